@@ -59,10 +59,11 @@ void ColumnDelegatePathIcon::paint(QPainter* painter, const QStyleOptionViewItem
     if (it == m_cache.end()) {
         QPixmap pixmap;
         if (!rect.isEmpty()) {
-            const QIcon icon(prefix + name + suffix);
             QImage image(rect.size(), QImage::Format_ARGB32);
             image.fill(Qt::transparent);
-            {
+            // An object that is no feature has no type name and no icon.
+            if (!name.isEmpty()) {
+                const QIcon icon(prefix + name + suffix);
                 QPainter imagePainter(&image);
                 icon.paint(&imagePainter, image.rect(), Qt::AlignCenter, QIcon::Normal, QIcon::Off);
             }
