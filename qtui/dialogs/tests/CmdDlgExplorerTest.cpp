@@ -74,7 +74,7 @@ protected:
     CmdDlgExplorer* OpenExplorer(const std::set<std::u16string>& leftOut = {}, bool closeOnly = false)
     {
         // What the dialog frame binds.
-        m_group.AddDialogFrameValues();
+        if (Value(u"CreateFeature") == nullptr) m_group.AddDialogFrameValues();
         for (const Row& row : CmdDlgExplorerTable::Rows()) {
             if (leftOut.count(row.name) || m_group.Value(row.name) != nullptr) continue;
             HevKrParUIValue* value = m_group.AddValue(row.name, row.handKind);
@@ -426,6 +426,34 @@ TEST_F(CmdDlgExplorerTest, AMissingNameIsReportedOnceAndDisablesItsControls)
     QTest::keyClick(Child<QWidget>("treeViewFolder"), Qt::Key_Delete);
 }
 
+// Without a group every name is missing: each is reported once, every
+// control stays disabled, and keys and menus do nothing, without a fault.
+TEST_F(CmdDlgExplorerTest, WithoutAGroupEveryNameIsReportedOnceAndNothingBreaks)
+{
+    QWidget* dialog = OpenWithoutGroup("CmdDlgExplorer");
+    ASSERT_NE(dialog, nullptr);
+    std::map<std::string, int> reported;
+    for (const CmdDlgHand::Report& report : m_reports) ++reported[report.name];
+    for (const Row& row : CmdDlgExplorerTable::Rows()) {
+        EXPECT_EQ(reported[CmdDlgExplorerTable::Utf8(row.name)], 1) << CmdDlgExplorerTable::Utf8(row.name);
+        if (row.object == nullptr) continue;
+        QObject* object = dialog->findChild<QObject*>(QString::fromLatin1(row.object));
+        ASSERT_NE(object, nullptr) << row.object;
+        if (auto* widget = qobject_cast<QWidget*>(object))
+            EXPECT_FALSE(widget->isEnabled()) << row.object;
+        else
+            EXPECT_FALSE(qobject_cast<QAction*>(object)->isEnabled()) << row.object;
+    }
+    EXPECT_EQ(reported.size(), CmdDlgExplorerTable::Rows().size());
+    dialog->show();
+    QCoreApplication::processEvents();
+    for (const char* tree : {"treeViewObjects", "treeViewFolder"}) {
+        QTest::keyClick(dialog->findChild<QWidget*>(tree), Qt::Key_Delete);
+        QTest::keyClick(dialog->findChild<QWidget*>(tree), Qt::Key_F2);
+    }
+    for (QAction* action : dialog->findChildren<QAction*>()) action->trigger();
+}
+
 // Each click of a button or trigger of an action flips its boolean once;
 // the toggles follow their value both ways; the keys of the trees flip
 // delete and rename.
@@ -615,6 +643,38 @@ TEST_F(CmdDlgExplorerTest, TheDockRulesKeepTheMarginsAndTheSplitterOrientation)
     EXPECT_EQ(mainLayout->direction(), QBoxLayout::TopToBottom);
     EXPECT_EQ(featureDock->widget()->layout()->contentsMargins(), QMargins(0, 0, 9, 0));
     EXPECT_EQ(central->contentsMargins(), QMargins(0, 0, 9, 0)) << "a floating dock counts for no side";
+}
+
+// The dock arrangement comes back with the next opening, and the rules hold
+// for it: side by side at the bottom, the margins where the docks now are.
+TEST_F(CmdDlgExplorerTest, AStoredDockArrangementComesBackWithItsMarginsAndOrientation)
+{
+    ASSERT_NE(OpenExplorer(), nullptr);
+    m_dialog->resize(760, 420);
+    m_dialog->SetVisible(true);
+    QCoreApplication::processEvents();
+    QMainWindow* window = m_dialog->contentWindow();
+    window->addDockWidget(Qt::RightDockWidgetArea, Child<QDockWidget>("layerDockWidget"));
+    window->addDockWidget(Qt::BottomDockWidgetArea, Child<QDockWidget>("parentsChildrenDockWidget"));
+    QCoreApplication::processEvents();
+    m_dialog->SetVisible(false);
+
+    CmdDlgExplorer* first = m_dialog;
+    ASSERT_NE(OpenExplorer(), nullptr);
+    ASSERT_NE(m_dialog, first);
+    m_dialog->SetVisible(true);
+    QCoreApplication::processEvents();
+    window = m_dialog->contentWindow();
+    auto* layerDock = Child<QDockWidget>("layerDockWidget");
+    auto* featureDock = Child<QDockWidget>("parentsChildrenDockWidget");
+    EXPECT_EQ(window->dockWidgetArea(layerDock), Qt::RightDockWidgetArea);
+    EXPECT_EQ(window->dockWidgetArea(featureDock), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(window->centralWidget()->contentsMargins(), QMargins(9, 0, 0, 0));
+    EXPECT_EQ(layerDock->widget()->layout()->contentsMargins(), QMargins(0, 0, 9, 0));
+    EXPECT_EQ(Child<QSplitter>("parentsChildrenSplitter")->orientation(), Qt::Horizontal);
+    EXPECT_EQ(qobject_cast<QBoxLayout*>(CmdDlgHand::NamedLayout(m_dialog, "parentsWhildrenMainLayout"))->direction(),
+              QBoxLayout::LeftToRight);
+    m_dialog->SetVisible(false);
 }
 
 // The explorer at a fixed size and font with three objects on three layers
