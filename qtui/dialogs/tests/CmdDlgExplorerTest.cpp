@@ -17,6 +17,8 @@
 #include <QFont>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +27,7 @@
 #include <QTest>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -422,6 +425,10 @@ TEST_F(CmdDlgExplorerTest, AMissingNameIsReportedOnceAndDisablesItsControls)
     EXPECT_FALSE(m_dialog->findChild<QAction*>("actionDeleteLayer")->isEnabled());
     EXPECT_TRUE(m_dialog->findChild<QAction*>("actionDeleteObjects")->isEnabled());
     EXPECT_TRUE(Child<QWidget>("pushButtonSelectObject")->isEnabled());
+    // A column's list is the object tree's: the tree is off, the layer tree
+    // stays on.
+    EXPECT_FALSE(Child<QWidget>("treeViewObjects")->isEnabled());
+    EXPECT_TRUE(Child<QWidget>("treeViewFolder")->isEnabled());
     // The Delete key of the layer tree goes nowhere and breaks nothing.
     QTest::keyClick(Child<QWidget>("treeViewFolder"), Qt::Key_Delete);
 }
@@ -589,6 +596,52 @@ TEST_F(CmdDlgExplorerTest, TheFirstLayerRowShowsNoColourAndADoubleClickMakesALay
     // The parents and children lists show their names.
     EXPECT_EQ(Child<QAbstractItemView>("listViewParents")->model()->rowCount(), 2);
     EXPECT_EQ(Child<QAbstractItemView>("listViewChildrens")->model()->rowCount(), 1);
+}
+
+// Objects dragged out of the object tree carry "ObjectListId"; dropped onto
+// a layer they leave that text and the layer's row for the controller.
+TEST_F(CmdDlgExplorerTest, ADragCarriesTheObjectListIdAndADropOntoALayerStoresTextAndRow)
+{
+    ASSERT_NE(OpenExplorer(), nullptr);
+    Value(u"ObjectListId")->SetString(HevKrString("ObjectList"));
+    FillLists();
+    QAbstractItemModel* objects = Child<QTreeView>("treeViewObjects")->model();
+    QAbstractItemModel* layers = Child<QTreeView>("treeViewFolder")->model();
+    std::unique_ptr<QMimeData> dragged(objects->mimeData({objects->index(2, 0), objects->index(0, 0)}));
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_EQ(dragged->text(), "ObjectList") << "whatever rows are dragged";
+    EXPECT_TRUE(layers->dropMimeData(dragged.get(), Qt::MoveAction, -1, -1, layers->index(2, 0)));
+    EXPECT_EQ(Value(u"LayerMoveInputId")->GetString(), HevKrString("ObjectList"));
+    EXPECT_EQ(Value(u"LayerMoveInputRow")->GetInt(), 2);
+}
+
+// The controller opens the name editor of a row; the typed name goes into
+// that row's element after the row was written into "ActionObject".
+TEST_F(CmdDlgExplorerTest, TheControllerOpensTheNameEditorAndTheTypedNameGoesIntoTheRowsElement)
+{
+    ASSERT_NE(OpenExplorer(), nullptr);
+    FillLists();
+    ShowAt(QSize(760, 420));
+    auto* objects = Child<ZorUiQt::ZorTreeView>("treeViewObjects");
+    objects->setCurrentIndex(objects->model()->index(0, 0));
+    Value(u"ActionObject")->SetInt(-1);
+    Value(u"StartEditObjectName")->SetInt(1);
+    QCoreApplication::processEvents();
+    auto* editor = objects->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "Floor");
+    // Typed as a person types: into the focused editor of the active window.
+    QApplication::setActiveWindow(m_dialog);
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, "Base");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Value(u"ActionObject")->GetInt(), 1);
+    const std::vector<HevKrWString> names = Value(u"ObjectNameList")->GetWStrings();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[1], HevKrWString(u"Base"));
+    EXPECT_EQ(names[0], HevKrWString(u"Post"));
 }
 
 // The dock rules: side margins of 9 only where no dock is, a right margin
