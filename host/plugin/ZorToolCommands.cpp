@@ -16,6 +16,7 @@
 #include "interaction/dialogs/RynExtrapolationCmd.h"
 #include "interaction/dialogs/RynEDFCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
+#include "interaction/dialogs/RynFeatureManagerCmd.h"
 #include "interaction/dialogs/RynFillCmd.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynHighlightsCmd.h"
@@ -105,6 +106,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Views", MakerOf<RynViewsCmd>(u"Views"));
     offer(u"MaterialEditor", MakerOf<RynMaterialEditorCmd>(u"MaterialEditor"));
     offer(u"CPlanes", MakerOf<RynCPlanesCmd>(u"CPlanes"));
+    offer(u"FeatureManager", MakerOf<RynFeatureManagerCmd>(u"FeatureManager"));
     return offered;
 }
 

@@ -41,6 +41,8 @@ bool kindFits(int kind, CmdDlgKind wanted)
         case CmdDlgKind::IntVector: return HevKrParCategoryOfKind(kind) == HevKrParKindInts;
         case CmdDlgKind::Geometric: return kind >= HevKrParKindPoint && kind <= HevKrParKindFrame;
         case CmdDlgKind::Any: return true;
+        case CmdDlgKind::TextList: return kind == HevKrParKindWStrings;
+        case CmdDlgKind::BoolVector: return kind == HevKrParKindBools;
     }
     return false;
 }

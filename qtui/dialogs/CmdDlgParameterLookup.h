@@ -37,7 +37,8 @@ CmdDlgMissingParameterReporter setCmdDlgMissingParameterReporter(CmdDlgMissingPa
 
 // The kinds a binding accepts.
 // Geometric: a point, vector, direction, axis, orientation or frame.
-enum class CmdDlgKind { Bool, Int, Double, Text, IntVector, Geometric, Any };
+// TextList and BoolVector: the wide-text and boolean lists of a table column.
+enum class CmdDlgKind { Bool, Int, Double, Text, IntVector, Geometric, Any, TextList, BoolVector };
 
 class CmdDlgParameterLookup {
 public:

@@ -5,6 +5,8 @@
 // the features "Trim", "Extrapolation" and "Profile", the exchange
 // commands "ImportEDF" and "ExportEDF", the fill "Fill" and the symmetry "Symmetry" are offered to the tool launcher and
 // commands "ImportEDF" and "ExportEDF", the fill "Fill" and the material editor "MaterialEditor" are offered to the tool launcher and
+// commands "ImportEDF" and "ExportEDF", the fill "Fill" and the explorer
+// "FeatureManager" are offered to the tool launcher and
 // start their command objects through the starter; every other tool stays "not available" and starts nothing.
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include "interaction/dialogs/RynDeviationCmd.h"
 #include "interaction/dialogs/RynExtrapolationCmd.h"
 #include "interaction/dialogs/RynCommandTables.h"
+#include "interaction/dialogs/RynFeatureManagerCmd.h"
 #include "interaction/dialogs/RynFillCmd.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynFlangeCmd.h"
@@ -57,7 +60,7 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
                                       u"Trim", u"Reflections", u"Extrapolation", u"Profile",
                                       u"ImportEDF", u"ExportEDF", u"Fill", u"TrimCrv", u"Untrim",
-                                      u"AnalysisManager", u"Symmetry", u"Options", u"DisplayLists", u"Views", u"MaterialEditor", u"CPlanes"};
+                                      u"AnalysisManager", u"Symmetry", u"Options", u"DisplayLists", u"Views", u"MaterialEditor", u"CPlanes", u"FeatureManager"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -113,6 +116,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Views", [](const HevKrCommand* c) { return HevKrIsA<RynViewsCmd>(c); }},
         {u"MaterialEditor", [](const HevKrCommand* c) { return HevKrIsA<RynMaterialEditorCmd>(c); }},
         {u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
+        {u"FeatureManager", [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -180,6 +184,8 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorMaterialEditor", u"MaterialEditor",
          [](const HevKrCommand* c) { return HevKrIsA<RynMaterialEditorCmd>(c); }},
         {u"ZorCPlanes", u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
+        {u"ZorFeatureManager", u"FeatureManager",
+         [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

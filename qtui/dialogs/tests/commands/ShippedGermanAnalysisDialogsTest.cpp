@@ -27,6 +27,7 @@
 #include "qtui/dialogs/CmdDlgDeviation.h"
 #include "qtui/dialogs/CmdDlgDistance.h"
 #include "qtui/dialogs/CmdDlgDynSection.h"
+#include "qtui/dialogs/CmdDlgExplorer.h"
 #include "qtui/dialogs/CmdDlgHighlightsLite.h"
 #include "qtui/dialogs/CmdDlgInflections.h"
 #include "qtui/dialogs/CmdDlgReflections.h"
@@ -110,6 +111,7 @@ TEST_F(ShippedGermanAnalysisDialogsTest, EveryTextOfEveryAnalysisDialogIsTransla
         {"CmdDlgReflections", [&] { CmdDlgReflections qt(&description, nullptr, nullptr); }},
         {"CmdDlgDistance", [&] { CmdDlgDistance qt(&description, nullptr, nullptr); }},
         {"CmdDlgHighlightsLite", [&] { CmdDlgHighlightsLite qt(&description, nullptr, nullptr); }},
+        {"CmdDlgExplorer", [&] { CmdDlgExplorer qt(&description, nullptr, nullptr); }},
     };
     for (const auto& dialog : dialogs) {
         SCOPED_TRACE(dialog.first);
