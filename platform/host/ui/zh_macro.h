@@ -19,7 +19,8 @@
 //                              integer option (value a whole number); a
 //                              toggle takes its on or off name
 //     number <value>
-//     string "<text>"          \" and \\ inside the quotes escape
+//     string "<text>"          \" and \\ inside the quotes escape; also the
+//                              path that answers a file dialog (see answer)
 //     enter
 //     !                        cancel: the waiting prompt, else the open
 //                              dialog (its Cancel)
