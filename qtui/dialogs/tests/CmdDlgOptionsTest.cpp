@@ -15,6 +15,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -453,6 +454,19 @@ TEST_F(QtOptionsDialogsTest, HelpAndGeometryGoByTheDialogsOwnName)
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->helpTopic(), "CmdDlgOptions");
     EXPECT_EQ(help->helpAnchor(), "ToleranceG0");
+
+    // What's-This on it opens that anchor of the dialog's topic.
+    struct AnchoredHelp : CmdDlgAnalysisChecks::RecordingHelp {
+        bool hasAnchor(const QString&, const QString&) const override { return true; }
+    } anchored;
+    ZorUiQt::ParameterHelpService* previous = ZorUiQt::ParameterHelpService::install(&anchored);
+    CmdDlgOptions* fresh = OpenFull();
+    ASSERT_NE(fresh, nullptr);
+    QWidget* tolerance = Child<QWidget>(fresh, "spinBoxTolG0");
+    QHelpEvent whatsThis(QEvent::WhatsThis, QPoint(2, 2), tolerance->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(tolerance, &whatsThis);
+    ZorUiQt::ParameterHelpService::install(previous);
+    EXPECT_EQ(anchored.shown, QStringList{"CmdDlgOptions#ToleranceG0"});
 }
 
 // ---- the reduced dialog's form
