@@ -7,9 +7,11 @@
 // in the same run. Releases and deletions are left out of both times.
 // Goal: the options dialog at most 2x the kit alone.
 //
-// The group is the options controller's names and kinds written out here;
-// with the options command merged, the figure of the whole command
-// (operator, controller with its synchronisers, dialog) belongs beside it.
+// The group is the options controller's names and kinds written out here.
+// With the options command built, a third figure opens the whole options
+// side: the operator and its list, the controller with its synchronisers,
+// assembled and initialised on its dialog model as the dialog definition
+// does, and the Qt dialog over the controller's group.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -36,6 +38,16 @@
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
+
+// Set by the build when the options command is there.
+#ifdef ORVANE_HAS_OPTIONS_COMMAND
+#include "features/other/RynOptionsOperator.h"
+#include "interaction/commands/HevKrUIDialogModel.h"
+#include "interaction/tools/HevKrUiDlgBase.h"
+#include "model/features/HevKrBuildOperator.h"
+#include "interaction/commands/HevKrUiDlgHeadless.h"
+#include "interaction/controllers/RynUIOptionsCtrl.h"
+#endif
 
 namespace {
 
@@ -187,6 +199,96 @@ void BM_SameWidgetCountThroughTheKitAlone(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SameWidgetCountThroughTheKitAlone)->Unit(benchmark::kMillisecond);
+
+#ifdef ORVANE_HAS_OPTIONS_COMMAND
+// The operator, the controller on its dialog model and the Qt dialog over
+// its group; torn down outside the time.
+struct OptionsSide {
+    explicit OptionsSide(UiDlgFactoryQt* factory)
+    {
+        op = HevKrMakeRef<RynOptionsOperator>();
+        op->CreateParameterList(list);
+        op->SetParameterList(list);
+        dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorOptions"), HevKrWString(u"Options"), false);
+        control = HevKrMakeRef<RynUIOptionsCtrl>(list.Get());
+        control->SetMessageGroup(HevKrString("ZorOptionsDlgWnd"));
+        dialog->SetController(HevKrRefPtr<HevKrUIControl>(control.Get()));
+        dialog->SetParameterGroup(control->GetParameterList());
+        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(dialog->GetElements());
+        HevKrUiDlgHeadless::Install(*presenter);
+        dialog->SetPresenter(presenter);
+        dialog->FinishSetup();
+        control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(op.Get()));
+        HevKrRefPtr<HevKrParUI> group(control->GetParameterList().Get());
+        group->PostUIChange(nullptr, 0, 0, 1, false);
+        model = HevKrMakeRef<HevKrUIDialog>(HevKrRefPtr<HevKrParList>(group.Get()));
+        description.dialog = model.Get();
+        description.buttons = 0x03;
+        if (factory != nullptr) qt = factory->CreateDialog("ZorOptions", &description, nullptr, nullptr);
+    }
+    void Dispose()
+    {
+        qt.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialog->Disconnect();
+        control.Reset();
+        dialog.Reset();
+    }
+
+    HevKrRefPtr<RynOptionsOperator> op;
+    HevKrRefPtr<HevKrParList> list;
+    HevKrRefPtr<HevKrUIDialogModel> dialog;
+    HevKrRefPtr<RynUIOptionsCtrl> control;
+    HevKrRefPtr<HevKrUIDialog> model;
+    HevKrUiDlgDescription description;
+    HevKrUiDlgHandle qt{nullptr, nullptr};
+};
+
+void BM_OpenOptionsOperatorControllerAndDialog(benchmark::State& state)
+{
+    OptionsBenchApp();
+    UiDlgFactoryQt factory;
+    int missing = 0;
+    ZorUiQt::setCmdDlgMissingParameterReporter([&missing](const QString&, const QString& n, const QString&) {
+        std::fprintf(stderr, "missing parameter %s\n", qPrintable(n));
+        ++missing;
+    });
+    {
+        OptionsSide warm(&factory);
+        if (dynamic_cast<CmdDlgOptions*>(warm.qt.get()) == nullptr) {
+            state.SkipWithError("ZorOptions is not registered");
+            return;
+        }
+        state.counters["synchronisers"] = double(warm.control->GetSynchronizerCount());
+        warm.Dispose();
+    }
+    for (auto _ : state) {
+        OptionsSide side(&factory);
+        benchmark::DoNotOptimize(side.qt.get());
+        state.PauseTiming();
+        side.Dispose();
+        state.ResumeTiming();
+    }
+    ZorUiQt::setCmdDlgMissingParameterReporter({});
+    if (missing != 0) state.SkipWithError("the controller's group lacks names the dialog binds");
+}
+BENCHMARK(BM_OpenOptionsOperatorControllerAndDialog)->Unit(benchmark::kMillisecond);
+
+// The same without the Qt dialog: what the operator and the controller
+// take of the figure above.
+void BM_OpenOptionsOperatorAndController(benchmark::State& state)
+{
+    OptionsBenchApp();
+    for (auto _ : state) {
+        OptionsSide side(nullptr);
+        benchmark::DoNotOptimize(side.control.Get());
+        state.PauseTiming();
+        side.Dispose();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenOptionsOperatorAndController)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 

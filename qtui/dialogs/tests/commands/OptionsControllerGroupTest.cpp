@@ -7,7 +7,9 @@
 // merged, OptionsControllerGroup() gives the group written by hand from the
 // controller's names and kinds; on merge it is to give the group of a
 // RynUIOptionsCtrl made over a RynOptionsOperator's list (with the global
-// options its synchronisers need), and nothing else here changes.
+// options its synchronisers need), and nothing else here changes. With the
+// options command present, the last test starts it through the full and
+// the reduced Qt factories and checks the dialogs over its real group.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -25,6 +27,12 @@
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/CmdDlgOptionsTables.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+
+// Set by the build when the options command is there.
+#ifdef ORVANE_HAS_OPTIONS_COMMAND
+#include "interaction/dialogs/RynOptionsCmd.h"
+#include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#endif
 
 namespace {
 
@@ -86,5 +94,36 @@ TEST(QtOptionsDialogsOverTheOptionsController, EveryBoundNameResolvesInTheContro
     ZorUiQt::setCmdDlgMissingParameterReporter({});
     for (const std::string& report : reports) ADD_FAILURE() << report;
 }
+
+#ifdef ORVANE_HAS_OPTIONS_COMMAND
+class QtOptionsCommandDialogs : public QtDialogCommandTest::QtDialogFixture {};
+
+TEST_F(QtOptionsCommandDialogs, TheOptionsCommandsDialogsBindEveryNameOfItsController)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full");
+        QtDialogCommandTest::MissingReports().clear();
+        std::shared_ptr<HevKrUiDlgFactory> factory =
+            reduced ? std::shared_ptr<HevKrUiDlgFactory>(std::make_shared<UiDlgFactoryLiteQt>()) : m_factory;
+        HevKrRefPtr<RynOptionsCmd> command = StartWith<RynOptionsCmd>(u"Options", factory);
+        ASSERT_TRUE(command);
+        auto* model = dynamic_cast<HevKrUIDialogModel*>(command->GetDialog());
+        ASSERT_NE(model, nullptr);
+        HevKrParUI* group = model->GetGroup();
+        ASSERT_NE(group, nullptr);
+        const CmdDlgBindings::DialogTable& table =
+            reduced ? CmdDlgOptionsTables::LiteTable() : CmdDlgOptionsTables::GeneralPageTable();
+        for (const std::string& problem : CmdDlgBindings::ProblemsInGroup(*group, table)) ADD_FAILURE() << problem;
+        QWidget* qt = reduced ? static_cast<QWidget*>(QtDialogCommandTest::QtDialogOf<CmdDlgOptionsLite>(model))
+                              : static_cast<QWidget*>(QtDialogCommandTest::QtDialogOf<CmdDlgOptions>(model));
+        ASSERT_NE(qt, nullptr);
+        for (const auto& report : QtDialogCommandTest::MissingReports())
+            ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
+        const QStringList unbound = ZorUiQt::unboundBindings(qt);
+        EXPECT_TRUE(unbound.isEmpty()) << unbound.join(", ").toStdString();
+        command->End(true);
+    }
+}
+#endif
 
 }  // namespace
