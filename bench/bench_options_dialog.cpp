@@ -39,15 +39,12 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 
-// Set by the build when the options command is there.
-#ifdef ORVANE_HAS_OPTIONS_COMMAND
 #include "features/other/RynOptionsOperator.h"
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/tools/HevKrUiDlgBase.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/controllers/RynUIOptionsCtrl.h"
-#endif
 
 namespace {
 
@@ -200,7 +197,6 @@ void BM_SameWidgetCountThroughTheKitAlone(benchmark::State& state)
 }
 BENCHMARK(BM_SameWidgetCountThroughTheKitAlone)->Unit(benchmark::kMillisecond);
 
-#ifdef ORVANE_HAS_OPTIONS_COMMAND
 // The operator, the controller on its dialog model and the Qt dialog over
 // its group; torn down outside the time.
 struct OptionsSide {
@@ -288,7 +284,6 @@ void BM_OpenOptionsOperatorAndController(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenOptionsOperatorAndController)->Unit(benchmark::kMillisecond);
-#endif
 
 }  // namespace
 

@@ -43,7 +43,7 @@
 
 namespace {
 
-using CmdDlgBindings::Row;
+using OptionsBindingRow = CmdDlgBindings::Row;
 using CmdDlgHand::ExpectFormRows;
 using CmdDlgHand::LayoutItems;
 using CmdDlgHand::NamedLayout;
@@ -203,7 +203,7 @@ TEST_F(QtOptionsDialogsTest, TheGeneralPageCarriesItsCaptions)
     EXPECT_TRUE(dynamic->isCheckable());
     // The point tolerance shows four decimals; the others keep the kit's.
     EXPECT_EQ(Child<ZorUiQt::ZorDoubleSpinBox>(qt, "spinBoxTolG0")->decimals(), 4);
-    for (const Row& c : CmdDlgBindings::CombosOf(CmdDlgOptionsTables::GeneralPageTable().rows))
+    for (const OptionsBindingRow& c : CmdDlgBindings::CombosOf(CmdDlgOptionsTables::GeneralPageTable().rows))
         CmdDlgAnalysisChecks::ExpectComboItems(qt, m_group, c);
 }
 
@@ -254,7 +254,7 @@ TEST_F(QtOptionsDialogsTest, EveryBoundNameIsInTheGroupWithTheKindItsBindingNeed
 {
     CmdDlgOptions* full = OpenFull();
     ASSERT_NE(full, nullptr);
-    for (const Row& row : CmdDlgOptionsTables::GeneralPageTable().rows)
+    for (const OptionsBindingRow& row : CmdDlgOptionsTables::GeneralPageTable().rows)
         CmdDlgBindings::ExpectRowInGroup(*m_group.Group(), full, row);
     CmdDlgAnalysisChecks::ExpectHelpOfRows(full, CmdDlgOptionsTables::GeneralPageTable().rows);
     // The "Update" group's state: a name of any kind, no value bound.
@@ -263,7 +263,7 @@ TEST_F(QtOptionsDialogsTest, EveryBoundNameIsInTheGroupWithTheKindItsBindingNeed
     EXPECT_TRUE(state) << "ParametricOptionsCtrl";
     CmdDlgOptionsLite* lite = OpenLite();
     ASSERT_NE(lite, nullptr);
-    for (const Row& row : CmdDlgOptionsTables::LiteTable().rows)
+    for (const OptionsBindingRow& row : CmdDlgOptionsTables::LiteTable().rows)
         CmdDlgBindings::ExpectRowInGroup(*m_group.Group(), lite, row);
     CmdDlgAnalysisChecks::ExpectHelpOfRows(lite, CmdDlgOptionsTables::LiteTable().rows);
     ExpectEverythingBound(full);
@@ -286,7 +286,7 @@ TEST_F(QtOptionsDialogsTest, AMissingNameDisablesItsWidgetAndIsReportedOnce)
         QWidget* qt = c.reduced ? static_cast<QWidget*>(Open<CmdDlgOptionsLite>("ZorOptions", empty.Group(), true))
                                 : static_cast<QWidget*>(Open<CmdDlgOptions>("ZorOptions", empty.Group()));
         ASSERT_NE(qt, nullptr);
-        std::vector<Row> rows = c.table->rows;
+        std::vector<OptionsBindingRow> rows = c.table->rows;
         if (!c.reduced) rows.push_back({CmdDlgOptionsTables::kUpdateGroupState, "groupBoxUpdateOptions", CmdDlgBindings::Need::Bool});
         CmdDlgAnalysisChecks::ExpectMissingReportedOnce(m_reports, qt, rows, {});
         EXPECT_TRUE(Child<QWidget>(qt, c.reduced ? "pushButtonOptionReset" : "optionsCatTabs")->isEnabled());
@@ -384,7 +384,7 @@ TEST_F(QtOptionsDialogsTest, EditsReachTheirParametersAtOnceAndValuesShowAtOnce)
         QWidget* qt = reduced ? static_cast<QWidget*>(OpenLite()) : static_cast<QWidget*>(OpenFull());
         ASSERT_NE(qt, nullptr);
         const auto& rows = reduced ? CmdDlgOptionsTables::LiteTable().rows : CmdDlgOptionsTables::GeneralPageTable().rows;
-        for (const Row& row : rows) {
+        for (const OptionsBindingRow& row : rows) {
             if (row.kind == CmdDlgBindings::Kind::Double) {
                 auto* spin = Child<ZorUiQt::ZorDoubleSpinBox>(qt, row.widget);
                 HevKrParUIValue* value = Value(row.name);

@@ -28,11 +28,8 @@
 #include "qtui/dialogs/tests/CmdDlgOptionsTables.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
 
-// Set by the build when the options command is there.
-#ifdef ORVANE_HAS_OPTIONS_COMMAND
 #include "interaction/dialogs/RynOptionsCmd.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
-#endif
 
 namespace {
 
@@ -95,7 +92,6 @@ TEST(QtOptionsDialogsOverTheOptionsController, EveryBoundNameResolvesInTheContro
     for (const std::string& report : reports) ADD_FAILURE() << report;
 }
 
-#ifdef ORVANE_HAS_OPTIONS_COMMAND
 class QtOptionsCommandDialogs : public QtDialogCommandTest::QtDialogFixture {};
 
 TEST_F(QtOptionsCommandDialogs, TheOptionsCommandsDialogsBindEveryNameOfItsController)
@@ -124,6 +120,5 @@ TEST_F(QtOptionsCommandDialogs, TheOptionsCommandsDialogsBindEveryNameOfItsContr
         command->End(true);
     }
 }
-#endif
 
 }  // namespace
