@@ -141,6 +141,54 @@ TEST(ColumnDelegateIntIcon, DrawsTheIconOfTheValueAndOnlyThePanelForAValueWithou
     EXPECT_EQ(cell(2), panel) << "a value without an icon draws the panel only";
 }
 
+// A cell that holds no integer (empty, or a list shorter than the table) is
+// not read as 0: it shows no icon, and a click writes the smallest value.
+TEST(ColumnDelegateIntIcon, ACellWithoutAnIntegerIsAValueWithoutAnIcon)
+{
+    CmdDlgHand::App();
+    ColumnDelegateIntIcon delegate;
+    delegate.setIcon(0, FilledIcon(Qt::red));
+    delegate.setIcon(1, FilledIcon(Qt::blue));
+    const QRect rect(0, 0, 24, 24);
+    for (const QVariant& value : {QVariant(), QVariant(QStringLiteral("shown"))}) {
+        SCOPED_TRACE(value.toString().toStdString());
+        OneColumn column({value});
+        const QImage cell =
+            Painted(rect.size(), [&](QPainter& p) { delegate.paint(&p, OptionOf(rect), column.at(0)); });
+        const QImage panel =
+            Painted(rect.size(), [&](QPainter& p) { delegate.paintItemPanel(&p, OptionOf(rect), column.at(0)); });
+        EXPECT_EQ(cell, panel);
+        QMouseEvent release = Release(Qt::LeftButton);
+        delegate.editorEvent(&release, &column.model, OptionOf(rect), column.at(0));
+        EXPECT_EQ(column.at(0).data(), QVariant(0));
+    }
+    // A boolean cell reads as 0 or 1.
+    OneColumn flags({QVariant(true), QVariant(false)});
+    for (int row : {0, 1}) {
+        QMouseEvent release = Release(Qt::LeftButton);
+        delegate.editorEvent(&release, &flags.model, OptionOf(rect), flags.at(row));
+    }
+    EXPECT_EQ(flags.at(0).data().toInt(), 0);
+    EXPECT_EQ(flags.at(1).data().toInt(), 1);
+}
+
+// The manager tables' visibility column: 1 shows, 0 hides, a click flips
+// them and turns any other value into 0.
+TEST(ColumnDelegateIntIcon, TheShowHideColumnFlipsOneAndZero)
+{
+    CmdDlgHand::App();
+    QObject owner;
+    ColumnDelegateIntIcon* delegate = newShowHideColumnDelegate(&owner);
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(delegate->parent(), &owner);
+    ASSERT_EQ(delegate->icons().size(), 2u);
+    const struct {
+        int before;
+        int after;
+    } cases[] = {{0, 1}, {1, 0}, {2, 0}, {-1, 0}};
+    for (const auto& c : cases) EXPECT_EQ(delegate->nextValue(c.before), c.after) << c.before;
+}
+
 class ColumnDelegatePathIconTest : public ::testing::Test {
 protected:
     void SetUp() override

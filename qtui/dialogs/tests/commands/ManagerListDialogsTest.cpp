@@ -29,8 +29,8 @@
 #include "model/features/HevKrDisplayListManager.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgDisplayLists.h"
-#include "qtui/dialogs/CmdDlgManagerVisibleDelegate.h"
 #include "qtui/dialogs/CmdDlgViews.h"
+#include "qtui/dialogs/ColumnDelegateIcons.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ParUiTableModel.h"
@@ -97,7 +97,7 @@ struct ButtonRow {
     const char* toolTip;
 };
 
-class ManagerListDialogsTest : public QtDialogCommandTest::QtDialogFixture {
+class ManagerListDialogsTest : public QtDialogCommandTest::QtCommandDialogFixture<HevKrCommand> {
 protected:
     void SetUp() override
     {
@@ -118,15 +118,6 @@ protected:
         if (!command) return nullptr;
         m_command = HevKrRefPtr<HevKrCommand>(command.Get());
         return QtDialogCommandTest::QtDialogOf<Dialog>(command->GetDialog());
-    }
-    HevKrParUI* Group() const
-    {
-        auto* model = dynamic_cast<HevKrUIDialogModel*>(m_command->GetDialog());
-        return model != nullptr ? model->GetGroup() : nullptr;
-    }
-    HevKrParUIValue* Value(const char16_t* name) const
-    {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(HevKrWString(name)).Get());
     }
     // The table's rows, and its column lists with the kinds the columns
     // show: the names as wide texts, the shown boxes as bools.
@@ -166,15 +157,9 @@ protected:
         QCoreApplication::processEvents();
         const QImage picture = qt->grab().toImage();
         const QString golden = QStringLiteral(QTUI_DIALOGS_GOLDENS) + "/" + name + ".png";
-        if (qEnvironmentVariableIsSet("ORVANE_UPDATE_GOLDENS")) {
-            ASSERT_TRUE(picture.save(golden)) << golden.toStdString();
-            return;
-        }
-        const std::string problem = orvane_golden::CheckAgainstGolden(picture, golden, QString::fromLatin1(name));
+        const std::string problem = QtDialogCommandTest::GoldenProblem(picture, golden, QString::fromLatin1(name));
         EXPECT_TRUE(problem.empty()) << problem;
     }
-
-    HevKrRefPtr<HevKrCommand> m_command;
 };
 
 TEST_F(ManagerListDialogsTest, TheDisplayListsFormHoldsTheTableAndTheButtonGrid)
@@ -234,9 +219,11 @@ TEST_F(ManagerListDialogsTest, TheDisplayListsFormHoldsTheTableAndTheButtonGrid)
     EXPECT_EQ(header->sectionResizeMode(1), QHeaderView::Fixed);
     EXPECT_EQ(header->sectionSize(1), 25);
     EXPECT_NE(qobject_cast<ColumnDelegateText*>(tree->itemDelegateForColumn(0)), nullptr);
-    auto* shown = qobject_cast<CmdDlgManagerVisibleDelegate*>(tree->itemDelegateForColumn(1));
+    auto* shown = qobject_cast<ColumnDelegateIntIcon*>(tree->itemDelegateForColumn(1));
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->icons().size(), 2u);
+    ASSERT_EQ(shown->icons().size(), 2u);
+    EXPECT_EQ(shown->icons().begin()->first, 0) << "hidden";
+    EXPECT_EQ(shown->icons().rbegin()->first, 1) << "shown";
 }
 
 TEST_F(ManagerListDialogsTest, TheViewsFormHoldsTheTableAndTwoButtonRows)
@@ -303,10 +290,10 @@ TEST_F(ManagerListDialogsTest, ADoubleClickAppliesTheClickedView)
     Value(u"ExplicitObject")->SetInt(1);
     qt->show();
     QCoreApplication::processEvents();
-    const QRect cell = tree->visualRect(tree->model()->index(0, 0));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
-    ASSERT_TRUE(cell.isValid());
+    ASSERT_TRUE(tree->visualRect(tree->model()->index(0, 0)).isValid());
+    const QPoint cell = QtDialogCommandTest::CellCentre(tree, 0, 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell);
     ASSERT_GE(order.size(), 2u);
     EXPECT_EQ(order.front(), "WorkingObject");
     EXPECT_EQ(order.back(), "ApplyObject");
@@ -336,11 +323,11 @@ TEST_F(ManagerListDialogsTest, TheShownBoxFlipsTheActiveRowIsHighlightedAndTheVi
     const HevKrDisplayListManager& lists = HevKrDisplayListManager::GetInstance();
     const int first = lists.GetLists().front()->GetId();
     ASSERT_TRUE(lists.FindList(first)->IsVisible());
-    const QRect box = tree->visualRect(tree->model()->index(0, 1));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+    const QPoint box = QtDialogCommandTest::CellCentre(tree, 0, 1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box);
     EXPECT_FALSE(lists.FindList(first)->IsVisible());
     EXPECT_EQ(Value(u"ObjectVisibleList")->GetBools(), (std::vector<bool>{false, true}));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box);
     EXPECT_TRUE(lists.FindList(first)->IsVisible());
     // The switch and "AddView", both ways, and its state.
     auto* view = Child<ZorUiQt::ZorCheckButton>(qt, "checkButtonView");
