@@ -43,7 +43,6 @@ namespace {
 
 using CmdDlgBindings::DialogTable;
 using CmdDlgBindings::Need;
-using QtDialogCommandTest::MissingReports;
 
 // The bindings of the display-lists dialog, in the order it binds them
 // (the table's lists and row values have no widget of their own).
@@ -121,24 +120,16 @@ protected:
     }
     // The table's rows, and its column lists with the kinds the columns
     // show: the names as wide texts, the shown boxes as bools.
-    static void ExpectResolves(const DialogTable& table, HevKrParUI* group, const QWidget* qt,
-                               const std::vector<std::pair<const char16_t*, int>>& columns)
+    void ExpectResolves(const DialogTable& table, const QWidget* qt,
+                        std::initializer_list<QtDialogCommandTest::BoundKind> columns) const
     {
+        HevKrParUI* group = Group();
         ASSERT_NE(group, nullptr);
-        for (const auto& [name, kind] : columns) {
-            HevKrRefPtr<HevKrParUIValue> value;
-            group->FindUIValue(HevKrWString(name), value);
-            ASSERT_TRUE(value) << CmdDlgBindings::Utf8(name);
-            EXPECT_EQ(value->GetKind(), kind) << CmdDlgBindings::Utf8(name);
-        }
         ASSERT_NE(qt, nullptr);
         EXPECT_EQ(qt->objectName().toStdString(), table.dialog);
         EXPECT_EQ(CmdDlgBindings::Utf8(group->GetName()), CmdDlgBindings::Utf8(table.group));
         for (const std::string& problem : CmdDlgBindings::ProblemsInGroup(*group, table)) ADD_FAILURE() << problem;
-        for (const auto& report : MissingReports())
-            ADD_FAILURE() << report.dialog << " reports " << report.name << ": " << report.problem;
-        const QStringList unbound = ZorUiQt::unboundBindings(qt);
-        EXPECT_TRUE(unbound.isEmpty()) << unbound.join(", ").toStdString();
+        QtDialogCommandTest::ExpectBoundKinds(m_command->GetDialog(), qt, columns);
     }
     template <class W>
     static W* Child(const QWidget* qt, const char* name)
@@ -166,7 +157,7 @@ TEST_F(ManagerListDialogsTest, TheDisplayListsFormHoldsTheTableAndTheButtonGrid)
 {
     auto* qt = Open<RynDisplayListsCmd, CmdDlgDisplayLists>(u"DisplayLists");
     ASSERT_NE(qt, nullptr) << "the full registry holds \"CmdDlgDisplayLists\"";
-    ExpectResolves(DisplayListsTable(), Group(), qt,
+    ExpectResolves(DisplayListsTable(), qt,
                    {{u"ObjectNameList", HevKrParKindWStrings}, {u"ObjectVisibleList", HevKrParKindBools}});
     auto* content = Child<QWidget>(qt, "CmdDlgDisplayLists");
     ASSERT_NE(content, nullptr);
@@ -230,7 +221,7 @@ TEST_F(ManagerListDialogsTest, TheViewsFormHoldsTheTableAndTwoButtonRows)
 {
     auto* qt = Open<RynViewsCmd, CmdDlgViews>(u"Views");
     ASSERT_NE(qt, nullptr) << "the full registry holds \"CmdDlgViews\"";
-    ExpectResolves(ViewsTable(), Group(), qt, {{u"ObjectNameList", HevKrParKindWStrings}});
+    ExpectResolves(ViewsTable(), qt, {{u"ObjectNameList", HevKrParKindWStrings}});
     auto* content = Child<QWidget>(qt, "CmdDlgViews");
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->windowTitle(), "Form");
