@@ -18,11 +18,6 @@
 
 namespace cmd_dlg_manager_lists_hand_test {
 
-struct ManagerEntry {
-    const char16_t* name;
-    int kind;
-};
-
 class QtManagerListsHandTest : public CmdDlgHand::HandGroupDialogFixture {
 protected:
     std::multiset<std::string> ReportedNames(const char* dialog) const
@@ -39,7 +34,7 @@ protected:
 TEST_F(QtManagerListsHandTest, AMissingNameListKeepsItsEmptyColumnAndTheVisibleColumnStaysSecond)
 {
     CmdDlgHand::HandGroup partial(u"RynDisplayLists");
-    const ManagerEntry entries[] = {
+    const CmdDlgHand::ValueEntry entries[] = {
         {u"CurrentDisplyListIndex", HevKrParKindInt}, {u"ObjectVisibleList", HevKrParKindBools},
         {u"ListModification", HevKrParKindBool},      {u"WorkingObject", HevKrParKindInt},
         {u"ExplicitObject", HevKrParKindInt},         {u"SetActiveObject", HevKrParKindBool},
@@ -48,7 +43,7 @@ TEST_F(QtManagerListsHandTest, AMissingNameListKeepsItsEmptyColumnAndTheVisibleC
         {u"MoveObjects", HevKrParKindBool},           {u"CopyObjects", HevKrParKindBool},
         {u"DeleteObject", HevKrParKindBool},          {u"AddView", HevKrParKindBool},
     };
-    for (const ManagerEntry& e : entries) partial.AddValue(e.name, e.kind)->SetEnabled(true);
+    for (const CmdDlgHand::ValueEntry& e : entries) partial.AddValue(e.name, e.kind)->SetEnabled(true);
     partial.Value(u"ObjectVisibleList")->SetBools({true, false});
     auto* qt = Open<CmdDlgDisplayLists>("CmdDlgDisplayLists", partial.Group());
     ASSERT_NE(qt, nullptr);
@@ -67,12 +62,12 @@ TEST_F(QtManagerListsHandTest, AMissingNameListKeepsItsEmptyColumnAndTheVisibleC
 TEST_F(QtManagerListsHandTest, AMissingRefreshOrToggleIsReportedAndTheTableStaysUsable)
 {
     CmdDlgHand::HandGroup partial(u"RynViews");
-    const ManagerEntry entries[] = {
+    const CmdDlgHand::ValueEntry entries[] = {
         {u"ObjectNameList", HevKrParKindWStrings}, {u"WorkingObject", HevKrParKindInt},
         {u"ExplicitObject", HevKrParKindInt},      {u"NewObject", HevKrParKindBool},
         {u"SaveObject", HevKrParKindBool},         {u"DeleteObject", HevKrParKindBool},
     };
-    for (const ManagerEntry& e : entries) partial.AddValue(e.name, e.kind)->SetEnabled(true);
+    for (const CmdDlgHand::ValueEntry& e : entries) partial.AddValue(e.name, e.kind)->SetEnabled(true);
     partial.Value(u"ObjectNameList")->SetWStrings({HevKrWString(u"View.1"), HevKrWString(u"View.2")});
     auto* qt = Open<CmdDlgViews>("CmdDlgViews", partial.Group());
     ASSERT_NE(qt, nullptr);
