@@ -14,6 +14,8 @@
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "qtui/dialogs/ColumnDelegateIcons.h"
@@ -26,6 +28,12 @@ QIcon FilledIcon(const QColor& colour)
     QPixmap pixmap(16, 16);
     pixmap.fill(colour);
     return QIcon(pixmap);
+}
+
+// Maps each value to a filled icon of its colour, in the order given.
+void MapColours(ColumnDelegateIntIcon& delegate, std::initializer_list<std::pair<int, Qt::GlobalColor>> icons)
+{
+    for (const auto& [value, colour] : icons) delegate.setIcon(value, FilledIcon(colour));
 }
 
 QMouseEvent Release(Qt::MouseButton button)
@@ -70,9 +78,7 @@ TEST(ColumnDelegateIntIcon, AClickWritesTheNextMappedValueAndWrapsRound)
 {
     CmdDlgHand::App();
     ColumnDelegateIntIcon delegate;
-    delegate.setIcon(2, FilledIcon(Qt::blue));
-    delegate.setIcon(0, FilledIcon(Qt::red));
-    delegate.setIcon(1, FilledIcon(Qt::green));
+    MapColours(delegate, {{2, Qt::blue}, {0, Qt::red}, {1, Qt::green}});
     const struct {
         int before;
         int after;
@@ -98,10 +104,9 @@ TEST(ColumnDelegateIntIcon, TwoMappedValuesSwapAndOtherEventsChangeNothing)
 {
     CmdDlgHand::App();
     ColumnDelegateIntIcon delegate;
-    delegate.setIcon(1, FilledIcon(Qt::red));
-    delegate.setIcon(0, FilledIcon(Qt::green));
+    MapColours(delegate, {{1, Qt::red}, {0, Qt::green}});
     // Mapping a value again replaces its icon.
-    delegate.setIcon(1, FilledIcon(Qt::blue));
+    MapColours(delegate, {{1, Qt::blue}});
     ASSERT_EQ(delegate.icons().size(), 2u);
     OneColumn column({QVariant(0), QVariant(1)});
     for (int row : {0, 1}) {
@@ -127,8 +132,7 @@ TEST(ColumnDelegateIntIcon, DrawsTheIconOfTheValueAndOnlyThePanelForAValueWithou
 {
     CmdDlgHand::App();
     ColumnDelegateIntIcon delegate;
-    delegate.setIcon(0, FilledIcon(Qt::red));
-    delegate.setIcon(1, FilledIcon(Qt::blue));
+    MapColours(delegate, {{0, Qt::red}, {1, Qt::blue}});
     OneColumn column({QVariant(0), QVariant(1), QVariant(5)});
     const QRect rect(0, 0, 24, 24);
     const auto cell = [&](int row) {
@@ -147,8 +151,7 @@ TEST(ColumnDelegateIntIcon, ACellWithoutAnIntegerIsAValueWithoutAnIcon)
 {
     CmdDlgHand::App();
     ColumnDelegateIntIcon delegate;
-    delegate.setIcon(0, FilledIcon(Qt::red));
-    delegate.setIcon(1, FilledIcon(Qt::blue));
+    MapColours(delegate, {{0, Qt::red}, {1, Qt::blue}});
     const QRect rect(0, 0, 24, 24);
     for (const QVariant& value : {QVariant(), QVariant(QStringLiteral("shown"))}) {
         SCOPED_TRACE(value.toString().toStdString());
