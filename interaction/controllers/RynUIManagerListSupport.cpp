@@ -25,6 +25,15 @@ HevKrParUIValue* RynUIManagerListSupport::AddAction(HevKrParUI* group, const cha
     return value.Get();
 }
 
+HevKrParUIValue* RynUIManagerListSupport::HoldAction(HevKrParUI* group, const char16_t* name) {
+    HevKrRefPtr<HevKrParUIValue> value = FindValue(group, name);
+    if (!value) {
+        return nullptr;
+    }
+    m_actions.emplace_back(std::u16string(name), value);
+    return value.Get();
+}
+
 void RynUIManagerListSupport::Attach(HevKrParUI* group) {
     m_explicit = FindValue(group, u"ExplicitObject");
     m_working = FindValue(group, u"WorkingObject");
@@ -74,11 +83,19 @@ void RynUIManagerListSupport::DropRowsBeyond(int rowCount) {
     }
 }
 
-void RynUIManagerListSupport::WriteNames(const std::vector<HevKrWString>& names) {
-    if (m_nameList) {
-        m_nameList->SetWStrings(names);
-        m_nameList->PublishModify();
+void RynUIManagerListSupport::WriteNames(const std::vector<HevKrWString>& names, NamesWrite mode) {
+    if (!m_nameList) {
+        return;
     }
+    if (mode == NamesWrite::Forced) {
+        m_nameList->SetWStrings(names, 0, true);
+    } else {
+        m_nameList->SetWStrings(names);
+    }
+    if (mode == NamesWrite::Always) {
+        m_nameList->SetModifiedFlag(true);
+    }
+    m_nameList->PublishModify();
 }
 
 void RynUIManagerListSupport::FlipModification() {
