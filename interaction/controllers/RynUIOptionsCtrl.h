@@ -134,12 +134,7 @@ public:
     void RestoreRadialMenuDefaults();
 
     // ---- colour tables
-    void CreateUIColors();
-    void CreateSelectionColors();
-    void CreateDisplayColors();
-    void CreateFeatureColors();
-    void CreateUpdateColors();
-    void CreateAnalysesColors();
+    void CreateColorTables();
     void CreateColorTable(const HevKrWString& tableName, std::vector<ColorEntry> entries);
     void CreateColorSynchronizers(std::vector<ColorEntry>& entries);
     void StoreColorTable(std::vector<ColorEntry> entries, const HevKrRefPtr<HevKrParUIValue>& values,
