@@ -134,11 +134,7 @@ void RynUIAnalysisManagerCtrl::OnParameterChanged(bool changed, int idOrCode) {
         }
         return;
     }
-    if (idOrCode < 0 || !changed) {
-        return;
-    }
-    HevKrRefPtr<HevKrParBase> parameter;
-    group->FindById(idOrCode, parameter, -1);
+    const HevKrRefPtr<HevKrParBase> parameter = RynUIManagerListSupport::FindChangedParameter(group, changed, idOrCode);
     if (!parameter) {
         return;
     }

@@ -307,12 +307,11 @@ void RynUICPlanesCtrl::AfterDeletion() {
 
 void RynUICPlanesCtrl::OnParameterChanged(bool changed, int idOrCode) {
     HevKrParUI* group = Group();
-    if (group == nullptr || !changed || idOrCode < 0) {
+    if (group == nullptr) {
         return;
     }
     HevKrRefPtr<HevKrParUI> hold(group);
-    HevKrRefPtr<HevKrParBase> parameter;
-    group->FindById(idOrCode, parameter, -1);
+    const HevKrRefPtr<HevKrParBase> parameter = RynUIManagerListSupport::FindChangedParameter(group, changed, idOrCode);
     if (!parameter) {
         return;
     }

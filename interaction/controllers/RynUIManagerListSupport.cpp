@@ -1,5 +1,7 @@
 #include "interaction/controllers/RynUIManagerListSupport.h"
 
+#include "interaction/controllers/RynChangedParameter.h"
+
 namespace {
 
 HevKrRefPtr<HevKrParUIValue> FindValue(HevKrParUI* group, const char16_t* name) {
@@ -132,11 +134,7 @@ void RynUIManagerListSupport::SetActionsEnabled(HevKrParUI* group,
 
 HevKrRefPtr<HevKrParBase> RynUIManagerListSupport::FindChangedParameter(HevKrParUI* group, bool changed,
                                                                         int idOrCode) {
-    HevKrRefPtr<HevKrParBase> parameter;
-    if (group != nullptr && changed && idOrCode >= 0) {
-        group->FindById(idOrCode, parameter, -1);
-    }
-    return parameter;
+    return RynFindChangedParameter(group, changed, idOrCode);
 }
 
 bool RynUIManagerListSupport::IsNamed(const HevKrParBase* parameter, const char16_t* name) {

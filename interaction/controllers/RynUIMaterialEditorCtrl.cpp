@@ -159,11 +159,7 @@ void RynUIMaterialEditorCtrl::OnParameterChanged(bool changed, int idOrCode) {
         group->SetOkEnabled(true, false);
         return;
     }
-    if (idOrCode < 0 || !changed) {
-        return;
-    }
-    HevKrRefPtr<HevKrParBase> parameter;
-    group->FindById(idOrCode, parameter, -1);
+    const HevKrRefPtr<HevKrParBase> parameter = RynUIManagerListSupport::FindChangedParameter(group, changed, idOrCode);
     if (!parameter) {
         return;
     }
