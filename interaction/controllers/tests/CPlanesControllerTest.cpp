@@ -20,6 +20,7 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/controllers/RynUICPlanesCtrl.h"
+#include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "model/document/HevKrCPlanesManager.h"
 #include "model/document/tests/StandInDocument.h"
@@ -83,16 +84,9 @@ protected:
         m_op->SetParameterList(list);
         m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorCPlanes"), W(u"CPlanes"), false);
         m_control = HevKrMakeRef<RynUICPlanesCtrl>(list.Get());
-        m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
-        m_dialog->SetParameterGroup(m_control->GetParameterList());
         m_control->SetMessageGroup(HevKrString("ZorCPlanesDlgWnd"));
-        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(m_dialog->GetElements());
-        HevKrUiDlgHeadless::Install(*presenter);
-        m_dialog->SetPresenter(presenter);
-        m_dialog->FinishSetup();
-        m_control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(m_op.Get()));
-        HevKrRefPtr<HevKrParUI> hold(Group());
-        hold->PostUIChange(nullptr, 0, 0, 1, false);
+        controller_dialog_test::Assemble(*m_dialog, *m_control, m_op.Get());
+        controller_dialog_test::PostSetUp(Group());
     }
     HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
     HevKrParUIValue* Value(const char16_t* name) const {
