@@ -45,6 +45,18 @@ protected:
                           [factory] { return HevKrRefPtr<HevKrCommand>(HevKrMakeRef<RynSymmetryCmd>(factory).Get()); });
     }
     static void End() { EndNamed(u"RynSymmetry"); }
+    // A new symmetry of the object on the named plane, OK'd and ended: the
+    // one feature of the document.
+    void MirrorWithOk(const CRhinoObject* object, int planeIndex) {
+        HevKrRefPtr<HevKrCommand> command = Start();
+        HevKrUIDialogModel* dialog = DialogOf(command);
+        ASSERT_NE(dialog, nullptr);
+        PickObject(dialog, object);
+        PickPlane(dialog, planeIndex);
+        EXPECT_TRUE(Dialog(dialog, "OK"));
+        End();
+        ASSERT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    }
     static HevKrParUISelInfo* InputOf(HevKrUIDialogModel* dialog, const char16_t* name) {
         return dynamic_cast<HevKrParUISelInfo*>(dialog->GetGroup()->FindParameter(HevKrWString(name)).Get());
     }
@@ -227,14 +239,9 @@ TEST_F(SymmetryCommandTest, APlaneShownForTheCommandIsHiddenAgainAtOkNotAtApply)
     const CRhinoObject* post = AddPost();
     const int index = NamedPlane(KrxMatPlane(Krx3DPoint(30, 0, 0), Krx3DVector(1, 0, 0)));
     ASSERT_GE(index, 0);
-    HevKrRefPtr<HevKrCommand> command = Start();
-    HevKrUIDialogModel* dialog = DialogOf(command);
-    ASSERT_NE(dialog, nullptr);
-    PickObject(dialog, post);
-    PickPlane(dialog, index);
-    EXPECT_TRUE(Dialog(dialog, "OK"));
-    End();
-    ASSERT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(MirrorWithOk(post, index));
+    HevKrRefPtr<HevKrCommand> command;
+    HevKrUIDialogModel* dialog = nullptr;
     ON_BoundingBox box;
     ASSERT_TRUE(ResultBox(box));
     ExpectMirroredInX(box, 30.0);
@@ -267,14 +274,9 @@ TEST_F(SymmetryCommandTest, APlaneShownForTheCommandIsHiddenAgainAtOkNotAtApply)
 TEST_F(SymmetryCommandTest, ADeletedPlaneIsReportedAndTheEarlierMirrorStays) {
     const CRhinoObject* post = AddPost();
     const int index = NamedPlane(KrxMatPlane(Krx3DPoint(30, 0, 0), Krx3DVector(1, 0, 0)));
-    HevKrRefPtr<HevKrCommand> command = Start();
-    HevKrUIDialogModel* dialog = DialogOf(command);
-    ASSERT_NE(dialog, nullptr);
-    PickObject(dialog, post);
-    PickPlane(dialog, index);
-    EXPECT_TRUE(Dialog(dialog, "OK"));
-    End();
-    ASSERT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(MirrorWithOk(post, index));
+    HevKrRefPtr<HevKrCommand> command;
+    HevKrUIDialogModel* dialog = nullptr;
 
     HevKrCPlanesManagerImpl::Instance().Remove(index);
     std::vector<bool> visibility;
