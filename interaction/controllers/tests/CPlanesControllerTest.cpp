@@ -22,6 +22,7 @@
 #include "interaction/controllers/RynUICPlanesCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "interaction/tools/HevKrUIFacades.h"
+#include "interaction/controllers/tests/ViewportTestSupport.h"
 #include "model/document/HevKrCPlanesManager.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
@@ -409,11 +410,9 @@ TEST_F(CPlanesControllerTest, SetViewPutsThePlaneIntoTheViewPlaneAtHalfTheFrustu
     ASSERT_NE(view, nullptr);
     Press(u"SetView", 4);
     const ON_Viewport& vp = view->ActiveViewport().VP();
-    double l, r, b, t, n, f;
-    ASSERT_TRUE(vp.GetFrustum(&l, &r, &b, &t, &n, &f));
-    ON_3dVector direction = vp.CameraDirection();
-    ASSERT_TRUE(direction.Unitize());
-    const ON_3dPoint middle = vp.CameraLocation() + direction * (0.5 * (n + f));
+    ON_3dPoint middle;
+    ON_3dVector direction;
+    ASSERT_TRUE(viewport_test::FrustumMiddle(vp, middle, direction));
     const ON_Plane target = CpTestPlane(10.0);
     // The middle of the frustum lies on the plane, the view looks along its
     // normal, and the view's up and right are the plane's axes.

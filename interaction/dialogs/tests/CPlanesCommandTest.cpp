@@ -22,6 +22,7 @@
 #include "interaction/tools/HevKrUIContextMenu.h"
 #include "interaction/tools/HevKrUIContextMenuEntry.h"
 #include "interaction/tools/HevKrUiDlgBase.h"
+#include "interaction/controllers/tests/ViewportTestSupport.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrCPlanesManager.h"
 #include "model/document/HevKrMessageFile.h"
@@ -204,11 +205,9 @@ TEST_F(CPlanesCommandTest, AWorkPlanesMenuActsOnItsOwnPlane) {
     CRhinoView* view = RhinoApp().ActiveView();
     ASSERT_NE(view, nullptr);
     const ON_Viewport& vp = view->ActiveViewport().VP();
-    double l, r, b, t, n, f;
-    ASSERT_TRUE(vp.GetFrustum(&l, &r, &b, &t, &n, &f));
-    ON_3dVector direction = vp.CameraDirection();
-    ASSERT_TRUE(direction.Unitize());
-    const ON_3dPoint middle = vp.CameraLocation() + direction * (0.5 * (n + f));
+    ON_3dPoint middle;
+    ON_3dVector direction;
+    ASSERT_TRUE(viewport_test::FrustumMiddle(vp, middle, direction));
     EXPECT_NEAR(middle.DistanceTo(ON_3dPoint(10, 1, 2)), 0.0, 1e-9);
     pick(4, "Delete");
     EXPECT_EQ(Doc()->Properties().NamedConstructionPlaneCount(), 1);
