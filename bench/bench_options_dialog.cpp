@@ -48,6 +48,17 @@
 
 namespace {
 
+// The deletions, then every event still posted. Without an event loop the
+// queue is never emptied: a deleted widget's events stay in it as blanks,
+// and every post and every deletion after that scans the blanks, so each
+// case would get slower the more iterations (its own and the cases before
+// it) have run.
+void DrainPostedEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+}
+
 QApplication& OptionsBenchApp()
 {
     static int argc = 1;
@@ -95,7 +106,7 @@ struct OptionsBenchScene {
     static void Dispose(HevKrUiDlgHandle& handle)
     {
         handle.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DrainPostedEvents();
     }
 
     HevKrRefPtr<HevKrParUI> group;
@@ -116,30 +127,28 @@ int OptionsDialogWidgetCount()
     return count;
 }
 
-// A dialog of count widgets of the kit's kinds: a tab frame with a page of
-// group boxes, each a form of a label or a check button beside a spin box,
-// a combo box or a tool button.
-std::unique_ptr<QDialog> KitDialog(int count)
-{
-    auto dialog = std::make_unique<QDialog>();
-    auto* layout = new QVBoxLayout(dialog.get());
-    auto* tabs = new QTabWidget(dialog.get());
-    layout->addWidget(tabs);
-    auto* page = new QWidget();
-    auto* pageLayout = new QVBoxLayout(page);
-    tabs->addTab(page, QStringLiteral("General"));
-    int made = int(dialog->findChildren<QWidget*>().size()) + 1;
-    QGroupBox* box = nullptr;
-    QFormLayout* form = nullptr;
-    int row = 0;
-    while (made < count) {
+// A dialog of the kit's kinds: a tab frame with a page of group boxes, each
+// a form of a label or a check button beside a spin box, a combo box or a
+// tool button. Each step adds a group box or a row.
+class KitDialogBuilder {
+public:
+    KitDialogBuilder() : dialog(std::make_unique<QDialog>())
+    {
+        auto* layout = new QVBoxLayout(dialog.get());
+        auto* tabs = new QTabWidget(dialog.get());
+        layout->addWidget(tabs);
+        page = new QWidget();
+        pageLayout = new QVBoxLayout(page);
+        tabs->addTab(page, QStringLiteral("General"));
+    }
+    void Step()
+    {
         if (box == nullptr || row == 5) {
             box = new QGroupBox(QStringLiteral("Group"), page);
             form = new QFormLayout(box);
             pageLayout->addWidget(box);
             row = 0;
-            made = int(dialog->findChildren<QWidget*>().size()) + 1;
-            continue;
+            return;
         }
         QWidget* left = row % 2 == 0 ? static_cast<QWidget*>(new ZorUiQt::ZorLabel(box))
                                      : static_cast<QWidget*>(new ZorUiQt::ZorCheckButton(box));
@@ -148,10 +157,38 @@ std::unique_ptr<QDialog> KitDialog(int count)
                                         : static_cast<QWidget*>(new ZorUiQt::ZorToolButton(box));
         form->addRow(left, right);
         ++row;
-        made = int(dialog->findChildren<QWidget*>().size()) + 1;
     }
-    dialog->adjustSize();
-    return dialog;
+    int WidgetCount() const { return int(dialog->findChildren<QWidget*>().size()) + 1; }
+
+    std::unique_ptr<QDialog> dialog;
+
+private:
+    QWidget* page = nullptr;
+    QVBoxLayout* pageLayout = nullptr;
+    QGroupBox* box = nullptr;
+    QFormLayout* form = nullptr;
+    int row = 0;
+};
+
+// How many steps make a kit dialog of count widgets: counted once, outside
+// the time, so that the timed dialogs are built without counting.
+int KitDialogSteps(int count)
+{
+    KitDialogBuilder builder;
+    int steps = 0;
+    while (builder.WidgetCount() < count) {
+        builder.Step();
+        ++steps;
+    }
+    return steps;
+}
+
+std::unique_ptr<QDialog> KitDialog(int steps)
+{
+    KitDialogBuilder builder;
+    for (int i = 0; i < steps; ++i) builder.Step();
+    builder.dialog->adjustSize();
+    return std::move(builder.dialog);
 }
 
 void BM_OpenOptionsDialog(benchmark::State& state)
@@ -181,17 +218,19 @@ BENCHMARK(BM_OpenOptionsDialog)->Unit(benchmark::kMillisecond);
 
 void BM_SameWidgetCountThroughTheKitAlone(benchmark::State& state)
 {
-    const int count = OptionsDialogWidgetCount();
+    const int steps = KitDialogSteps(OptionsDialogWidgetCount());
     {
-        std::unique_ptr<QDialog> warm = KitDialog(count);
+        std::unique_ptr<QDialog> warm = KitDialog(steps);
         state.counters["widgets"] = double(warm->findChildren<QWidget*>().size() + 1);
+        warm.reset();
+        DrainPostedEvents();
     }
     for (auto _ : state) {
-        std::unique_ptr<QDialog> dialog = KitDialog(count);
+        std::unique_ptr<QDialog> dialog = KitDialog(steps);
         benchmark::DoNotOptimize(dialog.get());
         state.PauseTiming();
         dialog.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DrainPostedEvents();
         state.ResumeTiming();
     }
 }
@@ -225,7 +264,7 @@ struct OptionsSide {
     void Dispose()
     {
         qt.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DrainPostedEvents();
         dialog->Disconnect();
         control.Reset();
         dialog.Reset();
@@ -256,13 +295,15 @@ void BM_OpenOptionsOperatorControllerAndDialog(benchmark::State& state)
             return;
         }
         state.counters["synchronisers"] = double(warm.control->GetSynchronizerCount());
+        state.counters["widgets"] = double(dynamic_cast<QWidget*>(warm.qt.get())->findChildren<QWidget*>().size() + 1);
         warm.Dispose();
     }
     for (auto _ : state) {
-        OptionsSide side(&factory);
-        benchmark::DoNotOptimize(side.qt.get());
+        auto side = std::make_unique<OptionsSide>(&factory);
+        benchmark::DoNotOptimize(side->qt.get());
         state.PauseTiming();
-        side.Dispose();
+        side->Dispose();
+        side.reset();
         state.ResumeTiming();
     }
     ZorUiQt::setCmdDlgMissingParameterReporter({});
@@ -276,10 +317,11 @@ void BM_OpenOptionsOperatorAndController(benchmark::State& state)
 {
     OptionsBenchApp();
     for (auto _ : state) {
-        OptionsSide side(nullptr);
-        benchmark::DoNotOptimize(side.control.Get());
+        auto side = std::make_unique<OptionsSide>(nullptr);
+        benchmark::DoNotOptimize(side->control.Get());
         state.PauseTiming();
-        side.Dispose();
+        side->Dispose();
+        side.reset();
         state.ResumeTiming();
     }
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
+#include "qtui/dialogs/CmdDlgOptionsCommon.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
@@ -25,7 +26,7 @@ ZOR_REGISTER_UI_DIALOG("ZorOptions", CmdDlgOptions);
 using namespace ZorUiQt;
 
 // The form, laid out once; the widgets belong to their Qt parents.
-class CmdDlgOptionsForm {
+class CmdDlgOptionsForm : public CmdDlgOptionsGroups {
 public:
     QGridLayout* gridLayout;
     ZorTabWidget* optionsCatTabs;
@@ -33,15 +34,6 @@ public:
     QVBoxLayout* verticalLayoutGeneral;
     QHBoxLayout* horizontalLayoutMode;
     ZorSwitchButton* switchButtonParametric;
-    // User Interface
-    QGroupBox* groupBox_2;
-    QFormLayout* formLayoutUI;
-    ZorCheckButton* checkButtonMethodsMultibleSelection;
-    ZorCheckButton* checkButtonAllApply;
-    ZorCheckButton* checkButtonFading;
-    ZorDoubleSpinBox* spinBoxFading;
-    ZorLabel* label_6;
-    ZorDoubleSpinBox* doubleSpinBoxGumballSize;
     // Navigation
     QGroupBox* groupBox_3;
     QFormLayout* formLayoutTolerances_2;
@@ -51,24 +43,6 @@ public:
     QHBoxLayout* horizontalLayoutNavigation;
     ZorDoubleSpinBox* doubleSpinBoxNavigationMin;
     ZorDoubleSpinBox* doubleSpinBoxNavigationRange;
-    // Tolerances
-    QGroupBox* groupBox;
-    QFormLayout* formLayoutTolerances;
-    ZorLabel* label;
-    ZorDoubleSpinBox* spinBoxTolG0;
-    ZorLabel* label_2;
-    ZorDoubleSpinBox* spinBoxTolG1;
-    ZorLabel* label_3;
-    ZorDoubleSpinBox* spinBoxTolG2;
-    ZorLabel* label_5;
-    ZorDoubleSpinBox* spinBoxTolG3;
-    ZorLabel* label_4;
-    ZorDoubleSpinBox* spinBoxTolWidth;
-    // Data Management
-    QGroupBox* groupBox_4;
-    QVBoxLayout* verticalLayoutData;
-    ZorCheckButton* checkButtonMethodsDisassemble;
-    ZorCheckButton* checkButtonMethodsForceBezier;
     // Update
     QGroupBox* groupBoxUpdateOptions;
     QFormLayout* formLayoutUpdate;
@@ -88,6 +62,10 @@ public:
         optionsCatTabs->setStyleSheet(QString());
         tabGeneral = cmdDlgNamed(new QWidget(), "tabGeneral");
         verticalLayoutGeneral = cmdDlgNamed(new QVBoxLayout(tabGeneral), "verticalLayoutGeneral");
+        // The page goes into the tabs while it is empty: the first page added
+        // is shown at once, which lays out and polishes what it holds, and
+        // the dialog is laid out again when it is sized.
+        optionsCatTabs->addTab(tabGeneral, QString());
 
         // The working-mode switch, centred between two spacers.
         horizontalLayoutMode = cmdDlgNamed(new QHBoxLayout(), "horizontalLayoutMode");
@@ -104,22 +82,7 @@ public:
         horizontalLayoutMode->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
         verticalLayoutGeneral->addLayout(horizontalLayoutMode);
 
-        groupBox_2 = cmdDlgNamed(new QGroupBox(tabGeneral), "groupBox_2");
-        formLayoutUI = cmdDlgNamed(new QFormLayout(groupBox_2), "formLayoutUI");
-        checkButtonMethodsMultibleSelection =
-            cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonMethodsMultibleSelection");
-        formLayoutUI->setWidget(1, QFormLayout::SpanningRole, checkButtonMethodsMultibleSelection);
-        checkButtonAllApply = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonAllApply");
-        formLayoutUI->setWidget(2, QFormLayout::SpanningRole, checkButtonAllApply);
-        checkButtonFading = cmdDlgNamed(new ZorCheckButton(groupBox_2), "checkButtonFading");
-        formLayoutUI->setWidget(3, QFormLayout::LabelRole, checkButtonFading);
-        spinBoxFading = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_2), "spinBoxFading");
-        formLayoutUI->setWidget(3, QFormLayout::FieldRole, spinBoxFading);
-        label_6 = cmdDlgNamed(new ZorLabel(groupBox_2), "label_6");
-        formLayoutUI->setWidget(4, QFormLayout::LabelRole, label_6);
-        doubleSpinBoxGumballSize = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_2), "doubleSpinBoxGumballSize");
-        formLayoutUI->setWidget(4, QFormLayout::FieldRole, doubleSpinBoxGumballSize);
-        verticalLayoutGeneral->addWidget(groupBox_2);
+        setupUserInterface(tabGeneral, verticalLayoutGeneral, 1);
 
         groupBox_3 = cmdDlgNamed(new QGroupBox(tabGeneral), "groupBox_3");
         formLayoutTolerances_2 = cmdDlgNamed(new QFormLayout(groupBox_3), "formLayoutTolerances_2");
@@ -137,31 +100,9 @@ public:
         formLayoutTolerances_2->setLayout(3, QFormLayout::FieldRole, horizontalLayoutNavigation);
         verticalLayoutGeneral->addWidget(groupBox_3);
 
-        groupBox = cmdDlgNamed(new QGroupBox(tabGeneral), "groupBox");
-        formLayoutTolerances = cmdDlgNamed(new QFormLayout(groupBox), "formLayoutTolerances");
-        const auto row = [this](int index, ZorLabel*& caption, const char* captionName, ZorDoubleSpinBox*& spin,
-                                const char* spinName) {
-            caption = cmdDlgNamed(new ZorLabel(groupBox), captionName);
-            formLayoutTolerances->setWidget(index, QFormLayout::LabelRole, caption);
-            spin = cmdDlgNamed(new ZorDoubleSpinBox(groupBox), spinName);
-            formLayoutTolerances->setWidget(index, QFormLayout::FieldRole, spin);
-        };
-        row(0, label, "label", spinBoxTolG0, "spinBoxTolG0");
+        setupTolerances(tabGeneral, verticalLayoutGeneral);
         spinBoxTolG0->setDecimals(4);
-        spinBoxTolG0->setSingleStep(0.001);
-        row(1, label_2, "label_2", spinBoxTolG1, "spinBoxTolG1");
-        row(2, label_3, "label_3", spinBoxTolG2, "spinBoxTolG2");
-        row(3, label_5, "label_5", spinBoxTolG3, "spinBoxTolG3");
-        row(4, label_4, "label_4", spinBoxTolWidth, "spinBoxTolWidth");
-        verticalLayoutGeneral->addWidget(groupBox);
-
-        groupBox_4 = cmdDlgNamed(new QGroupBox(tabGeneral), "groupBox_4");
-        verticalLayoutData = cmdDlgNamed(new QVBoxLayout(groupBox_4), "verticalLayoutData");
-        checkButtonMethodsDisassemble = cmdDlgNamed(new ZorCheckButton(groupBox_4), "checkButtonMethodsDisassemble");
-        verticalLayoutData->addWidget(checkButtonMethodsDisassemble);
-        checkButtonMethodsForceBezier = cmdDlgNamed(new ZorCheckButton(groupBox_4), "checkButtonMethodsForceBezier");
-        verticalLayoutData->addWidget(checkButtonMethodsForceBezier);
-        verticalLayoutGeneral->addWidget(groupBox_4);
+        setupData(tabGeneral, verticalLayoutGeneral, "verticalLayoutData");
 
         groupBoxUpdateOptions = cmdDlgNamed(new QGroupBox(tabGeneral), "groupBoxUpdateOptions");
         cmdDlgPolicy(groupBoxUpdateOptions, QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -183,7 +124,6 @@ public:
         verticalLayoutGeneral->addWidget(groupBoxUpdateOptions);
 
         verticalLayoutGeneral->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-        optionsCatTabs->addTab(tabGeneral, QString());
         gridLayout->addWidget(optionsCatTabs, 1, 0, 1, 1);
         finishCmdDlgForm(*this, form, optionsCatTabs);
     }
@@ -192,24 +132,12 @@ public:
     {
         const auto tr = [](const char* text) { return QCoreApplication::translate("CmdDlgOptions", text); };
         form->setWindowTitle(tr("Orvane Options"));
+        retranslateGroups("CmdDlgOptions");
         switchButtonParametric->setText(tr("Working Mode"));
-        groupBox_2->setTitle(tr("User Interface"));
-        checkButtonMethodsMultibleSelection->setText(tr("Multiple Selection"));
-        checkButtonAllApply->setText(tr("All Apply"));
-        checkButtonFading->setText(tr("Fading"));
-        label_6->setText(tr("Gumball Size"));
         groupBox_3->setTitle(tr("Navigation"));
         label_7->setText(tr("Rotation"));
         checkButtonDynamicNavigation->setText(tr("Dynamic"));
-        groupBox->setTitle(tr("Tolerances"));
-        label->setText(tr("Point"));
-        label_2->setText(tr("Normal"));
-        label_3->setText(tr("Curvature"));
-        label_5->setText(tr("G3"));
-        label_4->setText(tr("Width"));
         groupBox_4->setTitle(tr("Data Management"));
-        checkButtonMethodsDisassemble->setText(tr("Disassemble Freeforms"));
-        checkButtonMethodsForceBezier->setText(tr("Force Bezier"));
         groupBoxUpdateOptions->setTitle(tr("Update"));
         checkButtonAutomaticUpdateAll->setText(tr("Automatic"));
         toolButtonDynamicUpdate->setToolTip(tr("Dynamic"));
@@ -238,23 +166,13 @@ CmdDlgOptions::CmdDlgOptions(const HevKrUiDlgDescription* description, HevKrUiDl
                                               tr("Creates features by default"));
     bindSwitchButton(bind.proxy(u"WorkingMethod", K::Int, {f.switchButtonParametric}), f.switchButtonParametric);
 
-    bind.spin(u"ToleranceG0", f.spinBoxTolG0);
-    bind.spin(u"ToleranceG1", f.spinBoxTolG1);
-    bind.spin(u"ToleranceG2", f.spinBoxTolG2);
-    bind.spin(u"ToleranceG3", f.spinBoxTolG3);
-    bind.spin(u"MinimumWidth", f.spinBoxTolWidth);
+    f.bindTolerances(bind);
     bind.check(u"UpdateAutomatic", f.checkButtonAutomaticUpdateAll);
     bind.combo(u"AutomaticMode", f.comboBoxAutomatic, {{0, "1st Level"}, {1, "All"}});
     bind.toggle(u"DynamicUpdate", f.toolButtonDynamicUpdate);
     bind.check(u"UpdateAlert", f.checkButtonAlert);
     bind.combo(u"AlertMode", f.comboBoxAlertMode, {{0, "1st Level"}, {1, "All"}});
-    bind.check(u"BezierMode", f.checkButtonMethodsForceBezier);
-    bind.check(u"Disassemble", f.checkButtonMethodsDisassemble);
-    bind.check(u"MultipleSelection", f.checkButtonMethodsMultibleSelection);
-    bind.check(u"AllApply", f.checkButtonAllApply);
-    bind.check(u"Fading", f.checkButtonFading);
-    bind.spin(u"FadingMinimum", f.spinBoxFading);
-    bind.spin(u"GumballSize", f.doubleSpinBoxGumballSize);
+    f.bindSwitches(bind);
     bind.check(u"DynamicNavigation", f.checkButtonDynamicNavigation);
     bind.spin(u"DynamicNavigationMin", f.doubleSpinBoxNavigationMin);
     bind.spin(u"DynamicNavigationMax", f.doubleSpinBoxNavigationMax);

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QCryptographicHash>
 #include <QPainter>
 #include <QPixmapCache>
@@ -12,6 +15,31 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+
+namespace {
+
+// Whether Qt's renderer accepts the picture. Each dialog makes its icons
+// anew from the same files, so the answers are kept by picture: parsing a
+// picture costs far more than hashing it. Any thread may ask an icon.
+bool AcceptedSvg(const QByteArray& svg)
+{
+    static QMutex mutex;
+    static QHash<QByteArray, bool> known;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = known.constFind(svg);
+        if (found != known.constEnd()) return found.value();
+    }
+    const bool valid = QSvgRenderer(svg).isValid();
+    QMutexLocker lock(&mutex);
+    // The pictures of an application are few; a caller making endless
+    // pictures starts the store over instead of growing it.
+    if (known.size() >= 1024) known.clear();
+    known.insert(svg, valid);
+    return valid;
+}
+
+}  // namespace
 
 OrvaneIconProperties& OrvaneIconProperties::shared()
 {
@@ -36,6 +64,7 @@ void ZorGuiSvgIconEngine::setSvgData(const QByteArray& svg)
     m_dark = svg;
     m_bright = recolourForBrightPalette(svg);
     m_dataKey.clear();
+    m_validSvg = -1;
 }
 
 QByteArray ZorGuiSvgIconEngine::recolourForBrightPalette(const QByteArray& svg)
@@ -142,13 +171,15 @@ QIconEngine* ZorGuiSvgIconEngine::clone() const
     copy->m_shadowCache = m_shadowCache;
     copy->m_cacheStrength = m_cacheStrength;
     copy->m_variantChoice = m_variantChoice;
+    copy->m_validSvg = m_validSvg;
     return copy;
 }
 
 void ZorGuiSvgIconEngine::virtual_hook(int id, void* data)
 {
     if (id == QIconEngine::IsNullHook) {
-        *static_cast<bool*>(data) = m_dark.isEmpty() || !QSvgRenderer(m_dark).isValid();
+        if (m_validSvg < 0) m_validSvg = m_dark.isEmpty() ? 0 : AcceptedSvg(m_dark) ? 1 : 0;
+        *static_cast<bool*>(data) = m_validSvg == 0;
         return;
     }
     QIconEngine::virtual_hook(id, data);

@@ -71,6 +71,10 @@ private:
     double m_cacheStrength = 0.0;
     double m_ownStrength = -1.0;
     unsigned char m_variantChoice = 0;
+    // Whether the renderer accepts m_dark: -1 until asked. Widgets ask
+    // whether their icon is null at every size hint and style option, and
+    // each answer would otherwise parse the whole picture.
+    signed char m_validSvg = -1;
 };
 
 // Gives the icon a new engine (no SVG data yet) and answers it; the icon owns

@@ -224,6 +224,37 @@ TEST(ZorGuiSvgIconEngine, PixmapKeepsTheAspectRatioAndEmptyDataGivesNothing)
     EXPECT_EQ(icon.pixmap(QSize(40, 40)).size(), QSize(40, 20));
 }
 
+TEST(ZorGuiSvgIconEngine, AnIconIsNullExactlyWhileItsPictureIsNotAcceptedEvenAfterItWasAsked)
+{
+    WidgetsTestApp();
+    const QByteArray square(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\"/></svg>");
+    const QByteArray garbage("not an svg");
+    struct Case {
+        QByteArray first;
+        QByteArray second;
+    };
+    // Each engine is asked, then given other data and asked again: the
+    // second answer is the new picture's, and engines with equal pictures
+    // answer alike whichever was asked first.
+    const Case cases[] = {{QByteArray(), square}, {square, garbage}, {garbage, square}, {garbage, QByteArray()},
+                          {square, square},       {garbage, garbage}};
+    for (const Case& c : cases) {
+        auto* engine = new ZorGuiSvgIconEngine;
+        QIcon icon(engine);
+        if (!c.first.isEmpty()) engine->setSvgData(c.first);
+        EXPECT_EQ(icon.isNull(), !QSvgRenderer(c.first).isValid()) << c.first.constData();
+        engine->setSvgData(c.second);
+        const bool secondNull = !QSvgRenderer(c.second).isValid();
+        EXPECT_EQ(icon.isNull(), secondNull) << c.second.constData();
+        // A copy of the icon that is changed clones the engine with its answer.
+        QIcon copy = icon;
+        copy.detach();
+        EXPECT_EQ(copy.isNull(), secondNull);
+        EXPECT_EQ(QIcon(new ZorGuiSvgIconEngine(c.second)).isNull(), secondNull);
+    }
+}
+
 TEST(ZorGuiSvgIconEngine, RecolouringNeedsColonAndSemicolon)
 {
     const QByteArray in = "a:#DCDCDC; b:#dcdcdc; c=#DCDCDC d:#ffffff; e:#ffffff\" f:#191919;";
