@@ -427,7 +427,9 @@ void AsrCheckBadStoredCheck(CRhinoDoc& doc, E2eReport& report)
 // worst values finite, the objects as they were.
 void AsrCheckNaNThroughTheFile(E2eReport& report)
 {
-    HevKrAnalysisDefinition* stored = AsrStoredCheck();
+    // Held, so that the reopened check cannot take the freed one's address
+    // and pass for it.
+    const HevKrRefPtr<HevKrAnalysisDefinition> stored(AsrStoredCheck());
     CRhinoDoc* doc = RhinoApp().ActiveDoc();
     if (!stored || !doc) return;
     for (const char16_t* name : {u"G1Tolerance", u"G2Tolerance", u"MaxGap"}) {
@@ -438,7 +440,7 @@ void AsrCheckNaNThroughTheFile(E2eReport& report)
     const bool clean = orvane_e2e::E2ePlay("!_SaveAs with-nan.zh3dm\n!_Open with-nan.zh3dm\n", "nan", nullptr);
     report.Check(clean, "the file with NaN tolerances logged messages");
     HevKrAnalysisDefinition* reopened = AsrStoredCheck();
-    report.Check(reopened && reopened != stored && PlugInStreamTest::DumpList(reopened->GetParameterList()) == saved,
+    report.Check(reopened && reopened != stored.Get() && PlugInStreamTest::DumpList(reopened->GetParameterList()) == saved,
                  "the check with NaN tolerances did not come back as saved");
     if (reopened) {
         reopened->Execute(0);
