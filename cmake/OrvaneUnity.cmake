@@ -44,6 +44,7 @@ set(ORVANE_UNITY_ALONE
   host/services/HevKrUI3DManipulatorRHN.cpp
   host/services/HevKrUI3DViewManipulatorRHN.cpp
   interaction/commands/HevKrGlobalOptionController.cpp
+  interaction/cptools/HevKrUI3DMeshPointRep.cpp
   interaction/controllers/RynUIFeatureManagerCtrl.cpp
   interaction/controllers/RynUIFilletCtrl.cpp
   interaction/controllers/RynUIHighlightsCtrl.cpp

@@ -1,5 +1,7 @@
 #include "interaction/tools/HevKrUiServiceWindows.h"
 
+#include "interaction/commands/HevKrMacroFileDialog.h"
+
 namespace {
 
 // Function-local statics: a window may be asked for during static
@@ -51,6 +53,9 @@ std::unique_ptr<HevKrEditPlaneWindowInterface> CreateEditPlaneWindow(HevKrEditPr
     return CreateFrom<HevKrEditPlaneWindowFactory>(presenter);
 }
 std::unique_ptr<HevKrFileDialogInterface> CreateFileDialog(HevKrEditPresenterInterface* presenter) {
+    // While a macro runs nobody is at the window: the macro answers the
+    // dialog, with or without a factory installed.
+    if (std::unique_ptr<HevKrFileDialogInterface> scripted = HevKrCreateMacroFileDialog()) return scripted;
     return CreateFrom<HevKrFileDialogFactory>(presenter);
 }
 std::unique_ptr<HevKrProgressCallbackInterface> CreateProgressWindow() {

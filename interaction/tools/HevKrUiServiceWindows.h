@@ -128,7 +128,9 @@ void SetFileDialogFactory(HevKrFileDialogFactory* factory);
 void SetProgressWindowFactory(HevKrProgressWindowFactory* factory);
 void SetRadialMenuFactory(HevKrRadialMenuFactory* factory);
 
-// A new window from the installed factory; null without one.
+// A new window from the installed factory; null without one. A file
+// dialog asked for while a macro runs is the macro's own, answered by its
+// next item, whatever factory is installed (HevKrMacroFileDialog.h).
 std::unique_ptr<HevKrEditVectorWindowInterface> CreateEditVectorWindow(HevKrEditPresenterInterface* presenter);
 std::unique_ptr<HevKrEditPlaneWindowInterface> CreateEditPlaneWindow(HevKrEditPresenterInterface* presenter);
 std::unique_ptr<HevKrFileDialogInterface> CreateFileDialog(HevKrEditPresenterInterface* presenter);

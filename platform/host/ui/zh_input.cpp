@@ -69,6 +69,14 @@ bool ScriptQueue::TakeAnswer(InputItem& item)
     return ScriptQueue::NextItem(item);
 }
 
+bool ScriptQueue::TakeFileChoice(InputItem& item)
+{
+    if (m_items.empty()) return false;
+    const InputKind kind = m_items.front().kind;
+    if (kind != InputKind::String && kind != InputKind::Cancel) return false;
+    return ScriptQueue::NextItem(item);
+}
+
 void ScriptQueue::Append(const std::vector<InputItem>& items)
 {
     m_items.insert(m_items.end(), items.begin(), items.end());
@@ -92,6 +100,12 @@ InputDriver& CurrentInputDriver()
 ScriptQueue& HeadlessQueue()
 {
     return State().headless;
+}
+
+bool MacroRuns()
+{
+    const InputState& s = State();
+    return !s.drivers.empty() && !s.drivers.back()->PersonAnswers();
 }
 
 void StopScriptDrivers()
@@ -577,6 +591,12 @@ public:
     bool TakeAnswer(InputItem& item) override
     {
         if (!ScriptQueue::TakeAnswer(item)) return false;
+        Handed(item);
+        return true;
+    }
+    bool TakeFileChoice(InputItem& item) override
+    {
+        if (!ScriptQueue::TakeFileChoice(item)) return false;
         Handed(item);
         return true;
     }

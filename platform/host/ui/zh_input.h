@@ -43,6 +43,13 @@ public:
         (void)item;
         return false;
     }
+    // Takes the next item when it answers a file dialog: a "string" item
+    // (the path) or a cancel ("!"); nothing else is taken.
+    virtual bool TakeFileChoice(InputItem& item)
+    {
+        (void)item;
+        return false;
+    }
     // Drops the items left: the macro stops, and waiting getters cancel.
     virtual void Stop() {}
     // Where the last item handed out was read ("<source>:<line>"); empty
@@ -55,6 +62,7 @@ class ScriptQueue : public InputDriver {
 public:
     bool NextItem(InputItem& item) override;
     bool TakeAnswer(InputItem& item) override;
+    bool TakeFileChoice(InputItem& item) override;
     void Stop() override { m_items.clear(); }
     void Append(const InputItem& item) { m_items.push_back(item); }
     void Append(const std::vector<InputItem>& items);
@@ -75,6 +83,10 @@ InputDriver& CurrentInputDriver();
 // macros, innermost first), and the headless queue.
 void StopScriptDrivers();
 ScriptQueue& HeadlessQueue();
+// Whether a macro drives the host now: the innermost driver installed is a
+// script's (a macro run, headless or in zorhost), not a person's. Input
+// given to the headless queue without a driver installed is no macro run.
+bool MacroRuns();
 
 // Installs a driver for its lifetime (nested scopes stack).
 class InputDriverScope {

@@ -19,7 +19,8 @@
 //                              integer option (value a whole number); a
 //                              toggle takes its on or off name
 //     number <value>
-//     string "<text>"          \" and \\ inside the quotes escape
+//     string "<text>"          \" and \\ inside the quotes escape; also the
+//                              path that answers a file dialog (see answer)
 //     enter
 //     !                        cancel: the waiting prompt, else the open
 //                              dialog (its Cancel)
@@ -33,6 +34,15 @@
 //                              question shown while the item is next; a box
 //                              that finds another item next takes its
 //                              default button and stops the macro
+//                              File dialogs follow the same rule with the
+//                              items "string" and "!": a file dialog made
+//                              through the file-dialog factory while a
+//                              macro runs (headless or in zorhost) takes
+//                              its path from the next item when that is
+//                              string "<path>" and is cancelled by "!"; one
+//                              that finds another item next is cancelled,
+//                              the history says so and the macro stops
+//                              (zh_file_choice.h)
 //     set <parameter>=<value>   the rest of the line; a value in double
 //                              quotes is unquoted; no quotes in the name
 //     box <parameter>          starts the selection of the named selection

@@ -8,6 +8,7 @@
 
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "platform/host/ui/tests/UiTestSupport.h"
+#include "platform/host/ui/zh_file_choice.h"
 #include "platform/host/ui/zh_message_box.h"
 
 namespace {
@@ -154,6 +155,86 @@ TEST_F(MacroRun, AMessageBoxTakesTheMacrosAnswerElseItsDefaultAndTheMacroStops)
     EXPECT_EQ(RhinoApp().RunScript(u"_TestAsk2"), true);
     EXPECT_EQ(ask.modalShown, 1);
     EXPECT_EQ(ask.answer, B::Cancel);
+}
+
+// Opens one file dialog, as an export does, and keeps what it was given.
+class ChooseFileCommand : public CRhinoCommand {
+public:
+    ChooseFileCommand() : CRhinoCommand(u"TestChooseFile", ON_UuidFromString("0b8f5e3a-7c21-4d6e-9a4f-1e2d3c4b5a63")) {}
+    zh::FileChoice choice = zh::FileChoice::Person;
+    std::string path = "unset";
+    result RunCommand(const CRhinoCommandContext&) override
+    {
+        choice = zh::ChooseFileByMacro("Export Options", path);
+        return success;
+    }
+};
+
+TEST_F(MacroRun, AFileDialogTakesTheMacrosPathOrCancelElseItIsCancelledAndTheMacroStops)
+{
+    ChooseFileCommand choose;
+    TwoPoints after;
+    using C = zh::FileChoice;
+    struct Row {
+        const char* next;  // the line after the command; "" for none
+        C choice;
+        const char* path;
+        bool ok;      // the macro ran clean
+        bool wentOn;  // the command after it ran
+    };
+    const Row rows[] = {
+        {"string \"/tmp/opts/options.txt\"", C::Chosen, "/tmp/opts/options.txt", true, true},
+        {"string \"/tmp/Größe \\\"neu\\\".txt\"", C::Chosen, "/tmp/Größe \"neu\".txt", true, true},
+        {"!", C::Cancelled, "", true, true},
+        // An empty path chooses nothing, as a cancelled dialog does.
+        {"string \"\"", C::Cancelled, "", true, true},
+        // No answer: cancelled, and the macro stops there.
+        {"", C::Cancelled, "", false, false},
+        {"answer OK", C::Cancelled, "", false, false},
+        {"point 1,2,3", C::Cancelled, "", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.next);
+        zh::ClearInputLog();
+        zh::App::ClearPrintedTexts();
+        const std::string macro =
+            std::string("_TestChooseFile\n") + row.next + "\n_TestTwoPoints\npoint 0,0,0\npoint 1,0,0\n";
+        EXPECT_EQ(zh::RunMacro(macro, "m"), row.ok);
+        EXPECT_EQ(choose.choice, row.choice);
+        EXPECT_EQ(choose.path, row.path);
+        const std::string printed = Printed();
+        EXPECT_NE(printed.find("file dialog \"Export Options\"\n"), std::string::npos) << printed;
+        if (row.choice == C::Chosen) {
+            EXPECT_NE(printed.find(std::string("file dialog \"Export Options\": ") + row.path + "\n"), std::string::npos)
+                << printed;
+        } else if (row.ok) {
+            EXPECT_NE(printed.find("file dialog \"Export Options\": cancelled\n"), std::string::npos) << printed;
+        } else {
+            EXPECT_TRUE(LogHas("m:1: the file dialog \"Export Options\" is not answered by a \"string\" item or "
+                               "\"!\"; it is cancelled and the macro stops"))
+                << printed;
+        }
+        EXPECT_EQ(printed.find("Command: _TestTwoPoints") != std::string::npos, row.wentOn) << printed;
+    }
+    // Without a macro run (a person at the window, or input queued for the
+    // headless getters alone) the caller shows its own dialog, and no item
+    // is taken.
+    struct Person : zh::InputDriver {
+        bool NextItem(zh::InputItem&) override { return false; }
+        bool PersonAnswers() const override { return true; }
+    } person;
+    {
+        zh::InputDriverScope scope(person);
+        EXPECT_FALSE(zh::MacroRuns());
+        std::string path = "unset";
+        EXPECT_EQ(zh::ChooseFileByMacro("Import", path), C::Person);
+        EXPECT_TRUE(path.empty());
+    }
+    Queue("string \"/tmp/a.txt\"\n");
+    EXPECT_FALSE(zh::MacroRuns());
+    std::string path;
+    EXPECT_EQ(zh::ChooseFileByMacro("Import", path), C::Person);
+    EXPECT_EQ(zh::HeadlessQueue().Size(), 1u) << "the queued item stays";
 }
 
 TEST_F(MacroRun, AnswerItemsNameTheBoxsButtonsAndWriteBack)

@@ -21,6 +21,7 @@
 #include <QXmlStreamReader>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -28,6 +29,8 @@
 #include "qtui/dialogs/CmdDlgControlPoints.h"
 #include "qtui/dialogs/CmdDlgControlPointsLite.h"
 #include "qtui/dialogs/CmdDlgMatching.h"
+#include "qtui/dialogs/CmdDlgOptions.h"
+#include "qtui/dialogs/CmdDlgOptionsLite.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorContinuityButtons.h"
@@ -267,5 +270,69 @@ TEST_F(ModelingDialogTranslationsTest, InstalledTheControlPointsCatalogueMakesTh
 }
 
 // ---- end of the control points dialog
+
+// ---- the options dialogs
+
+// Every text the options dialogs show has its German text; the catalogue
+// holds the texts they show at other times too (the mode switch shows one
+// action, and the form's caption of the switch, at a time).
+TEST_F(ModelingDialogTranslationsTest, TheOptionsDialogsHaveAGermanTextForEveryTextTheyShow)
+{
+    for (const char* dialog : {"CmdDlgOptions", "CmdDlgOptionsLite"}) {
+        SCOPED_TRACE(dialog);
+        std::string error;
+        const std::map<std::string, std::string> messages = CatalogueMessages(dialog, &error);
+        EXPECT_EQ(error, "");
+        HevKrUiDlgDescription description;
+        std::unique_ptr<QWidget> qt;
+        if (std::string(dialog) == "CmdDlgOptions")
+            qt = std::make_unique<CmdDlgOptions>(&description, nullptr, nullptr);
+        else
+            qt = std::make_unique<CmdDlgOptionsLite>(&description, nullptr, nullptr);
+        auto* form = qt->findChild<QWidget*>(QString::fromLatin1(dialog));
+        ASSERT_NE(form, nullptr);
+        std::set<std::string> shown = FormTexts(form);
+        if (auto* mode = qt->findChild<ZorUiQt::ZorSwitchButton*>("switchButtonParametric"))
+            for (const QAction* action : mode->switchActions()) shown.insert(action->toolTip().toStdString());
+        for (const std::string& text : shown) {
+            const auto it = messages.find(text);
+            EXPECT_TRUE(it != messages.end() && !it->second.empty()) << dialog << ": no German text for \"" << text << "\"";
+        }
+    }
+}
+
+TEST_F(ModelingDialogTranslationsTest, InstalledTheOptionsCataloguesMakeTheFormsGermanAndKeepTheValues)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        QTranslator german;
+        ASSERT_TRUE(InstallGerman("CmdDlgOptions", german, folder));
+        HevKrUiDlgDescription description;
+        CmdDlgOptions qt(&description, nullptr, nullptr);
+        auto* tabs = qt.findChild<QTabWidget*>("optionsCatTabs");
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->tabText(0), QString::fromUtf8("Allgemein"));
+        auto* mode = qt.findChild<ZorUiQt::ZorSwitchButton*>("switchButtonParametric");
+        ASSERT_NE(mode, nullptr);
+        EXPECT_EQ(mode->switchActions().at(1)->text(), QString::fromUtf8("Featuremodus"));
+        EXPECT_EQ(mode->switchActions().at(1)->data().toInt(), 2);
+        auto* automatic = qt.findChild<ZorUiQt::ZorComboBoxInt*>("comboBoxAutomatic");
+        ASSERT_NE(automatic, nullptr);
+        EXPECT_EQ(automatic->itemText(1), QString::fromUtf8("Alle"));
+        EXPECT_EQ(automatic->itemData(1).toInt(), 1);
+        QCoreApplication::removeTranslator(&german);
+    }
+    {
+        QTranslator german;
+        ASSERT_TRUE(InstallGerman("CmdDlgOptionsLite", german, folder));
+        HevKrUiDlgDescription description;
+        CmdDlgOptionsLite qt(&description, nullptr, nullptr);
+        auto* storage = qt.findChild<QGroupBox*>("groupBox_4");
+        ASSERT_NE(storage, nullptr);
+        EXPECT_EQ(storage->title(), QString::fromUtf8("Datenspeicherung"));
+        QCoreApplication::removeTranslator(&german);
+    }
+}
 
 }  // namespace
