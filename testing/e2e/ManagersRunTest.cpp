@@ -9,8 +9,8 @@
 // process: the plug-in loads once per process.
 //
 // The camera turns the macro makes by a right drag of zorhost's view
-// navigation are made here by the test: at the drag's release the active
-// view gets another camera, turned about the world z axis.
+// navigation are made here by the test with that navigation's orbit: at
+// each move of the drag the active view gets the camera the drag gives.
 //
 // Checked apart from the goldens: the global gumball size 40 after step 1
 // and "PointTolerance" back after the cancel; the exported file; after the
@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,11 +44,13 @@
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_macro.h"
+#include "platform/win/win_menu.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/demo/OrvaneDemoModel.h"
 #include "testing/e2e/E2eFeatureDefinitions.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRun.h"
+#include "zorhost/views/ViewNavigation.h"
 
 namespace {
 
@@ -92,26 +95,36 @@ void MrCheckMirroredPost(double offset, const std::string& when, E2eReport& repo
     report.Check(mirrored, when + text);
 }
 
-// Another camera for the active view, as a right drag of zorhost's view
-// navigation gives it: the camera turned by the angle about the world z axis
-// through the point it looks at.
-void MrTurnCamera(double angle, E2eReport& report)
-{
-    CRhinoView* view = RhinoApp().ActiveView();
-    report.Check(view != nullptr, "no active view to turn");
-    if (!view) return;
-    ON_Viewport vp = view->ActiveViewport().VP();
-    ON_3dPoint target = vp.CameraLocation() + vp.CameraDirection() * (0.5 * (vp.FrustumNear() + vp.FrustumFar()));
-    const auto turn = [angle](const ON_3dVector& v) {
-        return ON_3dVector(v.x * std::cos(angle) - v.y * std::sin(angle), v.x * std::sin(angle) + v.y * std::cos(angle),
-                           v.z);
-    };
-    const ON_3dVector offset = turn(vp.CameraLocation() - target);
-    // A view looking straight down keeps its direction; its up turns.
-    const bool turned = vp.SetCameraLocation(target + offset) && vp.SetCameraDirection(turn(vp.CameraDirection())) &&
-                        vp.SetCameraUp(turn(vp.CameraUp()));
-    report.Check(turned && view->ActiveViewport().SetVP(vp, true), "the active view does not take the turned camera");
-}
+// The camera turns of zorhost's view navigation: a right drag orbits the
+// active view about the point the camera looked at when the document's view
+// was first drawn, by the pixels each move goes.
+struct MrDrag {
+    bool targetKnown = false, down = false;
+    ON_3dPoint target;
+    int x = 0, y = 0;
+
+    void Mouse(const zh::InputItem& item, E2eReport& report)
+    {
+        CRhinoView* view = RhinoApp().ActiveView();
+        report.Check(view != nullptr, "no active view to turn");
+        if (!view || item.mouseButton != zh::MouseButton::Right) return;
+        ON_Viewport vp = view->ActiveViewport().VP();
+        if (!targetKnown) {
+            target = zorhost::DefaultTarget(vp);
+            targetKnown = true;
+        }
+        if (item.mouseAction == zh::MouseAction::Down) {
+            down = true;
+        } else if (item.mouseAction == zh::MouseAction::Move && down && (item.x != x || item.y != y)) {
+            report.Check(zorhost::OrbitView(vp, target, item.x - x, item.y - y) && view->ActiveViewport().SetVP(vp, true),
+                         item.Where() + ": the drag does not turn the view");
+        } else if (item.mouseAction == zh::MouseAction::Up) {
+            down = false;
+        }
+        x = item.x;
+        y = item.y;
+    }
+};
 
 // Every field of the stored camera within 1e-9 of the viewport's, read back
 // from the host viewport.
@@ -130,6 +143,25 @@ bool MrSameCamera(const HevKrViewCamera& stored, const ON_Viewport& vp)
     return same;
 }
 
+// The draw calls of a screenshot's text that draw the named objects, each
+// without its place in the frame, with the lines that follow it.
+std::string MrDrawnObjects(const std::string& text, const std::vector<std::string>& names)
+{
+    std::istringstream in(text);
+    std::string line, out;
+    bool keep = false;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == ' ') {
+            if (keep) out += line + "\n";
+            continue;
+        }
+        keep = false;
+        for (const std::string& name : names) keep = keep || line.find("object=\"" + name + "\"") != std::string::npos;
+        if (keep) out += line.substr(line.find(' ') + 1) + "\n";
+    }
+    return out;
+}
+
 [[noreturn]] void ManagersRunChild()
 {
     E2eReport report;
@@ -140,36 +172,44 @@ bool MrSameCamera(const HevKrViewCamera& stored, const ON_Viewport& vp)
     if (const HevKrRefPtr<HevKrParUIValue> mode =
             HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode")))
         mode->SetInt(2);
-    orvane_e2e::E2eTopViewAsZorhost(*opened, report);
+    // The active view (the one the macro's mouse items and screenshots
+    // use) sized as zorhost sizes it.
+    report.Check(RhinoApp().ActiveView() && orvane_e2e::E2eFitViewAsZorhost(*RhinoApp().ActiveView()),
+                 "the active view cannot take zorhost's size");
     const fs::path work = fs::current_path();
     const double pointTolerance = MrOption(u"PointTolerance");
 
+    // The work planes' context popup takes the macro's "menu" choice, as
+    // zh::RunMacro's do.
+    zh::ScriptedMenuPresenter menus;
+    zh::SetMenuPresenter(&menus);
     const std::string macro = E2eReadFile(ORVANE_E2E_MANAGERS_MACRO);
     zh::ScriptQueue queue;
     queue.AppendMacro(macro, "managers.zhm");
     std::string command;
     std::size_t from = zh::InputLog().size();
     bool reopened = false;
+    HevKrViewCamera beforeSetView;
+    int popupsBefore = 0;
     unsigned int openedSerial = opened->RuntimeSerialNumber();
     {
         zh::InputDriverScope scope(queue);
         zh::InputItem item;
-        int turns = 0;
+        MrDrag drag;
         while (queue.NextItem(item)) {
             const std::string what = zh::WriteMacroItem(item);
             if (item.kind == zh::InputKind::Script) command = what;
             // The camera turns of steps 2 and 3: the drag is zorhost's; here
             // the view gets the turned camera at its release.
             if (item.kind == zh::InputKind::Mouse && (command == "!ZorDisplayLists" || command == "!ZorViews")) {
-                if (item.mouseAction == zh::MouseAction::Up) MrTurnCamera(++turns == 1 ? 0.6 : -0.4, report);
+                drag.Mouse(item, report);
                 continue;
             }
-            if (what == "!_Open managers.zh3dm") {
-                // Nothing to do before; the reopen is judged below.
-            }
-            if (std::FILE* trace = std::fopen("/tmp/s3-progress.txt", "a")) {
-                std::fprintf(trace, "%d %s\n", item.line, what.c_str());
-                std::fclose(trace);
+            // "SetView" from the work plane's context menu turns the view:
+            // its camera before the menu's choice is loaded.
+            if (item.kind == zh::InputKind::Menu && command == "!ZorCPlanes" && RhinoApp().ActiveView()) {
+                beforeSetView = HevKrViewCamera::FromViewport(RhinoApp().ActiveView()->ActiveViewport().VP());
+                popupsBefore = menus.PopupCount();
             }
             zh::RunTopLevelItem(item);
             zh::App::RunIdle();
@@ -182,7 +222,17 @@ bool MrSameCamera(const HevKrViewCamera& stored, const ON_Viewport& vp)
                              "the cancelled tolerance did not come back");
                 report.Check(fs::is_regular_file(work / "options.txt"), "the options were not exported");
             }
-            if (what == "!_Open managers.zh3dm") reopened = RhinoApp().ActiveDoc() && RhinoApp().ActiveDoc()->RuntimeSerialNumber() != openedSerial;
+            if (what == "dialog Close" && command == "!ZorCPlanes") {
+                report.Check(menus.PopupCount() == popupsBefore + 1, "the right click on the work plane opened no popup");
+                report.Check(RhinoApp().ActiveView() && !MrSameCamera(beforeSetView, RhinoApp().ActiveView()->ActiveViewport().VP()),
+                             "\"SetView\" from the work plane's menu did not turn the view");
+            }
+            if (what == "!_Open managers.zh3dm") {
+                CRhinoDoc* now = RhinoApp().ActiveDoc();
+                reopened = now && now->RuntimeSerialNumber() != openedSerial;
+                // Saved, opened and saved again: the same bytes.
+                if (reopened) orvane_e2e::E2eCheckWritesTheSavedFile(*now, work / "managers.zh3dm", report);
+            }
         }
     }
     report.Check(MrOption(u"GumballSize") == 40.0, "the global gumball size is not 40 at the end");
@@ -207,7 +257,6 @@ bool MrSameCamera(const HevKrViewCamera& stored, const ON_Viewport& vp)
                          MrSameCamera(camera, RhinoApp().ActiveView()->ActiveViewport().VP()),
                      "the display list shown after the reopen did not restore its camera");
     }
-    orvane_e2e::E2eCheckWritesTheSavedFile(*doc, work / "managers.zh3dm", report);
 
     // The reopened symmetry edited: plane x = 70 moves the mirrored post by 20.
     report.Check(symmetries.size() == 1 && HevKrFeatureManager::Instance().EditFeature(symmetries.front(), false),
@@ -220,9 +269,12 @@ bool MrSameCamera(const HevKrViewCamera& stored, const ON_Viewport& vp)
     orvane_e2e::E2eCheckTextGoldens({"displaylist", "view", "material", "cplanes", "symmetry", "displaylist-reopened"},
                                     work / "shots", ORVANE_E2E_GOLDEN_DIR, orvane_e2e::E2eOutFolder() / "managers",
                                     report);
-    const std::string shown = E2eReadFile(work / "shots" / "displaylist.txt");
-    report.Check(!shown.empty() && shown == E2eReadFile(work / "shots" / "displaylist-reopened.txt"),
-                 "the display list shown after the reopen draws otherwise than when first shown");
+    // Showing a list shows what it holds and hides nothing made after it
+    // (the sections, the mirrored post): its own objects draw as they did.
+    const std::string shown = MrDrawnObjects(E2eReadFile(work / "shots" / "displaylist.txt"), {"Floor", "Post"});
+    report.Check(!shown.empty() &&
+                     shown == MrDrawnObjects(E2eReadFile(work / "shots" / "displaylist-reopened.txt"), {"Floor", "Post"}),
+                 "the display list's objects shown after the reopen draw otherwise than when first shown");
     E2eFinish(report);
 }
 
