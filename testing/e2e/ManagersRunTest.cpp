@@ -17,7 +17,9 @@
 // reopen the display list, the view with its camera, the post's material,
 // the construction planes and the symmetry are back, and writing the
 // reopened document gives the saved file's bytes; the display list shown
-// after the reopen draws what it drew when first shown; the reopened
+// after the reopen gives the view back the camera it was captured with
+// (every field within 1e-9) and draws its own objects as when first shown
+// (showing a list hides nothing made after it); the reopened
 // symmetry edited to "PlaneOffset" 70 moves the mirrored post by 20 in x.
 #include <gtest/gtest.h>
 

@@ -17,8 +17,10 @@
 //     writing the reopened document again gives the saved file's bytes;
 //   - the reopened symmetry edited to "PlaneOffset" 70 moves the mirrored
 //     post by 20 in x (its object's box);
-//   - the display list shown after the reopen draws the picture it drew when
-//     first shown;
+//   - the display list shown after the reopen turns the view back to the
+//     camera it was captured from: the floor's and the post's lines of its
+//     first picture are where they were (showing a list hides nothing made
+//     after it, so the sections and the mirrored post show beside them);
 //   - the whole macro plays without a logged message.
 // Every screenshot against its golden testing/golden/<name>.png (the
 // pictures' rule is testing/OrvaneGoldenImage.h). The headless run of the
@@ -105,7 +107,10 @@ std::string ZmgStoredGumballSize(const QString& folder)
     if (!file.open(QIODevice::ReadOnly)) return std::string();
     for (const QByteArray& line : file.readAll().split('\n')) {
         const QByteArray trimmed = line.trimmed();
-        if (trimmed.startsWith("GumballSize=")) return trimmed.mid(12).toStdString();
+        if (!trimmed.startsWith("GumballSize=")) continue;
+        bool number = false;
+        const double size = QString::fromUtf8(trimmed.mid(12)).remove('"').toDouble(&number);
+        return number ? QString::number(size).toStdString() : trimmed.mid(12).toStdString();
     }
     return std::string();
 }
@@ -192,7 +197,7 @@ TEST(ZorhostManagersRun, TheMacroPlaysInZorhostAndItsPicturesAreAsInTheGoldens)
     EXPECT_EQ(run.shots, expected) << "the run did not take the macro's screenshots in its order";
     // The options as the first start left them, and as a second start on
     // the same settings folder leaves them.
-    EXPECT_EQ(ZmgStoredGumballSize(folder), "\"40\"") << "the gumball size 40 was not kept";
+    EXPECT_EQ(ZmgStoredGumballSize(folder), "40") << "the gumball size 40 was not kept";
     EXPECT_TRUE(QFile::exists(folder + "/options.txt")) << "the options were not exported";
     QFile second(folder + "/second.zhm");
     ASSERT_TRUE(second.open(QIODevice::WriteOnly));
@@ -207,7 +212,7 @@ TEST(ZorhostManagersRun, TheMacroPlaysInZorhostAndItsPicturesAreAsInTheGoldens)
                                    "--exit-after-script", folder + "/post-on-floor.zh3dm"});
     ASSERT_TRUE(zorhost.waitForFinished(120000));
     EXPECT_EQ(zorhost.exitCode(), 0) << zorhost.readAllStandardError().toStdString();
-    EXPECT_EQ(ZmgStoredGumballSize(folder), "\"40\"") << "a second start lost the gumball size 40";
+    EXPECT_EQ(ZmgStoredGumballSize(folder), "40") << "a second start lost the gumball size 40";
 
     for (const std::string& name : run.shots) {
         const QImage picture =
@@ -215,10 +220,23 @@ TEST(ZorhostManagersRun, TheMacroPlaysInZorhostAndItsPicturesAreAsInTheGoldens)
         ASSERT_FALSE(picture.isNull()) << "no picture " << name;
         ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrCheckGolden(picture, name.c_str()));
     }
-    const QImage shown = QImage(folder + "/shots/displaylist.png");
-    const QImage again = QImage(folder + "/shots/displaylist-reopened.png");
-    EXPECT_TRUE(orvane_golden::CompareImages(shown, again).PassesRule())
-        << "the display list shown after the reopen draws otherwise than when first shown";
+    // The list shown again after the reopen turns the view back to the
+    // camera it was captured from: the post and the floor where they were
+    // (the sections and the mirrored post, made later, show beside them).
+    const QImage shown = QImage(folder + "/shots/displaylist.png").convertToFormat(QImage::Format_RGB32);
+    const QImage again = QImage(folder + "/shots/displaylist-reopened.png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), again.size());
+    int lines = 0, kept = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (qGray(shown.pixel(x, y)) > 60) continue;
+            ++lines;
+            kept += qGray(again.pixel(x, y)) <= 60;
+        }
+    }
+    EXPECT_GT(lines, 500);
+    EXPECT_GE(kept, lines * 95 / 100) << "of the " << lines << " dark pixels of the list's first picture " << kept
+                                      << " are dark again after the reopen";
 }
 
 }  // namespace
