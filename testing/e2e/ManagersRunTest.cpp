@@ -52,6 +52,7 @@
 #include "testing/e2e/E2eFeatureDefinitions.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRun.h"
+#include "testing/e2e/checks/E2eFeatureChecks.h"
 #include "zorhost/views/ViewNavigation.h"
 
 namespace {
@@ -193,6 +194,7 @@ std::string MrDrawnObjects(const std::string& text, const std::vector<std::strin
     bool reopened = false;
     HevKrViewCamera beforeSetView;
     int popupsBefore = 0;
+    int optionsOks = 0;
     unsigned int openedSerial = opened->RuntimeSerialNumber();
     {
         zh::InputDriverScope scope(queue);
@@ -218,16 +220,31 @@ std::string MrDrawnObjects(const std::string& text, const std::vector<std::strin
             const std::string logged = E2eLogSince(from);
             report.Check(logged.empty(), item.Where() + " " + what + " logged:\n" + logged);
             from = zh::InputLog().size();
-            if (what == "dialog OK" && command == "!ZorOptions" && item.line < 22) {
-                report.Check(MrOption(u"GumballSize") == 40.0, "the global gumball size is not 40 after the options' OK");
-                report.Check(MrOption(u"PointTolerance") == pointTolerance,
-                             "the cancelled tolerance did not come back");
+            // Step 1: the cancelled tolerance back; the gumball size 40 kept
+            // and exported; the refused "RestoreDefaults" changes nothing.
+            if (what == "dialog Cancel" && command == "!ZorOptions") {
+                report.Check(MrOption(u"PointTolerance") == pointTolerance, "the cancelled tolerance did not come back");
+            } else if (what == "dialog OK" && command == "!ZorOptions") {
+                ++optionsOks;
+                report.Check(MrOption(u"GumballSize") == 40.0,
+                             "the global gumball size is not 40 after the options' OK " + std::to_string(optionsOks));
+                report.Check(MrOption(u"PointTolerance") == pointTolerance, "the point tolerance changed");
                 report.Check(fs::is_regular_file(work / "options.txt"), "the options were not exported");
             }
             if (what == "dialog Close" && command == "!ZorCPlanes") {
                 report.Check(menus.PopupCount() == popupsBefore + 1, "the right click on the work plane opened no popup");
                 report.Check(RhinoApp().ActiveView() && !MrSameCamera(beforeSetView, RhinoApp().ActiveView()->ActiveViewport().VP()),
                              "\"SetView\" from the work plane's menu did not turn the view");
+            }
+            // Step 8: the explorer lists the symmetry's result with the post
+            // as its parent.
+            if (what == "dialog Close" && command == "!ZorFeatureManager") {
+                const std::vector<HevKrFeatureDefinition*> found = orvane_e2e::E2eDefinitionsOf<RynSymmetryOperator>();
+                const CRhinoObject* mirrored = found.size() == 1 && found.front()->GetResult()
+                                                   ? found.front()->GetResult()->GetObject()
+                                                   : nullptr;
+                report.Check(mirrored != nullptr, "no symmetry result for the explorer");
+                if (mirrored) orvane_e2e::E2eCheckExplorerLists(*mirrored, {"Post"}, "symmetry", report);
             }
             if (what == "!_Open managers.zh3dm") {
                 CRhinoDoc* now = RhinoApp().ActiveDoc();
@@ -237,6 +254,7 @@ std::string MrDrawnObjects(const std::string& text, const std::vector<std::strin
             }
         }
     }
+    report.Check(optionsOks == 2, "the options were taken " + std::to_string(optionsOks) + " times, not 2");
     report.Check(MrOption(u"GumballSize") == 40.0, "the global gumball size is not 40 at the end");
     report.Check(reopened, "the macro did not reopen the model");
     CRhinoDoc* doc = RhinoApp().ActiveDoc();
