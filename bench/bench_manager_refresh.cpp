@@ -32,16 +32,32 @@ QApplication& ManagerRefreshBenchApp()
     return *app;
 }
 
+// A new operator of the class holding a parameter list of its own.
+template <class Operator>
+HevKrRefPtr<Operator> OperatorWithList()
+{
+    auto op = HevKrMakeRef<Operator>();
+    HevKrRefPtr<HevKrParList> list;
+    op->CreateParameterList(list);
+    op->SetParameterList(list);
+    return op;
+}
+
+// The manager's controller over the operator's list, building with it.
+HevKrRefPtr<RynUIAnalysisManagerCtrl> ControllerOf(RynAnalysisManagerOperator& op)
+{
+    auto control = HevKrMakeRef<RynUIAnalysisManagerCtrl>(op.GetParameterList());
+    control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(&op));
+    return control;
+}
+
 // The manager holds exactly count section analyses, named apart.
 void FillAnalyses(int count)
 {
     HevKrAnalysisManager& manager = HevKrAnalysisManager::Instance();
     manager.Clear();
     for (int i = 0; i < count; ++i) {
-        auto op = HevKrMakeRef<RynSectionOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
+        const auto op = OperatorWithList<RynSectionOperator>();
         auto definition = HevKrMakeRef<HevKrAnalysisDefinition>();
         definition->Init(HevKrRefPtr<HevKrAnalysisOperator>(op.Get()), HevKrWString(u"Section"),
                          HevKrWString(u"HevKrSection"));
@@ -52,10 +68,7 @@ void FillAnalyses(int count)
 void BM_AnalysisManagerEntries(benchmark::State& state)
 {
     FillAnalyses(static_cast<int>(state.range(0)));
-    auto op = HevKrMakeRef<RynAnalysisManagerOperator>();
-    HevKrRefPtr<HevKrParList> list;
-    op->CreateParameterList(list);
-    op->SetParameterList(list);
+    const auto op = OperatorWithList<RynAnalysisManagerOperator>();
     for (auto _ : state) {
         std::vector<RynAnalysisManagerEntry> entries = op->GetEntries();
         benchmark::DoNotOptimize(entries.data());
@@ -68,13 +81,9 @@ void BM_AnalysisManagerRefresh(benchmark::State& state)
 {
     ManagerRefreshBenchApp();
     FillAnalyses(static_cast<int>(state.range(0)));
-    auto op = HevKrMakeRef<RynAnalysisManagerOperator>();
-    HevKrRefPtr<HevKrParList> list;
-    op->CreateParameterList(list);
-    op->SetParameterList(list);
+    const auto op = OperatorWithList<RynAnalysisManagerOperator>();
     {
-        auto control = HevKrMakeRef<RynUIAnalysisManagerCtrl>(list.Get());
-        control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(op.Get()));
+        const auto control = ControllerOf(*op);
         HevKrParUI* group = control->GetParameterList().Get();
         const auto value = [group](const char16_t* name) {
             return dynamic_cast<HevKrParUIValue*>(group->FindParameter(HevKrWString(name)).Get());
@@ -105,13 +114,9 @@ void BM_AnalysisManagerRefresh(benchmark::State& state)
 void BM_AnalysisManagerShowHideAll(benchmark::State& state)
 {
     FillAnalyses(static_cast<int>(state.range(0)));
-    auto op = HevKrMakeRef<RynAnalysisManagerOperator>();
-    HevKrRefPtr<HevKrParList> list;
-    op->CreateParameterList(list);
-    op->SetParameterList(list);
+    const auto op = OperatorWithList<RynAnalysisManagerOperator>();
     {
-        auto control = HevKrMakeRef<RynUIAnalysisManagerCtrl>(list.Get());
-        control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(op.Get()));
+        const auto control = ControllerOf(*op);
         HevKrParUI* group = control->GetParameterList().Get();
         control->RefreshLists();
         const int id = group->FindParameter(HevKrWString(u"ShowHideAll"))->GetFirstId();

@@ -1,5 +1,6 @@
 #include "features/other/RynDisplayListsOperator.h"
 
+#include "features/other/RynManagerRowEntry.h"
 #include "framework/HevKrParList.h"
 #include "model/document/HevKrDisplayList.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -40,16 +41,8 @@ void RynDisplayListsOperator::AddTemplateParameters(HevKrParFactory& f, const He
 }
 
 void RynDisplayListsOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
-    HevKrParFactory& factory = HevKrParFactory::Instance();
-    if (!factory.HasTemplate(kDisplayListsTypeName)) {
-        HevKrRefPtr<HevKrParList> list;
-        factory.CreateList(list, kDisplayListsTypeName, 1, kDisplayListsTypeName, HevKrWString(u"HevKrDisplayLists"));
-        AddTemplateParameters(factory, list);
-        factory.RegisterTemplate(list);
-    }
-    if (!factory.CreateFromTemplate(kDisplayListsTypeName, out)) {
-        out.Reset();
-    }
+    HevKrParFactory::Instance().CreateFromFeatureTemplate(kDisplayListsTypeName, &AddTemplateParameters, out,
+                                                          HevKrWString(u"HevKrDisplayLists"));
 }
 
 int RynDisplayListsOperator::Execute(int) { return 0; }
@@ -61,15 +54,7 @@ HevKrWString RynDisplayListsOperator::GetFeatureType() const { return HevKrWStri
 // ------------------------------------------------------------ rows
 
 int RynDisplayListsOperator::RowId(const char16_t* rowName) const {
-    const HevKrParList* list = GetParameterList();
-    if (list == nullptr || !list->FindParameter(HevKrWString(rowName))) {
-        return 0;
-    }
-    const int row = list->GetInt(HevKrWString(rowName));
-    if (row < 0 || row >= static_cast<int>(m_entries.size())) {
-        return 0;
-    }
-    return m_entries[static_cast<std::size_t>(row)].id;
+    return RynRowEntryId(GetParameterList(), rowName, m_entries);
 }
 
 int RynDisplayListsOperator::GetExplicitListId() const { return RowId(u"ExplicitObject"); }

@@ -100,11 +100,8 @@ bool RynMaterialEditorOperator::SetCurrentMaterial(int index) {
 }
 
 bool RynMaterialEditorOperator::AddExternalMaterial(const HevKrWString& path) {
-    // Without a document the manager adds nothing but still answers its
-    // last index, which would then silently become current.
-    if (RhinoApp().ActiveDoc() == nullptr) {
-        return false;
-    }
+    // A file that adds nothing (no document, unreadable, refused) answers -1,
+    // which is no position: the current material stays.
     HevKrMaterialManager& manager = HevKrMaterialManager::Instance();
     return manager.SetCurrentIndex(manager.AddMaterialFromFile(path));
 }

@@ -1,6 +1,7 @@
 #include "features/other/RynViewsOperator.h"
 
 #include "features/other/RynDisplayListsOperator.h"
+#include "features/other/RynManagerRowEntry.h"
 #include "framework/HevKrParList.h"
 #include "model/document/HevKrViewManager.h"
 #include "model/features/HevKrParFactory.h"
@@ -30,16 +31,9 @@ void RynViewsOperator::AddTemplateParameters(HevKrParFactory& f, const HevKrRefP
 }
 
 void RynViewsOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
-    HevKrParFactory& factory = HevKrParFactory::Instance();
-    if (!factory.HasTemplate(kViewsTypeName)) {
-        HevKrRefPtr<HevKrParList> list;
-        factory.CreateList(list, kViewsTypeName, 0, kViewsTypeName, HevKrWString(u"HevKrViews"));
-        AddTemplateParameters(factory, list);
-        factory.RegisterTemplate(list);
-    }
-    if (!factory.CreateFromTemplate(kViewsTypeName, out)) {
-        out.Reset();
-    }
+    // Nothing of the named views is written with the document.
+    HevKrParFactory::Instance().CreateFromFeatureTemplate(kViewsTypeName, &AddTemplateParameters, out,
+                                                          HevKrWString(u"HevKrViews"), 0);
 }
 
 int RynViewsOperator::Execute(int) { return 0; }
@@ -49,15 +43,7 @@ bool RynViewsOperator::HasRequiredInputs() { return true; }
 HevKrWString RynViewsOperator::GetFeatureType() const { return HevKrWString(kViewsTypeName); }
 
 int RynViewsOperator::RowId(const char16_t* rowName) const {
-    const HevKrParList* list = GetParameterList();
-    if (list == nullptr || !list->FindParameter(HevKrWString(rowName))) {
-        return 0;
-    }
-    const int row = list->GetInt(HevKrWString(rowName));
-    if (row < 0 || row >= static_cast<int>(m_entries.size())) {
-        return 0;
-    }
-    return m_entries[static_cast<std::size_t>(row)].id;
+    return RynRowEntryId(GetParameterList(), rowName, m_entries);
 }
 
 int RynViewsOperator::GetExplicitViewId() const { return RowId(u"ExplicitObject"); }

@@ -48,10 +48,9 @@ RynUIAnalysisManagerCtrl::RynUIAnalysisManagerCtrl(HevKrParList* operatorList) {
     for (const char16_t* name : kAnManLinkedNames) {
         LinkParameter(operatorList, AnManCtrlText(name));
     }
+    m_list.Attach(group);
     for (const char16_t* name : kAnManActionNames) {
-        auto value = HevKrMakeRef<HevKrParUIValue>(AnManCtrlText(name), 0, true);
-        value->SetBool(false);
-        group->AddParameter(value);
+        m_list.AddAction(group, name);
     }
     // The same-type switch is remembered between runs.
     if (HevKrParUIValue* sameType = Value(u"SameType")) {
@@ -63,7 +62,7 @@ RynUIAnalysisManagerCtrl::RynUIAnalysisManagerCtrl(HevKrParList* operatorList) {
     group->storeSettings = true;
 }
 
-RynUIAnalysisManagerCtrl::~RynUIAnalysisManagerCtrl() = default;
+RynUIAnalysisManagerCtrl::~RynUIAnalysisManagerCtrl() { m_list.Release(); }
 
 RynAnalysisManagerOperator* RynUIAnalysisManagerCtrl::Operator() const {
     return dynamic_cast<RynAnalysisManagerOperator*>(GetBuildOperator());
@@ -71,43 +70,6 @@ RynAnalysisManagerOperator* RynUIAnalysisManagerCtrl::Operator() const {
 
 HevKrParUIValue* RynUIAnalysisManagerCtrl::Value(const char16_t* name) const {
     return Group() != nullptr ? dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(AnManCtrlText(name)).Get()) : nullptr;
-}
-
-int RynUIAnalysisManagerCtrl::GetRow(const char16_t* name) const {
-    HevKrParUIValue* value = Value(name);
-    return value != nullptr ? value->GetInt() : -1;
-}
-
-// ---------------------------------------------------------------- manager list protocol
-
-void RynUIAnalysisManagerCtrl::ListKeepRowBelow(const char16_t* rowName, int rowCount) {
-    HevKrParUIValue* row = Value(rowName);
-    if (row != nullptr && row->GetInt() >= rowCount) {
-        row->SetInt(-1);
-    }
-}
-
-void RynUIAnalysisManagerCtrl::ListPublishRefill(const char16_t* nameList, const char16_t* toggle) {
-    if (HevKrParUIValue* names = Value(nameList)) {
-        names->SetModifiedFlag(true);
-        names->PublishModify();
-    }
-    if (HevKrParUIValue* flip = Value(toggle)) {
-        flip->SetBool(!flip->GetBool());
-        flip->PublishModify();
-    }
-}
-
-void RynUIAnalysisManagerCtrl::ListEnableRowActions(const std::vector<const char16_t*>& actions) {
-    const bool row = GetRow(u"ExplicitObject") >= 0;
-    for (const char16_t* name : actions) {
-        if (HevKrParUIValue* value = Value(name)) {
-            value->SetEnabled(row, false);
-        }
-    }
-    if (Group() != nullptr) {
-        Group()->PublishAttributeChanges();
-    }
 }
 
 // ---------------------------------------------------------------- lists
@@ -134,16 +96,20 @@ void RynUIAnalysisManagerCtrl::RefreshLists() {
         visible.push_back(entry.visible);
     }
     const int count = static_cast<int>(entries.size());
-    ListKeepRowBelow(u"ExplicitObject", count);
-    ListKeepRowBelow(u"WorkingObject", count);
-    if (HevKrParUIValue* v = Value(u"ObjectNameList")) v->SetWStrings(names);
+    m_list.DropRowsBeyond(count);
     if (HevKrParUIValue* v = Value(u"ObjectTypeList")) v->SetWStrings(types);
     if (HevKrParUIValue* v = Value(u"ObjectColorList")) v->SetInts(colors);
     if (HevKrParUIValue* v = Value(u"ObjectVisibleList")) v->SetBools(visible);
-    ListPublishRefill(u"ObjectNameList", u"ListModification");
+    // The name column is published even when no name changed: the table
+    // then reloads the other columns with it.
+    m_list.WriteNames(names, RynUIManagerListSupport::NamesWrite::Always);
+    m_list.FlipModification();
 }
 
-void RynUIAnalysisManagerCtrl::UpdateActionStates() { ListEnableRowActions({u"EditObject", u"DeleteObject"}); }
+void RynUIAnalysisManagerCtrl::UpdateActionStates() {
+    const bool hasRow = m_list.GetExplicitRow() >= 0;
+    m_list.SetActionsEnabled(Group(), {{u"EditObject", hasRow}, {u"DeleteObject", hasRow}});
+}
 
 void RynUIAnalysisManagerCtrl::OnAnalysisManagerEvent(HevKrAnalysisManagerEvent&, HevKrEventSender&, int) {
     if (!m_ownAction) {
@@ -168,11 +134,7 @@ void RynUIAnalysisManagerCtrl::OnParameterChanged(bool changed, int idOrCode) {
         }
         return;
     }
-    if (idOrCode < 0 || !changed) {
-        return;
-    }
-    HevKrRefPtr<HevKrParBase> parameter;
-    group->FindById(idOrCode, parameter, -1);
+    const HevKrRefPtr<HevKrParBase> parameter = RynUIManagerListSupport::FindChangedParameter(group, changed, idOrCode);
     if (!parameter) {
         return;
     }
@@ -213,17 +175,15 @@ void RynUIAnalysisManagerCtrl::OnParameterChanged(bool changed, int idOrCode) {
             deleted = op->DeleteExplicit();
         }
         if (deleted) {
-            if (HevKrParUIValue* v = Value(u"ExplicitObject")) v->SetInt(-1);
-            if (HevKrParUIValue* v = Value(u"WorkingObject")) v->SetInt(-1);
+            m_list.SetRows(-1);
             RefreshLists();
             UpdateActionStates();
         }
     } else if (name == AnManCtrlText(u"ObjectNameList")) {
         // A rename from the name column acts on the selected row.
-        const int row = GetRow(u"ExplicitObject");
-        HevKrParUIValue* names = Value(u"ObjectNameList");
-        if (names != nullptr && row >= 0 && row < static_cast<int>(names->GetWStrings().size()) &&
-            op->RenameExplicit(names->GetWStrings()[static_cast<std::size_t>(row)])) {
+        int row = -1;
+        HevKrWString newName;
+        if (m_list.GetRenameRequest(row, newName) && op->RenameExplicit(newName)) {
             RefreshLists();
         }
     } else if (name == AnManCtrlText(u"ObjectColorList")) {

@@ -9,6 +9,7 @@
 
 #include "framework/HevKrString.h"
 #include "interaction/commands/HevKrUIControl.h"
+#include "interaction/controllers/RynUIManagerListSupport.h"
 
 class HevKrAnalysisManagerEvent;
 class RynAnalysisManagerOperator;
@@ -37,18 +38,8 @@ class RynUIAnalysisManagerCtrl : public HevKrUIControl {
 private:
     RynAnalysisManagerOperator* Operator() const;
     HevKrParUIValue* Value(const char16_t* name) const;
-    int GetRow(const char16_t* name) const;
 
-    // ---- manager list protocol (shared by the manager controllers; to be
-    // folded onto the common support) ----
-    // Writes -1 into the row value when it is not below the row count.
-    void ListKeepRowBelow(const char16_t* rowName, int rowCount);
-    // Publishes the name column's modification and inverts the toggle.
-    void ListPublishRefill(const char16_t* nameList, const char16_t* toggle);
-    // Row actions enabled exactly when "ExplicitObject" designates a row;
-    // published at once.
-    void ListEnableRowActions(const std::vector<const char16_t*>& actions);
-    // ---- end of the manager list protocol ----
+    RynUIManagerListSupport m_list;
 
     // While the controller's own action runs, the manager's events (one per
     // analysis shown, hidden or recoloured) do not refill the table: the

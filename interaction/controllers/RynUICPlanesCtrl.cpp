@@ -57,11 +57,10 @@ RynUICPlanesCtrl::RynUICPlanesCtrl(HevKrParList* operatorList) {
         }
     }
     for (const char16_t* name : kCpActionNames) {
-        auto value = HevKrMakeRef<HevKrParUIValue>(CpCtlW(name), 0, true);
-        value->SetBool(false);
-        group->AddParameter(value);
+        m_list.AddAction(group, name);
     }
     InitDialogParameters(operatorList);
+    m_list.Attach(group);
     for (const std::vector<const char16_t*>* names : {&GetLinkedNames(), &GetActionNames()}) {
         for (const char16_t* name : *names) {
             HevKrRefPtr<HevKrParBase> found;
@@ -78,6 +77,7 @@ RynUICPlanesCtrl::~RynUICPlanesCtrl() {
     if (m_subscribed) {
         Unsubscribe(&HevKrCPlanesManagerImpl::Instance());
     }
+    m_list.Release();
     m_values.clear();
 }
 
@@ -108,24 +108,10 @@ bool RynUICPlanesCtrl::IsEditing() const {
 
 int RynUICPlanesCtrl::ChangedRow() const { return Group() != nullptr ? Group()->lastElementIndex : -1; }
 
-// ---- manager list protocol ----
-
-void RynUICPlanesCtrl::ListInvertToggle(const char16_t* toggleName) {
-    if (HevKrParUIValue* toggle = Value(toggleName)) {
-        toggle->SetBool(!toggle->GetBool());
-        toggle->PublishModify();
-    }
-}
-
-void RynUICPlanesCtrl::ListSetRowActionsEnabled(const std::vector<const char16_t*>& actions, bool enabled) {
-    for (const char16_t* name : actions) {
-        if (HevKrParUIValue* action = Value(name)) {
-            action->SetEnabled(enabled, false);
-        }
-    }
-    if (HevKrParUI* group = Group()) {
-        group->PublishAttributeChanges();
-    }
+void RynUICPlanesCtrl::EnableRowActions(int row) {
+    // View planes are never edited nor deleted.
+    const bool documentPlane = row >= 0 && row >= m_standardPlaneCount;
+    m_list.SetActionsEnabled(Group(), {{u"EditObject", documentPlane}, {u"DeleteObject", documentPlane}});
 }
 
 // ---- lists ----
@@ -155,14 +141,11 @@ void RynUICPlanesCtrl::RefreshPlanes() {
     std::vector<HevKrWString> names;
     std::vector<std::uint8_t> visible;
     m_standardPlaneCount = op->RefreshPlanes(names, visible);
-    if (HevKrParUIValue* list = Value(u"PlaneNameList")) {
-        list->SetWStrings(names);
-        list->PublishModify();
-    }
+    m_list.WriteNames(names);
     WriteVisibleFlags(visible);
     const int current = op->GetCurrentPlaneIndex();
-    ListSetRowActionsEnabled({u"EditObject", u"DeleteObject"}, current >= m_standardPlaneCount && current >= 0);
-    ListInvertToggle(u"PlaneTableModification");
+    EnableRowActions(current);
+    m_list.FlipModification();
     if (HevKrParUIValue* currentRow = Value(u"CurrentPlaneIndex")) {
         currentRow->SetInt(current);
         currentRow->PublishModify();
@@ -275,16 +258,16 @@ void RynUICPlanesCtrl::OnRowSelected() {
     for (int row = 0; row < count; ++row) {
         otherShown = otherShown || (row != old && flags[static_cast<size_t>(row)] != 0);
     }
-    if (!otherShown && ListRowIsValid(old, count)) {
+    if (!otherShown && RynUIManagerListSupport::IsRowOf(old, count)) {
         flags[static_cast<size_t>(old)] = 0;
     }
-    if (ListRowIsValid(selected, count)) {
+    if (RynUIManagerListSupport::IsRowOf(selected, count)) {
         flags[static_cast<size_t>(selected)] = 1;
     }
     WriteVisibleFlags(flags);
     ApplyVisibility();
-    ListInvertToggle(u"PlaneTableModification");
-    ListSetRowActionsEnabled({u"EditObject", u"DeleteObject"}, selected >= 0 && selected >= m_standardPlaneCount);
+    m_list.FlipModification();
+    EnableRowActions(selected);
 }
 
 void RynUICPlanesCtrl::OnShowHideAll() {
@@ -305,7 +288,7 @@ void RynUICPlanesCtrl::OnShowHideAll() {
     }
     WriteVisibleFlags(flags);
     ApplyVisibility();
-    ListInvertToggle(u"PlaneTableModification");
+    m_list.FlipModification();
 }
 
 void RynUICPlanesCtrl::AfterDeletion() {
@@ -319,17 +302,16 @@ void RynUICPlanesCtrl::AfterDeletion() {
             row->PublishModify();
         }
     }
-    ListSetRowActionsEnabled({u"EditObject", u"DeleteObject"}, current >= 0 && current >= m_standardPlaneCount);
+    EnableRowActions(current);
 }
 
 void RynUICPlanesCtrl::OnParameterChanged(bool changed, int idOrCode) {
     HevKrParUI* group = Group();
-    if (group == nullptr || !changed || idOrCode < 0) {
+    if (group == nullptr) {
         return;
     }
     HevKrRefPtr<HevKrParUI> hold(group);
-    HevKrRefPtr<HevKrParBase> parameter;
-    group->FindById(idOrCode, parameter, -1);
+    const HevKrRefPtr<HevKrParBase> parameter = RynUIManagerListSupport::FindChangedParameter(group, changed, idOrCode);
     if (!parameter) {
         return;
     }
@@ -350,7 +332,7 @@ void RynUICPlanesCtrl::OnParameterChanged(bool changed, int idOrCode) {
         RefreshPlanes();
     } else if (name == CpCtlW(u"HideWorkPlane")) {
         std::vector<std::uint8_t> flags = VisibleFlags();
-        if (ListRowIsValid(row, static_cast<int>(flags.size()))) {
+        if (RynUIManagerListSupport::IsRowOf(row, static_cast<int>(flags.size()))) {
             flags[static_cast<size_t>(row)] = 0;
         }
         if (op != nullptr) {
@@ -383,7 +365,7 @@ void RynUICPlanesCtrl::OnParameterChanged(bool changed, int idOrCode) {
         } else if (IsEditing()) {
             m_editedPlane = row;
             SetDirectionFromPlane(row);
-            ListSetRowActionsEnabled({u"EditObject"}, true);
+            m_list.SetActionsEnabled(Group(), {{u"EditObject", true}});
             if (HevKrParUIValue* direction = Value(u"Direction")) {
                 direction->SetVisible(true);
                 direction->PublishAttributeChanges();

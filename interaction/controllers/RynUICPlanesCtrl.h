@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "interaction/commands/HevKrUIControl.h"
+#include "interaction/controllers/RynUIManagerListSupport.h"
 
 class HevKrParUIValue;
 class RynCPlanesOperator;
@@ -60,15 +61,13 @@ private:
     void OnRowSelected();
     void OnShowHideAll();
 
-    // ---- the manager list protocol that every manager dialog follows;
-    // kept here privately until the manager controllers share one support.
-    // The toggle is inverted and published after each refill; the row
-    // actions are enabled exactly when their condition holds, published at
-    // once.
-    void ListInvertToggle(const char16_t* toggleName);
-    void ListSetRowActionsEnabled(const std::vector<const char16_t*>& actions, bool enabled);
-    static bool ListRowIsValid(int row, int count) { return row >= 0 && row < count; }
+    // "EditObject" and "DeleteObject" enabled exactly when the row is one
+    // of the document's planes, published at once.
+    void EnableRowActions(int row);
 
+    // The name column is "PlaneNameList", the table toggle
+    // "PlaneTableModification".
+    RynUIManagerListSupport m_list{{u"PlaneNameList", u"PlaneTableModification"}};
     // The group's values the controller works with, looked up once after the
     // group is complete and held for the controller's life.
     std::vector<std::pair<std::u16string, HevKrRefPtr<HevKrParUIValue>>> m_values;

@@ -1,4 +1,5 @@
 #include "interaction/controllers/RynUICurvatureCtrl.h"
+#include "interaction/controllers/RynChangedParameter.h"
 
 #include <iterator>
 
@@ -164,11 +165,7 @@ void RynUICurvatureCtrl::OnParameterChanged(bool changed, int idOrCode) {
         }
         return;
     }
-    if (idOrCode < 0 || !changed) {
-        return;
-    }
-    HevKrRefPtr<HevKrParBase> parameter;
-    group->FindById(idOrCode, parameter, -1);
+    const HevKrRefPtr<HevKrParBase> parameter = RynFindChangedParameter(group, changed, idOrCode);
     if (!parameter) {
         return;
     }

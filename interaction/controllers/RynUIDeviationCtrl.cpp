@@ -1,4 +1,5 @@
 #include "interaction/controllers/RynUIDeviationCtrl.h"
+#include "interaction/controllers/RynChangedParameter.h"
 
 #include <iterator>
 
@@ -189,11 +190,7 @@ void RynUIDeviationCtrl::OnParameterChanged(bool changed, int idOrCode) {
         }
         return;
     }
-    if (idOrCode < 0 || !changed) {
-        return;
-    }
-    HevKrRefPtr<HevKrParBase> parameter;
-    group->FindById(idOrCode, parameter, -1);
+    const HevKrRefPtr<HevKrParBase> parameter = RynFindChangedParameter(group, changed, idOrCode);
     if (!parameter) {
         return;
     }

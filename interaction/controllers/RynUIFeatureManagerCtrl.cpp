@@ -1,4 +1,5 @@
 #include "interaction/controllers/RynUIFeatureManagerCtrl.h"
+#include "interaction/controllers/RynChangedParameter.h"
 
 #include <iterator>
 #include <memory>
@@ -409,11 +410,7 @@ void RynUIFeatureManagerCtrl::OnParameterChanged(bool changed, int idOrCode) {
         }
         return;
     }
-    if (idOrCode < 0 || !changed) {
-        return;
-    }
-    HevKrRefPtr<HevKrParBase> parameter;
-    group->FindById(idOrCode, parameter, -1);
+    const HevKrRefPtr<HevKrParBase> parameter = RynFindChangedParameter(group, changed, idOrCode);
     if (!parameter) {
         return;
     }

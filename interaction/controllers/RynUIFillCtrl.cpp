@@ -1,4 +1,5 @@
 #include "interaction/controllers/RynUIFillCtrl.h"
+#include "interaction/controllers/RynChangedParameter.h"
 
 #include <algorithm>
 #include <iterator>
@@ -236,11 +237,7 @@ void RynUIFillCtrl::OnParameterChanged(bool changed, int idOrCode) {
         SetPreviewAndOk(valid);
         return;
     }
-    if (idOrCode < 0 || !changed) {
-        return;
-    }
-    HevKrRefPtr<HevKrParBase> parameter;
-    group->FindById(idOrCode, parameter, -1);
+    const HevKrRefPtr<HevKrParBase> parameter = RynFindChangedParameter(group, changed, idOrCode);
     if (!parameter) {
         return;
     }

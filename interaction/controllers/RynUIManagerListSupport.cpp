@@ -1,5 +1,7 @@
 #include "interaction/controllers/RynUIManagerListSupport.h"
 
+#include "interaction/controllers/RynChangedParameter.h"
+
 namespace {
 
 HevKrRefPtr<HevKrParUIValue> FindValue(HevKrParUI* group, const char16_t* name) {
@@ -19,6 +21,15 @@ HevKrParUIValue* RynUIManagerListSupport::AddAction(HevKrParUI* group, const cha
     auto value = HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), 0, true, false, false, 0);
     value->SetBool(false);
     if (!group->AddParameter(value)) {
+        return nullptr;
+    }
+    m_actions.emplace_back(std::u16string(name), value);
+    return value.Get();
+}
+
+HevKrParUIValue* RynUIManagerListSupport::HoldAction(HevKrParUI* group, const char16_t* name) {
+    HevKrRefPtr<HevKrParUIValue> value = FindValue(group, name);
+    if (!value) {
         return nullptr;
     }
     m_actions.emplace_back(std::u16string(name), value);
@@ -74,11 +85,19 @@ void RynUIManagerListSupport::DropRowsBeyond(int rowCount) {
     }
 }
 
-void RynUIManagerListSupport::WriteNames(const std::vector<HevKrWString>& names) {
-    if (m_nameList) {
-        m_nameList->SetWStrings(names);
-        m_nameList->PublishModify();
+void RynUIManagerListSupport::WriteNames(const std::vector<HevKrWString>& names, NamesWrite mode) {
+    if (!m_nameList) {
+        return;
     }
+    if (mode == NamesWrite::Forced) {
+        m_nameList->SetWStrings(names, 0, true);
+    } else {
+        m_nameList->SetWStrings(names);
+    }
+    if (mode == NamesWrite::Always) {
+        m_nameList->SetModifiedFlag(true);
+    }
+    m_nameList->PublishModify();
 }
 
 void RynUIManagerListSupport::FlipModification() {
@@ -115,11 +134,7 @@ void RynUIManagerListSupport::SetActionsEnabled(HevKrParUI* group,
 
 HevKrRefPtr<HevKrParBase> RynUIManagerListSupport::FindChangedParameter(HevKrParUI* group, bool changed,
                                                                         int idOrCode) {
-    HevKrRefPtr<HevKrParBase> parameter;
-    if (group != nullptr && changed && idOrCode >= 0) {
-        group->FindById(idOrCode, parameter, -1);
-    }
-    return parameter;
+    return RynFindChangedParameter(group, changed, idOrCode);
 }
 
 bool RynUIManagerListSupport::IsNamed(const HevKrParBase* parameter, const char16_t* name) {

@@ -41,6 +41,9 @@ public:
     // A bool action value (kind 0, new ids, no tool or topology attributes)
     // added to the group and held; null when the group refuses it.
     HevKrParUIValue* AddAction(HevKrParUI* group, const char16_t* name);
+    // An action value the group holds already (one linked from the
+    // operator) held as an action; null when the group has no such value.
+    HevKrParUIValue* HoldAction(HevKrParUI* group, const char16_t* name);
     // Looks up and holds the contract values of the group.
     void Attach(HevKrParUI* group);
     // Releases every held value (the controller's destructor).
@@ -66,9 +69,16 @@ public:
     }
     // A row not below the row count becomes -1 (both rows).
     void DropRowsBeyond(int rowCount);
+    // Whether the row designates one of rowCount rows.
+    static bool IsRowOf(int row, int rowCount) { return row >= 0 && row < rowCount; }
 
+    // How the name column's write is published: only when the names
+    // changed; always (the modification published even for equal names);
+    // or forced (a forced set, which also reaches the linked operator value
+    // for equal names).
+    enum class NamesWrite { IfChanged, Always, Forced };
     // The names written into the name column and its change published.
-    void WriteNames(const std::vector<HevKrWString>& names);
+    void WriteNames(const std::vector<HevKrWString>& names, NamesWrite mode = NamesWrite::IfChanged);
     // The modification toggle inverted and published: the dialog reloads.
     void FlipModification();
 

@@ -97,15 +97,11 @@ RynUIMaterialEditorCtrl::RynUIMaterialEditorCtrl(HevKrParList* operatorList) {
     const auto selection = [group](const char16_t* name) {
         return HevKrRefPtr<HevKrParUISelInfo>(dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(MatCtrlW(name)).Get()));
     };
-    m_modification = value(u"MaterialTableModification");
-    m_names = value(u"MaterialNameList");
+    m_list.Attach(group);
     m_icons = value(u"MaterialIconList");
-    m_explicit = value(u"ExplicitObject");
-    m_working = value(u"WorkingObject");
-    m_add = value(u"AddExtMaterial");
-    m_assign = value(u"AssignMaterial");
-    m_replace = value(u"ReplaceMaterial");
-    m_delete = value(u"DeleteMaterial");
+    for (const char16_t* action : {u"AddExtMaterial", u"AssignMaterial", u"ReplaceMaterial", u"DeleteMaterial"}) {
+        m_list.HoldAction(group, action);
+    }
     m_assignInput = selection(u"SelectMaterialReference");
     m_replaceInput = selection(u"SelectMaterialReplaceReference");
 
@@ -137,10 +133,8 @@ RynUIMaterialEditorCtrl::RynUIMaterialEditorCtrl(HevKrParList* operatorList) {
 }
 
 RynUIMaterialEditorCtrl::~RynUIMaterialEditorCtrl() {
-    for (HevKrRefPtr<HevKrParUIValue>* held : {&m_modification, &m_names, &m_icons, &m_explicit, &m_working, &m_add,
-                                               &m_assign, &m_replace, &m_delete}) {
-        held->Reset();
-    }
+    m_list.Release();
+    m_icons.Reset();
     m_assignInput.Reset();
     m_replaceInput.Reset();
 }
@@ -165,11 +159,7 @@ void RynUIMaterialEditorCtrl::OnParameterChanged(bool changed, int idOrCode) {
         group->SetOkEnabled(true, false);
         return;
     }
-    if (idOrCode < 0 || !changed) {
-        return;
-    }
-    HevKrRefPtr<HevKrParBase> parameter;
-    group->FindById(idOrCode, parameter, -1);
+    const HevKrRefPtr<HevKrParBase> parameter = RynUIManagerListSupport::FindChangedParameter(group, changed, idOrCode);
     if (!parameter) {
         return;
     }
@@ -179,10 +169,10 @@ void RynUIMaterialEditorCtrl::OnParameterChanged(bool changed, int idOrCode) {
     RynMaterialEditorOperator* op = Operator();
     HevKrRefPtr<HevKrBuildOperator> heldOp(op);
     if (is(u"ExplicitObject")) {
-        if (op != nullptr && m_explicit) {
-            op->SetCurrentMaterial(m_explicit->GetInt());
+        if (op != nullptr && m_list.ExplicitValue() != nullptr) {
+            op->SetCurrentMaterial(m_list.GetExplicitRow());
         }
-        ListUpdateEnabled();
+        UpdateActionStates();
     } else if (is(u"AddExtMaterial")) {
         addExtMaterial();
     } else if (is(u"AssignMaterial")) {
@@ -238,14 +228,15 @@ void RynUIMaterialEditorCtrl::RefreshMaterials() {
     HevKrRefPtr<HevKrBuildOperator> held(op);
     const int current = op->GetCurrentMaterialIndex();
     RefreshMaterialNames(true);
-    if (m_explicit) {
+    if (HevKrParUIValue* explicitRow = m_list.ExplicitValue()) {
         // Without a document the manager still names its last current
         // entry, but the list is empty: no row is selected then.
-        const int rows = m_names ? static_cast<int>(m_names->GetWStrings().size()) : 0;
-        m_explicit->SetInt(current >= 0 && current < rows ? current : -1);
-        m_explicit->PublishAttributeChanges();
+        const HevKrParUIValue* names = m_list.NameListValue();
+        const int rows = names != nullptr ? static_cast<int>(names->GetWStrings().size()) : 0;
+        explicitRow->SetInt(RynUIManagerListSupport::IsRowOf(current, rows) ? current : -1);
+        explicitRow->PublishAttributeChanges();
     }
-    ListUpdateEnabled();
+    UpdateActionStates();
 }
 
 void RynUIMaterialEditorCtrl::RefreshMaterialNames(bool reload) {
@@ -256,38 +247,19 @@ void RynUIMaterialEditorCtrl::RefreshMaterialNames(bool reload) {
     HevKrRefPtr<HevKrBuildOperator> held(op);
     std::vector<HevKrWString> names;
     op->GetMaterialNames(names, reload);
-    if (m_names) {
-        m_names->SetWStrings(names, 0, true);
-        m_names->PublishModify();
-    }
-    if (m_explicit) {
-        const int current = names.empty() ? -1 : op->GetCurrentMaterialIndex();
-        m_explicit->SetInt(current);
-    }
-    ListFlipModification();
+    m_list.WriteNames(names, RynUIManagerListSupport::NamesWrite::Forced);
+    m_list.SetExplicitRow(names.empty() ? -1 : op->GetCurrentMaterialIndex());
+    m_list.FlipModification();
 }
 
-void RynUIMaterialEditorCtrl::ListFlipModification() {
-    if (!m_modification) {
-        return;
-    }
-    m_modification->SetBool(!m_modification->GetBool());
-    m_modification->PublishModify();
-}
-
-void RynUIMaterialEditorCtrl::ListUpdateEnabled() {
+void RynUIMaterialEditorCtrl::UpdateActionStates() {
     HevKrParUI* group = Group();
     if (group == nullptr) {
         return;
     }
-    const bool row = m_explicit && m_explicit->GetInt() >= 0;
-    for (HevKrParUIValue* action : {m_assign.Get(), m_replace.Get(), m_delete.Get()}) {
-        if (action != nullptr) {
-            action->SetEnabled(row, false);
-        }
-    }
     HevKrRefPtr<HevKrParUI> hold(group);
-    group->PublishAttributeChanges();
+    const bool hasRow = m_list.GetExplicitRow() >= 0;
+    m_list.SetActionsEnabled(group, {{u"AssignMaterial", hasRow}, {u"ReplaceMaterial", hasRow}, {u"DeleteMaterial", hasRow}});
 }
 
 void RynUIMaterialEditorCtrl::addExtMaterial() {

@@ -12,6 +12,7 @@
 
 #include "interaction/commands/HevKrUIControl.h"
 #include "interaction/controllers/RynLookedUpName.h"
+#include "interaction/controllers/RynUIManagerListSupport.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 
 class HevKrParUISelInfo;
@@ -54,22 +55,13 @@ private:
     void PrepareMaterialChange();
     RynMaterialEditorOperator* Operator() const;
 
-    // ---- steps of the manager list protocol, kept here until the managers
-    // share one support for them ----
-    // Inverts the table toggle and publishes it, so the dialog reloads.
-    void ListFlipModification();
     // The row actions are enabled exactly when a row is selected.
-    void ListUpdateEnabled();
+    void UpdateActionStates();
 
-    HevKrRefPtr<HevKrParUIValue> m_modification;
-    HevKrRefPtr<HevKrParUIValue> m_names;
+    // The name column is "MaterialNameList", the table toggle
+    // "MaterialTableModification"; the actions are the operator's values.
+    RynUIManagerListSupport m_list{{u"MaterialNameList", u"MaterialTableModification"}};
     HevKrRefPtr<HevKrParUIValue> m_icons;
-    HevKrRefPtr<HevKrParUIValue> m_explicit;
-    HevKrRefPtr<HevKrParUIValue> m_working;
-    HevKrRefPtr<HevKrParUIValue> m_add;
-    HevKrRefPtr<HevKrParUIValue> m_assign;
-    HevKrRefPtr<HevKrParUIValue> m_replace;
-    HevKrRefPtr<HevKrParUIValue> m_delete;
     HevKrRefPtr<HevKrParUISelInfo> m_assignInput;
     HevKrRefPtr<HevKrParUISelInfo> m_replaceInput;
 };

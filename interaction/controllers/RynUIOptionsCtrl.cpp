@@ -238,12 +238,7 @@ RynUIOptionsCtrl::RynUIOptionsCtrl(HevKrParList* operatorList) {
     AddValue(u"ImportAction", HevKrParKindBool);
     AddValue(u"ExportAction", HevKrParKindBool);
     // 5. The colour tables, with their synchronisers.
-    CreateUIColors();
-    CreateSelectionColors();
-    CreateDisplayColors();
-    CreateFeatureColors();
-    CreateUpdateColors();
-    CreateAnalysesColors();
+    CreateColorTables();
     // 6. Radial menus, offered commands, keyboard.
     AddValue(u"RadialMenuCommands", HevKrParKindStdStrings);
     HevKrRefPtr<HevKrParUIValue> number = AddValue(u"RadialMenuNumber", HevKrParKindInt);

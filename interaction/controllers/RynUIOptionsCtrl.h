@@ -122,6 +122,9 @@ public:
     // The 57 key names in key order.
     static const std::vector<const char*>& GetFunctionKeyNames();
     HevKrWString GetFunctionKeyListName() const;
+    // The value of the selected modifier's command list, its name in
+    // listName; null when there is none.
+    HevKrParUIValue* FunctionKeyList(HevKrWString& listName) const;
     void LoadFunctionKeyCommands();
     void StoreFunctionKeyCommands();
     void EnableFunctionKeys();
@@ -134,12 +137,7 @@ public:
     void RestoreRadialMenuDefaults();
 
     // ---- colour tables
-    void CreateUIColors();
-    void CreateSelectionColors();
-    void CreateDisplayColors();
-    void CreateFeatureColors();
-    void CreateUpdateColors();
-    void CreateAnalysesColors();
+    void CreateColorTables();
     void CreateColorTable(const HevKrWString& tableName, std::vector<ColorEntry> entries);
     void CreateColorSynchronizers(std::vector<ColorEntry>& entries);
     void StoreColorTable(std::vector<ColorEntry> entries, const HevKrRefPtr<HevKrParUIValue>& values,

@@ -15,6 +15,13 @@ struct OptColorRow {
     const char16_t* globalName;
 };
 
+// A table of the page: its name and rows (an aggregate, so that the rows
+// live as long as the table).
+struct OptColorTable {
+    const char16_t* name;
+    std::initializer_list<OptColorRow> rows;
+};
+
 std::vector<RynUIOptionsCtrl::ColorEntry> OptColorEntries(std::initializer_list<OptColorRow> rows) {
     std::vector<RynUIOptionsCtrl::ColorEntry> entries;
     for (const OptColorRow& row : rows) {
@@ -44,60 +51,57 @@ int RynUIOptionsCtrl::PackColor(const std::vector<std::int32_t>& rgb) {
     return (rgb[0] & 255) * 65536 + (rgb[1] & 255) * 256 + (rgb[2] & 255);
 }
 
-void RynUIOptionsCtrl::CreateUIColors() {
-    CreateColorTable(RynOptionsSupport::W(u"UI"), OptColorEntries({
-                                   {"Background Wireframe", u"ColorBackgroundWireFrame", u"GlobalColorBackgroundWireFrame"},
-                                   {"Background Shading", u"ColorBackgroundShading", u"GlobalColorBackgroundShading"},
-                                   {"Control Points", u"ColorControlPoints", u"GlobalColorControlPoints"},
-                               }));
-}
-
-void RynUIOptionsCtrl::CreateSelectionColors() {
-    CreateColorTable(RynOptionsSupport::W(u"Selection"), OptColorEntries({
-                                          {"Input", u"ColorInput", u"GlobalColorInput"},
-                                          {"2nd Input", u"Color2ndInput", u"GlobalColor2ndInput"},
-                                          {"3rd Input", u"Color3rdInput", u"GlobalColor3rdInput"},
-                                      }));
-}
-
-void RynUIOptionsCtrl::CreateDisplayColors() {
-    CreateColorTable(RynOptionsSupport::W(u"Display"), OptColorEntries({
-                                        {"Curves", u"ColorCurves", u"GlobalColorCurves"},
-                                        {"Bezier Surfaces", u"ColorBezierSurfaces", u"GlobalColorBezierSurfaces"},
-                                        {"NURBS Surfaces", u"ColorNURBSSurfaces", u"GlobalColorNURBSSurfaces"},
-                                        {"Faces", u"ColorFaces", u"GlobalColorFaces"},
-                                        {"Joins", u"ColorJoins", u"GlobalColorJoins"},
-                                        {"Meshes", u"ColorMeshes", u"GlobalColorMeshes"},
-                                        {"CVs", u"ColorCVs", u"GlobalColorCVs"},
-                                    }));
-}
-
-void RynUIOptionsCtrl::CreateFeatureColors() {
-    CreateColorTable(RynOptionsSupport::W(u"Feature"), OptColorEntries({
-                                        {"Features", u"ColorFeature", u"GlobalColorFeature"},
-                                        {"Morphing", u"ColorMorphing", u"GlobalColorMorphing"},
-                                    }));
-}
-
-void RynUIOptionsCtrl::CreateUpdateColors() {
-    CreateColorTable(RynOptionsSupport::W(u"Update"), OptColorEntries({
-                                       {"Alert 1st Level", u"ColorUpdateLevel1", u"GlobalColorUpdateLevel1"},
-                                       {"Alert All", u"ColorUpdateAll", u"GlobalColorUpdateAll"},
-                                       {"Failed", u"ColorUpdateFailed", u"GlobalColorUpdateFailed"},
-                                   }));
-}
-
-void RynUIOptionsCtrl::CreateAnalysesColors() {
-    CreateColorTable(RynOptionsSupport::W(u"Analyses"), OptColorEntries({
-                                         {"Sections", u"ColorSections", u"GlobalColorSections"},
-                                         {"Sections on Meshes", u"ColorSectionsMesh", u"GlobalColorSectionsMesh"},
-                                         {"Curvatures", u"ColorCurvatures", u"GlobalColorCurvatures"},
-                                         {"Splitlines", u"ColorSplitlines", u"GlobalColorSplitlines"},
-                                         {"Inflections", u"ColorInflections", u"GlobalColorInflections"},
-                                         {"Reflections", u"ColorReflections", u"GlobalColorReflections"},
-                                         {"Deviations", u"ColorDeviation", u"GlobalColorDeviation"},
-                                         {"Distances", u"ColorDistances", u"GlobalColorDistances"},
-                                     }));
+void RynUIOptionsCtrl::CreateColorTables() {
+    // The tables in the order the colour page shows them.
+    const OptColorTable tables[] = {
+        {u"UI",
+         {
+             {"Background Wireframe", u"ColorBackgroundWireFrame", u"GlobalColorBackgroundWireFrame"},
+             {"Background Shading", u"ColorBackgroundShading", u"GlobalColorBackgroundShading"},
+             {"Control Points", u"ColorControlPoints", u"GlobalColorControlPoints"},
+         }},
+        {u"Selection",
+         {
+             {"Input", u"ColorInput", u"GlobalColorInput"},
+             {"2nd Input", u"Color2ndInput", u"GlobalColor2ndInput"},
+             {"3rd Input", u"Color3rdInput", u"GlobalColor3rdInput"},
+         }},
+        {u"Display",
+         {
+             {"Curves", u"ColorCurves", u"GlobalColorCurves"},
+             {"Bezier Surfaces", u"ColorBezierSurfaces", u"GlobalColorBezierSurfaces"},
+             {"NURBS Surfaces", u"ColorNURBSSurfaces", u"GlobalColorNURBSSurfaces"},
+             {"Faces", u"ColorFaces", u"GlobalColorFaces"},
+             {"Joins", u"ColorJoins", u"GlobalColorJoins"},
+             {"Meshes", u"ColorMeshes", u"GlobalColorMeshes"},
+             {"CVs", u"ColorCVs", u"GlobalColorCVs"},
+         }},
+        {u"Feature",
+         {
+             {"Features", u"ColorFeature", u"GlobalColorFeature"},
+             {"Morphing", u"ColorMorphing", u"GlobalColorMorphing"},
+         }},
+        {u"Update",
+         {
+             {"Alert 1st Level", u"ColorUpdateLevel1", u"GlobalColorUpdateLevel1"},
+             {"Alert All", u"ColorUpdateAll", u"GlobalColorUpdateAll"},
+             {"Failed", u"ColorUpdateFailed", u"GlobalColorUpdateFailed"},
+         }},
+        {u"Analyses",
+         {
+             {"Sections", u"ColorSections", u"GlobalColorSections"},
+             {"Sections on Meshes", u"ColorSectionsMesh", u"GlobalColorSectionsMesh"},
+             {"Curvatures", u"ColorCurvatures", u"GlobalColorCurvatures"},
+             {"Splitlines", u"ColorSplitlines", u"GlobalColorSplitlines"},
+             {"Inflections", u"ColorInflections", u"GlobalColorInflections"},
+             {"Reflections", u"ColorReflections", u"GlobalColorReflections"},
+             {"Deviations", u"ColorDeviation", u"GlobalColorDeviation"},
+             {"Distances", u"ColorDistances", u"GlobalColorDistances"},
+         }},
+    };
+    for (const OptColorTable& table : tables) {
+        CreateColorTable(RynOptionsSupport::W(table.name), OptColorEntries(table.rows));
+    }
 }
 
 void RynUIOptionsCtrl::CreateColorTable(const HevKrWString& tableName, std::vector<ColorEntry> entries) {

@@ -85,12 +85,14 @@ HevKrWString RynUIOptionsCtrl::GetFunctionKeyListName() const {
     return OptListName(Group()->GetInt(RynOptionsSupport::W(u"FunctionKeyModifier")));
 }
 
+HevKrParUIValue* RynUIOptionsCtrl::FunctionKeyList(HevKrWString& listName) const {
+    listName = GetFunctionKeyListName();
+    return listName.GetLength() > 0 ? Value(listName) : nullptr;
+}
+
 void RynUIOptionsCtrl::LoadFunctionKeyCommands() {
-    const HevKrWString listName = GetFunctionKeyListName();
-    if (listName.GetLength() == 0) {
-        return;
-    }
-    HevKrParUIValue* list = Value(listName);
+    HevKrWString listName;
+    HevKrParUIValue* list = FunctionKeyList(listName);
     if (list == nullptr) {
         return;
     }
@@ -109,11 +111,8 @@ void RynUIOptionsCtrl::StoreFunctionKeyCommands() {
     for (int i = 0; i < kOptKeyCount; ++i) {
         commands.push_back(Group()->GetString(OptKeyValueName(i)));
     }
-    const HevKrWString listName = GetFunctionKeyListName();
-    if (listName.GetLength() == 0) {
-        return;
-    }
-    HevKrParUIValue* list = Value(listName);
+    HevKrWString listName;
+    HevKrParUIValue* list = FunctionKeyList(listName);
     if (list == nullptr) {
         return;
     }

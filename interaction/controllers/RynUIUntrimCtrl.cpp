@@ -1,4 +1,5 @@
 #include "interaction/controllers/RynUIUntrimCtrl.h"
+#include "interaction/controllers/RynChangedParameter.h"
 
 #include <iterator>
 
@@ -48,11 +49,7 @@ void RynUIUntrimCtrl::OnParameterChanged(bool changed, int idOrCode) {
         group->SetOkEnabled(valid, false);
         return;
     }
-    if (idOrCode < 0 || !changed) {
-        return;
-    }
-    HevKrRefPtr<HevKrParBase> parameter;
-    group->FindById(idOrCode, parameter, -1);
+    const HevKrRefPtr<HevKrParBase> parameter = RynFindChangedParameter(group, changed, idOrCode);
     if (!parameter) {
         return;
     }

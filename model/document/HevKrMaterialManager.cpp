@@ -391,7 +391,7 @@ int HevKrMaterialManagerImpl::PositionOfEqual(const CRhinoDoc& doc, const ON_Mat
 int HevKrMaterialManagerImpl::AddMaterialFromFile(const HevKrWString& path) {
     CRhinoDoc* doc = RhinoApp().ActiveDoc();
     if (doc == nullptr) {
-        return GetCount() - 1;
+        return -1;
     }
     Refresh(*doc);
     const std::string utf8 = ToUtf8StdString(path);
@@ -412,15 +412,15 @@ int HevKrMaterialManagerImpl::AddMaterialFromFile(const HevKrWString& path) {
         material.SetTransparency(transparency);
         material.SetReflectivity(reflectivity);
         if (!FindEqual(*doc, material).empty()) {
-            const int position = PositionOfEqual(*doc, material);
-            return position >= 0 ? position : GetCount() - 1;
+            return PositionOfEqual(*doc, material);
         }
         // The table refuses values out of range (NaN, a negative shine...):
         // nothing is added then.
         const int index = AddOwnMaterial(*doc, material);
-        if (index >= 0) {
-            m_list.push_back(index);
+        if (index < 0) {
+            return -1;
         }
+        m_list.push_back(index);
         return GetCount() - 1;
     }
     const std::u16string wide = path.ToStdWString();
@@ -431,9 +431,10 @@ int HevKrMaterialManagerImpl::AddMaterialFromFile(const HevKrWString& path) {
         const int index = doc->MaterialTable().AddMaterial(material, false);
         if (index >= 0) {
             m_list.push_back(index);
+            return GetCount() - 1;
         }
     }
-    return GetCount() - 1;
+    return -1;
 }
 
 // ---------------------------------------------------------------- facade

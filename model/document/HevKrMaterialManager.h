@@ -66,8 +66,10 @@ class HevKrMaterialManagerImpl : public HevKrBaseUnknown {
     // Adds the material a material file defines (the host's render-content
     // loader is asked for files the reader does not understand) unless the
     // document holds one that looks the same. Answers the position of the
-    // added entry, of the entry looking like the file's material when
-    // nothing was added, else the last position (-1 for an empty list).
+    // added entry, or of the listed entry looking like the file's material;
+    // -1 when nothing was added and none is listed (no active document, a
+    // file unreadable, empty, cut short or refused by the table), so that a
+    // caller making the answer current keeps its current entry.
     int AddMaterialFromFile(const HevKrWString& path);
 
     // Table indices of the presets "Blue Metal" and "Clay"; -1 until made.

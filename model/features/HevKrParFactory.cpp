@@ -52,10 +52,11 @@ bool HevKrParFactory::RegisterTemplate(const HevKrRefPtr<HevKrParList>& list) {
 }
 
 bool HevKrParFactory::CreateFromFeatureTemplate(const HevKrWString& type, const TemplateFill& fill,
-                                                HevKrRefPtr<HevKrParList>& out, const HevKrWString& className) {
+                                                HevKrRefPtr<HevKrParList>& out, const HevKrWString& className,
+                                                int persistMode) {
     if (!HasTemplate(type)) {
         HevKrRefPtr<HevKrParList> list;
-        CreateList(list, type, 1, type, className);
+        CreateList(list, type, persistMode, type, className);
         if (list) {
             if (fill) {
                 fill(*this, list);

@@ -45,11 +45,13 @@ class HevKrParFactory : public HevKrEventSubscriber {
     bool CreateFromTemplate(const HevKrWString& name, HevKrRefPtr<HevKrParList>& out);
     // A build operator's list: out becomes a copy of the template of the
     // feature type, which is made on first use as a list of that type
-    // (stored with the feature, root class className), filled by fill and
-    // then registered. False, out cleared, when no copy can be made.
+    // (stored with the feature unless persistMode says otherwise, root class
+    // className), filled by fill and then registered. False, out cleared,
+    // when no copy can be made.
     using TemplateFill = std::function<void(HevKrParFactory&, const HevKrRefPtr<HevKrParList>&)>;
     bool CreateFromFeatureTemplate(const HevKrWString& type, const TemplateFill& fill, HevKrRefPtr<HevKrParList>& out,
-                                   const HevKrWString& className = HevKrWString(u"HevKrFeature"));
+                                   const HevKrWString& className = HevKrWString(u"HevKrFeature"),
+                                   int persistMode = 1);
     // Walk in key order through the factory's cursor; empty at the end or on
     // an empty registry.
     HevKrRefPtr<HevKrParList> FirstTemplate();

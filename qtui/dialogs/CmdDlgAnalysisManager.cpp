@@ -1,9 +1,6 @@
 #include "qtui/dialogs/CmdDlgAnalysisManager.h"
 
 #include <QCoreApplication>
-
-#include <algorithm>
-
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTreeView>
@@ -11,7 +8,9 @@
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
+#include "qtui/dialogs/CmdDlgManagerTable.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
+#include "qtui/dialogs/ColumnDelegateIcons.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
 #include "qtui/widgets/ParUiTableModel.h"
 #include "qtui/widgets/ZorCommandButtons.h"
@@ -38,20 +37,14 @@ public:
         if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgAnalysisManager"));
         form->resize(257, 143);
         verticalLayout = cmdDlgNamed(new QVBoxLayout(form), "verticalLayout");
-        treeView = cmdDlgNamed(new QTreeView(form), "treeView");
-        treeView->setIndentation(0);
-        verticalLayout->addWidget(treeView);
+        treeView = addCmdDlgManagerTree(form, verticalLayout);
         checkButtonSameType = cmdDlgNamed(new ZorCheckButton(form), "checkButtonSameType");
         cmdDlgPolicy(checkButtonSameType, QSizePolicy::Minimum, QSizePolicy::Expanding);
         verticalLayout->addWidget(checkButtonSameType);
-        horizontalLayout = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout");
-        pushButtonEdit = cmdDlgNamed(new ZorPushButton(form), "pushButtonEdit");
-        horizontalLayout->addWidget(pushButtonEdit);
-        pushButtonShowHide = cmdDlgNamed(new ZorPushButton(form), "pushButtonShowHide");
-        horizontalLayout->addWidget(pushButtonShowHide);
-        pushButtonDelete = cmdDlgNamed(new ZorPushButton(form), "pushButtonDelete");
-        horizontalLayout->addWidget(pushButtonDelete);
-        verticalLayout->addLayout(horizontalLayout);
+        horizontalLayout = addCmdDlgButtonRow(form, verticalLayout, "horizontalLayout",
+                                              {{&pushButtonEdit, "pushButtonEdit"},
+                                               {&pushButtonShowHide, "pushButtonShowHide"},
+                                               {&pushButtonDelete, "pushButtonDelete"}});
 
         finishCmdDlgForm(*this, form);
     }
@@ -73,11 +66,7 @@ CmdDlgAnalysisManager::CmdDlgAnalysisManager(const HevKrUiDlgDescription* descri
                                              HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgAnalysisManagerForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgAnalysisManagerForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
@@ -86,9 +75,12 @@ CmdDlgAnalysisManager::CmdDlgAnalysisManager(const HevKrUiDlgDescription* descri
     const auto tr = [](const char* text) { return QCoreApplication::translate("CmdDlgAnalysisManager", text); };
 
     // 1. The delegates: the visibility column shows the show and hide icons
-    // and a click flips it; the colour column opens the colour chooser.
-    auto* visibleDelegate = new ColumnDelegateBoolIcon(cmdDlgFormIcon(":/icons/general/show.svg"),
-                                                       cmdDlgFormIcon(":/icons/general/hide.svg"), this);
+    // and a click flips it; the type column shows the command icon of the
+    // type and takes no clicks; the colour column opens the colour chooser.
+    auto* visibleDelegate = newShowHideColumnDelegate(this);
+    auto* typeDelegate = new ColumnDelegatePathIcon(this);
+    typeDelegate->prefix = QStringLiteral(":/icons/commands/");
+    typeDelegate->suffix = QStringLiteral(".svg");
     auto* colorDelegate = new ColumnDelegateColor(this);
 
     // A missing table parameter is reported but leaves the table usable: its
@@ -96,39 +88,22 @@ CmdDlgAnalysisManager::CmdDlgAnalysisManager(const HevKrUiDlgDescription* descri
     // 2. The table over the four list parameters; the name column is the
     // activation column (a double click edits the analysis).
     m_model = new ParUiTableModel(this);
-    ParUiTableModel::Column& names = m_model->addColumn(find.value(u"ObjectNameList", K::Any, {}));
-    names.title = tr("Analysis");
-    names.togglesEdit = true;
-    // The type column shows the type as text and takes no edits.
-    ParUiTableModel::Column& types = m_model->addColumn(find.value(u"ObjectTypeList", K::Any, {}));
-    types.title = tr("Type");
-    types.editable = false;
-    ParUiTableModel::Column& colors = m_model->addColumn(find.value(u"ObjectColorList", K::IntVector, {}));
-    colors.title = tr("Color");
-    ParUiTableModel::Column& visible = m_model->addColumn(find.value(u"ObjectVisibleList", K::Any, {}));
-    visible.title = tr("Visible");
+    addCmdDlgListColumn(*m_model, find, u"ObjectNameList", K::Any, tr("Analysis"), nullptr).togglesEdit = true;
+    // The type column takes no edits, from the delegate or the view.
+    addCmdDlgListColumn(*m_model, find, u"ObjectTypeList", K::Any, tr("Type"), nullptr).editable = false;
+    addCmdDlgListColumn(*m_model, find, u"ObjectColorList", K::IntVector, tr("Color"), nullptr);
+    addCmdDlgListColumn(*m_model, find, u"ObjectVisibleList", K::Any, tr("Visible"), nullptr);
 
     // 3. Columns 1 to 3 get their delegates; the names keep the view's.
+    f.treeView->setItemDelegateForColumn(1, typeDelegate);
     f.treeView->setItemDelegateForColumn(2, colorDelegate);
     f.treeView->setItemDelegateForColumn(3, visibleDelegate);
 
     // 4. Refresh, the edited row, the selected row and the edit toggle.
-    m_model->watchListModification(find.value(u"ListModification", K::Bool, {}));
-    m_model->setWorkingRowParameter(find.value(u"WorkingObject", K::Int, {}));
-    m_model->setSingleRowSelection(find.value(u"ExplicitObject", K::Int, {}));
-    m_model->setEditParameter(find.value(u"EditObject", K::Bool, {}));
-    m_model->attachToView(f.treeView);
+    linkCmdDlgManagerTable(*m_model, find, f.treeView, u"ListModification", u"EditObject", nullptr);
 
     // 5. The header: the name column stretches, the others keep 25 pixels.
-    QHeaderView* header = f.treeView->header();
-    header->setStretchLastSection(false);
-    // The style's minimum would widen the narrow columns.
-    header->setMinimumSectionSize(std::min(header->minimumSectionSize(), 25));
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int section = 1; section < 4; ++section) {
-        header->setSectionResizeMode(section, QHeaderView::Fixed);
-        header->resizeSection(section, 25);
-    }
+    setCmdDlgManagerHeader(f.treeView->header(), QHeaderView::Fixed);
 
     // 6. The switch, then the three buttons.
     bind.check(u"SameType", f.checkButtonSameType);

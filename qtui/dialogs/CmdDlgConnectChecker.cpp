@@ -158,11 +158,7 @@ CmdDlgConnectChecker::CmdDlgConnectChecker(const HevKrUiDlgDescription* descript
                                            HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgConnectCheckerForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgConnectCheckerForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

@@ -157,11 +157,7 @@ CmdDlgCurvature::CmdDlgCurvature(const HevKrUiDlgDescription* description, HevKr
                                  QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgCurvatureForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgCurvatureForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

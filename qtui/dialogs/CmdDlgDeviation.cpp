@@ -114,11 +114,7 @@ CmdDlgDeviation::CmdDlgDeviation(const HevKrUiDlgDescription* description, HevKr
                                  QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgDeviationForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgDeviationForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

@@ -8,11 +8,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <algorithm>
-
 #include "qtui/dialogs/CmdDlgFormCommon.h"
-#include "qtui/dialogs/CmdDlgManagerVisibleDelegate.h"
+#include "qtui/dialogs/CmdDlgManagerTable.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
+#include "qtui/dialogs/ColumnDelegateIcons.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
 #include "qtui/widgets/ParUiTableModel.h"
 #include "qtui/widgets/ZorCommandButtons.h"
@@ -42,9 +41,7 @@ public:
         if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgDisplayLists"));
         form->resize(217, 251);
         verticalLayout = cmdDlgNamed(new QVBoxLayout(form), "verticalLayout");
-        treeView = cmdDlgNamed(new QTreeView(form), "treeView");
-        treeView->setIndentation(0);
-        verticalLayout->addWidget(treeView);
+        treeView = addCmdDlgManagerTree(form, verticalLayout);
         gridLayout = cmdDlgNamed(new QGridLayout(), "gridLayout");
         // Grid row 0 stays empty.
         pushButtonNew = cmdDlgNamed(new ZorPushButton(form), "pushButtonNew");
@@ -87,11 +84,7 @@ CmdDlgDisplayLists::CmdDlgDisplayLists(const HevKrUiDlgDescription* description,
                                        HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgDisplayListsForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgParameterLookup find(objectName(), description);
     CmdDlgDisplayListsForm& f = *m_form;
@@ -100,37 +93,15 @@ CmdDlgDisplayLists::CmdDlgDisplayLists(const HevKrUiDlgDescription* description,
     // The active list's row is drawn bold and underlined.
     auto* names = new ColumnDelegateText(this);
     names->setCurrentRowParameter(find.value(u"CurrentDisplyListIndex", CmdDlgKind::Int, {}));
-    auto* shown = new CmdDlgManagerVisibleDelegate(this);
-    shown->setIcon(1, QIcon(QStringLiteral(":/icons/general/show.svg")));
-    shown->setIcon(0, QIcon(QStringLiteral(":/icons/general/hide.svg")));
+    auto* shown = newShowHideColumnDelegate(this);
 
     m_model = new ParUiTableModel(this);
-    if (HevKrParUIValue* list = find.value(u"ObjectNameList", CmdDlgKind::Any, {f.treeView})) {
-        ParUiTableModel::Column& column = m_model->addColumn(list);
-        column.title = tr("List");
-        column.togglesEdit = true;
-    }
-    if (HevKrParUIValue* list = find.value(u"ObjectVisibleList", CmdDlgKind::Any, {f.treeView})) {
-        ParUiTableModel::Column& column = m_model->addColumn(list);
-        column.title = tr("Visible");
-    }
+    addCmdDlgListColumn(*m_model, find, u"ObjectNameList", CmdDlgKind::Any, tr("List"), f.treeView).togglesEdit = true;
+    addCmdDlgListColumn(*m_model, find, u"ObjectVisibleList", CmdDlgKind::Any, tr("Visible"), f.treeView);
     f.treeView->setItemDelegateForColumn(0, names);
     f.treeView->setItemDelegateForColumn(1, shown);
-    m_model->watchListModification(find.value(u"ListModification", CmdDlgKind::Bool, {}));
-    m_model->setWorkingRowParameter(find.value(u"WorkingObject", CmdDlgKind::Int, {}));
-    m_model->setSingleRowSelection(find.value(u"ExplicitObject", CmdDlgKind::Int, {}));
-    m_model->setEditParameter(find.value(u"SetActiveObject", CmdDlgKind::Bool, {}));
-    m_model->attachToView(f.treeView);
-
-    QHeaderView* header = f.treeView->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    // The narrow columns must not be held wider by the style's minimum.
-    header->setMinimumSectionSize(std::min(header->minimumSectionSize(), 25));
-    for (int section = 1; section < header->count(); ++section) {
-        header->setSectionResizeMode(section, QHeaderView::Fixed);
-        header->resizeSection(section, 25);
-    }
+    linkCmdDlgManagerTable(*m_model, find, f.treeView, u"ListModification", u"SetActiveObject", nullptr);
+    setCmdDlgManagerHeader(f.treeView->header(), QHeaderView::Fixed);
 
     CmdDlgBinder bind(find, this);
     bind.click(u"NewObject", f.pushButtonNew);

@@ -45,11 +45,7 @@ CmdDlgDistance::CmdDlgDistance(const HevKrUiDlgDescription* description, HevKrUi
                                QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgDistanceForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgParameterLookup find(objectName(), description);
     CmdDlgBinder(find, this).combo(u"DistanceType", m_form->comboBoxType, {{0, "2 Points"}, {1, "Point + Object"}});

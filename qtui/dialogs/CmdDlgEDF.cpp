@@ -153,11 +153,7 @@ CmdDlgExportEDF::CmdDlgExportEDF(const HevKrUiDlgDescription* description, HevKr
                                  QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgExportEDFForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgExportEDFForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
@@ -209,11 +205,7 @@ CmdDlgImportEDF::CmdDlgImportEDF(const HevKrUiDlgDescription* description, HevKr
                                  QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgImportEDFForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgParameterLookup find(objectName(), description);
     m_form->file.bind(find, this);

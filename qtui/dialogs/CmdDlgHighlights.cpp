@@ -318,11 +318,7 @@ CmdDlgHighlights::CmdDlgHighlights(const HevKrUiDlgDescription* description, Hev
                                    QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgHighlightsForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgHighlightsForm& f = *m_form;
     // 1. The page of each shading type.

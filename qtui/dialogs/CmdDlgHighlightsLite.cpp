@@ -52,11 +52,7 @@ CmdDlgHighlightsLite::CmdDlgHighlightsLite(const HevKrUiDlgDescription* descript
                                            HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgHighlightsLiteForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgParameterLookup find(objectName(), description);
     m_form->stripes.bind(CmdDlgBinder(find, this));

@@ -42,11 +42,7 @@ CmdDlgInflections::CmdDlgInflections(const HevKrUiDlgDescription* description,
                                      HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgInflectionsForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgInflectionsForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
+#include "qtui/dialogs/CmdDlgManagerTable.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
 #include "qtui/widgets/ParUiTableModel.h"
@@ -62,11 +63,7 @@ CmdDlgMaterialEditor::CmdDlgMaterialEditor(const HevKrUiDlgDescription* descript
                                            HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgMaterialEditorForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgMaterialEditorForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
@@ -75,15 +72,10 @@ CmdDlgMaterialEditor::CmdDlgMaterialEditor(const HevKrUiDlgDescription* descript
     // One editable column of names; the model has no toggle parameter, so a
     // double click does nothing.
     m_model = new ParUiTableModel(this);
-    HevKrParUIValue* names = find.value(u"MaterialNameList", K::Any, {f.treeViewMaterials});
-    ParUiTableModel::Column& column = m_model->addColumn(names);
-    column.title = QCoreApplication::translate("CmdDlgMaterialEditor", "Material");
-    m_model->watchListModification(find.value(u"MaterialTableModification", K::Bool, {f.treeViewMaterials}));
-    if (HevKrParUIValue* working = find.value(u"WorkingObject", K::Int, {f.treeViewMaterials}))
-        m_model->setWorkingRowParameter(working);
-    if (HevKrParUIValue* current = find.value(u"ExplicitObject", K::Int, {f.treeViewMaterials}))
-        m_model->setSingleRowSelection(current);
-    m_model->attachToView(f.treeViewMaterials);
+    addCmdDlgListColumn(*m_model, find, u"MaterialNameList", K::Any,
+                        QCoreApplication::translate("CmdDlgMaterialEditor", "Material"), f.treeViewMaterials);
+    linkCmdDlgManagerTable(*m_model, find, f.treeViewMaterials, u"MaterialTableModification", nullptr,
+                           f.treeViewMaterials);
 
     bindClickToToggle(find.value(u"AddExtMaterial", K::Bool, {f.pushButtonAddMaterial}), this,
                       f.pushButtonAddMaterial);

@@ -90,11 +90,7 @@ CmdDlgReflections::CmdDlgReflections(const HevKrUiDlgDescription* description,
                                      HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgReflectionsForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgReflectionsForm& f = *m_form;
     addCmdDlgComboItems(*metaObject(), f.comboBoxLightPlane, {{0, "Front"}, {1, "Side"}, {2, "Top"}, {3, "Plane"}});

@@ -55,11 +55,7 @@ CmdDlgSplitlines::CmdDlgSplitlines(const HevKrUiDlgDescription* description, Hev
                                    QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgSplitlinesForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgSplitlinesForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

@@ -148,11 +148,7 @@ CmdDlgTopology::CmdDlgTopology(const HevKrUiDlgDescription* description, HevKrUi
                                QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgTopologyForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgTopologyForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

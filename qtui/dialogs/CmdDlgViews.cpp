@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
+#include "qtui/dialogs/CmdDlgManagerTable.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
 #include "qtui/widgets/ParUiTableModel.h"
@@ -34,21 +35,12 @@ public:
         if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgViews"));
         form->resize(217, 183);
         verticalLayout = cmdDlgNamed(new QVBoxLayout(form), "verticalLayout");
-        treeView = cmdDlgNamed(new QTreeView(form), "treeView");
-        treeView->setIndentation(0);
-        verticalLayout->addWidget(treeView);
-        horizontalLayout = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout");
-        pushButtonNew = cmdDlgNamed(new ZorPushButton(form), "pushButtonNew");
-        horizontalLayout->addWidget(pushButtonNew);
-        pushButtonApply = cmdDlgNamed(new ZorPushButton(form), "pushButtonApply");
-        horizontalLayout->addWidget(pushButtonApply);
-        verticalLayout->addLayout(horizontalLayout);
-        horizontalLayout_3 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_3");
-        pushButtonSave = cmdDlgNamed(new ZorPushButton(form), "pushButtonSave");
-        horizontalLayout_3->addWidget(pushButtonSave);
-        pushButtonDelete = cmdDlgNamed(new ZorPushButton(form), "pushButtonDelete");
-        horizontalLayout_3->addWidget(pushButtonDelete);
-        verticalLayout->addLayout(horizontalLayout_3);
+        treeView = addCmdDlgManagerTree(form, verticalLayout);
+        horizontalLayout = addCmdDlgButtonRow(form, verticalLayout, "horizontalLayout",
+                                              {{&pushButtonNew, "pushButtonNew"}, {&pushButtonApply, "pushButtonApply"}});
+        horizontalLayout_3 =
+            addCmdDlgButtonRow(form, verticalLayout, "horizontalLayout_3",
+                               {{&pushButtonSave, "pushButtonSave"}, {&pushButtonDelete, "pushButtonDelete"}});
         finishCmdDlgForm(*this, form);
     }
 
@@ -69,29 +61,16 @@ CmdDlgViews::CmdDlgViews(const HevKrUiDlgDescription* description, HevKrUiDlgPre
                          QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new CmdDlgViewsForm)
 {
-    auto* content = new QWidget;
-    content->setObjectName(QString::fromLatin1(metaObject()->className()));
-    m_form->setupUi(content);
-    setContentWidget(content);
-    collectTreeViews(content);
+    setUpContent(*m_form);
 
     CmdDlgParameterLookup find(objectName(), description);
     CmdDlgViewsForm& f = *m_form;
     m_model = new ParUiTableModel(this);
-    if (HevKrParUIValue* list = find.value(u"ObjectNameList", CmdDlgKind::Any, {f.treeView})) {
-        ParUiTableModel::Column& column = m_model->addColumn(list);
-        column.title = QCoreApplication::translate("CmdDlgViews", "View");
-        column.togglesEdit = true;
-    }
-    m_model->watchListModification(find.value(u"ListModification", CmdDlgKind::Bool, {}));
-    m_model->setWorkingRowParameter(find.value(u"WorkingObject", CmdDlgKind::Int, {}));
-    m_model->setSingleRowSelection(find.value(u"ExplicitObject", CmdDlgKind::Int, {}));
-    m_model->setEditParameter(find.value(u"ApplyObject", CmdDlgKind::Bool, {}));
-    m_model->attachToView(f.treeView);
-
-    QHeaderView* header = f.treeView->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    addCmdDlgListColumn(*m_model, find, u"ObjectNameList", CmdDlgKind::Any,
+                        QCoreApplication::translate("CmdDlgViews", "View"), f.treeView)
+        .togglesEdit = true;
+    linkCmdDlgManagerTable(*m_model, find, f.treeView, u"ListModification", u"ApplyObject", nullptr);
+    setCmdDlgManagerHeader(f.treeView->header(), QHeaderView::Fixed);
 
     CmdDlgBinder bind(find, this);
     bind.click(u"NewObject", f.pushButtonNew);

@@ -22,12 +22,18 @@ int ColumnDelegateIntIcon::nextValue(int value) const
     return m_icons.begin()->first;
 }
 
+std::map<int, QIcon>::const_iterator ColumnDelegateIntIcon::mappedEntry(const QModelIndex& index) const
+{
+    bool isInt = false;
+    const int value = index.data(Qt::DisplayRole).toInt(&isInt);
+    return isInt ? m_icons.find(value) : m_icons.end();
+}
+
 void ColumnDelegateIntIcon::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const
 {
     paintItemPanel(painter, option, index);
-    const int value = index.data(Qt::DisplayRole).toInt();
-    const auto it = m_icons.find(value);
+    const auto it = mappedEntry(index);
     if (it == m_icons.end()) return;
     it->second.paint(painter, option.rect, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
 }
@@ -37,10 +43,19 @@ bool ColumnDelegateIntIcon::editorEvent(QEvent* event, QAbstractItemModel* model
 {
     // Any button: the column has one action only.
     if (event && event->type() == QEvent::MouseButtonRelease && model && !m_icons.empty()) {
-        const int value = index.data(Qt::DisplayRole).toInt();
-        model->setData(index, QVariant(nextValue(value)), Qt::EditRole);
+        const auto it = mappedEntry(index);
+        const int next = it == m_icons.end() ? m_icons.begin()->first : nextValue(it->first);
+        model->setData(index, QVariant(next), Qt::EditRole);
     }
     return true;
+}
+
+ColumnDelegateIntIcon* newShowHideColumnDelegate(QObject* parent)
+{
+    auto* delegate = new ColumnDelegateIntIcon(parent);
+    delegate->setIcon(1, QIcon(QStringLiteral(":/icons/general/show.svg")));
+    delegate->setIcon(0, QIcon(QStringLiteral(":/icons/general/hide.svg")));
+    return delegate;
 }
 
 ColumnDelegatePathIcon::~ColumnDelegatePathIcon() = default;

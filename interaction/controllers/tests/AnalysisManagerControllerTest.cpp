@@ -17,6 +17,7 @@
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/controllers/RynUIAnalysisManagerCtrl.h"
+#include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/parameters/HevKrParUI.h"
@@ -65,19 +66,12 @@ protected:
         m_op->SetParameterList(list);
         m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorAnalysisManager"), W(u"Analyses"), false);
         m_control = HevKrMakeRef<RynUIAnalysisManagerCtrl>(list.Get());
-        m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
-        m_dialog->SetParameterGroup(m_control->GetParameterList());
         m_control->SetMessageGroup(HevKrString("ZorAnalysisManagerDlgWnd"));
-        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(m_dialog->GetElements());
-        HevKrUiDlgHeadless::Install(*presenter);
-        m_dialog->SetPresenter(presenter);
-        m_dialog->FinishSetup();
-        m_control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(m_op.Get()));
+        controller_dialog_test::Assemble(*m_dialog, *m_control, m_op.Get());
         requests.Subscribe(Group(), HevKrParUIImplicitOK(0, HevKrWString()), &Requests::OnOk, 0);
         requests.Subscribe(&HevKrAnalysisManager::Instance(), HevKrAnalysisEditEvent(), &Requests::OnEdit, 0);
         toggle = Group()->GetBool(W(u"ListModification"));
-        HevKrRefPtr<HevKrParUI> hold(Group());
-        hold->PostUIChange(nullptr, 0, 0, 1, false);
+        controller_dialog_test::PostSetUp(Group());
         ASSERT_TRUE(m_control->IsInitialised());
     }
     HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }

@@ -20,7 +20,9 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/controllers/RynUICPlanesCtrl.h"
+#include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "interaction/tools/HevKrUIFacades.h"
+#include "interaction/controllers/tests/ViewportTestSupport.h"
 #include "model/document/HevKrCPlanesManager.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
@@ -83,16 +85,9 @@ protected:
         m_op->SetParameterList(list);
         m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorCPlanes"), W(u"CPlanes"), false);
         m_control = HevKrMakeRef<RynUICPlanesCtrl>(list.Get());
-        m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
-        m_dialog->SetParameterGroup(m_control->GetParameterList());
         m_control->SetMessageGroup(HevKrString("ZorCPlanesDlgWnd"));
-        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(m_dialog->GetElements());
-        HevKrUiDlgHeadless::Install(*presenter);
-        m_dialog->SetPresenter(presenter);
-        m_dialog->FinishSetup();
-        m_control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(m_op.Get()));
-        HevKrRefPtr<HevKrParUI> hold(Group());
-        hold->PostUIChange(nullptr, 0, 0, 1, false);
+        controller_dialog_test::Assemble(*m_dialog, *m_control, m_op.Get());
+        controller_dialog_test::PostSetUp(Group());
     }
     HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }
     HevKrParUIValue* Value(const char16_t* name) const {
@@ -415,11 +410,9 @@ TEST_F(CPlanesControllerTest, SetViewPutsThePlaneIntoTheViewPlaneAtHalfTheFrustu
     ASSERT_NE(view, nullptr);
     Press(u"SetView", 4);
     const ON_Viewport& vp = view->ActiveViewport().VP();
-    double l, r, b, t, n, f;
-    ASSERT_TRUE(vp.GetFrustum(&l, &r, &b, &t, &n, &f));
-    ON_3dVector direction = vp.CameraDirection();
-    ASSERT_TRUE(direction.Unitize());
-    const ON_3dPoint middle = vp.CameraLocation() + direction * (0.5 * (n + f));
+    ON_3dPoint middle;
+    ON_3dVector direction;
+    ASSERT_TRUE(viewport_test::FrustumMiddle(vp, middle, direction));
     const ON_Plane target = CpTestPlane(10.0);
     // The middle of the frustum lies on the plane, the view looks along its
     // normal, and the view's up and right are the plane's axes.

@@ -17,6 +17,7 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/controllers/RynUICPlanesCtrl.h"
+#include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "interaction/tools/HevKrUI3DPlaneTool.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 #include "model/document/HevKrCPlanesManager.h"
@@ -86,17 +87,8 @@ TEST_F(CPlanesDirectionDrag, ADragOfTheDirectionToolMovesTheEditedNamedPlane) {
     op->SetParameterList(list);
     dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorCPlanes"), CpDragW(u"CPlanes"), false);
     control = HevKrMakeRef<RynUICPlanesCtrl>(list.Get());
-    dialog->SetController(HevKrRefPtr<HevKrUIControl>(control.Get()));
-    dialog->SetParameterGroup(control->GetParameterList());
-    auto presenter = HevKrMakeRef<HevKrUiDlgBase>(dialog->GetElements());
-    HevKrUiDlgHeadless::Install(*presenter);
-    dialog->SetPresenter(presenter);
-    dialog->FinishSetup();
-    control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(op.Get()));
-    {
-        HevKrRefPtr<HevKrParUI> hold(Group());
-        hold->PostUIChange(nullptr, 0, 0, 1, false);
-    }
+    controller_dialog_test::Assemble(*dialog, *control, op.Get());
+    controller_dialog_test::PostSetUp(Group());
     // The edit button: the direction tool shows on the current named plane.
     HevKrRefPtr<HevKrParBase> edit = Group()->FindParameter(CpDragW(u"EditObject"));
     ASSERT_TRUE(edit);

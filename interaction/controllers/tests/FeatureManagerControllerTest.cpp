@@ -15,6 +15,7 @@
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/controllers/RynUIFeatureManagerCtrl.h"
+#include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "model/document/HevKrDocumentEventWatcher.h"
 #include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -62,17 +63,10 @@ protected:
         list->SetInt(W(u"ExplicitLayer"), explicitLayer);
         m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorFeatureManager"), W(u"Features"), false);
         m_control = HevKrMakeRef<RynUIFeatureManagerCtrl>(list.Get());
-        m_dialog->SetController(HevKrRefPtr<HevKrUIControl>(m_control.Get()));
-        m_dialog->SetParameterGroup(m_control->GetParameterList());
         m_control->SetMessageGroup(HevKrString("ZorFeatureManagerDlgWnd"));
-        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(m_dialog->GetElements());
-        HevKrUiDlgHeadless::Install(*presenter);
-        m_dialog->SetPresenter(presenter);
-        m_dialog->FinishSetup();
-        m_control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(m_op.Get()));
+        controller_dialog_test::Assemble(*m_dialog, *m_control, m_op.Get());
         m_flipsBefore = Group()->GetBool(W(u"LayerModification"));
-        HevKrRefPtr<HevKrParUI> hold(Group());
-        hold->PostUIChange(nullptr, 0, 0, 1, false);
+        controller_dialog_test::PostSetUp(Group());
         ASSERT_TRUE(m_control->IsInitialised());
     }
     HevKrParUI* Group() const { return m_control->GetParameterList().Get(); }

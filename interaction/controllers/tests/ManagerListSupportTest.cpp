@@ -2,7 +2,8 @@
 // every step does nothing when a contract value is missing; the toggle
 // reloads from either value; the rename request only inside the name list;
 // rows beyond a shrunk table dropped; action values created as bool values
-// of the group, their enabled states published at once.
+// of the group, their enabled states published at once; values the group
+// holds already taken as actions; equal names published only when asked.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,6 +14,16 @@
 #include "model/parameters/HevKrParUI.h"
 
 namespace {
+
+class MlsModifyCounter : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(MlsModifyCounter, HevKrEventSubscriber)
+    void OnEvent(HevKrEvent& event, HevKrEventSender&) override {
+        if (HevKrIsA<HevKrParModifyEvent>(&event)) {
+            ++modifies;
+        }
+    }
+    int modifies = 0;
+};
 
 HevKrRefPtr<HevKrParUI> MlsGroup(bool withContract) {
     auto group = HevKrMakeRef<HevKrParUI>(u"RynTest", 7, 26, true);
@@ -71,7 +82,9 @@ TEST(ManagerListSupport, RowsNamesToggleAndRenameFollowTheContract) {
         int row = -5;
         HevKrWString name;
         EXPECT_EQ(list.GetRenameRequest(row, name), c.asks);
-        if (c.asks) EXPECT_TRUE(name == HevKrWString(c.name));
+        if (c.asks) {
+            EXPECT_TRUE(name == HevKrWString(c.name));
+        }
     }
     list.SetRows(1);
     list.DropRowsBeyond(2);
@@ -101,6 +114,53 @@ TEST(ManagerListSupport, ActionValuesAreBoolValuesOfTheGroupEnabledByTheRule) {
     EXPECT_FALSE(RynUIManagerListSupport::IsNamed(nullptr, u"DeleteObject"));
     list.Release();
     EXPECT_EQ(list.Action(u"DeleteObject"), nullptr);
+}
+
+TEST(ManagerListSupport, EqualNamesArePublishedOnlyWhenTheWriteAsksForIt) {
+    using Write = RynUIManagerListSupport::NamesWrite;
+    struct Case {
+        Write mode;
+        int publications;
+        bool changed;
+    };
+    for (const Case& c : {Case{Write::IfChanged, 0, false}, Case{Write::Always, 1, false}, Case{Write::Forced, 1, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        HevKrRefPtr<HevKrParUI> group = MlsGroup(true);
+        RynUIManagerListSupport list;
+        list.Attach(group.Get());
+        const std::vector<HevKrWString> names = {HevKrWString(u"A"), HevKrWString(u"B")};
+        list.WriteNames(names);
+        list.NameListValue()->ClearChanged();
+        const auto counter = HevKrMakeRef<MlsModifyCounter>();
+        list.NameListValue()->AddListenerEvent(counter.Get(), HevKrParModifyEvent());
+        list.WriteNames(names, c.mode);
+        EXPECT_EQ(counter->modifies, c.publications);
+        EXPECT_EQ(list.NameListValue()->IsChanged(), c.changed);
+        EXPECT_FALSE(list.NameListValue()->GetModifiedFlag()) << "nothing left to publish";
+        // Other names are published whatever the mode.
+        list.WriteNames({HevKrWString(u"C")}, c.mode);
+        EXPECT_EQ(counter->modifies, c.publications + 1);
+        EXPECT_EQ(list.NameListValue()->GetWStrings().size(), 1u);
+        list.NameListValue()->RemoveListener(counter.Get());
+    }
+}
+
+TEST(ManagerListSupport, ValuesTheGroupHoldsAlreadyCanBeHeldAsActions) {
+    HevKrRefPtr<HevKrParUI> group = MlsGroup(true);
+    auto linked = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"AssignMaterial"), HevKrParKindBool, true);
+    ASSERT_TRUE(group->AddParameter(linked));
+    RynUIManagerListSupport list;
+    EXPECT_EQ(list.HoldAction(group.Get(), u"AssignMaterial"), linked.Get());
+    EXPECT_EQ(list.HoldAction(group.Get(), u"Missing"), nullptr);
+    EXPECT_EQ(list.HoldAction(nullptr, u"AssignMaterial"), nullptr);
+    EXPECT_EQ(list.Action(u"AssignMaterial"), linked.Get());
+    EXPECT_EQ(list.Action(u"Missing"), nullptr);
+    list.SetActionsEnabled(group.Get(), {{u"AssignMaterial", false}});
+    EXPECT_FALSE(linked->IsEnabled());
+    EXPECT_FALSE(linked->HasPendingAttrChange()) << "published at once";
+    EXPECT_TRUE(RynUIManagerListSupport::IsRowOf(0, 1));
+    EXPECT_FALSE(RynUIManagerListSupport::IsRowOf(1, 1));
+    EXPECT_FALSE(RynUIManagerListSupport::IsRowOf(-1, 1));
 }
 
 }  // namespace

@@ -479,12 +479,15 @@ TEST_F(MaterialEditorControllerTest, AddingAMaterialFileMakesItCurrentACancelCha
     EXPECT_EQ(Group()->GetInt(MatW(u"ExplicitObject")), static_cast<int>(before.size()));
 }
 
-// A file that is empty, cut short or no material adds nothing: the list
-// the dialog shows stays as it was.
+// A file that is empty, cut short or no material adds nothing: the list the
+// dialog shows stays as it was, and so do the current material and the
+// selected row (the last material does not become current).
 TEST_F(MaterialEditorControllerTest, AnUnreadableMaterialFileAddsNothing) {
     FileDialogRecord record;
     SetFileDialogFactory(new RecordingFileDialogFactory(record));
+    SelectRow(0);
     const std::vector<std::u16string> before = ShownNames();
+    ASSERT_GE(before.size(), 2u);
     const int tableCount = Doc()->MaterialTable().MaterialCount();
     for (const auto& [file, text] : {std::pair<const char*, std::string>{"empty.rmtl", ""},
                                      {"truncated.rmtl", std::string(kSatin).substr(0, 30)},
@@ -494,6 +497,10 @@ TEST_F(MaterialEditorControllerTest, AnUnreadableMaterialFileAddsNothing) {
         Flip(u"AddExtMaterial");
         EXPECT_EQ(ShownNames(), before);
         EXPECT_EQ(Doc()->MaterialTable().MaterialCount(), tableCount);
+        EXPECT_EQ(HevKrMaterialManager::Instance().GetCurrentIndex(), 0);
+        EXPECT_EQ(Group()->GetInt(MatW(u"ExplicitObject")), 0);
+        EXPECT_FALSE(m_op->AddExternalMaterial(WriteFile(file, text)));
+        EXPECT_EQ(HevKrMaterialManager::Instance().GetCurrentIndex(), 0);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "interaction/controllers/RynUIAnalysisManagerCtrl.h"
 #include "interaction/dialogs/RynAnalysisManagerCmd.h"
 #include "interaction/dialogs/tests/AnalysisToolsTestSupport.h"
+#include "interaction/dialogs/tests/RecordedCommandFixture.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
 #include "interaction/tools/HevKrUiDlgBase.h"
 #include "model/document/HevKrAnalysisManager.h"
@@ -21,40 +22,12 @@ namespace analysis_manager_command_test {
 
 HevKrWString AnManCmdW(const char16_t* text) { return HevKrWString(text); }
 
-class AnalysisManagerCommandTest : public CommandTest::CommandFixture {
+class AnalysisManagerCommandTest : public RecordedCommandTest::AnalysisFixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
-        SetNlsFolder(analysis_tools_test::ShippedMessages());
-        HevKrAnalysisManager::Instance().Clear();
-        m_factory =
-            std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{"CmdDlgAnalysisManager"});
+        SetUpRecording({"CmdDlgAnalysisManager"});
     }
-    void TearDown() override {
-        CommandFixture::TearDown();
-        HevKrAnalysisManager::Instance().Clear();
-    }
-    HevKrRefPtr<RynAnalysisManagerCmd> Start() {
-        HevKrRefPtr<RynAnalysisManagerCmd> made;
-        auto factory = m_factory;
-        auto creator = std::make_unique<CommandTest::StubCreator>(u"AnalysisManager", [&made, factory] {
-            made = HevKrMakeRef<RynAnalysisManagerCmd>(factory);
-            return HevKrRefPtr<HevKrCommand>(made.Get());
-        });
-        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        return made;
-    }
-    static bool Press(HevKrCommand& command, HevKrUiDlgButton button) {
-        auto* dialog = dynamic_cast<HevKrUIDialogModel*>(command.GetDialog());
-        if (dialog == nullptr || dialog->GetPresenter() == nullptr) {
-            return false;
-        }
-        const bool taken = dialog->GetPresenter()->PostButton(button);
-        zh::App::RunIdle();
-        return taken;
-    }
-
-    std::shared_ptr<DialogTest::RecordingDialogFactory> m_factory;
+    HevKrRefPtr<RynAnalysisManagerCmd> Start() { return StartCommand<RynAnalysisManagerCmd>(u"AnalysisManager"); }
 };
 
 TEST_F(AnalysisManagerCommandTest, TheManagerMakesItsOperatorDialogAndController) {

@@ -14,6 +14,7 @@
 #include "interaction/controllers/RynUICPlanesCtrl.h"
 #include "interaction/dialogs/RynCPlanesCmd.h"
 #include "interaction/dialogs/tests/AnalysisToolsTestSupport.h"
+#include "interaction/dialogs/tests/RecordedCommandFixture.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
 #include "interaction/tools/HevKrUI3DPlaneTool.h"
 #include "interaction/tools/HevKrUI3DWorkPlaneTool.h"
@@ -21,6 +22,7 @@
 #include "interaction/tools/HevKrUIContextMenu.h"
 #include "interaction/tools/HevKrUIContextMenuEntry.h"
 #include "interaction/tools/HevKrUiDlgBase.h"
+#include "interaction/controllers/tests/ViewportTestSupport.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrCPlanesManager.h"
 #include "model/document/HevKrMessageFile.h"
@@ -30,45 +32,17 @@ namespace {
 
 HevKrWString CpCmdW(const char16_t* text) { return HevKrWString(text); }
 
-class CPlanesCommandTest : public CommandTest::CommandFixture {
+class CPlanesCommandTest : public RecordedCommandTest::AnalysisFixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
-        SetNlsFolder(analysis_tools_test::ShippedMessages());
-        HevKrAnalysisManager::Instance().Clear();
+        SetUpRecording({"CmdDlgCPlanesManager"});
         HevKrCPlanesManagerImpl::Instance().SetState(-1, {}, true);
-        m_factory =
-            std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{"CmdDlgCPlanesManager"});
     }
-    void TearDown() override {
-        CommandFixture::TearDown();
-        HevKrAnalysisManager::Instance().Clear();
-    }
-    HevKrRefPtr<RynCPlanesCmd> Start() {
-        HevKrRefPtr<RynCPlanesCmd> made;
-        auto factory = m_factory;
-        auto creator = std::make_unique<CommandTest::StubCreator>(u"CPlanes", [&made, factory] {
-            made = HevKrMakeRef<RynCPlanesCmd>(factory);
-            return HevKrRefPtr<HevKrCommand>(made.Get());
-        });
-        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        return made;
-    }
+    HevKrRefPtr<RynCPlanesCmd> Start() { return StartCommand<RynCPlanesCmd>(u"CPlanes"); }
     void AddNamed(double x) {
         ON_3dmConstructionPlane cplane(ON_Plane(ON_3dPoint(x, 1, 2), ON_3dVector(0, 0, 1)));
         ASSERT_GE(Doc()->Properties().AddNamedConstructionPlane(cplane), 0);
     }
-    static bool Press(HevKrCommand& command, HevKrUiDlgButton button) {
-        auto* dialog = dynamic_cast<HevKrUIDialogModel*>(command.GetDialog());
-        if (dialog == nullptr || dialog->GetPresenter() == nullptr) {
-            return false;
-        }
-        const bool taken = dialog->GetPresenter()->PostButton(button);
-        zh::App::RunIdle();
-        return taken;
-    }
-
-    std::shared_ptr<DialogTest::RecordingDialogFactory> m_factory;
 };
 
 TEST_F(CPlanesCommandTest, TheCommandMakesANewOperatorItsDialogAndController) {
@@ -231,11 +205,9 @@ TEST_F(CPlanesCommandTest, AWorkPlanesMenuActsOnItsOwnPlane) {
     CRhinoView* view = RhinoApp().ActiveView();
     ASSERT_NE(view, nullptr);
     const ON_Viewport& vp = view->ActiveViewport().VP();
-    double l, r, b, t, n, f;
-    ASSERT_TRUE(vp.GetFrustum(&l, &r, &b, &t, &n, &f));
-    ON_3dVector direction = vp.CameraDirection();
-    ASSERT_TRUE(direction.Unitize());
-    const ON_3dPoint middle = vp.CameraLocation() + direction * (0.5 * (n + f));
+    ON_3dPoint middle;
+    ON_3dVector direction;
+    ASSERT_TRUE(viewport_test::FrustumMiddle(vp, middle, direction));
     EXPECT_NEAR(middle.DistanceTo(ON_3dPoint(10, 1, 2)), 0.0, 1e-9);
     pick(4, "Delete");
     EXPECT_EQ(Doc()->Properties().NamedConstructionPlaneCount(), 1);

@@ -22,6 +22,7 @@
 #include "interaction/controllers/RynUIDeviationCtrl.h"
 #include "interaction/dialogs/RynCurvatureCmd.h"
 #include "interaction/dialogs/RynDeviationCmd.h"
+#include "interaction/dialogs/tests/RecordedCommandFixture.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrMessageFile.h"
@@ -73,31 +74,19 @@ public:
     std::function<void()> action;
 };
 
-class DeviationCurvatureCommandTest : public CommandTest::CommandFixture {
+class DeviationCurvatureCommandTest : public RecordedCommandTest::Fixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
+        Fixture::SetUp();
         SetNlsFolder(CombCommandMessages());
         HevKrAnalysisManager::Instance().Clear();
-        m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(
-            std::set<std::string>{"CmdDlgDeviation", "CmdDlgCurvature"});
+        RecordDialogs({"CmdDlgDeviation", "CmdDlgCurvature"});
     }
     void TearDown() override {
-        CommandFixture::TearDown();
+        Fixture::TearDown();
         HevKrAnalysisManager::Instance().Clear();
         HevKrAnalysisManager::Instance().SetAnalysisCreator(HevKrRefPtr<HevKrAnalysisCreator>());
         EditCommand()->action = nullptr;
-    }
-    template <class Command>
-    HevKrRefPtr<Command> Start(const char16_t* name) {
-        HevKrRefPtr<Command> made;
-        auto factory = m_factory;
-        auto creator = std::make_unique<CommandTest::StubCreator>(name, [&made, factory] {
-            made = HevKrMakeRef<Command>(factory);
-            return HevKrRefPtr<HevKrCommand>(made.Get());
-        });
-        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        return made;
     }
     static void Press(HevKrCommand& command, bool ok) {
         HevKrRefPtr<HevKrCommand> held(&command);
@@ -124,8 +113,6 @@ protected:
         }();
         return command.Get();
     }
-
-    std::shared_ptr<DialogTest::RecordingDialogFactory> m_factory;
 };
 
 // What each tool makes and asks the factory for.
@@ -145,14 +132,14 @@ TEST_F(DeviationCurvatureCommandTest, EachToolMakesItsOperatorDialogAndControlle
     };
     const Row rows[] = {
         {"deviation",
-         [this] { return HevKrRefPtr<HevKrAnalysisCommand>(Start<RynDeviationCmd>(u"Deviation").Get()); },
+         [this] { return HevKrRefPtr<HevKrAnalysisCommand>(StartCommand<RynDeviationCmd>(u"Deviation").Get()); },
          [](HevKrBuildOperator* op) { return dynamic_cast<RynDeviationOperator*>(op) != nullptr; },
          [](HevKrUIControl* c) { return dynamic_cast<RynUIDeviationCtrl*>(c) != nullptr; },
          [](HevKrCommand* c) { return dynamic_cast<RynDeviationDlg*>(c->GetDialog()) != nullptr; },
          u"HevKrDeviation", "CmdDlgDeviation", "ZorDeviation", "ZorDeviationDlgWnd",
          ":/icons/commands/Deviation.svg", u"RynDeviation"},
         {"curvature",
-         [this] { return HevKrRefPtr<HevKrAnalysisCommand>(Start<RynCurvatureCmd>(u"Curvature").Get()); },
+         [this] { return HevKrRefPtr<HevKrAnalysisCommand>(StartCommand<RynCurvatureCmd>(u"Curvature").Get()); },
          [](HevKrBuildOperator* op) { return dynamic_cast<RynCurvatureOperator*>(op) != nullptr; },
          [](HevKrUIControl* c) { return dynamic_cast<RynUICurvatureCtrl*>(c) != nullptr; },
          [](HevKrCommand* c) { return dynamic_cast<RynCurvatureDlg*>(c->GetDialog()) != nullptr; },
@@ -209,7 +196,7 @@ TEST_F(DeviationCurvatureCommandTest, AConfirmedDeviationIsStoredUnderItsName) {
     const Case cases[] = {{10, "#10.1"}, {10, "#10.2"}, {25, "#25.1"}};
     std::vector<std::string> expected;
     for (const Case& c : cases) {
-        HevKrRefPtr<RynDeviationCmd> command = Start<RynDeviationCmd>(u"Deviation");
+        HevKrRefPtr<RynDeviationCmd> command = StartCommand<RynDeviationCmd>(u"Deviation");
         ASSERT_TRUE(command);
         command->GetParameterList()->SetInt(CombCommandW(u"NumberPoints"), c.points);
         Press(*command, true);
@@ -217,7 +204,7 @@ TEST_F(DeviationCurvatureCommandTest, AConfirmedDeviationIsStoredUnderItsName) {
         EXPECT_EQ(StoredNames(), expected);
     }
     // A cancelled new one stores nothing.
-    HevKrRefPtr<RynDeviationCmd> cancelled = Start<RynDeviationCmd>(u"Deviation");
+    HevKrRefPtr<RynDeviationCmd> cancelled = StartCommand<RynDeviationCmd>(u"Deviation");
     ASSERT_TRUE(cancelled);
     Press(*cancelled, false);
     EXPECT_EQ(StoredNames(), expected);
@@ -242,7 +229,7 @@ TEST_F(DeviationCurvatureCommandTest, AConfirmedCurvatureAnalysisIsStoredUnderIt
         {false, false, 4, base + "#4.1"},
     };
     for (const Case& c : cases) {
-        HevKrRefPtr<RynCurvatureCmd> command = Start<RynCurvatureCmd>(u"Curvature");
+        HevKrRefPtr<RynCurvatureCmd> command = StartCommand<RynCurvatureCmd>(u"Curvature");
         ASSERT_TRUE(command);
         HevKrParList* list = command->GetParameterList();
         list->SetBool(CombCommandW(u"DirectionU"), c.u);
@@ -264,7 +251,7 @@ TEST_F(DeviationCurvatureCommandTest, AConfirmedCurvatureAnalysisIsStoredUnderIt
 TEST_F(DeviationCurvatureCommandTest, AnEditTakesTheStoredAnalysisOverAndCancelRestoresIt) {
     HevKrAnalysisManager& manager = HevKrAnalysisManager::Instance();
     manager.SetAnalysisCreator(HevKrMakeRef<CombEditCreator>());
-    HevKrRefPtr<RynDeviationCmd> first = Start<RynDeviationCmd>(u"Deviation");
+    HevKrRefPtr<RynDeviationCmd> first = StartCommand<RynDeviationCmd>(u"Deviation");
     ASSERT_TRUE(first);
     first->GetParameterList()->SetInt(CombCommandW(u"NumberPoints"), 20);
     Press(*first, true);
@@ -273,7 +260,7 @@ TEST_F(DeviationCurvatureCommandTest, AnEditTakesTheStoredAnalysisOverAndCancelR
     const HevKrWString storedName = stored->GetName();
 
     HevKrRefPtr<RynDeviationCmd> edit;
-    EditCommand()->action = [this, &edit] { edit = Start<RynDeviationCmd>(u"Deviation"); };
+    EditCommand()->action = [this, &edit] { edit = StartCommand<RynDeviationCmd>(u"Deviation"); };
     ASSERT_TRUE(manager.EditAnalysis(stored.Get()));
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->GetAnalysisDefinition(), stored.Get());
@@ -287,7 +274,7 @@ TEST_F(DeviationCurvatureCommandTest, AnEditTakesTheStoredAnalysisOverAndCancelR
     EXPECT_EQ(stored->GetParameterList()->GetInt(CombCommandW(u"NumberPoints")), 20);
 
     HevKrRefPtr<RynCurvatureCmd> other;
-    EditCommand()->action = [this, &other] { other = Start<RynCurvatureCmd>(u"Curvature"); };
+    EditCommand()->action = [this, &other] { other = StartCommand<RynCurvatureCmd>(u"Curvature"); };
     ASSERT_TRUE(manager.EditAnalysis(stored.Get()));
     ASSERT_TRUE(other);
     EXPECT_FALSE(other->GetAnalysisDefinition());
@@ -359,7 +346,7 @@ TEST_F(DeviationCurvatureCommandTest, AReferenceDeletedWhileShownTakesItsResultA
     std::unique_ptr<ON_Brep> brep(ON_Brep::Create(handed));
     const CRhinoObject* face = Doc()->AddBrepObject(*brep);
     ASSERT_NE(face, nullptr);
-    HevKrRefPtr<RynDeviationCmd> command = Start<RynDeviationCmd>(u"Deviation");
+    HevKrRefPtr<RynDeviationCmd> command = StartCommand<RynDeviationCmd>(u"Deviation");
     ASSERT_TRUE(command);
     auto* op = dynamic_cast<RynDeviationOperator*>(command->GetBuildOperator());
     ASSERT_NE(op, nullptr);

@@ -18,6 +18,7 @@
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynDisplayListsCmd.h"
 #include "interaction/dialogs/RynViewsCmd.h"
+#include "interaction/dialogs/tests/RecordedCommandFixture.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrMessageFile.h"
@@ -25,38 +26,9 @@
 
 namespace {
 
-std::filesystem::path ManagerCommandMessages() {
-    const char* data = std::getenv("ORVANE_TEST_DATA");
-    const std::filesystem::path tests =
-        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::current_path();
-    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / "english";
-}
-
-class ManagerCommandTest : public CommandTest::CommandFixture {
+class ManagerCommandTest : public RecordedCommandTest::AnalysisFixture {
 protected:
-    void SetUp() override {
-        CommandFixture::SetUp();
-        SetNlsFolder(ManagerCommandMessages());
-        HevKrAnalysisManager::Instance().Clear();
-        m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(
-            std::set<std::string>{"CmdDlgDisplayLists", "CmdDlgViews"});
-    }
-    void TearDown() override {
-        CommandFixture::TearDown();
-        HevKrAnalysisManager::Instance().Clear();
-    }
-    template <class Command>
-    HevKrRefPtr<Command> Start(const char16_t* name) {
-        HevKrRefPtr<Command> made;
-        auto factory = m_factory;
-        auto creator = std::make_unique<CommandTest::StubCreator>(name, [&made, factory] {
-            made = HevKrMakeRef<Command>(factory);
-            return HevKrRefPtr<HevKrCommand>(made.Get());
-        });
-        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        return made;
-    }
-    std::shared_ptr<DialogTest::RecordingDialogFactory> m_factory;
+    void SetUp() override { SetUpRecording({"CmdDlgDisplayLists", "CmdDlgViews"}); }
 };
 
 TEST_F(ManagerCommandTest, BothManagersMakeAFreshOperatorTheirDialogAndController) {
@@ -73,11 +45,11 @@ TEST_F(ManagerCommandTest, BothManagersMakeAFreshOperatorTheirDialogAndControlle
     };
     const Expected cases[] = {
         {"display lists",
-         [&] { return HevKrRefPtr<HevKrAnalysisCommand>(Start<RynDisplayListsCmd>(u"DisplayLists").Get()); },
+         [&] { return HevKrRefPtr<HevKrAnalysisCommand>(StartCommand<RynDisplayListsCmd>(u"DisplayLists").Get()); },
          [](HevKrBuildOperator* op) { return HevKrIsA<RynDisplayListsOperator>(op); },
          [](HevKrUIControl* c) { return dynamic_cast<RynUIDisplayListsCtrl*>(c) != nullptr; }, "CmdDlgDisplayLists",
          ":/icons/commands/DisplayLists.svg", "ZorDisplayListsDlgWnd", u"RynDisplayLists", "RynDisplayListsCmd"},
-        {"named views", [&] { return HevKrRefPtr<HevKrAnalysisCommand>(Start<RynViewsCmd>(u"Views").Get()); },
+        {"named views", [&] { return HevKrRefPtr<HevKrAnalysisCommand>(StartCommand<RynViewsCmd>(u"Views").Get()); },
          [](HevKrBuildOperator* op) { return HevKrIsA<RynViewsOperator>(op); },
          [](HevKrUIControl* c) { return dynamic_cast<RynUIViewsCtrl*>(c) != nullptr; }, "CmdDlgViews",
          ":/icons/commands/Views.svg", "ZorViewsDlgWnd", u"RynViews", "RynViewsCmd"},

@@ -27,6 +27,7 @@
 #include "interaction/controllers/RynUIEDFCtrl.h"
 #include "interaction/controllers/tests/LookedUpNamesCheck.h"
 #include "interaction/dialogs/RynEDFCmd.h"
+#include "interaction/dialogs/tests/RecordedCommandFixture.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
 #include "interaction/tools/HevKrUiDlgBase.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
@@ -82,10 +83,10 @@ private:
     FileDialogRecord* m_record;
 };
 
-class EDFCommandTest : public CommandTest::CommandFixture {
+class EDFCommandTest : public RecordedCommandTest::Fixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
+        Fixture::SetUp();
         m_dir = fs::temp_directory_path() / ("edf_cmd_" + std::to_string(getpid()) + "_" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
@@ -96,11 +97,10 @@ protected:
         setenv("APPDATA", m_dir.c_str(), 1);
         HevKrInstallParSettings();
         SetFileDialogFactory(new RecordingFileDialogFactory(&m_files));
-        m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(
-            std::set<std::string>{"CmdDlgImportEDF", "CmdDlgExportEDF"});
+        RecordDialogs({"CmdDlgImportEDF", "CmdDlgExportEDF"});
     }
     void TearDown() override {
-        CommandFixture::TearDown();
+        Fixture::TearDown();
         SetFileDialogFactory(nullptr);
         HevKrParSettings::SetMaker(nullptr);
         if (m_hadAppData) {
@@ -112,26 +112,6 @@ protected:
         fs::remove_all(m_dir, ignored);
     }
 
-    template <class Command>
-    HevKrRefPtr<Command> Start(const char16_t* name) {
-        HevKrRefPtr<Command> made;
-        auto factory = m_factory;
-        auto creator = std::make_unique<CommandTest::StubCreator>(name, [&made, factory] {
-            made = HevKrMakeRef<Command>(factory);
-            return HevKrRefPtr<HevKrCommand>(made.Get());
-        });
-        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        return made;
-    }
-    static bool Press(HevKrCommand& command, HevKrUiDlgButton button) {
-        auto* dialog = dynamic_cast<HevKrUIDialogModel*>(command.GetDialog());
-        if (dialog == nullptr || dialog->GetPresenter() == nullptr) {
-            return false;
-        }
-        const bool taken = dialog->GetPresenter()->PostButton(button);
-        zh::App::RunIdle();
-        return taken;
-    }
     static HevKrParUI* GroupOf(HevKrCommand& command) {
         auto* dialog = dynamic_cast<HevKrUIDialogModel*>(command.GetDialog());
         return dialog != nullptr ? dialog->GetGroup() : nullptr;
@@ -168,7 +148,6 @@ protected:
     bool m_hadAppData = false;
     std::string m_savedAppData;
     FileDialogRecord m_files;
-    std::shared_ptr<DialogTest::RecordingDialogFactory> m_factory;
 };
 
 struct ToolCase {
@@ -194,11 +173,11 @@ TEST_F(EDFCommandTest, BothToolsMakeTheirOperatorDialogAndControllerAndCreateNoF
         m_factory->requests.clear();
         HevKrRefPtr<HevKrCommand> command;
         if (c.import) {
-            command = HevKrRefPtr<HevKrCommand>(Start<RynImportEDFCmd>(u"ImportEDF").Get());
+            command = HevKrRefPtr<HevKrCommand>(StartCommand<RynImportEDFCmd>(u"ImportEDF").Get());
             ASSERT_TRUE(command);
             EXPECT_NE(dynamic_cast<RynImportEDFOperator*>(command->GetBuildOperator()), nullptr);
         } else {
-            command = HevKrRefPtr<HevKrCommand>(Start<RynExportEDFCmd>(u"ExportEDF").Get());
+            command = HevKrRefPtr<HevKrCommand>(StartCommand<RynExportEDFCmd>(u"ExportEDF").Get());
             ASSERT_TRUE(command);
             EXPECT_NE(dynamic_cast<RynExportEDFOperator*>(command->GetBuildOperator()), nullptr);
         }
@@ -234,7 +213,7 @@ TEST_F(EDFCommandTest, AnEditedImportOperatorIsTakenOverWithItsFileName) {
     definition->Init(HevKrRefPtr<HevKrBuildOperator>(op.Get()), HevKrRefPtr<HevKrFeatureInfo>(),
                      HevKrWString(u"EDF Import 1"), HevKrWString(u"HevKrXImportEDF"));
     HevKrCommandStarter::Instance().SetEditedDefinition(definition);
-    const HevKrRefPtr<RynImportEDFCmd> command = Start<RynImportEDFCmd>(u"ImportEDF");
+    const HevKrRefPtr<RynImportEDFCmd> command = StartCommand<RynImportEDFCmd>(u"ImportEDF");
     HevKrCommandStarter::Instance().SetEditedDefinition(HevKrRefPtr<HevKrFeatureDefinition>());
     ASSERT_TRUE(command);
     EXPECT_EQ(command->GetBuildOperator(), op.Get());
@@ -253,14 +232,14 @@ TEST_F(EDFCommandTest, TheControllersGroupsHoldTheirListing) {
         u"FileName",         u"Surfaces",       u"Curves",         u"Points",         u"Meshes",
         u"VisibleOnly",      u"ConvertNurbs",   u"ExportedSurfaces", u"ExportedCurves", u"ExportedPoints",
         u"ExportedMeshes",   u"SelectFileAction"};
-    const HevKrRefPtr<RynImportEDFCmd> importer = Start<RynImportEDFCmd>(u"ImportEDF");
+    const HevKrRefPtr<RynImportEDFCmd> importer = StartCommand<RynImportEDFCmd>(u"ImportEDF");
     ASSERT_TRUE(importer);
     for (const char16_t* name : importListing) {
         EXPECT_TRUE(GroupOf(*importer)->FindParameter(EdfCmdW(name))) << ToUtf8StdString(EdfCmdW(name));
     }
     ExpectLookedUpNamesIn(*GroupOf(*importer), RynUIImportEDFCtrl::GetLookedUpNames());
     EXPECT_TRUE(Press(*importer, HevKrUiDlgButton::Cancel));
-    const HevKrRefPtr<RynExportEDFCmd> exporter = Start<RynExportEDFCmd>(u"ExportEDF");
+    const HevKrRefPtr<RynExportEDFCmd> exporter = StartCommand<RynExportEDFCmd>(u"ExportEDF");
     ASSERT_TRUE(exporter);
     for (const char16_t* name : exportListing) {
         EXPECT_TRUE(GroupOf(*exporter)->FindParameter(EdfCmdW(name))) << ToUtf8StdString(EdfCmdW(name));
@@ -288,8 +267,8 @@ TEST_F(EDFCommandTest, TheFileButtonAsksTheFactoryAndPreviewAndOkFollowTheName) 
         SCOPED_TRACE(c.what);
         m_files = FileDialogRecord();
         HevKrRefPtr<HevKrCommand> command =
-            c.import ? HevKrRefPtr<HevKrCommand>(Start<RynImportEDFCmd>(u"ImportEDF").Get())
-                     : HevKrRefPtr<HevKrCommand>(Start<RynExportEDFCmd>(u"ExportEDF").Get());
+            c.import ? HevKrRefPtr<HevKrCommand>(StartCommand<RynImportEDFCmd>(u"ImportEDF").Get())
+                     : HevKrRefPtr<HevKrCommand>(StartCommand<RynExportEDFCmd>(u"ExportEDF").Get());
         ASSERT_TRUE(command);
         HevKrParUI* group = GroupOf(*command);
         ASSERT_NE(group, nullptr);
@@ -327,7 +306,7 @@ TEST_F(EDFCommandTest, TheFileButtonAsksTheFactoryAndPreviewAndOkFollowTheName) 
 TEST_F(EDFCommandTest, TheNameAndTheSwitchesComeBackFromTheSettingsFile) {
     const std::string path = (m_dir / "remembered.edf").string();
     {
-        const HevKrRefPtr<RynExportEDFCmd> command = Start<RynExportEDFCmd>(u"ExportEDF");
+        const HevKrRefPtr<RynExportEDFCmd> command = StartCommand<RynExportEDFCmd>(u"ExportEDF");
         ASSERT_TRUE(command);
         HevKrParUI* group = GroupOf(*command);
         SetName(*command, WideOf(path));
@@ -338,7 +317,7 @@ TEST_F(EDFCommandTest, TheNameAndTheSwitchesComeBackFromTheSettingsFile) {
         EXPECT_TRUE(HevKrCommandStarter::Instance().GetRunningNames().empty()) << "OK ended the export";
     }
     EXPECT_TRUE(fs::exists(path)) << "OK wrote the file";
-    const HevKrRefPtr<RynExportEDFCmd> again = Start<RynExportEDFCmd>(u"ExportEDF");
+    const HevKrRefPtr<RynExportEDFCmd> again = StartCommand<RynExportEDFCmd>(u"ExportEDF");
     ASSERT_TRUE(again);
     HevKrParUI* group = GroupOf(*again);
     EXPECT_EQ(ToUtf8StdString(group->GetWString(EdfCmdW(u"FileName"))), path);
@@ -357,7 +336,7 @@ TEST_F(EDFCommandTest, TheNameAndTheSwitchesComeBackFromTheSettingsFile) {
 // on the import reads them back into the document in one undo step.
 TEST_F(EDFCommandTest, OkRunsTheExportAndTheImport) {
     const std::string path = (m_dir / "doc.edf").string();
-    const HevKrRefPtr<RynExportEDFCmd> exporter = Start<RynExportEDFCmd>(u"ExportEDF");
+    const HevKrRefPtr<RynExportEDFCmd> exporter = StartCommand<RynExportEDFCmd>(u"ExportEDF");
     ASSERT_TRUE(exporter);
     SetName(*exporter, WideOf(path));
     EXPECT_TRUE(Press(*exporter, HevKrUiDlgButton::Apply));
@@ -371,7 +350,7 @@ TEST_F(EDFCommandTest, OkRunsTheExportAndTheImport) {
     int live = 0;
     for (const CRhinoObject* o : Doc()->ObjectTable()) live += o->IsDeleted() ? 0 : 1;
     const int records = Doc()->UndoRecordCount();
-    const HevKrRefPtr<RynImportEDFCmd> importer = Start<RynImportEDFCmd>(u"ImportEDF");
+    const HevKrRefPtr<RynImportEDFCmd> importer = StartCommand<RynImportEDFCmd>(u"ImportEDF");
     ASSERT_TRUE(importer);
     SetName(*importer, WideOf(path));
     EXPECT_TRUE(Press(*importer, HevKrUiDlgButton::OK));

@@ -1,13 +1,19 @@
 // Test support of the feature commands started as the host starts them:
 // the shipped message tables, and a command fixture that starts a command
 // of a table row through the command starter, ends it, and finds its
-// dialog and headless window.
+// dialog and headless window; a feature creator of one type, and a fixture
+// whose results become features and which records the messages shown.
 #pragma once
 
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrGlobalOptions.h"
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
+#include "framework/HevKrParUIValue.h"
+#include "model/document/HevKrFeatureCreator.h"
+#include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/parameters/HevKrParUI.h"
@@ -19,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace FeatureCommandTest {
 
@@ -68,6 +75,72 @@ protected:
     static HevKrUiDlgHeadless* WindowOf(HevKrUIDialogModel* dialog) {
         return dialog != nullptr ? dynamic_cast<HevKrUiDlgHeadless*>(dialog->GetPresenter()->GetInterface()) : nullptr;
     }
+};
+
+// The creator of one feature type: operators of the class with their
+// parameter lists, the type code and the command that edits them; nothing
+// for other names.
+template <class Operator>
+class OneTypeCreator : public HevKrFeatureCreator {
+public:
+    OneTypeCreator(const char16_t* typeName, int code, const char16_t* commandName)
+        : m_typeName(typeName), m_code(code), m_commandName(commandName) {}
+    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
+        if (typeName != m_typeName) return {};
+        auto op = HevKrMakeRef<Operator>();
+        HevKrRefPtr<HevKrParList> list;
+        op->CreateParameterList(list);
+        op->SetParameterList(list);
+        return HevKrRefPtr<HevKrBuildOperator>(op.Get());
+    }
+    int GetTypeCode(const HevKrWString& typeName) override { return typeName == m_typeName ? m_code : 0; }
+    HevKrWString GetCommandName(const HevKrWString&) override { return m_commandName; }
+    HevKrWString GetModelingCommandName() override { return {}; }
+    HevKrWString GetTypeName(int code) override { return code == m_code ? m_typeName : HevKrWString(); }
+    int GetFlag(const HevKrWString&) override { return 1; }
+
+private:
+    HevKrWString m_typeName;
+    int m_code;
+    HevKrWString m_commandName;
+};
+
+// The ids of the messages the handler published (shown to the user).
+class ShownIds : public HevKrEventSubscriber {
+public:
+    void On(HevKrErrorMessageEvent& event, HevKrEventSender&, int) {
+        for (const auto& m : event.GetMessages()) ids.emplace_back(m->GetId());
+    }
+    std::vector<std::string> ids;
+};
+
+// A fixture over the shipped English messages and the creator, in which new
+// results become features (the creation mode "feature", given back after
+// the test) and the messages shown are recorded in m_shown.
+class FeatureResultFixture : public Fixture {
+protected:
+    void SetUpFeatures(const HevKrRefPtr<HevKrFeatureCreator>& creator) {
+        Fixture::SetUp();
+        SetNlsFolder(Messages("english"));
+        HevKrFeatureManager::Instance().SetFeatureCreator(creator);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        m_shown = HevKrMakeRef<ShownIds>();
+        m_shown->Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &ShownIds::On, 0);
+        m_creation = HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
+        ASSERT_TRUE(m_creation);
+        m_creationBefore = m_creation->GetInt();
+        m_creation->SetInt(2);
+    }
+    void TearDown() override {
+        if (m_creation) m_creation->SetInt(m_creationBefore);
+        if (m_shown) m_shown->UnsubscribeAll();
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        Fixture::TearDown();
+    }
+
+    HevKrRefPtr<ShownIds> m_shown;
+    HevKrRefPtr<HevKrParUIValue> m_creation;
+    int m_creationBefore = 0;
 };
 
 // What a fresh command of a feature type is to make.

@@ -36,57 +36,15 @@
 
 namespace {
 
+// The fill's row of the plug-in's creator.
+HevKrRefPtr<FeatureCommandTest::OneTypeCreator<RynFillOperator>> MakeFillCreator() {
+    return HevKrMakeRef<FeatureCommandTest::OneTypeCreator<RynFillOperator>>(u"HevKrXHFill", 11, u"ZorFill");
+}
 
-class FillCreator : public HevKrFeatureCreator {
-public:
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        HevKrRefPtr<HevKrBuildOperator> op;
-        if (typeName == HevKrWString(u"HevKrXHFill")) {
-            op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynFillOperator>().Get());
-            HevKrRefPtr<HevKrParList> list;
-            op->CreateParameterList(list);
-            op->SetParameterList(list);
-        }
-        return op;
-    }
-    int GetTypeCode(const HevKrWString& typeName) override {
-        return typeName == HevKrWString(u"HevKrXHFill") ? 11 : 0;
-    }
-    HevKrWString GetCommandName(const HevKrWString&) override { return HevKrWString(u"ZorFill"); }
-    HevKrWString GetModelingCommandName() override { return {}; }
-    HevKrWString GetTypeName(int code) override { return code == 11 ? HevKrWString(u"HevKrXHFill") : HevKrWString(); }
-    int GetFlag(const HevKrWString&) override { return 1; }
-};
-
-// The messages the handler published (shown to the user).
-class ShownIds : public HevKrEventSubscriber {
-public:
-    void On(HevKrErrorMessageEvent& event, HevKrEventSender&, int) {
-        for (const auto& m : event.GetMessages()) ids.emplace_back(m->GetId());
-    }
-    std::vector<std::string> ids;
-};
-
-class FillCommandTest : public FeatureCommandTest::Fixture {
+class FillCommandTest : public FeatureCommandTest::FeatureResultFixture {
 protected:
     void SetUp() override {
-        Fixture::SetUp();
-        SetNlsFolder(FeatureCommandTest::Messages("english"));
-        HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<FillCreator>());
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        m_shown = HevKrMakeRef<ShownIds>();
-        m_shown->Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &ShownIds::On, 0);
-        // New results become features (the creation mode "feature").
-        m_creation = HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-        ASSERT_TRUE(m_creation);
-        m_creationBefore = m_creation->GetInt();
-        m_creation->SetInt(2);
-    }
-    void TearDown() override {
-        if (m_creation) m_creation->SetInt(m_creationBefore);
-        m_shown->UnsubscribeAll();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        Fixture::TearDown();
+        SetUpFeatures(MakeFillCreator());
     }
     HevKrRefPtr<HevKrCommand> Start(std::shared_ptr<HevKrUiDlgFactory> factory) {
         return StartNamed(u"RynFill", [factory] { return HevKrRefPtr<HevKrCommand>(HevKrMakeRef<RynFillCmd>(factory).Get()); });
@@ -116,9 +74,6 @@ protected:
         zh::App::RunIdle();
         return answered;
     }
-    HevKrRefPtr<ShownIds> m_shown;
-    HevKrRefPtr<HevKrParUIValue> m_creation;
-    int m_creationBefore = 0;
 
     int SurfaceObjects() {
         CRhinoObjectIterator it(*Doc(), CRhinoObjectIterator::normal_objects);
@@ -151,8 +106,7 @@ TEST_F(FillCommandTest, AFreshCommandMakesItsOperatorDialogAndTitle) {
 }
 
 TEST_F(FillCommandTest, EditingAFillTakesOverItsOperator) {
-    FillCreator creator;
-    HevKrRefPtr<HevKrBuildOperator> stored = creator.CreateOperator(HevKrWString(u"HevKrXHFill"));
+    HevKrRefPtr<HevKrBuildOperator> stored = MakeFillCreator()->CreateOperator(HevKrWString(u"HevKrXHFill"));
     auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
     definition->Init(stored, HevKrRefPtr<HevKrFeatureInfo>(), HevKrWString(u"Fill 2"), stored->GetFeatureType());
     HevKrCommandStarter::Instance().SetEditedDefinition(definition);

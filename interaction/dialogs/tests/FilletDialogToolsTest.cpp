@@ -11,6 +11,7 @@
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynFilletDlg.h"
+#include "interaction/dialogs/tests/RecordedCommandFixture.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
 #include "interaction/handles/HevKrUI3DActionHandle.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
@@ -41,26 +42,17 @@ const HevKrUI3DTextHandleRep* FilletToolText(const HevKrUI3DHandle* handle) {
     return dynamic_cast<const HevKrUI3DTextHandleRep*>(rep.Get());
 }
 
-class FilletDialogTools : public CommandTest::CommandFixture {
+class FilletDialogTools : public RecordedCommandTest::Fixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
+        Fixture::SetUp();
         SetNlsFolder(FilletToolsMessages());
-        m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(
-            std::set<std::string>{"CmdDlgFillet", "CmdDlgEdgeFillet"});
+        RecordDialogs({"CmdDlgFillet", "CmdDlgEdgeFillet"});
     }
     template <class Command = RynFilletCmd>
     HevKrRefPtr<Command> StartFillet(const char16_t* name = u"Fillet") {
-        HevKrRefPtr<Command> made;
-        auto factory = m_factory;
-        auto creator = std::make_unique<CommandTest::StubCreator>(name, [&made, factory] {
-            made = HevKrMakeRef<Command>(factory);
-            return HevKrRefPtr<HevKrCommand>(made.Get());
-        });
-        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        return made;
+        return StartCommand<Command>(name);
     }
-    std::shared_ptr<DialogTest::RecordingDialogFactory> m_factory;
 };
 
 template <class Tool>

@@ -11,6 +11,7 @@
 #include "interaction/controllers/RynUIMaterialEditorCtrl.h"
 #include "interaction/dialogs/RynMaterialEditorCmd.h"
 #include "interaction/dialogs/tests/AnalysisToolsTestSupport.h"
+#include "interaction/dialogs/tests/RecordedCommandFixture.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
 #include "interaction/tools/HevKrUiDlgBase.h"
 #include "model/document/HevKrAnalysisManager.h"
@@ -20,41 +21,13 @@
 
 namespace {
 
-class MaterialEditorCommandTest : public CommandTest::CommandFixture {
+class MaterialEditorCommandTest : public RecordedCommandTest::AnalysisFixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
-        SetNlsFolder(analysis_tools_test::ShippedMessages());
-        HevKrAnalysisManager::Instance().Clear();
+        SetUpRecording({"CmdDlgMaterialEditor"});
         HevKrMaterialManager::Instance().Reload();
-        m_factory =
-            std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{"CmdDlgMaterialEditor"});
     }
-    void TearDown() override {
-        CommandFixture::TearDown();
-        HevKrAnalysisManager::Instance().Clear();
-    }
-    HevKrRefPtr<RynMaterialEditorCmd> Start() {
-        HevKrRefPtr<RynMaterialEditorCmd> made;
-        auto factory = m_factory;
-        auto creator = std::make_unique<CommandTest::StubCreator>(u"MaterialEditor", [&made, factory] {
-            made = HevKrMakeRef<RynMaterialEditorCmd>(factory);
-            return HevKrRefPtr<HevKrCommand>(made.Get());
-        });
-        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        return made;
-    }
-    static bool Press(HevKrCommand& command, HevKrUiDlgButton button) {
-        auto* dialog = dynamic_cast<HevKrUIDialogModel*>(command.GetDialog());
-        if (dialog == nullptr || dialog->GetPresenter() == nullptr) {
-            return false;
-        }
-        const bool taken = dialog->GetPresenter()->PostButton(button);
-        zh::App::RunIdle();
-        return taken;
-    }
-
-    std::shared_ptr<DialogTest::RecordingDialogFactory> m_factory;
+    HevKrRefPtr<RynMaterialEditorCmd> Start() { return StartCommand<RynMaterialEditorCmd>(u"MaterialEditor"); }
 };
 
 TEST_F(MaterialEditorCommandTest, TheManagerMakesItsOperatorDialogAndController) {

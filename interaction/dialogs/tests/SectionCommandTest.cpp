@@ -19,6 +19,7 @@
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynFilletDlg.h"
 #include "interaction/dialogs/RynSectionCmd.h"
+#include "interaction/dialogs/tests/RecordedCommandFixture.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
 #include "interaction/tools/HevKrUI3DPlaneTool.h"
 #include "model/document/HevKrAnalysisManager.h"
@@ -65,40 +66,27 @@ private:
     std::function<bool()> m_start;
 };
 
-class SectionCommandTest : public CommandTest::CommandFixture {
+class SectionCommandTest : public RecordedCommandTest::Fixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
+        Fixture::SetUp();
         SetNlsFolder(SectionCommandMessages());
         Manager().SubscribeToWatcher();
         Manager().Clear();
         GetNlsText("HevKrFeatureNLS", "HevKrSection", m_base);
-        m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(
-            std::set<std::string>{"CmdDlgSection", "CmdDlgDynSection"});
+        RecordDialogs({"CmdDlgSection", "CmdDlgDynSection"});
     }
     void TearDown() override {
-        CommandFixture::TearDown();
+        Fixture::TearDown();
         Manager().Clear();
     }
     static HevKrAnalysisManager& Manager() { return HevKrAnalysisManager::Instance(); }
 
-    template <class Command>
-    HevKrRefPtr<Command> Start(const char16_t* name) {
-        HevKrRefPtr<Command> made;
-        auto factory = m_factory;
-        auto creator = std::make_unique<CommandTest::StubCreator>(name, [&made, factory] {
-            made = HevKrMakeRef<Command>(factory);
-            return HevKrRefPtr<HevKrCommand>(made.Get());
-        });
-        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        return made;
-    }
     std::string Named(const std::string& before, const std::string& after) const {
         return before + ToUtf8StdString(m_base) + after;
     }
 
     HevKrWString m_base;
-    std::shared_ptr<DialogTest::RecordingDialogFactory> m_factory;
 };
 
 }  // namespace
@@ -112,10 +100,10 @@ TEST_F(SectionCommandTest, BothCommandsMakeTheirOperatorDialogControllerAndPlane
         const char* table;
     };
     const Expected cases[] = {
-        {"section", [&] { return HevKrRefPtr<HevKrAnalysisCommand>(Start<RynSectionCmd>(u"Section").Get()); },
+        {"section", [&] { return HevKrRefPtr<HevKrAnalysisCommand>(StartCommand<RynSectionCmd>(u"Section").Get()); },
          "CmdDlgSection", ":/icons/commands/Section.svg", "ZorSectionDlgWnd"},
         {"dynamic section",
-         [&] { return HevKrRefPtr<HevKrAnalysisCommand>(Start<RynDynSectionCmd>(u"DynSection").Get()); },
+         [&] { return HevKrRefPtr<HevKrAnalysisCommand>(StartCommand<RynDynSectionCmd>(u"DynSection").Get()); },
          "CmdDlgDynSection", ":/icons/commands/DynSection.svg", "ZorDynSectionDlgWnd"},
     };
     for (const Expected& e : cases) {
@@ -166,7 +154,7 @@ TEST_F(SectionCommandTest, BothCommandsMakeTheirOperatorDialogControllerAndPlane
     }
     HevKrWString typeName;
     std::string key;
-    auto section = Start<RynSectionCmd>(u"Section");
+    auto section = StartCommand<RynSectionCmd>(u"Section");
     ASSERT_TRUE(section);
     EXPECT_TRUE(section->GetFeatureTypeNames(typeName, key));
     EXPECT_EQ(typeName, SectionCmdW(u"HevKrSection"));
@@ -230,7 +218,7 @@ TEST_F(SectionCommandTest, AStoredSectionIsNamedAfterItsPlaneLayout) {
     int stored = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HevKrRefPtr<RynSectionCmd> command = Start<RynSectionCmd>(u"Section");
+        HevKrRefPtr<RynSectionCmd> command = StartCommand<RynSectionCmd>(u"Section");
         ASSERT_TRUE(command);
         c.set(*command->GetParameterList());
         command->End(false);
@@ -264,7 +252,7 @@ TEST_F(SectionCommandTest, ADynamicSectionIsNeverStored) {
     ASSERT_NE(stack, nullptr);
     for (bool cancelled : {true, false}) {
         SCOPED_TRACE(cancelled ? "cancelled" : "confirmed");
-        HevKrRefPtr<RynDynSectionCmd> command = Start<RynDynSectionCmd>(u"DynSection");
+        HevKrRefPtr<RynDynSectionCmd> command = StartCommand<RynDynSectionCmd>(u"DynSection");
         ASSERT_TRUE(command);
         EXPECT_NE(command->GetBuildOperator(), previous.Get());
         previous = HevKrRefPtr<HevKrBuildOperator>(command->GetBuildOperator());
@@ -289,7 +277,7 @@ TEST_F(SectionCommandTest, AnEditedSectionIsTakenOverAndRestoredOnCancel) {
     Manager().SetAnalysisCreator(HevKrMakeRef<SectionOnlyCreator>());
     HevKrRefPtr<RynSectionCmd> started;
     auto run = HevKrMakeRef<StartsSection>([&] {
-        started = Start<RynSectionCmd>(u"Section");
+        started = StartCommand<RynSectionCmd>(u"Section");
         return static_cast<bool>(started);
     });
     HevKrUiCommandList::GetInstance().AddCommand("zorCmd/SectionEditTest", run);
@@ -347,7 +335,7 @@ TEST_F(SectionCommandTest, ADynamicSectionStartsAtTheCentreAndTakesItsClippingAl
         ASSERT_NE(Doc()->AddBrepObject(brep), nullptr);
     }
     HevKrClipPlaneFeature::Instance().Disable();
-    HevKrRefPtr<RynDynSectionCmd> command = Start<RynDynSectionCmd>(u"DynSection");
+    HevKrRefPtr<RynDynSectionCmd> command = StartCommand<RynDynSectionCmd>(u"DynSection");
     ASSERT_TRUE(command);
     auto* dialog = dynamic_cast<RynDynSectionDlg*>(command->GetDialog());
     ASSERT_NE(dialog, nullptr);
@@ -388,9 +376,9 @@ TEST_F(SectionCommandTest, TheClassesAgreeWithTheirTableRows) {
         const char* className;
         std::function<HevKrRefPtr<HevKrAnalysisCommand>()> start;
     } cases[] = {
-        {"RynSectionCmd", [&] { return HevKrRefPtr<HevKrAnalysisCommand>(Start<RynSectionCmd>(u"Section").Get()); }},
+        {"RynSectionCmd", [&] { return HevKrRefPtr<HevKrAnalysisCommand>(StartCommand<RynSectionCmd>(u"Section").Get()); }},
         {"RynDynSectionCmd",
-         [&] { return HevKrRefPtr<HevKrAnalysisCommand>(Start<RynDynSectionCmd>(u"DynSection").Get()); }},
+         [&] { return HevKrRefPtr<HevKrAnalysisCommand>(StartCommand<RynDynSectionCmd>(u"DynSection").Get()); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.className);

@@ -34,60 +34,29 @@
 
 namespace {
 
-class SymmetryCreator : public HevKrFeatureCreator {
-public:
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        HevKrRefPtr<HevKrBuildOperator> op;
-        if (typeName == HevKrWString(u"HevKrSymmetry")) {
-            op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynSymmetryOperator>().Get());
-            HevKrRefPtr<HevKrParList> list;
-            op->CreateParameterList(list);
-            op->SetParameterList(list);
-        }
-        return op;
-    }
-    int GetTypeCode(const HevKrWString& typeName) override {
-        return typeName == HevKrWString(u"HevKrSymmetry") ? 8 : 0;
-    }
-    HevKrWString GetCommandName(const HevKrWString&) override { return HevKrWString(u"ZorSymmetry"); }
-    HevKrWString GetModelingCommandName() override { return {}; }
-    HevKrWString GetTypeName(int code) override { return code == 8 ? HevKrWString(u"HevKrSymmetry") : HevKrWString(); }
-    int GetFlag(const HevKrWString&) override { return 1; }
-};
-
-class ShownIds : public HevKrEventSubscriber {
-public:
-    void On(HevKrErrorMessageEvent& event, HevKrEventSender&, int) {
-        for (const auto& m : event.GetMessages()) ids.emplace_back(m->GetId());
-    }
-    std::vector<std::string> ids;
-};
-
-class SymmetryCommandTest : public FeatureCommandTest::Fixture {
+class SymmetryCommandTest : public FeatureCommandTest::FeatureResultFixture {
 protected:
     void SetUp() override {
-        Fixture::SetUp();
-        SetNlsFolder(FeatureCommandTest::Messages("english"));
-        HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<SymmetryCreator>());
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        m_shown = HevKrMakeRef<ShownIds>();
-        m_shown->Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &ShownIds::On, 0);
-        m_creation = HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-        ASSERT_TRUE(m_creation);
-        m_creationBefore = m_creation->GetInt();
-        m_creation->SetInt(2);
-    }
-    void TearDown() override {
-        if (m_creation) m_creation->SetInt(m_creationBefore);
-        m_shown->UnsubscribeAll();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        Fixture::TearDown();
+        SetUpFeatures(
+            HevKrMakeRef<FeatureCommandTest::OneTypeCreator<RynSymmetryOperator>>(u"HevKrSymmetry", 8, u"ZorSymmetry"));
     }
     HevKrRefPtr<HevKrCommand> Start(std::shared_ptr<HevKrUiDlgFactory> factory = nullptr) {
         return StartNamed(u"RynSymmetry",
                           [factory] { return HevKrRefPtr<HevKrCommand>(HevKrMakeRef<RynSymmetryCmd>(factory).Get()); });
     }
     static void End() { EndNamed(u"RynSymmetry"); }
+    // A new symmetry of the object on the named plane, OK'd and ended: the
+    // one feature of the document.
+    void MirrorWithOk(const CRhinoObject* object, int planeIndex) {
+        HevKrRefPtr<HevKrCommand> command = Start();
+        HevKrUIDialogModel* dialog = DialogOf(command);
+        ASSERT_NE(dialog, nullptr);
+        PickObject(dialog, object);
+        PickPlane(dialog, planeIndex);
+        EXPECT_TRUE(Dialog(dialog, "OK"));
+        End();
+        ASSERT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    }
     static HevKrParUISelInfo* InputOf(HevKrUIDialogModel* dialog, const char16_t* name) {
         return dynamic_cast<HevKrParUISelInfo*>(dialog->GetGroup()->FindParameter(HevKrWString(name)).Get());
     }
@@ -166,9 +135,6 @@ protected:
         return index >= 0 && index < static_cast<int>(v.size()) && v[index];
     }
 
-    HevKrRefPtr<ShownIds> m_shown;
-    HevKrRefPtr<HevKrParUIValue> m_creation;
-    int m_creationBefore = 0;
 };
 
 TEST_F(SymmetryCommandTest, AFreshCommandMakesItsOperatorDialogAndTitle) {
@@ -273,14 +239,9 @@ TEST_F(SymmetryCommandTest, APlaneShownForTheCommandIsHiddenAgainAtOkNotAtApply)
     const CRhinoObject* post = AddPost();
     const int index = NamedPlane(KrxMatPlane(Krx3DPoint(30, 0, 0), Krx3DVector(1, 0, 0)));
     ASSERT_GE(index, 0);
-    HevKrRefPtr<HevKrCommand> command = Start();
-    HevKrUIDialogModel* dialog = DialogOf(command);
-    ASSERT_NE(dialog, nullptr);
-    PickObject(dialog, post);
-    PickPlane(dialog, index);
-    EXPECT_TRUE(Dialog(dialog, "OK"));
-    End();
-    ASSERT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(MirrorWithOk(post, index));
+    HevKrRefPtr<HevKrCommand> command;
+    HevKrUIDialogModel* dialog = nullptr;
     ON_BoundingBox box;
     ASSERT_TRUE(ResultBox(box));
     ExpectMirroredInX(box, 30.0);
@@ -313,14 +274,9 @@ TEST_F(SymmetryCommandTest, APlaneShownForTheCommandIsHiddenAgainAtOkNotAtApply)
 TEST_F(SymmetryCommandTest, ADeletedPlaneIsReportedAndTheEarlierMirrorStays) {
     const CRhinoObject* post = AddPost();
     const int index = NamedPlane(KrxMatPlane(Krx3DPoint(30, 0, 0), Krx3DVector(1, 0, 0)));
-    HevKrRefPtr<HevKrCommand> command = Start();
-    HevKrUIDialogModel* dialog = DialogOf(command);
-    ASSERT_NE(dialog, nullptr);
-    PickObject(dialog, post);
-    PickPlane(dialog, index);
-    EXPECT_TRUE(Dialog(dialog, "OK"));
-    End();
-    ASSERT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(MirrorWithOk(post, index));
+    HevKrRefPtr<HevKrCommand> command;
+    HevKrUIDialogModel* dialog = nullptr;
 
     HevKrCPlanesManagerImpl::Instance().Remove(index);
     std::vector<bool> visibility;

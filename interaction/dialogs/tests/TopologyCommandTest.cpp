@@ -10,6 +10,7 @@
 #include "interaction/controllers/RynUITopologyCtrl.h"
 #include "interaction/dialogs/RynTopologyCmd.h"
 #include "interaction/dialogs/tests/AnalysisToolsTestSupport.h"
+#include "interaction/dialogs/tests/RecordedCommandFixture.h"
 #include "interaction/dialogs/tests/RecordingDialogFactory.h"
 #include "interaction/tools/HevKrUiDlgBase.h"
 #include "model/document/HevKrAnalysisManager.h"
@@ -20,37 +21,12 @@ namespace {
 
 HevKrWString TopoCmdW(const char16_t* text) { return HevKrWString(text); }
 
-class TopologyCommandTest : public CommandTest::CommandFixture {
+class TopologyCommandTest : public RecordedCommandTest::AnalysisFixture {
 protected:
     void SetUp() override {
-        CommandFixture::SetUp();
-        SetNlsFolder(analysis_tools_test::ShippedMessages());
-        HevKrAnalysisManager::Instance().Clear();
-        m_factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{"CmdDlgTopology"});
+        SetUpRecording({"CmdDlgTopology"});
     }
-    void TearDown() override {
-        CommandFixture::TearDown();
-        HevKrAnalysisManager::Instance().Clear();
-    }
-    HevKrRefPtr<RynTopologyCmd> Start() {
-        HevKrRefPtr<RynTopologyCmd> made;
-        auto factory = m_factory;
-        auto creator = std::make_unique<CommandTest::StubCreator>(u"Topology", [&made, factory] {
-            made = HevKrMakeRef<RynTopologyCmd>(factory);
-            return HevKrRefPtr<HevKrCommand>(made.Get());
-        });
-        EXPECT_TRUE(HevKrCommandStarter::Instance().Start(std::move(creator)));
-        return made;
-    }
-    static bool Press(HevKrCommand& command, HevKrUiDlgButton button) {
-        auto* dialog = dynamic_cast<HevKrUIDialogModel*>(command.GetDialog());
-        if (dialog == nullptr || dialog->GetPresenter() == nullptr) {
-            return false;
-        }
-        const bool taken = dialog->GetPresenter()->PostButton(button);
-        zh::App::RunIdle();
-        return taken;
-    }
+    HevKrRefPtr<RynTopologyCmd> Start() { return StartCommand<RynTopologyCmd>(u"Topology"); }
     void AddPlane(double z) {
         ON_PlaneSurface surface(ON_Plane(ON_3dPoint(0, 0, z), ON_3dVector(0, 0, 1)));
         surface.SetExtents(0, ON_Interval(-10, 10), true);
@@ -59,8 +35,6 @@ protected:
         brep.NewFace(surface);
         ASSERT_NE(Doc()->AddBrepObject(brep), nullptr);
     }
-
-    std::shared_ptr<DialogTest::RecordingDialogFactory> m_factory;
 };
 
 TEST_F(TopologyCommandTest, TheToolMakesItsOperatorDialogAndController) {

@@ -41,24 +41,6 @@
 namespace {
 
 
-// The curve trim's row of the plug-in's creator.
-class TcuCreator : public HevKrFeatureCreator {
-public:
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        if (typeName != HevKrWString(u"HevKrTrimCrv")) return {};
-        auto op = HevKrMakeRef<RynTrimCrvOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-        return HevKrRefPtr<HevKrBuildOperator>(op.Get());
-    }
-    int GetTypeCode(const HevKrWString& typeName) override { return typeName == HevKrWString(u"HevKrTrimCrv") ? 19 : 0; }
-    HevKrWString GetCommandName(const HevKrWString&) override { return HevKrWString(u"ZorTrimCrv"); }
-    HevKrWString GetModelingCommandName() override { return {}; }
-    HevKrWString GetTypeName(int code) override { return code == 19 ? HevKrWString(u"HevKrTrimCrv") : HevKrWString(); }
-    int GetFlag(const HevKrWString&) override { return 1; }
-};
-
 struct TcuCase {
     const char* what;
     const char16_t* commandName;
@@ -93,7 +75,9 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         SetNlsFolder(FeatureCommandTest::Messages("english"));
-        HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<TcuCreator>());
+        // The curve trim's row of the plug-in's creator.
+        HevKrFeatureManager::Instance().SetFeatureCreator(
+            HevKrMakeRef<FeatureCommandTest::OneTypeCreator<RynTrimCrvOperator>>(u"HevKrTrimCrv", 19, u"ZorTrimCrv"));
     }
     // A pick into the group's selection: the object with the place it was
     // picked at, then the group's change, as the selection does.

@@ -454,9 +454,13 @@ TEST_F(MaterialFileTest, AddsTheFilesMaterialOnce) {
     SetPlugInUuid("");
 }
 
-TEST_F(MaterialFileTest, UnreadableOrOutOfRangeFilesAddNothing) {
+// Such a file answers no position, so that a caller making the answer
+// current keeps its current material.
+TEST_F(MaterialFileTest, UnreadableOrOutOfRangeFilesAddNothingAndAnswerNoPosition) {
     Impl().Reload();
     const int count = Impl().GetCount();
+    ASSERT_GE(count, 2);
+    ASSERT_TRUE(Impl().SetCurrentIndex(0));
     const int tableCount = Table().MaterialCount();
     struct Case {
         const char* file;
@@ -469,17 +473,22 @@ TEST_F(MaterialFileTest, UnreadableOrOutOfRangeFilesAddNothing) {
         {"nan.rmtl", "<shine>nan</shine>\n<transparency>nan</transparency>\n"},
         {"negative.rmtl", "<shine>-4</shine>\n<reflectivity>3</reflectivity>\n"},
         {"huge.rmtl", "<shine>1e308</shine>\n<transparency>inf</transparency>\n"},
+        {"empty.rmtl", std::string()},
+        {"truncated.rmtl", std::string(kSatin).substr(0, 30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         HevKrWString path;
-        if (c.text.empty()) {
+        if (std::string(c.file) == "missing.rmtl") {
             const std::u16string wide = Utf8ToStdWString(HevKrString((m_dir / c.file).string().c_str()));
             path = HevKrWString(wide.c_str(), static_cast<int>(wide.size()));
         } else {
             path = Write(c.file, c.text);
         }
-        EXPECT_EQ(Impl().AddMaterialFromFile(path), count - 1);
+        const int answer = Impl().AddMaterialFromFile(path);
+        EXPECT_EQ(answer, -1);
+        EXPECT_FALSE(Impl().SetCurrentIndex(answer));
+        EXPECT_EQ(Impl().GetCurrentIndex(), 0);
         EXPECT_EQ(Impl().GetCount(), count);
         EXPECT_EQ(Table().MaterialCount(), tableCount);
     }

@@ -402,7 +402,9 @@ TEST_F(QtAnalysisDialogsTest, AMissingOrMistypedNameIsReportedOnceAndLeavesItsWi
                 // The group keeps what it holds under the name, whatever
                 // the inert widget is made to do.
                 HevKrParUIValue* held = wrongKind ? LastGroup().Value(missing.name) : nullptr;
-                if (wrongKind) ASSERT_NE(held, nullptr) << where;
+                if (wrongKind) {
+                    ASSERT_NE(held, nullptr) << where;
+                }
                 const auto heldState = [held] {
                     return held == nullptr ? std::string()
                                            : std::to_string(held->GetInt()) + "/" + std::to_string(held->GetBool()) +
@@ -654,8 +656,9 @@ TEST_F(QtAnalysisDialogsTest, TheTextsAreTranslatedInTheContextOfTheDialogClass)
                                                            : qobject_cast<QAbstractButton*>(w)->text();
             EXPECT_EQ(shown, context + ":" + text) << t.table.dialog << ": " << widget;
         }
-        if (auto* create = qt->findChild<QToolButton*>("toolButtonCreateCurves"))
+        if (auto* create = qt->findChild<QToolButton*>("toolButtonCreateCurves")) {
             EXPECT_TRUE(create->toolTip().startsWith(context + ":Create Curve(s)")) << t.table.dialog;
+        }
         for (const Row& row : t.table.rows) {
             if (row.kind != Kind::Combo) continue;
             auto* combo = Child<QComboBox>(qt, row.widget);

@@ -14,10 +14,7 @@
 
 namespace cmd_dlg_analysis_manager_test {
 
-struct Entry {
-    const char16_t* name;
-    int kind;
-};
+using Entry = CmdDlgHand::ValueEntry;
 
 // The controller's names with the kinds of its group.
 const Entry kEntries[] = {

@@ -122,8 +122,12 @@ TEST_F(QtEDFDialogTest, TheFormsHoldTheirRowsWithTheirCaptions)
         ASSERT_NE(item, nullptr) << where;
         ASSERT_NE(item->widget(), nullptr) << where;
         EXPECT_EQ(item->widget()->objectName(), c.name) << where;
-        if (auto* check = qobject_cast<QAbstractButton*>(item->widget())) EXPECT_EQ(check->text(), c.caption) << where;
-        if (auto* label = qobject_cast<QLabel*>(item->widget())) EXPECT_EQ(label->text(), c.caption) << where;
+        if (auto* check = qobject_cast<QAbstractButton*>(item->widget())) {
+            EXPECT_EQ(check->text(), c.caption) << where;
+        }
+        if (auto* label = qobject_cast<QLabel*>(item->widget())) {
+            EXPECT_EQ(label->text(), c.caption) << where;
+        }
     }
     auto* grid = qobject_cast<QGridLayout*>(CmdDlgHand::NamedLayout(qt, "gridLayout_4"));
     for (int column = 0; column < 2; ++column) EXPECT_EQ(grid->itemAtPosition(0, column), nullptr);

@@ -470,8 +470,12 @@ TEST_F(QtFlangeDialogTest, WidgetsOfMissingNamesAreDisabledAndEachNameReportedOn
             << row.widget;
     }
     for (const CmdDlgHand::Report& report : m_reports) {
-        if (report.name == "LawType") EXPECT_NE(report.problem.find("kind"), std::string::npos) << report.problem;
-        if (report.name == "Direction") EXPECT_NE(report.problem.find("GeoCtl"), std::string::npos) << report.problem;
+        if (report.name == "LawType") {
+            EXPECT_NE(report.problem.find("kind"), std::string::npos) << report.problem;
+        }
+        if (report.name == "Direction") {
+            EXPECT_NE(report.problem.find("GeoCtl"), std::string::npos) << report.problem;
+        }
     }
     // With the choices but without the pick input the direction is still
     // missing.

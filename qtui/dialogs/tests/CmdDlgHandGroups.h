@@ -80,6 +80,12 @@ inline int KindOf(Need need)
 constexpr int kDirectionFrameHint = 6;
 
 // A dialog group built entry by entry.
+// A value a hand group holds: its name and parameter kind.
+struct ValueEntry {
+    const char16_t* name;
+    int kind;
+};
+
 class HandGroup {
 public:
     explicit HandGroup(const char16_t* name)

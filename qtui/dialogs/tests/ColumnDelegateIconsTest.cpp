@@ -14,6 +14,8 @@
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "qtui/dialogs/ColumnDelegateIcons.h"
@@ -26,6 +28,12 @@ QIcon FilledIcon(const QColor& colour)
     QPixmap pixmap(16, 16);
     pixmap.fill(colour);
     return QIcon(pixmap);
+}
+
+// Maps each value to a filled icon of its colour, in the order given.
+void MapColours(ColumnDelegateIntIcon& delegate, std::initializer_list<std::pair<int, Qt::GlobalColor>> icons)
+{
+    for (const auto& [value, colour] : icons) delegate.setIcon(value, FilledIcon(colour));
 }
 
 QMouseEvent Release(Qt::MouseButton button)
@@ -70,9 +78,7 @@ TEST(ColumnDelegateIntIcon, AClickWritesTheNextMappedValueAndWrapsRound)
 {
     CmdDlgHand::App();
     ColumnDelegateIntIcon delegate;
-    delegate.setIcon(2, FilledIcon(Qt::blue));
-    delegate.setIcon(0, FilledIcon(Qt::red));
-    delegate.setIcon(1, FilledIcon(Qt::green));
+    MapColours(delegate, {{2, Qt::blue}, {0, Qt::red}, {1, Qt::green}});
     const struct {
         int before;
         int after;
@@ -98,10 +104,9 @@ TEST(ColumnDelegateIntIcon, TwoMappedValuesSwapAndOtherEventsChangeNothing)
 {
     CmdDlgHand::App();
     ColumnDelegateIntIcon delegate;
-    delegate.setIcon(1, FilledIcon(Qt::red));
-    delegate.setIcon(0, FilledIcon(Qt::green));
+    MapColours(delegate, {{1, Qt::red}, {0, Qt::green}});
     // Mapping a value again replaces its icon.
-    delegate.setIcon(1, FilledIcon(Qt::blue));
+    MapColours(delegate, {{1, Qt::blue}});
     ASSERT_EQ(delegate.icons().size(), 2u);
     OneColumn column({QVariant(0), QVariant(1)});
     for (int row : {0, 1}) {
@@ -127,8 +132,7 @@ TEST(ColumnDelegateIntIcon, DrawsTheIconOfTheValueAndOnlyThePanelForAValueWithou
 {
     CmdDlgHand::App();
     ColumnDelegateIntIcon delegate;
-    delegate.setIcon(0, FilledIcon(Qt::red));
-    delegate.setIcon(1, FilledIcon(Qt::blue));
+    MapColours(delegate, {{0, Qt::red}, {1, Qt::blue}});
     OneColumn column({QVariant(0), QVariant(1), QVariant(5)});
     const QRect rect(0, 0, 24, 24);
     const auto cell = [&](int row) {
@@ -139,6 +143,53 @@ TEST(ColumnDelegateIntIcon, DrawsTheIconOfTheValueAndOnlyThePanelForAValueWithou
     EXPECT_EQ(cell(0).pixelColor(12, 12), QColor(Qt::red));
     EXPECT_EQ(cell(1).pixelColor(12, 12), QColor(Qt::blue));
     EXPECT_EQ(cell(2), panel) << "a value without an icon draws the panel only";
+}
+
+// A cell that holds no integer (empty, or a list shorter than the table) is
+// not read as 0: it shows no icon, and a click writes the smallest value.
+TEST(ColumnDelegateIntIcon, ACellWithoutAnIntegerIsAValueWithoutAnIcon)
+{
+    CmdDlgHand::App();
+    ColumnDelegateIntIcon delegate;
+    MapColours(delegate, {{0, Qt::red}, {1, Qt::blue}});
+    const QRect rect(0, 0, 24, 24);
+    for (const QVariant& value : {QVariant(), QVariant(QStringLiteral("shown"))}) {
+        SCOPED_TRACE(value.toString().toStdString());
+        OneColumn column({value});
+        const QImage cell =
+            Painted(rect.size(), [&](QPainter& p) { delegate.paint(&p, OptionOf(rect), column.at(0)); });
+        const QImage panel =
+            Painted(rect.size(), [&](QPainter& p) { delegate.paintItemPanel(&p, OptionOf(rect), column.at(0)); });
+        EXPECT_EQ(cell, panel);
+        QMouseEvent release = Release(Qt::LeftButton);
+        delegate.editorEvent(&release, &column.model, OptionOf(rect), column.at(0));
+        EXPECT_EQ(column.at(0).data(), QVariant(0));
+    }
+    // A boolean cell reads as 0 or 1.
+    OneColumn flags({QVariant(true), QVariant(false)});
+    for (int row : {0, 1}) {
+        QMouseEvent release = Release(Qt::LeftButton);
+        delegate.editorEvent(&release, &flags.model, OptionOf(rect), flags.at(row));
+    }
+    EXPECT_EQ(flags.at(0).data().toInt(), 0);
+    EXPECT_EQ(flags.at(1).data().toInt(), 1);
+}
+
+// The manager tables' visibility column: 1 shows, 0 hides, a click flips
+// them and turns any other value into 0.
+TEST(ColumnDelegateIntIcon, TheShowHideColumnFlipsOneAndZero)
+{
+    CmdDlgHand::App();
+    QObject owner;
+    ColumnDelegateIntIcon* delegate = newShowHideColumnDelegate(&owner);
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(delegate->parent(), &owner);
+    ASSERT_EQ(delegate->icons().size(), 2u);
+    const struct {
+        int before;
+        int after;
+    } cases[] = {{0, 1}, {1, 0}, {2, 0}, {-1, 0}};
+    for (const auto& c : cases) EXPECT_EQ(delegate->nextValue(c.before), c.after) << c.before;
 }
 
 class ColumnDelegatePathIconTest : public ::testing::Test {

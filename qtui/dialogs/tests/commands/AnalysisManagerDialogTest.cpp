@@ -24,6 +24,7 @@
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgAnalysisManager.h"
+#include "qtui/dialogs/ColumnDelegateIcons.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ParUiTableModel.h"
 #include "qtui/widgets/ZorCommandButtons.h"
@@ -36,6 +37,7 @@ namespace analysis_manager_dialog_test {
 
 using analysis_manager_test::AddAnalysis;
 using analysis_manager_test::Kind;
+using QtDialogCommandTest::CellCentre;
 using QtDialogCommandTest::MissingReports;
 
 HevKrWString AnManDlgW(const char16_t* text) { return HevKrWString(text); }
@@ -51,7 +53,7 @@ public:
     int edits = 0;
 };
 
-class QtAnalysisManagerDialogTest : public QtDialogCommandTest::QtDialogFixture {
+class QtAnalysisManagerDialogTest : public QtDialogCommandTest::QtCommandDialogFixture<RynAnalysisManagerCmd> {
 protected:
     void SetUp() override
     {
@@ -75,22 +77,8 @@ protected:
         }
         return qt;
     }
-    HevKrParUI* Group() const
-    {
-        auto* model = dynamic_cast<HevKrUIDialogModel*>(m_command->GetDialog());
-        return model != nullptr ? model->GetGroup() : nullptr;
-    }
-    HevKrParUIValue* Value(const char16_t* name) const
-    {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(AnManDlgW(name)).Get());
-    }
     static QTreeView* View(CmdDlgAnalysisManager* qt) { return qt->findChild<QTreeView*>("treeView"); }
-    static QPoint CellCentre(QTreeView* view, int row, int column)
-    {
-        return view->visualRect(view->model()->index(row, column)).center();
-    }
 
-    HevKrRefPtr<RynAnalysisManagerCmd> m_command;
     EditListener listener;
 };
 
@@ -146,7 +134,15 @@ TEST_F(QtAnalysisManagerDialogTest, TheFormHoldsTheTableTheSwitchAndTheThreeButt
         EXPECT_EQ(header->sectionSize(c), 25) << c;
     }
     EXPECT_EQ(qobject_cast<ColumnDelegateColor*>(view->itemDelegateForColumn(2)) != nullptr, true);
-    EXPECT_EQ(qobject_cast<ColumnDelegateBoolIcon*>(view->itemDelegateForColumn(3)) != nullptr, true);
+    auto* types = qobject_cast<ColumnDelegatePathIcon*>(view->itemDelegateForColumn(1));
+    ASSERT_NE(types, nullptr) << "the type column shows the command icon of the type";
+    EXPECT_EQ(types->prefix, ":/icons/commands/");
+    EXPECT_EQ(types->suffix, ".svg");
+    auto* visible = qobject_cast<ColumnDelegateIntIcon*>(view->itemDelegateForColumn(3));
+    ASSERT_NE(visible, nullptr);
+    ASSERT_EQ(visible->icons().size(), 2u);
+    EXPECT_EQ(visible->nextValue(0), 1);
+    EXPECT_EQ(visible->nextValue(1), 0);
     EXPECT_EQ(view->itemDelegateForColumn(0), nullptr) << "the names keep the view's delegate";
 }
 
@@ -154,23 +150,14 @@ TEST_F(QtAnalysisManagerDialogTest, EveryBoundNameIsInTheControllersGroupWithThe
 {
     CmdDlgAnalysisManager* qt = StartManager();
     ASSERT_NE(qt, nullptr);
-    struct Row {
-        const char16_t* name;
-        int kind;
-    };
-    for (const Row& row : {Row{u"ObjectNameList", HevKrParKindWStrings}, {u"ObjectTypeList", HevKrParKindWStrings},
-                           {u"ObjectColorList", HevKrParKindInts}, {u"ObjectVisibleList", HevKrParKindBools},
-                           {u"ListModification", HevKrParKindBool}, {u"WorkingObject", HevKrParKindInt},
-                           {u"ExplicitObject", HevKrParKindInt}, {u"EditObject", HevKrParKindBool},
-                           {u"SameType", HevKrParKindBool}, {u"ShowHideAll", HevKrParKindBool},
-                           {u"DeleteObject", HevKrParKindBool}}) {
-        HevKrParUIValue* value = Value(row.name);
-        ASSERT_NE(value, nullptr) << QString::fromUtf16(row.name).toStdString();
-        EXPECT_EQ(value->GetKind(), row.kind) << QString::fromUtf16(row.name).toStdString();
-    }
-    for (const auto& report : MissingReports())
-        ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
-    EXPECT_TRUE(ZorUiQt::unboundBindings(qt).isEmpty()) << ZorUiQt::unboundBindings(qt).join(", ").toStdString();
+    QtDialogCommandTest::ExpectBoundKinds(
+        m_command->GetDialog(), qt,
+        {{u"ObjectNameList", HevKrParKindWStrings}, {u"ObjectTypeList", HevKrParKindWStrings},
+         {u"ObjectColorList", HevKrParKindInts}, {u"ObjectVisibleList", HevKrParKindBools},
+         {u"ListModification", HevKrParKindBool}, {u"WorkingObject", HevKrParKindInt},
+         {u"ExplicitObject", HevKrParKindInt}, {u"EditObject", HevKrParKindBool},
+         {u"SameType", HevKrParKindBool}, {u"ShowHideAll", HevKrParKindBool},
+         {u"DeleteObject", HevKrParKindBool}});
     // The bound kit widgets carry the dialog's topic and their parameter.
     for (const auto& [widget, name] : std::vector<std::pair<const char*, const char*>>{
              {"checkButtonSameType", "SameType"}, {"pushButtonEdit", "EditObject"},
@@ -262,11 +249,7 @@ TEST_F(QtAnalysisManagerDialogTest, ThePictureOfTheDialogMatchesItsGolden)
     QApplication::setFont(before);
     const QString golden =
         QStringLiteral(QTUI_DIALOGS_NLS_FOLDER "/../../../qtui/dialogs/tests/commands/goldens/CmdDlgAnalysisManager.png");
-    if (qEnvironmentVariableIsSet("ORVANE_UPDATE_GOLDENS")) {
-        ASSERT_TRUE(picture.save(golden));
-        return;
-    }
-    const std::string difference = orvane_golden::CheckAgainstGolden(picture, golden, "CmdDlgAnalysisManager");
+    const std::string difference = QtDialogCommandTest::GoldenProblem(picture, golden, "CmdDlgAnalysisManager");
     EXPECT_TRUE(difference.empty()) << difference;
 }
 

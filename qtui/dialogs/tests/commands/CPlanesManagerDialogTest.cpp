@@ -25,6 +25,7 @@
 #include "model/document/HevKrCPlanesManager.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgCPlanesManager.h"
+#include "qtui/dialogs/ColumnDelegateIcons.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ParUiTableModel.h"
 #include "qtui/widgets/ZorCommandButtons.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-class QtCPlanesManagerDialogTest : public QtDialogCommandTest::QtDialogFixture {
+class QtCPlanesManagerDialogTest : public QtDialogCommandTest::QtCommandDialogFixture<RynCPlanesCmd> {
 protected:
     void SetUp() override
     {
@@ -55,27 +56,14 @@ protected:
         if (!m_command) return nullptr;
         return QtDialogCommandTest::QtDialogOf<CmdDlgCPlanesManager>(m_command->GetDialog());
     }
-    HevKrParUI* Group() const
-    {
-        auto* model = dynamic_cast<HevKrUIDialogModel*>(m_command->GetDialog());
-        return model != nullptr ? model->GetGroup() : nullptr;
-    }
-    HevKrParUIValue* Value(const char16_t* name) const
-    {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(HevKrWString(name)).Get());
-    }
     std::vector<int> Visible() const
     {
         const auto& ints = Value(u"PlaneVisibleList")->GetInts();
         return std::vector<int>(ints.begin(), ints.end());
     }
-    static QPoint CellCentre(QTreeView* view, int row, int column)
-    {
-        return view->visualRect(view->model()->index(row, column)).center();
-    }
-
-    HevKrRefPtr<RynCPlanesCmd> m_command;
 };
+
+using QtDialogCommandTest::CellCentre;
 
 TEST_F(QtCPlanesManagerDialogTest, TheFormHoldsTheTableAndTheThreeButtonsInOrder)
 {
@@ -122,6 +110,7 @@ TEST_F(QtCPlanesManagerDialogTest, TheFormHoldsTheTableAndTheThreeButtonsInOrder
     EXPECT_EQ(header->sectionResizeMode(1), QHeaderView::Interactive);
     EXPECT_EQ(header->sectionSize(1), 25);
     EXPECT_NE(dynamic_cast<ColumnDelegateText*>(tree->itemDelegateForColumn(0)), nullptr);
+    EXPECT_NE(dynamic_cast<ColumnDelegateIntIcon*>(tree->itemDelegateForColumn(1)), nullptr);
 }
 
 TEST_F(QtCPlanesManagerDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKindItsBindingNeeds)
@@ -129,22 +118,16 @@ TEST_F(QtCPlanesManagerDialogTest, EveryBoundNameIsInTheControllersGroupWithTheK
     CmdDlgCPlanesManager* qt = Open();
     ASSERT_NE(qt, nullptr);
     // Written from the dialog's bindings: each name and the kind it needs.
-    const struct {
-        const char16_t* name;
-        int kind;
-    } bound[] = {{u"CurrentPlaneIndex", HevKrParKindInt}, {u"PlaneNameList", 24},
-                 {u"PlaneVisibleList", 19},             {u"PlaneTableModification", HevKrParKindBool},
-                 {u"WorkingObject", HevKrParKindInt},   {u"ExplicitObject", HevKrParKindInt},
-                 {u"EditObject", HevKrParKindBool},     {u"ShowHideAll", HevKrParKindBool},
-                 {u"DeleteObject", HevKrParKindBool}};
-    for (const auto& b : bound) {
-        HevKrParUIValue* value = Value(b.name);
-        ASSERT_NE(value, nullptr) << QString::fromUtf16(b.name).toStdString();
-        EXPECT_EQ(value->GetKind(), b.kind) << QString::fromUtf16(b.name).toStdString();
-    }
-    for (const auto& report : QtDialogCommandTest::MissingReports())
-        ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
-    EXPECT_TRUE(ZorUiQt::unboundBindings(qt).isEmpty()) << ZorUiQt::unboundBindings(qt).join(", ").toStdString();
+    QtDialogCommandTest::ExpectBoundKinds(m_command->GetDialog(), qt,
+                                          {{u"CurrentPlaneIndex", HevKrParKindInt},
+                                           {u"PlaneNameList", 24},
+                                           {u"PlaneVisibleList", 19},
+                                           {u"PlaneTableModification", HevKrParKindBool},
+                                           {u"WorkingObject", HevKrParKindInt},
+                                           {u"ExplicitObject", HevKrParKindInt},
+                                           {u"EditObject", HevKrParKindBool},
+                                           {u"ShowHideAll", HevKrParKindBool},
+                                           {u"DeleteObject", HevKrParKindBool}});
 }
 
 TEST_F(QtCPlanesManagerDialogTest, TheTableShowsThePlanesAndHighlightsTheCurrentOne)
@@ -274,10 +257,7 @@ TEST_F(QtCPlanesManagerDialogTest, TheDialogLooksAsItsGoldenPicture)
     const QImage picture = content->grab().toImage();
     const QString golden =
         QStringLiteral(QTUI_DIALOGS_NLS_FOLDER "/../../../qtui/dialogs/tests/commands/golden/CmdDlgCPlanesManager.png");
-    if (qEnvironmentVariableIsSet("ORVANE_UPDATE_GOLDENS")) {
-        ASSERT_TRUE(picture.save(golden));
-    }
-    const std::string problem = orvane_golden::CheckAgainstGolden(picture, golden, "CmdDlgCPlanesManager");
+    const std::string problem = QtDialogCommandTest::GoldenProblem(picture, golden, "CmdDlgCPlanesManager");
     EXPECT_TRUE(problem.empty()) << problem;
 }
 

@@ -185,8 +185,9 @@ inline std::vector<std::string> ProblemsInGroup(HevKrParList& group, const Dialo
 // is in the dialog (when one is given).
 inline void ExpectRowInGroup(HevKrParList& group, const QWidget* dialog, const Row& row)
 {
-    if (dialog != nullptr && row.widget != nullptr)
+    if (dialog != nullptr && row.widget != nullptr) {
         EXPECT_NE(dialog->findChild<QWidget*>(QString::fromLatin1(row.widget)), nullptr) << row.widget;
+    }
     for (const std::string& problem : ProblemsOfRow(group, row)) ADD_FAILURE() << problem;
 }
 

@@ -105,7 +105,9 @@ TEST_F(QtControlPointsDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKi
     EXPECT_EQ(group->GetName(), HevKrWString(u"RynModelingCmd"));
     for (const CpBinding& row : CmdDlgControlPointsTable::Rows()) {
         const std::string name = CpUtf8(row.name);
-        if (row.widget != nullptr) EXPECT_NE(m_qt->findChild<QWidget*>(row.widget), nullptr) << row.widget;
+        if (row.widget != nullptr) {
+            EXPECT_NE(m_qt->findChild<QWidget*>(row.widget), nullptr) << row.widget;
+        }
         if (row.need == CpNeed::Selection) {
             HevKrRefPtr<HevKrParBase> found = group->FindParameter(HevKrWString(row.name));
             ASSERT_TRUE(found) << name;

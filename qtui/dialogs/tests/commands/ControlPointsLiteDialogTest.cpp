@@ -280,9 +280,11 @@ TEST_F(QtControlPointsLiteDialogTest, TheCreationAndModifyButtonsShareTheirValue
         ASSERT_NE(button, nullptr);
         SetInt(row.parameter, row.value);
         EXPECT_TRUE(button->isChecked());
-        for (const Row& other : rows)
-            if (other.parameter == row.parameter && other.button != row.button)
+        for (const Row& other : rows) {
+            if (other.parameter == row.parameter && other.button != row.button) {
                 EXPECT_FALSE(Button(other.button)->isChecked()) << other.button;
+            }
+        }
         SetInt(row.parameter, 0);
         EXPECT_FALSE(button->isChecked());
     }

@@ -27,7 +27,7 @@ namespace {
 using QtDialogCommandTest::MissingReports;
 using QtDialogCommandTest::QtDialogOf;
 
-class QtExplorerDialogTest : public QtDialogCommandTest::QtDialogFixture {
+class QtExplorerDialogTest : public QtDialogCommandTest::QtCommandDialogFixture<RynFeatureManagerCmd> {
 protected:
     CmdDlgExplorer* StartExplorer()
     {
@@ -35,17 +35,6 @@ protected:
         if (!m_command) return nullptr;
         return QtDialogOf<CmdDlgExplorer>(m_command->GetDialog());
     }
-    HevKrParUI* Group() const
-    {
-        auto* model = dynamic_cast<HevKrUIDialogModel*>(m_command->GetDialog());
-        return model != nullptr ? model->GetGroup() : nullptr;
-    }
-    HevKrParUIValue* Value(const char16_t* name) const
-    {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(HevKrWString(name)).Get());
-    }
-
-    HevKrRefPtr<RynFeatureManagerCmd> m_command;
 };
 
 TEST_F(QtExplorerDialogTest, EveryBoundNameIsInTheFeatureManagersGroupWithTheKindItsBindingNeeds)

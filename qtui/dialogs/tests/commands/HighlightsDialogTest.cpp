@@ -50,7 +50,7 @@ public:
     void ZoomToBox(const Krx3DBox&) override {}
 };
 
-class QtHighlightsDialogTest : public QtDialogCommandTest::QtDialogFixture {
+class QtHighlightsDialogTest : public QtDialogCommandTest::QtCommandDialogFixture<RynHighlightsCmd> {
 protected:
     void SetUp() override
     {
@@ -72,17 +72,6 @@ protected:
         if (!m_command) return nullptr;
         return QtDialogOf<CmdDlgHighlights>(m_command->GetDialog());
     }
-    HevKrParUI* Group() const
-    {
-        auto* model = dynamic_cast<HevKrUIDialogModel*>(m_command->GetDialog());
-        return model != nullptr ? model->GetGroup() : nullptr;
-    }
-    HevKrParUIValue* Value(const char16_t* name) const
-    {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(HevKrWString(name)).Get());
-    }
-
-    HevKrRefPtr<RynHighlightsCmd> m_command;
 };
 
 TEST_F(QtHighlightsDialogTest, TheHighlightToolShowsTheQtDialogWithItsFourPages)

@@ -29,8 +29,8 @@
 #include "model/features/HevKrDisplayListManager.h"
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgDisplayLists.h"
-#include "qtui/dialogs/CmdDlgManagerVisibleDelegate.h"
 #include "qtui/dialogs/CmdDlgViews.h"
+#include "qtui/dialogs/ColumnDelegateIcons.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ParUiTableModel.h"
@@ -43,7 +43,6 @@ namespace {
 
 using CmdDlgBindings::DialogTable;
 using CmdDlgBindings::Need;
-using QtDialogCommandTest::MissingReports;
 
 // The bindings of the display-lists dialog, in the order it binds them
 // (the table's lists and row values have no widget of their own).
@@ -97,7 +96,7 @@ struct ButtonRow {
     const char* toolTip;
 };
 
-class ManagerListDialogsTest : public QtDialogCommandTest::QtDialogFixture {
+class ManagerListDialogsTest : public QtDialogCommandTest::QtCommandDialogFixture<HevKrCommand> {
 protected:
     void SetUp() override
     {
@@ -119,35 +118,18 @@ protected:
         m_command = HevKrRefPtr<HevKrCommand>(command.Get());
         return QtDialogCommandTest::QtDialogOf<Dialog>(command->GetDialog());
     }
-    HevKrParUI* Group() const
-    {
-        auto* model = dynamic_cast<HevKrUIDialogModel*>(m_command->GetDialog());
-        return model != nullptr ? model->GetGroup() : nullptr;
-    }
-    HevKrParUIValue* Value(const char16_t* name) const
-    {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(HevKrWString(name)).Get());
-    }
     // The table's rows, and its column lists with the kinds the columns
     // show: the names as wide texts, the shown boxes as bools.
-    static void ExpectResolves(const DialogTable& table, HevKrParUI* group, const QWidget* qt,
-                               const std::vector<std::pair<const char16_t*, int>>& columns)
+    void ExpectResolves(const DialogTable& table, const QWidget* qt,
+                        std::initializer_list<QtDialogCommandTest::BoundKind> columns) const
     {
+        HevKrParUI* group = Group();
         ASSERT_NE(group, nullptr);
-        for (const auto& [name, kind] : columns) {
-            HevKrRefPtr<HevKrParUIValue> value;
-            group->FindUIValue(HevKrWString(name), value);
-            ASSERT_TRUE(value) << CmdDlgBindings::Utf8(name);
-            EXPECT_EQ(value->GetKind(), kind) << CmdDlgBindings::Utf8(name);
-        }
         ASSERT_NE(qt, nullptr);
         EXPECT_EQ(qt->objectName().toStdString(), table.dialog);
         EXPECT_EQ(CmdDlgBindings::Utf8(group->GetName()), CmdDlgBindings::Utf8(table.group));
         for (const std::string& problem : CmdDlgBindings::ProblemsInGroup(*group, table)) ADD_FAILURE() << problem;
-        for (const auto& report : MissingReports())
-            ADD_FAILURE() << report.dialog << " reports " << report.name << ": " << report.problem;
-        const QStringList unbound = ZorUiQt::unboundBindings(qt);
-        EXPECT_TRUE(unbound.isEmpty()) << unbound.join(", ").toStdString();
+        QtDialogCommandTest::ExpectBoundKinds(m_command->GetDialog(), qt, columns);
     }
     template <class W>
     static W* Child(const QWidget* qt, const char* name)
@@ -166,22 +148,16 @@ protected:
         QCoreApplication::processEvents();
         const QImage picture = qt->grab().toImage();
         const QString golden = QStringLiteral(QTUI_DIALOGS_GOLDENS) + "/" + name + ".png";
-        if (qEnvironmentVariableIsSet("ORVANE_UPDATE_GOLDENS")) {
-            ASSERT_TRUE(picture.save(golden)) << golden.toStdString();
-            return;
-        }
-        const std::string problem = orvane_golden::CheckAgainstGolden(picture, golden, QString::fromLatin1(name));
+        const std::string problem = QtDialogCommandTest::GoldenProblem(picture, golden, QString::fromLatin1(name));
         EXPECT_TRUE(problem.empty()) << problem;
     }
-
-    HevKrRefPtr<HevKrCommand> m_command;
 };
 
 TEST_F(ManagerListDialogsTest, TheDisplayListsFormHoldsTheTableAndTheButtonGrid)
 {
     auto* qt = Open<RynDisplayListsCmd, CmdDlgDisplayLists>(u"DisplayLists");
     ASSERT_NE(qt, nullptr) << "the full registry holds \"CmdDlgDisplayLists\"";
-    ExpectResolves(DisplayListsTable(), Group(), qt,
+    ExpectResolves(DisplayListsTable(), qt,
                    {{u"ObjectNameList", HevKrParKindWStrings}, {u"ObjectVisibleList", HevKrParKindBools}});
     auto* content = Child<QWidget>(qt, "CmdDlgDisplayLists");
     ASSERT_NE(content, nullptr);
@@ -234,16 +210,18 @@ TEST_F(ManagerListDialogsTest, TheDisplayListsFormHoldsTheTableAndTheButtonGrid)
     EXPECT_EQ(header->sectionResizeMode(1), QHeaderView::Fixed);
     EXPECT_EQ(header->sectionSize(1), 25);
     EXPECT_NE(qobject_cast<ColumnDelegateText*>(tree->itemDelegateForColumn(0)), nullptr);
-    auto* shown = qobject_cast<CmdDlgManagerVisibleDelegate*>(tree->itemDelegateForColumn(1));
+    auto* shown = qobject_cast<ColumnDelegateIntIcon*>(tree->itemDelegateForColumn(1));
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->icons().size(), 2u);
+    ASSERT_EQ(shown->icons().size(), 2u);
+    EXPECT_EQ(shown->icons().begin()->first, 0) << "hidden";
+    EXPECT_EQ(shown->icons().rbegin()->first, 1) << "shown";
 }
 
 TEST_F(ManagerListDialogsTest, TheViewsFormHoldsTheTableAndTwoButtonRows)
 {
     auto* qt = Open<RynViewsCmd, CmdDlgViews>(u"Views");
     ASSERT_NE(qt, nullptr) << "the full registry holds \"CmdDlgViews\"";
-    ExpectResolves(ViewsTable(), Group(), qt, {{u"ObjectNameList", HevKrParKindWStrings}});
+    ExpectResolves(ViewsTable(), qt, {{u"ObjectNameList", HevKrParKindWStrings}});
     auto* content = Child<QWidget>(qt, "CmdDlgViews");
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->windowTitle(), "Form");
@@ -303,10 +281,10 @@ TEST_F(ManagerListDialogsTest, ADoubleClickAppliesTheClickedView)
     Value(u"ExplicitObject")->SetInt(1);
     qt->show();
     QCoreApplication::processEvents();
-    const QRect cell = tree->visualRect(tree->model()->index(0, 0));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
-    ASSERT_TRUE(cell.isValid());
+    ASSERT_TRUE(tree->visualRect(tree->model()->index(0, 0)).isValid());
+    const QPoint cell = QtDialogCommandTest::CellCentre(tree, 0, 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell);
     ASSERT_GE(order.size(), 2u);
     EXPECT_EQ(order.front(), "WorkingObject");
     EXPECT_EQ(order.back(), "ApplyObject");
@@ -336,11 +314,11 @@ TEST_F(ManagerListDialogsTest, TheShownBoxFlipsTheActiveRowIsHighlightedAndTheVi
     const HevKrDisplayListManager& lists = HevKrDisplayListManager::GetInstance();
     const int first = lists.GetLists().front()->GetId();
     ASSERT_TRUE(lists.FindList(first)->IsVisible());
-    const QRect box = tree->visualRect(tree->model()->index(0, 1));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+    const QPoint box = QtDialogCommandTest::CellCentre(tree, 0, 1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box);
     EXPECT_FALSE(lists.FindList(first)->IsVisible());
     EXPECT_EQ(Value(u"ObjectVisibleList")->GetBools(), (std::vector<bool>{false, true}));
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box);
     EXPECT_TRUE(lists.FindList(first)->IsVisible());
     // The switch and "AddView", both ways, and its state.
     auto* view = Child<ZorUiQt::ZorCheckButton>(qt, "checkButtonView");

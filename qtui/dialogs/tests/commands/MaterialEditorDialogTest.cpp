@@ -59,7 +59,7 @@ const MaterialBinding kMaterialBindings[] = {
 
 std::string Utf8(const char16_t* text) { return QString::fromUtf16(text).toStdString(); }
 
-class QtMaterialEditorDialogTest : public QtDialogCommandTest::QtDialogFixture {
+class QtMaterialEditorDialogTest : public QtDialogCommandTest::QtCommandDialogFixture<RynMaterialEditorCmd> {
 protected:
     void SetUp() override
     {
@@ -78,11 +78,6 @@ protected:
         QtDialogFixture::TearDown();
     }
 
-    HevKrParUI* Group() const { return m_model->GetGroup(); }
-    HevKrParUIValue* Value(const char16_t* name) const
-    {
-        return dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(HevKrWString(name)).Get());
-    }
     template <class W>
     W* Child(const char* name) const
     {
@@ -104,7 +99,6 @@ protected:
         return out;
     }
 
-    HevKrRefPtr<RynMaterialEditorCmd> m_command;
     HevKrUIDialogModel* m_model = nullptr;
     CmdDlgMaterialEditor* m_qt = nullptr;
 };
@@ -289,11 +283,7 @@ TEST_F(QtMaterialEditorDialogTest, ThePictureMatchesTheGolden)
     const QImage actual = m_qt->grab().toImage();
     const QString golden = QString::fromStdString(
         (std::filesystem::path(__FILE__).parent_path() / "golden" / "CmdDlgMaterialEditor.png").string());
-    if (qEnvironmentVariableIsSet("ORVANE_UPDATE_GOLDENS")) {
-        std::filesystem::create_directories(std::filesystem::path(golden.toStdString()).parent_path());
-        ASSERT_TRUE(actual.save(golden));
-    }
-    const std::string problem = orvane_golden::CheckAgainstGolden(actual, golden, "CmdDlgMaterialEditor");
+    const std::string problem = QtDialogCommandTest::GoldenProblem(actual, golden, "CmdDlgMaterialEditor");
     EXPECT_TRUE(problem.empty()) << problem;
 }
 

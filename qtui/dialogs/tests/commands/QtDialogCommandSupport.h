@@ -1,15 +1,23 @@
 // Support of the tests that run a command with the full Qt dialog factory
 // installed: the Qt application, a recorder of the names a dialog could not
-// bind, the Qt dialog behind a command's presenter, and a fixture on the
+// bind, the Qt dialog behind a command's presenter, a fixture on the
 // commands' stand-in document that ends every command and deletes what the
-// factory released.
+// factory released (and one that also holds the running command and reads
+// its dialog's parameters), a table cell's centre and the golden pictures.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +26,12 @@
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/dialogs/RynDialogPresenter.h"
 #include "model/document/HevKrMessageFile.h"
+#include "model/parameters/HevKrParUI.h"
 #include "platform/win/win_api.h"
 #include "qtui/app/ZorUiDlgFactoryQt.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
+#include "qtui/widgets/ZorWidgetBindings.h"
+#include "testing/OrvaneGoldenImage.h"
 #include "testing/OrvaneQtTestSettings.h"
 
 namespace QtDialogCommandTest {
@@ -68,6 +79,65 @@ Dialog* QtDialogOf(HevKrUIDialog* dialog)
     return window != nullptr ? dynamic_cast<Dialog*>(window->GetDialog()) : nullptr;
 }
 
+// The parameter group of a command's dialog model, or null.
+inline HevKrParUI* GroupOf(HevKrUIDialog* dialog)
+{
+    auto* model = dynamic_cast<HevKrUIDialogModel*>(dialog);
+    return model != nullptr ? model->GetGroup() : nullptr;
+}
+
+// The value parameter of the name in that group, or null.
+inline HevKrParUIValue* ValueOf(HevKrUIDialog* dialog, const char16_t* name)
+{
+    HevKrParUI* group = GroupOf(dialog);
+    return group != nullptr ? dynamic_cast<HevKrParUIValue*>(group->FindParameter(HevKrWString(name)).Get())
+                            : nullptr;
+}
+
+// A name a dialog binds and the parameter kind its binding needs.
+struct BoundKind {
+    const char16_t* name;
+    int kind;
+};
+
+// Every name is in the group of the command's dialog with its kind, no
+// dialog reported a name it could not bind, and the Qt dialog left no
+// binding unbound.
+inline void ExpectBoundKinds(HevKrUIDialog* dialog, const QWidget* qt, std::initializer_list<BoundKind> names)
+{
+    for (const BoundKind& bound : names) {
+        const std::string name = QString::fromUtf16(bound.name).toStdString();
+        HevKrParUIValue* value = ValueOf(dialog, bound.name);
+        if (value == nullptr) {
+            ADD_FAILURE() << name << " is not in the group";
+            continue;
+        }
+        EXPECT_EQ(value->GetKind(), bound.kind) << name;
+    }
+    for (const MissingReport& report : MissingReports())
+        ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
+    const QStringList unbound = ZorUiQt::unboundBindings(qt);
+    EXPECT_TRUE(unbound.isEmpty()) << unbound.join(", ").toStdString();
+}
+
+// Where a click on the table cell lands, in the view's viewport.
+inline QPoint CellCentre(const QAbstractItemView* view, int row, int column)
+{
+    return view->visualRect(view->model()->index(row, column)).center();
+}
+
+// The picture against the golden file, by the common rule: what is wrong,
+// empty when it matches. With ORVANE_UPDATE_GOLDENS set (by hand only) the
+// picture is written as the new golden instead.
+inline std::string GoldenProblem(const QImage& picture, const QString& golden, const QString& name)
+{
+    if (qEnvironmentVariableIsSet("ORVANE_UPDATE_GOLDENS")) {
+        QDir().mkpath(QFileInfo(golden).absolutePath());
+        return picture.save(golden) ? std::string() : "cannot write " + golden.toStdString();
+    }
+    return orvane_golden::CheckAgainstGolden(picture, golden, name);
+}
+
 class QtDialogFixture : public CommandTest::CommandFixture {
 protected:
     void SetUp() override
@@ -108,6 +178,20 @@ protected:
     }
 
     std::shared_ptr<UiDlgFactoryQt> m_factory;
+};
+
+// The fixture of a test that runs one command of the class at a time: the
+// command held, its dialog's group and the values in it.
+template <class Command>
+class QtCommandDialogFixture : public QtDialogFixture {
+protected:
+    HevKrParUI* Group() const { return m_command ? GroupOf(m_command->GetDialog()) : nullptr; }
+    HevKrParUIValue* Value(const char16_t* name) const
+    {
+        return m_command ? ValueOf(m_command->GetDialog(), name) : nullptr;
+    }
+
+    HevKrRefPtr<Command> m_command;
 };
 
 }  // namespace QtDialogCommandTest
