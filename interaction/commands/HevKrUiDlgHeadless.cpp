@@ -1,6 +1,7 @@
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "framework/HevKrParUIValue.h"
@@ -138,8 +139,25 @@ bool HevKrUiDlgHeadless::SetValue(const zh::InputItem& item) {
     if (!group) {
         return refuse("the dialog has no values to set");
     }
+    // "Name[row]" sets one row of a list value, as an edit in a table's cell
+    // does: the row's entry is written and the list reports its change.
+    std::string name = item.name;
+    int row = -1;
+    if (const std::size_t open = name.find('['); open != std::string::npos && !name.empty() && name.back() == ']') {
+        const std::string digits = name.substr(open + 1, name.size() - open - 2);
+        double number = 0.0;
+        if (digits.empty() || !zh::ParseMacroNumber(digits, number) || number < 0.0 || number != std::floor(number) ||
+            number > 1e9) {
+            return refuse("\"" + item.name + "\" has no row number in its brackets");
+        }
+        row = static_cast<int>(number);
+        name = name.substr(0, open);
+    }
     HevKrRefPtr<HevKrParBase> found;
-    group->FindParameter(WideFromUtf8(item.name), found);
+    group->FindParameter(WideFromUtf8(name), found);
+    if (row >= 0) {
+        return SetListRow(item, name, row, dynamic_cast<HevKrParUIValue*>(found.Get()));
+    }
     if (auto* selection = dynamic_cast<HevKrParUISelInfo*>(found.Get())) {
         if (Lower(item.value) != "pick") {
             return refuse("\"" + item.name + "\" is a selection: set it to pick");
@@ -226,6 +244,78 @@ bool HevKrUiDlgHeadless::SetValue(const zh::InputItem& item) {
     // reports nothing (a spin box emits no change), so neither does this
     // window: the dialog's result stays up to date, and an OK after it
     // takes what the last build made.
+    if (changed) {
+        value->UpdateDependencies(value->GetFirstId(), true);
+    }
+    return true;
+}
+
+bool HevKrUiDlgHeadless::SetListRow(const zh::InputItem& item, const std::string& name, int row,
+                                    HevKrParUIValue* value) {
+    auto refuse = [&item](const std::string& why) { return RefuseInput(item, why); };
+    if (value == nullptr) {
+        return refuse("the dialog has no value \"" + name + "\"");
+    }
+    if (!value->IsEnabled()) {
+        return refuse("\"" + name + "\" is disabled");
+    }
+    const std::size_t at = static_cast<std::size_t>(row);
+    auto outOfRange = [&](std::size_t size) {
+        return refuse("\"" + name + "\" has " + std::to_string(size) + " rows, no row " + std::to_string(row));
+    };
+    bool changed = false;
+    switch (value->GetCategory()) {
+        case HevKrParKindBools: {
+            std::vector<bool> rows = value->GetBools();
+            if (at >= rows.size()) return outOfRange(rows.size());
+            const std::string v = Lower(item.value);
+            if (v != "true" && v != "on" && v != "1" && v != "false" && v != "off" && v != "0") {
+                return refuse("the rows of \"" + name + "\" take true or false");
+            }
+            const bool on = v == "true" || v == "on" || v == "1";
+            changed = rows[at] != on;
+            rows[at] = on;
+            value->SetBools(rows);
+            break;
+        }
+        case HevKrParKindInts: {
+            std::vector<std::int32_t> rows = value->GetInts();
+            if (at >= rows.size()) return outOfRange(rows.size());
+            double number = 0.0;
+            if (!zh::ParseMacroNumber(item.value, number) || number != std::floor(number) ||
+                std::fabs(number) > 2147483647.0) {
+                return refuse("the rows of \"" + name + "\" take whole numbers");
+            }
+            changed = rows[at] != static_cast<std::int32_t>(number);
+            rows[at] = static_cast<std::int32_t>(number);
+            value->SetInts(rows);
+            break;
+        }
+        case HevKrParKindDoubles: {
+            std::vector<double> rows = value->GetDoubles();
+            if (at >= rows.size()) return outOfRange(rows.size());
+            double number = 0.0;
+            if (!zh::ParseMacroNumber(item.value, number)) {
+                return refuse("the rows of \"" + name + "\" take numbers");
+            }
+            changed = rows[at] != number;
+            rows[at] = number;
+            value->SetDoubles(rows);
+            break;
+        }
+        case HevKrParKindWStrings: {
+            std::vector<HevKrWString> rows = value->GetWStrings();
+            if (at >= rows.size()) return outOfRange(rows.size());
+            const HevKrWString text = WideFromUtf8(item.value);
+            changed = !(rows[at] == text);
+            rows[at] = text;
+            value->SetWStrings(rows);
+            break;
+        }
+        default:
+            return refuse("\"" + name + "\" is no list of rows");
+    }
+    m_record.push_back("set " + item.name);
     if (changed) {
         value->UpdateDependencies(value->GetFirstId(), true);
     }

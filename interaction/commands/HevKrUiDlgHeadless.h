@@ -14,6 +14,8 @@
 #include "interaction/tools/HevKrUiDlgBase.h"
 #include "platform/host/ui/zh_input.h"
 
+class HevKrParUIValue;
+
 class HevKrUiDlgHeadless : public HevKrUiDlgInterface, public zh::DialogTarget {
 public:
     // Registers itself as the innermost dialog target; the presenter is the
@@ -65,6 +67,8 @@ public:
 
 private:
     bool SetValue(const zh::InputItem& item);
+    // A "set Name[row]=value" item: one row of a list value.
+    bool SetListRow(const zh::InputItem& item, const std::string& name, int row, HevKrParUIValue* value);
     bool ClickBox(const zh::InputItem& item);
 
     HevKrUiDlgInterface* m_boxWindow = nullptr;

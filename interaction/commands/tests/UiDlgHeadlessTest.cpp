@@ -165,3 +165,50 @@ TEST(UiDlgHeadless, ASetReachesTheListenersOfTheGroupHoldingTheValue) {
     nested->UnsubscribeAll();
     dialog->Disconnect();
 }
+
+// "set Name[row]=value" edits one row of a list value, as a table's cell
+// does: the row written, the others kept, the list's change heard once; a
+// row beyond the list, a value of the wrong kind, a bracket without a row
+// number or a value that is no list is refused and logged, changing nothing.
+TEST(UiDlgHeadless, ASetOfOneRowWritesThatRowOfTheList) {
+    auto group = HevKrRefPtr<HevKrParUI>::Adopt(new HevKrParUI(u"Rows", 4));
+    auto names = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Names"), HevKrParKindWStrings, true);
+    names->SetWStrings({HevKrWString(u"A"), HevKrWString(u"B")});
+    auto shown = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Shown"), HevKrParKindBools, true);
+    shown->SetBools(std::vector<bool>{true, true});
+    auto colors = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Colors"), HevKrParKindInts, true);
+    colors->SetInts({1, 2});
+    auto radius = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Radius"), HevKrParKindDouble, true);
+    for (const auto& v : {names, shown, colors, radius}) group->AddParameter(v);
+    auto dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorRows"), HevKrWString(u"Rows"), false);
+    dialog->SetParameterGroup(group);
+    auto presenter = HevKrMakeRef<HevKrUiDlgBase>(dialog->GetElements());
+    HevKrUiDlgHeadless::Install(*presenter);
+    dialog->SetPresenter(presenter);
+    auto heard = HevKrMakeRef<UiDlgHeadlessHeard>();
+    heard->Listen(group.Get(), 0);
+
+    zh::ClearInputLog();
+    EXPECT_TRUE(zh::RunMacro("set Names[1]=\"Post sections\"\nset Shown[0]=0\nset Colors[1]=16711680\n", "rows"));
+    EXPECT_TRUE(zh::InputLog().empty());
+    EXPECT_EQ(names->GetWStrings(), (std::vector<HevKrWString>{HevKrWString(u"A"), HevKrWString(u"Post sections")}));
+    EXPECT_EQ(shown->GetBools(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(colors->GetInts(), (std::vector<std::int32_t>{1, 16711680}));
+    EXPECT_EQ(heard->heard, (std::vector<int>{names->GetFirstId(), shown->GetFirstId(), colors->GetFirstId()}));
+    // The row as it is: nothing heard.
+    EXPECT_TRUE(zh::RunMacro("set Shown[0]=false\n", "same"));
+    EXPECT_EQ(heard->heard.size(), 3u);
+
+    for (const char* refused : {"set Names[2]=C\n", "set Colors[0]=red\n", "set Shown[1]=maybe\n", "set Names[]=C\n",
+                                "set Names[x]=C\n", "set Radius[0]=1\n", "set Missing[0]=1\n"}) {
+        SCOPED_TRACE(refused);
+        zh::ClearInputLog();
+        EXPECT_FALSE(zh::RunMacro(refused, "refused"));
+        EXPECT_FALSE(zh::InputLog().empty());
+    }
+    EXPECT_EQ(names->GetWStrings(), (std::vector<HevKrWString>{HevKrWString(u"A"), HevKrWString(u"Post sections")}));
+    EXPECT_EQ(colors->GetInts(), (std::vector<std::int32_t>{1, 16711680}));
+    EXPECT_EQ(heard->heard.size(), 3u);
+    heard->UnsubscribeAll();
+    dialog->Disconnect();
+}

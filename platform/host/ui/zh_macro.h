@@ -45,6 +45,11 @@
 //                              (zh_file_choice.h)
 //     set <parameter>=<value>   the rest of the line; a value in double
 //                              quotes is unquoted; no quotes in the name
+//     set <parameter>[<row>]=<value>
+//                              one row (from 0) of a list value, as an edit
+//                              of a table's cell: the row's entry written,
+//                              the list's change reported; a row beyond the
+//                              list is refused
 //     box <parameter>          starts the selection of the named selection
 //                              input of the open dialog, as a click on its
 //                              box does: the input's picks are cleared and

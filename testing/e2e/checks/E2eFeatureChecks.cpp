@@ -1,5 +1,7 @@
 #include "testing/e2e/checks/E2eFeatureChecks.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -73,6 +75,13 @@ void E2eCheckExplorer(E2eReport& report)
     const CRhinoObject* fillet = E2eFilletObject();
     report.Check(fillet != nullptr, "the explorer: no fillet");
     if (!fillet) return;
+    E2eCheckExplorerLists(*fillet, {"Floor", "Post"}, "fillet", report);
+}
+
+void E2eCheckExplorerLists(const CRhinoObject& object, const std::vector<std::string>& parentNames,
+                           const std::string& what, E2eReport& report)
+{
+    const CRhinoObject* fillet = &object;
     auto op = HevKrMakeRef<RynFeatureManagerOperator>();
     HevKrRefPtr<HevKrParList> list;
     op->CreateParameterList(list);
@@ -117,7 +126,7 @@ void E2eCheckExplorer(E2eReport& report)
         const auto& layer = op->GetLayerList()[row].layer;
         if (layer && layer->GetIndex() == layerIndex) layerRow = static_cast<int>(row);
     }
-    report.Check(layerRow > 0, "the explorer lists no row for the fillet's layer");
+    report.Check(layerRow > 0, "the explorer lists no row for the " + what + "'s layer");
     if (layerRow <= 0) return;
     group->SetInt(HevKrWString(u"ExplicitLayer"), layerRow);
     press(u"ExplicitLayer");
@@ -133,7 +142,7 @@ void E2eCheckExplorer(E2eReport& report)
     const bool listed = filletRow >= 0 && filletRow < static_cast<int>(names.size()) &&
                         (own.empty() ? !names[static_cast<size_t>(filletRow)].empty()
                                      : names[static_cast<size_t>(filletRow)] == own);
-    report.Check(listed, "the explorer does not list the fillet on its layer");
+    report.Check(listed, "the explorer does not list the " + what + " on its layer");
     if (filletRow < 0) return;
     // Chosen, its parents are the floor and the post.
     auto* selection = dynamic_cast<HevKrParUIValue*>(group->FindParameter(HevKrWString(u"ObjectSelectionList")).Get());
@@ -142,13 +151,13 @@ void E2eCheckExplorer(E2eReport& report)
     selection->SetInts(std::vector<std::int32_t>{filletRow});
     press(u"ObjectSelectionList");
     std::string parents;
-    bool floor = false, post = false;
+    std::vector<bool> found(parentNames.size(), false);
     for (const std::string& name : texts(u"ParentNameList")) {
         parents += "[" + name + "]";
-        floor = floor || name.rfind("Floor", 0) == 0;
-        post = post || name.rfind("Post", 0) == 0;
+        for (size_t i = 0; i < parentNames.size(); ++i) found[i] = found[i] || name.rfind(parentNames[i], 0) == 0;
     }
-    report.Check(floor && post, "the fillet's parents in the explorer: " + parents);
+    report.Check(std::find(found.begin(), found.end(), false) == found.end(),
+                 "the " + what + "'s parents in the explorer: " + parents);
 }
 
 }  // namespace orvane_e2e

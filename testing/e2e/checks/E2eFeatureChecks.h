@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CRhinoObject;
 class HevKrFeatureDefinition;
@@ -36,5 +37,10 @@ void E2eCheckDefinition(double radius, E2eReport& report, const std::string& whe
 // drives it: the fillet's result listed on its own layer, and the floor and
 // the post in its parent tree.
 void E2eCheckExplorer(E2eReport& report);
+// The same for any feature's object: listed on its layer by its name, with
+// parents whose names start with each of `parentNames` ("what" names it in
+// the faults).
+void E2eCheckExplorerLists(const CRhinoObject& object, const std::vector<std::string>& parentNames,
+                           const std::string& what, E2eReport& report);
 
 }  // namespace orvane_e2e
