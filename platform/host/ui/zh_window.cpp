@@ -11,7 +11,7 @@ struct Windows {
     std::uintptr_t next = 1;
 };
 
-Windows& Table()
+Windows& WindowTable()
 {
     static Windows* w = new Windows;
     return *w;
@@ -25,7 +25,7 @@ HWND RegisterWindow(void* widget)
 {
     if (!widget) return nullptr;
     if (HWND h = WindowHandle(widget)) return h;
-    Windows& w = Table();
+    Windows& w = WindowTable();
     // Odd values: never the address of anything, never reused.
     HWND h = reinterpret_cast<HWND>((w.next++ << 4) | 1);
     w.byHandle[h] = widget;
@@ -34,7 +34,7 @@ HWND RegisterWindow(void* widget)
 
 HWND NewWindowHandle()
 {
-    Windows& w = Table();
+    Windows& w = WindowTable();
     return reinterpret_cast<HWND>((w.next++ << 4) | 1);
 }
 
@@ -42,18 +42,18 @@ bool RegisterWindow(HWND hwnd, void* widget)
 {
     if (!hwnd) return false;
     if (widget) {
-        Table().byHandle[hwnd] = widget;
+        WindowTable().byHandle[hwnd] = widget;
     } else {
-        Table().byHandle.erase(hwnd);
+        WindowTable().byHandle.erase(hwnd);
     }
     return true;
 }
 
-void UnregisterWindow(HWND hwnd) { Table().byHandle.erase(hwnd); }
+void UnregisterWindow(HWND hwnd) { WindowTable().byHandle.erase(hwnd); }
 
 void* WindowWidget(HWND hwnd)
 {
-    auto& m = Table().byHandle;
+    auto& m = WindowTable().byHandle;
     auto it = m.find(hwnd);
     return it == m.end() ? nullptr : it->second;
 }
@@ -61,7 +61,7 @@ void* WindowWidget(HWND hwnd)
 HWND WindowHandle(const void* widget)
 {
     if (!widget) return nullptr;
-    for (const auto& e : Table().byHandle) {
+    for (const auto& e : WindowTable().byHandle) {
         if (e.second == widget) return e.first;
     }
     return nullptr;
