@@ -29,15 +29,28 @@ inline HevKrRefPtr<HevKrParUIValue> Global(const char16_t* name) {
     return HevKrGlobalOptions::Instance()->GetOption(W(name));
 }
 
+// The options controller writes the process-wide options at once, so each
+// test starts from, and gives back, the options as it found them: the test
+// programs may run many tests in one process.
 class OptionsFixture : public ::testing::Test {
 protected:
+    void SetUp() override {
+        const HevKrRefPtr<HevKrParList> root = HevKrGlobalOptions::Instance()->GetRootList();
+        ASSERT_TRUE(root);
+        root->Clone(m_savedOptions, HevKrParCloneAsUI);
+        ASSERT_TRUE(m_savedOptions);
+    }
     void TearDown() override {
         if (m_dialog) {
             m_dialog->Disconnect();
         }
         m_control.Reset();
         m_dialog.Reset();
+        if (m_savedOptions) {
+            HevKrGlobalOptions::Instance()->GetRootList()->CopyValueFrom(m_savedOptions.Get(), true);
+        }
     }
+    HevKrRefPtr<HevKrParBase> m_savedOptions;
     // The controller made and initialised (code -1), unless told not to.
     void Make(bool initialise = true) {
         m_op = HevKrMakeRef<RynOptionsOperator>();

@@ -112,6 +112,7 @@ std::map<std::string, std::string> ReadEntries(const std::string& bytes, std::ma
 class OptionsFileTest : public OptionsFixture {
 protected:
     void SetUp() override {
+        OptionsFixture::SetUp();
         m_dir = fs::temp_directory_path() /
                 ("options_file_" + std::to_string(getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
