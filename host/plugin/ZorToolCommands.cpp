@@ -35,6 +35,7 @@
 #include "interaction/dialogs/RynOptionsCmd.h"
 #include "interaction/dialogs/RynDisplayListsCmd.h"
 #include "interaction/dialogs/RynViewsCmd.h"
+#include "interaction/dialogs/RynRulerCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -61,6 +62,16 @@ ZorToolCreatorMaker MakerOf(const std::u16string& name) {
         return std::unique_ptr<HevKrCommandCreator>(new ZorToolCreator(
             name, label, factory, [](const std::shared_ptr<HevKrUiDlgFactory>& f) {
                 return HevKrRefPtr<HevKrCommand>(HevKrMakeRef<Command>(f).Get());
+            }));
+    };
+}
+
+// The ruler has no window, so its command takes no dialog factory.
+ZorToolCreatorMaker RulerMaker() {
+    return [](const HevKrWString& label, const std::shared_ptr<HevKrUiDlgFactory>& factory) {
+        return std::unique_ptr<HevKrCommandCreator>(
+            new ZorToolCreator(u"Ruler", label, factory, [](const std::shared_ptr<HevKrUiDlgFactory>&) {
+                return HevKrRefPtr<HevKrCommand>(HevKrMakeRef<RynRulerCmd>().Get());
             }));
     };
 }
@@ -107,6 +118,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"MaterialEditor", MakerOf<RynMaterialEditorCmd>(u"MaterialEditor"));
     offer(u"CPlanes", MakerOf<RynCPlanesCmd>(u"CPlanes"));
     offer(u"FeatureManager", MakerOf<RynFeatureManagerCmd>(u"FeatureManager"));
+    offer(u"Ruler", RulerMaker());
     return offered;
 }
 

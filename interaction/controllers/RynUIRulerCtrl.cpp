@@ -34,6 +34,10 @@ RynUIRulerCtrl::RynUIRulerCtrl(HevKrParList* operatorList) {
     // The ruler type is what the settings file brings back between runs.
     group->storeSettings = true;
     m_type = group->FindParameter(RlW(u"Ruler3DType"));
+    if (auto* type = dynamic_cast<HevKrParUIValue*>(m_type.Get())) {
+        // Kept in the group's own settings file.
+        type->SetDisplayHint(2);
+    }
     m_selectOrigin = group->FindParameter(RlW(u"SelectRulerOrigin"));
     m_ruler = group->FindParameter(RlW(u"RulerToolParameter"));
     if (m_selectOrigin) {

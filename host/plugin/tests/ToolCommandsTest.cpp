@@ -6,7 +6,7 @@
 // commands "ImportEDF" and "ExportEDF", the fill "Fill" and the symmetry "Symmetry" are offered to the tool launcher and
 // commands "ImportEDF" and "ExportEDF", the fill "Fill" and the material editor "MaterialEditor" are offered to the tool launcher and
 // commands "ImportEDF" and "ExportEDF", the fill "Fill" and the explorer
-// "FeatureManager" are offered to the tool launcher and
+// "FeatureManager" and the 3D ruler "Ruler" are offered to the tool launcher and
 // start their command objects through the starter; every other tool stays "not available" and starts nothing.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "host/plugin/ZorToolLauncher.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/dialogs/RynBlendCmd.h"
+#include "interaction/dialogs/RynRulerCmd.h"
 #include "interaction/dialogs/RynBlendCrvCmd.h"
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
 #include "interaction/dialogs/RynCurvatureCmd.h"
@@ -60,7 +61,7 @@ const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights
                                       u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
                                       u"Trim", u"Reflections", u"Extrapolation", u"Profile",
                                       u"ImportEDF", u"ExportEDF", u"Fill", u"TrimCrv", u"Untrim",
-                                      u"AnalysisManager", u"Symmetry", u"Options", u"DisplayLists", u"Views", u"MaterialEditor", u"CPlanes", u"FeatureManager"};
+                                      u"AnalysisManager", u"Symmetry", u"Options", u"DisplayLists", u"Views", u"MaterialEditor", u"CPlanes", u"FeatureManager", u"Ruler"};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
@@ -117,6 +118,7 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"MaterialEditor", [](const HevKrCommand* c) { return HevKrIsA<RynMaterialEditorCmd>(c); }},
         {u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
         {u"FeatureManager", [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
+        {u"Ruler", [](const HevKrCommand* c) { return HevKrIsA<RynRulerCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "features/other/RynRulerOperator.h"
+#include "framework/HevKrParUIValue.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/controllers/RynUIRulerCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
@@ -106,6 +107,9 @@ TEST_F(RulerControllerTest, TheGroupLinksTheRulerValuesAndPicksOnePositionOnAnyO
         EXPECT_TRUE(position->IsAllowedType(type)) << type;
     }
     EXPECT_FALSE(Group()->GetBool(RcW(u"SelectRulerOrigin")));
+    auto* type = dynamic_cast<HevKrParUIValue*>(Group()->FindParameter(RcW(u"Ruler3DType")).Get());
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetDisplayHint() & 2, 2) << "the type goes to the settings file";
 }
 
 TEST_F(RulerControllerTest, StartingPutsTheRulerAtTheCentreOfTheVisibleSurfaces) {

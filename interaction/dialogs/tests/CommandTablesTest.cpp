@@ -314,7 +314,7 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                                      "RynInflectionsCmd", "RynTrimCmd", "RynReflectionsCmd",
                                      "RynExtrapolationCmd", "RynImportEDFCmd", "RynExportEDFCmd",
                                      "RynProfileCmd", "RynFillCmd", "RynTrimCrvCmd", "RynUntrimCmd",
-                                     "RynAnalysisManagerCmd", "RynSymmetryCmd", "RynOptionsCmd", "RynDisplayListsCmd", "RynViewsCmd", "RynMaterialEditorCmd", "RynCPlanesCmd", "RynFeatureManagerCmd"}));
+                                     "RynAnalysisManagerCmd", "RynSymmetryCmd", "RynOptionsCmd", "RynDisplayListsCmd", "RynViewsCmd", "RynMaterialEditorCmd", "RynCPlanesCmd", "RynFeatureManagerCmd", "RynRulerCmd"}));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
         if (RynIsDialogDefinitionAvailable(row.className)) {
@@ -328,7 +328,7 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                                               "RynInflectionsDlg", "RynTrimDlg", "RynReflectionsDlg",
                                               "RynExtrapolationDlg", "RynImportEDFDlg", "RynExportEDFDlg",
                                               "RynProfileDlg", "RynFillDlg", "RynTrimCrvDlg", "RynUntrimDlg",
-                                              "RynAnalysisManagerDlg", "RynSymmetryDlg", "RynOptionsDlg", "RynDisplayListsDlg", "RynViewsDlg", "RynMaterialEditorDlg", "RynCPlanesDlg", "RynFeatureManagerDlg"}));
+                                              "RynAnalysisManagerDlg", "RynSymmetryDlg", "RynOptionsDlg", "RynDisplayListsDlg", "RynViewsDlg", "RynMaterialEditorDlg", "RynCPlanesDlg", "RynFeatureManagerDlg", "RynRulerDlg"}));
 }
 
 }  // namespace
