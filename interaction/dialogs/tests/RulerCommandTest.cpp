@@ -260,3 +260,26 @@ TEST_F(RulerCommandTest, TheTitleIsTheCommandTextOfTheRulerTableInEnglishAndGerm
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RulerCommandTest, AnotherEventAtThePositionHandlerAndAnEndWithoutHideStoreNothing) {
+    AddRectangle(0, 2, 0, 2, 0);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HevKrParUISelReq* request = Dialog()->GetController()->GetSelectionRequest();
+    HevKrEventSender sender;
+    HevKrUI3DRulerHideEvent other;
+    Dialog()->OnRulerPosition(other, sender, 0);
+    EXPECT_EQ(request->GetCurrentInput(), nullptr);
+    EXPECT_FALSE(Group()->GetBool(RtW(u"SelectRulerOrigin")));
+    // Ended from outside (another command, the document closed): no type
+    // is stored and the command is gone.
+    ASSERT_NO_FATAL_FAILURE(Choose("Model"));
+    HevKrCommandStarter::Instance().EndCommand(RtW(u"RynRuler"), true);
+    zh::App::RunIdle();
+    EXPECT_TRUE(HevKrCommandStarter::Instance().IsNotRunning(RtW(u"RynRuler")));
+    EXPECT_EQ(SettingsText(), std::string());
+    EXPECT_EQ(HevKrAnalysisManager::Instance().GetAnalysisCount(), 0);
+}
+
+}  // namespace
