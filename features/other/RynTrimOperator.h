@@ -56,7 +56,7 @@ public:
     bool RemovesInput() override;
     // Writes the kept pieces over their input objects and makes every
     // split-off piece a freeform object; nothing unless RemovesInput.
-    void ReplaceInputObjects();
+    void ReplaceInputObjects() override;
     // Writes the results over the objects of the named input, item by item.
     void ReplaceInputGeometry(const HevKrWString& inputName, const ObjectList& results);
 

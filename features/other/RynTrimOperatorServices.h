@@ -49,6 +49,9 @@ public:
     // "CreateFeature" is 2 and no item of "Surface" (nor, with
     // "TrimReference" on, of "Reference") is a feature's result.
     virtual bool RemovesInput() = 0;
+    // The trimmed pieces written over their input objects, the split-off
+    // pieces made freeform objects; nothing unless RemovesInput.
+    virtual void ReplaceInputObjects() = 0;
 };
 
 class RynTrimCrvOperatorServices {

@@ -285,7 +285,31 @@ bool HevKrCommand::IsCommandResult(const HevKrRefPtr<HevKrFeatureInfo>& result) 
     return own && result && HevKrModificationInfo::SameReference(own, result);
 }
 
-bool HevKrCommand::ReplaceInputObjects(const std::vector<HevKrRefPtr<HevKrFeatureInfo>>*, int) { return false; }
+bool HevKrCommand::ReplaceInputObjects(bool, bool) { return false; }
+
+bool HevKrCommand::ReplaceInputsThrough(const std::function<void()>& replaceStep, bool beginUndo, bool endUndo) {
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    HevKrFeature* feature = GetFeature();
+    HevKrFeatureRep* rep = GetFeatureRep();
+    if (!document || feature == nullptr || rep == nullptr) {
+        return false;
+    }
+    // The inputs are to carry the result in place of the temporary result
+    // object. Without that object there is nothing to take its place, and
+    // the inputs must stay as they are: the dialog stays open, and a later
+    // OK must not write into them a second time.
+    const HevKrRefPtr<HevKrFeatureInfo> temporary = rep->GetResultInfo();
+    if (!temporary) {
+        return false;
+    }
+    replaceStep();
+    const bool deleted = document->DeleteResult(temporary.Get(), beginUndo, false);
+    feature->OnInputsReplaced();
+    if (endUndo) {
+        document->EndUndoRecord();
+    }
+    return deleted;
+}
 
 std::vector<HevKrRefPtr<HevKrFeatureInput>> HevKrCommand::FeatureInputsOf(const HevKrParList* list) {
     std::vector<HevKrRefPtr<HevKrFeatureInput>> inputs;
@@ -765,7 +789,9 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
             undoOpen = !split;
         }
     }
-    const bool removes = RemovesInput() && final;
+    // Only OK writes the result into the inputs, and only a build that
+    // succeeded is asked whether it is to.
+    const bool removes = result && final && RemovesInput();
     if (result) {
         if (disassemble && !removes) {
             if (event.actionKind == 0) {
@@ -786,8 +812,13 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
                 document->BeginUndoRecord(HevKrWString(u"Modify Input"), false);
             } else if (undoOpen) {
                 document->BeginUndoRecord(HevKrWString(u"Modify Input"), false);
+            } else {
+                // The build closed its own record: the inputs' new geometry
+                // gets one of its own, which the command's step then takes in.
+                trimPending = true;
+                document->BeginUndoRecord(HevKrWString(u"Modify Input"), false);
             }
-            result = ReplaceInputObjects(nullptr, 0);
+            result = ReplaceInputObjects(false, false);
         }
     }
     if (trimPending) {

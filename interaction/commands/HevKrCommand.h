@@ -20,6 +20,8 @@
 // User-interface thread only.
 #pragma once
 
+#include <functional>
+
 #include "framework/HevKrEventSubscriber.h"
 #include "framework/HevKrEventsCmd.h"
 #include "framework/HevKrParList.h"
@@ -106,8 +108,12 @@ class HevKrCommand : public HevKrEventSubscriber {
     virtual bool Apply(HevKrUIActionEvent& event, bool disassemble, bool final);
     virtual bool Finish(HevKrUIActionEvent& event);
     virtual bool IsAnalysisCommand() const { return false; }
+    // Whether OK is to write the result into the inputs; asked only after a
+    // successful build on the OK path.
     virtual bool RemovesInput() const { return false; }
-    virtual bool ReplaceInputObjects(const std::vector<HevKrRefPtr<HevKrFeatureInfo>>* objects, int flag);
+    // Writes the result into the inputs; begin-undo and end-undo open and
+    // close the host undo record around it. True when it succeeded.
+    virtual bool ReplaceInputObjects(bool beginUndo, bool endUndo);
     virtual void OnCancelStarting() {}
 
     // ---- for the concrete constructors and the starter
@@ -117,6 +123,12 @@ class HevKrCommand : public HevKrEventSubscriber {
     bool HasTransactionSteps() const;
     bool IsCommandResult(const HevKrRefPtr<HevKrFeatureInfo>& result) const;
     bool InitialBuild();
+    // The replacement of the commands whose operator writes their result
+    // into the inputs: with the command's feature, its representation and
+    // the representation's result object, runs replaceStep, deletes that
+    // temporary result object and tells the feature. False, with nothing
+    // changed, when any of them is missing.
+    bool ReplaceInputsThrough(const std::function<void()>& replaceStep, bool beginUndo, bool endUndo);
 
     // ---- transaction steps
     bool BeginCommandTransaction(const HevKrWString& name);

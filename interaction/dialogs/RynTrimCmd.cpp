@@ -3,6 +3,8 @@
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "interaction/controllers/RynUITrimCtrl.h"
 #include "interaction/dialogs/RynFeatureCommandSupport.h"
+#include "features/other/RynTrimOperatorServices.h"
+#include "model/features/HevKrBuildOperator.h"
 
 namespace {
 constexpr const char* kTrimDialogName = "ZorTrim";
@@ -22,6 +24,26 @@ bool RynTrimCmd::GetFeatureTypeNames(HevKrWString& typeName, std::string& messag
     typeName = HevKrWString(kTrimFeatureType);
     messageKey = "HevKrTrim";
     return true;
+}
+
+namespace {
+RynTrimOperatorServices* TrimOperatorOf(const HevKrCommand& command) {
+    return dynamic_cast<RynTrimOperatorServices*>(command.GetBuildOperator());
+}
+}  // namespace
+
+bool RynTrimCmd::RemovesInput() const {
+    RynTrimOperatorServices* trim = TrimOperatorOf(*this);
+    if (trim == nullptr) return false;
+    HevKrRefPtr<HevKrBuildOperator> held(GetBuildOperator());
+    return trim->RemovesInput();
+}
+
+bool RynTrimCmd::ReplaceInputObjects(bool beginUndo, bool endUndo) {
+    RynTrimOperatorServices* trim = TrimOperatorOf(*this);
+    if (trim == nullptr) return false;
+    HevKrRefPtr<HevKrBuildOperator> held(GetBuildOperator());
+    return ReplaceInputsThrough([trim] { trim->ReplaceInputObjects(); }, beginUndo, endUndo);
 }
 
 RynTrimDlg::RynTrimDlg(const std::string& name, const std::string& messageTable, const HevKrWString& title,

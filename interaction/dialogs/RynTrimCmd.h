@@ -26,6 +26,12 @@ class RynTrimCmd : public HevKrCommand {
 
     // "HevKrTrim" into both outputs; true.
     bool GetFeatureTypeNames(HevKrWString& typeName, std::string& messageKey) override;
+    // The trim operator's rule; false for an operator of another kind.
+    bool RemovesInput() const override;
+    // The trim operator writes the trimmed pieces into the inputs, and the
+    // temporary result object goes; false, with nothing changed, without
+    // a trim operator, the feature, its representation or its result.
+    bool ReplaceInputObjects(bool beginUndo, bool endUndo) override;
 };
 
 class RynTrimDlg : public HevKrUIDialogModel {

@@ -139,6 +139,9 @@ class HevKrFeature : public HevKrEventSubscriber {
     void GetResultInfos(InfoList& out) const { out = m_results; }
     const InfoList& GetResultInfoList() const { return m_results; }
     bool AssignResultInfo(const HevKrFeatureInfo* reference, bool flag);
+    // Called by the commands that wrote their result into their inputs,
+    // after they did; nothing to do yet.
+    virtual void OnInputsReplaced() {}
     void GetAssignedInfo(HevKrRefPtr<HevKrFeatureInfo>& out) const;
 
     // ---- counts

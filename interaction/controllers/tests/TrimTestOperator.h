@@ -5,6 +5,7 @@
 // display of its inputs (its build answers as told).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "features/other/RynTrimOperatorServices.h"
@@ -13,6 +14,7 @@
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrParValueAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -43,6 +45,9 @@ public:
     }
     int Execute(int) override {
         ++executes;
+        if (executeAnswer == 0 && keepsResult && trimmed) {
+            SetResult(trimmed());
+        }
         return executeAnswer;
     }
     bool HasRequiredInputs() override { return true; }
@@ -66,6 +71,13 @@ public:
     }
     void CreateIsoCurve() override { ++created; }
     bool RemovesInput() override { return canModify; }
+    // Writes the trimmed piece over each "Surface" object, as the trim does.
+    void ReplaceInputObjects() override {
+        ++replaces;
+        if (!trimmed) return;
+        auto* input = dynamic_cast<HevKrFeatureInput*>(GetParameterList()->FindParameter(HevKrWString(u"Surface")).Get());
+        RynReplaceInputGeometry(*this, input, {trimmed()});
+    }
 
     int executes = 0;
     int executeAnswer = 0;      // 3: the build failed
@@ -73,6 +85,10 @@ public:
     int isoCurves = 0;
     int created = 0;
     bool canModify = false;
+    int replaces = 0;
+    // The trimmed piece; each build keeps it as its result unless told not to.
+    std::function<HevKrRefPtr<HevKrTopObject>()> trimmed;
+    bool keepsResult = true;
 };
 
 }  // namespace trim_test

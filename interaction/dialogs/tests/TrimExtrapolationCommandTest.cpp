@@ -33,6 +33,9 @@
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/parameters/HevKrParUI.h"
+#include "platform/host/ui/zh_input.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "model/features/tests/FeatureRepTestSupport.h"
 
 namespace {
 
@@ -234,6 +237,136 @@ TEST_F(TrimExtrapolationCommandTest, OkAfterAFailedTrimBuildLetsTheOperatorShowT
     ASSERT_FALSE(op->applyTrims.empty()) << "the failed build is followed by the input display";
     EXPECT_EQ(op->applyTrims.back(), 1) << "the final one";
     End(trim);
+}
+
+// A trim in the "Freeform" mode over a plain surface input, whose
+// operator may write its result into the input; the trimmed piece is the
+// line from the origin to (2, 0, 0) over the input line to (5, 0, 0).
+class TrimReplacingInputTest : public TrimExtrapolationCommandTest {
+protected:
+    void SetUp() override {
+        TrimExtrapolationCommandTest::SetUp();
+        StartTrim();
+    }
+    // A new trim command over a new input line.
+    void StartTrim() {
+        m_command = Start(Cases().front(), nullptr);
+        ASSERT_TRUE(m_command);
+        m_op = dynamic_cast<trim_test::TrimTestOperator*>(m_command->GetBuildOperator());
+        ASSERT_NE(m_op, nullptr);
+        m_op->canModify = true;
+        m_op->trimmed = [] { return RepTest::LineBody(2.0); };
+        HevKrUIDialogModel* dialog = DialogOf(m_command);
+        ASSERT_NE(dialog, nullptr);
+        HevKrParUI* group = dialog->GetGroup();
+        auto* surface = dynamic_cast<HevKrFeatureInput*>(group->FindParameter(HevKrWString(u"Surface")).Get());
+        ASSERT_NE(surface, nullptr);
+        m_input = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(5, 0, 0));
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(m_input).Get());
+        surface->AddBRepAccess(item.Get());
+        {
+            HevKrRefPtr<HevKrParUI> hold(group);
+            hold->PostUIChange(surface, 0, 0, 0, false);
+        }
+        m_command->GetParameterList()->SetInt(HevKrWString(u"CreateFeature"), 2);
+        m_window = dynamic_cast<HevKrUiDlgHeadless*>(dialog->GetPresenter()->GetInterface());
+        ASSERT_NE(m_window, nullptr);
+        m_before = orvane_test::ObjectBytes(*Doc());
+    }
+    void TearDown() override {
+        m_command.Reset();
+        End(Cases().front());
+        TrimExtrapolationCommandTest::TearDown();
+    }
+
+    void Press(const char* button) {
+        zh::InputItem item;
+        item.kind = zh::InputKind::Dialog;
+        item.name = button;
+        EXPECT_TRUE(m_window->OnDialogItem(item));
+        zh::App::RunIdle();
+    }
+    bool Running() const { return !HevKrCommandStarter::Instance().GetRunningNames().empty(); }
+    // The input's curve as the document holds it now.
+    const ON_Curve* InputCurve() const {
+        const ON_UUID id = m_input->ModelObjectId();
+        for (const CRhinoObject* object : Doc()->ObjectTable()) {
+            if (object != nullptr && !object->IsDeleted() && object->ModelObjectId() == id) {
+                return ON_Curve::Cast(object->Geometry());
+            }
+        }
+        return nullptr;
+    }
+
+    HevKrRefPtr<HevKrCommand> m_command;
+    trim_test::TrimTestOperator* m_op = nullptr;
+    HevKrUiDlgHeadless* m_window = nullptr;
+    CRhinoObject* m_input = nullptr;
+    std::map<std::string, std::string> m_before;
+};
+
+// OK writes the trimmed piece into the input object, keeps no separate
+// result object and is one undo step, which gives every object back. OK
+// straight away builds under the build's record, which takes the new
+// geometry in; OK after an Apply has nothing to build and opens the record
+// "Modify Input" for it.
+TEST_F(TrimReplacingInputTest, OkWritesTheTrimIntoTheInputInOneUndoStep) {
+    const struct {
+        bool applyFirst;
+        const char16_t* undoName;
+    } cases[] = {{false, u"Create Feature"}, {true, u"Modify Input"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.applyFirst ? "after Apply" : "straight away");
+        if (c.applyFirst) {
+            StartTrim();
+            Press("Apply");
+            ASSERT_TRUE(Running());
+        }
+        Press("OK");
+        EXPECT_FALSE(Running()) << "the replacement succeeded, so OK ends the command";
+        EXPECT_EQ(m_op->replaces, 1);
+        const std::map<std::string, std::string> after = orvane_test::ObjectBytes(*Doc());
+        ASSERT_EQ(after.size(), m_before.size()) << "no result object beside the input";
+        for (const auto& object : m_before) EXPECT_EQ(after.count(object.first), 1u) << object.first;
+        const ON_Curve* curve = InputCurve();
+        ASSERT_NE(curve, nullptr);
+        EXPECT_NEAR(curve->PointAtStart().DistanceTo(ON_3dPoint(0, 0, 0)), 0.0, 1e-9);
+        EXPECT_NEAR(curve->PointAtEnd().DistanceTo(ON_3dPoint(2, 0, 0)), 0.0, 1e-9);
+        const ON_wString undoName = Doc()->UndoRecordName();
+        EXPECT_EQ(std::u16string(undoName.Str()), std::u16string(c.undoName));
+        ASSERT_TRUE(zh::RunMacro("!_Undo\n"));
+        EXPECT_TRUE(orvane_test::ObjectBytes(*Doc()) == m_before) << "one undo gives every object back";
+        m_command.Reset();
+        End(Cases().front());
+        HevKrFeatureManager::Instance().RemoveAllFeatures(false);
+    }
+}
+
+// Apply builds, but only OK writes into the inputs.
+TEST_F(TrimReplacingInputTest, ApplyNeverWritesIntoTheInputs) {
+    Press("Apply");
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(m_op->replaces, 0);
+    const std::map<std::string, std::string> after = orvane_test::ObjectBytes(*Doc());
+    const ON_Curve* curve = InputCurve();
+    ASSERT_NE(curve, nullptr);
+    EXPECT_NEAR(curve->PointAtEnd().DistanceTo(ON_3dPoint(5, 0, 0)), 0.0, 1e-9) << "the input is as it was";
+    EXPECT_GT(after.size(), m_before.size()) << "the result stays a separate object";
+}
+
+// A build that keeps no result object has nothing to put in the inputs'
+// place: OK changes nothing and leaves the dialog open, and a second OK
+// does not write into the inputs either.
+TEST_F(TrimReplacingInputTest, WithoutAResultObjectOkChangesNothingAndStaysOpen) {
+    m_op->keepsResult = false;
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        Press("OK");
+        EXPECT_TRUE(Running());
+        EXPECT_EQ(m_op->replaces, 0);
+        EXPECT_TRUE(orvane_test::ObjectBytes(*Doc()) == m_before);
+    }
 }
 
 TEST_F(TrimExtrapolationCommandTest, TheCommandTitlesExistInEnglishAndGerman) {
