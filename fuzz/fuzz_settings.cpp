@@ -1,16 +1,24 @@
 // Fuzz target: parameter settings texts. Any bytes read as a key-value file;
 // every text is tried as each kind of stored value, and a text a value takes
-// is written back as a text that reads to the same value.
+// is written back as a text that reads to the same value. The same bytes are
+// then imported as an options file into a list of export-marked values of
+// every kind: a refused file changes nothing, and what a file gave exports
+// to a file that imports to the same values.
 //
 // Built with ZH_SETTINGS_SEEDS, the same source is a program that writes the
 // seed corpus (settings texts from the writer) into the folder given.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
 #include "host/services/HevKrParSettingsImpl.h"
 #include "model/document/HevKrMessageFile.h"
@@ -29,6 +37,56 @@ namespace {
 
 HevKrRefPtr<HevKrParValue> Make(int kind) {
     return HevKrMakeRef<HevKrParValue>(HevKrWString(u"V"), kind);
+}
+
+// One export-marked value of each kind, named "V0", "V1", ...
+HevKrRefPtr<HevKrParList> MarkedList() {
+    HevKrRefPtr<HevKrParList> list = HevKrMakeRef<HevKrParList>(HevKrWString(u"Options"));
+    int n = 0;
+    for (int kind : kKinds) {
+        const std::string name = "V" + std::to_string(n++);
+        HevKrRefPtr<HevKrParUIValue> value =
+            HevKrMakeRef<HevKrParUIValue>(HevKrWString(std::u16string(name.begin(), name.end()).c_str()), kind);
+        value->SetDisplayHint(4);
+        list->AddParameter(value);
+    }
+    return list;
+}
+
+std::string Texts(HevKrParList& list) {
+    std::string out;
+    for (int i = 0; i < list.GetChildCount(); ++i) {
+        std::string text;
+        if (auto* value = dynamic_cast<HevKrParValue*>(list.GetChildAt(i))) {
+            HevKrParSettingsImpl::FormatValue(*value, text);
+        }
+        out += text + "\n";
+    }
+    return out;
+}
+
+void CheckImport(const std::uint8_t* data, std::size_t size) {
+    namespace fs = std::filesystem;
+    static const fs::path dir = fs::temp_directory_path() / ("fuzz_options_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "in.orvane";
+    const fs::path again = dir / "out.orvane";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    HevKrRefPtr<HevKrParList> list = MarkedList();
+    const std::string before = Texts(*list);
+    HevKrParSettingsImpl settings(list);
+    settings.SetPath(file);
+    if (!settings.ReadFlagged()) {
+        Require(Texts(*list) == before, "a refused options file changed a value");
+        return;
+    }
+    settings.SetPath(again);
+    Require(settings.WriteFlagged(), "the imported options cannot be exported");
+    HevKrRefPtr<HevKrParList> back = MarkedList();
+    HevKrParSettingsImpl reader(back);
+    reader.SetPath(again);
+    Require(reader.ReadFlagged(), "an exported options file is refused");
+    Require(Texts(*back) == Texts(*list), "an exported options file imports to other values");
 }
 
 }  // namespace
@@ -71,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(plain == written, "an escaped text reads to another value");
         }
     }
+    CheckImport(data, size);
     return 0;
 }
 

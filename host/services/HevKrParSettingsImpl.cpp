@@ -28,7 +28,7 @@ std::string NameOf(const HevKrParBase& parameter) {
     return ToUtf8StdString(parameter.GetName());
 }
 
-HevKrWString Widen(const std::string& utf8) {
+HevKrWString SettingsWiden(const std::string& utf8) {
     const std::u16string w = Utf8ToStdWString(HevKrString(utf8.c_str(), static_cast<int>(utf8.size())));
     return HevKrWString(w.c_str(), static_cast<int>(w.size()));
 }
@@ -234,7 +234,7 @@ void HevKrParSettingsImpl::WriteValue(const HevKrParValue& value, std::string& o
         return;
     }
     const std::string name = NameOf(value);
-    m_written.emplace_back(name, Widen(text));
+    m_written.emplace_back(name, SettingsWiden(text));
     out += name + "=\"" + text + "\"\r\n";
 }
 
@@ -267,7 +267,7 @@ bool HevKrParSettingsImpl::WriteFile(void (HevKrParSettingsImpl::*values)(std::s
         m_written.clear();
         m_escaped = true;
         out = std::string(kEscapesKey) + "=\"" + kEscapesText + "\"\r\n";
-        m_written.emplace_back(kEscapesKey, Widen(kEscapesText));
+        m_written.emplace_back(kEscapesKey, SettingsWiden(kEscapesText));
         (this->*values)(out);
         m_escaped = false;
     }
