@@ -182,6 +182,8 @@ private:
 // The string's bytes decoded from UTF-8 into UTF-16. Bytes that are not valid
 // UTF-8 are taken one by one instead (each widened to one character).
 std::u16string Utf8ToStdWString(const HevKrString& text);
+// The same for a standard string, as a wide string.
+HevKrWString Utf8ToWString(const std::string& utf8);
 // The string's characters encoded from UTF-16 into UTF-8. A text that is not
 // valid UTF-16 (a lone surrogate) is taken character by character instead,
 // each narrowed to its low byte.

@@ -158,3 +158,8 @@ HevKrString HevKrString::FromWideUtf8(const char16_t* text, std::int64_t count) 
     result.Assign(bytes.data(), static_cast<int>(bytes.size()));
     return result;
 }
+
+HevKrWString Utf8ToWString(const std::string& utf8) {
+    const std::u16string w = Utf8ToStdWString(HevKrString(utf8.c_str(), static_cast<int>(utf8.size())));
+    return HevKrWString(w.c_str(), static_cast<int>(w.size()));
+}

@@ -28,11 +28,6 @@ std::string NameOf(const HevKrParBase& parameter) {
     return ToUtf8StdString(parameter.GetName());
 }
 
-HevKrWString SettingsWiden(const std::string& utf8) {
-    const std::u16string w = Utf8ToStdWString(HevKrString(utf8.c_str(), static_cast<int>(utf8.size())));
-    return HevKrWString(w.c_str(), static_cast<int>(w.size()));
-}
-
 // True when the regular file at the path holds exactly these bytes.
 bool HoldsExactly(const fs::path& path, const std::string& bytes) {
     std::error_code ec;
@@ -234,7 +229,7 @@ void HevKrParSettingsImpl::WriteValue(const HevKrParValue& value, std::string& o
         return;
     }
     const std::string name = NameOf(value);
-    m_written.emplace_back(name, SettingsWiden(text));
+    m_written.emplace_back(name, Utf8ToWString(text));
     out += name + "=\"" + text + "\"\r\n";
 }
 
@@ -267,7 +262,7 @@ bool HevKrParSettingsImpl::WriteFile(void (HevKrParSettingsImpl::*values)(std::s
         m_written.clear();
         m_escaped = true;
         out = std::string(kEscapesKey) + "=\"" + kEscapesText + "\"\r\n";
-        m_written.emplace_back(kEscapesKey, SettingsWiden(kEscapesText));
+        m_written.emplace_back(kEscapesKey, Utf8ToWString(kEscapesText));
         (this->*values)(out);
         m_escaped = false;
     }

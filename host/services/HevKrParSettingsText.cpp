@@ -33,11 +33,6 @@ std::string Lower(std::string s) {
     return s;
 }
 
-HevKrWString Widen(const std::string& utf8) {
-    const std::u16string w = Utf8ToStdWString(HevKrString(utf8.c_str(), static_cast<int>(utf8.size())));
-    return HevKrWString(w.c_str(), static_cast<int>(w.size()));
-}
-
 bool ParseInt(const std::string& text, std::int32_t& value) {
     const std::string s = Trim(text);
     const char* b = s.data();
@@ -327,7 +322,7 @@ bool HevKrParSettingsImpl::ParseValue(HevKrParValue& value, const std::string& t
         return true;
     }
     case HevKrParKindWString:
-        value.SetWString(Widen(escaped ? UnescapeText(text) : text));
+        value.SetWString(Utf8ToWString(escaped ? UnescapeText(text) : text));
         return true;
     case HevKrParKindInts: {
         std::vector<std::string> pieces;

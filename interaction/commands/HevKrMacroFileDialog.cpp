@@ -15,9 +15,7 @@ std::string Choose(const std::string& title)
 
 HevKrWString HevKrMacroFileDialog::ChooseFile()
 {
-    const std::string chosen = Choose(title);
-    const std::u16string path = Utf8ToStdWString(HevKrString(chosen.c_str(), static_cast<int>(chosen.size())));
-    return HevKrWString(path.c_str(), static_cast<int>(path.size()));
+    return Utf8ToWString(Choose(title));
 }
 
 std::string HevKrMacroFileDialog::ChooseFolder() { return Choose(title); }
