@@ -55,13 +55,42 @@
 
 namespace {
 
-const char16_t* const kToolNames[] = {u"Fillet",     u"EdgeFillet", u"Highlights",  u"Blend",
-                                      u"BlendCrv",   u"Flange",     u"Modeling",    u"Matching",
-                                      u"Section",    u"DynSection", u"Deviation",   u"Curvature",
-                                      u"ConnectChecker", u"Topology", u"Splitlines", u"Inflections",
-                                      u"Trim", u"Reflections", u"Extrapolation", u"Profile",
-                                      u"ImportEDF", u"ExportEDF", u"Fill", u"TrimCrv", u"Untrim",
-                                      u"AnalysisManager", u"Symmetry", u"Options", u"DisplayLists", u"Views", u"MaterialEditor", u"CPlanes", u"FeatureManager", u"Ruler"};
+const char16_t* const kToolNames[] = {
+    u"Fillet",
+    u"EdgeFillet",
+    u"Highlights",
+    u"Blend",
+    u"BlendCrv",
+    u"Flange",
+    u"Modeling",
+    u"Matching",
+    u"Section",
+    u"DynSection",
+    u"Deviation",
+    u"Curvature",
+    u"ConnectChecker",
+    u"Topology",
+    u"Splitlines",
+    u"Inflections",
+    u"Trim",
+    u"Reflections",
+    u"Extrapolation",
+    u"Profile",
+    u"ImportEDF",
+    u"ExportEDF",
+    u"Fill",
+    u"TrimCrv",
+    u"Untrim",
+    u"AnalysisManager",
+    u"Symmetry",
+    u"Options",
+    u"DisplayLists",
+    u"Views",
+    u"MaterialEditor",
+    u"CPlanes",
+    u"FeatureManager",
+    u"Ruler",
+};
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
 protected:
