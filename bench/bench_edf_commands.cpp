@@ -47,7 +47,7 @@ fs::path BenchFolder() {
 }
 
 HevKrWString Wide(const fs::path& path) {
-    return HevKrWString(Utf8ToStdWString(HevKrString(path.string().c_str())).c_str());
+    return Utf8ToWString(path.string());
 }
 
 // The text of one bicubic patch of 2 x 2 spans (5 x 5 points) at (x, y).

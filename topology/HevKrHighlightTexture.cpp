@@ -398,7 +398,7 @@ bool HevKrUpdateRHNTexture::Update(std::unique_ptr<ON_Texture>& out,
     const std::string path = GetPath();
     // The writer replaces the file as a whole or leaves it untouched, so a
     // failure never leaves a half-written image behind a description.
-    if (!texture->WriteBmp(HevKrWString(Utf8ToStdWString(HevKrString(path.c_str())).c_str()))) {
+    if (!texture->WriteBmp(Utf8ToWString(path))) {
         m_lastError = "cannot write the highlight texture to " + path;
         return false;
     }

@@ -255,7 +255,7 @@ HevKrShadedAnalysisModeImpl::HevKrShadedAnalysisModeImpl()
     CRhinoVisualAnalysisMode::Register(m_mode.get());
     if (!m_textureFolder.empty()) {
         m_writer = std::make_unique<HevKrUpdateRHNTexture>(
-            HevKrWString(Utf8ToStdWString(HevKrString(m_textureFolder.c_str())).c_str()));
+            Utf8ToWString(m_textureFolder));
     }
 }
 

@@ -247,7 +247,7 @@ TEST_F(RenderingTest, AnImageFromTheDocumentIsReadOnlyWhenItIsARegularFileTheDis
     }
     const std::filesystem::path good = RenderTempPath("good.png");
     RenderWrite(good, RenderPng(image));
-    parameters->SetWString(HevKrWString(u"ImagePathName"), HevKrWString(Utf8ToStdWString(HevKrString(good.string().c_str())).c_str()));
+    parameters->SetWString(HevKrWString(u"ImagePathName"), Utf8ToWString(good.string()));
     parameters->SetInt(HevKrWString(u"ReflImageType"), 4);
     operation->UpdateMapping(0, false);
     HevKrRefPtr<HevKrDspTexture> texture = operation->GetTexture();
@@ -274,7 +274,7 @@ TEST_F(RenderingTest, AnImageFromTheDocumentIsReadOnlyWhenItIsARegularFileTheDis
     int reports = 0;
     for (const std::filesystem::path& path : {folder, missing, truncated, huge}) {
         SCOPED_TRACE(path.string());
-        parameters->SetWString(HevKrWString(u"ImagePathName"), HevKrWString(Utf8ToStdWString(HevKrString(path.string().c_str())).c_str()));
+        parameters->SetWString(HevKrWString(u"ImagePathName"), Utf8ToWString(path.string()));
         operation->UpdateMapping(0, false);
         texture = operation->GetTexture();
         ASSERT_EQ(texture->GetWidth(), kRenderSide);

@@ -32,7 +32,7 @@ HevKrWString DecimalText(int value) {
 }
 
 HevKrWString WideOf(const std::string& utf8) {
-    return HevKrWString(Utf8ToStdWString(HevKrString(utf8.c_str())).c_str());
+    return Utf8ToWString(utf8);
 }
 
 int SurfaceKind(const KrxNurbsDiPar& surface) {

@@ -16,7 +16,7 @@ constexpr const char* kImportMessages = "ZorImportEDFDlgWnd";
 HevKrWString ImportW(const char16_t* text) { return HevKrWString(text); }
 
 HevKrWString ImportWideOf(const std::string& utf8) {
-    return HevKrWString(Utf8ToStdWString(HevKrString(utf8.c_str())).c_str());
+    return Utf8ToWString(utf8);
 }
 
 HevKrWString ImportDecimal(int value) { return ImportWideOf(std::to_string(value)); }

@@ -114,7 +114,7 @@ TEST_F(SpecialMaterialHost, SquareLoadOfA300By200ImageGives200By200) {
     image.SetValid(true);
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("shd-load-" + std::to_string(::getpid()) + ".bmp");
-    ASSERT_TRUE(image.WriteBmp(HevKrWString(Utf8ToStdWString(HevKrString(path.string().c_str())).c_str())));
+    ASSERT_TRUE(image.WriteBmp(Utf8ToWString(path.string())));
     auto material = Make(0, false);
     auto texture = HevKrMakeRef<HevKrDspTexture>();
     texture->SetName(HevKrString(path.string().c_str()));

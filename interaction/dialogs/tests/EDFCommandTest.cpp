@@ -42,7 +42,7 @@ namespace fs = std::filesystem;
 HevKrWString EdfCmdW(const char16_t* text) { return HevKrWString(text); }
 
 HevKrWString WideOf(const std::string& utf8) {
-    return HevKrWString(Utf8ToStdWString(HevKrString(utf8.c_str())).c_str());
+    return Utf8ToWString(utf8);
 }
 
 // What the controller asked of the file dialog, and what it answers.

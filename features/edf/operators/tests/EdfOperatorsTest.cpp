@@ -50,7 +50,7 @@ fs::path GoldenAllKinds() {
 }
 
 HevKrWString Wide(const fs::path& path) {
-    return HevKrWString(Utf8ToStdWString(HevKrString(path.string().c_str())).c_str());
+    return Utf8ToWString(path.string());
 }
 
 std::string Utf8(const HevKrWString& text) { return ToUtf8StdString(text); }
