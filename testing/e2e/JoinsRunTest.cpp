@@ -4,7 +4,8 @@
 // testing/macros/construction-<command>.zhm per command, over objects the
 // run adds to the opened model: "Circle30" (radius 30 about the post's axis
 // on the floor), the squares "JoinLeft" and "JoinRight" and the lines
-// "CurveA" and "CurveB", well apart from the floor. Each is started by
+// "CurveA" and "CurveB" and the two-face body "TwoFaces", well apart from
+// the floor. Each is started by
 // name, picked, set and confirmed; one undo gives back every object's
 // bytes and one redo the result again. The run is a child process (the
 // plug-in loads once per process).
@@ -18,19 +19,21 @@
 //     squares' (OpenCASCADE's measure), the squares gone;
 //   - the curve join gives one curve from (150, 0, 0) to (160, 10, 0) of
 //     length 20 (its own length), the lines kept;
-//   - the disassembly leaves the post's faces as one-face objects, as many
-//     as the post had faces.
+//   - the disassembly of "TwoFaces" (two squares joined into one body)
+//     leaves two one-face objects of area 200 together.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
+#include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_arccurve.h"
 #include "platform/host/geometry/opennurbs_curve.h"
@@ -51,6 +54,9 @@ using orvane_e2e::E2eLogSince;
 using orvane_e2e::E2ePlay;
 using orvane_e2e::E2eReport;
 using PL = orvane_demo::PostOnFloorLayout;
+
+// The tolerance the trim's pieces are fitted within.
+constexpr double kJnFitTolerance = 0.01;
 
 const CRhinoObject* JnNamed(const CRhinoDoc& doc, const char* name)
 {
@@ -101,6 +107,16 @@ void JnAddInputs(CRhinoDoc& doc)
     const ON_3dmObjectAttributes b = JnNamedAttributes("CurveB");
     doc.AddCurveObject(ON_LineCurve(ON_3dPoint(150, 0, 0), ON_3dPoint(160, 0, 0)), &a);
     doc.AddCurveObject(ON_LineCurve(ON_3dPoint(160, 0, 0), ON_3dPoint(160, 10, 0)), &b);
+    // "TwoFaces": two squares joined into one body, x in [150, 170], y in [100, 110].
+    ON_Brep first = JnSquare(150, 100, 10), second = JnSquare(160, 100, 10);
+    first.SetTolerancesBoxesAndFlags();
+    second.SetTolerancesBoxesAndFlags();
+    ON_SimpleArray<ON_Brep*> pieces;
+    pieces.Append(&first);
+    pieces.Append(&second);
+    std::unique_ptr<ON_Brep> joined(RhinoJoinBreps(pieces, 0.001));
+    const ON_3dmObjectAttributes two = JnNamedAttributes("TwoFaces");
+    if (joined) doc.AddBrepObject(*joined, &two);
 }
 
 // What a row knows of the document before its command.
@@ -108,7 +124,6 @@ struct JnBefore {
     std::map<std::string, std::string> bytes;
     std::vector<ON_UUID> ids;
     ON_UUID floor = ON_nil_uuid;
-    int postFaces = 0;
 };
 
 // The live objects the row's command made (not there before).
@@ -151,7 +166,7 @@ void JnCheckTrim(const CRhinoDoc& doc, const JnBefore& before, const std::string
             }
         }
     }
-    report.Check(inner > 0 && worst < 1e-3,
+    report.Check(inner > 0 && worst < kJnFitTolerance,
                  when + ": the hole's edges lie up to " + std::to_string(worst) + " off the circle of radius 30");
 }
 
@@ -188,20 +203,31 @@ void JnCheckCurveJoin(const CRhinoDoc& doc, const JnBefore& before, const std::s
                  when + ": the joined curve is " + std::to_string(length) + " long");
 }
 
-void JnCheckDisassemble(const CRhinoDoc& doc, const JnBefore& before, const std::string& when, E2eReport& report)
+// The objects within x in [150, 170], y in [100, 110] (where "TwoFaces" was).
+std::vector<const CRhinoObject*> JnInTwoFacesBox(const CRhinoDoc& doc)
 {
-    const std::vector<const CRhinoObject*> made = JnNewObjects(doc, before);
-    int faces = 0;
-    bool single = true;
-    for (const CRhinoObject* o : made) {
+    std::vector<const CRhinoObject*> out;
+    const ON_BoundingBox region(ON_3dPoint(150 - 1e-6, 100 - 1e-6, -1e-6), ON_3dPoint(170 + 1e-6, 110 + 1e-6, 1e-6));
+    for (const CRhinoObject* o : E2eLiveObjects(doc)) {
+        const ON_BoundingBox box = o->Geometry()->BoundingBox();
+        if (region.IsPointIn(box.m_min) && region.IsPointIn(box.m_max)) out.push_back(o);
+    }
+    return out;
+}
+
+void JnCheckDisassemble(const CRhinoDoc& doc, const JnBefore&, const std::string& when, E2eReport& report)
+{
+    const std::vector<const CRhinoObject*> pieces = JnInTwoFacesBox(doc);
+    double area = 0.0;
+    bool single = pieces.size() == 2;
+    for (const CRhinoObject* o : pieces) {
         const ON_Brep* brep = ON_Brep::Cast(o->Geometry());
         single = single && brep && brep->IsValid() && brep->m_F.Count() == 1;
-        if (brep) faces += brep->m_F.Count();
+        if (brep && brep->m_F.Count() == 1) area += orvane_e2e::E2eOcctFaceArea(*brep, 0);
     }
-    report.Check(!JnNamed(doc, "Post") || made.empty() == false, when + ": the post is still whole");
-    report.Check(before.postFaces > 1 && single && faces == before.postFaces,
-                 when + ": the post's " + std::to_string(before.postFaces) + " faces became " +
-                     std::to_string(made.size()) + " objects of " + std::to_string(faces) + " faces");
+    report.Check(single && std::fabs(area - 200.0) < 1e-6,
+                 when + ": \"TwoFaces\" became " + std::to_string(pieces.size()) +
+                     " objects, not two one-face squares of area 200 together (" + std::to_string(area) + ")");
 }
 
 struct JnRow {
@@ -239,9 +265,6 @@ const JnRow kJnRows[] = {
         before.bytes = orvane_test::ObjectBytes(*doc);
         for (const CRhinoObject* o : E2eLiveObjects(*doc)) before.ids.push_back(o->ModelObjectId());
         if (const CRhinoObject* floor = JnNamed(*doc, "Floor")) before.floor = floor->ModelObjectId();
-        if (const CRhinoObject* post = JnNamed(*doc, "Post")) {
-            if (const ON_Brep* brep = ON_Brep::Cast(post->Geometry())) before.postFaces = brep->m_F.Count();
-        }
         const int steps = doc->UndoRecordCount();
         std::size_t from = zh::InputLog().size();
         const bool clean = E2ePlay(macro.substr(0, undoAt + 1), row.macro, nullptr);
