@@ -7,8 +7,10 @@
 // "CurveA" and "CurveB" and the two-face body "TwoFaces", well apart from
 // the floor. Each is started by
 // name, picked, set and confirmed; one undo gives back every object's
-// bytes and one redo the result again. The run is a child process (the
-// plug-in loads once per process).
+// bytes and one redo the result again. Bad input (a curve picked for the
+// surface join, a word for a switch, OK on one surface) changes nothing;
+// a curve join made as a feature comes back from the file editable. The
+// run is a child process (the plug-in loads once per process).
 //
 // Measured apart from the commands' code:
 //   - the trim in the "Freeform" mode changes the floor itself: its id is
@@ -31,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "features/other/RynJoinOperator.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
@@ -42,6 +45,8 @@
 #include "platform/host/ui/zh_input.h"
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/demo/OrvaneDemoModel.h"
+#include "interaction/commands/HevKrCommandStarter.h"
+#include "testing/e2e/E2eFeatureDefinitions.h"
 #include "testing/e2e/E2eOcctFaceArea.h"
 #include "testing/e2e/E2eRun.h"
 
@@ -243,6 +248,79 @@ const JnRow kJnRows[] = {
     {"disassemble", "construction-disassemble.zhm", JnCheckDisassemble},
 };
 
+bool JnNothingRuns() { return HevKrCommandStarter::Instance().GetRunningNames().empty(); }
+
+// Bad input leaves every object as it was: a curve picked for the surface
+// join is refused (and logged), a value of the wrong kind is refused, and
+// OK on one surface, which has nothing to join with, keeps the dialog open
+// until it is cancelled.
+void JnCheckBadInput(CRhinoDoc& doc, E2eReport& report)
+{
+    const std::map<std::string, std::string> before = orvane_test::ObjectBytes(doc);
+    const struct {
+        const char* what;
+        const char* macro;
+        bool logs;
+    } cases[] = {
+        {"a curve picked for the surface join", "!ZorJoin\npick CurveA\nenter\ndialog Cancel\n", true},
+        {"a word for RemoveInput", "!ZorJoin\nset RemoveInput=often\ndialog Cancel\n", true},
+        {"OK on one surface", "!ZorJoin\npick JoinLeft\nenter\nset CreateFeature=2\ndialog OK\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::size_t from = zh::InputLog().size();
+        E2ePlay(c.macro, "bad-input.zhm", nullptr);
+        if (c.logs) report.Check(zh::InputLog().size() > from, std::string(c.what) + " was taken without a word");
+        if (!c.logs) {
+            report.Check(!JnNothingRuns(), std::string(c.what) + ": the join ended");
+            E2ePlay("dialog Cancel\n", "cancel.zhm", nullptr);
+        }
+        report.Check(JnNothingRuns(), std::string(c.what) + ": a command still runs");
+        report.Check(orvane_test::ObjectBytes(doc) == before, std::string(c.what) + " changed the document");
+    }
+}
+
+// A curve join made as a feature comes back from the file editable: its
+// operator joins curves, over the two lines it was made of.
+void JnCheckFeatureComesBack(CRhinoDoc& doc, E2eReport& report)
+{
+    const HevKrRefPtr<HevKrParUIValue> creationMode =
+        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
+    if (creationMode) creationMode->SetInt(2);
+    const ON_3dmObjectAttributes a = JnNamedAttributes("FeatureA");
+    const ON_3dmObjectAttributes b = JnNamedAttributes("FeatureB");
+    doc.AddCurveObject(ON_LineCurve(ON_3dPoint(150, 200, 0), ON_3dPoint(160, 200, 0)), &a);
+    doc.AddCurveObject(ON_LineCurve(ON_3dPoint(160, 200, 0), ON_3dPoint(160, 210, 0)), &b);
+    std::size_t from = zh::InputLog().size();
+    report.Check(E2ePlay("!ZorCurveJoin\npick FeatureA\npick FeatureB\nenter\ndialog OK\n", "feature.zhm", nullptr),
+                 "the curve join feature logged:\n" + E2eLogSince(from));
+    const auto check = [&report](const std::string& when) {
+        HevKrFeatureDefinition* d =
+            orvane_e2e::E2eOneUpToDate(orvane_e2e::E2eDefinitionsOf<RynJoinOperator>(), "join", when, report);
+        if (!d) return;
+        auto* op = dynamic_cast<RynJoinOperator*>(d->GetOperator().Get());
+        report.Check(op && op->IsCurveMode(), when + ": the join does not join curves");
+        report.Check(orvane_e2e::E2eInputNames(*d, u"Curves") == "[FeatureA][FeatureB]",
+                     when + ": the join's curves are " + orvane_e2e::E2eInputNames(*d, u"Curves"));
+        const CRhinoObject* result = orvane_e2e::E2eResultObject(d);
+        double length = 0.0;
+        const ON_Curve* curve = result ? ON_Curve::Cast(result->Geometry()) : nullptr;
+        report.Check(curve && curve->GetLength(&length) && std::fabs(length - 20.0) < 1e-6,
+                     when + ": the join's curve is " + std::to_string(length) + " long");
+    };
+    check("the curve join feature");
+    const fs::path saved = fs::current_path() / "joins.zh3dm";
+    const unsigned int serial = doc.RuntimeSerialNumber();
+    from = zh::InputLog().size();
+    report.Check(E2ePlay("!_SaveAs joins.zh3dm\n!_Open joins.zh3dm\n", "reopen.zhm", nullptr),
+                 "the save and reopen logged:\n" + E2eLogSince(from));
+    CRhinoDoc* reopened = RhinoApp().ActiveDoc();
+    if (reopened != nullptr && reopened->RuntimeSerialNumber() == serial) reopened = nullptr;
+    report.Check(reopened != nullptr, "no reopened document");
+    if (!reopened) return;
+    check("after the reopen");
+    orvane_e2e::E2eCheckWritesTheSavedFile(*reopened, saved, report);
+}
+
 [[noreturn]] void JoinsRunChild()
 {
     E2eReport report;
@@ -256,6 +334,7 @@ const JnRow kJnRows[] = {
     report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
     if (creationMode) creationMode->SetInt(0);
     JnAddInputs(*doc);
+    JnCheckBadInput(*doc, report);
     for (const JnRow& row : kJnRows) {
         const std::string macro = orvane_e2e::E2eReadFile(fs::path(ORVANE_E2E_JOINS_MACROS) / row.macro);
         const std::size_t undoAt = macro.find("\n!_Undo");
@@ -288,6 +367,7 @@ const JnRow kJnRows[] = {
                      std::string(row.what) + ": the redo does not bring back every object's bytes");
         row.check(*doc, before, std::string(row.what) + " after the redo", report);
     }
+    JnCheckFeatureComesBack(*doc, report);
     E2eFinish(report);
 }
 
