@@ -537,4 +537,30 @@ TEST_F(JoinDisassembleCommandTest, EachSelectionToolStandsAtItsPickedObject) {
     }
 }
 
+// Every text key these dialogs show or prompt with has a text in English
+// and in German.
+TEST_F(JoinDisassembleCommandTest, TheDialogsTextsExistInBothLanguages) {
+    const struct {
+        const char* table;
+        std::vector<const char*> keys;
+    } tables[] = {
+        {"ZorJoinDlgWnd", {"Command", "SelectSurfaces"}},
+        {"ZorCurveJoinDlgWnd", {"Command", "SelectCurves"}},
+        {"ZorDisassembleDlgWnd", {"Command", "SelectSurface", "InputFrame.SelectSurface"}},
+        {"ZorUntrimDlgWnd", {"Command", "SelectSurface", "InputFrame.SelectSurface"}},
+        {"ZorTrimDlgWnd", {"Command", "InputFrame.SelectSurface", "InputFrame.SelectCurve", "CreateCurve"}},
+    };
+    for (const char* language : {"english", "german"}) {
+        SetNlsFolder(FeatureCommandTest::Messages(language));
+        for (const auto& t : tables) {
+            for (const char* key : t.keys) {
+                HevKrWString text;
+                EXPECT_TRUE(GetNlsText(t.table, key, text)) << language << " " << t.table << " " << key;
+                EXPECT_GT(text.GetLength(), 0) << language << " " << t.table << " " << key;
+            }
+        }
+    }
+    SetNlsFolder(FeatureCommandTest::Messages("english"));
+}
+
 }  // namespace
