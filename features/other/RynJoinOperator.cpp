@@ -1,5 +1,7 @@
 #include "features/other/RynJoinOperator.h"
 
+#include "features/other/RynTrimOperatorServices.h"
+
 #include "framework/HevKrParList.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrParFactory.h"
@@ -81,17 +83,14 @@ int RynJoinOperator::Execute(int /*mode*/) {
 }
 
 bool RynJoinOperator::PrepareTrim() {
-    const HevKrFeatureInput* input = FindInput(InputName());
-    if (input == nullptr) return false;
-    for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, false)) {
-        if (info && info->IsVisible()) return true;
-    }
-    return false;
+    return RynInputDisplayDiffers(FindInput(InputName()), !RynTransactionFailed(GetParameterList()));
 }
 
 void RynJoinOperator::ApplyTrim(int /*option*/) {
+    // A build that failed has no result to stand for the inputs: they stay
+    // in view (the first pick of a join has nothing to join with yet).
     if (HevKrFeatureInput* input = FindInput(InputName())) {
-        input->SetHighlighted(true, true);
+        input->SetHighlighted(!RynTransactionFailed(GetParameterList()), true);
         ApplyInputVisibility(input);
     }
 }

@@ -30,9 +30,10 @@ public:
     // "Surfaces" or "Curves" holds a reference, whatever the mode.
     bool HasRequiredInputs() override;
     HevKrWString GetFeatureType() const override;
-    // Whether hiding the mode's input would change what is shown.
+    // Whether giving the mode's input its display would change what is shown.
     bool PrepareTrim() override;
-    // The joined inputs are always hidden while the feature exists.
+    // The joined inputs are hidden while the feature exists; after a build
+    // that failed they are shown.
     void ApplyTrim(int option) override;
 
     // "RemoveInput".

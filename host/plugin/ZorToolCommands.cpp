@@ -36,6 +36,8 @@
 #include "interaction/dialogs/RynDisplayListsCmd.h"
 #include "interaction/dialogs/RynViewsCmd.h"
 #include "interaction/dialogs/RynRulerCmd.h"
+#include "interaction/dialogs/RynJoinCmd.h"
+#include "interaction/dialogs/RynDisassembleCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -119,6 +121,9 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"CPlanes", MakerOf<RynCPlanesCmd>(u"CPlanes"));
     offer(u"FeatureManager", MakerOf<RynFeatureManagerCmd>(u"FeatureManager"));
     offer(u"Ruler", RulerMaker());
+    offer(u"Join", MakerOf<RynJoinCmd>(u"Join"));
+    offer(u"CurveJoin", MakerOf<RynJoinCurveCmd>(u"CurveJoin"));
+    offer(u"Disassemble", MakerOf<RynDisassembleCmd>(u"Disassemble"));
     return offered;
 }
 

@@ -22,6 +22,7 @@
 #include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/document/HevKrModelAccess.h"
+#include "model/document/HevKrPartDocumentImpl.h"
 #include "model/features/HevKrAnalysisDefinition.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrFeature.h"
@@ -813,8 +814,13 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
             } else if (undoOpen) {
                 document->BeginUndoRecord(HevKrWString(u"Modify Input"), false);
             } else {
-                // The build closed its own record: the inputs' new geometry
-                // gets one of its own, which the command's step then takes in.
+                // The build on OK leaves its result's record ("Create
+                // Feature") open for the input display. The inputs' new
+                // geometry gets a record of its own, "Modify Input", which the
+                // command's step then takes in and is named after.
+                if (HevKrPartDocumentImpl::OpenUndoRecordCount() > 0) {
+                    document->EndUndoRecord();
+                }
                 trimPending = true;
                 document->BeginUndoRecord(HevKrWString(u"Modify Input"), false);
             }

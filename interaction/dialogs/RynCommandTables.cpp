@@ -40,6 +40,10 @@ const char* const kBuiltCommands[] = {
     "RynCPlanesCmd",
     "RynFeatureManagerCmd",
     "RynRulerCmd",
+    "RynJoinBaseCmd",
+    "RynJoinCmd",
+    "RynJoinCurveCmd",
+    "RynDisassembleCmd",
 };
 const char* const kBuiltDialogs[] = {
     "RynFilletDlg",
@@ -75,6 +79,9 @@ const char* const kBuiltDialogs[] = {
     "RynCPlanesDlg",
     "RynFeatureManagerDlg",
     "RynRulerDlg",
+    "RynJoinDlg",
+    "RynCurveJoinDlg",
+    "RynDisassembleDlg",
 };
 
 }  // namespace

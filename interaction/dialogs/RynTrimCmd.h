@@ -5,9 +5,13 @@
 // asks the installed feature creator for a new operator of the type
 // "HevKrTrim", titles itself and creates its dialog definition
 // `RynTrimDlg`, which runs on the dialog window the factory gives (the
-// headless one without Qt). Until the 3D tools come, the dialog has no
-// tools of its own, and the result is kept as a feature beside its hidden
-// inputs.
+// headless one without Qt). In the "Freeform" mode over inputs that are no
+// feature's result, OK writes the trimmed geometry into the inputs
+// themselves, as one undo step "Modify Input"; otherwise the result is a
+// separate object beside its hidden inputs. The dialog's tools: labels at
+// the picked surface and reference, the plane of the iso-curve cut
+// ("Position", with its menu entry that makes the iso-curve a curve) and
+// the arrow that switches the kept side.
 #pragma once
 
 #include <memory>
@@ -16,6 +20,10 @@
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrUIDialogModel.h"
 
+class HevKrUI3DActionTool;
+class HevKrUI3DPlaneTool;
+class HevKrUI3DSelectionTool;
+class HevKrUIContextMenu;
 class HevKrUiDlgFactory;
 class RynUITrimCtrl;
 
@@ -43,7 +51,17 @@ class RynTrimDlg : public HevKrUIDialogModel {
 
     RynUITrimCtrl* GetTrimController() const;
     bool HasQtDialog() const { return m_hasQtDialog; }
+    HevKrUI3DSelectionTool* GetSurfaceTool() const { return m_surfaceTool.Get(); }
+    HevKrUI3DSelectionTool* GetCurveTool() const { return m_curveTool.Get(); }
+    HevKrUI3DPlaneTool* GetPositionTool() const { return m_positionTool.Get(); }
+    HevKrUI3DActionTool* GetDirectionTool() const { return m_directionTool.Get(); }
 
 private:
+    void Build(const std::string& messageTable);
+
+    HevKrRefPtr<HevKrUI3DSelectionTool> m_surfaceTool;
+    HevKrRefPtr<HevKrUI3DSelectionTool> m_curveTool;
+    HevKrRefPtr<HevKrUI3DPlaneTool> m_positionTool;
+    HevKrRefPtr<HevKrUI3DActionTool> m_directionTool;
     bool m_hasQtDialog = false;
 };

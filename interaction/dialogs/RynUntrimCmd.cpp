@@ -4,6 +4,7 @@
 #include "interaction/controllers/RynUIUntrimCtrl.h"
 #include "interaction/dialogs/RynCommandParameterList.h"
 #include "interaction/dialogs/RynFeatureCommandSupport.h"
+#include "interaction/dialogs/RynInputSelectionTool.h"
 
 namespace {
 constexpr const char* kUntrimDialogName = "ZorUntrim";
@@ -42,9 +43,12 @@ RynUntrimDlg::RynUntrimDlg(const std::string& name, const std::string& messageTa
     RynAttachDialogController<RynUIUntrimCtrl>(*this, listCell, messageTable);
     m_hasQtDialog = RynPresentFeatureDialog(*this, factory, messageTable, "Untrim.svg", "CmdDlgUntrim", 0x67);
     LoadSettings();
+    // The operator's list names the surfaces to untrim "Input": the label is
+    // bound there, or it would never show.
+    m_surfaceTool = RynAddInputSelectionTool(*this, "SelectSurface", u"Input", messageTable, "InputFrame.SelectSurface");
     FinishSetup();
 }
 
-RynUntrimDlg::~RynUntrimDlg() = default;
+RynUntrimDlg::~RynUntrimDlg() { m_surfaceTool.Reset(); }
 
 RynUIUntrimCtrl* RynUntrimDlg::GetUntrimController() const { return dynamic_cast<RynUIUntrimCtrl*>(GetController()); }

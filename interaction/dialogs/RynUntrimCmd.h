@@ -4,7 +4,7 @@
 // objects themselves: the command always makes a new untrim operator (a
 // datum operator), creates no feature ("CreateFeature" 0) and shows the
 // dialog `RynUntrimDlg` on the window the factory gives (the headless one
-// without Qt).
+// without Qt), with a selection label at the picked surface.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrUIDialogModel.h"
 
+class HevKrUI3DSelectionTool;
 class HevKrUiDlgFactory;
 class RynUIUntrimCtrl;
 
@@ -33,8 +34,11 @@ class RynUntrimDlg : public HevKrUIDialogModel {
     ~RynUntrimDlg() override;
 
     RynUIUntrimCtrl* GetUntrimController() const;
+    // The label at the picked surface.
+    HevKrUI3DSelectionTool* GetSurfaceTool() const { return m_surfaceTool.Get(); }
     bool HasQtDialog() const { return m_hasQtDialog; }
 
 private:
+    HevKrRefPtr<HevKrUI3DSelectionTool> m_surfaceTool;
     bool m_hasQtDialog = false;
 };

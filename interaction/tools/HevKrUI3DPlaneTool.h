@@ -90,6 +90,11 @@ class HevKrUI3DPlaneTool : public HevKrUI3DTool {
     void RefreshHandleDrawables();
     void SetGeoDim(int dimension, bool redraw);
     void SetInvert(bool invert, bool redraw);
+    // Off: a tool that only places its origin on the plane it stands on, with
+    // neither rotate handles, the move along the normal nor the plane-move
+    // handles, and without its own plane context frame. On by default.
+    void SetGumballMode(bool on);
+    bool IsGumballMode() const { return m_gumballMode; }
     // "W", then "XDir", "YDir" or "ZDir" along a world axis, else "CDir"
     // along the compass's Z axis.
     void DescribeDirection(const Krx3DAxis& frame, HevKrString& text) const;
@@ -182,6 +187,7 @@ private:
     bool m_geoSnapAllowed = false;
     bool m_eyeMode = false;
     bool m_positionOnly = false;
+    bool m_gumballMode = true;
     bool m_customPlane = false;
     bool m_viewDependent = false, m_lightManip = false, m_handlesOn = true;
     bool m_scaleGuard = false;

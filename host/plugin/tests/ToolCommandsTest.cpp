@@ -48,6 +48,8 @@
 #include "interaction/dialogs/RynDisplayListsCmd.h"
 #include "interaction/dialogs/RynViewsCmd.h"
 #include "interaction/dialogs/RynCPlanesCmd.h"
+#include "interaction/dialogs/RynJoinCmd.h"
+#include "interaction/dialogs/RynDisassembleCmd.h"
 #include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -90,6 +92,9 @@ const char16_t* const kToolNames[] = {
     u"CPlanes",
     u"FeatureManager",
     u"Ruler",
+    u"Join",
+    u"CurveJoin",
+    u"Disassemble",
 };
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
@@ -148,6 +153,9 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
         {u"FeatureManager", [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
         {u"Ruler", [](const HevKrCommand* c) { return HevKrIsA<RynRulerCmd>(c); }},
+        {u"Join", [](const HevKrCommand* c) { return HevKrIsA<RynJoinCmd>(c); }},
+        {u"CurveJoin", [](const HevKrCommand* c) { return HevKrIsA<RynJoinCurveCmd>(c); }},
+        {u"Disassemble", [](const HevKrCommand* c) { return HevKrIsA<RynDisassembleCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -217,6 +225,9 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorCPlanes", u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
         {u"ZorFeatureManager", u"FeatureManager",
          [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
+        {u"ZorJoin", u"Join", [](const HevKrCommand* c) { return HevKrIsA<RynJoinCmd>(c); }},
+        {u"ZorCurveJoin", u"CurveJoin", [](const HevKrCommand* c) { return HevKrIsA<RynJoinCurveCmd>(c); }},
+        {u"ZorDisassemble", u"Disassemble", [](const HevKrCommand* c) { return HevKrIsA<RynDisassembleCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

@@ -343,6 +343,10 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynCPlanesCmd",
                   "RynFeatureManagerCmd",
                   "RynRulerCmd",
+                  "RynJoinBaseCmd",
+                  "RynJoinCmd",
+                  "RynJoinCurveCmd",
+                  "RynDisassembleCmd",
                                      }));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
@@ -384,6 +388,9 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynCPlanesDlg",
                   "RynFeatureManagerDlg",
                   "RynRulerDlg",
+                  "RynJoinDlg",
+                  "RynCurveJoinDlg",
+                  "RynDisassembleDlg",
                                      }));
 }
 

@@ -122,16 +122,19 @@ TEST_F(TrimExtrapolationCommandTest, AFreshCommandMakesItsOperatorDialogAndTitle
     }
 }
 
-// A result cannot take its inputs' place yet, so free-form results (the
-// global creation mode 0) are kept as features (3) beside hidden inputs;
-// the feature modes stay as they are.
+// A result that cannot take its inputs' place yet: free-form results (the
+// global creation mode 0) of the extrapolation are kept as features (3)
+// beside hidden inputs. The trim replaces its inputs, so it starts in the
+// mode the global option gives (0 free-form, 2). The feature modes stay as
+// they are.
 TEST_F(TrimExtrapolationCommandTest, FreeFormResultsAreKeptAsFeaturesUntilTheyCanReplaceTheirInputs) {
     const HevKrRefPtr<HevKrParUIValue> creation =
         HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
     ASSERT_TRUE(creation);
     const int before = creation->GetInt();
     for (const CommandCase& c : Cases()) {
-        for (const auto& mode : {std::make_pair(0, 3), std::make_pair(1, 3), std::make_pair(2, 4)}) {
+        const bool trim = std::string(c.what) == "trim";
+        for (const auto& mode : {std::make_pair(0, trim ? 2 : 3), std::make_pair(1, 3), std::make_pair(2, 4)}) {
             SCOPED_TRACE(testing::Message() << c.what << " global mode " << mode.first);
             creation->SetInt(mode.first);
             auto factory = std::make_shared<DialogTest::RecordingDialogFactory>(std::set<std::string>{c.qtName});
@@ -307,15 +310,13 @@ protected:
 };
 
 // OK writes the trimmed piece into the input object, keeps no separate
-// result object and is one undo step, which gives every object back. OK
-// straight away builds under the build's record, which takes the new
-// geometry in; OK after an Apply has nothing to build and opens the record
-// "Modify Input" for it.
+// result object and is one undo step "Modify Input", which gives every
+// object back, whether OK builds straight away or after an Apply.
 TEST_F(TrimReplacingInputTest, OkWritesTheTrimIntoTheInputInOneUndoStep) {
     const struct {
         bool applyFirst;
         const char16_t* undoName;
-    } cases[] = {{false, u"Create Feature"}, {true, u"Modify Input"}};
+    } cases[] = {{false, u"Modify Input"}, {true, u"Modify Input"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.applyFirst ? "after Apply" : "straight away");
         if (c.applyFirst) {
@@ -367,6 +368,52 @@ TEST_F(TrimReplacingInputTest, WithoutAResultObjectOkChangesNothingAndStaysOpen)
         EXPECT_EQ(m_op->replaces, 0);
         EXPECT_TRUE(orvane_test::ObjectBytes(*Doc()) == m_before);
     }
+}
+
+// An input that is a feature's result cannot be replaced (the operator's
+// rule answers false): OK keeps the trimmed result a separate object beside
+// the input, which stays as it was.
+TEST_F(TrimReplacingInputTest, AFeaturesResultAsInputKeepsInputAndResultApart) {
+    m_op->canModify = false;
+    Press("OK");
+    EXPECT_FALSE(Running());
+    EXPECT_EQ(m_op->replaces, 0);
+    const std::map<std::string, std::string> after = orvane_test::ObjectBytes(*Doc());
+    EXPECT_EQ(after.size(), m_before.size() + 1) << "the result beside the input";
+    const ON_Curve* curve = InputCurve();
+    ASSERT_NE(curve, nullptr);
+    EXPECT_NEAR(curve->PointAtEnd().DistanceTo(ON_3dPoint(5, 0, 0)), 0.0, 1e-9) << "the input is as it was";
+}
+
+// With the global option "DisassembleDatum" on, the OK of a free-form trim
+// takes its result apart, unless the result went into the inputs: the
+// trimmed piece is a box of six faces.
+TEST_F(TrimReplacingInputTest, DisassembleDatumTakesTheResultApartUnlessItReplacedTheInputs) {
+    const HevKrRefPtr<HevKrParUIValue> option =
+        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"DisassembleDatum"));
+    ASSERT_TRUE(option);
+    const bool before = option->GetBool();
+    option->SetBool(true);
+    for (const bool replaces : {true, false}) {
+        SCOPED_TRACE(replaces ? "replacing" : "beside the input");
+        if (!replaces) StartTrim();
+        m_op->canModify = replaces;
+        m_op->trimmed = [] { return RepTest::BoxBody(); };
+        Press("OK");
+        EXPECT_FALSE(Running());
+        const std::map<std::string, std::string> after = orvane_test::ObjectBytes(*Doc());
+        if (replaces) {
+            EXPECT_EQ(after.size(), m_before.size()) << "nothing beside the input, nothing taken apart";
+        } else {
+            EXPECT_EQ(after.size(), m_before.size() + 6) << "the box's six faces beside the input";
+        }
+        ASSERT_TRUE(zh::RunMacro("!_Undo\n"));
+        EXPECT_TRUE(orvane_test::ObjectBytes(*Doc()) == m_before);
+        m_command.Reset();
+        End(Cases().front());
+        HevKrFeatureManager::Instance().RemoveAllFeatures(false);
+    }
+    option->SetBool(before);
 }
 
 TEST_F(TrimExtrapolationCommandTest, TheCommandTitlesExistInEnglishAndGerman) {
