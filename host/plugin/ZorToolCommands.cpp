@@ -36,6 +36,9 @@
 #include "interaction/dialogs/RynDisplayListsCmd.h"
 #include "interaction/dialogs/RynViewsCmd.h"
 #include "interaction/dialogs/RynRulerCmd.h"
+#include "interaction/dialogs/RynCrvOffsetCmd.h"
+#include "interaction/dialogs/RynProjectionCmd.h"
+#include "interaction/dialogs/RynIntersectionCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -119,6 +122,9 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"CPlanes", MakerOf<RynCPlanesCmd>(u"CPlanes"));
     offer(u"FeatureManager", MakerOf<RynFeatureManagerCmd>(u"FeatureManager"));
     offer(u"Ruler", RulerMaker());
+    offer(u"CrvOffset", MakerOf<RynCrvOffsetCmd>(u"CrvOffset"));
+    offer(u"Projection", MakerOf<RynProjectionCmd>(u"Projection"));
+    offer(u"Intersection", MakerOf<RynIntersectionCmd>(u"Intersection"));
     return offered;
 }
 

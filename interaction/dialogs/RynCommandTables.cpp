@@ -40,6 +40,9 @@ const char* const kBuiltCommands[] = {
     "RynCPlanesCmd",
     "RynFeatureManagerCmd",
     "RynRulerCmd",
+    "RynCrvOffsetCmd",
+    "RynProjectionCmd",
+    "RynIntersectionCmd",
 };
 const char* const kBuiltDialogs[] = {
     "RynFilletDlg",
@@ -75,6 +78,9 @@ const char* const kBuiltDialogs[] = {
     "RynCPlanesDlg",
     "RynFeatureManagerDlg",
     "RynRulerDlg",
+    "RynCrvOffsetDlg",
+    "RynProjectionDlg",
+    "RynIntersectionDlg",
 };
 
 }  // namespace

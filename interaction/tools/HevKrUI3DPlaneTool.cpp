@@ -346,20 +346,21 @@ void HevKrUI3DPlaneTool::Show(bool visible) {
     const bool d3 = common && m_zAxisSwitch;
     const bool freeTool = !m_positionOnly;
     const bool scaleHidden = m_anyDrag && !m_dragScale;
-    ShowHandle(kMoveZ, d3);
-    ShowHandle(kMoveZNormalView, d3 && m_parallel[2]);
-    ShowHandle(kRotateX, d3 && freeTool);
-    ShowHandle(kRotateY, d3 && freeTool);
-    ShowHandle(kSphere, d3 && freeTool);
+    const bool gumball = m_gumballMode;
+    ShowHandle(kMoveZ, d3 && gumball);
+    ShowHandle(kMoveZNormalView, d3 && gumball && m_parallel[2]);
+    ShowHandle(kRotateX, d3 && freeTool && gumball);
+    ShowHandle(kRotateY, d3 && freeTool && gumball);
+    ShowHandle(kSphere, d3 && freeTool && gumball);
     ShowHandle(kSetZ, d3 && freeTool);
     ShowHandle(kSetC, d3 && freeTool && !m_anyDrag);
     ShowHandle(kPosition, common);
     ShowHandle(kMoveX, common && freeTool);
     ShowHandle(kMoveY, common && freeTool);
-    ShowHandle(kPlaneYZ, d3 && freeTool && !m_parallel[1] && !m_parallel[2] && !m_inScreen[0]);
-    ShowHandle(kPlaneXZ, d3 && freeTool && !m_parallel[0] && !m_parallel[2] && !m_inScreen[1]);
-    ShowHandle(kPlaneXY, d3 && freeTool && !m_parallel[0] && !m_parallel[1] && !m_inScreen[2]);
-    ShowHandle(kRotateZ, common && freeTool);
+    ShowHandle(kPlaneYZ, d3 && freeTool && gumball && !m_parallel[1] && !m_parallel[2] && !m_inScreen[0]);
+    ShowHandle(kPlaneXZ, d3 && freeTool && gumball && !m_parallel[0] && !m_parallel[2] && !m_inScreen[1]);
+    ShowHandle(kPlaneXY, d3 && freeTool && gumball && !m_parallel[0] && !m_parallel[1] && !m_inScreen[2]);
+    ShowHandle(kRotateZ, common && freeTool && gumball);
     ShowHandle(kSetX, common && freeTool);
     ShowHandle(kSetY, common && freeTool);
     ShowHandle(kScaleX, common && freeTool && !scaleHidden);
@@ -370,6 +371,14 @@ void HevKrUI3DPlaneTool::Show(bool visible) {
 
 void HevKrUI3DPlaneTool::SetHandlesOn(bool on) {
     m_handlesOn = on;
+    Show(IsVisible());
+}
+
+void HevKrUI3DPlaneTool::SetGumballMode(bool on) {
+    m_gumballMode = on;
+    if (!on) {
+        RemoveContextMenu();
+    }
     Show(IsVisible());
 }
 

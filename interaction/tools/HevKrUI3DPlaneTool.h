@@ -84,6 +84,10 @@ class HevKrUI3DPlaneTool : public HevKrUI3DTool {
 
     void SetZAxisSwitch(bool on);
     void SetHandlesOn(bool on);
+    // Off: the rotate handles, the move along the normal and the plane moves
+    // stay hidden and the tool's own plane context frame is dropped.
+    void SetGumballMode(bool on);
+    bool IsGumballMode() const { return m_gumballMode; }
     void SetCustomPlaneMode(bool on);
     void SetNoCustomIndex(int index);
     void AttachDirectionContext(HevKrUIDlgDirectionContext* context);
@@ -177,6 +181,7 @@ private:
     bool m_untouched = true;
     bool m_restricted = false, m_tiltLock = false, m_moveRestriction = false, m_turnRestriction = false;
     bool m_zAxisSwitch = true;
+    bool m_gumballMode = true;
     bool m_zInvert = false;
     int m_geoDim = -1;
     bool m_geoSnapAllowed = false;

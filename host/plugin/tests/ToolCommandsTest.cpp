@@ -19,6 +19,9 @@
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/dialogs/RynBlendCmd.h"
 #include "interaction/dialogs/RynRulerCmd.h"
+#include "interaction/dialogs/RynCrvOffsetCmd.h"
+#include "interaction/dialogs/RynProjectionCmd.h"
+#include "interaction/dialogs/RynIntersectionCmd.h"
 #include "interaction/dialogs/RynBlendCrvCmd.h"
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
 #include "interaction/dialogs/RynCurvatureCmd.h"
@@ -90,6 +93,9 @@ const char16_t* const kToolNames[] = {
     u"CPlanes",
     u"FeatureManager",
     u"Ruler",
+    u"CrvOffset",
+    u"Projection",
+    u"Intersection",
 };
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
@@ -148,6 +154,9 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
         {u"FeatureManager", [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
         {u"Ruler", [](const HevKrCommand* c) { return HevKrIsA<RynRulerCmd>(c); }},
+        {u"CrvOffset", [](const HevKrCommand* c) { return HevKrIsA<RynCrvOffsetCmd>(c); }},
+        {u"Projection", [](const HevKrCommand* c) { return HevKrIsA<RynProjectionCmd>(c); }},
+        {u"Intersection", [](const HevKrCommand* c) { return HevKrIsA<RynIntersectionCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -217,6 +226,10 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorCPlanes", u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
         {u"ZorFeatureManager", u"FeatureManager",
          [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
+        {u"ZorCrvOffset", u"CrvOffset", [](const HevKrCommand* c) { return HevKrIsA<RynCrvOffsetCmd>(c); }},
+        {u"ZorProjection", u"Projection", [](const HevKrCommand* c) { return HevKrIsA<RynProjectionCmd>(c); }},
+        {u"ZorIntersection", u"Intersection",
+         [](const HevKrCommand* c) { return HevKrIsA<RynIntersectionCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

@@ -343,6 +343,9 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynCPlanesCmd",
                   "RynFeatureManagerCmd",
                   "RynRulerCmd",
+                  "RynCrvOffsetCmd",
+                  "RynProjectionCmd",
+                  "RynIntersectionCmd",
                                      }));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
@@ -384,6 +387,9 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynCPlanesDlg",
                   "RynFeatureManagerDlg",
                   "RynRulerDlg",
+                  "RynCrvOffsetDlg",
+                  "RynProjectionDlg",
+                  "RynIntersectionDlg",
                                      }));
 }
 
