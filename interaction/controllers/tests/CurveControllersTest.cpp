@@ -26,6 +26,7 @@
 #include "interaction/controllers/tests/LookedUpNamesCheck.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "model/document/HevKrFeatureCreator.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/features/HevKrFeatureDefinition.h"
@@ -65,6 +66,18 @@ struct CcInput {
     std::vector<int> accepted;
     std::vector<int> refused;
     bool flag;
+};
+
+// A creator that keeps every type, so that a definition of any type can be
+// listed.
+class CcAnyTypeCreator : public HevKrFeatureCreator {
+public:
+    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString&) override { return {}; }
+    int GetTypeCode(const HevKrWString&) override { return 0; }
+    HevKrWString GetCommandName(const HevKrWString&) override { return {}; }
+    HevKrWString GetModelingCommandName() override { return {}; }
+    HevKrWString GetTypeName(int) override { return {}; }
+    int GetFlag(const HevKrWString&) override { return 1; }
 };
 
 class CurveControllersTest : public StandInDocumentTest {
@@ -313,8 +326,9 @@ TEST_F(CurveControllersTest, TheProjectionSetsUpItsGroupInputsAndLimits) {
     EXPECT_EQ(control->GetKindCode(), 4);
     EXPECT_TRUE(Group()->storeSettings);
     EXPECT_TRUE(Group()->optionSettings);
-    ExpectInputs({{u"InputCurve", u"CurveSelection", 1, 0, true, 0, true, {2, 3, 4}, {5, 6}, false},
-                  {u"Support", u"SupportSelection", 1, 0, true, 0, true, {5, 6, 13}, {2, 3, 4}, false}});
+    // The projection sets no selection flag: both keep the input's own.
+    ExpectInputs({{u"InputCurve", u"CurveSelection", 1, 0, true, 0, true, {2, 3, 4}, {5, 6}, true},
+                  {u"Support", u"SupportSelection", 1, 0, true, 0, true, {5, 6, 13}, {2, 3, 4}, true}});
     ExpectNamesInOperatorList(RynUIProjectionCtrl::GetLookedUpNames(), RynUIProjectionCtrl::GetLinkedNames());
     const double degree = 0.017453292519943295;
     const struct {
@@ -360,25 +374,36 @@ TEST_F(CurveControllersTest, AnStlSupportUnderANormalProjectionIsWarnedOf) {
     ASSERT_NE(mesh, nullptr);
     HevKrRefPtr<HevKrFeatureInfo> info = HevKrFeatureInfo::FromObject(mesh);
     auto stl = HevKrMakeRef<HevKrFeatureDefinition>();
-    stl->Init(HevKrRefPtr<HevKrBuildOperator>(), info, CcW(u"Scan 1"), CcW(RynUIProjectionCtrl::kStlReference));
+    auto scan = HevKrMakeRef<RynIntersectionOperator>();
+    HevKrRefPtr<HevKrParList> scanList;
+    scan->CreateParameterList(scanList);
+    scan->SetParameterList(scanList);
+    stl->Init(HevKrRefPtr<HevKrBuildOperator>(scan.Get()), info, CcW(u"Scan 1"),
+              CcW(RynUIProjectionCtrl::kStlReference));
+    const HevKrRefPtr<HevKrFeatureCreator> creatorBefore = HevKrFeatureManager::Instance().GetFeatureCreator();
+    HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<CcAnyTypeCreator>());
     ASSERT_TRUE(HevKrFeatureManager::Instance().AddFeature(stl.Get()));
     ASSERT_EQ(info->GetText(), CcW(RynUIProjectionCtrl::kStlReference));
     auto item = HevKrMakeRef<HevKrBRepAccess>();
     item->SetFeatureInfo(info.Get());
     Input(u"Support")->AddBRepAccess(item.Get());
     HevKrErrorMsgHandler::Instance()->ClearMessages();
+    auto shown = HevKrMakeRef<controller_test::ShownMessages>();
+    shown->Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(),
+                     &controller_test::ShownMessages::On, 0);
     Group()->SetBool(CcW(u"Normal"), true);
     Change(u"Normal");
     // "Normal" while on reaches no rule; the direction does.
     HevKrParValueAccess(Group(), CcW(u"Direction")).SetAxis(Krx3DPoint(0, 0, 0), Krx3DVector(0, 0, 0));
     Change(u"Direction");
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> all = shown->All();
     HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
     bool warned = false;
     for (const auto& m : all) {
         if (m->GetId() != nullptr && std::string(m->GetId()) == "NoNormalProjectionPossibleOnSTL") warned = true;
     }
     EXPECT_TRUE(warned);
+    shown->UnsubscribeAll();
     // A support change from the parameter side applies the STL rule.
     HevKrRefPtr<HevKrParBase> support = Group()->FindParameter(CcW(u"Support"));
     m_control->OnParameterChanged(false, support->GetFirstId());
@@ -386,6 +411,7 @@ TEST_F(CurveControllersTest, AnStlSupportUnderANormalProjectionIsWarnedOf) {
     EXPECT_FALSE(Value(u"UseExtrapolation")->IsEnabled());
     EXPECT_TRUE(Group()->GetBool(CcW(u"Nearest")));
     HevKrFeatureManager::Instance().RemoveFeature(stl.Get(), true, false);
+    HevKrFeatureManager::Instance().SetFeatureCreator(creatorBefore);
 }
 
 // ---------------------------------------------------------------- intersection

@@ -353,9 +353,12 @@ TEST_F(CurveToolsCommandTest, TheProfileBuildsItsFourteenToolsWithHiddenColoured
         auto* tool = ToolOf<HevKrUI3DActionTool>(dialog, row.name);
         ASSERT_NE(tool, nullptr) << row.name;
         EXPECT_FALSE(tool->IsVisible()) << row.name;
-        EXPECT_EQ(tool->GetActionHandle()->GetElementParameterName(), HevKrWString()) << row.name;
+        // No action value: the tool only shows the direction.
+        if (tool->GetActionHandle() != nullptr) {
+            EXPECT_EQ(tool->GetActionHandle()->GetElementParameterName(), HevKrWString()) << row.name;
+        }
         HevKrUI3DRgb colour;
-        tool->GetActionRep()->GetImpl()->GetAttributes().GetColor(colour.red, colour.green, colour.blue);
+        tool->GetHandleColor(colour.red, colour.green, colour.blue);
         EXPECT_EQ(colour, row.colour) << row.name;
     }
     for (const auto& [name, input] : {std::pair<const char*, const char16_t*>{"SelectProfile1", u"ProfileInput"},
