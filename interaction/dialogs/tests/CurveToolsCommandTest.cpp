@@ -39,6 +39,7 @@
 #include "interaction/tools/HevKrUIContextMenu.h"
 #include "interaction/tools/HevKrUIContextMenuEntry.h"
 #include "interaction/tools/HevKrUIDlgGeoSelectionTools.h"
+#include "framework/HevKrTranslator.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/parameters/HevKrParUI.h"
 
@@ -91,6 +92,16 @@ const std::vector<CtCase>& CtCases() {
     };
     return cases;
 }
+
+// A translator that answers "<context>:<source>" and counts its calls.
+class CtContextTranslator : public HevKrTranslator {
+public:
+    void Translate(HevKrString& out, const char* context, const char* source, const char*, int count) override {
+        out = HevKrString((std::string(context) + ":" + source).c_str());
+        counts.push_back(count);
+    }
+    std::vector<int> counts;
+};
 
 class CurveToolsCommandTest : public FeatureCommandTest::FeatureResultFixture {
 protected:
@@ -253,8 +264,12 @@ TEST_F(CurveToolsCommandTest, TheProjectionAndIntersectionLabelTheirSelectionToo
 
 TEST_F(CurveToolsCommandTest, TheFillBuildsOneContinuityToolAndMenuPerSide) {
     SetUpFeatures(HevKrMakeRef<FeatureCommandTest::OneTypeCreator<RynFillOperator>>(u"HevKrXHFill", 11, u"ZorFill"));
+    // The option labels are translated in the dialog definition's context.
+    CtContextTranslator translator;
+    SetTranslator(&translator);
     HevKrRefPtr<HevKrCommand> command =
         StartNamed(u"RynFill", [] { return HevKrRefPtr<HevKrCommand>(HevKrMakeRef<RynFillCmd>(nullptr).Get()); });
+    SetTranslator(nullptr);
     ASSERT_TRUE(command);
     HevKrUIDialogModel* dialog = DialogOf(command);
     ASSERT_NE(dialog, nullptr);
@@ -269,8 +284,8 @@ TEST_F(CurveToolsCommandTest, TheFillBuildsOneContinuityToolAndMenuPerSide) {
                   HevKrWString(HevKrString(("ContinuityAction" + n).c_str())));
         EXPECT_EQ(tool->GetOptionValues(), (std::vector<int>{0, 1, 2}));
         ASSERT_EQ(tool->GetOptionTexts().size(), 3u);
-        // No translator installed: the labels are the sources.
-        EXPECT_EQ(std::string(tool->GetOptionTexts()[2].GetData()), "G2");
+        EXPECT_EQ(std::string(tool->GetOptionTexts()[0].GetData()), "RynFillDlg:G0");
+        EXPECT_EQ(std::string(tool->GetOptionTexts()[2].GetData()), "RynFillDlg:G2");
         HevKrRefPtr<HevKrUIContextMenu> menu;
         tool->GetContextMenu(menu, HevKrString());
         ASSERT_TRUE(menu);
@@ -289,6 +304,8 @@ TEST_F(CurveToolsCommandTest, TheFillBuildsOneContinuityToolAndMenuPerSide) {
         EXPECT_EQ(entries[1]->parameterName, HevKrWString(HevKrString(("RemoveCurve" + n).c_str())));
         EXPECT_EQ(std::string(frame->EntryKey(HevKrString("Remove")).GetData()), "Context.Remove");
     }
+    EXPECT_GE(translator.counts.size(), 12u);
+    for (int count : translator.counts) EXPECT_EQ(count, -1);
     // "G2" of the third side's menu: "Continuity3" 2, the value of the third
     // option of the third tool.
     auto* third = ToolOf<HevKrUI3DActionOptionTool>(dialog, "Tool3");
