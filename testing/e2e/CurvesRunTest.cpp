@@ -257,6 +257,44 @@ constexpr double kCvrPostRadius = 20.0;
     E2eFinish(report);
 }
 
+// A wrong pick and a cancel: the ring (a curve) picked as the intersection's
+// first surface is refused with one logged line naming it, the right picks
+// follow, and Cancel leaves every object's bytes, no definition and no undo
+// step.
+[[noreturn]] void CurvesWrongPickChild()
+{
+    E2eReport report;
+    orvane_e2e::E2eToolsPlugIn plugIn;
+    CRhinoDoc* opened = orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-e2e-curves-wrong-",
+                                                      "post-on-floor.zh3dm", "--post-on-floor");
+    if (!opened) E2eFinish(report);
+    orvane_e2e::E2eParametricFeatures(report);
+    {
+        ON_3dmObjectAttributes attributes;
+        attributes.SetName(ON_wString(u"Ring"), true);
+        ON_ArcCurve ring(ON_Circle(ON_Plane(ON_3dPoint(50, 50, 30), ON_3dVector(0, 0, 1)), 10.0));
+        report.Check(opened->AddCurveObject(ring, &attributes) != nullptr, "the ring was refused");
+    }
+    const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*opened);
+    const int records = opened->UndoRecordCount();
+    const std::size_t logStart = zh::InputLog().size();
+    E2ePlay("!ZorIntersection\npick Ring\npick Floor\nenter\npick Post\ndialog Cancel\n", "curves-wrong.zhm", nullptr);
+    const std::string log = E2eLogSince(logStart);
+    std::size_t lines = 0;
+    for (char c : log) lines += c == '\n' ? 1 : 0;
+    report.Check(lines == 1 && log.find("Ring") != std::string::npos, "the wrong pick logged:\n" + log);
+    report.Check(HevKrCommandStarter::Instance().GetRunningNames().empty(), "the intersection still runs");
+    report.Check(E2eDefinitionsOf<RynIntersectionOperator>().empty(), "the cancel left an intersection");
+    report.Check(orvane_test::ObjectBytes(*opened) == before, "the cancel changed the objects");
+    report.Check(opened->UndoRecordCount() == records, "the cancel left an undo step");
+    E2eFinish(report);
+}
+
+TEST(CurvesRun, AWrongPickIsRefusedAndACancelLeavesTheModel)
+{
+    EXPECT_EXIT(CurvesWrongPickChild(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(CurvesRun, IntersectionOffsetAndProjectionMacrosMakeTheirCirclesUndoReopenAndEdit)
 {
     EXPECT_EXIT(CurvesRunChild(), ::testing::ExitedWithCode(0), "");
