@@ -257,9 +257,10 @@ constexpr double kCvrPostRadius = 20.0;
     E2eFinish(report);
 }
 
-// A wrong pick and a cancel: the ring (a curve) picked as the intersection's
-// first surface is refused with one logged line naming it, the right picks
-// follow, and Cancel leaves every object's bytes, no definition and no undo
+// A wrong pick, a value out of range and a cancel: the ring (a curve)
+// picked as the intersection's first surface is refused with a logged line
+// naming it, the right picks follow, an order of 3 (below the range 4 to
+// 16) is refused with the range and the refusal logged, and Cancel leaves every object's bytes, no definition and no undo
 // step.
 [[noreturn]] void CurvesWrongPickChild()
 {
@@ -278,11 +279,13 @@ constexpr double kCvrPostRadius = 20.0;
     const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*opened);
     const int records = opened->UndoRecordCount();
     const std::size_t logStart = zh::InputLog().size();
-    E2ePlay("!ZorIntersection\npick Ring\npick Floor\nenter\npick Post\ndialog Cancel\n", "curves-wrong.zhm", nullptr);
+    E2ePlay("!ZorIntersection\npick Ring\npick Floor\nenter\npick Post\nset Order=3\ndialog Cancel\n",
+            "curves-wrong.zhm", nullptr);
     const std::string log = E2eLogSince(logStart);
     std::size_t lines = 0;
     for (char c : log) lines += c == '\n' ? 1 : 0;
-    report.Check(lines == 1 && log.find("Ring") != std::string::npos, "the wrong pick logged:\n" + log);
+    report.Check(lines == 3 && log.find("Ring") != std::string::npos && log.find("Order") != std::string::npos,
+                 "the wrong pick and the order out of range logged:\n" + log);
     report.Check(HevKrCommandStarter::Instance().GetRunningNames().empty(), "the intersection still runs");
     report.Check(E2eDefinitionsOf<RynIntersectionOperator>().empty(), "the cancel left an intersection");
     report.Check(orvane_test::ObjectBytes(*opened) == before, "the cancel changed the objects");

@@ -366,6 +366,23 @@ TEST_F(CurveControllersTest, TheDirectionVectorChoosesTheNormalProjection) {
     }
 }
 
+TEST_F(CurveControllersTest, OpeningWithAVeryShortDirectionSwitchesTheNormalOn) {
+    auto op = HevKrMakeRef<RynProjectionOperator>();
+    op->CreateParameterList(m_list);
+    op->SetParameterList(m_list);
+    m_list->SetBool(CcW(u"Normal"), false);
+    HevKrParValueAccess(m_list.Get(), CcW(u"Direction")).SetAxis(Krx3DPoint(1, 2, 3), Krx3DVector(0.0005, 0, 0));
+    m_op = op;
+    m_control = HevKrMakeRef<RynUIProjectionCtrl>(m_list.Get());
+    m_dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorProjection"), CcW(u"Curves"), false);
+    controller_dialog_test::Assemble(*m_dialog, *m_control, m_op.Get());
+    controller_dialog_test::PostSetUp(Group());
+    EXPECT_TRUE(Group()->GetBool(CcW(u"Normal")));
+    // Without a valid selection the direction is not shown, nor OK.
+    EXPECT_FALSE(Value(u"Direction")->IsVisible());
+    EXPECT_FALSE(Group()->okEnabledWanted);
+}
+
 TEST_F(CurveControllersTest, AnStlSupportUnderANormalProjectionIsWarnedOf) {
     Make<RynProjectionOperator, RynUIProjectionCtrl>("ZorProjection");
     ASSERT_NO_FATAL_FAILURE(Pick(u"InputCurve", AddLine({0, 0, 5}, {10, 0, 5})));
