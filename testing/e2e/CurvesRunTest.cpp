@@ -13,7 +13,8 @@
 // axis) and the height, against the closed forms: the foot circle of the
 // post (radius 20 at z = 0), its offset on the floor (radius 30, after the
 // edit 35) and the ring's circle (radius 10 at z = 0), each within the
-// feature's fit tolerance. Every object's bytes around each undo and redo,
+// feature's fit tolerance (the offset within the bound its flange keeps for
+// now, see below). Every object's bytes around each undo and redo,
 // one undo step per command and per edit; after the reopen the three
 // features come back through the plug-in's feature creator with their
 // values, and each result passes IsValid.
@@ -152,12 +153,13 @@ constexpr double kCvrPostRadius = 20.0;
     }
     const CvrCircle foot{0, 0, 0, kCvrPostRadius, RynIntersectionOperator::ToleranceOfOrder(6)};
     // The offset of the exact (rational) circle is exact at its quarter
-    // points but bulges by up to 0.70 at its diagonals: the flange under the
-    // offset moves the rational circle's control points and keeps their
-    // weights. A fault of the flange, reported; the bound is that figure
-    // until it is mended, when it returns to the fit tolerance.
-    constexpr double kCvrOffsetBulge = 0.75;
-    const CvrCircle offset{0, 0, 0, kCvrPostRadius + 10.0, kCvrOffsetBulge};
+    // points but bulges at its diagonals by 2.34 % of its radius (0.70 at
+    // radius 30, 0.82 at 35): the offset's flange does not keep the circle's
+    // form. A fault of the flange under the offset, reported; the bound is
+    // 2.5 % of the radius until it is mended, when it returns to the fit
+    // tolerance.
+    constexpr double kCvrOffsetBulge = 0.025;
+    const CvrCircle offset{0, 0, 0, kCvrPostRadius + 10.0, kCvrOffsetBulge * (kCvrPostRadius + 10.0)};
     const CvrCircle projected{50, 50, 0, 10.0, 0.02};
     const std::vector<CvrStep> steps = {
         {ORVANE_E2E_CONSTRUCTION_INTERSECTION_MACRO, "construction-intersection.zhm", "intersection", foot,
@@ -247,7 +249,7 @@ constexpr double kCvrPostRadius = 20.0;
     report.Check(E2ePlay("set OffsetValue1=15\ndialog OK\n", "curves-edit.zhm", nullptr),
                  "the edit logged:\n" + E2eLogSince(editLog));
     report.Check(HevKrCommandStarter::Instance().GetRunningNames().empty(), "the edit still runs after OK");
-    const CvrCircle edited{0, 0, 0, kCvrPostRadius + 15.0, 15.0 / 10.0 * kCvrOffsetBulge};
+    const CvrCircle edited{0, 0, 0, kCvrPostRadius + 15.0, kCvrOffsetBulge * (kCvrPostRadius + 15.0)};
     CvrCheckCircle<RynCrvOffsetOperator>("curve offset", edited, "after the edit", report, figures);
     report.Check(reopened->UndoRecordCount() == records + 1,
                  "the edit left " + std::to_string(reopened->UndoRecordCount() - records) + " undo steps");
