@@ -38,6 +38,9 @@
 #include "interaction/dialogs/RynRulerCmd.h"
 #include "interaction/dialogs/RynJoinCmd.h"
 #include "interaction/dialogs/RynDisassembleCmd.h"
+#include "interaction/dialogs/RynCrvOffsetCmd.h"
+#include "interaction/dialogs/RynProjectionCmd.h"
+#include "interaction/dialogs/RynIntersectionCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -124,6 +127,9 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Join", MakerOf<RynJoinCmd>(u"Join"));
     offer(u"CurveJoin", MakerOf<RynJoinCurveCmd>(u"CurveJoin"));
     offer(u"Disassemble", MakerOf<RynDisassembleCmd>(u"Disassemble"));
+    offer(u"CrvOffset", MakerOf<RynCrvOffsetCmd>(u"CrvOffset"));
+    offer(u"Projection", MakerOf<RynProjectionCmd>(u"Projection"));
+    offer(u"Intersection", MakerOf<RynIntersectionCmd>(u"Intersection"));
     return offered;
 }
 

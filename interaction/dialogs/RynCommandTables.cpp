@@ -44,6 +44,9 @@ const char* const kBuiltCommands[] = {
     "RynJoinCmd",
     "RynJoinCurveCmd",
     "RynDisassembleCmd",
+    "RynCrvOffsetCmd",
+    "RynProjectionCmd",
+    "RynIntersectionCmd",
 };
 const char* const kBuiltDialogs[] = {
     "RynFilletDlg",
@@ -82,6 +85,9 @@ const char* const kBuiltDialogs[] = {
     "RynJoinDlg",
     "RynCurveJoinDlg",
     "RynDisassembleDlg",
+    "RynCrvOffsetDlg",
+    "RynProjectionDlg",
+    "RynIntersectionDlg",
 };
 
 }  // namespace

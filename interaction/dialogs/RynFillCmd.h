@@ -3,9 +3,9 @@
 // commands: it takes over the edited fill's operator, or asks the installed
 // feature creator for a new operator of the type "HevKrXHFill", titles
 // itself and creates its dialog definition `RynFillDlg`, which runs on the
-// dialog window the factory gives (the headless one without Qt). The side
-// tools and menus of the dialog come later; until then the dialog edits the
-// parameters alone.
+// dialog window the factory gives (the headless one without Qt). Each side
+// has a continuity tool on the model ("Tool1" to "Tool4") with a context
+// menu of the same choices, both bound to the side's "Continuity" value.
 #pragma once
 
 #include <memory>

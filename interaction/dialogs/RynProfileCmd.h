@@ -4,7 +4,10 @@
 // new `RynProfileOperator` with a new parameter list), titles itself, creates
 // its dialog definition `RynProfileDlg` and connects. The dialog runs on the
 // dialog window the factory gives (the headless window when it has no
-// profile form); its 3D tools come with the form.
+// profile form). Its dialog builds the profile's 3D tools: the orientation
+// tools of the profiles and the spine, the spine's begin and end markers,
+// the four direction tools and the selection tools of the profiles and
+// guides.
 #pragma once
 
 #include <memory>
@@ -30,7 +33,8 @@ class RynProfileCmd : public HevKrCommand {
 
 // The dialog definition of the profile command: the profile controller and
 // its group "RynProfile", the presenter with the form "CmdDlgProfile" when the
-// factory makes one, and the stored settings.
+// factory makes one, the stored settings, and the fourteen 3D tools, which
+// it releases last made first.
 class RynProfileDlg : public HevKrUIDialogModel {
     HEVKR_DECLARE_CLASS(RynProfileDlg, HevKrUIDialogModel)
     RynProfileDlg(const std::string& name, const std::string& messageTable, const HevKrWString& title,
@@ -42,7 +46,13 @@ class RynProfileDlg : public HevKrUIDialogModel {
     bool HasQtDialog() const { return m_hasQtDialog; }
     // OK, Cancel, Apply, and the dialog's help and dynamics buttons.
     static constexpr int kButtonFlags = 0x67;
+    // The tools in the order they were made.
+    static constexpr int kToolCount = 14;
+    HevKrUIBase* GetTool(int index) const;
 
 private:
+    void BuildTools(const std::string& messageTable);
+
     bool m_hasQtDialog = false;
+    HevKrRefPtr<HevKrUIBase> m_tools[kToolCount];
 };

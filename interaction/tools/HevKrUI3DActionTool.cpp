@@ -163,6 +163,9 @@ void HevKrUI3DActionTool::Clone(HevKrRefPtr<HevKrUIBase>& out) const {
 }
 
 void HevKrUI3DActionTool::SetHandleColor(int red, int green, int blue) {
+    m_colour[0] = red;
+    m_colour[1] = green;
+    m_colour[2] = blue;
     ActionToolColour(*this, m_rep.Get(), red, green, blue);
 }
 

@@ -42,11 +42,18 @@ class HevKrUI3DActionTool : public HevKrUI3DTool {
     HevKrUI3DActionHandle* GetActionHandle() const { return m_action.Get(); }
     HevKrUI3DHandleRep* GetActionRep() const { return m_rep.Get(); }
     const Krx3DPoint& GetPosition() const { return m_position; }
+    // The colour last given with SetHandleColor (white before).
+    void GetHandleColor(int& red, int& green, int& blue) const {
+        red = m_colour[0];
+        green = m_colour[1];
+        blue = m_colour[2];
+    }
 
 private:
     HevKrRefPtr<HevKrUI3DActionHandle> m_action;
     HevKrRefPtr<HevKrUI3DSupportHandle> m_positionSupport;
     HevKrRefPtr<HevKrUI3DSupportHandle> m_textSupport;
+    int m_colour[3] = {255, 255, 255};
     HevKrRefPtr<HevKrUI3DHandleRep> m_rep;
     HevKrWString m_actionParameter;
     HevKrWString m_positionParameter;

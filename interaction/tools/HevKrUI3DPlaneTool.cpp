@@ -351,7 +351,7 @@ void HevKrUI3DPlaneTool::Show(bool visible) {
     ShowHandle(kMoveZNormalView, d3 && gumball && m_parallel[2]);
     ShowHandle(kRotateX, d3 && freeTool && gumball);
     ShowHandle(kRotateY, d3 && freeTool && gumball);
-    ShowHandle(kSphere, d3 && freeTool);
+    ShowHandle(kSphere, d3 && freeTool && gumball);
     ShowHandle(kSetZ, d3 && freeTool);
     ShowHandle(kSetC, d3 && freeTool && !m_anyDrag);
     ShowHandle(kPosition, common);

@@ -182,12 +182,12 @@ private:
     bool m_untouched = true;
     bool m_restricted = false, m_tiltLock = false, m_moveRestriction = false, m_turnRestriction = false;
     bool m_zAxisSwitch = true;
+    bool m_gumballMode = true;
     bool m_zInvert = false;
     int m_geoDim = -1;
     bool m_geoSnapAllowed = false;
     bool m_eyeMode = false;
     bool m_positionOnly = false;
-    bool m_gumballMode = true;
     bool m_customPlane = false;
     bool m_viewDependent = false, m_lightManip = false, m_handlesOn = true;
     bool m_scaleGuard = false;

@@ -108,6 +108,12 @@ TEST(ProfileMessages, EveryKeyHasATextInBothLanguages) {
                             "Guide2Selection", "Guide1SupportSelection", "Guide2SupportSelection"}) {
         keys.emplace_back(key);
     }
+    // The labels of the dialog's 3D tools: the spine's markers and the
+    // selection tools of the profiles and guides.
+    for (const char* key : {"BeginMarker", "EndMarker", "Input.SelectProfile1", "Input.SelectProfile2",
+                            "Input.SelectGuide1", "Input.SelectGuide2"}) {
+        keys.emplace_back(key);
+    }
     for (const std::string& key : keys) {
         ASSERT_EQ(english.count(key), 1u) << key;
         ASSERT_EQ(german.count(key), 1u) << key;

@@ -19,6 +19,9 @@
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/dialogs/RynBlendCmd.h"
 #include "interaction/dialogs/RynRulerCmd.h"
+#include "interaction/dialogs/RynCrvOffsetCmd.h"
+#include "interaction/dialogs/RynProjectionCmd.h"
+#include "interaction/dialogs/RynIntersectionCmd.h"
 #include "interaction/dialogs/RynBlendCrvCmd.h"
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
 #include "interaction/dialogs/RynCurvatureCmd.h"
@@ -95,6 +98,9 @@ const char16_t* const kToolNames[] = {
     u"Join",
     u"CurveJoin",
     u"Disassemble",
+    u"CrvOffset",
+    u"Projection",
+    u"Intersection",
 };
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
@@ -156,6 +162,9 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Join", [](const HevKrCommand* c) { return HevKrIsA<RynJoinCmd>(c); }},
         {u"CurveJoin", [](const HevKrCommand* c) { return HevKrIsA<RynJoinCurveCmd>(c); }},
         {u"Disassemble", [](const HevKrCommand* c) { return HevKrIsA<RynDisassembleCmd>(c); }},
+        {u"CrvOffset", [](const HevKrCommand* c) { return HevKrIsA<RynCrvOffsetCmd>(c); }},
+        {u"Projection", [](const HevKrCommand* c) { return HevKrIsA<RynProjectionCmd>(c); }},
+        {u"Intersection", [](const HevKrCommand* c) { return HevKrIsA<RynIntersectionCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -228,6 +237,10 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorJoin", u"Join", [](const HevKrCommand* c) { return HevKrIsA<RynJoinCmd>(c); }},
         {u"ZorCurveJoin", u"CurveJoin", [](const HevKrCommand* c) { return HevKrIsA<RynJoinCurveCmd>(c); }},
         {u"ZorDisassemble", u"Disassemble", [](const HevKrCommand* c) { return HevKrIsA<RynDisassembleCmd>(c); }},
+        {u"ZorCrvOffset", u"CrvOffset", [](const HevKrCommand* c) { return HevKrIsA<RynCrvOffsetCmd>(c); }},
+        {u"ZorProjection", u"Projection", [](const HevKrCommand* c) { return HevKrIsA<RynProjectionCmd>(c); }},
+        {u"ZorIntersection", u"Intersection",
+         [](const HevKrCommand* c) { return HevKrIsA<RynIntersectionCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

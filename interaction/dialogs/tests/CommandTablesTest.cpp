@@ -347,6 +347,9 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynJoinCmd",
                   "RynJoinCurveCmd",
                   "RynDisassembleCmd",
+                  "RynCrvOffsetCmd",
+                  "RynProjectionCmd",
+                  "RynIntersectionCmd",
                                      }));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
@@ -391,6 +394,9 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynJoinDlg",
                   "RynCurveJoinDlg",
                   "RynDisassembleDlg",
+                  "RynCrvOffsetDlg",
+                  "RynProjectionDlg",
+                  "RynIntersectionDlg",
                                      }));
 }
 
