@@ -36,6 +36,7 @@
 #include "interaction/dialogs/RynDisplayListsCmd.h"
 #include "interaction/dialogs/RynViewsCmd.h"
 #include "interaction/dialogs/RynRulerCmd.h"
+#include "interaction/dialogs/RynCreationCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -119,6 +120,12 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"CPlanes", MakerOf<RynCPlanesCmd>(u"CPlanes"));
     offer(u"FeatureManager", MakerOf<RynFeatureManagerCmd>(u"FeatureManager"));
     offer(u"Ruler", RulerMaker());
+    offer(u"SurfaceCreation", MakerOf<RynSurfaceCreationCmd>(u"SurfaceCreation"));
+    offer(u"CurveCreation", MakerOf<RynCurveCreationCmd>(u"CurveCreation"));
+    offer(u"CurveCreationCv", MakerOf<RynCurveCreationCvCmd>(u"CurveCreationCv"));
+    offer(u"ArcCreation", MakerOf<RynArcCreationCmd>(u"ArcCreation"));
+    offer(u"LineCreation", MakerOf<RynLineCreationCmd>(u"LineCreation"));
+    offer(u"PointCreation", MakerOf<RynPointCreationCmd>(u"PointCreation"));
     return offered;
 }
 

@@ -40,6 +40,12 @@ const char* const kBuiltCommands[] = {
     "RynCPlanesCmd",
     "RynFeatureManagerCmd",
     "RynRulerCmd",
+    "RynSurfaceCreationCmd",
+    "RynCurveCreationCmd",
+    "RynCurveCreationCvCmd",
+    "RynArcCreationCmd",
+    "RynLineCreationCmd",
+    "RynPointCreationCmd",
 };
 const char* const kBuiltDialogs[] = {
     "RynFilletDlg",
@@ -75,6 +81,12 @@ const char* const kBuiltDialogs[] = {
     "RynCPlanesDlg",
     "RynFeatureManagerDlg",
     "RynRulerDlg",
+    "RynSurfaceCreationDlg",
+    "RynCurveCreationDlg",
+    "RynCurveCreationCvDlg",
+    "RynArcCreationDlg",
+    "RynLineCreationDlg",
+    "RynPointCreationDlg",
 };
 
 }  // namespace

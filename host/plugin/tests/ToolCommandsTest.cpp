@@ -19,6 +19,7 @@
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/dialogs/RynBlendCmd.h"
 #include "interaction/dialogs/RynRulerCmd.h"
+#include "interaction/dialogs/RynCreationCmd.h"
 #include "interaction/dialogs/RynBlendCrvCmd.h"
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
 #include "interaction/dialogs/RynCurvatureCmd.h"
@@ -90,6 +91,12 @@ const char16_t* const kToolNames[] = {
     u"CPlanes",
     u"FeatureManager",
     u"Ruler",
+    u"SurfaceCreation",
+    u"CurveCreation",
+    u"CurveCreationCv",
+    u"ArcCreation",
+    u"LineCreation",
+    u"PointCreation",
 };
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
@@ -148,6 +155,12 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
         {u"FeatureManager", [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
         {u"Ruler", [](const HevKrCommand* c) { return HevKrIsA<RynRulerCmd>(c); }},
+        {u"SurfaceCreation", [](const HevKrCommand* c) { return HevKrIsA<RynSurfaceCreationCmd>(c); }},
+        {u"CurveCreation", [](const HevKrCommand* c) { return HevKrIsA<RynCurveCreationCmd>(c); }},
+        {u"CurveCreationCv", [](const HevKrCommand* c) { return HevKrIsA<RynCurveCreationCvCmd>(c); }},
+        {u"ArcCreation", [](const HevKrCommand* c) { return HevKrIsA<RynArcCreationCmd>(c); }},
+        {u"LineCreation", [](const HevKrCommand* c) { return HevKrIsA<RynLineCreationCmd>(c); }},
+        {u"PointCreation", [](const HevKrCommand* c) { return HevKrIsA<RynPointCreationCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -217,6 +230,12 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorCPlanes", u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
         {u"ZorFeatureManager", u"FeatureManager",
          [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
+        {u"ZorSurfaceCreation", u"SurfaceCreation", [](const HevKrCommand* c) { return HevKrIsA<RynSurfaceCreationCmd>(c); }},
+        {u"ZorCurveCreation", u"CurveCreation", [](const HevKrCommand* c) { return HevKrIsA<RynCurveCreationCmd>(c); }},
+        {u"ZorCurveCreationCv", u"CurveCreationCv", [](const HevKrCommand* c) { return HevKrIsA<RynCurveCreationCvCmd>(c); }},
+        {u"ZorArcCreation", u"ArcCreation", [](const HevKrCommand* c) { return HevKrIsA<RynArcCreationCmd>(c); }},
+        {u"ZorLineCreation", u"LineCreation", [](const HevKrCommand* c) { return HevKrIsA<RynLineCreationCmd>(c); }},
+        {u"ZorPointCreation", u"PointCreation", [](const HevKrCommand* c) { return HevKrIsA<RynPointCreationCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

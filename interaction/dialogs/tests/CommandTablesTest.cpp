@@ -343,6 +343,12 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynCPlanesCmd",
                   "RynFeatureManagerCmd",
                   "RynRulerCmd",
+                  "RynSurfaceCreationCmd",
+                  "RynCurveCreationCmd",
+                  "RynCurveCreationCvCmd",
+                  "RynArcCreationCmd",
+                  "RynLineCreationCmd",
+                  "RynPointCreationCmd",
                                      }));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
@@ -384,6 +390,12 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynCPlanesDlg",
                   "RynFeatureManagerDlg",
                   "RynRulerDlg",
+                  "RynSurfaceCreationDlg",
+                  "RynCurveCreationDlg",
+                  "RynCurveCreationCvDlg",
+                  "RynArcCreationDlg",
+                  "RynLineCreationDlg",
+                  "RynPointCreationDlg",
                                      }));
 }
 
