@@ -188,7 +188,14 @@ void RynUIArcCreationCtrl::OnParameterChanged(bool changed, int idOrCode) {
                 // Three points on one line (or on each other) fix no circle:
                 // nothing is built from them.
                 m_refused = !op->ComputeCenter(centre);
-                if (m_refused) PostErrorMessage("PointsFixNoCircle", kArcMessages, HevKrMessageError);
+                if (m_refused) {
+                    PostErrorMessage("PointsFixNoCircle", kArcMessages, HevKrMessageError);
+                    // The whole definition goes, its first point too, so that
+                    // no build (an OK among them) makes a circle from it.
+                    m_clearing = true;
+                    if (m_point1) m_point1->RemoveAllBRepAccesses();
+                    m_clearing = false;
+                }
             }
             ClearPoint2And3();
             if (request != nullptr) request->EndSelection();

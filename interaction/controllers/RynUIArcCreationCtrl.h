@@ -5,8 +5,8 @@
 // rebuilt. A new first point, a third point and an edited circle value clear
 // the second and third points, so that the next picks start a new
 // definition. Three points that fix no circle (equal or on one line) are
-// refused with "PointsFixNoCircle": OK and Preview stay off until the next
-// definition.
+// refused with "PointsFixNoCircle": the definition is dropped with its
+// first point, and OK and Preview stay off until the next one.
 #pragma once
 
 #include <vector>
