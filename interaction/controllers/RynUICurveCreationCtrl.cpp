@@ -288,6 +288,10 @@ void RynUISurfaceCreationCtrl::OnParameterChanged(bool changed, int idOrCode) {
     const HevKrWString& name = parameter->GetName();
     const bool first = name == CrW(u"SelectedPoints1");
     if (!first && name != CrW(u"SelectedPoints2")) return;
+    // The display first: the request for OK is the last thing the change
+    // does, so that no pass started on the way takes it before the dialog
+    // can act on it.
+    HevKrViewController::GetInstance().ShowSurfaces();
     if (CrBool(group, u"Repeat")) {
         MarkUndoStep();
         if (HevKrBuildOperator* op = GetBuildOperator()) op->SetKeepNewResult(true);
@@ -297,5 +301,4 @@ void RynUISurfaceCreationCtrl::OnParameterChanged(bool changed, int idOrCode) {
     } else {
         MarkOK();
     }
-    HevKrViewController::GetInstance().ShowSurfaces();
 }

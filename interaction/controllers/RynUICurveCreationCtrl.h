@@ -26,8 +26,10 @@ class RynUICurveCreationCtrl : public HevKrUIControl {
     void OnInitEvent() override;
     void OnParameterChanged(bool changed, int idOrCode) override;
     // The positions are collected in the operator, not in the inputs, which
-    // are emptied after each pick: OK stays offered.
+    // are emptied after each pick: OK stays offered, and the first input
+    // still starts collecting picks when the dialog opens.
     bool ValidateSelection() override { return true; }
+    bool IsSelectionReady(int& inputId, bool) override { return HevKrUIControl::IsSelectionReady(inputId, false); }
 
     // Appends the point to "SelectedPointsData"; whether the point limit is
     // reached (with "Repeat": passed).
@@ -58,8 +60,10 @@ class RynUISurfaceCreationCtrl : public HevKrUIControl {
 
     void OnInitEvent() override;
     void OnParameterChanged(bool changed, int idOrCode) override;
-    // The picks are optional until the build: OK stays offered.
+    // The picks are optional until the build: OK stays offered, and the
+    // first input still starts collecting picks when the dialog opens.
     bool ValidateSelection() override { return true; }
+    bool IsSelectionReady(int& inputId, bool) override { return HevKrUIControl::IsSelectionReady(inputId, false); }
 
     static const std::vector<const char16_t*>& GetLinkedNames();
     static const std::vector<RynLookedUpName>& GetLookedUpNames();

@@ -59,8 +59,10 @@ class RynUIPointCreationCtrl : public HevKrUIControl {
 
     void OnInitEvent() override;
     void OnParameterChanged(bool changed, int idOrCode) override;
-    // Without a pick the typed coordinates give the point: OK stays offered.
+    // Without a pick the typed coordinates give the point: OK stays offered,
+    // and the input still starts collecting a pick when the dialog opens.
     bool ValidateSelection() override { return true; }
+    bool IsSelectionReady(int& inputId, bool) override { return HevKrUIControl::IsSelectionReady(inputId, false); }
     void UpdateState();
 
     // A pick nearer than this to a special point is that point.

@@ -260,8 +260,12 @@ TEST_F(CreationCommandTest, TheBuildersMakeTheDirectionToolsOfTheirRows) {
             EXPECT_EQ(plane->GetSize(), size);
             EXPECT_TRUE(dialog->GetGroup()->FindParameter(HevKrWString(c.directionValue)));
         }
-        if (auto* arc = dynamic_cast<RynArcCreationDlg*>(dialog)) EXPECT_EQ(arc->GetDirectionTool(), plane);
-        if (auto* line = dynamic_cast<RynLineCreationDlg*>(dialog)) EXPECT_EQ(line->GetDirectionTool(), plane);
+        if (auto* arc = dynamic_cast<RynArcCreationDlg*>(dialog)) {
+            EXPECT_EQ(arc->GetDirectionTool(), plane) << "held by the circle's dialog";
+        }
+        if (auto* line = dynamic_cast<RynLineCreationDlg*>(dialog)) {
+            EXPECT_EQ(line->GetDirectionTool(), plane) << "held by the line's dialog";
+        }
         End(c);
     }
 }
