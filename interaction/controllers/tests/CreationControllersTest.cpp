@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -630,6 +631,46 @@ TEST_F(CreationControllersTest, ThePercentUnitLimitsTheDistanceToAHundred) {
         EXPECT_EQ(Value(u"DistanceValue")->GetMaximum(), 100000.0);
         TearDown();
         SetUp();
+    }
+}
+
+// Every name a controller links or reaches is in its operator's own list,
+// so that a misspelt name fails here instead of switching a rule off.
+TEST_F(CreationControllersTest, EveryNameTheControllersLinkIsInTheirOperatorsList) {
+    struct Case {
+        const char* what;
+        HevKrRefPtr<HevKrBuildOperator> op;
+        std::vector<const char16_t*> linked;
+        std::vector<RynLookedUpName> looked;
+    };
+    const Case cases[] = {
+        {"curve", HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynCurveCreationOperator>(0).Get()),
+         RynUICurveCreationCtrl::GetLinkedNames(), RynUICurveCreationCtrl::GetLookedUpNames()},
+        {"surface", HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynSurfaceCreationOperator>().Get()),
+         RynUISurfaceCreationCtrl::GetLinkedNames(), RynUISurfaceCreationCtrl::GetLookedUpNames()},
+        {"circle", HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynArcCreationOperator>().Get()),
+         RynUIArcCreationCtrl::GetLinkedNames(), RynUIArcCreationCtrl::GetLookedUpNames()},
+        {"line", HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynLineCreationOperator>().Get()),
+         RynUILineCreationCtrl::GetLinkedNames(), RynUILineCreationCtrl::GetLookedUpNames()},
+        {"point", HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynPointCreationOperator>().Get()),
+         RynUIPointCreationCtrl::GetLinkedNames(), RynUIPointCreationCtrl::GetLookedUpNames()},
+    };
+    // The values the controllers make themselves are not the operator's.
+    const std::vector<std::u16string> created = {u"Repeat", u"Connect", u"Lines"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HevKrRefPtr<HevKrParList> list;
+        c.op->CreateParameterList(list);
+        ASSERT_TRUE(list);
+        for (const char16_t* name : c.linked) {
+            EXPECT_TRUE(list->FindParameter(CcT(name))) << QString::fromUtf16(name).toStdString();
+        }
+        for (const RynLookedUpName& looked : c.looked) {
+            if (std::find(created.begin(), created.end(), std::u16string(looked.name)) != created.end()) continue;
+            HevKrRefPtr<HevKrParBase> found = list->FindParameter(CcT(looked.name));
+            ASSERT_TRUE(found) << QString::fromUtf16(looked.name).toStdString();
+            EXPECT_EQ(found->GetKind(), looked.kind) << QString::fromUtf16(looked.name).toStdString();
+        }
     }
 }
 
