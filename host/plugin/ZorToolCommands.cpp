@@ -120,6 +120,7 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"CPlanes", MakerOf<RynCPlanesCmd>(u"CPlanes"));
     offer(u"FeatureManager", MakerOf<RynFeatureManagerCmd>(u"FeatureManager"));
     offer(u"Ruler", RulerMaker());
+    offer(u"SurfaceCreation", MakerOf<RynSurfaceCreationCmd>(u"SurfaceCreation"));
     offer(u"CurveCreation", MakerOf<RynCurveCreationCmd>(u"CurveCreation"));
     offer(u"CurveCreationCv", MakerOf<RynCurveCreationCvCmd>(u"CurveCreationCv"));
     offer(u"ArcCreation", MakerOf<RynArcCreationCmd>(u"ArcCreation"));

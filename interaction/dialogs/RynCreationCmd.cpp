@@ -15,6 +15,7 @@
 #include "interaction/dialogs/RynDialogTools.h"
 #include "interaction/dialogs/RynFeatureCommandSupport.h"
 #include "interaction/tools/HevKrUI3DPlaneTool.h"
+#include "model/features/HevKrFeatureRep.h"
 
 namespace {
 
@@ -90,6 +91,18 @@ RynSurfaceCreationCmd::RynSurfaceCreationCmd(const std::shared_ptr<HevKrUiDlgFac
 RynSurfaceCreationCmd::~RynSurfaceCreationCmd() = default;
 bool RynSurfaceCreationCmd::GetFeatureTypeNames(HevKrWString& typeName, std::string& messageKey) {
     return CrcTypeNames(u"HevKrX4PtPatch", "HevKrX4PtPatch", typeName, messageKey);
+}
+
+bool RynSurfaceCreationCmd::Apply(HevKrUIActionEvent& event, bool disassemble, bool final) {
+    auto* op = dynamic_cast<RynSurfaceCreationOperator*>(GetBuildOperator());
+    const bool made = GetFeatureRep() != nullptr && GetFeatureRep()->GetResultInfo();
+    if (op != nullptr && made && event.actionKind != 0 && op->CollectCornerPoints().empty()) {
+        // The picks went into the surface already made: nothing new to
+        // build. An OK closes the command's transaction on that surface.
+        if (!final) return true;
+        event.actionKind = 0;
+    }
+    return HevKrCommand::Apply(event, disassemble, final);
 }
 
 RynCurveCreationCmd::RynCurveCreationCmd(const std::shared_ptr<HevKrUiDlgFactory>& factory)

@@ -26,6 +26,11 @@ class RynSurfaceCreationCmd : public HevKrCommand {
     explicit RynSurfaceCreationCmd(const std::shared_ptr<HevKrUiDlgFactory>& factory);
     ~RynSurfaceCreationCmd() override;
     bool GetFeatureTypeNames(HevKrWString& typeName, std::string& messageKey) override;
+    // Every build consumes the picks it makes its surface of. A step or an
+    // OK that comes after the build of the last picks (the implicit OK
+    // follows its own Apply) keeps that surface instead of building again
+    // from none.
+    bool Apply(HevKrUIActionEvent& event, bool disassemble, bool final) override;
 };
 
 class RynCurveCreationCmd : public HevKrCommand {

@@ -3,8 +3,8 @@
 // post-on-floor.zh3dm (the commands run on the headless window: their Qt
 // forms do not exist yet): a line through two typed points, a circle
 // through three points picked on the floor, a point picked near the floor's
-// corner, a curve through points and a curve from control points. The
-// plug-in is linked into the program, so the checks
+// corner, a curve through points, a curve from control points and a surface
+// from four corner points. The plug-in is linked into the program, so the checks
 // read the document and the feature manager directly; each run is a child
 // process (the plug-in loads once per process).
 //
@@ -13,7 +13,8 @@
 // form measured here apart from the operators (the line's length is the
 // distance of its points, the circle's samples lie 7 from the centre of the
 // three picks, the point is the corner, the curve passes through its picks,
-// the control-point curve's control points are the picks); one undo gives back every object's bytes and the redo the
+// the control-point curve's control points are the picks, the surface spans
+// its corners); one undo gives back every object's bytes and the redo the
 // made ones; saved and reopened, a feature comes back from the plug-in's
 // creator with its operator, and the reopened document writes the saved
 // file's bytes again.
@@ -55,6 +56,8 @@ struct CreationRun {
     const char* command;  // the host command, also the macro's name in lower case
     std::function<int()> features;  // the features of its operator; null for plain geometry
     std::function<void(const ON_Geometry&, E2eReport&)> check;
+    // Objects the macro picks beyond the model's floor and post.
+    std::function<void(CRhinoDoc&)> prepare = nullptr;
 };
 
 void PrintTo(const CreationRun& run, std::ostream* os) { *os << run.command; }
@@ -137,6 +140,23 @@ std::vector<CreationRun> Runs()
                               "control point " + std::to_string(i) + " is not the pick");
              }
          }},
+        {"SurfaceCreation", nullptr,
+         [](const ON_Geometry& g, E2eReport& report) {
+             const ON_BoundingBox box = g.BoundingBox();
+             report.Check(box.IsValid() && box.m_min.DistanceTo(ON_3dPoint(-30, -20, 0)) < 1e-9 &&
+                              box.m_max.DistanceTo(ON_3dPoint(40, 30, 0)) < 1e-9,
+                          "the surface does not span its four corners");
+         },
+         [](CRhinoDoc& doc) {
+             // The corners as point objects: one object per pick.
+             const ON_3dPoint corners[] = {{-30, -20, 0}, {40, -20, 0}, {40, 30, 0}, {-30, 30, 0}};
+             for (int i = 0; i < 4; ++i) {
+                 ON_3dmObjectAttributes attributes;
+                 const std::u16string name = u"Corner" + std::u16string(1, static_cast<char16_t>(u'1' + i));
+                 attributes.SetName(ON_wString(name.c_str()), true);
+                 doc.AddPointObject(corners[i], &attributes);
+             }
+         }},
     };
 }
 
@@ -159,6 +179,7 @@ std::string Lower(std::string text)
     report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
     if (creationMode) creationMode->SetInt(2);
 
+    if (run.prepare) run.prepare(*opened);
     const fs::path macro = fs::path(ORVANE_E2E_CREATION_MACROS) / ("construction-" + name + ".zhm");
     const std::string text = orvane_e2e::E2eReadFile(macro);
     report.Check(!text.empty(), "no macro " + macro.string());

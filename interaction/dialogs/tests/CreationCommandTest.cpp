@@ -421,6 +421,50 @@ TEST_F(CreationCommandTest, APointPickedNearACurvesStartIsItsStart) {
     EXPECT_LT(result->point.DistanceTo(ON_3dPoint(2, 3, 4)), 1e-9) << "the start itself, not the pick";
 }
 
+TEST_F(CreationCommandTest, TheSurfaceFromFourPickedCornersIsBuiltOnceAndKeptByOk) {
+    const CrcCase& surface = CrcCaseOf("surface");
+    HevKrRefPtr<HevKrCommand> command = Start(surface, nullptr);
+    ASSERT_TRUE(command);
+    HevKrUIDialogModel* dialog = DialogOf(command);
+    HevKrUiDlgHeadless* window = WindowOf(dialog);
+    ASSERT_NE(window, nullptr);
+    const ON_3dPoint corners[] = {{-3, -2, 1}, {4, -2, 1}, {4, 3, 1}, {-3, 3, 1}};
+    std::vector<CRhinoObject*> points;
+    for (const ON_3dPoint& p : corners) points.push_back(Doc()->AddPointObject(p));
+    const int before = LiveObjects();
+    const int records = Doc()->UndoRecordCount();
+    // The four picks of one completed selection, then its one change.
+    auto* input = dynamic_cast<HevKrFeatureInput*>(dialog->GetGroup()->FindParameter(HevKrWString(u"SelectedPoints1")).Get());
+    ASSERT_NE(input, nullptr);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(points[i]).Get());
+        item->SetPickPoint(Krx3DPoint(corners[i].x, corners[i].y, corners[i].z), false, false, -1);
+        input->AddBRepAccess(item.Get());
+    }
+    {
+        HevKrRefPtr<HevKrParUI> hold(dialog->GetGroup());
+        hold->PostUIChange(input, 0, 0, 0, false);
+    }
+    zh::App::RunIdle();
+    if (HevKrCommandStarter::Instance().FindCommand(HevKrWString(surface.commandName))) {
+        EXPECT_TRUE(Press(window, "OK"));
+    }
+    EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(surface.commandName)));
+    EXPECT_EQ(std::find(m_shown->ids.begin(), m_shown->ids.end(), std::string("ResultCreationFailed")), m_shown->ids.end())
+        << "OK does not build again from the consumed picks";
+    EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0) << "plain geometry";
+    ASSERT_EQ(LiveObjects(), before + 1);
+    const CRhinoObject* made = nullptr;
+    CRhinoObjectIterator it(*Doc(), CRhinoObjectIterator::normal_objects);
+    for (const CRhinoObject* o = it.First(); o != nullptr; o = it.Next()) made = o;
+    ASSERT_TRUE(made != nullptr && made->Geometry() != nullptr);
+    const ON_BoundingBox box = made->Geometry()->BoundingBox();
+    EXPECT_LT(box.m_min.DistanceTo(ON_3dPoint(-3, -2, 1)), 1e-9);
+    EXPECT_LT(box.m_max.DistanceTo(ON_3dPoint(4, 3, 1)), 1e-9);
+    EXPECT_EQ(Doc()->UndoRecordCount(), records + 1);
+}
+
 TEST_F(CreationCommandTest, TheMessagesExistInEnglishAndGerman) {
     const struct {
         const char* table;
