@@ -41,6 +41,7 @@
 #include "interaction/dialogs/RynCrvOffsetCmd.h"
 #include "interaction/dialogs/RynProjectionCmd.h"
 #include "interaction/dialogs/RynIntersectionCmd.h"
+#include "interaction/dialogs/RynCreationCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -130,6 +131,12 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"CrvOffset", MakerOf<RynCrvOffsetCmd>(u"CrvOffset"));
     offer(u"Projection", MakerOf<RynProjectionCmd>(u"Projection"));
     offer(u"Intersection", MakerOf<RynIntersectionCmd>(u"Intersection"));
+    offer(u"SurfaceCreation", MakerOf<RynSurfaceCreationCmd>(u"SurfaceCreation"));
+    offer(u"CurveCreation", MakerOf<RynCurveCreationCmd>(u"CurveCreation"));
+    offer(u"CurveCreationCv", MakerOf<RynCurveCreationCvCmd>(u"CurveCreationCv"));
+    offer(u"ArcCreation", MakerOf<RynArcCreationCmd>(u"ArcCreation"));
+    offer(u"LineCreation", MakerOf<RynLineCreationCmd>(u"LineCreation"));
+    offer(u"PointCreation", MakerOf<RynPointCreationCmd>(u"PointCreation"));
     return offered;
 }
 

@@ -47,6 +47,12 @@ const char* const kBuiltCommands[] = {
     "RynCrvOffsetCmd",
     "RynProjectionCmd",
     "RynIntersectionCmd",
+    "RynSurfaceCreationCmd",
+    "RynCurveCreationCmd",
+    "RynCurveCreationCvCmd",
+    "RynArcCreationCmd",
+    "RynLineCreationCmd",
+    "RynPointCreationCmd",
 };
 const char* const kBuiltDialogs[] = {
     "RynFilletDlg",
@@ -88,6 +94,12 @@ const char* const kBuiltDialogs[] = {
     "RynCrvOffsetDlg",
     "RynProjectionDlg",
     "RynIntersectionDlg",
+    "RynSurfaceCreationDlg",
+    "RynCurveCreationDlg",
+    "RynCurveCreationCvDlg",
+    "RynArcCreationDlg",
+    "RynLineCreationDlg",
+    "RynPointCreationDlg",
 };
 
 }  // namespace

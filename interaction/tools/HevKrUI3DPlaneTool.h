@@ -127,6 +127,8 @@ class HevKrUI3DPlaneTool : public HevKrUI3DTool {
     HevKrUI3DHandle* GetHandle(int index) const;
     HevKrUI3DMovePlaneHandle* GetPositionHandle() const;
     double GetSize() const { return m_size; }
+    // The name of the frame value the tool is bound to.
+    const HevKrWString& GetFrameParameter() const { return m_frameParameter; }
     const Krx3DAxis& GetFrame() const { return m_frame; }
     bool IsCustomPlaneMode() const { return m_customPlane; }
     bool IsZAxisOn() const { return m_zAxisSwitch; }

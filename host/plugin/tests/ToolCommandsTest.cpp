@@ -22,6 +22,7 @@
 #include "interaction/dialogs/RynCrvOffsetCmd.h"
 #include "interaction/dialogs/RynProjectionCmd.h"
 #include "interaction/dialogs/RynIntersectionCmd.h"
+#include "interaction/dialogs/RynCreationCmd.h"
 #include "interaction/dialogs/RynBlendCrvCmd.h"
 #include "interaction/dialogs/RynConnectCheckerCmd.h"
 #include "interaction/dialogs/RynCurvatureCmd.h"
@@ -101,6 +102,12 @@ const char16_t* const kToolNames[] = {
     u"CrvOffset",
     u"Projection",
     u"Intersection",
+    u"SurfaceCreation",
+    u"CurveCreation",
+    u"CurveCreationCv",
+    u"ArcCreation",
+    u"LineCreation",
+    u"PointCreation",
 };
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
@@ -165,6 +172,12 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"CrvOffset", [](const HevKrCommand* c) { return HevKrIsA<RynCrvOffsetCmd>(c); }},
         {u"Projection", [](const HevKrCommand* c) { return HevKrIsA<RynProjectionCmd>(c); }},
         {u"Intersection", [](const HevKrCommand* c) { return HevKrIsA<RynIntersectionCmd>(c); }},
+        {u"SurfaceCreation", [](const HevKrCommand* c) { return HevKrIsA<RynSurfaceCreationCmd>(c); }},
+        {u"CurveCreation", [](const HevKrCommand* c) { return HevKrIsA<RynCurveCreationCmd>(c); }},
+        {u"CurveCreationCv", [](const HevKrCommand* c) { return HevKrIsA<RynCurveCreationCvCmd>(c); }},
+        {u"ArcCreation", [](const HevKrCommand* c) { return HevKrIsA<RynArcCreationCmd>(c); }},
+        {u"LineCreation", [](const HevKrCommand* c) { return HevKrIsA<RynLineCreationCmd>(c); }},
+        {u"PointCreation", [](const HevKrCommand* c) { return HevKrIsA<RynPointCreationCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -241,6 +254,12 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorProjection", u"Projection", [](const HevKrCommand* c) { return HevKrIsA<RynProjectionCmd>(c); }},
         {u"ZorIntersection", u"Intersection",
          [](const HevKrCommand* c) { return HevKrIsA<RynIntersectionCmd>(c); }},
+        {u"ZorSurfaceCreation", u"SurfaceCreation", [](const HevKrCommand* c) { return HevKrIsA<RynSurfaceCreationCmd>(c); }},
+        {u"ZorCurveCreation", u"CurveCreation", [](const HevKrCommand* c) { return HevKrIsA<RynCurveCreationCmd>(c); }},
+        {u"ZorCurveCreationCv", u"CurveCreationCv", [](const HevKrCommand* c) { return HevKrIsA<RynCurveCreationCvCmd>(c); }},
+        {u"ZorArcCreation", u"ArcCreation", [](const HevKrCommand* c) { return HevKrIsA<RynArcCreationCmd>(c); }},
+        {u"ZorLineCreation", u"LineCreation", [](const HevKrCommand* c) { return HevKrIsA<RynLineCreationCmd>(c); }},
+        {u"ZorPointCreation", u"PointCreation", [](const HevKrCommand* c) { return HevKrIsA<RynPointCreationCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

@@ -350,6 +350,12 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynCrvOffsetCmd",
                   "RynProjectionCmd",
                   "RynIntersectionCmd",
+                  "RynSurfaceCreationCmd",
+                  "RynCurveCreationCmd",
+                  "RynCurveCreationCvCmd",
+                  "RynArcCreationCmd",
+                  "RynLineCreationCmd",
+                  "RynPointCreationCmd",
                                      }));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
@@ -397,6 +403,12 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynCrvOffsetDlg",
                   "RynProjectionDlg",
                   "RynIntersectionDlg",
+                  "RynSurfaceCreationDlg",
+                  "RynCurveCreationDlg",
+                  "RynCurveCreationCvDlg",
+                  "RynArcCreationDlg",
+                  "RynLineCreationDlg",
+                  "RynPointCreationDlg",
                                      }));
 }
 
