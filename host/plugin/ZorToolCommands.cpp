@@ -36,6 +36,10 @@
 #include "interaction/dialogs/RynDisplayListsCmd.h"
 #include "interaction/dialogs/RynViewsCmd.h"
 #include "interaction/dialogs/RynRulerCmd.h"
+#include "interaction/dialogs/RynIntersectionPointCmd.h"
+#include "interaction/dialogs/RynPlaneCreationCmd.h"
+#include "interaction/dialogs/RynDistanceCmd.h"
+#include "interaction/dialogs/RynBoundaryCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -119,6 +123,10 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"CPlanes", MakerOf<RynCPlanesCmd>(u"CPlanes"));
     offer(u"FeatureManager", MakerOf<RynFeatureManagerCmd>(u"FeatureManager"));
     offer(u"Ruler", RulerMaker());
+    offer(u"IntersectionPoint", MakerOf<RynIntersectionPointCmd>(u"IntersectionPoint"));
+    offer(u"PlaneCreation", MakerOf<RynPlaneCreationCmd>(u"PlaneCreation"));
+    offer(u"Distance", MakerOf<RynDistanceCmd>(u"Distance"));
+    offer(u"Boundary", MakerOf<RynBoundaryCmd>(u"Boundary"));
     return offered;
 }
 

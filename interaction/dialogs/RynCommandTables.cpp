@@ -40,6 +40,10 @@ const char* const kBuiltCommands[] = {
     "RynCPlanesCmd",
     "RynFeatureManagerCmd",
     "RynRulerCmd",
+    "RynIntersectionPointCmd",
+    "RynPlaneCreationCmd",
+    "RynDistanceCmd",
+    "RynBoundaryCmd",
 };
 const char* const kBuiltDialogs[] = {
     "RynFilletDlg",
@@ -75,6 +79,10 @@ const char* const kBuiltDialogs[] = {
     "RynCPlanesDlg",
     "RynFeatureManagerDlg",
     "RynRulerDlg",
+    "RynIntersectionPointDlg",
+    "RynPlaneCreationDlg",
+    "RynDistanceDlg",
+    "RynBoundaryDlg",
 };
 
 }  // namespace

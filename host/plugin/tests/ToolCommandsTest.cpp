@@ -48,6 +48,10 @@
 #include "interaction/dialogs/RynDisplayListsCmd.h"
 #include "interaction/dialogs/RynViewsCmd.h"
 #include "interaction/dialogs/RynCPlanesCmd.h"
+#include "interaction/dialogs/RynIntersectionPointCmd.h"
+#include "interaction/dialogs/RynPlaneCreationCmd.h"
+#include "interaction/dialogs/RynDistanceCmd.h"
+#include "interaction/dialogs/RynBoundaryCmd.h"
 #include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -90,6 +94,10 @@ const char16_t* const kToolNames[] = {
     u"CPlanes",
     u"FeatureManager",
     u"Ruler",
+    u"IntersectionPoint",
+    u"PlaneCreation",
+    u"Distance",
+    u"Boundary",
 };
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
@@ -148,6 +156,10 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
         {u"FeatureManager", [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
         {u"Ruler", [](const HevKrCommand* c) { return HevKrIsA<RynRulerCmd>(c); }},
+        {u"IntersectionPoint", [](const HevKrCommand* c) { return HevKrIsA<RynIntersectionPointCmd>(c); }},
+        {u"PlaneCreation", [](const HevKrCommand* c) { return HevKrIsA<RynPlaneCreationCmd>(c); }},
+        {u"Distance", [](const HevKrCommand* c) { return HevKrIsA<RynDistanceCmd>(c); }},
+        {u"Boundary", [](const HevKrCommand* c) { return HevKrIsA<RynBoundaryCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -217,6 +229,10 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorCPlanes", u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
         {u"ZorFeatureManager", u"FeatureManager",
          [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
+        {u"ZorIntersectionPoint", u"IntersectionPoint", [](const HevKrCommand* c) { return HevKrIsA<RynIntersectionPointCmd>(c); }},
+        {u"ZorPlaneCreation", u"PlaneCreation", [](const HevKrCommand* c) { return HevKrIsA<RynPlaneCreationCmd>(c); }},
+        {u"ZorDistance", u"Distance", [](const HevKrCommand* c) { return HevKrIsA<RynDistanceCmd>(c); }},
+        {u"ZorBoundary", u"Boundary", [](const HevKrCommand* c) { return HevKrIsA<RynBoundaryCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

@@ -343,6 +343,10 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynCPlanesCmd",
                   "RynFeatureManagerCmd",
                   "RynRulerCmd",
+                  "RynIntersectionPointCmd",
+                  "RynPlaneCreationCmd",
+                  "RynDistanceCmd",
+                  "RynBoundaryCmd",
                                      }));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
@@ -384,6 +388,10 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynCPlanesDlg",
                   "RynFeatureManagerDlg",
                   "RynRulerDlg",
+                  "RynIntersectionPointDlg",
+                  "RynPlaneCreationDlg",
+                  "RynDistanceDlg",
+                  "RynBoundaryDlg",
                                      }));
 }
 
