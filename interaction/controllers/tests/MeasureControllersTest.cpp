@@ -26,6 +26,7 @@
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "interaction/controllers/tests/ControllerTestSupport.h"
 #include "interaction/controllers/tests/LookedUpNamesCheck.h"
+#include "interaction/tools/HevKrUIFacades.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -501,6 +502,41 @@ TEST_F(PlaneCreationControllerTest, AFirstPositionOnACurveTakesItsTangentAsNorma
     EXPECT_LT(origin.DistanceTo(Krx3DPoint(1, 2, 2)), 1e-12);
     Plane().GetNormal(n);
     EXPECT_NEAR(std::fabs(n.Dot(d)) / d.Length(), 1.0, 1e-9) << "the line's direction";
+}
+
+// The active view's plane, as the host gives it.
+class McViewHost : public HevKrCurrentViewHost {
+public:
+    explicit McViewHost(const KrxMatPlane& plane) : m_plane(plane) {}
+    void ScreenToWorld(const Krx2DPoint&, Krx3DPoint&) const override {}
+    void WorldToScreen(const Krx3DPoint&, Krx2DPoint&) const override {}
+    bool GetCameraLocation(Krx3DPoint&) const override { return false; }
+    void GetCursorPosition(int&, int&) const override {}
+    void GetViewPlane(KrxMatPlane& plane) const override { plane = m_plane; }
+    void GetScreenSize(double&, double&) override {}
+    void AlignViewToPlane(const KrxMatPlane&) override {}
+    void ZoomToBox(const Krx3DBox&) override {}
+
+private:
+    KrxMatPlane m_plane;
+};
+
+TEST_F(PlaneCreationControllerTest, WithViewNormalApplyAndOkHandTheViewPlaneToTheOperator) {
+    ASSERT_NO_FATAL_FAILURE(MakePlane());
+    const KrxMatPlane view(Krx3DPoint(1, 2, 3), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
+    auto host = std::make_shared<McViewHost>(view);
+    HevKrCurrentView::SetServices({[host]() -> std::shared_ptr<HevKrCurrentViewHost> { return host; }, [] {}, nullptr,
+                                   nullptr});
+    auto* op = static_cast<RynPlaneCreationOperator*>(m_op.Get());
+    for (const bool viewNormal : {false, true}) {
+        for (const int code : {-2, -3}) {
+            op->SetViewPlane(KrxMatPlane());
+            Group()->SetBool(McW(u"ViewNormal"), viewNormal);
+            m_control->OnParameterChanged(true, code);
+            EXPECT_EQ(op->GetViewPlane() == view, viewNormal) << code;
+        }
+    }
+    HevKrCurrentView::SetServices({});
 }
 
 }  // namespace

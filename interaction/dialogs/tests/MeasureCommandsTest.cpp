@@ -6,7 +6,10 @@
 // distance leaves no analysis definition however it ends, and that editing
 // a plane takes its operator over but starts with "CreateFeature" 0.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -17,6 +20,7 @@
 #include "features/other/RynIntersectionPointOperator.h"
 #include "features/other/RynPlaneCreationOperator.h"
 #include "features/other/RynRulerOperator.h"
+#include "host/services/HevKrParSettingsImpl.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/controllers/RynUIBoundaryCtrl.h"
 #include "interaction/controllers/RynUIDistanceCtrl.h"
@@ -34,7 +38,11 @@
 #include "interaction/tools/HevKrUI3DSelectionTool.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/features/HevKrFeatureDefinition.h"
+#include "model/features/HevKrParSettings.h"
+#include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrParUI.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "testing/breps/OrvaneTestBreps.h"
 
 namespace {
 
@@ -302,6 +310,62 @@ TEST_F(MeasureCommandsTest, TheTitlesAreTheCommandTextsInGermanToo) {
         EXPECT_EQ(command->GetTitle(), HevKrWString(titles[i].second.c_str()));
         End(cases[i]);
     }
+}
+
+TEST_F(MeasureCommandsTest, TheBoundaryBringsBackItsPropagationAndTolerancesFromThePreviousRun) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("measure_boundary_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const char* before = std::getenv("APPDATA");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("APPDATA", dir.c_str(), 1);
+    HevKrInstallParSettings();
+    const MsCase boundary = MsCases()[2];
+    const struct {
+        const char* button;
+        int propagation;
+        double gap, angle;
+    } runs[] = {{"OK", 1, 0.5, 0.05}, {"OK", 2, 0.25, 0.1}};
+    // A face with holes: a boundary to take, so that OK finishes the run.
+    OrvaneTestBreps::Twins face = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
+    const CRhinoObject* plate = Doc()->AddBrepObject(*face.brep);
+    ASSERT_NE(plate, nullptr);
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.button);
+        HevKrRefPtr<HevKrCommand> first = Start(boundary, nullptr);
+        ASSERT_TRUE(first);
+        HevKrParUI* group = DialogOf(first)->GetGroup();
+        group->SetInt(MsW(u"Propagation"), run.propagation);
+        group->SetDouble(MsW(u"GapTolerance"), run.gap);
+        group->SetDouble(MsW(u"AngleTolerance"), run.angle);
+        auto* input = dynamic_cast<HevKrFeatureInput*>(group->FindParameter(MsW(u"BoundarySelection")).Get());
+        ASSERT_NE(input, nullptr);
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(plate).Get());
+        item->RestoreBRep();
+        input->AddBRepAccess(item.Get());
+        HevKrRefPtr<HevKrParUI>(group)->PostUIChange(input, 0, 0, 0, false);
+        zh::App::RunIdle();
+        EXPECT_TRUE(group->okEnabledWanted);
+        EXPECT_TRUE(Press(WindowOf(DialogOf(first)), run.button));
+        EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(MsW(u"Boundary")));
+        HevKrRefPtr<HevKrCommand> second = Start(boundary, nullptr);
+        ASSERT_TRUE(second);
+        HevKrParUI* again = DialogOf(second)->GetGroup();
+        EXPECT_EQ(again->GetInt(MsW(u"Propagation")), run.propagation);
+        EXPECT_DOUBLE_EQ(again->GetDouble(MsW(u"GapTolerance")), run.gap);
+        EXPECT_DOUBLE_EQ(again->GetDouble(MsW(u"AngleTolerance")), run.angle);
+        End(boundary);
+    }
+    HevKrParSettings::SetMaker(nullptr);
+    if (before != nullptr) {
+        setenv("APPDATA", saved.c_str(), 1);
+    } else {
+        unsetenv("APPDATA");
+    }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
 }
 
 }  // namespace
