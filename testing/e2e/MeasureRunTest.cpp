@@ -21,6 +21,8 @@
 // For the features, one undo gives back every object's bytes and the
 // feature goes, one redo brings them back, and after a save and a reopen
 // the feature is there again, made by the plug-in's creator, editable.
+// Bad input (a pick naming no object, a value of the wrong kind, a surface
+// picked as the intersection point's curve) is logged and changes nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -315,6 +317,72 @@ std::vector<MrCase> MrCases()
     }
     std::fprintf(stderr, "%s", figures.c_str());
     E2eFinish(report);
+}
+
+// Bad input: a wrong or missing pick and a value of the wrong kind are
+// each logged with their line, the right picks after them are
+// taken, and nothing in the document changes.
+struct MrBadCase {
+    const char* name;
+    const char* modelFile;
+    const char* writerFlag;
+    const char* macro;
+    std::vector<const char*> logged;  // each named by the log, which names nothing else
+};
+
+[[noreturn]] void MeasureBadInputChild(const MrBadCase& c)
+{
+    E2eReport report;
+    orvane_e2e::E2eToolsPlugIn plugIn;
+    CRhinoDoc* opened = orvane_e2e::E2eStartWithModel(plugIn, report, std::string("orvane-e2e-measure-bad-") + c.name +
+                                                          "-", c.modelFile, c.writerFlag);
+    if (!opened) E2eFinish(report);
+    HevKrAnalysisManager::Instance().Clear();
+    const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*opened);
+    const int steps = opened->UndoRecordCount();
+    std::string figures;
+    zh::SetScreenshotHandler([&](const std::string&, std::string&) {
+        MrCheckMeasurement(ON_3dPoint(20, 0, 30), ON_3dPoint(20, 0, 0), "after the bad input", report, figures);
+        return true;
+    });
+    const std::size_t from = zh::InputLog().size();
+    E2ePlay(c.macro, std::string(c.name) + "-bad.zhm", nullptr);
+    zh::SetScreenshotHandler({});
+    const std::string log = E2eLogSince(from);
+    // Every logged line is about one of the bad items.
+    std::size_t start = 0;
+    while (start < log.size()) {
+        const std::size_t end = std::min(log.find('\n', start), log.size());
+        const std::string line = log.substr(start, end - start);
+        bool named = false;
+        for (const char* item : c.logged) named = named || line.find(item) != std::string::npos;
+        report.Check(named, std::string(c.name) + ": logged about something else: " + line);
+        start = end + 1;
+    }
+    for (const char* named : c.logged) {
+        report.Check(log.find(named) != std::string::npos, std::string(c.name) + ": nothing logged about " + named);
+    }
+    report.Check(HevKrCommandStarter::Instance().GetRunningNames().empty(), std::string(c.name) + " still runs");
+    report.Check(orvane_test::ObjectBytes(*opened) == before, std::string(c.name) + ": the bad input changed objects");
+    report.Check(opened->UndoRecordCount() == steps, std::string(c.name) + ": the bad input left undo steps");
+    report.Check(HevKrAnalysisManager::Instance().GetAnalysisCount() == 0, "an analysis definition was left");
+    report.Check(orvane_e2e::E2eDefinitionsOf<RynIntersectionPointOperator>().empty(), "a feature was left");
+    E2eFinish(report);
+}
+
+TEST(MeasureRun, BadInputIsLoggedAndChangesNothing)
+{
+    const MrBadCase cases[] = {
+        {"distance", "post-on-floor.zh3dm", "--post-on-floor",
+         "!ZorDistance\npick NoSuchObject\nset DistanceType=far\npick Post at 20,0,30\npick Floor at 20,0,0\n"
+         "screenshot bad-input\ndialog OK\n",
+         {"NoSuchObject", "DistanceType"}},
+        {"intersection point", "construction.zh3dm", "--construction",
+         "!ZorIntersectionPoint\npick Plate\npick CrossA\npick CrossB\ndialog Cancel\n", {"Plate"}},
+    };
+    for (const MrBadCase& c : cases) {
+        EXPECT_EXIT(MeasureBadInputChild(c), ::testing::ExitedWithCode(0), "") << c.name;
+    }
 }
 
 class MeasureRun : public ::testing::TestWithParam<int> {};
