@@ -42,6 +42,10 @@
 #include "interaction/dialogs/RynProjectionCmd.h"
 #include "interaction/dialogs/RynIntersectionCmd.h"
 #include "interaction/dialogs/RynCreationCmd.h"
+#include "interaction/dialogs/RynIntersectionPointCmd.h"
+#include "interaction/dialogs/RynPlaneCreationCmd.h"
+#include "interaction/dialogs/RynDistanceCmd.h"
+#include "interaction/dialogs/RynBoundaryCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -137,6 +141,10 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"ArcCreation", MakerOf<RynArcCreationCmd>(u"ArcCreation"));
     offer(u"LineCreation", MakerOf<RynLineCreationCmd>(u"LineCreation"));
     offer(u"PointCreation", MakerOf<RynPointCreationCmd>(u"PointCreation"));
+    offer(u"IntersectionPoint", MakerOf<RynIntersectionPointCmd>(u"IntersectionPoint"));
+    offer(u"PlaneCreation", MakerOf<RynPlaneCreationCmd>(u"PlaneCreation"));
+    offer(u"Distance", MakerOf<RynDistanceCmd>(u"Distance"));
+    offer(u"Boundary", MakerOf<RynBoundaryCmd>(u"Boundary"));
     return offered;
 }
 

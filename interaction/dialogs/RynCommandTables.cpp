@@ -53,6 +53,10 @@ const char* const kBuiltCommands[] = {
     "RynArcCreationCmd",
     "RynLineCreationCmd",
     "RynPointCreationCmd",
+    "RynIntersectionPointCmd",
+    "RynPlaneCreationCmd",
+    "RynDistanceCmd",
+    "RynBoundaryCmd",
 };
 const char* const kBuiltDialogs[] = {
     "RynFilletDlg",
@@ -100,6 +104,10 @@ const char* const kBuiltDialogs[] = {
     "RynArcCreationDlg",
     "RynLineCreationDlg",
     "RynPointCreationDlg",
+    "RynIntersectionPointDlg",
+    "RynPlaneCreationDlg",
+    "RynDistanceDlg",
+    "RynBoundaryDlg",
 };
 
 }  // namespace

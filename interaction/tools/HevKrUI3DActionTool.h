@@ -39,6 +39,7 @@ class HevKrUI3DActionTool : public HevKrUI3DTool {
     void SetTexts(const HevKrString& messageTable, const HevKrString& secondText);
     void SetReverseArrow(bool reverse) { m_reverseArrow = reverse; }
     bool IsReverseArrow() const { return m_reverseArrow; }
+    bool IsStartHighlighted() const { return m_startHighlighted; }
     HevKrUI3DActionHandle* GetActionHandle() const { return m_action.Get(); }
     HevKrUI3DHandleRep* GetActionRep() const { return m_rep.Get(); }
     const Krx3DPoint& GetPosition() const { return m_position; }

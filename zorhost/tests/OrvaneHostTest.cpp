@@ -142,9 +142,9 @@ public:
         // answers failure (3) with its message.
         CommandResults results;
         results.Register();
-        host.Window()->Commands()->Submit("ZorDistance");
-        report.Check(results.name == u"ZorDistance" && results.result == CRhinoCommand::failure,
-              "typed ZorDistance answered " + std::to_string(results.result));
+        host.Window()->Commands()->Submit("ZorConvert");
+        report.Check(results.name == u"ZorConvert" && results.result == CRhinoCommand::failure,
+              "typed ZorConvert answered " + std::to_string(results.result));
         results.UnRegister();
         host.Shutdown();
         report.Check(zh::PlugInMenuBar().empty(), "menu gone at exit");

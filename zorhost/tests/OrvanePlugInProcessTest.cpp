@@ -180,10 +180,10 @@ TEST(OrvanePlugInProcess, LoadsWithoutAUsableSettingsOrTraceFolder)
 TEST(OrvanePlugInProcess, TypedToolWithoutItsCommandObjectAnswersNotAvailableYet)
 {
     QTemporaryDir dir;
-    const QString script = WriteScript(dir, "distance.txt", "!ZorDistance\n");
+    const QString script = WriteScript(dir, "convert.txt", "!ZorConvert\n");
     const zhtest::RunResult r = zhtest::RunZorhost({"--script", script, "--exit-after-script"});
     ASSERT_TRUE(r.finished);
-    EXPECT_TRUE(r.out.contains("Distance: not available yet")) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Convert: not available yet")) << r.out.toStdString() << r.err.toStdString();
     // Said once, and nothing else ran in its place.
     EXPECT_EQ(r.out.count("not available yet"), 1) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains("Unknown command")) << r.out.toStdString();

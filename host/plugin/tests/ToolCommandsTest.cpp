@@ -54,6 +54,10 @@
 #include "interaction/dialogs/RynCPlanesCmd.h"
 #include "interaction/dialogs/RynJoinCmd.h"
 #include "interaction/dialogs/RynDisassembleCmd.h"
+#include "interaction/dialogs/RynIntersectionPointCmd.h"
+#include "interaction/dialogs/RynPlaneCreationCmd.h"
+#include "interaction/dialogs/RynDistanceCmd.h"
+#include "interaction/dialogs/RynBoundaryCmd.h"
 #include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -108,6 +112,10 @@ const char16_t* const kToolNames[] = {
     u"ArcCreation",
     u"LineCreation",
     u"PointCreation",
+    u"IntersectionPoint",
+    u"PlaneCreation",
+    u"Distance",
+    u"Boundary",
 };
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
@@ -178,6 +186,10 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"ArcCreation", [](const HevKrCommand* c) { return HevKrIsA<RynArcCreationCmd>(c); }},
         {u"LineCreation", [](const HevKrCommand* c) { return HevKrIsA<RynLineCreationCmd>(c); }},
         {u"PointCreation", [](const HevKrCommand* c) { return HevKrIsA<RynPointCreationCmd>(c); }},
+        {u"IntersectionPoint", [](const HevKrCommand* c) { return HevKrIsA<RynIntersectionPointCmd>(c); }},
+        {u"PlaneCreation", [](const HevKrCommand* c) { return HevKrIsA<RynPlaneCreationCmd>(c); }},
+        {u"Distance", [](const HevKrCommand* c) { return HevKrIsA<RynDistanceCmd>(c); }},
+        {u"Boundary", [](const HevKrCommand* c) { return HevKrIsA<RynBoundaryCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -260,6 +272,10 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorArcCreation", u"ArcCreation", [](const HevKrCommand* c) { return HevKrIsA<RynArcCreationCmd>(c); }},
         {u"ZorLineCreation", u"LineCreation", [](const HevKrCommand* c) { return HevKrIsA<RynLineCreationCmd>(c); }},
         {u"ZorPointCreation", u"PointCreation", [](const HevKrCommand* c) { return HevKrIsA<RynPointCreationCmd>(c); }},
+        {u"ZorIntersectionPoint", u"IntersectionPoint", [](const HevKrCommand* c) { return HevKrIsA<RynIntersectionPointCmd>(c); }},
+        {u"ZorPlaneCreation", u"PlaneCreation", [](const HevKrCommand* c) { return HevKrIsA<RynPlaneCreationCmd>(c); }},
+        {u"ZorDistance", u"Distance", [](const HevKrCommand* c) { return HevKrIsA<RynDistanceCmd>(c); }},
+        {u"ZorBoundary", u"Boundary", [](const HevKrCommand* c) { return HevKrIsA<RynBoundaryCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

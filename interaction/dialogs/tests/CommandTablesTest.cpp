@@ -356,6 +356,10 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynArcCreationCmd",
                   "RynLineCreationCmd",
                   "RynPointCreationCmd",
+                  "RynIntersectionPointCmd",
+                  "RynPlaneCreationCmd",
+                  "RynDistanceCmd",
+                  "RynBoundaryCmd",
                                      }));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
@@ -409,6 +413,10 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynArcCreationDlg",
                   "RynLineCreationDlg",
                   "RynPointCreationDlg",
+                  "RynIntersectionPointDlg",
+                  "RynPlaneCreationDlg",
+                  "RynDistanceDlg",
+                  "RynBoundaryDlg",
                                      }));
 }
 
