@@ -38,6 +38,8 @@
 #include "interaction/dialogs/RynRulerCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
+#include "interaction/dialogs/RynTransformationCmd.h"
+#include "interaction/dialogs/RynMorphingCmd.h"
 
 namespace {
 
@@ -119,6 +121,8 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"CPlanes", MakerOf<RynCPlanesCmd>(u"CPlanes"));
     offer(u"FeatureManager", MakerOf<RynFeatureManagerCmd>(u"FeatureManager"));
     offer(u"Ruler", RulerMaker());
+    offer(u"Transformation", MakerOf<RynTransformationCmd>(u"Transformation"));
+    offer(u"Morphing", MakerOf<RynMorphingCmd>(u"Morphing"));
     return offered;
 }
 

@@ -40,6 +40,8 @@ const char* const kBuiltCommands[] = {
     "RynCPlanesCmd",
     "RynFeatureManagerCmd",
     "RynRulerCmd",
+    "RynTransformationCmd",
+    "RynMorphingCmd",
 };
 const char* const kBuiltDialogs[] = {
     "RynFilletDlg",
@@ -75,6 +77,8 @@ const char* const kBuiltDialogs[] = {
     "RynCPlanesDlg",
     "RynFeatureManagerDlg",
     "RynRulerDlg",
+    "RynTransformationDlg",
+    "RynMorphingDlg",
 };
 
 }  // namespace

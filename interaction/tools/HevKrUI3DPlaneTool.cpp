@@ -365,7 +365,23 @@ void HevKrUI3DPlaneTool::Show(bool visible) {
     ShowHandle(kScaleX, common && freeTool && !scaleHidden);
     ShowHandle(kScaleY, common && freeTool && !scaleHidden);
     ShowHandle(kScaleZ, d3 && !scaleHidden);
+    if (!m_gumballMode) {
+        // A plain plane: no turning, no move along the normal, no moves in
+        // the coordinate planes.
+        for (int index : {kRotateX, kRotateY, kRotateZ, kSphere, kMoveZ, kMoveZNormalView, kPlaneYZ, kPlaneXZ,
+                          kPlaneXY}) {
+            ShowHandle(index, false);
+        }
+    }
     Redraw();
+}
+
+void HevKrUI3DPlaneTool::SetGumballMode(bool on) {
+    m_gumballMode = on;
+    if (!on && m_contextFrame) {
+        RemoveContextMenu();
+    }
+    Show(IsVisible());
 }
 
 void HevKrUI3DPlaneTool::SetHandlesOn(bool on) {

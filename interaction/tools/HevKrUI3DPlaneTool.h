@@ -84,6 +84,11 @@ class HevKrUI3DPlaneTool : public HevKrUI3DTool {
 
     void SetZAxisSwitch(bool on);
     void SetHandlesOn(bool on);
+    // Off: the rotate handles, the move handle along the normal and the
+    // plane-move handles stay hidden, and the tool's own plane context
+    // frame goes; redraws. On by default.
+    void SetGumballMode(bool on);
+    bool IsGumballMode() const { return m_gumballMode; }
     void SetCustomPlaneMode(bool on);
     void SetNoCustomIndex(int index);
     void AttachDirectionContext(HevKrUIDlgDirectionContext* context);
@@ -184,6 +189,7 @@ private:
     bool m_positionOnly = false;
     bool m_customPlane = false;
     bool m_viewDependent = false, m_lightManip = false, m_handlesOn = true;
+    bool m_gumballMode = true;
     bool m_scaleGuard = false;
     bool m_dragX = false, m_dragY = false, m_dragZ = false, m_dragPlane = false, m_dragRotation = false,
          m_dragScale = false, m_anyDrag = false;

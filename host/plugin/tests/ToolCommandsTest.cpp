@@ -52,6 +52,8 @@
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "PlugInTestSupport.h"
+#include "interaction/dialogs/RynTransformationCmd.h"
+#include "interaction/dialogs/RynMorphingCmd.h"
 
 namespace {
 
@@ -90,6 +92,8 @@ const char16_t* const kToolNames[] = {
     u"CPlanes",
     u"FeatureManager",
     u"Ruler",
+    u"Transformation",
+    u"Morphing",
 };
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
@@ -148,6 +152,8 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
         {u"FeatureManager", [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
         {u"Ruler", [](const HevKrCommand* c) { return HevKrIsA<RynRulerCmd>(c); }},
+        {u"Transformation", [](const HevKrCommand* c) { return HevKrIsA<RynTransformationCmd>(c); }},
+        {u"Morphing", [](const HevKrCommand* c) { return HevKrIsA<RynMorphingCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -217,6 +223,9 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorCPlanes", u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
         {u"ZorFeatureManager", u"FeatureManager",
          [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
+        {u"ZorTransformation", u"Transformation",
+         [](const HevKrCommand* c) { return HevKrIsA<RynTransformationCmd>(c); }},
+        {u"ZorMorphing", u"Morphing", [](const HevKrCommand* c) { return HevKrIsA<RynMorphingCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

@@ -343,6 +343,8 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynCPlanesCmd",
                   "RynFeatureManagerCmd",
                   "RynRulerCmd",
+                  "RynTransformationCmd",
+                  "RynMorphingCmd",
                                      }));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
@@ -384,6 +386,8 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynCPlanesDlg",
                   "RynFeatureManagerDlg",
                   "RynRulerDlg",
+                  "RynTransformationDlg",
+                  "RynMorphingDlg",
                                      }));
 }
 
