@@ -94,8 +94,13 @@ RynUITransformationCtrl::RynUITransformationCtrl(HevKrParList* operatorList) {
         if (input == nullptr) continue;
         const bool target = TfIs(input, u"Target");
         input->SetPrompt(TfW(target ? u"SelectTarget" : u"SelectOrigin"));
-        input->SetSelectionMode(1, 3, false, 2, false, false);
-        // Positions on objects too: the extended types come with them.
+        // Positions, clicked, typed or on objects, or a work plane: the
+        // point run of the selection with the kind "a plane or a point" (the
+        // plane kind alone would take every point as a plane pick under the
+        // cursor, and a typed position would be lost), with the extended
+        // types of picks on objects.
+        input->SetSelectionMode(1, 3, false, 3, false, false);
+        input->SetPointSelection(true);
         input->SetExtendedTypes(true);
         input->SetAllowedType(HevKrSelectAll);
         if (target) input->SetHighlightColorIndex(17);

@@ -113,6 +113,7 @@ void ExpectSelectionInputs(HevKrParUI& group, const std::vector<TmSelectionListi
         EXPECT_EQ(input->GetSelectionFlag(), l.selectionFlag) << name;
         EXPECT_EQ(input->GetHighlightColorIndex(), l.highlight) << name;
         EXPECT_NE(input->GetSelectionRequest(), nullptr) << name << " is registered";
+        EXPECT_EQ(input->IsPointSelection(), l.kind == 3) << name << ": positions are a point run";
     }
 }
 
@@ -227,8 +228,8 @@ TEST_F(TmControllerTest, TheTransformationAsksForObjectsThenOriginThenTargetPosi
     ExpectSelectionInputs(*Group(),
                           {
                               {u"Input", u"SelectInput", 1, 0, false, 0, true, false, {6, 5, 13, 3, 2, 11, 1}, true, 16},
-                              {u"Origin", u"SelectOrigin", 1, 3, false, 2, false, false, kTmAnyPosition, false, 16},
-                              {u"Target", u"SelectTarget", 1, 3, false, 2, false, false, kTmAnyPosition, false, 17},
+                              {u"Origin", u"SelectOrigin", 1, 3, false, 3, false, false, kTmAnyPosition, false, 16},
+                              {u"Target", u"SelectTarget", 1, 3, false, 3, false, false, kTmAnyPosition, false, 17},
                           });
     // The direction choices are dialog values.
     EXPECT_TRUE(Group()->FindParameter(TmW(u"DirectionGeoCtl")));
