@@ -46,7 +46,7 @@ protected:
     std::map<int, bool> Shown() const {
         std::map<int, bool> shown;
         for (int i = 0; i < PT::kHandleCount; ++i) {
-            if (HevKrUI3DHandle* handle = tool->GetHandle(i)) shown[i] = handle->IsVisible();
+            if (HevKrUI3DHandle* handle = tool->GetHandle(i)) shown[i] = handle->IsHandleVisible();
         }
         return shown;
     }
