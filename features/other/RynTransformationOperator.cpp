@@ -139,8 +139,13 @@ bool RynTransformationOperator::GetInputPlane(const HevKrWString& inputName, con
         input->GetPickPoint(p2, 2);
         w = d.Cross(p2 - p0);
     }
-    plane.SetOrigin(p0);
-    plane.SetAxes(d, w.Cross(d));
+    // Positions at one point, or three on one line, span no plane.
+    const Krx3DVector y = w.Cross(d);
+    if (!(d.Length() > 0.0) || !(y.Length() > 0.0)) return false;
+    KrxMatPlane spanned;
+    spanned.SetOrigin(p0);
+    if (!spanned.SetAxes(d, y)) return false;
+    plane = spanned;
     return true;
 }
 
@@ -177,6 +182,14 @@ int RynTransformationOperator::Build() {
     KrxMatPlane target;
     const bool a = GetInputPlane(W(u"Origin"), W(u"OriginViewPlane"), origin);
     const bool b = GetInputPlane(W(u"Target"), W(u"TargetViewPlane"), target);
+    // Several positions that span no plane give nothing to map from or to:
+    // no result, rather than one from a plane made up.
+    const HevKrFeatureInput* originInput = FindInput(u"Origin");
+    const HevKrFeatureInput* targetInput = FindInput(u"Target");
+    if ((!a && originInput != nullptr && originInput->GetBRepAccessCount() >= 2) ||
+        (!b && targetInput != nullptr && targetInput->GetBRepAccessCount() >= 2)) {
+        return 3;
+    }
     if (!(a && b)) {
         Krx3DPoint c;
         if (a) {
@@ -194,9 +207,12 @@ int RynTransformationOperator::Build() {
             target.SetNormal(v);
             target.SetOrigin(d + v);
         } else {
-            origin = KrxMatPlane();
+            // A move by "Distance" along the tool's normal: the direction
+            // plane onto itself shifted, so that a tool turned away from the
+            // world axes moves the objects without turning them.
+            origin = direction;
             target = direction;
-            target.SetOrigin(OriginOf(origin) + NormalOf(origin) * list->GetDouble(W(u"Distance")));
+            target.SetOrigin(OriginOf(direction) + NormalOf(direction) * list->GetDouble(W(u"Distance")));
         }
     }
     const Krx3DVector move = OriginOf(target) - OriginOf(origin);

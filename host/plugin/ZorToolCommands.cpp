@@ -48,6 +48,8 @@
 #include "interaction/dialogs/RynBoundaryCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
+#include "interaction/dialogs/RynTransformationCmd.h"
+#include "interaction/dialogs/RynMorphingCmd.h"
 
 namespace {
 
@@ -145,6 +147,8 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"PlaneCreation", MakerOf<RynPlaneCreationCmd>(u"PlaneCreation"));
     offer(u"Distance", MakerOf<RynDistanceCmd>(u"Distance"));
     offer(u"Boundary", MakerOf<RynBoundaryCmd>(u"Boundary"));
+    offer(u"Transformation", MakerOf<RynTransformationCmd>(u"Transformation"));
+    offer(u"Morphing", MakerOf<RynMorphingCmd>(u"Morphing"));
     return offered;
 }
 

@@ -586,6 +586,10 @@ void HevKrRhSelectionAgentImpl::RunPointSelection(int a, int b, bool /*unique*/,
     // replaced (with maximum 1 every click replaces the point).
     bool first = true;
     while (m_input && (first || input->GetBRepAccessCount() < a || input->GetBRepAccessCount() < b || b == 0)) {
+        // Once the input holds as many points as it needs, Enter ends the
+        // run before the maximum.
+        const int held = input->GetBRepAccessCount();
+        m_pointGetter->AcceptNothing(!first && held >= 1 && held >= input->GetMinimumCount());
         first = false;
         ++m_pointRunDepth;
         const CRhinoGet::result r = m_pointGetter->GetPoint();

@@ -57,6 +57,8 @@ const char* const kBuiltCommands[] = {
     "RynPlaneCreationCmd",
     "RynDistanceCmd",
     "RynBoundaryCmd",
+    "RynTransformationCmd",
+    "RynMorphingCmd",
 };
 const char* const kBuiltDialogs[] = {
     "RynFilletDlg",
@@ -108,6 +110,8 @@ const char* const kBuiltDialogs[] = {
     "RynPlaneCreationDlg",
     "RynDistanceDlg",
     "RynBoundaryDlg",
+    "RynTransformationDlg",
+    "RynMorphingDlg",
 };
 
 }  // namespace

@@ -371,7 +371,7 @@ void HevKrUI3DPlaneTool::Show(bool visible) {
 
 void HevKrUI3DPlaneTool::SetGumballMode(bool on) {
     m_gumballMode = on;
-    if (!on) {
+    if (!on && m_contextFrame) {
         RemoveContextMenu();
     }
     Show(IsVisible());

@@ -55,6 +55,13 @@ bool HevKrTopTransformationOperatorImpl::Run() {
     if (!object) return false;
     const ON_Brep* brep = ON_Brep::Cast(object.Get());
     const ON_NurbsCurve* curve = brep ? nullptr : ON_NurbsCurve::Cast(object.Get());
+    // A curve of another form (a line, an arc, a polycurve) is moved as its
+    // NURBS form: the same curve.
+    ON_NurbsCurve nurbsForm;
+    if (brep == nullptr && curve == nullptr) {
+        const ON_Curve* other = ON_Curve::Cast(object.Get());
+        if (other != nullptr && other->GetNurbForm(nurbsForm) > 0) curve = &nurbsForm;
+    }
     const ON_Mesh* mesh = brep || curve ? nullptr : ON_Mesh::Cast(object.Get());
     const ON_Point* point = brep || curve || mesh ? nullptr : ON_Point::Cast(object.Get());
     if (!brep && !curve && !mesh && !point) return false;

@@ -62,6 +62,8 @@
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "PlugInTestSupport.h"
+#include "interaction/dialogs/RynTransformationCmd.h"
+#include "interaction/dialogs/RynMorphingCmd.h"
 
 namespace {
 
@@ -116,6 +118,8 @@ const char16_t* const kToolNames[] = {
     u"PlaneCreation",
     u"Distance",
     u"Boundary",
+    u"Transformation",
+    u"Morphing",
 };
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
@@ -190,6 +194,8 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"PlaneCreation", [](const HevKrCommand* c) { return HevKrIsA<RynPlaneCreationCmd>(c); }},
         {u"Distance", [](const HevKrCommand* c) { return HevKrIsA<RynDistanceCmd>(c); }},
         {u"Boundary", [](const HevKrCommand* c) { return HevKrIsA<RynBoundaryCmd>(c); }},
+        {u"Transformation", [](const HevKrCommand* c) { return HevKrIsA<RynTransformationCmd>(c); }},
+        {u"Morphing", [](const HevKrCommand* c) { return HevKrIsA<RynMorphingCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -276,6 +282,9 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorPlaneCreation", u"PlaneCreation", [](const HevKrCommand* c) { return HevKrIsA<RynPlaneCreationCmd>(c); }},
         {u"ZorDistance", u"Distance", [](const HevKrCommand* c) { return HevKrIsA<RynDistanceCmd>(c); }},
         {u"ZorBoundary", u"Boundary", [](const HevKrCommand* c) { return HevKrIsA<RynBoundaryCmd>(c); }},
+        {u"ZorTransformation", u"Transformation",
+         [](const HevKrCommand* c) { return HevKrIsA<RynTransformationCmd>(c); }},
+        {u"ZorMorphing", u"Morphing", [](const HevKrCommand* c) { return HevKrIsA<RynMorphingCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

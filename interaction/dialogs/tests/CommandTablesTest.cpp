@@ -360,6 +360,8 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynPlaneCreationCmd",
                   "RynDistanceCmd",
                   "RynBoundaryCmd",
+                  "RynTransformationCmd",
+                  "RynMorphingCmd",
                                      }));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
@@ -417,6 +419,8 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynPlaneCreationDlg",
                   "RynDistanceDlg",
                   "RynBoundaryDlg",
+                  "RynTransformationDlg",
+                  "RynMorphingDlg",
                                      }));
 }
 

@@ -152,6 +152,24 @@ TEST(TransformationOperator, EqualPlanesWithoutScalingGiveACopy) {
     EXPECT_TRUE(copy->IsValid());
 }
 
+// A curve of another form than NURBS (here a line) is moved as its NURBS
+// form: its ends go where the plane map takes them.
+TEST(TransformationOperator, ALineCurveIsMovedLikeItsNurbsForm) {
+    const ON_3dPoint a(0, 0, 0);
+    const ON_3dPoint b(1, 2, 3);
+    HevKrTopTransformationOperator line(Source(), Target(), true, 2.0,
+                                        HevKrRefPtr<HevKrTopObject>(OperatorTest::LineBody(a, b)),
+                                        HevKrRefPtr<HevKrJournal>());
+    ASSERT_TRUE(line.Execute());
+    HevKrRefPtr<HevKrTopObject> result;
+    line.GetResult(result);
+    ASSERT_TRUE(result);
+    const std::vector<Krx3DPoint> points = PointsOf(result.Get());
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_LT(points[0].DistanceTo(PlaneMapClosedForm(Source(), Target(), 2.0, Krx3DPoint(a.x, a.y, a.z))), 1e-9);
+    EXPECT_LT(points[1].DistanceTo(PlaneMapClosedForm(Source(), Target(), 2.0, Krx3DPoint(b.x, b.y, b.z))), 1e-9);
+}
+
 TEST(TransformationOperator, RefusalsLeaveTheResultSlotAsItWas) {
     const HevKrRefPtr<HevKrTopObject> sentinel(BodyOver(new ON_Point(1, 2, 3)));
     auto check = [&](HevKrTopTransformationOperator& op, const char* what) {
@@ -165,11 +183,6 @@ TEST(TransformationOperator, RefusalsLeaveTheResultSlotAsItWas) {
                                        HevKrRefPtr<HevKrJournal>());
     EXPECT_FALSE(none.HasImplementation());
     check(none, "no body");
-    // A line that is not a NURBS curve.
-    HevKrTopTransformationOperator line(Source(), Target(), false, 1.0,
-                                        HevKrRefPtr<HevKrTopObject>(OperatorTest::LineBody({0, 0, 0}, {1, 0, 0})),
-                                        HevKrRefPtr<HevKrJournal>());
-    check(line, "line curve");
     // Factors that would collapse the copy or make it not a number.
     for (double factor : {0.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
         HevKrTopTransformationOperator op(Source(), Target(), true, factor, EveryKind().front(),
