@@ -36,6 +36,10 @@
 #include "interaction/dialogs/RynDisplayListsCmd.h"
 #include "interaction/dialogs/RynViewsCmd.h"
 #include "interaction/dialogs/RynRulerCmd.h"
+#include "interaction/dialogs/RynOffsetCmd.h"
+#include "interaction/dialogs/RynConvertCmd.h"
+#include "interaction/dialogs/RynIsoCurveCmd.h"
+#include "interaction/dialogs/RynFilletCurveCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 
@@ -119,6 +123,10 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"CPlanes", MakerOf<RynCPlanesCmd>(u"CPlanes"));
     offer(u"FeatureManager", MakerOf<RynFeatureManagerCmd>(u"FeatureManager"));
     offer(u"Ruler", RulerMaker());
+    offer(u"Offset", MakerOf<RynOffsetCmd>(u"Offset"));
+    offer(u"Convert", MakerOf<RynConvertCmd>(u"Convert"));
+    offer(u"IsoCurve", MakerOf<RynIsoCurveCmd>(u"IsoCurve"));
+    offer(u"FilletCurve", MakerOf<RynFilletCurveCmd>(u"FilletCurve"));
     return offered;
 }
 

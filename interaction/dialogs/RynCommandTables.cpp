@@ -40,6 +40,10 @@ const char* const kBuiltCommands[] = {
     "RynCPlanesCmd",
     "RynFeatureManagerCmd",
     "RynRulerCmd",
+    "RynOffsetCmd",
+    "RynConvertCmd",
+    "RynIsoCurveCmd",
+    "RynFilletCurveCmd",
 };
 const char* const kBuiltDialogs[] = {
     "RynFilletDlg",
@@ -75,6 +79,10 @@ const char* const kBuiltDialogs[] = {
     "RynCPlanesDlg",
     "RynFeatureManagerDlg",
     "RynRulerDlg",
+    "RynOffsetDlg",
+    "RynConvertDlg",
+    "RynIsoCurveDlg",
+    "RynFilletCurveDlg",
 };
 
 }  // namespace

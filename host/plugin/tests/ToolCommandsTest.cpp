@@ -48,6 +48,10 @@
 #include "interaction/dialogs/RynDisplayListsCmd.h"
 #include "interaction/dialogs/RynViewsCmd.h"
 #include "interaction/dialogs/RynCPlanesCmd.h"
+#include "interaction/dialogs/RynOffsetCmd.h"
+#include "interaction/dialogs/RynConvertCmd.h"
+#include "interaction/dialogs/RynIsoCurveCmd.h"
+#include "interaction/dialogs/RynFilletCurveCmd.h"
 #include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -90,6 +94,10 @@ const char16_t* const kToolNames[] = {
     u"CPlanes",
     u"FeatureManager",
     u"Ruler",
+    u"Offset",
+    u"Convert",
+    u"IsoCurve",
+    u"FilletCurve",
 };
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
@@ -148,6 +156,10 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
         {u"FeatureManager", [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
         {u"Ruler", [](const HevKrCommand* c) { return HevKrIsA<RynRulerCmd>(c); }},
+        {u"Offset", [](const HevKrCommand* c) { return HevKrIsA<RynOffsetCmd>(c); }},
+        {u"Convert", [](const HevKrCommand* c) { return HevKrIsA<RynConvertCmd>(c); }},
+        {u"IsoCurve", [](const HevKrCommand* c) { return HevKrIsA<RynIsoCurveCmd>(c); }},
+        {u"FilletCurve", [](const HevKrCommand* c) { return HevKrIsA<RynFilletCurveCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -217,6 +229,10 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorCPlanes", u"CPlanes", [](const HevKrCommand* c) { return HevKrIsA<RynCPlanesCmd>(c); }},
         {u"ZorFeatureManager", u"FeatureManager",
          [](const HevKrCommand* c) { return HevKrIsA<RynFeatureManagerCmd>(c); }},
+        {u"ZorOffset", u"Offset", [](const HevKrCommand* c) { return HevKrIsA<RynOffsetCmd>(c); }},
+        {u"ZorConvert", u"Convert", [](const HevKrCommand* c) { return HevKrIsA<RynConvertCmd>(c); }},
+        {u"ZorIsoCurve", u"IsoCurve", [](const HevKrCommand* c) { return HevKrIsA<RynIsoCurveCmd>(c); }},
+        {u"ZorFilletCurve", u"FilletCurve", [](const HevKrCommand* c) { return HevKrIsA<RynFilletCurveCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

@@ -343,6 +343,10 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynCPlanesCmd",
                   "RynFeatureManagerCmd",
                   "RynRulerCmd",
+                  "RynOffsetCmd",
+                  "RynConvertCmd",
+                  "RynIsoCurveCmd",
+                  "RynFilletCurveCmd",
                                      }));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
@@ -384,6 +388,10 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynCPlanesDlg",
                   "RynFeatureManagerDlg",
                   "RynRulerDlg",
+                  "RynOffsetDlg",
+                  "RynConvertDlg",
+                  "RynIsoCurveDlg",
+                  "RynFilletCurveDlg",
                                      }));
 }
 
