@@ -50,7 +50,10 @@ bool RynConvertCmd::ReplaceInputObjects(bool beginUndo, bool endUndo) {
             }
             convert->ReplaceInputObjects();
         },
-        beginUndo, endUndo);
+        // The temporary result goes under the same record: a record of its
+        // own would be the one the end-undo flag closes, leaving this one
+        // open.
+        false, endUndo);
 }
 
 RynConvertDlg::RynConvertDlg(const std::string& name, const std::string& messageTable, const HevKrWString& title,

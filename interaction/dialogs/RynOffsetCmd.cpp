@@ -51,7 +51,10 @@ bool RynOffsetCmd::ReplaceInputObjects(bool beginUndo, bool endUndo) {
             }
             offset->ReplaceInputObjects();
         },
-        beginUndo, endUndo);
+        // The temporary result goes under the same record: a record of its
+        // own would be the one the end-undo flag closes, leaving this one
+        // open.
+        false, endUndo);
 }
 
 RynOffsetDlg::RynOffsetDlg(const std::string& name, const std::string& messageTable, const HevKrWString& title,
