@@ -305,6 +305,47 @@ const SrCase kSrCases[] = {
     E2eFinish(report);
 }
 
+// Bad input on the fillet curve: a value of the wrong kind and one below
+// the radius's minimum are refused and logged, a surface picked for a curve
+// is refused and logged, and the run goes on to the right fillet.
+[[noreturn]] void SurfacesBadInputChild()
+{
+    E2eReport report;
+    orvane_e2e::E2eToolsPlugIn plugIn;
+    const fs::path work = orvane_e2e::E2eFreshFolder("orvane-e2e-surfaces-bad-input-");
+    const fs::path model = work / "surfaces.zh3dm";
+    std::string error;
+    CRhinoDoc* building = zh::App::NewDocument();
+    report.Check(building != nullptr && SrBuild(*building, &error), "the model: " + error);
+    report.Check(zh::App::SaveDocumentFile(model.u16string(), &error), "the model is not written: " + error);
+    if (!report.text.empty()) E2eFinish(report);
+    orvane_e2e::E2eLoadPlugIn(plugIn, report);
+    CRhinoDoc* opened = orvane_e2e::E2eOpenModel(model, work, report);
+    if (!opened) E2eFinish(report);
+    if (const HevKrRefPtr<HevKrParUIValue> mode =
+            HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"))) {
+        mode->SetInt(2);
+    }
+    const std::size_t from = zh::InputLog().size();
+    const bool clean = E2ePlay("!ZorFilletCurve\nset Continuity=1\nset Radius=abc\nset Radius=0.01\nset Radius=5\n"
+                               "pick Wavy face 0 at 250,40,1.0625\npick LineA at 12,100,0\npick LineB at 0,112,0\n"
+                               "dialog OK\n",
+                               "bad-input.zhm", nullptr);
+    const std::string log = E2eLogSince(from);
+    report.Check(!clean, "nothing was logged");
+    for (const char* refused : {"Radius=\"abc\"", "Radius=\"0.01\"", "pick \"Wavy\""}) {
+        report.Check(log.find(refused) != std::string::npos, std::string("not logged: ") + refused + "\n" + log);
+    }
+    report.Check(HevKrCommandStarter::Instance().GetRunningNames().empty(), "the command is still running");
+    SrCheckFilletCurve(*opened, "after the refused input", report);
+    E2eFinish(report);
+}
+
+TEST(SurfacesRun, BadInputIsRefusedAndLoggedAndTheRunGoesOn)
+{
+    EXPECT_EXIT(SurfacesBadInputChild(), ::testing::ExitedWithCode(0), "");
+}
+
 class SurfacesRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(SurfacesRun, TheCommandRunsFromItsMacroAsOneUndoStepAndComesBackFromTheFile)

@@ -863,3 +863,79 @@ TEST_F(SurfacesCommandTest, TheInvertSwitchesTurnTheirAxisAndTheRadiusDropsThePo
 }
 
 }  // namespace
+
+namespace {
+
+// Before the selection is complete OK is off, and no change marks an undo
+// step: nothing is built and no record is kept.
+TEST_F(SurfacesCommandTest, NoUndoStepIsMarkedWhileOkIsOff) {
+    const struct {
+        const SfCase* command;
+        const char16_t* value;
+        std::function<void(HevKrParUIValue&)> set;
+    } cases[] = {
+        {&SfOffset(), u"Offset", [](HevKrParUIValue& v) { v.SetDouble(4.0); }},
+        {&SfConvert(), u"Type", [](HevKrParUIValue& v) { v.SetInt(1); }},
+        {&SfIsoCurve(), u"Direction", [](HevKrParUIValue& v) { v.SetInt(1); }},
+        {&SfFilletCurve(), u"Radius", [](HevKrParUIValue& v) { v.SetDouble(7.0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command->what);
+        Open(*c.command);
+        EXPECT_FALSE(m_group->okEnabled);
+        const int records = Doc()->UndoRecordCount();
+        Change(c.value, c.set);
+        EXPECT_EQ(Doc()->UndoRecordCount(), records);
+        EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
+        End(*c.command);
+    }
+}
+
+// A conversion that rewrites its object (the free-form mode over a plain
+// object) keeps the dialog marked as changed after every handled change,
+// so that OK applies it again; in a feature mode the undo step's apply
+// leaves nothing to apply.
+TEST_F(SurfacesCommandTest, AConversionThatRewritesItsObjectKeepsTheDialogMarked) {
+    for (const int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        CRhinoObject* plane = AddPlane(300, 0);
+        Open(SfConvert());
+        m_group->SetInt(SfW(u"CreateFeature"), mode);
+        Pick(u"Input", plane, ON_3dPoint(305, 5, 0));
+        EXPECT_EQ(m_command->RemovesInput(), mode == 2);
+        Change(u"Chordal", [](HevKrParUIValue& v) { v.SetBool(!v.GetBool()); });
+        EXPECT_EQ(m_group->needsApply, mode == 2);
+        End(SfConvert());
+        HevKrFeatureManager::Instance().RemoveAllFeatures(false);
+    }
+}
+
+// The extrapolation replaces its first input only in the free-form mode;
+// without a build there is nothing to put in the input's place, and the
+// replacement changes nothing.
+TEST_F(SurfacesCommandTest, TheExtrapolationReplacesItsInputOnlyInTheFreeformMode) {
+    const std::shared_ptr<HevKrUiDlgFactory> none;
+    CRhinoObject* plane = AddPlane(400, 0);
+    m_command = StartNamed(u"Extrapolation", [none] {
+        return HevKrRefPtr<HevKrCommand>(HevKrMakeRef<RynExtrapolationCmd>(none).Get());
+    });
+    ASSERT_TRUE(m_command);
+    ASSERT_TRUE(HevKrIsA<RynExtrapolationOperator>(m_command->GetBuildOperator()));
+    HevKrParList* list = m_command->GetParameterList();
+    auto* input = dynamic_cast<HevKrFeatureInput*>(list->FindParameter(SfW(u"InputSurface")).Get());
+    ASSERT_NE(input, nullptr);
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(plane).Get());
+    input->AddBRepAccess(item.Get());
+    for (const int mode : {2, 3, 4}) {
+        list->SetInt(SfW(u"CreateFeature"), mode);
+        EXPECT_EQ(m_command->RemovesInput(), mode == 2) << mode;
+    }
+    list->SetInt(SfW(u"CreateFeature"), 2);
+    const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*Doc());
+    EXPECT_FALSE(m_command->ReplaceInputObjects(true, true));
+    EXPECT_TRUE(orvane_test::ObjectBytes(*Doc()) == before);
+    EndNamed(u"Extrapolation");
+}
+
+}  // namespace
