@@ -328,7 +328,7 @@ const SrCase kSrCases[] = {
     }
     const std::size_t from = zh::InputLog().size();
     const bool clean = E2ePlay("!ZorFilletCurve\nset Continuity=1\nset Radius=abc\nset Radius=0.01\nset Radius=5\n"
-                               "pick Wavy face 0 at 250,40,1.0625\npick LineA at 12,100,0\npick LineB at 0,112,0\n"
+                               "pick Wavy at 250,40,1.0625\npick LineA at 12,100,0\npick LineB at 0,112,0\n"
                                "dialog OK\n",
                                "bad-input.zhm", nullptr);
     const std::string log = E2eLogSince(from);
