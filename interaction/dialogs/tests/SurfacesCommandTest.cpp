@@ -939,3 +939,77 @@ TEST_F(SurfacesCommandTest, TheExtrapolationReplacesItsInputOnlyInTheFreeformMod
 }
 
 }  // namespace
+
+namespace {
+
+// A surface given without a pick point (as a preselected one is) puts the
+// position at the surface's representative point, on the surface.
+TEST_F(SurfacesCommandTest, AnIsoCurveSurfaceWithoutAPickPointStartsAtItsRepresentativePoint) {
+    const ON_NurbsSurface surface = construction_shapes::WavyBicubic();
+    CRhinoObject* patch = construction_shapes::AddSurface(*Doc(), surface);
+    Open(SfIsoCurve());
+    auto* input = dynamic_cast<HevKrFeatureInput*>(m_group->FindParameter(SfW(u"Surface")).Get());
+    ASSERT_NE(input, nullptr);
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(patch).Get());
+    input->AddBRepAccess(item.Get());
+    {
+        HevKrRefPtr<HevKrParUI> hold(m_group);
+        hold->PostUIChange(input, 0, 0, 0, false);
+        zh::App::RunIdle();
+    }
+    HevKrParValueAccess position(m_group, SfW(u"Position"));
+    Krx3DPoint origin;
+    position.GetOrigin(origin);
+    // On the surface: x runs linearly with u, so the foot is known apart.
+    const double u = origin[0] / 100.0;
+    double nearest = 1e300;
+    for (int k = 0; k <= 4000; ++k) {
+        const ON_3dPoint p = surface.PointAt(u, k / 4000.0);
+        nearest = std::min(nearest, p.DistanceTo(ON_3dPoint(origin[0], origin[1], origin[2])));
+    }
+    EXPECT_LT(nearest, 1e-3);
+    EXPECT_GT(origin[0], 0.0);
+    EXPECT_LT(origin[0], 100.0);
+    EXPECT_TRUE(Value(u"Position")->IsVisible());
+}
+
+// In the free-form mode over a plain surface, OK writes the conversion into
+// the picked object: no result object beside it, one undo step back.
+TEST_F(SurfacesCommandTest, AFreeformConversionOkWritesIntoThePickedObject) {
+    const ON_NurbsSurface surface = construction_shapes::WavyBicubic();
+    CRhinoObject* patch = construction_shapes::AddSurface(*Doc(), surface);
+    const ON_UUID id = patch->ModelObjectId();
+    const std::map<std::string, std::string> start = orvane_test::ObjectBytes(*Doc());
+    Open(SfConvert());
+    m_group->SetInt(SfW(u"CreateFeature"), 2);
+    Pick(u"Input", patch, surface.PointAt(0.5, 0.5));
+    EXPECT_TRUE(Press("set", "Type", "2"));
+    EXPECT_TRUE(m_command->RemovesInput());
+    EXPECT_TRUE(Press("dialog", "OK"));
+    EXPECT_FALSE(Running());
+    const std::map<std::string, std::string> after = orvane_test::ObjectBytes(*Doc());
+    EXPECT_EQ(after.size(), start.size()) << "no result object beside the input";
+    const CRhinoObject* now = Live(*Doc(), id);
+    ASSERT_NE(now, nullptr);
+    const ON_Brep* brep = ON_Brep::Cast(now->Geometry());
+    ASSERT_NE(brep, nullptr);
+    EXPECT_TRUE(brep->IsValid());
+    // Still the same surface: samples of each converted patch lie on it.
+    double worst = 0.0;
+    for (int f = 0; f < brep->FaceCount(); ++f) {
+        const ON_Surface* s = brep->Face(f)->SurfaceOf();
+        ASSERT_NE(s, nullptr);
+        for (int i = 0; i <= 3; ++i) {
+            const ON_3dPoint p = s->PointAt(s->Domain(0).ParameterAt(i / 3.0), s->Domain(1).ParameterAt(0.5));
+            double best = 1e300;
+            for (int k = 0; k <= 4000; ++k) best = std::min(best, p.DistanceTo(surface.PointAt(p.x / 100.0, k / 4000.0)));
+            worst = std::max(worst, best);
+        }
+    }
+    EXPECT_LT(worst, 1e-3);
+    ASSERT_TRUE(zh::RunMacro("!_Undo\n"));
+    EXPECT_TRUE(orvane_test::ObjectBytes(*Doc()) == start) << "one undo gives every object back";
+}
+
+}  // namespace
