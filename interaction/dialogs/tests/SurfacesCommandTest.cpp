@@ -409,6 +409,23 @@ TEST_F(SurfacesCommandTest, TheExtrapolationDialogBuildsItsControlNetArrayAndSel
     EXPECT_EQ(prototype->GetName(), HevKrString("Mesh"));
     EXPECT_EQ(prototype->GetParent(), nullptr);
     EXPECT_DOUBLE_EQ(prototype->GetExtrapolationLimit(), 10.0);
+    // The bound settings and attributes, as the dialog's listing names them;
+    // the snapping, explicit symmetry, no-scale, overcrowning and
+    // pre-highlight bindings stay empty.
+    std::set<std::string> bound;
+    auto note = [&bound](const HevKrWString& name) {
+        if (name.GetLength() > 0) bound.insert(HevKrString(name).GetData());
+    };
+    for (int i = 0; i < 8; ++i) note(prototype->GetSettingName(i));
+    for (int i = 0; i < HevKrUI3DMeshTool::kAttributeCount; ++i) note(prototype->GetAttributeName(i));
+    const std::set<std::string> listed = {
+        "MeshAttenuation", "MeshAttenuationVal", "MeshStatic", "MeshStaticVal", "MeshStaticDirXYZN", "MeshSymmetry",
+        "MeshSymmetryPlane", "MeshCoorModelMode", "FixAreaVisible", "ExtrapolVisible", "ExtrapolationType",
+        "MeshAlignMode", "MeshAlignOptionBlend", "MeshAlignOptionIntersect", "MeshDiscrete", "MeshMarkerSymbol",
+        "MeshRotateMode", "ImplicitFixOnPlane", "EdgeModeling", "EdgeModelingSmoothingFactor",
+        "EdgeModelingMaxDistance", "EdgeModelingExtrapolFactor", "MeshEdgeCondition", "MeshVisible"};
+    for (const std::string& name : listed) EXPECT_EQ(bound.count(name), 1u) << name;
+    for (const std::string& name : bound) EXPECT_EQ(listed.count(name), 1u) << "not listed: " << name;
     HevKrRefPtr<HevKrUIBase> clone;
     prototype->Clone(clone);
     auto* item = dynamic_cast<HevKrUI3DMeshTool*>(clone.Get());
