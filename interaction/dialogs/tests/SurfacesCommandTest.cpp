@@ -1030,3 +1030,52 @@ TEST_F(SurfacesCommandTest, AFreeformConversionOkWritesIntoThePickedObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// OK on an extrapolation in the free-form mode over two plain surfaces:
+// only the first takes the extrapolated surface, the second stays as it
+// was, and no result object stays beside them.
+TEST_F(SurfacesCommandTest, AFreeformExtrapolationWritesOnlyIntoItsFirstInput) {
+    CRhinoObject* first = AddPlane(500, 0);
+    CRhinoObject* second = AddPlane(510, 0);
+    const ON_UUID firstId = first->ModelObjectId();
+    const ON_UUID secondId = second->ModelObjectId();
+    const ON_BoundingBox firstBox = ON_Brep::Cast(first->Geometry())->BoundingBox();
+    const std::map<std::string, std::string> start = orvane_test::ObjectBytes(*Doc());
+    const std::shared_ptr<HevKrUiDlgFactory> none;
+    m_command = StartNamed(u"Extrapolation", [none] {
+        return HevKrRefPtr<HevKrCommand>(HevKrMakeRef<RynExtrapolationCmd>(none).Get());
+    });
+    ASSERT_TRUE(m_command);
+    m_dialog = DialogOf(m_command);
+    ASSERT_NE(m_dialog, nullptr);
+    m_window = WindowOf(m_dialog);
+    m_group = m_dialog->GetGroup();
+    // The dialog opens free-form results as features; the free-form mode
+    // is set again afterwards, as the trim's tests do.
+    m_group->SetInt(SfW(u"CreateFeature"), 2);
+    m_command->GetParameterList()->SetInt(SfW(u"CreateFeature"), 2);
+    Pick(u"InputSurface", first, ON_3dPoint(505, 5, 0));
+    Pick(u"InputSurface", second, ON_3dPoint(515, 5, 0));
+    Press("set", "FactorMaxU", "1.5");
+    ASSERT_TRUE(m_command->RemovesInput());
+    Press("dialog", "OK");
+    EXPECT_FALSE(Running());
+    const std::map<std::string, std::string> after = orvane_test::ObjectBytes(*Doc());
+    EXPECT_EQ(after.size(), start.size()) << "no result object beside the inputs";
+    const CRhinoObject* firstNow = Live(*Doc(), firstId);
+    const CRhinoObject* secondNow = Live(*Doc(), secondId);
+    ASSERT_NE(firstNow, nullptr);
+    ASSERT_NE(secondNow, nullptr);
+    const ON_BoundingBox grown = ON_Brep::Cast(firstNow->Geometry())->BoundingBox();
+    EXPECT_GT(grown.Diagonal().Length(), firstBox.Diagonal().Length() + 1e-6) << "the first input is extrapolated";
+    const ON_BoundingBox secondBox = ON_Brep::Cast(secondNow->Geometry())->BoundingBox();
+    EXPECT_NEAR(secondBox.m_min.x, 510.0, 1e-9);
+    EXPECT_NEAR(secondBox.m_max.x, 520.0, 1e-9);
+    EXPECT_NEAR(secondBox.m_max.y, 10.0, 1e-9) << "the second input stays as it was";
+    ASSERT_TRUE(zh::RunMacro("!_Undo\n"));
+    EXPECT_TRUE(orvane_test::ObjectBytes(*Doc()) == start) << "one undo gives every object back";
+}
+
+}  // namespace
