@@ -46,6 +46,10 @@
 #include "interaction/dialogs/RynPlaneCreationCmd.h"
 #include "interaction/dialogs/RynDistanceCmd.h"
 #include "interaction/dialogs/RynBoundaryCmd.h"
+#include "interaction/dialogs/RynOffsetCmd.h"
+#include "interaction/dialogs/RynConvertCmd.h"
+#include "interaction/dialogs/RynIsoCurveCmd.h"
+#include "interaction/dialogs/RynFilletCurveCmd.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "interaction/dialogs/RynTransformationCmd.h"
@@ -149,6 +153,10 @@ std::vector<std::u16string> ZorRegisterToolCommands() {
     offer(u"Boundary", MakerOf<RynBoundaryCmd>(u"Boundary"));
     offer(u"Transformation", MakerOf<RynTransformationCmd>(u"Transformation"));
     offer(u"Morphing", MakerOf<RynMorphingCmd>(u"Morphing"));
+    offer(u"Offset", MakerOf<RynOffsetCmd>(u"Offset"));
+    offer(u"Convert", MakerOf<RynConvertCmd>(u"Convert"));
+    offer(u"IsoCurve", MakerOf<RynIsoCurveCmd>(u"IsoCurve"));
+    offer(u"FilletCurve", MakerOf<RynFilletCurveCmd>(u"FilletCurve"));
     return offered;
 }
 

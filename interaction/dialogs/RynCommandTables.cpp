@@ -59,6 +59,10 @@ const char* const kBuiltCommands[] = {
     "RynBoundaryCmd",
     "RynTransformationCmd",
     "RynMorphingCmd",
+    "RynOffsetCmd",
+    "RynConvertCmd",
+    "RynIsoCurveCmd",
+    "RynFilletCurveCmd",
 };
 const char* const kBuiltDialogs[] = {
     "RynFilletDlg",
@@ -112,6 +116,10 @@ const char* const kBuiltDialogs[] = {
     "RynBoundaryDlg",
     "RynTransformationDlg",
     "RynMorphingDlg",
+    "RynOffsetDlg",
+    "RynConvertDlg",
+    "RynIsoCurveDlg",
+    "RynFilletCurveDlg",
 };
 
 }  // namespace

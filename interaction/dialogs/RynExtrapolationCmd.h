@@ -4,18 +4,22 @@
 // extrapolation's operator, or asks the installed feature creator for a
 // new operator of the type "HevKrXExtrapolation", titles itself and
 // creates its dialog definition `RynExtrapolationDlg`, which runs on the
-// dialog window the factory gives (the headless one without Qt). Until the
-// control-net tool comes, the dialog has no tools of its own, and the
-// result is kept as a feature beside its hidden inputs.
+// dialog window the factory gives (the headless one without Qt). Its
+// builder makes the control-net array, one control-net tool per surface,
+// and the surface selection tool.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrUIDialogModel.h"
 
+class HevKrUIBase;
 class HevKrUiDlgFactory;
+class HevKrUI3DMeshArray;
+class HevKrUI3DSelectionTool;
 class RynUIExtrapolationCtrl;
 
 class RynExtrapolationCmd : public HevKrCommand {
@@ -25,6 +29,13 @@ class RynExtrapolationCmd : public HevKrCommand {
 
     // "HevKrXExtrapolation" into both outputs; true.
     bool GetFeatureTypeNames(HevKrWString& typeName, std::string& messageKey) override;
+    // Free-form creation over surfaces that are no feature's result; false
+    // for an operator of another kind.
+    bool RemovesInput() const override;
+    // The first picked surface takes the extrapolated surface and the
+    // temporary result object goes; false, with nothing changed, without an
+    // extrapolation operator, the feature, its representation or its result.
+    bool ReplaceInputObjects(bool beginUndo, bool endUndo) override;
 };
 
 class RynExtrapolationDlg : public HevKrUIDialogModel {
@@ -36,7 +47,15 @@ class RynExtrapolationDlg : public HevKrUIDialogModel {
 
     RynUIExtrapolationCtrl* GetExtrapolationController() const;
     bool HasQtDialog() const { return m_hasQtDialog; }
+    // The control-net tools' limit of how far a net may be extrapolated.
+    static constexpr double kExtrapolationLimit = 10.0;
+    HevKrUI3DMeshArray* GetControlNetArray() const;
+    HevKrUI3DSelectionTool* GetSelectionTool() const;
 
 private:
+    void BuildTools(const std::string& messageTable);
+
     bool m_hasQtDialog = false;
+    // The selection tool and the control-net array, in the order made.
+    std::vector<HevKrRefPtr<HevKrUIBase>> m_cells;
 };

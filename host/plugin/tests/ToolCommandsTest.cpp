@@ -58,6 +58,10 @@
 #include "interaction/dialogs/RynPlaneCreationCmd.h"
 #include "interaction/dialogs/RynDistanceCmd.h"
 #include "interaction/dialogs/RynBoundaryCmd.h"
+#include "interaction/dialogs/RynOffsetCmd.h"
+#include "interaction/dialogs/RynConvertCmd.h"
+#include "interaction/dialogs/RynIsoCurveCmd.h"
+#include "interaction/dialogs/RynFilletCurveCmd.h"
 #include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -120,6 +124,10 @@ const char16_t* const kToolNames[] = {
     u"Boundary",
     u"Transformation",
     u"Morphing",
+    u"Offset",
+    u"Convert",
+    u"IsoCurve",
+    u"FilletCurve",
 };
 
 class ToolCommandsTest : public CommandTest::CommandFixture {
@@ -196,6 +204,10 @@ TEST_F(ToolCommandsTest, TheBuiltToolsStartTheirCommandObjects) {
         {u"Boundary", [](const HevKrCommand* c) { return HevKrIsA<RynBoundaryCmd>(c); }},
         {u"Transformation", [](const HevKrCommand* c) { return HevKrIsA<RynTransformationCmd>(c); }},
         {u"Morphing", [](const HevKrCommand* c) { return HevKrIsA<RynMorphingCmd>(c); }},
+        {u"Offset", [](const HevKrCommand* c) { return HevKrIsA<RynOffsetCmd>(c); }},
+        {u"Convert", [](const HevKrCommand* c) { return HevKrIsA<RynConvertCmd>(c); }},
+        {u"IsoCurve", [](const HevKrCommand* c) { return HevKrIsA<RynIsoCurveCmd>(c); }},
+        {u"FilletCurve", [](const HevKrCommand* c) { return HevKrIsA<RynFilletCurveCmd>(c); }},
     };
     for (const auto& tool : tools) {
         ASSERT_TRUE(ZorLaunchTool(tool.name, HevKrWString(u"label"), nullptr));
@@ -285,6 +297,10 @@ TEST_F(ToolCommandsTest, TheHostCommandsOfTheBuiltToolsStartTheirCommands) {
         {u"ZorTransformation", u"Transformation",
          [](const HevKrCommand* c) { return HevKrIsA<RynTransformationCmd>(c); }},
         {u"ZorMorphing", u"Morphing", [](const HevKrCommand* c) { return HevKrIsA<RynMorphingCmd>(c); }},
+        {u"ZorOffset", u"Offset", [](const HevKrCommand* c) { return HevKrIsA<RynOffsetCmd>(c); }},
+        {u"ZorConvert", u"Convert", [](const HevKrCommand* c) { return HevKrIsA<RynConvertCmd>(c); }},
+        {u"ZorIsoCurve", u"IsoCurve", [](const HevKrCommand* c) { return HevKrIsA<RynIsoCurveCmd>(c); }},
+        {u"ZorFilletCurve", u"FilletCurve", [](const HevKrCommand* c) { return HevKrIsA<RynFilletCurveCmd>(c); }},
     };
     for (const auto& c : commands) {
         zh::App::ClearPrintedTexts();

@@ -362,6 +362,10 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynBoundaryCmd",
                   "RynTransformationCmd",
                   "RynMorphingCmd",
+                  "RynOffsetCmd",
+                  "RynConvertCmd",
+                  "RynIsoCurveCmd",
+                  "RynFilletCurveCmd",
                                      }));
     std::set<std::string> dialogs;
     for (const RynDialogDefinitionRow& row : RynDialogDefinitionTable()) {
@@ -421,6 +425,10 @@ TEST(CommandTables, OnlyTheRowsOfBuiltCommandsAreAvailable) {
                   "RynBoundaryDlg",
                   "RynTransformationDlg",
                   "RynMorphingDlg",
+                  "RynOffsetDlg",
+                  "RynConvertDlg",
+                  "RynIsoCurveDlg",
+                  "RynFilletCurveDlg",
                                      }));
 }
 
