@@ -38,6 +38,8 @@ RynIsoCurveDlg::RynIsoCurveDlg(const std::string& name, const std::string& messa
     // at it; the controller shows both once a surface is picked.
     auto position = HevKrMakeRef<HevKrUI3DPlaneTool>(nullptr, HevKrString("Position"), HevKrWString(u"Position"), 1.0,
                                                      false, false, false, true, 0, 0);
+    // Only a place on the surface: no turning, no move off it.
+    position->SetGumballMode(false);
     auto switchUV = HevKrMakeRef<HevKrUI3DActionTool>(HevKrString("SwitchUV"), HevKrWString(u"SwitchUV"),
                                                       HevKrWString(u"Position"), HevKrWString(),
                                                       HevKrString(messageTable.c_str()), false, true, 10.0, true);

@@ -138,12 +138,12 @@ public:
                 if (shown != nullptr) shown->close();
             }
         }
-        // Typed on the command line, a tool without its command object
-        // answers failure (3) with its message.
+        // Typed on the command line, a tool starts its command object: every
+        // tool of the table has one now, so none answers "not available yet".
         CommandResults results;
         results.Register();
         host.Window()->Commands()->Submit("ZorConvert");
-        report.Check(results.name == u"ZorConvert" && results.result == CRhinoCommand::failure,
+        report.Check(results.name == u"ZorConvert" && results.result == CRhinoCommand::success,
               "typed ZorConvert answered " + std::to_string(results.result));
         results.UnRegister();
         host.Shutdown();

@@ -177,15 +177,16 @@ TEST(OrvanePlugInProcess, LoadsWithoutAUsableSettingsOrTraceFolder)
     }
 }
 
-TEST(OrvanePlugInProcess, TypedToolWithoutItsCommandObjectAnswersNotAvailableYet)
+TEST(OrvanePlugInProcess, TypedToolStartsItsCommandObject)
 {
+    // Every tool of the command table has its command object now: a typed
+    // tool starts it (its prompt), and nothing says "not available yet".
     QTemporaryDir dir;
     const QString script = WriteScript(dir, "convert.txt", "!ZorConvert\n");
     const zhtest::RunResult r = zhtest::RunZorhost({"--script", script, "--exit-after-script"});
     ASSERT_TRUE(r.finished);
-    EXPECT_TRUE(r.out.contains("Convert: not available yet")) << r.out.toStdString() << r.err.toStdString();
-    // Said once, and nothing else ran in its place.
-    EXPECT_EQ(r.out.count("not available yet"), 1) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("Command: !ZorConvert")) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("not available yet")) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains("Unknown command")) << r.out.toStdString();
 }
 

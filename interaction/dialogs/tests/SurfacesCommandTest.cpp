@@ -50,6 +50,7 @@
 #include "interaction/tools/HevKrUI3DPlaneTool.h"
 #include "interaction/tools/HevKrUI3DSelectionTool.h"
 #include "interaction/tools/HevKrUI3DTensionTool.h"
+#include "model/parameters/HevKrParArray.h"
 #include "model/document/HevKrFeatureCreator.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrFeatureDefinition.h"
