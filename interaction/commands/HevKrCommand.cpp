@@ -808,6 +808,7 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
             undoOpen = false;
         }
         if (result && removes) {
+            m_replacingInputs = true;
             if (event.actionKind == 0) {
                 trimPending = true;
                 document->BeginUndoRecord(HevKrWString(u"Modify Input"), false);
@@ -833,6 +834,7 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
         }
         document->EndUndoRecord();
     }
+    m_replacingInputs = false;
     return result;
 }
 
@@ -908,9 +910,13 @@ void HevKrCommand::End(bool cancelled) {
         return;
     }
     HevKrRefPtr<HevKrCommand> held(this);
+    if (m_ended) {
+        return;
+    }
     if (DeferEndWhileSelecting(cancelled)) {
         return;
     }
+    m_ended = true;
     if (HevKrCommandStack* stack = HevKrCommandStack::Instance()) {
         stack->SetTopCancelled(cancelled);
     }
@@ -1350,8 +1356,17 @@ void HevKrCommand::OnObjectsChanged(HevKrEvent& event) {
                 rep->SetResultInfo(record.GetNew());
             }
         }
-        if (!replacement) {
+        if (!replacement || m_replacingInputs) {
             continue;
+        }
+        // Another feature's result, rebuilt by the feature manager while this
+        // command built (its inputs had changed): the system's own update,
+        // not a change from outside that would end this command.
+        if (!change.IsUndoOrRedo() && record.GetNew() && record.GetOld()) {
+            HevKrFeatureDefinition* owner = HevKrFeatureManager::Instance().FindFeature(record.GetNew().Get());
+            if (owner != nullptr && owner != m_editedDefinition.Get()) {
+                continue;
+            }
         }
         const int a = SerialOf(record.GetOld());
         const int b = SerialOf(record.GetNew());

@@ -232,6 +232,13 @@ protected:
     HevKrWString m_title;
     int m_creationMode = 4;
     bool m_endPending = false;
+    // Set once the command has ended: an end queued before (an object the
+    // command changed itself, seen as a change from outside) must not end
+    // the command that runs by then.
+    bool m_ended = false;
+    // While OK writes the result into the inputs: those replacements are the
+    // command's own, not a change from outside that would end it.
+    bool m_replacingInputs = false;
 
 private:
     void Resume();
