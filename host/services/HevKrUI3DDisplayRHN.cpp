@@ -126,7 +126,8 @@ bool HevKrUI3DContRepRHN::Pick(int category, const Krx3DLine& pickLine, double t
     const Pass passes[] = {{points, 0, {kUI3DKindPoint, kUI3DKindPointLine}, 0.0},
                            {arrows, 2, {kUI3DKindArrow, -1}, 100.0},
                            {arcs, 3, {kUI3DKindArc, -1}, 100.0},
-                           {lines, 4, {kUI3DKindLine, kUI3DKindWorkPlane}, 500.0}};
+                           {lines, 4, {kUI3DKindLine, kUI3DKindWorkPlane}, 500.0},
+                           {lines, 4, {kUI3DKindRuler, -1}, 500.0}};
     for (const Pass& pass : passes) {
         for (size_t i = 0; i < m_items.size() && !hit; ++i) {
             HevKrUI3DBaseObjectRHN* item = m_items[i].get();
