@@ -8,10 +8,8 @@
 //   100 and 1,000 clones in one element array (each commit reaches every
 //   clone);
 // - the light tool's sphere handle turning host light 0 of the active view;
-// - the ruler's measuring handle, showing its measurement at every step; its
-//   drawing takes no cursor (it is grabbed through the 3D cursor, which no
-//   handle holds yet), so its steps come from its host side directly and the
-//   pick is timed at the ruler's origin.
+// - the ruler's measuring handle grabbed on its Z ruler's line (as the view
+//   drew it), showing its measurement at every step.
 // Goals: a drag step at most 3 times the pick and under 1 ms; the flange
 // tool's drag growing linearly with its clones.
 //
@@ -366,20 +364,11 @@ struct RulerScene : ToolScene {
         tool->SetCoorMode(1);
         tool->SetPosition(Krx3DPoint(3, 3, 0));
         tool->HighlightHandles(true);
+        // The rulers take the cursor where the view drew them.
         Frame();
-        // The measuring handle draws the rulers only, which take no cursor
-        // (it is grabbed through the 3D cursor, which no handle holds yet):
-        // its drag steps come from its host side directly, the frame moved
-        // as the host's manipulator would move it. The pick is timed at the
-        // pixel of the ruler's origin.
         measuring = tool->GetRulerHandle();
-        host = dynamic_cast<HevKrUI3DHandleHostImpl*>(measuring->GetHost());
-        double sx = 0, sy = 0;
-        Screen(Krx3DPoint(3, 3, 0), sx, sy);
-        x = static_cast<int>(std::lround(sx));
-        y = static_cast<int>(std::lround(sy));
-        zh::RunMacro(host_test::LeftMouseItem("move", x, y), "aim");
-        aimed = host != nullptr;
+        // On the Z ruler, away from the position handle at the origin.
+        aimed = AimAround([this] { return Hovered(measuring); }, Krx3DPoint(3, 3, 1.5), 8);
     }
     // The drawables of the measuring handle's drawing: 3 rulers, and 8 more
     // while a measurement shows.
@@ -396,32 +385,24 @@ struct RulerScene : ToolScene {
     }
     HevKrRefPtr<HevKrUI3DRulerTool> tool;
     HevKrUI3DRulerHandle* measuring = nullptr;
-    HevKrUI3DHandleHostImpl* host = nullptr;
     bool aimed = false;
 };
 
 void BM_RulerDragStep(benchmark::State& state) {
     RulerScene scene;
     if (!scene.aimed) {
-        state.SkipWithError("the ruler's measuring handle has no host side");
+        state.SkipWithError("the ruler's line was not found under the cursor");
         return;
     }
-    HevKrUI3DHandleImpl* impl = scene.host->GetImpl();
-    Krx3DAxis frame;
-    scene.host->GetAxis(frame);
-    const Krx3DPoint start(0.0, 0.0, 0.0);
-    impl->BeginEdit(start, start);
+    zh::RunMacro(host_test::LeftMouseItem("down", scene.x, scene.y), "press");
     int k = 0;
-    bool measured = true;
     for (auto _ : state) {
         ++k;
-        const Krx3DPoint p(k % 2 == 0 ? 1.0 : 1.5, 2.0, 0.5);
-        frame.SetOrigin(p);
-        scene.host->SetAxis(frame);
-        impl->Drag(start, p);
+        const int f = k % 2 == 0 ? 3 : 5;
+        zh::RunMacro(host_test::LeftMouseItem("move", scene.x + 2 * f, scene.y - 2 * f), "step");
     }
-    measured = scene.DrawableCount() == 3 + 8;
-    impl->EndEdit(start, start);
+    const bool measured = scene.DrawableCount() == 3 + 8;
+    zh::RunMacro(host_test::LeftMouseItem("up", scene.x + 6, scene.y - 6), "release");
     if (!measured) {
         state.SkipWithError("the drag showed no measurement");
     }
@@ -430,7 +411,12 @@ BENCHMARK(BM_RulerDragStep)->Unit(benchmark::kMicrosecond);
 
 void BM_RulerViewPick(benchmark::State& state) {
     RulerScene scene;
-    PickSteps(state, scene, 2, -2);
+    if (!scene.aimed) {
+        state.SkipWithError("the ruler's line was not found under the cursor");
+        return;
+    }
+    // Along the Z ruler's line.
+    PickSteps(state, scene, 0, -2);
 }
 BENCHMARK(BM_RulerViewPick)->Unit(benchmark::kMicrosecond);
 

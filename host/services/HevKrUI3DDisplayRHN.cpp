@@ -122,11 +122,18 @@ bool HevKrUI3DContRepRHN::Pick(int category, const Krx3DLine& pickLine, double t
         int category;
         int kinds[2];  // -1: none
         double factor;  // score = 2 t + factor d; 0: the distance itself
+        // Inner containers are asked for the pass's category (they run all
+        // its passes); the rulers' pass comes after the lines' in the same
+        // category, so it leaves them out.
+        bool inner;
     };
-    const Pass passes[] = {{points, 0, {kUI3DKindPoint, kUI3DKindPointLine}, 0.0},
-                           {arrows, 2, {kUI3DKindArrow, -1}, 100.0},
-                           {arcs, 3, {kUI3DKindArc, -1}, 100.0},
-                           {lines, 4, {kUI3DKindLine, kUI3DKindWorkPlane}, 500.0}};
+    // A ruler's main line comes after the lines (a measurement's lines lie
+    // along it).
+    const Pass passes[] = {{points, 0, {kUI3DKindPoint, kUI3DKindPointLine}, 0.0, true},
+                           {arrows, 2, {kUI3DKindArrow, -1}, 100.0, true},
+                           {arcs, 3, {kUI3DKindArc, -1}, 100.0, true},
+                           {lines, 4, {kUI3DKindLine, kUI3DKindWorkPlane}, 500.0, true},
+                           {lines, 4, {kUI3DKindRuler, -1}, 500.0, false}};
     for (const Pass& pass : passes) {
         for (size_t i = 0; i < m_items.size() && !hit; ++i) {
             HevKrUI3DBaseObjectRHN* item = m_items[i].get();
@@ -134,7 +141,9 @@ bool HevKrUI3DContRepRHN::Pick(int category, const Krx3DLine& pickLine, double t
                 continue;
             }
             if (itemKinds[i] == kUI3DKindContainer) {
-                hit = static_cast<HevKrUI3DContRepRHN*>(item)->Pick(pass.category, pickLine, t, closest, s);
+                if (pass.inner) {
+                    hit = static_cast<HevKrUI3DContRepRHN*>(item)->Pick(pass.category, pickLine, t, closest, s);
+                }
                 continue;
             }
             if (itemKinds[i] < 0 || (itemKinds[i] != pass.kinds[0] && itemKinds[i] != pass.kinds[1])) {

@@ -440,7 +440,15 @@ const char* HevKrUI3DFixedRulerRHN::LabelFormat(double w) {
     return "%2.5lf";
 }
 
+double HevKrUI3DFixedRulerRHN::PickDistance(const Krx3DLine& pickLine, Krx3DPoint& closest) {
+    if (!drawn) {
+        return kUI3DNoPick;
+    }
+    return HevKrUI3DSegmentDistance(pickLine, lastStart, lastEnd, closest);
+}
+
 void HevKrUI3DFixedRulerRHN::Draw(CRhinoDisplayPipeline& pipeline) {
+    drawn = false;  // a ruler the view does not show cannot be grabbed
     const ON_Viewport& vp = pipeline.VP();
     const double c = 7.0 * TwoPixelSize(vp);
     Krx3DVector cx, cy, cz;
@@ -466,7 +474,10 @@ void HevKrUI3DFixedRulerRHN::Draw(CRhinoDisplayPipeline& pipeline) {
     }
     const double s = SpacingFor(c);
     const ON_Color color = m_source ? ToColor(m_source->GetDisplayColor()) : ON_Color();
-    pipeline.DrawLine(On(origin + a * (1000.0 * c)), On(origin - a * (1000.0 * c)), color, 1);
+    lastStart = origin + a * (1000.0 * c);
+    lastEnd = origin - a * (1000.0 * c);
+    drawn = true;
+    pipeline.DrawLine(On(lastStart), On(lastEnd), color, 1);
     for (int side = 0; side < 2; ++side) {
         const double sign = side == 0 ? 1.0 : -1.0;
         for (int i = 0; i < tickCount; ++i) {

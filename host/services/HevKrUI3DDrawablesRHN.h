@@ -117,6 +117,9 @@ public:
     HevKrUI3DFixedRulerRHN(const Krx3DPoint& origin, int selector);
     void SetDirection(const Krx3DPoint& origin, const Krx3DVector& direction);
     void SetScreenAxis(const Krx3DPoint& origin, int selector);
+    // The ruler's line as last drawn: the user grabs the ruler's measuring
+    // handle there. Nothing before the first frame.
+    double PickDistance(const Krx3DLine& pickLine, Krx3DPoint& closest) override;
     void Draw(CRhinoDisplayPipeline& pipeline);
     // The tick spacing for the two-pixel size c = 7 u.
     static double SpacingFor(double c);
@@ -133,6 +136,8 @@ public:
     double alignTolerance = 0.8726646259971648;
     int tickCount = 401;
     bool screenMode = false;
+    bool drawn = false;
+    Krx3DPoint lastStart, lastEnd;
 };
 
 class HevKrUI3DFixedPointTxtLineRHN : public HevKrUI3DBaseObjectRHN {

@@ -37,6 +37,12 @@ HevKrUI3DRulerHandleRep::HevKrUI3DRulerHandleRep(HevKrUI3DToolCont* toolContaine
 HevKrUI3DRulerHandleRep::~HevKrUI3DRulerHandleRep() = default;
 
 HevKrWString HevKrUI3DRulerHandleRep::FormatLength(double value) {
+    // A coordinate that rounds to nothing is shown without a sign: a point
+    // measured in the plane of two axes reads " 0.00mm" on the third, not
+    // "-0.00mm" from the rounding of its projection.
+    if (std::fabs(value) < 0.005) {
+        value = 0.0;
+    }
     return HevKrWString(HevKrFormatC("%5.2fmm", value).c_str());
 }
 

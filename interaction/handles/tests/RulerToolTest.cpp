@@ -158,7 +158,8 @@ TEST_F(RulerTool, ModelModeLabelsTheDistanceAndTheCoordinatesWithTheirSigns) {
         EXPECT_LT(RulerGap(Line(3 + i)->start, Krx3DPoint(0, 0, 0)), 1e-12);
         EXPECT_LT(RulerGap(Line(3 + i)->end, ends[i]), 1e-12) << i;
     }
-    // Signs, the origin itself, and numbers wider than five characters.
+    // Signs, the origin itself, numbers wider than five characters and
+    // near-zero coordinates.
     struct Case {
         Krx3DPoint point;
         std::vector<std::string> texts;
@@ -167,6 +168,8 @@ TEST_F(RulerTool, ModelModeLabelsTheDistanceAndTheCoordinatesWithTheirSigns) {
         {Krx3DPoint(-12.5, 0, 0), {"12.50mm", "-12.50mm", " 0.00mm", " 0.00mm"}},
         {Krx3DPoint(0, 0, 0), {" 0.00mm", " 0.00mm", " 0.00mm", " 0.00mm"}},
         {Krx3DPoint(1e9, 0, -1e9), {"1414213562.37mm", "1000000000.00mm", " 0.00mm", "-1000000000.00mm"}},
+        // What rounds to nothing has no sign; what rounds to a hundredth keeps it.
+        {Krx3DPoint(-1e-12, -0.0049, -0.006), {" 0.01mm", " 0.00mm", " 0.00mm", "-0.01mm"}},
     };
     for (const Case& c : cases) {
         tool->UpdateMeasure(c.point, 2);
