@@ -383,6 +383,13 @@ int RynCrvOffsetOperator::Execute(int mode) {
     m_flange->SetApproximation(order, 0, tolerance, 0.001, 0, 0.1, 0.00872664626, 0.0872664626, 1, 0, 0, true);
     m_flange->SetFlangeParameters(tolerance, tolerance, flangeLawType, lawFlag, normal, origin, true, 1, 0, 0, 0, 0, 0,
                                   0, 1, false, 0.6, true);
+    // The offset is the flange's free edge, so that edge must keep to the
+    // law's lengths within the fit tolerance. The flange's normal smoothing
+    // (on unless switched off) evens out the flange's direction by smoothing
+    // the free row in one solve, unchecked against the tolerance: on a
+    // circle it pushes the edge out by about 2.3 % of its radius between
+    // the sections.
+    m_flange->SetNormalSmoothingFactor(0.0);
     HevKrRefPtr<HevKrTopObject> flange;
     m_flange->Run(flange);
     if (auto* flangeBody = dynamic_cast<HevKrTopBody*>(flange.Get())) {

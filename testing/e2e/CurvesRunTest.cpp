@@ -8,13 +8,13 @@
 // the feature manager directly. The run is a child process: the plug-in
 // loads once per process.
 //
-// Measured apart from the features' code, on 200 samples of each result
-// curve over its own domain: the distance to the z axis (or the ring's
-// axis) and the height, against the closed forms: the foot circle of the
-// post (radius 20 at z = 0), its offset on the floor (radius 30, after the
-// edit 35) and the ring's circle (radius 10 at z = 0), each within the
-// feature's fit tolerance (the offset within the bound its flange keeps for
-// now, see below). Every object's bytes around each undo and redo,
+// Measured apart from the features' code, over each result curve where it
+// strays most (2000 samples over its own domain, the worst refined by golden
+// section): the distance to the z axis (or the ring's axis) and the height,
+// against the closed forms: the foot circle of the post (radius 20 at
+// z = 0), its offset on the floor (radius 30, after the edit 35) and the
+// ring's circle (radius 10 at z = 0), each within the feature's fit
+// tolerance. Every object's bytes around each undo and redo,
 // one undo step per command and per edit; after the reopen the three
 // features come back through the plug-in's feature creator with their
 // values, and each result passes IsValid.
@@ -54,39 +54,83 @@ using orvane_e2e::E2ePlay;
 using orvane_e2e::E2eReport;
 
 // The circle a result must be: centre (cx, cy, z), radius r; the tolerance
-// its fit keeps.
+// its fit keeps, or the name of the feature's parameter that holds it.
 struct CvrCircle {
     double cx, cy, z, r, tolerance;
+    const char16_t* toleranceParameter = nullptr;
 };
 
-// The samples of the result's curve (or of every edge of a wire body).
-std::vector<ON_3dPoint> CvrSamples(const CRhinoObject* o)
+// The curves of the result (its curve, or every edge of a wire body).
+std::vector<const ON_Curve*> CvrCurves(const CRhinoObject* o)
 {
-    std::vector<ON_3dPoint> out;
-    if (!o || !o->Geometry()) return out;
     std::vector<const ON_Curve*> curves;
+    if (!o || !o->Geometry()) return curves;
     if (const ON_Curve* c = ON_Curve::Cast(o->Geometry())) curves.push_back(c);
     if (const ON_Brep* b = ON_Brep::Cast(o->Geometry())) {
         for (int e = 0; e < b->m_E.Count(); ++e) {
             if (const ON_Curve* c = b->m_E[e].EdgeCurveOf()) curves.push_back(c);
         }
     }
+    return curves;
+}
+
+constexpr int kCvrSamples = 2000;
+
+// The samples of the curves over their own domains.
+std::vector<ON_3dPoint> CvrSamples(const std::vector<const ON_Curve*>& curves)
+{
+    std::vector<ON_3dPoint> out;
     for (const ON_Curve* c : curves) {
         const ON_Interval d = c->Domain();
-        for (int i = 0; i < 200; ++i) out.push_back(c->PointAt(d.ParameterAt(i / 199.0)));
+        for (int i = 0; i <= kCvrSamples; ++i) out.push_back(c->PointAt(d.ParameterAt(double(i) / kCvrSamples)));
     }
     return out;
 }
 
-// The farthest any sample lies from the circle (radially and in height);
-// a huge figure without samples.
-double CvrFarthest(const std::vector<ON_3dPoint>& samples, const CvrCircle& circle)
+// How far a point lies from the circle (radially and in height).
+double CvrOff(const ON_3dPoint& p, const CvrCircle& circle)
 {
-    if (samples.empty()) return 1e300;
-    double worst = 0.0;
-    for (const ON_3dPoint& p : samples) {
-        const double radial = std::hypot(p.x - circle.cx, p.y - circle.cy) - circle.r;
-        worst = std::max(worst, std::hypot(radial, p.z - circle.z));
+    const double radial = std::hypot(p.x - circle.cx, p.y - circle.cy) - circle.r;
+    return std::hypot(radial, p.z - circle.z);
+}
+
+// The farthest any point of the curves lies from the circle, where it is
+// farthest: the largest of a dense grid on each curve, refined by golden
+// section between its neighbours; the point goes out. A huge figure without
+// curves.
+double CvrFarthest(const std::vector<const ON_Curve*>& curves, const CvrCircle& circle, ON_3dPoint& where)
+{
+    double worst = curves.empty() ? 1e300 : 0.0;
+    for (const ON_Curve* c : curves) {
+        const ON_Interval d = c->Domain();
+        auto off = [&](double s) { return CvrOff(c->PointAt(d.ParameterAt(s)), circle); };
+        int at = 0;
+        double high = -1.0;
+        for (int i = 0; i <= kCvrSamples; ++i) {
+            const double value = off(double(i) / kCvrSamples);
+            if (value > high) {
+                high = value;
+                at = i;
+            }
+        }
+        double lo = double(std::max(at - 1, 0)) / kCvrSamples, hi = double(std::min(at + 1, kCvrSamples)) / kCvrSamples;
+        const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+        double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+        double f1 = off(x1), f2 = off(x2);
+        for (int k = 0; k < 60; ++k) {
+            if (f1 > f2) {
+                hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = off(x1);
+            } else {
+                lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = off(x2);
+            }
+        }
+        double s = double(at) / kCvrSamples;
+        if (f1 > high) high = f1, s = x1;
+        if (f2 > high) high = f2, s = x2;
+        if (high > worst) {
+            worst = high;
+            where = c->PointAt(d.ParameterAt(s));
+        }
     }
     return worst;
 }
@@ -101,8 +145,16 @@ HevKrFeatureDefinition* CvrCheckCircle(const std::string& what, const CvrCircle&
     if (!d) return nullptr;
     const CRhinoObject* o = orvane_e2e::E2eResultObject(d);
     report.Check(o && o->Geometry() && o->Geometry()->IsValid(), when + ": the " + what + " has no valid result");
-    const std::vector<ON_3dPoint> samples = CvrSamples(o);
-    const double farthest = CvrFarthest(samples, circle);
+    double tolerance = circle.tolerance;
+    if (circle.toleranceParameter != nullptr) {
+        tolerance = d->GetParameterList()->GetDouble(HevKrWString(circle.toleranceParameter));
+        report.Check(tolerance > 0.0 && tolerance < 0.1 * circle.r,
+                     when + ": the " + what + "'s fit tolerance is " + std::to_string(tolerance));
+    }
+    const std::vector<const ON_Curve*> curves = CvrCurves(o);
+    const std::vector<ON_3dPoint> samples = CvrSamples(curves);
+    ON_3dPoint where(0, 0, 0);
+    const double farthest = CvrFarthest(curves, circle, where);
     double low = 1e300, high = -1e300, lowZ = 1e300, highZ = -1e300;
     double at = 0.0;
     for (const ON_3dPoint& p : samples) {
@@ -113,13 +165,15 @@ HevKrFeatureDefinition* CvrCheckCircle(const std::string& what, const CvrCircle&
         lowZ = std::min(lowZ, p.z);
         highZ = std::max(highZ, p.z);
     }
-    char line[300];
+    char line[400];
     std::snprintf(line, sizeof line,
-                  "%s, %s: farthest from the circle of radius %g: %.3g (radii %.6g to %.6g, heights %.3g to %.3g, "
-                  "%zu samples, widest at %.1f degrees)\n",
-                  what.c_str(), when.c_str(), circle.r, farthest, low, high, lowZ, highZ, samples.size(), at);
+                  "%s, %s: farthest from the circle of radius %g: %.3g at %.1f degrees, tolerance %g (radii %.6g to "
+                  "%.6g, heights %.3g to %.3g, %zu samples, widest at %.1f degrees)\n",
+                  what.c_str(), when.c_str(), circle.r, farthest,
+                  std::atan2(where.y - circle.cy, where.x - circle.cx) * 180.0 / M_PI, tolerance, low, high, lowZ,
+                  highZ, samples.size(), at);
     figures += line;
-    report.Check(farthest <= circle.tolerance, when + ": the " + what + " is off its circle: " + line);
+    report.Check(farthest <= tolerance, when + ": the " + what + " is off its circle: " + line);
     return d;
 }
 
@@ -152,14 +206,11 @@ constexpr double kCvrPostRadius = 20.0;
         report.Check(opened->AddCurveObject(ring, &attributes) != nullptr, "the ring was refused");
     }
     const CvrCircle foot{0, 0, 0, kCvrPostRadius, RynIntersectionOperator::ToleranceOfOrder(6)};
-    // The offset of the exact (rational) circle is exact at its quarter
-    // points but bulges at its diagonals by 2.34 % of its radius (0.70 at
-    // radius 30, 0.82 at 35): the offset's flange does not keep the circle's
-    // form. A fault of the flange under the offset, reported; the bound is
-    // 2.5 % of the radius until it is mended, when it returns to the fit
-    // tolerance.
-    constexpr double kCvrOffsetBulge = 0.025;
-    const CvrCircle offset{0, 0, 0, kCvrPostRadius + 10.0, kCvrOffsetBulge * (kCvrPostRadius + 10.0)};
+    // The offset keeps to the tolerance its feature fits to ("ApproxTolerance")
+    // all around, at the circle's diagonals too, between the sections of the
+    // flange under it, where a smoothed free edge once bulged out by 2.3 %
+    // of the radius.
+    const CvrCircle offset{0, 0, 0, kCvrPostRadius + 10.0, 0.0, u"ApproxTolerance"};
     const CvrCircle projected{50, 50, 0, 10.0, 0.02};
     const std::vector<CvrStep> steps = {
         {ORVANE_E2E_CONSTRUCTION_INTERSECTION_MACRO, "construction-intersection.zhm", "intersection", foot,
@@ -249,7 +300,7 @@ constexpr double kCvrPostRadius = 20.0;
     report.Check(E2ePlay("set OffsetValue1=15\ndialog OK\n", "curves-edit.zhm", nullptr),
                  "the edit logged:\n" + E2eLogSince(editLog));
     report.Check(HevKrCommandStarter::Instance().GetRunningNames().empty(), "the edit still runs after OK");
-    const CvrCircle edited{0, 0, 0, kCvrPostRadius + 15.0, kCvrOffsetBulge * (kCvrPostRadius + 15.0)};
+    const CvrCircle edited{0, 0, 0, kCvrPostRadius + 15.0, 0.0, u"ApproxTolerance"};
     CvrCheckCircle<RynCrvOffsetOperator>("curve offset", edited, "after the edit", report, figures);
     report.Check(reopened->UndoRecordCount() == records + 1,
                  "the edit left " + std::to_string(reopened->UndoRecordCount() - records) + " undo steps");
