@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@
 #include "features/other/RynIntersectionOperator.h"
 #include "features/other/RynLineCreationOperator.h"
 #include "interaction/commands/HevKrCommandStarter.h"
+#include "interaction/dialogs/RynRulerCmd.h"
+#include "interaction/tools/HevKrUI3DRulerTool.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/features/HevKrFeatureDefinition.h"
@@ -54,8 +57,8 @@ using orvane_e2e::E2eLogSince;
 using orvane_e2e::E2ePlay;
 using orvane_e2e::E2eReport;
 
-// The bound the offset keeps from its circle, as a share of the radius.
-constexpr double kCnrOffsetBound = 0.025;
+// The offset's fit tolerance ("ApproxTolerance" as the command starts it).
+constexpr double kCnrOffsetTolerance = 0.01;
 
 const CRhinoObject* CnrObjectWithId(const CRhinoDoc& doc, const ON_UUID& id)
 {
@@ -93,7 +96,7 @@ void CnrCheckTrimmedFloor(const CRhinoDoc& doc, const ON_UUID& floorId, const st
     const double farthest =
         orvane_e2e::E2eFarthestFromCircle(orvane_e2e::E2eCurveSamples(floor), E2eCircle{0, 0, 0, 30.0}, &figures);
     std::fprintf(stderr, "trimmed floor's edges, %s: %s\n", when.c_str(), figures.c_str());
-    report.Check(farthest <= kCnrOffsetBound * 30.0, when + ": the floor's edges are not the offset circle, " + figures);
+    report.Check(farthest <= kCnrOffsetTolerance, when + ": the floor's edges are not the offset circle, " + figures);
 }
 
 // Both ends of the line object at the points.
@@ -117,8 +120,17 @@ bool CnrLineRuns(const CRhinoObject* o, const ON_3dPoint& a, const ON_3dPoint& b
     report.Check(floor != nullptr, "no floor");
     if (!floor) E2eFinish(report);
     const ON_UUID floorId = floor->ModelObjectId();
-    const std::string macro = orvane_e2e::E2eReadFile(ORVANE_E2E_CONSTRUCTION_MACRO);
-    report.Check(!macro.empty(), "the macro construction.zhm cannot be read");
+    // The ruler is measured with the mouse and driven from its context menu,
+    // which take zorhost's window: that run checks them. Here the ruler is
+    // started and ended by the next command.
+    std::string macro;
+    {
+        std::istringstream lines(orvane_e2e::E2eReadFile(ORVANE_E2E_CONSTRUCTION_MACRO));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("mouse ", 0) != 0 && line.rfind("menu ", 0) != 0) macro += line + "\n";
+        }
+    }
+    report.Check(macro.find("!ZorRuler") != std::string::npos, "the macro construction.zhm cannot be read");
 
     const E2eCircle foot{0, 0, 0, 20.0}, offset{0, 0, 0, 30.0};
     const ON_3dPoint lineStart(10, -25, 0), lineEnd(25, -10, 0);
@@ -151,6 +163,22 @@ bool CnrLineRuns(const CRhinoObject* o, const ON_3dPoint& a, const ON_3dPoint& b
             keep();
             return;
         }
+        if (said == "screenshot ruler") {
+            // The ruler stands at the middle of the box of the visible
+            // surfaces: the floor's disc of radius 30 at z = 0 and the post,
+            // 60 high.
+            const std::vector<HevKrWString> running = HevKrCommandStarter::Instance().GetRunningNames();
+            const HevKrRefPtr<HevKrCommand> found =
+                running.empty() ? HevKrRefPtr<HevKrCommand>() : HevKrCommandStarter::Instance().FindCommand(running.back());
+            auto* ruler = dynamic_cast<RynRulerCmd*>(found.Get());
+            auto* dialog = ruler ? dynamic_cast<RynRulerDlg*>(ruler->GetDialog()) : nullptr;
+            HevKrUI3DRulerTool* tool = dialog ? dialog->GetRulerTool() : nullptr;
+            Krx3DPoint at(1e9, 1e9, 1e9);
+            if (tool) tool->GetPosition(at);
+            report.Check(tool && std::fabs(at.GetX()) < 1e-6 && std::fabs(at.GetY()) < 1e-6 &&
+                             std::fabs(at.GetZ() - 30.0) < 1e-6,
+                         "the ruler does not stand at the middle of the model");
+        }
         if (said == "dialog OK") {
             report.Check(d->UndoRecordCount() == records + 1, command + " left " +
                                                                   std::to_string(d->UndoRecordCount() - records) +
@@ -161,7 +189,7 @@ bool CnrLineRuns(const CRhinoObject* o, const ON_3dPoint& a, const ON_3dPoint& b
                                                         RynIntersectionOperator::ToleranceOfOrder(6), "after OK",
                                                         report);
             } else if (command == "!ZorCrvOffset") {
-                CnrCheckCircle<RynCrvOffsetOperator>("curve offset", offset, kCnrOffsetBound * 30.0, "after OK",
+                CnrCheckCircle<RynCrvOffsetOperator>("curve offset", offset, kCnrOffsetTolerance, "after OK",
                                                      report);
             } else if (command == "!ZorTrim") {
                 report.Check(orvane_e2e::E2eLiveObjects(*d).size() == objects,
@@ -205,7 +233,7 @@ bool CnrLineRuns(const CRhinoObject* o, const ON_3dPoint& a, const ON_3dPoint& b
     CnrCheckCircle<RynIntersectionOperator>("intersection", foot, RynIntersectionOperator::ToleranceOfOrder(6),
                                             "after the reopen", report);
     HevKrFeatureDefinition* stored =
-        CnrCheckCircle<RynCrvOffsetOperator>("curve offset", offset, kCnrOffsetBound * 30.0, "after the reopen", report);
+        CnrCheckCircle<RynCrvOffsetOperator>("curve offset", offset, kCnrOffsetTolerance, "after the reopen", report);
     orvane_e2e::E2eCheckWritesTheSavedFile(*reopened, fs::current_path() / "construction-saved.zh3dm", report);
     if (stored) {
         const std::map<std::string, std::string> beforeEdit = orvane_test::ObjectBytes(*reopened);
@@ -214,7 +242,7 @@ bool CnrLineRuns(const CRhinoObject* o, const ON_3dPoint& a, const ON_3dPoint& b
         const std::size_t editLog = zh::InputLog().size();
         report.Check(E2ePlay("set OffsetValue1=15\ndialog OK\n", "construction-edit.zhm", nullptr),
                      "the edit logged:\n" + E2eLogSince(editLog));
-        CnrCheckCircle<RynCrvOffsetOperator>("curve offset", E2eCircle{0, 0, 0, 35.0}, kCnrOffsetBound * 35.0,
+        CnrCheckCircle<RynCrvOffsetOperator>("curve offset", E2eCircle{0, 0, 0, 35.0}, kCnrOffsetTolerance,
                                              "after the edit", report);
         report.Check(reopened->UndoRecordCount() == editRecords + 1,
                      "the edit left " + std::to_string(reopened->UndoRecordCount() - editRecords) + " undo steps");

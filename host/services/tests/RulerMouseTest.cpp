@@ -11,12 +11,8 @@
 // the press's cursor line, by what the cursor moved in that plane.
 #include <gtest/gtest.h>
 
-#include <Extrema_ExtElC.hxx>
-#include <Extrema_POnCurv.hxx>
-#include <IntAna_IntConicQuad.hxx>
-#include <gp_Lin.hxx>
-#include <gp_Pln.hxx>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -30,7 +26,7 @@
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUIContextMenuMFC.h"
 #include "host/services/HevKrUIHostServices.h"
-#include "host/services/tests/HostCursorLineTestSupport.h"
+#include "host/services/tests/HostRulerMeasure.h"
 #include "host/services/tests/HostViewTestSupport.h"
 #include "interaction/handles/HevKrUI3DRulerHandle.h"
 #include "interaction/tools/HevKrUI3DRulerTool.h"
@@ -44,17 +40,6 @@ namespace {
 
 std::string RulerMouseItem(const char* action, const char* button, int x, int y) {
     return std::string("mouse ") + action + " " + button + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-}
-
-gp_Pnt RulerGp(const Krx3DPoint& p) { return gp_Pnt(p.GetX(), p.GetY(), p.GetZ()); }
-gp_Dir RulerDir(const ON_3dVector& v) { return gp_Dir(v.x, v.y, v.z); }
-
-std::string RulerAscii(const HevKrWString& text) {
-    std::string out;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        out.push_back(static_cast<char>(text.GetData()[i]));
-    }
-    return out;
 }
 
 class RulerHideCounter : public HevKrEventSubscriber {
@@ -119,22 +104,7 @@ protected:
         host_test::PixelOf(*view, origin, x, y);
         y -= 60;
     }
-    // The texts of the drawing's four measurement labels (distance, then the
-    // coordinates along X, Y, Z); empty when they are not there.
-    std::vector<std::string> Labels() const {
-        std::vector<std::string> out;
-        auto* rep = tool->GetRulerRep();
-        auto* impl = rep != nullptr ? dynamic_cast<HevKrUI3DHandleRepImpl*>(rep->GetImpl()) : nullptr;
-        HevKrUI3DContRepRHN* items = impl != nullptr ? impl->GetDrawableContainer() : nullptr;
-        if (items == nullptr || items->GetCount() != rep->GetRulerCount() + 8) {
-            return out;
-        }
-        for (int i = 4; i < 8; ++i) {
-            auto* text = dynamic_cast<const HevKrUI3DFixedPointTxtLineRHN*>(items->GetAt(rep->GetRulerCount() + i));
-            out.push_back(text != nullptr ? RulerAscii(text->text) : std::string());
-        }
-        return out;
-    }
+    std::vector<std::string> Labels() const { return host_test::RulerLabels(*tool); }
 
     const Krx3DPoint origin{0.5, -0.25, 0.3};
     CRhinoView* view = nullptr;
@@ -176,26 +146,8 @@ TEST_F(RulerMouse, DraggingTheMeasuringHandleShowsTheMeasurementWhileTheButtonIs
                              "drag"));
     ASSERT_TRUE(tool->GetRulerRep()->IsMeasuring());
 
-    // The expected point: the screen plane through the origin; the grab at
-    // the ruler line's point nearest to the press's cursor line.
-    const ON_Viewport& vp = view->ActiveViewport().VP();
-    const gp_Pnt o = RulerGp(origin);
-    const gp_Pln screen(o, RulerDir(vp.CameraZ()));
-    const gp_Lin ruler(o, RulerDir(vp.CameraY()));
-    const gp_Lin press = host_test::CursorLineOf(*view, x0, y0);
-    const gp_Lin last = host_test::CursorLineOf(*view, x1, y1);
-    Extrema_ExtElC nearest(ruler, press, 1e-12);
-    ASSERT_TRUE(nearest.IsDone() && nearest.NbExt() == 1);
-    Extrema_POnCurv onRuler, onPress;
-    nearest.Points(1, onRuler, onPress);
-    IntAna_IntConicQuad a(press, screen, 1e-12);
-    IntAna_IntConicQuad b(last, screen, 1e-12);
-    ASSERT_TRUE(a.IsDone() && b.IsDone() && a.NbPoints() == 1 && b.NbPoints() == 1);
-    const gp_Vec moved(a.Point(1), b.Point(1));
-    const gp_Pnt want = onRuler.Value().Translated(moved);
-    const gp_Vec v(o, want);
-    const double expected[4] = {v.Magnitude(), v.Dot(gp_Vec(RulerDir(vp.CameraX()))),
-                                v.Dot(gp_Vec(RulerDir(vp.CameraY()))), v.Dot(gp_Vec(RulerDir(vp.CameraZ())))};
+    std::array<double, 4> expected{};
+    ASSERT_TRUE(host_test::ExpectedRulerMeasure(*view, origin, x0, y0, x1, y1, expected));
     ASSERT_GT(expected[0], 0.5);  // it did move
 
     const std::vector<std::string> labels = Labels();
