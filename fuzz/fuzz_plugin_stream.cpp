@@ -23,6 +23,8 @@
 #include "model/features/HevKrAnalysisDefinition.h"
 #include "model/features/HevKrDisplayListManager.h"
 #include "model/features/HevKrFeatureDefinition.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/archive/zh_archive_chunks.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
@@ -135,6 +137,26 @@ int main(int argc, char** argv) {
     HevKrDisplayListManager::GetInstance().NewList(HevKrWString(u"List"));
     HevKrViewManager::GetInstance().NewView(HevKrWString(u"View"));
     save("model");
+    ResetManagers();
+    // A feature whose input holds two typed positions and a picked object.
+    {
+        auto op = HevKrMakeRef<PlugInStreamTest::StreamOperator>();
+        op->input->RemoveAllBRepAccesses();
+        const Krx3DPoint points[] = {Krx3DPoint(1, 2, 3), Krx3DPoint(-4, 5, 0.5)};
+        for (int i = 0; i < 2; ++i) {
+            auto position = HevKrMakeRef<HevKrBRepAccess>();
+            position->SetPickPoint(points[i], false, i == 1, i - 1);
+            op->input->AddBRepAccess(position.Get());
+        }
+        auto picked = HevKrMakeRef<HevKrBRepAccess>();
+        picked->SetFeatureInfo(HevKrFeatureInfo::FromObject(line).Get());
+        picked->SetPickPoint(Krx3DPoint(0.5, 0, 0), true, false, -1);
+        op->input->AddBRepAccess(picked.Get());
+        auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+        definition->Init(op, nullptr, HevKrWString(u"Feature"), HevKrWString(u"Stream"));
+        HevKrFeatureManager::Instance().AddFeature(definition.Get());
+        save("positions");
+    }
     ResetManagers();
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "platform/host/archive/opennurbs_archive.h"
 #include "platform/host/document/zh_plugin_data.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -387,6 +388,18 @@ bool HevKrDocumentWriter::WriteFeatureInput(const HevKrFeatureInput* input) {
             ok = WriteTag(TagFeatureInfo) && m_archive.WriteReference(object->Get());
         } else {
             ok = WriteTag(TagCPlaneIndex) && m_archive.WriteInt(item ? item->GetStoredCPlaneIndex() : -1);
+        }
+        // The pick point in a record of its own after the item, so that
+        // files without it read as they always did. A point that is no
+        // point (not finite) is left out: the reader refuses it.
+        Krx3DPoint pick;
+        bool control = false;
+        bool shift = false;
+        if (ok && item && item->GetPickPoint(pick, control, shift) && std::isfinite(pick.GetX()) &&
+            std::isfinite(pick.GetY()) && std::isfinite(pick.GetZ())) {
+            ok = WriteTag(TagPickPoint) && m_archive.WriteDouble(pick.GetX()) && m_archive.WriteDouble(pick.GetY()) &&
+                 m_archive.WriteDouble(pick.GetZ()) && m_archive.WriteBool(control) && m_archive.WriteBool(shift) &&
+                 m_archive.WriteInt(item->GetStoredCPlaneIndex());
         }
     }
     if (!ok) {
@@ -1242,6 +1255,7 @@ bool HevKrDocumentReader::ReadInputItem(HevKrFeatureInput* input) {
     if (!ReadTag(tag)) {
         return false;
     }
+    HevKrRefPtr<HevKrBRepAccess> item;
     if (tag == TagFeatureInfo) {
         HevKrRefPtr<HevKrFeatureInfo> object;
         HevKrRefPtr<HevKrFeatureInfo> component;
@@ -1249,7 +1263,7 @@ bool HevKrDocumentReader::ReadInputItem(HevKrFeatureInput* input) {
             return false;
         }
         if (input != nullptr) {
-            auto item = HevKrMakeRef<HevKrBRepAccess>();
+            item = HevKrMakeRef<HevKrBRepAccess>();
             if (object) {
                 item->SetFeatureInfo(object.Get());
             }
@@ -1257,23 +1271,52 @@ bool HevKrDocumentReader::ReadInputItem(HevKrFeatureInput* input) {
                 item->SetReplacementInfo(component.Get());
             }
             item->RestoreBRep();
-            input->AddBRepAccess(item.Get());
         }
-        return true;
-    }
-    if (tag == TagCPlaneIndex) {
+    } else if (tag == TagCPlaneIndex) {
         int index = -1;
         if (!m_archive.ReadInt(index)) {
             return false;
         }
         if (input != nullptr) {
-            auto item = HevKrMakeRef<HevKrBRepAccess>();
+            item = HevKrMakeRef<HevKrBRepAccess>();
             item->SetStoredCPlaneIndex(index < -1 ? -1 : index);
-            input->AddBRepAccess(item.Get());
         }
-        return true;
+    } else {
+        return false;
     }
-    return false;
+    // The pick point goes in before the item is added: items that differ
+    // only by their pick points (two typed positions) are distinct.
+    if (!ReadItemPickPoint(item.Get())) {
+        return false;
+    }
+    if (input != nullptr) {
+        input->AddBRepAccess(item.Get());
+    }
+    return true;
+}
+
+bool HevKrDocumentReader::ReadItemPickPoint(HevKrBRepAccess* item) {
+    if (!NextIs(TagPickPoint)) {
+        return true;  // an item without pick point, or a file from before
+    }
+    int tag = TagUnknown;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    bool control = false;
+    bool shift = false;
+    int index = -1;
+    if (!ReadTag(tag) || !m_archive.ReadDouble(x) || !m_archive.ReadDouble(y) || !m_archive.ReadDouble(z) ||
+        !m_archive.ReadBool(control) || !m_archive.ReadBool(shift) || !m_archive.ReadInt(index)) {
+        return false;
+    }
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+        return false;
+    }
+    if (item != nullptr) {
+        item->SetPickPoint(Krx3DPoint(x, y, z), control, shift, index < -1 ? -1 : index);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- hooks

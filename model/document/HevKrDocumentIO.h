@@ -36,6 +36,7 @@ class HevKrAnalysisDefinition;
 class HevKrBuildOperator;
 class HevKrFeatureDefinition;
 class HevKrFeatureInfo;
+class HevKrBRepAccess;
 class HevKrFeatureInput;
 class HevKrParArray;
 class HevKrParBase;
@@ -124,6 +125,9 @@ public:
     // The entries of a list after its header, up to its end tag.
     bool ReadListEntries(HevKrParList* list, int depth);
     bool ReadInputItem(HevKrFeatureInput* input);
+    // The "PickPoint" record after an item, when there is one, into the item
+    // (null: skipped). False for a damaged record.
+    bool ReadItemPickPoint(HevKrBRepAccess* item);
     bool SkipParameterList(int depth) { return ReadParameterList(nullptr, depth); }
     bool SkipFeatureInput();
 

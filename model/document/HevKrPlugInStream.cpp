@@ -22,6 +22,7 @@ const std::pair<int, const char*> kTags[] = {
     {TagCPlaneIndex, "CPlaneIndex"},
     {TagViewManager, "ViewManager"},
     {TagView, "View"},
+    {TagPickPoint, "PickPoint"},
     {TagParType, "ParType"},
     {TagParList, "ParList"},
     {TagParListEnd, "ParListEnd"},

@@ -29,6 +29,10 @@ enum Tag : int {
     TagCPlaneIndex = 26,
     TagViewManager = 27,
     TagView = 28,
+    // Follows an input item's record when the item has a pick point (a typed
+    // or picked position): the point, the modifier keys and the
+    // construction-plane index. Items without one are written as before.
+    TagPickPoint = 29,
     TagParType = 50,
     TagParList = 51,
     TagParListEnd = 52,

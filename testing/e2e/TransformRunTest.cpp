@@ -30,7 +30,9 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "model/document/HevKrFeatureManager.h"
+#include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrFeatureDefinition.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/geometry/opennurbs_curve.h"
@@ -105,12 +107,9 @@ struct TrRun {
         check;
     // The feature definitions of the run's class; empty when it makes none.
     std::function<std::vector<HevKrFeatureDefinition*>()> features;
-    // Whether the reopened document writes the saved file's bytes again. A
-    // feature input stores its items without their pick points, so two
-    // typed positions come back as two equal items, of which the input
-    // keeps one: the transformation from two typed positions does not yet
-    // write its file again.
-    bool rewritesFile = true;
+    // The check of the run's feature after OK and after the reopen; none
+    // when empty.
+    std::function<void(const HevKrFeatureDefinition&, const std::string& when, E2eReport&)> featureCheck;
 };
 
 // In place: the line keeps its id, its ends moved by (0, 0, 25), and the
@@ -166,10 +165,37 @@ void TrCheckMorphedCopy(CRhinoDoc& doc, const std::map<std::string, std::string>
     report.Check(worst < 1e-3, when + ": the result leaves the raised plane over the line by " + std::to_string(worst));
 }
 
+// The input's items are typed positions at the points, in order.
+void TrCheckPositions(const HevKrFeatureDefinition& feature, const char16_t* name,
+                      const std::vector<ON_3dPoint>& points, const std::string& when, E2eReport& report)
+{
+    const std::string label = when + ": \"" + ToUtf8StdString(HevKrWString(name)) + "\"";
+    const HevKrBuildOperator* op = feature.GetOperator().Get();
+    const HevKrFeatureInput* input = op != nullptr ? HevKrFindFeatureInput(op->GetParameterList(), name) : nullptr;
+    report.Check(input != nullptr, label + " is no input of the feature");
+    if (input == nullptr) return;
+    report.Check(input->GetBRepAccessCount() == static_cast<int>(points.size()),
+                 label + " holds " + std::to_string(input->GetBRepAccessCount()) + " items, not " +
+                     std::to_string(points.size()));
+    for (int i = 0; i < input->GetBRepAccessCount() && i < static_cast<int>(points.size()); ++i) {
+        Krx3DPoint pick;
+        const bool has = input->GetPickPoint(pick, i);
+        report.Check(has && ON_3dPoint(pick.GetX(), pick.GetY(), pick.GetZ()).DistanceTo(points[static_cast<std::size_t>(i)]) < 1e-9,
+                     label + " item " + std::to_string(i) + " is not the typed position");
+    }
+}
+
+// Both origin positions and both target positions of the macro.
+void TrCheckScaledPositions(const HevKrFeatureDefinition& feature, const std::string& when, E2eReport& report)
+{
+    TrCheckPositions(feature, u"Origin", {ON_3dPoint(-50, -80, 5), ON_3dPoint(50, -80, 5)}, when, report);
+    TrCheckPositions(feature, u"Target", {ON_3dPoint(-50, -80, 5), ON_3dPoint(150, -80, 5)}, when, report);
+}
+
 const TrRun kTrRuns[] = {
     {"transformation", "construction-transformation.zhm", false, TrCheckMovedInPlace, {}},
     {"transformation-scaled", "construction-transformation-scaled.zhm", false, TrCheckScaledCopy,
-     [] { return orvane_e2e::E2eDefinitionsOf<RynTransformationOperator>(); }, false},
+     [] { return orvane_e2e::E2eDefinitionsOf<RynTransformationOperator>(); }, TrCheckScaledPositions},
     {"morphing", "construction-morphing.zhm", true, TrCheckMorphedCopy,
      [] { return orvane_e2e::E2eDefinitionsOf<RynMorphingOperator>(); }},
 };
@@ -219,7 +245,11 @@ const TrRun kTrRuns[] = {
                  "the run left " + std::to_string(opened->UndoRecordCount() - steps) + " undo steps");
     run.check(*opened, before, "after OK", report);
     const std::map<std::string, std::string> made = orvane_test::ObjectBytes(*opened);
-    if (run.features) report.Check(run.features().size() == 1, "not one feature after OK");
+    if (run.features) {
+        const std::vector<HevKrFeatureDefinition*> created = run.features();
+        report.Check(created.size() == 1, "not one feature after OK");
+        if (created.size() == 1 && run.featureCheck) run.featureCheck(*created.front(), "after OK", report);
+    }
 
     from = zh::InputLog().size();
     report.Check(E2ePlay("!_Undo\n", "undo.zhm", nullptr), "the undo logged:\n" + E2eLogSince(from));
@@ -246,10 +276,11 @@ const TrRun kTrRuns[] = {
             report.Check(back.size() == 1, "the reopened document holds " + std::to_string(back.size()) + " features");
             if (back.size() == 1) {
                 report.Check(back.front()->GetOperator().Get() != nullptr, "the reopened feature has no operator to edit");
+                if (run.featureCheck) run.featureCheck(*back.front(), "after the reopen", report);
             }
         }
         run.check(*reopened, before, "after the reopen", report);
-        if (run.rewritesFile) orvane_e2e::E2eCheckWritesTheSavedFile(*reopened, saved, report);
+        orvane_e2e::E2eCheckWritesTheSavedFile(*reopened, saved, report);
     }
     E2eFinish(report);
 }

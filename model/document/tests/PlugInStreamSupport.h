@@ -93,7 +93,17 @@ inline void Dump(const HevKrParBase* parameter, std::ostringstream& out) {
         const auto* input = static_cast<const HevKrFeatureInput*>(parameter);
         for (int i = 0; i < input->GetBRepAccessCount(); ++i) {
             HevKrRefPtr<HevKrBRepAccess> item = input->GetBRepAccess(i);
-            out << "(" << RefText(item->GetEffectiveInfo()) << " c" << item->GetStoredCPlaneIndex() << ")";
+            out << "(" << RefText(item->GetEffectiveInfo()) << " c" << item->GetStoredCPlaneIndex();
+            Krx3DPoint pick;
+            bool control = false;
+            bool shift = false;
+            if (item->GetPickPoint(pick, control, shift)) {
+                std::ostringstream point;
+                point.precision(17);
+                point << " p" << pick.GetX() << "," << pick.GetY() << "," << pick.GetZ() << " " << control << shift;
+                out << point.str();
+            }
+            out << ")";
         }
     } else if (HevKrIsA<HevKrParValue>(parameter)) {
         const auto* value = static_cast<const HevKrParValue*>(parameter);
