@@ -163,7 +163,7 @@ bool CnrLineRuns(const CRhinoObject* o, const ON_3dPoint& a, const ON_3dPoint& b
             keep();
             return;
         }
-        if (said == "screenshot ruler") {
+        if (said == "screenshot construction-ruler") {
             // The ruler stands at the middle of the box of the visible
             // surfaces: the floor's disc of radius 30 at z = 0 and the post,
             // 60 high.

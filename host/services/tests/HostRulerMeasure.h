@@ -14,37 +14,11 @@
 #include <gp_Pln.hxx>
 
 #include <array>
-#include <string>
-#include <vector>
 
-#include "host/services/HevKrUI3DDrawablesRHN.h"
-#include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/tests/HostCursorLineTestSupport.h"
-#include "interaction/handles/HevKrUI3DRulerHandle.h"
-#include "interaction/tools/HevKrUI3DRulerTool.h"
+#include "kernel/primitives/Krx3DPoint.h"
 
 namespace host_test {
-
-// The texts of the drawing's four measurement labels (distance, then the
-// coordinates along X, Y, Z); empty when they are not there.
-inline std::vector<std::string> RulerLabels(const HevKrUI3DRulerTool& tool) {
-    std::vector<std::string> out;
-    auto* rep = tool.GetRulerRep();
-    auto* impl = rep != nullptr ? dynamic_cast<HevKrUI3DHandleRepImpl*>(rep->GetImpl()) : nullptr;
-    HevKrUI3DContRepRHN* items = impl != nullptr ? impl->GetDrawableContainer() : nullptr;
-    if (items == nullptr || items->GetCount() != rep->GetRulerCount() + 8) {
-        return out;
-    }
-    for (int i = 4; i < 8; ++i) {
-        auto* text = dynamic_cast<const HevKrUI3DFixedPointTxtLineRHN*>(items->GetAt(rep->GetRulerCount() + i));
-        std::string ascii;
-        if (text != nullptr) {
-            for (int k = 0; k < text->text.GetLength(); ++k) ascii.push_back(static_cast<char>(text->text.GetData()[k]));
-        }
-        out.push_back(ascii);
-    }
-    return out;
-}
 
 // The distance and the three coordinates a drag shows that grabbed the
 // ruler's vertical screen line (through the origin, along the camera's Y

@@ -42,6 +42,27 @@ std::string RulerMouseItem(const char* action, const char* button, int x, int y)
     return std::string("mouse ") + action + " " + button + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
 
+// The texts of the drawing's four measurement labels (distance, then the
+// coordinates along X, Y, Z); empty when they are not there.
+std::vector<std::string> RulerLabels(const HevKrUI3DRulerTool& tool) {
+    std::vector<std::string> out;
+    auto* rep = tool.GetRulerRep();
+    auto* impl = rep != nullptr ? dynamic_cast<HevKrUI3DHandleRepImpl*>(rep->GetImpl()) : nullptr;
+    HevKrUI3DContRepRHN* items = impl != nullptr ? impl->GetDrawableContainer() : nullptr;
+    if (items == nullptr || items->GetCount() != rep->GetRulerCount() + 8) {
+        return out;
+    }
+    for (int i = 4; i < 8; ++i) {
+        auto* text = dynamic_cast<const HevKrUI3DFixedPointTxtLineRHN*>(items->GetAt(rep->GetRulerCount() + i));
+        std::string ascii;
+        if (text != nullptr) {
+            for (int k = 0; k < text->text.GetLength(); ++k) ascii.push_back(static_cast<char>(text->text.GetData()[k]));
+        }
+        out.push_back(ascii);
+    }
+    return out;
+}
+
 class RulerHideCounter : public HevKrEventSubscriber {
 public:
     void OnEvent(HevKrEvent& event, HevKrEventSender&) override {
@@ -104,7 +125,7 @@ protected:
         host_test::PixelOf(*view, origin, x, y);
         y -= 60;
     }
-    std::vector<std::string> Labels() const { return host_test::RulerLabels(*tool); }
+    std::vector<std::string> Labels() const { return RulerLabels(*tool); }
 
     const Krx3DPoint origin{0.5, -0.25, 0.3};
     CRhinoView* view = nullptr;
