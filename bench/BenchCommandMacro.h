@@ -1,7 +1,8 @@
 // What the benchmarks that time a command's macro in process share: the run's
 // own folders (set before Qt starts), the plug-in linked in and loaded as its
-// library makes it at load, with parametric features on, the macro played
-// with its items timed one by one, and the best and median of the runs.
+// library makes it at load, with parametric features on, the model written
+// into the run's folder and opened, the macro played with its items timed
+// one by one, and the best and median of the runs.
 #pragma once
 
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "host/plugin/ZorQtServices.h"
 #include "host/plugin/ZorToolCommands.h"
 #include "model/document/HevKrMessageFile.h"
+#include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_input.h"
 
@@ -95,6 +97,23 @@ inline bool LoadWithParametricFeatures(BenchPlugIn& plugIn, const std::filesyste
         }
     }
     return true;
+}
+
+// The model the writer writes into the run's folder under the file name,
+// opened; null, with the reason on stderr, when it cannot be written or
+// does not open.
+inline CRhinoDoc* OpenWrittenModel(const std::filesystem::path& work, const std::string& file,
+                                   const std::function<bool(const std::string&, std::string*)>& write)
+{
+    const std::string model = (work / file).string();
+    std::string error;
+    if (!write(model, &error)) {
+        std::fprintf(stderr, "the model cannot be written: %s\n", error.c_str());
+        return nullptr;
+    }
+    CRhinoDoc* doc = zh::App::OpenDocumentFile(std::filesystem::path(model).u16string());
+    if (doc == nullptr) std::fprintf(stderr, "the model does not open\n");
+    return doc;
 }
 
 // Plays the macro; when it fails, the input log of that play on stderr.

@@ -122,16 +122,7 @@ int main(int argc, char** argv)
 
     bench::BenchPlugIn plugIn;
     if (!bench::LoadWithParametricFeatures(plugIn, ORVANE_BENCH_RESOURCES)) return 1;
-    const std::string model = (work / "post-on-floor.zh3dm").string();
-    std::string error;
-    if (!orvane_demo::WritePostOnFloorModel(model, &error)) {
-        std::fprintf(stderr, "the model cannot be written: %s\n", error.c_str());
-        return 1;
-    }
-    if (zh::App::OpenDocumentFile(std::filesystem::path(model).u16string()) == nullptr) {
-        std::fprintf(stderr, "the model does not open\n");
-        return 1;
-    }
+    if (!bench::OpenWrittenModel(work, "post-on-floor.zh3dm", orvane_demo::WritePostOnFloorModel)) return 1;
     const CRhinoObject* floor = zh::FindMacroObject("Floor");
     const CRhinoObject* post = zh::FindMacroObject("Post");
     if (floor == nullptr || post == nullptr) {

@@ -112,17 +112,8 @@ int main(int argc, char** argv)
 
     bench::BenchPlugIn plugIn;
     if (!bench::LoadWithParametricFeatures(plugIn, ORVANE_BENCH_RESOURCES)) return 1;
-    const std::string model = (work / "post-on-floor.zh3dm").string();
-    std::string error;
-    if (!orvane_demo::WritePostOnFloorModel(model, &error)) {
-        std::fprintf(stderr, "the model cannot be written: %s\n", error.c_str());
-        return 1;
-    }
-    CRhinoDoc* doc = zh::App::OpenDocumentFile(std::filesystem::path(model).u16string());
-    if (doc == nullptr) {
-        std::fprintf(stderr, "the model does not open\n");
-        return 1;
-    }
+    CRhinoDoc* doc = bench::OpenWrittenModel(work, "post-on-floor.zh3dm", orvane_demo::WritePostOnFloorModel);
+    if (doc == nullptr) return 1;
 
     // Each run: the command path, the whole fillet as the macro makes it, undone
     // (the undo not timed); then the bare run right after it, with the settings

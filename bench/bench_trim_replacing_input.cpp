@@ -103,15 +103,10 @@ int main(int argc, char** argv)
             HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"))) {
         mode->SetInt(0);
     }
-    const std::string model = (work / "post-on-floor.zh3dm").string();
-    std::string error;
-    if (!orvane_demo::WritePostOnFloorModel(model, &error)) {
-        std::fprintf(stderr, "the model cannot be written: %s\n", error.c_str());
-        return 1;
-    }
-    CRhinoDoc* doc = zh::App::OpenDocumentFile(std::filesystem::path(model).u16string());
-    if (doc == nullptr || !zh::FindMacroObject("Floor")) {
-        std::fprintf(stderr, "the model does not open with its floor\n");
+    CRhinoDoc* doc = bench::OpenWrittenModel(work, "post-on-floor.zh3dm", orvane_demo::WritePostOnFloorModel);
+    if (doc == nullptr) return 1;
+    if (!zh::FindMacroObject("Floor")) {
+        std::fprintf(stderr, "the model opens without its floor\n");
         return 1;
     }
     ON_3dmObjectAttributes attributes;

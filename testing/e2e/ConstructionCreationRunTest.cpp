@@ -174,10 +174,7 @@ std::string Lower(std::string text)
     CRhinoDoc* opened = orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-e2e-" + name + "-", "post-on-floor.zh3dm",
                                                       "--post-on-floor");
     if (!opened) E2eFinish(report);
-    const HevKrRefPtr<HevKrParUIValue> creationMode =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
-    if (creationMode) creationMode->SetInt(2);
+    orvane_e2e::E2eSetCreationMode(2, report);
 
     if (run.prepare) run.prepare(*opened);
     const fs::path macro = fs::path(ORVANE_E2E_CREATION_MACROS) / ("construction-" + name + ".zhm");
@@ -215,14 +212,7 @@ std::string Lower(std::string text)
     report.Check(orvane_test::ObjectBytes(*opened) == made, "the redo does not bring back every object's bytes");
 
     const fs::path saved = fs::current_path() / (name + ".zh3dm");
-    const unsigned int openedSerial = opened->RuntimeSerialNumber();
-    from = zh::InputLog().size();
-    const bool reopenedClean =
-        E2ePlay("!_SaveAs " + name + ".zh3dm\n!_Open " + name + ".zh3dm\n", "reopen.zhm", nullptr);
-    report.Check(reopenedClean, "the save and reopen logged:\n" + E2eLogSince(from));
-    CRhinoDoc* reopened = RhinoApp().ActiveDoc();
-    if (reopened != nullptr && reopened->RuntimeSerialNumber() == openedSerial) reopened = nullptr;
-    report.Check(reopened != nullptr, "no reopened document");
+    CRhinoDoc* reopened = orvane_e2e::E2eSaveAndReopen(*opened, name + ".zh3dm", report);
     if (reopened != nullptr) {
         report.Check(orvane_test::ObjectBytes(*reopened) == made, "the reopened objects' ids or bytes differ");
         if (run.features) report.Check(run.features() == 1, "the reopened document lost the feature");

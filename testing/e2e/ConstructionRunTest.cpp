@@ -9,7 +9,8 @@
 //
 // Measured apart from the features' code:
 //   - the intersection is the post's foot circle, radius 20 at z = 0, and its
-//     offset the circle of radius 30 (35 after the edit), on 400 samples;
+//     offset the circle of radius 30 (35 after the edit), on 400 samples,
+//     the worst refined by golden section between its neighbours;
 //   - the trim writes into the floor itself: the floor keeps its UUID, the
 //     document holds no extra object, and the floor's edges are the circle
 //     of radius 30; one undo gives back every object's bytes;
@@ -68,6 +69,18 @@ const CRhinoObject* CnrObjectWithId(const CRhinoDoc& doc, const ON_UUID& id)
     return nullptr;
 }
 
+// The farthest the object's curves lie from the circle: the largest of the
+// samples, refined between them; the figures line says where.
+double CnrFarthest(const CRhinoObject* o, const E2eCircle& circle, std::string& figures)
+{
+    const double sampled = orvane_e2e::E2eFarthestFromCircle(orvane_e2e::E2eCurveSamples(o), circle, &figures);
+    const double refined = orvane_e2e::E2eFarthestRefined(orvane_e2e::E2eCurvesOf(o), circle);
+    char line[80];
+    std::snprintf(line, sizeof line, ", refined %.3g", refined);
+    figures += line;
+    return std::max(sampled, refined);
+}
+
 // The one definition of the operator class, its result on the circle.
 template <class Operator>
 HevKrFeatureDefinition* CnrCheckCircle(const std::string& what, const E2eCircle& circle, double tolerance,
@@ -77,7 +90,7 @@ HevKrFeatureDefinition* CnrCheckCircle(const std::string& what, const E2eCircle&
     const CRhinoObject* o = orvane_e2e::E2eResultObject(d);
     report.Check(o && o->Geometry() && o->Geometry()->IsValid(), when + ": the " + what + " has no valid result");
     std::string figures;
-    const double farthest = orvane_e2e::E2eFarthestFromCircle(orvane_e2e::E2eCurveSamples(o), circle, &figures);
+    const double farthest = CnrFarthest(o, circle, figures);
     std::fprintf(stderr, "%s, %s: %s\n", what.c_str(), when.c_str(), figures.c_str());
     report.Check(farthest <= tolerance, when + ": the " + what + " is off its circle, " + figures);
     return d;
@@ -93,8 +106,7 @@ void CnrCheckTrimmedFloor(const CRhinoDoc& doc, const ON_UUID& floorId, const st
     report.Check(body && body->IsValid(), when + ": the floor is no valid body");
     if (!body) return;
     std::string figures;
-    const double farthest =
-        orvane_e2e::E2eFarthestFromCircle(orvane_e2e::E2eCurveSamples(floor), E2eCircle{0, 0, 0, 30.0}, &figures);
+    const double farthest = CnrFarthest(floor, E2eCircle{0, 0, 0, 30.0}, figures);
     std::fprintf(stderr, "trimmed floor's edges, %s: %s\n", when.c_str(), figures.c_str());
     report.Check(farthest <= kCnrOffsetTolerance, when + ": the floor's edges are not the offset circle, " + figures);
 }

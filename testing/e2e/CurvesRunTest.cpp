@@ -41,6 +41,7 @@
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_macro.h"
 #include "testing/OrvaneDocumentBytes.h"
+#include "testing/e2e/E2eCircleCheck.h"
 #include "testing/e2e/E2eFeatureDefinitions.h"
 #include "testing/e2e/E2eFilletRun.h"
 #include "testing/e2e/E2eRun.h"
@@ -60,80 +61,8 @@ struct CvrCircle {
     const char16_t* toleranceParameter = nullptr;
 };
 
-// The curves of the result (its curve, or every edge of a wire body).
-std::vector<const ON_Curve*> CvrCurves(const CRhinoObject* o)
-{
-    std::vector<const ON_Curve*> curves;
-    if (!o || !o->Geometry()) return curves;
-    if (const ON_Curve* c = ON_Curve::Cast(o->Geometry())) curves.push_back(c);
-    if (const ON_Brep* b = ON_Brep::Cast(o->Geometry())) {
-        for (int e = 0; e < b->m_E.Count(); ++e) {
-            if (const ON_Curve* c = b->m_E[e].EdgeCurveOf()) curves.push_back(c);
-        }
-    }
-    return curves;
-}
-
+// The samples over each result curve's own domain.
 constexpr int kCvrSamples = 2000;
-
-// The samples of the curves over their own domains.
-std::vector<ON_3dPoint> CvrSamples(const std::vector<const ON_Curve*>& curves)
-{
-    std::vector<ON_3dPoint> out;
-    for (const ON_Curve* c : curves) {
-        const ON_Interval d = c->Domain();
-        for (int i = 0; i <= kCvrSamples; ++i) out.push_back(c->PointAt(d.ParameterAt(double(i) / kCvrSamples)));
-    }
-    return out;
-}
-
-// How far a point lies from the circle (radially and in height).
-double CvrOff(const ON_3dPoint& p, const CvrCircle& circle)
-{
-    const double radial = std::hypot(p.x - circle.cx, p.y - circle.cy) - circle.r;
-    return std::hypot(radial, p.z - circle.z);
-}
-
-// The farthest any point of the curves lies from the circle, where it is
-// farthest: the largest of a dense grid on each curve, refined by golden
-// section between its neighbours; the point goes out. A huge figure without
-// curves.
-double CvrFarthest(const std::vector<const ON_Curve*>& curves, const CvrCircle& circle, ON_3dPoint& where)
-{
-    double worst = curves.empty() ? 1e300 : 0.0;
-    for (const ON_Curve* c : curves) {
-        const ON_Interval d = c->Domain();
-        auto off = [&](double s) { return CvrOff(c->PointAt(d.ParameterAt(s)), circle); };
-        int at = 0;
-        double high = -1.0;
-        for (int i = 0; i <= kCvrSamples; ++i) {
-            const double value = off(double(i) / kCvrSamples);
-            if (value > high) {
-                high = value;
-                at = i;
-            }
-        }
-        double lo = double(std::max(at - 1, 0)) / kCvrSamples, hi = double(std::min(at + 1, kCvrSamples)) / kCvrSamples;
-        const double g = (std::sqrt(5.0) - 1.0) / 2.0;
-        double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-        double f1 = off(x1), f2 = off(x2);
-        for (int k = 0; k < 60; ++k) {
-            if (f1 > f2) {
-                hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = off(x1);
-            } else {
-                lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = off(x2);
-            }
-        }
-        double s = double(at) / kCvrSamples;
-        if (f1 > high) high = f1, s = x1;
-        if (f2 > high) high = f2, s = x2;
-        if (high > worst) {
-            worst = high;
-            where = c->PointAt(d.ParameterAt(s));
-        }
-    }
-    return worst;
-}
 
 // The one definition of the operator class, its result valid and on the
 // circle. Null after a fault.
@@ -151,10 +80,11 @@ HevKrFeatureDefinition* CvrCheckCircle(const std::string& what, const CvrCircle&
         report.Check(tolerance > 0.0 && tolerance < 0.1 * circle.r,
                      when + ": the " + what + "'s fit tolerance is " + std::to_string(tolerance));
     }
-    const std::vector<const ON_Curve*> curves = CvrCurves(o);
-    const std::vector<ON_3dPoint> samples = CvrSamples(curves);
+    const std::vector<ON_3dPoint> samples = orvane_e2e::E2eCurveSamples(o, kCvrSamples + 1);
     ON_3dPoint where(0, 0, 0);
-    const double farthest = CvrFarthest(curves, circle, where);
+    const double farthest = orvane_e2e::E2eFarthestRefined(orvane_e2e::E2eCurvesOf(o),
+                                                           orvane_e2e::E2eCircle{circle.cx, circle.cy, circle.z, circle.r},
+                                                           kCvrSamples + 1, &where);
     double low = 1e300, high = -1e300, lowZ = 1e300, highZ = -1e300;
     double at = 0.0;
     for (const ON_3dPoint& p : samples) {
@@ -268,12 +198,8 @@ constexpr double kCvrPostRadius = 20.0;
 
     // Saved and reopened: the three features come back with their values.
     const std::map<std::string, std::string> beforeSave = orvane_test::ObjectBytes(*opened);
-    const std::size_t logStart = zh::InputLog().size();
-    report.Check(E2ePlay("!_SaveAs curves.zh3dm\n!_Open curves.zh3dm\n", "curves-reopen.zhm", nullptr),
-                 "the save and reopen logged:\n" + E2eLogSince(logStart));
-    CRhinoDoc* reopened = RhinoApp().ActiveDoc();
-    report.Check(reopened && reopened != opened, "no reopened document");
-    if (!reopened || reopened == opened) E2eFinish(report);
+    CRhinoDoc* reopened = orvane_e2e::E2eSaveAndReopen(*opened, "curves.zh3dm", report);
+    if (!reopened) E2eFinish(report);
     report.Check(orvane_test::ObjectBytes(*reopened) == beforeSave, "the reopened objects' ids or bytes differ");
     report.Check(dynamic_cast<RynFeatureCreator*>(HevKrFeatureManager::Instance().GetFeatureCreator().Get()) != nullptr,
                  "the feature manager's creator is not the plug-in's");

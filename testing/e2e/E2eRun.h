@@ -2,8 +2,9 @@
 // library makes it, the child's start (its fresh folder, the model written
 // there, the plug-in loaded, the model opened), the macro played at top
 // level as the host's macro runner plays it, what a run reads back (a file's
-// bytes, the input log, the live objects, the reopened document) and the
-// child's exit that says whether anything went wrong.
+// bytes, the input log, the live objects, the reopened document), the
+// feature creation mode a run works in, the save and reopen as a user does
+// it, and the child's exit that says whether anything went wrong.
 #pragma once
 
 #include <unistd.h>
@@ -26,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParUIValue.h"
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorQtServices.h"
 #include "host/plugin/ZorToolCommands.h"
@@ -304,6 +307,32 @@ inline bool E2ePlay(const std::string& text, const std::string& source,
         }
     }
     return zh::InputLog().size() == before;
+}
+
+
+// The feature creation mode the run works in (2: new results become
+// features, 0: free-form objects); a missing option is reported.
+inline void E2eSetCreationMode(int mode, E2eReport& report)
+{
+    const HevKrRefPtr<HevKrParUIValue> creationMode =
+        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
+    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
+    if (creationMode) creationMode->SetInt(mode);
+}
+
+// The document saved as the file (in the current folder) and opened again
+// by a macro, as a user does it; the reopened document, or null (reported)
+// when the macro logged anything or no other document is active after it.
+inline CRhinoDoc* E2eSaveAndReopen(const CRhinoDoc& opened, const std::string& file, E2eReport& report)
+{
+    const unsigned int openedSerial = opened.RuntimeSerialNumber();
+    const std::size_t from = zh::InputLog().size();
+    const bool clean = E2ePlay("!_SaveAs " + file + "\n!_Open " + file + "\n", "reopen.zhm", nullptr);
+    report.Check(clean, "the save and reopen logged:\n" + E2eLogSince(from));
+    CRhinoDoc* reopened = RhinoApp().ActiveDoc();
+    if (reopened != nullptr && reopened->RuntimeSerialNumber() == openedSerial) reopened = nullptr;
+    report.Check(reopened != nullptr, "no reopened document");
+    return reopened;
 }
 
 }  // namespace orvane_e2e

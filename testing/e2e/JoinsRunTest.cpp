@@ -309,13 +309,7 @@ void JnCheckFeatureComesBack(CRhinoDoc& doc, E2eReport& report)
     };
     check("the curve join feature");
     const fs::path saved = fs::current_path() / "joins.zh3dm";
-    const unsigned int serial = doc.RuntimeSerialNumber();
-    from = zh::InputLog().size();
-    report.Check(E2ePlay("!_SaveAs joins.zh3dm\n!_Open joins.zh3dm\n", "reopen.zhm", nullptr),
-                 "the save and reopen logged:\n" + E2eLogSince(from));
-    CRhinoDoc* reopened = RhinoApp().ActiveDoc();
-    if (reopened != nullptr && reopened->RuntimeSerialNumber() == serial) reopened = nullptr;
-    report.Check(reopened != nullptr, "no reopened document");
+    CRhinoDoc* reopened = orvane_e2e::E2eSaveAndReopen(doc, "joins.zh3dm", report);
     if (!reopened) return;
     check("after the reopen");
     orvane_e2e::E2eCheckWritesTheSavedFile(*reopened, saved, report);
@@ -329,10 +323,7 @@ void JnCheckFeatureComesBack(CRhinoDoc& doc, E2eReport& report)
         orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-e2e-joins-", "post-on-floor.zh3dm", "--post-on-floor");
     if (!doc) E2eFinish(report);
     // Free-form results: a trim replaces its input, a join makes a plain object.
-    const HevKrRefPtr<HevKrParUIValue> creationMode =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
-    if (creationMode) creationMode->SetInt(0);
+    orvane_e2e::E2eSetCreationMode(0, report);
     JnAddInputs(*doc);
     JnCheckBadInput(*doc, report);
     for (const JnRow& row : kJnRows) {

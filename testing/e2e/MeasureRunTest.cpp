@@ -238,10 +238,7 @@ std::vector<MrCase> MrCases()
                                                       c.modelFile, c.writerFlag);
     if (!opened) E2eFinish(report);
     // New results become features.
-    const HevKrRefPtr<HevKrParUIValue> creationMode =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
-    if (creationMode) creationMode->SetInt(2);
+    orvane_e2e::E2eSetCreationMode(2, report);
     HevKrAnalysisManager::Instance().Clear();
     const std::string macro = orvane_e2e::E2eReadFile(c.macro);
     report.Check(!macro.empty(), "the macro cannot be read");
@@ -297,13 +294,7 @@ std::vector<MrCase> MrCases()
     report.Check(E2ePlay("!_Redo\n", "redo.zhm", nullptr), "the redo logged:\n" + E2eLogSince(from));
     report.Check(orvane_test::ObjectBytes(*opened) == made, "the redo does not bring back every object's bytes");
     c.result(*opened, "after the redo", report, figures);
-    const unsigned int openedSerial = opened->RuntimeSerialNumber();
-    from = zh::InputLog().size();
-    report.Check(E2ePlay("!_SaveAs measured.zh3dm\n!_Open measured.zh3dm\n", "reopen.zhm", nullptr),
-                 "the save and reopen logged:\n" + E2eLogSince(from));
-    CRhinoDoc* reopened = RhinoApp().ActiveDoc();
-    if (reopened != nullptr && reopened->RuntimeSerialNumber() == openedSerial) reopened = nullptr;
-    report.Check(reopened != nullptr, "no reopened document");
+    CRhinoDoc* reopened = orvane_e2e::E2eSaveAndReopen(*opened, "measured.zh3dm", report);
     if (reopened != nullptr) {
         report.Check(orvane_test::ObjectBytes(*reopened) == made, "the reopened objects' ids or bytes differ");
         report.Check(dynamic_cast<RynFeatureCreator*>(HevKrFeatureManager::Instance().GetFeatureCreator().Get()) !=

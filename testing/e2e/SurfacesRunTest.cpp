@@ -235,14 +235,13 @@ const SrCase kSrCases[] = {
      SrCheckFilletCurve},
 };
 
-[[noreturn]] void SurfacesRunChild(const SrCase& c)
+// The model written into the run's folder before the plug-in loads, as a
+// file it opens; the plug-in loaded and the model opened. The document; the
+// child ends at a fault.
+CRhinoDoc* SrOpenModel(orvane_e2e::E2eToolsPlugIn& plugIn, const fs::path& work, E2eReport& report)
 {
-    E2eReport report;
-    orvane_e2e::E2eToolsPlugIn plugIn;
-    const fs::path work = orvane_e2e::E2eFreshFolder(std::string("orvane-e2e-surfaces-") + c.name + "-");
     const fs::path model = work / "surfaces.zh3dm";
     std::string error;
-    // The model written before the plug-in loads, as a file it opens.
     CRhinoDoc* building = zh::App::NewDocument();
     report.Check(building != nullptr && SrBuild(*building, &error), "the model: " + error);
     report.Check(zh::App::SaveDocumentFile(model.u16string(), &error), "the model is not written: " + error);
@@ -250,10 +249,16 @@ const SrCase kSrCases[] = {
     orvane_e2e::E2eLoadPlugIn(plugIn, report);
     CRhinoDoc* opened = orvane_e2e::E2eOpenModel(model, work, report);
     if (!opened) E2eFinish(report);
-    const HevKrRefPtr<HevKrParUIValue> creationMode =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
-    if (creationMode) creationMode->SetInt(2);
+    return opened;
+}
+
+[[noreturn]] void SurfacesRunChild(const SrCase& c)
+{
+    E2eReport report;
+    orvane_e2e::E2eToolsPlugIn plugIn;
+    const fs::path work = orvane_e2e::E2eFreshFolder(std::string("orvane-e2e-surfaces-") + c.name + "-");
+    CRhinoDoc* opened = SrOpenModel(plugIn, work, report);
+    orvane_e2e::E2eSetCreationMode(2, report);
 
     const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*opened);
     const int steps = opened->UndoRecordCount();
@@ -280,13 +285,7 @@ const SrCase kSrCases[] = {
     report.Check(orvane_test::ObjectBytes(*opened) == made, "the redo does not bring back every object's bytes");
 
     const fs::path saved = work / "surfaces-made.zh3dm";
-    const unsigned int openedSerial = opened->RuntimeSerialNumber();
-    from = zh::InputLog().size();
-    report.Check(E2ePlay("!_SaveAs surfaces-made.zh3dm\n!_Open surfaces-made.zh3dm\n", "reopen.zhm", nullptr),
-                 "the save and reopen logged:\n" + E2eLogSince(from));
-    CRhinoDoc* reopened = RhinoApp().ActiveDoc();
-    if (reopened != nullptr && reopened->RuntimeSerialNumber() == openedSerial) reopened = nullptr;
-    report.Check(reopened != nullptr, "no reopened document");
+    CRhinoDoc* reopened = orvane_e2e::E2eSaveAndReopen(*opened, "surfaces-made.zh3dm", report);
     if (reopened != nullptr) {
         report.Check(orvane_test::ObjectBytes(*reopened) == made, "the reopened objects' ids or bytes differ");
         if (c.featureType != nullptr) {
@@ -312,16 +311,7 @@ const SrCase kSrCases[] = {
 {
     E2eReport report;
     orvane_e2e::E2eToolsPlugIn plugIn;
-    const fs::path work = orvane_e2e::E2eFreshFolder("orvane-e2e-surfaces-bad-input-");
-    const fs::path model = work / "surfaces.zh3dm";
-    std::string error;
-    CRhinoDoc* building = zh::App::NewDocument();
-    report.Check(building != nullptr && SrBuild(*building, &error), "the model: " + error);
-    report.Check(zh::App::SaveDocumentFile(model.u16string(), &error), "the model is not written: " + error);
-    if (!report.text.empty()) E2eFinish(report);
-    orvane_e2e::E2eLoadPlugIn(plugIn, report);
-    CRhinoDoc* opened = orvane_e2e::E2eOpenModel(model, work, report);
-    if (!opened) E2eFinish(report);
+    CRhinoDoc* opened = SrOpenModel(plugIn, orvane_e2e::E2eFreshFolder("orvane-e2e-surfaces-bad-input-"), report);
     if (const HevKrRefPtr<HevKrParUIValue> mode =
             HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"))) {
         mode->SetInt(2);

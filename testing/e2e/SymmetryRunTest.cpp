@@ -69,10 +69,7 @@ void CheckMirroredPost(const std::string& when, E2eReport& report)
     CRhinoDoc* opened =
         orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-e2e-symmetry-", "post-on-floor.zh3dm", "--post-on-floor");
     if (!opened) E2eFinish(report);
-    const HevKrRefPtr<HevKrParUIValue> creationMode =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
-    if (creationMode) creationMode->SetInt(2);
+    orvane_e2e::E2eSetCreationMode(2, report);
 
     const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*opened);
     const int steps = opened->UndoRecordCount();
@@ -97,13 +94,7 @@ void CheckMirroredPost(const std::string& when, E2eReport& report)
     CheckMirroredPost("after the redo", report);
 
     const fs::path saved = fs::current_path() / "symmetry.zh3dm";
-    const unsigned int openedSerial = opened->RuntimeSerialNumber();
-    from = zh::InputLog().size();
-    const bool reopenedClean = E2ePlay("!_SaveAs symmetry.zh3dm\n!_Open symmetry.zh3dm\n", "reopen.zhm", nullptr);
-    report.Check(reopenedClean, "the save and reopen logged:\n" + E2eLogSince(from));
-    CRhinoDoc* reopened = RhinoApp().ActiveDoc();
-    if (reopened != nullptr && reopened->RuntimeSerialNumber() == openedSerial) reopened = nullptr;
-    report.Check(reopened != nullptr, "no reopened document");
+    CRhinoDoc* reopened = orvane_e2e::E2eSaveAndReopen(*opened, "symmetry.zh3dm", report);
     if (reopened != nullptr) {
         report.Check(orvane_test::ObjectBytes(*reopened) == made, "the reopened objects' ids or bytes differ");
         const std::vector<HevKrFeatureDefinition*> back = orvane_e2e::E2eDefinitionsOf<RynSymmetryOperator>();

@@ -207,10 +207,7 @@ const TrRun kTrRuns[] = {
     CRhinoDoc* opened = orvane_e2e::E2eStartWithModel(plugIn, report, std::string("orvane-e2e-") + run.name + "-",
                                                       "post-on-floor.zh3dm", "--post-on-floor");
     if (!opened) E2eFinish(report);
-    const HevKrRefPtr<HevKrParUIValue> creationMode =
-        HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"));
-    report.Check(static_cast<bool>(creationMode), "no feature creation mode option");
-    if (creationMode) creationMode->SetInt(2);
+    orvane_e2e::E2eSetCreationMode(2, report);
 
     ON_3dmObjectAttributes attributes;
     attributes.SetName(ON_wString(u"Line"), true);
@@ -262,13 +259,7 @@ const TrRun kTrRuns[] = {
 
     const std::string file = std::string(run.name) + ".zh3dm";
     const fs::path saved = fs::current_path() / file;
-    const unsigned int openedSerial = opened->RuntimeSerialNumber();
-    from = zh::InputLog().size();
-    report.Check(E2ePlay("!_SaveAs " + file + "\n!_Open " + file + "\n", "reopen.zhm", nullptr),
-                 "the save and reopen logged:\n" + E2eLogSince(from));
-    CRhinoDoc* reopened = RhinoApp().ActiveDoc();
-    if (reopened != nullptr && reopened->RuntimeSerialNumber() == openedSerial) reopened = nullptr;
-    report.Check(reopened != nullptr, "no reopened document");
+    CRhinoDoc* reopened = orvane_e2e::E2eSaveAndReopen(*opened, file, report);
     if (reopened != nullptr) {
         report.Check(orvane_test::ObjectBytes(*reopened) == made, "the reopened objects' ids or bytes differ");
         if (run.features) {

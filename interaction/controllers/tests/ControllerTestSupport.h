@@ -1,8 +1,9 @@
 // What the controller tests over a stand-in document share: the keys held
 // down while a dialog change arrives, the messages the user is shown, the
 // repository's English messages, a surface added as a document object, and
-// a control-point controller that counts its undo steps, and the modelling
-// operator with its parameter list.
+// a controller of any class that counts its undo steps, a control-point
+// controller that counts its undo steps, and the modelling operator with its
+// parameter list.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "framework/HevKrErrorMessage.h"
 #include "interaction/controllers/RynUIModelingCmdCtrl.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "model/parameters/HevKrParUI.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/zh_input.h"
@@ -22,6 +24,30 @@
 #include "topology/HevKrONConversions.h"
 
 namespace controller_test {
+
+// A controller of the class that counts the undo steps it marks, and of
+// them those marked while its group offered OK and those marked while it
+// did not (a step is to be marked only while OK is offered).
+template <class Control>
+class StepCounting : public Control {
+public:
+    using Control::Control;
+    void MarkUndoStep(const char* key) override {
+        ++steps;
+        HevKrParUI* group = this->GetParameterList().Get();
+        if (group != nullptr) {
+            if (group->okEnabled) {
+                ++stepsWhileOk;
+            } else {
+                ++stepsWithoutOk;
+            }
+        }
+        Control::MarkUndoStep(key);
+    }
+    int steps = 0;
+    int stepsWhileOk = 0;
+    int stepsWithoutOk = 0;
+};
 
 // Shift and Ctrl held down as given while it lives, both released after.
 class HeldKeys {

@@ -22,6 +22,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
+#include "interaction/controllers/tests/ControllerTestSupport.h"
 #include "interaction/controllers/RynUIArcCreationCtrl.h"
 #include "interaction/controllers/RynUICurveCreationCtrl.h"
 #include "interaction/controllers/RynUILineCreationCtrl.h"
@@ -41,21 +42,8 @@ namespace {
 
 HevKrWString CcT(const char16_t* text) { return HevKrWString(text); }
 
-// Counts the undo steps asked for, whether or not the base lets them
-// through, and how many of them came while OK was enabled.
 template <class Control>
-class CountingCreationCtrl : public Control {
-public:
-    using Control::Control;
-    void MarkUndoStep(const char* key) override {
-        ++steps;
-        HevKrParUI* group = Control::GetParameterList().Get();
-        if (group != nullptr && group->okEnabled) ++stepsWhileOk;
-        Control::MarkUndoStep(key);
-    }
-    int steps = 0;
-    int stepsWhileOk = 0;
-};
+using CountingCreationCtrl = controller_test::StepCounting<Control>;
 
 // One selection input as the controller's listing gives it.
 struct CcInputRow {

@@ -43,17 +43,7 @@ namespace {
 HevKrWString CcW(const char16_t* text) { return HevKrWString(text); }
 
 template <class Control>
-class CcCounting : public Control {
-public:
-    using Control::Control;
-    void MarkUndoStep(const char* key) override {
-        ++steps;
-        if (this->GetParameterList() && !this->GetParameterList()->okEnabled) ++stepsWithoutOk;
-        Control::MarkUndoStep(key);
-    }
-    int steps = 0;
-    int stepsWithoutOk = 0;
-};
+using CcCounting = controller_test::StepCounting<Control>;
 
 // One selection input as its table gives it.
 struct CcInput {

@@ -15,6 +15,7 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
+#include "interaction/controllers/tests/ControllerTestSupport.h"
 #include "interaction/controllers/RynUIJoinCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
 #include "interaction/controllers/tests/LookedUpNamesCheck.h"
@@ -30,18 +31,7 @@ namespace {
 HevKrWString JdW(const char16_t* text) { return HevKrWString(text); }
 
 template <class Control>
-class JdCountingCtrl : public Control {
-public:
-    using Control::Control;
-    void MarkUndoStep(const char* key) override {
-        ++steps;
-        // Marked only while OK is offered: the rule the base keeps.
-        if (this->GetParameterList()->okEnabled) ++stepsWhileOk;
-        Control::MarkUndoStep(key);
-    }
-    int steps = 0;
-    int stepsWhileOk = 0;
-};
+using JdCountingCtrl = controller_test::StepCounting<Control>;
 
 // Which controller: the join of a type, or the disassembly.
 enum class JdKind { SurfaceJoin, CurveJoin, Disassemble };

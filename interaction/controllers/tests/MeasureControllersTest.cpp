@@ -43,15 +43,7 @@ namespace {
 HevKrWString McW(const char16_t* text) { return HevKrWString(text); }
 
 template <class Control>
-class McCounting : public Control {
-public:
-    using Control::Control;
-    void MarkUndoStep(const char* key) override {
-        ++steps;
-        Control::MarkUndoStep(key);
-    }
-    int steps = 0;
-};
+using McCounting = controller_test::StepCounting<Control>;
 
 // One selection input as the tool must set it up.
 struct McInputRow {

@@ -44,15 +44,7 @@ namespace {
 HevKrWString TmW(const char16_t* text) { return HevKrWString(text); }
 
 template <class Control>
-class TmCounting : public Control {
-public:
-    using Control::Control;
-    void MarkUndoStep(const char* key) override {
-        ++steps;
-        Control::MarkUndoStep(key);
-    }
-    int steps = 0;
-};
+using TmCounting = controller_test::StepCounting<Control>;
 
 // A view whose plane is tilted, so that a stored view plane is told apart
 // from the default plane.

@@ -13,6 +13,7 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
+#include "interaction/controllers/tests/ControllerTestSupport.h"
 #include "interaction/controllers/RynUITrimCrvCtrl.h"
 #include "interaction/controllers/RynUIUntrimCtrl.h"
 #include "interaction/controllers/tests/ControllerDialogTestSupport.h"
@@ -73,15 +74,7 @@ public:
 };
 
 template <class Control>
-class CountingCtrl : public Control {
-public:
-    using Control::Control;
-    void MarkUndoStep(const char* key) override {
-        ++steps;
-        Control::MarkUndoStep(key);
-    }
-    int steps = 0;
-};
+using CountingCtrl = controller_test::StepCounting<Control>;
 
 class TrimCrvUntrimControllerTest : public StandInDocumentTest {
 protected:

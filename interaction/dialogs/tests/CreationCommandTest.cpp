@@ -42,40 +42,14 @@
 namespace {
 
 // The creator rows of the point, line and circle features.
-class CreationTestCreator : public HevKrFeatureCreator {
-public:
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        HevKrRefPtr<HevKrBuildOperator> op;
-        if (typeName == HevKrWString(u"HevKrXPointCreation")) op = HevKrMakeRef<RynPointCreationOperator>();
-        if (typeName == HevKrWString(u"HevKrXLineCreation")) op = HevKrMakeRef<RynLineCreationOperator>();
-        if (typeName == HevKrWString(u"HevKrXArcCreation")) op = HevKrMakeRef<RynArcCreationOperator>();
-        if (op) {
-            HevKrRefPtr<HevKrParList> list;
-            op->CreateParameterList(list);
-            op->SetParameterList(list);
-        }
-        return op;
-    }
-    int GetTypeCode(const HevKrWString& t) override {
-        return t == HevKrWString(u"HevKrXPointCreation") ? 24
-               : t == HevKrWString(u"HevKrXLineCreation") ? 26
-               : t == HevKrWString(u"HevKrXArcCreation")  ? 27
-                                                           : 0;
-    }
-    HevKrWString GetCommandName(const HevKrWString& t) override {
-        return t == HevKrWString(u"HevKrXPointCreation") ? HevKrWString(u"ZorPointCreation")
-               : t == HevKrWString(u"HevKrXLineCreation") ? HevKrWString(u"ZorLineCreation")
-                                                           : HevKrWString(u"ZorArcCreation");
-    }
-    HevKrWString GetModelingCommandName() override { return {}; }
-    HevKrWString GetTypeName(int code) override {
-        return code == 24 ? HevKrWString(u"HevKrXPointCreation")
-               : code == 26 ? HevKrWString(u"HevKrXLineCreation")
-               : code == 27 ? HevKrWString(u"HevKrXArcCreation")
-                            : HevKrWString();
-    }
-    int GetFlag(const HevKrWString&) override { return 1; }
-};
+HevKrRefPtr<HevKrFeatureCreator> CreationTestCreator() {
+    using FeatureCommandTest::MakeOperator;
+    return HevKrMakeRef<FeatureCommandTest::TypesCreator>(std::vector<FeatureCommandTest::TypeRow>{
+        {u"HevKrXPointCreation", 24, u"ZorPointCreation", MakeOperator<RynPointCreationOperator>},
+        {u"HevKrXLineCreation", 26, u"ZorLineCreation", MakeOperator<RynLineCreationOperator>},
+        {u"HevKrXArcCreation", 27, u"ZorArcCreation", MakeOperator<RynArcCreationOperator>},
+    });
+}
 
 struct CrcCase {
     const char* what;
@@ -155,7 +129,7 @@ const CrcCase& CrcCaseOf(const char* what) {
 
 class CreationCommandTest : public FeatureCommandTest::FeatureResultFixture {
 protected:
-    void SetUp() override { SetUpFeatures(HevKrMakeRef<CreationTestCreator>()); }
+    void SetUp() override { SetUpFeatures(CreationTestCreator()); }
 
     // A pick as the selection agent writes it: an object (none for a typed
     // point) with the place it was picked at, then the group's change.
@@ -208,19 +182,12 @@ TEST_F(CreationCommandTest, EachCommandMakesItsOperatorDialogControllerAndButton
         EXPECT_TRUE(c.isDialog(dialog));
         EXPECT_TRUE(c.isController(dialog->GetController()));
         EXPECT_EQ(dialog->GetGroup()->GetName(), HevKrWString(c.groupName));
-        HevKrWString title;
-        EXPECT_TRUE(GetNlsText(c.messageTable, "Command", title));
-        EXPECT_EQ(command->GetTitle(), title);
-        ASSERT_EQ(factory->requests.size(), 1u);
-        const DialogTest::DialogRequest& request = factory->requests.front();
-        EXPECT_EQ(request.qtName, c.qtName);
-        EXPECT_EQ(request.name, c.dialogName);
-        EXPECT_EQ(request.messageTable, c.messageTable);
-        EXPECT_EQ(request.iconPath, c.icon);
+        FeatureCommandTest::ExpectTitle(command, c.messageTable);
         // 0x03: OK and Cancel; no Apply (0x04), creation-mode switch (0x20)
         // or remove-morphing button (0x40).
-        EXPECT_EQ(request.buttons, c.buttons);
-        EXPECT_EQ((request.buttons & 0x64) == 0, c.creationOff);
+        ASSERT_TRUE(FeatureCommandTest::ExpectOneRequest(*factory, c.qtName, c.dialogName, c.messageTable,
+                                                          c.icon, c.buttons));
+        EXPECT_EQ((factory->requests.front().buttons & 0x64) == 0, c.creationOff);
         EXPECT_NE(WindowOf(dialog), nullptr) << "no Qt form yet: the headless window";
         if (c.creationOff) {
             EXPECT_EQ(command->GetParameterList()->GetInt(HevKrWString(u"CreateFeature")), 0);

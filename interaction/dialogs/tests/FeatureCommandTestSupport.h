@@ -105,6 +105,85 @@ private:
     HevKrWString m_commandName;
 };
 
+// One feature type of a TypesCreator: its name, its type code (0: none),
+// the command that edits it (null: none) and the maker of its operator.
+struct TypeRow {
+    const char16_t* typeName;
+    int code;
+    const char16_t* commandName;
+    std::function<HevKrRefPtr<HevKrBuildOperator>()> make;
+};
+
+// The maker of a TypeRow for an operator class.
+template <class Operator>
+HevKrRefPtr<HevKrBuildOperator> MakeOperator() {
+    return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<Operator>().Get());
+}
+
+// The creator of the feature types of its rows: their operators with their
+// parameter lists, type codes and commands; nothing for other names.
+class TypesCreator : public HevKrFeatureCreator {
+public:
+    explicit TypesCreator(std::vector<TypeRow> rows) : m_rows(std::move(rows)) {}
+    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
+        const TypeRow* row = RowOf(typeName);
+        HevKrRefPtr<HevKrBuildOperator> op = row != nullptr ? row->make() : HevKrRefPtr<HevKrBuildOperator>();
+        if (op) {
+            HevKrRefPtr<HevKrParList> list;
+            op->CreateParameterList(list);
+            op->SetParameterList(list);
+        }
+        return op;
+    }
+    int GetTypeCode(const HevKrWString& typeName) override {
+        const TypeRow* row = RowOf(typeName);
+        return row != nullptr ? row->code : 0;
+    }
+    HevKrWString GetCommandName(const HevKrWString& typeName) override {
+        const TypeRow* row = RowOf(typeName);
+        return row != nullptr && row->commandName != nullptr ? HevKrWString(row->commandName) : HevKrWString();
+    }
+    HevKrWString GetModelingCommandName() override { return {}; }
+    HevKrWString GetTypeName(int code) override {
+        for (const TypeRow& row : m_rows) {
+            if (row.code != 0 && row.code == code) return HevKrWString(row.typeName);
+        }
+        return {};
+    }
+    int GetFlag(const HevKrWString&) override { return 1; }
+
+private:
+    const TypeRow* RowOf(const HevKrWString& typeName) const {
+        for (const TypeRow& row : m_rows) {
+            if (typeName == HevKrWString(row.typeName)) return &row;
+        }
+        return nullptr;
+    }
+    std::vector<TypeRow> m_rows;
+};
+
+// The command's title is the "Command" text of its message table.
+inline void ExpectTitle(const HevKrRefPtr<HevKrCommand>& command, const char* messageTable) {
+    HevKrWString title;
+    EXPECT_TRUE(GetNlsText(messageTable, "Command", title));
+    EXPECT_EQ(command->GetTitle(), title);
+}
+
+// The factory was asked for one dialog, of these names, icon and buttons;
+// false (after the failures) when it was not asked exactly once.
+inline bool ExpectOneRequest(const DialogTest::RecordingDialogFactory& factory, const char* qtName,
+                             const char* dialogName, const char* messageTable, const char* icon, int buttons) {
+    EXPECT_EQ(factory.requests.size(), 1u);
+    if (factory.requests.size() != 1) return false;
+    const DialogTest::DialogRequest& request = factory.requests.front();
+    EXPECT_EQ(request.qtName, qtName);
+    EXPECT_EQ(request.name, dialogName);
+    EXPECT_EQ(request.messageTable, messageTable);
+    EXPECT_EQ(request.iconPath, icon);
+    EXPECT_EQ(request.buttons, buttons);
+    return true;
+}
+
 // The ids of the messages the handler published (shown to the user).
 class ShownIds : public HevKrEventSubscriber {
 public:
@@ -166,17 +245,10 @@ inline HevKrUIDialogModel* ExpectFreshCommand(const HevKrRefPtr<HevKrCommand>& c
     EXPECT_EQ(op->GetFeatureType(), HevKrWString(expected.featureType));
     EXPECT_NE(command->GetParameterList(), nullptr);
     EXPECT_EQ(command->GetParameterList(), op->GetParameterList());
-    HevKrWString title;
-    EXPECT_TRUE(GetNlsText(expected.messageTable, "Command", title));
-    EXPECT_EQ(command->GetTitle(), title);
-    EXPECT_EQ(factory.requests.size(), 1u);
-    if (factory.requests.size() != 1) return nullptr;
-    const DialogTest::DialogRequest& request = factory.requests.front();
-    EXPECT_EQ(request.qtName, expected.qtName);
-    EXPECT_EQ(request.name, expected.dialogName);
-    EXPECT_EQ(request.messageTable, expected.messageTable);
-    EXPECT_EQ(request.iconPath, expected.icon);
-    EXPECT_EQ(request.buttons, 0x67);
+    ExpectTitle(command, expected.messageTable);
+    if (!ExpectOneRequest(factory, expected.qtName, expected.dialogName, expected.messageTable, expected.icon, 0x67)) {
+        return nullptr;
+    }
     auto* dialog = dynamic_cast<HevKrUIDialogModel*>(command->GetDialog());
     EXPECT_NE(dialog, nullptr);
     if (dialog == nullptr) return nullptr;

@@ -84,22 +84,11 @@ ON_NurbsSurface JcSquare(double x0, double y0, double a, double z = 0.0) {
 }
 
 // Makes the real trim operator for "HevKrTrim".
-class JcTrimCreator : public HevKrFeatureCreator {
-public:
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        if (typeName != JcW(u"HevKrTrim")) return {};
-        auto op = HevKrMakeRef<RynTrimOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-        return HevKrRefPtr<HevKrBuildOperator>(op.Get());
-    }
-    int GetTypeCode(const HevKrWString&) override { return 0; }
-    HevKrWString GetCommandName(const HevKrWString&) override { return {}; }
-    HevKrWString GetModelingCommandName() override { return {}; }
-    HevKrWString GetTypeName(int) override { return {}; }
-    int GetFlag(const HevKrWString&) override { return 1; }
-};
+HevKrRefPtr<HevKrFeatureCreator> JcTrimCreator() {
+    return HevKrMakeRef<FeatureCommandTest::TypesCreator>(std::vector<FeatureCommandTest::TypeRow>{
+        {u"HevKrTrim", 0, nullptr, FeatureCommandTest::MakeOperator<RynTrimOperator>},
+    });
+}
 
 struct JcCase {
     const char* what;
@@ -126,7 +115,7 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         SetNlsFolder(FeatureCommandTest::Messages("english"));
-        HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<JcTrimCreator>());
+        HevKrFeatureManager::Instance().SetFeatureCreator(JcTrimCreator());
         m_creation = HevKrGlobalOptions::Instance()->GetOption(JcW(u"HevKrFeatureCreationMode"));
         ASSERT_TRUE(m_creation);
         m_creationBefore = m_creation->GetInt();
@@ -221,16 +210,9 @@ TEST_F(JoinDisassembleCommandTest, AFreshCommandMakesItsOperatorDialogAndTitle) 
         ASSERT_NE(op, nullptr);
         EXPECT_EQ(op->GetFeatureType(), JcW(c.featureType));
         EXPECT_EQ(command->GetParameterList(), op->GetParameterList());
-        HevKrWString title;
-        EXPECT_TRUE(GetNlsText(c.messageTable, "Command", title));
-        EXPECT_EQ(command->GetTitle(), title);
-        ASSERT_EQ(factory->requests.size(), 1u);
-        const DialogTest::DialogRequest& request = factory->requests.front();
-        EXPECT_EQ(request.qtName, c.qtName);
-        EXPECT_EQ(request.name, c.dialogName);
-        EXPECT_EQ(request.messageTable, c.messageTable);
-        EXPECT_EQ(request.iconPath, c.icon);
-        EXPECT_EQ(request.buttons, c.buttons);
+        FeatureCommandTest::ExpectTitle(command, c.messageTable);
+        ASSERT_TRUE(FeatureCommandTest::ExpectOneRequest(*factory, c.qtName, c.dialogName, c.messageTable,
+                                                          c.icon, c.buttons));
         HevKrUIDialogModel* dialog = DialogOf(command);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->GetGroup()->GetName(), JcW(c.group));

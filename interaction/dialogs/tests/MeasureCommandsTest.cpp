@@ -93,36 +93,20 @@ std::vector<MsCase> MsCases() {
 
 // The creator of the plug-in's rows for the boundary and the intersection
 // point (the plane has none: planes are never stored as features).
-class MsCreator : public HevKrFeatureCreator {
-public:
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        HevKrRefPtr<HevKrBuildOperator> op;
-        if (typeName == MsW(u"HevKrXBoundary")) op = HevKrMakeRef<RynBoundaryOperator>();
-        if (typeName == MsW(u"HevKrIntersectionPoint")) op = HevKrMakeRef<RynIntersectionPointOperator>();
-        if (op) {
-            HevKrRefPtr<HevKrParList> list;
-            op->CreateParameterList(list);
-            op->SetParameterList(list);
-        }
-        return op;
-    }
-    int GetTypeCode(const HevKrWString& typeName) override {
-        return typeName == MsW(u"HevKrXBoundary") ? 23 : typeName == MsW(u"HevKrIntersectionPoint") ? 25 : 0;
-    }
-    HevKrWString GetCommandName(const HevKrWString&) override { return {}; }
-    HevKrWString GetModelingCommandName() override { return {}; }
-    HevKrWString GetTypeName(int code) override {
-        return code == 23 ? MsW(u"HevKrXBoundary") : code == 25 ? MsW(u"HevKrIntersectionPoint") : HevKrWString();
-    }
-    int GetFlag(const HevKrWString&) override { return 1; }
-};
+HevKrRefPtr<HevKrFeatureCreator> MsCreator() {
+    using FeatureCommandTest::MakeOperator;
+    return HevKrMakeRef<FeatureCommandTest::TypesCreator>(std::vector<FeatureCommandTest::TypeRow>{
+        {u"HevKrXBoundary", 23, nullptr, MakeOperator<RynBoundaryOperator>},
+        {u"HevKrIntersectionPoint", 25, nullptr, MakeOperator<RynIntersectionPointOperator>},
+    });
+}
 
 class MeasureCommandsTest : public FeatureCommandTest::Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
         SetNlsFolder(FeatureCommandTest::Messages("english"));
-        HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<MsCreator>());
+        HevKrFeatureManager::Instance().SetFeatureCreator(MsCreator());
         HevKrAnalysisManager::Instance().Clear();
     }
     void TearDown() override {
@@ -157,16 +141,9 @@ TEST_F(MeasureCommandsTest, AFreshCommandMakesItsOperatorDialogTitleAndButtons) 
         ASSERT_NE(op, nullptr);
         EXPECT_TRUE(c.isOperator(op));
         EXPECT_EQ(command->GetParameterList(), op->GetParameterList());
-        HevKrWString title;
-        EXPECT_TRUE(GetNlsText(c.messageTable, "Command", title));
-        EXPECT_EQ(command->GetTitle(), title);
-        ASSERT_EQ(factory->requests.size(), 1u);
-        const DialogTest::DialogRequest& request = factory->requests.front();
-        EXPECT_EQ(request.qtName, c.qtName);
-        EXPECT_EQ(request.name, c.dialogName);
-        EXPECT_EQ(request.messageTable, c.messageTable);
-        EXPECT_EQ(request.iconPath, c.icon);
-        EXPECT_EQ(request.buttons, c.buttons);
+        FeatureCommandTest::ExpectTitle(command, c.messageTable);
+        ASSERT_TRUE(FeatureCommandTest::ExpectOneRequest(*factory, c.qtName, c.dialogName, c.messageTable,
+                                                          c.icon, c.buttons));
         HevKrUIDialogModel* dialog = DialogOf(command);
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(c.isController(dialog->GetController()));

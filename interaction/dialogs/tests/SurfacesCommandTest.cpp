@@ -81,32 +81,16 @@ bool SfPosted(const char* id) {
 }
 
 // The real operators of the four types, with their lists.
-class SurfacesCreator : public HevKrFeatureCreator {
-public:
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        HevKrRefPtr<HevKrBuildOperator> op;
-        if (typeName == SfW(u"HevKrOffset")) op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynOffsetOperator>().Get());
-        if (typeName == SfW(u"HevKrConvert")) op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynConvertOperator>().Get());
-        if (typeName == SfW(u"HevKrIsoCurve")) op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynIsoCurveOperator>().Get());
-        if (typeName == SfW(u"HevKrFilletCurve")) {
-            op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynFilletCurveOperator>().Get());
-        }
-        if (typeName == SfW(u"HevKrXExtrapolation")) {
-            op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynExtrapolationOperator>().Get());
-        }
-        if (op) {
-            HevKrRefPtr<HevKrParList> list;
-            op->CreateParameterList(list);
-            op->SetParameterList(list);
-        }
-        return op;
-    }
-    int GetTypeCode(const HevKrWString&) override { return 0; }
-    HevKrWString GetCommandName(const HevKrWString&) override { return {}; }
-    HevKrWString GetModelingCommandName() override { return {}; }
-    HevKrWString GetTypeName(int) override { return {}; }
-    int GetFlag(const HevKrWString&) override { return 1; }
-};
+HevKrRefPtr<HevKrFeatureCreator> SurfacesCreator() {
+    using FeatureCommandTest::MakeOperator;
+    return HevKrMakeRef<FeatureCommandTest::TypesCreator>(std::vector<FeatureCommandTest::TypeRow>{
+        {u"HevKrOffset", 0, nullptr, MakeOperator<RynOffsetOperator>},
+        {u"HevKrConvert", 0, nullptr, MakeOperator<RynConvertOperator>},
+        {u"HevKrIsoCurve", 0, nullptr, MakeOperator<RynIsoCurveOperator>},
+        {u"HevKrFilletCurve", 0, nullptr, MakeOperator<RynFilletCurveOperator>},
+        {u"HevKrXExtrapolation", 0, nullptr, MakeOperator<RynExtrapolationOperator>},
+    });
+}
 
 struct SfCase {
     const char* what;
@@ -160,7 +144,7 @@ std::vector<SfCase> SfCases() { return {SfOffset(), SfConvert(), SfIsoCurve(), S
 
 class SurfacesCommandTest : public FeatureCommandTest::FeatureResultFixture {
 protected:
-    void SetUp() override { SetUpFeatures(HevKrMakeRef<SurfacesCreator>()); }
+    void SetUp() override { SetUpFeatures(SurfacesCreator()); }
     void TearDown() override {
         m_command.Reset();
         for (const SfCase& c : SfCases()) EndNamed(c.commandName);

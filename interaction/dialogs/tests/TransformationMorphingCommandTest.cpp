@@ -48,35 +48,13 @@ namespace {
 HevKrWString TcW(const char16_t* text) { return HevKrWString(text); }
 
 // The creator of the two feature types, with the real operators.
-class TcCreator : public HevKrFeatureCreator {
-public:
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        HevKrRefPtr<HevKrBuildOperator> op;
-        if (typeName == TcW(u"HevKrTransformation")) op = HevKrMakeRef<RynTransformationOperator>();
-        if (typeName == TcW(u"HevKrMorphing")) op = HevKrMakeRef<RynMorphingOperator>();
-        if (op) {
-            HevKrRefPtr<HevKrParList> list;
-            op->CreateParameterList(list);
-            op->SetParameterList(list);
-        }
-        return op;
-    }
-    int GetTypeCode(const HevKrWString& typeName) override {
-        if (typeName == TcW(u"HevKrTransformation")) return 22;
-        if (typeName == TcW(u"HevKrMorphing")) return 13;
-        return 0;
-    }
-    HevKrWString GetCommandName(const HevKrWString& typeName) override {
-        return typeName == TcW(u"HevKrMorphing") ? TcW(u"ZorMorphing") : TcW(u"ZorTransformation");
-    }
-    HevKrWString GetModelingCommandName() override { return {}; }
-    HevKrWString GetTypeName(int code) override {
-        if (code == 22) return TcW(u"HevKrTransformation");
-        if (code == 13) return TcW(u"HevKrMorphing");
-        return {};
-    }
-    int GetFlag(const HevKrWString&) override { return 1; }
-};
+HevKrRefPtr<HevKrFeatureCreator> TcCreator() {
+    using FeatureCommandTest::MakeOperator;
+    return HevKrMakeRef<FeatureCommandTest::TypesCreator>(std::vector<FeatureCommandTest::TypeRow>{
+        {u"HevKrTransformation", 22, u"ZorTransformation", MakeOperator<RynTransformationOperator>},
+        {u"HevKrMorphing", 13, u"ZorMorphing", MakeOperator<RynMorphingOperator>},
+    });
+}
 
 template <class Tool>
 Tool* TcFindTool(HevKrUIDialogModel& dialog, const char* name) {
@@ -96,7 +74,7 @@ const HevKrUI3DTextHandleRep* TcText(const HevKrUI3DSelectionTool* tool) {
 
 class TcCommandTest : public FeatureCommandTest::FeatureResultFixture {
 protected:
-    void SetUp() override { SetUpFeatures(HevKrMakeRef<TcCreator>()); }
+    void SetUp() override { SetUpFeatures(TcCreator()); }
     void TearDown() override {
         m_command.Reset();
         EndNamed(u"RynTransformation");

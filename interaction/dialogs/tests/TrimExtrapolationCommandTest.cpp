@@ -41,28 +41,13 @@ namespace {
 
 
 // Makes the stand-ins of the two types, with their own lists.
-class StandInCreator : public HevKrFeatureCreator {
-public:
-    HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
-        HevKrRefPtr<HevKrBuildOperator> op;
-        if (typeName == HevKrWString(u"HevKrTrim")) {
-            op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<trim_test::TrimTestOperator>().Get());
-        } else if (typeName == HevKrWString(u"HevKrXExtrapolation")) {
-            op = HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<extrapolation_test::ExtrapolationTestOperator>().Get());
-        }
-        if (op) {
-            HevKrRefPtr<HevKrParList> list;
-            op->CreateParameterList(list);
-            op->SetParameterList(list);
-        }
-        return op;
-    }
-    int GetTypeCode(const HevKrWString&) override { return 0; }
-    HevKrWString GetCommandName(const HevKrWString&) override { return {}; }
-    HevKrWString GetModelingCommandName() override { return {}; }
-    HevKrWString GetTypeName(int) override { return {}; }
-    int GetFlag(const HevKrWString&) override { return 1; }
-};
+HevKrRefPtr<HevKrFeatureCreator> StandInCreator() {
+    using FeatureCommandTest::MakeOperator;
+    return HevKrMakeRef<FeatureCommandTest::TypesCreator>(std::vector<FeatureCommandTest::TypeRow>{
+        {u"HevKrTrim", 0, nullptr, MakeOperator<trim_test::TrimTestOperator>},
+        {u"HevKrXExtrapolation", 0, nullptr, MakeOperator<extrapolation_test::ExtrapolationTestOperator>},
+    });
+}
 
 // One command of the two, as a row of the table the tests run over.
 struct CommandCase {
@@ -98,7 +83,7 @@ protected:
     void SetUp() override {
         Fixture::SetUp();
         SetNlsFolder(FeatureCommandTest::Messages("english"));
-        HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<StandInCreator>());
+        HevKrFeatureManager::Instance().SetFeatureCreator(StandInCreator());
     }
 };
 
@@ -155,10 +140,10 @@ TEST_F(TrimExtrapolationCommandTest, EditingAFeatureOfTheTypeTakesOverItsOperato
         SCOPED_TRACE(c.what);
         for (const bool sameType : {true, false}) {
             SCOPED_TRACE(sameType ? "same type" : "other type");
-            StandInCreator creator;
+            HevKrRefPtr<HevKrFeatureCreator> creator = StandInCreator();
             const bool trim = HevKrWString(c.featureType) == HevKrWString(u"HevKrTrim");
             const char16_t* other = trim ? u"HevKrXExtrapolation" : u"HevKrTrim";
-            HevKrRefPtr<HevKrBuildOperator> stored = creator.CreateOperator(HevKrWString(sameType ? c.featureType : other));
+            HevKrRefPtr<HevKrBuildOperator> stored = creator->CreateOperator(HevKrWString(sameType ? c.featureType : other));
             ASSERT_TRUE(stored);
             auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
             definition->Init(stored, HevKrRefPtr<HevKrFeatureInfo>(), HevKrWString(u"Stored 3"),
