@@ -264,10 +264,8 @@ TEST_F(CreationCommandTest, TheCurveThroughPointsCommandKeepsTheModeOfAnEditedCo
 
 TEST_F(CreationCommandTest, ALineThroughTwoTypedPointsHasTheirDistanceAsLength) {
     const CrcCase& line = CrcCaseOf("line");
-    HevKrRefPtr<HevKrCommand> command = Start(line, nullptr);
+    auto [command, dialog, window] = Open(line, nullptr);
     ASSERT_TRUE(command);
-    HevKrUIDialogModel* dialog = DialogOf(command);
-    HevKrUiDlgHeadless* window = WindowOf(dialog);
     ASSERT_NE(window, nullptr);
     const int records = Doc()->UndoRecordCount();
     const int before = LiveObjects();
@@ -293,10 +291,8 @@ TEST_F(CreationCommandTest, ALineThroughTwoTypedPointsHasTheirDistanceAsLength) 
 
 TEST_F(CreationCommandTest, CoincidentPointsForALineMakeNothing) {
     const CrcCase& line = CrcCaseOf("line");
-    HevKrRefPtr<HevKrCommand> command = Start(line, nullptr);
+    auto [command, dialog, window] = Open(line, nullptr);
     ASSERT_TRUE(command);
-    HevKrUIDialogModel* dialog = DialogOf(command);
-    HevKrUiDlgHeadless* window = WindowOf(dialog);
     ASSERT_NE(window, nullptr);
     const int before = LiveObjects();
     Pick(dialog->GetGroup(), u"SelectionPoint1", nullptr, ON_3dPoint(5, 5, 5));
@@ -316,10 +312,8 @@ TEST_F(CreationCommandTest, CoincidentPointsForALineMakeNothing) {
 
 TEST_F(CreationCommandTest, ACircleThroughThreePointsOfACircleOfRadiusSevenHasRadiusSeven) {
     const CrcCase& arc = CrcCaseOf("circle");
-    HevKrRefPtr<HevKrCommand> command = Start(arc, nullptr);
+    auto [command, dialog, window] = Open(arc, nullptr);
     ASSERT_TRUE(command);
-    HevKrUIDialogModel* dialog = DialogOf(command);
-    HevKrUiDlgHeadless* window = WindowOf(dialog);
     ASSERT_NE(window, nullptr);
     // In a tilted plane about (3, -1, 2).
     const ON_3dPoint centre(3, -1, 2);
@@ -348,10 +342,8 @@ TEST_F(CreationCommandTest, ACircleThroughThreePointsOfACircleOfRadiusSevenHasRa
 
 TEST_F(CreationCommandTest, ACircleThroughThreeCollinearPointsMakesNothing) {
     const CrcCase& arc = CrcCaseOf("circle");
-    HevKrRefPtr<HevKrCommand> command = Start(arc, nullptr);
+    auto [command, dialog, window] = Open(arc, nullptr);
     ASSERT_TRUE(command);
-    HevKrUIDialogModel* dialog = DialogOf(command);
-    HevKrUiDlgHeadless* window = WindowOf(dialog);
     ASSERT_NE(window, nullptr);
     const int before = LiveObjects();
     Pick(dialog->GetGroup(), u"CirclePoint1", nullptr, ON_3dPoint(0, 0, 0));
@@ -371,10 +363,8 @@ TEST_F(CreationCommandTest, ACircleThroughThreeCollinearPointsMakesNothing) {
 TEST_F(CreationCommandTest, APointPickedNearACurvesStartIsItsStart) {
     const CrcCase& point = CrcCaseOf("point");
     CRhinoObject* curve = AddLine(ON_3dPoint(2, 3, 4), ON_3dPoint(12, 3, 4));
-    HevKrRefPtr<HevKrCommand> command = Start(point, nullptr);
+    auto [command, dialog, window] = Open(point, nullptr);
     ASSERT_TRUE(command);
-    HevKrUIDialogModel* dialog = DialogOf(command);
-    HevKrUiDlgHeadless* window = WindowOf(dialog);
     ASSERT_NE(window, nullptr);
     Pick(dialog->GetGroup(), u"Input", curve, ON_3dPoint(2.0006, 3, 4));
     EXPECT_EQ(dialog->GetGroup()->GetInt(HevKrWString(u"Type")), 2);
@@ -390,10 +380,8 @@ TEST_F(CreationCommandTest, APointPickedNearACurvesStartIsItsStart) {
 
 TEST_F(CreationCommandTest, TheSurfaceFromFourPickedCornersIsBuiltOnceAndKeptByOk) {
     const CrcCase& surface = CrcCaseOf("surface");
-    HevKrRefPtr<HevKrCommand> command = Start(surface, nullptr);
+    auto [command, dialog, window] = Open(surface, nullptr);
     ASSERT_TRUE(command);
-    HevKrUIDialogModel* dialog = DialogOf(command);
-    HevKrUiDlgHeadless* window = WindowOf(dialog);
     ASSERT_NE(window, nullptr);
     const ON_3dPoint corners[] = {{-3, -2, 1}, {4, -2, 1}, {4, 3, 1}, {-3, 3, 1}};
     std::vector<CRhinoObject*> points;

@@ -69,6 +69,22 @@ protected:
         EndNamed(c.commandName);
     }
 
+    // A command started for a table row, its dialog and its headless window;
+    // null members where there is none.
+    struct Opened {
+        HevKrRefPtr<HevKrCommand> command;
+        HevKrUIDialogModel* dialog = nullptr;
+        HevKrUiDlgHeadless* window = nullptr;
+    };
+    template <class Case>
+    Opened Open(const Case& c, std::shared_ptr<HevKrUiDlgFactory> factory) {
+        Opened opened;
+        opened.command = Start(c, std::move(factory));
+        opened.dialog = DialogOf(opened.command);
+        opened.window = WindowOf(opened.dialog);
+        return opened;
+    }
+
     static HevKrUIDialogModel* DialogOf(const HevKrRefPtr<HevKrCommand>& command) {
         return command ? dynamic_cast<HevKrUIDialogModel*>(command->GetDialog()) : nullptr;
     }

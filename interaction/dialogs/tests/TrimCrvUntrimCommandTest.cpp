@@ -181,10 +181,8 @@ TEST_F(TrimCrvUntrimCommandTest, OkOverCurvesThatDoNotMeetLeavesNoFeatureAndTheC
     const TcuCase trim = TcuCases().front();
     CRhinoObject* curve = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(10, 0, 0));
     CRhinoObject* far = AddLine(ON_3dPoint(4, -5, 3), ON_3dPoint(4, 5, 3));
-    HevKrRefPtr<HevKrCommand> command = Start(trim, nullptr);
+    auto [command, dialog, window] = Open(trim, nullptr);
     ASSERT_TRUE(command);
-    HevKrUIDialogModel* dialog = DialogOf(command);
-    HevKrUiDlgHeadless* window = WindowOf(dialog);
     ASSERT_NE(window, nullptr);
     Pick(dialog->GetGroup(), u"TrimCrvInputCrv", curve, ON_3dPoint(8, 0, 0));
     Pick(dialog->GetGroup(), u"TrimCrvReference", far, ON_3dPoint(4, 2, 3));
@@ -208,10 +206,8 @@ TEST_F(TrimCrvUntrimCommandTest, PickAndOkUntrimThePlateIntoItsWholeSurfaceInOne
     CRhinoObject* plate = Doc()->AddBrepObject(*twins.brep);
     ASSERT_NE(plate, nullptr);
     const ON_UUID id = plate->ModelObjectId();
-    HevKrRefPtr<HevKrCommand> command = Start(untrim, nullptr);
+    auto [command, dialog, window] = Open(untrim, nullptr);
     ASSERT_TRUE(command);
-    HevKrUIDialogModel* dialog = DialogOf(command);
-    HevKrUiDlgHeadless* window = WindowOf(dialog);
     ASSERT_NE(window, nullptr);
     const int records = Doc()->UndoRecordCount();
     Pick(dialog->GetGroup(), u"Input", plate, ON_3dPoint(30, 20, 0));
