@@ -16,7 +16,7 @@
 namespace {
 
 // One item as the test writes it.
-struct ItemSpec {
+struct ItemWanted {
     int object;  // 0 none (a typed position), 1 the box's face, 2 the line
     bool pick;
     Krx3DPoint point;
@@ -28,7 +28,7 @@ struct ItemSpec {
 // One input per feature, in feature order.
 struct InputCase {
     const char* name;
-    std::vector<ItemSpec> items;
+    std::vector<ItemWanted> items;
 };
 
 const InputCase kInputCases[] = {
@@ -53,18 +53,18 @@ protected:
                 MakeStreamFeature(static_cast<int>(i) + 1, line, AddSegment(5.0 + static_cast<double>(i)));
             HevKrFeatureInput* input = InputOf(*feature);
             input->RemoveAllBRepAccesses();
-            for (const ItemSpec& spec : kInputCases[i].items) {
+            for (const ItemWanted& wanted : kInputCases[i].items) {
                 auto item = HevKrMakeRef<HevKrBRepAccess>();
-                if (spec.object == 1) {
+                if (wanted.object == 1) {
                     item->SetFeatureInfo(Ref(box).Get());
                     item->SetReplacementInfo(
                         HevKrFeatureInfo::FromComponent(box, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 2))
                             .Get());
-                } else if (spec.object == 2) {
+                } else if (wanted.object == 2) {
                     item->SetFeatureInfo(Ref(line).Get());
                 }
-                if (spec.pick) {
-                    item->SetPickPoint(spec.point, spec.control, spec.shift, spec.cplane);
+                if (wanted.pick) {
+                    item->SetPickPoint(wanted.point, wanted.control, wanted.shift, wanted.cplane);
                 }
                 ASSERT_TRUE(input->AddBRepAccess(item.Get())) << kInputCases[i].name;
             }
@@ -80,27 +80,27 @@ protected:
     void ExpectItems(const HevKrFeatureInput* input, const InputCase& c) const {
         ASSERT_EQ(input->GetBRepAccessCount(), static_cast<int>(c.items.size())) << c.name;
         for (std::size_t k = 0; k < c.items.size(); ++k) {
-            const ItemSpec& spec = c.items[k];
+            const ItemWanted& wanted = c.items[k];
             HevKrBRepAccess* item = input->GetBRepAccess(static_cast<int>(k)).Get();
-            const CRhinoObject* object = spec.object == 1 ? box : spec.object == 2 ? line : nullptr;
+            const CRhinoObject* object = wanted.object == 1 ? box : wanted.object == 2 ? line : nullptr;
             const HevKrFeatureInfo* info = item->GetEffectiveInfo();
             EXPECT_EQ(info != nullptr ? info->GetObject() : nullptr, object) << c.name << " " << k;
-            if (spec.object == 1) {
+            if (wanted.object == 1) {
                 ASSERT_NE(item->GetReplacementInfo(), nullptr);
                 EXPECT_EQ(item->GetReplacementInfo()->GetComponentNumber(), 2);
             }
             Krx3DPoint point;
             bool control = false;
             bool shift = false;
-            ASSERT_EQ(item->GetPickPoint(point, control, shift), spec.pick) << c.name << " " << k;
-            if (spec.pick) {
+            ASSERT_EQ(item->GetPickPoint(point, control, shift), wanted.pick) << c.name << " " << k;
+            if (wanted.pick) {
                 // Exactly: the doubles are stored as they are.
-                EXPECT_EQ(point.GetX(), spec.point.GetX()) << c.name << " " << k;
-                EXPECT_EQ(point.GetY(), spec.point.GetY()) << c.name << " " << k;
-                EXPECT_EQ(point.GetZ(), spec.point.GetZ()) << c.name << " " << k;
-                EXPECT_EQ(control, spec.control) << c.name << " " << k;
-                EXPECT_EQ(shift, spec.shift) << c.name << " " << k;
-                EXPECT_EQ(item->GetStoredCPlaneIndex(), spec.cplane) << c.name << " " << k;
+                EXPECT_EQ(point.GetX(), wanted.point.GetX()) << c.name << " " << k;
+                EXPECT_EQ(point.GetY(), wanted.point.GetY()) << c.name << " " << k;
+                EXPECT_EQ(point.GetZ(), wanted.point.GetZ()) << c.name << " " << k;
+                EXPECT_EQ(control, wanted.control) << c.name << " " << k;
+                EXPECT_EQ(shift, wanted.shift) << c.name << " " << k;
+                EXPECT_EQ(item->GetStoredCPlaneIndex(), wanted.cplane) << c.name << " " << k;
             }
         }
     }
