@@ -1,9 +1,11 @@
 #include "interaction/controllers/RynUICurveCreationCtrl.h"
 
+
 #include <iterator>
 
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrViewController.h"
+#include "interaction/controllers/RynSelectionInput.h"
 #include "interaction/controllers/RynChangedParameter.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "model/features/HevKrBuildOperator.h"
@@ -28,10 +30,6 @@ HevKrWString CrW(const char16_t* text) { return HevKrWString(text); }
 
 HevKrParUIValue* CrValue(HevKrParUI* group, const char16_t* name) {
     return group != nullptr ? dynamic_cast<HevKrParUIValue*>(group->FindParameter(CrW(name)).Get()) : nullptr;
-}
-
-HevKrParUISelInfo* CrInput(HevKrParUI* group, const char16_t* name) {
-    return group != nullptr ? dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(CrW(name)).Get()) : nullptr;
 }
 
 void CrAddCreatedBool(HevKrUIControl& control, const char16_t* name) {
@@ -108,8 +106,8 @@ RynUICurveCreationCtrl::RynUICurveCreationCtrl(HevKrParList* operatorList, int m
     for (const char16_t* name : {u"Extrude", u"Direction", u"Length"}) {
         CrKeepInSettings(group, name);
     }
-    CrSetUpPointInput(CrInput(group, u"SelectedPoint1"), u"Select2To16Points", 1, GetSelectionRequest());
-    CrSetUpPointInput(CrInput(group, u"SelectedPoint2"), u"Select2To16Points", 1, GetSelectionRequest());
+    CrSetUpPointInput(RynSelectionInput(group, u"SelectedPoint1"), u"Select2To16Points", 1, GetSelectionRequest());
+    CrSetUpPointInput(RynSelectionInput(group, u"SelectedPoint2"), u"Select2To16Points", 1, GetSelectionRequest());
     m_pointLimit = mode == 1 ? 16 : 100;
 }
 
@@ -182,8 +180,8 @@ void RynUICurveCreationCtrl::OnParameterChanged(bool changed, int idOrCode) {
     const HevKrWString& name = parameter->GetName();
     const bool first = name == CrW(u"SelectedPoint1");
     if (first || name == CrW(u"SelectedPoint2")) {
-        HevKrParUISelInfo* self = CrInput(group, first ? u"SelectedPoint1" : u"SelectedPoint2");
-        HevKrParUISelInfo* other = CrInput(group, first ? u"SelectedPoint2" : u"SelectedPoint1");
+        HevKrParUISelInfo* self = RynSelectionInput(group, first ? u"SelectedPoint1" : u"SelectedPoint2");
+        HevKrParUISelInfo* other = RynSelectionInput(group, first ? u"SelectedPoint2" : u"SelectedPoint1");
         Krx3DPoint picked;
         bool limitAhead = false;
         if (self != nullptr && other != nullptr && self->GetPickPoint(picked, 0)) {
@@ -263,8 +261,8 @@ RynUISurfaceCreationCtrl::RynUISurfaceCreationCtrl(HevKrParList* operatorList) {
     group->storeSettings = true;
     CrOrderRange(group, u"OrderU");
     CrOrderRange(group, u"OrderV");
-    m_points1 = HevKrRefPtr<HevKrParUISelInfo>(CrInput(group, u"SelectedPoints1"));
-    m_points2 = HevKrRefPtr<HevKrParUISelInfo>(CrInput(group, u"SelectedPoints2"));
+    m_points1 = HevKrRefPtr<HevKrParUISelInfo>(RynSelectionInput(group, u"SelectedPoints1"));
+    m_points2 = HevKrRefPtr<HevKrParUISelInfo>(RynSelectionInput(group, u"SelectedPoints2"));
     CrSetUpPointInput(m_points1.Get(), u"Select2To4Points", 4, GetSelectionRequest());
     CrSetUpPointInput(m_points2.Get(), u"Select2To4Points", 4, GetSelectionRequest());
 }

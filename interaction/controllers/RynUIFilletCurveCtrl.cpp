@@ -1,9 +1,11 @@
 #include "interaction/controllers/RynUIFilletCurveCtrl.h"
 
+
 #include <iterator>
 
 #include "features/other/RynFilletCurveOperator.h"
 #include "framework/HevKrParUIValue.h"
+#include "interaction/controllers/RynSelectionInput.h"
 #include "interaction/controllers/RynChangedParameter.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
@@ -20,9 +22,6 @@ HevKrWString FkW(const char16_t* text) { return HevKrWString(text); }
 const char16_t* const kFkLinked[] = {u"Curve1",     u"Curve2", u"Point",   u"TrimCrv1", u"TrimCrv2",
                                      u"Continuity", u"Radius", u"Offset1", u"Offset2"};
 
-HevKrParUISelInfo* FkInput(HevKrParUI* group, const char16_t* name) {
-    return dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(FkW(name)).Get());
-}
 HevKrParUIValue* FkValue(HevKrParUI* group, const char16_t* name) {
     return dynamic_cast<HevKrParUIValue*>(group->FindParameter(FkW(name)).Get());
 }
@@ -66,9 +65,9 @@ RynUIFilletCurveCtrl::RynUIFilletCurveCtrl(HevKrParList* operatorList) {
         input->SetSelectionRequest(GetSelectionRequest());
         input->RegisterWithRequest();
     };
-    m_curve1 = HevKrRefPtr<HevKrParUISelInfo>(FkInput(group, u"Curve1"));
-    m_curve2 = HevKrRefPtr<HevKrParUISelInfo>(FkInput(group, u"Curve2"));
-    m_point = HevKrRefPtr<HevKrParUISelInfo>(FkInput(group, u"Point"));
+    m_curve1 = HevKrRefPtr<HevKrParUISelInfo>(RynSelectionInput(group, u"Curve1"));
+    m_curve2 = HevKrRefPtr<HevKrParUISelInfo>(RynSelectionInput(group, u"Curve2"));
+    m_point = HevKrRefPtr<HevKrParUISelInfo>(RynSelectionInput(group, u"Point"));
     setUpCurve(m_curve1.Get(), u"SelectionPromptCurve1");
     setUpCurve(m_curve2.Get(), u"SelectionPromptCurve2");
     if (m_point) {

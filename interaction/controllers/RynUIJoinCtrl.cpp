@@ -1,8 +1,10 @@
 #include "interaction/controllers/RynUIJoinCtrl.h"
 
+
 #include <iterator>
 
 #include "framework/HevKrParUIValue.h"
+#include "interaction/controllers/RynSelectionInput.h"
 #include "interaction/controllers/RynChangedParameter.h"
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
@@ -14,10 +16,6 @@ const char16_t* const kJnLinked[] = {u"Surfaces", u"Curves", u"RemoveInput"};
 const char16_t* const kDaLinked[] = {u"Input", u"KeepInput"};
 
 HevKrWString JnW(const char16_t* text) { return HevKrWString(text); }
-
-HevKrParUISelInfo* JnSelection(HevKrParUI* group, const char16_t* name) {
-    return group != nullptr ? dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(JnW(name)).Get()) : nullptr;
-}
 
 }  // namespace
 
@@ -46,7 +44,7 @@ RynUIJoinCtrl::RynUIJoinCtrl(HevKrParList* operatorList, int joinType) {
     InitDialogParameters(operatorList);
     Group()->storeSettings = true;
     const bool curves = joinType == 1;
-    m_activeInput = HevKrRefPtr<HevKrParUISelInfo>(JnSelection(Group(), curves ? u"Curves" : u"Surfaces"));
+    m_activeInput = HevKrRefPtr<HevKrParUISelInfo>(RynSelectionInput(Group(), curves ? u"Curves" : u"Surfaces"));
     if (!m_activeInput) {
         return;
     }
@@ -128,7 +126,7 @@ RynUIDisassembleCtrl::RynUIDisassembleCtrl(HevKrParList* operatorList) {
     }
     InitDialogParameters(operatorList);
     Group()->storeSettings = true;
-    if (HevKrParUISelInfo* input = JnSelection(Group(), u"Input")) {
+    if (HevKrParUISelInfo* input = RynSelectionInput(Group(), u"Input")) {
         input->SetPrompt(JnW(u"SelectSurface"));
         input->SetSelectionMode(1, 0, false, 0, false, false);
         input->SetAllowedType(6);

@@ -1,10 +1,12 @@
 #include "interaction/controllers/RynUILineCreationCtrl.h"
 
+
 #include <iterator>
 
 #include "features/other/RynLineCreationOperator.h"
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParUIValue.h"
+#include "interaction/controllers/RynSelectionInput.h"
 #include "interaction/controllers/RynChangedParameter.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/KrxMatPlane.h"
@@ -32,10 +34,6 @@ HevKrWString LcW(const char16_t* text) { return HevKrWString(text); }
 
 HevKrParUIValue* LcValue(HevKrParUI* group, const char16_t* name) {
     return group != nullptr ? dynamic_cast<HevKrParUIValue*>(group->FindParameter(LcW(name)).Get()) : nullptr;
-}
-
-HevKrParUISelInfo* LcInput(HevKrParUI* group, const char16_t* name) {
-    return group != nullptr ? dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(LcW(name)).Get()) : nullptr;
 }
 
 bool LcHolds(HevKrParUISelInfo* input) { return input != nullptr && input->GetBRepAccessCount() > 0; }
@@ -101,8 +99,8 @@ RynUILineCreationCtrl::RynUILineCreationCtrl(HevKrParList* operatorList) {
     HevKrParUI* group = Group();
     group->storeSettings = true;
     // The line's ends are positions: typed, clicked, or on an object.
-    HevKrParUISelInfo* first = LcInput(group, u"SelectionPoint1");
-    HevKrParUISelInfo* second = LcInput(group, u"SelectionPoint2");
+    HevKrParUISelInfo* first = RynSelectionInput(group, u"SelectionPoint1");
+    HevKrParUISelInfo* second = RynSelectionInput(group, u"SelectionPoint2");
     for (HevKrParUISelInfo* input : {first, second}) {
         if (input != nullptr) input->SetPointSelection(true);
     }
@@ -119,23 +117,23 @@ bool RynUILineCreationCtrl::PointsCoincide() const {
     HevKrParUI* group = Group();
     Krx3DPoint p1;
     Krx3DPoint p2;
-    return RynLineCreationOperator::GetInputPoint(LcInput(group, u"SelectionPoint1"), p1) &&
-           RynLineCreationOperator::GetInputPoint(LcInput(group, u"SelectionPoint2"), p2) &&
+    return RynLineCreationOperator::GetInputPoint(RynSelectionInput(group, u"SelectionPoint1"), p1) &&
+           RynLineCreationOperator::GetInputPoint(RynSelectionInput(group, u"SelectionPoint2"), p2) &&
            p1.DistanceTo(p2) < kCoincident;
 }
 
 bool RynUILineCreationCtrl::ValidateSelection() {
     HevKrParUI* group = Group();
-    const bool a = LcHolds(LcInput(group, u"SelectionPoint1"));
-    const bool b = LcHolds(LcInput(group, u"SelectionPoint2"));
+    const bool a = LcHolds(RynSelectionInput(group, u"SelectionPoint1"));
+    const bool b = LcHolds(RynSelectionInput(group, u"SelectionPoint2"));
     return a && !(b && PointsCoincide());
 }
 
 void RynUILineCreationCtrl::UpdateState() {
     HevKrParUI* group = Group();
     if (group == nullptr) return;
-    const bool a = LcHolds(LcInput(group, u"SelectionPoint1"));
-    const bool b = LcHolds(LcInput(group, u"SelectionPoint2"));
+    const bool a = LcHolds(RynSelectionInput(group, u"SelectionPoint1"));
+    const bool b = LcHolds(RynSelectionInput(group, u"SelectionPoint2"));
     if (HevKrParUIValue* direction = LcValue(group, u"Direction")) direction->SetVisible(a && !b);
     if (HevKrParUIValue* length = LcValue(group, u"LineLength")) {
         HevKrParUIValue* fixed = LcValue(group, u"Length");
@@ -158,11 +156,11 @@ void RynUILineCreationCtrl::OnParameterChanged(bool changed, int idOrCode) {
             const HevKrWString& name = parameter->GetName();
             if ((name == LcW(u"SelectionPoint1") || name == LcW(u"SelectionPoint2")) &&
                 HevKrIsA<RynLineCreationOperator>(GetBuildOperator())) {
-                HevKrParUISelInfo* first = LcInput(group, u"SelectionPoint1");
+                HevKrParUISelInfo* first = RynSelectionInput(group, u"SelectionPoint1");
                 Krx3DPoint p1;
                 Krx3DPoint p2;
                 const bool has1 = RynLineCreationOperator::GetInputPoint(first, p1);
-                const bool has2 = RynLineCreationOperator::GetInputPoint(LcInput(group, u"SelectionPoint2"), p2);
+                const bool has2 = RynLineCreationOperator::GetInputPoint(RynSelectionInput(group, u"SelectionPoint2"), p2);
                 HevKrParValueAccess direction(group, LcW(u"Direction"));
                 KrxMatPlane plane = direction.GetPlane();
                 if (has1) {
@@ -219,7 +217,7 @@ RynUIPointCreationCtrl::RynUIPointCreationCtrl(HevKrParList* operatorList) {
     InitDialogParameters(operatorList);
     HevKrParUI* group = Group();
     group->storeSettings = true;
-    m_input = HevKrRefPtr<HevKrParUISelInfo>(LcInput(group, u"Input"));
+    m_input = HevKrRefPtr<HevKrParUISelInfo>(RynSelectionInput(group, u"Input"));
     LcSetUpPositionInput(m_input.Get(), u"Input", true, GetSelectionRequest());
     for (const char16_t* name : {u"CoordinateX", u"CoordinateY", u"CoordinateZ"}) {
         if (HevKrParUIValue* value = LcValue(group, name)) {

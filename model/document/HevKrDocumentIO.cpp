@@ -22,10 +22,10 @@
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "kernel/primitives/KrxFiniteGeometry.h"
 #include "platform/host/archive/opennurbs_archive.h"
 #include "platform/host/document/zh_plugin_data.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -395,8 +395,7 @@ bool HevKrDocumentWriter::WriteFeatureInput(const HevKrFeatureInput* input) {
         Krx3DPoint pick;
         bool control = false;
         bool shift = false;
-        if (ok && item && item->GetPickPoint(pick, control, shift) && std::isfinite(pick.GetX()) &&
-            std::isfinite(pick.GetY()) && std::isfinite(pick.GetZ())) {
+        if (ok && item && item->GetPickPoint(pick, control, shift) && KrxIsFinite(pick)) {
             ok = WriteTag(TagPickPoint) && m_archive.WriteDouble(pick.GetX()) && m_archive.WriteDouble(pick.GetY()) &&
                  m_archive.WriteDouble(pick.GetZ()) && m_archive.WriteBool(control) && m_archive.WriteBool(shift) &&
                  m_archive.WriteInt(item->GetStoredCPlaneIndex());
@@ -1310,11 +1309,12 @@ bool HevKrDocumentReader::ReadItemPickPoint(HevKrBRepAccess* item) {
         !m_archive.ReadBool(control) || !m_archive.ReadBool(shift) || !m_archive.ReadInt(index)) {
         return false;
     }
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+    const Krx3DPoint pick(x, y, z);
+    if (!KrxIsFinite(pick)) {
         return false;
     }
     if (item != nullptr) {
-        item->SetPickPoint(Krx3DPoint(x, y, z), control, shift, index < -1 ? -1 : index);
+        item->SetPickPoint(pick, control, shift, index < -1 ? -1 : index);
     }
     return true;
 }
