@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "features/other/RynIntersectionPointOperator.h"
 #include "features/other/RynPointCreationOperator.h"
@@ -28,6 +29,7 @@
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -111,18 +113,17 @@ protected:
     HevKrParUIValue* Value(const char16_t* name) const { return ValueOf(m_command->GetDialog(), name); }
 
     // Every row resolves in the running command's group, no dialog reported
-    // a name and nothing stayed unbound.
-    void ExpectResolves(const DialogTable& table, const QWidget* qt)
+    // a name and nothing stayed unbound; each widget shows its parameter's
+    // state from the start and mirrors it both ways.
+    void ExpectResolvesBothWays(const DialogTable& table, ZorUiQt::UiDialog* qt,
+                                const std::set<std::string>& skip = {})
     {
         HevKrParUI* group = QtDialogCommandTest::GroupOf(m_command->GetDialog());
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(CmdDlgBindings::Utf8(group->GetName()), CmdDlgBindings::Utf8(table.group));
-        for (const std::string& problem : CmdDlgBindings::ProblemsInGroup(*group, table)) ADD_FAILURE() << problem;
-        for (const Row& row : table.rows) CmdDlgBindings::ExpectRowInGroup(*group, qt, row);
-        for (const auto& report : MissingReports())
-            ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
-        const QStringList unbound = ZorUiQt::unboundBindings(qt);
-        EXPECT_TRUE(unbound.isEmpty()) << unbound.join(", ").toStdString();
+        QtDialogTableChecks::ExpectTableResolves(*group, qt, table);
+        QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, table);
+        QtDialogTableChecks::ExpectEveryRowBothWays(*group, qt, table, skip);
     }
 
     // A dialog of the name over a group written by hand.
@@ -236,9 +237,14 @@ TEST_F(QtPointDialogsTest, FocusInThePointDialogRunsInTheFormsCreationOrder)
 {
     CmdDlgPointCreation* qt = OpenPoint();
     ASSERT_NE(qt, nullptr);
-    QtFormTable::ExpectFocusRuns(qt, {"selectionBoxInput", "doubleSpinBoxX", "doubleSpinBoxY", "doubleSpinBoxZ",
-                                      "comboBoxType", "checkButtonDistance", "checkButtonVMax",
-                                      "doubleSpinBoxDistanceValue", "comboBoxDistanceUnit"});
+    // Every widget open to the keyboard, as a person finds them with a
+    // curve end picked and a distance given.
+    for (const char16_t* name : {u"Type", u"Distance", u"DistanceValue", u"DistanceUnit", u"VMax"})
+        Value(name)->SetEnabled(true);
+    QtDialogTableChecks::ExpectFocusOrder(qt, {"selectionBoxInput", "doubleSpinBoxX", "doubleSpinBoxY",
+                                               "doubleSpinBoxZ", "comboBoxType", "checkButtonDistance",
+                                               "checkButtonVMax", "doubleSpinBoxDistanceValue",
+                                               "comboBoxDistanceUnit"});
 }
 
 TEST_F(QtPointDialogsTest, TheIntersectionPointFormIsItsDesign)
@@ -265,8 +271,9 @@ TEST_F(QtPointDialogsTest, TheIntersectionPointFormIsItsDesign)
         {"checkButtonMinDistance", QSizePolicy::Minimum, QSizePolicy::Expanding, 0, 0},
         {"comboBoxMinDistance", QSizePolicy::Preferred, QSizePolicy::Fixed, 1, 0},
     });
-    QtFormTable::ExpectFocusRuns(qt, {"selectionBoxCurve", "selectionBoxReference", "checkButtonMinDistance",
-                                      "comboBoxMinDistance"});
+    Value(u"MinDistanceType")->SetEnabled(true);
+    QtDialogTableChecks::ExpectFocusOrder(qt, {"selectionBoxCurve", "selectionBoxReference",
+                                               "checkButtonMinDistance", "comboBoxMinDistance"});
     EXPECT_EQ(PointComboItems(Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxMinDistance")),
               QStringList({"0 = Curve", "1 = Reference", "2 = Mid Point"}));
     auto* content = Child<QWidget>(qt, "CmdDlgIntersectionPoint");
@@ -274,13 +281,15 @@ TEST_F(QtPointDialogsTest, TheIntersectionPointFormIsItsDesign)
     EXPECT_EQ(content->windowTitle(), "Form");
 }
 
-TEST_F(QtPointDialogsTest, EveryNameThePointDialogsBindIsInTheirControllersGroup)
+TEST_F(QtPointDialogsTest, EveryNameThePointDialogsBindIsInTheirControllersGroupAndMirrorsItBothWays)
 {
     {
         SCOPED_TRACE("point creation");
         CmdDlgPointCreation* qt = OpenPoint();
         ASSERT_NE(qt, nullptr);
-        ExpectResolves(PointCreationTable(), qt);
+        // Without a curve end picked the controller takes the distance and
+        // "VMax" back at once (checked below and over a group of its own).
+        ExpectResolvesBothWays(PointCreationTable(), qt, {"checkButtonDistance", "checkButtonVMax"});
         HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"PointCreation"), true);
         zh::App::RunIdle();
     }
@@ -288,7 +297,7 @@ TEST_F(QtPointDialogsTest, EveryNameThePointDialogsBindIsInTheirControllersGroup
         SCOPED_TRACE("intersection point");
         CmdDlgIntersectionPoint* qt = OpenIntersection();
         ASSERT_NE(qt, nullptr);
-        ExpectResolves(IntersectionPointTable(), qt);
+        ExpectResolvesBothWays(IntersectionPointTable(), qt);
     }
 }
 
@@ -402,12 +411,12 @@ TEST_F(QtPointDialogsTest, ThePointDialogsLookAsTheirGoldenPictures)
 {
     CmdDlgPointCreation* point = OpenPoint();
     ASSERT_NE(point, nullptr);
-    QtFormTable::ExpectGolden(point, "CmdDlgPointCreation", QSize(240, 300));
+    QtDialogTableChecks::ExpectDialogGolden(point, "CmdDlgPointCreation", QSize(240, 300));
     HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"PointCreation"), true);
     zh::App::RunIdle();
     CmdDlgIntersectionPoint* intersection = OpenIntersection();
     ASSERT_NE(intersection, nullptr);
-    QtFormTable::ExpectGolden(intersection, "CmdDlgIntersectionPoint", QSize(240, 180));
+    QtDialogTableChecks::ExpectDialogGolden(intersection, "CmdDlgIntersectionPoint", QSize(240, 180));
 }
 
 // A group without "Type": its box is disabled and the name reported once;
@@ -447,6 +456,47 @@ TEST_F(QtPointDialogsTest, AMissingNameOrOneOfAnotherKindDisablesOnlyItsWidget)
     const bool before = PointHandValue(group, u"VMax")->GetBool();
     QTest::mouseClick(vmax, Qt::LeftButton);
     EXPECT_NE(PointHandValue(group, u"VMax")->GetBool(), before);
+}
+
+// The distance and "VMax" are the controller's to allow: checked while no
+// curve end is picked, the write reaches it and its correction shows at
+// once. Over a group without a controller both mirror their parameters
+// both ways.
+TEST_F(QtPointDialogsTest, ADistanceTheControllerRefusesComesBackUnchecked)
+{
+    CmdDlgPointCreation* qt = OpenPoint();
+    ASSERT_NE(qt, nullptr);
+    for (const char* name : {"checkButtonDistance", "checkButtonVMax"}) {
+        SCOPED_TRACE(name);
+        auto* button = Child<ZorUiQt::ZorCheckButton>(qt, name);
+        ASSERT_NE(button, nullptr);
+        const char16_t* parameter = QString::fromLatin1(name) == "checkButtonVMax" ? u"VMax" : u"Distance";
+        Value(parameter)->SetEnabled(true);
+        QtDialogTableChecks::ReportCounter reports(Value(parameter));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(reports.count, 1) << "the click was written";
+        EXPECT_FALSE(Value(parameter)->GetBool()) << "and taken back";
+        EXPECT_FALSE(button->isChecked());
+    }
+    HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"PointCreation"), true);
+    zh::App::RunIdle();
+
+    CmdDlgHand::HandGroup group(u"RynPointCreationCmd");
+    group.AddSelection(u"Input");
+    group.AddValue(u"Type", HevKrParKindInt);
+    for (const char16_t* name : {u"CoordinateX", u"CoordinateY", u"CoordinateZ", u"DistanceValue"})
+        group.AddValue(name, HevKrParKindDouble);
+    group.AddValue(u"Distance", HevKrParKindBool);
+    group.AddValue(u"DistanceUnit", HevKrParKindInt);
+    group.AddValue(u"VMax", HevKrParKindBool);
+    group.AddDialogFrameValues();
+    auto* hand = dynamic_cast<ZorUiQt::UiDialog*>(OpenOver("CmdDlgPointCreation", group.Group()));
+    ASSERT_NE(hand, nullptr);
+    for (const Row& row : PointCreationTable().rows) {
+        if (row.widget != std::string("checkButtonDistance") && row.widget != std::string("checkButtonVMax"))
+            continue;
+        QtDialogTableChecks::ExpectRowBothWays(*group.Group(), hand, PointCreationTable(), row);
+    }
 }
 
 // A value outside the range the parameter publishes is shown at the

@@ -1,26 +1,21 @@
 // Checks of a command dialog's form against tables written by hand: each
 // widget with its class, caption and tool tip, where each widget or layout
 // sits in its form layout, what a row layout holds in order, the size
-// policies, the order in which keyboard focus runs, and the dialog's
-// picture against its golden.
+// policies.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QFont>
 #include <QFormLayout>
-#include <QImage>
 #include <QLayout>
 #include <QSizePolicy>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 
 namespace QtFormTable {
 
@@ -134,45 +129,6 @@ inline void ExpectPolicies(const QWidget* dialog, std::initializer_list<Policy> 
         EXPECT_EQ(policy.horizontalStretch(), expected.horizontalStretch);
         EXPECT_EQ(policy.verticalStretch(), expected.verticalStretch);
     }
-}
-
-// The named widgets in the order keyboard focus reaches them, starting at
-// the dialog.
-inline QStringList FocusOrderOf(QWidget* dialog, std::initializer_list<const char*> names)
-{
-    QStringList wanted;
-    for (const char* name : names) wanted << Latin1(name);
-    QStringList order;
-    QWidget* widget = dialog;
-    do {
-        widget = widget->nextInFocusChain();
-        if (wanted.contains(widget->objectName()) && !order.contains(widget->objectName()))
-            order << widget->objectName();
-    } while (widget != dialog);
-    return order;
-}
-
-inline void ExpectFocusRuns(QWidget* dialog, std::initializer_list<const char*> names)
-{
-    QStringList expected;
-    for (const char* name : names) expected << Latin1(name);
-    EXPECT_EQ(FocusOrderOf(dialog, names), expected);
-}
-
-// The dialog at a fixed size and font, grabbed and compared with its
-// golden (written only with ORVANE_UPDATE_GOLDENS=1).
-inline void ExpectGolden(QWidget* qt, const char* name, const QSize& size)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(12);
-    qt->setFont(font);
-    qt->resize(size);
-    qt->show();
-    QCoreApplication::processEvents();
-    const QImage picture = qt->grab().toImage();
-    const QString golden = QStringLiteral(QTUI_DIALOGS_GOLDENS) + "/" + name + ".png";
-    const std::string problem = QtDialogCommandTest::GoldenProblem(picture, golden, QString::fromLatin1(name));
-    EXPECT_TRUE(problem.empty()) << problem;
 }
 
 }  // namespace QtFormTable
