@@ -24,11 +24,13 @@
 #include <vector>
 
 #include "interaction/dialogs/RynProfileCmd.h"
+#include "model/parameters/HevKrParSelectionInfo.h"
 #include "qtui/dialogs/CmdDlgProfile.h"
 #include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorExtendContainer.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -69,22 +71,24 @@ const DialogTable& ProfileTable()
              {{0, "G0"}, {1, "G1"}, {2, "G2"}}},
             {u"MovingFrameType", "comboBoxAdjust", Need::Int, Kind::Combo, 0,
              {{0, "Fix"}, {2, "Tangent Weak"}, {4, "Normal Weak"}, {1, "Tangent"}, {3, "Normal"}, {5, "Both"}}},
-            {u"ProfilePositioning", "groupBoxPosition", Need::Bool},
-            {u"ProfPlaneRotate180", "pushButtonRotate", Need::Bool, Kind::Check},
+            {u"ProfilePositioning", "groupBoxPosition", Need::Bool, Kind::Extend},
+            // A checkable push button with parameter help: no kind of the shared
+            // checks stands for it, so its own test checks it.
+            {u"ProfPlaneRotate180", "pushButtonRotate", Need::Bool},
             {u"ProfPlaneInvert", "toolButtonInvert", Need::Bool, Kind::ToolCheck},
-            {u"Guide2Tab", "groupBoxGuide2", Need::Bool},
+            {u"Guide2Tab", "groupBoxGuide2", Need::Bool, Kind::Extend},
             {u"Guide2Input", "selectionBoxGuide2", Need::Selection, Kind::Selection},
             {u"Guide2SupportInput", "selectionBoxSurface2", Need::Selection, Kind::Selection},
             {u"TrimProfile", "toolButtonTrim", Need::Bool, Kind::ToolCheck},
             {u"ProfileGuideScaling", "checkButtonGuide2Scaling", Need::Bool, Kind::Check},
             {u"ProfileScalingType", "comboBoxGuide2Scaling", Need::Int, Kind::Combo, 0,
              {{3, "Extrapolate"}, {2, "2D"}, {1, "3D"}, {4, "Blend"}}},
-            {u"ExtensionTab", "groupBoxExtension", Need::Bool},
+            {u"ExtensionTab", "groupBoxExtension", Need::Bool, Kind::Extend},
             {u"ExtrapolateProfile", "checkButtonExtensionProfile", Need::Bool, Kind::Check},
             {u"ExtrapolateSpine", "checkButtonExtensionGuide", Need::Bool, Kind::Check},
             {u"ProfileExtrapolation", "doubleSpinBoxExtensionProfile", Need::Double, Kind::Double},
             {u"SpineExtrapolation", "doubleSpinBoxExtensionGuide", Need::Double, Kind::Double},
-            {u"PipeTab", "groupBoxPipe", Need::Bool},
+            {u"PipeTab", "groupBoxPipe", Need::Bool, Kind::Extend},
             {u"ProfileRadiusEnd", "checkButtonPipeE", Need::Bool, Kind::Check},
             {u"ProfileRadiusB", "doubleSpinBoxPipeB", Need::Double, Kind::Double},
             {u"ProfileRadiusE", "doubleSpinBoxPipeE", Need::Double, Kind::Double},
@@ -358,14 +362,8 @@ TEST_F(QtProfileDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKindItsB
     HevKrParUI* group = Group();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(CmdDlgBindings::Utf8(group->GetName()), CmdDlgBindings::Utf8(ProfileTable().group));
-    for (const std::string& problem : CmdDlgBindings::ProblemsInGroup(*group, ProfileTable()))
-        ADD_FAILURE() << problem;
-    for (const CmdDlgBindings::Row& row : ProfileTable().rows)
-        CmdDlgBindings::ExpectRowInGroup(*group, qt, row);
-    for (const auto& report : MissingReports())
-        ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
-    const QStringList unbound = ZorUiQt::unboundBindings(qt);
-    EXPECT_TRUE(unbound.isEmpty()) << unbound.join(", ").toStdString();
+    QtDialogTableChecks::ExpectTableResolves(*group, qt, ProfileTable());
+    QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, ProfileTable());
 }
 
 TEST_F(QtProfileDialogTest, EveryComboBoxOffersItsItemsWithTheirValuesInListOrder)
@@ -491,72 +489,24 @@ TEST_F(QtProfileDialogTest, TheRotateButtonStaysDownWhileTheProfilePlaneIsTurned
     EXPECT_FALSE(rotate->isChecked()) << "a change from elsewhere shows";
 }
 
-// Both ways over the value bindings of every kind: a user edit writes the
-// parameter, a controller's change shows at once, and enabled and visible
-// reach the widget.
+// Both ways over every value binding, each on its page with the groups
+// that hold it open.
 TEST_F(QtProfileDialogTest, EveryValueBindingFollowsItsParameterBothWays)
 {
     CmdDlgProfile* qt = Start();
     ASSERT_NE(qt, nullptr);
+    HevKrParUI* group = Group();
     auto* tabs = Child<QTabWidget>(qt, "tabWidget");
-    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(group && tabs);
+    qt->show();
     for (const CmdDlgBindings::Row& row : ProfileTable().rows) {
-        if (row.need == Need::Selection) continue;
-        const std::string name = CmdDlgBindings::Utf8(row.name);
         auto* widget = Child<QWidget>(qt, row.widget);
-        HevKrParUIValue* value = Open(row.name);
-        ASSERT_TRUE(widget && value) << name;
+        ASSERT_NE(widget, nullptr);
         tabs->setCurrentWidget(tabs->widget(0)->isAncestorOf(widget) ? tabs->widget(0) : tabs->widget(1));
-        // Both groups that may hold the widget open.
         for (const char16_t* tab : {u"ProfilePositioning", u"Guide2Tab", u"ExtensionTab", u"PipeTab"})
             Open(tab)->SetBool(true);
-        value = Open(row.name);
-        if (row.kind == Kind::Double) {
-            auto* box = static_cast<ZorUiQt::ZorDoubleSpinBox*>(widget);
-            value->SetMinMax(-1000.0, 1000.0, 1.0);
-            value->SetDouble(0.0);
-            box->selectAll();
-            QTest::keyClicks(box, "12");
-            QTest::keyClick(box, Qt::Key_Enter);
-            const double shown = box->value();
-            EXPECT_NEAR(shown, 12.0, 1e-9) << name;
-            const double written = value->GetDouble();
-            EXPECT_GT(written, 0.0) << name << " written";
-            value->SetDouble(written / 2.0);
-            EXPECT_NEAR(box->value(), 6.0, 1e-6) << name << " shows the controller's change";
-        } else if (row.kind == Kind::Integer) {
-            auto* box = static_cast<QSpinBox*>(widget);
-            value->SetMinMax(2.0, 9.0, 1.0);
-            value->SetInt(3);
-            EXPECT_EQ(box->value(), 3) << name;
-            EXPECT_EQ(box->maximum(), 9) << name;
-            QTest::keyClick(box, Qt::Key_Up);
-            EXPECT_EQ(value->GetInt(), 4) << name;
-        } else if (row.kind == Kind::Combo) {
-            auto* box = static_cast<ZorUiQt::ZorComboBoxInt*>(widget);
-            const std::vector<ComboItem>& items = row.items;
-            value->SetInt(items.front().value);
-            EXPECT_EQ(box->currentText(), QString::fromUtf8(items.front().text)) << name;
-            ChooseByKeys(box, 1);
-            EXPECT_EQ(value->GetInt(), items[1].value) << name;
-        } else if (row.kind == Kind::Check || row.kind == Kind::ToolCheck) {
-            auto* button = static_cast<QAbstractButton*>(widget);
-            value->SetBool(false);
-            EXPECT_FALSE(button->isChecked()) << name;
-            QTest::mouseClick(button, Qt::LeftButton);
-            EXPECT_TRUE(value->GetBool()) << name;
-            value->SetBool(false);
-            EXPECT_FALSE(button->isChecked()) << name;
-        }
-        value->SetEnabled(false, true);
-        EXPECT_FALSE(widget->isEnabled()) << name;
-        value->SetEnabled(true, true);
-        EXPECT_TRUE(widget->isEnabled()) << name;
-        qt->show();
-        value->SetVisible(false);
-        EXPECT_TRUE(widget->isHidden()) << name;
-        value->SetVisible(true);
-        EXPECT_FALSE(widget->isHidden()) << name;
+        SCOPED_TRACE(row.widget);
+        QtDialogTableChecks::ExpectRowBothWays(*group, qt, ProfileTable(), row);
     }
 }
 
@@ -608,29 +558,45 @@ TEST_F(QtProfileDialogTest, SwitchingThePagesWritesNoParameter)
 }
 
 // The form sets no tab order: the focus follows the order of creation, so
-// the second guide's scaling row comes before its surface row.
+// the second guide's scaling row comes before its surface row. Every
+// widget enabled and every group open, as the controller may have them.
 TEST_F(QtProfileDialogTest, TheFocusFollowsTheOrderOfCreation)
 {
     CmdDlgProfile* qt = Start();
     ASSERT_NE(qt, nullptr);
-    const QStringList expected = {
-        "selectionBoxProfile1", "comboBoxProfileOrder", "spinBoxProfileOrder", "comboBoxProfileCont",
-        "selectionBoxGuide", "comboBoxGuideOrder", "spinBoxGuideOrder", "comboBoxGuideCont",
-        "selectionBoxGuideSurface", "selectionBoxProfile2", "doubleSpinBoxRotationB", "doubleSpinBoxRotationE",
-        "comboBoxAdjust", "pushButtonRotate", "toolButtonInvert", "selectionBoxGuide2",
-        "checkButtonGuide2Scaling", "comboBoxGuide2Scaling", "selectionBoxSurface2", "toolButtonTrim",
-        "checkButtonExtensionProfile", "doubleSpinBoxExtensionProfile", "checkButtonExtensionGuide",
-        "doubleSpinBoxExtensionGuide", "doubleSpinBoxPipeB", "checkButtonPipeE", "doubleSpinBoxPipeE",
-        "doubleSpinBoxPipeAngle"};
-    QStringList chain;
-    QWidget* first = Child<QWidget>(qt, "selectionBoxProfile1");
-    ASSERT_NE(first, nullptr);
-    QWidget* at = first;
-    do {
-        if (expected.contains(at->objectName()) && !chain.contains(at->objectName())) chain << at->objectName();
-        at = at->nextInFocusChain();
-    } while (at != first && at != nullptr);
-    EXPECT_EQ(chain, expected);
+    auto* tabs = Child<QTabWidget>(qt, "tabWidget");
+    ASSERT_NE(tabs, nullptr);
+    for (const CmdDlgBindings::Row& row : ProfileTable().rows) {
+        if (row.need == Need::Selection) {
+            auto* input = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(HevKrWString(row.name)).Get());
+            ASSERT_NE(input, nullptr) << row.widget;
+            input->SetEnabled(true);
+            continue;
+        }
+        Open(row.name);
+        if (row.kind == Kind::Extend) {
+            Value(row.name)->SetBool(true);
+            // The header's check box, unnamed in the kit, named here to be
+            // found in the walk.
+            Child<ZorUiQt::ZorExtendContainer>(qt, row.widget)
+                ->headerCheckBox()
+                ->setObjectName(QString::fromLatin1(row.widget) + QStringLiteral("Header"));
+        }
+    }
+    qt->show();
+    tabs->setCurrentIndex(0);
+    QtDialogTableChecks::ExpectFocusOrder(
+        qt, {"selectionBoxProfile1", "comboBoxProfileOrder", "spinBoxProfileOrder", "comboBoxProfileCont",
+             "selectionBoxGuide", "comboBoxGuideOrder", "spinBoxGuideOrder", "comboBoxGuideCont",
+             "selectionBoxGuideSurface", "selectionBoxProfile2", "doubleSpinBoxRotationB", "doubleSpinBoxRotationE",
+             "comboBoxAdjust", "groupBoxPositionHeader", "pushButtonRotate", "toolButtonInvert"});
+    tabs->setCurrentIndex(1);
+    QtDialogTableChecks::ExpectFocusOrder(
+        qt, {"groupBoxGuide2Header", "selectionBoxGuide2", "checkButtonGuide2Scaling", "comboBoxGuide2Scaling",
+             "selectionBoxSurface2", "toolButtonTrim", "groupBoxExtensionHeader", "checkButtonExtensionProfile",
+             "doubleSpinBoxExtensionProfile", "checkButtonExtensionGuide", "doubleSpinBoxExtensionGuide",
+             "groupBoxPipeHeader", "doubleSpinBoxPipeB", "checkButtonPipeE", "doubleSpinBoxPipeE",
+             "doubleSpinBoxPipeAngle"});
 }
 
 TEST_F(QtProfileDialogTest, HelpAndGeometryGoByTheClassNameAndEachWidgetByItsParameter)
@@ -650,16 +616,7 @@ TEST_F(QtProfileDialogTest, TheDialogLooksAsItsGoldenPicture)
 {
     CmdDlgProfile* qt = Start();
     ASSERT_NE(qt, nullptr);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(12);
-    qt->setFont(font);
-    qt->resize(QSize(430, 480));
-    qt->show();
-    QCoreApplication::processEvents();
-    const QImage picture = qt->grab().toImage();
-    const QString golden = QStringLiteral(QTUI_DIALOGS_GOLDENS "/../commands/goldens/CmdDlgProfile.png");
-    const std::string problem = QtDialogCommandTest::GoldenProblem(picture, golden, QStringLiteral("CmdDlgProfile"));
-    EXPECT_TRUE(problem.empty()) << problem;
+    QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgProfile", QSize(430, 480));
 }
 
 // Groups written here from the table, so that one name can be left out.

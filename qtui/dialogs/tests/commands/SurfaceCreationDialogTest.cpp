@@ -19,6 +19,7 @@
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -112,12 +113,9 @@ TEST_F(QtSurfaceCreationDialogTest, EveryBoundNameIsInTheControllersGroupWithThe
     HevKrParUI* group = Group();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(CmdDlgBindings::Utf8(group->GetName()), CmdDlgBindings::Utf8(SurfaceCreationTable().group));
-    for (const std::string& problem : CmdDlgBindings::ProblemsInGroup(*group, SurfaceCreationTable()))
-        ADD_FAILURE() << problem;
-    for (const auto& report : MissingReports())
-        ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
-    const QStringList unbound = ZorUiQt::unboundBindings(qt);
-    EXPECT_TRUE(unbound.isEmpty()) << unbound.join(", ").toStdString();
+    QtDialogTableChecks::ExpectTableResolves(*group, qt, SurfaceCreationTable());
+    QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, SurfaceCreationTable());
+    QtDialogTableChecks::ExpectEveryRowBothWays(*group, qt, SurfaceCreationTable());
     // The point selections have no widget here.
     EXPECT_EQ(qt->findChildren<ZorUiQt::ZorSelectionBox*>().size(), 0);
 }
@@ -183,16 +181,8 @@ TEST_F(QtSurfaceCreationDialogTest, TheFocusGoesFromOrderVToOrderUToRepeat)
 {
     CmdDlgSurfaceCreation* qt = Start();
     ASSERT_NE(qt, nullptr);
-    const QStringList expected = {"spinBoxOrderV", "spinBoxOrderU", "checkButtonRepeat"};
-    QStringList chain;
-    QWidget* first = Child<QWidget>(qt, "spinBoxOrderV");
-    ASSERT_NE(first, nullptr);
-    QWidget* at = first;
-    do {
-        if (expected.contains(at->objectName()) && !chain.contains(at->objectName())) chain << at->objectName();
-        at = at->nextInFocusChain();
-    } while (at != first && at != nullptr);
-    EXPECT_EQ(chain, expected);
+    for (const CmdDlgBindings::Row& row : SurfaceCreationTable().rows) Value(row.name)->SetEnabled(true, true);
+    QtDialogTableChecks::ExpectFocusOrder(qt, {"spinBoxOrderV", "spinBoxOrderU", "checkButtonRepeat"});
 }
 
 TEST_F(QtSurfaceCreationDialogTest, HelpAndGeometryGoByTheClassNameAndEachWidgetByItsParameter)
@@ -212,17 +202,7 @@ TEST_F(QtSurfaceCreationDialogTest, TheDialogLooksAsItsGoldenPicture)
 {
     CmdDlgSurfaceCreation* qt = Start();
     ASSERT_NE(qt, nullptr);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(12);
-    qt->setFont(font);
-    qt->resize(QSize(240, 160));
-    qt->show();
-    QCoreApplication::processEvents();
-    const QImage picture = qt->grab().toImage();
-    const QString golden = QStringLiteral(QTUI_DIALOGS_GOLDENS "/../commands/goldens/CmdDlgSurfaceCreation.png");
-    const std::string problem =
-        QtDialogCommandTest::GoldenProblem(picture, golden, QStringLiteral("CmdDlgSurfaceCreation"));
-    EXPECT_TRUE(problem.empty()) << problem;
+    QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgSurfaceCreation", QSize(240, 160));
 }
 
 class SurfaceCreationHandGroupTest : public CmdDlgHand::HandGroupDialogFixture {
