@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
+#include <QTranslator>
 
 #include <cmath>
 #include <map>
@@ -617,6 +618,52 @@ TEST_F(QtProfileDialogTest, TheDialogLooksAsItsGoldenPicture)
     CmdDlgProfile* qt = Start();
     ASSERT_NE(qt, nullptr);
     QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgProfile", QSize(430, 480));
+}
+
+// The shipped German catalogue turns the form German, the items keep
+// their values; without a catalogue the source texts show.
+TEST_F(QtProfileDialogTest, TheGermanCatalogueTurnsTheFormGermanAndTheItemsKeepTheirValues)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    CmdDlgProfile* qt = Start();
+    QCoreApplication::removeTranslator(&german);
+    ASSERT_NE(qt, nullptr);
+    const std::pair<const char*, const char*> texts[] = {
+        {"label", "Profil"},       {"label_2", "F\u00fchrung"}, {"label_3", "2. Profil"},
+        {"label_11", "Ausrichtung"}, {"pushButtonRotate", "Drehen"}, {"checkButtonGuide2Scaling", "Skalierung"},
+        {"groupBoxPipe", "Rohr"},   {"groupBoxExtension", "Verl\u00e4ngern"},
+    };
+    for (const auto& [name, text] : texts) {
+        auto* widget = Child<QWidget>(qt, name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(CaptionOf(widget), QString::fromUtf8(text)) << name;
+    }
+    EXPECT_EQ(Child<QWidget>(qt, "doubleSpinBoxRotationB")->toolTip(), "Anfang");
+    auto* tabs = Child<QTabWidget>(qt, "tabWidget");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(1), "Optionen");
+    auto* adjust = Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxAdjust");
+    ASSERT_NE(adjust, nullptr);
+    EXPECT_EQ(adjust->itemText(adjust->findData(3)), "Normale");
+    EXPECT_EQ(adjust->itemText(adjust->findData(2)), "Tangente schwach");
+    HevKrParUIValue* frame = Open(u"MovingFrameType");
+    ASSERT_NE(frame, nullptr);
+    ChooseByKeys(adjust, 4);
+    EXPECT_EQ(frame->GetInt(), 3);
+}
+
+TEST_F(QtProfileDialogTest, WithoutACatalogueTheSourceTextsShow)
+{
+    QTranslator missing;
+    EXPECT_FALSE(missing.load(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_xx.qm")));
+    QCoreApplication::installTranslator(&missing);
+    CmdDlgProfile* qt = Start();
+    QCoreApplication::removeTranslator(&missing);
+    ASSERT_NE(qt, nullptr);
+    EXPECT_EQ(CaptionOf(Child<QWidget>(qt, "label_2")), "Guide");
+    EXPECT_EQ(Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxAdjust")->itemText(4), "Normal");
 }
 
 // Groups written here from the table, so that one name can be left out.

@@ -9,7 +9,9 @@
 #include <QFormLayout>
 #include <QImage>
 #include <QSpinBox>
+#include <QPointer>
 #include <QTest>
+#include <QTranslator>
 
 #include <string>
 
@@ -203,6 +205,32 @@ TEST_F(QtSurfaceCreationDialogTest, TheDialogLooksAsItsGoldenPicture)
     CmdDlgSurfaceCreation* qt = Start();
     ASSERT_NE(qt, nullptr);
     QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgSurfaceCreation", QSize(240, 160));
+}
+
+TEST_F(QtSurfaceCreationDialogTest, TheGermanCatalogueTurnsTheFormGerman)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    CmdDlgSurfaceCreation* qt = Start();
+    QCoreApplication::removeTranslator(&german);
+    ASSERT_NE(qt, nullptr);
+    EXPECT_EQ(Child<QWidget>(qt, "label_2")->property("text").toString(), "Ordnung U");
+    EXPECT_EQ(Child<QWidget>(qt, "label_3")->property("text").toString(), "Ordnung V");
+    EXPECT_EQ(Child<QWidget>(qt, "checkButtonRepeat")->property("text").toString(), "Wiederholen");
+}
+
+// The command ends and its controller goes while the released dialog waits
+// for the event loop to delete it: nothing reaches the dialog any more.
+TEST_F(QtSurfaceCreationDialogTest, TheControllerMayGoBeforeTheDialog)
+{
+    QPointer<CmdDlgSurfaceCreation> qt = Start();
+    ASSERT_FALSE(qt.isNull());
+    HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"SurfaceCreation"), true);
+    zh::App::RunIdle();
+    m_command.Reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(qt.isNull());
 }
 
 class SurfaceCreationHandGroupTest : public CmdDlgHand::HandGroupDialogFixture {
