@@ -274,6 +274,7 @@ TEST_F(QtProfileDialogTest, TheRowsOfEveryFormLayoutAreThoseOfTheDesign)
     using CmdDlgHand::ExpectFormRows;
     using CmdDlgHand::LayoutItems;
     using CmdDlgHand::NamedLayout;
+    EXPECT_EQ(LayoutItems(NamedLayout(qt, "verticalLayout")), QStringList{"tabWidget"});
     ExpectFormRows(qobject_cast<QFormLayout*>(NamedLayout(qt, "formLayoutProfileTab")),
                    {{0, "label", "horizontalLayout_5"},
                     {1, "label_2", "horizontalLayout"},
@@ -756,9 +757,9 @@ TEST_F(ProfileHandGroupTest, AnOrderOutsideTheRangeIsShownClampedAndNotWrittenBa
     EXPECT_EQ(order->GetInt(), 40) << "the clamp is no edit of the user's";
 }
 
-// The dialog released between two changes of a bound value: the second
-// change reaches no widget and nothing crashes.
-TEST_F(ProfileHandGroupTest, AReleasedDialogTakesNoLaterChange)
+// The dialog released while a binding publishes a change to its widget:
+// later changes reach no widget and nothing crashes.
+TEST_F(ProfileHandGroupTest, ADialogReleasedWhileABindingPublishesTakesNoLaterChange)
 {
     CmdDlgHand::HandGroup group(u"RynProfile");
     group.AddAll(Rows(nullptr));
@@ -771,8 +772,12 @@ TEST_F(ProfileHandGroupTest, AReleasedDialogTakesNoLaterChange)
     HevKrUiDlgHandle handle = factory.CreateDialog("CmdDlgProfile", &description, nullptr, nullptr);
     QPointer<QWidget> qt = dynamic_cast<QWidget*>(handle.get());
     ASSERT_FALSE(qt.isNull());
+    // Released from inside the change the binding publishes to its box.
+    auto* angle = Child<ZorUiQt::ZorDoubleSpinBox>(qt, "doubleSpinBoxPipeAngle");
+    ASSERT_NE(angle, nullptr);
+    QObject::connect(angle, qOverload<double>(&QDoubleSpinBox::valueChanged), [&handle] { handle.reset(); });
     group.Value(u"PipeAngle")->SetDouble(0.25);
-    handle.reset();
+    EXPECT_EQ(handle, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(qt.isNull());
     group.Value(u"PipeAngle")->SetDouble(0.5);
