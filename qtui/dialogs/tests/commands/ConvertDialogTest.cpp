@@ -22,6 +22,7 @@
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtSurfaceCommandSupport.h"
 #include "qtui/dialogs/tests/commands/SurfaceDialogFormChecks.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -92,8 +93,15 @@ protected:
 
 TEST_F(ConvertDialogTest, TheConvertCommandShowsTheFormAsDesigned)
 {
-    CmdDlgConvert* qt = Start();
+    CmdDlgConvert* qt = nullptr;
+    QSize initial;
+    {
+        SurfaceDialogForm::SizeAtLayout watch("CmdDlgConvert");
+        qt = Start();
+        initial = watch.size;
+    }
     ASSERT_NE(qt, nullptr) << "the command asks for \"CmdDlgConvert\" and the full registry makes it";
+    EXPECT_EQ(initial, QSize(231, 264));
     EXPECT_EQ(qt->objectName(), "CmdDlgConvert");
     QWidget* form = SurfaceDialogForm::FormOf(qt);
     ASSERT_NE(form, nullptr);
@@ -113,10 +121,12 @@ TEST_F(ConvertDialogTest, TheConvertCommandShowsTheFormAsDesigned)
     for (const char* name : {"radioButtonOrder", "radioButtonTolerance", "radioButtonExact"})
         EXPECT_FALSE(Child<QRadioButton>(qt, name)->autoExclusive()) << name;
     // The box of the first row is made last, and so focused last.
-    EXPECT_EQ(SurfaceDialogForm::FocusOrder(qt).join(" ").toStdString(),
-              (QStringList{"radioButtonOrder", "spinBoxOrderU", "spinBoxOrderV", "radioButtonTolerance",
-                           "doubleSpinBoxTolerance", "spinBoxMaxOrder", "radioButtonExact", "checkButtonSmoothing",
-                           "doubleSpinBoxSmoothing", "checkButtonChordal", "selectionBoxInput"}).join(" ").toStdString());
+    for (const CmdDlgBindings::Row& row : ConvertTable().rows)
+        if (row.need != Need::Selection) Value(row.name)->SetEnabled(true);
+    QtDialogTableChecks::ExpectFocusOrder(
+        qt, {"radioButtonOrder", "spinBoxOrderU", "spinBoxOrderV", "radioButtonTolerance", "doubleSpinBoxTolerance",
+             "spinBoxMaxOrder", "radioButtonExact", "checkButtonSmoothing", "doubleSpinBoxSmoothing",
+             "checkButtonChordal", "selectionBoxInput"});
     // One value label in the result frame, under its title.
     auto* frame = Child<ZorUiQt::ZorToleranceFrame>(qt, "resultFrame");
     ASSERT_NE(frame, nullptr);
@@ -130,111 +140,17 @@ TEST_F(ConvertDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKindItsBin
     ASSERT_NE(qt, nullptr);
     ASSERT_NE(Group(), nullptr);
     EXPECT_EQ(CmdDlgBindings::Utf8(Group()->GetName()), "RynConvert");
-    for (const CmdDlgBindings::Row& row : ConvertTable().rows) CmdDlgBindings::ExpectRowInGroup(*Group(), qt, row);
-    for (const auto& report : MissingReports())
-        ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
-    const QStringList unbound = ZorUiQt::unboundBindings(qt);
-    EXPECT_TRUE(unbound.isEmpty()) << unbound.join(", ").toStdString();
+    QtDialogTableChecks::ExpectShowsStateWithoutEvent(*Group(), qt, ConvertTable());
+    QtDialogTableChecks::ExpectTableResolves(*Group(), qt, ConvertTable());
 }
 
-// Right after construction each widget shows its value and state; a
-// controller's change shows at once; the user's edit writes the value and
-// reports the change.
+// Each binding both ways; the deviation's label, which the dialog adds as it
+// binds, shows the number the controller gives.
 TEST_F(ConvertDialogTest, EveryBindingWorksBothWays)
 {
     CmdDlgConvert* qt = Start();
     ASSERT_NE(qt, nullptr);
-    qt->show();
-    QCoreApplication::processEvents();
-    using SurfaceDialogForm::ChangeCount;
-
-    // The integer spin boxes: range from the controller, then both ways.
-    for (const auto& [name, box] : {std::pair<const char16_t*, const char*>{u"OrderU", "spinBoxOrderU"},
-                                    {u"OrderV", "spinBoxOrderV"},
-                                    {u"MaxOrder", "spinBoxMaxOrder"}}) {
-        SCOPED_TRACE(box);
-        HevKrParUIValue* value = Value(name);
-        auto* spin = Child<ZorUiQt::ZorSpinBox>(qt, box);
-        ASSERT_NE(value, nullptr);
-        ASSERT_NE(spin, nullptr);
-        EXPECT_EQ(spin->minimum(), int(value->GetMinimum()));
-        EXPECT_EQ(spin->maximum(), int(value->GetMaximum()));
-        EXPECT_EQ(spin->value(), value->GetInt());
-        value->SetEnabled(true);
-        value->SetInt(5);
-        EXPECT_EQ(spin->value(), 5);
-        auto count = HevKrMakeRef<ChangeCount>(value);
-        spin->findChild<QLineEdit*>()->selectAll();
-        QTest::keyClicks(spin, "7");
-        EXPECT_EQ(value->GetInt(), 5) << "nothing written while typing";
-        QTest::keyClick(spin, Qt::Key_Return);
-        EXPECT_EQ(value->GetInt(), 7);
-        EXPECT_GE(count->count, 1);
-        value->SetEnabled(false);
-        EXPECT_FALSE(spin->isEnabled());
-        value->SetEnabled(true);
-        EXPECT_TRUE(spin->isEnabled());
-        value->SetVisible(false);
-        EXPECT_FALSE(spin->isVisible());
-        value->SetVisible(true);
-        EXPECT_TRUE(spin->isVisible());
-    }
-    // The double spin boxes, with the three decimals of the kit.
-    for (const auto& [name, box] : {std::pair<const char16_t*, const char*>{u"Tolerance", "doubleSpinBoxTolerance"},
-                                    {u"SmoothingFactor", "doubleSpinBoxSmoothing"}}) {
-        SCOPED_TRACE(box);
-        HevKrParUIValue* value = Value(name);
-        auto* spin = Child<ZorUiQt::ZorDoubleSpinBox>(qt, box);
-        ASSERT_NE(value, nullptr);
-        ASSERT_NE(spin, nullptr);
-        EXPECT_EQ(spin->decimals(), 3);
-        EXPECT_DOUBLE_EQ(spin->minimum(), value->GetMinimum());
-        EXPECT_DOUBLE_EQ(spin->maximum(), value->GetMaximum());
-        EXPECT_DOUBLE_EQ(spin->singleStep(), value->GetStepSize());
-        EXPECT_NEAR(spin->value(), value->GetDouble(), 1e-9);
-        value->SetEnabled(true);
-        value->SetDouble(0.25);
-        EXPECT_NEAR(spin->value(), 0.25, 1e-9);
-        auto count = HevKrMakeRef<ChangeCount>(value);
-        spin->findChild<QLineEdit*>()->selectAll();
-        QTest::keyClicks(spin, "0.5");
-        QTest::keyClick(spin, Qt::Key_Return);
-        EXPECT_NEAR(value->GetDouble(), 0.5, 1e-9);
-        EXPECT_GE(count->count, 1);
-        value->SetEnabled(false);
-        EXPECT_FALSE(spin->isEnabled());
-        value->SetEnabled(true);
-        value->SetVisible(false);
-        EXPECT_FALSE(spin->isVisible());
-        value->SetVisible(true);
-    }
-    // The check buttons, the plain one included.
-    for (const auto& [name, box] : {std::pair<const char16_t*, const char*>{u"Smoothing", "checkButtonSmoothing"},
-                                    {u"Chordal", "checkButtonChordal"}}) {
-        SCOPED_TRACE(box);
-        HevKrParUIValue* value = Value(name);
-        auto* button = Child<QAbstractButton>(qt, box);
-        ASSERT_NE(value, nullptr);
-        ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(button->isCheckable());
-        EXPECT_EQ(button->isChecked(), value->GetBool());
-        value->SetBool(true);
-        EXPECT_TRUE(button->isChecked());
-        value->SetBool(false);
-        EXPECT_FALSE(button->isChecked());
-        auto count = HevKrMakeRef<ChangeCount>(value);
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(4, button->height() / 2));
-        EXPECT_TRUE(value->GetBool());
-        EXPECT_GE(count->count, 1);
-        value->SetEnabled(false);
-        EXPECT_FALSE(button->isEnabled());
-        value->SetEnabled(true);
-        EXPECT_TRUE(button->isEnabled());
-        value->SetVisible(false);
-        EXPECT_FALSE(button->isVisible());
-        value->SetVisible(true);
-        EXPECT_TRUE(button->isVisible());
-    }
+    QtDialogTableChecks::ExpectEveryRowBothWays(*Group(), qt, ConvertTable());
     // The deviation label shows the number the controller gives.
     HevKrParUIValue* deviation = Value(u"Deviation");
     ASSERT_NE(deviation, nullptr);
@@ -421,15 +337,7 @@ TEST_F(ConvertDialogTest, TheDialogLooksAsItsGoldenPicture)
 {
     CmdDlgConvert* qt = Start();
     ASSERT_NE(qt, nullptr);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(12);
-    qt->setFont(font);
-    qt->resize(QSize(260, 320));
-    qt->show();
-    QCoreApplication::processEvents();
-    const QString golden = QStringLiteral(QTUI_DIALOGS_GOLDENS "/../commands/goldens/CmdDlgConvert.png");
-    const std::string problem = QtDialogCommandTest::GoldenProblem(qt->grab().toImage(), golden, "CmdDlgConvert");
-    EXPECT_TRUE(problem.empty()) << problem;
+    QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgConvert", QSize(260, 320));
 }
 
 }  // namespace

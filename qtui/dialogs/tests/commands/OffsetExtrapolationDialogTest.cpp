@@ -24,6 +24,7 @@
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtSurfaceCommandSupport.h"
 #include "qtui/dialogs/tests/commands/SurfaceDialogFormChecks.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -118,17 +119,15 @@ void TypeInto(QAbstractSpinBox* spin, const char* text, bool finish = true)
     if (finish) QTest::keyClick(spin, Qt::Key_Return);
 }
 
-// Every row's name resolves in the group, no name was reported and no
-// binding is left unbound.
-void ExpectEveryNameResolves(HevKrParUI* group, const QWidget* qt, const CmdDlgBindings::DialogTable& table)
+// Right after construction every widget shows its value; every row's name
+// resolves in the group with its kind, no name was reported and no binding
+// is left unbound.
+void ExpectEveryNameResolves(HevKrParUI* group, ZorUiQt::UiDialog* qt, const CmdDlgBindings::DialogTable& table)
 {
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(CmdDlgBindings::Utf8(group->GetName()), CmdDlgBindings::Utf8(table.group));
-    for (const CmdDlgBindings::Row& row : table.rows) CmdDlgBindings::ExpectRowInGroup(*group, qt, row);
-    for (const auto& report : MissingReports())
-        ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
-    const QStringList unbound = ZorUiQt::unboundBindings(qt);
-    EXPECT_TRUE(unbound.isEmpty()) << unbound.join(", ").toStdString();
+    QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, table);
+    QtDialogTableChecks::ExpectTableResolves(*group, qt, table);
 }
 
 // What's-This on each bound widget opens the dialog's page at the name;
@@ -151,21 +150,6 @@ QSet<QString> AnchorsOf(const CmdDlgBindings::DialogTable& table)
     QSet<QString> anchors;
     for (const CmdDlgBindings::Row& row : table.rows) anchors.insert(QString::fromUtf16(row.name));
     return anchors;
-}
-
-void ExpectGolden(QWidget* qt, const char* name, const QSize& size)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(12);
-    qt->setFont(font);
-    qt->resize(size);
-    qt->show();
-    QCoreApplication::processEvents();
-    const QString golden =
-        QStringLiteral(QTUI_DIALOGS_GOLDENS "/../commands/goldens/") + QString::fromLatin1(name) + ".png";
-    const std::string problem =
-        QtDialogCommandTest::GoldenProblem(qt->grab().toImage(), golden, QString::fromLatin1(name));
-    EXPECT_TRUE(problem.empty()) << problem;
 }
 
 // A dialog of the name over a group holding the table's names but the
@@ -229,8 +213,15 @@ protected:
 
 TEST_F(OffsetDialogTest, TheOffsetCommandShowsTheFormAsDesigned)
 {
-    CmdDlgOffset* qt = Start();
+    CmdDlgOffset* qt = nullptr;
+    QSize initial;
+    {
+        SurfaceDialogForm::SizeAtLayout watch("CmdDlgOffset");
+        qt = Start();
+        initial = watch.size;
+    }
     ASSERT_NE(qt, nullptr) << "the command asks for \"CmdDlgOffset\" and the full registry makes it";
+    EXPECT_EQ(initial, QSize(227, 268));
     EXPECT_EQ(qt->objectName(), "CmdDlgOffset");
     QWidget* form = SurfaceDialogForm::FormOf(qt);
     ASSERT_NE(form, nullptr);
@@ -245,9 +236,10 @@ TEST_F(OffsetDialogTest, TheOffsetCommandShowsTheFormAsDesigned)
     EXPECT_EQ(box->minimumWidth(), 0);
     EXPECT_GT(box->minimumHeight(), 0);
     EXPECT_EQ(box->minVisibleItems(), 4);
-    EXPECT_EQ(SurfaceDialogForm::FocusOrder(qt).join(" ").toStdString(),
-              "selectionBoxGeometry doubleSpinBoxOffset checkButtonTolerance doubleSpinBoxTolerance spinBoxMaxOrder "
-              "checkButtonMove");
+    for (const CmdDlgBindings::Row& row : OffsetTable().rows)
+        if (row.need != Need::Selection) Value(row.name)->SetEnabled(true);
+    QtDialogTableChecks::ExpectFocusOrder(qt, {"selectionBoxGeometry", "doubleSpinBoxOffset", "checkButtonTolerance",
+                                               "doubleSpinBoxTolerance", "spinBoxMaxOrder", "checkButtonMove"});
     for (const char* name : {"doubleSpinBoxOffset", "doubleSpinBoxTolerance"})
         EXPECT_EQ(Child<QDoubleSpinBox>(qt, name)->decimals(), 3) << name;
     for (const char* name : {"doubleSpinBoxOffset", "doubleSpinBoxTolerance", "spinBoxMaxOrder"})
@@ -303,59 +295,7 @@ TEST_F(OffsetDialogTest, EveryBindingWorksBothWays)
     EXPECT_DOUBLE_EQ(offset->singleStep(), 1);
     EXPECT_NEAR(offset->value(), offsetValue->GetDouble(), 1e-9);
 
-    // The spin boxes.
-    for (const auto& [name, box] : {std::pair<const char16_t*, const char*>{u"Offset", "doubleSpinBoxOffset"},
-                                    {u"MaxTolerance", "doubleSpinBoxTolerance"}}) {
-        SCOPED_TRACE(box);
-        HevKrParUIValue* value = Value(name);
-        auto* spin = Child<ZorUiQt::ZorDoubleSpinBox>(qt, box);
-        value->SetEnabled(true);
-        value->SetDouble(0.5);
-        EXPECT_NEAR(spin->value(), 0.5, 1e-9);
-        auto count = HevKrMakeRef<ChangeCount>(value);
-        TypeInto(spin, "1.25");
-        EXPECT_NEAR(value->GetDouble(), 1.25, 1e-9);
-        EXPECT_GE(count->count, 1);
-        value->SetEnabled(false);
-        EXPECT_FALSE(spin->isEnabled());
-        value->SetEnabled(true);
-        EXPECT_TRUE(spin->isEnabled());
-        value->SetVisible(false);
-        EXPECT_FALSE(spin->isVisible());
-        value->SetVisible(true);
-        EXPECT_TRUE(spin->isVisible());
-    }
-    HevKrParUIValue* order = Value(u"MaxOrder");
-    auto* orderBox = Child<ZorUiQt::ZorSpinBox>(qt, "spinBoxMaxOrder");
-    EXPECT_EQ(orderBox->minimum(), 2);
-    EXPECT_EQ(orderBox->maximum(), 16);
-    order->SetEnabled(true);
-    order->SetInt(9);
-    EXPECT_EQ(orderBox->value(), 9);
-    TypeInto(orderBox, "5");
-    EXPECT_EQ(order->GetInt(), 5);
-
-    // The check buttons.
-    for (const auto& [name, box] : {std::pair<const char16_t*, const char*>{u"Tolerance", "checkButtonTolerance"},
-                                    {u"ModifyInput", "checkButtonMove"}}) {
-        SCOPED_TRACE(box);
-        HevKrParUIValue* value = Value(name);
-        auto* button = Child<QAbstractButton>(qt, box);
-        EXPECT_TRUE(button->isCheckable());
-        value->SetBool(true);
-        EXPECT_TRUE(button->isChecked());
-        value->SetBool(false);
-        EXPECT_FALSE(button->isChecked());
-        auto count = HevKrMakeRef<ChangeCount>(value);
-        value->SetEnabled(true);
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(4, button->height() / 2));
-        EXPECT_TRUE(value->GetBool());
-        EXPECT_GE(count->count, 1);
-        value->SetVisible(false);
-        EXPECT_FALSE(button->isVisible());
-        value->SetVisible(true);
-        EXPECT_TRUE(button->isVisible());
-    }
+    QtDialogTableChecks::ExpectEveryRowBothWays(*Group(), qt, OffsetTable());
 }
 
 // Typing writes nothing until the edit ends; then the value is written.
@@ -434,7 +374,7 @@ TEST_F(OffsetDialogTest, TheDialogLooksAsItsGoldenPicture)
 {
     CmdDlgOffset* qt = Start();
     ASSERT_NE(qt, nullptr);
-    ExpectGolden(qt, "CmdDlgOffset", QSize(260, 300));
+    QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgOffset", QSize(260, 300));
 }
 
 // ----------------------------------------------------------- extrapolation
@@ -447,8 +387,15 @@ protected:
 
 TEST_F(ExtrapolationDialogTest, TheExtrapolationCommandShowsTheFormAsDesigned)
 {
-    CmdDlgExtrapolation* qt = Start();
+    CmdDlgExtrapolation* qt = nullptr;
+    QSize initial;
+    {
+        SurfaceDialogForm::SizeAtLayout watch("CmdDlgExtrapolation");
+        qt = Start();
+        initial = watch.size;
+    }
     ASSERT_NE(qt, nullptr) << "the command asks for \"CmdDlgExtrapolation\" and the full registry makes it";
+    EXPECT_EQ(initial, QSize(252, 232));
     EXPECT_EQ(qt->objectName(), "CmdDlgExtrapolation");
     QWidget* form = SurfaceDialogForm::FormOf(qt);
     ASSERT_NE(form, nullptr);
@@ -461,9 +408,11 @@ TEST_F(ExtrapolationDialogTest, TheExtrapolationCommandShowsTheFormAsDesigned)
                                            {"doubleSpinBoxMaxU", QSizePolicy::Preferred, QSizePolicy::Fixed, 1},
                                            {"doubleSpinBoxMinV", QSizePolicy::Preferred, QSizePolicy::Fixed, 1},
                                            {"doubleSpinBoxMaxV", QSizePolicy::Preferred, QSizePolicy::Fixed, 1}});
-    EXPECT_EQ(SurfaceDialogForm::FocusOrder(qt).join(" ").toStdString(),
-              "selectionBoxSurface comboBoxIntType doubleSpinBoxMinU doubleSpinBoxMaxU doubleSpinBoxMinV "
-              "doubleSpinBoxMaxV checkButtonSymmetry");
+    // The hidden symmetry button takes no focus.
+    for (const CmdDlgBindings::Row& row : ExtrapolationTable().rows)
+        if (row.need != Need::Selection) Value(row.name)->SetEnabled(true);
+    QtDialogTableChecks::ExpectFocusOrder(qt, {"selectionBoxSurface", "comboBoxIntType", "doubleSpinBoxMinU",
+                                               "doubleSpinBoxMaxU", "doubleSpinBoxMinV", "doubleSpinBoxMaxV"});
     // The type's items by value, in list order.
     auto* type = Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxIntType");
     ASSERT_EQ(type->count(), 2);
@@ -538,35 +487,25 @@ TEST_F(ExtrapolationDialogTest, TypedFactorsAreWrittenWhenEditingEndsAndCorrecti
     ASSERT_NE(qt, nullptr);
     qt->show();
     QCoreApplication::processEvents();
+    QtDialogTableChecks::ExpectEveryRowBothWays(*Group(), qt, ExtrapolationTable());
     for (const CmdDlgBindings::Row& row : ExtrapolationTable().rows) {
         if (row.kind != Kind::Double) continue;
         SCOPED_TRACE(row.widget);
         HevKrParUIValue* value = Value(row.name);
         auto* spin = Child<ZorUiQt::ZorDoubleSpinBox>(qt, row.widget);
-        ASSERT_NE(value, nullptr);
-        ASSERT_NE(spin, nullptr);
         EXPECT_DOUBLE_EQ(spin->minimum(), 0.1);
         EXPECT_DOUBLE_EQ(spin->maximum(), 10.0);
         EXPECT_DOUBLE_EQ(spin->singleStep(), 0.01);
-        EXPECT_NEAR(spin->value(), value->GetDouble(), 1e-9);
         value->SetEnabled(true);
         value->SetDouble(2.5);
-        EXPECT_NEAR(spin->value(), 2.5, 1e-9);
         auto count = HevKrMakeRef<ChangeCount>(value);
         TypeInto(spin, "3.75", false);
         EXPECT_NEAR(value->GetDouble(), 2.5, 1e-9) << "nothing written while typing";
+        EXPECT_EQ(count->count, 0);
         QTest::keyClick(spin, Qt::Key_Return);
         zh::App::RunIdle();
         EXPECT_NEAR(value->GetDouble(), 3.75, 1e-9);
         EXPECT_GE(count->count, 1);
-        value->SetEnabled(false);
-        EXPECT_FALSE(spin->isEnabled());
-        value->SetEnabled(true);
-        EXPECT_TRUE(spin->isEnabled());
-        value->SetVisible(false);
-        EXPECT_FALSE(spin->isVisible());
-        value->SetVisible(true);
-        EXPECT_TRUE(spin->isVisible());
     }
     // A pair below its least sum: the controller raises the other factor.
     struct Pair {
@@ -649,7 +588,7 @@ TEST_F(ExtrapolationDialogTest, TheDialogLooksAsItsGoldenPicture)
 {
     CmdDlgExtrapolation* qt = Start();
     ASSERT_NE(qt, nullptr);
-    ExpectGolden(qt, "CmdDlgExtrapolation", QSize(280, 260));
+    QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgExtrapolation", QSize(280, 260));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Checks of a dialog's form against a table written by hand: each widget's
 // class, texts and place in its layout (a form layout's row and column, a
-// grid's cell and span, a box layout's position), the size policies, the
-// keyboard focus order, What's-This on the bound widgets and a recorder of
-// a value's change reports. The form is the dialog's content widget, named
+// grid's cell and span, a box layout's position), the size policies,
+// What's-This on the bound widgets and a counter of a value's change
+// reports. The form is the dialog's content widget, named
 // as the dialog.
 #pragma once
 
@@ -26,6 +26,7 @@
 #include "framework/HevKrEventSubscriber.h"
 #include "framework/HevKrEventsPar.h"
 #include "framework/HevKrParUIValue.h"
+#include "qtui/dialogs/ZorUiDialog.h"
 #include "qtui/widgets/ZorParameterHelp.h"
 #include "qtui/widgets/ZorWidgetMixins.h"
 
@@ -147,21 +148,28 @@ inline void ExpectPolicies(const QWidget* dialog, const std::vector<Policy>& pol
     }
 }
 
-// The widgets of the form that take keyboard focus, in the order Tab walks
-// them, by name.
-inline QStringList FocusOrder(const QWidget* dialog)
-{
-    QWidget* form = FormOf(dialog);
-    QStringList order;
-    if (form == nullptr) return order;
-    for (QWidget* w = form->nextInFocusChain(); w != form && w != nullptr; w = w->nextInFocusChain()) {
-        if (w->focusPolicy() & Qt::TabFocus && form->isAncestorOf(w) && !w->objectName().isEmpty() &&
-            w->parentWidget() == form)
-            order << w->objectName();
-        if (order.size() > 200) break;
+// The size a form has when its layout is made (the form is resized first,
+// as a form compiler lays it out): watches the application while a dialog
+// is built and keeps the size of the widget of the name at its first child.
+class SizeAtLayout : public QObject {
+public:
+    explicit SizeAtLayout(const char* formName) : m_name(QString::fromLatin1(formName))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
     }
-    return order;
-}
+    ~SizeAtLayout() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!size.isValid() && event->type() == QEvent::ChildAdded && watched->objectName() == m_name &&
+            watched->isWidgetType() && qobject_cast<ZorUiQt::UiDialog*>(watched) == nullptr)
+            size = static_cast<QWidget*>(watched)->size();
+        return false;
+    }
+    QSize size;
+
+private:
+    QString m_name;
+};
 
 // A help window that has an anchor for each of the names it is given and
 // records what it is asked to open.
