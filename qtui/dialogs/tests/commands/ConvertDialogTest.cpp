@@ -302,6 +302,10 @@ TEST_F(ConvertDialogTest, TheDialogOutlivesItsGroupAndGoesWhilePublishing)
         handle = m_factory->CreateDialog("CmdDlgConvert", &description, nullptr, nullptr);
         ASSERT_NE(dynamic_cast<CmdDlgConvert*>(handle.get()), nullptr);
     }
+    // Shown and hidden without its group: the bindings hold nothing.
+    handle->SetVisible(true);
+    QCoreApplication::processEvents();
+    handle->SetVisible(false);
     handle.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
