@@ -188,28 +188,9 @@ class SymmetryHandGroupTest : public CmdDlgHand::HandGroupDialogFixture {};
 // reported once, and the other widgets still follow their parameters.
 TEST_F(SymmetryHandGroupTest, AMissingNameDisablesOnlyItsWidgetAndIsReportedOnce)
 {
-    for (const CmdDlgBindings::Row& left : SymmetryTable().rows) {
-        SCOPED_TRACE(CmdDlgBindings::Utf8(left.name));
-        m_reports.clear();
-        CmdDlgHand::HandGroup group(u"RynSymmetry");
-        std::vector<CmdDlgBindings::Row> kept;
-        for (const CmdDlgBindings::Row& row : SymmetryTable().rows)
-            if (row.name != left.name) kept.push_back(row);
-        CmdDlgAnalysisChecks::AddRows(group, kept);
-        auto* qt = Open<CmdDlgSymmetry>("CmdDlgSymmetry", group.Group());
-        ASSERT_NE(qt, nullptr);
-        std::set<std::string> present;
-        for (const CmdDlgBindings::Row& row : kept) present.insert(CmdDlgBindings::Utf8(row.name));
-        CmdDlgAnalysisChecks::ExpectMissingReportedOnce(m_reports, qt, SymmetryTable().rows, present);
-        if (HevKrParUIValue* offset = group.Value(u"PlaneOffset")) {
-            offset->SetDouble(3.0);
-            EXPECT_DOUBLE_EQ(qt->findChild<QDoubleSpinBox*>("planeOffsetSpinBox")->value(), 3.0);
-        }
-        if (HevKrParUIValue* type = group.Value(u"PlaneType")) {
-            type->SetInt(2);
-            EXPECT_EQ(qt->findChild<QComboBox*>("planeComboBox")->currentText(), "Z");
-        }
-    }
+    TrimSymmetryDialogs::ExpectEachNameMissingInTurn(SymmetryTable(), m_reports, [this](HevKrParUI* group) {
+        return Open<CmdDlgSymmetry>("CmdDlgSymmetry", group);
+    });
 }
 
 TEST_F(SymmetryHandGroupTest, AValueOfAnotherKindIsReportedAndItsWidgetDisabled)

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -29,6 +30,9 @@
 #include "features/other/RynUntrimOperator.h"
 #include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
 #include "model/document/HevKrFeatureManager.h"
+#include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
+#include "qtui/dialogs/tests/CmdDlgHandGroups.h"
+#include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 
 namespace TrimSymmetryDialogs {
@@ -177,6 +181,43 @@ inline void ExpectPolicies(const QWidget* qt, const std::vector<PolicyRow>& rows
         EXPECT_EQ(policy.verticalPolicy(), row.vertical) << row.name;
         EXPECT_EQ(policy.horizontalStretch(), row.horizontalStretch) << row.name;
         EXPECT_EQ(policy.verticalStretch(), row.verticalStretch) << row.name;
+    }
+}
+
+// Each name of the table left out of a hand group in turn: the dialog that
+// open(group) makes reports that name once and disables its widget, and
+// the widgets of the other names still follow their parameters' enabled
+// states.
+template <class Open>
+void ExpectEachNameMissingInTurn(const CmdDlgBindings::DialogTable& table, std::vector<CmdDlgHand::Report>& reports,
+                                 Open open)
+{
+    for (const CmdDlgBindings::Row& left : table.rows) {
+        SCOPED_TRACE(CmdDlgBindings::Utf8(left.name));
+        reports.clear();
+        CmdDlgHand::HandGroup group(table.group);
+        std::vector<CmdDlgBindings::Row> kept;
+        std::set<std::string> present;
+        for (const CmdDlgBindings::Row& row : table.rows) {
+            if (std::u16string(row.name) == left.name) continue;
+            kept.push_back(row);
+            present.insert(CmdDlgBindings::Utf8(row.name));
+        }
+        CmdDlgAnalysisChecks::AddRows(group, kept);
+        QWidget* qt = open(group.Group());
+        ASSERT_NE(qt, nullptr);
+        CmdDlgAnalysisChecks::ExpectMissingReportedOnce(reports, qt, table.rows, present);
+        for (const CmdDlgBindings::Row& row : kept) {
+            if (row.widget == nullptr || row.need == CmdDlgBindings::Need::Selection) continue;
+            auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(row.widget));
+            HevKrParUIValue* value = group.Value(row.name);
+            ASSERT_NE(widget, nullptr) << row.widget;
+            ASSERT_NE(value, nullptr) << row.widget;
+            value->SetEnabled(false);
+            EXPECT_FALSE(widget->isEnabled()) << row.widget << " still follows its parameter";
+            value->SetEnabled(true);
+            EXPECT_TRUE(widget->isEnabled()) << row.widget << " still follows its parameter";
+        }
     }
 }
 
