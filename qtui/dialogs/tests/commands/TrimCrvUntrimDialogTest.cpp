@@ -248,7 +248,7 @@ TEST_F(TrimCrvUntrimDialogTest, TheUntrimsDeviationShowsItsNumberOrNoValue)
     EXPECT_EQ(labels.front()->toolTip(), "No value");
     deviation->SetDouble(0.5);
     EXPECT_TRUE(labels.front()->text().startsWith("0.5")) << labels.front()->text().toStdString();
-    EXPECT_TRUE(labels.front()->text().endsWith(ZorUiQt::magnitudeSuffix(deviation->GetMagnitude())));
+    EXPECT_TRUE(labels.front()->text().endsWith(" mm")) << "a length";
 }
 
 TEST_F(TrimCrvUntrimDialogTest, F1OpensTheClassNamesAndTheGeometryIsStoredUnderThem)

@@ -244,8 +244,7 @@ TEST_F(TrimDialogTest, TheDeviationShowsItsNumberOrNoValue)
     EXPECT_EQ(label->toolTip(), "No value");
     deviation->SetDouble(0.25);
     EXPECT_TRUE(label->text().startsWith("0.25")) << label->text().toStdString();
-    EXPECT_TRUE(label->text().endsWith(ZorUiQt::magnitudeSuffix(deviation->GetMagnitude())))
-        << label->text().toStdString();
+    EXPECT_TRUE(label->text().endsWith(" mm")) << "a length: " << label->text().toStdString();
     EXPECT_NE(label->toolTip(), "No value");
     EXPECT_DOUBLE_EQ(deviation->GetDouble(), 0.25) << "showing a result writes nothing";
 }
