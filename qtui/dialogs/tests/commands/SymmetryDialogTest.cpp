@@ -26,9 +26,8 @@
 
 namespace {
 
-using CmdDlgBindings::Kind;
-using CmdDlgBindings::Need;
-using TrimSymmetryDialogs::FormWidget;
+using SymKind = CmdDlgBindings::Kind;
+using SymNeed = CmdDlgBindings::Need;
 using SymRole = QFormLayout::ItemRole;
 
 // The bindings in the order the dialog makes them.
@@ -38,10 +37,10 @@ const CmdDlgBindings::DialogTable& SymmetryTable()
         "CmdDlgSymmetry",
         u"RynSymmetry",
         {
-            {u"PlaneOffset", "planeOffsetSpinBox", Need::Double, Kind::Double},
-            {u"PlaneType", "planeComboBox", Need::Int, Kind::Combo, 0, {{0, "X"}, {1, "Y"}, {2, "Z"}}},
-            {u"Surface", "surfaceSelection", Need::Selection, Kind::Selection},
-            {u"Plane", "planeSelection", Need::Selection, Kind::Selection},
+            {u"PlaneOffset", "planeOffsetSpinBox", SymNeed::Double, SymKind::Double},
+            {u"PlaneType", "planeComboBox", SymNeed::Int, SymKind::Combo, 0, {{0, "X"}, {1, "Y"}, {2, "Z"}}},
+            {u"Surface", "surfaceSelection", SymNeed::Selection, SymKind::Selection},
+            {u"Plane", "planeSelection", SymNeed::Selection, SymKind::Selection},
         },
     };
     return table;

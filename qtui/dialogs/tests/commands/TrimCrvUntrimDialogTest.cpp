@@ -29,8 +29,8 @@
 
 namespace {
 
-using CmdDlgBindings::Kind;
-using CmdDlgBindings::Need;
+using TrimCrvKind = CmdDlgBindings::Kind;
+using TrimCrvNeed = CmdDlgBindings::Need;
 using TrimCrvRole = QFormLayout::ItemRole;
 
 const CmdDlgBindings::DialogTable& TrimCrvTable()
@@ -39,14 +39,14 @@ const CmdDlgBindings::DialogTable& TrimCrvTable()
         "CmdDlgTrimCrv",
         u"RynTrimCrv",
         {
-            {u"TrimCrvInputCrv", "selectionBoxCurve1", Need::Selection, Kind::Selection},
-            {u"TrimCrvReference", "selectionBoxCurve2", Need::Selection, Kind::Selection},
-            {u"TrimCrvInvertInput", "toolButtonInvertInput", Need::Bool, Kind::ToolCheck},
-            {u"TrimCrvInvertReference", "toolButtonInvertReference", Need::Bool, Kind::ToolCheck},
-            {u"TrimCrvTrimReference", "checkButtonBoth", Need::Bool, Kind::Check},
-            {u"TrimCrvSplit", "checkButtonSplit", Need::Bool, Kind::Check},
-            {u"TrimCrvExtrapolate", "checkButtonExtrapolate", Need::Bool, Kind::Check},
-            {u"TrimCrvMinimumDistance", "checkBoxMinDistance", Need::Bool, Kind::PlainCheck},
+            {u"TrimCrvInputCrv", "selectionBoxCurve1", TrimCrvNeed::Selection, TrimCrvKind::Selection},
+            {u"TrimCrvReference", "selectionBoxCurve2", TrimCrvNeed::Selection, TrimCrvKind::Selection},
+            {u"TrimCrvInvertInput", "toolButtonInvertInput", TrimCrvNeed::Bool, TrimCrvKind::ToolCheck},
+            {u"TrimCrvInvertReference", "toolButtonInvertReference", TrimCrvNeed::Bool, TrimCrvKind::ToolCheck},
+            {u"TrimCrvTrimReference", "checkButtonBoth", TrimCrvNeed::Bool, TrimCrvKind::Check},
+            {u"TrimCrvSplit", "checkButtonSplit", TrimCrvNeed::Bool, TrimCrvKind::Check},
+            {u"TrimCrvExtrapolate", "checkButtonExtrapolate", TrimCrvNeed::Bool, TrimCrvKind::Check},
+            {u"TrimCrvMinimumDistance", "checkBoxMinDistance", TrimCrvNeed::Bool, TrimCrvKind::PlainCheck},
         },
     };
     return table;
@@ -58,10 +58,10 @@ const CmdDlgBindings::DialogTable& UntrimTable()
         "CmdDlgUntrim",
         u"RynUntrim",
         {
-            {u"Input", "selectionBoxSurface", Need::Selection, Kind::Selection},
-            {u"Geometric", "checkButtonConvert", Need::Bool, Kind::Check},
-            {u"KeepInput", "checkButtonKeepInput", Need::Bool, Kind::Check},
-            {u"Deviation", nullptr, Need::Double, Kind::Result},
+            {u"Input", "selectionBoxSurface", TrimCrvNeed::Selection, TrimCrvKind::Selection},
+            {u"Geometric", "checkButtonConvert", TrimCrvNeed::Bool, TrimCrvKind::Check},
+            {u"KeepInput", "checkButtonKeepInput", TrimCrvNeed::Bool, TrimCrvKind::Check},
+            {u"Deviation", nullptr, TrimCrvNeed::Double, TrimCrvKind::Result},
         },
     };
     return table;

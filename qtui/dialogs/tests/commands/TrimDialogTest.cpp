@@ -27,8 +27,8 @@
 
 namespace {
 
-using CmdDlgBindings::Kind;
-using CmdDlgBindings::Need;
+using TrimKind = CmdDlgBindings::Kind;
+using TrimNeed = CmdDlgBindings::Need;
 using TrimRole = QFormLayout::ItemRole;
 
 // The bindings in the order the dialog makes them (the result label is
@@ -39,17 +39,17 @@ const CmdDlgBindings::DialogTable& TrimTable()
         "CmdDlgTrim",
         u"RynTrim",
         {
-            {u"Surface", "selectionBoxSurface", Need::Selection, Kind::Selection},
-            {u"Reference", "selectionBoxReference", Need::Selection, Kind::Selection},
-            {u"ProjectCurve", "checkButtonProjectCurve", Need::Bool, Kind::Check},
-            {u"OtherSide", "toolButtonOtherSide", Need::Bool, Kind::ToolCheck},
-            {u"OtherSideReference", "toolButtonOtherSideReference", Need::Bool, Kind::ToolCheck},
-            {u"Reapproximation", "checkButtonTrim", Need::Bool, Kind::Check},
-            {u"Split", "checkButtonSplit", Need::Bool, Kind::Check},
-            {u"TrimReference", "checkButtonTrimReference", Need::Bool, Kind::Check},
-            {u"Extrapolation", "checkButtonExtrapolate", Need::Bool, Kind::Check},
-            {u"DeviationSurface", nullptr, Need::Double, Kind::Result},
-            {u"ProjectionType", "comboBoxProject", Need::Int, Kind::Combo, 0,
+            {u"Surface", "selectionBoxSurface", TrimNeed::Selection, TrimKind::Selection},
+            {u"Reference", "selectionBoxReference", TrimNeed::Selection, TrimKind::Selection},
+            {u"ProjectCurve", "checkButtonProjectCurve", TrimNeed::Bool, TrimKind::Check},
+            {u"OtherSide", "toolButtonOtherSide", TrimNeed::Bool, TrimKind::ToolCheck},
+            {u"OtherSideReference", "toolButtonOtherSideReference", TrimNeed::Bool, TrimKind::ToolCheck},
+            {u"Reapproximation", "checkButtonTrim", TrimNeed::Bool, TrimKind::Check},
+            {u"Split", "checkButtonSplit", TrimNeed::Bool, TrimKind::Check},
+            {u"TrimReference", "checkButtonTrimReference", TrimNeed::Bool, TrimKind::Check},
+            {u"Extrapolation", "checkButtonExtrapolate", TrimNeed::Bool, TrimKind::Check},
+            {u"DeviationSurface", nullptr, TrimNeed::Double, TrimKind::Result},
+            {u"ProjectionType", "comboBoxProject", TrimNeed::Int, TrimKind::Combo, 0,
              {{0, "Normal"}, {1, "X"}, {2, "Y"}, {3, "Z"}}},
         },
     };
