@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -34,6 +35,7 @@
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/CmdDlgFormTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorContinuityButtons.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -150,6 +152,21 @@ public:
 
 private:
     HevKrParUIValue* m_value;
+};
+
+// Records the boolean a value holds at each of its value events.
+class EdgeFilletValueLog : public HevKrEventSubscriber {
+public:
+    EdgeFilletValueLog(HevKrParUIValue* value, std::vector<bool>& seen) : m_value(value), m_seen(seen)
+    {
+        value->AddListener(this, HevKrEventParUIValue::ValueChanged(), &EdgeFilletValueLog::OnValue, 0);
+    }
+    ~EdgeFilletValueLog() override { m_value->RemoveListener(this); }
+    void OnValue(HevKrEvent&, HevKrEventSender&, int) { m_seen.push_back(m_value->GetBool()); }
+
+private:
+    HevKrParUIValue* m_value;
+    std::vector<bool>& m_seen;
 };
 
 // The help service of these tests: every plain anchor exists; records what
@@ -566,6 +583,8 @@ TEST_F(QtEdgeFilletDialogTest, TheRadiusCaptionAndTheAlignBitFollowTheirValues)
     EXPECT_EQ(label->text(), QString::fromUtf16(initial.GetData(), int(initial.GetLength())));
     Value(u"RadiusText")->SetWString(HevKrWString(u"Chord 3.5"));
     EXPECT_EQ(label->text(), "Chord 3.5");
+    // The radius is a length.
+    EXPECT_EQ(qt->findChild<ZorUiQt::ZorDoubleSpinBox*>("doubleSpinBoxLength")->suffix(), " mm");
 
     auto* align = qt->findChild<ZorUiQt::ZorCheckButton*>("checkButtonArcOrientationMode");
     HevKrParUIValue* mode = Value(u"ArcOrientationMode");
@@ -642,6 +661,76 @@ TEST_F(QtEdgeFilletDialogTest, TheGroupReleasedBeforeTheDialogLeavesNothingBehin
     m_handles.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(qt.isNull());
+}
+
+// The shared checks over the binding table, on the controller's own
+// group: every row resolves, shows its parameter's state at once and
+// mirrors it both ways.
+TEST_F(QtEdgeFilletDialogTest, EveryRowResolvesShowsItsStateAndMirrorsItsParameterBothWays)
+{
+    CmdDlgEdgeFillet* qt = Start();
+    ASSERT_NE(qt, nullptr);
+    HevKrParUI* group = Group();
+    ASSERT_NE(group, nullptr);
+    QtDialogTableChecks::ExpectTableResolves(*group, qt, EdgeFilletTable());
+    QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, EdgeFilletTable());
+    // The fetch of the tolerances is a command the controller puts back at
+    // once: checked apart, by its events.
+    QtDialogTableChecks::ExpectEveryRowBothWays(*group, qt, EdgeFilletTable(), {"pushButtonGetTolerances"});
+}
+
+// Each click on the reset button writes the negation of "GetTolerances"
+// once, whatever the controller does with it next; the button never stays
+// down.
+TEST_F(QtEdgeFilletDialogTest, EachClickOnTheResetButtonFlipsGetTolerancesOnce)
+{
+    CmdDlgEdgeFillet* qt = Start();
+    ASSERT_NE(qt, nullptr);
+    qt->findChild<QTabWidget*>("tabWidget")->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    auto* button = qt->findChild<QAbstractButton*>("pushButtonGetTolerances");
+    HevKrParUIValue* value = Value(u"GetTolerances");
+    ASSERT_NE(value, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_FALSE(button->isCheckable());
+    for (int click = 1; click <= 3; ++click) {
+        value->SetEnabled(true);
+        ASSERT_TRUE(button->isEnabled());
+        const bool before = value->GetBool();
+        std::vector<bool> seen;
+        auto log = HevKrMakeRef<EdgeFilletValueLog>(value, seen);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_FALSE(seen.empty()) << "click " << click << " wrote nothing";
+        EXPECT_EQ(seen.front(), !before) << "click " << click;
+        EXPECT_LE(std::count(seen.begin(), seen.end(), !before), 1) << "click " << click;
+        EXPECT_FALSE(button->isDown());
+    }
+}
+
+// Keyboard focus follows the order in which the form makes its widgets.
+TEST_F(QtEdgeFilletDialogTest, TabWalksTheWidgetsInTheOrderTheFormMakesThem)
+{
+    CmdDlgEdgeFillet* qt = Start();
+    ASSERT_NE(qt, nullptr);
+    // The controller offers the arc mode and the chordal type only in some
+    // states; offered here, so that the walk reaches them.
+    Value(u"ArcMode")->SetEnabled(true);
+    Value(u"ChordalType")->SetEnabled(true);
+    // Each continuity level shown is a stop of its own.
+    std::vector<const char*> order = {"selectionSurface", "buttonTrimOption"};
+    auto* continuity = qt->findChild<ZorUiQt::ZorContinuityButtons*>("continuityButtons");
+    for (QAbstractButton* level : continuity->findChildren<QAbstractButton*>())
+        if (!level->isHidden() && (level->focusPolicy() & Qt::TabFocus)) order.push_back("continuityButtons");
+    const std::vector<const char*> after = {"comboBoxArcMode", "doubleSpinBoxLength", "checkButtonChordalMode", "comboBoxChordalType", "checkButtonAllEgdes"};
+    order.insert(order.end(), after.begin(), after.end());
+    QtDialogTableChecks::ExpectFocusOrder(qt, order);
+}
+
+TEST_F(QtEdgeFilletDialogTest, TheDialogLooksAsItsGoldenPicture)
+{
+    CmdDlgEdgeFillet* qt = Start();
+    ASSERT_NE(qt, nullptr);
+    QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgEdgeFillet", QSize(360, 420));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/CmdDlgFormTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/widgets/ZorContinuityButtons.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -289,6 +290,7 @@ TEST_F(QtFilletCurveDialogTest, TheRadiusShowsMillimetresAndTypingWritesIt)
     auto* spin = qt->findChild<ZorUiQt::ZorDoubleSpinBox*>("doubleSpinBoxRadius");
     HevKrParUIValue* radius = Value(u"Radius");
     ASSERT_NE(radius, nullptr);
+    EXPECT_EQ(spin->suffix(), " mm");
     EXPECT_EQ(spin->suffix(), ZorUiQt::magnitudeSuffix(radius->GetMagnitude()));
     EXPECT_DOUBLE_EQ(spin->value(), radius->GetDouble());
     EXPECT_DOUBLE_EQ(spin->minimum(), 0.1) << "the controller's minimum";
@@ -362,6 +364,42 @@ TEST_F(QtFilletCurveDialogTest, AMissingNameDisablesItsWidgetOnlyAndIsReportedOn
     trim->SetBool(true);
     EXPECT_TRUE(trim1->isChecked());
     EXPECT_EQ(radius->GetInt(), 0) << "the mismatched value is not written";
+}
+
+// The shared checks over the binding table, on the controller's own
+// group: every row resolves, shows its parameter's state at once and
+// mirrors it both ways.
+TEST_F(QtFilletCurveDialogTest, EveryRowResolvesShowsItsStateAndMirrorsItsParameterBothWays)
+{
+    CmdDlgFilletCurve* qt = Start();
+    ASSERT_NE(qt, nullptr);
+    HevKrParUI* group = Group();
+    ASSERT_NE(group, nullptr);
+    QtDialogTableChecks::ExpectTableResolves(*group, qt, FilletCurveTable());
+    QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, FilletCurveTable());
+    QtDialogTableChecks::ExpectEveryRowBothWays(*group, qt, FilletCurveTable());
+}
+
+// Keyboard focus follows the order in which the form makes its widgets.
+TEST_F(QtFilletCurveDialogTest, TabWalksTheWidgetsInTheOrderTheFormMakesThem)
+{
+    CmdDlgFilletCurve* qt = Start();
+    ASSERT_NE(qt, nullptr);
+    // Each continuity level shown is a stop of its own.
+    std::vector<const char*> order = {"selectionBoxCurve1", "toolButtonTrim1", "selectionBoxCurve2", "toolButtonTrim2", "selectionBoxPoint"};
+    auto* continuity = qt->findChild<ZorUiQt::ZorContinuityButtons*>("continuityButtons");
+    for (QAbstractButton* level : continuity->findChildren<QAbstractButton*>())
+        if (!level->isHidden() && (level->focusPolicy() & Qt::TabFocus)) order.push_back("continuityButtons");
+    const std::vector<const char*> after = {"doubleSpinBoxRadius"};
+    order.insert(order.end(), after.begin(), after.end());
+    QtDialogTableChecks::ExpectFocusOrder(qt, order);
+}
+
+TEST_F(QtFilletCurveDialogTest, TheDialogLooksAsItsGoldenPicture)
+{
+    CmdDlgFilletCurve* qt = Start();
+    ASSERT_NE(qt, nullptr);
+    QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgFilletCurve", QSize(260, 260));
 }
 
 }  // namespace
