@@ -444,6 +444,12 @@ TEST_F(QtEdgeFilletDialogTest, ValuesTheDialogDoesNotBindAreNeitherShownNorWritt
         if (row.widget == nullptr || row.need == Need::Selection || row.need == Need::Text) continue;
         QWidget* widget = qt->findChild<QWidget*>(row.widget);
         ASSERT_NE(widget, nullptr) << row.widget;
+        auto* bound = dynamic_cast<HevKrParUIValue*>(group->FindParameter(HevKrWString(row.name)).Get());
+        ASSERT_NE(bound, nullptr) << row.widget;
+        // Offered, as the controller would in some state.
+        bound->SetEnabled(true);
+        bound->SetVisible(true);
+        auto written = HevKrMakeRef<EdgeFilletEventCount>(bound);
         for (int page = 0; page < tabs->count(); ++page)
             if (tabs->widget(page)->isAncestorOf(widget)) tabs->setCurrentIndex(page);
         QCoreApplication::processEvents();
@@ -460,6 +466,7 @@ TEST_F(QtEdgeFilletDialogTest, ValuesTheDialogDoesNotBindAreNeitherShownNorWritt
             QTest::mouseClick(button, Qt::LeftButton);
             QTest::mouseClick(button, Qt::LeftButton);
         }
+        EXPECT_GT(written->events, 0) << "the edit of " << row.widget << " wrote its own value";
         expectUntouched(std::string("by an edit of ") + row.widget);
     }
 }
