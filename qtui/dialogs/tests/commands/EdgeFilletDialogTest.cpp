@@ -650,6 +650,64 @@ TEST_F(QtEdgeFilletDialogTest, AMissingNameDisablesItsWidgetOnlyAndIsReportedOnc
     EXPECT_DOUBLE_EQ(arc->GetDouble(), 0.0) << "the mismatched value is not written";
 }
 
+// A value outside the range its parameter publishes: the spin box shows
+// the nearest value it can, and writes nothing back that nobody typed.
+TEST_F(QtEdgeFilletDialogTest, ARadiusOutsideItsRangeIsShownClampedAndNotWrittenBack)
+{
+    ASSERT_NE(Start(), nullptr);
+    HevKrRefPtr<HevKrParUI> copy = EdgeFilletCopyOf(*Group());
+    auto* radius = dynamic_cast<HevKrParUIValue*>(copy->FindParameter(HevKrWString(u"Radius")).Get());
+    ASSERT_NE(radius, nullptr);
+    radius->SetMinMax(0.5, 50.0, 1.0);
+    radius->SetDouble(10.0);
+    CmdDlgEdgeFillet* qt = MakeOn(copy.Get());
+    ASSERT_NE(qt, nullptr);
+    auto* spin = qt->findChild<ZorUiQt::ZorDoubleSpinBox*>("doubleSpinBoxLength");
+    EXPECT_DOUBLE_EQ(spin->maximum(), 50.0);
+    auto count = HevKrMakeRef<EdgeFilletEventCount>(radius);
+    radius->SetDouble(500.0);
+    EXPECT_DOUBLE_EQ(spin->value(), 50.0);
+    radius->SetDouble(-3.0);
+    EXPECT_DOUBLE_EQ(spin->value(), 0.5);
+    EXPECT_DOUBLE_EQ(radius->GetDouble(), -3.0) << "the clamped value is not written back";
+    EXPECT_EQ(count->events, 2) << "only the two writes of the test";
+}
+
+// A listener that releases the dialog while a value change is being
+// published to it: the dialog goes on the next turn of the event loop.
+class EdgeFilletReleaseOnChange : public HevKrEventSubscriber {
+public:
+    EdgeFilletReleaseOnChange(HevKrParUIValue* value, std::vector<HevKrUiDlgHandle>& handles)
+        : m_value(value), m_handles(handles)
+    {
+        value->AddListener(this, HevKrEventParUIValue::ValueChanged(), &EdgeFilletReleaseOnChange::OnValue, 0);
+    }
+    ~EdgeFilletReleaseOnChange() override { m_value->RemoveListener(this); }
+    void OnValue(HevKrEvent&, HevKrEventSender&, int) { m_handles.clear(); }
+
+private:
+    HevKrParUIValue* m_value;
+    std::vector<HevKrUiDlgHandle>& m_handles;
+};
+
+TEST_F(QtEdgeFilletDialogTest, ADialogReleasedWhileAValueIsPublishedGoesCleanly)
+{
+    ASSERT_NE(Start(), nullptr);
+    HevKrRefPtr<HevKrParUI> copy = EdgeFilletCopyOf(*Group());
+    QPointer<CmdDlgEdgeFillet> qt = MakeOn(copy.Get());
+    ASSERT_FALSE(qt.isNull());
+    auto* radius = dynamic_cast<HevKrParUIValue*>(copy->FindParameter(HevKrWString(u"Radius")).Get());
+    ASSERT_NE(radius, nullptr);
+    {
+        auto release = HevKrMakeRef<EdgeFilletReleaseOnChange>(radius, m_handles);
+        radius->SetDouble(6.5);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(qt.isNull());
+    radius->SetDouble(7.5);
+    EXPECT_DOUBLE_EQ(radius->GetDouble(), 7.5);
+}
+
 // The controller's group released before its dialog: the dialog goes
 // without touching it.
 TEST_F(QtEdgeFilletDialogTest, TheGroupReleasedBeforeTheDialogLeavesNothingBehind)
