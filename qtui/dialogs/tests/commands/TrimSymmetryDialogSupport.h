@@ -107,8 +107,12 @@ inline void ExpectFormWidgets(const QWidget* qt, const std::vector<FormWidget>& 
         auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(row.name));
         ASSERT_NE(widget, nullptr) << row.name;
         EXPECT_STREQ(widget->metaObject()->className(), row.className) << row.name;
-        if (row.caption != nullptr) EXPECT_EQ(CaptionOf(widget), QString::fromUtf8(row.caption)) << row.name;
-        if (row.toolTip != nullptr) EXPECT_EQ(widget->toolTip(), QString::fromUtf8(row.toolTip)) << row.name;
+        if (row.caption != nullptr) {
+            EXPECT_EQ(CaptionOf(widget), QString::fromUtf8(row.caption)) << row.name;
+        }
+        if (row.toolTip != nullptr) {
+            EXPECT_EQ(widget->toolTip(), QString::fromUtf8(row.toolTip)) << row.name;
+        }
     }
 }
 
