@@ -22,6 +22,7 @@
 #include "interaction/tools/HevKrUiDlgFactory.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkAppSettings.h"
+#include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/app/ZorQtApplication.h"
 #include "qtui/dialogs/CmdDlgEdgeFillet.h"
 #include "qtui/dialogs/CmdDlgFilletCurve.h"
