@@ -24,6 +24,7 @@
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtSurfaceCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/SurfaceDialogFormChecks.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -35,7 +36,7 @@ using CmdDlgBindings::Kind;
 using CmdDlgBindings::Need;
 using QtDialogCommandTest::MissingReports;
 using QtDialogCommandTest::QtDialogOf;
-using SurfaceDialogForm::Column;
+using QtFormTable::Column;
 
 const CmdDlgBindings::DialogTable& ConvertTable()
 {
@@ -61,9 +62,9 @@ const CmdDlgBindings::DialogTable& ConvertTable()
 }
 
 // The form as designed, in the order the form makes it.
-const std::vector<SurfaceDialogForm::Item>& ConvertForm()
+const std::vector<QtFormTable::FormItem>& ConvertForm()
 {
-    static const std::vector<SurfaceDialogForm::Item> items = {
+    static const std::vector<QtFormTable::FormItem> items = {
         {"label", "ZorUiQt::ZorLabel", {"formLayout", 0, Column::Label}, "Input"},
         {"radioButtonOrder", "ZorUiQt::ZorRadioButton", {"formLayout", 1, Column::Label}, "Order"},
         {"horizontalLayout_2", "QHBoxLayout", {"formLayout", 1, Column::Field}},
@@ -103,16 +104,16 @@ TEST_F(ConvertDialogTest, TheConvertCommandShowsTheFormAsDesigned)
     ASSERT_NE(qt, nullptr) << "the command asks for \"CmdDlgConvert\" and the full registry makes it";
     EXPECT_EQ(initial, QSize(231, 264));
     EXPECT_EQ(qt->objectName(), "CmdDlgConvert");
-    QWidget* form = SurfaceDialogForm::FormOf(qt);
+    QWidget* form = QtFormTable::FormOf(qt);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "Form");
-    SurfaceDialogForm::ExpectForm(qt, ConvertForm());
+    QtFormTable::ExpectForm(qt, ConvertForm());
     auto* rows = Child<QFormLayout>(qt, "formLayout");
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->rowCount(), 7);
     EXPECT_EQ(rows->itemAt(3, QFormLayout::FieldRole), nullptr) << "nothing beside \"Exact\"";
     EXPECT_EQ(rows->itemAt(5, QFormLayout::FieldRole), nullptr) << "nothing beside \"Chordal\"";
-    SurfaceDialogForm::ExpectPolicies(
+    QtFormTable::ExpectPolicies(
         qt, {{"radioButtonOrder", QSizePolicy::Minimum, QSizePolicy::Expanding},
              {"radioButtonTolerance", QSizePolicy::Minimum, QSizePolicy::Expanding},
              {"checkButtonSmoothing", QSizePolicy::Minimum, QSizePolicy::Expanding},

@@ -33,7 +33,7 @@
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgEdgeFillet.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
-#include "qtui/dialogs/tests/commands/CmdDlgFormTable.h"
+#include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/widgets/ZorCommandButtons.h"
@@ -234,7 +234,7 @@ TEST_F(QtEdgeFilletDialogTest, TheFormIsTheDesignedOne)
 {
     CmdDlgEdgeFillet* qt = Start();
     ASSERT_NE(qt, nullptr);
-    CmdDlgForm::ExpectWidgets(
+    QtFormTable::ExpectWidgets(
         qt, {
                 {"tabWidget", "ZorUiQt::ZorTabWidget"},
                 {"label", "ZorUiQt::ZorLabel", "Surface"},
@@ -275,45 +275,45 @@ TEST_F(QtEdgeFilletDialogTest, TheFormIsTheDesignedOne)
     const auto L = QFormLayout::LabelRole;
     const auto F = QFormLayout::FieldRole;
     const auto S = QFormLayout::SpanningRole;
-    CmdDlgForm::ExpectCells(qt, {
-                                    {"formLayout", 0, L, "label"},
-                                    {"formLayout", 0, F, "widget"},
-                                    {"formLayout", 1, L, "label_3"},
-                                    {"formLayout", 1, F, "horizontalLayout_2"},
-                                    {"formLayout", 2, L, "labelRadiusText"},
-                                    {"formLayout", 2, F, "doubleSpinBoxLength"},
-                                    {"formLayout", 3, L, "checkButtonChordalMode"},
-                                    {"formLayout", 3, F, "comboBoxChordalType"},
-                                    {"formLayout", 4, L, "checkButtonAllEgdes"},
-                                    {"formLayout", 5, S, "resultFrame"},
-                                    {"formLayout_2", 1, L, "label_2"},
-                                    {"formLayout_2", 1, F, "selectionCurve1"},
-                                    {"formLayout_2", 2, L, "label_5"},
-                                    {"formLayout_2", 2, F, "selectionCurve2"},
-                                    {"formLayout_2", 3, L, "label_19"},
-                                    {"formLayout_2", 3, F, "selectionSpineCurve"},
-                                    {"formLayout_2", 4, L, "labelRadiusText2_2"},
-                                    {"formLayout_2", 4, F, "doubleSpinBoxChordalRadius"},
-                                    {"formLayout_2", 5, L, "checkButtonRipModeCouple"},
-                                    {"formLayout_2", 5, F, "comboBoxRipCollMode"},
-                                    {"formLayout_2", 6, L, "checkButtonArcOrientationMode"},
-                                    {"formLayout_2", 7, L, "checkButtonInvertOrient1"},
-                                    {"formLayout_2", 8, L, "checkButtonInvertOrient2"},
-                                    {"formLayout_2", 9, S, "<spacer>"},
-                                    {"layoutTolerances", 0, L, "label_13"},
-                                    {"layoutTolerances", 0, F, "spinBoxPointTolerance"},
-                                    {"layoutTolerances", 1, L, "label_14"},
-                                    {"layoutTolerances", 1, F, "spinBoxNormalTolerance"},
-                                    {"layoutTolerances", 2, L, "label_17"},
-                                    {"layoutTolerances", 2, F, "spinBoxSegmentTolerance"},
-                                    {"layoutTolerances", 3, F, "pushButtonGetTolerances"},
+    QtFormTable::ExpectOnlyCells(qt, {
+                                    {"formLayout", "label", 0, L},
+                                    {"formLayout", "widget", 0, F},
+                                    {"formLayout", "label_3", 1, L},
+                                    {"formLayout", "horizontalLayout_2", 1, F},
+                                    {"formLayout", "labelRadiusText", 2, L},
+                                    {"formLayout", "doubleSpinBoxLength", 2, F},
+                                    {"formLayout", "checkButtonChordalMode", 3, L},
+                                    {"formLayout", "comboBoxChordalType", 3, F},
+                                    {"formLayout", "checkButtonAllEgdes", 4, L},
+                                    {"formLayout", "resultFrame", 5, S},
+                                    {"formLayout_2", "label_2", 1, L},
+                                    {"formLayout_2", "selectionCurve1", 1, F},
+                                    {"formLayout_2", "label_5", 2, L},
+                                    {"formLayout_2", "selectionCurve2", 2, F},
+                                    {"formLayout_2", "label_19", 3, L},
+                                    {"formLayout_2", "selectionSpineCurve", 3, F},
+                                    {"formLayout_2", "labelRadiusText2_2", 4, L},
+                                    {"formLayout_2", "doubleSpinBoxChordalRadius", 4, F},
+                                    {"formLayout_2", "checkButtonRipModeCouple", 5, L},
+                                    {"formLayout_2", "comboBoxRipCollMode", 5, F},
+                                    {"formLayout_2", "checkButtonArcOrientationMode", 6, L},
+                                    {"formLayout_2", "checkButtonInvertOrient1", 7, L},
+                                    {"formLayout_2", "checkButtonInvertOrient2", 8, L},
+                                    {"formLayout_2", "<spacer>", 9, S},
+                                    {"layoutTolerances", "label_13", 0, L},
+                                    {"layoutTolerances", "spinBoxPointTolerance", 0, F},
+                                    {"layoutTolerances", "label_14", 1, L},
+                                    {"layoutTolerances", "spinBoxNormalTolerance", 1, F},
+                                    {"layoutTolerances", "label_17", 2, L},
+                                    {"layoutTolerances", "spinBoxSegmentTolerance", 2, F},
+                                    {"layoutTolerances", "pushButtonGetTolerances", 3, F},
                                 });
     // Row 0 of "Options" holds nothing.
     auto* options = qt->findChild<QFormLayout*>("formLayout_2");
     EXPECT_EQ(options->itemAt(0, L), nullptr);
     EXPECT_EQ(options->itemAt(0, F), nullptr);
     using P = QSizePolicy;
-    CmdDlgForm::ExpectPolicies(qt, {
+    QtFormTable::ExpectPolicies(qt, {
                                        {"widget", P::Preferred, P::Preferred, 0, 1},
                                        {"selectionSurface", P::Preferred, P::Preferred},
                                        {"comboBoxArcMode", P::MinimumExpanding, P::Fixed},

@@ -28,7 +28,7 @@
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/CmdDlgFilletCurve.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
-#include "qtui/dialogs/tests/commands/CmdDlgFormTable.h"
+#include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/widgets/ZorContinuityButtons.h"
@@ -140,7 +140,7 @@ TEST_F(QtFilletCurveDialogTest, TheFormIsTheDesignedOne)
     EXPECT_TRUE(qt->isVisible());
     EXPECT_EQ(qt->findChild<QTabWidget*>(), nullptr) << "no pages";
     EXPECT_EQ(qt->findChild<QWidget*>("CmdDlgFilletCurve")->windowTitle(), "Form");
-    CmdDlgForm::ExpectWidgets(qt, {
+    QtFormTable::ExpectWidgets(qt, {
                                       {"label", "ZorUiQt::ZorLabel", "Curve 1"},
                                       {"selectionBoxCurve1", "ZorUiQt::ZorSelectionBox", nullptr, ""},
                                       {"toolButtonTrim1", "ZorUiQt::ZorToolButton", nullptr, "Trim Curve 1"},
@@ -156,17 +156,17 @@ TEST_F(QtFilletCurveDialogTest, TheFormIsTheDesignedOne)
                                   });
     const auto L = QFormLayout::LabelRole;
     const auto F = QFormLayout::FieldRole;
-    CmdDlgForm::ExpectCells(qt, {
-                                    {"formLayout", 0, L, "label"},
-                                    {"formLayout", 0, F, "horizontalLayout_3"},
-                                    {"formLayout", 2, L, "label_2"},
-                                    {"formLayout", 2, F, "horizontalLayout_4"},
-                                    {"formLayout", 3, L, "label_4"},
-                                    {"formLayout", 3, F, "selectionBoxPoint"},
-                                    {"formLayout", 4, L, "label_3"},
-                                    {"formLayout", 4, F, "horizontalLayout_2"},
-                                    {"formLayout", 5, L, "labelRadiusText2"},
-                                    {"formLayout", 5, F, "doubleSpinBoxRadius"},
+    QtFormTable::ExpectOnlyCells(qt, {
+                                    {"formLayout", "label", 0, L},
+                                    {"formLayout", "horizontalLayout_3", 0, F},
+                                    {"formLayout", "label_2", 2, L},
+                                    {"formLayout", "horizontalLayout_4", 2, F},
+                                    {"formLayout", "label_4", 3, L},
+                                    {"formLayout", "selectionBoxPoint", 3, F},
+                                    {"formLayout", "label_3", 4, L},
+                                    {"formLayout", "horizontalLayout_2", 4, F},
+                                    {"formLayout", "labelRadiusText2", 5, L},
+                                    {"formLayout", "doubleSpinBoxRadius", 5, F},
                                 });
     auto* form = qt->findChild<QFormLayout*>("formLayout");
     EXPECT_EQ(form->itemAt(1, L), nullptr) << "row 1 holds nothing";
@@ -185,7 +185,7 @@ TEST_F(QtFilletCurveDialogTest, TheFormIsTheDesignedOne)
         }
     }
     using P = QSizePolicy;
-    CmdDlgForm::ExpectPolicies(qt, {
+    QtFormTable::ExpectPolicies(qt, {
                                        {"selectionBoxCurve1", P::Preferred, P::Fixed},
                                        {"selectionBoxCurve2", P::Preferred, P::Fixed},
                                    });

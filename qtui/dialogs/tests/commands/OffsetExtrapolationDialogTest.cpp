@@ -26,6 +26,7 @@
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtSurfaceCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/SurfaceDialogFormChecks.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -37,7 +38,7 @@ using CmdDlgBindings::Kind;
 using CmdDlgBindings::Need;
 using QtDialogCommandTest::MissingReports;
 using SurfaceDialogForm::ChangeCount;
-using SurfaceDialogForm::Column;
+using QtFormTable::Column;
 
 const CmdDlgBindings::DialogTable& OffsetTable()
 {
@@ -75,9 +76,9 @@ const CmdDlgBindings::DialogTable& ExtrapolationTable()
     return table;
 }
 
-const std::vector<SurfaceDialogForm::Item>& OffsetForm()
+const std::vector<QtFormTable::FormItem>& OffsetForm()
 {
-    static const std::vector<SurfaceDialogForm::Item> items = {
+    static const std::vector<QtFormTable::FormItem> items = {
         {"label", "ZorUiQt::ZorLabel", {"formLayout", 0, Column::Label}, "Surface"},
         {"selectionBoxGeometry", "ZorUiQt::ZorSelectionBox", {"formLayout", 0, Column::Field}},
         {"labelRadiusText2", "ZorUiQt::ZorLabel", {"formLayout", 1, Column::Label}, "Offset"},
@@ -92,9 +93,9 @@ const std::vector<SurfaceDialogForm::Item>& OffsetForm()
     return items;
 }
 
-const std::vector<SurfaceDialogForm::Item>& ExtrapolationForm()
+const std::vector<QtFormTable::FormItem>& ExtrapolationForm()
 {
-    static const std::vector<SurfaceDialogForm::Item> items = {
+    static const std::vector<QtFormTable::FormItem> items = {
         {"label", "ZorUiQt::ZorLabel", {"gridLayout", 0, Column::Grid, 0}, "Surface"},
         {"selectionBoxSurface", "ZorUiQt::ZorSelectionBox", {"gridLayout", 0, Column::Grid, 1, 1, 2}},
         {"label_6", "ZorUiQt::ZorLabel", {"gridLayout", 1, Column::Grid, 0}, "Type"},
@@ -223,12 +224,12 @@ TEST_F(OffsetDialogTest, TheOffsetCommandShowsTheFormAsDesigned)
     ASSERT_NE(qt, nullptr) << "the command asks for \"CmdDlgOffset\" and the full registry makes it";
     EXPECT_EQ(initial, QSize(227, 268));
     EXPECT_EQ(qt->objectName(), "CmdDlgOffset");
-    QWidget* form = SurfaceDialogForm::FormOf(qt);
+    QWidget* form = QtFormTable::FormOf(qt);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "Form");
-    SurfaceDialogForm::ExpectForm(qt, OffsetForm());
+    QtFormTable::ExpectForm(qt, OffsetForm());
     EXPECT_EQ(Child<QFormLayout>(qt, "formLayout")->rowCount(), 5);
-    SurfaceDialogForm::ExpectPolicies(qt, {{"selectionBoxGeometry", QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1},
+    QtFormTable::ExpectPolicies(qt, {{"selectionBoxGeometry", QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1},
                                            {"checkButtonTolerance", QSizePolicy::Minimum, QSizePolicy::Expanding}});
     auto* box = Child<ZorUiQt::ZorSelectionBox>(qt, "selectionBoxGeometry");
     // The form's minimum height gives way to the kit's four rows once the
@@ -397,13 +398,13 @@ TEST_F(ExtrapolationDialogTest, TheExtrapolationCommandShowsTheFormAsDesigned)
     ASSERT_NE(qt, nullptr) << "the command asks for \"CmdDlgExtrapolation\" and the full registry makes it";
     EXPECT_EQ(initial, QSize(252, 232));
     EXPECT_EQ(qt->objectName(), "CmdDlgExtrapolation");
-    QWidget* form = SurfaceDialogForm::FormOf(qt);
+    QWidget* form = QtFormTable::FormOf(qt);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "Form");
-    SurfaceDialogForm::ExpectForm(qt, ExtrapolationForm());
+    QtFormTable::ExpectForm(qt, ExtrapolationForm());
     EXPECT_EQ(Child<QLabel>(qt, "label")->alignment(), Qt::AlignLeading | Qt::AlignLeft | Qt::AlignTop);
     EXPECT_EQ(Child<ZorUiQt::ZorSelectionBox>(qt, "selectionBoxSurface")->minVisibleItems(), 4);
-    SurfaceDialogForm::ExpectPolicies(qt, {{"selectionBoxSurface", QSizePolicy::Preferred, QSizePolicy::Preferred, 1, 1},
+    QtFormTable::ExpectPolicies(qt, {{"selectionBoxSurface", QSizePolicy::Preferred, QSizePolicy::Preferred, 1, 1},
                                            {"doubleSpinBoxMinU", QSizePolicy::Preferred, QSizePolicy::Fixed, 1},
                                            {"doubleSpinBoxMaxU", QSizePolicy::Preferred, QSizePolicy::Fixed, 1},
                                            {"doubleSpinBoxMinV", QSizePolicy::Preferred, QSizePolicy::Fixed, 1},

@@ -32,6 +32,7 @@
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorExtendContainer.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -98,19 +99,10 @@ const DialogTable& ProfileTable()
     return table;
 }
 
-// A form widget: its object name, class and caption or tool tip (null:
-// none checked).
-struct ProfileFormWidget {
-    const char* name;
-    const char* className;
-    const char* text;
-    const char* toolTip;
-};
-
 // The form's widgets in the order the form makes them.
-const std::vector<ProfileFormWidget>& ProfileFormWidgets()
+const std::vector<QtFormTable::FormWidget>& ProfileFormWidgets()
 {
-    static const std::vector<ProfileFormWidget> widgets = {
+    static const std::vector<QtFormTable::FormWidget> widgets = {
         {"tabWidget", "ZorUiQt::ZorTabWidget", nullptr, nullptr},
         {"tab", "QWidget", nullptr, nullptr},
         {"label", "ZorUiQt::ZorLabel", "Profile", nullptr},
@@ -160,12 +152,6 @@ const std::vector<ProfileFormWidget>& ProfileFormWidgets()
         {"doubleSpinBoxPipeAngle", "ZorUiQt::ZorDoubleSpinBox", nullptr, nullptr},
     };
     return widgets;
-}
-
-QString CaptionOf(const QWidget* widget)
-{
-    if (auto* container = qobject_cast<const ZorUiQt::ZorExtendContainer*>(widget)) return container->text();
-    return widget->property("text").toString();
 }
 
 class QtProfileDialogTest : public QtDialogCommandTest::QtCommandDialogFixture<RynProfileCmd> {
@@ -241,17 +227,7 @@ TEST_F(QtProfileDialogTest, TheFormHoldsItsWidgetsWithTheirClassesAndCaptions)
 {
     CmdDlgProfile* qt = Start();
     ASSERT_NE(qt, nullptr);
-    for (const ProfileFormWidget& row : ProfileFormWidgets()) {
-        auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(row.name));
-        ASSERT_NE(widget, nullptr) << row.name;
-        EXPECT_STREQ(widget->metaObject()->className(), row.className) << row.name;
-        if (row.text != nullptr) {
-            EXPECT_EQ(CaptionOf(widget), QString::fromUtf8(row.text)) << row.name;
-        }
-        if (row.toolTip != nullptr) {
-            EXPECT_EQ(widget->toolTip(), QString::fromUtf8(row.toolTip)) << row.name;
-        }
-    }
+    QtFormTable::ExpectWidgets(qt, ProfileFormWidgets());
     auto* invert = Child<QToolButton>(qt, "toolButtonInvert");
     auto* trim = Child<QToolButton>(qt, "toolButtonTrim");
     ASSERT_TRUE(invert && trim);
@@ -643,7 +619,7 @@ TEST_F(QtProfileDialogTest, TheGermanCatalogueTurnsTheFormGermanAndTheItemsKeepT
     for (const auto& [name, text] : texts) {
         auto* widget = Child<QWidget>(qt, name);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(CaptionOf(widget), QString::fromUtf8(text)) << name;
+        EXPECT_EQ(QtFormTable::CaptionOf(widget), QString::fromUtf8(text)) << name;
     }
     EXPECT_EQ(Child<QWidget>(qt, "doubleSpinBoxRotationB")->toolTip(), "Anfang");
     auto* tabs = Child<QTabWidget>(qt, "tabWidget");
@@ -667,7 +643,7 @@ TEST_F(QtProfileDialogTest, WithoutACatalogueTheSourceTextsShow)
     CmdDlgProfile* qt = Start();
     QCoreApplication::removeTranslator(&missing);
     ASSERT_NE(qt, nullptr);
-    EXPECT_EQ(CaptionOf(Child<QWidget>(qt, "label_2")), "Guide");
+    EXPECT_EQ(QtFormTable::CaptionOf(Child<QWidget>(qt, "label_2")), "Guide");
     EXPECT_EQ(Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxAdjust")->itemText(4), "Normal");
 }
 

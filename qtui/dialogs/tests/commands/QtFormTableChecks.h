@@ -1,18 +1,25 @@
 // Checks of a command dialog's form against tables written by hand: each
 // widget with its class, caption and tool tip, where each widget or layout
-// sits in its form layout, what a row layout holds in order, the size
-// policies.
+// sits in its layout (a form layout's row and role, a grid's cell and span,
+// a box layout's position), what a row layout holds in order, the size
+// policies. Every dialog test walks its form with these, so that a form
+// table reads the same in each of them.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QBoxLayout>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QSizePolicy>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
-#include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,15 +27,17 @@
 namespace QtFormTable {
 
 // A widget of the form: its object name and class; its caption and tool
-// tip as the form sets them (null: not a property the form sets).
+// tip as the form sets them (null: not checked; "" for a text the form
+// sets empty).
 struct FormWidget {
     const char* name;
     const char* cls;
-    const char* text;
-    const char* toolTip;
+    const char* text = nullptr;
+    const char* toolTip = nullptr;
 };
 
-// Where a widget or a layout of that name sits in the form layout.
+// A cell of a form layout and the widget or layout of that name it holds
+// ("<spacer>" for a spacer item).
 struct FormCell {
     const char* layout;
     const char* item;
@@ -36,7 +45,7 @@ struct FormCell {
     QFormLayout::ItemRole role;
 };
 
-// What a row layout holds, in order.
+// What a row layout holds, in order ("<spacer>" for a spacer item).
 struct RowLayout {
     const char* layout;
     std::vector<const char*> items;
@@ -46,22 +55,23 @@ struct Policy {
     const char* name;
     QSizePolicy::Policy horizontal;
     QSizePolicy::Policy vertical;
-    int horizontalStretch;
-    int verticalStretch;
+    int horizontalStretch = 0;
+    int verticalStretch = 0;
 };
 
 inline QString Latin1(const char* text) { return QString::fromLatin1(text); }
 
-// The caption a widget shows: a label's or button's text, a group box's
-// title.
+// The caption a widget shows: a tolerance frame's box title, a group box's
+// title, a label's, button's or container's text.
 inline QString CaptionOf(const QWidget* widget)
 {
+    if (widget->metaObject()->indexOfProperty("boxTitle") >= 0) return widget->property("boxTitle").toString();
     const QVariant title = widget->property("title");
     if (title.isValid()) return title.toString();
     return widget->property("text").toString();
 }
 
-inline void ExpectWidgets(const QWidget* dialog, std::initializer_list<FormWidget> widgets)
+inline void ExpectWidgets(const QWidget* dialog, const std::vector<FormWidget>& widgets)
 {
     for (const FormWidget& row : widgets) {
         SCOPED_TRACE(row.name);
@@ -77,47 +87,73 @@ inline void ExpectWidgets(const QWidget* dialog, std::initializer_list<FormWidge
     }
 }
 
+// The object name of what a layout item holds: its widget's or layout's,
+// "<spacer>" for a spacer.
+inline QString HeldName(QLayoutItem* item)
+{
+    if (item->widget() != nullptr) return item->widget()->objectName();
+    if (item->layout() != nullptr) return item->layout()->objectName();
+    if (item->spacerItem() != nullptr) return QStringLiteral("<spacer>");
+    return QString();
+}
+
 // The index of the item in the layout that is the widget or layout of the
 // name, or -1.
-inline int IndexOfItem(QLayout* layout, const char* name)
+inline int IndexOfItem(QLayout* layout, const QString& name)
 {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() != nullptr && item->widget()->objectName() == Latin1(name)) return i;
-        if (item->layout() != nullptr && item->layout()->objectName() == Latin1(name)) return i;
+        if (item->widget() != nullptr && item->widget()->objectName() == name) return i;
+        if (item->layout() != nullptr && item->layout()->objectName() == name) return i;
     }
     return -1;
 }
 
-inline void ExpectCells(const QWidget* dialog, std::initializer_list<FormCell> cells)
+// Every listed cell holds what the table says.
+inline void ExpectCells(const QWidget* dialog, const std::vector<FormCell>& cells)
 {
     for (const FormCell& cell : cells) {
-        SCOPED_TRACE(std::string(cell.layout) + " / " + cell.item);
+        SCOPED_TRACE(std::string(cell.layout) + " / " + cell.item + " row " + std::to_string(cell.row) + " role " +
+                     std::to_string(int(cell.role)));
         auto* form = dialog->findChild<QFormLayout*>(Latin1(cell.layout));
         ASSERT_NE(form, nullptr);
-        const int index = IndexOfItem(form, cell.item);
-        ASSERT_GE(index, 0) << "not in the layout";
-        int row = -1;
-        QFormLayout::ItemRole role = QFormLayout::LabelRole;
-        form->getItemPosition(index, &row, &role);
-        EXPECT_EQ(row, cell.row);
-        EXPECT_EQ(role, cell.role);
+        QLayoutItem* item = form->itemAt(cell.row, cell.role);
+        ASSERT_NE(item, nullptr) << "no item in the cell";
+        EXPECT_EQ(HeldName(item), Latin1(cell.item));
     }
 }
 
-inline void ExpectRowLayouts(const QWidget* dialog, std::initializer_list<RowLayout> rows)
+// Every listed cell holds what the table says, and the layouts hold no
+// cell the table does not list.
+inline void ExpectOnlyCells(const QWidget* dialog, const std::vector<FormCell>& cells)
+{
+    ExpectCells(dialog, cells);
+    std::set<std::string> layouts;
+    for (const FormCell& cell : cells) layouts.insert(cell.layout);
+    for (const std::string& name : layouts) {
+        auto* form = dialog->findChild<QFormLayout*>(QString::fromStdString(name));
+        ASSERT_NE(form, nullptr) << name;
+        int listed = 0;
+        for (const FormCell& cell : cells)
+            if (name == cell.layout) ++listed;
+        EXPECT_EQ(form->count(), listed) << name << " holds cells not listed";
+    }
+}
+
+// Each row layout holds exactly the items of its list, in that order.
+inline void ExpectRowLayouts(const QWidget* dialog, const std::vector<RowLayout>& rows)
 {
     for (const RowLayout& expected : rows) {
         SCOPED_TRACE(expected.layout);
         auto* layout = dialog->findChild<QLayout*>(Latin1(expected.layout));
         ASSERT_NE(layout, nullptr);
-        ASSERT_EQ(layout->count(), int(expected.items.size()));
-        for (int i = 0; i < int(expected.items.size()); ++i)
-            EXPECT_EQ(IndexOfItem(layout, expected.items[size_t(i)]), i) << expected.items[size_t(i)];
+        std::vector<std::string> found;
+        for (int i = 0; i < layout->count(); ++i) found.push_back(HeldName(layout->itemAt(i)).toStdString());
+        EXPECT_EQ(found, std::vector<std::string>(expected.items.begin(), expected.items.end()));
     }
 }
 
-inline void ExpectPolicies(const QWidget* dialog, std::initializer_list<Policy> policies)
+inline void ExpectPolicies(const QWidget* dialog, const std::vector<Policy>& policies)
 {
     for (const Policy& expected : policies) {
         SCOPED_TRACE(expected.name);
@@ -128,6 +164,95 @@ inline void ExpectPolicies(const QWidget* dialog, std::initializer_list<Policy> 
         EXPECT_EQ(policy.verticalPolicy(), expected.vertical);
         EXPECT_EQ(policy.horizontalStretch(), expected.horizontalStretch);
         EXPECT_EQ(policy.verticalStretch(), expected.verticalStretch);
+    }
+}
+
+// Where a widget or layout stands: in a form layout the row and the column
+// (Label, Field or Spanning), in a grid the row, column and spans, in a box
+// layout its position as the row.
+enum class Column { Label, Field, Spanning, Grid, Box };
+
+struct Place {
+    const char* layout;
+    int row;
+    Column column;
+    int gridColumn = 0;
+    int rowSpan = 1;
+    int columnSpan = 1;
+};
+
+// An item of a form checked whole: class, place, caption (null: none
+// shown) and tool tip (always checked, empty by default).
+struct FormItem {
+    const char* name;
+    const char* className;  // the meta-object's class name, namespace included
+    Place place;
+    const char* text = nullptr;
+    const char* toolTip = "";
+};
+
+// The form is the dialog's content widget, named as the dialog.
+inline QWidget* FormOf(const QWidget* dialog)
+{
+    return dialog->findChild<QWidget*>(dialog->objectName());
+}
+
+inline void ExpectPlace(const QWidget* form, const QString& name, const Place& place)
+{
+    auto* layout = form->findChild<QLayout*>(Latin1(place.layout));
+    if (layout == nullptr && form->layout() != nullptr && form->layout()->objectName() == place.layout)
+        layout = form->layout();
+    ASSERT_NE(layout, nullptr) << place.layout;
+    const int index = IndexOfItem(layout, name);
+    ASSERT_GE(index, 0) << name.toStdString() << " is not in " << place.layout;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        EXPECT_EQ(place.column, Column::Grid) << name.toStdString();
+        EXPECT_EQ(row, place.row) << name.toStdString();
+        EXPECT_EQ(column, place.gridColumn) << name.toStdString();
+        EXPECT_EQ(rowSpan, place.rowSpan) << name.toStdString();
+        EXPECT_EQ(columnSpan, place.columnSpan) << name.toStdString();
+    } else if (auto* rows = qobject_cast<QFormLayout*>(layout)) {
+        int row = -1;
+        QFormLayout::ItemRole role = QFormLayout::LabelRole;
+        rows->getItemPosition(index, &row, &role);
+        EXPECT_EQ(row, place.row) << name.toStdString();
+        const Column column = role == QFormLayout::LabelRole   ? Column::Label
+                              : role == QFormLayout::FieldRole ? Column::Field
+                                                               : Column::Spanning;
+        EXPECT_EQ(column, place.column) << name.toStdString();
+    } else {
+        EXPECT_NE(qobject_cast<QBoxLayout*>(layout), nullptr) << place.layout;
+        EXPECT_EQ(place.column, Column::Box) << name.toStdString();
+        EXPECT_EQ(index, place.row) << name.toStdString();
+    }
+}
+
+// Every item of the table in the dialog's form: class, caption, tool tip
+// and place.
+inline void ExpectForm(const QWidget* dialog, const std::vector<FormItem>& items)
+{
+    const QWidget* form = FormOf(dialog);
+    ASSERT_NE(form, nullptr);
+    for (const FormItem& item : items) {
+        SCOPED_TRACE(item.name);
+        const QString name = Latin1(item.name);
+        QObject* object = form->findChild<QWidget*>(name);
+        if (object == nullptr) object = form->findChild<QLayout*>(name);
+        ASSERT_NE(object, nullptr);
+        EXPECT_STREQ(object->metaObject()->className(), item.className);
+        ExpectPlace(form, name, item.place);
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (widget == nullptr) continue;
+        const bool showsCaption = widget->metaObject()->indexOfProperty("boxTitle") >= 0 ||
+                                  qobject_cast<QLabel*>(widget) != nullptr ||
+                                  qobject_cast<QAbstractButton*>(widget) != nullptr;
+        if (showsCaption)
+            EXPECT_EQ(CaptionOf(widget), QString::fromUtf8(item.text ? item.text : ""));
+        else
+            EXPECT_EQ(item.text, nullptr) << "the widget shows no caption";
+        EXPECT_EQ(widget->toolTip(), QString::fromUtf8(item.toolTip));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/TrimSymmetryDialogSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -61,7 +62,7 @@ TEST_F(SymmetryDialogTest, TheFormIsTheSymmetrysForm)
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->windowTitle(), "Orvane Symmetry");
     EXPECT_EQ(qt->findChild<QWidget*>("SymmetryDlg"), nullptr);
-    TrimSymmetryDialogs::ExpectFormWidgets(qt, {
+    QtFormTable::ExpectWidgets(qt, {
         {"label", "ZorUiQt::ZorLabel", "Input"},
         {"surfaceSelection", "ZorUiQt::ZorSelectionBox"},
         {"label_3", "ZorUiQt::ZorLabel", "Plane"},
@@ -70,16 +71,16 @@ TEST_F(SymmetryDialogTest, TheFormIsTheSymmetrysForm)
         {"planeComboBox", "ZorUiQt::ZorComboBoxPlane"},
         {"planeOffsetSpinBox", "ZorUiQt::ZorDoubleSpinBox"},
     });
-    TrimSymmetryDialogs::ExpectFormCells(qt, "formLayout", {
-        {0, SymRole::LabelRole, "label"},
-        {0, SymRole::FieldRole, "surfaceSelection"},
-        {1, SymRole::LabelRole, "label_3"},
-        {1, SymRole::FieldRole, "planeSelection"},
-        {2, SymRole::LabelRole, "label_2"},
-        {2, SymRole::FieldRole, "horizontalLayout"},
+    QtFormTable::ExpectOnlyCells(qt, {
+        {"formLayout", "label", 0, SymRole::LabelRole},
+        {"formLayout", "surfaceSelection", 0, SymRole::FieldRole},
+        {"formLayout", "label_3", 1, SymRole::LabelRole},
+        {"formLayout", "planeSelection", 1, SymRole::FieldRole},
+        {"formLayout", "label_2", 2, SymRole::LabelRole},
+        {"formLayout", "horizontalLayout", 2, SymRole::FieldRole},
     });
-    TrimSymmetryDialogs::ExpectBoxItems(qt, "horizontalLayout", {"planeComboBox", "planeOffsetSpinBox"});
-    TrimSymmetryDialogs::ExpectPolicies(qt, {
+    QtFormTable::ExpectRowLayouts(qt, {{"horizontalLayout", {"planeComboBox", "planeOffsetSpinBox"}}});
+    QtFormTable::ExpectPolicies(qt, {
         {"surfaceSelection", QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1},
         {"planeComboBox", QSizePolicy::Preferred, QSizePolicy::Fixed, 1, 0},
         {"planeOffsetSpinBox", QSizePolicy::Minimum, QSizePolicy::Fixed, 2, 0},
@@ -155,7 +156,7 @@ TEST_F(SymmetryDialogTest, TheGermanCatalogueTranslatesTheLabelsNotTheAxes)
     ASSERT_TRUE(german.loaded()) << "the build compiles the German catalogue";
     CmdDlgSymmetry* qt = OpenSymmetry();
     ASSERT_NE(qt, nullptr);
-    TrimSymmetryDialogs::ExpectFormWidgets(qt, {
+    QtFormTable::ExpectWidgets(qt, {
         {"label", "ZorUiQt::ZorLabel", "Eingabe"},
         {"label_3", "ZorUiQt::ZorLabel", "Ebene"},
         {"label_2", "ZorUiQt::ZorLabel", "Typ"},
@@ -170,7 +171,7 @@ TEST_F(SymmetryDialogTest, WithoutACatalogueTheSourceTextsShow)
 {
     CmdDlgSymmetry* qt = OpenSymmetry();
     ASSERT_NE(qt, nullptr);
-    TrimSymmetryDialogs::ExpectFormWidgets(qt, {{"label", "ZorUiQt::ZorLabel", "Input"}});
+    QtFormTable::ExpectWidgets(qt, {{"label", "ZorUiQt::ZorLabel", "Input"}});
 }
 
 TEST_F(SymmetryDialogTest, TheDialogLooksAsItsGoldenPicture)

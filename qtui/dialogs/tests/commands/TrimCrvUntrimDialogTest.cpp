@@ -21,6 +21,7 @@
 #include "qtui/dialogs/CmdDlgTrimCrv.h"
 #include "qtui/dialogs/CmdDlgUntrim.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/TrimSymmetryDialogSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -88,7 +89,7 @@ TEST_F(TrimCrvUntrimDialogTest, TheTrimCurveFormIsTheCurveTrimsForm)
     ASSERT_NE(qt, nullptr) << "the curve trim asks for \"CmdDlgTrimCrv\" and the full registry makes it";
     EXPECT_EQ(qt->objectName(), "CmdDlgTrimCrv");
     ASSERT_NE(qt->findChild<QWidget*>("CmdDlgTrimCrv"), nullptr);
-    TrimSymmetryDialogs::ExpectFormWidgets(qt, {
+    QtFormTable::ExpectWidgets(qt, {
         {"label", "ZorUiQt::ZorLabel", "Curve"},
         {"widget", "QWidget"},
         {"selectionBoxCurve1", "ZorUiQt::ZorSelectionBox"},
@@ -101,20 +102,20 @@ TEST_F(TrimCrvUntrimDialogTest, TheTrimCurveFormIsTheCurveTrimsForm)
         {"checkButtonExtrapolate", "ZorUiQt::ZorCheckButton", "Extrapolate"},
         {"checkBoxMinDistance", "QCheckBox", "Min Distance"},
     });
-    TrimSymmetryDialogs::ExpectFormCells(qt, "formLayout", {
-        {0, TrimCrvRole::LabelRole, "label"},
-        {0, TrimCrvRole::FieldRole, "widget"},
-        {1, TrimCrvRole::LabelRole, "checkButtonBoth"},
-        {1, TrimCrvRole::FieldRole, "widget_2"},
-        {2, TrimCrvRole::SpanningRole, "checkButtonSplit"},
-        {3, TrimCrvRole::LabelRole, "checkButtonExtrapolate"},
-        {4, TrimCrvRole::SpanningRole, "checkBoxMinDistance"},
+    QtFormTable::ExpectOnlyCells(qt, {
+        {"formLayout", "label", 0, TrimCrvRole::LabelRole},
+        {"formLayout", "widget", 0, TrimCrvRole::FieldRole},
+        {"formLayout", "checkButtonBoth", 1, TrimCrvRole::LabelRole},
+        {"formLayout", "widget_2", 1, TrimCrvRole::FieldRole},
+        {"formLayout", "checkButtonSplit", 2, TrimCrvRole::SpanningRole},
+        {"formLayout", "checkButtonExtrapolate", 3, TrimCrvRole::LabelRole},
+        {"formLayout", "checkBoxMinDistance", 4, TrimCrvRole::SpanningRole},
     });
-    TrimSymmetryDialogs::ExpectBoxItems(qt, "horizontalLayout", {"selectionBoxCurve1", "toolButtonInvertInput"});
-    TrimSymmetryDialogs::ExpectBoxItems(qt, "horizontalLayout_2", {"selectionBoxCurve2", "toolButtonInvertReference"});
+    QtFormTable::ExpectRowLayouts(qt, {{"horizontalLayout", {"selectionBoxCurve1", "toolButtonInvertInput"}},
+                                       {"horizontalLayout_2", {"selectionBoxCurve2", "toolButtonInvertReference"}}});
     for (const char* holder : {"widget", "widget_2"})
         EXPECT_EQ(qt->findChild<QWidget*>(holder)->layout()->contentsMargins(), QMargins()) << holder;
-    TrimSymmetryDialogs::ExpectPolicies(qt, {
+    QtFormTable::ExpectPolicies(qt, {
         {"selectionBoxCurve1", QSizePolicy::Preferred, QSizePolicy::Fixed, 1, 0},
         {"selectionBoxCurve2", QSizePolicy::Preferred, QSizePolicy::Fixed, 1, 0},
         {"checkButtonBoth", QSizePolicy::Minimum, QSizePolicy::Expanding, 0, 0},
@@ -135,16 +136,15 @@ TEST_F(TrimCrvUntrimDialogTest, TheUntrimFormIsTheUntrimsForm)
     ASSERT_NE(qt, nullptr) << "the untrim asks for \"CmdDlgUntrim\" and the full registry makes it";
     EXPECT_EQ(qt->objectName(), "CmdDlgUntrim");
     ASSERT_NE(qt->findChild<QWidget*>("CmdDlgUntrim"), nullptr);
-    TrimSymmetryDialogs::ExpectFormWidgets(qt, {
+    QtFormTable::ExpectWidgets(qt, {
         {"selectionBoxSurface", "ZorUiQt::ZorSelectionBox"},
         {"checkButtonConvert", "ZorUiQt::ZorCheckButton", "Convert"},
         {"checkButtonKeepInput", "ZorUiQt::ZorCheckButton", "Keep Input"},
         {"resultFrame", "ZorUiQt::ZorToleranceFrame", "Deviation"},
     });
-    TrimSymmetryDialogs::ExpectBoxItems(qt, "verticalLayout",
-                                        {"selectionBoxSurface", "checkButtonConvert", "checkButtonKeepInput",
-                                         "resultFrame"});
-    TrimSymmetryDialogs::ExpectPolicies(
+    QtFormTable::ExpectRowLayouts(
+        qt, {{"verticalLayout", {"selectionBoxSurface", "checkButtonConvert", "checkButtonKeepInput", "resultFrame"}}});
+    QtFormTable::ExpectPolicies(
         qt, {{"selectionBoxSurface", QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1}});
     auto* box = qt->findChild<ZorUiQt::ZorSelectionBox*>("selectionBoxSurface");
     ASSERT_NE(box, nullptr);
@@ -272,7 +272,7 @@ TEST_F(TrimCrvUntrimDialogTest, TheGermanCatalogueTranslatesBothForms)
     {
         CmdDlgTrimCrv* qt = OpenTrimCrv();
         ASSERT_NE(qt, nullptr);
-        TrimSymmetryDialogs::ExpectFormWidgets(qt, {
+        QtFormTable::ExpectWidgets(qt, {
             {"label", "ZorUiQt::ZorLabel", "Kurve"},
             {"toolButtonInvertInput", "ZorUiQt::ZorToolButton", nullptr, "Andere Seite"},
             {"checkBoxMinDistance", "QCheckBox", "Min. Abstand"},
@@ -282,7 +282,7 @@ TEST_F(TrimCrvUntrimDialogTest, TheGermanCatalogueTranslatesBothForms)
     }
     CmdDlgUntrim* qt = OpenUntrim();
     ASSERT_NE(qt, nullptr);
-    TrimSymmetryDialogs::ExpectFormWidgets(qt, {
+    QtFormTable::ExpectWidgets(qt, {
         {"checkButtonConvert", "ZorUiQt::ZorCheckButton", "Konvertieren"},
         {"checkButtonKeepInput", "ZorUiQt::ZorCheckButton", "Eingabe behalten"},
         {"resultFrame", "ZorUiQt::ZorToleranceFrame", "Abweichung"},

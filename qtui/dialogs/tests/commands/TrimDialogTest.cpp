@@ -20,6 +20,7 @@
 #include "interaction/dialogs/RynTrimCmd.h"
 #include "qtui/dialogs/CmdDlgTrim.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/TrimSymmetryDialogSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -109,7 +110,7 @@ TEST_F(TrimDialogTest, TheFormIsTheTrimsForm)
     auto* content = qt->findChild<QWidget*>("CmdDlgTrim");
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->windowTitle(), "Orvane Face");
-    TrimSymmetryDialogs::ExpectFormWidgets(qt, {
+    QtFormTable::ExpectWidgets(qt, {
         {"label", "ZorUiQt::ZorLabel", "Surface"},
         {"selectionBoxSurface", "ZorUiQt::ZorSelectionBox"},
         {"toolButtonOtherSide", "ZorUiQt::ZorToolButton", nullptr, "Other Side"},
@@ -123,17 +124,17 @@ TEST_F(TrimDialogTest, TheFormIsTheTrimsForm)
         {"checkButtonTrim", "ZorUiQt::ZorCheckButton", "Approximate"},
         {"resultFrame", "ZorUiQt::ZorToleranceFrame", "Deviation"},
     });
-    TrimSymmetryDialogs::ExpectFormCells(qt, "formLayout", {
-        {0, TrimRole::LabelRole, "label"},
-        {0, TrimRole::FieldRole, "widget"},
-        {1, TrimRole::LabelRole, "checkButtonTrimReference"},
-        {1, TrimRole::FieldRole, "widget_2"},
-        {2, TrimRole::LabelRole, "checkButtonProjectCurve"},
-        {2, TrimRole::FieldRole, "comboBoxProject"},
-        {3, TrimRole::LabelRole, "checkButtonSplit"},
-        {4, TrimRole::LabelRole, "checkButtonExtrapolate"},
-        {5, TrimRole::LabelRole, "checkButtonTrim"},
-        {6, TrimRole::SpanningRole, "resultFrame"},
+    QtFormTable::ExpectOnlyCells(qt, {
+        {"formLayout", "label", 0, TrimRole::LabelRole},
+        {"formLayout", "widget", 0, TrimRole::FieldRole},
+        {"formLayout", "checkButtonTrimReference", 1, TrimRole::LabelRole},
+        {"formLayout", "widget_2", 1, TrimRole::FieldRole},
+        {"formLayout", "checkButtonProjectCurve", 2, TrimRole::LabelRole},
+        {"formLayout", "comboBoxProject", 2, TrimRole::FieldRole},
+        {"formLayout", "checkButtonSplit", 3, TrimRole::LabelRole},
+        {"formLayout", "checkButtonExtrapolate", 4, TrimRole::LabelRole},
+        {"formLayout", "checkButtonTrim", 5, TrimRole::LabelRole},
+        {"formLayout", "resultFrame", 6, TrimRole::SpanningRole},
     });
     // Each selection box with its side switch, without margins.
     for (const auto& [holder, box, button] :
@@ -144,9 +145,9 @@ TEST_F(TrimDialogTest, TheFormIsTheTrimsForm)
         ASSERT_NE(widget->layout(), nullptr) << holder;
         EXPECT_STREQ(widget->layout()->metaObject()->className(), "QHBoxLayout") << holder;
         EXPECT_EQ(widget->layout()->contentsMargins(), QMargins()) << holder;
-        TrimSymmetryDialogs::ExpectBoxItems(qt, widget->layout()->objectName().toLatin1().constData(), {box, button});
+        QtFormTable::ExpectRowLayouts(qt, {{widget->layout()->objectName().toLatin1().constData(), {box, button}}});
     }
-    TrimSymmetryDialogs::ExpectPolicies(qt, {{"widget_2", QSizePolicy::Preferred, QSizePolicy::Expanding, 0, 0}});
+    QtFormTable::ExpectPolicies(qt, {{"widget_2", QSizePolicy::Preferred, QSizePolicy::Expanding, 0, 0}});
     // One icon on both switches.
     auto* side = qt->findChild<QAbstractButton*>("toolButtonOtherSide");
     auto* sideReference = qt->findChild<QAbstractButton*>("toolButtonOtherSideReference");
@@ -281,7 +282,7 @@ TEST_F(TrimDialogTest, TheProjectionGoesByValueAndOnlyNormalIsTranslated)
         EXPECT_EQ(combo->itemText(i), german_items[i]) << i;
         EXPECT_EQ(combo->itemData(i).toInt(), i) << i;
     }
-    TrimSymmetryDialogs::ExpectFormWidgets(qt, {
+    QtFormTable::ExpectWidgets(qt, {
         {"checkButtonTrim", "ZorUiQt::ZorCheckButton", "Approximieren"},
         {"toolButtonOtherSide", "ZorUiQt::ZorToolButton", nullptr, "Andere Seite"},
         {"resultFrame", "ZorUiQt::ZorToleranceFrame", "Abweichung"},

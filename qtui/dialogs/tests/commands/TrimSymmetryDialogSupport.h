@@ -1,10 +1,9 @@
 // Support of the tests of the symmetry, surface trim, curve trim and untrim
 // dialogs: a fixture whose feature creator makes the real operators of the
 // four commands (the one installed before comes back afterwards) and ends
-// the command it started; the form tables the tests write by hand (widgets
-// with their classes, captions and tool tips, the rows of a form layout,
-// size policies) with their checks; and the German catalogue the build
-// compiles, installed for one test.
+// the command it started; each bound name left out of a hand group in
+// turn; and the German catalogue the build compiles, installed for one
+// test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -84,109 +83,6 @@ private:
     const char16_t* m_running = nullptr;
     HevKrRefPtr<HevKrFeatureCreator> m_savedCreator;
 };
-
-// A widget of a form: its object name, its class, its caption (the text of
-// a button or label, the box title of a tolerance frame; null: none
-// checked) and its tool tip (null: none checked).
-struct FormWidget {
-    const char* name;
-    const char* className;
-    const char* caption = nullptr;
-    const char* toolTip = nullptr;
-};
-
-inline QString CaptionOf(const QWidget* widget)
-{
-    const QVariant text = widget->property("text");
-    return text.isValid() ? text.toString() : widget->property("boxTitle").toString();
-}
-
-inline void ExpectFormWidgets(const QWidget* qt, const std::vector<FormWidget>& widgets)
-{
-    for (const FormWidget& row : widgets) {
-        auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(row.name));
-        ASSERT_NE(widget, nullptr) << row.name;
-        EXPECT_STREQ(widget->metaObject()->className(), row.className) << row.name;
-        if (row.caption != nullptr) {
-            EXPECT_EQ(CaptionOf(widget), QString::fromUtf8(row.caption)) << row.name;
-        }
-        if (row.toolTip != nullptr) {
-            EXPECT_EQ(widget->toolTip(), QString::fromUtf8(row.toolTip)) << row.name;
-        }
-    }
-}
-
-// A cell of a form layout and the object name of the widget or layout in it.
-struct FormCell {
-    int row;
-    QFormLayout::ItemRole role;
-    const char* name;
-};
-
-inline std::string CellText(int row, QFormLayout::ItemRole role, const QString& name)
-{
-    static const char* const roles[] = {"label", "field", "spanning"};
-    return std::to_string(row) + " " + roles[int(role)] + " " + name.toStdString();
-}
-
-// The layout holds exactly these cells.
-inline void ExpectFormCells(const QWidget* qt, const char* layoutName, const std::vector<FormCell>& cells)
-{
-    auto* form = qt->findChild<QFormLayout*>(QString::fromLatin1(layoutName));
-    ASSERT_NE(form, nullptr) << layoutName;
-    std::vector<std::string> found;
-    for (int i = 0; i < form->count(); ++i) {
-        int row = -1;
-        QFormLayout::ItemRole role;
-        form->getItemPosition(i, &row, &role);
-        QLayoutItem* item = form->itemAt(i);
-        const QString name = item->widget() != nullptr   ? item->widget()->objectName()
-                             : item->layout() != nullptr ? item->layout()->objectName()
-                                                         : QStringLiteral("<spacer>");
-        found.push_back(CellText(row, role, name));
-    }
-    std::vector<std::string> expected;
-    for (const FormCell& cell : cells) expected.push_back(CellText(cell.row, cell.role, QString::fromLatin1(cell.name)));
-    std::sort(found.begin(), found.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(found, expected) << layoutName;
-}
-
-// The widgets or layouts a box layout holds, in order.
-inline void ExpectBoxItems(const QWidget* qt, const char* layoutName, const std::vector<const char*>& names)
-{
-    auto* layout = qt->findChild<QLayout*>(QString::fromLatin1(layoutName));
-    ASSERT_NE(layout, nullptr) << layoutName;
-    std::vector<std::string> found;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        found.push_back(item->widget() != nullptr   ? item->widget()->objectName().toStdString()
-                        : item->layout() != nullptr ? item->layout()->objectName().toStdString()
-                                                    : std::string("<spacer>"));
-    }
-    EXPECT_EQ(found, std::vector<std::string>(names.begin(), names.end())) << layoutName;
-}
-
-struct PolicyRow {
-    const char* name;
-    QSizePolicy::Policy horizontal;
-    QSizePolicy::Policy vertical;
-    int horizontalStretch;
-    int verticalStretch;
-};
-
-inline void ExpectPolicies(const QWidget* qt, const std::vector<PolicyRow>& rows)
-{
-    for (const PolicyRow& row : rows) {
-        auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(row.name));
-        ASSERT_NE(widget, nullptr) << row.name;
-        const QSizePolicy policy = widget->sizePolicy();
-        EXPECT_EQ(policy.horizontalPolicy(), row.horizontal) << row.name;
-        EXPECT_EQ(policy.verticalPolicy(), row.vertical) << row.name;
-        EXPECT_EQ(policy.horizontalStretch(), row.horizontalStretch) << row.name;
-        EXPECT_EQ(policy.verticalStretch(), row.verticalStretch) << row.name;
-    }
-}
 
 // Each name of the table left out of a hand group in turn: the dialog that
 // open(group) makes reports that name once and disables its widget, and
