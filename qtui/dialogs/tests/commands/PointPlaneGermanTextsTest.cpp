@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QGroupBox>
-#include <QTranslator>
 
 #include "interaction/tools/HevKrUiDlgFactory.h"
 #include "qtui/dialogs/CmdDlgBoundary.h"
@@ -16,6 +14,7 @@
 #include "qtui/dialogs/CmdDlgPlaneCreation.h"
 #include "qtui/dialogs/CmdDlgPointCreation.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -31,29 +30,20 @@ protected:
         // looks at.
         m_previous = ZorUiQt::setCmdDlgMissingParameterReporter([](const QString&, const QString&, const QString&) {});
     }
-    void TearDown() override
-    {
-        QCoreApplication::removeTranslator(&m_german);
-        ZorUiQt::setCmdDlgMissingParameterReporter(m_previous);
-    }
-    bool InstallGerman()
-    {
-        return m_german.load(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm")) &&
-               QCoreApplication::installTranslator(&m_german);
-    }
+    void TearDown() override { ZorUiQt::setCmdDlgMissingParameterReporter(m_previous); }
     template <class W>
     static W* Child(const QWidget& qt, const char* name)
     {
         return qt.findChild<W*>(QString::fromLatin1(name));
     }
 
-    QTranslator m_german;
     ZorUiQt::CmdDlgMissingParameterReporter m_previous;
 };
 
 TEST_F(PointPlaneGermanTextsTest, TheDialogsShowTheirGermanTexts)
 {
-    ASSERT_TRUE(InstallGerman());
+    QtGermanCatalogue::ShippedCatalogue german;
+    ASSERT_TRUE(german.installed());
     HevKrUiDlgDescription description;
     {
         CmdDlgPointCreation qt(&description, nullptr, nullptr);

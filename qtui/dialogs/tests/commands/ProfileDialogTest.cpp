@@ -33,6 +33,7 @@
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorExtendContainer.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -605,11 +606,12 @@ TEST_F(QtProfileDialogTest, TheDialogLooksAsItsGoldenPicture)
 // their values; without a catalogue the source texts show.
 TEST_F(QtProfileDialogTest, TheGermanCatalogueTurnsTheFormGermanAndTheItemsKeepTheirValues)
 {
-    QTranslator german;
-    ASSERT_TRUE(german.load(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm")));
-    QCoreApplication::installTranslator(&german);
-    CmdDlgProfile* qt = Start();
-    QCoreApplication::removeTranslator(&german);
+    CmdDlgProfile* qt = nullptr;
+    {
+        QtGermanCatalogue::ShippedCatalogue german;
+        ASSERT_TRUE(german.installed());
+        qt = Start();
+    }
     ASSERT_NE(qt, nullptr);
     const std::pair<const char*, const char*> texts[] = {
         {"label", "Profil"},       {"label_2", "F\u00fchrung"}, {"label_3", "2. Profil"},

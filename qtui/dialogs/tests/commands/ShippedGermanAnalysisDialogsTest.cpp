@@ -6,22 +6,13 @@
 // shows it.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QGroupBox>
-#include <QTranslator>
 
 #include <functional>
-#include <memory>
-#include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "framework/HevKrTrace.h"
 #include "interaction/tools/HevKrUiDlgFactory.h"
-#include "platform/host/document/rhinoSdkApp.h"
-#include "platform/host/ui/rhinoSdkAppSettings.h"
-#include "qtui/app/ZorQtApplication.h"
 #include "qtui/dialogs/CmdDlgConnectChecker.h"
 #include "qtui/dialogs/CmdDlgCurvature.h"
 #include "qtui/dialogs/CmdDlgDeviation.h"
@@ -34,70 +25,18 @@
 #include "qtui/dialogs/CmdDlgSection.h"
 #include "qtui/dialogs/CmdDlgSplitlines.h"
 #include "qtui/dialogs/CmdDlgTopology.h"
-#include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 
 namespace {
 
-void GermanAnalysisSetLanguage(unsigned int id)
-{
-    CRhinoAppAppearanceSettings appearance = RhinoApp().AppSettings().AppearanceSettings();
-    appearance.m_language_identifier = id;
-    RhinoApp().AppSettings().SetAppearanceSettings(appearance);
-}
-
-// Answers from the shipped catalogue and keeps every (context, text) asked.
-class GermanAnalysisRecordingTranslator : public QTranslator {
-public:
-    explicit GermanAnalysisRecordingTranslator(const QTranslator& catalogue) : m_catalogue(catalogue) {}
-    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
-                      int n = -1) const override
-    {
-        if (context != nullptr && sourceText != nullptr) {
-            asked.emplace(context, sourceText);
-        }
-        return m_catalogue.translate(context, sourceText, disambiguation, n);
-    }
-    bool isEmpty() const override { return false; }
-
-    mutable std::set<std::pair<std::string, std::string>> asked;
-
-private:
-    const QTranslator& m_catalogue;
-};
-
 class ShippedGermanAnalysisDialogsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QtDialogCommandTest::QtApp();
-        m_folder = GetPlugInFolder();
-        m_language = RhinoApp().AppSettings().AppearanceSettings().m_language_identifier;
-        SetPlugInFolder(std::u16string(u"" QTUI_DIALOGS_PLUGIN_FOLDER "/"));
-        GermanAnalysisSetLanguage(1031);
-        m_previous = ZorUiQt::setCmdDlgMissingParameterReporter([](const QString&, const QString&, const QString&) {});
-    }
-    void TearDown() override
-    {
-        if (m_recorder) {
-            QCoreApplication::removeTranslator(m_recorder.get());
-        }
-        ZorUiQt::setCmdDlgMissingParameterReporter(m_previous);
-        GermanAnalysisSetLanguage(m_language);
-        SetPlugInFolder(m_folder);
-    }
-
-    QTranslator m_german;
-    std::unique_ptr<GermanAnalysisRecordingTranslator> m_recorder;
-    std::u16string m_folder;
-    unsigned int m_language = 1033;
-    ZorUiQt::CmdDlgMissingParameterReporter m_previous;
+    QtGermanCatalogue::GermanHost m_host;
 };
 
 TEST_F(ShippedGermanAnalysisDialogsTest, EveryTextOfEveryAnalysisDialogIsTranslated)
 {
-    ASSERT_TRUE(LoadTranslationCatalogue(m_german, HostLanguageLocale(), QStringLiteral("orvane")));
-    m_recorder = std::make_unique<GermanAnalysisRecordingTranslator>(m_german);
-    ASSERT_TRUE(QCoreApplication::installTranslator(m_recorder.get()));
+    ASSERT_TRUE(m_host.RecordCatalogue());
     const HevKrUiDlgDescription description;
     const std::vector<std::pair<const char*, std::function<void()>>> dialogs = {
         {"CmdDlgSection", [&] { CmdDlgSection qt(&description, nullptr, nullptr); }},
@@ -115,28 +54,17 @@ TEST_F(ShippedGermanAnalysisDialogsTest, EveryTextOfEveryAnalysisDialogIsTransla
     };
     for (const auto& dialog : dialogs) {
         SCOPED_TRACE(dialog.first);
-        m_recorder->asked.clear();
+        m_host.recorder->asked.clear();
         dialog.second();
-        int own = 0;
-        for (const auto& [context, source] : m_recorder->asked) {
-            // Qt's own classes (the colour dialog, the platform theme) bring
-            // their texts with Qt's catalogues.
-            if (context.empty() || context[0] == 'Q') {
-                continue;
-            }
-            own += context == dialog.first ? 1 : 0;
-            EXPECT_FALSE(m_german.translate(context.c_str(), source.c_str()).isEmpty())
-                << context << ": \"" << source << "\" has no German text";
-        }
-        EXPECT_GT(own, 0) << "the dialog asks for its texts in its own context";
+        // Qt's own classes (the colour dialog, the platform theme) are left
+        // to Qt's catalogues.
+        QtGermanCatalogue::ExpectAskedTextsTranslated(m_host, dialog.first);
     }
 }
 
 TEST_F(ShippedGermanAnalysisDialogsTest, UnderAGermanHostTheCurvatureDialogShowsGermanCaptions)
 {
-    ASSERT_TRUE(LoadTranslationCatalogue(m_german, HostLanguageLocale(), QStringLiteral("orvane")));
-    m_recorder = std::make_unique<GermanAnalysisRecordingTranslator>(m_german);
-    ASSERT_TRUE(QCoreApplication::installTranslator(m_recorder.get()));
+    ASSERT_TRUE(m_host.RecordCatalogue());
     const HevKrUiDlgDescription description;
     CmdDlgCurvature qt(&description, nullptr, nullptr);
     auto* input = qt.findChild<QGroupBox*>("groupBoxOptions");

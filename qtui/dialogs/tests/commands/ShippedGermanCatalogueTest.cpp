@@ -6,6 +6,7 @@
 // program keep their English texts.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,53 +17,23 @@
 
 #include <string>
 
-#include "framework/HevKrTrace.h"
 #include "interaction/tools/HevKrUiDlgFactory.h"
-#include "platform/host/document/rhinoSdkApp.h"
-#include "platform/host/ui/rhinoSdkAppSettings.h"
 #include "qtui/app/ZorQtApplication.h"
 #include "qtui/dialogs/CmdDlgControlPoints.h"
 #include "qtui/dialogs/CmdDlgControlPointsLite.h"
 #include "qtui/dialogs/CmdDlgMatching.h"
-#include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorValueButtons.h"
 
 namespace {
 
-void SetHostLanguageId(unsigned int id)
-{
-    CRhinoAppAppearanceSettings appearance = RhinoApp().AppSettings().AppearanceSettings();
-    appearance.m_language_identifier = id;
-    RhinoApp().AppSettings().SetAppearanceSettings(appearance);
-}
-
 // The built plug-in folder and the German host language for one test; both
 // restored afterwards.
 class ShippedGermanCatalogueTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QtDialogCommandTest::QtApp();
-        m_folder = GetPlugInFolder();
-        m_language = RhinoApp().AppSettings().AppearanceSettings().m_language_identifier;
-        // A trailing separator, as the host reports folders.
-        SetPlugInFolder(std::u16string(u"" QTUI_DIALOGS_PLUGIN_FOLDER "/"));
-        SetHostLanguageId(1031);
-        m_previous = ZorUiQt::setCmdDlgMissingParameterReporter([](const QString&, const QString&, const QString&) {});
-    }
-    void TearDown() override
-    {
-        QCoreApplication::removeTranslator(&m_german);
-        ZorUiQt::setCmdDlgMissingParameterReporter(m_previous);
-        SetHostLanguageId(m_language);
-        SetPlugInFolder(m_folder);
-    }
-
-    QTranslator m_german;
-    std::u16string m_folder;
-    unsigned int m_language = 1033;
-    ZorUiQt::CmdDlgMissingParameterReporter m_previous;
+    QtGermanCatalogue::GermanHost m_host;
+    QTranslator& m_german = m_host.catalogue;
 };
 
 TEST_F(ShippedGermanCatalogueTest, TheCatalogueLiesBelowThePlugInModule)
@@ -140,7 +111,7 @@ TEST_F(ShippedGermanCatalogueTest, UnderAGermanHostTheDialogsShowTheirGermanCapt
 
 TEST_F(ShippedGermanCatalogueTest, UnderAnEnglishHostTheDialogsKeepTheirEnglishCaptions)
 {
-    SetHostLanguageId(1033);
+    QtGermanCatalogue::SetHostLanguageId(1033);
     const QLocale locale = HostLanguageLocale();
     EXPECT_EQ(locale.language(), QLocale::English);
     // No English catalogue is shipped: the sources are the English texts.

@@ -5,13 +5,13 @@
 // name, its golden picture, and a group with a name missing.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFormLayout>
 #include <QImage>
 #include <QSpinBox>
 #include <QPointer>
 #include <QTest>
-#include <QTranslator>
 
 #include <string>
 
@@ -22,6 +22,7 @@
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -211,11 +212,12 @@ TEST_F(QtSurfaceCreationDialogTest, TheDialogLooksAsItsGoldenPicture)
 
 TEST_F(QtSurfaceCreationDialogTest, TheGermanCatalogueTurnsTheFormGerman)
 {
-    QTranslator german;
-    ASSERT_TRUE(german.load(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm")));
-    QCoreApplication::installTranslator(&german);
-    CmdDlgSurfaceCreation* qt = Start();
-    QCoreApplication::removeTranslator(&german);
+    CmdDlgSurfaceCreation* qt = nullptr;
+    {
+        QtGermanCatalogue::ShippedCatalogue german;
+        ASSERT_TRUE(german.installed());
+        qt = Start();
+    }
     ASSERT_NE(qt, nullptr);
     EXPECT_EQ(Child<QWidget>(qt, "label_2")->property("text").toString(), "Ordnung U");
     EXPECT_EQ(Child<QWidget>(qt, "label_3")->property("text").toString(), "Ordnung V");

@@ -20,6 +20,7 @@
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/dialogs/tests/commands/TrimSymmetryDialogSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -152,8 +153,8 @@ TEST_F(SymmetryDialogTest, F1OpensTheClassNameAndTheGeometryIsStoredUnderIt)
 
 TEST_F(SymmetryDialogTest, TheGermanCatalogueTranslatesTheLabelsNotTheAxes)
 {
-    TrimSymmetryDialogs::GermanCatalogue german;
-    ASSERT_TRUE(german.loaded()) << "the build compiles the German catalogue";
+    QtGermanCatalogue::ShippedCatalogue german;
+    ASSERT_TRUE(german.installed()) << "the build compiles the German catalogue";
     CmdDlgSymmetry* qt = OpenSymmetry();
     ASSERT_NE(qt, nullptr);
     QtFormTable::ExpectWidgets(qt, {

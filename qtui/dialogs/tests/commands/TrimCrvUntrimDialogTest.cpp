@@ -22,6 +22,7 @@
 #include "qtui/dialogs/CmdDlgUntrim.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/dialogs/tests/commands/TrimSymmetryDialogSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -267,8 +268,8 @@ TEST_F(TrimCrvUntrimDialogTest, F1OpensTheClassNamesAndTheGeometryIsStoredUnderT
 
 TEST_F(TrimCrvUntrimDialogTest, TheGermanCatalogueTranslatesBothForms)
 {
-    TrimSymmetryDialogs::GermanCatalogue german;
-    ASSERT_TRUE(german.loaded());
+    QtGermanCatalogue::ShippedCatalogue german;
+    ASSERT_TRUE(german.installed());
     {
         CmdDlgTrimCrv* qt = OpenTrimCrv();
         ASSERT_NE(qt, nullptr);

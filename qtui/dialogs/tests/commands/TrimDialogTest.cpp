@@ -21,6 +21,7 @@
 #include "qtui/dialogs/CmdDlgTrim.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/dialogs/tests/commands/TrimSymmetryDialogSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -270,8 +271,8 @@ TEST_F(TrimDialogTest, TheProjectionGoesByValueAndOnlyNormalIsTranslated)
         HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"RynTrim"), false);
         zh::App::RunIdle();
     }
-    TrimSymmetryDialogs::GermanCatalogue german;
-    ASSERT_TRUE(german.loaded());
+    QtGermanCatalogue::ShippedCatalogue german;
+    ASSERT_TRUE(german.installed());
     CmdDlgTrim* qt = OpenTrim();
     ASSERT_NE(qt, nullptr);
     auto* combo = qt->findChild<ZorUiQt::ZorComboBoxInt*>("comboBoxProject");

@@ -1,26 +1,17 @@
 // Support of the tests of the symmetry, surface trim, curve trim and untrim
 // dialogs: a fixture whose feature creator makes the real operators of the
 // four commands (the one installed before comes back afterwards) and ends
-// the command it started; each bound name left out of a hand group in
-// turn; and the German catalogue the build compiles, installed for one
-// test.
+// the command it started; and each bound name left out of a hand group in
+// turn.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QLayout>
-#include <QSizePolicy>
 #include <QString>
-#include <QTranslator>
-#include <QVariant>
 #include <QWidget>
 
-#include <algorithm>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "features/other/RynSymmetryOperator.h"
@@ -120,25 +111,5 @@ void ExpectEachNameMissingInTurn(const CmdDlgBindings::DialogTable& table, std::
         }
     }
 }
-
-// The catalogue the build compiles from Resources/translations/german,
-// installed while the object lives.
-class GermanCatalogue {
-public:
-    GermanCatalogue()
-    {
-        m_loaded = m_translator.load(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm"));
-        if (m_loaded) QCoreApplication::installTranslator(&m_translator);
-    }
-    ~GermanCatalogue()
-    {
-        if (m_loaded) QCoreApplication::removeTranslator(&m_translator);
-    }
-    bool loaded() const { return m_loaded; }
-
-private:
-    QTranslator m_translator;
-    bool m_loaded = false;
-};
 
 }  // namespace TrimSymmetryDialogs
