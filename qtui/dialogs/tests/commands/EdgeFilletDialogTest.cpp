@@ -189,25 +189,15 @@ protected:
     // A dialog of the factory on a group of the test's own.
     CmdDlgEdgeFillet* MakeOn(HevKrParUI* group)
     {
-        m_models.push_back(HevKrMakeRef<HevKrUIDialog>(HevKrRefPtr<HevKrParList>(group)));
-        m_descriptions.push_back(std::make_unique<HevKrUiDlgDescription>());
-        m_descriptions.back()->dialog = m_models.back().Get();
-        m_descriptions.back()->buttons = 3;
-        m_handles.push_back(m_factory->CreateDialog("CmdDlgEdgeFillet", m_descriptions.back().get(), nullptr, nullptr));
-        return dynamic_cast<CmdDlgEdgeFillet*>(m_handles.back().get());
+        return dynamic_cast<CmdDlgEdgeFillet*>(m_hand.Open(*m_factory, "CmdDlgEdgeFillet", group, 3));
     }
     void TearDown() override
     {
-        m_handles.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_models.clear();
-        m_descriptions.clear();
+        m_hand.Release();
         QtCommandDialogFixture::TearDown();
     }
 
-    std::vector<HevKrUiDlgHandle> m_handles;
-    std::vector<HevKrRefPtr<HevKrUIDialog>> m_models;
-    std::vector<std::unique_ptr<HevKrUiDlgDescription>> m_descriptions;
+    QtDialogCommandTest::HandDialogs m_hand;
 };
 
 TEST_F(QtEdgeFilletDialogTest, TheEdgeFilletCommandShowsItsQtDialogWithThreePages)
@@ -699,7 +689,7 @@ TEST_F(QtEdgeFilletDialogTest, ADialogReleasedWhileAValueIsPublishedGoesCleanly)
     auto* radius = dynamic_cast<HevKrParUIValue*>(copy->FindParameter(HevKrWString(u"Radius")).Get());
     ASSERT_NE(radius, nullptr);
     {
-        auto release = HevKrMakeRef<EdgeFilletReleaseOnChange>(radius, m_handles);
+        auto release = HevKrMakeRef<EdgeFilletReleaseOnChange>(radius, m_hand.handles);
         radius->SetDouble(6.5);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -720,10 +710,10 @@ TEST_F(QtEdgeFilletDialogTest, TheGroupReleasedBeforeTheDialogLeavesNothingBehin
     // A value written while the dialog's bindings publish it.
     HevKrParUIValue* radius = dynamic_cast<HevKrParUIValue*>(group->FindParameter(HevKrWString(u"Radius")).Get());
     radius->SetDouble(3.0);
-    m_models.clear();
+    m_hand.models.clear();
     copy = nullptr;
-    m_descriptions.clear();
-    m_handles.clear();
+    m_hand.descriptions.clear();
+    m_hand.handles.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(qt.isNull());
 }

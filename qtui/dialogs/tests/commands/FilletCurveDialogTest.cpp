@@ -107,29 +107,18 @@ protected:
     }
     CmdDlgFilletCurve* MakeOn(HevKrParUI* group)
     {
-        m_models.push_back(HevKrMakeRef<HevKrUIDialog>(HevKrRefPtr<HevKrParList>(group)));
-        m_descriptions.push_back(std::make_unique<HevKrUiDlgDescription>());
-        m_descriptions.back()->dialog = m_models.back().Get();
-        m_descriptions.back()->buttons = 3;
-        m_handles.push_back(
-            m_factory->CreateDialog("CmdDlgFilletCurve", m_descriptions.back().get(), nullptr, nullptr));
-        return dynamic_cast<CmdDlgFilletCurve*>(m_handles.back().get());
+        return dynamic_cast<CmdDlgFilletCurve*>(m_hand.Open(*m_factory, "CmdDlgFilletCurve", group, 3));
     }
     void TearDown() override
     {
-        m_handles.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_models.clear();
-        m_descriptions.clear();
+        m_hand.Release();
         QtCommandDialogFixture::TearDown();
         HevKrFeatureManager::Instance().SetFeatureCreator(m_creatorBefore);
     }
 
     HevKrRefPtr<HevKrFeatureCreator> m_creatorBefore;
 
-    std::vector<HevKrUiDlgHandle> m_handles;
-    std::vector<HevKrRefPtr<HevKrUIDialog>> m_models;
-    std::vector<std::unique_ptr<HevKrUiDlgDescription>> m_descriptions;
+    QtDialogCommandTest::HandDialogs m_hand;
 };
 
 TEST_F(QtFilletCurveDialogTest, TheFormIsTheDesignedOne)

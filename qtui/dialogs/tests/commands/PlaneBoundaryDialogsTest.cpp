@@ -23,7 +23,6 @@
 #include "interaction/dialogs/RynBoundaryCmd.h"
 #include "interaction/dialogs/RynPlaneCreationCmd.h"
 #include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
-#include "model/document/HevKrFeatureManager.h"
 #include "qtui/dialogs/CmdDlgBoundary.h"
 #include "qtui/dialogs/CmdDlgPlaneCreation.h"
 #include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
@@ -77,19 +76,16 @@ protected:
     void SetUp() override
     {
         QtDialogFixture::SetUp();
-        HevKrFeatureManager::Instance().SetFeatureCreator(
-            HevKrMakeRef<FeatureCommandTest::TypesCreator>(std::vector<FeatureCommandTest::TypeRow>{
-                {u"HevKrXBoundary", 23, nullptr, FeatureCommandTest::MakeOperator<RynBoundaryOperator>},
-            }));
+        m_operators = std::make_unique<QtDialogCommandTest::OperatorCreator>(std::vector<FeatureCommandTest::TypeRow>{
+            {u"HevKrXBoundary", 23, nullptr, FeatureCommandTest::MakeOperator<RynBoundaryOperator>},
+        });
     }
     void TearDown() override
     {
-        m_handles.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_models.clear();
-        m_descriptions.clear();
+        m_hand.Release();
         m_command = HevKrRefPtr<HevKrCommand>();
         QtDialogFixture::TearDown();
+        m_operators.reset();
     }
 
     CmdDlgPlaneCreation* OpenPlane()
@@ -112,15 +108,7 @@ protected:
         return QtDialogCommandTest::ValueOf(m_command->GetDialog(), name);
     }
     // A dialog of the name over a group written by hand.
-    QWidget* OpenOver(const char* name, HevKrParUI* group)
-    {
-        m_models.push_back(HevKrMakeRef<HevKrUIDialog>(HevKrRefPtr<HevKrParList>(group)));
-        m_descriptions.push_back(std::make_unique<HevKrUiDlgDescription>());
-        m_descriptions.back()->dialog = m_models.back().Get();
-        m_descriptions.back()->buttons = 0x67;
-        m_handles.push_back(m_factory->CreateDialog(name, m_descriptions.back().get(), nullptr, nullptr));
-        return dynamic_cast<QWidget*>(m_handles.back().get());
-    }
+    QWidget* OpenOver(const char* name, HevKrParUI* group) { return m_hand.Open(*m_factory, name, group, 0x67); }
     template <class W>
     static W* Child(const QWidget* qt, const char* name)
     {
@@ -128,9 +116,8 @@ protected:
     }
 
     HevKrRefPtr<HevKrCommand> m_command;
-    std::vector<HevKrRefPtr<HevKrUIDialog>> m_models;
-    std::vector<std::unique_ptr<HevKrUiDlgDescription>> m_descriptions;
-    std::vector<HevKrUiDlgHandle> m_handles;
+    QtDialogCommandTest::HandDialogs m_hand;
+    std::unique_ptr<QtDialogCommandTest::OperatorCreator> m_operators;
 };
 
 // The picture an icon gives at a small size, to tell icons apart.

@@ -22,7 +22,6 @@
 #include "interaction/dialogs/RynCreationCmd.h"
 #include "interaction/dialogs/RynIntersectionPointCmd.h"
 #include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
-#include "model/document/HevKrFeatureManager.h"
 #include "qtui/dialogs/CmdDlgIntersectionPoint.h"
 #include "qtui/dialogs/CmdDlgPointCreation.h"
 #include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
@@ -93,11 +92,10 @@ protected:
     {
         QtDialogFixture::SetUp();
         using FeatureCommandTest::MakeOperator;
-        HevKrFeatureManager::Instance().SetFeatureCreator(
-            HevKrMakeRef<FeatureCommandTest::TypesCreator>(std::vector<FeatureCommandTest::TypeRow>{
-                {u"HevKrXPointCreation", 24, u"ZorPointCreation", MakeOperator<RynPointCreationOperator>},
-                {u"HevKrIntersectionPoint", 25, nullptr, MakeOperator<RynIntersectionPointOperator>},
-            }));
+        m_operators = std::make_unique<QtDialogCommandTest::OperatorCreator>(std::vector<FeatureCommandTest::TypeRow>{
+            {u"HevKrXPointCreation", 24, u"ZorPointCreation", MakeOperator<RynPointCreationOperator>},
+            {u"HevKrIntersectionPoint", 25, nullptr, MakeOperator<RynIntersectionPointOperator>},
+        });
     }
 
     CmdDlgPointCreation* OpenPoint()
@@ -127,23 +125,13 @@ protected:
     }
 
     // A dialog of the name over a group written by hand.
-    QWidget* OpenOver(const char* name, HevKrParUI* group)
-    {
-        m_models.push_back(HevKrMakeRef<HevKrUIDialog>(HevKrRefPtr<HevKrParList>(group)));
-        m_descriptions.push_back(std::make_unique<HevKrUiDlgDescription>());
-        m_descriptions.back()->dialog = m_models.back().Get();
-        m_descriptions.back()->buttons = 0x67;
-        m_handles.push_back(m_factory->CreateDialog(name, m_descriptions.back().get(), nullptr, nullptr));
-        return dynamic_cast<QWidget*>(m_handles.back().get());
-    }
+    QWidget* OpenOver(const char* name, HevKrParUI* group) { return m_hand.Open(*m_factory, name, group, 0x67); }
     void TearDown() override
     {
-        m_handles.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_models.clear();
-        m_descriptions.clear();
+        m_hand.Release();
         m_command = HevKrRefPtr<HevKrCommand>();
         QtDialogFixture::TearDown();
+        m_operators.reset();
     }
 
     template <class W>
@@ -153,9 +141,8 @@ protected:
     }
 
     HevKrRefPtr<HevKrCommand> m_command;
-    std::vector<HevKrRefPtr<HevKrUIDialog>> m_models;
-    std::vector<std::unique_ptr<HevKrUiDlgDescription>> m_descriptions;
-    std::vector<HevKrUiDlgHandle> m_handles;
+    QtDialogCommandTest::HandDialogs m_hand;
+    std::unique_ptr<QtDialogCommandTest::OperatorCreator> m_operators;
 };
 
 // The value of the name in a group written by hand.
@@ -527,10 +514,10 @@ TEST_F(QtPointDialogsTest, ReleasingTheDialogOrItsGroupFirstIsSafe)
         QWidget* qt = OpenOver("CmdDlgIntersectionPoint", group.Group());
         ASSERT_NE(qt, nullptr);
         auto* check = Child<ZorUiQt::ZorCheckButton>(qt, "checkButtonMinDistance");
-        QObject::connect(check, &QAbstractButton::toggled, [this] { m_handles.clear(); });
+        QObject::connect(check, &QAbstractButton::toggled, [this] { m_hand.handles.clear(); });
         HevKrParUIValue* minDistance = PointHandValue(group, u"MinDistance");
         minDistance->SetBool(!minDistance->GetBool());
-        EXPECT_TRUE(m_handles.empty());
+        EXPECT_TRUE(m_hand.handles.empty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         minDistance->SetBool(!minDistance->GetBool());
         PointHandValue(group, u"MinDistanceType")->SetInt(2);
@@ -545,12 +532,12 @@ TEST_F(QtPointDialogsTest, ReleasingTheDialogOrItsGroupFirstIsSafe)
             group.AddValue(u"MinDistanceType", HevKrParKindInt);
             qt = OpenOver("CmdDlgIntersectionPoint", group.Group());
             ASSERT_NE(qt, nullptr);
-            m_models.clear();
+            m_hand.models.clear();
         }
         // The group is gone; a click on the dialog writes nowhere.
         qt->show();
         QTest::mouseClick(Child<ZorUiQt::ZorCheckButton>(qt, "checkButtonMinDistance"), Qt::LeftButton);
-        m_handles.clear();
+        m_hand.handles.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -3,28 +3,35 @@
 // bind, the Qt dialog behind a command's presenter, a fixture on the
 // commands' stand-in document that ends every command and deletes what the
 // factory released (and one that also holds the running command and reads
-// its dialog's parameters), a table cell's centre and the golden pictures.
+// its dialog's parameters), dialogs made over groups written by hand, a
+// feature creator of real operators for one test, a table cell's centre
+// and the golden pictures.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QString>
+#include <QWidget>
 
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/tests/CommandFixture.h"
 #include "interaction/dialogs/RynDialogPresenter.h"
+#include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
+#include "model/document/HevKrFeatureManager.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/parameters/HevKrParUI.h"
 #include "platform/win/win_api.h"
@@ -137,6 +144,60 @@ inline std::string GoldenProblem(const QImage& picture, const QString& golden, c
     }
     return orvane_golden::CheckAgainstGolden(picture, golden, name);
 }
+
+// Dialogs the factory made over groups written by hand, with the models
+// and descriptions they point to. Released, the dialogs go first (what they
+// handed to the event loop with them), then their models.
+class HandDialogs {
+public:
+    HandDialogs() = default;
+    HandDialogs(const HandDialogs&) = delete;
+    HandDialogs& operator=(const HandDialogs&) = delete;
+    ~HandDialogs() { Release(); }
+
+    // The dialog registered under the name, over the group, with the
+    // buttons given.
+    QWidget* Open(HevKrUiDlgFactory& factory, const char* name, HevKrParUI* group, int buttons)
+    {
+        models.push_back(HevKrMakeRef<HevKrUIDialog>(HevKrRefPtr<HevKrParList>(group)));
+        descriptions.push_back(std::make_unique<HevKrUiDlgDescription>());
+        descriptions.back()->dialog = models.back().Get();
+        descriptions.back()->buttons = buttons;
+        handles.push_back(factory.CreateDialog(name, descriptions.back().get(), nullptr, nullptr));
+        return dynamic_cast<QWidget*>(handles.back().get());
+    }
+
+    void Release()
+    {
+        handles.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        models.clear();
+        descriptions.clear();
+    }
+
+    std::vector<HevKrRefPtr<HevKrUIDialog>> models;
+    std::vector<std::unique_ptr<HevKrUiDlgDescription>> descriptions;
+    std::vector<HevKrUiDlgHandle> handles;
+};
+
+// A feature creator that makes the real operators of its rows (with their
+// parameter lists, which the controllers link), installed while the object
+// lives; the creator installed before comes back.
+class OperatorCreator {
+public:
+    explicit OperatorCreator(std::vector<FeatureCommandTest::TypeRow> rows)
+        : m_before(HevKrFeatureManager::Instance().GetFeatureCreator())
+    {
+        HevKrFeatureManager::Instance().SetFeatureCreator(
+            HevKrMakeRef<FeatureCommandTest::TypesCreator>(std::move(rows)));
+    }
+    OperatorCreator(const OperatorCreator&) = delete;
+    OperatorCreator& operator=(const OperatorCreator&) = delete;
+    ~OperatorCreator() { HevKrFeatureManager::Instance().SetFeatureCreator(m_before); }
+
+private:
+    HevKrRefPtr<HevKrFeatureCreator> m_before;
+};
 
 class QtDialogFixture : public CommandTest::CommandFixture {
 protected:

@@ -9,8 +9,13 @@
 #include "features/other/RynExtrapolationOperator.h"
 #include "features/other/RynOffsetOperator.h"
 #include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
-#include "model/document/HevKrFeatureManager.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
 
 namespace QtSurfaceCommandTest {
 
@@ -22,21 +27,19 @@ protected:
     void SetUp() override
     {
         QtDialogCommandTest::QtCommandDialogFixture<Command>::SetUp();
-        m_creatorBefore = HevKrFeatureManager::Instance().GetFeatureCreator();
         using FeatureCommandTest::MakeOperator;
-        HevKrFeatureManager::Instance().SetFeatureCreator(
-            HevKrMakeRef<FeatureCommandTest::TypesCreator>(std::vector<FeatureCommandTest::TypeRow>{
-                {u"HevKrOffset", 0, nullptr, MakeOperator<RynOffsetOperator>},
-                {u"HevKrConvert", 0, nullptr, MakeOperator<RynConvertOperator>},
-                {u"HevKrXExtrapolation", 0, nullptr, MakeOperator<RynExtrapolationOperator>},
-            }));
+        m_operators = std::make_unique<QtDialogCommandTest::OperatorCreator>(std::vector<FeatureCommandTest::TypeRow>{
+            {u"HevKrOffset", 0, nullptr, MakeOperator<RynOffsetOperator>},
+            {u"HevKrConvert", 0, nullptr, MakeOperator<RynConvertOperator>},
+            {u"HevKrXExtrapolation", 0, nullptr, MakeOperator<RynExtrapolationOperator>},
+        });
     }
     void TearDown() override
     {
         this->m_command.Reset();
         HevKrCommandStarter::Instance().EndCommand(HevKrWString(m_commandName), true);
         zh::App::RunIdle();
-        HevKrFeatureManager::Instance().SetFeatureCreator(m_creatorBefore);
+        m_operators.reset();
         QtDialogCommandTest::QtCommandDialogFixture<Command>::TearDown();
     }
 
@@ -56,7 +59,7 @@ protected:
 
 private:
     const char16_t* m_commandName;
-    HevKrRefPtr<HevKrFeatureCreator> m_creatorBefore;
+    std::unique_ptr<QtDialogCommandTest::OperatorCreator> m_operators;
 };
 
 }  // namespace QtSurfaceCommandTest

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,7 +20,6 @@
 #include "features/other/RynTrimOperator.h"
 #include "features/other/RynUntrimOperator.h"
 #include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
-#include "model/document/HevKrFeatureManager.h"
 #include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
@@ -35,14 +35,12 @@ protected:
     {
         QtDialogFixture::SetUp();
         using FeatureCommandTest::MakeOperator;
-        m_savedCreator = HevKrFeatureManager::Instance().GetFeatureCreator();
-        HevKrFeatureManager::Instance().SetFeatureCreator(
-            HevKrMakeRef<FeatureCommandTest::TypesCreator>(std::vector<FeatureCommandTest::TypeRow>{
-                {u"HevKrSymmetry", 8, u"ZorSymmetry", MakeOperator<RynSymmetryOperator>},
-                {u"HevKrTrim", 18, u"ZorTrim", MakeOperator<RynTrimOperator>},
-                {u"HevKrTrimCrv", 19, u"ZorTrimCrv", MakeOperator<RynTrimCrvOperator>},
-                {u"HevKrUntrim", 0, nullptr, MakeOperator<RynUntrimOperator>},
-            }));
+        m_operators = std::make_unique<QtDialogCommandTest::OperatorCreator>(std::vector<FeatureCommandTest::TypeRow>{
+            {u"HevKrSymmetry", 8, u"ZorSymmetry", MakeOperator<RynSymmetryOperator>},
+            {u"HevKrTrim", 18, u"ZorTrim", MakeOperator<RynTrimOperator>},
+            {u"HevKrTrimCrv", 19, u"ZorTrimCrv", MakeOperator<RynTrimCrvOperator>},
+            {u"HevKrUntrim", 0, nullptr, MakeOperator<RynUntrimOperator>},
+        });
     }
     void TearDown() override
     {
@@ -51,7 +49,7 @@ protected:
             zh::App::RunIdle();
         }
         QtDialogFixture::TearDown();
-        HevKrFeatureManager::Instance().SetFeatureCreator(m_savedCreator);
+        m_operators.reset();
     }
 
     // Starts the command under the name; answers its Qt dialog (null when
@@ -72,7 +70,7 @@ protected:
 
 private:
     const char16_t* m_running = nullptr;
-    HevKrRefPtr<HevKrFeatureCreator> m_savedCreator;
+    std::unique_ptr<QtDialogCommandTest::OperatorCreator> m_operators;
 };
 
 // Each name of the table left out of a hand group in turn: the dialog that
