@@ -269,9 +269,8 @@ TEST_F(ConvertDialogTest, AMissingOrMismatchedNameDisablesOnlyItsWidget)
     HevKrUiDlgHandle handle = m_factory->CreateDialog("CmdDlgConvert", &description, nullptr, nullptr);
     auto* qt = dynamic_cast<CmdDlgConvert*>(handle.get());
     ASSERT_NE(qt, nullptr);
-    std::map<std::string, int> reported;
-    for (const auto& report : MissingReports()) ++reported[report.name];
-    EXPECT_EQ(reported, (std::map<std::string, int>{{"OrderV", 1}, {"Tolerance", 1}}));
+    EXPECT_EQ(QtDialogCommandTest::ReportedNames("CmdDlgConvert"),
+              (std::map<std::string, int>{{"OrderV", 1}, {"Tolerance", 1}}));
     EXPECT_FALSE(Child<QWidget>(qt, "spinBoxOrderV")->isEnabled());
     EXPECT_FALSE(Child<QWidget>(qt, "doubleSpinBoxTolerance")->isEnabled());
     auto* orderU = Child<ZorUiQt::ZorSpinBox>(qt, "spinBoxOrderU");

@@ -114,16 +114,7 @@ bool EdgeFilletBinds(const HevKrWString& name)
 // controller's group but the skipped ones; no controller watches it.
 HevKrRefPtr<HevKrParUI> EdgeFilletCopyOf(HevKrParUI& group, const std::set<std::u16string>& skipped = {})
 {
-    auto copy = HevKrMakeRef<HevKrParUI>(u"RynFillet", 9);
-    for (int i = 0; i < group.GetChildCount(); ++i) {
-        HevKrParBase* child = group.GetChildAt(i);
-        const HevKrWString& name = child->GetName();
-        if (skipped.count(std::u16string(name.GetData(), name.GetLength()))) continue;
-        HevKrRefPtr<HevKrParBase> made;
-        child->Clone(made, 0);
-        EXPECT_TRUE(copy->AddParameter(made)) << CmdDlgBindings::Utf8(name);
-    }
-    return copy;
+    return QtDialogCommandTest::CopyOfGroup(group, u"RynFillet", 9, skipped);
 }
 
 // What a plain value holds, as text ("" for the other kinds, whose writes
@@ -610,12 +601,8 @@ TEST_F(QtEdgeFilletDialogTest, AMissingNameDisablesItsWidgetOnlyAndIsReportedOnc
     MissingReports().clear();
     CmdDlgEdgeFillet* qt = MakeOn(group);
     ASSERT_NE(qt, nullptr);
-    std::map<std::string, int> reported;
-    for (const auto& report : MissingReports()) {
-        EXPECT_EQ(report.dialog, "CmdDlgEdgeFillet");
-        ++reported[report.name];
-    }
-    EXPECT_EQ(reported, (std::map<std::string, int>{{"ArcMode", 1}, {"EdgeFilletRunAll", 1}}));
+    EXPECT_EQ(QtDialogCommandTest::ReportedNames("CmdDlgEdgeFillet"),
+              (std::map<std::string, int>{{"ArcMode", 1}, {"EdgeFilletRunAll", 1}}));
     for (const CmdDlgBindings::Row& row : EdgeFilletTable().rows) {
         if (row.widget == nullptr) continue;
         const std::string name = CmdDlgBindings::Utf8(row.name);

@@ -322,25 +322,15 @@ TEST_F(QtFilletCurveDialogTest, HelpGoesByTheClassNameAndEachParametersName)
 TEST_F(QtFilletCurveDialogTest, AMissingNameDisablesItsWidgetOnlyAndIsReportedOnce)
 {
     ASSERT_NE(Start(), nullptr);
-    auto group = HevKrMakeRef<HevKrParUI>(u"RynFilletCurve", 14);
-    for (int i = 0; i < Group()->GetChildCount(); ++i) {
-        HevKrParBase* child = Group()->GetChildAt(i);
-        if (child->GetName() == HevKrWString(u"TrimCrv2") || child->GetName() == HevKrWString(u"Radius")) continue;
-        HevKrRefPtr<HevKrParBase> made;
-        child->Clone(made, 0);
-        group->AddParameter(made);
-    }
+    HevKrRefPtr<HevKrParUI> group =
+        QtDialogCommandTest::CopyOfGroup(*Group(), u"RynFilletCurve", 14, {u"TrimCrv2", u"Radius"});
     auto radius = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"Radius"), HevKrParKindInt, true);
     group->AddParameter(HevKrRefPtr<HevKrParBase>(radius.Get()));
     MissingReports().clear();
     CmdDlgFilletCurve* qt = MakeOn(group.Get());
     ASSERT_NE(qt, nullptr);
-    std::map<std::string, int> reported;
-    for (const auto& report : MissingReports()) {
-        EXPECT_EQ(report.dialog, "CmdDlgFilletCurve");
-        ++reported[report.name];
-    }
-    EXPECT_EQ(reported, (std::map<std::string, int>{{"Radius", 1}, {"TrimCrv2", 1}}));
+    EXPECT_EQ(QtDialogCommandTest::ReportedNames("CmdDlgFilletCurve"),
+              (std::map<std::string, int>{{"Radius", 1}, {"TrimCrv2", 1}}));
     for (const CmdDlgBindings::Row& row : FilletCurveTable().rows) {
         const std::string name = CmdDlgBindings::Utf8(row.name);
         EXPECT_EQ(qt->findChild<QWidget*>(row.widget)->testAttribute(Qt::WA_ForceDisabled),

@@ -177,13 +177,8 @@ void ExpectMissingAndMismatched(UiDlgFactoryQt& factory, const CmdDlgBindings::D
     HevKrUiDlgHandle handle = factory.CreateDialog(table.dialog, &description, nullptr, nullptr);
     auto* qt = dynamic_cast<Dialog*>(handle.get());
     ASSERT_NE(qt, nullptr);
-    std::map<std::string, int> reported;
-    for (const auto& report : MissingReports()) {
-        EXPECT_EQ(report.dialog, table.dialog);
-        ++reported[report.name];
-    }
-    EXPECT_EQ(reported, (std::map<std::string, int>{{CmdDlgBindings::Utf8(missing), 1},
-                                                    {CmdDlgBindings::Utf8(mismatched), 1}}));
+    EXPECT_EQ(QtDialogCommandTest::ReportedNames(table.dialog),
+              (std::map<std::string, int>{{CmdDlgBindings::Utf8(missing), 1}, {CmdDlgBindings::Utf8(mismatched), 1}}));
     for (const CmdDlgBindings::Row& row : table.rows) {
         if (row.widget == nullptr) continue;
         auto* widget = qt->template findChild<QWidget*>(QString::fromLatin1(row.widget));

@@ -42,7 +42,6 @@ using CmdDlgBindings::DialogTable;
 using CmdDlgBindings::Kind;
 using CmdDlgBindings::Need;
 using QtDialogCommandTest::MissingReports;
-using QtDialogCommandTest::QtDialogOf;
 using QFL = QFormLayout;
 
 const DialogTable& PlaneCreationTable()
@@ -71,53 +70,15 @@ const DialogTable& BoundaryTable()
     return table;
 }
 
-class QtPlaneBoundaryDialogsTest : public QtDialogCommandTest::QtDialogFixture {
+class QtPlaneBoundaryDialogsTest : public QtDialogCommandTest::QtOperatorCommandsFixture {
 protected:
     void SetUp() override
     {
-        QtDialogFixture::SetUp();
-        m_operators = std::make_unique<QtDialogCommandTest::OperatorCreator>(std::vector<FeatureCommandTest::TypeRow>{
-            {u"HevKrXBoundary", 23, nullptr, FeatureCommandTest::MakeOperator<RynBoundaryOperator>},
-        });
+        QtOperatorCommandsFixture::SetUp();
+        UseOperators({{u"HevKrXBoundary", 23, nullptr, FeatureCommandTest::MakeOperator<RynBoundaryOperator>}});
     }
-    void TearDown() override
-    {
-        m_hand.Release();
-        m_command = HevKrRefPtr<HevKrCommand>();
-        QtDialogFixture::TearDown();
-        m_operators.reset();
-    }
-
-    CmdDlgPlaneCreation* OpenPlane()
-    {
-        m_command = StartWith<RynPlaneCreationCmd>(u"PlaneCreation", m_factory);
-        return m_command ? QtDialogOf<CmdDlgPlaneCreation>(m_command->GetDialog()) : nullptr;
-    }
-    CmdDlgBoundary* OpenBoundary()
-    {
-        m_command = StartWith<RynBoundaryCmd>(u"Boundary", m_factory);
-        return m_command ? QtDialogOf<CmdDlgBoundary>(m_command->GetDialog()) : nullptr;
-    }
-    void EndCommand(const char16_t* name)
-    {
-        HevKrCommandStarter::Instance().EndCommand(HevKrWString(name), true);
-        zh::App::RunIdle();
-    }
-    HevKrParUIValue* Value(const char16_t* name) const
-    {
-        return QtDialogCommandTest::ValueOf(m_command->GetDialog(), name);
-    }
-    // A dialog of the name over a group written by hand.
-    QWidget* OpenOver(const char* name, HevKrParUI* group) { return m_hand.Open(*m_factory, name, group, 0x67); }
-    template <class W>
-    static W* Child(const QWidget* qt, const char* name)
-    {
-        return qt->findChild<W*>(QString::fromLatin1(name));
-    }
-
-    HevKrRefPtr<HevKrCommand> m_command;
-    QtDialogCommandTest::HandDialogs m_hand;
-    std::unique_ptr<QtDialogCommandTest::OperatorCreator> m_operators;
+    CmdDlgPlaneCreation* OpenPlane() { return Open<RynPlaneCreationCmd, CmdDlgPlaneCreation>(u"PlaneCreation"); }
+    CmdDlgBoundary* OpenBoundary() { return Open<RynBoundaryCmd, CmdDlgBoundary>(u"Boundary"); }
 };
 
 // The picture an icon gives at a small size, to tell icons apart.
@@ -192,12 +153,7 @@ TEST_F(QtPlaneBoundaryDialogsTest, EveryNameTheDialogsBindIsInTheirControllersGr
         ZorUiQt::UiDialog* qt = table == &BoundaryTable() ? static_cast<ZorUiQt::UiDialog*>(OpenBoundary())
                                                           : static_cast<ZorUiQt::UiDialog*>(OpenPlane());
         ASSERT_NE(qt, nullptr);
-        HevKrParUI* group = QtDialogCommandTest::GroupOf(m_command->GetDialog());
-        ASSERT_NE(group, nullptr);
-        EXPECT_EQ(CmdDlgBindings::Utf8(group->GetName()), CmdDlgBindings::Utf8(table->group));
-        QtDialogTableChecks::ExpectTableResolves(*group, qt, *table);
-        QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, *table);
-        QtDialogTableChecks::ExpectEveryRowBothWays(*group, qt, *table);
+        QtDialogTableChecks::ExpectGroupOfTableBothWays(Group(), qt, *table);
         EndCommand(table == &BoundaryTable() ? u"Boundary" : u"PlaneCreation");
     }
 }
@@ -330,12 +286,8 @@ TEST_F(QtPlaneBoundaryDialogsTest, AMissingNameOrOneOfAnotherKindDisablesOnlyIts
     MissingReports().clear();
     QWidget* qt = OpenOver("CmdDlgBoundary", group.Group());
     ASSERT_NE(qt, nullptr);
-    std::map<std::string, int> reported;
-    for (const auto& report : MissingReports()) {
-        EXPECT_EQ(report.dialog, "CmdDlgBoundary");
-        ++reported[report.name];
-    }
-    EXPECT_EQ(reported, (std::map<std::string, int>{{"Propagation", 1}, {"GapTolerance", 1}}));
+    EXPECT_EQ(QtDialogCommandTest::ReportedNames("CmdDlgBoundary"),
+              (std::map<std::string, int>{{"Propagation", 1}, {"GapTolerance", 1}}));
     EXPECT_FALSE(Child<QWidget>(qt, "switchButtonPropagation")->isEnabled());
     EXPECT_FALSE(Child<QWidget>(qt, "spinBoxGapTolerance")->isEnabled());
     EXPECT_TRUE(Child<QWidget>(qt, "selectionBoxEdge")->isEnabled());

@@ -44,8 +44,6 @@ using CmdDlgBindings::Kind;
 using CmdDlgBindings::Need;
 using CmdDlgBindings::Row;
 using QtDialogCommandTest::MissingReports;
-using QtDialogCommandTest::QtDialogOf;
-using QtDialogCommandTest::ValueOf;
 using QtFormTable::FormCell;
 using QtFormTable::FormWidget;
 using QFL = QFormLayout;
@@ -86,63 +84,22 @@ const DialogTable& IntersectionPointTable()
     return table;
 }
 
-class QtPointDialogsTest : public QtDialogCommandTest::QtDialogFixture {
+class QtPointDialogsTest : public QtDialogCommandTest::QtOperatorCommandsFixture {
 protected:
     void SetUp() override
     {
-        QtDialogFixture::SetUp();
+        QtOperatorCommandsFixture::SetUp();
         using FeatureCommandTest::MakeOperator;
-        m_operators = std::make_unique<QtDialogCommandTest::OperatorCreator>(std::vector<FeatureCommandTest::TypeRow>{
+        UseOperators({
             {u"HevKrXPointCreation", 24, u"ZorPointCreation", MakeOperator<RynPointCreationOperator>},
             {u"HevKrIntersectionPoint", 25, nullptr, MakeOperator<RynIntersectionPointOperator>},
         });
     }
-
-    CmdDlgPointCreation* OpenPoint()
-    {
-        m_command = StartWith<RynPointCreationCmd>(u"PointCreation", m_factory);
-        return m_command ? QtDialogOf<CmdDlgPointCreation>(m_command->GetDialog()) : nullptr;
-    }
+    CmdDlgPointCreation* OpenPoint() { return Open<RynPointCreationCmd, CmdDlgPointCreation>(u"PointCreation"); }
     CmdDlgIntersectionPoint* OpenIntersection()
     {
-        m_command = StartWith<RynIntersectionPointCmd>(u"IntersectionPoint", m_factory);
-        return m_command ? QtDialogOf<CmdDlgIntersectionPoint>(m_command->GetDialog()) : nullptr;
+        return Open<RynIntersectionPointCmd, CmdDlgIntersectionPoint>(u"IntersectionPoint");
     }
-    HevKrParUIValue* Value(const char16_t* name) const { return ValueOf(m_command->GetDialog(), name); }
-
-    // Every row resolves in the running command's group, no dialog reported
-    // a name and nothing stayed unbound; each widget shows its parameter's
-    // state from the start and mirrors it both ways.
-    void ExpectResolvesBothWays(const DialogTable& table, ZorUiQt::UiDialog* qt,
-                                const std::set<std::string>& skip = {})
-    {
-        HevKrParUI* group = QtDialogCommandTest::GroupOf(m_command->GetDialog());
-        ASSERT_NE(group, nullptr);
-        EXPECT_EQ(CmdDlgBindings::Utf8(group->GetName()), CmdDlgBindings::Utf8(table.group));
-        QtDialogTableChecks::ExpectTableResolves(*group, qt, table);
-        QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, table);
-        QtDialogTableChecks::ExpectEveryRowBothWays(*group, qt, table, skip);
-    }
-
-    // A dialog of the name over a group written by hand.
-    QWidget* OpenOver(const char* name, HevKrParUI* group) { return m_hand.Open(*m_factory, name, group, 0x67); }
-    void TearDown() override
-    {
-        m_hand.Release();
-        m_command = HevKrRefPtr<HevKrCommand>();
-        QtDialogFixture::TearDown();
-        m_operators.reset();
-    }
-
-    template <class W>
-    static W* Child(const QWidget* qt, const char* name)
-    {
-        return qt->findChild<W*>(QString::fromLatin1(name));
-    }
-
-    HevKrRefPtr<HevKrCommand> m_command;
-    QtDialogCommandTest::HandDialogs m_hand;
-    std::unique_ptr<QtDialogCommandTest::OperatorCreator> m_operators;
 };
 
 // The value of the name in a group written by hand.
@@ -276,15 +233,15 @@ TEST_F(QtPointDialogsTest, EveryNameThePointDialogsBindIsInTheirControllersGroup
         ASSERT_NE(qt, nullptr);
         // Without a curve end picked the controller takes the distance and
         // "VMax" back at once (checked below and over a group of its own).
-        ExpectResolvesBothWays(PointCreationTable(), qt, {"checkButtonDistance", "checkButtonVMax"});
-        HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"PointCreation"), true);
-        zh::App::RunIdle();
+        QtDialogTableChecks::ExpectGroupOfTableBothWays(Group(), qt, PointCreationTable(),
+                                                        {"checkButtonDistance", "checkButtonVMax"});
+        EndCommand(u"PointCreation");
     }
     {
         SCOPED_TRACE("intersection point");
         CmdDlgIntersectionPoint* qt = OpenIntersection();
         ASSERT_NE(qt, nullptr);
-        ExpectResolvesBothWays(IntersectionPointTable(), qt);
+        QtDialogTableChecks::ExpectGroupOfTableBothWays(Group(), qt, IntersectionPointTable());
     }
 }
 
@@ -297,8 +254,7 @@ TEST_F(QtPointDialogsTest, HelpAndGeometryGoByTheDialogsClassName)
     ASSERT_NE(point, nullptr);
     CmdDlgAnalysisChecks::ExpectHelpOfRows(point, PointCreationTable().rows);
     CmdDlgAnalysisChecks::ExpectHelpAndGeometryByName(point, "CmdDlgPointCreation");
-    HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"PointCreation"), true);
-    zh::App::RunIdle();
+    EndCommand(u"PointCreation");
     CmdDlgIntersectionPoint* intersection = OpenIntersection();
     ASSERT_NE(intersection, nullptr);
     CmdDlgAnalysisChecks::ExpectHelpOfRows(intersection, IntersectionPointTable().rows);
@@ -333,8 +289,7 @@ TEST_F(QtPointDialogsTest, CombosGoByTheirItemsValuesNotTheirPositions)
     unit->setCurrentIndex(1);
     QTest::keyClick(unit, Qt::Key_Up);
     EXPECT_EQ(Value(u"DistanceUnit")->GetInt(), 0) << "mm";
-    HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"PointCreation"), true);
-    zh::App::RunIdle();
+    EndCommand(u"PointCreation");
 
     CmdDlgIntersectionPoint* intersection = OpenIntersection();
     ASSERT_NE(intersection, nullptr);
@@ -399,8 +354,7 @@ TEST_F(QtPointDialogsTest, ThePointDialogsLookAsTheirGoldenPictures)
     CmdDlgPointCreation* point = OpenPoint();
     ASSERT_NE(point, nullptr);
     QtDialogTableChecks::ExpectDialogGolden(point, "CmdDlgPointCreation", QSize(240, 300));
-    HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"PointCreation"), true);
-    zh::App::RunIdle();
+    EndCommand(u"PointCreation");
     CmdDlgIntersectionPoint* intersection = OpenIntersection();
     ASSERT_NE(intersection, nullptr);
     QtDialogTableChecks::ExpectDialogGolden(intersection, "CmdDlgIntersectionPoint", QSize(240, 180));
@@ -422,12 +376,8 @@ TEST_F(QtPointDialogsTest, AMissingNameOrOneOfAnotherKindDisablesOnlyItsWidget)
     MissingReports().clear();
     QWidget* qt = OpenOver("CmdDlgPointCreation", group.Group());
     ASSERT_NE(qt, nullptr);
-    std::map<std::string, int> reported;
-    for (const auto& report : MissingReports()) {
-        EXPECT_EQ(report.dialog, "CmdDlgPointCreation");
-        ++reported[report.name];
-    }
-    EXPECT_EQ(reported, (std::map<std::string, int>{{"Type", 1}, {"DistanceUnit", 1}}));
+    EXPECT_EQ(QtDialogCommandTest::ReportedNames("CmdDlgPointCreation"),
+              (std::map<std::string, int>{{"Type", 1}, {"DistanceUnit", 1}}));
     EXPECT_FALSE(Child<QWidget>(qt, "comboBoxType")->isEnabled());
     EXPECT_FALSE(Child<QWidget>(qt, "comboBoxDistanceUnit")->isEnabled());
     for (const char* name : {"selectionBoxInput", "doubleSpinBoxX", "doubleSpinBoxY", "doubleSpinBoxZ",
@@ -465,8 +415,7 @@ TEST_F(QtPointDialogsTest, ADistanceTheControllerRefusesComesBackUnchecked)
         EXPECT_FALSE(Value(parameter)->GetBool()) << "and taken back";
         EXPECT_FALSE(button->isChecked());
     }
-    HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"PointCreation"), true);
-    zh::App::RunIdle();
+    EndCommand(u"PointCreation");
 
     CmdDlgHand::HandGroup group(u"RynPointCreationCmd");
     group.AddSelection(u"Input");

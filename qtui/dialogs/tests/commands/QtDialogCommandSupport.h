@@ -22,7 +22,9 @@
 #include <QWidget>
 
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +108,36 @@ struct BoundKind {
     const char16_t* name;
     int kind;
 };
+
+// How often each name was reported; every report comes from the dialog of
+// the name.
+inline std::map<std::string, int> ReportedNames(const std::string& dialog)
+{
+    std::map<std::string, int> reported;
+    for (const MissingReport& report : MissingReports()) {
+        EXPECT_EQ(report.dialog, dialog);
+        ++reported[report.name];
+    }
+    return reported;
+}
+
+// A copy of the group under the name and code given, each parameter cloned
+// but the skipped ones.
+inline HevKrRefPtr<HevKrParUI> CopyOfGroup(HevKrParUI& group, const char16_t* name, int code,
+                                           const std::set<std::u16string>& skipped = {})
+{
+    auto copy = HevKrMakeRef<HevKrParUI>(name, code);
+    for (int i = 0; i < group.GetChildCount(); ++i) {
+        HevKrParBase* child = group.GetChildAt(i);
+        const HevKrWString& childName = child->GetName();
+        if (skipped.count(std::u16string(childName.GetData(), childName.GetLength()))) continue;
+        HevKrRefPtr<HevKrParBase> made;
+        child->Clone(made, 0);
+        EXPECT_TRUE(copy->AddParameter(made))
+            << QString::fromUtf16(childName.GetData(), childName.GetLength()).toStdString();
+    }
+    return copy;
+}
 
 // Every name is in the group of the command's dialog with its kind, no
 // dialog reported a name it could not bind, and the Qt dialog left no
@@ -253,6 +285,57 @@ protected:
     }
 
     HevKrRefPtr<Command> m_command;
+};
+
+// The fixture of a test that runs the commands of several dialogs, one at
+// a time, over the real operators of the rows it installs, and makes the
+// dialogs over groups written by hand too.
+class QtOperatorCommandsFixture : public QtDialogFixture {
+protected:
+    void TearDown() override
+    {
+        m_hand.Release();
+        m_command = HevKrRefPtr<HevKrCommand>();
+        QtDialogFixture::TearDown();
+        m_operators.reset();
+    }
+
+    // The creator of the rows' operators, installed until the test ends.
+    void UseOperators(std::vector<FeatureCommandTest::TypeRow> rows)
+    {
+        m_operators = std::make_unique<OperatorCreator>(std::move(rows));
+    }
+
+    // Starts the command under the name; answers its Qt dialog of the
+    // class, or null.
+    template <class Command, class Dialog>
+    Dialog* Open(const char16_t* name)
+    {
+        m_command = StartWith<Command>(name, m_factory);
+        return m_command ? QtDialogOf<Dialog>(m_command->GetDialog()) : nullptr;
+    }
+    void EndCommand(const char16_t* name)
+    {
+        HevKrCommandStarter::Instance().EndCommand(HevKrWString(name), true);
+        zh::App::RunIdle();
+    }
+    HevKrParUI* Group() const { return GroupOf(m_command->GetDialog()); }
+    HevKrParUIValue* Value(const char16_t* name) const { return ValueOf(m_command->GetDialog(), name); }
+
+    // A dialog of the name over a group written by hand.
+    QWidget* OpenOver(const char* name, HevKrParUI* group) { return m_hand.Open(*m_factory, name, group, 0x67); }
+
+    template <class W>
+    static W* Child(const QWidget* qt, const char* name)
+    {
+        return qt->findChild<W*>(QString::fromLatin1(name));
+    }
+
+    HevKrRefPtr<HevKrCommand> m_command;
+    HandDialogs m_hand;
+
+private:
+    std::unique_ptr<OperatorCreator> m_operators;
 };
 
 }  // namespace QtDialogCommandTest

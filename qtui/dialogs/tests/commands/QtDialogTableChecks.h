@@ -547,6 +547,26 @@ inline void ExpectEveryRowBothWays(HevKrParList& group, ZorUiQt::UiDialog* qt, c
     }
 }
 
+// The group is the table's, by name; every row resolves in it and each
+// widget shows its parameter's state from the start.
+inline void ExpectGroupOfTable(HevKrParUI* group, const ZorUiQt::UiDialog* qt, const DialogTable& table)
+{
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(Utf8(group->GetName()), Utf8(table.group));
+    ExpectTableResolves(*group, qt, table);
+    ExpectShowsStateWithoutEvent(*group, qt, table);
+}
+
+// As ExpectGroupOfTable, and every row but the skipped ones (checked apart)
+// mirrors its parameter both ways.
+inline void ExpectGroupOfTableBothWays(HevKrParUI* group, ZorUiQt::UiDialog* qt, const DialogTable& table,
+                                       const std::set<std::string>& skip = {})
+{
+    ExpectGroupOfTable(group, qt, table);
+    if (group == nullptr) return;
+    ExpectEveryRowBothWays(*group, qt, table, skip);
+}
+
 // Tab walks the widgets in the order given, starting at the first (the
 // dialog shown and active, as a person has it).
 inline void ExpectFocusOrder(QWidget* qt, const std::vector<const char*>& names)
