@@ -118,11 +118,11 @@ env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runt
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$construction_dialogs_gl_tests"
 
 # The command dialogs' pictures, grabbed offscreen at a fixed size with
-# Liberation Sans, into qtui/dialogs/tests/commands/goldens/.
+# Liberation Sans, into qtui/dialogs/tests/goldens/.
 dialog_tests="$BUILD_DIR/qtui/qtui_dialogs_command_tests"
 if [ ! -x "$dialog_tests" ]; then
   echo "update-goldens.sh: $dialog_tests is not built; run scripts/build.sh first" >&2
   exit 1
 fi
 ORVANE_UPDATE_GOLDENS=1 QT_QPA_PLATFORM=offscreen "$dialog_tests" --gtest_filter='*Golden*'
-echo "dialog goldens written to qtui/dialogs/tests/commands/goldens/; look at them and check them with git diff"
+echo "dialog goldens written to qtui/dialogs/tests/goldens/; look at them and check them with git diff"
