@@ -1,0 +1,514 @@
+// The transformation dialog made by the full factory when the real
+// transformation command starts, over its real controller: the form as
+// written by hand below (names, classes, captions, policies, rows, keyboard
+// order), every bound name in the controller's group, each binding both
+// ways, the direction's ways without the surface normal, help, stored
+// geometry, the German texts, the picture, and what a group that lacks a
+// name or holds it with another kind does to the dialog.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFont>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTranslator>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "features/other/RynTransformationOperator.h"
+#include "interaction/dialogs/RynTransformationCmd.h"
+#include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
+#include "model/document/HevKrFeatureManager.h"
+#include "qtui/dialogs/CmdDlgTransformation.h"
+#include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
+#include "qtui/dialogs/tests/CmdDlgHandGroups.h"
+#include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
+#include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/widgets/SelInfoQtModels.h"
+#include "qtui/widgets/SelInfoQtProxy.h"
+#include "qtui/widgets/ZorItemWidgets.h"
+#include "qtui/widgets/ZorNumericWidgets.h"
+#include "qtui/widgets/ZorParameterHelp.h"
+#include "qtui/widgets/ZorValueButtons.h"
+#include "qtui/widgets/ZorWidgetBindings.h"
+
+namespace {
+
+using CmdDlgBindings::DialogTable;
+using CmdDlgBindings::Kind;
+using CmdDlgBindings::Need;
+using QtDialogCommandTest::MissingReports;
+
+// The bindings in the order the dialog makes them.
+const DialogTable& TransformationTable()
+{
+    static const DialogTable table = {
+        "CmdDlgTransformation",
+        u"RynTransformation",
+        {
+            {u"Input", "selectionBoxGeometry", Need::Selection, Kind::Selection},
+            {u"Origin", "selectionBoxPlane", Need::Selection, Kind::Selection},
+            {u"Target", "selectionBoxTargetPlane", Need::Selection, Kind::Selection},
+            {u"UseTemporaryPlane", "toolButtonUseTemporaryPlane", Need::Bool, Kind::ToolCheck},
+            {u"Direction", "selectionBoxDirection", Need::Direction, Kind::Direction},
+            {u"Distance", "doubleSpinBoxDistance", Need::Double, Kind::Double},
+            {u"Scale", "checkButtonScale", Need::Bool, Kind::Check},
+            {u"ScaleFactor", "doubleSpinBoxScaleFactor", Need::Double, Kind::Double},
+            {u"ModifyInput", "checkButtonMove", Need::Bool, Kind::Check},
+        }};
+    return table;
+}
+
+// A widget of the form: its class, caption and tool tip.
+struct TransformationWidget {
+    const char* name;
+    const char* className;
+    const char* caption;  // null: none
+    const char* toolTip;  // null: none
+};
+
+const std::vector<TransformationWidget>& TransformationWidgets()
+{
+    static const std::vector<TransformationWidget> widgets = {
+        {"label", "ZorUiQt::ZorLabel", "Input", nullptr},
+        {"selectionBoxGeometry", "ZorUiQt::ZorSelectionBox", nullptr, nullptr},
+        {"label_2", "ZorUiQt::ZorLabel", "Origin", nullptr},
+        {"selectionBoxPlane", "ZorUiQt::ZorSelectionBox", nullptr, nullptr},
+        {"toolButtonUseTemporaryPlane", "ZorUiQt::ZorToolButton", nullptr, "Use temporary plane"},
+        {"label_5", "ZorUiQt::ZorLabel", "Target", nullptr},
+        {"selectionBoxTargetPlane", "ZorUiQt::ZorSelectionBox", nullptr, nullptr},
+        {"label_4", "ZorUiQt::ZorLabel", "Direction", nullptr},
+        {"selectionBoxDirection", "ZorUiQt::ZorSelectionBox", nullptr, nullptr},
+        {"labelRadiusText2", "ZorUiQt::ZorLabel", "Distance", nullptr},
+        {"doubleSpinBoxDistance", "ZorUiQt::ZorDoubleSpinBox", nullptr, nullptr},
+        {"checkButtonScale", "ZorUiQt::ZorCheckButton", "Scale", nullptr},
+        {"doubleSpinBoxScaleFactor", "ZorUiQt::ZorDoubleSpinBox", nullptr, nullptr},
+        {"checkButtonMove", "ZorUiQt::ZorCheckButton", "Move", nullptr},
+    };
+    return widgets;
+}
+
+// The named widgets below the form that take focus, in the keyboard's order.
+QStringList TransformationFocusOrder(QWidget* form)
+{
+    QStringList names;
+    QWidget* widget = form->nextInFocusChain();
+    for (int guard = 0; widget != form && guard < 1000; ++guard, widget = widget->nextInFocusChain()) {
+        if (!form->isAncestorOf(widget) || widget->objectName().isEmpty()) continue;
+        if ((widget->focusPolicy() & Qt::TabFocus) == 0) continue;
+        if (widget->objectName().startsWith(QStringLiteral("qt_"))) continue;
+        names << widget->objectName();
+    }
+    return names;
+}
+
+class QtTransformationDialogTest : public QtDialogCommandTest::QtCommandDialogFixture<RynTransformationCmd> {
+protected:
+    void SetUp() override
+    {
+        QtCommandDialogFixture::SetUp();
+        // A new transformation gets its operator from the feature creator.
+        HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<FeatureCommandTest::TypesCreator>(
+            std::vector<FeatureCommandTest::TypeRow>{{u"HevKrTransformation", 22, u"ZorTransformation",
+                                                      FeatureCommandTest::MakeOperator<RynTransformationOperator>}}));
+    }
+    void TearDown() override
+    {
+        HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"ZorTransformation"), false);
+        m_command.Reset();
+        zh::App::RunIdle();
+        HevKrFeatureManager::Instance().SetFeatureCreator(HevKrRefPtr<HevKrFeatureCreator>());
+        QtDialogFixture::TearDown();
+    }
+
+    CmdDlgTransformation* Open()
+    {
+        m_command = StartWith<RynTransformationCmd>(u"ZorTransformation", m_factory);
+        if (!m_command) return nullptr;
+        return QtDialogCommandTest::QtDialogOf<CmdDlgTransformation>(m_command->GetDialog());
+    }
+
+    // A dialog over a group written by hand from the table, without the
+    // names given (and with the kinds given instead of the table's).
+    struct HandDialog {
+        std::unique_ptr<CmdDlgHand::HandGroup> group;
+        HevKrRefPtr<HevKrUIDialog> model;
+        std::unique_ptr<HevKrUiDlgDescription> description;
+        HevKrUiDlgHandle handle{nullptr, nullptr};
+        QWidget* qt = nullptr;
+    };
+    HandDialog OpenHand(const std::u16string& without, const std::u16string& mistyped = std::u16string())
+    {
+        HandDialog d;
+        d.group = std::make_unique<CmdDlgHand::HandGroup>(u"RynTransformation");
+        for (const CmdDlgBindings::Row& row : TransformationTable().rows) {
+            if (row.name == without) continue;
+            if (row.name == mistyped) {
+                d.group->AddValue(row.name, HevKrParKindWString);
+            } else if (row.need == Need::Selection) {
+                d.group->AddSelection(row.name);
+            } else if (row.need == Need::Direction) {
+                d.group->AddValue(row.name, HevKrParKindFrame);
+                d.group->AddDirectionCompanions(row.name);
+            } else {
+                d.group->AddValue(row.name, CmdDlgBindings::KindOf(row.need));
+            }
+        }
+        d.model = HevKrMakeRef<HevKrUIDialog>(HevKrRefPtr<HevKrParList>(d.group->Group()));
+        d.description = std::make_unique<HevKrUiDlgDescription>();
+        d.description->dialog = d.model.Get();
+        d.description->buttons = 3;
+        d.handle = m_factory->CreateDialog("CmdDlgTransformation", d.description.get(), nullptr, nullptr);
+        d.qt = dynamic_cast<QWidget*>(d.handle.get());
+        return d;
+    }
+};
+
+TEST_F(QtTransformationDialogTest, TheCommandShowsTheFormItsDesignGives)
+{
+    CmdDlgTransformation* qt = Open();
+    ASSERT_NE(qt, nullptr) << "the command asks for \"CmdDlgTransformation\" and the full registry makes it";
+    EXPECT_EQ(qt->objectName(), "CmdDlgTransformation");
+    QWidget* content = qt->findChild<QWidget*>("CmdDlgTransformation");
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->windowTitle(), "Form");
+    for (const TransformationWidget& w : TransformationWidgets()) {
+        auto* widget = qt->findChild<QWidget*>(w.name);
+        ASSERT_NE(widget, nullptr) << w.name;
+        EXPECT_STREQ(widget->metaObject()->className(), w.className) << w.name;
+        if (w.caption != nullptr) {
+            EXPECT_EQ(widget->property("text").toString(), w.caption) << w.name;
+        }
+        if (w.toolTip != nullptr) {
+            EXPECT_EQ(widget->toolTip(), w.toolTip) << w.name;
+        }
+    }
+    // The policies the design gives.
+    const auto policy = [qt](const char* name) { return qt->findChild<QWidget*>(name)->sizePolicy(); };
+    EXPECT_EQ(policy("selectionBoxGeometry").horizontalPolicy(), QSizePolicy::Preferred);
+    EXPECT_EQ(policy("selectionBoxGeometry").verticalPolicy(), QSizePolicy::Preferred);
+    EXPECT_EQ(policy("selectionBoxGeometry").verticalStretch(), 1);
+    EXPECT_EQ(policy("toolButtonUseTemporaryPlane").horizontalPolicy(), QSizePolicy::Fixed);
+    EXPECT_EQ(policy("toolButtonUseTemporaryPlane").verticalPolicy(), QSizePolicy::Minimum);
+    EXPECT_EQ(policy("checkButtonScale").horizontalPolicy(), QSizePolicy::Maximum);
+    EXPECT_EQ(policy("checkButtonScale").verticalPolicy(), QSizePolicy::Expanding);
+    EXPECT_EQ(qt->findChild<QWidget*>("checkButtonScale")->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(qt->findChild<ZorUiQt::ZorSelectionBox*>("selectionBoxGeometry")->minVisibleItems(), 4);
+    EXPECT_FALSE(qt->findChild<QAbstractButton*>("toolButtonUseTemporaryPlane")->icon().isNull());
+
+    // The rows: labels left, fields right, the move button over both.
+    auto* form = qobject_cast<QFormLayout*>(content->layout());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->objectName(), "formLayout");
+    CmdDlgHand::ExpectFormRows(form,
+                               {{0, "label", "selectionBoxGeometry"},
+                                {1, "label_2", "horizontalLayout_5"},
+                                {2, "label_5", "selectionBoxTargetPlane"},
+                                {3, "label_4", "selectionBoxDirection"},
+                                {4, "labelRadiusText2", "doubleSpinBoxDistance"},
+                                {5, "checkButtonScale", "doubleSpinBoxScaleFactor"},
+                                {6, nullptr, nullptr, "horizontalLayout_3"}},
+                               7);
+    EXPECT_EQ(CmdDlgHand::LayoutItems(CmdDlgHand::NamedLayout(qt, "horizontalLayout_5")),
+              QStringList({"selectionBoxPlane", "toolButtonUseTemporaryPlane"}));
+    EXPECT_EQ(CmdDlgHand::LayoutItems(CmdDlgHand::NamedLayout(qt, "horizontalLayout_3")),
+              QStringList({"checkButtonMove"}));
+
+    // The form sets no tab order: "Move" is made before the scale row, so
+    // the keyboard reaches it first.
+    EXPECT_EQ(TransformationFocusOrder(content),
+              QStringList({"selectionBoxGeometry", "selectionBoxPlane", "toolButtonUseTemporaryPlane",
+                           "selectionBoxTargetPlane", "selectionBoxDirection", "doubleSpinBoxDistance",
+                           "checkButtonMove", "checkButtonScale", "doubleSpinBoxScaleFactor"}));
+}
+
+TEST_F(QtTransformationDialogTest, EveryBoundNameIsInTheControllersGroup)
+{
+    CmdDlgTransformation* qt = Open();
+    ASSERT_NE(qt, nullptr);
+    ASSERT_NE(Group(), nullptr);
+    EXPECT_EQ(CmdDlgBindings::Utf8(Group()->GetName()), "RynTransformation");
+    for (const std::string& problem : CmdDlgBindings::ProblemsInGroup(*Group(), TransformationTable()))
+        ADD_FAILURE() << problem;
+    QtDialogCommandTest::ExpectBoundKinds(m_command->GetDialog(), qt,
+                                          {{u"UseTemporaryPlane", HevKrParKindBool},
+                                           {u"Distance", HevKrParKindDouble},
+                                           {u"Scale", HevKrParKindBool},
+                                           {u"ScaleFactor", HevKrParKindDouble},
+                                           {u"ModifyInput", HevKrParKindBool}});
+    // Each selection list shows the controller's own input.
+    for (const CmdDlgBindings::Row& row : TransformationTable().rows) {
+        if (row.need != Need::Selection) continue;
+        HevKrRefPtr<HevKrParBase> input = Group()->FindParameter(HevKrWString(row.name));
+        ASSERT_TRUE(input) << row.widget;
+        const SelInfoQtProxy* bound = nullptr;
+        for (SelInfoQtProxy* proxy : qt->findChildren<SelInfoQtProxy*>(QString(), Qt::FindDirectChildrenOnly))
+            if (proxy->input() == input.Get()) bound = proxy;
+        ASSERT_NE(bound, nullptr) << row.widget;
+        EXPECT_EQ(qt->findChild<ZorUiQt::ZorSelectionBox*>(row.widget)->model(),
+                  static_cast<QAbstractItemModel*>(bound->model()))
+            << row.widget;
+    }
+    // Help: the dialog's topic, the parameter's name as anchor (the
+    // direction's box takes its pick input's).
+    for (const CmdDlgBindings::Row& row : TransformationTable().rows) {
+        auto* help = dynamic_cast<ZorUiQt::HandleParameterHelp*>(qt->findChild<QWidget*>(row.widget));
+        ASSERT_NE(help, nullptr) << row.widget;
+        EXPECT_EQ(help->helpTopic(), "CmdDlgTransformation") << row.widget;
+        const QString anchor =
+            QString::fromUtf16(row.name) + (row.need == Need::Direction ? QStringLiteral("_Sel") : QString());
+        EXPECT_EQ(help->helpAnchor(), anchor) << row.widget;
+    }
+}
+
+// The direction's menu offers the ways to give it, the surface normal not
+// among them.
+TEST_F(QtTransformationDialogTest, TheDirectionOffersNoSurfaceNormal)
+{
+    CmdDlgTransformation* qt = Open();
+    ASSERT_NE(qt, nullptr);
+    const QList<GeoSelQtProxy*> proxies = qt->findChildren<GeoSelQtProxy*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(proxies.size(), 1);
+    EXPECT_EQ(qt->findChild<ZorUiQt::ZorSelectionBox*>("selectionBoxDirection")->model(),
+              static_cast<QAbstractItemModel*>(proxies.front()->model()));
+    QStringList texts;
+    for (QAction* action : proxies.front()->menu()->actions()) texts << action->text();
+    EXPECT_EQ(texts, QStringList({"Edit Components", "Model X", "Model Y", "Model Z", "Current Plane",
+                                  "View Normal"}));
+}
+
+// The checkable buttons: a click writes the boolean and the controller
+// hears of it ("Move" makes the result a plain object, "CreateFeature" 2);
+// the controller's change shows at once and is not written back; enabled
+// and visible reach the button.
+TEST_F(QtTransformationDialogTest, TheButtonsAndTheirBooleansFollowEachOther)
+{
+    CmdDlgTransformation* qt = Open();
+    ASSERT_NE(qt, nullptr);
+    qt->show();
+    QCoreApplication::processEvents();
+    HevKrParUIValue* mode = Value(u"CreateFeature");
+    ASSERT_NE(mode, nullptr);
+    for (const char16_t* name : {u"UseTemporaryPlane", u"Scale", u"ModifyInput"}) {
+        const std::string where = CmdDlgBindings::Utf8(name);
+        const CmdDlgBindings::Row* row = nullptr;
+        for (const CmdDlgBindings::Row& r : TransformationTable().rows)
+            if (r.name == std::u16string(name)) row = &r;
+        ASSERT_NE(row, nullptr);
+        auto* button = qt->findChild<QAbstractButton*>(row->widget);
+        HevKrParUIValue* value = Value(name);
+        ASSERT_NE(button, nullptr) << where;
+        ASSERT_NE(value, nullptr) << where;
+        EXPECT_TRUE(button->isCheckable()) << where;
+        EXPECT_EQ(button->isChecked(), value->GetBool()) << where << " shown at once";
+
+        mode->SetInt(0);
+        value->SetBool(true);
+        EXPECT_TRUE(button->isChecked()) << where;
+        value->SetBool(false);
+        EXPECT_FALSE(button->isChecked()) << where;
+        EXPECT_EQ(mode->GetInt(), 0) << where << ": showing the value wrote nothing back";
+
+        // The controller enables the temporary plane only once something
+        // is picked; here the test enables it as the controller would.
+        value->SetEnabled(true);
+        const QPoint press = row->kind == Kind::Check ? QPoint(6, button->height() / 2) : button->rect().center();
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, press);
+        EXPECT_TRUE(value->GetBool()) << where;
+        EXPECT_TRUE(button->isChecked()) << where;
+        if (name == std::u16string(u"ModifyInput")) {
+            EXPECT_EQ(mode->GetInt(), 2) << "the controller heard of it";
+        }
+        value->SetEnabled(true);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, press);
+        EXPECT_FALSE(value->GetBool()) << where;
+
+        value->SetEnabled(false);
+        EXPECT_FALSE(button->isEnabled()) << where;
+        value->SetEnabled(true);
+        EXPECT_TRUE(button->isEnabled()) << where;
+        value->SetVisible(false);
+        EXPECT_FALSE(button->isVisible()) << where;
+        value->SetVisible(true);
+        EXPECT_TRUE(button->isVisible()) << where;
+    }
+}
+
+// The spin boxes take range, step and unit from their parameters: the
+// distance in " mm", the scale factor between 0.01 and 100. A typed value
+// is written; the controller's shows at once; a value outside the range
+// from the controller is shown clamped and not written back.
+TEST_F(QtTransformationDialogTest, TheSpinBoxesShowAndWriteTheirNumbers)
+{
+    CmdDlgTransformation* qt = Open();
+    ASSERT_NE(qt, nullptr);
+    qt->show();
+    QCoreApplication::processEvents();
+    auto* distance = qt->findChild<ZorUiQt::ZorDoubleSpinBox*>("doubleSpinBoxDistance");
+    auto* factor = qt->findChild<ZorUiQt::ZorDoubleSpinBox*>("doubleSpinBoxScaleFactor");
+    ASSERT_NE(distance, nullptr);
+    ASSERT_NE(factor, nullptr);
+    HevKrParUIValue* distanceValue = Value(u"Distance");
+    HevKrParUIValue* factorValue = Value(u"ScaleFactor");
+    ASSERT_NE(distanceValue, nullptr);
+    ASSERT_NE(factorValue, nullptr);
+
+    // The distance carries the unit its parameter publishes: the
+    // operator's distance has none, a length shows " mm".
+    EXPECT_EQ(distanceValue->GetMagnitude(), 0);
+    EXPECT_TRUE(distance->suffix().isEmpty());
+    distanceValue->SetMagnitude(4);
+    distanceValue->OnMagnitudeChanged();
+    EXPECT_EQ(distance->suffix(), " mm");
+    EXPECT_DOUBLE_EQ(distance->minimum(), -distanceValue->GetMaximum());
+    EXPECT_DOUBLE_EQ(distance->maximum(), distanceValue->GetMaximum());
+    EXPECT_DOUBLE_EQ(factor->minimum(), 0.01);
+    EXPECT_DOUBLE_EQ(factor->maximum(), 100.0);
+    EXPECT_DOUBLE_EQ(factor->value(), factorValue->GetDouble()) << "shown at once";
+    EXPECT_DOUBLE_EQ(distance->value(), distanceValue->GetDouble()) << "shown at once";
+
+    distanceValue->SetDouble(12.5);
+    EXPECT_DOUBLE_EQ(distance->value(), 12.5);
+    factorValue->SetDouble(2.5);
+    EXPECT_DOUBLE_EQ(factor->value(), 2.5);
+
+    // The controller enables the factor once "Scale" is checked.
+    auto* scale = qt->findChild<QAbstractButton*>("checkButtonScale");
+    ASSERT_NE(scale, nullptr);
+    if (!scale->isChecked()) scale->click();
+    ASSERT_TRUE(factor->isEnabled());
+    for (ZorUiQt::ZorDoubleSpinBox* box : {distance, factor}) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "3");
+        QTest::keyClick(box, Qt::Key_Enter);
+    }
+    EXPECT_DOUBLE_EQ(distanceValue->GetDouble(), 3.0);
+    EXPECT_DOUBLE_EQ(factorValue->GetDouble(), 3.0);
+
+    // Beyond the published range: the box shows its end, the parameter
+    // keeps what the controller wrote.
+    factorValue->SetDouble(500.0, 0, false);
+    EXPECT_DOUBLE_EQ(factor->value(), 100.0);
+    EXPECT_DOUBLE_EQ(factorValue->GetDouble(), 500.0) << "the clamp was not written back";
+
+    for (auto [box, value] : {std::pair{distance, distanceValue}, std::pair{factor, factorValue}}) {
+        value->SetEnabled(false);
+        EXPECT_FALSE(box->isEnabled());
+        value->SetEnabled(true);
+        EXPECT_TRUE(box->isEnabled());
+        value->SetVisible(false);
+        EXPECT_FALSE(box->isVisible());
+        value->SetVisible(true);
+        EXPECT_TRUE(box->isVisible());
+    }
+}
+
+// F1 opens "CmdDlgTransformation" and the geometry is stored under
+// "dialogs/CmdDlgTransformation".
+TEST_F(QtTransformationDialogTest, HelpAndGeometryGoByTheClassName)
+{
+    CmdDlgTransformation* qt = Open();
+    ASSERT_NE(qt, nullptr);
+    CmdDlgAnalysisChecks::ExpectHelpAndGeometryByName(qt, "CmdDlgTransformation");
+}
+
+// A group without one name, for every name in turn: only that name's
+// widget is disabled and the name reported once; the others stay bound. A
+// value of another kind counts as missing. No crash.
+TEST_F(QtTransformationDialogTest, AMissingOrMistypedNameDisablesOnlyItsWidget)
+{
+    for (const CmdDlgBindings::Row& missing : TransformationTable().rows) {
+        for (const bool mistyped : {false, true}) {
+            if (mistyped && missing.need == Need::Selection) continue;
+            const std::string where = CmdDlgBindings::Utf8(missing.name) + (mistyped ? " mistyped" : " missing");
+            MissingReports().clear();
+            HandDialog d = mistyped ? OpenHand(std::u16string(), missing.name) : OpenHand(missing.name);
+            ASSERT_NE(d.qt, nullptr) << where;
+            ASSERT_EQ(MissingReports().size(), 1u) << where;
+            EXPECT_EQ(MissingReports().front().dialog, "CmdDlgTransformation") << where;
+            EXPECT_EQ(MissingReports().front().name, CmdDlgBindings::Utf8(missing.name)) << where;
+            for (const CmdDlgBindings::Row& row : TransformationTable().rows) {
+                auto* widget = d.qt->findChild<QWidget*>(row.widget);
+                ASSERT_NE(widget, nullptr) << row.widget;
+                EXPECT_EQ(widget->isEnabled(), row.name != missing.name) << where << ": " << row.widget;
+            }
+            // The others still work.
+            if (missing.name != std::u16string(u"ScaleFactor")) {
+                auto* factor = d.qt->findChild<QDoubleSpinBox*>("doubleSpinBoxScaleFactor");
+                factor->setValue(factor->value() + 1.0);
+                EXPECT_DOUBLE_EQ(d.group->Value(u"ScaleFactor")->GetDouble(), factor->value()) << where;
+            }
+            d.handle.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// The controller's group goes before the dialog; the dialog goes while a
+// value it shows is being published.
+TEST_F(QtTransformationDialogTest, TheGroupGoingFirstOrTheDialogGoingMidChangeIsHarmless)
+{
+    {
+        HandDialog d = OpenHand(std::u16string());
+        ASSERT_NE(d.qt, nullptr);
+        d.model.Reset();
+        d.description->dialog = nullptr;
+        d.group.reset();
+        d.handle.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        HandDialog d = OpenHand(std::u16string());
+        ASSERT_NE(d.qt, nullptr);
+        auto* box = d.qt->findChild<QDoubleSpinBox*>("doubleSpinBoxDistance");
+        ASSERT_NE(box, nullptr);
+        QWidget* qt = d.qt;
+        QObject::connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), qt, [qt] { qt->deleteLater(); });
+        HevKrParUIValue* value = d.group->Value(u"Distance");
+        value->SetDouble(4.0);
+        d.handle.release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        value->SetDouble(5.0);
+        EXPECT_DOUBLE_EQ(value->GetDouble(), 5.0);
+    }
+}
+
+TEST_F(QtTransformationDialogTest, TheTextsComeInGermanFromTheDialogsContext)
+{
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    CmdDlgTransformation* qt = Open();
+    QCoreApplication::removeTranslator(&german);
+    ASSERT_NE(qt, nullptr);
+    EXPECT_EQ(qt->findChild<QWidget*>("label")->property("text").toString(), "Eingabe");
+    EXPECT_EQ(qt->findChild<QWidget*>("checkButtonMove")->property("text").toString(), "Verschieben");
+    EXPECT_EQ(qt->findChild<QWidget*>("toolButtonUseTemporaryPlane")->toolTip(),
+              QString::fromUtf8("Temporäre Ebene verwenden"));
+}
+
+TEST_F(QtTransformationDialogTest, TheDialogLooksAsItsGoldenPicture)
+{
+    CmdDlgTransformation* qt = Open();
+    ASSERT_NE(qt, nullptr);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(12);
+    qt->setFont(font);
+    qt->resize(QSize(260, 360));
+    qt->show();
+    QCoreApplication::processEvents();
+    const QImage picture = qt->grab().toImage();
+    const QString golden = QStringLiteral(QTUI_DIALOGS_GOLDENS "/CmdDlgTransformation.png");
+    const std::string problem = QtDialogCommandTest::GoldenProblem(picture, golden, "CmdDlgTransformation");
+    EXPECT_TRUE(problem.empty()) << problem;
+}
+
+}  // namespace
