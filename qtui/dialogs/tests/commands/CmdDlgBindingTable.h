@@ -37,7 +37,9 @@ enum class Need { Selection, Bool, Int, Double, IntVector, Text, Direction };
 // holds the button's own value; Command and PlainCommand flip a boolean
 // once per click and never stay down (the plain one without help);
 // ToolCheck is a checkable tool button; Continuity the buttons of a
-// continuity level; Result a number label the dialog adds as it binds.
+// continuity level; Result a number label the dialog adds as it binds;
+// Switch a switch button whose actions carry the values (items: value and
+// text of each action); Extend a collapsible container's header check.
 enum class Kind {
     Unstated,
     Selection,
@@ -54,6 +56,8 @@ enum class Kind {
     ToolCheck,
     Continuity,
     Result,
+    Switch,
+    Extend,
 };
 
 struct ComboItem {
