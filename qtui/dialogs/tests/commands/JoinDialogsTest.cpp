@@ -30,6 +30,7 @@
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -56,20 +57,6 @@ struct PickListCase {
 const char* BoxOf(const PickListCase& c) { return c.table.rows[0].widget; }
 const char* ButtonOf(const PickListCase& c) { return c.table.rows[1].widget; }
 const char16_t* CheckNameOf(const PickListCase& c) { return c.table.rows[1].name; }
-
-// The named widgets below the form that take focus, in the keyboard's order.
-QStringList QtFocusOrder(QWidget* form)
-{
-    QStringList names;
-    QWidget* widget = form->nextInFocusChain();
-    for (int guard = 0; widget != form && guard < 1000; ++guard, widget = widget->nextInFocusChain()) {
-        if (!form->isAncestorOf(widget) || widget->objectName().isEmpty()) continue;
-        if ((widget->focusPolicy() & Qt::TabFocus) == 0) continue;
-        if (widget->objectName().startsWith(QStringLiteral("qt_"))) continue;
-        names << widget->objectName();
-    }
-    return names;
-}
 
 class QtJoinDialogsTest : public QtDialogCommandTest::QtDialogFixture {
 protected:
@@ -171,14 +158,15 @@ TEST_F(QtJoinDialogsTest, EachCommandShowsItsFormOfAListAboveACheckButton)
         EXPECT_EQ(button->text(), c.caption);
         EXPECT_TRUE(button->toolTip().isEmpty());
         // The keyboard goes from the list to the button.
-        EXPECT_EQ(QtFocusOrder(content), QStringList({BoxOf(c), ButtonOf(c)}));
+        QtDialogTableChecks::ExpectFocusOrder(qt, {BoxOf(c), ButtonOf(c)});
         End();
     }
 }
 
 // Every name each dialog binds is in its controller's group with the class
-// its binding needs; nothing was reported and nothing left unbound.
-TEST_F(QtJoinDialogsTest, EveryBoundNameIsInTheControllersGroup)
+// its binding needs, nothing was reported and nothing left unbound; each
+// widget shows its parameter at once and follows it both ways.
+TEST_F(QtJoinDialogsTest, EveryBoundNameResolvesAndFollowsItsParameterBothWays)
 {
     for (const PickListCase& c : Cases()) {
         SCOPED_TRACE(c.table.dialog);
@@ -187,8 +175,9 @@ TEST_F(QtJoinDialogsTest, EveryBoundNameIsInTheControllersGroup)
         ASSERT_NE(qt, nullptr);
         ASSERT_NE(Group(), nullptr);
         EXPECT_EQ(CmdDlgBindings::Utf8(Group()->GetName()), CmdDlgBindings::Utf8(c.table.group));
-        for (const std::string& problem : CmdDlgBindings::ProblemsInGroup(*Group(), c.table)) ADD_FAILURE() << problem;
-        QtDialogCommandTest::ExpectBoundKinds(m_command->GetDialog(), qt, {{CheckNameOf(c), HevKrParKindBool}});
+        QtDialogTableChecks::ExpectTableResolves(*Group(), qt, c.table);
+        QtDialogTableChecks::ExpectShowsStateWithoutEvent(*Group(), qt, c.table);
+        QtDialogTableChecks::ExpectEveryRowBothWays(*Group(), qt, c.table);
         // The list shows the controller's own input.
         HevKrRefPtr<HevKrParBase> input = Group()->FindParameter(HevKrWString(c.table.rows[0].name));
         ASSERT_TRUE(input);
@@ -198,62 +187,36 @@ TEST_F(QtJoinDialogsTest, EveryBoundNameIsInTheControllersGroup)
         ASSERT_NE(bound, nullptr);
         EXPECT_EQ(qt->findChild<ZorUiQt::ZorSelectionBox*>(BoxOf(c))->model(),
                   static_cast<QAbstractItemModel*>(bound->model()));
-        CmdDlgAnalysisChecks::ExpectHelpOfRows(qt, c.table.rows);
         End();
     }
 }
 
-// The check button mirrors its boolean both ways: a click writes it (the
-// join's controller answers "RemoveInput" by making the result a plain
-// object, "CreateFeature" 2), the controller's change shows at once without
-// being written back, and enabled and visible reach the button.
-TEST_F(QtJoinDialogsTest, TheCheckButtonAndItsBooleanFollowEachOther)
+// The join's controller hears a click on "Remove Input" and makes the
+// result a plain object ("CreateFeature" 2); showing the controller's value
+// writes nothing back.
+TEST_F(QtJoinDialogsTest, TheJoinsControllerAnswersTheRemoveInputButton)
 {
     for (const PickListCase& c : Cases()) {
+        if (c.table.group != std::u16string(u"RynJoin")) continue;
         SCOPED_TRACE(c.table.dialog);
         ZorUiQt::UiDialog* qt = Open(c);
         ASSERT_NE(qt, nullptr);
         qt->show();
         QCoreApplication::processEvents();
-        auto* button = qt->findChild<ZorUiQt::ZorCheckButton*>(ButtonOf(c));
+        auto* button = qt->findChild<QAbstractButton*>(ButtonOf(c));
         HevKrParUIValue* value = Value(CheckNameOf(c));
+        HevKrParUIValue* mode = Value(u"CreateFeature");
         ASSERT_NE(button, nullptr);
         ASSERT_NE(value, nullptr);
-        EXPECT_TRUE(button->isCheckable());
-        EXPECT_EQ(button->isChecked(), value->GetBool()) << "shown at once";
-        const bool join = c.table.group == std::u16string(u"RynJoin");
-        HevKrParUIValue* mode = Value(u"CreateFeature");
-        if (join) {
-            ASSERT_NE(mode, nullptr);
-            value->SetBool(false);
-            mode->SetInt(0);
-        }
-
-        value->SetBool(true);
-        EXPECT_TRUE(button->isChecked());
+        ASSERT_NE(mode, nullptr);
         value->SetBool(false);
-        EXPECT_FALSE(button->isChecked());
-        if (join) {
-            EXPECT_EQ(mode->GetInt(), 0) << "showing the value wrote nothing back";
-        }
-
-        // On the box beside the caption, where a person clicks.
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+        mode->SetInt(0);
+        value->SetBool(true);
+        value->SetBool(false);
+        EXPECT_EQ(mode->GetInt(), 0) << "showing the value wrote nothing back";
+        QtDialogTableChecks::ClickButton(button);
         EXPECT_TRUE(value->GetBool());
-        if (join) {
-            EXPECT_EQ(mode->GetInt(), 2) << "the controller heard of the change";
-        }
-        QTest::keyClick(button, Qt::Key_Space);
-        EXPECT_FALSE(value->GetBool());
-
-        value->SetEnabled(false);
-        EXPECT_FALSE(button->isEnabled());
-        value->SetEnabled(true);
-        EXPECT_TRUE(button->isEnabled());
-        value->SetVisible(false);
-        EXPECT_FALSE(button->isVisible());
-        value->SetVisible(true);
-        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(mode->GetInt(), 2) << "the controller heard of the change";
         End();
     }
 }
@@ -433,16 +396,7 @@ TEST_F(QtJoinDialogsTest, EachDialogLooksAsItsGoldenPicture)
         SCOPED_TRACE(c.table.dialog);
         ZorUiQt::UiDialog* qt = Open(c);
         ASSERT_NE(qt, nullptr);
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPixelSize(12);
-        qt->setFont(font);
-        qt->resize(QSize(220, 200));
-        qt->show();
-        QCoreApplication::processEvents();
-        const QImage picture = qt->grab().toImage();
-        const QString golden = QStringLiteral(QTUI_DIALOGS_GOLDENS "/") + c.table.dialog + QStringLiteral(".png");
-        const std::string problem = QtDialogCommandTest::GoldenProblem(picture, golden, c.table.dialog);
-        EXPECT_TRUE(problem.empty()) << problem;
+        QtDialogTableChecks::ExpectDialogGolden(qt, c.table.dialog, QSize(220, 200));
         End();
     }
 }

@@ -13,12 +13,10 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTranslator>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -31,6 +29,7 @@
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -93,20 +92,6 @@ const std::vector<TransformationWidget>& TransformationWidgets()
         {"checkButtonMove", "ZorUiQt::ZorCheckButton", "Move", nullptr},
     };
     return widgets;
-}
-
-// The named widgets below the form that take focus, in the keyboard's order.
-QStringList TransformationFocusOrder(QWidget* form)
-{
-    QStringList names;
-    QWidget* widget = form->nextInFocusChain();
-    for (int guard = 0; widget != form && guard < 1000; ++guard, widget = widget->nextInFocusChain()) {
-        if (!form->isAncestorOf(widget) || widget->objectName().isEmpty()) continue;
-        if ((widget->focusPolicy() & Qt::TabFocus) == 0) continue;
-        if (widget->objectName().startsWith(QStringLiteral("qt_"))) continue;
-        names << widget->objectName();
-    }
-    return names;
 }
 
 class QtTransformationDialogTest : public QtDialogCommandTest::QtCommandDialogFixture<RynTransformationCmd> {
@@ -222,27 +207,28 @@ TEST_F(QtTransformationDialogTest, TheCommandShowsTheFormItsDesignGives)
               QStringList({"checkButtonMove"}));
 
     // The form sets no tab order: "Move" is made before the scale row, so
-    // the keyboard reaches it first.
-    EXPECT_EQ(TransformationFocusOrder(content),
-              QStringList({"selectionBoxGeometry", "selectionBoxPlane", "toolButtonUseTemporaryPlane",
-                           "selectionBoxTargetPlane", "selectionBoxDirection", "doubleSpinBoxDistance",
-                           "checkButtonMove", "checkButtonScale", "doubleSpinBoxScaleFactor"}));
+    // the keyboard reaches it first. (The temporary plane and the factor
+    // enabled, as the controller has them once objects are picked and
+    // "Scale" is on.)
+    Value(u"UseTemporaryPlane")->SetEnabled(true);
+    Value(u"ScaleFactor")->SetEnabled(true);
+    QtDialogTableChecks::ExpectFocusOrder(
+        qt, {"selectionBoxGeometry", "selectionBoxPlane", "toolButtonUseTemporaryPlane", "selectionBoxTargetPlane",
+             "selectionBoxDirection", "doubleSpinBoxDistance", "checkButtonMove", "checkButtonScale",
+             "doubleSpinBoxScaleFactor"});
 }
 
-TEST_F(QtTransformationDialogTest, EveryBoundNameIsInTheControllersGroup)
+TEST_F(QtTransformationDialogTest, EveryBoundNameResolvesAndFollowsItsParameterBothWays)
 {
     CmdDlgTransformation* qt = Open();
     ASSERT_NE(qt, nullptr);
     ASSERT_NE(Group(), nullptr);
     EXPECT_EQ(CmdDlgBindings::Utf8(Group()->GetName()), "RynTransformation");
-    for (const std::string& problem : CmdDlgBindings::ProblemsInGroup(*Group(), TransformationTable()))
-        ADD_FAILURE() << problem;
-    QtDialogCommandTest::ExpectBoundKinds(m_command->GetDialog(), qt,
-                                          {{u"UseTemporaryPlane", HevKrParKindBool},
-                                           {u"Distance", HevKrParKindDouble},
-                                           {u"Scale", HevKrParKindBool},
-                                           {u"ScaleFactor", HevKrParKindDouble},
-                                           {u"ModifyInput", HevKrParKindBool}});
+    QtDialogTableChecks::ExpectTableResolves(*Group(), qt, TransformationTable());
+    QtDialogTableChecks::ExpectShowsStateWithoutEvent(*Group(), qt, TransformationTable());
+    // The temporary plane's button is checked apart: the controller keeps it
+    // off until something is picked.
+    QtDialogTableChecks::ExpectEveryRowBothWays(*Group(), qt, TransformationTable(), {"toolButtonUseTemporaryPlane"});
     // Each selection list shows the controller's own input.
     for (const CmdDlgBindings::Row& row : TransformationTable().rows) {
         if (row.need != Need::Selection) continue;
@@ -255,16 +241,6 @@ TEST_F(QtTransformationDialogTest, EveryBoundNameIsInTheControllersGroup)
         EXPECT_EQ(qt->findChild<ZorUiQt::ZorSelectionBox*>(row.widget)->model(),
                   static_cast<QAbstractItemModel*>(bound->model()))
             << row.widget;
-    }
-    // Help: the dialog's topic, the parameter's name as anchor (the
-    // direction's box takes its pick input's).
-    for (const CmdDlgBindings::Row& row : TransformationTable().rows) {
-        auto* help = dynamic_cast<ZorUiQt::HandleParameterHelp*>(qt->findChild<QWidget*>(row.widget));
-        ASSERT_NE(help, nullptr) << row.widget;
-        EXPECT_EQ(help->helpTopic(), "CmdDlgTransformation") << row.widget;
-        const QString anchor =
-            QString::fromUtf16(row.name) + (row.need == Need::Direction ? QStringLiteral("_Sel") : QString());
-        EXPECT_EQ(help->helpAnchor(), anchor) << row.widget;
     }
 }
 
@@ -284,68 +260,56 @@ TEST_F(QtTransformationDialogTest, TheDirectionOffersNoSurfaceNormal)
                                   "View Normal"}));
 }
 
-// The checkable buttons: a click writes the boolean and the controller
-// hears of it ("Move" makes the result a plain object, "CreateFeature" 2);
-// the controller's change shows at once and is not written back; enabled
-// and visible reach the button.
-TEST_F(QtTransformationDialogTest, TheButtonsAndTheirBooleansFollowEachOther)
+// The temporary plane's button is a checkable tool button whose checked
+// state is "UseTemporaryPlane": the controller's change checks and unchecks
+// it without a report, and a click, once the controller enables the button,
+// writes and reports the value. A click on "Move" makes the controller turn
+// the result into a plain object ("CreateFeature" 2).
+TEST_F(QtTransformationDialogTest, TheTemporaryPlaneAndTheMoveButtonReachTheController)
 {
     CmdDlgTransformation* qt = Open();
     ASSERT_NE(qt, nullptr);
     qt->show();
     QCoreApplication::processEvents();
-    HevKrParUIValue* mode = Value(u"CreateFeature");
-    ASSERT_NE(mode, nullptr);
-    for (const char16_t* name : {u"UseTemporaryPlane", u"Scale", u"ModifyInput"}) {
-        const std::string where = CmdDlgBindings::Utf8(name);
-        const CmdDlgBindings::Row* row = nullptr;
-        for (const CmdDlgBindings::Row& r : TransformationTable().rows)
-            if (r.name == std::u16string(name)) row = &r;
-        ASSERT_NE(row, nullptr);
-        auto* button = qt->findChild<QAbstractButton*>(row->widget);
-        HevKrParUIValue* value = Value(name);
-        ASSERT_NE(button, nullptr) << where;
-        ASSERT_NE(value, nullptr) << where;
-        EXPECT_TRUE(button->isCheckable()) << where;
-        EXPECT_EQ(button->isChecked(), value->GetBool()) << where << " shown at once";
-
-        mode->SetInt(0);
-        value->SetBool(true);
-        EXPECT_TRUE(button->isChecked()) << where;
-        value->SetBool(false);
-        EXPECT_FALSE(button->isChecked()) << where;
-        EXPECT_EQ(mode->GetInt(), 0) << where << ": showing the value wrote nothing back";
-
-        // The controller enables the temporary plane only once something
-        // is picked; here the test enables it as the controller would.
+    auto* temporary = qt->findChild<ZorUiQt::ZorToolButton*>("toolButtonUseTemporaryPlane");
+    HevKrParUIValue* value = Value(u"UseTemporaryPlane");
+    ASSERT_NE(temporary, nullptr);
+    ASSERT_NE(value, nullptr);
+    EXPECT_TRUE(temporary->isCheckable());
+    EXPECT_FALSE(temporary->isEnabled()) << "nothing is picked yet";
+    QtDialogTableChecks::ReportCounter reports(value);
+    value->SetBool(true);
+    EXPECT_TRUE(temporary->isChecked());
+    value->SetBool(false);
+    EXPECT_FALSE(temporary->isChecked());
+    EXPECT_EQ(reports.count, 0);
+    for (const bool expected : {true, false}) {
+        // As the controller enables it once objects are picked.
         value->SetEnabled(true);
-        const QPoint press = row->kind == Kind::Check ? QPoint(6, button->height() / 2) : button->rect().center();
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, press);
-        EXPECT_TRUE(value->GetBool()) << where;
-        EXPECT_TRUE(button->isChecked()) << where;
-        if (name == std::u16string(u"ModifyInput")) {
-            EXPECT_EQ(mode->GetInt(), 2) << "the controller heard of it";
-        }
-        value->SetEnabled(true);
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, press);
-        EXPECT_FALSE(value->GetBool()) << where;
-
-        value->SetEnabled(false);
-        EXPECT_FALSE(button->isEnabled()) << where;
-        value->SetEnabled(true);
-        EXPECT_TRUE(button->isEnabled()) << where;
-        value->SetVisible(false);
-        EXPECT_FALSE(button->isVisible()) << where;
-        value->SetVisible(true);
-        EXPECT_TRUE(button->isVisible()) << where;
+        QtDialogTableChecks::ClickButton(temporary);
+        EXPECT_EQ(value->GetBool(), expected);
+        EXPECT_EQ(temporary->isChecked(), expected);
     }
+    EXPECT_EQ(reports.count, 2);
+
+    auto* move = qt->findChild<QAbstractButton*>("checkButtonMove");
+    HevKrParUIValue* modify = Value(u"ModifyInput");
+    HevKrParUIValue* mode = Value(u"CreateFeature");
+    ASSERT_NE(move, nullptr);
+    ASSERT_NE(modify, nullptr);
+    ASSERT_NE(mode, nullptr);
+    modify->SetBool(false);
+    mode->SetInt(0);
+    QtDialogTableChecks::ClickButton(move);
+    EXPECT_TRUE(modify->GetBool());
+    EXPECT_EQ(mode->GetInt(), 2) << "the controller heard of it";
 }
 
-// The spin boxes take range, step and unit from their parameters: the
-// distance in " mm", the scale factor between 0.01 and 100. A typed value
-// is written; the controller's shows at once; a value outside the range
-// from the controller is shown clamped and not written back.
-TEST_F(QtTransformationDialogTest, TheSpinBoxesShowAndWriteTheirNumbers)
+// The spin boxes take range and unit from their parameters (the form sets
+// none): the distance symmetric about 0 and in the unit it publishes, the
+// scale factor between 0.01 and 100. A value outside the range from the
+// controller is shown clamped and not written back.
+TEST_F(QtTransformationDialogTest, TheSpinBoxesTakeRangeAndUnitFromTheirParameters)
 {
     CmdDlgTransformation* qt = Open();
     ASSERT_NE(qt, nullptr);
@@ -374,41 +338,11 @@ TEST_F(QtTransformationDialogTest, TheSpinBoxesShowAndWriteTheirNumbers)
     EXPECT_DOUBLE_EQ(factor->value(), factorValue->GetDouble()) << "shown at once";
     EXPECT_DOUBLE_EQ(distance->value(), distanceValue->GetDouble()) << "shown at once";
 
-    distanceValue->SetDouble(12.5);
-    EXPECT_DOUBLE_EQ(distance->value(), 12.5);
-    factorValue->SetDouble(2.5);
-    EXPECT_DOUBLE_EQ(factor->value(), 2.5);
-
-    // The controller enables the factor once "Scale" is checked.
-    auto* scale = qt->findChild<QAbstractButton*>("checkButtonScale");
-    ASSERT_NE(scale, nullptr);
-    if (!scale->isChecked()) scale->click();
-    ASSERT_TRUE(factor->isEnabled());
-    for (ZorUiQt::ZorDoubleSpinBox* box : {distance, factor}) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, "3");
-        QTest::keyClick(box, Qt::Key_Enter);
-    }
-    EXPECT_DOUBLE_EQ(distanceValue->GetDouble(), 3.0);
-    EXPECT_DOUBLE_EQ(factorValue->GetDouble(), 3.0);
-
     // Beyond the published range: the box shows its end, the parameter
     // keeps what the controller wrote.
     factorValue->SetDouble(500.0, 0, false);
     EXPECT_DOUBLE_EQ(factor->value(), 100.0);
     EXPECT_DOUBLE_EQ(factorValue->GetDouble(), 500.0) << "the clamp was not written back";
-
-    for (auto [box, value] : {std::pair{distance, distanceValue}, std::pair{factor, factorValue}}) {
-        value->SetEnabled(false);
-        EXPECT_FALSE(box->isEnabled());
-        value->SetEnabled(true);
-        EXPECT_TRUE(box->isEnabled());
-        value->SetVisible(false);
-        EXPECT_FALSE(box->isVisible());
-        value->SetVisible(true);
-        EXPECT_TRUE(box->isVisible());
-    }
 }
 
 // F1 opens "CmdDlgTransformation" and the geometry is stored under
@@ -499,16 +433,7 @@ TEST_F(QtTransformationDialogTest, TheDialogLooksAsItsGoldenPicture)
 {
     CmdDlgTransformation* qt = Open();
     ASSERT_NE(qt, nullptr);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(12);
-    qt->setFont(font);
-    qt->resize(QSize(260, 360));
-    qt->show();
-    QCoreApplication::processEvents();
-    const QImage picture = qt->grab().toImage();
-    const QString golden = QStringLiteral(QTUI_DIALOGS_GOLDENS "/CmdDlgTransformation.png");
-    const std::string problem = QtDialogCommandTest::GoldenProblem(picture, golden, "CmdDlgTransformation");
-    EXPECT_TRUE(problem.empty()) << problem;
+    QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgTransformation", QSize(260, 360));
 }
 
 }  // namespace
