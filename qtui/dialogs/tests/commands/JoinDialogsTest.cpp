@@ -31,6 +31,7 @@
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtWhatsThisCheck.h"
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -265,6 +266,17 @@ TEST_F(QtJoinDialogsTest, HelpAndGeometryGoByTheClassName)
         ASSERT_NE(help, nullptr);
         EXPECT_EQ(help->helpTopic(), c.table.dialog);
         EXPECT_EQ(help->helpAnchor(), QString::fromUtf16(CheckNameOf(c)));
+        End();
+    }
+}
+
+// What's-This on the list and on the check button opens the dialog's topic
+// at the parameter's name.
+TEST_F(QtJoinDialogsTest, WhatsThisOnEachWidgetOpensItsParametersAnchor)
+{
+    for (const PickListCase& c : Cases()) {
+        SCOPED_TRACE(c.table.dialog);
+        QtWhatsThisCheck::ExpectWhatsThisOpensEachAnchor(c.table, [this, &c]() -> QWidget* { return Open(c); });
         End();
     }
 }

@@ -30,6 +30,7 @@
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtWhatsThisCheck.h"
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -352,6 +353,13 @@ TEST_F(QtTransformationDialogTest, HelpAndGeometryGoByTheClassName)
     CmdDlgTransformation* qt = Open();
     ASSERT_NE(qt, nullptr);
     CmdDlgAnalysisChecks::ExpectHelpAndGeometryByName(qt, "CmdDlgTransformation");
+}
+
+// What's-This on each bound widget opens "CmdDlgTransformation" at the
+// parameter's name; the direction's box at its pick input's.
+TEST_F(QtTransformationDialogTest, WhatsThisOnEachWidgetOpensItsParametersAnchor)
+{
+    QtWhatsThisCheck::ExpectWhatsThisOpensEachAnchor(TransformationTable(), [this]() -> QWidget* { return Open(); });
 }
 
 // A group without one name, for every name in turn: only that name's
