@@ -8,16 +8,11 @@
 // another kind does to the dialog.
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QCoreApplication>
-#include <QFont>
-#include <QImage>
-#include <QTest>
 #include <QTranslator>
 #include <QVBoxLayout>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 

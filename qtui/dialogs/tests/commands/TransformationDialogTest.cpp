@@ -9,14 +9,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFont>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QImage>
 #include <QMenu>
-#include <QTest>
 #include <QTranslator>
 
+#include <memory>
 #include <string>
 #include <vector>
 
