@@ -233,6 +233,19 @@ TEST_F(TmControllerTest, TheTransformationAsksForObjectsThenOriginThenTargetPosi
     }
 }
 
+// The direction plane can be picked too: beside it stands its pick input of
+// planes and lines, which the dialog's direction box shows with the ways to
+// give the direction; it is no input the transformation waits for.
+TEST_F(TmControllerTest, TheDirectionHasItsPickInputOfPlanesAndLines) {
+    ASSERT_NO_FATAL_FAILURE(MakeTransformation());
+    auto* pick = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(TmW(u"Direction_Sel")).Get());
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->GetSelectionKind(), 1) << "planes and lines";
+    EXPECT_EQ(pick->GetPrompt(), TmW(u"PlaneLineSelection"));
+    EXPECT_EQ(pick->GetSelectionRequest(), Input(u"Input")->GetSelectionRequest());
+    EXPECT_FALSE(m_list->FindParameter(TmW(u"Direction_Sel"))) << "the operator's list stays as it is";
+}
+
 TEST_F(TmControllerTest, EveryNameTheControllersReachIsInTheirGroupsAndTheOperatorsLists) {
     ASSERT_NO_FATAL_FAILURE(MakeTransformation());
     ExpectLookedUpNamesIn(*Group(), RynUITransformationCtrl::GetLookedUpNames());
