@@ -11,11 +11,14 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSizePolicy>
 #include <QString>
+#include <QTranslator>
 #include <QWidget>
+#include <QXmlStreamReader>
 
 #include <memory>
 #include <set>
@@ -30,8 +33,11 @@
 #include "interaction/commands/HevKrUIDialog.h"
 #include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
 #include "model/document/HevKrFeatureManager.h"
+#include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
+#include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 
 namespace ConstructionDialogs {
@@ -117,6 +123,63 @@ inline void ExpectPolicies(const QWidget* content, const std::vector<FormPolicy>
     }
 }
 
+// The source texts of the dialog's German catalogue, read from the file
+// the build compiles; each must be in the dialog's own context.
+inline std::set<std::string> GermanSources(const char* dialog)
+{
+    std::set<std::string> sources;
+    QFile file(QStringLiteral(QTUI_DIALOGS_NLS_FOLDER "/../../translations/german/") + QString::fromLatin1(dialog) +
+               QStringLiteral(".ts"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    QXmlStreamReader xml(&file);
+    QString context;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("name")) context = xml.readElementText();
+        if (xml.name() == QLatin1String("source")) {
+            EXPECT_EQ(context.toStdString(), dialog);
+            sources.insert(xml.readElementText().toStdString());
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return sources;
+}
+
+// Every text of the form (the captions and tool tips of its table, the
+// form's title and the items the constructor adds) is in the catalogue, and
+// nothing else is.
+inline void ExpectGermanCatalogueOfForm(const char* dialog, const std::vector<FormWidget>& widgets,
+                                        const std::vector<std::string>& items = {})
+{
+    std::set<std::string> texts{"Form"};
+    for (const FormWidget& w : widgets) {
+        if (w.text != nullptr && *w.text != 0) texts.insert(w.text);
+        if (w.toolTip != nullptr && *w.toolTip != 0) texts.insert(w.toolTip);
+    }
+    texts.insert(items.begin(), items.end());
+    EXPECT_EQ(GermanSources(dialog), texts) << dialog;
+}
+
+// The catalogue the build compiles for the plug-in, installed for one
+// scope.
+class ShippedGerman {
+public:
+    ShippedGerman()
+    {
+        m_loaded = m_german.load(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm"));
+        EXPECT_TRUE(m_loaded);
+        if (m_loaded) QCoreApplication::installTranslator(&m_german);
+    }
+    ~ShippedGerman()
+    {
+        if (m_loaded) QCoreApplication::removeTranslator(&m_german);
+    }
+
+private:
+    QTranslator m_german;
+    bool m_loaded = false;
+};
+
 // The commands of these dialogs run with their own operators, as the
 // plug-in's feature creator makes them.
 class Fixture : public QtDialogCommandTest::QtDialogFixture {
@@ -141,6 +204,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_handModels.clear();
         m_handDescriptions.clear();
+        m_groups.clear();
         QtDialogFixture::TearDown();
     }
 
@@ -179,12 +243,61 @@ protected:
         if (!m_hand.empty()) m_hand.pop_back();
     }
 
+    // A group written from the table's rows, each name of the kind its row
+    // needs (a direction with its companions), but the name left out.
+    CmdDlgHand::HandGroup& WrittenGroup(const CmdDlgBindings::DialogTable& table, const char16_t* leftOut = nullptr)
+    {
+        m_groups.push_back(std::make_unique<CmdDlgHand::HandGroup>(u"Written"));
+        CmdDlgHand::HandGroup& group = *m_groups.back();
+        std::vector<CmdDlgBindings::Row> kept;
+        for (const CmdDlgBindings::Row& row : table.rows)
+            if (leftOut == nullptr || std::u16string(row.name) != leftOut) kept.push_back(row);
+        CmdDlgAnalysisChecks::AddRows(group, kept);
+        std::set<std::u16string> directions;
+        for (const CmdDlgBindings::Row& row : kept)
+            if (row.need == CmdDlgBindings::Need::Direction && directions.insert(row.name).second)
+                group.AddDirectionCompanions(row.name);
+        return group;
+    }
+
+    // For each name of the table, a dialog over a group without it: that
+    // name alone is reported, once, its widgets are disabled and every
+    // other widget is on and mirrors its parameter.
+    void ExpectEachNameMissingAlone(const CmdDlgBindings::DialogTable& table)
+    {
+        std::set<std::u16string> names;
+        for (const CmdDlgBindings::Row& row : table.rows) names.insert(row.name);
+        for (const std::u16string& left : names) {
+            const std::string leftText = QString::fromStdU16String(left).toStdString();
+            SCOPED_TRACE(std::string(table.dialog) + " without " + leftText);
+            QtDialogCommandTest::MissingReports().clear();
+            CmdDlgHand::HandGroup& group = WrittenGroup(table, left.c_str());
+            auto* qt = OpenOver<ZorUiQt::UiDialog>(table.dialog, group.Group());
+            ASSERT_NE(qt, nullptr);
+            ASSERT_EQ(QtDialogCommandTest::MissingReports().size(), 1u);
+            EXPECT_EQ(QtDialogCommandTest::MissingReports().front().dialog, table.dialog);
+            EXPECT_EQ(QtDialogCommandTest::MissingReports().front().name, leftText);
+            for (const CmdDlgBindings::Row& row : table.rows) {
+                if (row.widget == nullptr) continue;
+                auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(row.widget));
+                ASSERT_NE(widget, nullptr) << row.widget;
+                EXPECT_EQ(widget->isEnabled(), std::u16string(row.name) != left) << row.widget;
+            }
+            for (const CmdDlgBindings::Row& row : table.rows) {
+                if (std::u16string(row.name) == left) continue;
+                QtDialogTableChecks::ExpectRowBothWays(*group.Group(), qt, table, row);
+            }
+            ReleaseLastOver();
+        }
+    }
+
     HevKrRefPtr<HevKrCommand> m_command;
 
 private:
     std::vector<HevKrRefPtr<HevKrUIDialog>> m_handModels;
     std::vector<std::unique_ptr<HevKrUiDlgDescription>> m_handDescriptions;
     std::vector<HevKrUiDlgHandle> m_hand;
+    std::vector<std::unique_ptr<CmdDlgHand::HandGroup>> m_groups;
 };
 
 }  // namespace ConstructionDialogs

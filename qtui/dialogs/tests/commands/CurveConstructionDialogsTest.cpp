@@ -313,15 +313,11 @@ TEST_F(CurveConstructionDialogsTest, EachFormHoldsItsWidgetsInItsRowsAtItsSize)
         SCOPED_TRACE(form->dialog);
         // Over a group of the table's names the factory makes the dialog
         // without a presenter, so nothing shows and lays it out yet.
-        CmdDlgHand::HandGroup group(u"Written");
         const DialogTable* table = nullptr;
         for (const DialogTable* t : Tables())
             if (std::string(t->dialog) == form->dialog) table = t;
         ASSERT_NE(table, nullptr);
-        CmdDlgAnalysisChecks::AddRows(group, table->rows);
-        for (const auto& row : table->rows)
-            if (row.need == Need::Direction) group.AddDirectionCompanions(row.name);
-        auto* qt = OpenOver<ZorUiQt::UiDialog>(form->dialog, group.Group());
+        auto* qt = OpenOver<ZorUiQt::UiDialog>(form->dialog, WrittenGroup(*table).Group());
         ASSERT_NE(qt, nullptr);
         auto* content = qt->findChild<QWidget*>(QString::fromLatin1(form->dialog));
         ASSERT_NE(content, nullptr);
@@ -634,56 +630,53 @@ TEST_F(CurveConstructionDialogsTest, EachDialogLooksAsItsGoldenPicture)
     }
 }
 
+// Every text of each form is in the dialog's German catalogue, in its own
+// context; with the shipped catalogue the forms read German, without it the
+// source texts show.
+TEST_F(CurveConstructionDialogsTest, EachFormHasItsTextsInGermanAndItsSourceTextsWithoutACatalogue)
+{
+    for (const FormTable* form : Forms())
+        ConstructionDialogs::ExpectGermanCatalogueOfForm(form->dialog, form->widgets);
+    const struct {
+        const DialogTable* table;
+        const char* widget;
+        const char* english;
+        const char* german;
+    } shown[] = {{&OffsetTable(), "label_4", "Offset", "Versatz"},
+                 {&OffsetTable(), "toolButtonNegateOrder", "Invert", "Umkehren"},
+                 {&IntersectionTable(), "resultFrame", "Deviation", "Abweichung"},
+                 {&ProjectionTable(), "checkButtonTolerance", "Tolerance", "Toleranz"},
+                 {&IsoCurveTable(), "label_3", "Point", "Punkt"}};
+    for (const bool german : {true, false}) {
+        std::unique_ptr<ConstructionDialogs::ShippedGerman> catalogue;
+        if (german) catalogue = std::make_unique<ConstructionDialogs::ShippedGerman>();
+        for (const auto& s : shown) {
+            auto* qt = OpenOver<ZorUiQt::UiDialog>(s.table->dialog, WrittenGroup(*s.table).Group());
+            ASSERT_NE(qt, nullptr);
+            auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(s.widget));
+            ASSERT_NE(widget, nullptr) << s.widget;
+            const QString text = std::string(s.widget) == "toolButtonNegateOrder" ? widget->toolTip()
+                                                                                  : ConstructionDialogs::CaptionOf(widget);
+            EXPECT_EQ(text.toStdString(), german ? s.german : s.english) << s.table->dialog << ": " << s.widget;
+            ReleaseLastOver();
+        }
+    }
+}
+
 // ---- bad input ----
 
 // A group written from the table without one name: that name's widgets
 // are disabled and the name reported once; the other widgets work.
 TEST_F(CurveConstructionDialogsTest, ANameMissingFromTheGroupDisablesItsWidgetAndIsReportedOnce)
 {
-    for (const DialogTable* table : Tables()) {
-        std::set<std::u16string> names;
-        for (const auto& row : table->rows) names.insert(row.name);
-        for (const std::u16string& left : names) {
-            SCOPED_TRACE(std::string(table->dialog) + " without " + QString::fromStdU16String(left).toStdString());
-            QtDialogCommandTest::MissingReports().clear();
-            CmdDlgHand::HandGroup group(u"Written");
-            std::vector<CmdDlgBindings::Row> kept;
-            for (const auto& row : table->rows)
-                if (row.name != left) kept.push_back(row);
-            CmdDlgAnalysisChecks::AddRows(group, kept);
-            for (const auto& row : kept)
-                if (row.need == Need::Direction) group.AddDirectionCompanions(row.name);
-            auto* qt = OpenOver<ZorUiQt::UiDialog>(table->dialog, group.Group());
-            ASSERT_NE(qt, nullptr);
-            ASSERT_EQ(QtDialogCommandTest::MissingReports().size(), 1u);
-            EXPECT_EQ(QtDialogCommandTest::MissingReports().front().dialog, table->dialog);
-            EXPECT_EQ(QtDialogCommandTest::MissingReports().front().name, QString::fromStdU16String(left).toStdString());
-            for (const auto& row : table->rows) {
-                if (row.widget == nullptr) continue;
-                auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(row.widget));
-                ASSERT_NE(widget, nullptr);
-                EXPECT_EQ(widget->isEnabled(), row.name != left) << row.widget;
-            }
-            // The others still mirror their parameters.
-            for (const auto& row : kept) {
-                if (row.widget == nullptr || row.need == Need::Selection || row.need == Need::Direction) continue;
-                QtDialogTableChecks::ExpectRowBothWays(*group.Group(), qt, *table, row);
-            }
-            ReleaseLastOver();
-        }
-    }
+    for (const DialogTable* table : Tables()) ExpectEachNameMissingAlone(*table);
 }
 
 // A value of another kind than its binding needs is reported as such and
 // its widget stays off; nothing is written into it.
 TEST_F(CurveConstructionDialogsTest, AValueOfAnotherKindIsReportedAndNeverWritten)
 {
-    CmdDlgHand::HandGroup group(u"Written");
-    std::vector<CmdDlgBindings::Row> rows;
-    for (const auto& row : OffsetTable().rows)
-        if (std::u16string(row.name) != u"ApproxOrder") rows.push_back(row);
-    CmdDlgAnalysisChecks::AddRows(group, rows);
-    group.AddDirectionCompanions(u"InputDirection");
+    CmdDlgHand::HandGroup& group = WrittenGroup(OffsetTable(), u"ApproxOrder");
     HevKrParUIValue* order = group.AddValue(u"ApproxOrder", HevKrParKindDouble);
     order->SetDouble(4.5);
     auto* qt = OpenOver<CmdDlgOffsetCurve>("CmdDlgOffsetCurve", group.Group());
@@ -705,8 +698,7 @@ TEST_F(CurveConstructionDialogsTest, AValueOfAnotherKindIsReportedAndNeverWritte
 TEST_F(CurveConstructionDialogsTest, ADialogReleasedWhileABindingPublishesAndAGroupGoneFirst)
 {
     {
-        CmdDlgHand::HandGroup group(u"Written");
-        CmdDlgAnalysisChecks::AddRows(group, IsoCurveTable().rows);
+        CmdDlgHand::HandGroup& group = WrittenGroup(IsoCurveTable());
         auto* qt = OpenOver<CmdDlgIsoCurve>("CmdDlgIsoCurve", group.Group());
         ASSERT_NE(qt, nullptr);
         auto* u = qt->findChild<ZorUiQt::ZorRadioButton*>("radioButtonU");
