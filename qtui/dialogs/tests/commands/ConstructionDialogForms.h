@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QHelpEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSizePolicy>
@@ -39,6 +40,7 @@
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/widgets/ZorItemWidgets.h"
+#include "qtui/widgets/ZorParameterHelp.h"
 
 namespace ConstructionDialogs {
 
@@ -180,6 +182,58 @@ private:
     bool m_loaded = false;
 };
 
+// A help whose page of the topic has an anchor for each name of the
+// dialog's table (not for a name and a value): records what it shows.
+class TableHelp : public ZorUiQt::ParameterHelpService {
+public:
+    explicit TableHelp(const CmdDlgBindings::DialogTable& table) : m_topic(QString::fromLatin1(table.dialog))
+    {
+        for (const CmdDlgBindings::Row& row : table.rows) {
+            m_anchors.insert(QString::fromUtf16(row.name));
+            m_anchors.insert(QString::fromUtf16(row.name) + QStringLiteral("_Sel"));
+        }
+        m_previous = install(this);
+    }
+    ~TableHelp() override { install(m_previous); }
+    bool hasAnchor(const QString& topic, const QString& anchor) const override
+    {
+        return topic == m_topic && m_anchors.count(anchor) == 1;
+    }
+    QString anchorText(const QString&, const QString&) const override { return QString(); }
+    void showHelp(const QString& topic, const QString& anchor) override { shown << topic + "#" + anchor; }
+
+    QStringList shown;
+
+private:
+    QString m_topic;
+    std::set<QString> m_anchors;
+    ZorUiQt::ParameterHelpService* m_previous = nullptr;
+};
+
+// What's This on each bound widget opens the dialog's topic at the name
+// of its parameter (a direction's at its pick input); on a plain widget
+// it opens nothing. Wants a dialog whose widgets have not asked for help
+// yet (a help kind, once found, stays).
+inline void ExpectWhatsThisOpensEachName(const QWidget* qt, const CmdDlgBindings::DialogTable& table)
+{
+    TableHelp help(table);
+    for (const CmdDlgBindings::Row& row : table.rows) {
+        if (row.widget == nullptr) continue;
+        auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(row.widget));
+        ASSERT_NE(widget, nullptr) << row.widget;
+        help.shown.clear();
+        QHelpEvent whatsThis(QEvent::WhatsThis, QPoint(1, 1), widget->mapToGlobal(QPoint(1, 1)));
+        QCoreApplication::sendEvent(widget, &whatsThis);
+        if (!CmdDlgBindings::GivesHelp(row.kind)) {
+            EXPECT_TRUE(help.shown.isEmpty()) << row.widget << " carries no help";
+            continue;
+        }
+        const QString anchor = QString::fromUtf16(row.name) +
+                               (row.need == CmdDlgBindings::Need::Direction ? QStringLiteral("_Sel") : QString());
+        EXPECT_EQ(help.shown, QStringList{QString::fromLatin1(table.dialog) + "#" + anchor}) << row.widget;
+    }
+}
+
 // The commands of these dialogs run with their own operators, as the
 // plug-in's feature creator makes them.
 class Fixture : public QtDialogCommandTest::QtDialogFixture {
@@ -241,6 +295,14 @@ protected:
     void ReleaseLastOver()
     {
         if (!m_hand.empty()) m_hand.pop_back();
+    }
+
+    // The written groups and the dialog models over them let go while the
+    // dialogs stay, as when a controller goes before its dialog.
+    void DropGroupsBeforeDialogs()
+    {
+        m_handModels.clear();
+        m_groups.clear();
     }
 
     // A group written from the table's rows, each name of the kind its row

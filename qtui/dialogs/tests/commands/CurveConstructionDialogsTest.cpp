@@ -612,6 +612,17 @@ TEST_F(CurveConstructionDialogsTest, FOneOpensTheDialogsClassNameAndItsGeometryI
     }
 }
 
+TEST_F(CurveConstructionDialogsTest, WhatsThisOnEachBoundWidgetOpensItsParametersAnchor)
+{
+    for (const DialogTable* table : Tables()) {
+        SCOPED_TRACE(table->dialog);
+        ZorUiQt::UiDialog* qt = OpenNamed(table->dialog);
+        ASSERT_NE(qt, nullptr);
+        ConstructionDialogs::ExpectWhatsThisOpensEachName(qt, *table);
+        EndCommand();
+    }
+}
+
 TEST_F(CurveConstructionDialogsTest, EachDialogLooksAsItsGoldenPicture)
 {
     const struct {
@@ -719,13 +730,39 @@ TEST_F(CurveConstructionDialogsTest, ADialogReleasedWhileABindingPublishesAndAGr
         direction->SetInt(1);
         EXPECT_EQ(direction->GetInt(), 1);
     }
-    // The dialog outlives the group it was made over and its controller's
-    // command: its widgets are never touched by the gone parameters.
+    // The released dialog of a running command goes with the event loop.
     CmdDlgProjection* qt = OpenProjection();
     ASSERT_NE(qt, nullptr);
     QPointer<CmdDlgProjection> alive(qt);
     EndCommand();
-    EXPECT_TRUE(alive.isNull()) << "the released dialog went with the event loop";
+    EXPECT_TRUE(alive.isNull());
+}
+
+// The controller's group goes before the dialog: every widget may still be
+// clicked, typed into and chosen from, and nothing breaks.
+TEST_F(CurveConstructionDialogsTest, AGroupGoneBeforeItsDialogLeavesItsWidgetsHarmless)
+{
+    std::vector<QPointer<ZorUiQt::UiDialog>> dialogs;
+    for (const DialogTable* table : Tables()) {
+        dialogs.emplace_back(OpenOver<ZorUiQt::UiDialog>(table->dialog, WrittenGroup(*table).Group()));
+        ASSERT_FALSE(dialogs.back().isNull());
+    }
+    DropGroupsBeforeDialogs();
+    for (std::size_t i = 0; i < dialogs.size(); ++i) {
+        ZorUiQt::UiDialog* qt = dialogs[i];
+        ASSERT_NE(qt, nullptr);
+        qt->show();
+        QCoreApplication::processEvents();
+        for (const auto& row : Tables()[i]->rows) {
+            if (row.widget == nullptr) continue;
+            QWidget* widget = qt->findChild<QWidget*>(QString::fromLatin1(row.widget));
+            ASSERT_NE(widget, nullptr);
+            if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) QtDialogTableChecks::TypeInto(spin, "5");
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) QtDialogTableChecks::ClickButton(button);
+            if (auto* box = qobject_cast<QAbstractItemView*>(widget)) QTest::mouseClick(box->viewport(), Qt::LeftButton);
+        }
+    }
+    SUCCEED() << "no crash";
 }
 
 }  // namespace curve_construction_dialogs_test

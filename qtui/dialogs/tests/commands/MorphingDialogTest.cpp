@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include "interaction/dialogs/RynMorphingCmd.h"
+#include "model/document/HevKrFeatureInfo.h"
+#include "model/parameters/HevKrBRepAccess.h"
 #include "qtui/dialogs/CmdDlgMorphing.h"
 #include "qtui/dialogs/tests/commands/ConstructionDialogForms.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -337,6 +339,14 @@ TEST_F(MorphingDialogTest, FOneOpensTheDialogsClassNameAndItsGeometryIsStoredUnd
     CmdDlgAnalysisChecks::ExpectHelpAndGeometryByName(qt, QStringLiteral("CmdDlgMorphing"));
 }
 
+// The mapping's plain check boxes carry no parameter help.
+TEST_F(MorphingDialogTest, WhatsThisOnEachBoundWidgetOpensItsParametersAnchor)
+{
+    CmdDlgMorphing* qt = OpenMorphing();
+    ASSERT_NE(qt, nullptr);
+    ConstructionDialogs::ExpectWhatsThisOpensEachName(qt, MorphingTable());
+}
+
 TEST_F(MorphingDialogTest, TheDialogLooksAsItsGoldenPicture)
 {
     CmdDlgMorphing* qt = OpenMorphing();
@@ -368,6 +378,40 @@ TEST_F(MorphingDialogTest, ANameMissingFromTheGroupDisablesItsWidgetAndIsReporte
     ExpectEachNameMissingAlone(MorphingTable());
 }
 
+// A selection box shows every pick of a long list, one row each, and its
+// placeholder again once the list is emptied.
+TEST_F(MorphingDialogTest, TheInputBoxShowsALongListOfPicksAndAnEmptyOne)
+{
+    CmdDlgMorphing* qt = OpenMorphing();
+    ASSERT_NE(qt, nullptr);
+    auto* box = Child<ZorUiQt::ZorSelectionBox>(qt, "selectionBoxInput");
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->model(), nullptr);
+    EXPECT_EQ(box->model()->rowCount(), 1);
+    EXPECT_EQ(box->model()->index(0, 0).data().toString(), "No Selection");
+    auto* geometry = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(HevKrWString(u"Geometry")).Get());
+    ASSERT_NE(geometry, nullptr);
+    constexpr int kPicks = 400;
+    for (int i = 0; i < kPicks; ++i) {
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetFeatureInfo(HevKrFeatureInfo::FromObject(AddLine(ON_3dPoint(0, i, 0), ON_3dPoint(10, i, 0))).Get());
+        geometry->AddBRepAccess(item.Get());
+    }
+    {
+        HevKrRefPtr<HevKrParUI> hold(Group());
+        hold->PostUIChange(geometry, 0, 0, 0, false);
+    }
+    EXPECT_EQ(box->model()->rowCount(), kPicks);
+    EXPECT_FALSE(box->model()->index(kPicks - 1, 0).data().toString().isEmpty());
+    geometry->RemoveAllBRepAccesses();
+    {
+        HevKrRefPtr<HevKrParUI> hold(Group());
+        hold->PostUIChange(geometry, 0, 0, 0, false);
+    }
+    EXPECT_EQ(box->model()->rowCount(), 1);
+    EXPECT_EQ(box->model()->index(0, 0).data().toString(), "No Selection");
+}
+
 // A switch of another kind (an integer where a boolean belongs) is reported
 // and never written; the group released before its dialog leaves nothing
 // behind that a later change could reach.
@@ -386,7 +430,13 @@ TEST_F(MorphingDialogTest, AValueOfAnotherKindIsReportedAndTheGroupMayGoFirst)
     button->setChecked(!button->isChecked());
     EXPECT_EQ(radii->GetInt(), 3);
 
-    // The running command's dialog outlives its controller's command.
+    // The group goes before the dialog: the widgets stay harmless.
+    DropGroupsBeforeDialogs();
+    QtDialogTableChecks::ClickButton(Child<QAbstractButton>(qt, "checkButtonDirectionX"));
+    QtDialogTableChecks::ClickButton(Child<QAbstractButton>(qt, "checkButtonTranslate"));
+    Child<ZorUiQt::ZorComboBoxInt>(qt, "comboBoxMove")->setCurrentIndex(1);
+
+    // The running command's dialog goes with the event loop when released.
     CmdDlgMorphing* running = OpenMorphing();
     ASSERT_NE(running, nullptr);
     QPointer<CmdDlgMorphing> alive(running);
