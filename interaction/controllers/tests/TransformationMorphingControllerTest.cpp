@@ -533,7 +533,9 @@ TEST_F(TmControllerTest, TheMorphingIsReadyWithTheGeometryAndOneWholePair) {
         const bool picks[5] = {c.geometry, c.ana, c.ref, c.anaGuide, c.refGuide};
         const char16_t* names[5] = {u"Geometry", u"AnaGeometry", u"RefGeometry", u"AnaGeoGuide", u"RefGeoGuide"};
         for (int i = 0; i < 5; ++i) {
-            if (picks[i]) ASSERT_NO_FATAL_FAILURE(PickObject(names[i], i == 0 ? curve : surface));
+            if (picks[i]) {
+                ASSERT_NO_FATAL_FAILURE(PickObject(names[i], i == 0 ? curve : surface));
+            }
         }
         EXPECT_EQ(m_control->ValidateSelection(), c.ready);
         EXPECT_EQ(Group()->okEnabledWanted, c.ready);
