@@ -3,8 +3,8 @@
 // feature shape of the feature commands: it takes over the edited
 // symmetry's operator, or asks the installed feature creator for a new
 // operator of the type "HevKrSymmetry", titles itself and creates its
-// dialog definition `RynSymmetryDlg`, which runs on the dialog window the
-// factory gives (the headless one until the symmetry has a Qt form).
+// dialog definition `RynSymmetryDlg`, which asks the factory for the Qt
+// dialog "CmdDlgSymmetry" (the headless window without Qt).
 #pragma once
 
 #include <memory>

@@ -467,6 +467,7 @@ CmdDlgFillet::CmdDlgFillet(const HevKrUiDlgDescription* description, HevKrUiDlgP
 
     CmdDlgFilletForm& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
+    const CmdDlgBinder bind(find, this);
     using K = CmdDlgKind;
     const auto combo = [this](ZorComboBoxInt* box, CmdDlgComboItems items) {
         addCmdDlgComboItems(*metaObject(), box, items);
@@ -494,11 +495,7 @@ CmdDlgFillet::CmdDlgFillet(const HevKrUiDlgDescription* description, HevKrUiDlgP
                         f.groupBoxContinuity2);
     bindContinuityButtons(proxyOn(u"Continuity", K::Int, {f.continuityButtons1}), f.continuityButtons1);
     bindContinuityButtons(proxyOn(u"Continuity2", K::Int, {f.continuityButtons2}), f.continuityButtons2);
-    combo(f.comboBoxArcMode, {{0, "Blend"}, {1, "Approx"}, {2, "Exact"}});
-    bindComboBoxInt(find.value(u"ArcMode", K::Int, {f.comboBoxArcMode}), this, f.comboBoxArcMode);
-    combo(f.comboBoxChordalType, {{0, "Length"}, {1, "Radius"}, {2, "Radius Constant"}, {3, "Length Constant"}});
-    bindComboBoxInt(find.value(u"ChordalType", K::Int, {f.comboBoxChordalType}), this, f.comboBoxChordalType);
-    bindCheckButton(find.value(u"ChordalMode", K::Bool, {f.checkButtonChordalMode}), this, f.checkButtonChordalMode);
+    bindCmdDlgFilletArc(bind, f.comboBoxArcMode, f.comboBoxChordalType, f.checkButtonChordalMode);
     // The boundary modes are added untranslated, to both boxes first.
     for (ZorComboBoxInt* box : {f.comboBoxBoundaryMode1, f.comboBoxBoundaryMode2}) {
         for (const auto& [value, text] :
@@ -527,19 +524,13 @@ CmdDlgFillet::CmdDlgFillet(const HevKrUiDlgDescription* description, HevKrUiDlgP
                     f.checkButtonInvertOrient1);
     bindCheckButton(find.value(u"OrientSurface2", K::Bool, {f.checkButtonInvertOrient2}), this,
                     f.checkButtonInvertOrient2);
-    combo(f.comboBoxRipCollMode, {{0, "Both G0"}, {1, "Surface 1"}, {2, "Surface 2"}, {-1, "Smart"}, {3, "Both G1"}});
-    bindComboBoxInt(find.value(u"RipCollMode", K::Int, {f.comboBoxRipCollMode}), this, f.comboBoxRipCollMode);
-    bindCheckButton(find.value(u"RipMode", K::Bool, {f.checkButtonRipModeCouple}), this, f.checkButtonRipModeCouple);
+    bindCmdDlgFilletCoupling(bind, f.comboBoxRipCollMode, f.checkButtonRipModeCouple);
     bindCheckButtonValue(find.value(u"ArcOrientationMode", K::Int, {f.checkButtonArcOrientationMode}), this,
                          f.checkButtonArcOrientationMode);
     combo(f.comboBoxOrthogonalMode, {{0, "Orthogonal"}, {1, "Collinear"}});
     bindComboBoxInt(find.value(u"OrthogonalMode", K::Int, {f.comboBoxOrthogonalMode}), this,
                     f.comboBoxOrthogonalMode);
-    for (const char16_t* name :
-         {u"ResultDeviation", u"ResultNormalDeviation", u"ResultCurvatureDeviation", u"ResultMinimumRadius"}) {
-        ZorLabel* label = f.resultFrame->addLabel();
-        bindValueLabel(find.value(name, K::Double, {label}), this, label);
-    }
+    bindCmdDlgFilletResults(bind, f.resultFrame);
     bindCmdDlgApproximation(
         find, this, f.groupBoxApproximation, f.comboBoxOrder_2, f.spinBoxOrder_2, f.comboBoxParametrization_2,
         {{0, "Chordal"}, {1, "Surface 1"}, {2, "Surface 2"}, {3, "Mean"}, {4, "Blend"}, {5, "Smart"}});

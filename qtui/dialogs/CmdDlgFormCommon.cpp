@@ -128,13 +128,46 @@ void bindCmdDlgTolerances(CmdDlgParameterLookup& find, QWidget* dialog, ZorExten
                           ZorDoubleSpinBox* point, ZorDoubleSpinBox* normal, ZorDoubleSpinBox* segment,
                           ZorResetButton* getTolerances, const char16_t* normalName)
 {
+    bindExtendContainer(find.value(u"TolerancesTab", CmdDlgKind::Bool, {group}), dialog, group);
+    bindCmdDlgTolerances(find, dialog, point, normal, segment, getTolerances, normalName);
+}
+
+void bindCmdDlgTolerances(CmdDlgParameterLookup& find, QWidget* dialog, ZorDoubleSpinBox* point,
+                          ZorDoubleSpinBox* normal, ZorDoubleSpinBox* segment, ZorResetButton* getTolerances,
+                          const char16_t* normalName)
+{
     using K = CmdDlgKind;
-    bindExtendContainer(find.value(u"TolerancesTab", K::Bool, {group}), dialog, group);
     bindDoubleSpinBox(new ParUiValueQtProxy(find.value(u"ApproxTolerance", K::Double, {point}), dialog), point);
     bindDoubleSpinBox(new ParUiValueQtProxy(find.value(normalName, K::Double, {normal}), dialog), normal);
     bindDoubleSpinBox(new ParUiValueQtProxy(find.value(u"SegmentTolerance", K::Double, {segment}), dialog),
                       segment);
     bindClickToToggle(find.value(u"GetTolerances", K::Bool, {getTolerances}), dialog, getTolerances);
+}
+
+void bindCmdDlgFilletArc(const CmdDlgBinder& bind, ZorComboBoxInt* arcMode, ZorComboBoxInt* chordalType,
+                         ZorCheckButton* chordalMode)
+{
+    bind.combo(u"ArcMode", arcMode, {{0, "Blend"}, {1, "Approx"}, {2, "Exact"}});
+    bind.combo(u"ChordalType", chordalType,
+               {{0, "Length"}, {1, "Radius"}, {2, "Radius Constant"}, {3, "Length Constant"}});
+    bind.check(u"ChordalMode", chordalMode);
+}
+
+void bindCmdDlgFilletCoupling(const CmdDlgBinder& bind, ZorComboBoxInt* ripCollMode, ZorCheckButton* ripMode)
+{
+    // "Smart" is -1, between the surfaces and "Both G1".
+    bind.combo(u"RipCollMode", ripCollMode,
+               {{0, "Both G0"}, {1, "Surface 1"}, {2, "Surface 2"}, {-1, "Smart"}, {3, "Both G1"}});
+    bind.check(u"RipMode", ripMode);
+}
+
+void bindCmdDlgFilletResults(const CmdDlgBinder& bind, ZorToleranceFrame* frame)
+{
+    for (const char16_t* name :
+         {u"ResultDeviation", u"ResultNormalDeviation", u"ResultCurvatureDeviation", u"ResultMinimumRadius"}) {
+        ZorLabel* label = frame->addLabel();
+        bindValueLabel(bind.find().value(name, CmdDlgKind::Double, {label}), bind.dialog(), label);
+    }
 }
 
 void CmdDlgMatchingOptions::retranslateMatchingOptions(const char* context)

@@ -121,6 +121,21 @@ void bindCmdDlgTolerances(CmdDlgParameterLookup& find, QWidget* dialog, ZorExten
                           ZorDoubleSpinBox* point, ZorDoubleSpinBox* normal, ZorDoubleSpinBox* segment,
                           ZorResetButton* getTolerances, const char16_t* normalName = u"NewNormalTolerance");
 
+// The tolerance spin boxes and the button that fetches them, for a group
+// without a header of its own.
+void bindCmdDlgTolerances(CmdDlgParameterLookup& find, QWidget* dialog, ZorDoubleSpinBox* point,
+                          ZorDoubleSpinBox* normal, ZorDoubleSpinBox* segment, ZorResetButton* getTolerances,
+                          const char16_t* normalName = u"NewNormalTolerance");
+
+// What the surface and the edge fillet bind alike, one after the other as
+// both dialogs bind them: the arc mode and the chordal type with their
+// items, then the chordal switch; the coupling mode with its items, then
+// the coupling switch; the four value labels of the result frame.
+void bindCmdDlgFilletArc(const CmdDlgBinder& bind, ZorComboBoxInt* arcMode, ZorComboBoxInt* chordalType,
+                         ZorCheckButton* chordalMode);
+void bindCmdDlgFilletCoupling(const CmdDlgBinder& bind, ZorComboBoxInt* ripCollMode, ZorCheckButton* ripMode);
+void bindCmdDlgFilletResults(const CmdDlgBinder& bind, ZorToleranceFrame* frame);
+
 // The matching widgets that the matching dialog and the control points
 // dialog's "Matching" page both hold: the forms derive from it and lay the
 // widgets out each their own way; the names, texts and bindings are the

@@ -18,6 +18,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,7 @@
 #include "host/plugin/ZorToolCommands.h"
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrCommandStarter.h"
-#include "interaction/commands/HevKrUiDlgHeadless.h"
+#include "interaction/dialogs/RynDialogPresenter.h"
 #include "interaction/dialogs/RynFilletCmd.h"
 #include "interaction/dialogs/RynFilletDlg.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -728,9 +729,8 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
         }
     }
 
-    // A dialog the factory does not know (the edge fillet's Qt dialog is
-    // not built): the command still runs, on the headless window that takes
-    // the macro's buttons.
+    // The edge fillet shows its own Qt dialog, which takes the macro's
+    // buttons.
     {
         from = zh::InputLog().size();
         // Its edge pick cancelled, the command waits on its dialog.
@@ -741,11 +741,14 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
             HevKrRefPtr<HevKrCommand> running = HevKrCommandStarter::Instance().FindCommand(name);
             if (auto* e = dynamic_cast<RynEdgeFilletCmd*>(running.Get())) edge = HevKrRefPtr<RynEdgeFilletCmd>(e);
         }
-        report.Check(static_cast<bool>(edge), "the edge fillet does not run without its Qt dialog");
+        report.Check(static_cast<bool>(edge), "the edge fillet does not run");
         auto* dialog = edge ? dynamic_cast<RynFilletDlgBase*>(edge->GetDialog()) : nullptr;
-        report.Check(dialog && !dialog->HasQtDialog() && dialog->GetPresenter() &&
-                         dynamic_cast<HevKrUiDlgHeadless*>(dialog->GetPresenter()->GetInterface()) != nullptr,
-                     "the edge fillet has no headless window");
+        auto* window = dialog && dialog->GetPresenter()
+                           ? dynamic_cast<RynFactoryDialogWindow*>(dialog->GetPresenter()->GetInterface())
+                           : nullptr;
+        auto* qt = window ? dynamic_cast<QWidget*>(window->GetDialog()) : nullptr;
+        report.Check(dialog && dialog->HasQtDialog() && qt && qt->objectName() == "CmdDlgEdgeFillet",
+                     "the edge fillet does not show its Qt dialog");
         edge.Reset();
         from = zh::InputLog().size();
         report.Check(E2ePlay("dialog Cancel\n", "edge.zhm", nullptr), "the edge fillet's Cancel logged:\n" + E2eLogSince(from));

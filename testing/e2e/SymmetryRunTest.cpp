@@ -1,5 +1,5 @@
 // The symmetry as a designer makes it, played headless on post-on-floor.zh3dm
-// (the command on the headless window: it has no Qt form yet): the post
+// (the command on the headless window; zorhost shows its Qt dialog): the post
 // picked, the plane x = 60 set by its type and offset, OK; undone and
 // redone; the model saved and reopened. The plug-in is linked into the
 // program, so the checks read the document and the feature manager

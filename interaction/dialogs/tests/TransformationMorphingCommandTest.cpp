@@ -290,7 +290,9 @@ TEST_F(TcCommandTest, OnePointEachMovesByTheDifferenceAndTwoEachScaleByTheSpans)
         ASSERT_NO_FATAL_FAILURE(PickObjects({line}));
         ASSERT_NO_FATAL_FAILURE(PickPositions(u"Origin", c.origin));
         ASSERT_NO_FATAL_FAILURE(PickPositions(u"Target", c.target));
-        if (c.scale) ASSERT_TRUE(Set("Scale", "1"));
+        if (c.scale) {
+            ASSERT_TRUE(Set("Scale", "1"));
+        }
         ASSERT_TRUE(Press("OK"));
         EXPECT_FALSE(Running());
         for (const auto& id : m_shown->ids) ADD_FAILURE() << "shown " << id;

@@ -18,8 +18,9 @@
 //   - the whole macro plays without a logged message.
 // Every screenshot against its golden testing/golden/<name>.png (the
 // pictures' rule is testing/OrvaneGoldenImage.h); no command dialog shows at
-// them. The fill's Qt dialog "CmdDlgFill" shows once its four curves are
-// picked; the curve trim and the untrim run on the headless dialog window. The headless run of the same macro measures the trim, the fill and
+// them. The Qt dialogs of the fill, the curve trim and the untrim
+// ("CmdDlgFill", "CmdDlgTrimCrv", "CmdDlgUntrim") show once their inputs are
+// picked. The headless run of the same macro measures the trim, the fill and
 // the curve trim and reads the features' values. Goldens are written only
 // by hand (see ZorhostWindowRun.h). Without a display it fails.
 #include <gtest/gtest.h>
@@ -226,7 +227,7 @@ TEST(ZorhostFillTrimCrvUntrimRun, TheMacroPlaysInZorhostAndItsPicturesAreAsInThe
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPlayInFolder(folder, ZftRunTheMacro, run));
     const std::vector<std::string> expected = {"plate-cut-by-curve", "fill-four-sides", "crossing-curves-trimmed",
                                                "hole-plate-untrimmed", "fill-trimcrv-untrim-reopened"};
-    const std::vector<std::string> dialogs = {"CmdDlgFill", "", ""};
+    const std::vector<std::string> dialogs = {"CmdDlgFill", "CmdDlgTrimCrv", "CmdDlgUntrim"};
     EXPECT_EQ(run.pickedDialogs, dialogs) << "the fill, curve trim and untrim did not show their dialogs as expected";
     std::vector<std::string> taken;
     for (const ZftShot& shot : run.shots) taken.push_back(shot.name);

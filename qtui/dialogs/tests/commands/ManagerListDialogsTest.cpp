@@ -33,6 +33,7 @@
 #include "qtui/dialogs/ColumnDelegateIcons.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/widgets/ParUiTableModel.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -135,21 +136,6 @@ protected:
     static W* Child(const QWidget* qt, const char* name)
     {
         return qt->findChild<W*>(QString::fromLatin1(name));
-    }
-    // The dialog at a fixed size and font, grabbed and compared with its
-    // golden (written only with ORVANE_UPDATE_GOLDENS=1).
-    static void ExpectGolden(QWidget* qt, const char* name, const QSize& size)
-    {
-        QFont font(QStringLiteral("Liberation Sans"));
-        font.setPixelSize(12);
-        qt->setFont(font);
-        qt->resize(size);
-        qt->show();
-        QCoreApplication::processEvents();
-        const QImage picture = qt->grab().toImage();
-        const QString golden = QStringLiteral(QTUI_DIALOGS_GOLDENS) + "/" + name + ".png";
-        const std::string problem = QtDialogCommandTest::GoldenProblem(picture, golden, QString::fromLatin1(name));
-        EXPECT_TRUE(problem.empty()) << problem;
     }
 };
 
@@ -345,7 +331,7 @@ TEST_F(ManagerListDialogsTest, BothDialogsLookAsTheirGoldenPictures)
         ASSERT_NE(qt, nullptr);
         QTest::mouseClick(Child<QAbstractButton>(qt, "pushButtonNew"), Qt::LeftButton);
         QTest::mouseClick(Child<QAbstractButton>(qt, "pushButtonNew"), Qt::LeftButton);
-        ExpectGolden(qt, "CmdDlgDisplayLists", QSize(240, 300));
+        QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgDisplayLists", QSize(240, 300));
         m_command->End(true);
         m_command.Reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -354,7 +340,7 @@ TEST_F(ManagerListDialogsTest, BothDialogsLookAsTheirGoldenPictures)
         auto* qt = Open<RynViewsCmd, CmdDlgViews>(u"Views");
         ASSERT_NE(qt, nullptr);
         QTest::mouseClick(Child<QAbstractButton>(qt, "pushButtonNew"), Qt::LeftButton);
-        ExpectGolden(qt, "CmdDlgViews", QSize(240, 220));
+        QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgViews", QSize(240, 220));
     }
 }
 

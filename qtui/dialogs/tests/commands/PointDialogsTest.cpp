@@ -47,8 +47,6 @@ using CmdDlgBindings::Row;
 using QtDialogCommandTest::MissingReports;
 using QtDialogCommandTest::QtDialogOf;
 using QtDialogCommandTest::ValueOf;
-using QtFormTable::FormCell;
-using QtFormTable::FormWidget;
 using QFL = QFormLayout;
 
 // The binding tables, in the order the dialogs bind.

@@ -100,7 +100,7 @@ const DialogTable& ProfileTable()
 
 // A form widget: its object name, class and caption or tool tip (null:
 // none checked).
-struct FormWidget {
+struct ProfileFormWidget {
     const char* name;
     const char* className;
     const char* text;
@@ -108,9 +108,9 @@ struct FormWidget {
 };
 
 // The form's widgets in the order the form makes them.
-const std::vector<FormWidget>& ProfileFormWidgets()
+const std::vector<ProfileFormWidget>& ProfileFormWidgets()
 {
-    static const std::vector<FormWidget> widgets = {
+    static const std::vector<ProfileFormWidget> widgets = {
         {"tabWidget", "ZorUiQt::ZorTabWidget", nullptr, nullptr},
         {"tab", "QWidget", nullptr, nullptr},
         {"label", "ZorUiQt::ZorLabel", "Profile", nullptr},
@@ -241,12 +241,16 @@ TEST_F(QtProfileDialogTest, TheFormHoldsItsWidgetsWithTheirClassesAndCaptions)
 {
     CmdDlgProfile* qt = Start();
     ASSERT_NE(qt, nullptr);
-    for (const FormWidget& row : ProfileFormWidgets()) {
+    for (const ProfileFormWidget& row : ProfileFormWidgets()) {
         auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(row.name));
         ASSERT_NE(widget, nullptr) << row.name;
         EXPECT_STREQ(widget->metaObject()->className(), row.className) << row.name;
-        if (row.text != nullptr) EXPECT_EQ(CaptionOf(widget), QString::fromUtf8(row.text)) << row.name;
-        if (row.toolTip != nullptr) EXPECT_EQ(widget->toolTip(), QString::fromUtf8(row.toolTip)) << row.name;
+        if (row.text != nullptr) {
+            EXPECT_EQ(CaptionOf(widget), QString::fromUtf8(row.text)) << row.name;
+        }
+        if (row.toolTip != nullptr) {
+            EXPECT_EQ(widget->toolTip(), QString::fromUtf8(row.toolTip)) << row.name;
+        }
     }
     auto* invert = Child<QToolButton>(qt, "toolButtonInvert");
     auto* trim = Child<QToolButton>(qt, "toolButtonTrim");

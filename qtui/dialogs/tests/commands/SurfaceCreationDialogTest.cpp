@@ -95,7 +95,9 @@ TEST_F(QtSurfaceCreationDialogTest, TheFormHoldsTheOrdersAndTheRepeatInItsRows)
         auto* widget = Child<QWidget>(qt, row.name);
         ASSERT_NE(widget, nullptr);
         EXPECT_STREQ(widget->metaObject()->className(), row.className) << row.name;
-        if (row.text != nullptr) EXPECT_EQ(widget->property("text").toString(), row.text) << row.name;
+        if (row.text != nullptr) {
+            EXPECT_EQ(widget->property("text").toString(), row.text) << row.name;
+        }
     }
     // Row 0 stays empty; on screen U stands above V, the repeat below,
     // without a field.
