@@ -134,8 +134,8 @@ const bool* CdShows(const QObject* widget, const HevKrParUIValue& p, double fact
     return &answer;
 }
 
-// After a "set" item: the running command's Qt dialog shows the value in a
-// widget bound to the parameter. Texts that name no number (a selection
+// After a "set" item: the running command's Qt dialog binds the parameter,
+// and every bound widget that shows a value shows this one. Texts that name no number (a selection
 // started by "pick") are left out.
 void CdCheckSetShows(const zh::InputItem& item, const std::string& command, E2eReport& report)
 {
@@ -145,19 +145,23 @@ void CdCheckSetShows(const zh::InputItem& item, const std::string& command, E2eR
     ZorUiQt::UiDialog* qt = CdRunningQtDialog();
     if (qt == nullptr) return;  // reported once per command
     const QString name = QString::fromStdString(item.name);
-    int shown = 0, wrong = 0;
+    // A button that flips the value on each click shows none: bound, but
+    // nothing to compare.
+    int bound = 0, shown = 0, wrong = 0;
     for (const ParUiValueQtProxy* proxy : qt->findChildren<ParUiValueQtProxy*>()) {
         const HevKrParUIValue* p = proxy->parameter();
         if (p == nullptr || QString::fromUtf16(p->GetName().GetData(), int(p->GetName().GetLength())) != name) continue;
+        ++bound;
         bool answer = false;
         if (const bool* shows = CdShows(proxy->boundObject(), *p, proxy->displayFactor(), answer)) {
             ++shown;
             if (!*shows) ++wrong;
         }
     }
-    report.Check(shown > 0 && wrong == 0, command + ": set " + item.name + "=" + item.value + " shows in " +
+    report.Check(bound > 0 && wrong == 0, command + ": set " + item.name + "=" + item.value + " shows in " +
                                               std::to_string(shown - wrong) + " of " + std::to_string(shown) +
-                                              " widgets of " + qt->objectName().toStdString());
+                                              " widgets of " + qt->objectName().toStdString() + " (" +
+                                              std::to_string(bound) + " bindings)");
 }
 
 // The points of the body's faces on a grid of their domains, inside the
