@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
