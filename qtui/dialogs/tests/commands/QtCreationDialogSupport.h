@@ -116,9 +116,10 @@ private:
 
 // One widget of a form: its object name and class, where it sits (the row
 // and role in the form layout; for a widget inside a row's layout, that
-// layout's name, whose row and role are given), its caption (null: a widget
-// without one) and tool tip, the size policy Minimum/Expanding when the
-// form gives it, and whether it shows an icon.
+// layout's name, whose row and role are given), its caption and tool tip
+// (null: one the form does not set, or one its binding shows), the size
+// policy Minimum/Expanding when the form gives it, and whether it shows an
+// icon.
 struct FormWidget {
     const char* name;
     const char* className;
@@ -203,7 +204,9 @@ inline void ExpectForm(const QWidget* qt, const FormTable& table)
         if (w.text != nullptr) {
             EXPECT_EQ(text.toStdString(), std::string(w.text)) << Where(table, w.name);
         }
-        EXPECT_EQ(widget->toolTip().toStdString(), std::string(w.toolTip)) << Where(table, w.name);
+        if (w.toolTip != nullptr) {
+            EXPECT_EQ(widget->toolTip().toStdString(), std::string(w.toolTip)) << Where(table, w.name);
+        }
         if (w.minimumExpanding) {
             EXPECT_EQ(widget->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum) << Where(table, w.name);
             EXPECT_EQ(widget->sizePolicy().verticalPolicy(), QSizePolicy::Expanding) << Where(table, w.name);
