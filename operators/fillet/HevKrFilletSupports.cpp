@@ -34,6 +34,52 @@ HevKrTopBody* AsBody(const HevKrRefPtr<HevKrTopObject>& object) { return dynamic
 
 int FaceCount(const HevKrRefPtr<HevKrTopBody>& body) { return body ? body->GetNumberOfFaces() : 0; }
 
+// Whether the chain of edges runs round to where it starts without a corner
+// (the foot of a post on a floor): such a chain parts the faces on its two
+// sides by itself. A loop with corners (round a face of a box) is no path a
+// fillet can follow.
+bool IsSmoothClosedChain(const HevKrTopBody& chain) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    chain.GetEdges(edges);
+    if (edges.empty()) {
+        return false;
+    }
+    Krx3DPoint start;
+    Krx3DPoint end;
+    chain.GetEndPoints(start, end);
+    if (start.DistanceTo(end) > 0.001) {
+        return false;
+    }
+    struct End {
+        Krx3DPoint point;
+        Krx3DVector tangent;
+    };
+    std::vector<End> ends;
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+        End a;
+        End b;
+        edge->GetEndPoints(a.point, b.point, &a.tangent, &b.tangent);
+        ends.push_back(a);
+        ends.push_back(b);
+    }
+    // Where two edges meet, their tangents lie on one line (within a
+    // degree).
+    const double sinLimit = std::sin(M_PI / 180.0);
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        for (std::size_t j = i + 1; j < ends.size(); ++j) {
+            if (i / 2 == j / 2 || ends[i].point.DistanceTo(ends[j].point) > 0.001) {
+                continue;
+            }
+            const double a = ends[i].tangent.Length();
+            const double b = ends[j].tangent.Length();
+            if (a <= 0.0 || b <= 0.0 || ends[i].tangent.Cross(ends[j].tangent).Length() > sinLimit * a * b) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Distance from the point to the body, +inf when nothing answers.
 double DistanceTo(const HevKrTopBody* body, const Krx3DPoint& point) {
     if (body == nullptr) {
@@ -653,7 +699,9 @@ bool HevKrTopFilletOperator::SplitSupport(const ObjectHolder& holder, BodyListTy
             chain->GetEndPoints(p0, p1);
             const double d0 = body->DistanceToPoint(p0, 0.0);
             const double d1 = body->DistanceToPoint(p1, 0.0);
-            if (d0 >= 0.0 && d0 <= 0.001 && d1 >= 0.0 && d1 <= 0.001) {
+            // A closed chain (the foot of a post on a floor) parts the faces
+            // by itself: its ends need not reach the body's boundary.
+            if (IsSmoothClosedChain(*chain) || (d0 >= 0.0 && d0 <= 0.001 && d1 >= 0.0 && d1 <= 0.001)) {
                 SortFacesAlongChain(body, chain, pieceA, pieceB);
             } else {
                 // The chain stops inside the body: continued to the boundary
@@ -710,7 +758,7 @@ void HevKrTopFilletOperator::SortFacesAlongChain(const HevKrRefPtr<HevKrTopBody>
     chain->GetEndPoints(p0, p1);
     const double d0 = body->DistanceToPoint(p0, 0.0);
     const double d1 = body->DistanceToPoint(p1, 0.0);
-    if (!(d0 >= 0.0 && d0 <= 0.001 && d1 >= 0.0 && d1 <= 0.001)) {
+    if (!IsSmoothClosedChain(*chain) && !(d0 >= 0.0 && d0 <= 0.001 && d1 >= 0.0 && d1 <= 0.001)) {
         return;  // the chain stops short of the boundary
     }
     HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();

@@ -1,6 +1,7 @@
 #include "qtui/dialogs/CmdDlgInflections.h"
 
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgAnalysisLineForm.h"

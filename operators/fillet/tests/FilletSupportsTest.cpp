@@ -410,3 +410,30 @@ TEST_F(FilletSupports, PreparedFacesCarryChordLengthParameters) {
 }
 
 }  // namespace
+
+// A post joined to the floor it stands on: their one sharp edge is the
+// closed circle of the post's foot, which reaches no boundary of the body.
+// It parts the body into the floor and the post all the same.
+TEST_F(FilletSupports, AClosedSmoothChainPartsThePostFromTheFloor) {
+    const fillet_pairs::Supports pair = fillet_pairs::PostOnFloor(20.0, 60.0, 100.0);
+    HevKrRefPtr<HevKrTopBody> floor = fillet_pairs::HoledFloor(pair, 20.0);
+    ASSERT_TRUE(floor);
+    HevKrRefPtr<HevKrTopBody> body = FilletSupportsJoin({floor, UtilityTest::SurfaceBody(pair.s2)});
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->GetNumberOfFaces(), 2);
+    Bodies pieces, chains;
+    EXPECT_TRUE(op->SplitSupport(Holder(body), pieces, chains));
+    ASSERT_EQ(pieces.size(), 2u);
+    ASSERT_EQ(chains.size(), 1u);
+    const Krx3DPoint onFloor(40, 0, 0), onPost(0, 20, 30);
+    EXPECT_NE(FilletSupportsContains(Holder(pieces[0]), onFloor), FilletSupportsContains(Holder(pieces[1]), onFloor));
+    EXPECT_NE(FilletSupportsContains(Holder(pieces[0]), onPost), FilletSupportsContains(Holder(pieces[1]), onPost));
+    // The chain runs round the foot: every sample at radius 20 on the floor.
+    Krx3DPoint a, b;
+    chains[0]->GetEndPoints(a, b);
+    EXPECT_LT(a.DistanceTo(b), 1e-3);
+    for (const Krx3DPoint& p : {a, b}) {
+        EXPECT_NEAR(std::hypot(p[0], p[1]), 20.0, 1e-3);
+        EXPECT_NEAR(p[2], 0.0, 1e-6);
+    }
+}

@@ -234,8 +234,9 @@ inline void ExpectShowsStateWithoutEvent(HevKrParList& group, const QWidget* qt,
             case Kind::Combo: {
                 auto* combo = qobject_cast<ZorUiQt::ZorComboBoxInt*>(widget);
                 ASSERT_NE(combo, nullptr) << where;
-                if (combo->findData(value->GetInt()) >= 0)
+                if (combo->findData(value->GetInt()) >= 0) {
                     EXPECT_EQ(combo->currentData().toInt(), value->GetInt()) << where;
+                }
                 break;
             }
             case Kind::Check:
@@ -515,8 +516,9 @@ inline void ExpectRowBothWays(HevKrParList& group, ZorUiQt::UiDialog* qt, const 
             default: break;
         }
         if (value->GetCategory() == HevKrParKindBool || value->GetCategory() == HevKrParKindInt ||
-            value->GetCategory() == HevKrParKindDouble)
+            value->GetCategory() == HevKrParKindDouble) {
             EXPECT_EQ(reports.count, before + 1) << where << ": an equal edit is reported";
+        }
     } else if (row.kind != Kind::Unstated) {
         ADD_FAILURE() << where << ": no proxy of the dialog holds the value";
     }
