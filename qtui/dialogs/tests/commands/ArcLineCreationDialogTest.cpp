@@ -36,12 +36,13 @@ using CmdDlgBindings::DialogTable;
 using CmdDlgBindings::Kind;
 using CmdDlgBindings::Need;
 using CmdDlgBindings::Row;
-using QtCreationDialogTest::FormTable;
-using QtCreationDialogTest::FormWidget;
 using QtDialogCommandTest::MissingReports;
+// Named for this file: the test files are compiled in batches.
+using ArcLineFormTable = QtCreationDialogTest::FormTable;
+using ArcLineFormWidget = QtCreationDialogTest::FormWidget;
 
-constexpr QFormLayout::ItemRole kLabel = QFormLayout::LabelRole;
-constexpr QFormLayout::ItemRole kField = QFormLayout::FieldRole;
+constexpr QFormLayout::ItemRole kArcLineLabel = QFormLayout::LabelRole;
+constexpr QFormLayout::ItemRole kArcLineField = QFormLayout::FieldRole;
 
 const DialogTable& ArcTable()
 {
@@ -74,41 +75,40 @@ const DialogTable& LineTable()
 
 // The deviation label's text and tool tip are its parameter's value once
 // bound: the form's own "0.0 mm" is checked apart.
-const FormTable& ArcForm()
+const ArcLineFormTable& ArcForm()
 {
-    static const FormTable table{"CmdDlgArcCreation",
-                                 5,
-                                 {
-                                     {"label", "ZorUiQt::ZorLabel", 0, kLabel, nullptr, "Input", ""},
-                                     {"selectionBoxPoint1", "ZorUiQt::ZorSelectionBox", 0, kField, nullptr, nullptr, ""},
-                                     {"label_6", "ZorUiQt::ZorLabel", 2, kLabel, nullptr, "Radius", ""},
-                                     {"doubleSpinBoxRadius", "ZorUiQt::ZorDoubleSpinBox", 2, kField, nullptr, nullptr, ""},
-                                     {"label_7", "ZorUiQt::ZorLabel", 3, kLabel, nullptr, "Segments", ""},
-                                     {"comboBoxIntSegments", "ZorUiQt::ZorComboBoxInt", 3, kField, nullptr, nullptr, ""},
-                                     {"label_5", "ZorUiQt::ZorLabel", 1, kLabel, nullptr, "Surface", ""},
-                                     {"selectionBoxSupport", "ZorUiQt::ZorSelectionBox", 1, kField,
-                                      "horizontalLayout_3", nullptr, ""},
-                                     {"checkButtonNormal", "ZorUiQt::ZorCheckButton", 1, kField, "horizontalLayout_3",
-                                      "Normal", ""},
-                                     {"label_8", "ZorUiQt::ZorLabel", 4, kLabel, nullptr, "Deviation", ""},
-                                     {"labelDeviationOutput", "ZorUiQt::ZorLabel", 4, kField, nullptr, nullptr, nullptr},
-                                 },
-                                 {{"horizontalLayout_3", 1, kField}}};
+    static const ArcLineFormTable table{
+        "CmdDlgArcCreation",
+        5,
+        {
+            {"label", "ZorUiQt::ZorLabel", 0, kArcLineLabel, nullptr, "Input", ""},
+            {"selectionBoxPoint1", "ZorUiQt::ZorSelectionBox", 0, kArcLineField, nullptr, nullptr, ""},
+            {"label_6", "ZorUiQt::ZorLabel", 2, kArcLineLabel, nullptr, "Radius", ""},
+            {"doubleSpinBoxRadius", "ZorUiQt::ZorDoubleSpinBox", 2, kArcLineField, nullptr, nullptr, ""},
+            {"label_7", "ZorUiQt::ZorLabel", 3, kArcLineLabel, nullptr, "Segments", ""},
+            {"comboBoxIntSegments", "ZorUiQt::ZorComboBoxInt", 3, kArcLineField, nullptr, nullptr, ""},
+            {"label_5", "ZorUiQt::ZorLabel", 1, kArcLineLabel, nullptr, "Surface", ""},
+            {"selectionBoxSupport", "ZorUiQt::ZorSelectionBox", 1, kArcLineField, "horizontalLayout_3", nullptr, ""},
+            {"checkButtonNormal", "ZorUiQt::ZorCheckButton", 1, kArcLineField, "horizontalLayout_3", "Normal", ""},
+            {"label_8", "ZorUiQt::ZorLabel", 4, kArcLineLabel, nullptr, "Deviation", ""},
+            {"labelDeviationOutput", "ZorUiQt::ZorLabel", 4, kArcLineField, nullptr, nullptr, nullptr},
+        },
+        {{"horizontalLayout_3", 1, kArcLineField}}};
     return table;
 }
 
-const FormTable& LineForm()
+const ArcLineFormTable& LineForm()
 {
-    static const FormTable table{
+    static const ArcLineFormTable table{
         "CmdDlgLineCreation",
         3,
         {
-            {"label", "ZorUiQt::ZorLabel", 0, kLabel, nullptr, "1st Point", ""},
-            {"selectionBoxPoint1", "ZorUiQt::ZorSelectionBox", 0, kField, nullptr, nullptr, ""},
-            {"selectionBoxPoint2", "ZorUiQt::ZorSelectionBox", 1, kField, nullptr, nullptr, ""},
-            {"doubleSpinBoxLength", "ZorUiQt::ZorDoubleSpinBox", 2, kField, nullptr, nullptr, ""},
-            {"label_2", "ZorUiQt::ZorLabel", 1, kLabel, nullptr, "2nd Point", ""},
-            {"checkButtonLength", "ZorUiQt::ZorCheckButton", 2, kLabel, nullptr, "Length", "", true},
+            {"label", "ZorUiQt::ZorLabel", 0, kArcLineLabel, nullptr, "1st Point", ""},
+            {"selectionBoxPoint1", "ZorUiQt::ZorSelectionBox", 0, kArcLineField, nullptr, nullptr, ""},
+            {"selectionBoxPoint2", "ZorUiQt::ZorSelectionBox", 1, kArcLineField, nullptr, nullptr, ""},
+            {"doubleSpinBoxLength", "ZorUiQt::ZorDoubleSpinBox", 2, kArcLineField, nullptr, nullptr, ""},
+            {"label_2", "ZorUiQt::ZorLabel", 1, kArcLineLabel, nullptr, "2nd Point", ""},
+            {"checkButtonLength", "ZorUiQt::ZorCheckButton", 2, kArcLineLabel, nullptr, "Length", "", true},
         },
         {}};
     return table;
@@ -422,7 +422,8 @@ TEST_F(QtArcLineCreationDialogTest, ANameMissingOrOfAnotherKindDisablesItsWidget
         EXPECT_FALSE(qt->findChild<QWidget*>("selectionBoxPoint2")->isEnabled());
         EXPECT_TRUE(qt->findChild<QWidget*>("selectionBoxPoint1")->isEnabled());
         for (const Row& row : LineTable().rows)
-            if (row.need != Need::Selection) QtDialogTableChecks::ExpectRowBothWays(*hand.Group(), qt, LineTable(), row);
+            if (row.need != Need::Selection)
+                QtDialogTableChecks::ExpectRowBothWays(*hand.Group(), qt, LineTable(), row);
     }
 }
 

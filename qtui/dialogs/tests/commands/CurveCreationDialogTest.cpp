@@ -34,12 +34,13 @@ using CmdDlgBindings::DialogTable;
 using CmdDlgBindings::Kind;
 using CmdDlgBindings::Need;
 using CmdDlgBindings::Row;
-using QtCreationDialogTest::FormTable;
-using QtCreationDialogTest::FormWidget;
 using QtDialogCommandTest::MissingReports;
+// Named for this file: the test files are compiled in batches.
+using CurveFormTable = QtCreationDialogTest::FormTable;
+using CurveFormWidget = QtCreationDialogTest::FormWidget;
 
-constexpr QFormLayout::ItemRole kLabel = QFormLayout::LabelRole;
-constexpr QFormLayout::ItemRole kField = QFormLayout::FieldRole;
+constexpr QFormLayout::ItemRole kCurveLabel = QFormLayout::LabelRole;
+constexpr QFormLayout::ItemRole kCurveField = QFormLayout::FieldRole;
 
 // The bindings below the order, in the order both dialogs make them.
 std::vector<Row> CurveRowsBelowOrder()
@@ -69,38 +70,39 @@ const DialogTable& CurveCvTable()
 
 // The rows of the extrusion, repeat and the two toggles, from the first
 // row r on, in the toggles' layout of the name.
-std::vector<FormWidget> CurveFormBelowOrder(int r, const char* toggles)
+std::vector<CurveFormWidget> CurveFormBelowOrder(int r, const char* toggles)
 {
     return {
-        {"checkButtonExtrude", "ZorUiQt::ZorCheckButton", r, kLabel, nullptr, "Extrude", "", true},
-        {"doubleSpinBoxLength", "ZorUiQt::ZorDoubleSpinBox", r, kField, nullptr, nullptr, ""},
-        {"checkButtonRepeat", "ZorUiQt::ZorCheckButton", r + 1, kLabel, nullptr, "Repeat", "", true},
-        {"checkButtonConnect", "ZorUiQt::ZorToolButton", r + 1, kField, toggles, "...", "Connect Curves", false, true},
-        {"checkButtonLines", "ZorUiQt::ZorToolButton", r + 1, kField, toggles, "...", "Create Lines", false, true},
+        {"checkButtonExtrude", "ZorUiQt::ZorCheckButton", r, kCurveLabel, nullptr, "Extrude", "", true},
+        {"doubleSpinBoxLength", "ZorUiQt::ZorDoubleSpinBox", r, kCurveField, nullptr, nullptr, ""},
+        {"checkButtonRepeat", "ZorUiQt::ZorCheckButton", r + 1, kCurveLabel, nullptr, "Repeat", "", true},
+        {"checkButtonConnect", "ZorUiQt::ZorToolButton", r + 1, kCurveField, toggles, "...", "Connect Curves", false,
+         true},
+        {"checkButtonLines", "ZorUiQt::ZorToolButton", r + 1, kCurveField, toggles, "...", "Create Lines", false, true},
     };
 }
 
-const FormTable& CurveForm()
+const CurveFormTable& CurveForm()
 {
-    static const FormTable table{
+    static const CurveFormTable table{
         "CmdDlgCurveCreation", 4,
         [] {
-            std::vector<FormWidget> widgets{
-                {"label_17", "ZorUiQt::ZorLabel", 0, kLabel, nullptr, "Order", ""},
-                {"spinBoxOrder", "ZorUiQt::ZorSpinBox", 0, kField, nullptr, nullptr, ""},
+            std::vector<CurveFormWidget> widgets{
+                {"label_17", "ZorUiQt::ZorLabel", 0, kCurveLabel, nullptr, "Order", ""},
+                {"spinBoxOrder", "ZorUiQt::ZorSpinBox", 0, kCurveField, nullptr, nullptr, ""},
             };
-            for (const FormWidget& w : CurveFormBelowOrder(1, "horizontalLayout_5")) widgets.push_back(w);
+            for (const CurveFormWidget& w : CurveFormBelowOrder(1, "horizontalLayout_5")) widgets.push_back(w);
             return widgets;
         }(),
-        {{"horizontalLayout_5", 2, kField}},
+        {{"horizontalLayout_5", 2, kCurveField}},
         3};
     return table;
 }
 
-const FormTable& CurveCvForm()
+const CurveFormTable& CurveCvForm()
 {
-    static const FormTable table{"CmdDlgCurveCreationCv", 3, CurveFormBelowOrder(0, "horizontalLayout"),
-                                 {{"horizontalLayout", 1, kField}}, 2};
+    static const CurveFormTable table{"CmdDlgCurveCreationCv", 3, CurveFormBelowOrder(0, "horizontalLayout"),
+                                 {{"horizontalLayout", 1, kCurveField}}, 2};
     return table;
 }
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/HevKrTrace.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkAppSettings.h"
 #include "qtui/app/ZorQtApplication.h"
