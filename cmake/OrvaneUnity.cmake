@@ -113,7 +113,6 @@ set(ORVANE_UNITY_ALONE
   platform/host/algorithms/src/zh_border_ops2.cpp
   platform/host/algorithms/src/zh_occt_shape.cpp
   platform/host/geometry/opennurbs_nurbssurface.cpp
-  qtui/dialogs/tests/commands/ProfileDialogTest.cpp
   qtui/widgets/SelInfoQtModels.cpp
   qtui/widgets/SelInfoQtProxy.cpp
   testing/breps/OrvaneTestBreps.cpp
