@@ -84,7 +84,7 @@ void Dispose(HevKrUiDlgHandle& handle)
 struct Widgets {
     std::vector<std::pair<std::string, int>> values;
     int selections = 0;
-    int labels = 0;
+    int total = 0;  // every widget of the dialog, its frame and buttons too
 };
 
 Widgets WidgetsOf(const QWidget& dialog)
@@ -96,13 +96,15 @@ Widgets WidgetsOf(const QWidget& dialog)
         w.values.emplace_back(bound->metaObject()->className(), proxy->parameter()->GetKind());
     }
     w.selections = dialog.findChildren<SelInfoQtProxy*>().size();
-    w.labels = dialog.findChildren<ZorUiQt::ZorLabel*>().size();
+    w.total = dialog.findChildren<QWidget*>().size();
     return w;
 }
 
 // The plain form: one row per bound widget of the dialog (a label and a kit
 // widget of the same class bound to a value of the same kind), the
-// selection boxes with their proxies, and the dialog's other labels.
+// selection boxes with their proxies, then labels until it holds as many
+// widgets as the whole dialog (its frame, button row and layout holders
+// counted).
 struct PlainForm {
     explicit PlainForm(const Widgets& widgets) : shape(widgets)
     {
@@ -172,8 +174,7 @@ struct PlainForm {
             (new SelInfoQtProxy(input.Get(), form))->attachToBox(box);
             layout->addRow(new ZorUiQt::ZorLabel(form), box);
         }
-        for (int i = int(shape.values.size() + inputs.size()); i < shape.labels; ++i)
-            layout->addRow(new ZorUiQt::ZorLabel(form));
+        while (form->findChildren<QWidget*>().size() < shape.total) layout->addRow(new ZorUiQt::ZorLabel(form));
         return form;
     }
 
@@ -215,7 +216,8 @@ int main(int argc, char** argv)
     });
     constexpr int kRuns = 30;
     bool allMet = true;
-    std::printf("%-20s %8s %8s %8s %8s %7s %s\n", "dialog", "best", "median", "plain", "plain-m", "ratio", "widgets");
+    std::printf("%-20s %8s %8s %8s %8s %7s %s\n", "dialog", "best", "median", "plain", "plain-m", "ratio",
+                "bound+selections/widgets");
     for (const Case& c : kCases) {
         if (!StartCommand(c.command)) {
             std::printf("%-20s the command %s does not start\n", c.dialog, c.command);
@@ -261,8 +263,8 @@ int main(int argc, char** argv)
         const bool met = ratio <= 2.0 && (std::string(c.dialog) != "CmdDlgProfile" || dialog.median < 100.0) &&
                          missing == missingBefore;
         allMet = allMet && met;
-        std::printf("%-20s %8.2f %8.2f %8.2f %8.2f %6.2fx %zu+%d%s\n", c.dialog, dialog.best, dialog.median, form.best,
-                    form.median, ratio, widgets.values.size(), widgets.selections,
+        std::printf("%-20s %8.2f %8.2f %8.2f %8.2f %6.2fx %zu+%d/%d%s\n", c.dialog, dialog.best, dialog.median,
+                    form.best, form.median, ratio, widgets.values.size(), widgets.selections, widgets.total,
                     met ? "" : (missing != missingBefore ? "  (names missing)" : "  (goal missed)"));
         HevKrCommandStarter::Instance().EndCommand(running.back(), true);
         zh::App::RunIdle();

@@ -106,3 +106,23 @@ fi
 ORVANE_UPDATE_GOLDENS=1 QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter='FillTrimCrvUntrimRun.*'
 env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$fill_trimcrv_untrim_gl_tests"
+
+# The construction commands through their Qt dialogs
+# (testing/macros/construction-dialogs.zhm): zorhost's pictures.
+construction_dialogs_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_construction_dialogs_tests"
+if [ ! -x "$construction_dialogs_gl_tests" ]; then
+  echo "update-goldens.sh: $construction_dialogs_gl_tests is not built; run scripts/build.sh first" >&2
+  exit 1
+fi
+env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$construction_dialogs_gl_tests"
+
+# The command dialogs' pictures, grabbed offscreen at a fixed size with
+# Liberation Sans, into qtui/dialogs/tests/goldens/.
+dialog_tests="$BUILD_DIR/qtui/qtui_dialogs_command_tests"
+if [ ! -x "$dialog_tests" ]; then
+  echo "update-goldens.sh: $dialog_tests is not built; run scripts/build.sh first" >&2
+  exit 1
+fi
+ORVANE_UPDATE_GOLDENS=1 QT_QPA_PLATFORM=offscreen "$dialog_tests" --gtest_filter='*Golden*'
+echo "dialog goldens written to qtui/dialogs/tests/goldens/; look at them and check them with git diff"

@@ -62,6 +62,14 @@ RynUICrvOffsetCtrl::RynUICrvOffsetCtrl(HevKrParList* operatorList) {
     for (const char16_t* name : kCoLinked) {
         const bool tool = CoW(name) == CoW(u"OffsetPos1Tool") || CoW(name) == CoW(u"OffsetPos2Tool");
         LinkParameter(operatorList, CoW(name), nullptr, tool, tool);
+        // The operator's axis carries no geometric role, so its link made no
+        // pick input; the direction is picked through one all the same (the
+        // dialog's direction box and the plane tool use it).
+        if (CoW(name) == CoW(u"InputDirection") && !Group()->FindParameter(CoW(u"InputDirection_Sel"))) {
+            if (HevKrParUIValue* direction = Value(u"InputDirection")) {
+                AddGeometrySelection(direction, Group(), CoW(u"InputDirection"), "PlaneLineSelection", 1);
+            }
+        }
     }
     m_directionControl = HevKrMakeRef<HevKrGeoSelControl>(CoW(u"InputDirectionGeoCtl"));
     if (HevKrParUI* choices = m_directionControl->GetParameterList()) {
@@ -236,7 +244,10 @@ void RynUICrvOffsetCtrl::UpdateStates() {
     SetVisible(u"OffsetPos1Tool", c && !(r1 && r2));
     SetVisible(u"OffsetPos2Tool", c && !(r1 && r2));
     SetVisible(u"InputDirection", c && !s && !r1 && !r2);
-    SetEnabled(u"InputDirection_Sel", !s);
+    // A pick input is no value: the group's value switch does not reach it.
+    if (auto* pick = dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(CoW(u"InputDirection_Sel")).Get())) {
+        pick->SetEnabled(!s);
+    }
     SetEnabled(u"ReferencePoint1", !(n && s));
     SetEnabled(u"ReferencePoint2", !n);
     if (n) {

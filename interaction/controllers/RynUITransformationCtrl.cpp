@@ -70,7 +70,15 @@ RynUITransformationCtrl::RynUITransformationCtrl(HevKrParList* operatorList) {
         factor->SetMinMax(0.01, 100.0, 1.0);
         factor->SetDisplayHint(2);
     }
-    if (HevKrParUIValue* direction = value(u"Direction")) direction->SetDisplayHint(2);
+    if (HevKrParUIValue* direction = value(u"Direction")) {
+        direction->SetDisplayHint(2);
+        // The direction plane may also be picked: like every plane value the
+        // dialog shows with the ways to give it, it has the pick input of
+        // planes and lines beside it, whether or not the operator's plane
+        // asks for one.
+        if (!group->FindParameter(TfW(u"Direction_Sel")))
+            AddGeometrySelection(direction, group, TfW(u"Direction"), "PlaneLineSelection", 1);
+    }
     if (HevKrParUIValue* distance = value(u"Distance")) {
         distance->SetMinimum(-distance->GetMaximum());
         distance->SetDisplayHint(2);

@@ -337,6 +337,46 @@ TEST_F(CurveControllersTest, TheProjectionSetsUpItsGroupInputsAndLimits) {
     }
 }
 
+// The direction of the offset and of the projection is picked through a
+// pick input of its own ("_Sel"): one object, no step of the selection
+// sequence, its picks reaching the controller as changes of the direction.
+// The offset's is enabled only without a support.
+TEST_F(CurveControllersTest, EachDirectionIsPickedThroughAPickInputOfItsOwn) {
+    for (const bool offset : {false, true}) {
+        const char16_t* name = offset ? u"InputDirection" : u"Direction";
+        SCOPED_TRACE(QString::fromUtf16(name).toStdString());
+        if (m_dialog) {
+            m_listener->UnsubscribeAll();
+            m_dialog->Disconnect();
+        }
+        if (offset) {
+            Make<RynCrvOffsetOperator, RynUICrvOffsetCtrl>("ZorCrvOffset");
+        } else {
+            Make<RynProjectionOperator, RynUIProjectionCtrl>("ZorProjection");
+        }
+        const std::u16string pickName = std::u16string(name) + u"_Sel";
+        HevKrParUISelInfo* pick = Input(pickName.c_str());
+        ASSERT_NE(pick, nullptr);
+        EXPECT_EQ(pick->GetPrompt(), CcW(u"PlaneLineSelection"));
+        EXPECT_EQ(pick->GetMinimumCount(), 1);
+        EXPECT_EQ(pick->GetMaximumCount(), 1);
+        EXPECT_EQ(pick->GetSelectionKind(), 1);
+        EXPECT_FALSE(pick->GetSelectionFlag()) << "not required";
+        HevKrParUISelReq* request = m_control->GetSelectionRequest();
+        ASSERT_NE(request, nullptr);
+        for (int i = 0; i < request->GetInputCount(); ++i) EXPECT_NE(request->GetInput(i), pick) << i;
+        int id = pick->GetFirstId();
+        m_control->MapSelectionId(id);
+        EXPECT_EQ(id, Value(name)->GetFirstId());
+        if (offset) {
+            EXPECT_TRUE(pick->IsEnabled());
+            ASSERT_NO_FATAL_FAILURE(Pick(u"InputCurve", AddLine({0, 0, 0}, {40, 0, 0})));
+            ASSERT_NO_FATAL_FAILURE(Pick(u"Support", AddPlane(0)));
+            EXPECT_FALSE(pick->IsEnabled()) << "a support gives the offset's direction";
+        }
+    }
+}
+
 TEST_F(CurveControllersTest, TheDirectionVectorChoosesTheNormalProjection) {
     Make<RynProjectionOperator, RynUIProjectionCtrl>("ZorProjection");
     // The default is normal: the direction's vector became (0, 0, 0).

@@ -233,6 +233,19 @@ TEST_F(TmControllerTest, TheTransformationAsksForObjectsThenOriginThenTargetPosi
     }
 }
 
+// The direction plane can be picked too: beside it stands its pick input of
+// planes and lines, which the dialog's direction box shows with the ways to
+// give the direction; it is no input the transformation waits for.
+TEST_F(TmControllerTest, TheDirectionHasItsPickInputOfPlanesAndLines) {
+    ASSERT_NO_FATAL_FAILURE(MakeTransformation());
+    auto* pick = dynamic_cast<HevKrParUISelInfo*>(Group()->FindParameter(TmW(u"Direction_Sel")).Get());
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->GetSelectionKind(), 1) << "planes and lines";
+    EXPECT_EQ(pick->GetPrompt(), TmW(u"PlaneLineSelection"));
+    EXPECT_EQ(pick->GetSelectionRequest(), Input(u"Input")->GetSelectionRequest());
+    EXPECT_FALSE(m_list->FindParameter(TmW(u"Direction_Sel"))) << "the operator's list stays as it is";
+}
+
 TEST_F(TmControllerTest, EveryNameTheControllersReachIsInTheirGroupsAndTheOperatorsLists) {
     ASSERT_NO_FATAL_FAILURE(MakeTransformation());
     ExpectLookedUpNamesIn(*Group(), RynUITransformationCtrl::GetLookedUpNames());
@@ -520,7 +533,9 @@ TEST_F(TmControllerTest, TheMorphingIsReadyWithTheGeometryAndOneWholePair) {
         const bool picks[5] = {c.geometry, c.ana, c.ref, c.anaGuide, c.refGuide};
         const char16_t* names[5] = {u"Geometry", u"AnaGeometry", u"RefGeometry", u"AnaGeoGuide", u"RefGeoGuide"};
         for (int i = 0; i < 5; ++i) {
-            if (picks[i]) ASSERT_NO_FATAL_FAILURE(PickObject(names[i], i == 0 ? curve : surface));
+            if (picks[i]) {
+                ASSERT_NO_FATAL_FAILURE(PickObject(names[i], i == 0 ? curve : surface));
+            }
         }
         EXPECT_EQ(m_control->ValidateSelection(), c.ready);
         EXPECT_EQ(Group()->okEnabledWanted, c.ready);

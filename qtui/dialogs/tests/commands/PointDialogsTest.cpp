@@ -44,8 +44,6 @@ using CmdDlgBindings::Kind;
 using CmdDlgBindings::Need;
 using CmdDlgBindings::Row;
 using QtDialogCommandTest::MissingReports;
-using QtFormTable::FormCell;
-using QtFormTable::FormWidget;
 using QFL = QFormLayout;
 
 // The binding tables, in the order the dialogs bind.

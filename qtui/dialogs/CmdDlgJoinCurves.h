@@ -1,0 +1,20 @@
+// The dialog of the curve join: the curves to join picked into "Curves"
+// and whether the joined curves go ("RemoveInput"), bound by name to the
+// group "RynJoin" of the join controller, which serves the surface join too.
+// A passive view on the shared pick list form.
+#pragma once
+
+#include "qtui/dialogs/ZorUiDialog.h"
+
+class CmdDlgPickListForm;
+
+class CmdDlgJoinCurves : public ZorUiQt::UiDialog {
+    Q_OBJECT
+public:
+    CmdDlgJoinCurves(const HevKrUiDlgDescription* description, HevKrUiDlgPresenterInterface* presenter,
+                     QWidget* parent);
+    ~CmdDlgJoinCurves() override;
+
+private:
+    CmdDlgPickListForm* m_form;
+};

@@ -1,0 +1,20 @@
+// The dialog of the projection of curves onto surfaces: the curve, the
+// surface and the projection direction picked, the approximation tolerance
+// and the extrapolation, bound by name to the controller's group
+// "RynProfile" (the projection shares its settings with the profile).
+#pragma once
+
+#include "qtui/dialogs/ZorUiDialog.h"
+
+class CmdDlgProjectionForm;
+
+class CmdDlgProjection : public ZorUiQt::UiDialog {
+    Q_OBJECT
+public:
+    CmdDlgProjection(const HevKrUiDlgDescription* description, HevKrUiDlgPresenterInterface* presenter,
+                     QWidget* parent);
+    ~CmdDlgProjection() override;
+
+private:
+    CmdDlgProjectionForm* m_form;
+};
