@@ -13,7 +13,6 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <QTest>
-#include <QTranslator>
 
 #include <set>
 #include <string>
@@ -26,6 +25,8 @@
 #include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
 #include "qtui/dialogs/tests/commands/QtCreationDialogSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -38,8 +39,8 @@ using CmdDlgBindings::Need;
 using CmdDlgBindings::Row;
 using QtDialogCommandTest::MissingReports;
 // Named for this file: the test files are compiled in batches.
-using ArcLineFormTable = QtCreationDialogTest::FormTable;
-using ArcLineFormWidget = QtCreationDialogTest::FormWidget;
+using ArcLineFormTable = QtFormTable::FormRowsTable;
+using ArcLineFormWidget = QtFormTable::FormRowWidget;
 
 constexpr QFormLayout::ItemRole kArcLineLabel = QFormLayout::LabelRole;
 constexpr QFormLayout::ItemRole kArcLineField = QFormLayout::FieldRole;
@@ -160,7 +161,7 @@ TEST_F(QtArcLineCreationDialogTest, EachCommandShowsItsFormAsDesigned)
         EXPECT_NE(qt->okButton(), nullptr);
         EXPECT_NE(qt->cancelButton(), nullptr);
         EXPECT_NE(qt->applyButton(), nullptr);
-        QtCreationDialogTest::ExpectForm(qt, table == &ArcTable() ? ArcForm() : LineForm());
+        QtFormTable::ExpectFormRows(qt, table == &ArcTable() ? ArcForm() : LineForm());
         // The first point's box shows one row at least and at best.
         auto* first = qt->findChild<ZorUiQt::ZorSelectionBox*>("selectionBoxPoint1");
         ASSERT_NE(first, nullptr);
@@ -490,12 +491,14 @@ TEST_F(QtArcLineCreationDialogTest, TheGermanCatalogueTranslatesTheFormsAndWitho
         EXPECT_EQ(arc->findChild<QLabel*>("label_7")->text(), "Segments");
         EXPECT_EQ(line->findChild<QLabel*>("label")->text(), "1st Point");
     }
-    QTranslator german;
-    ASSERT_TRUE(german.load(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm")));
-    QCoreApplication::installTranslator(&german);
-    ZorUiQt::UiDialog* arc = OpenOverOf(ArcTable(), arcGroup.Group());
-    ZorUiQt::UiDialog* line = OpenOverOf(LineTable(), lineGroup.Group());
-    QCoreApplication::removeTranslator(&german);
+    ZorUiQt::UiDialog* arc = nullptr;
+    ZorUiQt::UiDialog* line = nullptr;
+    {
+        QtGermanCatalogue::ShippedCatalogue german;
+        ASSERT_TRUE(german.installed());
+        arc = OpenOverOf(ArcTable(), arcGroup.Group());
+        line = OpenOverOf(LineTable(), lineGroup.Group());
+    }
     ASSERT_NE(arc, nullptr);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(arc->findChild<QLabel*>("label")->text(), "Eingabe");

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QSizePolicy>
 #include <QString>
-#include <QTranslator>
 #include <QWidget>
 #include <QXmlStreamReader>
 
@@ -33,97 +32,20 @@
 #include "features/other/RynProjectionOperator.h"
 #include "interaction/commands/HevKrUIDialog.h"
 #include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
-#include "model/document/HevKrFeatureManager.h"
 #include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorParameterHelp.h"
 
 namespace ConstructionDialogs {
 
-// One widget of a form: its object name, its class as Qt names it, its
-// caption (null: none to compare; a group box's title, a tolerance frame's
-// box title) and its tool tip (null: not compared, "" must be empty).
-struct FormWidget {
-    const char* name;
-    const char* className;
-    const char* text = nullptr;
-    const char* toolTip = nullptr;
-};
-
-// A size policy the form gives a widget: horizontal, vertical and the
-// vertical stretch.
-struct FormPolicy {
-    const char* name;
-    QSizePolicy::Policy horizontal;
-    QSizePolicy::Policy vertical;
-    int verticalStretch = 0;
-};
-
-inline QString CaptionOf(const QWidget* widget)
-{
-    if (auto* box = qobject_cast<const QGroupBox*>(widget)) return box->title();
-    if (auto* frame = qobject_cast<const ZorUiQt::ZorToleranceFrame*>(widget)) return frame->boxTitle();
-    if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
-    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
-    return widget->windowTitle();
-}
-
-// The widgets a form made itself: every named widget below the content
-// whose parent is the content or one of the form's group boxes (what a
-// kit widget makes inside itself is its own).
-inline QStringList FormWidgetNames(const QWidget* content)
-{
-    QStringList names;
-    for (const QWidget* widget : content->findChildren<QWidget*>()) {
-        const QWidget* parent = widget->parentWidget();
-        const bool formChild = parent == content || (qobject_cast<const QGroupBox*>(parent) != nullptr &&
-                                                      parent->parentWidget() == content);
-        if (formChild && !widget->objectName().isEmpty() && !widget->objectName().startsWith("qt_"))
-            names << widget->objectName();
-    }
-    return names;
-}
-
-// The content widget holds exactly the widgets of the table, each of its
-// class with its caption and tool tip.
-inline void ExpectFormWidgets(const QWidget* content, const std::vector<FormWidget>& widgets)
-{
-    ASSERT_NE(content, nullptr);
-    const std::string form = content->objectName().toStdString();
-    std::set<QString> expected;
-    for (const FormWidget& w : widgets) {
-        expected.insert(QString::fromLatin1(w.name));
-        auto* widget = content->findChild<QWidget*>(QString::fromLatin1(w.name));
-        ASSERT_NE(widget, nullptr) << form << ": " << w.name;
-        EXPECT_STREQ(widget->metaObject()->className(), w.className) << form << ": " << w.name;
-        if (w.text != nullptr) {
-            EXPECT_EQ(CaptionOf(widget).toStdString(), w.text) << form << ": " << w.name;
-        }
-        if (w.toolTip != nullptr) {
-            EXPECT_EQ(widget->toolTip().toStdString(), w.toolTip) << form << ": " << w.name;
-        }
-    }
-    for (const QString& name : FormWidgetNames(content))
-        EXPECT_EQ(expected.count(name), 1u) << form << " holds the widget " << name.toStdString()
-                                            << " that its form does not name";
-}
-
-inline void ExpectPolicies(const QWidget* content, const std::vector<FormPolicy>& policies)
-{
-    for (const FormPolicy& p : policies) {
-        auto* widget = content->findChild<QWidget*>(QString::fromLatin1(p.name));
-        ASSERT_NE(widget, nullptr) << p.name;
-        const QSizePolicy policy = widget->sizePolicy();
-        EXPECT_EQ(policy.horizontalPolicy(), p.horizontal) << p.name;
-        EXPECT_EQ(policy.verticalPolicy(), p.vertical) << p.name;
-        EXPECT_EQ(policy.verticalStretch(), p.verticalStretch) << p.name;
-        EXPECT_EQ(policy.horizontalStretch(), 0) << p.name;
-    }
-}
+// The form tables of these tests are the shared ones.
+using FormWidget = QtFormTable::FormWidget;
+using FormPolicy = QtFormTable::Policy;
 
 // The source texts of the dialog's German catalogue, read from the file
 // the build compiles; each must be in the dialog's own context.
@@ -161,26 +83,6 @@ inline void ExpectGermanCatalogueOfForm(const char* dialog, const std::vector<Fo
     texts.insert(items.begin(), items.end());
     EXPECT_EQ(GermanSources(dialog), texts) << dialog;
 }
-
-// The catalogue the build compiles for the plug-in, installed for one
-// scope.
-class ShippedGerman {
-public:
-    ShippedGerman()
-    {
-        m_loaded = m_german.load(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm"));
-        EXPECT_TRUE(m_loaded);
-        if (m_loaded) QCoreApplication::installTranslator(&m_german);
-    }
-    ~ShippedGerman()
-    {
-        if (m_loaded) QCoreApplication::removeTranslator(&m_german);
-    }
-
-private:
-    QTranslator m_german;
-    bool m_loaded = false;
-};
 
 // A help whose page of the topic has an anchor for each name of the
 // dialog's table (not for a name and a value): records what it shows.
@@ -242,24 +144,21 @@ protected:
     {
         QtDialogFixture::SetUp();
         using FeatureCommandTest::MakeOperator;
-        HevKrFeatureManager::Instance().SetFeatureCreator(
-            HevKrMakeRef<FeatureCommandTest::TypesCreator>(std::vector<FeatureCommandTest::TypeRow>{
-                {u"RynXCrvOffset", 15, u"ZorCrvOffset", MakeOperator<RynCrvOffsetOperator>},
-                {u"HevKrIntersection", 16, u"ZorIntersection", MakeOperator<RynIntersectionOperator>},
-                {u"HevKrXProjection", 17, u"ZorProjection", MakeOperator<RynProjectionOperator>},
-                {u"HevKrIsoCurve", 5, u"ZorIsoCurve", MakeOperator<RynIsoCurveOperator>},
-                {u"HevKrMorphing", 13, u"ZorMorphing", MakeOperator<RynMorphingOperator>},
-            }));
+        m_operators = std::make_unique<QtDialogCommandTest::OperatorCreator>(std::vector<FeatureCommandTest::TypeRow>{
+            {u"RynXCrvOffset", 15, u"ZorCrvOffset", MakeOperator<RynCrvOffsetOperator>},
+            {u"HevKrIntersection", 16, u"ZorIntersection", MakeOperator<RynIntersectionOperator>},
+            {u"HevKrXProjection", 17, u"ZorProjection", MakeOperator<RynProjectionOperator>},
+            {u"HevKrIsoCurve", 5, u"ZorIsoCurve", MakeOperator<RynIsoCurveOperator>},
+            {u"HevKrMorphing", 13, u"ZorMorphing", MakeOperator<RynMorphingOperator>},
+        });
     }
     void TearDown() override
     {
         m_command.Reset();
-        m_hand.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_handModels.clear();
-        m_handDescriptions.clear();
+        m_hand.Release();
         m_groups.clear();
         QtDialogFixture::TearDown();
+        m_operators.reset();
     }
 
     // Starts the command under the name with the full Qt factory; its Qt
@@ -283,25 +182,20 @@ protected:
     template <class Dialog>
     Dialog* OpenOver(const char* name, HevKrParUI* group)
     {
-        m_handModels.push_back(HevKrMakeRef<HevKrUIDialog>(HevKrRefPtr<HevKrParList>(group)));
-        m_handDescriptions.push_back(std::make_unique<HevKrUiDlgDescription>());
-        m_handDescriptions.back()->dialog = m_handModels.back().Get();
-        m_handDescriptions.back()->buttons = 0x67;
-        m_hand.push_back(m_factory->CreateDialog(name, m_handDescriptions.back().get(), nullptr, nullptr));
-        return dynamic_cast<Dialog*>(m_hand.back().get());
+        return dynamic_cast<Dialog*>(m_hand.Open(*m_factory, name, group, 0x67));
     }
     // Lets the dialog made last over a written group go, as its presenter
     // releases it.
     void ReleaseLastOver()
     {
-        if (!m_hand.empty()) m_hand.pop_back();
+        if (!m_hand.handles.empty()) m_hand.handles.pop_back();
     }
 
     // The written groups and the dialog models over them let go while the
     // dialogs stay, as when a controller goes before its dialog.
     void DropGroupsBeforeDialogs()
     {
-        m_handModels.clear();
+        m_hand.models.clear();
         m_groups.clear();
     }
 
@@ -356,10 +250,9 @@ protected:
     HevKrRefPtr<HevKrCommand> m_command;
 
 private:
-    std::vector<HevKrRefPtr<HevKrUIDialog>> m_handModels;
-    std::vector<std::unique_ptr<HevKrUiDlgDescription>> m_handDescriptions;
-    std::vector<HevKrUiDlgHandle> m_hand;
+    QtDialogCommandTest::HandDialogs m_hand;
     std::vector<std::unique_ptr<CmdDlgHand::HandGroup>> m_groups;
+    std::unique_ptr<QtDialogCommandTest::OperatorCreator> m_operators;
 };
 
 }  // namespace ConstructionDialogs

@@ -30,6 +30,8 @@
 #include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/commands/ConstructionDialogForms.h"
+#include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
@@ -145,8 +147,8 @@ const FormTable& OffsetForm()
          {"spinBoxOrder", "ZorUiQt::ZorSpinBox"},
          {"checkButtonNormal", kCheck, "Normal"},
          {"checkButtonExtrapolate", kCheck, "Extrapolate"}},
-        {{"selectionBoxCurve", P::Preferred, P::Preferred, 1},
-         {"selectionBoxSupport", P::Preferred, P::Preferred, 1},
+        {{"selectionBoxCurve", P::Preferred, P::Preferred, 0, 1},
+         {"selectionBoxSupport", P::Preferred, P::Preferred, 0, 1},
          {"label_4", P::Preferred, P::Expanding}},
         {{0, "label", "selectionBoxCurve"},
          {1, "label_2", "selectionBoxSupport"},
@@ -178,7 +180,7 @@ const FormTable& IntersectionForm()
          {"label_6", "QLabel", "Order"},
          {"spinBoxOrder", "ZorUiQt::ZorSpinBox"},
          {"resultFrame", "ZorUiQt::ZorToleranceFrame", "Deviation"}},
-        {{"selectionBoxSurface1", P::Preferred, P::Preferred, 1}, {"selectionBoxSurface2", P::Preferred, P::Preferred, 1}},
+        {{"selectionBoxSurface1", P::Preferred, P::Preferred, 0, 1}, {"selectionBoxSurface2", P::Preferred, P::Preferred, 0, 1}},
         {{0, "label", "selectionBoxSurface1"},
          {1, "label_2", "selectionBoxSurface2"},
          {2, "label_6", "spinBoxOrder"},
@@ -206,8 +208,8 @@ const FormTable& ProjectionForm()
          {"checkButtonTolerance", kCheck, "Tolerance"},
          {"doubleSpinBoxTolerance", "ZorUiQt::ZorDoubleSpinBox"},
          {"checkButtonExtrapolate", kCheck, "Extrapolate"}},
-        {{"selectionBoxCurve", P::Preferred, P::Preferred, 1},
-         {"selectionBoxSurface", P::Preferred, P::Preferred, 1},
+        {{"selectionBoxCurve", P::Preferred, P::Preferred, 0, 1},
+         {"selectionBoxSurface", P::Preferred, P::Preferred, 0, 1},
          {"checkButtonTolerance", P::Minimum, P::Expanding}},
         {{0, "label", "selectionBoxCurve"},
          {1, "label_2", "selectionBoxSurface"},
@@ -237,7 +239,7 @@ const FormTable& IsoCurveForm()
          {"label_2", kLabel, "Direction"},
          {"radioButtonU", "ZorUiQt::ZorRadioButton", "U"},
          {"radioButtonV", "ZorUiQt::ZorRadioButton", "V"}},
-        {{"selectionBoxSurface", P::Preferred, P::Preferred, 1}, {"radioButtonU", P::Minimum, P::Expanding}},
+        {{"selectionBoxSurface", P::Preferred, P::Preferred, 0, 1}, {"radioButtonU", P::Minimum, P::Expanding}},
         {{0, "label", "selectionBoxSurface"}, {1, "label_3", "selectionBoxPoint"}, {2, "label_2", "horizontalLayout_3"}},
         3,
         "horizontalLayout_3",
@@ -323,8 +325,8 @@ TEST_F(CurveConstructionDialogsTest, EachFormHoldsItsWidgetsInItsRowsAtItsSize)
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(content->windowTitle(), "Form");
         EXPECT_EQ(content->size(), form->size);
-        ConstructionDialogs::ExpectFormWidgets(content, form->widgets);
-        ConstructionDialogs::ExpectPolicies(content, form->policies);
+        QtFormTable::ExpectOnlyWidgets(content, form->widgets);
+        QtFormTable::ExpectPolicies(content, form->policies);
         auto* layout = content->findChild<QFormLayout*>(QStringLiteral("formLayout"));
         ASSERT_NE(layout, nullptr);
         EXPECT_EQ(content->layout(), layout);
@@ -659,15 +661,18 @@ TEST_F(CurveConstructionDialogsTest, EachFormHasItsTextsInGermanAndItsSourceText
                  {&ProjectionTable(), "checkButtonTolerance", "Tolerance", "Toleranz"},
                  {&IsoCurveTable(), "label_3", "Point", "Punkt"}};
     for (const bool german : {true, false}) {
-        std::unique_ptr<ConstructionDialogs::ShippedGerman> catalogue;
-        if (german) catalogue = std::make_unique<ConstructionDialogs::ShippedGerman>();
+        std::unique_ptr<QtGermanCatalogue::ShippedCatalogue> catalogue;
+        if (german) {
+            catalogue = std::make_unique<QtGermanCatalogue::ShippedCatalogue>();
+            EXPECT_TRUE(catalogue->installed());
+        }
         for (const auto& s : shown) {
             auto* qt = OpenOver<ZorUiQt::UiDialog>(s.table->dialog, WrittenGroup(*s.table).Group());
             ASSERT_NE(qt, nullptr);
             auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(s.widget));
             ASSERT_NE(widget, nullptr) << s.widget;
             const QString text = std::string(s.widget) == "toolButtonNegateOrder" ? widget->toolTip()
-                                                                                  : ConstructionDialogs::CaptionOf(widget);
+                                                                                  : QtFormTable::CaptionOf(widget);
             EXPECT_EQ(text.toStdString(), german ? s.german : s.english) << s.table->dialog << ": " << s.widget;
             ReleaseLastOver();
         }

@@ -25,6 +25,8 @@
 #include "qtui/dialogs/CmdDlgCurveCreation.h"
 #include "qtui/dialogs/tests/commands/QtCreationDialogSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 
@@ -36,8 +38,8 @@ using CmdDlgBindings::Need;
 using CmdDlgBindings::Row;
 using QtDialogCommandTest::MissingReports;
 // Named for this file: the test files are compiled in batches.
-using CurveFormTable = QtCreationDialogTest::FormTable;
-using CurveFormWidget = QtCreationDialogTest::FormWidget;
+using CurveFormTable = QtFormTable::FormRowsTable;
+using CurveFormWidget = QtFormTable::FormRowWidget;
 
 constexpr QFormLayout::ItemRole kCurveLabel = QFormLayout::LabelRole;
 constexpr QFormLayout::ItemRole kCurveField = QFormLayout::FieldRole;
@@ -142,14 +144,14 @@ TEST_F(QtCurveCreationDialogTest, EachCommandShowsItsFormAsDesigned)
     EXPECT_NE(curve->okButton(), nullptr);
     EXPECT_NE(curve->cancelButton(), nullptr);
     EXPECT_EQ(curve->applyButton(), nullptr);
-    QtCreationDialogTest::ExpectForm(curve, CurveForm());
+    QtFormTable::ExpectFormRows(curve, CurveForm());
     EndRunning();
 
     CmdDlgCurveCreationCv* cv = StartCurveCv();
     ASSERT_NE(cv, nullptr) << "the full factory made the control-point curve's Qt dialog";
     EXPECT_EQ(cv->objectName(), "CmdDlgCurveCreationCv");
     EXPECT_EQ(cv->applyButton(), nullptr);
-    QtCreationDialogTest::ExpectForm(cv, CurveCvForm());
+    QtFormTable::ExpectFormRows(cv, CurveCvForm());
 }
 
 TEST_F(QtCurveCreationDialogTest, KeyboardFocusFollowsTheOrderTheFormMakesItsWidgets)
@@ -469,12 +471,14 @@ TEST_F(QtCurveCreationDialogTest, TheGermanCatalogueTranslatesTheFormsAndWithout
         EXPECT_EQ(qt->findChild<QLabel*>("label_17")->text(), "Order");
         EXPECT_EQ(qt->findChild<QAbstractButton*>("checkButtonExtrude")->text(), "Extrude");
     }
-    QTranslator german;
-    ASSERT_TRUE(german.load(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm")));
-    QCoreApplication::installTranslator(&german);
-    auto* curve = OpenOver<CmdDlgCurveCreation>("CmdDlgCurveCreation", hand.Group());
-    auto* cv = OpenOver<CmdDlgCurveCreationCv>("CmdDlgCurveCreationCv", hand.Group());
-    QCoreApplication::removeTranslator(&german);
+    CmdDlgCurveCreation* curve = nullptr;
+    CmdDlgCurveCreationCv* cv = nullptr;
+    {
+        QtGermanCatalogue::ShippedCatalogue german;
+        ASSERT_TRUE(german.installed());
+        curve = OpenOver<CmdDlgCurveCreation>("CmdDlgCurveCreation", hand.Group());
+        cv = OpenOver<CmdDlgCurveCreationCv>("CmdDlgCurveCreationCv", hand.Group());
+    }
     ASSERT_NE(curve, nullptr);
     ASSERT_NE(cv, nullptr);
     EXPECT_EQ(curve->findChild<QLabel*>("label_17")->text(), "Ordnung");

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -26,6 +25,7 @@
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/dialogs/tests/commands/QtWhatsThisCheck.h"
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
@@ -375,20 +375,21 @@ TEST_F(QtJoinDialogsTest, TheGroupGoingFirstOrTheDialogGoingMidChangeIsHarmless)
 // The German catalogue gives the captions in each dialog's own context.
 TEST_F(QtJoinDialogsTest, TheCaptionsComeInGermanFromEachDialogsContext)
 {
-    QTranslator german;
-    ASSERT_TRUE(german.load(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm")));
-    for (const PickListCase& c : Cases()) {
-        EXPECT_EQ(german.translate(c.table.dialog, c.caption), QString::fromUtf8(c.german)) << c.table.dialog;
+    {
+        QtGermanCatalogue::ShippedCatalogue german;
+        ASSERT_TRUE(german.installed());
+        for (const PickListCase& c : Cases()) {
+            EXPECT_EQ(german.translator().translate(c.table.dialog, c.caption), QString::fromUtf8(c.german))
+                << c.table.dialog;
+        }
+        for (const PickListCase& c : Cases()) {
+            SCOPED_TRACE(c.table.dialog);
+            ZorUiQt::UiDialog* qt = Open(c);
+            ASSERT_NE(qt, nullptr);
+            EXPECT_EQ(qt->findChild<QAbstractButton*>(ButtonOf(c))->text(), QString::fromUtf8(c.german));
+            End();
+        }
     }
-    QCoreApplication::installTranslator(&german);
-    for (const PickListCase& c : Cases()) {
-        SCOPED_TRACE(c.table.dialog);
-        ZorUiQt::UiDialog* qt = Open(c);
-        ASSERT_NE(qt, nullptr);
-        EXPECT_EQ(qt->findChild<QAbstractButton*>(ButtonOf(c))->text(), QString::fromUtf8(c.german));
-        End();
-    }
-    QCoreApplication::removeTranslator(&german);
     // Without the catalogue the source texts show.
     ZorUiQt::UiDialog* qt = Open(Cases()[0]);
     ASSERT_NE(qt, nullptr);

@@ -21,6 +21,8 @@
 #include "model/parameters/HevKrBRepAccess.h"
 #include "qtui/dialogs/CmdDlgMorphing.h"
 #include "qtui/dialogs/tests/commands/ConstructionDialogForms.h"
+#include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 
@@ -145,8 +147,8 @@ TEST_F(MorphingDialogTest, TheFormHoldsItsThreeGroupsInTheirRowsAtItsSize)
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->windowTitle(), "Form");
     EXPECT_EQ(content->size(), QSize(230, 450));
-    ConstructionDialogs::ExpectFormWidgets(content, MorphingWidgets());
-    ConstructionDialogs::ExpectPolicies(content, MorphingPolicies());
+    QtFormTable::ExpectOnlyWidgets(content, MorphingWidgets());
+    QtFormTable::ExpectPolicies(content, MorphingPolicies());
     EXPECT_EQ(Child<ZorUiQt::ZorSelectionBox>(qt, "selectionBoxInput")->minVisibleItems(), 3);
 
     auto* top = Child<QFormLayout>(content, "formLayout");
@@ -360,7 +362,8 @@ TEST_F(MorphingDialogTest, TheFormHasItsTextsAndItemsInGerman)
 {
     ConstructionDialogs::ExpectGermanCatalogueOfForm("CmdDlgMorphing", MorphingWidgets(),
                                                      {"Pure Inputs", "Including Parents"});
-    ConstructionDialogs::ShippedGerman german;
+    QtGermanCatalogue::ShippedCatalogue german;
+    EXPECT_TRUE(german.installed());
     auto* qt = OpenOver<CmdDlgMorphing>("CmdDlgMorphing", WrittenGroup(MorphingTable()).Group());
     ASSERT_NE(qt, nullptr);
     EXPECT_EQ(Child<QGroupBox>(qt, "groupBoxMapping")->title(), "Abbildung");

@@ -12,10 +12,13 @@
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QSizePolicy>
+#include <QSpacerItem>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -62,13 +65,14 @@ struct Policy {
 inline QString Latin1(const char* text) { return QString::fromLatin1(text); }
 
 // The caption a widget shows: a tolerance frame's box title, a group box's
-// title, a label's, button's or container's text.
+// title, a label's, button's or container's text, else its window title.
 inline QString CaptionOf(const QWidget* widget)
 {
     if (widget->metaObject()->indexOfProperty("boxTitle") >= 0) return widget->property("boxTitle").toString();
     const QVariant title = widget->property("title");
     if (title.isValid()) return title.toString();
-    return widget->property("text").toString();
+    const QVariant text = widget->property("text");
+    return text.isValid() ? text.toString() : widget->windowTitle();
 }
 
 inline void ExpectWidgets(const QWidget* dialog, const std::vector<FormWidget>& widgets)
@@ -85,6 +89,37 @@ inline void ExpectWidgets(const QWidget* dialog, const std::vector<FormWidget>& 
             EXPECT_EQ(widget->toolTip(), QString::fromUtf8(row.toolTip));
         }
     }
+}
+
+// The widgets a form made itself: every named widget below the content
+// whose parent is the content or one of the form's group boxes (what a
+// kit widget makes inside itself is its own).
+inline QStringList FormWidgetNames(const QWidget* content)
+{
+    QStringList names;
+    for (const QWidget* widget : content->findChildren<QWidget*>()) {
+        const QWidget* parent = widget->parentWidget();
+        const bool formChild = parent == content || (qobject_cast<const QGroupBox*>(parent) != nullptr &&
+                                                      parent->parentWidget() == content);
+        if (formChild && !widget->objectName().isEmpty() && !widget->objectName().startsWith("qt_"))
+            names << widget->objectName();
+    }
+    return names;
+}
+
+// The content widget holds exactly the widgets of the table, each as
+// ExpectWidgets checks it.
+inline void ExpectOnlyWidgets(const QWidget* content, const std::vector<FormWidget>& widgets)
+{
+    ASSERT_NE(content, nullptr);
+    const std::string form = content->objectName().toStdString();
+    SCOPED_TRACE(form);
+    ExpectWidgets(content, widgets);
+    std::set<QString> expected;
+    for (const FormWidget& w : widgets) expected.insert(Latin1(w.name));
+    for (const QString& name : FormWidgetNames(content))
+        EXPECT_EQ(expected.count(name), 1u) << form << " holds the widget " << name.toStdString()
+                                            << " that its form does not name";
 }
 
 // The object name of what a layout item holds: its widget's or layout's,
@@ -253,6 +288,119 @@ inline void ExpectForm(const QWidget* dialog, const std::vector<FormItem>& items
         else
             EXPECT_EQ(item.text, nullptr) << "the widget shows no caption";
         EXPECT_EQ(widget->toolTip(), QString::fromUtf8(item.toolTip));
+    }
+}
+
+// A form checked whole, row by row, with the order its widgets are made
+// in. One widget of it: its object name and class, where it sits (the row
+// and role in the form layout; for a widget inside a row's layout, that
+// layout's name, whose row and role are given), its caption and tool tip
+// (null: one the form does not set, or one its binding shows), the size
+// policy Minimum/Expanding when the form gives it, and whether it shows an
+// icon.
+struct FormRowWidget {
+    const char* name;
+    const char* className;
+    int row;
+    QFormLayout::ItemRole role;
+    const char* inLayout;
+    const char* text;
+    const char* toolTip;
+    bool minimumExpanding = false;
+    bool icon = false;
+};
+
+struct FormLayoutRow {
+    const char* name;
+    int row;
+    QFormLayout::ItemRole role;
+};
+
+struct FormRowsTable {
+    const char* dialog;
+    int rowCount;
+    // In the order the form makes them.
+    std::vector<FormRowWidget> widgets;
+    std::vector<FormLayoutRow> layouts;
+    int spacerRow = -1;  // a vertical spacer 20 x 0, Minimum/Expanding, in the field column
+};
+
+inline std::string Where(const FormRowsTable& table, const char* name) { return std::string(table.dialog) + ": " + name; }
+
+// The form below the dialog: the content widget named after the class,
+// titled "Form", one form layout "formLayout" with the rows, layouts and
+// widgets of the table, its widgets made in the table's order, and no
+// widget the table does not name.
+inline void ExpectFormRows(const QWidget* qt, const FormRowsTable& table)
+{
+    ASSERT_NE(qt, nullptr) << table.dialog;
+    auto* content = qt->findChild<QWidget*>(QString::fromLatin1(table.dialog));
+    ASSERT_NE(content, nullptr) << table.dialog;
+    EXPECT_EQ(content->windowTitle(), QStringLiteral("Form")) << table.dialog;
+    auto* form = qobject_cast<QFormLayout*>(content->layout());
+    ASSERT_NE(form, nullptr) << table.dialog;
+    EXPECT_EQ(form->objectName(), QStringLiteral("formLayout")) << table.dialog;
+    EXPECT_EQ(form->rowCount(), table.rowCount) << table.dialog;
+
+    // The form's own widgets in the order they were made.
+    QStringList made;
+    for (QObject* child : content->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget != nullptr && !widget->objectName().startsWith(QStringLiteral("qt_"))) made << widget->objectName();
+    }
+    QStringList expected;
+    for (const FormRowWidget& w : table.widgets) expected << QString::fromLatin1(w.name);
+    EXPECT_EQ(made, expected) << table.dialog;
+
+    for (const FormLayoutRow& l : table.layouts) {
+        auto* layout = content->findChild<QLayout*>(QString::fromLatin1(l.name));
+        ASSERT_NE(layout, nullptr) << Where(table, l.name);
+        int row = -1;
+        QFormLayout::ItemRole role = QFormLayout::SpanningRole;
+        form->getLayoutPosition(layout, &row, &role);
+        EXPECT_EQ(row, l.row) << Where(table, l.name);
+        EXPECT_EQ(role, l.role) << Where(table, l.name);
+    }
+    for (const FormRowWidget& w : table.widgets) {
+        auto* widget = content->findChild<QWidget*>(QString::fromLatin1(w.name));
+        ASSERT_NE(widget, nullptr) << Where(table, w.name);
+        EXPECT_EQ(std::string(widget->metaObject()->className()), std::string(w.className)) << Where(table, w.name);
+        if (w.inLayout == nullptr) {
+            int row = -1;
+            QFormLayout::ItemRole role = QFormLayout::SpanningRole;
+            form->getWidgetPosition(widget, &row, &role);
+            EXPECT_EQ(row, w.row) << Where(table, w.name);
+            EXPECT_EQ(role, w.role) << Where(table, w.name);
+        } else {
+            auto* layout = content->findChild<QLayout*>(QString::fromLatin1(w.inLayout));
+            ASSERT_NE(layout, nullptr) << Where(table, w.inLayout);
+            EXPECT_GE(layout->indexOf(widget), 0) << Where(table, w.name) << " in " << w.inLayout;
+        }
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
+        if (w.text != nullptr) {
+            EXPECT_EQ(text.toStdString(), std::string(w.text)) << Where(table, w.name);
+        }
+        if (w.toolTip != nullptr) {
+            EXPECT_EQ(widget->toolTip().toStdString(), std::string(w.toolTip)) << Where(table, w.name);
+        }
+        if (w.minimumExpanding) {
+            EXPECT_EQ(widget->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum) << Where(table, w.name);
+            EXPECT_EQ(widget->sizePolicy().verticalPolicy(), QSizePolicy::Expanding) << Where(table, w.name);
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            EXPECT_EQ(!button->icon().isNull(), w.icon) << Where(table, w.name);
+        }
+    }
+    if (table.spacerRow >= 0) {
+        QLayoutItem* item = form->itemAt(table.spacerRow, QFormLayout::FieldRole);
+        QSpacerItem* spacer = item != nullptr ? item->spacerItem() : nullptr;
+        ASSERT_NE(spacer, nullptr) << table.dialog << " row " << table.spacerRow;
+        EXPECT_EQ(spacer->sizeHint(), QSize(20, 0)) << table.dialog;
+        EXPECT_EQ(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum) << table.dialog;
+        EXPECT_EQ(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Expanding) << table.dialog;
+        EXPECT_EQ(form->itemAt(table.spacerRow, QFormLayout::LabelRole), nullptr) << table.dialog;
     }
 }
 

@@ -140,6 +140,7 @@ public:
     ShippedCatalogue& operator=(const ShippedCatalogue&) = delete;
 
     bool installed() const { return m_installed; }
+    const QTranslator& translator() const { return m_translator; }
 
 private:
     QTranslator m_translator;

@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QMenu>
-#include <QTranslator>
 
 #include <memory>
 #include <string>
@@ -27,6 +26,7 @@
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/dialogs/tests/commands/QtWhatsThisCheck.h"
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
@@ -422,11 +422,12 @@ TEST_F(QtTransformationDialogTest, TheGroupGoingFirstOrTheDialogGoingMidChangeIs
 
 TEST_F(QtTransformationDialogTest, TheTextsComeInGermanFromTheDialogsContext)
 {
-    QTranslator german;
-    ASSERT_TRUE(german.load(QStringLiteral(QTUI_DIALOGS_PLUGIN_FOLDER "/translations/orvane_de.qm")));
-    QCoreApplication::installTranslator(&german);
-    CmdDlgTransformation* qt = Open();
-    QCoreApplication::removeTranslator(&german);
+    CmdDlgTransformation* qt = nullptr;
+    {
+        QtGermanCatalogue::ShippedCatalogue german;
+        ASSERT_TRUE(german.installed());
+        qt = Open();
+    }
     ASSERT_NE(qt, nullptr);
     EXPECT_EQ(qt->findChild<QWidget*>("label")->property("text").toString(), "Eingabe");
     EXPECT_EQ(qt->findChild<QWidget*>("checkButtonMove")->property("text").toString(), "Verschieben");
