@@ -362,22 +362,7 @@ TEST_F(QtArcLineCreationDialogTest, TheUnitsAreThoseOfTheParameters)
 
 TEST_F(QtArcLineCreationDialogTest, HelpAndSettingsGoByTheClassName)
 {
-    for (const DialogTable* table : {&ArcTable(), &LineTable()}) {
-        SCOPED_TRACE(table->dialog);
-        ZorUiQt::UiDialog* qt = StartOf(*table);
-        ASSERT_NE(qt, nullptr);
-        CmdDlgAnalysisChecks::ExpectHelpAndGeometryByName(qt, QString::fromLatin1(table->dialog));
-        qt->show();
-        QtCreationDialogTest::EveryAnchorHelp help;
-        for (const Row& row : table->rows) {
-            auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(row.widget));
-            ASSERT_NE(widget, nullptr) << row.widget;
-            EXPECT_EQ(QtCreationDialogTest::WhatsThisOn(widget, help),
-                      QStringList{QString::fromLatin1(table->dialog) + "#" + QString::fromUtf16(row.name)})
-                << row.widget;
-        }
-        EndRunning();
-    }
+    ExpectHelpByClassName({&ArcTable(), &LineTable()}, [this](const DialogTable& table) { return StartOf(table); });
 }
 
 TEST_F(QtArcLineCreationDialogTest, BothDialogsLookAsTheirGoldenPictures)
@@ -491,14 +476,9 @@ TEST_F(QtArcLineCreationDialogTest, TheGermanCatalogueTranslatesTheFormsAndWitho
         EXPECT_EQ(arc->findChild<QLabel*>("label_7")->text(), "Segments");
         EXPECT_EQ(line->findChild<QLabel*>("label")->text(), "1st Point");
     }
-    ZorUiQt::UiDialog* arc = nullptr;
-    ZorUiQt::UiDialog* line = nullptr;
-    {
-        QtGermanCatalogue::ShippedCatalogue german;
-        ASSERT_TRUE(german.installed());
-        arc = OpenOverOf(ArcTable(), arcGroup.Group());
-        line = OpenOverOf(LineTable(), lineGroup.Group());
-    }
+    ZorUiQt::UiDialog* arc = QtGermanCatalogue::MadeInGerman([&] { return OpenOverOf(ArcTable(), arcGroup.Group()); });
+    ZorUiQt::UiDialog* line =
+        QtGermanCatalogue::MadeInGerman([&] { return OpenOverOf(LineTable(), lineGroup.Group()); });
     ASSERT_NE(arc, nullptr);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(arc->findChild<QLabel*>("label")->text(), "Eingabe");

@@ -318,22 +318,7 @@ TEST_F(QtCurveCreationDialogTest, TheLengthIsShownInMillimetres)
 
 TEST_F(QtCurveCreationDialogTest, HelpAndSettingsGoByTheClassName)
 {
-    for (const DialogTable* table : {&CurveTable(), &CurveCvTable()}) {
-        SCOPED_TRACE(table->dialog);
-        ZorUiQt::UiDialog* qt = StartOf(*table);
-        ASSERT_NE(qt, nullptr);
-        CmdDlgAnalysisChecks::ExpectHelpAndGeometryByName(qt, QString::fromLatin1(table->dialog));
-        qt->show();
-        QtCreationDialogTest::EveryAnchorHelp help;
-        for (const Row& row : table->rows) {
-            auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(row.widget));
-            ASSERT_NE(widget, nullptr) << row.widget;
-            EXPECT_EQ(QtCreationDialogTest::WhatsThisOn(widget, help),
-                      QStringList{QString::fromLatin1(table->dialog) + "#" + QString::fromUtf16(row.name)})
-                << row.widget;
-        }
-        EndRunning();
-    }
+    ExpectHelpByClassName({&CurveTable(), &CurveCvTable()}, [this](const DialogTable& table) { return StartOf(table); });
 }
 
 TEST_F(QtCurveCreationDialogTest, BothDialogsLookAsTheirGoldenPictures)
@@ -471,14 +456,10 @@ TEST_F(QtCurveCreationDialogTest, TheGermanCatalogueTranslatesTheFormsAndWithout
         EXPECT_EQ(qt->findChild<QLabel*>("label_17")->text(), "Order");
         EXPECT_EQ(qt->findChild<QAbstractButton*>("checkButtonExtrude")->text(), "Extrude");
     }
-    CmdDlgCurveCreation* curve = nullptr;
-    CmdDlgCurveCreationCv* cv = nullptr;
-    {
-        QtGermanCatalogue::ShippedCatalogue german;
-        ASSERT_TRUE(german.installed());
-        curve = OpenOver<CmdDlgCurveCreation>("CmdDlgCurveCreation", hand.Group());
-        cv = OpenOver<CmdDlgCurveCreationCv>("CmdDlgCurveCreationCv", hand.Group());
-    }
+    auto* curve = QtGermanCatalogue::MadeInGerman(
+        [&] { return OpenOver<CmdDlgCurveCreation>("CmdDlgCurveCreation", hand.Group()); });
+    auto* cv = QtGermanCatalogue::MadeInGerman(
+        [&] { return OpenOver<CmdDlgCurveCreationCv>("CmdDlgCurveCreationCv", hand.Group()); });
     ASSERT_NE(curve, nullptr);
     ASSERT_NE(cv, nullptr);
     EXPECT_EQ(curve->findChild<QLabel*>("label_17")->text(), "Ordnung");

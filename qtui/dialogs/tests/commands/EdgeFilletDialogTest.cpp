@@ -354,12 +354,7 @@ TEST_F(QtEdgeFilletDialogTest, EveryBoundNameIsInTheFilletControllersGroupWithIt
     HevKrParUI* group = Group();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(HevKrWString(u"RynFillet"), group->GetName());
-    for (const std::string& problem : CmdDlgBindings::ProblemsInGroup(*group, EdgeFilletTable()))
-        ADD_FAILURE() << problem;
-    for (const CmdDlgBindings::Row& row : EdgeFilletTable().rows) CmdDlgBindings::ExpectRowInGroup(*group, qt, row);
-    for (const auto& report : MissingReports())
-        ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
-    EXPECT_TRUE(ZorUiQt::unboundBindings(qt).isEmpty()) << ZorUiQt::unboundBindings(qt).join(", ").toStdString();
+    QtDialogTableChecks::ExpectRowsInGroup(*group, qt, EdgeFilletTable());
     // The result frame got its four value labels.
     auto* frame = qt->findChild<ZorUiQt::ZorToleranceFrame*>("resultFrame");
     ASSERT_NE(frame, nullptr);
@@ -759,13 +754,10 @@ TEST_F(QtEdgeFilletDialogTest, TabWalksTheWidgetsInTheOrderTheFormMakesThem)
     Value(u"ArcMode")->SetEnabled(true);
     Value(u"ChordalType")->SetEnabled(true);
     // Each continuity level shown is a stop of its own.
-    std::vector<const char*> order = {"selectionSurface", "buttonTrimOption"};
-    auto* continuity = qt->findChild<ZorUiQt::ZorContinuityButtons*>("continuityButtons");
-    for (QAbstractButton* level : continuity->findChildren<QAbstractButton*>())
-        if (!level->isHidden() && (level->focusPolicy() & Qt::TabFocus)) order.push_back("continuityButtons");
-    const std::vector<const char*> after = {"comboBoxArcMode", "doubleSpinBoxLength", "checkButtonChordalMode", "comboBoxChordalType", "checkButtonAllEgdes"};
-    order.insert(order.end(), after.begin(), after.end());
-    QtDialogTableChecks::ExpectFocusOrder(qt, order);
+    QtDialogTableChecks::ExpectFocusOrder(
+        qt, QtDialogTableChecks::StopsAroundContinuity(qt, {"selectionSurface", "buttonTrimOption"},
+                                                       {"comboBoxArcMode", "doubleSpinBoxLength", "checkButtonChordalMode",
+                                                        "comboBoxChordalType", "checkButtonAllEgdes"}));
 }
 
 TEST_F(QtEdgeFilletDialogTest, TheDialogLooksAsItsGoldenPicture)

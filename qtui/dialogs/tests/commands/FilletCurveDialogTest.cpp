@@ -206,12 +206,7 @@ TEST_F(QtFilletCurveDialogTest, EveryBoundNameIsInTheControllersGroupWithItsKind
     HevKrParUI* group = Group();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(HevKrWString(u"RynFilletCurve"), group->GetName());
-    for (const std::string& problem : CmdDlgBindings::ProblemsInGroup(*group, FilletCurveTable()))
-        ADD_FAILURE() << problem;
-    for (const CmdDlgBindings::Row& row : FilletCurveTable().rows) CmdDlgBindings::ExpectRowInGroup(*group, qt, row);
-    for (const auto& report : MissingReports())
-        ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
-    EXPECT_TRUE(ZorUiQt::unboundBindings(qt).isEmpty()) << ZorUiQt::unboundBindings(qt).join(", ").toStdString();
+    QtDialogTableChecks::ExpectRowsInGroup(*group, qt, FilletCurveTable());
     // The offsets and inversions are the 3D tools', not the dialog's.
     for (const QWidget* widget : qt->findChildren<QWidget*>()) {
         const auto* help = dynamic_cast<const ZorUiQt::HandleParameterHelp*>(widget);
@@ -365,13 +360,11 @@ TEST_F(QtFilletCurveDialogTest, TabWalksTheWidgetsInTheOrderTheFormMakesThem)
     CmdDlgFilletCurve* qt = Start();
     ASSERT_NE(qt, nullptr);
     // Each continuity level shown is a stop of its own.
-    std::vector<const char*> order = {"selectionBoxCurve1", "toolButtonTrim1", "selectionBoxCurve2", "toolButtonTrim2", "selectionBoxPoint"};
-    auto* continuity = qt->findChild<ZorUiQt::ZorContinuityButtons*>("continuityButtons");
-    for (QAbstractButton* level : continuity->findChildren<QAbstractButton*>())
-        if (!level->isHidden() && (level->focusPolicy() & Qt::TabFocus)) order.push_back("continuityButtons");
-    const std::vector<const char*> after = {"doubleSpinBoxRadius"};
-    order.insert(order.end(), after.begin(), after.end());
-    QtDialogTableChecks::ExpectFocusOrder(qt, order);
+    QtDialogTableChecks::ExpectFocusOrder(
+        qt, QtDialogTableChecks::StopsAroundContinuity(qt,
+                                                       {"selectionBoxCurve1", "toolButtonTrim1", "selectionBoxCurve2",
+                                                        "toolButtonTrim2", "selectionBoxPoint"},
+                                                       {"doubleSpinBoxRadius"}));
 }
 
 TEST_F(QtFilletCurveDialogTest, TheDialogLooksAsItsGoldenPicture)

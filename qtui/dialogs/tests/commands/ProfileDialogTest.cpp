@@ -342,11 +342,7 @@ TEST_F(QtProfileDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKindItsB
 {
     CmdDlgProfile* qt = Start();
     ASSERT_NE(qt, nullptr);
-    HevKrParUI* group = Group();
-    ASSERT_NE(group, nullptr);
-    EXPECT_EQ(CmdDlgBindings::Utf8(group->GetName()), CmdDlgBindings::Utf8(ProfileTable().group));
-    QtDialogTableChecks::ExpectTableResolves(*group, qt, ProfileTable());
-    QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, ProfileTable());
+    QtDialogTableChecks::ExpectGroupOfTable(Group(), qt, ProfileTable());
 }
 
 TEST_F(QtProfileDialogTest, EveryComboBoxOffersItsItemsWithTheirValuesInListOrder)
@@ -606,12 +602,7 @@ TEST_F(QtProfileDialogTest, TheDialogLooksAsItsGoldenPicture)
 // their values; without a catalogue the source texts show.
 TEST_F(QtProfileDialogTest, TheGermanCatalogueTurnsTheFormGermanAndTheItemsKeepTheirValues)
 {
-    CmdDlgProfile* qt = nullptr;
-    {
-        QtGermanCatalogue::ShippedCatalogue german;
-        ASSERT_TRUE(german.installed());
-        qt = Start();
-    }
+    CmdDlgProfile* qt = QtGermanCatalogue::MadeInGerman([this] { return Start(); });
     ASSERT_NE(qt, nullptr);
     const std::pair<const char*, const char*> texts[] = {
         {"label", "Profil"},       {"label_2", "F\u00fchrung"}, {"label_3", "2. Profil"},

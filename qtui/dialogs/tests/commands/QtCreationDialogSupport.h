@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,9 @@
 #include "features/other/RynLineCreationOperator.h"
 #include "interaction/commands/HevKrUIDialog.h"
 #include "interaction/dialogs/tests/FeatureCommandTestSupport.h"
+#include "qtui/dialogs/ZorUiDialog.h"
+#include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
+#include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/widgets/ZorParameterHelp.h"
 #include "qtui/widgets/ZorWidgetMixins.h"
@@ -91,6 +95,12 @@ protected:
             if (handle && dynamic_cast<const QWidget*>(handle.get()) == dialog) handle.reset();
     }
 
+    // For each table, its dialog started by start(table): help and geometry
+    // go by the class name, and What's This on each row's widget opens the
+    // dialog's topic at the row's name.
+    template <class Open>
+    void ExpectHelpByClassName(std::initializer_list<const CmdDlgBindings::DialogTable*> tables, Open start);
+
     HevKrRefPtr<HevKrCommand> m_command;
 
 private:
@@ -126,6 +136,28 @@ inline QStringList WhatsThisOn(QWidget* widget, EveryAnchorHelp& help)
     QHelpEvent whatsThis(QEvent::WhatsThis, QPoint(1, 1), widget->mapToGlobal(QPoint(1, 1)));
     QCoreApplication::sendEvent(widget, &whatsThis);
     return help.shown;
+}
+
+template <class Open>
+void QtCreationDialogFixture::ExpectHelpByClassName(std::initializer_list<const CmdDlgBindings::DialogTable*> tables,
+                                                    Open start)
+{
+    for (const CmdDlgBindings::DialogTable* table : tables) {
+        SCOPED_TRACE(table->dialog);
+        ZorUiQt::UiDialog* qt = start(*table);
+        ASSERT_NE(qt, nullptr);
+        CmdDlgAnalysisChecks::ExpectHelpAndGeometryByName(qt, QString::fromLatin1(table->dialog));
+        qt->show();
+        EveryAnchorHelp help;
+        for (const CmdDlgBindings::Row& row : table->rows) {
+            auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(row.widget));
+            ASSERT_NE(widget, nullptr) << row.widget;
+            EXPECT_EQ(WhatsThisOn(widget, help),
+                      QStringList{QString::fromLatin1(table->dialog) + "#" + QString::fromUtf16(row.name)})
+                << row.widget;
+        }
+        EndRunning();
+    }
 }
 
 }  // namespace QtCreationDialogTest

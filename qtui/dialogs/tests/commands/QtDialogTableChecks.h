@@ -547,6 +547,31 @@ inline void ExpectEveryRowBothWays(HevKrParList& group, ZorUiQt::UiDialog* qt, c
     }
 }
 
+// Every row's name is in the group with its kind and its widget bound to
+// it; no name was reported missing and no binding is left unbound.
+inline void ExpectRowsInGroup(HevKrParList& group, const QWidget* qt, const DialogTable& table)
+{
+    for (const std::string& problem : CmdDlgBindings::ProblemsInGroup(group, table)) ADD_FAILURE() << problem;
+    for (const Row& row : table.rows) CmdDlgBindings::ExpectRowInGroup(group, qt, row);
+    for (const auto& report : QtDialogCommandTest::MissingReports())
+        ADD_FAILURE() << report.dialog << ": " << report.name << ": " << report.problem;
+    EXPECT_TRUE(ZorUiQt::unboundBindings(qt).isEmpty()) << ZorUiQt::unboundBindings(qt).join(", ").toStdString();
+}
+
+// The tab stops of a form with continuity buttons: the names before, one
+// stop for each level the buttons show, then the names after.
+inline std::vector<const char*> StopsAroundContinuity(const QWidget* qt, std::vector<const char*> before,
+                                                      const std::vector<const char*>& after)
+{
+    auto* continuity = qt->findChild<ZorUiQt::ZorContinuityButtons*>("continuityButtons");
+    EXPECT_NE(continuity, nullptr);
+    if (continuity != nullptr)
+        for (QAbstractButton* level : continuity->findChildren<QAbstractButton*>())
+            if (!level->isHidden() && (level->focusPolicy() & Qt::TabFocus)) before.push_back("continuityButtons");
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+}
+
 // The group is the table's, by name; every row resolves in it and each
 // widget shows its parameter's state from the start.
 inline void ExpectGroupOfTable(HevKrParUI* group, const ZorUiQt::UiDialog* qt, const DialogTable& table)

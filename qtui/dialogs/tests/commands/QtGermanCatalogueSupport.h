@@ -147,4 +147,15 @@ private:
     bool m_installed = false;
 };
 
+// What make() answers (a dialog), made while the shipped catalogue is
+// installed; null when the build compiled no catalogue.
+template <class Make>
+auto MadeInGerman(Make make) -> decltype(make())
+{
+    ShippedCatalogue german;
+    EXPECT_TRUE(german.installed()) << "the build compiles the German catalogue";
+    if (!german.installed()) return nullptr;
+    return make();
+}
+
 }  // namespace QtGermanCatalogue

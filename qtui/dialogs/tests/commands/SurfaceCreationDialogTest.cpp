@@ -115,12 +115,7 @@ TEST_F(QtSurfaceCreationDialogTest, EveryBoundNameIsInTheControllersGroupWithThe
 {
     CmdDlgSurfaceCreation* qt = Start();
     ASSERT_NE(qt, nullptr);
-    HevKrParUI* group = Group();
-    ASSERT_NE(group, nullptr);
-    EXPECT_EQ(CmdDlgBindings::Utf8(group->GetName()), CmdDlgBindings::Utf8(SurfaceCreationTable().group));
-    QtDialogTableChecks::ExpectTableResolves(*group, qt, SurfaceCreationTable());
-    QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, SurfaceCreationTable());
-    QtDialogTableChecks::ExpectEveryRowBothWays(*group, qt, SurfaceCreationTable());
+    QtDialogTableChecks::ExpectGroupOfTableBothWays(Group(), qt, SurfaceCreationTable());
     // The point selections have no widget here.
     EXPECT_EQ(qt->findChildren<ZorUiQt::ZorSelectionBox*>().size(), 0);
 }
@@ -212,12 +207,7 @@ TEST_F(QtSurfaceCreationDialogTest, TheDialogLooksAsItsGoldenPicture)
 
 TEST_F(QtSurfaceCreationDialogTest, TheGermanCatalogueTurnsTheFormGerman)
 {
-    CmdDlgSurfaceCreation* qt = nullptr;
-    {
-        QtGermanCatalogue::ShippedCatalogue german;
-        ASSERT_TRUE(german.installed());
-        qt = Start();
-    }
+    CmdDlgSurfaceCreation* qt = QtGermanCatalogue::MadeInGerman([this] { return Start(); });
     ASSERT_NE(qt, nullptr);
     EXPECT_EQ(Child<QWidget>(qt, "label_2")->property("text").toString(), "Ordnung U");
     EXPECT_EQ(Child<QWidget>(qt, "label_3")->property("text").toString(), "Ordnung V");

@@ -422,12 +422,7 @@ TEST_F(QtTransformationDialogTest, TheGroupGoingFirstOrTheDialogGoingMidChangeIs
 
 TEST_F(QtTransformationDialogTest, TheTextsComeInGermanFromTheDialogsContext)
 {
-    CmdDlgTransformation* qt = nullptr;
-    {
-        QtGermanCatalogue::ShippedCatalogue german;
-        ASSERT_TRUE(german.installed());
-        qt = Open();
-    }
+    CmdDlgTransformation* qt = QtGermanCatalogue::MadeInGerman([this] { return Open(); });
     ASSERT_NE(qt, nullptr);
     EXPECT_EQ(qt->findChild<QWidget*>("label")->property("text").toString(), "Eingabe");
     EXPECT_EQ(qt->findChild<QWidget*>("checkButtonMove")->property("text").toString(), "Verschieben");
