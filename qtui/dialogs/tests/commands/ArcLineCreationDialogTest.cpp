@@ -199,10 +199,7 @@ TEST_F(QtArcLineCreationDialogTest, EveryBoundNameIsInTheControllersGroupAndShow
         MissingReports().clear();
         ZorUiQt::UiDialog* qt = StartOf(*table);
         ASSERT_NE(qt, nullptr);
-        ASSERT_NE(Group(), nullptr);
-        EXPECT_EQ(CmdDlgBindings::Utf8(Group()->GetName()), CmdDlgBindings::Utf8(table->group));
-        QtDialogTableChecks::ExpectTableResolves(*Group(), qt, *table);
-        QtDialogTableChecks::ExpectShowsStateWithoutEvent(*Group(), qt, *table);
+        QtDialogTableChecks::ExpectGroupOfTable(Group(), qt, *table);
         EndRunning();
     }
 }

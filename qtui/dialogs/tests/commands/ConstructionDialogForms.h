@@ -144,7 +144,7 @@ protected:
     {
         QtDialogFixture::SetUp();
         using FeatureCommandTest::MakeOperator;
-        m_operators = std::make_unique<QtDialogCommandTest::OperatorCreator>(std::vector<FeatureCommandTest::TypeRow>{
+        UseOperators({
             {u"RynXCrvOffset", 15, u"ZorCrvOffset", MakeOperator<RynCrvOffsetOperator>},
             {u"HevKrIntersection", 16, u"ZorIntersection", MakeOperator<RynIntersectionOperator>},
             {u"HevKrXProjection", 17, u"ZorProjection", MakeOperator<RynProjectionOperator>},
@@ -158,7 +158,6 @@ protected:
         m_hand.Release();
         m_groups.clear();
         QtDialogFixture::TearDown();
-        m_operators.reset();
     }
 
     // Starts the command under the name with the full Qt factory; its Qt
@@ -252,7 +251,6 @@ protected:
 private:
     QtDialogCommandTest::HandDialogs m_hand;
     std::vector<std::unique_ptr<CmdDlgHand::HandGroup>> m_groups;
-    std::unique_ptr<QtDialogCommandTest::OperatorCreator> m_operators;
 };
 
 }  // namespace ConstructionDialogs

@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         QtDialogFixture::SetUp();
-        m_operators = std::make_unique<QtDialogCommandTest::OperatorCreator>(CreationFeatureTypes());
+        UseOperators(CreationFeatureTypes());
     }
     void TearDown() override
     {
@@ -55,7 +55,6 @@ protected:
         QtDialogFixture::TearDown();
         // The dialogs over hand groups go before their groups.
         m_hand.Release();
-        m_operators.reset();
     }
 
     // Starts the command under the name with the full Qt factory; its Qt
@@ -105,7 +104,6 @@ protected:
 
 private:
     QtDialogCommandTest::HandDialogs m_hand;
-    std::unique_ptr<QtDialogCommandTest::OperatorCreator> m_operators;
 };
 
 // A help service that has an anchor for every parameter name (none of the

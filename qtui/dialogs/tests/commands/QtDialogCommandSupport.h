@@ -255,7 +255,17 @@ protected:
         // Released dialogs go on the next turn of the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ZorUiQt::setCmdDlgMissingParameterReporter({});
+        RestoreFeatureCreator();
     }
+
+    // A feature creator of the rows' real operators until the test ends.
+    void UseOperators(std::vector<FeatureCommandTest::TypeRow> rows)
+    {
+        m_operators = std::make_unique<OperatorCreator>(std::move(rows));
+    }
+    // The creator installed before UseOperators back (the tear-down does it
+    // last unless the test does it sooner).
+    void RestoreFeatureCreator() { m_operators.reset(); }
 
     // Starts the command made by make(factory) under the name.
     template <class Command>
@@ -271,6 +281,9 @@ protected:
     }
 
     std::shared_ptr<UiDlgFactoryQt> m_factory;
+
+private:
+    std::unique_ptr<OperatorCreator> m_operators;
 };
 
 // The fixture of a test that runs one command of the class at a time: the
@@ -288,8 +301,7 @@ protected:
 };
 
 // The fixture of a test that runs the commands of several dialogs, one at
-// a time, over the real operators of the rows it installs, and makes the
-// dialogs over groups written by hand too.
+// a time, and makes the dialogs over groups written by hand too.
 class QtOperatorCommandsFixture : public QtDialogFixture {
 protected:
     void TearDown() override
@@ -297,13 +309,6 @@ protected:
         m_hand.Release();
         m_command = HevKrRefPtr<HevKrCommand>();
         QtDialogFixture::TearDown();
-        m_operators.reset();
-    }
-
-    // The creator of the rows' operators, installed until the test ends.
-    void UseOperators(std::vector<FeatureCommandTest::TypeRow> rows)
-    {
-        m_operators = std::make_unique<OperatorCreator>(std::move(rows));
     }
 
     // Starts the command under the name; answers its Qt dialog of the
@@ -333,9 +338,6 @@ protected:
 
     HevKrRefPtr<HevKrCommand> m_command;
     HandDialogs m_hand;
-
-private:
-    std::unique_ptr<OperatorCreator> m_operators;
 };
 
 }  // namespace QtDialogCommandTest

@@ -28,7 +28,7 @@ protected:
     {
         QtDialogCommandTest::QtCommandDialogFixture<Command>::SetUp();
         using FeatureCommandTest::MakeOperator;
-        m_operators = std::make_unique<QtDialogCommandTest::OperatorCreator>(std::vector<FeatureCommandTest::TypeRow>{
+        this->UseOperators({
             {u"HevKrOffset", 0, nullptr, MakeOperator<RynOffsetOperator>},
             {u"HevKrConvert", 0, nullptr, MakeOperator<RynConvertOperator>},
             {u"HevKrXExtrapolation", 0, nullptr, MakeOperator<RynExtrapolationOperator>},
@@ -39,7 +39,7 @@ protected:
         this->m_command.Reset();
         HevKrCommandStarter::Instance().EndCommand(HevKrWString(m_commandName), true);
         zh::App::RunIdle();
-        m_operators.reset();
+        this->RestoreFeatureCreator();
         QtDialogCommandTest::QtCommandDialogFixture<Command>::TearDown();
     }
 
@@ -59,7 +59,6 @@ protected:
 
 private:
     const char16_t* m_commandName;
-    std::unique_ptr<QtDialogCommandTest::OperatorCreator> m_operators;
 };
 
 }  // namespace QtSurfaceCommandTest

@@ -35,7 +35,7 @@ protected:
     {
         QtDialogFixture::SetUp();
         using FeatureCommandTest::MakeOperator;
-        m_operators = std::make_unique<QtDialogCommandTest::OperatorCreator>(std::vector<FeatureCommandTest::TypeRow>{
+        UseOperators({
             {u"HevKrSymmetry", 8, u"ZorSymmetry", MakeOperator<RynSymmetryOperator>},
             {u"HevKrTrim", 18, u"ZorTrim", MakeOperator<RynTrimOperator>},
             {u"HevKrTrimCrv", 19, u"ZorTrimCrv", MakeOperator<RynTrimCrvOperator>},
@@ -49,7 +49,6 @@ protected:
             zh::App::RunIdle();
         }
         QtDialogFixture::TearDown();
-        m_operators.reset();
     }
 
     // Starts the command under the name; answers its Qt dialog (null when
@@ -70,7 +69,6 @@ protected:
 
 private:
     const char16_t* m_running = nullptr;
-    std::unique_ptr<QtDialogCommandTest::OperatorCreator> m_operators;
 };
 
 // Each name of the table left out of a hand group in turn: the dialog that
