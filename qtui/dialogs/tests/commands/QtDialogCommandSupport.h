@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSettings>
 #include <QString>
 #include <QWidget>
 
@@ -237,8 +238,10 @@ protected:
     {
         QtApp();
         // Dialog geometry and state are stored per process: tests of other
-        // dialogs run beside this one.
+        // dialogs run beside this one. What an earlier test stored (a size
+        // a golden picture gave) must not reach this one's dialogs.
         UseProcessOwnSettingsFolder();
+        QSettings().remove(QStringLiteral("dialogs"));
         CommandFixture::SetUp();
         SetNlsFolder(std::filesystem::path(QTUI_DIALOGS_NLS_FOLDER));
         zh::ResetInputState();
