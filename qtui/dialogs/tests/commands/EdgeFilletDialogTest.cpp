@@ -707,13 +707,9 @@ TEST_F(QtEdgeFilletDialogTest, EveryRowResolvesShowsItsStateAndMirrorsItsParamet
 {
     CmdDlgEdgeFillet* qt = Start();
     ASSERT_NE(qt, nullptr);
-    HevKrParUI* group = Group();
-    ASSERT_NE(group, nullptr);
-    QtDialogTableChecks::ExpectTableResolves(*group, qt, EdgeFilletTable());
-    QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, EdgeFilletTable());
     // The fetch of the tolerances is a command the controller puts back at
     // once: checked apart, by its events.
-    QtDialogTableChecks::ExpectEveryRowBothWays(*group, qt, EdgeFilletTable(), {"pushButtonGetTolerances"});
+    QtDialogTableChecks::ExpectGroupOfTableBothWays(Group(), qt, EdgeFilletTable(), {"pushButtonGetTolerances"});
 }
 
 // Each click on the reset button writes the negation of "GetTolerances"

@@ -347,11 +347,7 @@ TEST_F(QtFilletCurveDialogTest, EveryRowResolvesShowsItsStateAndMirrorsItsParame
 {
     CmdDlgFilletCurve* qt = Start();
     ASSERT_NE(qt, nullptr);
-    HevKrParUI* group = Group();
-    ASSERT_NE(group, nullptr);
-    QtDialogTableChecks::ExpectTableResolves(*group, qt, FilletCurveTable());
-    QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, FilletCurveTable());
-    QtDialogTableChecks::ExpectEveryRowBothWays(*group, qt, FilletCurveTable());
+    QtDialogTableChecks::ExpectGroupOfTableBothWays(Group(), qt, FilletCurveTable());
 }
 
 // Keyboard focus follows the order in which the form makes its widgets.

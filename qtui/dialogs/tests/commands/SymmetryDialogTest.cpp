@@ -100,11 +100,7 @@ TEST_F(SymmetryDialogTest, EveryBoundNameResolvesAndMirrorsItsParameterBothWays)
 {
     CmdDlgSymmetry* qt = OpenSymmetry();
     ASSERT_NE(qt, nullptr);
-    HevKrParUI* group = Group();
-    ASSERT_NE(group, nullptr);
-    QtDialogTableChecks::ExpectTableResolves(*group, qt, SymmetryTable());
-    QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, SymmetryTable());
-    QtDialogTableChecks::ExpectEveryRowBothWays(*group, qt, SymmetryTable());
+    QtDialogTableChecks::ExpectGroupOfTableBothWays(Group(), qt, SymmetryTable());
 }
 
 TEST_F(SymmetryDialogTest, ThePlaneTypeGoesByValue)

@@ -161,21 +161,13 @@ TEST_F(TrimCrvUntrimDialogTest, EveryBoundNameResolvesAndMirrorsItsParameterBoth
     {
         CmdDlgTrimCrv* qt = OpenTrimCrv();
         ASSERT_NE(qt, nullptr);
-        HevKrParUI* group = Group();
-        ASSERT_NE(group, nullptr);
-        QtDialogTableChecks::ExpectTableResolves(*group, qt, TrimCrvTable());
-        QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, TrimCrvTable());
-        QtDialogTableChecks::ExpectEveryRowBothWays(*group, qt, TrimCrvTable());
+        QtDialogTableChecks::ExpectGroupOfTableBothWays(Group(), qt, TrimCrvTable());
         HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"TrimCrv"), false);
         zh::App::RunIdle();
     }
     CmdDlgUntrim* qt = OpenUntrim();
     ASSERT_NE(qt, nullptr);
-    HevKrParUI* group = Group();
-    ASSERT_NE(group, nullptr);
-    QtDialogTableChecks::ExpectTableResolves(*group, qt, UntrimTable());
-    QtDialogTableChecks::ExpectShowsStateWithoutEvent(*group, qt, UntrimTable());
-    QtDialogTableChecks::ExpectEveryRowBothWays(*group, qt, UntrimTable());
+    QtDialogTableChecks::ExpectGroupOfTableBothWays(Group(), qt, UntrimTable());
 }
 
 // Each side switch writes its own parameter and is down exactly while it
