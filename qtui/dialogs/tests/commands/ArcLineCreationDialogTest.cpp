@@ -194,14 +194,10 @@ TEST_F(QtArcLineCreationDialogTest, KeyboardFocusFollowsTheOrderTheFormMakesItsW
 
 TEST_F(QtArcLineCreationDialogTest, EveryBoundNameIsInTheControllersGroupAndShowsAtOnce)
 {
-    for (const DialogTable* table : {&ArcTable(), &LineTable()}) {
-        SCOPED_TRACE(table->dialog);
-        MissingReports().clear();
-        ZorUiQt::UiDialog* qt = StartOf(*table);
-        ASSERT_NE(qt, nullptr);
-        QtDialogTableChecks::ExpectGroupOfTable(Group(), qt, *table);
-        EndRunning();
-    }
+    ForEachStarted({&ArcTable(), &LineTable()}, [this](const DialogTable& table) { return StartOf(table); },
+                   [this](const DialogTable& table, ZorUiQt::UiDialog* qt) {
+                       QtDialogTableChecks::ExpectGroupOfTable(Group(), qt, table);
+                   });
 }
 
 // Every value row both ways over the controllers; "Normal" over a group of
@@ -209,13 +205,10 @@ TEST_F(QtArcLineCreationDialogTest, EveryBoundNameIsInTheControllersGroupAndShow
 // change until the circle has an input point and a support.
 TEST_F(QtArcLineCreationDialogTest, EveryWidgetMirrorsItsParameterBothWays)
 {
-    for (const DialogTable* table : {&ArcTable(), &LineTable()}) {
-        SCOPED_TRACE(table->dialog);
-        ZorUiQt::UiDialog* qt = StartOf(*table);
-        ASSERT_NE(qt, nullptr);
-        QtDialogTableChecks::ExpectEveryRowBothWays(*Group(), qt, *table, {"checkButtonNormal"});
-        EndRunning();
-    }
+    ForEachStarted({&ArcTable(), &LineTable()}, [this](const DialogTable& table) { return StartOf(table); },
+                   [this](const DialogTable& table, ZorUiQt::UiDialog* qt) {
+                       QtDialogTableChecks::ExpectEveryRowBothWays(*Group(), qt, table, {"checkButtonNormal"});
+                   });
     CmdDlgHand::HandGroup hand(u"RynArcCreation");
     AddRowsBut(hand, ArcTable(), nullptr);
     ZorUiQt::UiDialog* qt = OpenOverOf(ArcTable(), hand.Group());

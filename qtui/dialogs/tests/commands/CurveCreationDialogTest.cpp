@@ -174,14 +174,10 @@ TEST_F(QtCurveCreationDialogTest, KeyboardFocusFollowsTheOrderTheFormMakesItsWid
 
 TEST_F(QtCurveCreationDialogTest, EveryBoundNameIsInTheControllersGroupAndShowsAtOnce)
 {
-    for (const DialogTable* table : {&CurveTable(), &CurveCvTable()}) {
-        SCOPED_TRACE(table->dialog);
-        MissingReports().clear();
-        ZorUiQt::UiDialog* qt = StartOf(*table);
-        ASSERT_NE(qt, nullptr);
-        QtDialogTableChecks::ExpectGroupOfTable(Group(), qt, *table);
-        EndRunning();
-    }
+    ForEachStarted({&CurveTable(), &CurveCvTable()}, [this](const DialogTable& table) { return StartOf(table); },
+                   [this](const DialogTable& table, ZorUiQt::UiDialog* qt) {
+                       QtDialogTableChecks::ExpectGroupOfTable(Group(), qt, table);
+                   });
 }
 
 TEST_F(QtCurveCreationDialogTest, EveryWidgetMirrorsItsParameterBothWays)
@@ -189,13 +185,10 @@ TEST_F(QtCurveCreationDialogTest, EveryWidgetMirrorsItsParameterBothWays)
     // The rows run in the order the dialogs bind them: the extrusion and
     // the repeat end switched on, so the controller keeps the length and
     // the toggles on for their own rows.
-    for (const DialogTable* table : {&CurveTable(), &CurveCvTable()}) {
-        SCOPED_TRACE(table->dialog);
-        ZorUiQt::UiDialog* qt = StartOf(*table);
-        ASSERT_NE(qt, nullptr);
-        QtDialogTableChecks::ExpectEveryRowBothWays(*Group(), qt, *table);
-        EndRunning();
-    }
+    ForEachStarted({&CurveTable(), &CurveCvTable()}, [this](const DialogTable& table) { return StartOf(table); },
+                   [this](const DialogTable& table, ZorUiQt::UiDialog* qt) {
+                       QtDialogTableChecks::ExpectEveryRowBothWays(*Group(), qt, table);
+                   });
 }
 
 // The spin box has no range of its own: it shows the range "Order"

@@ -94,6 +94,22 @@ protected:
             if (handle && dynamic_cast<const QWidget*>(handle.get()) == dialog) handle.reset();
     }
 
+    // For each table in turn, its dialog started by start(table) (with no
+    // name reported before), check(table, dialog) run on it, the command
+    // ended.
+    template <class Open, class Check>
+    void ForEachStarted(std::initializer_list<const CmdDlgBindings::DialogTable*> tables, Open start, Check check)
+    {
+        for (const CmdDlgBindings::DialogTable* table : tables) {
+            SCOPED_TRACE(table->dialog);
+            QtDialogCommandTest::MissingReports().clear();
+            ZorUiQt::UiDialog* qt = start(*table);
+            ASSERT_NE(qt, nullptr);
+            check(*table, qt);
+            EndRunning();
+        }
+    }
+
     // For each table, its dialog started by start(table): help and geometry
     // go by the class name, and What's This on each row's widget opens the
     // dialog's topic at the row's name.
@@ -140,22 +156,18 @@ template <class Open>
 void QtCreationDialogFixture::ExpectHelpByClassName(std::initializer_list<const CmdDlgBindings::DialogTable*> tables,
                                                     Open start)
 {
-    for (const CmdDlgBindings::DialogTable* table : tables) {
-        SCOPED_TRACE(table->dialog);
-        ZorUiQt::UiDialog* qt = start(*table);
-        ASSERT_NE(qt, nullptr);
-        CmdDlgAnalysisChecks::ExpectHelpAndGeometryByName(qt, QString::fromLatin1(table->dialog));
+    ForEachStarted(tables, start, [](const CmdDlgBindings::DialogTable& table, ZorUiQt::UiDialog* qt) {
+        CmdDlgAnalysisChecks::ExpectHelpAndGeometryByName(qt, QString::fromLatin1(table.dialog));
         qt->show();
         EveryAnchorHelp help;
-        for (const CmdDlgBindings::Row& row : table->rows) {
+        for (const CmdDlgBindings::Row& row : table.rows) {
             auto* widget = qt->findChild<QWidget*>(QString::fromLatin1(row.widget));
             ASSERT_NE(widget, nullptr) << row.widget;
             EXPECT_EQ(WhatsThisOn(widget, help),
-                      QStringList{QString::fromLatin1(table->dialog) + "#" + QString::fromUtf16(row.name)})
+                      QStringList{QString::fromLatin1(table.dialog) + "#" + QString::fromUtf16(row.name)})
                 << row.widget;
         }
-        EndRunning();
-    }
+    });
 }
 
 }  // namespace QtCreationDialogTest
