@@ -170,25 +170,9 @@ public:
     void showHelp(const QString& topic, const QString& anchor) override { shown << topic + "#" + anchor; }
 };
 
-class QtEdgeFilletDialogTest : public QtDialogCommandTest::QtCommandDialogFixture<RynEdgeFilletCmd> {
+class QtEdgeFilletDialogTest : public QtDialogCommandTest::QtOneDialogFixture<RynEdgeFilletCmd, CmdDlgEdgeFillet> {
 protected:
-    CmdDlgEdgeFillet* Start()
-    {
-        m_command = StartWith<RynEdgeFilletCmd>(u"EdgeFillet", m_factory);
-        return m_command ? QtDialogOf<CmdDlgEdgeFillet>(m_command->GetDialog()) : nullptr;
-    }
-    // A dialog of the factory on a group of the test's own.
-    CmdDlgEdgeFillet* MakeOn(HevKrParUI* group)
-    {
-        return dynamic_cast<CmdDlgEdgeFillet*>(m_hand.Open(*m_factory, "CmdDlgEdgeFillet", group, 3));
-    }
-    void TearDown() override
-    {
-        m_hand.Release();
-        QtCommandDialogFixture::TearDown();
-    }
-
-    QtDialogCommandTest::HandDialogs m_hand;
+    QtEdgeFilletDialogTest() : QtOneDialogFixture(u"EdgeFillet", "CmdDlgEdgeFillet", 3) {}
 };
 
 TEST_F(QtEdgeFilletDialogTest, TheEdgeFilletCommandShowsItsQtDialogWithThreePages)

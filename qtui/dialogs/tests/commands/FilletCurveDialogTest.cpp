@@ -92,33 +92,14 @@ public:
     int GetFlag(const HevKrWString&) override { return 1; }
 };
 
-class QtFilletCurveDialogTest : public QtDialogCommandTest::QtCommandDialogFixture<RynFilletCurveCmd> {
+class QtFilletCurveDialogTest : public QtDialogCommandTest::QtOneDialogFixture<RynFilletCurveCmd, CmdDlgFilletCurve> {
 protected:
+    QtFilletCurveDialogTest() : QtOneDialogFixture(u"FilletCurve", "CmdDlgFilletCurve", 3) {}
     void SetUp() override
     {
-        QtCommandDialogFixture::SetUp();
-        m_creatorBefore = HevKrFeatureManager::Instance().GetFeatureCreator();
-        HevKrFeatureManager::Instance().SetFeatureCreator(HevKrMakeRef<FilletCurveCreator>());
+        QtOneDialogFixture::SetUp();
+        UseFeatureCreator(HevKrMakeRef<FilletCurveCreator>());
     }
-    CmdDlgFilletCurve* Start()
-    {
-        m_command = StartWith<RynFilletCurveCmd>(u"FilletCurve", m_factory);
-        return m_command ? QtDialogOf<CmdDlgFilletCurve>(m_command->GetDialog()) : nullptr;
-    }
-    CmdDlgFilletCurve* MakeOn(HevKrParUI* group)
-    {
-        return dynamic_cast<CmdDlgFilletCurve*>(m_hand.Open(*m_factory, "CmdDlgFilletCurve", group, 3));
-    }
-    void TearDown() override
-    {
-        m_hand.Release();
-        QtCommandDialogFixture::TearDown();
-        HevKrFeatureManager::Instance().SetFeatureCreator(m_creatorBefore);
-    }
-
-    HevKrRefPtr<HevKrFeatureCreator> m_creatorBefore;
-
-    QtDialogCommandTest::HandDialogs m_hand;
 };
 
 TEST_F(QtFilletCurveDialogTest, TheFormIsTheDesignedOne)

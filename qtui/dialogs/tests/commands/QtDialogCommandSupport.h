@@ -219,10 +219,14 @@ public:
 class OperatorCreator {
 public:
     explicit OperatorCreator(std::vector<FeatureCommandTest::TypeRow> rows)
+        : OperatorCreator(HevKrMakeRef<FeatureCommandTest::TypesCreator>(std::move(rows)))
+    {
+    }
+    // A creator of the test's own.
+    explicit OperatorCreator(const HevKrRefPtr<HevKrFeatureCreator>& creator)
         : m_before(HevKrFeatureManager::Instance().GetFeatureCreator())
     {
-        HevKrFeatureManager::Instance().SetFeatureCreator(
-            HevKrMakeRef<FeatureCommandTest::TypesCreator>(std::move(rows)));
+        HevKrFeatureManager::Instance().SetFeatureCreator(creator);
     }
     OperatorCreator(const OperatorCreator&) = delete;
     OperatorCreator& operator=(const OperatorCreator&) = delete;
@@ -266,6 +270,10 @@ protected:
     {
         m_operators = std::make_unique<OperatorCreator>(std::move(rows));
     }
+    void UseFeatureCreator(const HevKrRefPtr<HevKrFeatureCreator>& creator)
+    {
+        m_operators = std::make_unique<OperatorCreator>(creator);
+    }
     // The creator installed before UseOperators back (the tear-down does it
     // last unless the test does it sooner).
     void RestoreFeatureCreator() { m_operators.reset(); }
@@ -301,6 +309,40 @@ protected:
     }
 
     HevKrRefPtr<Command> m_command;
+};
+
+// The fixture of a test of one command's dialog: started through the
+// command, or made by the factory over a group of the test's own.
+template <class Command, class Dialog>
+class QtOneDialogFixture : public QtCommandDialogFixture<Command> {
+protected:
+    QtOneDialogFixture(const char16_t* command, const char* dialog, int buttons)
+        : m_commandName(command), m_dialogName(dialog), m_buttons(buttons)
+    {
+    }
+    void TearDown() override
+    {
+        m_hand.Release();
+        QtCommandDialogFixture<Command>::TearDown();
+    }
+
+    Dialog* Start()
+    {
+        this->m_command = this->template StartWith<Command>(m_commandName, this->m_factory);
+        return this->m_command ? QtDialogOf<Dialog>(this->m_command->GetDialog()) : nullptr;
+    }
+    // A dialog of the factory on a group of the test's own.
+    Dialog* MakeOn(HevKrParUI* group)
+    {
+        return dynamic_cast<Dialog*>(m_hand.Open(*this->m_factory, m_dialogName, group, m_buttons));
+    }
+
+    HandDialogs m_hand;
+
+private:
+    const char16_t* m_commandName;
+    const char* m_dialogName;
+    int m_buttons;
 };
 
 // The fixture of a test that runs the commands of several dialogs, one at
