@@ -200,6 +200,11 @@ bool Host::Start()
     QObject::connect(m_window->Commands(), &CommandLine::LineHandled, m_filter.get(),
                      [this] { m_filter->RequestIdle(); });
     QObject::connect(m_window, &MainWindow::MenuUsed, m_filter.get(), [this] { m_filter->RequestIdle(); });
+    // The host's Exit command closes the window as its close button does
+    // (queued: the script that asked returns first).
+    zh::SetQuitHandler([this] {
+        if (m_window) QMetaObject::invokeMethod(m_window, "close", Qt::QueuedConnection);
+    });
     zh::SetFileNameAsker([this](bool forSaving, std::string& path) {
         // Without a screen nobody could answer a modal dialog: the run would
         // hang. The command cancels instead.
@@ -323,6 +328,7 @@ void Host::Shutdown()
     if (m_options.scriptPause > 0.0) zh::SetMacroItemListener(nullptr);
     if (m_driver) m_driver->CloseAll();
     zh::SetFileNameAsker(nullptr);
+    zh::SetQuitHandler(nullptr);
     m_driverScope.reset();
     // Closing the document: the plug-ins still see its close.
     zh::App::NewDocument();

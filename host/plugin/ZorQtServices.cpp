@@ -18,6 +18,7 @@
 #include "interaction/commands/HevKrGlobalOptionController.h"
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrCommandStarter.h"
+#include "interaction/commands/HevKrSystemController.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrHostUtilities.h"
 #include "model/features/HevKrFeatureDefinition.h"
@@ -49,15 +50,11 @@ bool ShowAbout() {
     return true;
 }
 
-// "program/exit": until the system controller asks its save question, the
-// host's main window is closed as its own close button would; queued, so
-// the menu or command that asked returns first.
-bool CloseHostWindow() {
-    auto* window = static_cast<QWidget*>(zh::WindowWidget(RhinoApp().MainWnd()));
-    if (window == nullptr) {
-        return false;
-    }
-    return QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
+// "program/exit": the system controller asks its save question and, when
+// the quit goes ahead, has the host quit on its next idle call.
+bool QuitThroughSystemController() {
+    HevKrSystemController::Instance().Quit();
+    return true;
 }
 
 // "zorCmd/repeatLastCommand": the starter's last command again, when it
@@ -193,7 +190,7 @@ void ZorInstallQtServices() {
     });
     // Functions of the UI command table whose parts are built.
     SetStartupService(ZorService::ShowAbout, ShowAbout);
-    SetStartupService(ZorService::ProgramExit, CloseHostWindow);
+    SetStartupService(ZorService::ProgramExit, QuitThroughSystemController);
     SetStartupService(ZorService::RepeatLastCommand, RepeatLastCommand);
     SetStartupService(ZorService::UserInteraction, InstallUserInteraction);
     SetStartupService(ZorService::MessageWindow, [] { return HevKrEventHandlerRHN::GetInstance().CreateHostDialog(); });

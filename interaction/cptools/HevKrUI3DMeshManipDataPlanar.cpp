@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kPlanarTolerance = 0.001;
+constexpr double kManipPlanarTolerance = 0.001;
 
 bool FitLanePlane(const std::vector<Krx3DPoint>& pts, KrxMatPlane& plane) {
     KrxPlaneFromPoints fit(pts);
@@ -89,7 +89,7 @@ void HevKrUI3DMeshManipData::DetectPlanarRows() {
     const KrxMatPlane whole(at(0, 0), at(0, cc - 1), at(rc - 1, cc - 1));
     bool flat = true;
     for (int k = 0; k < rc * cc && flat; ++k) {
-        flat = whole.DistanceTo(points[static_cast<size_t>(k)]) < kPlanarTolerance;
+        flat = whole.DistanceTo(points[static_cast<size_t>(k)]) < kManipPlanarTolerance;
     }
     if (flat) {
         std::fill(rowPlanar.begin(), rowPlanar.end(), 1);
@@ -106,14 +106,14 @@ void HevKrUI3DMeshManipData::DetectPlanarRows() {
         }
         bool inPlane = true;
         for (const Krx3DPoint& p : lane) {
-            inPlane = inPlane && plane.DistanceTo(p) < kPlanarTolerance;
+            inPlane = inPlane && plane.DistanceTo(p) < kManipPlanarTolerance;
         }
         bool straight = lane.size() <= 2;
         if (!straight) {
             const Krx3DLine chord(lane.front(), lane.back());
             straight = true;
             for (size_t a = 1; a + 1 < lane.size() && straight; ++a) {
-                straight = chord.DistanceTo(lane[a]) < kPlanarTolerance;
+                straight = chord.DistanceTo(lane[a]) < kManipPlanarTolerance;
             }
         }
         const size_t k = static_cast<size_t>(index);

@@ -138,6 +138,18 @@ TEST(ZorhostProcess, SavedModelsReopenIdenticallyAndWithoutThePlugInTheBlockIsKe
     EXPECT_EQ(bytesA, zhtest::ReadFile(c));
 }
 
+// "_Exit" closes zorhost as its close button does: asked by a script, the
+// run ends without --exit-after-script.
+TEST(ZorhostProcess, TheExitCommandEndsTheRun)
+{
+    QTemporaryDir dir;
+    const QString exits = ProcessWriteScript(dir, "exit.txt", "!_New\n!_Exit\n");
+    const zhtest::RunResult r = zhtest::RunZorhost({"--no-plugin", "--script", exits, "--time-limit", "30"});
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("time limit")) << r.err.toStdString();
+}
+
 TEST(ZorhostProcess, AModelThatCannotBeOpenedIsReported)
 {
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QStyle>
 #include <QWidget>
 
@@ -22,6 +23,7 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_window.h"
@@ -81,8 +83,9 @@ namespace {
     }
     if (!reduced) {
         // The table's functions whose parts are built run them: the About
-        // dialog above the host window, and Exit closes the host window
-        // once the command has returned.
+        // dialog above the host window, and Exit quits through the system
+        // controller: the host's Exit runs on the next idle call and closes
+        // the host window (queued, as zorhost does).
         QWidget hostWindow;
         zh::RegisterWindow(RhinoApp().MainWnd(), static_cast<QWidget*>(&hostWindow));
         hostWindow.show();
@@ -94,11 +97,24 @@ namespace {
         }
         check(abouts == 1, "one About dialog shown, not " + std::to_string(abouts));
         HevKrUiCommandList::GetInstance().FindCommand("zorCmd/repeatLastCommand")->Execute();
+        RhinoApp().ActiveDoc()->SetModifiedFlag(false);
+        zh::ClearQuitRequests();
+        zh::SetQuitHandler([&hostWindow] { QMetaObject::invokeMethod(&hostWindow, "close", Qt::QueuedConnection); });
         HevKrUiCommandList::GetInstance().FindCommand("program/exit")->Execute();
+        check(zh::QuitRequestCount() == 0, "the host quits only on the next idle call");
+        zh::App::RunIdle();
+        check(zh::QuitRequestCount() == 1 && !zh::ScriptRecord().empty() &&
+                  zh::ScriptRecord().back().script == u"!_Exit",
+              "Exit ran as the host's script");
         check(hostWindow.isVisible(), "the host window closes only after the command");
         QCoreApplication::processEvents();
         check(!hostWindow.isVisible(), "Exit closed the host window");
-        check(zh::App::PrintedTexts().empty(), "nothing said to be missing");
+        zh::SetQuitHandler(nullptr);
+        // (The cancel that goes before the host's Exit is logged by the
+        // host: nothing to cancel.)
+        std::string printed;
+        for (const std::u16string& text : zh::App::PrintedTexts()) printed += zh::Utf16ToUtf8(text);
+        check(printed.find("not available") == std::string::npos, "nothing said to be missing: " + printed);
         zh::RegisterWindow(RhinoApp().MainWnd(), nullptr);
     }
     zh::UnloadPlugIns();

@@ -308,6 +308,28 @@ private:
     }
 };
 
+class ExitCommand : public HostCommand {
+public:
+    ExitCommand() : HostCommand(u"Exit", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a0b") {}
+    result RunCommand(const CRhinoCommandContext&) override
+    {
+        zh::RequestQuit();
+        return success;
+    }
+};
+
+struct QuitState {
+    int requests = 0;
+    std::function<void()> handler;
+    std::vector<zh::ScriptRun> scripts;
+};
+
+QuitState& Quits()
+{
+    static QuitState state;
+    return state;
+}
+
 void EnsureHostCommands()
 {
     static NewCommand newCommand;
@@ -320,6 +342,7 @@ void EnsureHostCommands()
     static SetDisplayModeCommand setDisplayMode;
     static ZoomCommand zoom;
     static SetActiveViewportCommand setActiveViewport;
+    static ExitCommand exitCommand;
 }
 
 // The host's commands exist before any plug-in runs: made when this library
@@ -400,9 +423,10 @@ int CRhinoCommandManager::GetCommandNames(ON_ClassArray<ON_wString>& names, bool
 
 // CRhinoApp's command line ----------------------------------------------------
 
-bool CRhinoApp::RunScript(unsigned int, const char16_t* script, int)
+bool CRhinoApp::RunScript(unsigned int rhino_doc_sn, const char16_t* script, int echo_mode)
 {
     if (!script) return false;
+    Quits().scripts.push_back(zh::ScriptRun{rhino_doc_sn, std::u16string(script), echo_mode});
     const std::vector<std::string> tokens = Tokenize(zh::Utf16ToUtf8(script));
     if (tokens.empty()) return false;
     bool ran = false;
@@ -515,5 +539,19 @@ CRhinoCommand::result RunCommandByName(const char16_t* name)
     }
     return RunFound(*command);
 }
+
+const std::vector<ScriptRun>& ScriptRecord() { return Quits().scripts; }
+void ClearScriptRecord() { Quits().scripts.clear(); }
+
+void RequestQuit()
+{
+    ++Quits().requests;
+    // A copy: the handler may replace itself.
+    const std::function<void()> handler = Quits().handler;
+    if (handler) handler();
+}
+int QuitRequestCount() { return Quits().requests; }
+void ClearQuitRequests() { Quits().requests = 0; }
+void SetQuitHandler(std::function<void()> handler) { Quits().handler = std::move(handler); }
 
 }  // namespace zh

@@ -32,7 +32,13 @@
 //   Zoom Extents                  the active view shows every visible object
 //   SetActiveViewport <name>      the view of that name becomes the active view
 //                                 (an unknown name is logged)
+//   Exit                          asks the host to quit (zh::RequestQuit)
+// Every RunScript call is kept in the script record, in call order.
 #pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/host/base/opennurbs_array.h"
 #include "platform/host/document/rhinoSdkCommand.h"
@@ -59,5 +65,23 @@ bool IsCommandWithdrawn(const CRhinoCommand* command);
 // undo records closed at its end). An unknown name prints "Unknown command:
 // <name>" and answers nothing (2).
 CRhinoCommand::result RunCommandByName(const char16_t* name);
+
+// One RunScript call as it was made.
+struct ScriptRun {
+    unsigned int documentSerial = 0;
+    std::u16string script;
+    int echoMode = 0;
+};
+// The RunScript calls since the last clear, oldest first.
+const std::vector<ScriptRun>& ScriptRecord();
+void ClearScriptRecord();
+
+// The host is asked to quit: the request is counted, then the quit handler
+// (zorhost closes its main window; none headless) is called.
+void RequestQuit();
+int QuitRequestCount();
+void ClearQuitRequests();
+// An empty function removes the handler.
+void SetQuitHandler(std::function<void()> handler);
 
 }  // namespace zh

@@ -259,8 +259,8 @@ TEST_F(CommandLine, ViewScripts)
         EXPECT_GE(s.y, std::min(b, t));
         EXPECT_LE(s.y, std::max(b, t));
     }
-    EXPECT_FALSE(RhinoApp().RunScript(u"_Exit"));
-    EXPECT_TRUE(LogHas("Unknown command: Exit"));
+    EXPECT_FALSE(RhinoApp().RunScript(u"_NoSuchHostCommand"));
+    EXPECT_TRUE(LogHas("Unknown command: NoSuchHostCommand"));
 }
 
 TEST_F(CommandLine, CapturedPrintsAndPrompt)
@@ -363,6 +363,45 @@ TEST_F(CommandLine, EmptyQueueInsideACommandCancelsIt)
     EXPECT_FALSE(zh::RunMacro("_TestLine\npoint 0,0,0\n"));
     EXPECT_EQ(log.events[1], "end TestLine 1");
     EXPECT_TRUE(LogHas("no more input"));
+}
+
+// The scripts a plug-in types to open a named file and to quit: every call
+// is kept in the record with its serial and echo mode, a quoted path is one
+// argument, the closing Enter is no argument, and Exit asks the host to quit.
+TEST_F(CommandLine, OpenByQuotedPathAndExitThroughScripts)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zh_ui_open_exit";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "a door.zh3dm").string();
+    ASSERT_TRUE(zh::App::SaveDocumentFile(zh::Utf8ToUtf16(path)));
+    zh::App::NewDocument();
+    zh::ClearScriptRecord();
+    zh::ClearQuitRequests();
+    int handled = 0;
+    zh::SetQuitHandler([&handled] { ++handled; });
+    EXPECT_TRUE(RhinoApp().RunScript(0, zh::Utf8ToUtf16("_-Open \"" + path + "\" _Enter").c_str(), 0));
+    EXPECT_EQ(RhinoApp().ActiveDoc()->GetPathName().ToUtf8(), path);
+    EXPECT_EQ(zh::QuitRequestCount(), 0);
+    RhinoApp().RunScript(0, u"!\n", 0);
+    EXPECT_TRUE(RhinoApp().RunScript(7, u"!_Exit", 1));
+    EXPECT_EQ(zh::QuitRequestCount(), 1);
+    EXPECT_EQ(handled, 1);
+    zh::SetQuitHandler(nullptr);
+    EXPECT_TRUE(RhinoApp().RunScript(u"_Exit"));
+    EXPECT_EQ(zh::QuitRequestCount(), 2);
+    EXPECT_EQ(handled, 1);
+    const std::vector<zh::ScriptRun>& record = zh::ScriptRecord();
+    ASSERT_EQ(record.size(), 4u);
+    EXPECT_EQ(record[0].script, zh::Utf8ToUtf16("_-Open \"" + path + "\" _Enter"));
+    EXPECT_EQ(record[1].script, u"!\n");
+    EXPECT_EQ(record[2].script, u"!_Exit");
+    EXPECT_EQ(record[2].documentSerial, 7u);
+    EXPECT_EQ(record[2].echoMode, 1);
+    EXPECT_EQ(record[3].echoMode, 1);
+    zh::ClearScriptRecord();
+    zh::ClearQuitRequests();
+    EXPECT_TRUE(zh::ScriptRecord().empty());
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
