@@ -1,6 +1,7 @@
 #include "host/plugin/ZorCommandRegistration.h"
 
 #include "host/plugin/ZorPickCommands.h"
+#include "host/plugin/ZorProgramCommands.h"
 #include "host/plugin/ZorToggleCommands.h"
 #include "host/plugin/ZorUpdateCommands.h"
 #include "host/plugin/ZorViewCommands.h"
@@ -22,6 +23,7 @@ void RegisterCommands() {
     ZorInstallToggleCommands();
     ZorInstallPickCommands();
     ZorInstallVisSymmetryCommand();
+    ZorInstallProgramCommands();
     if (ZorIsLightMode()) {
         RegisterLiteCommands();
         return;

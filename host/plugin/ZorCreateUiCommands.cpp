@@ -5,6 +5,7 @@
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorUiCommands.h"
 #include "interaction/commands/HevKrUiCommand.h"
+#include "interaction/commands/HevKrViewController.h"
 #include "model/document/HevKrDisplayManagerAttributes.h"
 #include "platform/host/document/rhinoSdkApp.h"
 
@@ -41,6 +42,30 @@ void AddMacro(const char* path, const char* caption, const char* icon, const cha
 void AddFunction(const char* path, const char* caption, const char* icon, const char* service) {
     const std::string translated = Caption(caption);
     Add(path, new HevKrUiCommandFunct(translated, icon, ServiceFunction(service, translated)));
+}
+
+// Sets the view controller's bool "Symmetry", after the int "SymmetryMode"
+// when a mode is given (negative: none), each as a change from the user
+// interface so that it reaches the views. A missing parameter is left out.
+void SetViewSymmetry(bool on, int mode) {
+    const HevKrRefPtr<HevKrParUI> list = HevKrViewController::GetInstance().GetParameterList();
+    if (!list) {
+        return;
+    }
+    if (mode >= 0) {
+        if (const HevKrRefPtr<HevKrParValue> value = list->GetValue(HevKrWString(u"SymmetryMode"))) {
+            value->SetInt(mode);
+            value->UpdateDependencies(value->GetFirstId(), true);
+        }
+    }
+    if (const HevKrRefPtr<HevKrParValue> value = list->GetValue(HevKrWString(u"Symmetry"))) {
+        value->SetBool(on);
+        value->UpdateDependencies(value->GetFirstId(), true);
+    }
+}
+
+void AddSymmetry(const char* path, const char* caption, bool on, int mode) {
+    Add(path, new HevKrUiCommandFunct(Caption(caption), "", [on, mode] { SetViewSymmetry(on, mode); }));
 }
 
 void CaptionList(const char* path, const std::string& caption) {
@@ -134,9 +159,9 @@ ZorCreateUiCommandsZorPlugin::ZorCreateUiCommandsZorPlugin() {
     AddMacro("view/showObjects", "Show objects", ":/icons/general/show.svg", u"!_Show");
     AddMacro("view/isolateObjects", "Isolate objects", ":/icons/general/ViewIsolate.svg", u"!_Isolate");
     AddMacro("view/unisolateObjects", "Unisolate objects", ":/icons/general/ViewIsolate.svg", u"!_Unisolate");
-    AddFunction("view/symmetry/deactivate", "Symmetry deactivate", "", ZorService::SymmetryOff);
-    AddFunction("view/symmetry/mirrored", "Symmetry mirrored", "", ZorService::SymmetryMirrored);
-    AddFunction("view/symmetry/both", "Symmetry both", "", ZorService::SymmetryBoth);
+    AddSymmetry("view/symmetry/deactivate", "Symmetry deactivate", false, -1);
+    AddSymmetry("view/symmetry/mirrored", "Symmetry mirrored", true, 0);
+    AddSymmetry("view/symmetry/both", "Symmetry both", true, 1);
     Add("zorCmd/analyses/toggleHighlights", new HighlightsToggleCmd());
     AddFunction("zorCmd/repeatLastCommand", "Repeat Last Command", ":/icons/commands/Repeat.svg",
                 ZorService::RepeatLastCommand);

@@ -5,6 +5,7 @@
 #include "framework/HevKrTranslator.h"
 #include "host/plugin/ZorCreateCmdCatList.h"
 #include "host/plugin/ZorUiCommands.h"
+#include "interaction/commands/HevKrViewController.h"
 #include "platform/host/base/opennurbs_string.h"
 #include "platform/win/win_menu.h"
 
@@ -94,9 +95,15 @@ HevKrRefPtr<HevKrParUIValue> GlobalOption(const char16_t* name) {
     return value;
 }
 
-// The view controller's parameters come with the view controller; until
-// then their toggles are left out.
-HevKrRefPtr<HevKrParUIValue> ViewParameter(const char*) { return nullptr; }
+// A bool switch of the view controller by name; null (the toggle is left
+// out) when the controller has no such switch or it is not a bool.
+HevKrRefPtr<HevKrParUIValue> ViewParameter(const char* name) {
+    const HevKrRefPtr<HevKrParUI> list = HevKrViewController::GetInstance().GetParameterList();
+    if (!list) return nullptr;
+    HevKrRefPtr<HevKrParUIValue> value = list->GetUIValue(HevKrWString(name));
+    if (!value || value->GetKind() != HevKrParKindBool) return nullptr;
+    return value;
+}
 
 }  // namespace
 

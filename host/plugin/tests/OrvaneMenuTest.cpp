@@ -237,14 +237,13 @@ TEST_F(OrvaneMenuTest, MenuHasTheOrvanePopupWithItsSubmenusInOrder) {
     EXPECT_EQ(tree[0].item.kind, zh::MenuItem::Popup);
     EXPECT_EQ(Narrow(tree[0].item.text), "Orvane");
 
-    // The workbench switch and the program options and help commands are
-    // not registered: their items are left out.
+    // The workbench switch is not registered: its item is left out.
     std::vector<std::string> shape;
     for (const Read& read : tree[0].children) {
         shape.push_back(read.item.kind == zh::MenuItem::Separator ? "-" : Narrow(read.item.text));
     }
     EXPECT_EQ(shape, (std::vector<std::string>{"-", "Surfaces", "Curves", "Analyses", "Tools", "-", "Services",
-                                               "Display", "-", "About Orvane"}));
+                                               "Display", "-", "Options", "Help", "About Orvane"}));
 
     for (const auto& [title, category] : std::vector<std::pair<std::string, int>>{
              {"Surfaces", 3}, {"Curves", 4}, {"Analyses", 5}, {"Tools", 2}}) {
@@ -265,16 +264,15 @@ TEST_F(OrvaneMenuTest, MenuHasTheOrvanePopupWithItsSubmenusInOrder) {
     }
     EXPECT_EQ(serviceItems, (std::vector<std::string>{"Enable Services", "-", "Pivot Navigation",
                                                       "Double Click Editing", "Context Editing", "Marking Menus",
-                                                      "-"}));
-    // The view controller's parameters are not offered yet: only the
-    // option toggle and the dock-bar command.
+                                                      "-", "Generate Toolbars"}));
     const Read* display = OrvaneMenuPopupNamed(tree[0].children, "Display");
     ASSERT_NE(display, nullptr);
     std::vector<std::string> displayItems;
     for (const Read& read : display->children) {
         displayItems.push_back(read.item.kind == zh::MenuItem::Separator ? "-" : Narrow(read.item.text));
     }
-    EXPECT_EQ(displayItems, (std::vector<std::string>{"Enable Display Options", "-", "-",
+    EXPECT_EQ(displayItems, (std::vector<std::string>{"Enable Display Options", "-", "Navigator", "Light",
+                                                      "Symmetry", "-",
                                                       Root().FindCommand("zorCmd/other/Dockbar")->GetCaption()}));
 }
 
@@ -487,4 +485,66 @@ namespace {
 TEST(OrvaneMenuReduced, EmptyCategoriesStillGiveSubmenus) {
     PlugInTest::UseFreshChildren();
     EXPECT_EXIT(ReducedMenuChild(), ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// The first menu of a process, with every command of the plug-in menu
+// present (a stand-in for the workbench switch's UI command included):
+// "Display" takes 100 to 104, "Services" 105 to 110, the workbench switch
+// 111, then come the entries of the category records in order, then the
+// options, the help window and About.
+[[noreturn]] void MenuIdsChild() {
+    ::unsetenv("ORVANE_LIGHT");
+    SetPlugInUuid(kZorPlugInGuid);
+    RegisterCommands();
+    ZorCreateUiCommandsZorPlugin::GetInstance();
+    Root().AddCommand("program/changeWorkbench",
+                      HevKrMakeRef<HevKrUiCommandFunct>("Switch workbench", "", [] {}));
+    std::string report;
+    std::vector<std::string> expected = {"Enable Display Options", "Navigator", "Light", "Symmetry",
+                                         Root().FindCommand("zorCmd/other/Dockbar")->GetCaption(),
+                                         "Enable Services", "Pivot Navigation", "Double Click Editing",
+                                         "Context Editing", "Marking Menus", "Generate Toolbars",
+                                         "Switch workbench"};
+    const ZorCreateCmdCatList list;
+    for (const ZorCreateCmdCatList::Category& record : list.Categories()) {
+        if (record.category < 2) continue;
+        for (const ZorCreateCmdCatList::Item& item : record.items) {
+            for (const ZorCreateCmdCatList::Entry* entry : {&item.first, &item.second}) {
+                if (entry->command) expected.push_back(entry->command->GetCaption());
+            }
+        }
+    }
+    for (const char* last : {"Options", "Help", "About Orvane"}) {
+        expected.push_back(last);
+    }
+    if (ZorRhMenuNextId() != 100) report += "the first menu should start at 100\n";
+    const ZorRhMenu menu;
+    const std::vector<Read> tree = ReadMenu(menu.MenuHandle());
+    UINT id = 100;
+    for (const std::string& caption : expected) {
+        const zh::MenuItem* item = FindItem(tree, id);
+        if (item == nullptr || Narrow(item->text) != caption) {
+            report += "id " + std::to_string(id) + " should be \"" + caption + "\", is " +
+                      (item ? "\"" + Narrow(item->text) + "\"" : std::string("missing")) + "\n";
+        }
+        ++id;
+    }
+    if (menu.Entries().size() != expected.size()) {
+        report += std::to_string(menu.Entries().size()) + " entries, " + std::to_string(expected.size()) +
+                  " expected\n";
+    }
+    // The switch's entry is the plug-in popup's first item.
+    if (tree.empty() || tree[0].children.empty() || tree[0].children[0].item.id != 111) {
+        report += "111 should lead the plug-in popup\n";
+    }
+    PlugInTest::FinishChild(report);
+}
+
+}  // namespace
+
+TEST(OrvaneMenuIds, FirstMenuNumbersItsEntriesByTheBuildOrderFrom100) {
+    PlugInTest::UseFreshChildren();
+    EXPECT_EXIT(MenuIdsChild(), ::testing::ExitedWithCode(0), "");
 }
