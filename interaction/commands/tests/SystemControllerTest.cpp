@@ -251,7 +251,9 @@ TEST_F(SystemController, SaveQuestionAnswersBeforeQuit) {
         EXPECT_EQ(Scripts().size(), row.quits ? 2u : 0u);
         // Quitting clears the flag itself; what counts is whether the
         // changes were dropped or saved before.
-        if (!row.quits) EXPECT_EQ(RhinoApp().ActiveDoc()->IsModified(), row.modifiedAfter);
+        if (!row.quits) {
+            EXPECT_EQ(RhinoApp().ActiveDoc()->IsModified(), row.modifiedAfter);
+        }
     }
     EXPECT_TRUE(fs::exists(writable));
     EXPECT_FALSE(fs::exists(unwritable));
