@@ -46,13 +46,9 @@ inline constexpr const char* DockBar = "DockBar";
 // The help window of the plug-in's help entry.
 inline constexpr const char* ShowHelp = "ShowHelp";
 // Functions of the UI command table: quit through the system controller,
-// the About dialog, the symmetry switches of the view controller, and the
-// command starter's repeat.
+// the About dialog and the command starter's repeat.
 inline constexpr const char* ProgramExit = "ProgramExit";
 inline constexpr const char* ShowAbout = "ShowAbout";
-inline constexpr const char* SymmetryOff = "SymmetryOff";
-inline constexpr const char* SymmetryMirrored = "SymmetryMirrored";
-inline constexpr const char* SymmetryBoth = "SymmetryBoth";
 inline constexpr const char* RepeatLastCommand = "RepeatLastCommand";
 }  // namespace ZorService
 
