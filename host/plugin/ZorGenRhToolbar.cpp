@@ -1,7 +1,6 @@
 #include "host/plugin/ZorGenRhToolbar.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -28,9 +27,7 @@ namespace {
 
 // Identifies a generated file; the same in every file.
 const char* const kRuiFileGuid = "b6f0d3a2-4c1e-4e57-9a38-7d2c5e91f04b";
-const int kCellsPerRow = 16;
-
-QString RuiTr(const char* text) { return QCoreApplication::translate("ZorGenRhToolbarTr", text); }
+const int kRuiCellsPerRow = 16;
 
 QUuid RuiNamespace() {
     const ON_UUID id = GetPlugInUuid();
@@ -83,11 +80,11 @@ public:
         for (const ZorCreateCmdCatList::Category& record : categories) {
             items += record.items.size();
         }
-        const int rows = static_cast<int>((2 * items) / kCellsPerRow + 1);
+        const int rows = static_cast<int>((2 * items) / kRuiCellsPerRow + 1);
         m_strips = {RuiStrip{"small_bitmap", 16, QImage()}, RuiStrip{"normal_bitmap", 24, QImage()},
                     RuiStrip{"large_bitmap", 32, QImage()}};
         for (RuiStrip& strip : m_strips) {
-            strip.image = QImage(kCellsPerRow * strip.cell, rows * strip.cell, QImage::Format_ARGB32);
+            strip.image = QImage(kRuiCellsPerRow * strip.cell, rows * strip.cell, QImage::Format_ARGB32);
             strip.image.fill(Qt::transparent);
         }
         RuiToolbar& all = m_toolbars[-1];
@@ -134,7 +131,7 @@ private:
         if (!icon.isNull()) {
             for (size_t s = 0; s < m_strips.size(); ++s) {
                 const int cell = m_strips[s].cell;
-                const QRect rect((m_count % kCellsPerRow) * cell, (m_count / kCellsPerRow) * cell, cell, cell);
+                const QRect rect((m_count % kRuiCellsPerRow) * cell, (m_count / kRuiCellsPerRow) * cell, cell, cell);
                 icon.paint(m_painters[s], rect, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
             }
         }
@@ -281,7 +278,7 @@ QByteArray RuiBuilder::Text() const {
 
 void RuiReport(const QString& text) { RhinoApp().Print("%s\n", text.toUtf8().constData()); }
 
-ZorToolbarSaveDialog& SaveDialog() {
+ZorToolbarSaveDialog& RuiSaveDialog() {
     static ZorToolbarSaveDialog dialog = [](QWidget* parent, const QString& caption, const QString& folder,
                                             const QString& filter) {
         return QFileDialog::getSaveFileName(parent, caption, folder, filter, nullptr, QFileDialog::Options());
@@ -296,14 +293,14 @@ bool writeRhinoToolbarFile(const QString& fileName, const std::vector<ZorCreateC
     const QByteArray bytes = RuiBuilder(categories).Text();
     // A folder in the file's place would be replaced by nothing sensible.
     if (QFileInfo(fileName).isDir()) {
-        RuiReport(RuiTr("The toolbar file \"%1\" was not written: the path is a folder.").arg(fileName));
+        RuiReport(ZorGenRhToolbarTr::tr("The toolbar file \"%1\" was not written: the path is a folder.").arg(fileName));
         return false;
     }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        RuiReport(RuiTr("The toolbar file \"%1\" was not written: %2").arg(fileName, reason));
+        RuiReport(ZorGenRhToolbarTr::tr("The toolbar file \"%1\" was not written: %2").arg(fileName, reason));
         return false;
     }
     return true;
@@ -320,7 +317,7 @@ int saveRhinoToolbarFile(const std::vector<ZorCreateCmdCatList::Category>& categ
     case zh::FileChoice::Cancelled:
         return CRhinoCommand::cancel;
     case zh::FileChoice::Person:
-        fileName = SaveDialog()(ZorUiQt::UiDlgParentWidget::dialogParent(), caption,
+        fileName = RuiSaveDialog()(ZorUiQt::UiDlgParentWidget::dialogParent(), caption,
                                 QStandardPaths::writableLocation(QStandardPaths::DataLocation), QStringLiteral("*.rui"));
         break;
     }
@@ -336,7 +333,7 @@ int ZorGenerateRhinoToolbars() {
 }
 
 ZorToolbarSaveDialog ZorSetToolbarSaveDialog(ZorToolbarSaveDialog dialog) {
-    ZorToolbarSaveDialog previous = std::move(SaveDialog());
-    SaveDialog() = std::move(dialog);
+    ZorToolbarSaveDialog previous = std::move(RuiSaveDialog());
+    RuiSaveDialog() = std::move(dialog);
     return previous;
 }

@@ -237,7 +237,7 @@ RuiRead RuiParse(const QByteArray& bytes) {
 
 // ------------------------------------------------------------ the records
 
-using Categories = std::vector<ZorCreateCmdCatList::Category>;
+using RuiCategories = std::vector<ZorCreateCmdCatList::Category>;
 
 ZorCreateCmdCatList::Entry RuiEntry(const std::string& caption, const std::string& icon, const std::string& path,
                                     const std::string& name) {
@@ -257,7 +257,7 @@ ZorCreateCmdCatList::Category RuiCategory(int number, const std::string& display
 // nothing, a surface command with its linked partner, an item without any
 // UI command, an empty category, and the highlights with their toggle
 // (empty name: started by path).
-Categories RuiSmallSet() {
+RuiCategories RuiSmallSet() {
     const auto item = [](ZorCreateCmdCatList::Entry first, ZorCreateCmdCatList::Entry second) {
         return ZorCreateCmdCatList::Item{first.path, first, second};
     };
@@ -326,7 +326,7 @@ protected:
         fs::remove_all(m_folder, ignored);
     }
     // Writes the records and reads the file back.
-    QByteArray Write(const Categories& records, const std::string& name = "out.rui") {
+    QByteArray Write(const RuiCategories& records, const std::string& name = "out.rui") {
         const fs::path path = m_folder / name;
         EXPECT_TRUE(writeRhinoToolbarFile(QString::fromStdString(path.string()), records)) << RuiPrinted();
         return RuiReadFile(path);
@@ -340,7 +340,7 @@ protected:
 class SaveToolbarsCommand : public CRhinoCommand {
 public:
     SaveToolbarsCommand() : CRhinoCommand(u"TestSaveToolbars", ON_UuidFromString("4e1f0c6a-93b2-4d57-8a1e-6c0b2f7d9e35")) {}
-    Categories records;
+    RuiCategories records;
     int answer = -1;
     result RunCommand(const CRhinoCommandContext&) override {
         answer = saveRhinoToolbarFile(records);
@@ -457,7 +457,7 @@ TEST_F(ToolbarFile, EveryGuidIsTheNameBasedUuidOfItsText) {
 }
 
 TEST_F(ToolbarFile, EveryNamedMacroAndBitmapExistsAndEmptyBarsAndCategoryZeroAreLeftOut) {
-    Categories records = RuiSmallSet();
+    RuiCategories records = RuiSmallSet();
     // A second record of category 3 shares the bar: its buttons follow,
     // its name and GUID are the later record's.
     records.push_back(RuiCategory(
@@ -563,7 +563,7 @@ TEST_F(ToolbarFile, TheSeventeenthIconStartsTheSecondRow) {
 TEST_F(ToolbarFile, SpecialCharactersInCaptionsAndScriptsRoundTrip) {
     const std::string caption = "Fill & <Trim> \"a\" 'b'";
     const std::string name = "ZorA&B<C>";
-    Categories records = {RuiCategory(
+    RuiCategories records = {RuiCategory(
         3, "Surfaces & <more>", {{"p", RuiEntry(caption, "", "zorCmd/surfaces/A&B", name), {}},
                                   {"p", RuiEntry("By path", "", "zorCmd/surfaces/x<y>&z", ""), {}}})};
     const RuiRead read = RuiParse(Write(records));
