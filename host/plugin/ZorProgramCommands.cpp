@@ -1,6 +1,7 @@
 #include "host/plugin/ZorProgramCommands.h"
 
 #include "framework/HevKrTranslator.h"
+#include "host/plugin/ZorGenRhToolbar.h"
 #include "host/plugin/ZorHostCommands.h"
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorToolCommandStart.h"
@@ -84,14 +85,12 @@ bool ZorShowHelpWindow() {
     return true;
 }
 
-// --- tool-bar file writer call point ---
+// The category records of the commands registered now go to the tool-bar
+// file writer, which asks for the file name and writes the file; its answer
+// is the command's.
 CRhinoCommand::result ZorGenerateToolbars() {
-    // Here the category records of a ZorCreateCmdCatList go to the tool-bar
-    // file writer, which asks for the file name and writes the file; its
-    // answer is the command's.
-    return ZorCommandNotAvailable(u"GenerateToolbars");
+    return static_cast<CRhinoCommand::result>(ZorGenerateRhinoToolbars());
 }
-// --- end tool-bar file writer call point ---
 
 void ZorInstallProgramCommands() {
     ZorSetCommandBody("Help", [](const CRhinoCommandContext&) {

@@ -1,8 +1,13 @@
 // The program commands on the host's command line: "StartCommand" runs a UI
 // command by its full path and nothing else, "About" and "Help" reach their
-// windows, "GenerateToolbars" waits for its writer; the three UI commands
+// windows, "GenerateToolbars" and its entry write the tool-bar file of the
+// file dialog's choice (a cancelled dialog cancels); the three UI commands
 // the host commands register; the symmetry entries of the UI command table.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QString>
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +16,7 @@
 
 #include "framework/HevKrEventsPar.h"
 #include "host/plugin/ZorCommandRegistration.h"
+#include "host/plugin/ZorGenRhToolbar.h"
 #include "host/plugin/ZorCreateUiCommands.h"
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorStartupServices.h"
@@ -232,11 +238,28 @@ TEST_F(ProgramCommands, HelpAndItsEntryShowTheHelpWindowOrSayItIsMissing) {
     EXPECT_EQ(Printed(), (std::vector<std::string>{"Help: not available yet\n", "Help: not available yet\n"}));
 }
 
-TEST_F(ProgramCommands, GenerateToolbarsAndItsEntryWaitForTheWriter) {
-    EXPECT_EQ(zh::RunCommandByName(u"ZorGenerateToolbars"), CRhinoCommand::failure);
-    ProgramRegistry().FindCommand("rhino/generateToolbars")->Execute();
-    EXPECT_EQ(Printed(), (std::vector<std::string>{"GenerateToolbars: not available yet\n",
-                                                   "GenerateToolbars: not available yet\n"}));
+TEST_F(ProgramCommands, GenerateToolbarsAndItsEntryWriteTheFileTheDialogChooses) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("orvane-program-toolbars-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    QString answer;
+    const ZorToolbarSaveDialog previous = ZorSetToolbarSaveDialog(
+        [&answer](QWidget*, const QString&, const QString&, const QString&) { return answer; });
+    // A cancelled dialog writes nothing and cancels.
+    EXPECT_EQ(zh::RunCommandByName(u"ZorGenerateToolbars"), CRhinoCommand::cancel);
+    // A chosen file is written, by the command and by its entry alike.
+    for (const char* file : {"typed.rui", "entry.rui"}) {
+        answer = QString::fromStdString((folder / file).string());
+        if (std::string(file) == "typed.rui") {
+            EXPECT_EQ(zh::RunCommandByName(u"ZorGenerateToolbars"), CRhinoCommand::success);
+        } else {
+            ProgramRegistry().FindCommand("rhino/generateToolbars")->Execute();
+        }
+        EXPECT_GT(std::filesystem::file_size(folder / file), 0u) << file;
+    }
+    ZorSetToolbarSaveDialog(previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(ProgramCommands, SymmetryEntriesSetTheViewSwitchesAsUserChanges) {
