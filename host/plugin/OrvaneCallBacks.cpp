@@ -15,9 +15,17 @@ struct OrvaneSnapRow {
 
 // In the order the snapping widgets list them.
 constexpr OrvaneSnapRow kOrvaneSnapRows[] = {
-    {"End", 0x20000u},         {"Near", 0x2u},          {"Point", 0x8000000u},      {"Midpoint", 0x800u},
-    {"Center", 0x20u},         {"Intersection", 0x2000u}, {"Perpendicular", 0x80000u}, {"Tangent", 0x200000u},
-    {"Quadrant", 0x200u},      {"Knot", 0x80u},         {"Vertex", 0x40u},
+    {"End", 0x20000u},
+    {"Near", 0x2u},
+    {"Point", 0x8000000u},
+    {"Midpoint", 0x800u},
+    {"Center", 0x20u},
+    {"Intersection", 0x2000u},
+    {"Perpendicular", 0x80000u},
+    {"Tangent", 0x200000u},
+    {"Quadrant", 0x200u},
+    {"Knot", 0x80u},
+    {"Vertex", 0x40u},
 };
 
 std::string OrvaneCallBacksCaption(const char* source) {

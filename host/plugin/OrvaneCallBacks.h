@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "framework/HevKrEventSubscriber.h"
 #include "host/plugin/OrvaneCallBackInterface.h"

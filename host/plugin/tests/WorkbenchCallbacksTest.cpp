@@ -28,9 +28,18 @@ struct SnapRow {
     std::uint32_t bit;
 };
 const std::vector<SnapRow> kSnapTable = {
-    {"End", 0x20000},         {"Near", 0x2},           {"Point", 0x8000000},      {"Midpoint", 0x800},
-    {"Center", 0x20},         {"Intersection", 0x2000}, {"Perpendicular", 0x80000}, {"Tangent", 0x200000},
-    {"Quadrant", 0x200},      {"Knot", 0x80},          {"Vertex", 0x40},          {"Grid", 0},
+    {"End", 0x20000},
+    {"Near", 0x2},
+    {"Point", 0x8000000},
+    {"Midpoint", 0x800},
+    {"Center", 0x20},
+    {"Intersection", 0x2000},
+    {"Perpendicular", 0x80000},
+    {"Tangent", 0x200000},
+    {"Quadrant", 0x200},
+    {"Knot", 0x80},
+    {"Vertex", 0x40},
+    {"Grid", 0},
 };
 
 CRhinoAppSettings& Settings() { return RhinoApp().AppSettings(); }
