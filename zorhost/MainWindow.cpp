@@ -1,6 +1,7 @@
 #include "zorhost/MainWindow.h"
 
 #include "zorhost/DockBarPresenter.h"
+#include "zorhost/HostBars.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -39,6 +40,8 @@ MainWindow::MainWindow(QtInputDriver& driver, QWidget* parent) : QMainWindow(par
     setCentralWidget(central);
     // The plug-ins' dock bars appear on the right.
     new DockBarPresenter(this);
+    // The host's bars, which the full-window workbench takes away.
+    new HostBars(this, m_commandLine);
 
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("menuFile");

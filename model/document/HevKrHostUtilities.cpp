@@ -134,6 +134,16 @@ bool RestoreHostBars()
     return RhinoApp().RestoreControlBars(0, nullptr);
 }
 
+void HideHostWindowBars()
+{
+    HideHostBars();
+}
+
+bool RestoreHostWindowBars()
+{
+    return RestoreHostBars();
+}
+
 void PrintToCommandLine(const HevKrWString& text)
 {
     const int length = text.GetLength();

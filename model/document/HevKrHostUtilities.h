@@ -51,6 +51,10 @@ Krx3DLine ScreenToWorldLine(int x, int y);
 void HideHostBars();
 // Restores the window bars, then the control bars; the control bars' result.
 bool RestoreHostBars();
+// The same two as the full-window workbench calls them: it takes the host's
+// bars away while it runs and gives back exactly those that were shown.
+void HideHostWindowBars();
+bool RestoreHostWindowBars();
 
 // Prints the text and a line break on the host's command line; the text's
 // length bounds what is printed (it need not end with a zero).

@@ -2,6 +2,9 @@
 // window, the texture limit, the pick line, bars, printing, plug-in identity.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 #include <cmath>
 #include <random>
 #include <stdexcept>
@@ -148,14 +151,59 @@ TEST_F(HostUtilities, PickLineThroughAScreenPointOfEachView)
 
 TEST_F(HostUtilities, BarsAreHiddenAndRestoredInOrder)
 {
-    zh::App::ClearBarCalls();
-    EXPECT_FALSE(RestoreHostBars());  // nothing hidden yet
-    zh::App::ClearBarCalls();
-    HideHostBars();
-    EXPECT_TRUE(RestoreHostBars());
-    const std::vector<std::string> expected = {"HideControlBars -1 0 1", "HideWindowBars -1 1", "RestoreWindowBars 0",
-                                               "RestoreControlBars 0"};
-    EXPECT_EQ(zh::App::BarCalls(), expected);
+    // Both pairs of names make the same calls.
+    const std::vector<std::pair<void (*)(), bool (*)()>> pairs = {{&HideHostBars, &RestoreHostBars},
+                                                                  {&HideHostWindowBars, &RestoreHostWindowBars}};
+    for (const auto& [hide, restore] : pairs) {
+        zh::App::ClearBarCalls();
+        EXPECT_FALSE(restore());  // nothing hidden yet
+        zh::App::ClearBarCalls();
+        hide();
+        EXPECT_TRUE(restore());
+        const std::vector<std::string> expected = {"HideControlBars -1 0 1", "HideWindowBars -1 1",
+                                                   "RestoreWindowBars 0", "RestoreControlBars 0"};
+        EXPECT_EQ(zh::App::BarCalls(), expected);
+    }
+}
+
+// The host program's bars: two of each kind, one of them hidden from the start.
+class HostUtilitiesBars : public zh::BarPresenter {
+public:
+    std::map<std::string, std::pair<Kind, bool>> bars = {{"dock", {Kind::Control, true}},
+                                                         {"hidden dock", {Kind::Control, false}},
+                                                         {"menu bar", {Kind::Window, true}},
+                                                         {"status bar", {Kind::Window, false}}};
+    std::vector<std::string> HideBars(Kind kind) override
+    {
+        std::vector<std::string> hidden;
+        for (auto& [name, bar] : bars) {
+            if (bar.first == kind && bar.second) {
+                bar.second = false;
+                hidden.push_back(name);
+            }
+        }
+        return hidden;
+    }
+    void ShowBars(Kind kind, const std::vector<std::string>& keys) override
+    {
+        for (const std::string& key : keys) {
+            if (bars.count(key) && bars[key].first == kind) bars[key].second = true;
+        }
+    }
+};
+
+TEST_F(HostUtilities, WindowBarsComeBackAsTheyWere)
+{
+    HostUtilitiesBars host;
+    zh::App::SetBarPresenter(&host);
+    HideHostWindowBars();
+    for (const auto& [name, bar] : host.bars) EXPECT_FALSE(bar.second) << name;
+    EXPECT_TRUE(RestoreHostWindowBars());
+    zh::App::SetBarPresenter(nullptr);
+    EXPECT_TRUE(host.bars["dock"].second);
+    EXPECT_FALSE(host.bars["hidden dock"].second);
+    EXPECT_TRUE(host.bars["menu bar"].second);
+    EXPECT_FALSE(host.bars["status bar"].second);
 }
 
 TEST_F(HostUtilities, PrintingIsBoundedByTheTextLength)

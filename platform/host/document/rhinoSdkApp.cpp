@@ -56,6 +56,35 @@ std::vector<std::string>& BarLog()
     return calls;
 }
 
+zh::BarPresenter*& BarPresenterSlot()
+{
+    static zh::BarPresenter* presenter = nullptr;
+    return presenter;
+}
+
+// Hides the bars of the kind through the presenter; those it hid join the
+// remembered ones (when remembering) without repeats.
+void HideBarsOfKind(zh::BarPresenter::Kind kind, bool remember, std::vector<std::string>& saved)
+{
+    zh::BarPresenter* presenter = BarPresenterSlot();
+    if (!presenter) return;
+    const std::vector<std::string> hidden = presenter->HideBars(kind);
+    if (!remember) return;
+    for (const std::string& key : hidden) {
+        bool known = false;
+        for (const std::string& k : saved) known = known || k == key;
+        if (!known) saved.push_back(key);
+    }
+}
+
+void ShowBarsOfKind(zh::BarPresenter::Kind kind, std::vector<std::string>& saved)
+{
+    std::vector<std::string> keys;
+    keys.swap(saved);
+    zh::BarPresenter* presenter = BarPresenterSlot();
+    if (presenter && !keys.empty()) presenter->ShowBars(kind, keys);
+}
+
 HWND__* MainWindowHandle()
 {
     // Any distinct address serves as the handle; the type stays incomplete.
@@ -286,6 +315,7 @@ bool CRhinoApp::HideControlBars(int bar_set, bool bRedraw, bool bSaveState, cons
 {
     BarLog().push_back("HideControlBars " + std::to_string(bar_set) + " " + (bRedraw ? "1" : "0") + " " +
                        (bSaveState ? "1" : "0") + (filter ? " filter" : ""));
+    HideBarsOfKind(zh::BarPresenter::Kind::Control, bSaveState, m_saved_control_bars);
     m_control_bars_hidden = true;
     return true;
 }
@@ -294,6 +324,7 @@ bool CRhinoApp::HideWindowBars(int bar_set, bool bRedraw, const ON_SimpleArray<O
 {
     BarLog().push_back("HideWindowBars " + std::to_string(bar_set) + " " + (bRedraw ? "1" : "0") +
                        (filter ? " filter" : ""));
+    HideBarsOfKind(zh::BarPresenter::Kind::Window, true, m_saved_window_bars);
     m_window_bars_hidden = true;
     return true;
 }
@@ -301,6 +332,7 @@ bool CRhinoApp::HideWindowBars(int bar_set, bool bRedraw, const ON_SimpleArray<O
 bool CRhinoApp::RestoreWindowBars(int bar_set, const ON_SimpleArray<ON_UUID>* filter)
 {
     BarLog().push_back("RestoreWindowBars " + std::to_string(bar_set) + (filter ? " filter" : ""));
+    ShowBarsOfKind(zh::BarPresenter::Kind::Window, m_saved_window_bars);
     const bool was = m_window_bars_hidden;
     m_window_bars_hidden = false;
     return was;
@@ -309,6 +341,7 @@ bool CRhinoApp::RestoreWindowBars(int bar_set, const ON_SimpleArray<ON_UUID>* fi
 bool CRhinoApp::RestoreControlBars(int bar_set, const ON_SimpleArray<ON_UUID>* filter)
 {
     BarLog().push_back("RestoreControlBars " + std::to_string(bar_set) + (filter ? " filter" : ""));
+    ShowBarsOfKind(zh::BarPresenter::Kind::Control, m_saved_control_bars);
     const bool was = m_control_bars_hidden;
     m_control_bars_hidden = false;
     return was;
@@ -329,8 +362,6 @@ struct AppAccess {
         }
         app.m_doc.reset();
         app.m_doc = std::make_unique<CRhinoDoc>();
-        app.m_control_bars_hidden = false;
-        app.m_window_bars_hidden = false;
         CRhinoDoc& doc = *app.m_doc;
         zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnNewDocument(doc); });
         return app.m_doc.get();
@@ -388,6 +419,16 @@ const std::vector<std::string>& App::BarCalls()
 void App::ClearBarCalls()
 {
     BarLog().clear();
+}
+
+void App::SetBarPresenter(BarPresenter* presenter)
+{
+    BarPresenterSlot() = presenter;
+}
+
+BarPresenter* App::CurrentBarPresenter()
+{
+    return BarPresenterSlot();
 }
 
 CRhinoDoc* App::OpenDocument(const std::u16string& path, const std::function<void(CRhinoDoc&)>& reader)

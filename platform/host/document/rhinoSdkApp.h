@@ -1,7 +1,7 @@
 // Stands in for the host SDK: CRhinoApp and RhinoApp(), the host application
 // with its one open document (SDI), main window, command-line printing (kept
-// in a list tests read), control and window bars (hide and restore recorded),
-// and the three cursors of view navigation (1 rotate, 2 pan, 3 zoom; the
+// in a list tests read), control and window bars (hide and restore recorded,
+// and carried out by the host program's bar presenter), and the three cursors of view navigation (1 rotate, 2 pan, 3 zoom; the
 // order is this stand-in's choice).
 #pragma once
 
@@ -15,6 +15,24 @@
 
 class CRhinoAppSettings;
 class CRhinoCommandManager;
+
+namespace zh {
+
+// How the host program shows its bars. zorhost's control bars are its dock
+// bars and its command line, its window bars the menu bar and the status bar.
+// Headless there is none: the bar calls are only recorded.
+class BarPresenter {
+public:
+    enum class Kind { Control, Window };
+    virtual ~BarPresenter() = default;
+    // Hides every bar of the kind that is shown now; answers a key for each
+    // bar it hid (bars hidden already are not among them).
+    virtual std::vector<std::string> HideBars(Kind kind) = 0;
+    // Shows again the bars of those keys that still exist.
+    virtual void ShowBars(Kind kind, const std::vector<std::string>& keys) = 0;
+};
+
+}  // namespace zh
 
 class CRhinoApp {
 public:
@@ -37,7 +55,11 @@ public:
     void Print(const char16_t* format, ...);
 
     // Bars: hide and restore requests are recorded; a restore answers true
-    // when the bars of that kind were hidden.
+    // when the bars of that kind were hidden. Every bar set and filter means
+    // all bars of the kind here. A hide hides the bars that are shown and,
+    // with bSaveState (always for window bars), remembers them; the restore
+    // shows again exactly those remembered, so a bar hidden before stays
+    // hidden. A second hide before the restore adds to what is remembered.
     bool HideControlBars(int bar_set, bool bRedraw, bool bSaveState, const ON_SimpleArray<ON_UUID>* filter = nullptr);
     bool HideWindowBars(int bar_set, bool bRedraw, const ON_SimpleArray<ON_UUID>* filter = nullptr);
     bool RestoreWindowBars(int bar_set, const ON_SimpleArray<ON_UUID>* filter = nullptr);
@@ -71,6 +93,8 @@ private:
     std::unique_ptr<CRhinoDoc> m_doc;
     bool m_control_bars_hidden = false;
     bool m_window_bars_hidden = false;
+    std::vector<std::string> m_saved_control_bars;
+    std::vector<std::string> m_saved_window_bars;
 };
 
 CRhinoApp& RhinoApp();
@@ -139,6 +163,9 @@ public:
     // The bar calls in order, e.g. "HideControlBars -1 0 1", "RestoreWindowBars 0".
     static const std::vector<std::string>& BarCalls();
     static void ClearBarCalls();
+    // The host program's bar presenter (not owned); null removes it.
+    static void SetBarPresenter(BarPresenter* presenter);
+    static BarPresenter* CurrentBarPresenter();
 };
 
 }  // namespace zh
