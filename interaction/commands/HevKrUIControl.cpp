@@ -631,6 +631,17 @@ void HevKrUIControl::CopyStringListValue(HevKrParList* source, const HevKrWStrin
     }
 }
 
+void HevKrUIControl::AddMissingDirectionPick(HevKrParList* group, const HevKrWString& name) {
+    if (group == nullptr || group->FindParameter(name + u"_Sel")) {
+        return;
+    }
+    HevKrRefPtr<HevKrParUIValue> direction;
+    group->FindUIValue(name, direction);
+    if (direction) {
+        AddGeometrySelection(direction.Get(), group, name, "PlaneLineSelection", 1);
+    }
+}
+
 void HevKrUIControl::AddGeometrySelection(HevKrParUIValue* value, HevKrParList* targetList, const HevKrWString& name,
                                           const char* promptKey, int mode) {
     if (value == nullptr || targetList == nullptr) {

@@ -104,6 +104,10 @@ class HevKrUIControl : public HevKrEventSubscriber {
                                  const DialogValueAdjust& adjust = {});
     void AddGeometrySelection(HevKrParUIValue* value, HevKrParList* targetList, const HevKrWString& name,
                               const char* promptKey, int mode);
+    // The pick input of planes and lines (name + "_Sel") of a direction whose
+    // operator value carries no geometric role, so that linking it made
+    // none; nothing when the group has one already or holds no such value.
+    void AddMissingDirectionPick(HevKrParList* group, const HevKrWString& name);
     bool AddDialogParameter(const HevKrRefPtr<HevKrParBase>& parameter);
     // The parameter factory's template of that name (a copy); empty when none.
     HevKrRefPtr<HevKrParList> GetTemplateList(const HevKrWString& name) const;

@@ -62,14 +62,8 @@ RynUICrvOffsetCtrl::RynUICrvOffsetCtrl(HevKrParList* operatorList) {
     for (const char16_t* name : kCoLinked) {
         const bool tool = CoW(name) == CoW(u"OffsetPos1Tool") || CoW(name) == CoW(u"OffsetPos2Tool");
         LinkParameter(operatorList, CoW(name), nullptr, tool, tool);
-        // The operator's axis carries no geometric role, so its link made no
-        // pick input; the direction is picked through one all the same (the
-        // dialog's direction box and the plane tool use it).
-        if (CoW(name) == CoW(u"InputDirection") && !Group()->FindParameter(CoW(u"InputDirection_Sel"))) {
-            if (HevKrParUIValue* direction = Value(u"InputDirection")) {
-                AddGeometrySelection(direction, Group(), CoW(u"InputDirection"), "PlaneLineSelection", 1);
-            }
-        }
+        // The dialog's direction box and the plane tool pick the direction.
+        if (CoW(name) == CoW(u"InputDirection")) AddMissingDirectionPick(Group(), CoW(name));
     }
     m_directionControl = HevKrMakeRef<HevKrGeoSelControl>(CoW(u"InputDirectionGeoCtl"));
     if (HevKrParUI* choices = m_directionControl->GetParameterList()) {

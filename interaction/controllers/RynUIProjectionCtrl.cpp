@@ -56,14 +56,8 @@ RynUIProjectionCtrl::RynUIProjectionCtrl(HevKrParList* operatorList) {
     GroupCell() = HevKrMakeRef<HevKrParUI>(u"RynProfile", 10, 26, true);
     for (const char16_t* name : kPjLinked) {
         LinkParameter(operatorList, PjW(name));
-        // The operator's axis carries no geometric role, so its link made no
-        // pick input; the direction is picked through one all the same (the
-        // dialog's direction box and the plane tool use it).
-        if (PjW(name) == PjW(u"Direction") && !Group()->FindParameter(PjW(u"Direction_Sel"))) {
-            if (HevKrParUIValue* direction = Value(u"Direction")) {
-                AddGeometrySelection(direction, Group(), PjW(u"Direction"), "PlaneLineSelection", 1);
-            }
-        }
+        // The dialog's direction box and the plane tool pick the direction.
+        if (PjW(name) == PjW(u"Direction")) AddMissingDirectionPick(Group(), PjW(name));
     }
     m_directionControl = HevKrMakeRef<HevKrGeoSelControl>(PjW(u"DirectionGeoCtl"));
     if (HevKrParUI* choices = m_directionControl->GetParameterList()) {

@@ -72,12 +72,9 @@ RynUITransformationCtrl::RynUITransformationCtrl(HevKrParList* operatorList) {
     }
     if (HevKrParUIValue* direction = value(u"Direction")) {
         direction->SetDisplayHint(2);
-        // The direction plane may also be picked: like every plane value the
-        // dialog shows with the ways to give it, it has the pick input of
-        // planes and lines beside it, whether or not the operator's plane
-        // asks for one.
-        if (!group->FindParameter(TfW(u"Direction_Sel")))
-            AddGeometrySelection(direction, group, TfW(u"Direction"), "PlaneLineSelection", 1);
+        // The direction plane may also be picked, whether or not the
+        // operator's plane asks for it.
+        AddMissingDirectionPick(group, TfW(u"Direction"));
     }
     if (HevKrParUIValue* distance = value(u"Distance")) {
         distance->SetMinimum(-distance->GetMaximum());
