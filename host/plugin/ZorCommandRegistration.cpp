@@ -1,5 +1,6 @@
 #include "host/plugin/ZorCommandRegistration.h"
 
+#include "host/plugin/ZorChangeWorkbench.h"
 #include "host/plugin/ZorPickCommands.h"
 #include "host/plugin/ZorProgramCommands.h"
 #include "host/plugin/ZorToggleCommands.h"
@@ -106,6 +107,8 @@ void RegisterFullCommands() {
     ZorCommandObject<ZorOptionsCmd>();
     ZorCommandObject<ZorHelpCmd>();
     ZorCommandObject<ZorChangeWorkbenchCmd>();
+    // The switch's UI command comes with its host command.
+    ZorInstallWorkbenchSwitch();
     ZorCommandObject<ZorUpdateCmd>();
     ZorCommandObject<ZorUpdateAllCmd>();
     ZorCommandObject<ZorUpdateLevelCmd>();

@@ -53,6 +53,11 @@ void HevKrUiCommand::SetCaption(const std::string& caption) {
     Publish(HevKrEvent(), 0);
 }
 
+void HevKrUiCommand::SetIconPath(const std::string& iconPath) {
+    m_iconPath = iconPath;
+    Publish(HevKrEvent(), 0);
+}
+
 void HevKrUiCommand::SetEnabled(bool enabled) {
     m_enabled = enabled;
     PublishChange();

@@ -30,6 +30,8 @@ class HevKrUiCommand : public HevKrEventSubscriber {
     void SetCaption(const std::string& caption);
     const std::string& GetCaption() const { return m_caption; }
     const std::string& GetIconPath() const { return m_iconPath; }
+    // Replaces the icon and tells the listeners (a plain HevKrEvent).
+    void SetIconPath(const std::string& iconPath);
     // Empty until the command is added to a list.
     const std::string& GetName() const { return m_name; }
     HevKrUiCommandList* GetParent() const { return m_parent; }

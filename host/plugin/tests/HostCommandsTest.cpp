@@ -72,7 +72,7 @@ TEST_F(HostCommands, ToolWithoutItsCommandObjectAnswersFailureWithAMessage) {
 }
 
 TEST_F(HostCommands, BodiesNotOfferedAnswerFailureWithAMessage) {
-    for (const char16_t* name : {u"ZorRuler", u"ZorOrvane"}) {
+    for (const char16_t* name : {u"ZorRuler"}) {
         zh::App::ClearPrintedTexts();
         EXPECT_EQ(zh::RunCommandByName(name), CRhinoCommand::failure);
         ASSERT_EQ(zh::App::PrintedTexts().size(), 1u);

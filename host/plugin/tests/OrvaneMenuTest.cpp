@@ -237,13 +237,13 @@ TEST_F(OrvaneMenuTest, MenuHasTheOrvanePopupWithItsSubmenusInOrder) {
     EXPECT_EQ(tree[0].item.kind, zh::MenuItem::Popup);
     EXPECT_EQ(Narrow(tree[0].item.text), "Orvane");
 
-    // The workbench switch is not registered: its item is left out.
+    // The workbench switch comes first, with the caption of a host workbench.
     std::vector<std::string> shape;
     for (const Read& read : tree[0].children) {
         shape.push_back(read.item.kind == zh::MenuItem::Separator ? "-" : Narrow(read.item.text));
     }
-    EXPECT_EQ(shape, (std::vector<std::string>{"-", "Surfaces", "Curves", "Analyses", "Tools", "-", "Services",
-                                               "Display", "-", "Options", "Help", "About Orvane"}));
+    EXPECT_EQ(shape, (std::vector<std::string>{"Switch over to Orvane", "-", "Surfaces", "Curves", "Analyses", "Tools",
+                                               "-", "Services", "Display", "-", "Options", "Help", "About Orvane"}));
 
     for (const auto& [title, category] : std::vector<std::pair<std::string, int>>{
              {"Surfaces", 3}, {"Curves", 4}, {"Analyses", 5}, {"Tools", 2}}) {
@@ -277,8 +277,8 @@ TEST_F(OrvaneMenuTest, MenuHasTheOrvanePopupWithItsSubmenusInOrder) {
 }
 
 // Ids run without gaps in the order the entries are built: Display, then
-// Services, then the category entries, then the trailing commands; a rebuilt
-// menu goes on counting.
+// Services, then the workbench switch, then the category entries, then the
+// trailing commands; a rebuilt menu goes on counting.
 TEST_F(OrvaneMenuTest, IdsFollowTheBuildOrderWithoutGapsAndAreNeverReused) {
     std::vector<UINT> ids;
     std::vector<Read> tree;
@@ -297,15 +297,22 @@ TEST_F(OrvaneMenuTest, IdsFollowTheBuildOrderWithoutGapsAndAreNeverReused) {
 
     const std::vector<Read>& plugin = tree[0].children;
     std::vector<UINT> buildOrder;
-    for (const char* popup : {"Display", "Services", "Surfaces", "Curves", "Analyses", "Tools"}) {
+    const auto top = Strings(plugin);
+    ASSERT_FALSE(top.empty());
+    ASSERT_EQ(top.front().second, "Switch over to Orvane");
+    for (const char* popup : {"Display", "Services", "", "Surfaces", "Curves", "Analyses", "Tools"}) {
+        if (*popup == '\0') {
+            buildOrder.push_back(top.front().first);
+            continue;
+        }
         const Read* read = OrvaneMenuPopupNamed(plugin, popup);
         ASSERT_NE(read, nullptr) << popup;
         for (const auto& [id, caption] : Strings(read->children)) {
             buildOrder.push_back(id);
         }
     }
-    for (const auto& [id, caption] : Strings(plugin)) {
-        buildOrder.push_back(id);
+    for (std::size_t i = 1; i < top.size(); ++i) {
+        buildOrder.push_back(top[i].first);
     }
     EXPECT_EQ(buildOrder, ids);
 
@@ -490,7 +497,7 @@ TEST(OrvaneMenuReduced, EmptyCategoriesStillGiveSubmenus) {
 namespace {
 
 // The first menu of a process, with every command of the plug-in menu
-// present (a stand-in for the workbench switch's UI command included):
+// present, the workbench switch's UI command included:
 // "Display" takes 100 to 104, "Services" 105 to 110, the workbench switch
 // 111, then come the entries of the category records in order, then the
 // options, the help window and About.
@@ -499,14 +506,12 @@ namespace {
     SetPlugInUuid(kZorPlugInGuid);
     RegisterCommands();
     ZorCreateUiCommandsZorPlugin::GetInstance();
-    Root().AddCommand("program/changeWorkbench",
-                      HevKrMakeRef<HevKrUiCommandFunct>("Switch workbench", "", [] {}));
     std::string report;
     std::vector<std::string> expected = {"Enable Display Options", "Navigator", "Light", "Symmetry",
                                          Root().FindCommand("zorCmd/other/Dockbar")->GetCaption(),
                                          "Enable Services", "Pivot Navigation", "Double Click Editing",
                                          "Context Editing", "Marking Menus", "Generate Toolbars",
-                                         "Switch workbench"};
+                                         "Switch over to Orvane"};
     const ZorCreateCmdCatList list;
     for (const ZorCreateCmdCatList::Category& record : list.Categories()) {
         if (record.category < 2) continue;
