@@ -222,7 +222,7 @@ void OrvaneRhinoCommandPromptWindow::readConfig() {
     const QVariant stored = QSettings().value(PromptSizeKey(settingsPrefix()));
     // Nothing stored, or no size (an edited store): the window keeps the
     // size it has.
-    if (!stored.isValid() || !stored.canConvert<QSize>()) {
+    if (stored.userType() != QMetaType::QSize) {
         return;
     }
     const QSize size = stored.toSize();
