@@ -11,12 +11,17 @@
 #include "host/plugin/ZorCreateCmdCatList.h"
 #include "interaction/commands/HevKrUiBoolOption.h"
 
+class RynVersionInfo;
+
 class OrvaneCallBackInterface {
 public:
     OrvaneCallBackInterface() = default;
     OrvaneCallBackInterface(const OrvaneCallBackInterface&) = delete;
     OrvaneCallBackInterface& operator=(const OrvaneCallBackInterface&) = delete;
     virtual ~OrvaneCallBackInterface() = default;
+
+    // The version information the callback object carries; none here.
+    virtual const RynVersionInfo* GetVersionInfo() const { return nullptr; }
 
     // An extension slot; nothing fills it in this system.
     HevKrRefPtr<HevKrBaseUnknown> m_object;

@@ -42,6 +42,7 @@ class OrvaneCallBacksRhino : public HevKrBaseUnknown, public OrvaneCallBackInter
     ~OrvaneCallBacksRhino() override = default;
 
     const RynVersionInfo& VersionInfo() const { return m_versionInfo; }
+    const RynVersionInfo* GetVersionInfo() const override { return &m_versionInfo; }
 
 private:
     RynVersionInfo m_versionInfo;
