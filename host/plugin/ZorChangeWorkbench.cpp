@@ -12,12 +12,19 @@
 #include "host/plugin/ZorSettingsBackup.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "interaction/tools/HevKrShortcutHandler.h"
+#include "qtui/app/OrvaneRhinoUi.h"
 #include "platform/host/document/rhinoSdkApp.h"
 
 namespace {
 
+// The Qt workbench of this plug-in.
+HevKrRefPtr<HevKrEventSubscriber> MakeOrvaneRhinoUi(std::unique_ptr<OrvaneCallBackInterface> callbacks,
+                                                    std::unique_ptr<OrvaneWindowCallBackInterface> listener) {
+    return HevKrRefPtr<HevKrEventSubscriber>(HevKrMakeRef<OrvaneRhinoUi>(std::move(callbacks), std::move(listener)));
+}
+
 ZorWorkbenchFactory& WorkbenchFactory() {
-    static ZorWorkbenchFactory factory;
+    static ZorWorkbenchFactory factory = MakeOrvaneRhinoUi;
     return factory;
 }
 
@@ -101,7 +108,9 @@ bool RhinoToggle::IsRunning() const { return m_record != nullptr; }
 
 HevKrEventSubscriber* RhinoToggle::Workbench() const { return m_record ? m_record->workbench.Get() : nullptr; }
 
-void RhinoToggle::SetWorkbenchFactory(ZorWorkbenchFactory factory) { WorkbenchFactory() = std::move(factory); }
+void RhinoToggle::SetWorkbenchFactory(ZorWorkbenchFactory factory) {
+    WorkbenchFactory() = factory ? std::move(factory) : ZorWorkbenchFactory(MakeOrvaneRhinoUi);
+}
 
 void RhinoToggle::SetStartFaultForTest(int step) { StartFault() = step; }
 

@@ -45,8 +45,8 @@ class RhinoToggle : public HevKrEventSubscriber {
     // The running workbench; null in the host's workbench.
     HevKrEventSubscriber* Workbench() const;
 
-    // The workbench the switch makes; without one the record holds
-    // everything else (a host program without the Qt workbench).
+    // What makes the workbench (tests put a double in); an empty function
+    // gives the plug-in's Qt workbench back.
     static void SetWorkbenchFactory(ZorWorkbenchFactory factory);
     // Tests: the start throws at the given step (1 to 8), 0 for none.
     static void SetStartFaultForTest(int step);

@@ -33,6 +33,15 @@ bool QWinHost::setWindow(HWND window)
     return true;
 }
 
+HWND QWinHost::forgetWindow()
+{
+    const HWND hwnd = m_hwnd;
+    m_hwnd = nullptr;
+    m_held = nullptr;
+    m_formerParent = nullptr;
+    return hwnd;
+}
+
 HWND QWinHost::releaseWindow()
 {
     const HWND hwnd = m_hwnd;

@@ -27,6 +27,9 @@ public:
     // Gives the window back to its former parent and place and forgets its
     // handle; answers the handle (null when none was held).
     HWND releaseWindow();
+    // Forgets the window without touching it (its owner has already placed
+    // it elsewhere); answers the handle (null when none was held).
+    HWND forgetWindow();
 
     void setMargins(int left, int top, int right, int bottom);
     int leftMargin() const { return m_left; }
