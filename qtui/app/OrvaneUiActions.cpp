@@ -5,6 +5,7 @@
 #include "host/plugin/OrvaneCallBackInterface.h"
 #include "interaction/commands/HevKrSystemController.h"
 #include "interaction/commands/HevKrUiCommand.h"
+#include "qtui/app/ZorBoolCommandQAction.h"
 #include "qtui/app/ZorQAction.h"
 
 OrvaneRecentFiles::~OrvaneRecentFiles() = default;
@@ -87,6 +88,14 @@ void OrvaneUiQtProxy::build(const HevKrUiCommandList& root) {
             continue;
         }
         m_actions[command->GetPath()] = new ZorQAction(command, this);
+    }
+
+    // The actions take the options over; an empty slot keeps its place.
+    if (m_callbacks) {
+        for (std::unique_ptr<HevKrUiBoolOption>& option : m_callbacks->m_snapOptions) {
+            m_boolActions.push_back(option ? new ZorBoolCommandQAction(std::move(option), this) : nullptr);
+            option.reset();
+        }
     }
 }
 
