@@ -344,6 +344,25 @@ TEST_F(CommandPromptWindowTest, TheCommandCarriesTheVisibilityBothWays) {
     EXPECT_FALSE(m_command->IsChecked());
 }
 
+// Minimising sends the window a hide of the window system's own (and
+// restoring a show): the user chose nothing, so the command keeps its check
+// and the window is not hidden for good.
+TEST_F(CommandPromptWindowTest, MinimisingAndRestoringKeepTheCommandsCheck) {
+    OrvaneRhinoCommandPromptWindow& window = MakeWindow(false);
+    m_command->Execute();
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_TRUE(m_command->IsChecked());
+    window.setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_command->IsChecked());
+    EXPECT_TRUE(window.isVisible());
+    window.setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_command->IsChecked());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isPolling());
+}
+
 TEST_F(CommandPromptWindowTest, TheSizeGripShowsOnlyWhileTheHandleIsUnlocked) {
     OrvaneRhinoCommandPromptWindow& window = MakeWindow();
     ZorUiQt::ZorMoveHandleFloatingWindowWidget* handle = window.moveHandle();
