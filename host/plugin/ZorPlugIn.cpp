@@ -12,6 +12,7 @@
 #include "host/plugin/RynCreators.h"
 #include "host/plugin/ZorCommandRegistration.h"
 #include "host/plugin/ZorCreateUiCommands.h"
+#include "host/plugin/ZorOrvaneUiAutoStarter.h"
 #include "host/plugin/ZorPlugInTrace.h"
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorToolLauncher.h"
@@ -358,7 +359,8 @@ int ZorPlugIn::OnLoadPlugIn() {
         note(done, "feature definitions off");
     } else {
         if (EnvironmentSet("START_ORVANE_UI")) {
-            note(RunStartupService(ZorService::WorkbenchAutoStart) ? done : missing, "workbench auto-start");
+            m_autoStarter = std::make_unique<ZorOrvaneUiAutoStarter>();
+            note(done, "workbench auto-start");
         }
         note(InstallModeDialogFactory(false) ? done : missing, "dialog factory UiDlgFactoryQt");
         note(RunStartupService(ZorService::FullModeViewServices) ? done : missing,
