@@ -44,10 +44,13 @@ std::string StripMarks(const std::string& token)
 }
 
 // Blank- or line-separated tokens; a double-quoted text is one token (its
-// quotes dropped). An open quote runs to the end.
-std::vector<std::string> Tokenize(const std::string& text)
+// quotes dropped). False, with the reason, for a script that is not well
+// formed: a quote inside a token, a quoted text glued to what follows it, a
+// quoted text holding a line break or left open. Read any other way, such a
+// script could run commands out of what was meant as one file name.
+bool SplitScript(const std::string& text, std::vector<std::string>& tokens, std::string& why)
 {
-    std::vector<std::string> tokens;
+    tokens.clear();
     size_t i = 0;
     const size_t n = text.size();
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -57,14 +60,34 @@ std::vector<std::string> Tokenize(const std::string& text)
         std::string t;
         if (text[i] == '"') {
             ++i;
-            while (i < n && text[i] != '"') t += text[i++];
-            if (i < n) ++i;
+            while (i < n && text[i] != '"') {
+                if (text[i] == '\r' || text[i] == '\n') {
+                    why = "a quoted text holds a line break";
+                    return false;
+                }
+                t += text[i++];
+            }
+            if (i >= n) {
+                why = "a quoted text is not closed";
+                return false;
+            }
+            ++i;
+            if (i < n && !blank(text[i])) {
+                why = "a quoted text runs on into \"" + text.substr(i, 20) + "\"";
+                return false;
+            }
         } else {
-            while (i < n && !blank(text[i])) t += text[i++];
+            while (i < n && !blank(text[i])) {
+                if (text[i] == '"') {
+                    why = "a quote inside \"" + t + "\"";
+                    return false;
+                }
+                t += text[i++];
+            }
         }
         tokens.push_back(t);
     }
-    return tokens;
+    return true;
 }
 
 // Takes the next argument of the running script, if any; a lone "Enter" is
@@ -427,8 +450,29 @@ bool CRhinoApp::RunScript(unsigned int rhino_doc_sn, const char16_t* script, int
 {
     if (!script) return false;
     Quits().scripts.push_back(zh::ScriptRun{rhino_doc_sn, std::u16string(script), echo_mode});
-    const std::vector<std::string> tokens = Tokenize(zh::Utf16ToUtf8(script));
+    std::vector<std::string> tokens;
+    std::string why;
+    if (!SplitScript(zh::Utf16ToUtf8(script), tokens, why)) {
+        zh::LogInput("the script \"" + zh::Utf16ToUtf8(script).substr(0, 80) + "\" is refused: " + why +
+                     "; nothing of it runs");
+        return false;
+    }
     if (tokens.empty()) return false;
+    // A file name ends the script: after Open's or SaveAs's name only Enter
+    // may follow. A name whose quotes split it would otherwise run what
+    // follows them as commands of their own.
+    for (size_t k = 0; k + 2 < tokens.size(); ++k) {
+        const ON_wString command(StripMarks(tokens[k]).c_str());
+        if (command.CompareNoCase(u"Open") != 0 && command.CompareNoCase(u"SaveAs") != 0) continue;
+        for (size_t j = k + 2; j < tokens.size(); ++j) {
+            if (ON_wString(StripMarks(tokens[j]).c_str()).CompareNoCase(u"Enter") != 0) {
+                zh::LogInput("the script \"" + zh::Utf16ToUtf8(script).substr(0, 80) + "\" is refused: \"" +
+                             tokens[j].substr(0, 40) + "\" follows the file name of " + StripMarks(tokens[k]) +
+                             "; nothing of it runs");
+                return false;
+            }
+        }
+    }
     bool ran = false;
     size_t i = 0;
     while (i < tokens.size()) {

@@ -8,7 +8,13 @@
 // local name, without regard to ASCII case.
 //
 // RunScript reads the script as blank-separated tokens (a double-quoted text
-// is one token) and runs them in order:
+// is one token) and runs them in order. A script that is not well formed (a
+// quote inside a token, a quoted text glued to the next one, holding a line
+// break or never closed) is refused whole: logged, nothing run, false; so is
+// a script in which anything but Enter follows the file name of Open or
+// SaveAs. So a file name holding a quote or a line break can never run a
+// command of its own.
+//
 // - "!" cancels the innermost waiting getter (zh_input.h); with none waiting
 //   the cancel is dropped;
 // - while a getter waits, any other script is refused (logged, false);

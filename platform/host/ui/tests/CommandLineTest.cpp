@@ -404,4 +404,48 @@ TEST_F(CommandLine, OpenByQuotedPathAndExitThroughScripts)
     std::filesystem::remove_all(dir);
 }
 
+// An open line built around a file name that holds a quote or a line break
+// is not well formed: the whole script is refused, so no second command runs
+// out of it and the document stays. Each line is the dash form with the name
+// between quotes and the closing Enter, as a plug-in types it.
+TEST_F(CommandLine, AMalformedOpenLineRunsNothing)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zh_ui_malformed_open";
+    std::filesystem::create_directories(dir);
+    const std::string door = (dir / "door.zh3dm").string();
+    ASSERT_TRUE(zh::App::SaveDocumentFile(zh::Utf8ToUtf16(door)));
+    CRhinoDoc* kept = zh::App::NewDocument();
+    zh::ClearQuitRequests();
+    int quits = 0;
+    zh::SetQuitHandler([&quits] { ++quits; });
+    const std::string names[] = {
+        door + "\" _Exit \"x",       // the quote closes early, _Exit stands alone
+        door + "\" _Exit",           // the last quote is left open
+        door + "\"_Exit \"",         // a quoted text glued to the next word
+        door + "\n_Exit",            // a line break inside the quotes
+        door + "\r_Exit",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        zh::ClearInputLog();
+        const std::string line = "_-Open \"" + name + "\" _Enter";
+        EXPECT_FALSE(RhinoApp().RunScript(0, zh::Utf8ToUtf16(line).c_str(), 0));
+        EXPECT_TRUE(LogHas("is refused"));
+        EXPECT_EQ(RhinoApp().ActiveDoc(), kept);
+        EXPECT_TRUE(RhinoApp().ActiveDoc()->GetPathName().IsEmpty());
+    }
+    // A quote inside an unquoted word is refused the same way.
+    EXPECT_FALSE(RhinoApp().RunScript(0, zh::Utf8ToUtf16("_-Open " + door + "\" _Exit").c_str(), 0));
+    EXPECT_EQ(zh::QuitRequestCount(), 0);
+    EXPECT_EQ(quits, 0);
+    // The well-formed line still opens the file; Enter is no argument.
+    EXPECT_TRUE(RhinoApp().RunScript(0, zh::Utf8ToUtf16("_-Open \"" + door + "\" _Enter").c_str(), 0));
+    EXPECT_EQ(RhinoApp().ActiveDoc()->GetPathName().ToUtf8(), door);
+    EXPECT_EQ(zh::QuitRequestCount(), 0);
+    zh::SetQuitHandler(nullptr);
+    zh::ClearQuitRequests();
+    zh::ClearScriptRecord();
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
