@@ -12,6 +12,7 @@
 #include "host/plugin/RynCreators.h"
 #include "host/plugin/ZorCommandRegistration.h"
 #include "host/plugin/ZorCreateUiCommands.h"
+#include "host/plugin/ZorMacroActions.h"
 #include "host/plugin/ZorPlugInTrace.h"
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorToolLauncher.h"
@@ -192,6 +193,8 @@ int ZorPlugInBase::OnLoadPlugIn() {
 
     // 17 to 19.
     ZorCreateUiCommandsZorPlugin::GetInstance();
+    // A macro's "action" items execute the table's commands from now on.
+    ZorInstallMacroActionHandler();
     RecordStep(17, ZorLoadStepState::Ran, "UI command table");
     initRadialMenuStarter();
     // 19. The option controller (it builds the radial menus through the
@@ -214,6 +217,7 @@ int ZorPlugInBase::OnLoadPlugIn() {
 }
 
 void ZorPlugInBase::OnUnloadPlugIn() {
+    ZorRemoveMacroActionHandler();
     if (m_menu) {
         RemovePlugInMenuFromRhino(m_menu->MenuHandle());
         m_menu = nullptr;
