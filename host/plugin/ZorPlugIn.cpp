@@ -12,6 +12,8 @@
 #include "host/plugin/RynCreators.h"
 #include "host/plugin/ZorCommandRegistration.h"
 #include "host/plugin/ZorCreateUiCommands.h"
+#include "host/plugin/ZorMacroActions.h"
+#include "host/plugin/ZorOrvaneUiAutoStarter.h"
 #include "host/plugin/ZorPlugInTrace.h"
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorToolLauncher.h"
@@ -192,6 +194,8 @@ int ZorPlugInBase::OnLoadPlugIn() {
 
     // 17 to 19.
     ZorCreateUiCommandsZorPlugin::GetInstance();
+    // A macro's "action" items execute the table's commands from now on.
+    ZorInstallMacroActionHandler();
     RecordStep(17, ZorLoadStepState::Ran, "UI command table");
     initRadialMenuStarter();
     // 19. The option controller (it builds the radial menus through the
@@ -214,6 +218,7 @@ int ZorPlugInBase::OnLoadPlugIn() {
 }
 
 void ZorPlugInBase::OnUnloadPlugIn() {
+    ZorRemoveMacroActionHandler();
     if (m_menu) {
         RemovePlugInMenuFromRhino(m_menu->MenuHandle());
         m_menu = nullptr;
@@ -358,7 +363,8 @@ int ZorPlugIn::OnLoadPlugIn() {
         note(done, "feature definitions off");
     } else {
         if (EnvironmentSet("START_ORVANE_UI")) {
-            note(RunStartupService(ZorService::WorkbenchAutoStart) ? done : missing, "workbench auto-start");
+            m_autoStarter = std::make_unique<ZorOrvaneUiAutoStarter>();
+            note(done, "workbench auto-start");
         }
         note(InstallModeDialogFactory(false) ? done : missing, "dialog factory UiDlgFactoryQt");
         note(RunStartupService(ZorService::FullModeViewServices) ? done : missing,

@@ -19,6 +19,7 @@
 #include "host/plugin/ZorRhMenu.h"
 
 class HevKrGlobalOptionController;
+class ZorOrvaneUiAutoStarter;
 class ZorRhContextMenuExtension;
 
 // The plug-in's GUID (also the export RhinoPlugInId) and version.
@@ -89,8 +90,14 @@ public:
     void RegisterCommands() override;
     void initRadialMenuStarter() override;
 
+    // The workbench's auto-starter made at load (full mode with
+    // "START_ORVANE_UI" set); null otherwise.
+    ZorOrvaneUiAutoStarter* AutoStarter() const { return m_autoStarter.get(); }
+
 private:
     std::u16string m_version;
+    // Lives until the plug-in object goes, idle once it has switched.
+    std::unique_ptr<ZorOrvaneUiAutoStarter> m_autoStarter;
     // The viewport context-menu items, registered with the host while the
     // plug-in object lives.
     std::unique_ptr<ZorRhContextMenuExtension> m_contextMenu;

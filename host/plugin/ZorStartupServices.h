@@ -34,8 +34,6 @@ inline constexpr const char* ViewManipulatorOff = "ViewManipulatorOff";
 inline constexpr const char* RadialMenuFactory = "RadialMenuFactory";
 // Step 22: the GUI icon provider.
 inline constexpr const char* GuiIconProvider = "GuiIconProvider";
-// Step 24, full mode: the workbench auto-start ("START_ORVANE_UI").
-inline constexpr const char* WorkbenchAutoStart = "WorkbenchAutoStart";
 // Step 24, full mode: view compass, symmetry visualisation and current
 // lights (the light tool is not installed by it).
 inline constexpr const char* FullModeViewServices = "FullModeViewServices";

@@ -116,6 +116,7 @@ TEST(OrvanePlugInProcess, TheLoadInZorhostStartsQtTheLauncherTheMenuAndTheModesF
         } else {
             env.remove("ORVANE_LIGHT");
         }
+        env.remove("START_ORVANE_UI");
         const zhtest::RunResult r = zhtest::RunZorhost({"--list-commands"}, env);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QString trace = QString::fromUtf8(zhtest::ReadFile(dir.path() + "/_ZOR_TraceFile_R6.txt"));
@@ -137,6 +138,42 @@ TEST(OrvanePlugInProcess, TheLoadInZorhostStartsQtTheLauncherTheMenuAndTheModesF
         EXPECT_TRUE(trace.contains(reduced ? "dialog factory UiDlgFactoryLiteQt" : "dialog factory UiDlgFactoryQt"))
             << trace.toStdString();
         EXPECT_FALSE(r.err.contains("QApplication")) << r.err.toStdString();
+    }
+}
+
+// With "START_ORVANE_UI" set, the load report's step 24 lists the
+// workbench auto-start among what it did, never as not installed; in the
+// reduced mode the variable is ignored and step 24 does not name it.
+TEST(OrvanePlugInProcess, TheLoadReportListsTheAutoStartAsDoneInFullMode)
+{
+    for (const bool reduced : {false, true}) {
+        QTemporaryDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZOR_SRC_DIR", dir.path() + "/");
+        env.insert("START_ORVANE_UI", "1");
+        if (reduced) {
+            env.insert("ORVANE_LIGHT", "1");
+        } else {
+            env.remove("ORVANE_LIGHT");
+        }
+        const zhtest::RunResult r = zhtest::RunZorhost({"--list-commands"}, env);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString trace = QString::fromUtf8(zhtest::ReadFile(dir.path() + "/_ZOR_TraceFile_R6.txt"));
+        QString step24;
+        for (const QString& line : trace.split('\n')) {
+            if (line.startsWith("Load step 24: ")) step24 = line;
+        }
+        ASSERT_FALSE(step24.isEmpty()) << trace.toStdString();
+        const int done = step24.indexOf("done: ");
+        const int named = step24.indexOf("workbench auto-start");
+        const int missing = step24.indexOf("not installed:");
+        if (reduced) {
+            EXPECT_EQ(named, -1) << step24.toStdString();
+        } else {
+            EXPECT_GE(done, 0) << step24.toStdString();
+            EXPECT_GT(named, done) << step24.toStdString();
+            EXPECT_TRUE(missing < 0 || named < missing) << step24.toStdString();
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/plugin/ZorBaseCommand.h"
+#include "host/plugin/ZorOrvaneUiAutoStarter.h"
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorUiCommands.h"
@@ -198,7 +199,7 @@ std::size_t HostCommandCount() {
     check(static_cast<bool>(mode), "creation mode option exists");
     mode->SetInt(2);
     bool workbenchStarted = false;
-    SetStartupService(ZorService::WorkbenchAutoStart, [&] { return workbenchStarted = true; });
+    ZorSetWorkbenchSwitch([&] { workbenchStarted = true; });
     SetDialogFactoryMaker([](bool reduced) {
         static int lite = 0;
         static int full = 0;
@@ -211,12 +212,74 @@ std::size_t HostCommandCount() {
     check(mode->GetInt() == 0 && !mode->IsVisible(), "creation mode 0 and hidden");
     check(RequestedDialogFactory() == "UiDlgFactoryLiteQt", "reduced factory asked for");
     check(GetCommandDialogFactory() != nullptr, "reduced factory installed");
+    // "START_ORVANE_UI" is ignored: no starter, no switch however long
+    // the host idles.
+    check(plugIn.AutoStarter() == nullptr, "no auto-starter in reduced mode");
+    for (int idle = 0; idle < 12; ++idle) {
+        zh::App::RunIdle();
+    }
     check(!workbenchStarted, "no workbench auto-start in reduced mode");
+    for (const ZorLoadStepRecord& record : plugIn.LoadSteps()) {
+        if (record.step == 24) {
+            check(record.text.find("workbench auto-start") == std::string::npos,
+                  "step 24 names the auto-start in reduced mode: " + record.text);
+        }
+    }
     std::map<int, ZorLoadStepState> states = States(plugIn);
     check(states[1] == ZorLoadStepState::Skipped, "no trace without ZOR_SRC_DIR");
     check(states[26] == ZorLoadStepState::Skipped && states[27] == ZorLoadStepState::Skipped, "no dock bar");
     check(states[24] == ZorLoadStepState::Ran, "step 24 ran");
     check(!HevKrCommand::IsFeatureCreationOn(), "finished commands make no feature definitions");
+    zh::UnloadPlugIns();
+    PlugInTest::FinishChild(report);
+}
+
+// Full mode: with "START_ORVANE_UI" set the load makes the auto-starter,
+// step 24 lists it among what it did, and the sixth idle event switches to
+// the workbench, once; without the variable there is none and step 24 does
+// not name it.
+[[noreturn]] void AutoStartChild(bool variableSet) {
+    Environment env("zplug-auto-start");
+    if (variableSet) {
+        ::setenv("START_ORVANE_UI", "", 1);
+    }
+    std::string report;
+    const auto check = [&report](bool ok, const std::string& what) {
+        if (!ok) {
+            report += what + "\n";
+        }
+    };
+    int switches = 0;
+    int idleCalls = 0;
+    ZorSetWorkbenchSwitch([&] {
+        ++switches;
+        check(idleCalls == 6, "switched at idle call " + std::to_string(idleCalls));
+    });
+    ZorPlugIn plugIn;
+    check(zh::LoadPlugIn(plugIn).loadResult == 1, "load result");
+    check((plugIn.AutoStarter() != nullptr) == variableSet, "auto-starter made");
+    for (const ZorLoadStepRecord& record : plugIn.LoadSteps()) {
+        if (record.step != 24) {
+            continue;
+        }
+        const size_t missing = record.text.find("not installed:");
+        const size_t named = record.text.find("workbench auto-start");
+        if (variableSet) {
+            check(record.text.rfind("done: ", 0) == 0 && named != std::string::npos &&
+                      (missing == std::string::npos || named < missing),
+                  "step 24 lists the auto-start as done: " + record.text);
+            check(missing == std::string::npos ||
+                      record.text.find("workbench auto-start", missing) == std::string::npos,
+                  "step 24 lists the auto-start as not installed: " + record.text);
+        } else {
+            check(named == std::string::npos, "step 24 names the auto-start without the variable: " + record.text);
+        }
+    }
+    for (idleCalls = 1; idleCalls <= 12; ++idleCalls) {
+        zh::App::RunIdle();
+        check(switches == (variableSet && idleCalls >= 6 ? 1 : 0),
+              "switches after idle call " + std::to_string(idleCalls) + ": " + std::to_string(switches));
+    }
     zh::UnloadPlugIns();
     PlugInTest::FinishChild(report);
 }
@@ -446,4 +509,10 @@ TEST(PlugInObject, FixedAnswers) {
             PlugInTest::FinishChild(right ? "" : "fixed answers");
         }(),
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PlugInLoad, TheWorkbenchStartsByItselfOnTheSixthIdleEventOnlyWithTheVariableInFullMode) {
+    PlugInTest::UseFreshChildren();
+    EXPECT_EXIT(AutoStartChild(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(AutoStartChild(false), ::testing::ExitedWithCode(0), "");
 }

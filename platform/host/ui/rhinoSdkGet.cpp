@@ -328,6 +328,12 @@ CRhinoGet::result CRhinoGet::Wait()
             // A picture while a prompt waits shows what the command previews.
             zh::TakeScreenshot(item);
             continue;
+        case zh::InputKind::Action:
+            // A person may click a menu entry or tool button while a prompt
+            // waits; what its command does then (a script it runs is
+            // refused, a cancel it asks for ends this wait) is the host's.
+            zh::TriggerAction(item);
+            continue;
         case zh::InputKind::Select:
             zh::LogInput(item, "a prompt waits; objects are selected before a command");
             continue;

@@ -4,8 +4,10 @@
 
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/win/win_api.h"
+#include "platform/win/win_window.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -42,6 +44,9 @@ struct InputState {
     std::vector<ScriptFrame> scripts;
     std::set<std::string> runningFiles;
     ScreenshotHandler screenshotHandler;
+    ScreenshotHandler screenScreenshotHandler;
+    ScreenDumpHandler screenDumpHandler;
+    ActionHandler actionHandler;
     std::string screenshotFolder;
     MacroItemListener macroItemListener;
     size_t maxMacroFileBytes = size_t(16) << 20;
@@ -445,23 +450,57 @@ const std::string& ScreenshotFolder()
     return State().screenshotFolder;
 }
 
+void SetScreenScreenshotHandler(ScreenshotHandler handler)
+{
+    State().screenScreenshotHandler = std::move(handler);
+}
+
+ScreenDumpHandler SetScreenDumpHandler(ScreenDumpHandler handler)
+{
+    ScreenDumpHandler previous = std::move(State().screenDumpHandler);
+    State().screenDumpHandler = std::move(handler);
+    return previous;
+}
+
+std::string ScreenDumpText()
+{
+    // A copy: the handler may replace itself while it runs.
+    const ScreenDumpHandler dump = State().screenDumpHandler;
+    std::string text = dump ? dump() : std::string();
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    for (const std::string& line : WindowCallLines({{RhinoApp().MainWnd(), "main"}})) text += line + "\n";
+    return text;
+}
+
+ActionHandler SetActionHandler(ActionHandler handler)
+{
+    ActionHandler previous = std::move(State().actionHandler);
+    State().actionHandler = std::move(handler);
+    return previous;
+}
+
+bool TriggerAction(const InputItem& item)
+{
+    // A copy: the action may replace the handler (the workbench it starts
+    // or ends puts its own in place or takes it away).
+    const ActionHandler handler = State().actionHandler;
+    if (!handler) {
+        LogInput(item, "nothing takes actions (no UI commands are loaded); dropped");
+        return false;
+    }
+    std::string why;
+    if (handler(item.text, why)) return true;
+    LogInput(item, why.empty() ? std::string("the action was refused") : why);
+    return false;
+}
+
 namespace {
 
-// The headless screenshot: the frame's text written beside its final name
-// and renamed over it, so a failed write leaves no half-written file.
-bool WriteFrameText(const std::string& name, std::string& why)
+// A headless screenshot's text written beside its final name and renamed
+// over it, so a failed write leaves no half-written file.
+bool WriteScreenshotText(const std::string& name, const std::string& text, std::string& why)
 {
     const std::string& folder = State().screenshotFolder;
-    if (folder.empty()) {
-        why = "no screenshot folder is set; dropped";
-        return false;
-    }
-    CRhinoView* view = RhinoApp().ActiveView();
-    if (view == nullptr) {
-        why = "no active view to take; dropped";
-        return false;
-    }
-    const std::string text = ViewFrameText(*view);
     const std::filesystem::path target = std::filesystem::path(folder) / (name + ".txt");
     const std::filesystem::path part = std::filesystem::path(folder) / (name + ".txt.part");
     {
@@ -485,13 +524,45 @@ bool WriteFrameText(const std::string& name, std::string& why)
     return true;
 }
 
+bool WriteFrameText(const std::string& name, std::string& why)
+{
+    if (State().screenshotFolder.empty()) {
+        why = "no screenshot folder is set; dropped";
+        return false;
+    }
+    CRhinoView* view = RhinoApp().ActiveView();
+    if (view == nullptr) {
+        why = "no active view to take; dropped";
+        return false;
+    }
+    return WriteScreenshotText(name, ViewFrameText(*view), why);
+}
+
+bool WriteScreenText(const std::string& name, std::string& why)
+{
+    if (State().screenshotFolder.empty()) {
+        why = "no screenshot folder is set; dropped";
+        return false;
+    }
+    std::string text;
+    try {
+        text = ScreenDumpText();
+    } catch (const std::exception& e) {
+        why = std::string("the text of the windows could not be made (") + e.what() + "); dropped";
+        return false;
+    }
+    return WriteScreenshotText(name, text, why);
+}
+
 }  // namespace
 
 bool TakeScreenshot(const InputItem& item)
 {
     std::string why;
-    const ScreenshotHandler handler = State().screenshotHandler;
-    const bool ok = handler ? handler(item.name, why) : WriteFrameText(item.name, why);
+    const ScreenshotHandler handler =
+        item.wholeScreen ? State().screenScreenshotHandler : State().screenshotHandler;
+    const bool ok = handler ? handler(item.name, why)
+                            : item.wholeScreen ? WriteScreenText(item.name, why) : WriteFrameText(item.name, why);
     if (!ok) LogInput(item, why.empty() ? std::string("the screenshot failed") : why);
     return ok;
 }
@@ -527,6 +598,8 @@ bool RunTopLevelItem(const InputItem& item)
         return SelectMacroObject(item);
     case InputKind::Screenshot:
         return TakeScreenshot(item);
+    case InputKind::Action:
+        return TriggerAction(item);
     case InputKind::Menu:
         return LoadMenuChoice(item);
     case InputKind::Answer:
@@ -552,6 +625,7 @@ bool EchoedItem(const InputItem& item, bool promptWaits)
     case InputKind::Screenshot:
     case InputKind::Select:
     case InputKind::Menu:
+    case InputKind::Action:  // what it runs speaks for itself
     case InputKind::Answer:  // echoed by the box it answers
         return false;
     case InputKind::Mouse:

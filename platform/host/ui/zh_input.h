@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/ui/zh_macro.h"
@@ -204,9 +205,66 @@ using ScreenshotHandler = std::function<bool(const std::string& name, std::strin
 void SetScreenshotHandler(ScreenshotHandler handler);
 void SetScreenshotFolder(const std::string& folder);
 const std::string& ScreenshotFolder();
-// Takes the item's screenshot; false (logged with the item's line) when
-// nobody could take it or it could not be written.
+// Takes the item's screenshot (of the view, or of the whole screen); false
+// (logged with the item's line) when nobody could take it or it could not
+// be written.
 bool TakeScreenshot(const InputItem& item);
+
+// "screenshot <name> screen" items. A handler set here takes them (zorhost:
+// the primary screen's pixels as PNG). Without one, the headless writer
+// writes "<folder>/<name>.txt", when a folder is set: the screen dump
+// handler's text (the running workbench's widgets), when one is set, then
+// the window operations recorded so far (zh::WindowCallLines, the host's
+// main window named "main"), one a line. An empty function removes the
+// handler.
+void SetScreenScreenshotHandler(ScreenshotHandler handler);
+// What the headless writer puts before the window operations: a program
+// that puts up windows of its own (the workbench) installs one while its
+// windows are up. Answers the handler replaced, so that it can be put back;
+// an empty function removes it.
+using ScreenDumpHandler = std::function<std::string()>;
+ScreenDumpHandler SetScreenDumpHandler(ScreenDumpHandler handler);
+// The headless text of a whole-screen screenshot, as the writer writes it.
+std::string ScreenDumpText();
+
+// "action <path>" items: what a click on the path's menu entry or tool
+// button does. The handler set here does it: the plug-in's, while it is
+// loaded, executes the UI command of the path; the workbench, while it
+// runs, puts its own in place (its action for the path) and the one before
+// back when it ends. The handler answers false, the reason in why, when
+// nothing was done (no command or action for the path, a disabled one).
+// Answers the handler replaced; an empty function removes it.
+using ActionHandler = std::function<bool(const std::string& path, std::string& why)>;
+ActionHandler SetActionHandler(ActionHandler handler);
+// Installs a handler for its lifetime, then puts back the one it replaced.
+class ActionHandlerScope {
+public:
+    explicit ActionHandlerScope(ActionHandler handler) : m_previous(SetActionHandler(std::move(handler))) {}
+    ~ActionHandlerScope() { SetActionHandler(std::move(m_previous)); }
+    ActionHandlerScope(const ActionHandlerScope&) = delete;
+    ActionHandlerScope& operator=(const ActionHandlerScope&) = delete;
+
+private:
+    ActionHandler m_previous;
+};
+// The same for the screen dump handler.
+class ScreenDumpHandlerScope {
+public:
+    explicit ScreenDumpHandlerScope(ScreenDumpHandler handler)
+        : m_previous(SetScreenDumpHandler(std::move(handler)))
+    {
+    }
+    ~ScreenDumpHandlerScope() { SetScreenDumpHandler(std::move(m_previous)); }
+    ScreenDumpHandlerScope(const ScreenDumpHandlerScope&) = delete;
+    ScreenDumpHandlerScope& operator=(const ScreenDumpHandlerScope&) = delete;
+
+private:
+    ScreenDumpHandler m_previous;
+};
+// Does the item's action through the handler; false (logged with the
+// item's line, the macro going on) when no handler is installed or it
+// refused.
+bool TriggerAction(const InputItem& item);
 
 // The next item for a waiting getter: an argument of the running script when
 // one is left (as a Token item), else the current driver's next item.
@@ -214,7 +272,8 @@ bool NextInputItem(InputItem& item);
 
 // Runs one item at top level: scripts through RhinoApp().RunScript, dialog
 // and set items to the dialog target, "idle" as one idle call, screenshots
-// through zh::TakeScreenshot, menu choices to the menu presenter, input
+// through zh::TakeScreenshot, actions through zh::TriggerAction, menu
+// choices to the menu presenter, input
 // messages to the views' hook; other items have no taker there and are
 // logged and dropped. False when the item was
 // refused or failed.

@@ -424,13 +424,34 @@ bool ParseItem(const std::string& line, InputItem& item, std::string& reason)
         return true;
     }
     if (kw == "screenshot") {
-        if (!needArgs(1)) return false;
+        if (argc != 1 && argc != 2) {
+            reason = "screenshot: expected 1 argument (the name), or the name and \"screen\"";
+            return false;
+        }
         item.kind = InputKind::Screenshot;
         if (!IsScreenshotName(t[1].text)) {
             reason = "screenshot: the name takes 1 to 64 letters, digits, '-' or '_'";
             return false;
         }
         item.name = t[1].text;
+        if (argc == 2) {
+            if (t[2].quoted || Lower(t[2].text) != "screen") {
+                reason = "screenshot: expected 1 argument (the name), or the name and \"screen\"; not \"" +
+                         t[2].text.substr(0, 40) + "\"";
+                return false;
+            }
+            item.wholeScreen = true;
+        }
+        return true;
+    }
+    if (kw == "action") {
+        if (!needArgs(1)) return false;
+        item.kind = InputKind::Action;
+        if (t[1].text.empty()) {
+            reason = "action: expected a UI command path";
+            return false;
+        }
+        item.text = t[1].text;
         return true;
     }
     reason = "unknown keyword \"" + t[0].text.substr(0, 40) + "\"";
@@ -540,7 +561,13 @@ std::string WriteMacroItem(const InputItem& item)
     case InputKind::Dialog: return "dialog " + item.name;
     case InputKind::Set: return "set " + item.name + "=" + Quote(item.value);
     case InputKind::Idle: return "idle";
-    case InputKind::Screenshot: return "screenshot " + item.name;
+    case InputKind::Screenshot: return "screenshot " + item.name + (item.wholeScreen ? " screen" : "");
+    case InputKind::Action: {
+        // Written bare when it reads back as one token.
+        bool bare = !item.text.empty() && item.text[0] != '"';
+        for (const char c : item.text) bare = bare && !IsBlank(c);
+        return "action " + (bare ? item.text : Quote(item.text));
+    }
     case InputKind::Menu: return "menu " + std::to_string(item.menuId);
     case InputKind::Answer: return "answer " + item.name;
     case InputKind::Box: return "box " + item.name;

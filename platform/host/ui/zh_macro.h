@@ -69,6 +69,19 @@
 //                              can name a file): headless the view's frame
 //                              of recorded draw calls as text, in zorhost
 //                              the view's pixels
+//     screenshot <name> screen the whole screen instead, so that floating
+//                              windows are in the picture: in zorhost the
+//                              primary screen's pixels; headless a text of
+//                              the windows (what the running workbench
+//                              writes of its widgets, then the recorded
+//                              window operations; zh_input.h)
+//     action <path>            what a click on the menu entry or tool
+//                              button of the UI command path does
+//                              ("document/undo"; a path holding blanks in
+//                              double quotes): the running workbench
+//                              triggers its action for the path, without
+//                              one the UI command of the path is executed
+//                              (zh_input.h)
 //
 // Keywords compare without regard to ASCII case. A line that breaks the
 // grammar (unknown keyword, bad number, unterminated string, invalid UTF-8,
@@ -103,6 +116,7 @@ enum class InputKind {
     Menu,     // menuId
     Answer,   // name: the button of a message box, as the grammar spells it
     Box,      // name: the selection input whose box is clicked
+    Action,   // text: the UI command path
 };
 
 // Component kinds of a pick (the values of ON_COMPONENT_INDEX's types).
@@ -133,6 +147,7 @@ struct InputItem {
     bool ctrl = false;
     bool alt = false;
     unsigned int menuId = 0;
+    bool wholeScreen = false;  // screenshot of the whole screen
 
     // "<source>:<line>" (or the source alone for line 0).
     std::string Where() const;

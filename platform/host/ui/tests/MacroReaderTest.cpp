@@ -92,7 +92,8 @@ TEST(MacroReader, WrittenItemsReadBackTheSame)
     const std::string text =
         "pick \"A \\\"quoted\\\" name\" edge 4 at 0.1,1e-300,-7\npoint 0.30000000000000004,2,3\n"
         "option Both\nnumber 6.02e23\nstring \"\"\nkey 9\nkey 07\nmouse up right 1 2 +ctrl\ndialog Close\nset P=\"x y\"\n"
-        "screenshot fillet\nmenu 0\nbox HoldCurve1\n";
+        "screenshot fillet\nmenu 0\nbox HoldCurve1\nscreenshot whole screen\naction document/undo\n"
+        "action \"my tools/a \\\"b\\\"\"\n";
     const zh::MacroParseResult first = ParseMacro(text, "t");
     ASSERT_TRUE(first.messages.empty());
     std::string written;
@@ -157,6 +158,14 @@ TEST(MacroReader, BadLinesGiveAMessageWithTheirLine)
         {"box", "expected 1 argument"},
         {"box Surface1 Surface2", "expected 1 argument"},
         {"box \"Surface3\"", "without quotes"},
+        // The whole screen is asked for by one word after the name.
+        {"screenshot a screen now", "expected 1 argument"},
+        {"screenshot a \"screen\"", "expected 1 argument"},
+        {"screenshot a/b screen", "the name takes"},
+        // An action names one UI command path.
+        {"action", "expected 1 argument"},
+        {"action document/undo now", "expected 1 argument"},
+        {"action \"\"", "expected a UI command path"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -166,6 +175,34 @@ TEST(MacroReader, BadLinesGiveAMessageWithTheirLine)
         EXPECT_EQ(r.messages[0].rfind("bad.macro:2: ", 0), 0u) << r.messages[0];
         EXPECT_NE(r.messages[0].find(c.reason), std::string::npos) << r.messages[0];
     }
+}
+
+TEST(MacroReader, ActionsAndScreenScreenshots)
+{
+    const zh::MacroParseResult r = ParseMacro(
+        "Action zorCmd/surfaces/Fillet\n"
+        "ACTION \"tools/with blank\"\n"
+        "screenshot workbench Screen\n"
+        "screenshot view\n"
+        "screenshot screen SCREEN\n",
+        "t");
+    EXPECT_TRUE(r.messages.empty()) << r.messages.front();
+    ASSERT_EQ(r.items.size(), 5u);
+    EXPECT_EQ(r.items[0].kind, InputKind::Action);
+    EXPECT_EQ(r.items[0].text, "zorCmd/surfaces/Fillet") << "the path keeps its case";
+    EXPECT_EQ(r.items[1].kind, InputKind::Action);
+    EXPECT_EQ(r.items[1].text, "tools/with blank");
+    EXPECT_EQ(r.items[2].kind, InputKind::Screenshot);
+    EXPECT_EQ(r.items[2].name, "workbench");
+    EXPECT_TRUE(r.items[2].wholeScreen);
+    EXPECT_FALSE(r.items[3].wholeScreen);
+    // "screen" alone is a name; a second one asks for the whole screen.
+    EXPECT_EQ(r.items[4].name, "screen");
+    EXPECT_TRUE(r.items[4].wholeScreen);
+    EXPECT_EQ(zh::WriteMacroItem(r.items[0]), "action zorCmd/surfaces/Fillet");
+    EXPECT_EQ(zh::WriteMacroItem(r.items[1]), "action \"tools/with blank\"");
+    EXPECT_EQ(zh::WriteMacroItem(r.items[2]), "screenshot workbench screen");
+    EXPECT_EQ(zh::WriteMacroItem(r.items[3]), "screenshot view");
 }
 
 TEST(MacroReader, InputsThatOnceBrokeTheRoundTrip)

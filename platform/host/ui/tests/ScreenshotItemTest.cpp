@@ -3,13 +3,17 @@
 // where nobody can take it.
 #include <filesystem>
 #include <fstream>
+#include <cstdint>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include <unistd.h>
 
 #include "platform/host/display/zh_draw_text.h"
 #include "platform/host/ui/tests/UiTestSupport.h"
+#include "platform/win/win_api.h"
+#include "platform/win/win_window.h"
 
 namespace {
 
@@ -28,6 +32,10 @@ protected:
     {
         zh::SetScreenshotFolder(std::string());
         zh::SetScreenshotHandler(nullptr);
+        zh::SetScreenScreenshotHandler(nullptr);
+        zh::SetScreenDumpHandler(nullptr);
+        zh::ResetWindowStates();
+        zh::ClearWindowCalls();
         std::error_code ignored;
         fs::remove_all(folder, ignored);
         Fixture::TearDown();
@@ -83,6 +91,73 @@ TEST_F(ScreenshotItem, NobodyToTakeItIsLoggedWithItsLine)
     EXPECT_FALSE(zh::RunMacro("screenshot lost\n", "test"));
     EXPECT_TRUE(LogHas("test:1: screenshot lost: cannot write"));
     EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+// Window operations as the workbench makes them on the host's window.
+void ScreenshotItemWindowCalls()
+{
+    zh::ResetWindowStates();
+    zh::ClearWindowCalls();
+    HWND other = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x5150));
+    ShowWindow(RhinoApp().MainWnd(), SW_HIDE);
+    SetParent(RhinoApp().MainWnd(), other);
+    SetParent(RhinoApp().MainWnd(), nullptr);
+}
+
+TEST_F(ScreenshotItem, TheWholeScreenHeadlessIsTheDumpersTextThenTheWindowCalls)
+{
+    zh::SetScreenshotFolder(folder.string());
+    ScreenshotItemWindowCalls();
+    // Without a dumper: the window calls alone, the host's window by name.
+    EXPECT_TRUE(zh::RunMacro("screenshot bare screen\n", "test")) << zh::InputLog().back();
+    EXPECT_EQ(Read(folder / "bare.txt"), "ShowWindow main 0\nSetParent main #1\nSetParent main null\n");
+    int dumps = 0;
+    {
+        const zh::ScreenDumpHandlerScope workbench([&dumps] {
+            ++dumps;
+            return std::string("QMainWindow \"OrvaneMainWindow\" 0 0 800 600 visible");
+        });
+        EXPECT_TRUE(zh::RunMacro("screenshot bench SCREEN\n", "test")) << zh::InputLog().back();
+    }
+    EXPECT_EQ(dumps, 1);
+    // A line end is added after the dumper's last line.
+    EXPECT_EQ(Read(folder / "bench.txt"), "QMainWindow \"OrvaneMainWindow\" 0 0 800 600 visible\n"
+                                          "ShowWindow main 0\nSetParent main #1\nSetParent main null\n");
+    EXPECT_FALSE(fs::exists(folder / "bench.txt.part"));
+    // The scope gave the empty dumper back.
+    EXPECT_TRUE(zh::RunMacro("screenshot after screen\n", "test"));
+    EXPECT_EQ(dumps, 1);
+    EXPECT_EQ(Read(folder / "after.txt"), Read(folder / "bare.txt"));
+    // The view's screenshot is as it was.
+    EXPECT_TRUE(zh::RunMacro("screenshot view\n", "test"));
+    EXPECT_NE(Read(folder / "view.txt").find("object=\"Plate\""), std::string::npos);
+}
+
+TEST_F(ScreenshotItem, TheWholeScreenGoesToItsOwnHandlerAndFailuresAreLogged)
+{
+    std::string seen;
+    zh::SetScreenScreenshotHandler([&seen](const std::string& name, std::string& why) {
+        seen += "screen:" + name + ";";
+        why = "the screen gives no picture";
+        return name != "bad";
+    });
+    zh::SetScreenshotHandler([&seen](const std::string& name, std::string&) {
+        seen += "view:" + name + ";";
+        return true;
+    });
+    EXPECT_TRUE(zh::RunMacro("screenshot a screen\nscreenshot b\n", "test"));
+    EXPECT_FALSE(zh::RunMacro("screenshot bad screen\n", "test"));
+    EXPECT_EQ(seen, "screen:a;view:b;screen:bad;");
+    EXPECT_TRUE(LogHas("test:1: screenshot bad screen: the screen gives no picture"));
+    // Headless without a folder, and with a dumper that fails.
+    zh::SetScreenScreenshotHandler(nullptr);
+    EXPECT_FALSE(zh::RunMacro("screenshot lost screen\n", "test"));
+    EXPECT_TRUE(LogHas("test:1: screenshot lost screen: no screenshot folder"));
+    zh::SetScreenshotFolder(folder.string());
+    zh::SetScreenDumpHandler([]() -> std::string { throw std::runtime_error("no main window"); });
+    EXPECT_FALSE(zh::RunMacro("screenshot broken screen\n", "test"));
+    EXPECT_TRUE(LogHas("test:1: screenshot broken screen: the text of the windows could not be made (no main window)"));
+    EXPECT_FALSE(fs::exists(folder / "broken.txt"));
 }
 
 TEST_F(ScreenshotItem, TakenWhileAPromptWaitsLeavesThePromptItsInput)
