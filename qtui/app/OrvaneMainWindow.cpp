@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -120,7 +121,14 @@ OrvaneMainWindow::OrvaneMainWindow(std::shared_ptr<OrvaneUiActions> actions, QWi
     });
 }
 
-OrvaneMainWindow::~OrvaneMainWindow() = default;
+OrvaneMainWindow::~OrvaneMainWindow() {
+    // The children go after this body: their removal from the list must not
+    // reach it then.
+    for (QWidget* widget : m_toolWidgets) {
+        disconnect(widget, nullptr, this, nullptr);
+    }
+    m_toolWidgets.clear();
+}
 
 void OrvaneMainWindow::addPopupEntry(AutoCloseWidgetAction* entry, QWidget* floatingContent, QWidget* popupContent,
                                      const QString& title, const QString& objectName, const QPointF& offset,
@@ -323,6 +331,9 @@ void OrvaneMainWindow::setAllElementsVisible(bool visible) {
     m_mainToolBar->setVisible(visible);
     m_menuRow->setVisible(visible);
     m_restoreButton->setVisible(!visible);
+    // Without the blocker a call from outside the action would run the
+    // action's handler once more and record every widget as hidden.
+    const QSignalBlocker blocker(m_hideAllAction);
     m_hideAllAction->setChecked(!visible);
 }
 

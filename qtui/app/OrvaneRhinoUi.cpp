@@ -20,6 +20,7 @@
 #include "qtui/app/HevKrQtMessageReciver.h"
 #include "qtui/app/OrvaneMainWindow.h"
 #include "qtui/app/OrvanePalette.h"
+#include "qtui/app/OrvaneRhinoCmdPromptReciver.h"
 #include "qtui/app/OrvaneRhinoCommandPromptWindow.h"
 #include "qtui/app/OrvaneUiActions.h"
 #include "qtui/app/ZorQtApplication.h"
@@ -53,7 +54,7 @@ OrvaneRhinoUi::OrvaneRhinoUi(std::unique_ptr<OrvaneCallBackInterface> callbacks,
     EnsureQtApplication();
     qApp->setProperty("SyncronizeUiColorsWithRhino", false);
     m_data->palette = std::make_unique<OrvanePalette>(nullptr);
-    applyStyleSheetTemplate(":/css/orvaneui.css", ":/StyleSheets/orvanedark.ini");
+    ZorUiQt::applyStyleSheetTemplate(":/css/orvaneui.css", ":/StyleSheets/orvanedark.ini");
     ReleaseHostMouseButtons(false);
 
     m_data->actions = std::make_shared<OrvaneUiQtProxy>(callbacks);

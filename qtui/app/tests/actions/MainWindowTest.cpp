@@ -22,6 +22,7 @@
 #include "WorkbenchActionsSupport.h"
 #include "host/plugin/OrvaneCallBacks.h"
 #include "host/plugin/ZorBaseCommand.h"
+#include "host/plugin/ZorUiCommands.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "qtui/app/OrvaneFloatingDialog.h"
 #include "qtui/app/OrvaneMainToolBar.h"
@@ -174,7 +175,9 @@ TEST_F(MainWindowTest, TheCloseButtonRunsExitAndNeverClosesTheWindow) {
     std::unique_ptr<OrvaneCallBackInterface> none;
     OrvaneMainWindow window(std::make_shared<OrvaneUiQtProxy>(none, *root));
     window.show();
+    // The command runs from the event loop, as a click's does.
     EXPECT_FALSE(window.close());
+    WorkbenchActionsTest::Settle();
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(window.isVisible());
 
@@ -183,6 +186,7 @@ TEST_F(MainWindowTest, TheCloseButtonRunsExitAndNeverClosesTheWindow) {
     OrvaneMainWindow other(std::make_shared<OrvaneUiQtProxy>(none, *bare));
     other.show();
     EXPECT_FALSE(other.close());
+    WorkbenchActionsTest::Settle();
     EXPECT_TRUE(other.isVisible());
     EXPECT_EQ(exits, 1);
 }
@@ -236,7 +240,9 @@ TEST_F(MainWindowTest, LeavingWhileHiddenStoresEachFloatingWindowAsItWasBefore) 
     ASSERT_NE(display, nullptr);
     snapping->show();
     display->hide();
+    // Through the slot, not the action: what was visible is still recorded.
     window.setAllElementsInvisible(true);
+    EXPECT_TRUE(window.hideAllAction()->isChecked());
     window.closeWorkbench();
     EXPECT_FALSE(window.isVisible());
     for (QWidget* widget : window.toolWidgets()) EXPECT_FALSE(widget->isVisible());
@@ -253,7 +259,10 @@ TEST_F(MainWindowTest, TheSnappingDialogSitsAtItsDefaultCornerAfterAReset) {
     ASSERT_NE(snapping, nullptr);
     snapping->show();
     WorkbenchActionsTest::Settle();
+    // A move of the user's, remembered as the dialog's place.
     snapping->move(snapping->pos() + QPoint(40, -60));
+    WorkbenchActionsTest::Settle();
+    EXPECT_NE(snapping->geometry().bottomLeft(), window.geometry().bottomLeft() + QPoint(15, -15));
     emit window.resetToolWidgetPos();
     WorkbenchActionsTest::Settle();
     // Bottom-left corner 15 right of and 15 above the window's.

@@ -68,7 +68,7 @@ int WorkbenchMessagesSeen = 0;
 std::vector<std::pair<UINT, WPARAM>> WorkbenchCaptureMessages;
 std::size_t WorkbenchCallsAtFirstMessage = 0;
 
-LRESULT CALLBACK WorkbenchCaptureProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT WorkbenchCaptureProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP) {
         if (WorkbenchMessagesSeen++ == 0) WorkbenchCallsAtFirstMessage = WorkbenchHostCalls().size();
         WorkbenchCaptureMessages.emplace_back(message, wParam);
@@ -96,7 +96,7 @@ protected:
         RhinoApp().AppSettings().EnableOsnaps(m_snaps);
         SetWorkbenchGeometryText("");
         HevKrDocumentEventWatcher::Instance().Stop();
-        for (int key : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) SetKeyDown(key, false);
+        for (int key : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) zh::SetKeyDown(key, false);
         ReleaseCapture();
     }
     CRhinoAppAppearanceSettings m_appearance;
@@ -122,16 +122,17 @@ TEST_F(WorkbenchHost, EnteringAndLeavingTakesTheHostWindowAndGivesItBackAsItWas)
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(RhinoApp().AppSettings().ObjectSnap());
     // Hidden first, then its style and placement are read, then it becomes a
-    // frameless child.
+    // frameless child; its rectangle is read last.
     const std::vector<std::string> inside = WorkbenchHostCalls();
-    ASSERT_GE(inside.size(), 4u);
+    ASSERT_EQ(inside.size(), 5u);
     EXPECT_EQ(inside[0], "ShowWindow 0");
     EXPECT_EQ(inside[1], "GetWindowLongW -16");
     EXPECT_EQ(inside[2], "GetWindowPlacement");
-    const long long child = (static_cast<long long>(static_cast<DWORD>(styleBefore)) | WS_CHILD) &
-                            ~static_cast<long long>(WS_CAPTION | WS_THICKFRAME);
-    EXPECT_NE(std::find(inside.begin(), inside.end(), "SetWindowLongW -16 " + std::to_string(static_cast<LONG>(child))),
-              inside.end());
+    // The style read once the window is hidden, so without WS_VISIBLE.
+    const DWORD hidden = static_cast<DWORD>(styleBefore) & ~static_cast<DWORD>(WS_VISIBLE);
+    const DWORD child = (hidden | WS_CHILD) & ~static_cast<DWORD>(WS_CAPTION | WS_THICKFRAME);
+    EXPECT_EQ(inside[3], "SetWindowLongW -16 " + std::to_string(static_cast<LONG>(child)));
+    EXPECT_EQ(inside[4], "GetWindowRect");
     EXPECT_FALSE(IsWindowVisible(WorkbenchHostHandle()));
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(WorkbenchHostHandle(), GWL_STYLE)) & (WS_CAPTION | WS_THICKFRAME),
               0u);
@@ -179,6 +180,13 @@ TEST_F(WorkbenchHost, TabsHiddenAtStartAreNotShownWhenLeaving) {
 }
 
 TEST_F(WorkbenchHost, TheFirstUseCoversTheHostWindowAndLaterUsesKeepTheStoredGeometry) {
+    // A host window wide enough for the workbench's menus and tool bar.
+    WINDOWPLACEMENT wide{};
+    wide.length = sizeof(wide);
+    ASSERT_TRUE(GetWindowPlacement(WorkbenchHostHandle(), &wide));
+    wide.showCmd = SW_SHOWNORMAL;
+    wide.rcNormalPosition = RECT{40, 30, 1640, 1030};
+    ASSERT_TRUE(SetWindowPlacement(WorkbenchHostHandle(), &wide));
     RECT host{0, 0, 0, 0};
     ASSERT_TRUE(GetWindowRect(WorkbenchHostHandle(), &host));
     QRect first;
@@ -220,8 +228,8 @@ TEST_F(WorkbenchHost, AButtonHeldWhenLeavingIsReleasedBeforeTheHostWindowIsGiven
     WorkbenchCaptureMessages.clear();
     WorkbenchMessagesSeen = 0;
     SetCapture(capture);
-    SetKeyDown(VK_LBUTTON, true);
-    SetKeyDown(VK_MBUTTON, true);
+    zh::SetKeyDown(VK_LBUTTON, true);
+    zh::SetKeyDown(VK_MBUTTON, true);
     workbench->mainWindow()->activateWindow();
     zh::ClearWindowCalls();
     // Forced while the workbench window is active; headless it is not, so
