@@ -5,7 +5,9 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QImage>
+#include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -144,6 +146,40 @@ bool Host::TakeViewScreenshot(const std::string& name, std::string& why)
     return true;
 }
 
+bool Host::TakeScreenScreenshot(const std::string& name, std::string& why)
+{
+    if (m_options.screenshotDir.empty()) {
+        why = "no --screenshot-dir given; dropped";
+        return false;
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        why = "no screen to take";
+        return false;
+    }
+    // A script runs outside Qt's loop: windows it showed are drawn only once
+    // their expose and paint events are handled (user input waits, as it
+    // does while a script pauses).
+    if (m_window) m_window->Commands()->Refresh();
+    if (ViewPanel* panel = m_window ? m_window->findChild<ViewPanel*>() : nullptr) panel->RedrawViews();
+    for (int i = 0; i < 2; ++i) {
+        QGuiApplication::sync();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    const QPixmap shot = screen->grabWindow(0);
+    if (shot.isNull()) {
+        why = "the screen gives no picture (platform \"" + QGuiApplication::platformName().toStdString() + "\")";
+        return false;
+    }
+    const QString target =
+        QDir(QString::fromStdString(m_options.screenshotDir)).filePath(QString::fromStdString(name) + ".png");
+    if (!shot.save(target, "PNG")) {
+        why = "cannot write \"" + target.toStdString() + "\"";
+        return false;
+    }
+    return true;
+}
+
 void Host::PauseBeforeScriptItem()
 {
     if (!m_window || !m_window->isVisible()) return;
@@ -165,6 +201,9 @@ bool Host::Start()
     if (!m_options.screenshotDir.empty()) {
         zh::SetScreenshotHandler([this](const std::string& name, std::string& why) {
             return TakeViewScreenshot(name, why);
+        });
+        zh::SetScreenScreenshotHandler([this](const std::string& name, std::string& why) {
+            return TakeScreenScreenshot(name, why);
         });
     }
     m_window = new MainWindow(*m_driver);
@@ -326,7 +365,10 @@ void Host::Shutdown()
     if (m_shutDown) return;
     m_shutDown = true;
     StopTimeLimit();
-    if (!m_options.screenshotDir.empty()) zh::SetScreenshotHandler(nullptr);
+    if (!m_options.screenshotDir.empty()) {
+        zh::SetScreenshotHandler(nullptr);
+        zh::SetScreenScreenshotHandler(nullptr);
+    }
     if (m_options.scriptPause > 0.0) zh::SetMacroItemListener(nullptr);
     if (m_driver) m_driver->CloseAll();
     zh::SetFileNameAsker(nullptr);

@@ -62,6 +62,10 @@ public:
     // The active view's pixels for a script's "screenshot <name>" item, as
     // <name>.png in the --screenshot-dir folder; false with the reason.
     bool TakeViewScreenshot(const std::string& name, std::string& why);
+    // The primary screen's pixels for "screenshot <name> screen" (every
+    // window shown, floating ones too), as <name>.png in the same folder;
+    // false with the reason (also where no screen gives pixels, offscreen).
+    bool TakeScreenScreenshot(const std::string& name, std::string& why);
 
 private:
     void Report(const std::string& message);

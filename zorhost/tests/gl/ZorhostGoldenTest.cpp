@@ -11,9 +11,12 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -130,6 +133,53 @@ TEST(ZorhostGolden, DemoInZorhostMatchesTheGoldenPicture)
     }
     const std::string mismatch = orvane_golden::CheckAgainstGolden(actual, goldenPath, "zorhost_demo");
     EXPECT_TRUE(mismatch.empty()) << mismatch;
+}
+
+// "screenshot <name> screen" in a script: the whole screen, zorhost's window
+// in it, at the screen's size; the view's screenshot beside it stays a view.
+TEST(ZorhostGolden, AScreenScreenshotIsThePrimaryScreenAtItsSize)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display: run under xvfb-run";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("LIBGL_ALWAYS_SOFTWARE", "1");
+    env.insert("XDG_RUNTIME_DIR", dir.path());
+    const QString script = dir.path() + "/shots.zhm";
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("screenshot whole screen\nscreenshot view\n");
+    }
+    QByteArray output;
+    const int code = RunProgram(ZH_ZORHOST_EXE,
+                                {"--no-plugin", "--size", "640x480", "--screenshot-dir", dir.path(), "--script", script,
+                                 "--exit-after-script"},
+                                env, &output);
+    ASSERT_EQ(code, 0) << output.constData();
+
+    // The screen's size as this display gives it to any Qt program.
+    static int argc = 1;
+    static char name[] = "zorhost_gl_tests";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    const QSize screen = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
+
+    const QImage whole(dir.path() + "/whole.png");
+    ASSERT_FALSE(whole.isNull()) << output.constData();
+    EXPECT_EQ(whole.size(), screen);
+    const QImage view(dir.path() + "/view.png");
+    ASSERT_FALSE(view.isNull());
+    EXPECT_LT(view.width(), 640);
+    // zorhost's views are in the picture: their grey covers more than a
+    // tenth of the 640 x 480 window.
+    int grey = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) grey += IsViewBackground(whole.pixel(x, y));
+    }
+    EXPECT_GT(grey, 640 * 480 / 10);
 }
 
 }  // namespace
