@@ -9,6 +9,7 @@
 #include "host/plugin/OrvaneHostSettingsOverride.h"
 #include "host/plugin/ZorHostCommands.h"
 #include "host/plugin/ZorOrvaneRhinoViewportSetter.h"
+#include "host/plugin/ZorOrvaneUiAutoStarter.h"
 #include "host/plugin/ZorSettingsBackup.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "interaction/tools/HevKrShortcutHandler.h"
@@ -188,6 +189,8 @@ void RhinoToggle::OnWantQuit(HevKrSystemController::WantQuitSystem&, HevKrEventS
 void ZorToggleWorkbench() { RhinoToggle::Instance().Toggle(); }
 
 void ZorInstallWorkbenchSwitch() {
+    // The auto-start at load turns the same switch.
+    ZorSetWorkbenchSwitch(ZorToggleWorkbench);
     ZorSetCommandBody("Orvane", [](const CRhinoCommandContext&) {
         ZorToggleWorkbench();
         return CRhinoCommand::success;

@@ -13,6 +13,7 @@
 #include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/ui/zh_input.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/qtwin/qwinhost.h"
 #include "platform/win/win_api.h"
@@ -23,6 +24,7 @@
 #include "qtui/app/OrvaneRhinoCmdPromptReciver.h"
 #include "qtui/app/OrvaneRhinoCommandPromptWindow.h"
 #include "qtui/app/OrvaneUiActions.h"
+#include "qtui/app/OrvaneWidgetTreeText.h"
 #include "qtui/app/ZorQtApplication.h"
 #include "qtui/app/ZorStyleSheetLoader.h"
 #include "qtui/app/ZorUiDlgParentWidget.h"
@@ -35,6 +37,23 @@ HevKrRefPtr<HevKrParUIValue> GeometryOption() {
 }
 
 HWND HandleOf(CWnd* window) { return window != nullptr ? window->GetSafeHwnd() : nullptr; }
+
+// A click on the workbench's entry for the path: the action's command runs
+// before the macro's next item, as a click's would before the next input.
+bool TriggerWorkbenchAction(const QPointer<OrvaneMainWindow>& window, const std::string& path, std::string& why) {
+    QAction* action = window && window->actions() ? window->actions()->getAction(path) : nullptr;
+    if (action == nullptr) {
+        why = "the workbench has no action for \"" + path + "\"";
+        return false;
+    }
+    if (!action->isEnabled()) {
+        why = "the workbench's action for \"" + path + "\" is disabled";
+        return false;
+    }
+    action->trigger();
+    QCoreApplication::sendPostedEvents(action, QEvent::MetaCall);
+    return true;
+}
 
 }  // namespace
 
@@ -127,6 +146,13 @@ OrvaneRhinoUi::OrvaneRhinoUi(std::unique_ptr<OrvaneCallBackInterface> callbacks,
     Subscribe(&watcher, HevKrEndOpenDocumentEvent(), &OrvaneRhinoUi::onDocumentEvent, 0);
     Subscribe(&watcher, HevKrEndSaveDocumentEvent(), &OrvaneRhinoUi::onDocumentEvent, 0);
     scheduleTitleUpdate();
+
+    const QPointer<OrvaneMainWindow> guarded(window);
+    m_actionHandler = std::make_unique<zh::ActionHandlerScope>(
+        [guarded](const std::string& path, std::string& why) { return TriggerWorkbenchAction(guarded, path, why); });
+    m_screenDump = std::make_unique<zh::ScreenDumpHandlerScope>([guarded] {
+        return guarded ? OrvaneWidgetTreeText(*guarded) : std::string();
+    });
 }
 
 OrvaneRhinoUi::~OrvaneRhinoUi() {
@@ -168,6 +194,8 @@ void OrvaneRhinoUi::restoreHost() {
     if (window != nullptr) {
         window->closeWorkbench();
     }
+    m_screenDump.reset();
+    m_actionHandler.reset();
     ApplyNormalStyleSheet();
 
     const HWND hostHandle = m_data->hostHandle;

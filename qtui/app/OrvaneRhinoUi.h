@@ -26,6 +26,10 @@ class OrvaneRhinoCommandPromptWindow;
 class OrvaneUiQtProxy;
 class OrvaneWindowCallBackInterface;
 class QWinHost;
+namespace zh {
+class ActionHandlerScope;
+class ScreenDumpHandlerScope;
+}
 
 // Every Qt object of one workbench run; deleted on the event-loop turn after
 // the host window is given back.
@@ -75,6 +79,10 @@ private:
     bool m_savedObjectSnaps = false;
     bool m_savedViewportTabs = false;
     bool m_restored = false;
+    // While the workbench runs, a macro's "action" items click its actions
+    // and its whole-screen pictures list its windows.
+    std::unique_ptr<zh::ActionHandlerScope> m_actionHandler;
+    std::unique_ptr<zh::ScreenDumpHandlerScope> m_screenDump;
 };
 
 // Sets the main window's title from the active host document.
