@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -114,7 +115,7 @@ OrvaneMainWindow::OrvaneMainWindow(std::shared_ptr<OrvaneUiActions> actions, QWi
     m_restoreButton->hide();
     connect(m_restoreButton, &QToolButton::clicked, this, [this] {
         restoreElementsVisibility();
-        m_mainToolBar->show();
+        m_mainToolBarStrip->show();
         m_menuRow->show();
         m_restoreButton->hide();
         m_hideAllAction->setChecked(false);
@@ -180,8 +181,20 @@ void OrvaneMainWindow::buildCentralWidget() {
     m_centralLayout = new QVBoxLayout(central);
     m_centralLayout->setContentsMargins(0, 0, 0, 0);
     m_centralLayout->setSpacing(0);
-    m_mainToolBar = new OrvaneMainToolBar(m_actions.get(), this, central);
-    m_centralLayout->addWidget(m_mainToolBar);
+    // The bar sits in a strip that gives way to a window narrower than all
+    // its buttons: its right end is cut off, the buttons keep their size and
+    // place, and the workbench can take the host window's place.
+    m_mainToolBarStrip = new QScrollArea(central);
+    m_mainToolBarStrip->setObjectName("MainToolBarStrip");
+    m_mainToolBarStrip->setFrameShape(QFrame::NoFrame);
+    m_mainToolBarStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mainToolBarStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mainToolBarStrip->setWidgetResizable(true);
+    m_mainToolBar = new OrvaneMainToolBar(m_actions.get(), this, m_mainToolBarStrip);
+    m_mainToolBarStrip->setWidget(m_mainToolBar);
+    m_mainToolBarStrip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_mainToolBarStrip->setFixedHeight(m_mainToolBar->sizeHint().height());
+    m_centralLayout->addWidget(m_mainToolBarStrip);
     if (m_actions) {
         (new OrvaneCommandBar(m_actions.get(), this))->show();
         (new OrvaneToolbarView(m_actions.get(), this))->show();
@@ -328,7 +341,7 @@ void OrvaneMainWindow::setAllElementsVisible(bool visible) {
             widget->hide();
         }
     }
-    m_mainToolBar->setVisible(visible);
+    m_mainToolBarStrip->setVisible(visible);
     m_menuRow->setVisible(visible);
     m_restoreButton->setVisible(!visible);
     // Without the blocker a call from outside the action would run the

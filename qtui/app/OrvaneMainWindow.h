@@ -29,6 +29,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -135,6 +136,7 @@ private:
     QLabel* m_infoLabel = nullptr;
     QToolButton* m_restoreButton = nullptr;
     OrvaneMainToolBar* m_mainToolBar = nullptr;
+    QScrollArea* m_mainToolBarStrip = nullptr;
     QAction* m_exitAction = nullptr;
     QAction* m_hideAllAction = nullptr;
     OrvaneFullScreenAction* m_fullScreenAction = nullptr;
