@@ -15,6 +15,7 @@
 #include "host/plugin/ZorToolCommandStart.h"
 #include "host/plugin/ZorUiCommands.h"
 #include "interaction/commands/HevKrUiCommand.h"
+#include "model/document/HevKrHostUtilities.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/zh_input.h"
 #include "PlugInTestSupport.h"
