@@ -1,6 +1,9 @@
 #include "zorhost/WindowBackend.h"
 
 #include <QApplication>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include "platform/host/ui/zh_window.h"
@@ -11,21 +14,21 @@ namespace zorhost {
 
 namespace {
 
-constexpr DWORD kStyleBits = WS_CHILD | WS_CAPTION | WS_THICKFRAME;
+constexpr DWORD kBackendStyleBits = WS_CHILD | WS_CAPTION | WS_THICKFRAME;
 
-QWidget* WidgetOf(HWND hWnd)
+QWidget* BackendWidgetOf(HWND hWnd)
 {
     return hWnd ? static_cast<QWidget*>(zh::WindowWidget(hWnd)) : nullptr;
 }
 
 // The QWinHost that holds the handle's widget now, or null.
-QWinHost* HolderOf(QWidget* widget, HWND hWnd)
+QWinHost* BackendHolderOf(QWidget* widget, HWND hWnd)
 {
     auto* host = widget ? qobject_cast<QWinHost*>(widget->parentWidget()) : nullptr;
     return host && host->window() == hWnd ? host : nullptr;
 }
 
-DWORD StyleBitsOf(const QWidget* widget)
+DWORD BackendStyleBitsOf(const QWidget* widget)
 {
     if (!widget->isWindow()) return WS_CHILD;
     const Qt::WindowFlags f = widget->windowFlags();
@@ -33,13 +36,13 @@ DWORD StyleBitsOf(const QWidget* widget)
     return WS_CAPTION | ((f & Qt::MSWindowsFixedSizeDialogHint) ? 0 : WS_THICKFRAME);
 }
 
-RECT ToRect(const QRect& r)
+RECT BackendRect(const QRect& r)
 {
     return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }
 
 // The frame's widths on each side (0 without a frame, as offscreen).
-QMargins FrameMargins(const QWidget* widget)
+QMargins BackendFrameMargins(const QWidget* widget)
 {
     const QRect g = widget->geometry();
     const QRect f = widget->frameGeometry();
@@ -57,7 +60,7 @@ WindowBackend::~WindowBackend()
 
 bool WindowBackend::Show(HWND hWnd, int nCmdShow)
 {
-    QWidget* w = WidgetOf(hWnd);
+    QWidget* w = BackendWidgetOf(hWnd);
     if (!w) return false;
     if (nCmdShow == SW_HIDE) {
         w->hide();
@@ -112,11 +115,11 @@ bool WindowBackend::Show(HWND hWnd, int nCmdShow)
 
 void WindowBackend::SetFlags(QWidget* w, HWND hWnd, DWORD style)
 {
-    const DWORD bits = style & kStyleBits;
+    const DWORD bits = style & kBackendStyleBits;
     const Qt::WindowFlags now = w->windowFlags();
     auto original = m_original.find(hWnd);
     if (original == m_original.end()) {
-        original = m_original.emplace(hWnd, Original{StyleBitsOf(w), static_cast<int>(now)}).first;
+        original = m_original.emplace(hWnd, Original{BackendStyleBitsOf(w), static_cast<int>(now)}).first;
     }
     Qt::WindowFlags next;
     if (bits == original->second.styleBits) {
@@ -142,7 +145,7 @@ void WindowBackend::SetFlags(QWidget* w, HWND hWnd, DWORD style)
 void WindowBackend::ApplyPendingStyle(QWidget* w, HWND hWnd)
 {
     const auto pending = m_pending.find(hWnd);
-    if (pending == m_pending.end() || HolderOf(w, hWnd)) return;
+    if (pending == m_pending.end() || BackendHolderOf(w, hWnd)) return;
     const DWORD style = pending->second;
     m_pending.erase(pending);
     SetFlags(w, hWnd, style);
@@ -150,9 +153,9 @@ void WindowBackend::ApplyPendingStyle(QWidget* w, HWND hWnd)
 
 bool WindowBackend::ApplyStyle(HWND hWnd, DWORD style)
 {
-    QWidget* w = WidgetOf(hWnd);
+    QWidget* w = BackendWidgetOf(hWnd);
     if (!w) return false;
-    if (HolderOf(w, hWnd)) {
+    if (BackendHolderOf(w, hWnd)) {
         m_pending[hWnd] = style;
         return true;
     }
@@ -163,16 +166,16 @@ bool WindowBackend::ApplyStyle(HWND hWnd, DWORD style)
 
 bool WindowBackend::ApplyParent(HWND hWnd, HWND newParent)
 {
-    QWidget* w = WidgetOf(hWnd);
+    QWidget* w = BackendWidgetOf(hWnd);
     if (!w) return false;
-    QWidget* parent = WidgetOf(newParent);
+    QWidget* parent = BackendWidgetOf(newParent);
     // A parent handle without a widget: only the kept state knows it.
     if (newParent && !parent) return true;
     for (QWidget* p = parent; p; p = p->parentWidget()) {
         if (p == w) return true;  // the widget inside itself
     }
     const bool visible = !w->isHidden();
-    if (QWinHost* holder = HolderOf(w, hWnd)) {
+    if (QWinHost* holder = BackendHolderOf(w, hWnd)) {
         if (holder == parent) return true;
         holder->releaseWindow();
     }
@@ -194,7 +197,7 @@ bool WindowBackend::ApplyParent(HWND hWnd, HWND newParent)
 
 bool WindowBackend::ApplyPlacement(HWND hWnd, const WINDOWPLACEMENT& placement)
 {
-    QWidget* w = WidgetOf(hWnd);
+    QWidget* w = BackendWidgetOf(hWnd);
     if (!w) return false;
     ApplyPendingStyle(w, hWnd);
     const RECT& r = placement.rcNormalPosition;
@@ -205,7 +208,7 @@ bool WindowBackend::ApplyPlacement(HWND hWnd, const WINDOWPLACEMENT& placement)
         else w->show();
         return true;
     }
-    normal = normal.marginsRemoved(FrameMargins(w));
+    normal = normal.marginsRemoved(BackendFrameMargins(w));
     const Qt::WindowStates plain = w->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen);
     switch (placement.showCmd) {
     case SW_HIDE:
@@ -247,7 +250,7 @@ bool WindowBackend::ApplyPlacement(HWND hWnd, const WINDOWPLACEMENT& placement)
 
 bool WindowBackend::Activate(HWND hWnd, bool focus)
 {
-    QWidget* w = WidgetOf(hWnd);
+    QWidget* w = BackendWidgetOf(hWnd);
     if (!w) return false;
     QWidget* window = w->window();
     window->raise();
@@ -258,14 +261,14 @@ bool WindowBackend::Activate(HWND hWnd, bool focus)
 
 bool WindowBackend::Read(HWND hWnd, zh::WindowState& state, bool withStyle)
 {
-    QWidget* w = WidgetOf(hWnd);
+    QWidget* w = BackendWidgetOf(hWnd);
     if (!w) return false;
     state.visible = w->isVisible();
-    if (withStyle) state.style = (state.style & ~kStyleBits) | StyleBitsOf(w);
+    if (withStyle) state.style = (state.style & ~kBackendStyleBits) | BackendStyleBitsOf(w);
     if (!w->isWindow()) {
         state.showCmd = SW_SHOWNORMAL;
-        state.normal = ToRect(w->geometry());
-        state.rect = ToRect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+        state.normal = BackendRect(w->geometry());
+        state.rect = BackendRect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
         return true;
     }
     const Qt::WindowStates s = w->windowState();
@@ -274,10 +277,10 @@ bool WindowBackend::Read(HWND hWnd, zh::WindowState& state, bool withStyle)
                                                  : SW_SHOWNORMAL;
     if ((s & Qt::WindowMinimized) && (s & Qt::WindowMaximized)) state.flags |= WPF_RESTORETOMAXIMIZED;
     else state.flags &= ~static_cast<UINT>(WPF_RESTORETOMAXIMIZED);
-    const QMargins frame = FrameMargins(w);
+    const QMargins frame = BackendFrameMargins(w);
     const QRect normal = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
-    state.normal = ToRect(normal.marginsAdded(frame));
-    state.rect = ToRect(w->frameGeometry());
+    state.normal = BackendRect(normal.marginsAdded(frame));
+    state.rect = BackendRect(w->frameGeometry());
     return true;
 }
 

@@ -120,33 +120,33 @@ namespace {
 
 constexpr RECT kHeadlessWorkArea{0, 0, 1920, 1080};
 
-void Record(const char* operation, HWND window, HWND other = nullptr, std::vector<long long> arguments = {})
+void RecordWindowCall(const char* operation, HWND window, HWND other = nullptr, std::vector<long long> arguments = {})
 {
     Table().calls.push_back(zh::WindowCall{operation, window, other, std::move(arguments)});
 }
 
-KeptState& Kept(HWND hWnd)
+KeptState& KeptStateOf(HWND hWnd)
 {
     return Table().states[hWnd];
 }
 
 // The kept state brought up to date with what the host program's widget
 // shows, when there is one.
-zh::WindowState& Current(HWND hWnd)
+zh::WindowState& CurrentStateOf(HWND hWnd)
 {
-    KeptState& kept = Kept(hWnd);
+    KeptState& kept = KeptStateOf(hWnd);
     if (zh::WinBackend* backend = Table().backend) backend->Read(hWnd, kept.state, !kept.styleSet);
     return kept.state;
 }
 
 // The rectangle the state shows the window in.
-void PlaceHeadless(zh::WindowState& s)
+void PlaceInHeadlessState(zh::WindowState& s)
 {
     s.rect = s.showCmd == SW_SHOWMAXIMIZED ? kHeadlessWorkArea : s.normal;
 }
 
 // ShowWindow's effect on the kept state; false for an unknown command.
-bool ShowInState(zh::WindowState& s, int nCmdShow)
+bool ShowInKeptState(zh::WindowState& s, int nCmdShow)
 {
     switch (nCmdShow) {
     case SW_HIDE:
@@ -188,17 +188,17 @@ bool ShowInState(zh::WindowState& s, int nCmdShow)
     default:
         return false;
     }
-    PlaceHeadless(s);
+    PlaceInHeadlessState(s);
     return true;
 }
 
-void ForgetHidden(HWND hWnd)
+void ForgetHiddenForeground(HWND hWnd)
 {
     Windows& table = Table();
     if (table.foreground == hWnd) table.foreground = nullptr;
 }
 
-HWND TopLevelOf(HWND hWnd)
+HWND TopLevelWindowOf(HWND hWnd)
 {
     HWND top = hWnd;
     // A parent chain never loops (SetParent refuses a cycle); the bound is
@@ -215,34 +215,34 @@ HWND TopLevelOf(HWND hWnd)
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
-    Record("ShowWindow", hWnd, nullptr, {nCmdShow});
+    RecordWindowCall("ShowWindow", hWnd, nullptr, {nCmdShow});
     if (!hWnd) return FALSE;
-    zh::WindowState& s = Current(hWnd);
+    zh::WindowState& s = CurrentStateOf(hWnd);
     const bool wasVisible = s.visible;
-    if (!ShowInState(s, nCmdShow)) return wasVisible ? TRUE : FALSE;
+    if (!ShowInKeptState(s, nCmdShow)) return wasVisible ? TRUE : FALSE;
     if (zh::WinBackend* backend = Table().backend) {
-        if (backend->Show(hWnd, nCmdShow)) backend->Read(hWnd, s, !Kept(hWnd).styleSet);
+        if (backend->Show(hWnd, nCmdShow)) backend->Read(hWnd, s, !KeptStateOf(hWnd).styleSet);
     }
-    if (!s.visible) ForgetHidden(hWnd);
+    if (!s.visible) ForgetHiddenForeground(hWnd);
     return wasVisible ? TRUE : FALSE;
 }
 
 LONG GetWindowLongW(HWND hWnd, int nIndex)
 {
-    Record("GetWindowLongW", hWnd, nullptr, {nIndex});
+    RecordWindowCall("GetWindowLongW", hWnd, nullptr, {nIndex});
     if (!hWnd || nIndex != GWL_STYLE) return 0;
-    const zh::WindowState& s = Current(hWnd);
+    const zh::WindowState& s = CurrentStateOf(hWnd);
     return static_cast<LONG>(s.style | (s.visible ? static_cast<DWORD>(WS_VISIBLE) : 0));
 }
 
 LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong)
 {
-    Record("SetWindowLongW", hWnd, nullptr, {nIndex, static_cast<long long>(dwNewLong)});
+    RecordWindowCall("SetWindowLongW", hWnd, nullptr, {nIndex, static_cast<long long>(dwNewLong)});
     if (!hWnd || nIndex != GWL_STYLE) return 0;
-    zh::WindowState& s = Current(hWnd);
+    zh::WindowState& s = CurrentStateOf(hWnd);
     const LONG before = static_cast<LONG>(s.style | (s.visible ? static_cast<DWORD>(WS_VISIBLE) : 0));
     s.style = static_cast<DWORD>(dwNewLong) & 0xFFFFFFFFul & ~static_cast<DWORD>(WS_VISIBLE);
-    KeptState& kept = Kept(hWnd);
+    KeptState& kept = KeptStateOf(hWnd);
     kept.styleSet = true;
     if (Window* w = const_cast<Window*>(Find(hWnd))) w->style = s.style | (s.visible ? WS_VISIBLE : 0);
     if (zh::WinBackend* backend = Table().backend) {
@@ -253,28 +253,28 @@ LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong)
 
 HWND SetParent(HWND hWndChild, HWND hWndNewParent)
 {
-    Record("SetParent", hWndChild, hWndNewParent);
+    RecordWindowCall("SetParent", hWndChild, hWndNewParent);
     if (!hWndChild) return nullptr;
     HWND ancestor = hWndNewParent;
     for (int i = 0; ancestor && i < 1000; ++i) {
         if (ancestor == hWndChild) return nullptr;  // a window inside itself
         ancestor = GetParent(ancestor);
     }
-    zh::WindowState& s = Current(hWndChild);
+    zh::WindowState& s = CurrentStateOf(hWndChild);
     const HWND before = GetParent(hWndChild);
     s.parent = hWndNewParent;
     if (Window* w = const_cast<Window*>(Find(hWndChild))) w->parent = hWndNewParent;
     if (zh::WinBackend* backend = Table().backend) {
-        if (backend->ApplyParent(hWndChild, hWndNewParent)) backend->Read(hWndChild, s, !Kept(hWndChild).styleSet);
+        if (backend->ApplyParent(hWndChild, hWndNewParent)) backend->Read(hWndChild, s, !KeptStateOf(hWndChild).styleSet);
     }
     return before;
 }
 
 BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl)
 {
-    Record("GetWindowPlacement", hWnd);
+    RecordWindowCall("GetWindowPlacement", hWnd);
     if (!hWnd || !lpwndpl) return FALSE;
-    const zh::WindowState& s = Current(hWnd);
+    const zh::WindowState& s = CurrentStateOf(hWnd);
     lpwndpl->length = sizeof(WINDOWPLACEMENT);
     lpwndpl->flags = s.flags;
     lpwndpl->showCmd = s.showCmd;
@@ -287,43 +287,43 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl)
 BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl)
 {
     if (!lpwndpl) {
-        Record("SetWindowPlacement", hWnd);
+        RecordWindowCall("SetWindowPlacement", hWnd);
         return FALSE;
     }
     const WINDOWPLACEMENT& p = *lpwndpl;
-    Record("SetWindowPlacement", hWnd, nullptr,
+    RecordWindowCall("SetWindowPlacement", hWnd, nullptr,
            {p.length, p.flags, p.showCmd, p.ptMinPosition.x, p.ptMinPosition.y, p.ptMaxPosition.x, p.ptMaxPosition.y,
             p.rcNormalPosition.left, p.rcNormalPosition.top, p.rcNormalPosition.right, p.rcNormalPosition.bottom});
     if (!hWnd || p.length != sizeof(WINDOWPLACEMENT)) return FALSE;
-    zh::WindowState& s = Current(hWnd);
+    zh::WindowState& s = CurrentStateOf(hWnd);
     zh::WindowState next = s;
     next.normal = p.rcNormalPosition;
     next.minPosition = p.ptMinPosition;
     next.maxPosition = p.ptMaxPosition;
     next.flags = p.flags & static_cast<UINT>(WPF_SETMINPOSITION | WPF_RESTORETOMAXIMIZED);
-    if (!ShowInState(next, static_cast<int>(p.showCmd))) PlaceHeadless(next);
+    if (!ShowInKeptState(next, static_cast<int>(p.showCmd))) PlaceInHeadlessState(next);
     // The restore-to-maximised flag is the record's, whatever the command.
     next.flags = (next.flags & ~static_cast<UINT>(WPF_RESTORETOMAXIMIZED)) |
                  (p.flags & static_cast<UINT>(WPF_RESTORETOMAXIMIZED));
     s = next;
     if (zh::WinBackend* backend = Table().backend) {
-        if (backend->ApplyPlacement(hWnd, p)) backend->Read(hWnd, s, !Kept(hWnd).styleSet);
+        if (backend->ApplyPlacement(hWnd, p)) backend->Read(hWnd, s, !KeptStateOf(hWnd).styleSet);
     }
-    if (!s.visible) ForgetHidden(hWnd);
+    if (!s.visible) ForgetHiddenForeground(hWnd);
     return TRUE;
 }
 
 BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
 {
-    Record("GetWindowRect", hWnd);
+    RecordWindowCall("GetWindowRect", hWnd);
     if (!hWnd || !lpRect) return FALSE;
-    *lpRect = Current(hWnd).rect;
+    *lpRect = CurrentStateOf(hWnd).rect;
     return TRUE;
 }
 
 HWND GetForegroundWindow()
 {
-    Record("GetForegroundWindow", nullptr);
+    RecordWindowCall("GetForegroundWindow", nullptr);
     Windows& table = Table();
     HWND h = nullptr;
     if (table.backend && table.backend->Foreground(h)) table.foreground = h;
@@ -332,10 +332,10 @@ HWND GetForegroundWindow()
 
 BOOL SetForegroundWindow(HWND hWnd)
 {
-    Record("SetForegroundWindow", hWnd);
+    RecordWindowCall("SetForegroundWindow", hWnd);
     if (!hWnd) return FALSE;
     Windows& table = Table();
-    const HWND top = TopLevelOf(hWnd);
+    const HWND top = TopLevelWindowOf(hWnd);
     table.foreground = top;
     if (table.backend) table.backend->Activate(top, false);
     return TRUE;
@@ -343,7 +343,7 @@ BOOL SetForegroundWindow(HWND hWnd)
 
 HWND SetFocus(HWND hWnd)
 {
-    Record("SetFocus", hWnd);
+    RecordWindowCall("SetFocus", hWnd);
     Windows& table = Table();
     HWND before = table.focus;
     if (table.backend) {
@@ -352,7 +352,7 @@ HWND SetFocus(HWND hWnd)
     }
     table.focus = hWnd;
     if (hWnd) {
-        table.foreground = TopLevelOf(hWnd);
+        table.foreground = TopLevelWindowOf(hWnd);
         if (table.backend) table.backend->Activate(hWnd, true);
     }
     return before;
@@ -360,7 +360,7 @@ HWND SetFocus(HWND hWnd)
 
 HWND GetFocus()
 {
-    Record("GetFocus", nullptr);
+    RecordWindowCall("GetFocus", nullptr);
     Windows& table = Table();
     HWND h = nullptr;
     if (table.backend && table.backend->Focus(h)) table.focus = h;
@@ -369,11 +369,11 @@ HWND GetFocus()
 
 BOOL IsWindowVisible(HWND hWnd)
 {
-    Record("IsWindowVisible", hWnd);
+    RecordWindowCall("IsWindowVisible", hWnd);
     if (!hWnd) return FALSE;
     HWND h = hWnd;
     for (int i = 0; h && i < 1000; ++i) {
-        if (!Current(h).visible) return FALSE;
+        if (!CurrentStateOf(h).visible) return FALSE;
         h = GetParent(h);
     }
     return TRUE;

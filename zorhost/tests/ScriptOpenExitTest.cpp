@@ -31,7 +31,7 @@ std::vector<std::string> ZorhostRecentFiles()
     return out;
 }
 
-bool RunLine(const std::string& script)
+bool RunScriptLine(const std::string& script)
 {
     return RhinoApp().RunScript(0, zh::Utf8ToUtf16(script).c_str(), 0);
 }
@@ -80,22 +80,22 @@ TEST_F(ScriptOpenExit, TheDashOpenWithAQuotedPathOpensTheFileAndListsItFirst)
 {
     // The model zorhost opened at start is the first recent document.
     EXPECT_EQ(ZorhostRecentFiles(), (std::vector<std::string>{m_first}));
-    EXPECT_TRUE(RunLine("_-Open \"" + m_second + "\" _Enter"));
+    EXPECT_TRUE(RunScriptLine("_-Open \"" + m_second + "\" _Enter"));
     ASSERT_NE(RhinoApp().ActiveDoc(), nullptr);
     EXPECT_EQ(RhinoApp().ActiveDoc()->GetPathName().ToUtf8(), m_second);
     EXPECT_EQ(ZorhostRecentFiles(), (std::vector<std::string>{m_second, m_first}));
     // The File menu's open runs the same command: the same file again stays
     // once, at the front.
-    EXPECT_TRUE(RunLine("_-Open \"" + m_first + "\" _Enter"));
+    EXPECT_TRUE(RunScriptLine("_-Open \"" + m_first + "\" _Enter"));
     EXPECT_EQ(ZorhostRecentFiles(), (std::vector<std::string>{m_first, m_second}));
     // Saved under a new name, that name comes first.
     const std::string third = QDir(m_dir.path()).filePath("third.zh3dm").toStdString();
-    EXPECT_TRUE(RunLine("!_SaveAs \"" + third + "\""));
+    EXPECT_TRUE(RunScriptLine("!_SaveAs \"" + third + "\""));
     EXPECT_EQ(ZorhostRecentFiles(), (std::vector<std::string>{third, m_first, m_second}));
     // A file that no longer exists: zorhost's open message, the list and the
     // document stay.
     QFile::remove(QString::fromStdString(m_second));
-    EXPECT_TRUE(RunLine("_-Open \"" + m_second + "\" _Enter"));
+    EXPECT_TRUE(RunScriptLine("_-Open \"" + m_second + "\" _Enter"));
     EXPECT_EQ(RhinoApp().ActiveDoc()->GetPathName().ToUtf8(), third);
     EXPECT_EQ(ZorhostRecentFiles(), (std::vector<std::string>{third, m_first, m_second}));
     EXPECT_TRUE(m_window->isVisible());
@@ -105,8 +105,8 @@ TEST_F(ScriptOpenExit, TheDashOpenWithAQuotedPathOpensTheFileAndListsItFirst)
 // zorhost running.
 TEST_F(ScriptOpenExit, AMalformedOpenLineLeavesZorhostRunning)
 {
-    EXPECT_FALSE(RunLine("_-Open \"" + m_second + "\" _Exit\" _Enter"));
-    EXPECT_FALSE(RunLine("_-Open \"" + m_second + "\" _Exit \"x\" _Enter"));
+    EXPECT_FALSE(RunScriptLine("_-Open \"" + m_second + "\" _Exit\" _Enter"));
+    EXPECT_FALSE(RunScriptLine("_-Open \"" + m_second + "\" _Exit \"x\" _Enter"));
     QTest::qWait(20);
     EXPECT_EQ(zh::QuitRequestCount(), 0);
     ASSERT_FALSE(m_window.isNull());
@@ -125,14 +125,14 @@ TEST_F(ScriptOpenExit, ExitClosesTheWindowWithTheQuestionOnlyForUnsavedChanges)
         return zorhost::MainWindow::SaveAnswer::Cancel;
     });
     RhinoApp().ActiveDoc()->SetModifiedFlag(true);
-    EXPECT_TRUE(RunLine("!_Exit"));
+    EXPECT_TRUE(RunScriptLine("!_Exit"));
     EXPECT_TRUE(m_window->isVisible());  // queued: the script returns first
     QTRY_COMPARE(asked, 1);
     QTest::qWait(20);
     EXPECT_TRUE(m_window->isVisible());  // Cancel keeps it open
 
     RhinoApp().ActiveDoc()->SetModifiedFlag(false);
-    EXPECT_TRUE(RunLine("!_Exit"));
+    EXPECT_TRUE(RunScriptLine("!_Exit"));
     QTRY_VERIFY(!m_window->isVisible());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(zh::QuitRequestCount(), 2);

@@ -27,14 +27,14 @@ protected:
 };
 
 // Handles of nobody's table, as the host's main window is headless.
-HWND MadeUp(std::uintptr_t n) { return reinterpret_cast<HWND>(0x70000 + (n << 4)); }
+HWND MadeUpWindow(std::uintptr_t n) { return reinterpret_cast<HWND>(0x70000 + (n << 4)); }
 
-bool SameRect(const RECT& a, const RECT& b)
+bool SameWindowRect(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-WINDOWPLACEMENT Placement(UINT showCmd, RECT normal, UINT flags = 0)
+WINDOWPLACEMENT MadePlacement(UINT showCmd, RECT normal, UINT flags = 0)
 {
     WINDOWPLACEMENT p{};
     p.length = sizeof(WINDOWPLACEMENT);
@@ -66,17 +66,17 @@ TEST_F(WindowFunctions, WindowsValuesOfTheConstants)
 // A handle met for the first time is a visible, normal overlapped window.
 TEST_F(WindowFunctions, AFirstSeenHandleIsAVisibleNormalOverlappedWindow)
 {
-    const HWND h = MadeUp(1);
+    const HWND h = MadeUpWindow(1);
     EXPECT_EQ(GetWindowLongW(h, GWL_STYLE), 0x00CF0000L | 0x10000000L);
     EXPECT_TRUE(IsWindowVisible(h));
     WINDOWPLACEMENT p{};
     ASSERT_TRUE(GetWindowPlacement(h, &p));
     EXPECT_EQ(p.length, sizeof(WINDOWPLACEMENT));
     EXPECT_EQ(p.showCmd, 1u);
-    EXPECT_TRUE(SameRect(p.rcNormalPosition, RECT{0, 0, 1024, 768}));
+    EXPECT_TRUE(SameWindowRect(p.rcNormalPosition, RECT{0, 0, 1024, 768}));
     RECT r{};
     ASSERT_TRUE(GetWindowRect(h, &r));
-    EXPECT_TRUE(SameRect(r, RECT{0, 0, 1024, 768}));
+    EXPECT_TRUE(SameWindowRect(r, RECT{0, 0, 1024, 768}));
     EXPECT_EQ(GetParent(h), nullptr);
 }
 
@@ -85,10 +85,10 @@ TEST_F(WindowFunctions, AFirstSeenHandleIsAVisibleNormalOverlappedWindow)
 // saved style and placement restored. Every call is in the record in order.
 TEST_F(WindowFunctions, TakingAWindowOverAndGivingItBackRestoresItsStateAndRecordsEveryCall)
 {
-    const HWND host = MadeUp(2);
-    const HWND holder = MadeUp(3);
+    const HWND host = MadeUpWindow(2);
+    const HWND holder = MadeUpWindow(3);
     const RECT before{100, 50, 900, 650};
-    WINDOWPLACEMENT start = Placement(SW_SHOWNORMAL, before);
+    WINDOWPLACEMENT start = MadePlacement(SW_SHOWNORMAL, before);
     ASSERT_TRUE(SetWindowPlacement(host, &start));
     zh::ClearWindowCalls();
 
@@ -102,7 +102,7 @@ TEST_F(WindowFunctions, TakingAWindowOverAndGivingItBackRestoresItsStateAndRecor
     EXPECT_EQ(SetWindowLongW(host, GWL_STYLE, child), saved);
     RECT r{};
     ASSERT_TRUE(GetWindowRect(host, &r));
-    EXPECT_TRUE(SameRect(r, before));
+    EXPECT_TRUE(SameWindowRect(r, before));
     EXPECT_EQ(SetParent(host, holder), nullptr);
     EXPECT_EQ(GetParent(host), holder);
     EXPECT_EQ(GetWindowLongW(host, GWL_STYLE), 0x40000000L | 0x00080000L | 0x00020000L | 0x00010000L);
@@ -113,7 +113,7 @@ TEST_F(WindowFunctions, TakingAWindowOverAndGivingItBackRestoresItsStateAndRecor
     EXPECT_TRUE(IsWindowVisible(host));
     EXPECT_EQ(GetWindowLongW(host, GWL_STYLE), 0x00CF0000L | 0x10000000L);
     ASSERT_TRUE(GetWindowRect(host, &r));
-    EXPECT_TRUE(SameRect(r, before));
+    EXPECT_TRUE(SameWindowRect(r, before));
     EXPECT_EQ(GetParent(host), nullptr);
 
     const std::vector<std::string> expected = {
@@ -158,17 +158,17 @@ TEST_F(WindowFunctions, ThePlacementBringsBackNormalMaximisedAndMinimised)
     std::uintptr_t n = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.show);
-        const HWND h = MadeUp(++n);
-        WINDOWPLACEMENT set = Placement(SW_SHOWNORMAL, normal);
+        const HWND h = MadeUpWindow(++n);
+        WINDOWPLACEMENT set = MadePlacement(SW_SHOWNORMAL, normal);
         ASSERT_TRUE(SetWindowPlacement(h, &set));
         ShowWindow(h, c.show);
         ShowWindow(h, SW_HIDE);
         WINDOWPLACEMENT saved{};
         ASSERT_TRUE(GetWindowPlacement(h, &saved));
         EXPECT_EQ(saved.showCmd, c.placed);
-        EXPECT_TRUE(SameRect(saved.rcNormalPosition, normal));
+        EXPECT_TRUE(SameWindowRect(saved.rcNormalPosition, normal));
         // Something else in between: the window is made normal elsewhere.
-        WINDOWPLACEMENT other = Placement(SW_HIDE, RECT{0, 0, 50, 50});
+        WINDOWPLACEMENT other = MadePlacement(SW_HIDE, RECT{0, 0, 50, 50});
         ASSERT_TRUE(SetWindowPlacement(h, &other));
         EXPECT_FALSE(IsWindowVisible(h));
         ASSERT_TRUE(SetWindowPlacement(h, &saved));
@@ -176,10 +176,10 @@ TEST_F(WindowFunctions, ThePlacementBringsBackNormalMaximisedAndMinimised)
         WINDOWPLACEMENT now{};
         ASSERT_TRUE(GetWindowPlacement(h, &now));
         EXPECT_EQ(now.showCmd, c.placed);
-        EXPECT_TRUE(SameRect(now.rcNormalPosition, normal));
+        EXPECT_TRUE(SameWindowRect(now.rcNormalPosition, normal));
         RECT r{};
         ASSERT_TRUE(GetWindowRect(h, &r));
-        EXPECT_TRUE(SameRect(r, c.rect));
+        EXPECT_TRUE(SameWindowRect(r, c.rect));
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(WindowFunctions, ThePlacementBringsBackNormalMaximisedAndMinimised)
 // maximised, and the placement says so; from normal it restores to normal.
 TEST_F(WindowFunctions, AMinimisedMaximisedWindowRestoresToMaximised)
 {
-    const HWND h = MadeUp(20);
+    const HWND h = MadeUpWindow(20);
     ShowWindow(h, SW_SHOWMAXIMIZED);
     ShowWindow(h, SW_MINIMIZE);
     WINDOWPLACEMENT p{};
@@ -211,7 +211,7 @@ TEST_F(WindowFunctions, AMinimisedMaximisedWindowRestoresToMaximised)
 // command Windows does not have changes nothing.
 TEST_F(WindowFunctions, ShowWindowAnswersTheVisibilityBefore)
 {
-    const HWND h = MadeUp(30);
+    const HWND h = MadeUpWindow(30);
     EXPECT_TRUE(ShowWindow(h, SW_HIDE));
     EXPECT_FALSE(ShowWindow(h, SW_HIDE));
     EXPECT_FALSE(ShowWindow(h, 99));
@@ -228,8 +228,8 @@ TEST_F(WindowFunctions, ShowWindowAnswersTheVisibilityBefore)
 // A window is visible only while its ancestors are.
 TEST_F(WindowFunctions, AWindowInAHiddenParentIsNotVisible)
 {
-    const HWND parent = MadeUp(40);
-    const HWND child = MadeUp(41);
+    const HWND parent = MadeUpWindow(40);
+    const HWND child = MadeUpWindow(41);
     SetParent(child, parent);
     EXPECT_TRUE(IsWindowVisible(child));
     ShowWindow(parent, SW_HIDE);
@@ -241,9 +241,9 @@ TEST_F(WindowFunctions, AWindowInAHiddenParentIsNotVisible)
 // message table see the new parent too, and their style word is theirs.
 TEST_F(WindowFunctions, SetParentAnswersThePreviousParentAndRefusesACycle)
 {
-    const HWND a = MadeUp(50);
-    const HWND b = MadeUp(51);
-    const HWND c = MadeUp(52);
+    const HWND a = MadeUpWindow(50);
+    const HWND b = MadeUpWindow(51);
+    const HWND c = MadeUpWindow(52);
     EXPECT_EQ(SetParent(b, a), nullptr);
     EXPECT_EQ(SetParent(c, b), nullptr);
     EXPECT_EQ(SetParent(a, c), nullptr);  // a inside its own grandchild
@@ -266,8 +266,8 @@ TEST_F(WindowFunctions, SetParentAnswersThePreviousParentAndRefusesACycle)
 // handles, and indexes other than GWL_STYLE change nothing.
 TEST_F(WindowFunctions, MalformedCallsChangeNothing)
 {
-    const HWND h = MadeUp(60);
-    WINDOWPLACEMENT p = Placement(SW_HIDE, RECT{1, 2, 3, 4});
+    const HWND h = MadeUpWindow(60);
+    WINDOWPLACEMENT p = MadePlacement(SW_HIDE, RECT{1, 2, 3, 4});
     p.length = 0;
     EXPECT_FALSE(SetWindowPlacement(h, &p));
     EXPECT_TRUE(IsWindowVisible(h));
@@ -280,7 +280,7 @@ TEST_F(WindowFunctions, MalformedCallsChangeNothing)
     EXPECT_EQ(GetWindowLongW(nullptr, GWL_STYLE), 0);
     RECT r{};
     ASSERT_TRUE(GetWindowRect(h, &r));
-    EXPECT_TRUE(SameRect(r, RECT{0, 0, 1024, 768}));
+    EXPECT_TRUE(SameWindowRect(r, RECT{0, 0, 1024, 768}));
     // WS_VISIBLE in a new style does not show a hidden window.
     ShowWindow(h, SW_HIDE);
     SetWindowLongW(h, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -292,9 +292,9 @@ TEST_F(WindowFunctions, MalformedCallsChangeNothing)
 // active.
 TEST_F(WindowFunctions, FocusActivatesTheTopLevelAncestor)
 {
-    const HWND top = MadeUp(70);
-    const HWND inner = MadeUp(71);
-    const HWND other = MadeUp(72);
+    const HWND top = MadeUpWindow(70);
+    const HWND inner = MadeUpWindow(71);
+    const HWND other = MadeUpWindow(72);
     SetParent(inner, top);
     EXPECT_EQ(GetForegroundWindow(), nullptr);
     EXPECT_EQ(SetFocus(inner), nullptr);
@@ -355,13 +355,13 @@ private:
 // every call is still recorded.
 TEST_F(WindowFunctions, ABackendActsOnItsWidgetAndAnswersTheQueries)
 {
-    const HWND widget = MadeUp(80);
-    const HWND plain = MadeUp(81);
+    const HWND widget = MadeUpWindow(80);
+    const HWND plain = MadeUpWindow(81);
     OneWidgetBackend backend(widget);
     zh::SetWinBackend(&backend);
     RECT r{};
     ASSERT_TRUE(GetWindowRect(widget, &r));
-    EXPECT_TRUE(SameRect(r, RECT{5, 6, 7, 8}));
+    EXPECT_TRUE(SameWindowRect(r, RECT{5, 6, 7, 8}));
     EXPECT_EQ(GetWindowLongW(widget, GWL_STYLE), (0x00CF0000L & ~0x00C00000L) | 0x10000000L);
     backend.widgetVisible = false;
     EXPECT_FALSE(IsWindowVisible(widget));
@@ -370,7 +370,7 @@ TEST_F(WindowFunctions, ABackendActsOnItsWidgetAndAnswersTheQueries)
     // Once set, the style is what was set.
     EXPECT_EQ(GetWindowLongW(widget, GWL_STYLE), 0x40000000L);
     SetParent(widget, plain);
-    WINDOWPLACEMENT p = Placement(SW_SHOWNORMAL, RECT{0, 0, 10, 10});
+    WINDOWPLACEMENT p = MadePlacement(SW_SHOWNORMAL, RECT{0, 0, 10, 10});
     SetWindowPlacement(widget, &p);
     SetFocus(widget);
     EXPECT_EQ(GetForegroundWindow(), widget);
@@ -381,7 +381,7 @@ TEST_F(WindowFunctions, ABackendActsOnItsWidgetAndAnswersTheQueries)
     SetWindowLongW(plain, GWL_STYLE, WS_CHILD);
     EXPECT_TRUE(backend.actions.empty());
     ASSERT_TRUE(GetWindowRect(plain, &r));
-    EXPECT_TRUE(SameRect(r, RECT{0, 0, 1024, 768}));
+    EXPECT_TRUE(SameWindowRect(r, RECT{0, 0, 1024, 768}));
     EXPECT_FALSE(IsWindowVisible(plain));
     EXPECT_EQ(zh::WindowCalls().size(), 14u);
     zh::SetWinBackend(nullptr);
@@ -391,8 +391,8 @@ TEST_F(WindowFunctions, ABackendActsOnItsWidgetAndAnswersTheQueries)
 // Handles without a name print by first appearance.
 TEST_F(WindowFunctions, UnnamedHandlesPrintInTheOrderTheyFirstAppear)
 {
-    const HWND a = MadeUp(90);
-    const HWND b = MadeUp(91);
+    const HWND a = MadeUpWindow(90);
+    const HWND b = MadeUpWindow(91);
     SetParent(b, a);
     ShowWindow(a, SW_HIDE);
     GetForegroundWindow();
