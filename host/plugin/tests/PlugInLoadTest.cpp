@@ -251,12 +251,14 @@ std::size_t HostCommandCount() {
     };
     int switches = 0;
     int idleCalls = 0;
+    ZorPlugIn plugIn;
+    check(zh::LoadPlugIn(plugIn).loadResult == 1, "load result");
+    // The load installs the workbench switch; a counting one takes its place.
+    check(ZorHasWorkbenchSwitch(), "the load installs the workbench switch");
     ZorSetWorkbenchSwitch([&] {
         ++switches;
         check(idleCalls == 6, "switched at idle call " + std::to_string(idleCalls));
     });
-    ZorPlugIn plugIn;
-    check(zh::LoadPlugIn(plugIn).loadResult == 1, "load result");
     check((plugIn.AutoStarter() != nullptr) == variableSet, "auto-starter made");
     for (const ZorLoadStepRecord& record : plugIn.LoadSteps()) {
         if (record.step != 24) {
