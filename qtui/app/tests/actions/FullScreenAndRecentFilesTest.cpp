@@ -219,3 +219,31 @@ TEST_F(RecentFilesMenu, RegistryOpensNothingForAnEmptyName) {
     zh::App::RunIdle();
     EXPECT_TRUE(zh::ScriptRecord().empty());
 }
+
+TEST_F(RecentFilesMenu, TheHostsListInItsOrderAtEachOpening) {
+    zh::App::ClearRecentFiles();
+    std::unique_ptr<OrvaneCallBackInterface> none;
+    HevKrUiCommandList emptyRoot;
+    OrvaneUiQtProxy registry(none, emptyRoot);
+    registry.setRecentFiles(std::make_shared<RhinoRecentFiles>());
+    QWidget window;
+    ZorUiQt::OrvaneRecentFilesMenu menu(QStringLiteral("Recent Files"), &registry, &window);
+    OpenAndClose(menu);
+    EXPECT_TRUE(menu.actions().isEmpty());
+
+    // The host puts the latest first and keeps each file once.
+    zh::App::AddRecentFile(u"/models/door.zh3dm");
+    zh::App::AddRecentFile(u"/models/parts/hood.zh3dm");
+    zh::App::AddRecentFile(u"/models/door.zh3dm");
+    zh::App::AddRecentFile(u"");
+    OpenAndClose(menu);
+    EXPECT_EQ(EntryTexts(menu), (QStringList{QStringLiteral("/models/door.zh3dm"),
+                                             QStringLiteral("/models/parts/hood.zh3dm")}));
+    zh::App::AddRecentFile(u"/models/fender.zh3dm");
+    OpenAndClose(menu);
+    EXPECT_EQ(EntryTexts(menu), (QStringList{QStringLiteral("/models/fender.zh3dm"), QStringLiteral("/models/door.zh3dm"),
+                                             QStringLiteral("/models/parts/hood.zh3dm")}));
+    zh::App::ClearRecentFiles();
+    OpenAndClose(menu);
+    EXPECT_TRUE(menu.actions().isEmpty());
+}
