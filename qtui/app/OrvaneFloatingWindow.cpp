@@ -176,44 +176,53 @@ void OrvaneFloatingWindow::storePosition()
     }
 }
 
+bool OrvaneFloatingWindow::placeFromParent(const QSize& size, QPoint* target) const
+{
+    if (!parentWidget()) {
+        return false;
+    }
+    const QRect outer = parentGlobalArea();
+    const int x = floatingOffsetToInt(m_offset.x());
+    const int y = floatingOffsetToInt(m_offset.y());
+    switch (m_positionMode) {
+    case Relative: {
+        if (!floatingFractionUsable(m_offset.x()) || !floatingFractionUsable(m_offset.y())) {
+            return false;
+        }
+        const int freeWidth = std::max(0, outer.width() - size.width());
+        const int freeHeight = std::max(0, outer.height() - size.height());
+        *target = outer.topLeft() + QPoint(int(freeWidth * m_offset.x()), int(freeHeight * m_offset.y()));
+        return true;
+    }
+    case TopLeft:
+        *target = outer.topLeft() + QPoint(x, y);
+        return true;
+    case TopRight:
+        *target = outer.topRight() + QPoint(x, y) - QPoint(size.width() - 1, 0);
+        return true;
+    case BottomLeft:
+        *target = outer.bottomLeft() + QPoint(x, y) - QPoint(0, size.height() - 1);
+        return true;
+    case BottomRight:
+        *target = outer.bottomRight() + QPoint(x, y) - QPoint(size.width() - 1, size.height() - 1);
+        return true;
+    case Bottom: {
+        const double left = outer.left() + double(outer.width() - size.width()) * m_offset.x();
+        *target = QPoint(floatingOffsetToInt(left), outer.bottom() + y - (size.height() - 1));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 void OrvaneFloatingWindow::updateWindowPosFromParent()
 {
     if (!isVisible() || !parentWidget()) {
         return;
     }
-    const QRect own = globalArea();
-    const QRect outer = parentGlobalArea();
-    const int x = floatingOffsetToInt(m_offset.x());
-    const int y = floatingOffsetToInt(m_offset.y());
     QPoint target;
-    switch (m_positionMode) {
-    case Relative: {
-        if (!floatingFractionUsable(m_offset.x()) || !floatingFractionUsable(m_offset.y())) {
-            return;
-        }
-        const int freeWidth = std::max(0, outer.width() - own.width());
-        const int freeHeight = std::max(0, outer.height() - own.height());
-        target = outer.topLeft() + QPoint(int(freeWidth * m_offset.x()), int(freeHeight * m_offset.y()));
-        break;
-    }
-    case TopLeft:
-        target = outer.topLeft() + QPoint(x, y);
-        break;
-    case TopRight:
-        target = outer.topRight() + QPoint(x, y) - QPoint(own.width() - 1, 0);
-        break;
-    case BottomLeft:
-        target = outer.bottomLeft() + QPoint(x, y) - QPoint(0, own.height() - 1);
-        break;
-    case BottomRight:
-        target = outer.bottomRight() + QPoint(x, y) - QPoint(own.width() - 1, own.height() - 1);
-        break;
-    case Bottom: {
-        const double left = outer.left() + double(outer.width() - own.width()) * m_offset.x();
-        target = QPoint(floatingOffsetToInt(left), outer.bottom() + y - (own.height() - 1));
-        break;
-    }
-    default:
+    if (!placeFromParent(size(), &target)) {
         return;
     }
     if (!isWindow()) {
@@ -256,7 +265,16 @@ void OrvaneFloatingWindow::resetPos()
 
 void OrvaneFloatingWindow::ensureOnScreen()
 {
-    const QRect area = globalArea();
+    // A hidden window is placed only when it is shown: judge the place it
+    // will then take, not the one it happens to have now.
+    QRect area = globalArea();
+    if (!isVisible()) {
+        area.setSize(area.size().expandedTo(minimumSizeHint()));
+    }
+    QPoint target;
+    if (placeFromParent(area.size(), &target)) {
+        area.moveTopLeft(target);
+    }
     if (!QGuiApplication::screenAt(area.topLeft()) || !QGuiApplication::screenAt(area.bottomRight())) {
         resetPos();
     }

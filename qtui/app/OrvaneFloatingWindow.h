@@ -25,6 +25,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVector>
 
@@ -104,6 +105,10 @@ private slots:
     void resetPos();
 
 private:
+    // The global top-left the mode and offset give a window of that size;
+    // false where they give none (modes 0 and 6, unusable fractions).
+    bool placeFromParent(const QSize& size, QPoint* target) const;
+
     int m_positionMode = 5;
     int m_defaultPositionMode = 1;
     QPointF m_offset{0.0, 0.0};
