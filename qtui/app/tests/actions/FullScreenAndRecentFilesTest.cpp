@@ -247,3 +247,30 @@ TEST_F(RecentFilesMenu, TheHostsListInItsOrderAtEachOpening) {
     OpenAndClose(menu);
     EXPECT_TRUE(menu.actions().isEmpty());
 }
+
+TEST_F(RecentFilesMenu, ARecentPathThatWouldEndTheScriptIsRefused) {
+    zh::App::NewDocument();
+    zh::App::ClearPrintedTexts();
+    zh::ClearScriptRecord();
+    std::unique_ptr<OrvaneCallBackInterface> none;
+    HevKrUiCommandList emptyRoot;
+    OrvaneUiQtProxy registry(none, emptyRoot);
+    auto source = std::make_shared<RecentFilesDouble>();
+    // A list entry holding a quote or a line break would run host commands
+    // of its own after the open.
+    source->list = QStringList{QStringLiteral("/models/door.zh3dm\" _Exit"), QStringLiteral("/models/a\n_Exit")};
+    registry.setRecentFiles(source);
+    QWidget window;
+    ZorUiQt::OrvaneRecentFilesMenu menu(QStringLiteral("Recent Files"), &registry, &window);
+    OpenAndClose(menu);
+    ASSERT_EQ(menu.actions().size(), 2);
+    const int quitsBefore = zh::QuitRequestCount();
+    for (QAction* entry : menu.actions()) entry->trigger();
+    zh::App::RunIdle();
+    for (const zh::ScriptRun& run : zh::ScriptRecord()) {
+        EXPECT_EQ(run.script.find(u"Open"), std::u16string::npos);
+        EXPECT_EQ(run.script.find(u"Exit"), std::u16string::npos);
+    }
+    EXPECT_EQ(zh::QuitRequestCount(), quitsBefore);
+    EXPECT_FALSE(zh::App::PrintedTexts().empty());
+}
