@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -565,6 +566,40 @@ TEST_F(FloatingWindowTest, ContentLayoutGrowsTheDialog)
     EXPECT_GE(dialog.height(), 70 + dialog.moveHandle()->height());
     EXPECT_EQ(dialog.dialogLayout()->itemAt(0)->widget(), dialog.moveHandle());
     EXPECT_EQ(dialog.pos(), parent->geometry().topLeft());
+}
+
+TEST_F(FloatingWindowTest, ParentWithoutTheSignalsPlacesOnShowOnly)
+{
+    QMainWindow plain;
+    plain.setGeometry(QRect(70, 60, 400, 300));
+    plain.show();
+    FloatingSettle();
+    FixedFloatingWindow w(&plain, QSize(100, 60));
+    w.setPosition(QPointF(10, 20), OrvaneFloatingWindow::TopLeft);
+    w.show();
+    FloatingSettle();
+    EXPECT_EQ(w.pos(), QPoint(80, 80));
+    plain.move(120, 90);
+    FloatingSettle();
+    EXPECT_EQ(w.pos(), QPoint(80, 80));
+    EXPECT_TRUE(parent->toolWidgets.isEmpty());
+}
+
+TEST_F(FloatingWindowTest, DestroyedBeforeItsQueuedStepsRun)
+{
+    {
+        QSettings settings;
+        settings.setValue("dialogs/dwSnapping/visible", true);
+    }
+    auto dialog = MakeSnappingLikeDialog(parent.get());
+    dialog->show();
+    dialog.reset();
+    FloatingSettle();
+    auto bar = std::make_unique<FixedFloatingWindow>(parent.get(), QSize(10, 10));
+    bar->show();
+    bar.reset();
+    FloatingSettle();
+    SUCCEED();
 }
 
 }  // namespace
