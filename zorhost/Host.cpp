@@ -26,6 +26,7 @@
 #include "zorhost/MainWindow.h"
 #include "zorhost/QtInputDriver.h"
 #include "zorhost/ViewArea.h"
+#include "zorhost/WindowBackend.h"
 #include "zorhost/views/ViewPanel.h"
 
 namespace zorhost {
@@ -168,6 +169,7 @@ bool Host::Start()
     }
     m_window = new MainWindow(*m_driver);
     m_window->resize(m_options.width, m_options.height);
+    m_windowBackend = std::make_unique<WindowBackend>();
     m_filter->SetViewArea(m_window->ViewArea());
     m_filter->SetContextMenuHandler([this](const QPoint& at) {
         if (m_window) m_window->PopupViewContextMenu(at);
@@ -336,6 +338,7 @@ void Host::Shutdown()
     zh::UnloadPlugIns();
     EchoPlugInPrints(printedBefore);
     m_app.removeEventFilter(m_filter.get());
+    m_windowBackend.reset();
     // The window and every widget in it, the plug-in's included.
     delete m_window;
     m_window = nullptr;

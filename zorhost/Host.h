@@ -30,6 +30,7 @@ namespace zorhost {
 class HostEventFilter;
 class MainWindow;
 class QtInputDriver;
+class WindowBackend;
 
 class Host {
 public:
@@ -77,6 +78,8 @@ private:
     std::unique_ptr<QtInputDriver> m_driver;
     std::unique_ptr<zh::InputDriverScope> m_driverScope;
     std::unique_ptr<HostEventFilter> m_filter;
+    // The host's window functions act on zorhost's widgets while it lives.
+    std::unique_ptr<WindowBackend> m_windowBackend;
     MainWindow* m_window = nullptr;
     int m_exitCode = kExitOk;
     bool m_loadFailed = false;

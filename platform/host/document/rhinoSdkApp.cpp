@@ -9,6 +9,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <locale.h>
 #include <exception>
 #include <new>
@@ -83,6 +85,22 @@ void ShowBarsOfKind(zh::BarPresenter::Kind kind, std::vector<std::string>& saved
     keys.swap(saved);
     zh::BarPresenter* presenter = BarPresenterSlot();
     if (presenter && !keys.empty()) presenter->ShowBars(kind, keys);
+}
+
+std::vector<ON_wString>& RecentFiles()
+{
+    static std::vector<ON_wString> files;
+    return files;
+}
+
+// The path as the recent documents keep it: absolute, without "." and "..".
+ON_wString RecentFilePath(const std::u16string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path given = std::filesystem::u8path(zh::Utf16ToUtf8(path));
+    std::filesystem::path full = std::filesystem::absolute(given, ec);
+    if (ec) full = given;
+    return ON_wString(zh::Utf8ToUtf16(full.lexically_normal().u8string()).c_str());
 }
 
 HWND__* MainWindowHandle()
@@ -347,6 +365,21 @@ bool CRhinoApp::RestoreControlBars(int bar_set, const ON_SimpleArray<ON_UUID>* f
     return was;
 }
 
+int CRhinoRecentFileList::GetSize() const { return static_cast<int>(RecentFiles().size()); }
+
+const ON_wString& CRhinoRecentFileList::operator[](int index) const
+{
+    static const ON_wString empty;
+    const std::vector<ON_wString>& files = RecentFiles();
+    return index >= 0 && index < static_cast<int>(files.size()) ? files[static_cast<size_t>(index)] : empty;
+}
+
+CRhinoRecentFileList* CRhinoApp::RecentFileList() const
+{
+    static CRhinoRecentFileList list;
+    return &list;
+}
+
 HCURSOR CRhinoApp::NavigationCursor(int which) const
 {
     return which >= 1 && which <= 3 ? &g_navigationCursors[which - 1] : nullptr;
@@ -431,7 +464,36 @@ BarPresenter* App::CurrentBarPresenter()
     return BarPresenterSlot();
 }
 
+void App::AddRecentFile(const std::u16string& path)
+{
+    if (path.empty()) return;
+    const ON_wString full = RecentFilePath(path);
+    std::vector<ON_wString>& files = RecentFiles();
+    for (auto it = files.begin(); it != files.end();) {
+        if (*it == full) it = files.erase(it);
+        else ++it;
+    }
+    files.insert(files.begin(), full);
+}
+
+void App::ClearRecentFiles() { RecentFiles().clear(); }
+
+namespace {
+
+// Opens a document as App::OpenDocument says; a file opened (remember) is
+// the first recent document before OnEndOpenDocument fires.
+CRhinoDoc* OpenDocumentAs(const std::u16string& path, const std::function<void(CRhinoDoc&)>& reader, bool remember);
+
+}  // namespace
+
 CRhinoDoc* App::OpenDocument(const std::u16string& path, const std::function<void(CRhinoDoc&)>& reader)
+{
+    return OpenDocumentAs(path, reader, false);
+}
+
+namespace {
+
+CRhinoDoc* OpenDocumentAs(const std::u16string& path, const std::function<void(CRhinoDoc&)>& reader, bool remember)
 {
     CRhinoDoc* doc = AppAccess::NewDocument();
     if (reader) reader(*doc);
@@ -442,10 +504,13 @@ CRhinoDoc* App::OpenDocument(const std::u16string& path, const std::function<voi
     doc->ClearUndoRecords(false);
     AppAccess::SetPath(*doc, path);
     doc->SetModifiedFlag(false);
+    if (remember) App::AddRecentFile(path);
     const ON_wString p(path.c_str());
     zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnEndOpenDocument(*doc, p.Array(), false, false); });
     return doc;
 }
+
+}  // namespace
 
 bool App::SaveDocument(const std::u16string& path)
 {
@@ -477,7 +542,7 @@ CRhinoDoc* App::OpenDocumentFile(const std::u16string& path, DocumentFileReport*
         r.messages.push_back(reason);
         return nullptr;
     }
-    return OpenDocument(path, [&](CRhinoDoc& doc) { ReadDocumentBytes(doc, file.Data(), file.Size(), r); });
+    return OpenDocumentAs(path, [&](CRhinoDoc& doc) { ReadDocumentBytes(doc, file.Data(), file.Size(), r); }, true);
 }
 
 bool App::SaveDocumentFile(const std::u16string& path, std::string* error)
@@ -494,6 +559,7 @@ bool App::SaveDocumentFile(const std::u16string& path, std::string* error)
     if (!doc || !zh::SaveDocument(*doc, path, error)) return false;
     AppAccess::SetPath(*doc, path);
     doc->SetModifiedFlag(false);
+    AddRecentFile(path);
     zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnEndSaveDocument(*doc, p.Array(), false); });
     return true;
 }

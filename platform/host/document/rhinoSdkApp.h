@@ -34,6 +34,18 @@ public:
 
 }  // namespace zh
 
+// The host's most recently used documents: the files opened or saved
+// (zh::App::OpenDocumentFile, zh::App::SaveDocumentFile), newest first, each
+// once, as full paths. The list lives as long as the process.
+class CRhinoRecentFileList {
+public:
+    // Brings the list up to date; the stand-in's list always is.
+    void ReadList() {}
+    int GetSize() const;
+    // The entry at the index; an empty string outside the list.
+    const ON_wString& operator[](int index) const;
+};
+
 class CRhinoApp {
 public:
     CRhinoApp();
@@ -64,6 +76,9 @@ public:
     bool HideWindowBars(int bar_set, bool bRedraw, const ON_SimpleArray<ON_UUID>* filter = nullptr);
     bool RestoreWindowBars(int bar_set, const ON_SimpleArray<ON_UUID>* filter = nullptr);
     bool RestoreControlBars(int bar_set, const ON_SimpleArray<ON_UUID>* filter = nullptr);
+
+    // The recent documents (never null).
+    CRhinoRecentFileList* RecentFileList() const;
 
     // Navigation cursor 1, 2 or 3, each a distinct handle; null otherwise.
     HCURSOR NavigationCursor(int which) const;
@@ -163,6 +178,12 @@ public:
     // The bar calls in order, e.g. "HideControlBars -1 0 1", "RestoreWindowBars 0".
     static const std::vector<std::string>& BarCalls();
     static void ClearBarCalls();
+    // Puts the file first in the recent documents (as a full path), taking
+    // out an entry of the same path; an empty path is ignored. Opening and
+    // saving a file does this; the host program's own opens may too.
+    static void AddRecentFile(const std::u16string& path);
+    // Empties the recent documents (tests).
+    static void ClearRecentFiles();
     // The host program's bar presenter (not owned); null removes it.
     static void SetBarPresenter(BarPresenter* presenter);
     static BarPresenter* CurrentBarPresenter();

@@ -1,0 +1,310 @@
+#include "zorhost/WindowBackend.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "platform/host/ui/zh_window.h"
+#include "platform/qtwin/qwinhost.h"
+#include "platform/qtwin/qwinwidget.h"
+
+namespace zorhost {
+
+namespace {
+
+constexpr DWORD kStyleBits = WS_CHILD | WS_CAPTION | WS_THICKFRAME;
+
+QWidget* WidgetOf(HWND hWnd)
+{
+    return hWnd ? static_cast<QWidget*>(zh::WindowWidget(hWnd)) : nullptr;
+}
+
+// The QWinHost that holds the handle's widget now, or null.
+QWinHost* HolderOf(QWidget* widget, HWND hWnd)
+{
+    auto* host = widget ? qobject_cast<QWinHost*>(widget->parentWidget()) : nullptr;
+    return host && host->window() == hWnd ? host : nullptr;
+}
+
+DWORD StyleBitsOf(const QWidget* widget)
+{
+    if (!widget->isWindow()) return WS_CHILD;
+    const Qt::WindowFlags f = widget->windowFlags();
+    if (f & Qt::FramelessWindowHint) return 0;
+    return WS_CAPTION | ((f & Qt::MSWindowsFixedSizeDialogHint) ? 0 : WS_THICKFRAME);
+}
+
+RECT ToRect(const QRect& r)
+{
+    return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
+// The frame's widths on each side (0 without a frame, as offscreen).
+QMargins FrameMargins(const QWidget* widget)
+{
+    const QRect g = widget->geometry();
+    const QRect f = widget->frameGeometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+}  // namespace
+
+WindowBackend::WindowBackend() { zh::SetWinBackend(this); }
+
+WindowBackend::~WindowBackend()
+{
+    if (zh::CurrentWinBackend() == this) zh::SetWinBackend(nullptr);
+}
+
+bool WindowBackend::Show(HWND hWnd, int nCmdShow)
+{
+    QWidget* w = WidgetOf(hWnd);
+    if (!w) return false;
+    if (nCmdShow == SW_HIDE) {
+        w->hide();
+        return true;
+    }
+    if (!w->isWindow()) {
+        // A child has no show state of its own.
+        switch (nCmdShow) {
+        case SW_SHOWNORMAL: case SW_SHOWNOACTIVATE: case SW_SHOWDEFAULT: case SW_SHOWMINIMIZED: case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE: case SW_FORCEMINIMIZE: case SW_SHOWMAXIMIZED: case SW_SHOW: case SW_SHOWNA:
+        case SW_RESTORE:
+            w->show();
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+    switch (nCmdShow) {
+    case SW_SHOWNORMAL:
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWDEFAULT:
+        w->showNormal();
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+        w->showMinimized();
+        break;
+    case SW_SHOWMAXIMIZED:
+        w->showMaximized();
+        break;
+    case SW_SHOW:
+    case SW_SHOWNA:
+        w->show();
+        break;
+    case SW_RESTORE:
+        if (w->windowState() & Qt::WindowMinimized) {
+            // Qt keeps the maximised bit under the minimised one.
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            w->show();
+        } else {
+            w->showNormal();
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void WindowBackend::SetFlags(QWidget* w, HWND hWnd, DWORD style)
+{
+    const DWORD bits = style & kStyleBits;
+    const Qt::WindowFlags now = w->windowFlags();
+    auto original = m_original.find(hWnd);
+    if (original == m_original.end()) {
+        original = m_original.emplace(hWnd, Original{StyleBitsOf(w), static_cast<int>(now)}).first;
+    }
+    Qt::WindowFlags next;
+    if (bits == original->second.styleBits) {
+        next = Qt::WindowFlags(original->second.flags);
+    } else {
+        next = now;
+        const Qt::WindowFlags type = now & Qt::WindowType_Mask;
+        if (bits & WS_CHILD) {
+            next = (next & ~Qt::WindowType_Mask) | Qt::Widget;
+        } else if (type == Qt::Widget) {
+            next = (next & ~Qt::WindowType_Mask) | Qt::Window;
+        }
+        next.setFlag(Qt::FramelessWindowHint, !(bits & WS_CAPTION));
+        next.setFlag(Qt::MSWindowsFixedSizeDialogHint, !(bits & WS_THICKFRAME));
+    }
+    if (next == now) return;
+    // New flags hide a widget; the style word does not change visibility.
+    const bool visible = !w->isHidden();
+    w->setWindowFlags(next);
+    if (visible) w->show();
+}
+
+void WindowBackend::ApplyPendingStyle(QWidget* w, HWND hWnd)
+{
+    const auto pending = m_pending.find(hWnd);
+    if (pending == m_pending.end() || HolderOf(w, hWnd)) return;
+    const DWORD style = pending->second;
+    m_pending.erase(pending);
+    SetFlags(w, hWnd, style);
+}
+
+bool WindowBackend::ApplyStyle(HWND hWnd, DWORD style)
+{
+    QWidget* w = WidgetOf(hWnd);
+    if (!w) return false;
+    if (HolderOf(w, hWnd)) {
+        m_pending[hWnd] = style;
+        return true;
+    }
+    m_pending.erase(hWnd);
+    SetFlags(w, hWnd, style);
+    return true;
+}
+
+bool WindowBackend::ApplyParent(HWND hWnd, HWND newParent)
+{
+    QWidget* w = WidgetOf(hWnd);
+    if (!w) return false;
+    QWidget* parent = WidgetOf(newParent);
+    // A parent handle without a widget: only the kept state knows it.
+    if (newParent && !parent) return true;
+    for (QWidget* p = parent; p; p = p->parentWidget()) {
+        if (p == w) return true;  // the widget inside itself
+    }
+    const bool visible = !w->isHidden();
+    if (QWinHost* holder = HolderOf(w, hWnd)) {
+        if (holder == parent) return true;
+        holder->releaseWindow();
+    }
+    if (auto* host = qobject_cast<QWinHost*>(parent)) {
+        if (host->setWindow(hWnd)) {
+            ApplyPendingStyle(w, hWnd);
+            return true;
+        }
+    }
+    if (w->parentWidget() != parent) {
+        // The window type stays: without WS_CHILD the widget stays a window
+        // (owned by the parent), as on Windows.
+        w->setParent(parent, w->windowFlags());
+    }
+    ApplyPendingStyle(w, hWnd);
+    w->setVisible(visible);
+    return true;
+}
+
+bool WindowBackend::ApplyPlacement(HWND hWnd, const WINDOWPLACEMENT& placement)
+{
+    QWidget* w = WidgetOf(hWnd);
+    if (!w) return false;
+    ApplyPendingStyle(w, hWnd);
+    const RECT& r = placement.rcNormalPosition;
+    QRect normal(QPoint(r.left, r.top), QSize(r.right - r.left, r.bottom - r.top));
+    if (!w->isWindow()) {
+        w->setGeometry(normal);
+        if (placement.showCmd == SW_HIDE) w->hide();
+        else w->show();
+        return true;
+    }
+    normal = normal.marginsRemoved(FrameMargins(w));
+    const Qt::WindowStates plain = w->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen);
+    switch (placement.showCmd) {
+    case SW_HIDE:
+        w->hide();
+        w->setWindowState(plain);
+        w->setGeometry(normal);
+        break;
+    case SW_SHOWMAXIMIZED:
+        w->setWindowState(plain);
+        w->setGeometry(normal);
+        w->showMaximized();
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+        w->setWindowState(plain);
+        w->setGeometry(normal);
+        if (placement.flags & WPF_RESTORETOMAXIMIZED) {
+            w->setWindowState(plain | Qt::WindowMaximized | Qt::WindowMinimized);
+            w->show();
+        } else {
+            w->showMinimized();
+        }
+        break;
+    case SW_SHOW:
+    case SW_SHOWNA:
+        if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) w->setGeometry(normal);
+        w->show();
+        break;
+    default:
+        w->setWindowState(plain);
+        w->setGeometry(normal);
+        w->showNormal();
+        break;
+    }
+    return true;
+}
+
+bool WindowBackend::Activate(HWND hWnd, bool focus)
+{
+    QWidget* w = WidgetOf(hWnd);
+    if (!w) return false;
+    QWidget* window = w->window();
+    window->raise();
+    window->activateWindow();
+    if (focus) w->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool WindowBackend::Read(HWND hWnd, zh::WindowState& state, bool withStyle)
+{
+    QWidget* w = WidgetOf(hWnd);
+    if (!w) return false;
+    state.visible = w->isVisible();
+    if (withStyle) state.style = (state.style & ~kStyleBits) | StyleBitsOf(w);
+    if (!w->isWindow()) {
+        state.showCmd = SW_SHOWNORMAL;
+        state.normal = ToRect(w->geometry());
+        state.rect = ToRect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+        return true;
+    }
+    const Qt::WindowStates s = w->windowState();
+    state.showCmd = (s & Qt::WindowMinimized) ? SW_SHOWMINIMIZED
+                    : (s & Qt::WindowMaximized) ? SW_SHOWMAXIMIZED
+                                                 : SW_SHOWNORMAL;
+    if ((s & Qt::WindowMinimized) && (s & Qt::WindowMaximized)) state.flags |= WPF_RESTORETOMAXIMIZED;
+    else state.flags &= ~static_cast<UINT>(WPF_RESTORETOMAXIMIZED);
+    const QMargins frame = FrameMargins(w);
+    const QRect normal = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
+    state.normal = ToRect(normal.marginsAdded(frame));
+    state.rect = ToRect(w->frameGeometry());
+    return true;
+}
+
+bool WindowBackend::Foreground(HWND& hWnd)
+{
+    QWidget* active = QApplication::activeWindow();
+    hWnd = nullptr;
+    if (!active) return true;
+    hWnd = zh::WindowHandle(active);
+    if (!hWnd) {
+        // Any window of the program has a handle once it is asked for.
+        hWnd = zh::NewWindowHandle();
+        zh::RegisterQtWindow(hWnd, active);
+    }
+    return true;
+}
+
+bool WindowBackend::Focus(HWND& hWnd)
+{
+    hWnd = nullptr;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (HWND h = zh::WindowHandle(w)) {
+            hWnd = h;
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace zorhost
