@@ -57,19 +57,9 @@ void OrvaneFloatingDialog::readConfig()
     }
     QSettings settings;
     const QString prefix = settingsPrefix();
-    const QVariant position = settings.value(prefix + QStringLiteral("position"));
-    const QVariant mode = settings.value(prefix + QStringLiteral("positionMode"));
     const QVariant visible = settings.value(prefix + QStringLiteral("visible"));
     const QVariant locked = settings.value(prefix + QStringLiteral("locked"));
-
-    QPointF offset;
-    if (OrvaneFloatingSettings::readPoint(position, &offset)) {
-        // A position stored without its mode stays where it was put.
-        int storedMode = Absolute;
-        OrvaneFloatingSettings::readInt(mode, &storedMode);
-        setPosition(offset, storedMode);
-        ensureOnScreen();
-    }
+    readStoredPosition(settings, prefix);
     bool flag = false;
     if (OrvaneFloatingSettings::readBool(visible, &flag)) {
         setVisible(flag);
@@ -86,8 +76,7 @@ void OrvaneFloatingDialog::writeConfig()
     }
     QSettings settings;
     const QString prefix = settingsPrefix();
-    settings.setValue(prefix + QStringLiteral("position"), offset());
-    settings.setValue(prefix + QStringLiteral("positionMode"), positionMode());
+    writeStoredPosition(settings, prefix);
     settings.setValue(prefix + QStringLiteral("visible"), isVisible());
     settings.setValue(prefix + QStringLiteral("locked"), m_moveHandle->isLocked());
 }

@@ -93,17 +93,8 @@ void OrvaneFloatingToolbar::readConfig()
     }
     QSettings settings;
     const QString prefix = settingsPrefix();
-    const QVariant position = settings.value(prefix + QStringLiteral("position"));
-    const QVariant mode = settings.value(prefix + QStringLiteral("positionMode"));
     const QVariant direction = settings.value(prefix + QStringLiteral("layoutDirection"));
-
-    QPointF offset;
-    if (OrvaneFloatingSettings::readPoint(position, &offset)) {
-        int storedMode = Absolute;
-        OrvaneFloatingSettings::readInt(mode, &storedMode);
-        setPosition(offset, storedMode);
-        ensureOnScreen();
-    }
+    readStoredPosition(settings, prefix);
     int storedDirection = Vertical;
     if (!OrvaneFloatingSettings::readInt(direction, &storedDirection) ||
         (storedDirection != Vertical && storedDirection != Horizontal)) {
@@ -120,8 +111,7 @@ void OrvaneFloatingToolbar::writeConfig()
     }
     QSettings settings;
     const QString prefix = settingsPrefix();
-    settings.setValue(prefix + QStringLiteral("position"), offset());
-    settings.setValue(prefix + QStringLiteral("positionMode"), positionMode());
+    writeStoredPosition(settings, prefix);
     settings.setValue(prefix + QStringLiteral("layoutDirection"), m_layoutDirection);
 }
 

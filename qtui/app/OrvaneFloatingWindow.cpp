@@ -1,4 +1,5 @@
 #include "qtui/app/OrvaneFloatingWindow.h"
+#include "qtui/app/OrvaneFloatingSettings.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -6,6 +7,7 @@
 #include <QMenu>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -261,6 +263,23 @@ void OrvaneFloatingWindow::resetPos()
     m_offset = m_defaultOffset;
     setPositionMode(m_defaultPositionMode);
     updateWindowPosFromParent();
+}
+
+void OrvaneFloatingWindow::readStoredPosition(const QSettings& settings, const QString& prefix)
+{
+    QPointF stored;
+    if (OrvaneFloatingSettings::readPoint(settings.value(prefix + QStringLiteral("position")), &stored)) {
+        int storedMode = Absolute;
+        OrvaneFloatingSettings::readInt(settings.value(prefix + QStringLiteral("positionMode")), &storedMode);
+        setPosition(stored, storedMode);
+        ensureOnScreen();
+    }
+}
+
+void OrvaneFloatingWindow::writeStoredPosition(QSettings& settings, const QString& prefix) const
+{
+    settings.setValue(prefix + QStringLiteral("position"), offset());
+    settings.setValue(prefix + QStringLiteral("positionMode"), positionMode());
 }
 
 void OrvaneFloatingWindow::ensureOnScreen()

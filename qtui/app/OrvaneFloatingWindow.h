@@ -32,6 +32,7 @@
 class QAction;
 class QActionGroup;
 class QMenu;
+class QSettings;
 
 // What the main window offers its floating windows beyond its signals: the
 // list of its tool widgets (shown, hidden and stored together).
@@ -100,6 +101,12 @@ protected slots:
 protected:
     void moveEvent(QMoveEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    // The stored place under the prefix ("position" and "positionMode"):
+    // applied and judged on the screens when a point is stored; a point
+    // without a mode reads as Absolute. The concrete windows' settings share
+    // these two keys.
+    void readStoredPosition(const QSettings& settings, const QString& prefix);
+    void writeStoredPosition(QSettings& settings, const QString& prefix) const;
 
 private slots:
     void resetPos();
