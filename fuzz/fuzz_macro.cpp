@@ -100,7 +100,8 @@ int main(int argc, char** argv)
         "!_Open \"a b.zh3dm\"\n_SetDisplayMode _Viewport=_Active _Mode=Shaded\npick \"Front plate\" face 2 at "
         "1.5,-2,3e2\npick 6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a01 vertex 0\npoint 1,2,3\noption Mode=High\noption "
         "Both\nnumber -0.25\nstring \"say \\\"hi\\\"\"\nenter\n!\nkey 70\nmouse dbl middle 10 -20 +shift +alt\n"
-        "dialog Apply\nset Radius=5.25\nbox Surface3\nidle\n",
+        "dialog Apply\nset Radius=5.25\nbox Surface3\nidle\nscreenshot shot-1\nscreenshot whole screen\naction "
+        "zorCmd/surfaces/Fillet\naction \"view/mode/orvane Shading\"\n",
         "seed");
     seeds.push_back(Written(all));
     seeds.push_back("\xEF\xBB\xBF" "# comment\r\npick Box edge 3\r\nenter\r\n");

@@ -26,9 +26,7 @@ CRhinoCommand::result ZorStartUiCommand(const std::u16string& typed);
 // help window service is installed (the command line says so).
 bool ZorShowHelpWindow();
 
-// --- tool-bar file writer call point ---
 // The host tool-bar file of the plug-in's command categories, written where
-// the file dialog says. The writer is not in this build yet: the call
-// answers failure with "GenerateToolbars: not available yet".
+// the file dialog says; failure (cancel for a cancelled dialog) with a
+// message when it cannot be written.
 CRhinoCommand::result ZorGenerateToolbars();
-// --- end tool-bar file writer call point ---
