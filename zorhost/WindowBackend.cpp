@@ -41,12 +41,18 @@ RECT BackendRect(const QRect& r)
     return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }
 
-// The frame's widths on each side (0 without a frame, as offscreen).
+// The frame's widths on each side (0 without a frame, as offscreen). A
+// widget just given back by a QWinHost still answers, for a while, the
+// offsets it had inside the window that held it (Qt and the X server learn
+// the new frame only once the window is mapped again): a frame reaching
+// into the window is no frame, and counts as none.
 QMargins BackendFrameMargins(const QWidget* widget)
 {
     const QRect g = widget->geometry();
     const QRect f = widget->frameGeometry();
-    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return QMargins();
+    return m;
 }
 
 }  // namespace

@@ -38,6 +38,16 @@ QString PromptQString(const ON_wString& text) {
 
 QString PromptSizeKey(const QString& prefix) { return prefix + QStringLiteral("size"); }
 
+// The host keeps one capture for the process. A workbench left and entered
+// again builds its new window before the old one is deleted (deletion waits
+// a turn of the event loop): the capture is switched on by the first live
+// window and off only when the last one goes, so the old window's end does
+// not silence the new one.
+int& LivePromptWindows() {
+    static int count = 0;
+    return count;
+}
+
 }  // namespace
 
 QString OrvaneRhinoCommandPromptWindow::noPromptText() {
@@ -63,7 +73,9 @@ OrvaneRhinoCommandPromptWindow::OrvaneRhinoCommandPromptWindow(QWidget* parent)
             [this](int value) { historyScrolled(value); });
     addContentWidget(m_history);
 
-    RhinoApp().CaptureCommandWindowPrint(true);
+    if (LivePromptWindows()++ == 0) {
+        RhinoApp().CaptureCommandWindowPrint(true);
+    }
 
     m_promptLabel = new QLabel(this);
     m_promptLabel->setWordWrap(true);
@@ -102,7 +114,9 @@ OrvaneRhinoCommandPromptWindow::OrvaneRhinoCommandPromptWindow(QWidget* parent)
 }
 
 OrvaneRhinoCommandPromptWindow::~OrvaneRhinoCommandPromptWindow() {
-    RhinoApp().CaptureCommandWindowPrint(false);
+    if (--LivePromptWindows() == 0) {
+        RhinoApp().CaptureCommandWindowPrint(false);
+    }
     UnsubscribeAll();
     m_command = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "host/plugin/OrvaneCallBackInterface.h"
 #include "interaction/commands/HevKrSystemController.h"
 #include "interaction/commands/HevKrUiCommand.h"
+#include "platform/host/document/rhinoSdkApp.h"
 #include "qtui/app/ZorBoolCommandQAction.h"
 #include "qtui/app/ZorQAction.h"
 
@@ -13,8 +14,21 @@ OrvaneRecentFiles::~OrvaneRecentFiles() = default;
 QStringList OrvaneRecentFiles::recentFiles() const { return QStringList(); }
 
 QStringList RhinoRecentFiles::recentFiles() const {
-    // The host keeps no list in this build yet.
-    return QStringList();
+    QStringList files;
+    CRhinoRecentFileList* list = RhinoApp().RecentFileList();
+    if (list == nullptr) {
+        return files;
+    }
+    list->ReadList();
+    const int count = list->GetSize();
+    for (int i = 0; i < count; ++i) {
+        const ON_wString& entry = (*list)[i];
+        const QString path = QString::fromUtf16(entry.Array(), entry.Length());
+        if (!path.isEmpty()) {
+            files.append(path);
+        }
+    }
+    return files;
 }
 
 OrvaneUiActions::OrvaneUiActions(QObject* parent) : QObject(parent) {}

@@ -489,7 +489,12 @@ bool TriggerAction(const InputItem& item)
         return false;
     }
     std::string why;
-    if (handler(item.text, why)) return true;
+    try {
+        if (handler(item.text, why)) return true;
+    } catch (const std::exception& e) {
+        // What a click runs may fail; the macro says where and goes on.
+        why = std::string("the action failed (") + e.what() + ")";
+    }
     LogInput(item, why.empty() ? std::string("the action was refused") : why);
     return false;
 }

@@ -262,8 +262,8 @@ private:
     ScreenDumpHandler m_previous;
 };
 // Does the item's action through the handler; false (logged with the
-// item's line, the macro going on) when no handler is installed or it
-// refused.
+// item's line, the macro going on) when no handler is installed, it
+// refused or it threw.
 bool TriggerAction(const InputItem& item);
 
 // The next item for a waiting getter: an argument of the running script when

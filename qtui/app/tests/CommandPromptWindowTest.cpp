@@ -176,6 +176,23 @@ TEST_F(CommandPromptWindowTest, WhatTheHostPrintsAppearsInTheHistoryTrimmedOneLi
     EXPECT_EQ(HistoryLines(window.historyView()).back(), QStringLiteral("while hidden"));
 }
 
+// Leaving the workbench and entering it again makes the new window before
+// the old one is deleted: the old window's end must not stop the capture
+// the new one reads.
+TEST_F(CommandPromptWindowTest, AWindowDeletedAfterItsSuccessorLeavesTheCaptureOn) {
+    auto old = std::make_unique<OrvaneRhinoCommandPromptWindow>(m_main.get());
+    OrvaneRhinoCommandPromptWindow& window = MakeWindow();
+    old.reset();
+    RhinoApp().Print("after the old window went\n");
+    window.poll();
+    EXPECT_EQ(HistoryLines(window.historyView()), QStringList{"after the old window went"});
+    // The last window gone, the host captures nothing more.
+    m_window.reset();
+    RhinoApp().Print("nobody reads this\n");
+    ON_ClassArray<ON_wString> captured;
+    EXPECT_EQ(RhinoApp().CommandWindowCapturedStrings(captured, true), 0);
+}
+
 TEST_F(CommandPromptWindowTest, TheTypedLineRunsAsAHostScriptWithEcho) {
     OrvaneRhinoCommandPromptWindow& window = MakeWindow();
     const int runsBefore = ProbePoint().runs;
@@ -408,16 +425,37 @@ TEST_F(CommandPromptWindowTest, TenThousandCapturedLinesArePolledInLinearTime) {
         window.poll();
         return clock.nsecsElapsed();
     };
-    const qint64 first = pollLines(10000, "first");
+    // 10,000 lines in one poll.
+    const qint64 once = pollLines(10000, "once");
     EXPECT_EQ(window.historyView()->document()->blockCount(), 10000);
-    // Another 10,000 onto a history that holds as many: a poll that worked
-    // over the whole history would take several times as long.
-    const qint64 second = pollLines(10000, "second");
-    EXPECT_EQ(window.historyView()->document()->blockCount(), 20000);
-    EXPECT_EQ(window.historyView()->document()->lastBlock().text(),
-              QStringLiteral("second 9999: a line the host printed"));
-    EXPECT_LT(first, qint64(2000) * 1000 * 1000);
-    EXPECT_LT(second, 3 * first + qint64(50) * 1000 * 1000) << "first " << first << " ns, second " << second << " ns";
+    EXPECT_EQ(window.historyView()->document()->lastBlock().text(), QStringLiteral("once 9999: a line the host printed"));
+    EXPECT_LT(once, qint64(2000) * 1000 * 1000);
+
+    // 10,000 more in 100 polls: the last ten polls, onto a history nearly
+    // twice as long, take about as long as the first ten. A poll that
+    // worked over the whole history would take several times as long. The
+    // best of three rounds, so that a busy machine does not decide.
+    std::string rounds;
+    bool linear = false;
+    for (int round = 0; round < 3 && !linear; ++round) {
+        OrvaneRhinoCommandPromptWindow& fresh = MakeWindow();
+        fresh.hide();
+        qint64 early = 0;
+        qint64 late = 0;
+        for (int poll = 0; poll < 100; ++poll) {
+            for (int i = 0; i < 100; ++i) RhinoApp().Print("poll %d line %d\n", poll, i);
+            QElapsedTimer clock;
+            clock.start();
+            fresh.poll();
+            const qint64 took = clock.nsecsElapsed();
+            if (poll < 10) early += took;
+            if (poll >= 90) late += took;
+        }
+        EXPECT_EQ(fresh.historyView()->document()->blockCount(), 10000);
+        linear = late < 3 * early + qint64(5) * 1000 * 1000;
+        rounds += " first ten " + std::to_string(early / 1000) + " us, last ten " + std::to_string(late / 1000) + " us;";
+    }
+    EXPECT_TRUE(linear) << rounds;
 }
 
 }  // namespace

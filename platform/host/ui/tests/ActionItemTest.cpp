@@ -2,6 +2,7 @@
 // refusal is logged with the item's line and the macro goes on, a handler
 // put in place for a while gives the one before back, and the item is
 // taken while a prompt waits without taking the prompt's input.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,20 @@ TEST_F(ActionItem, WithoutAHandlerTheItemIsDropped)
 {
     EXPECT_FALSE(zh::RunMacro("idle\naction document/undo\n", "test"));
     EXPECT_TRUE(LogHas("test:2: action document/undo: nothing takes actions"));
+}
+
+TEST_F(ActionItem, AnActionThatThrowsIsLoggedAndTheMacroGoesOn)
+{
+    int runs = 0;
+    zh::SetActionHandler([&runs](const std::string& path, std::string&) -> bool {
+        ++runs;
+        if (path == "file/broken") throw std::runtime_error("the file is gone");
+        return true;
+    });
+    EXPECT_FALSE(zh::RunMacro("action file/broken\naction document/undo\n", "test"));
+    EXPECT_EQ(runs, 2);
+    ASSERT_EQ(LogCount(), 1);
+    EXPECT_EQ(zh::InputLog()[0], "test:1: action file/broken: the action failed (the file is gone)");
 }
 
 TEST_F(ActionItem, AHandlerPutInPlaceForAWhileGivesTheOneBeforeBack)

@@ -219,3 +219,58 @@ TEST_F(RecentFilesMenu, RegistryOpensNothingForAnEmptyName) {
     zh::App::RunIdle();
     EXPECT_TRUE(zh::ScriptRecord().empty());
 }
+
+TEST_F(RecentFilesMenu, TheHostsListInItsOrderAtEachOpening) {
+    zh::App::ClearRecentFiles();
+    std::unique_ptr<OrvaneCallBackInterface> none;
+    HevKrUiCommandList emptyRoot;
+    OrvaneUiQtProxy registry(none, emptyRoot);
+    registry.setRecentFiles(std::make_shared<RhinoRecentFiles>());
+    QWidget window;
+    ZorUiQt::OrvaneRecentFilesMenu menu(QStringLiteral("Recent Files"), &registry, &window);
+    OpenAndClose(menu);
+    EXPECT_TRUE(menu.actions().isEmpty());
+
+    // The host puts the latest first and keeps each file once.
+    zh::App::AddRecentFile(u"/models/door.zh3dm");
+    zh::App::AddRecentFile(u"/models/parts/hood.zh3dm");
+    zh::App::AddRecentFile(u"/models/door.zh3dm");
+    zh::App::AddRecentFile(u"");
+    OpenAndClose(menu);
+    EXPECT_EQ(EntryTexts(menu), (QStringList{QStringLiteral("/models/door.zh3dm"),
+                                             QStringLiteral("/models/parts/hood.zh3dm")}));
+    zh::App::AddRecentFile(u"/models/fender.zh3dm");
+    OpenAndClose(menu);
+    EXPECT_EQ(EntryTexts(menu), (QStringList{QStringLiteral("/models/fender.zh3dm"), QStringLiteral("/models/door.zh3dm"),
+                                             QStringLiteral("/models/parts/hood.zh3dm")}));
+    zh::App::ClearRecentFiles();
+    OpenAndClose(menu);
+    EXPECT_TRUE(menu.actions().isEmpty());
+}
+
+TEST_F(RecentFilesMenu, ARecentPathThatWouldEndTheScriptIsRefused) {
+    zh::App::NewDocument();
+    zh::App::ClearPrintedTexts();
+    zh::ClearScriptRecord();
+    std::unique_ptr<OrvaneCallBackInterface> none;
+    HevKrUiCommandList emptyRoot;
+    OrvaneUiQtProxy registry(none, emptyRoot);
+    auto source = std::make_shared<RecentFilesDouble>();
+    // A list entry holding a quote or a line break would run host commands
+    // of its own after the open.
+    source->list = QStringList{QStringLiteral("/models/door.zh3dm\" _Exit"), QStringLiteral("/models/a\n_Exit")};
+    registry.setRecentFiles(source);
+    QWidget window;
+    ZorUiQt::OrvaneRecentFilesMenu menu(QStringLiteral("Recent Files"), &registry, &window);
+    OpenAndClose(menu);
+    ASSERT_EQ(menu.actions().size(), 2);
+    const int quitsBefore = zh::QuitRequestCount();
+    for (QAction* entry : menu.actions()) entry->trigger();
+    zh::App::RunIdle();
+    for (const zh::ScriptRun& run : zh::ScriptRecord()) {
+        EXPECT_EQ(run.script.find(u"Open"), std::u16string::npos);
+        EXPECT_EQ(run.script.find(u"Exit"), std::u16string::npos);
+    }
+    EXPECT_EQ(zh::QuitRequestCount(), quitsBefore);
+    EXPECT_FALSE(zh::App::PrintedTexts().empty());
+}
