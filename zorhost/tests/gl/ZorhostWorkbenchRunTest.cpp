@@ -13,7 +13,8 @@
 //     action, and no window of it left after;
 //   - the workbench's undo gives back every object's bytes, its redo the
 //     bytes after the fillet;
-//   - the whole macro plays without a logged message.
+//   - the whole macro plays without a logged message, and the window system
+//     reports no error (a focus given to a window not yet shown is one).
 // The headless run of the same macro compares the workbench's undo and redo
 // with the host's. Without a display it fails.
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <functional>
@@ -100,6 +102,21 @@ QImage ZwbMasked(const QImage& picture, const std::vector<QRect>& content)
     return out;
 }
 
+// What Qt's window-system code reports as errors while a run plays.
+std::vector<std::string>& ZwbWindowSystemErrors()
+{
+    static std::vector<std::string> errors;
+    return errors;
+}
+
+QtMessageHandler ZwbPreviousHandler = nullptr;
+
+void ZwbNoteMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QLatin1String("XCB error"))) ZwbWindowSystemErrors().push_back(text.toStdString());
+    if (ZwbPreviousHandler) ZwbPreviousHandler(type, context, text);
+}
+
 struct ZwbRun {
     int exitCode = -1;
     std::vector<std::string> faults;
@@ -147,8 +164,12 @@ ZwbRun ZwbRunTheMacro(const QString& folder)
         }
     });
     const std::size_t logged = zh::InputLog().size();
+    ZwbWindowSystemErrors().clear();
+    ZwbPreviousHandler = qInstallMessageHandler(ZwbNoteMessage);
     run.exitCode = zorhost_test::ZmrPlayToEnd(*host, pending, logged,
                                               [&](const std::string& fault) { run.faults.push_back(fault); });
+    qInstallMessageHandler(ZwbPreviousHandler);
+    for (const std::string& e : ZwbWindowSystemErrors()) run.faults.push_back("the window system reported: " + e);
     if (entries != 2) run.faults.push_back("the macro entered the workbench " + std::to_string(entries) + " times");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (ZwbShownWorkbenchWindows() != 0) run.faults.push_back("a workbench window is left after the run");
