@@ -13,6 +13,12 @@
 # under xvfb-run and prints the folder its screenshots went to. The run's
 # files (the screenshots, the saved model) go to build/demo/run/ (or
 # $DEMO_DIR/run/).
+#
+# scripts/run.sh --workbench starts zorhost on the fillet model with
+# START_ORVANE_UI set: the plug-in's full-window workbench comes up around
+# the views once zorhost is idle. Without a display it runs under xvfb-run,
+# writes the whole screen with the workbench to build/demo/workbench.png
+# (or $DEMO_DIR/workbench.png) and prints its path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
@@ -23,8 +29,12 @@ DEMO_DIR="${DEMO_DIR:-$BUILD_DIR/demo}"
 MACRO="$ROOT/testing/macros/fillet-highlights.zhm"
 
 demo=0
+workbench=0
 if [ "${1:-}" = "--demo" ]; then
   demo=1
+  shift
+elif [ "${1:-}" = "--workbench" ]; then
+  workbench=1
   shift
 fi
 
@@ -83,6 +93,42 @@ if [ "$demo" = 1 ]; then
   for f in "$shots"/*.png; do
     if [ -f "$f" ]; then echo "  $(basename "$f")"; fi
   done
+  exit 0
+fi
+
+if [ "$workbench" = 1 ]; then
+  model="$DEMO_DIR/post-on-floor.zh3dm"
+  if [ ! -f "$model" ] && ! write_fillet_model "$model"; then
+    echo "run.sh: no demo model writer in $BUILD_DIR; run scripts/build.sh first" >&2
+    exit 1
+  fi
+  export START_ORVANE_UI=1
+  if has_display; then
+    exec "$ZORHOST" "$@" "$model"
+  fi
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "run.sh: no display and no xvfb-run; run scripts/install-deps.sh" >&2
+    exit 1
+  fi
+  # The workbench comes on zorhost's sixth idle call; the script waits for
+  # it, takes the whole screen and leaves the workbench before zorhost ends.
+  shots="$DEMO_DIR/workbench-shots"
+  rm -rf "$shots"
+  mkdir -p "$shots"
+  script="$shots/workbench.zhm"
+  printf 'idle\nidle\nidle\nidle\nidle\nidle\nscreenshot workbench screen\naction program/changeWorkbench\n' > "$script"
+  status=0
+  QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe QT_AUTO_SCREEN_SCALE_FACTOR=0 QT_SCALE_FACTOR=1 \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+    "$ZORHOST" --size 1024x768 --script "$script" --screenshot-dir "$shots" --exit-after-script \
+    --time-limit 120 "$@" "$model" || status=$?
+  if [ "$status" -ne 0 ] || [ ! -f "$shots/workbench.png" ]; then
+    echo "run.sh: the workbench did not come up (zorhost's exit code $status)" >&2
+    exit 1
+  fi
+  mv "$shots/workbench.png" "$DEMO_DIR/workbench.png"
+  rm -rf "$shots"
+  echo "$DEMO_DIR/workbench.png"
   exit 0
 fi
 

@@ -117,6 +117,18 @@ fi
 env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$construction_dialogs_gl_tests"
 
+# The full-window workbench (testing/macros/workbench.zhm): its headless
+# texts (workbench.txt, workbench-fillet.txt, host-after.txt) and zorhost's
+# whole-screen pictures workbench.png and workbench-fillet.png.
+workbench_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_workbench_tests"
+if [ ! -x "$workbench_gl_tests" ]; then
+  echo "update-goldens.sh: $workbench_gl_tests is not built; run scripts/build.sh first" >&2
+  exit 1
+fi
+ORVANE_UPDATE_GOLDENS=1 QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter='WorkbenchRun.*'
+env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$workbench_gl_tests"
+
 # The command dialogs' pictures, grabbed offscreen at a fixed size with
 # Liberation Sans, into qtui/dialogs/tests/goldens/.
 dialog_tests="$BUILD_DIR/qtui/qtui_dialogs_command_tests"

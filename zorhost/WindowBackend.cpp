@@ -1,6 +1,10 @@
 #include "zorhost/WindowBackend.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWindow>
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
@@ -13,6 +17,86 @@
 namespace zorhost {
 
 namespace {
+
+void BackendActivateNow(QWidget* window, QWidget* focus)
+{
+    window->raise();
+    window->activateWindow();
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+}
+
+// Watches a window the backend has just shown until the window system has
+// shown it (its first expose): X refuses the input focus for a window that
+// is not mapped yet (BadMatch) and the activation would be lost, so an
+// activation asked for before then waits for it.
+class BackendShownWatch : public QObject {
+public:
+    explicit BackendShownWatch(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(QStringLiteral("zh_shownWatch"));
+        window->windowHandle()->installEventFilter(this);
+    }
+
+    static BackendShownWatch* Of(QWidget* window)
+    {
+        return window->findChild<BackendShownWatch*>(QStringLiteral("zh_shownWatch"), Qt::FindDirectChildrenOnly);
+    }
+
+    void ActivateWhenShown(QWidget* focus)
+    {
+        m_activate = true;
+        m_focus = focus;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* handle = qobject_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Expose && handle && handle->isExposed()) {
+            handle->removeEventFilter(this);
+            setObjectName(QString());
+            if (m_activate && m_window && m_window->isVisible()) BackendActivateNow(m_window, m_focus);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+    bool m_activate = false;
+};
+
+// Whether the widget is a window that shows.
+bool BackendShownWindow(const QWidget* w)
+{
+    return w->isWindow() && w->isVisible();
+}
+
+// After an operation that may have shown the window: one that was not a
+// shown window before and is one now waits for the window system.
+void BackendWatchIfNewlyShown(QWidget* w, bool shownBefore)
+{
+    if (shownBefore || !BackendShownWindow(w) || !w->windowHandle() || BackendShownWatch::Of(w)) return;
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    new BackendShownWatch(w);
+}
+
+// Watches the window once the operation it guards has run.
+class BackendShowGuard {
+public:
+    explicit BackendShowGuard(QWidget* w) : m_widget(w), m_shownBefore(BackendShownWindow(w)) {}
+    ~BackendShowGuard()
+    {
+        if (m_widget) BackendWatchIfNewlyShown(m_widget, m_shownBefore);
+    }
+    BackendShowGuard(const BackendShowGuard&) = delete;
+    BackendShowGuard& operator=(const BackendShowGuard&) = delete;
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_shownBefore;
+};
 
 constexpr DWORD kBackendStyleBits = WS_CHILD | WS_CAPTION | WS_THICKFRAME;
 
@@ -41,12 +125,18 @@ RECT BackendRect(const QRect& r)
     return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }
 
-// The frame's widths on each side (0 without a frame, as offscreen).
+// The frame's widths on each side (0 without a frame, as offscreen). A
+// widget just given back by a QWinHost still answers, for a while, the
+// offsets it had inside the window that held it (Qt and the X server learn
+// the new frame only once the window is mapped again): a frame reaching
+// into the window is no frame, and counts as none.
 QMargins BackendFrameMargins(const QWidget* widget)
 {
     const QRect g = widget->geometry();
     const QRect f = widget->frameGeometry();
-    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return QMargins();
+    return m;
 }
 
 }  // namespace
@@ -62,6 +152,7 @@ bool WindowBackend::Show(HWND hWnd, int nCmdShow)
 {
     QWidget* w = BackendWidgetOf(hWnd);
     if (!w) return false;
+    const BackendShowGuard watch(w);
     if (nCmdShow == SW_HIDE) {
         w->hide();
         return true;
@@ -168,6 +259,7 @@ bool WindowBackend::ApplyParent(HWND hWnd, HWND newParent)
 {
     QWidget* w = BackendWidgetOf(hWnd);
     if (!w) return false;
+    const BackendShowGuard watch(w);
     QWidget* parent = BackendWidgetOf(newParent);
     // A parent handle without a widget: only the kept state knows it.
     if (newParent && !parent) return true;
@@ -199,6 +291,7 @@ bool WindowBackend::ApplyPlacement(HWND hWnd, const WINDOWPLACEMENT& placement)
 {
     QWidget* w = BackendWidgetOf(hWnd);
     if (!w) return false;
+    const BackendShowGuard watch(w);
     ApplyPendingStyle(w, hWnd);
     const RECT& r = placement.rcNormalPosition;
     QRect normal(QPoint(r.left, r.top), QSize(r.right - r.left, r.bottom - r.top));
@@ -253,9 +346,12 @@ bool WindowBackend::Activate(HWND hWnd, bool focus)
     QWidget* w = BackendWidgetOf(hWnd);
     if (!w) return false;
     QWidget* window = w->window();
-    window->raise();
-    window->activateWindow();
-    if (focus) w->setFocus(Qt::OtherFocusReason);
+    if (BackendShownWatch* watch = BackendShownWatch::Of(window)) {
+        window->raise();
+        watch->ActivateWhenShown(focus ? w : nullptr);
+        return true;
+    }
+    BackendActivateNow(window, focus ? w : nullptr);
     return true;
 }
 

@@ -80,8 +80,11 @@ void OrvaneFloatingToolbar::applyLayoutDirection()
     }
     m_layout->setDirection(m_layoutDirection == Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     (m_layoutDirection == Horizontal ? m_horizontalAction : m_verticalAction)->setChecked(true);
-    // Let the layout take its new shape before shrinking to it.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The layout takes its new shape now, before the window shrinks to it.
+    // No events are handled here: this runs from queued work (the settings
+    // read after construction), and a turn of the event loop could run the
+    // queued deletion of the window itself.
+    m_layout->activate();
     resize(1, 1);
     updateWindowPosFromParent();
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -312,6 +313,13 @@ void OrvaneMainWindow::registerToolWidget(QWidget* widget) {
 }
 
 void OrvaneMainWindow::closeWorkbench() {
+    // A floating window reads its stored state on the event-loop turn after
+    // it was made. Left before that turn, it would store its defaults over
+    // that state, and read it later while the workbench is being deleted:
+    // the pending reads come first.
+    for (QWidget* widget : m_toolWidgets) {
+        QCoreApplication::sendPostedEvents(widget, QEvent::MetaCall);
+    }
     restoreElementsVisibility();
     for (QWidget* widget : m_toolWidgets) {
         if (auto* floating = qobject_cast<OrvaneFloatingWindow*>(widget)) {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCursor>
+#include <QDataStream>
+#include <QRect>
 #include <QTimer>
 #include <filesystem>
 
@@ -37,6 +39,37 @@ HevKrRefPtr<HevKrParUIValue> GeometryOption() {
 }
 
 HWND HandleOf(CWnd* window) { return window != nullptr ? window->GetSafeHwnd() : nullptr; }
+
+// Whether the bytes hold a whole saved window geometry. Qt applies one cut
+// short as far as it reads it, and what it did not read as zeros: a
+// truncated option would put the window at the screen's corner with no
+// size at all. Read here as Qt writes it (versions 1 to 3).
+bool IsWholeSavedGeometry(const QByteArray& bytes) {
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    stream >> magic >> major >> minor;
+    if (stream.status() != QDataStream::Ok || magic != 0x1D9D0CB || major < 1 || major > 3) {
+        return false;
+    }
+    QRect frame;
+    QRect normal;
+    qint32 screen = 0;
+    quint8 maximized = 0;
+    quint8 fullScreen = 0;
+    stream >> frame >> normal >> screen >> maximized >> fullScreen;
+    if (major > 1) {
+        qint32 screenWidth = 0;
+        stream >> screenWidth;
+    }
+    if (major > 2) {
+        QRect screenGeometry;
+        stream >> screenGeometry;
+    }
+    return stream.status() == QDataStream::Ok && frame.isValid() && normal.isValid();
+}
 
 // A click on the workbench's entry for the path: the action's command runs
 // before the macro's next item, as a click's would before the next input.
@@ -133,7 +166,7 @@ OrvaneRhinoUi::OrvaneRhinoUi(std::unique_ptr<OrvaneCallBackInterface> callbacks,
     if (const HevKrRefPtr<HevKrParUIValue> stored = GeometryOption()) {
         const HevKrString& text = stored->GetString();
         const QByteArray bytes = QByteArray::fromBase64(QByteArray(text.GetData(), text.GetLength()));
-        if (!bytes.isEmpty()) {
+        if (IsWholeSavedGeometry(bytes)) {
             window->restoreGeometry(bytes);
         }
     }

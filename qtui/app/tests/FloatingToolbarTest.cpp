@@ -7,6 +7,8 @@
 #include <QStackedLayout>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
+#include <QPointer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -235,6 +237,36 @@ TEST_F(FloatingToolbarTest, DirectionSlotsWithAndWithoutLayout)
     early.setDefaultLayoutDirection(0);
     EXPECT_EQ(early.layoutDirection(), 1);
     EXPECT_EQ(early.defaultLayoutDirection(), 0);
+}
+
+// The settings are read from queued work once the tool bar is made; the
+// workbench may be left before that work runs, its windows then deleted by
+// work queued after it. Reading the settings handles no events: the work
+// queued behind it waits, and a deletion of the parent queued behind it
+// takes the tool bar along after the read, not during it.
+TEST_F(FloatingToolbarTest, ReadingTheSettingsRunsNoOtherQueuedWork)
+{
+    QSettings().setValue(QStringLiteral("toolbars/TestViewToolbar/layoutDirection"), 1);
+    ThreeButtonToolbar bar(parent.get());
+    bar.show();
+    bool laterRan = false;
+    QTimer::singleShot(0, [&laterRan] { laterRan = true; });
+    InvokeToolbarSlot(&bar, "readConfig");
+    EXPECT_FALSE(laterRan);
+    EXPECT_TRUE(ToolbarButtonsInOneRow(bar.buttons));
+    EXPECT_EQ(bar.size(), QSize(90, 30));
+    ToolbarSettle();
+    EXPECT_TRUE(laterRan);
+
+    // Made, then its parent's deletion queued before its own read has run.
+    auto* owner = new FloatingTestParent;
+    owner->setGeometry(QRect(40, 30, 500, 400));
+    owner->show();
+    QPointer<OrvaneFloatingToolbar> doomed = new ThreeButtonToolbar(owner);
+    doomed->show();
+    QTimer::singleShot(0, [owner] { delete owner; });
+    ToolbarSettle();
+    EXPECT_TRUE(doomed.isNull());
 }
 
 TEST_F(FloatingToolbarTest, GarbageSettingsGiveVerticalAtTheDefaultPlace)

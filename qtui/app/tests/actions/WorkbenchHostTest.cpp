@@ -5,6 +5,7 @@
 // objects one event-loop turn after the host is back.
 #include <QByteArray>
 #include <QPointer>
+#include <QSettings>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -264,4 +265,24 @@ TEST_F(WorkbenchHost, TheTitleFollowsTheActiveDocumentOneTurnLater) {
     zh::App::NewDocument();
     WorkbenchActionsTest::Settle();
     EXPECT_EQ(window->windowTitle(), "Orvane");
+}
+
+TEST_F(WorkbenchHost, LeavingBeforeTheFirstEventLoopTurnKeepsWhatTheFloatingWindowsStored) {
+    // Left at once, as a macro's enter and leave without a turn between: the
+    // floating windows have not read their settings yet, and leaving must
+    // neither write their defaults over them nor touch a window deleted
+    // meanwhile.
+    {
+        QSettings settings;
+        settings.setValue("toolbars/OrvaneToolbarView/layoutDirection", 1);
+        settings.setValue("dialogs/dwSnapping/visible", true);
+    }
+    auto workbench = EnterWorkbench();
+    workbench.reset();
+    WorkbenchActionsTest::Settle();
+    QSettings settings;
+    EXPECT_EQ(settings.value("toolbars/OrvaneToolbarView/layoutDirection").toInt(), 1);
+    EXPECT_TRUE(settings.value("dialogs/dwSnapping/visible").toBool());
+    settings.remove("toolbars/OrvaneToolbarView");
+    settings.remove("dialogs/dwSnapping");
 }
