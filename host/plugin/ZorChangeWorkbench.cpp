@@ -83,7 +83,7 @@ bool RhinoToggle::ToggleUiCommand::DoExecute() {
 
 void RhinoToggle::ToggleUiCommand::ShowState(bool running) {
     HevKrString caption;
-    TranslateText(caption, StaticTypeDescriptor(), running ? "Switch over to Rhino" : "Switch over to Orvane");
+    TranslateText(caption, StaticTypeDescriptor(), running ? "Switch over to zorhost" : "Switch over to Orvane");
     SetCaption(std::string(caption.GetData(), static_cast<std::size_t>(caption.GetLength())));
     SetIconPath(running ? ":/icons/rhino/rhino.svg" : ":/icons/ui/orvane_logo.svg");
 }

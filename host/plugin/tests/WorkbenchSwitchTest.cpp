@@ -131,7 +131,7 @@ TEST_F(WorkbenchSwitch, TheCommandSaysWhatItWillDoAndIsNeverChecked) {
         const char* icon;
     };
     for (const Row& row : {Row{false, "Switch over to Orvane", ":/icons/ui/orvane_logo.svg"},
-                           Row{true, "Switch over to Rhino", ":/icons/rhino/rhino.svg"},
+                           Row{true, "Switch over to zorhost", ":/icons/rhino/rhino.svg"},
                            Row{false, "Switch over to Orvane", ":/icons/ui/orvane_logo.svg"}}) {
         EXPECT_EQ(RhinoToggle::Instance().IsRunning(), row.running);
         EXPECT_EQ(command->GetCaption(), row.caption);
