@@ -2,13 +2,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -146,6 +149,49 @@ bool Host::TakeViewScreenshot(const std::string& name, std::string& why)
     return true;
 }
 
+QImage Host::SettledScreen(QScreen& screen)
+{
+    // A script runs outside Qt's loop: a window it showed, or handed from
+    // one parent to another, is drawn only once the window system has
+    // exposed it and its paint events are handled, and how long that takes
+    // depends on the machine (user input waits, as it does while a script
+    // pauses). So: wait, within a bound, until every shown window is
+    // exposed; paint them all now; then grab until two grabs in a row agree.
+    const auto pump = [] {
+        QGuiApplication::sync();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const auto unexposed = [] {
+        for (QWindow* w : QGuiApplication::topLevelWindows()) {
+            if (w->isVisible() && !w->isExposed()) return true;
+        }
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    pump();
+    while (unexposed() && clock.elapsed() < 1500) {
+        QThread::msleep(5);
+        pump();
+    }
+    if (m_window) m_window->Commands()->Refresh();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) w->repaint();
+    }
+    if (ViewPanel* panel = m_window ? m_window->findChild<ViewPanel*>() : nullptr) panel->RedrawViews();
+    pump();
+    pump();
+    QImage previous = screen.grabWindow(0).toImage();
+    for (int i = 0; i < 20 && !previous.isNull(); ++i) {
+        QThread::msleep(10);
+        pump();
+        QImage next = screen.grabWindow(0).toImage();
+        if (next == previous) break;
+        previous = std::move(next);
+    }
+    return previous;
+}
+
 bool Host::TakeScreenScreenshot(const std::string& name, std::string& why)
 {
     if (m_options.screenshotDir.empty()) {
@@ -157,16 +203,7 @@ bool Host::TakeScreenScreenshot(const std::string& name, std::string& why)
         why = "no screen to take";
         return false;
     }
-    // A script runs outside Qt's loop: windows it showed are drawn only once
-    // their expose and paint events are handled (user input waits, as it
-    // does while a script pauses).
-    if (m_window) m_window->Commands()->Refresh();
-    if (ViewPanel* panel = m_window ? m_window->findChild<ViewPanel*>() : nullptr) panel->RedrawViews();
-    for (int i = 0; i < 2; ++i) {
-        QGuiApplication::sync();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    const QPixmap shot = screen->grabWindow(0);
+    const QImage shot = SettledScreen(*screen);
     if (shot.isNull()) {
         why = "the screen gives no picture (platform \"" + QGuiApplication::platformName().toStdString() + "\")";
         return false;
