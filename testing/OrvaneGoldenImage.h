@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <algorithm>
@@ -28,6 +29,7 @@ struct ImageDifference {
     double shareWithin = 0.0;  // of pixels whose channels all differ by at most the tolerance
     double mean = 0.0;         // mean absolute channel difference
     QImage image;              // the differences, amplified four times
+    QRect outside;             // bounds the pixels beyond the tolerance (null when none)
 
     bool PassesRule() const { return sameSize && shareWithin >= kShareWithin && mean <= kMeanDifference; }
 };
@@ -49,7 +51,9 @@ inline ImageDifference CompareImages(const QImage& a, const QImage& b, int toler
             const int dr = std::abs(qRed(p[i]) - qRed(q[i]));
             const int dg = std::abs(qGreen(p[i]) - qGreen(q[i]));
             const int db = std::abs(qBlue(p[i]) - qBlue(q[i]));
-            within += dr <= tolerance && dg <= tolerance && db <= tolerance;
+            const bool close = dr <= tolerance && dg <= tolerance && db <= tolerance;
+            within += close;
+            if (!close) d.outside |= QRect(i, j, 1, 1);
             sum += dr + dg + db;
             o[i] = qRgb(std::min(255, dr * 4), std::min(255, dg * 4), std::min(255, db * 4));
         }
@@ -88,7 +92,9 @@ inline std::string CheckAgainstGolden(const QImage& actual, const QString& golde
           << golden.width() << " x " << golden.height() << "; actual picture in " << actualPath.toStdString();
     } else {
         s << name.toStdString() << " differs from its golden: " << d.shareWithin * 100.0 << " % of the pixels within "
-          << kChannelTolerance << ", mean difference " << d.mean << "; actual picture " << actualPath.toStdString()
+          << kChannelTolerance << ", mean difference " << d.mean << ", the others within " << d.outside.width()
+          << " x " << d.outside.height() << " at " << d.outside.x() << "," << d.outside.y() << "; actual picture "
+          << actualPath.toStdString()
           << ", difference " << diffPath.toStdString();
     }
     return s.str();

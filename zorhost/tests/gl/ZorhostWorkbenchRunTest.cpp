@@ -210,7 +210,8 @@ TEST(ZorhostWorkbenchRun, TheWorkbenchShowsAroundTheViewsFilletsAndGivesTheHostB
     }
     EXPECT_TRUE(d.PassesRule()) << "host-after differs from host-before: " << d.shareWithin * 100.0
                                 << " % of the pixels within " << orvane_golden::kChannelTolerance
-                                << ", mean difference " << d.mean;
+                                << ", mean difference " << d.mean << ", the others within " << d.outside.width()
+                                << " x " << d.outside.height() << " at " << d.outside.x() << "," << d.outside.y();
 }
 
 }  // namespace
