@@ -20,7 +20,7 @@ workers="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle new_moving_frame message_file archive document_file plugin_stream macro macro_run settings brep_border flat_points file_preview settings_backup style_sheet help_page svg_icon edf_reader)
+  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle new_moving_frame message_file archive document_file plugin_stream macro macro_run open_script settings brep_border flat_points file_preview settings_backup style_sheet help_page svg_icon edf_reader)
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_FUZZ=ON \
@@ -30,6 +30,7 @@ ninja -C "$build" -j "$workers" fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}") 
   $(case " ${targets[*]} " in (*" plugin_stream "*) echo fuzz_plugin_stream_seeds ;; esac) \
   $(case " ${targets[*]} " in (*" macro "*) echo fuzz_macro_seeds ;; esac) \
   $(case " ${targets[*]} " in (*" macro_run "*) echo fuzz_macro_run_seeds ;; esac) \
+  $(case " ${targets[*]} " in (*" open_script "*) echo fuzz_open_script_seeds ;; esac) \
   $(case " ${targets[*]} " in (*" settings "*) echo fuzz_settings_seeds ;; esac) \
   $(case " ${targets[*]} " in (*" brep_border "*) echo fuzz_brep_border_seeds ;; esac) \
   $(case " ${targets[*]} " in (*" flat_points "*) echo fuzz_flat_points_seeds ;; esac) \
@@ -56,6 +57,12 @@ fi
 if [ -x "$build/fuzz/fuzz_macro_run_seeds" ]; then
   mkdir -p "$build/corpus/macro_run"
   "$build/fuzz/fuzz_macro_run_seeds" "$build/corpus/macro_run" >/dev/null
+fi
+# File names opened through the command line are seeded with names that try
+# to close the script's quotes.
+if [ -x "$build/fuzz/fuzz_open_script_seeds" ]; then
+  mkdir -p "$build/corpus/open_script"
+  "$build/fuzz/fuzz_open_script_seeds" "$build/corpus/open_script" >/dev/null
 fi
 # Settings texts are seeded with the writer's texts.
 if [ -x "$build/fuzz/fuzz_settings_seeds" ]; then
@@ -151,7 +158,7 @@ for t in "${targets[@]}"; do
   # coverage took two thirds of each input's time; it is off (-entropic=0).
   echo "== fuzz_$t: $workers x $per_job runs"
   if ! "$build/fuzz/fuzz_$t" -runs="$per_job" -jobs="$workers" -workers="$workers" \
-      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file|plugin_stream|macro|macro_run|settings|brep_border|flat_points|settings_backup) ;; (file_preview|style_sheet|help_page|svg_icon) echo "-detect_leaks=0" ;; (edf_reader) echo "-entropic=0" ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
+      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file|plugin_stream|macro|macro_run|open_script|settings|brep_border|flat_points|settings_backup) ;; (file_preview|style_sheet|help_page|svg_icon) echo "-detect_leaks=0" ;; (edf_reader) echo "-entropic=0" ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
       -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
       "$build/corpus/$t" >"$build/findings/$t.log" 2>&1; then
     status=1

@@ -100,12 +100,14 @@ void SysCtrlGuarded(const char* what, Action&& action) {
 HevKrSystemControllerImpl::~HevKrSystemControllerImpl() = default;
 
 bool HevKrSystemControllerImpl::IsScriptSafePath(const std::string& path) {
-    return path.find_first_of("\"\r\n") == std::string::npos;
+    // No file system takes a NUL in a name, and the host's command line
+    // would read the script only up to it.
+    return path.find_first_of(std::string("\"\r\n\0", 4)) == std::string::npos;
 }
 
 bool HevKrSystemControllerImpl::OpenFile(const std::string& path) {
     if (!IsScriptSafePath(path)) {
-        SysCtrlSay("The file is not opened: its name holds a double quote or a line break.");
+        SysCtrlSay("The file is not opened: its name holds a double quote, a line break or a NUL character.");
         return false;
     }
     RunScriptOnIdle(Utf8ToWString("_-Open \"" + path + "\" _Enter"));

@@ -28,7 +28,7 @@ class HevKrSystemControllerImpl : public HevKrBaseUnknown {
 
     // Whether the path can stand between the quotes of a host script: a
     // double quote or a line break would end it and let the rest of the
-    // path run as host commands of its own.
+    // path run as host commands of its own; a NUL would end the script.
     static bool IsScriptSafePath(const std::string& path);
     // "_-Open "<path>" _Enter" on the next idle call. A path that is not
     // script-safe is refused with a line on the command line: false, nothing

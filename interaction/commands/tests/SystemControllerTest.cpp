@@ -377,12 +377,18 @@ TEST_F(SystemController, APathThatWouldRunHostCommandsIsRefused) {
         controller.LoadFileDiscardingChanges(path);
         controller.GetValue(HevKrWString(u"LoadTestPart"))->SetString(HevKrString(path.c_str()));
     }
+    // A NUL would end the script early: the command line would refuse it
+    // after the controller had said the file opens.
+    const std::string withNul("door\0_Exit", 10);
+    controller.LoadFile(withNul);
+    controller.LoadFileDiscardingChanges(withNul);
+    EXPECT_FALSE(controller.GetImplementation().OpenFile(withNul));
     zh::App::RunIdle();
     EXPECT_TRUE(user->questions.empty());
     EXPECT_TRUE(Scripts().empty());
     EXPECT_EQ(zh::QuitRequestCount(), 0);
     EXPECT_TRUE(RhinoApp().ActiveDoc()->IsModified());
-    EXPECT_TRUE(Printed("double quote or a line break"));
+    EXPECT_TRUE(Printed("double quote, a line break or a NUL character"));
 }
 
 TEST_F(SystemController, TestPartOpensFromThePartsFolderWithoutAsking) {
