@@ -7,7 +7,9 @@
 # stand-in's sources and the user interface's few sources over Qt) and runs each for
 # a few thousand inputs from its seeds,
 # so that a reader which crashes on its first mutations stops the test run.
-# The long runs are fuzz/run.sh's job. A few thousand inputs need no
+# The long runs are fuzz/run.sh's job, and so is the EDF reader's target:
+# it needs the model, operator and topology libraries built with the
+# sanitizers, six of CI's two-core minutes. A few thousand inputs need no
 # optimiser: at -O0 the build takes half the compile time of -O1 (the
 # sanitizers' advice for long runs), a quarter of -O3's, and the runs still
 # take seconds; the sanitizers find at -O0 all they find optimised.
@@ -22,14 +24,14 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
 ninja -C "$build" fuzz_archive fuzz_document_file fuzz_document_file_seeds fuzz_macro fuzz_macro_seeds fuzz_settings fuzz_settings_seeds \
   fuzz_brep_border fuzz_brep_border_seeds fuzz_flat_points fuzz_flat_points_seeds fuzz_file_preview fuzz_file_preview_seeds \
-  fuzz_style_sheet fuzz_style_sheet_seeds fuzz_help_page fuzz_svg_icon fuzz_edf_reader fuzz_edf_reader_seeds
+  fuzz_style_sheet fuzz_style_sheet_seeds fuzz_help_page fuzz_svg_icon
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 work="$build/smoke"
 rm -rf "$work"
 mkdir -p "$work/archive" "$work/document_file" "$work/macro" "$work/settings" "$work/brep_border" "$work/flat_points" \
-  "$work/file_preview" "$work/style_sheet" "$work/help_page" "$work/svg_icon" "$work/edf_reader"
+  "$work/file_preview" "$work/style_sheet" "$work/help_page" "$work/svg_icon"
 "$build/fuzz/fuzz_document_file_seeds" "$work/document_file" >/dev/null
 "$build/fuzz/fuzz_macro_seeds" "$work/macro" >/dev/null
 "$build/fuzz/fuzz_settings_seeds" "$work/settings" >/dev/null
@@ -42,8 +44,6 @@ for page in "$root"/Resources/help/src/*.html; do
   { printf '\000'; cat "$page"; } >"$work/help_page/page-$(basename "$page")"
 done
 find "$root/Resources/qt/icons" -name '*.svg' -size -4k -exec cp {} "$work/svg_icon/" \;
-"$build/fuzz/fuzz_edf_reader_seeds" "$work/edf_reader" >/dev/null
-cp "$root"/features/edf/tests/golden/*.edf "$work/edf_reader/"
 # The targets run side by side, as many at a time as there are cores; each
 # leaves its exit code beside its log.
 fuzz_one() {
@@ -57,7 +57,7 @@ fuzz_one() {
     rc=$?
   echo "$rc" >"$work/$t.rc"
 }
-targets=(archive document_file macro settings brep_border flat_points file_preview style_sheet help_page svg_icon edf_reader)
+targets=(archive document_file macro settings brep_border flat_points file_preview style_sheet help_page svg_icon)
 slots="$(nproc)"
 for t in "${targets[@]}"; do
   echo "== fuzz_$t: $runs runs"
