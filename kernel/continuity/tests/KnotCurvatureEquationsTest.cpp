@@ -142,6 +142,31 @@ std::vector<RowOrigin> ExpectedRowOrigins(const KrxNurbsDiPar& s, const std::vec
     return out;
 }
 
+// Every control coordinate of the net, whether the row lists it or not: its
+// entry (0 when absent) against the central difference of the jump.
+void ExpectEntriesMatchDifferences(const KrxNurbsDiPar& s, const KrxSparseMatrix& matrix, int row,
+                                   const RowOrigin& o) {
+    const int nU = s.GetNumberOfControlPointsU();
+    const int nV = s.GetNumberOfControlPointsV();
+    const double h = 1e-4;
+    double rowMax = 0.0;
+    for (int e = 0; e < matrix.GetRowEntryCount(row); ++e) {
+        rowMax = std::max(rowMax, std::fabs(matrix.GetRowValues(row)[e]));
+    }
+    for (int i = 0; i < nU; ++i) {
+        for (int j = 0; j < nV; ++j) {
+            for (int c = 0; c < 3; ++c) {
+                const double plus = SlopeJumpBySplit(MovedControlPoint(s, i, j, c, h), o.direction, o.knot, o.along);
+                const double minus = SlopeJumpBySplit(MovedControlPoint(s, i, j, c, -h), o.direction, o.knot, o.along);
+                const double difference = (plus - minus) / (2.0 * h);
+                const double entry = RowEntry(matrix, row, 3 * (i * nV + j) + c);
+                EXPECT_NEAR(entry, difference, 1e-6 * std::max(std::fabs(difference), 1e-3 * rowMax))
+                    << "row " << row << " control point " << i << "," << j << " coordinate " << c;
+            }
+        }
+    }
+}
+
 struct KnotRowSystem {
     KrxSparseMatrix matrix;
     std::vector<double> rhs;
@@ -180,9 +205,6 @@ TEST(KrxSurfGContinuityEQ, RowsMatchSplitPiecesAndDifferences) {
     // Two U knots at two inner V samples, one V knot at the one inner U sample.
     ASSERT_EQ(system.rows, 5);
     ASSERT_EQ(origins.size(), 5u);
-    const int nU = s.GetNumberOfControlPointsU();
-    const int nV = s.GetNumberOfControlPointsV();
-    const double h = 1e-4;
     for (int r = 0; r < system.rows; ++r) {
         const RowOrigin& o = origins[static_cast<std::size_t>(r)];
         EXPECT_EQ(system.kinds[static_cast<std::size_t>(r)], 15);
@@ -195,23 +217,7 @@ TEST(KrxSurfGContinuityEQ, RowsMatchSplitPiecesAndDifferences) {
         EXPECT_GT(std::fabs(jump), 1e-3);
         // The row asks (d jump / dP) d = -jump.
         EXPECT_NEAR(system.rhs[static_cast<std::size_t>(r)], -jump, 1e-8 * std::max(1.0, std::fabs(jump)));
-        double rowMax = 0.0;
-        for (int e = 0; e < system.matrix.GetRowEntryCount(r); ++e) {
-            rowMax = std::max(rowMax, std::fabs(system.matrix.GetRowValues(r)[e]));
-        }
-        for (int i = 0; i < nU; ++i) {
-            for (int j = 0; j < nV; ++j) {
-                for (int c = 0; c < 3; ++c) {
-                    const double plus = SlopeJumpBySplit(MovedControlPoint(s, i, j, c, h), o.direction, o.knot, o.along);
-                    const double minus =
-                        SlopeJumpBySplit(MovedControlPoint(s, i, j, c, -h), o.direction, o.knot, o.along);
-                    const double difference = (plus - minus) / (2.0 * h);
-                    const double entry = RowEntry(system.matrix, r, 3 * (i * nV + j) + c);
-                    EXPECT_NEAR(entry, difference, 1e-6 * std::max(std::fabs(difference), 1e-3 * rowMax))
-                        << "row " << r << " control point " << i << "," << j << " coordinate " << c;
-                }
-            }
-        }
+        ExpectEntriesMatchDifferences(s, system.matrix, r, o);
     }
 }
 
@@ -243,6 +249,7 @@ TEST(KrxSurfGContinuityEQ, SmoothAcrossInsertedKnotsAndHigherOrder) {
             rowMax = std::max(rowMax, std::fabs(system.matrix.GetRowValues(r)[e]));
         }
         EXPECT_GT(rowMax, 1e-3);
+        ExpectEntriesMatchDifferences(s, system.matrix, r, o);
     }
     // The five U rows around the double knot of the order-5 direction: the
     // last four of the span below and the first four above.
