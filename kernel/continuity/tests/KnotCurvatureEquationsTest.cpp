@@ -381,3 +381,45 @@ TEST(KrxSurfGContinuityEQ, RefusedInputWritesNothing) {
     detached.AddKnotCurvatureRows(&good, &samples, &samples, 0, 0, kinds);
     EXPECT_TRUE(kinds.empty());
 }
+
+// The rows are the linearisation of the jumps: one solve of them alone
+// (minimum-norm correction) and the jumps measured again on the corrected
+// net are smaller by far, as a Newton step promises.
+TEST(KrxSurfGContinuityEQ, OneSolveRemovesTheJumps) {
+    const KrxKnotVector ku = KnotCurvatureKnots(4, {{0.35, 1}, {0.7, 1}});
+    const KrxKnotVector kv = KnotCurvatureKnots(4, {{0.45, 1}});
+    KrxNurbsDiPar s = KnotCurvatureSurface(ku, kv, 23u, 0.03);
+    const std::vector<double> samplesU = {0.0, 0.6, 1.0};
+    const std::vector<double> samplesV = {0.0, 0.3, 0.8, 1.0};
+    KnotRowSystem system;
+    RunKnotRows(&s, &samplesU, &samplesV, system);
+    ASSERT_EQ(system.rows, 5);
+    const std::vector<RowOrigin> origins = ExpectedRowOrigins(s, samplesU, samplesV);
+    double before = 0.0;
+    for (const RowOrigin& o : origins) {
+        before = std::max(before, std::fabs(SlopeJumpBySplit(s, o.direction, o.knot, o.along)));
+    }
+    ASSERT_GT(before, 1e-3);
+    const int columns = system.matrix.GetColumnCount();
+    std::vector<int> flags(static_cast<std::size_t>(columns), 1);
+    std::vector<double> weights(static_cast<std::size_t>(system.rows), 1.0);
+    std::vector<double> x(static_cast<std::size_t>(columns), 0.0);
+    system.matrix.SolveSelected(system.rhs.data(), flags.data(), x.data(), weights.data(), 0.0, false, 1e-14, 1e12,
+                                1000);
+    const int nV = s.GetNumberOfControlPointsV();
+    for (int i = 0; i < s.GetNumberOfControlPointsU(); ++i) {
+        for (int j = 0; j < nV; ++j) {
+            double p[4] = {0.0, 0.0, 0.0, 0.0};
+            s.GetControlPointRaw(i, j, p);
+            for (int c = 0; c < 3; ++c) {
+                p[c] += x[static_cast<std::size_t>(3 * (i * nV + j) + c)];
+            }
+            s.SetControlPointRaw(i, j, p);
+        }
+    }
+    double after = 0.0;
+    for (const RowOrigin& o : origins) {
+        after = std::max(after, std::fabs(SlopeJumpBySplit(s, o.direction, o.knot, o.along)));
+    }
+    EXPECT_LT(after, 0.05 * before) << before << " -> " << after;
+}
