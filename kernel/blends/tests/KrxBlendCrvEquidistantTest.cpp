@@ -211,9 +211,8 @@ TEST(KrxBlendCrvOperator, EquidistantPolygonThroughTheReportedTensions) {
         }
         if (c.end.level >= 2) {
             const double k1 = CurvatureOfDerivatives(c.end.d1, c.end.d2);
-            EXPECT_NEAR(BezierEndCurvature(poles[static_cast<std::size_t>(n - 1)], poles[static_cast<std::size_t>(n - 2)],
-                                           poles[static_cast<std::size_t>(n - 3)], n),
-                        k1, 1e-7 * k1)
+            const std::size_t last = static_cast<std::size_t>(n - 1);
+            EXPECT_NEAR(BezierEndCurvature(poles[last], poles[last - 1], poles[last - 2], n), k1, 1e-7 * k1)
                 << c.name;
         }
         // Mode 2 with the tensions gives the handle t * (the mode's length)
