@@ -1,10 +1,13 @@
 #include "kernel/blends/KrxBlendCrvOperator.h"
 
 #include "framework/HevKrException.h"
+#include "kernel/blends/KrxBlendCrvEquiDistantOrder6.h"
 #include "kernel/continuity/KrxEndControlPoints.h"
 #include "kernel/curves/KrxArcApproximation.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/linalg/KrxLMMinimize.h"
+#include "kernel/linalg/KrxNDVector.h"
 #include "kernel/primitives/Krx3DLine.h"
 
 #include <algorithm>
@@ -267,7 +270,72 @@ void KrxBlendCrvOperator::ReleaseResult() {
     }
 }
 
-bool KrxBlendCrvOperator::ComputeEquidistant() { return false; }
+int KrxBlendCrvOperator::ComputeEquidistant(double& startTension, double& endTension, double& startCurvatureShift,
+                                            double& endCurvatureShift, double& startThirdOrderShift,
+                                            double& endThirdOrderShift) {
+    startTension = 1.0;
+    endTension = 1.0;
+    startCurvatureShift = 0.0;
+    endCurvatureShift = 0.0;
+    startThirdOrderShift = 0.0;
+    endThirdOrderShift = 0.0;
+    if (m_startLevel == 0 && m_endLevel == 0) {
+        return 1;
+    }
+    if (!IsFinite(m_startPoint) || !IsFinite(m_endPoint) || !IsFinite(m_startD1) || !IsFinite(m_endD1) ||
+        !IsFinite(m_startD2) || !IsFinite(m_endD2) || !IsFinite(m_startD3) || !IsFinite(m_endD3)) {
+        return 1;
+    }
+    const Krx3DVector C = m_endPoint - m_startPoint;
+    const double g = C.Length();
+    // Tensions are measured against handles of the chord: none without one.
+    if (!(g > 0.0) || !std::isfinite(g)) {
+        return 1;
+    }
+    const BlendEnd s = PrepareBlendEnd(m_startLevel, m_startD1, m_startD2, m_startD3);
+    const BlendEnd e = PrepareBlendEnd(m_endLevel, m_endD1, m_endD2, m_endD3);
+    if ((s.level >= 1 && !(s.tangent.SquaredLength() > 0.0)) || (e.level >= 1 && !(e.tangent.SquaredLength() > 0.0))) {
+        return 1;
+    }
+    KrxBlendCrvEquiDistantOrder6 legs(m_startPoint, m_endPoint, s.level, e.level, s.tangent, e.tangent, s.normal,
+                                      e.normal, s.curvature, e.curvature, s.curvatureDerivative,
+                                      e.curvatureDerivative);
+    KrxNDVector x(5, 0.0);
+    x[0] = g / 2.0;
+    try {
+        // The last iterate counts even when the iteration limit ended it.
+        KrxLMMinimize minimizer(&legs);
+        minimizer.Minimize(x);
+    } catch (const HevKrException&) {
+        return 1;
+    }
+    const int count = legs.GetVariableCount();
+    for (int k = 0; k < count; ++k) {
+        if (!std::isfinite(x[k])) {
+            return 1;
+        }
+    }
+    if (!(x[0] > 0.0)) {
+        return 1;
+    }
+    const Krx3DVector D = C / g;
+    startTension = x[0] / DefaultHandleLength(g, s.tangent, D);
+    endTension = x[0] / DefaultHandleLength(g, e.tangent, -D);
+    int next = 1;
+    if (s.level >= 2) {
+        startCurvatureShift = x[next++];
+    }
+    if (e.level >= 2) {
+        endCurvatureShift = x[next++];
+    }
+    if (s.level >= 3) {
+        startThirdOrderShift = x[next++];
+    }
+    if (e.level >= 3) {
+        endThirdOrderShift = x[next++];
+    }
+    return 0;
+}
 
 void KrxBlendCrvOperator::SetStartTangent(const Krx3DVector& d1) {
     m_startD1 = d1;

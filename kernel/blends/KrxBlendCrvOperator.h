@@ -31,9 +31,20 @@ public:
     KrxBlendCrvOperator& operator=(const KrxBlendCrvOperator&) = delete;
 
     virtual ~KrxBlendCrvOperator();
-    // Tension factors for an equidistant control polygon; not provided by this
-    // operator (answers false and changes nothing).
-    virtual bool ComputeEquidistant();
+    // The tensions and shifts for the ends, levels and positions set here
+    // that make every leg of the control polygon as long as the tangent
+    // handles: the common handle length found by a least-squares solve is
+    // reported as tensions of the angle-to-chord rule (tension mode 2 with
+    // them reproduces the handles), the slides of the curvature and
+    // curvature-derivative control points along the end tangents as lengths
+    // (an end below curvature, or below curvature derivative, leaves its
+    // shift 0). 0 on success; 1, with the outputs 1, 1, 0, 0, 0, 0, when no
+    // end asks for a tangent, for non-finite input, a zero tangent at a
+    // tangent end, end points that coincide, a failed solve or a handle
+    // length that is not positive.
+    virtual int ComputeEquidistant(double& startTension, double& endTension, double& startCurvatureShift,
+                                   double& endCurvatureShift, double& startThirdOrderShift,
+                                   double& endThirdOrderShift);
     // Builds the curve and replaces the result; true when a result exists.
     virtual bool Compute();
     // The result with a reference added for the caller, or null.

@@ -6,6 +6,7 @@
 
 #include "kernel/continuity/KrxRegularNetOfCPEQ.h"
 #include "kernel/continuity/KrxSmoothGn.h"
+#include "kernel/continuity/KrxSurfGContinuityEQ.h"
 #include "kernel/continuity/KrxSurfSmoothBaseEQ.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -390,6 +391,8 @@ int KrxSmoothSurf::Smooth(const KrxNurbsDiPar* reference, KrxNurbsDiPar* working
 
     KrxSurfSmoothBaseEQ base(&m_matrix, &m_rightHandSide);
     KrxRegularNetOfCPEQ regular(&m_matrix, &m_rightHandSide);
+    // Built with the other sets; the passes write no knot rows through it.
+    KrxSurfGContinuityEQ knotCurvature(&m_matrix, &m_rightHandSide);
     const int columns = 3 * nU * nV;
     const int baseRows = KrxSurfSmoothBaseEQ::CountPointRows(m_sampleParameters.GetSize1(),
                                                              m_sampleParameters.GetSize2());
