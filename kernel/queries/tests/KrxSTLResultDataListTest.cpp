@@ -12,7 +12,7 @@
 #include "kernel/queries/KrxSTLModel.h"
 #include "kernel/queries/KrxSTLResultDataList.h"
 
-namespace {
+namespace stl_result_data_list_test {
 
 // A counted object whose references the tests watch.
 class ResultListProbe : public HevKrBaseUnknown {
@@ -147,4 +147,4 @@ TEST(KrxSTLResultDataList, RemoveResultsByTheSecondKeyOrEverything) {
     EXPECT_EQ(probe->GetRefCount(), 1);
 }
 
-}  // namespace
+}  // namespace stl_result_data_list_test

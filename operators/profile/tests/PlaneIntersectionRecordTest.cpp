@@ -8,7 +8,7 @@
 
 #include "operators/profile/HevKrPlaneIntersection.h"
 
-namespace {
+namespace plane_intersection_record_test {
 
 TEST(PlaneIntersectionRecord, AnswersTheValuesItWasBuiltFrom) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -57,4 +57,4 @@ TEST(PlaneIntersectionRecord, ByDefaultAMeetingAtTheOriginWithAZeroTangent) {
     }
 }
 
-}  // namespace
+}  // namespace plane_intersection_record_test
