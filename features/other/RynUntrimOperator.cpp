@@ -9,7 +9,7 @@
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "operators/base/HevKrBoundTopFactory.h"
-#include "operators/base/HevKrGeometricUntrimFace.h"
+#include "operators/base/HevKrUntrimmedReplacement.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
@@ -93,7 +93,7 @@ HevKrRefPtr<HevKrTopObject> RynUntrimOperator::Untrimmed(const HevKrRefPtr<HevKr
             HevKrRefPtr<KrxNurbsDiPar> surface;
             if (geometric) {
                 HevKrRefPtr<KrxNurbsDiPar> fitted;
-                const double deviation = GeometricUntrimFace(face.Get(), fitted, GetConfig().Get());
+                const double deviation = GetBasicSurfaceOfFace(face, fitted, GetConfig().Get());
                 if (fitted) {
                     surface = fitted;
                     maxDeviation = std::max(maxDeviation, deviation);

@@ -7,10 +7,12 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParValue.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "operators/base/HevKrUntrimmedReplacement.h"
 #include "operators/fillet/HevKrTopTriTangentFilletOperator.h"
 #include "operators/profile/HevKrTopTrimBodyAtPlane.h"
 #include "topology/HevKrJournal.h"
@@ -548,6 +550,22 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
                         HevKrRefPtr<HevKrTopObject> trimmed;
                         if (trim->Execute()) {
                             trim->GetResult(trimmed);
+                        }
+                        // Unless the end keeps its geometric trim, the faces
+                        // the plane cut become untrimmed surfaces again (the
+                        // body before this cut tells which faces it cut).
+                        HevKrRefPtr<HevKrTopBody> trimmedBody;
+                        trimmedBody = trimmed;
+                        if (trimmedBody && !getBool(end == 0 ? u"GeometricTrim" : u"GeometricTrim2")) {
+                            HevKrRefPtr<HevKrTopBody> untrimmed;
+                            untrimmed = result;
+                            HevKrRefPtr<HevKrTopBody> rebuilt;
+                            std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+                            ReplaceChangedFacesByUntrimmedSurfaces(trimmedBody, untrimmed, rebuilt, surfaces,
+                                                                   GetConfig().Get(), GetJournal().Get());
+                            if (rebuilt) {
+                                trimmed = HevKrRefPtr<HevKrTopObject>(rebuilt.Get());
+                            }
                         }
                         if (trimmed) {
                             result = trimmed;

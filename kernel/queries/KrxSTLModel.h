@@ -15,6 +15,7 @@
 #include "kernel/primitives/Krx3DFloat.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/queries/Krx3DFBox.h"
+#include "kernel/queries/KrxSTLResultDataList.h"
 
 #include <cstdint>
 #include <memory>
@@ -81,7 +82,31 @@ public:
     // The preparation the distance set needs.
     void Prepare() { PrepareForDistance(); }
 
+    // ---- the store of result lists, one per key pair, in insertion order
+    // (a list matches when both its keys equal the given ones; the first
+    // match in store order is used)
+    // Replaces the values and indices of the matching list (its objects
+    // stay); without one, appends a new list with these keys and vectors.
+    void StoreResult(std::int32_t key1, std::int32_t key2, const std::vector<double>& values,
+                     const std::vector<std::int32_t>& indices);
+    // Copies the matching list's vectors (objects) out; false, the outputs
+    // unchanged, without a match.
+    bool FindResult(std::int32_t key1, std::int32_t key2, std::vector<double>& values,
+                    std::vector<std::int32_t>& indices) const;
+    bool FindResultObjects(std::int32_t key1, std::int32_t key2,
+                           std::vector<HevKrRefPtr<HevKrBaseUnknown>>& objects) const;
+    // Replaces the matching list's objects; false, nothing stored, without
+    // a match.
+    bool StoreResultObjects(std::int32_t key1, std::int32_t key2,
+                            const std::vector<HevKrRefPtr<HevKrBaseUnknown>>& objects);
+    // A negative key releases every list; otherwise the lists whose key2
+    // equals the key, the others keeping their order.
+    void RemoveResults(std::int32_t key2);
+    const std::vector<HevKrRefPtr<KrxSTLResultDataList>>& GetResultLists() const { return m_results; }
+
 private:
+    KrxSTLResultDataList* FindResultList(std::int32_t key1, std::int32_t key2) const;
+
     Krx3DFBox InflatedBox() const;
 
     std::vector<KrxSTLVertex> m_vertices;
@@ -89,6 +114,7 @@ private:
     Krx3DFBox m_box;
     std::unique_ptr<KrxSTLVertexTree> m_vertexTree;
     std::unique_ptr<KrxSTLFaceTree> m_faceTree;
+    std::vector<HevKrRefPtr<KrxSTLResultDataList>> m_results;
 };
 
 // One distance operator per mesh of a set, in the order of the meshes.

@@ -50,9 +50,10 @@ void SplitEdgeAtParameter(HevKrConfig* configuration, HevKrJournal* journal, con
     }
 }
 
-HevKrConvertBezierTopOperator::HevKrConvertBezierTopOperator() = default;
+HevKrConvertBezierTopOperator::HevKrConvertBezierTopOperator()
+    : m_planePairSection(ConstructPlanePairSection(m_planePairSectionStorage)) {}
 
-HevKrConvertBezierTopOperator::~HevKrConvertBezierTopOperator() = default;
+HevKrConvertBezierTopOperator::~HevKrConvertBezierTopOperator() { DestroyPlanePairSection(m_planePairSection); }
 
 void CreateConvertBezierTopOperator(HevKrRefPtr<HevKrConvertBezierTopOperator>& result, HevKrConfig* configuration) {
     result = HevKrMakeRef<HevKrConvertBezierTopOperator>();

@@ -15,6 +15,7 @@
 
 #include "framework/HevKrBaseUnknown.h"
 #include "framework/HevKrConfig.h"
+#include "operators/surfaces/HevKrPlanePairSection.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -90,6 +91,10 @@ public:
     // 12, 4 above; knots included; at least 30.
     static void SampleParameters(const KrxKnotVector& knots, int maximumOrder, std::vector<double>& out);
 
+    // The two-plane section object the operator holds from its construction
+    // to its destruction; nothing fills its lists.
+    HevKrPlanePairSection* GetPlanePairSection() const { return m_planePairSection; }
+
 private:
     void ConvertFace(const HevKrRefPtr<HevKrTopFace>& face, const HevKrRefPtr<HevKrTopFace>& referenceFace,
                      HevKrJournal* runJournal, std::vector<HevKrRefPtr<HevKrTopFace>>& out);
@@ -105,6 +110,9 @@ private:
     void Join(const std::vector<HevKrRefPtr<HevKrTopObject>>& bodies,
               const std::vector<HevKrRefPtr<HevKrTopCell>>& cells, HevKrJournal* runJournal,
               HevKrRefPtr<HevKrTopObject>& result);
+
+    HevKrPlanePairSectionStorage m_planePairSectionStorage;
+    HevKrPlanePairSection* m_planePairSection = nullptr;
 };
 
 // Makes the operator with the defaults and a reference to the caller's

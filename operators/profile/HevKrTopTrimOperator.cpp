@@ -10,9 +10,9 @@
 #include "kernel/primitives/Krx3DBox.h"
 #include "kernel/curves/KrxWire.h"
 #include "operators/base/HevKrBoundTopFactory.h"
-#include "operators/base/HevKrConvertToBasicFaceTopOperator.h"
 #include "operators/base/HevKrFaceBoundaryQueries.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/base/HevKrUntrimmedReplacement.h"
 #include "operators/profile/HevKrTopTrimBodyAtBRep.h"
 #include "operators/profile/HevKrTopTrimBodyAtPlane.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
@@ -252,19 +252,7 @@ bool CutsSomethingOff(const BodyList& pieces, const HevKrRefPtr<HevKrTopBody>& b
 
 double RebuildTrimmedFace(const HevKrRefPtr<HevKrTopFace>& face, HevKrConfig* config,
                           HevKrRefPtr<KrxNurbsDiPar>& surface) {
-    surface.Reset();
-    if (!face) return 0.0;
-    HevKrRefPtr<HevKrConvertToBasicFaceTopOperator> converter;
-    CreateConvertToBasicFaceTopOperator(converter, config);
-    if (!converter) return 0.0;
-    converter->SetInput(face.Get());
-    converter->SetOptions(false, false, 1.0);
-    HevKrRefPtr<HevKrTopFace> converted;
-    if (!converter->Execute()) return 0.0;
-    converter->GetResult(converted);
-    if (!converted) return 0.0;
-    converted->GetTrimmedSurface(surface, true);
-    return surface ? converter->GetDeviation() : 0.0;
+    return GetBasicSurfaceOfFace(face, surface, config);
 }
 
 int HevKrTopTrimOperator::Execute(HevKrTopTrimParameter& record) {

@@ -17,7 +17,7 @@
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
-#include "operators/base/HevKrGeometricUntrimFace.h"
+#include "operators/base/HevKrUntrimmedReplacement.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -352,7 +352,7 @@ OrvaneTestBreps::Twins IsoAndFreeFace() {
 }
 
 TEST_F(JoinUntrimTest, TheGeometricUntrimFollowsTheOuterLoopOrKeepsTheWholeSurface) {
-    EXPECT_EQ(GeometricUntrimFace(nullptr, *std::make_unique<HevKrRefPtr<KrxNurbsDiPar>>(), nullptr), 0.0);
+    EXPECT_EQ(GetBasicSurfaceOfFace(nullptr, *std::make_unique<HevKrRefPtr<KrxNurbsDiPar>>(), nullptr), 0.0);
     const struct Row {
         const char* what;
         OrvaneTestBreps::Twins twins;
@@ -372,7 +372,7 @@ TEST_F(JoinUntrimTest, TheGeometricUntrimFollowsTheOuterLoopOrKeepsTheWholeSurfa
         body->GetFaces(faces);
         ASSERT_EQ(faces.size(), 1u);
         HevKrRefPtr<KrxNurbsDiPar> fitted;
-        const double deviation = GeometricUntrimFace(faces[0].Get(), fitted, nullptr);
+        const double deviation = GetBasicSurfaceOfFace(faces[0], fitted, nullptr);
         EXPECT_TRUE(std::isfinite(deviation));
         EXPECT_GE(deviation, 0.0);
         if (!fitted) {
