@@ -249,8 +249,8 @@ TEST(CurveJoiner, OrdersThreeAndFourJoinAtFour) {
         EXPECT_EQ(out[0]->GetOrder(), 4);
         EXPECT_EQ(q->GetOrder(), 4);
         EXPECT_EQ(c->GetOrder(), 4);
-        // Listed second, the pair meets at both starts: both pieces are
-        // turned round as well.
+        // With the cubic listed first, its start meets the quadratic's end:
+        // both pieces are turned round as well.
         KrxNurbsMonoForm expected(quadraticBefore);
         if (!quadraticFirst) expected.Reverse();
         EXPECT_LT(JoinPieceDeviation(*q, 0.0, expected), 1e-9);
