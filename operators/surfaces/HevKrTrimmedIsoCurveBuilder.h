@@ -66,6 +66,12 @@ public:
     void Release();
 
     double GetImageTolerance() const { return m_imageTolerance; }
+    const std::vector<double>* GetParametersA() const { return m_parametersA; }
+    const std::vector<double>* GetParametersB() const { return m_parametersB; }
+    const KrxKnotVector* GetKnotsA() const { return m_knotsA; }
+    const KrxKnotVector* GetKnotsB() const { return m_knotsB; }
+    KrxNurbsDiPar* GetSurface() const { return m_surface; }
+    const ObjectList* GetReferenceList() const { return m_referenceList; }
     const HevKrSurfacePointLocator& GetLocator() const { return m_locator; }
 
 private:

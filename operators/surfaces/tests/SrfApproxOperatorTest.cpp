@@ -242,6 +242,8 @@ TEST_F(SrfApproxTest, IsoCurveBuilderFailsAndLeavesItsOutputs) {
         EXPECT_EQ(builder.GetLocator().GetSurface(), plane.Get());
         ASSERT_NE(builder.GetLocator().GetProjector(), nullptr);
         EXPECT_EQ(builder.GetImageTolerance(), 1.0);
+        EXPECT_EQ(builder.GetParametersB(), &in.vParameters);
+        EXPECT_EQ(builder.GetKnotsA(), &in.uKnots);
         HevKrTrimmedIsoCurveBuilder::CurveList curves{UtilityTest::Segment({0, 0, 0}, {1, 0, 0})};
         const KrxCurve* kept = curves[0].Get();
         for (bool direction : {false, true}) {
