@@ -82,8 +82,10 @@ int GetOtherControlPointCount(const KrxKnotVector* knotsA, const KrxKnotVector* 
 }
 
 bool SortedOrder(const std::vector<double>& values, std::vector<int>& order, std::vector<double>& sorted) {
+    // The stable ascending order as a permutation, applied to a copy.
     std::vector<double> ascending(values);
-    if (!ascending.empty()) SortValues(static_cast<int>(ascending.size()), ascending.data(), true);
+    const KrxSortPermutation permutation(values, true);
+    permutation.Apply(ascending);
     std::vector<int> indices(ascending.size(), -1);
     for (std::size_t i = 0; i < ascending.size(); ++i) {
         for (std::size_t k = 0; k < values.size(); ++k) {
