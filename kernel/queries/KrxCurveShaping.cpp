@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "framework/HevKrException.h"
 #include "kernel/blends/KrxBlendCrvOperator.h"
@@ -21,6 +22,8 @@ constexpr double kShapingPi = 3.14159265358979323846;
 constexpr int kShapingSamples = 10;
 constexpr double kShapingFitTolerance = 0.1;
 constexpr double kShapingKnotSpacing = 0.001;
+// Mean end turn (radians) below which the ends of a polygon run straight.
+constexpr double kShapingStraightTurn = 1e-9;
 
 bool ShapingFinite2D(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
 
@@ -203,11 +206,14 @@ bool DistributePolygonAngles(std::vector<Krx3DPoint>& polygon, int k, bool singl
             a[static_cast<std::size_t>(j)] = g + (h - g) * v;
             sum += a[static_cast<std::size_t>(j)];
         }
-        // Straight ends give no ramp: every target is then not a number and
-        // every vertex stays.
+        // Straight ends give no ramp: every target is then undefined and
+        // every vertex stays. End turns below the angle resolution of the
+        // points count as straight: their ratios would be noise.
         const double mean = sum / (n - 2);
         for (int j = 1; j <= n - 2; ++j) {
-            target[static_cast<std::size_t>(j)] = f * a[static_cast<std::size_t>(j)] / mean;
+            target[static_cast<std::size_t>(j)] = mean > kShapingStraightTurn
+                                                      ? f * a[static_cast<std::size_t>(j)] / mean
+                                                      : std::numeric_limits<double>::quiet_NaN();
         }
     }
 
