@@ -19,11 +19,27 @@ constexpr double kSymmetryFlatness = 0.001;
 // End points closer than this span no candidate plane.
 constexpr double kSymmetryCoincident = 1e-12;
 
-Krx3DPoint SymmetryMirrorImage(const Krx3DPoint& q, const KrxMatPlane& plane) {
-    Krx3DPoint foot;
-    plane.ProjectPoint(q, foot);
-    return q + (foot - q) * 2.0;
-}
+// A candidate mirror: the bisector plane of two end points, or, when they
+// coincide, the reflection through that point (a plane without axes: every
+// point's foot is the point itself, no point lies off it).
+struct SymmetryMirror {
+    KrxMatPlane plane;
+    Krx3DPoint centre;
+    bool hasNormal = false;
+
+    SymmetryMirror(const Krx3DPoint& a, const Krx3DPoint& b)
+        : plane((a + b) * 0.5, b - a), centre((a + b) * 0.5), hasNormal((b - a).Length() > kSymmetryCoincident) {}
+
+    Krx3DPoint Image(const Krx3DPoint& q) const {
+        if (!hasNormal) {
+            return centre * 2.0 - (q - Krx3DPoint());
+        }
+        Krx3DPoint foot;
+        plane.ProjectPoint(q, foot);
+        return q + (foot - q) * 2.0;
+    }
+    double DistanceTo(const Krx3DPoint& q) const { return hasNormal ? plane.DistanceTo(q) : 0.0; }
+};
 
 bool SymmetryPointIsFinite(const Krx3DPoint& p) {
     return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ());
@@ -34,26 +50,18 @@ bool SymmetryGridMatches(const std::vector<Krx3DPoint>& points, int rows, int co
            static_cast<long long>(points.size()) == static_cast<long long>(rows) * static_cast<long long>(columns);
 }
 
-// The two candidate planes and which one the grid takes: 0 across the
-// columns, 1 across the rows; -1 when neither has a normal (the plane then
-// is the rows' candidate all the same).
-int SymmetryChooseCandidate(const std::vector<Krx3DPoint>& points, int rows, int columns, KrxMatPlane& plane) {
+// The two candidates and which one the grid takes: 0 across the columns,
+// 1 across the rows.
+int SymmetryChooseCandidate(const std::vector<Krx3DPoint>& points, int rows, int columns,
+                            const SymmetryMirror& acrossColumns, const SymmetryMirror& acrossRows) {
     auto at = [&](int i, int j) -> const Krx3DPoint& {
         return points[static_cast<std::size_t>(i) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(j)];
     };
-    const Krx3DPoint& a = at(0, 0);
-    const Krx3DPoint& bColumns = at(0, columns - 1);
-    const Krx3DPoint& bRows = at(rows - 1, 0);
-    const bool hasColumns = (bColumns - a).Length() > kSymmetryCoincident;
-    const bool hasRows = (bRows - a).Length() > kSymmetryCoincident;
-    const KrxMatPlane acrossColumns((a + bColumns) * 0.5, bColumns - a);
-    const KrxMatPlane acrossRows((a + bRows) * 0.5, bRows - a);
-
     double s1 = 0.0;
     const int h = columns / 2;
     for (int i = 0; i < rows; ++i) {
         for (int k = 0; k <= columns - h - 1; ++k) {
-            s1 += SymmetryMirrorImage(at(i, h + k), acrossColumns).SquaredDistanceTo(at(i, columns - 1 - h - k));
+            s1 += acrossColumns.Image(at(i, h + k)).SquaredDistanceTo(at(i, columns - 1 - h - k));
         }
         if (columns % 2 == 1) {
             const double d = acrossColumns.DistanceTo(at(i, h));
@@ -64,26 +72,21 @@ int SymmetryChooseCandidate(const std::vector<Krx3DPoint>& points, int rows, int
     const int g = rows / 2;
     for (int j = 0; j < columns; ++j) {
         for (int k = 0; k <= rows - g - 1; ++k) {
-            s2 += SymmetryMirrorImage(at(g + k, j), acrossRows).SquaredDistanceTo(at(rows - 1 - g - k, j));
+            s2 += acrossRows.Image(at(g + k, j)).SquaredDistanceTo(at(rows - 1 - g - k, j));
         }
         if (rows % 2 == 1) {
             const double d = acrossRows.DistanceTo(at(g, j));
             s2 += d * d;
         }
     }
-    // A candidate without a normal is no plane: its deviation says nothing.
-    if (!hasColumns) {
-        s1 = std::numeric_limits<double>::infinity();
-    }
-    if (!hasRows) {
-        s2 = std::numeric_limits<double>::infinity();
-    }
-    if (s1 < s2) {
-        plane = acrossColumns;
-        return 0;
-    }
-    plane = acrossRows;
-    return hasRows ? 1 : -1;
+    return s1 < s2 ? 0 : 1;
+}
+
+SymmetryMirror SymmetryCandidate(const std::vector<Krx3DPoint>& points, int rows, int columns, int which) {
+    const Krx3DPoint& a = points[0];
+    const Krx3DPoint& b = which == 0 ? points[static_cast<std::size_t>(columns - 1)]
+                                     : points[static_cast<std::size_t>(rows - 1) * static_cast<std::size_t>(columns)];
+    return SymmetryMirror(a, b);
 }
 
 // Points 2 to n - 2 within the flatness of the plane through points 0, 1
@@ -202,13 +205,31 @@ bool SymmetryCurvePoint(const KrxNurbsMonoForm& curve, int index, Krx3DPoint& ou
     return true;
 }
 
+// A net or polygon of one point (all its points in one place) is no surface
+// or curve: it has no mirror plane of its own.
+bool SymmetryAllInOnePlace(const std::vector<Krx3DPoint>& points) {
+    for (const Krx3DPoint& p : points) {
+        if (p.DistanceTo(points[0]) > kSymmetryCoincident) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-void ChooseSymmetryPlane(const std::vector<Krx3DPoint>& points, int rows, int columns, KrxMatPlane& plane) {
+void ChooseSymmetryPlane(const std::vector<Krx3DPoint>& points, int rows, int columns, KrxMatPlane& plane,
+                         bool* acrossColumns) {
     if (!SymmetryGridMatches(points, rows, columns)) {
         return;
     }
-    SymmetryChooseCandidate(points, rows, columns, plane);
+    const SymmetryMirror first = SymmetryCandidate(points, rows, columns, 0);
+    const SymmetryMirror second = SymmetryCandidate(points, rows, columns, 1);
+    const int chosen = SymmetryChooseCandidate(points, rows, columns, first, second);
+    plane = chosen == 0 ? first.plane : second.plane;
+    if (acrossColumns != nullptr) {
+        *acrossColumns = chosen == 0;
+    }
 }
 
 bool IsPointGridSymmetric(const std::vector<Krx3DPoint>& points, KrxMatPlane& plane, int rows, int columns) {
@@ -220,16 +241,17 @@ bool IsPointGridSymmetric(const std::vector<Krx3DPoint>& points, KrxMatPlane& pl
             return false;
         }
     }
-    if (SymmetryChooseCandidate(points, rows, columns, plane) < 0) {
-        return false;
-    }
+    const SymmetryMirror first = SymmetryCandidate(points, rows, columns, 0);
+    const SymmetryMirror second = SymmetryCandidate(points, rows, columns, 1);
+    const SymmetryMirror& mirror = SymmetryChooseCandidate(points, rows, columns, first, second) == 0 ? first : second;
+    plane = mirror.plane;
     const std::size_t n = points.size();
     std::vector<char> claimed(n, 0);
     for (std::size_t a = 0; a < n; ++a) {
         if (claimed[a] != 0) {
             continue;
         }
-        const Krx3DPoint image = SymmetryMirrorImage(points[a], plane);
+        const Krx3DPoint image = mirror.Image(points[a]);
         if (image.DistanceTo(points[a]) < kSymmetryMatch) {
             continue;
         }
@@ -278,7 +300,7 @@ bool IsSurfaceNetSymmetric(const KrxNurbsDiPar* surface, KrxMatPlane& plane, boo
     if (planar != nullptr) {
         *planar = SymmetryIsPlanarList(points);
     }
-    return symmetric;
+    return symmetric && !SymmetryAllInOnePlace(points);
 }
 
 bool IsCurvePolygonSymmetric(const KrxNurbsMonoForm* curve, KrxMatPlane& plane, bool* planar) {
@@ -301,7 +323,7 @@ bool IsCurvePolygonSymmetric(const KrxNurbsMonoForm* curve, KrxMatPlane& plane, 
         }
         points.push_back(p);
     }
-    const bool symmetric = IsPointGridSymmetric(points, plane, n, 1);
+    const bool symmetric = IsPointGridSymmetric(points, plane, n, 1) && !SymmetryAllInOnePlace(points);
     if (planar == nullptr || n <= 3) {
         return symmetric;
     }

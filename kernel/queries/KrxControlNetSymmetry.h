@@ -22,17 +22,19 @@ class KrxNurbsMonoForm;
 // Writes the better of the two candidate planes into plane: the plane across
 // the columns when its summed squared mirror error is strictly smaller than
 // that across the rows, else the plane across the rows. A candidate whose
-// two end points coincide has no normal and is taken only when the other has
-// none either. Nothing is written for an empty grid or a point count that
-// does not match r c.
-void ChooseSymmetryPlane(const std::vector<Krx3DPoint>& points, int rows, int columns, KrxMatPlane& plane);
+// two end points coincide has no normal: it mirrors through that point (its
+// plane is then the one KrxMatPlane makes of a zero normal, through the
+// point with the world axes). With acrossColumns given, it tells which one was taken (true:
+// the plane across the columns). Nothing is written for an empty grid or a
+// point count that does not match r c.
+void ChooseSymmetryPlane(const std::vector<Krx3DPoint>& points, int rows, int columns, KrxMatPlane& plane,
+                         bool* acrossColumns = nullptr);
 
 // True when the grid is mirror-symmetric about the plane ChooseSymmetryPlane
 // writes into plane. Points within 1e-6 of the plane are their own partners;
 // every other point claims, from its earlier member on in row-major order,
 // the first unclaimed later point within 1e-6 of its mirror image. False for
-// an empty or mismatched grid, a point that is not finite, or a grid whose
-// corner points all coincide (no candidate has a normal).
+// an empty or mismatched grid or a point that is not finite.
 bool IsPointGridSymmetric(const std::vector<Krx3DPoint>& points, KrxMatPlane& plane, int rows, int columns);
 
 // The grid test over the surface's control points (rows the U index, columns
@@ -40,7 +42,8 @@ bool IsPointGridSymmetric(const std::vector<Krx3DPoint>& points, KrxMatPlane& pl
 // has more than 3 points and points 2 to n - 2 lie within 0.001 of the plane
 // through points 0, 1 and n - 1 (when those three lie on one line, the
 // plane through 0, n - 1 and the point farthest from their line). A null
-// surface gives false and a false flag.
+// surface gives false and a false flag; a net whose points all lie in one
+// place gives false (it has no mirror plane of its own).
 bool IsSurfaceNetSymmetric(const KrxNurbsDiPar* surface, KrxMatPlane& plane, bool* planar = nullptr);
 
 // The grid test over the curve's control polygon (one column). With planar
@@ -48,5 +51,5 @@ bool IsSurfaceNetSymmetric(const KrxNurbsDiPar* surface, KrxMatPlane& plane, boo
 // 0.001 of the line through its end points is straight and gives false with
 // a false flag; otherwise the flag is computed as for a surface. Without a
 // planar flag no straightness test is made. A null curve gives false and a
-// false flag.
+// false flag, a polygon of one point false.
 bool IsCurvePolygonSymmetric(const KrxNurbsMonoForm* curve, KrxMatPlane& plane, bool* planar = nullptr);

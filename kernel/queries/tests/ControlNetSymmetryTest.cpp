@@ -178,8 +178,9 @@ TEST(ControlNetSymmetry, PlanarFlagOfNetsAndPolygons) {
 }
 
 // A polygon in a plane parallel to the world's XY plane that is not
-// symmetric: the candidate across its single column has no normal and is
-// not taken, so no plane of the world axes makes it symmetric.
+// symmetric: the candidate across its single column has no normal and
+// mirrors through the first point, so no plane of the world axes makes it
+// symmetric.
 TEST(ControlNetSymmetry, AFlatAsymmetricPolygonIsNotSymmetric) {
     const KrxNurbsMonoForm flat =
         SymCurve({Krx3DPoint(0, 0, 5), Krx3DPoint(1, 0, 5), Krx3DPoint(1, 3, 5), Krx3DPoint(5, 1, 5)});
@@ -228,11 +229,30 @@ TEST(ControlNetSymmetry, BadInputIsRefused) {
     KrxMatPlane untouched = before;
     ChooseSymmetryPlane(SymGrid(3, 3, SymBothWays), 4, 3, untouched);
     EXPECT_TRUE(untouched == before);
-    // One point, and a net whose corners coincide: no candidate plane.
-    EXPECT_FALSE(IsPointGridSymmetric({Krx3DPoint(1, 1, 1)}, plane, 1, 1));
+}
+
+// Corners that coincide give candidates without a normal: they mirror
+// through the corner. Points all in one place are their own images; a closed
+// loop is not symmetric through its first point, and no plane of the world
+// axes stands in for the missing normal.
+TEST(ControlNetSymmetry, CoincidentCornersMirrorThroughTheCorner) {
+    KrxMatPlane plane;
+    EXPECT_TRUE(IsPointGridSymmetric({Krx3DPoint(1, 1, 1)}, plane, 1, 1));
+    EXPECT_TRUE(IsPointGridSymmetric(std::vector<Krx3DPoint>(4, Krx3DPoint(2, 0, 0)), plane, 2, 2));
+    const KrxNurbsMonoForm loop = SymCurve({Krx3DPoint(0, 0, 0), Krx3DPoint(2, 0, 0), Krx3DPoint(2, 2, 0),
+                                            Krx3DPoint(0, 2, 0), Krx3DPoint(0, 0, 0)});
+    EXPECT_FALSE(IsCurvePolygonSymmetric(&loop, plane));
+    // Symmetric through its first point: (1, 2, 3) and (-1, -2, -3) about 0.
+    const std::vector<Krx3DPoint> through = {Krx3DPoint(0, 0, 0), Krx3DPoint(1, 2, 3), Krx3DPoint(-1, -2, -3),
+                                             Krx3DPoint(0, 0, 0)};
+    EXPECT_TRUE(IsPointGridSymmetric(through, plane, 4, 1));
+    // A curve or net of one point is no curve or net: refused.
     const KrxNurbsMonoForm point = SymCurve({Krx3DPoint(1, 1, 1), Krx3DPoint(1, 1, 1)});
-    EXPECT_FALSE(IsCurvePolygonSymmetric(&point, plane, &planar));
-    EXPECT_FALSE(IsPointGridSymmetric(std::vector<Krx3DPoint>(4, Krx3DPoint(2, 0, 0)), plane, 2, 2));
+    EXPECT_FALSE(IsCurvePolygonSymmetric(&point, plane));
+    bool planar = true;
+    const KrxNurbsMonoForm point5 = SymCurve(std::vector<Krx3DPoint>(5, Krx3DPoint(1, 1, 1)));
+    EXPECT_FALSE(IsCurvePolygonSymmetric(&point5, plane, &planar));
+    EXPECT_FALSE(planar);
 }
 
 // Random nets that the test mirrors about a random plane, across the columns
