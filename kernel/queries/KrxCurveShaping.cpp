@@ -141,8 +141,10 @@ HevKrRefPtr<KrxNurbsPCurve>& BlendPCurve(HevKrRefPtr<KrxNurbsPCurve>& out, int s
                                          const Krx2DVector& dA, int endFlag, const Krx2DPoint& B,
                                          const Krx2DVector& dB, KrxNurbsDiPar* surface, int mode, int flag3D) {
     out.Reset();
-    // A curve on no surface, or between points that are not points, is none.
-    if (surface == nullptr || !ShapingFinite2D(A[0], A[1]) || !ShapingFinite2D(B[0], B[1]) ||
+    // A curve on no surface (or one of order 1, without derivatives), or
+    // between points that are not points, is none.
+    if (surface == nullptr || surface->GetOrderU() < 2 || surface->GetOrderV() < 2 || !ShapingFinite2D(A[0], A[1]) ||
+        !ShapingFinite2D(B[0], B[1]) ||
         (startFlag > 0 && !ShapingFinite2D(dA.GetX(), dA.GetY())) ||
         (endFlag > 0 && !ShapingFinite2D(dB.GetX(), dB.GetY()))) {
         return out;

@@ -24,7 +24,8 @@ class KrxNurbsPCurve;
 // not a number), a blend in the parameter plane is used: its (x, y) control
 // points on [0, 1]; the plane-blend mode m applies when it is 0 or more. The
 // curve shares the surface. The result is out, which is cleared first and
-// stays empty for input that is not finite or a blend that yields no curve.
+// stays empty without a surface, for a surface of order 1, for input that
+// is not finite or a blend that yields no curve.
 HevKrRefPtr<KrxNurbsPCurve>& BlendPCurve(HevKrRefPtr<KrxNurbsPCurve>& out, int startFlag, const Krx2DPoint& A,
                                          const Krx2DVector& dA, int endFlag, const Krx2DPoint& B,
                                          const Krx2DVector& dB, KrxNurbsDiPar* surface, int mode, int flag3D);

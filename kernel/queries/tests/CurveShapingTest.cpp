@@ -177,6 +177,11 @@ TEST(CurveShaping, BlendPCurveRefusesWhatIsNoInput) {
     EXPECT_FALSE(out);
     BlendPCurve(out, 0, Krx2DPoint(0.1, 0.1), Krx2DVector(), 0, Krx2DPoint(0.9, 0.9), Krx2DVector(), nullptr, -1, 1);
     EXPECT_FALSE(out);
+    // A surface of order 1 has no derivatives to carry a curve.
+    auto flat = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(KrxKnotVector(1, 0.0, 1.0, 0.001), KrxKnotVector(4, 0.0, 1.0, 0.001), 3, false));
+    BlendPCurve(out, 0, Krx2DPoint(0.1, 0.1), Krx2DVector(), 0, Krx2DPoint(0.9, 0.9), Krx2DVector(), flat.Get(), -1, 1);
+    EXPECT_FALSE(out);
     // A direction that is not used may be anything.
     BlendPCurve(out, 0, Krx2DPoint(0.1, 0.1), Krx2DVector(nan, nan), 0, Krx2DPoint(0.9, 0.9), Krx2DVector(), surface.Get(),
                 -1, 0);
@@ -327,6 +332,13 @@ TEST(CurveShaping, PolygonRefusalsLeaveItUnchanged) {
         std::vector<Krx3DPoint> q = four;
         EXPECT_FALSE(DistributePolygonAngles(q, k, true, 0, false)) << k;
         EXPECT_EQ(q, four);
+    }
+    // Coincident points leave legs without a direction: their vertices
+    // stay, nothing becomes not a number.
+    std::vector<Krx3DPoint> doubled = {four[0], four[0], four[1], four[2], four[2], four[3]};
+    EXPECT_TRUE(DistributePolygonAngles(doubled, 0, false, 3, false));
+    for (const Krx3DPoint& p : doubled) {
+        EXPECT_TRUE(std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()));
     }
     std::vector<Krx3DPoint> bad = four;
     bad[2] = Krx3DPoint(std::numeric_limits<double>::quiet_NaN(), 0, 0);
