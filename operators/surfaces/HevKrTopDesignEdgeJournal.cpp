@@ -383,39 +383,65 @@ bool HevKrTopDesignEdgeJournal::RelateByIndex() {
     return true;
 }
 
-bool HevKrTopDesignEdgeJournal::nextResultFitsBetter(const Info* input, const Info* current, const Info* next) {
-    if (input == nullptr || current == nullptr || next == nullptr) {
-        return false;
-    }
-    bool currentOnU = false;
-    bool currentPositive = false;
+namespace {
+
+// Whether two sides run along different parameter directions; the first
+// one's direction and sense into onU and positive.
+bool DesignEdgeCrossingSides(const DesignInfo* current, const DesignInfo* next, bool& onU, bool& positive) {
     bool nextOnU = false;
     bool nextPositive = false;
-    if (!current->GetIsoDirection(currentOnU, currentPositive) || !next->GetIsoDirection(nextOnU, nextPositive) ||
-        currentOnU == nextOnU) {
+    return current != nullptr && next != nullptr && current->GetIsoDirection(onU, positive) &&
+           next->GetIsoDirection(nextOnU, nextPositive) && onU != nextOnU;
+}
+
+// Whether an input of chord (dU, dV) runs rather along u than along the
+// current side's direction (onU, positive) turned towards the side after it.
+bool DesignEdgeRatherAlongU(bool exact, bool inputOnU, double dU, double dV, bool onU, bool positive) {
+    if (exact) return inputOnU;
+    if (onU && positive) return dV <= 0.0 ? true : dU > dV;
+    if (onU) return dV >= 0.0 ? true : dU < dV;
+    if (positive) return dU < 0.0 ? -dU > dV : false;
+    return dU > 0.0 ? dU > -dV : false;
+}
+
+}  // namespace
+
+bool HevKrTopDesignEdgeJournal::nextResultFitsBetter(const Info* input, const Info* current, const Info* next) {
+    bool onU = false;
+    bool positive = false;
+    if (input == nullptr || !DesignEdgeCrossingSides(current, next, onU, positive)) {
         return false;
     }
     bool inputOnU = false;
     double dV = 0.0;
     double dU = 0.0;
-    bool decision = false;
-    if (input->GetUVDeltas(inputOnU, dV, dU)) {
-        decision = inputOnU;
-    } else if (currentOnU && currentPositive) {
-        decision = dV <= 0.0 ? true : dU > dV;
-    } else if (currentOnU) {
-        decision = dV >= 0.0 ? true : dU < dV;
-    } else if (currentPositive) {
-        decision = dU < 0.0 ? -dU > dV : false;
-    } else {
-        decision = dU > 0.0 ? dU > -dV : false;
-    }
-    // The decision says whether the input runs rather along u; it goes on
-    // the next side when that is the direction of the next side.
-    return decision != currentOnU;
+    const bool exact = input->GetUVDeltas(inputOnU, dV, dU);
+    // The input goes on when it runs rather along the next side's direction.
+    return DesignEdgeRatherAlongU(exact, inputOnU, dU, dV, onU, positive) != onU;
 }
 
-bool HevKrTopDesignEdgeJournal::createRelations(const InfoList& in, const InfoList& res) {
+bool HevKrTopDesignEdgeJournal::InputGoesOn(const Info* input, const Info* current, const Info* next, bool synced) {
+    if (synced) {
+        return nextResultFitsBetter(input, current, next);
+    }
+    // Walked against the result loop, `next` precedes `current` in it and
+    // the input runs the other way: the question is asked the way the loop
+    // runs, with the input turned round and the two sides exchanged. The
+    // input goes on exactly when it would not go on from `next` to
+    // `current`.
+    bool onU = false;
+    bool positive = false;
+    if (input == nullptr || !DesignEdgeCrossingSides(next, current, onU, positive)) {
+        return false;
+    }
+    bool inputOnU = false;
+    double dV = 0.0;
+    double dU = 0.0;
+    const bool exact = input->GetUVDeltas(inputOnU, dV, dU);
+    return DesignEdgeRatherAlongU(exact, inputOnU, -dU, -dV, onU, positive) == onU;
+}
+
+bool HevKrTopDesignEdgeJournal::createRelations(const InfoList& in, const InfoList& res, bool synced) {
     const std::size_t a = in.size();
     const std::size_t b = res.size();
     if (a == 0) {
@@ -445,7 +471,7 @@ bool HevKrTopDesignEdgeJournal::createRelations(const InfoList& in, const InfoLi
         std::size_t following = 1;
         bool last = false;
         for (std::size_t k = 1; k + 1 < a; ++k) {
-            if (!last && nextResultFitsBetter(in[k].Get(), res[current].Get(), res[following].Get())) {
+            if (!last && InputGoesOn(in[k].Get(), res[current].Get(), res[following].Get(), synced)) {
                 DesignEdgeRelate(in[k].Get(), res[following].Get());
                 current = following;
                 if (current == b - 1) {
@@ -510,7 +536,7 @@ bool HevKrTopDesignEdgeJournal::WalkLoops() {
         }
         InfoList unrelatedResults;
         DesignEdgeCollectUnchecked(firstUnrelatedRes, synced, n, unrelatedResults);
-        createRelations(unrelatedInputs, unrelatedResults);
+        createRelations(unrelatedInputs, unrelatedResults, synced);
     }
     return false;
 }

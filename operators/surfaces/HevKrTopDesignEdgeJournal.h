@@ -117,8 +117,13 @@ private:
     void BuildInfos(const EdgeList& edges, HevKrTopFace* face, InfoList& out) const;
     static bool computeTopology(const InfoList& infos, int& loopCount, double tolerance);
     static void ChainLoop(const InfoList& infos, Info* p, double tolerance);
-    bool createRelations(const InfoList& unrelatedInputs, const InfoList& unrelatedResults);
+    // `synced`: whether the input loop runs the way of the result loop.
+    bool createRelations(const InfoList& unrelatedInputs, const InfoList& unrelatedResults, bool synced = true);
+    // Whether the input goes on the next side rather than the current one,
+    // for a result loop walked the way it runs (next follows current).
     static bool nextResultFitsBetter(const Info* input, const Info* current, const Info* next);
+    // The same for a walk in either direction.
+    static bool InputGoesOn(const Info* input, const Info* current, const Info* next, bool synced);
     bool WalkLoops();
     const Info* FindInput(const HevKrTopEdge* edge) const;
 
