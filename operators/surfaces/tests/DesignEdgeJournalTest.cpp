@@ -652,3 +652,37 @@ TEST_F(DesignEdgeJournalTest, RelationsAreRecordedIntoAJournal) {
     run.journal->RecordRelations(nullptr, true, counter);
     EXPECT_EQ(counter, 13);
 }
+
+// Two inputs against two results (edges of another face), loops open: the
+// simple path relates each input with the result nearest to it by end
+// points, also when the nearer one comes second in the result list.
+TEST_F(DesignEdgeJournalTest, TwoAgainstTwoTakesTheNearerResult) {
+    HevKrRefPtr<HevKrTopFace> square = PolygonFace(sheet, {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    HevKrRefPtr<HevKrTopFace> inner = PolygonFace(sheet, {{0.1, 0.05}, {0.9, 0.05}, {0.9, 0.95}, {0.1, 0.95}});
+    ASSERT_TRUE(square);
+    ASSERT_TRUE(inner);
+    auto pick = [this](const HevKrRefPtr<HevKrTopFace>& face, double t) {
+        for (const auto& edge : LoopEdges(face)) {
+            const EdgeEnds e = MeasuredEnds(*sheet, *edge);
+            if (std::fabs(e.a.t - t) < 1e-7 && std::fabs(e.b.t - t) < 1e-7) return edge;
+        }
+        return HevKrRefPtr<HevKrTopEdge>();
+    };
+    const Edges inputs = {pick(square, 0.0), pick(square, 1.0)};
+    const Edges results = {pick(inner, 0.95), pick(inner, 0.05)};
+    for (const auto& edge : inputs) ASSERT_TRUE(edge);
+    for (const auto& edge : results) ASSERT_TRUE(edge);
+    HevKrTopDesignEdgeJournal journal;
+    journal.SetEdges(inputs, square.Get(), results, inner.Get());
+    EXPECT_TRUE(journal.UpdateRelations(false, 1e-8));
+    const HevKrRefPtr<HevKrTopEdge> expected[2] = {results[1], results[0]};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Edges related;
+        ASSERT_TRUE(journal.GetResultEdgesOfInput(inputs[i].Get(), related));
+        ASSERT_EQ(related.size(), 1u);
+        EXPECT_TRUE(related[0]->HasSameImpl(expected[i].Get()));
+        // Edges of a face, not sides of a surface: no side number.
+        EXPECT_EQ(journal.GetRelatedEdgeNb(inputs[i].Get()), -1);
+    }
+}
