@@ -25,6 +25,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/segments/HevKrTopUntrimOperator.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -684,5 +685,46 @@ TEST_F(DesignEdgeJournalTest, TwoAgainstTwoTakesTheNearerResult) {
         EXPECT_TRUE(related[0]->HasSameImpl(expected[i].Get()));
         // Edges of a face, not sides of a surface: no side number.
         EXPECT_EQ(journal.GetRelatedEdgeNb(inputs[i].Get()), -1);
+    }
+}
+
+// The untrim operator's four-side search files the five edges of a face by
+// the journal: the side bodies, in side order, run between the corners that
+// the rise-or-advance rule gives the diagonal edge.
+TEST_F(DesignEdgeJournalTest, TheFourSideSearchFilesTheEdgesByTheJournal) {
+    struct Case {
+        double from, rise;
+    };
+    for (const Case& c : {Case{0.5, 0.7}, Case{0.25, 0.5}}) {
+        SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.rise));
+        HevKrRefPtr<HevKrTopFace> face = PolygonFace(sheet, {{0, 1}, {0, 0}, {c.from, 0}, {1, c.rise}, {1, 1}});
+        ASSERT_TRUE(face);
+        HevKrRefPtr<HevKrTopUntrimOperator> op;
+        CreateTopUntrimOperator(op, nullptr, false);
+        ASSERT_TRUE(op);
+        op->SetFace(face.Get());
+        std::vector<HevKrRefPtr<HevKrTopObject>> sides;
+        op->FindFourSides(sides);
+        ASSERT_EQ(sides.size(), 4u);
+        const bool diagonalOnRight = 1.0 - c.from <= c.rise;
+        const St bottomEnd = diagonalOnRight ? St{c.from, 0} : St{1, c.rise};
+        const std::pair<St, St> expected[4] = {
+            {{0, 1}, {0, 0}}, {{0, 0}, bottomEnd}, {{1, 1}, {0, 1}}, {bottomEnd, {1, 1}}};
+        for (int side = 0; side < 4; ++side) {
+            HevKrRefPtr<HevKrTopBody> body = sides[side];
+            ASSERT_TRUE(body);
+            Krx3DPoint p[2];
+            body->GetEndPoints(p[0], p[1]);
+            St got[2];
+            for (int k = 0; k < 2; ++k) {
+                double uv[2] = {0.5 * (kU0 + kU1), 0.5 * (kV0 + kV1)};
+                sheet->ClosestPoint(p[k], uv, false);
+                got[k] = St{(uv[0] - kU0) / (kU1 - kU0), (uv[1] - kV0) / (kV1 - kV0)};
+            }
+            auto near = [](const St& a, const St& b) { return std::hypot(a.s - b.s, a.t - b.t) < 1e-6; };
+            const bool joins = (near(got[0], expected[side].first) && near(got[1], expected[side].second)) ||
+                               (near(got[1], expected[side].first) && near(got[0], expected[side].second));
+            EXPECT_TRUE(joins) << "side " << side << ": " << Describe({got[0], got[1]});
+        }
     }
 }
