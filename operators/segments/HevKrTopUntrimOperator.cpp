@@ -97,9 +97,10 @@ HevKrRefPtr<HevKrTopObject> JoinEdges(HevKrTopFactory* factory, const std::vecto
 }
 
 // The edges of a face filed under the four sides of the surface by a
-// design-edge journal, one side body each in side order; false (sides
-// untouched) when an edge gets no side, or a side no edge, or a side's
-// edges do not join.
+// design-edge journal; false (sides untouched) when an edge gets no side or
+// a side no edge. Otherwise the sides are handed out in side order, one
+// body each (the edges of a side joined), up to the first side whose edges
+// do not join.
 bool FileEdgesBySides(HevKrTopFactory* factory, HevKrTopFace* face, KrxNurbsDiPar* surface,
                       const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges,
                       std::vector<HevKrRefPtr<HevKrTopObject>>& sides) {
@@ -119,18 +120,19 @@ bool FileEdgesBySides(HevKrTopFactory* factory, HevKrTopFace* face, KrxNurbsDiPa
             filed[side].push_back(edge);
         }
     }
-    std::vector<HevKrRefPtr<HevKrTopObject>> bodies;
     for (const auto& side : filed) {
         if (side.empty()) {
             return false;
         }
+    }
+    sides.clear();
+    for (const auto& side : filed) {
         HevKrRefPtr<HevKrTopObject> body = JoinEdges(factory, side);
         if (!body) {
-            return false;
+            break;
         }
-        bodies.push_back(body);
+        sides.push_back(body);
     }
-    sides = bodies;
     return true;
 }
 
