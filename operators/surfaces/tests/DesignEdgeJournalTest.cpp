@@ -728,3 +728,53 @@ TEST_F(DesignEdgeJournalTest, TheFourSideSearchFilesTheEdgesByTheJournal) {
         }
     }
 }
+
+// The further operations on a face of four whole sides: relating by index
+// pairs input i with side i (and refuses arrays of other lengths); new
+// result sides drop every link; the input edges read again on another face
+// lose their end points; the inputs of a result are handed out, and the
+// answer stays false.
+TEST_F(DesignEdgeJournalTest, FurtherOperations) {
+    Run run = Build({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    ASSERT_TRUE(run.face);
+    ASSERT_EQ(run.edges.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(run.journal->GetRelatedEdgeNb(run.edges[i].Get()), IsoSide(run.ends[i]));
+    }
+
+    HevKrTopDesignEdgeJournal byIndex;
+    byIndex.SetInputEdgesAndResultSurface(run.edges, run.face.Get(), sheet.Get());
+    EXPECT_TRUE(byIndex.RelateByIndex());
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(byIndex.GetRelatedEdgeNb(run.edges[i].Get()), static_cast<int>(i));
+    HevKrTopDesignEdgeJournal threeEdges;
+    threeEdges.SetInputEdgesAndResultSurface({run.edges[0], run.edges[1], run.edges[2]}, run.face.Get(), sheet.Get());
+    EXPECT_FALSE(threeEdges.RelateByIndex());
+
+    // New result sides: the relations are gone, the sides are those of the
+    // new surface, and an update relates again.
+    run.journal->SetResultSurface(sheet.Get());
+    for (const auto& edge : run.edges) EXPECT_EQ(run.journal->GetRelatedEdgeNb(edge.Get()), -1);
+    for (int side = 0; side < 4; ++side) EXPECT_EQ(run.journal->GetResultInfos()[side]->GetEdgeNb(), side);
+    EXPECT_TRUE(run.journal->UpdateRelations(false, 1e-8));
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(run.journal->GetRelatedEdgeNb(run.edges[i].Get()), IsoSide(run.ends[i]));
+    }
+
+    // Results that are edges of a face: the inputs of each.
+    HevKrTopDesignEdgeJournal edgesOnly;
+    edgesOnly.SetEdges(run.edges, run.face.Get(), run.edges, run.face.Get());
+    EXPECT_TRUE(edgesOnly.UpdateRelations(false, 1e-8));
+    for (const auto& edge : run.edges) {
+        Edges inputs;
+        EXPECT_FALSE(edgesOnly.GetInputEdgesOfResult(edge.Get(), inputs));
+        ASSERT_EQ(inputs.size(), 1u);
+        EXPECT_TRUE(inputs[0]->HasSameImpl(edge.Get()));
+    }
+
+    // Read again on another face: no end points, nothing related.
+    HevKrRefPtr<HevKrTopFace> other = PolygonFace(sheet, {{0.2, 0.2}, {0.6, 0.3}, {0.4, 0.7}});
+    ASSERT_TRUE(other);
+    run.journal->RefreshInputCurves(other.Get());
+    for (const auto& info : run.journal->GetInputInfos()) EXPECT_FALSE(info->HasEndPoints());
+    EXPECT_FALSE(run.journal->UpdateRelations(false, 1e-8));
+}
