@@ -4,7 +4,7 @@
 // should answer is found by the test on its own: each edge's end points are
 // taken in space, brought back to the surface by the kernel's closest point
 // and normalised, and the side is the iso-line of the domain boundary both
-// lie on, or the nearest side by end points where the Part's simple path
+// lie on, or the nearest side by end points where the journal's simple path
 // asks for it.
 #include "operators/surfaces/HevKrTopDesignEdgeJournal.h"
 
