@@ -6,6 +6,7 @@
 #include "operators/profile/HevKrAdapterRoutines.h"
 #include "operators/profile/HevKrTopUntrimOperatorImpl.h"
 #include "operators/segments/HevKrHFillTopOperator.h"
+#include "operators/surfaces/HevKrTopDesignEdgeJournal.h"
 #include "operators/surfaces/HevKrFindNearestSide.h"
 #include "operators/surfaces/HevKrHFillTopOperator305.h"
 #include "topology/HevKrTopBody.h"
@@ -33,6 +34,9 @@ constexpr int kFillNoPatchStatus = 9;
 // Joining the edges of a side.
 constexpr double kJoinTolerance = 0.01;
 constexpr double kJoinSecondTolerance = 0.001;
+// Filing the edges under the sides of the domain: the squared (u, v)
+// distance within which end points coincide.
+constexpr double kSideEndTolerance = 1e-8;
 // Splitting the joined boundary loop at its corners.
 constexpr double kCornerAngle = 0.00872664626;  // 0.5 degree
 constexpr double kCornerDistance = 0.01;
@@ -90,6 +94,46 @@ HevKrRefPtr<HevKrTopObject> JoinEdges(HevKrTopFactory* factory, const std::vecto
         assemble.GetResult(joined);
     }
     return joined;
+}
+
+// The edges of a face filed under the four sides of the surface by a
+// design-edge journal; false (sides untouched) when an edge gets no side or
+// a side no edge. Otherwise the sides are handed out in side order, one
+// body each (the edges of a side joined), up to the first side whose edges
+// do not join.
+bool FileEdgesBySides(HevKrTopFactory* factory, HevKrTopFace* face, KrxNurbsDiPar* surface,
+                      const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges,
+                      std::vector<HevKrRefPtr<HevKrTopObject>>& sides) {
+    if (surface == nullptr) {
+        return false;
+    }
+    std::vector<HevKrRefPtr<HevKrTopEdge>> filed[4];
+    {
+        HevKrTopDesignEdgeJournal journal;
+        journal.SetInputEdgesAndResultSurface(edges, face, surface);
+        journal.UpdateRelations(false, kSideEndTolerance);
+        for (const auto& edge : edges) {
+            const int side = journal.GetRelatedEdgeNb(edge.Get());
+            if (side < 0 || side > 3) {
+                return false;
+            }
+            filed[side].push_back(edge);
+        }
+    }
+    for (const auto& side : filed) {
+        if (side.empty()) {
+            return false;
+        }
+    }
+    sides.clear();
+    for (const auto& side : filed) {
+        HevKrRefPtr<HevKrTopObject> body = JoinEdges(factory, side);
+        if (!body) {
+            break;
+        }
+        sides.push_back(body);
+    }
+    return true;
 }
 
 bool IsFinite(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
@@ -305,9 +349,13 @@ void HevKrTopUntrimOperator::FindFourSides(std::vector<HevKrRefPtr<HevKrTopObjec
         }
         return;
     }
-    // More edges than sides. The classification of the edges by the sides of
-    // the surface domain gives no answer in this system yet; the joined loop
-    // split at its corners is asked next.
+    // More edges than sides: first each edge is given a side of the surface
+    // domain by the end points of its trim; every edge must get one and
+    // every side at least one edge.
+    if (FileEdgesBySides(factory.Get(), onSurface.Get(), trimmed.Get(), edges, sides)) {
+        return;
+    }
+    // Otherwise the joined loop split at its corners.
     if (HevKrRefPtr<HevKrTopBody> loop = JoinEdges(factory.Get(), edges)) {
         std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
         SplitWireAtCorners(loop.Get(), pieces, kCornerAngle, kCornerDistance);
