@@ -132,7 +132,10 @@ void RunOneCommand(Mode mode, const std::string& label, const std::string& macro
     const ZorhostRun run = RunZorhost({"--script", path, "--exit-after-script", "--time-limit", "60"},
                                       ZorhostEnvironment(mode, settings));
     const std::string said = "\n--- out:\n" + run.out.toStdString() + "--- err:\n" + run.err.toStdString();
-    report.Check(run.finished && !run.crashed && (run.exitCode == 0 || run.exitCode == 1),
+    // Exit code 1 is a script that logged a message (a cancel with nothing
+    // waiting); a run cut off by the time limit has not ended by itself.
+    report.Check(run.finished && !run.crashed && (run.exitCode == 0 || run.exitCode == 1) &&
+                     !run.err.contains("the time limit of"),
                  label + ": zorhost did not end normally (exit code " + std::to_string(run.exitCode) + ")" + said);
     report.Check(startedEcho.empty() || run.out.contains(QString::fromStdString(startedEcho)),
                  label + ": not started" + said);
