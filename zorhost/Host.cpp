@@ -374,7 +374,12 @@ void Host::AfterFirstFrame()
         quit = true;
     }
     if (m_options.timing && m_options.script.empty() && m_options.screenshot.empty()) quit = true;
-    if (quit && m_window) m_window->CloseWithoutQuestion();
+    if (quit && m_window) {
+        m_window->CloseWithoutQuestion();
+        // Windows the plug-in left open (the About box, the help window, a
+        // workbench) would keep the program running: the run ends here.
+        m_app.quit();
+    }
 }
 
 bool Host::RunScriptFile()

@@ -10,6 +10,7 @@
 #include "analysis/display/HevKrAnalysisDisplay.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/plugin/RynCreators.h"
+#include "host/plugin/ZorChangeWorkbench.h"
 #include "host/plugin/ZorCommandRegistration.h"
 #include "host/plugin/ZorCreateUiCommands.h"
 #include "host/plugin/ZorMacroActions.h"
@@ -218,6 +219,11 @@ int ZorPlugInBase::OnLoadPlugIn() {
 }
 
 void ZorPlugInBase::OnUnloadPlugIn() {
+    // A workbench still up gives the host's window back while both still
+    // exist; left to the end of the process it would reach a window gone.
+    if (RhinoToggle::Instance().IsRunning()) {
+        ZorToggleWorkbench();
+    }
     ZorRemoveMacroActionHandler();
     if (m_menu) {
         RemovePlugInMenuFromRhino(m_menu->MenuHandle());
