@@ -102,7 +102,9 @@ RynUIProjectionCtrl::RynUIProjectionCtrl(HevKrParList* operatorList) {
         return input;
     };
     m_curve = setUp(u"InputCurve", u"CurveSelection", 3, 4);
-    m_support = setUp(u"Support", u"SupportSelection", 6, -1);
+    // A scanned mesh is a support too: this system has no separate STL
+    // reference objects, so the mesh itself is picked.
+    m_support = setUp(u"Support", u"SupportSelection", 6, 11);
 }
 
 RynUIProjectionCtrl::~RynUIProjectionCtrl() {

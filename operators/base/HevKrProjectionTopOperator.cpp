@@ -5,6 +5,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/fitting/KrxMonoFormFitting.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/queries/KrxSTLModel.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
 #include "topology/HevKrCurve.h"
 #include "topology/HevKrJournal.h"
@@ -122,6 +123,10 @@ void HevKrProjectionTopOperator::SetFacetParameters(int minPointsPerSegment, int
     m_neighbourFacetIterations = neighbourFacetIterations;
     m_excludeDistanceFactor = excludeDistanceFactor;
 }
+
+void HevKrProjectionTopOperator::SetMesh(KrxSTLModel* mesh) { m_mesh = mesh; }
+
+KrxSTLModel* HevKrProjectionTopOperator::GetMesh() const { return m_mesh.Get(); }
 
 void HevKrProjectionTopOperator::SetEndTangents(bool useStart, const Krx3DVector& start, bool useEnd,
                                                 const Krx3DVector& end) {

@@ -7,6 +7,7 @@
 
 #include "framework/HevKrBaseUnknown.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "kernel/queries/KrxSTLModel.h"
 
 #include <vector>
 
@@ -51,7 +52,13 @@ public:
     void SetDisplayTangentDeviation(bool display, bool showIntermediateCurves);
     void SetAngleCorrection(bool use, double limit, double parameterLimit);
     void SetExtrapolation(bool use, double relativeLimit);
+    // The search settings of the tracing onto a mesh: the landing samples a
+    // piece needs, the level and the factor of the mesh projection.
     void SetFacetParameters(int minPointsPerSegment, int neighbourFacetIterations, double excludeDistanceFactor);
+    // A triangle mesh to project onto instead of a body (null: none). The
+    // operator holds it until the next call or its destruction.
+    void SetMesh(KrxSTLModel* mesh);
+    KrxSTLModel* GetMesh() const;
     void SetJointFlags(const std::vector<int>& flags) { m_jointFlags = flags; }
     // Samples per knot span of the input curve.
     void SetSampleDensity(int samples) { m_sampleDensity = samples; }
@@ -120,6 +127,7 @@ protected:
     HevKrRefPtr<HevKrTopObject> m_inputCurve;
     HevKrRefPtr<HevKrTopObject> m_support;
     HevKrRefPtr<HevKrTopObject> m_reference;
+    HevKrRefPtr<KrxSTLModel> m_mesh;
     HevKrRefPtr<HevKrJournal> m_journal;
     HevKrRefPtr<HevKrTopFactory> m_factory;
     bool m_normal = true;

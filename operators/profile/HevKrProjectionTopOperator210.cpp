@@ -5,6 +5,7 @@
 
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrException.h"
+#include "analysis/computations/HevKrSTLOperatorSet.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxMonoFormExtrapolation.h"
@@ -18,6 +19,10 @@
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/profile/HevKrTopProjectCurveTracing.h"
 #include "operators/profile/HevKrTopProjectOperator.h"
+#include "operators/segments/HevKrTopProjectCurveSTLTracing.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
+#include "topology/HevKrTopBodyImpl.h"
+#include "topology/HevKrTopWire.h"
 #include "topology/HevKrCurve.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
@@ -71,6 +76,18 @@ void Evaluate(const KrxCurve& curve, double t, std::vector<double>& point, std::
     }
 }
 
+// The triangle mesh a support body holds, as the kernel's mesh; null for
+// a support of another kind.
+HevKrRefPtr<KrxSTLModel> MeshOfSupport(HevKrTopObject* support) {
+    HevKrRefPtr<KrxSTLModel> out;
+    auto* body = dynamic_cast<HevKrTopBody*>(support);
+    if (body == nullptr || !body->IsMesh() || body->GetBodyImpl() == nullptr) return out;
+    const auto& objects = body->GetBodyImpl()->GetObjects();
+    if (objects.empty()) return out;
+    if (const ON_Mesh* mesh = ON_Mesh::Cast(objects.front().Get())) out = MakeSTLModelFromMesh(*mesh);
+    return out;
+}
+
 double Norm(const std::vector<double>& v) {
     double s = 0.0;
     for (double x : v) s += x * x;
@@ -106,8 +123,13 @@ bool HevKrProjectionTopOperator210::Run(HevKrRefPtr<HevKrTopObject>& result) {
         // result and every measure stays 0.
         return false;
     }
-    if (m_useDirection && m_support) {
+    // A support that is a triangle mesh is projected onto as the mesh it
+    // holds: the projection shell and the face tracing take no meshes.
+    HevKrRefPtr<KrxSTLModel> supportMesh = m_mesh ? HevKrRefPtr<KrxSTLModel>() : MeshOfSupport(m_support.Get());
+    if (m_useDirection && m_support && !supportMesh) {
         result = ProjectAlongDirection(journal.Get());
+    } else if (m_mesh || supportMesh) {
+        result = ProjectOntoMesh(m_mesh ? m_mesh.Get() : supportMesh.Get(), journal.Get());
     } else if (m_normalOrNearest && m_support) {
         result = ProjectByTracing(journal.Get());
     }
@@ -134,6 +156,51 @@ HevKrRefPtr<HevKrTopObject> HevKrProjectionTopOperator210::ProjectAlongDirection
         }
     }
     project.ReleaseResults();
+    return out;
+}
+
+HevKrRefPtr<HevKrTopObject> HevKrProjectionTopOperator210::ProjectOntoMesh(KrxSTLModel* mesh, HevKrJournal* journal) {
+    HevKrRefPtr<HevKrTopObject> out;
+    if (mesh == nullptr || !HevKrIsA<HevKrTopBody>(m_inputCurve.Get())) return out;
+    // The operator's own reference keeps the mesh alive while its tracers
+    // run, whoever else lets it go.
+    const HevKrRefPtr<KrxSTLModel> held(mesh);
+    auto* input = static_cast<HevKrTopBody*>(m_inputCurve.Get());
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    for (int w = 0; w < input->GetNumberOfWires(); ++w) {
+        HevKrRefPtr<HevKrTopDomain> domain;
+        input->GetWire(domain, w);
+        if (!HevKrIsA<HevKrTopWire>(domain.Get())) continue;
+        input->GetEdgesOfWire(static_cast<HevKrTopWire*>(domain.Get()), edges);
+    }
+    // A body of curves without wires hands out its edges directly.
+    if (edges.empty()) input->GetEdgesWithSenses(edges, 0);
+
+    std::vector<HevKrRefPtr<HevKrTopBody>> bodies;
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+        if (!edge) continue;
+        HevKrRefPtr<HevKrTopProjectCurveSTLTracing> tracer =
+            HevKrMakeRef<HevKrTopProjectCurveSTLTracing>(m_config.Get());
+        tracer->SetInput(edge.Get(), held.Get(), journal);
+        tracer->SetTolerances(m_approximationTolerance, m_segmentTolerance, m_normalTolerance, m_smoothingFactor,
+                              m_adaptTangents, m_useTolerance);
+        tracer->SetProjection(m_normal, m_direction, m_order, m_orderType);
+        tracer->SetDisplay(m_showIntermediateCurves);
+        tracer->SetSearchParameters(m_minPointsPerSegment, m_neighbourFacetIterations, m_excludeDistanceFactor);
+        tracer->Run();
+        resultSegments += tracer->GetSpanCount();
+        std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
+        tracer->GetResultBodies(pieces);
+        if (!pieces.empty()) deviation = std::max(deviation, tracer->GetDeviation());
+        bodies.insert(bodies.end(), pieces.begin(), pieces.end());
+    }
+    if (bodies.empty()) return out;
+    std::vector<HevKrRefPtr<HevKrTopObject>> pieces(bodies.begin(), bodies.end());
+    HevKrTopAssembleOperator assemble(pieces, journal);
+    assemble.SetMode(false);
+    assemble.Execute();
+    int count = 0;
+    assemble.GetResultInfo(out, count);
     return out;
 }
 

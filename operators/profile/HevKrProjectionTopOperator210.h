@@ -6,7 +6,8 @@
 // edge; the traced pieces are then finished: short pieces merged into a
 // neighbour across smooth joints, the tangent deviation measured at smooth
 // joints, and (when asked) the first and last piece extended to the
-// boundary of their face.
+// boundary of their face. Onto a triangle mesh (one set, or the support's
+// own mesh) every edge gets a tracer of its own, and the pieces are joined.
 #pragma once
 
 #include <vector>
@@ -18,6 +19,7 @@
 class HevKrCurve;
 class HevKrTopEdge;
 class KrxCurve;
+class KrxSTLModel;
 
 // One projected edge: its end points, the parameters of its source (0 when
 // not known), whether its curve runs against it, and the edge.
@@ -112,6 +114,7 @@ public:
 private:
     HevKrRefPtr<HevKrTopObject> ProjectAlongDirection(HevKrJournal* journal);
     HevKrRefPtr<HevKrTopObject> ProjectByTracing(HevKrJournal* journal);
+    HevKrRefPtr<HevKrTopObject> ProjectOntoMesh(KrxSTLModel* mesh, HevKrJournal* journal);
     HevKrRefPtr<HevKrTopBody> BodyOfPiece(const HevKrRefPtr<KrxCurve>& curve, HevKrTopFace* face);
 
     std::vector<HevKrRefPtr<HevKrProjectionEdgeInfo>> m_edgeInfos;

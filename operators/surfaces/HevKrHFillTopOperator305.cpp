@@ -114,10 +114,10 @@ void HevKrHFillTopOperator305::SetInput(const std::vector<int>& continuities,
         if (!projection) continue;
         const Krx3DDirection direction(m_direction[0], m_direction[1], m_direction[2]);
         if (!m_meshes.empty()) {
-            // Onto the first mesh: the projection operator of this system
-            // takes no mesh, so it is run without a support and keeps the
-            // boundary when it gives nothing.
+            // Onto the first mesh, traced edge by edge; a boundary whose
+            // projection gives nothing is kept as it is.
             projection->SetInput(boundary.Get(), nullptr, nullptr);
+            projection->SetMesh(m_meshes.front().Get());
             projection->SetProjectionMode(m_noPlane, true, direction, true, 1, 4, true);
             projection->SetDisplayTangentDeviation(false, false);
             projection->SetFacetParameters(10, 3, 2.0);

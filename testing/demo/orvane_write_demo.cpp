@@ -1,7 +1,8 @@
 // orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner |
 // --construction | --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
-// --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features]
+// --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features |
+// --kernel-periphery]
 // <path>: writes a model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -27,7 +28,9 @@
 // with --patches, the inputs of the profile, trim and extrapolation
 // features (construction.zh3dm) with --construction, one stored feature of
 // each other construction operator with its inputs, never built
-// (construction-features.zh3dm) with --construction-features, else the
+// (construction-features.zh3dm) with --construction-features, a scanned
+// mesh with a hole and a curve above it (kernel-periphery.zh3dm) with
+// --kernel-periphery, else the
 // demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
@@ -38,6 +41,7 @@
 #include "testing/demo/OrvaneConstructionFeaturesModel.h"
 #include "testing/demo/OrvaneConstructionModel.h"
 #include "testing/demo/OrvaneDemoModel.h"
+#include "testing/demo/OrvaneKernelPeripheryModel.h"
 #include "testing/demo/OrvaneProfileSweep.h"
 
 int main(int argc, char** argv)
@@ -64,7 +68,8 @@ int main(int argc, char** argv)
                             {"--adapter", orvane_demo::WriteAdapterModel},
                             {"--patches", orvane_demo::WritePatchesModel},
                             {"--construction", orvane_demo::WriteConstructionModel},
-                            {"--construction-features", orvane_demo::WriteConstructionFeaturesModel}};
+                            {"--construction-features", orvane_demo::WriteConstructionFeaturesModel},
+                            {"--kernel-periphery", orvane_demo::WriteKernelPeripheryModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -78,7 +83,8 @@ int main(int argc, char** argv)
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
-                     "--flange | --adapter | --patches | --construction | --construction-features] <path.zh3dm>\n");
+                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery] "
+                     "<path.zh3dm>\n");
         return 2;
     }
     const char* path = argv[first];

@@ -318,7 +318,7 @@ TEST_F(CurveControllersTest, TheProjectionSetsUpItsGroupInputsAndLimits) {
     EXPECT_TRUE(Group()->optionSettings);
     // The projection sets no selection flag: both keep the input's own.
     ExpectInputs({{u"InputCurve", u"CurveSelection", 1, 0, true, 0, true, {2, 3, 4}, {5, 6}, true},
-                  {u"Support", u"SupportSelection", 1, 0, true, 0, true, {5, 6, 13}, {2, 3, 4}, true}});
+                  {u"Support", u"SupportSelection", 1, 0, true, 0, true, {5, 6, 11, 13}, {2, 3, 4}, true}});
     ExpectNamesInOperatorList(RynUIProjectionCtrl::GetLookedUpNames(), RynUIProjectionCtrl::GetLinkedNames());
     const double degree = 0.017453292519943295;
     const struct {
