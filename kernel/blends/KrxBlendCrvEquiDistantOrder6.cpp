@@ -1,4 +1,5 @@
 #include "kernel/blends/KrxBlendCrvEquiDistantOrder6.h"
+#include "kernel/blends/KrxBlendCrvOperator.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,22 +12,6 @@
 namespace {
 
 int ClampedBlendLevel(int level) { return std::min(std::max(level, 0), 3); }
-
-// Exact order raising of one Bezier span by one.
-void RaiseEquidistantBezierOrder(std::vector<Krx3DPoint>& points, int count) {
-    for (int k = 0; k < count; ++k) {
-        const int n = static_cast<int>(points.size());  // the new degree
-        std::vector<Krx3DPoint> raised(points.size() + 1);
-        raised[0] = points[0];
-        raised[static_cast<std::size_t>(n)] = points[static_cast<std::size_t>(n - 1)];
-        for (int i = 1; i < n; ++i) {
-            const double a = static_cast<double>(i) / n;
-            raised[static_cast<std::size_t>(i)] =
-                points[static_cast<std::size_t>(i - 1)] * a + points[static_cast<std::size_t>(i)] * (1.0 - a);
-        }
-        points.swap(raised);
-    }
-}
 
 }  // namespace
 
@@ -84,7 +69,7 @@ std::vector<Krx3DPoint> KrxBlendCrvEquiDistantOrder6::ControlPoints(const double
     // Curvature: the placement keeps the point's foot on the tangent line
     // and sets its height; the shift then slides it along the tangent,
     // which keeps the end curvature.
-    RaiseEquidistantBezierOrder(cp, (l0 >= 2 ? 1 : 0) + (l1 >= 2 ? 1 : 0));
+    KrxRaiseBezierOrder(cp, (l0 >= 2 ? 1 : 0) + (l1 >= 2 ? 1 : 0));
     int n = static_cast<int>(cp.size());
     if (l0 >= 2) {
         Krx3DPoint p = cp[2];
@@ -98,7 +83,7 @@ std::vector<Krx3DPoint> KrxBlendCrvEquiDistantOrder6::ControlPoints(const double
         cp[k] = p + m_endTangent * x[variable++];
     }
 
-    RaiseEquidistantBezierOrder(cp, (l0 >= 3 ? 1 : 0) + (l1 >= 3 ? 1 : 0));
+    KrxRaiseBezierOrder(cp, (l0 >= 3 ? 1 : 0) + (l1 >= 3 ? 1 : 0));
     n = static_cast<int>(cp.size());
     if (l0 >= 3) {
         Krx3DPoint p = cp[3];

@@ -68,25 +68,6 @@ BlendEnd PrepareBlendEnd(int level, const Krx3DVector& d1, const Krx3DVector& d2
     return end;
 }
 
-// Exact degree elevation of one Bezier span by one.
-void ElevateBezier(std::vector<Krx3DPoint>& points) {
-    const int n = static_cast<int>(points.size());  // new degree
-    std::vector<Krx3DPoint> raised(points.size() + 1);
-    raised[0] = points[0];
-    raised[n] = points[n - 1];
-    for (int i = 1; i < n; ++i) {
-        const double a = static_cast<double>(i) / n;
-        raised[i] = points[i - 1] * a + points[i] * (1.0 - a);
-    }
-    points.swap(raised);
-}
-
-void ElevateBezier(std::vector<Krx3DPoint>& points, int count) {
-    for (int k = 0; k < count; ++k) {
-        ElevateBezier(points);
-    }
-}
-
 // Moves the point along the unit direction so that its foot on the line
 // (origin, direction) lies at the distance target from the origin.
 void MoveFootTo(Krx3DPoint& point, const Krx3DPoint& origin, const Krx3DVector& direction, double target) {
@@ -163,7 +144,7 @@ std::vector<Krx3DPoint> BuildBlendCurve(const Krx3DPoint& P0, const Krx3DPoint& 
     // move along the tangent keeps it, so the curvature tension only shapes.
     int k = (s.level >= 2 ? 1 : 0) + (e.level >= 2 ? 1 : 0);
     if (k > 0) {
-        ElevateBezier(cp, k);
+        KrxRaiseBezierOrder(cp, k);
         const int n = static_cast<int>(cp.size());
         if (s.level >= 2) {
             Krx3DPoint p2 = cp[2];
@@ -185,7 +166,7 @@ std::vector<Krx3DPoint> BuildBlendCurve(const Krx3DPoint& P0, const Krx3DPoint& 
 
     k = (s.level >= 3 ? 1 : 0) + (e.level >= 3 ? 1 : 0);
     if (k > 0) {
-        ElevateBezier(cp, k);
+        KrxRaiseBezierOrder(cp, k);
         const int n = static_cast<int>(cp.size());
         if (s.level >= 3) {
             Krx3DPoint p2 = cp[2];
@@ -241,9 +222,9 @@ std::vector<Krx3DPoint> Overcrown(const Krx3DPoint& P0, const Krx3DPoint& P1, co
     }
 
     const double h = type == 0 ? 2.0 * value : value * m / 50.0;
-    ElevateBezier(cp, 1);
+    KrxRaiseBezierOrder(cp, 1);
     cp[1] = M + b * h;
-    ElevateBezier(cp, 3);
+    KrxRaiseBezierOrder(cp, 3);
     const double targets[4] = {t0 * m, (t0 + c0 + 1.0) * m, -(t1 + c1) * m, (1.0 - t1) * m};
     for (int k = 1; k <= 4; ++k) {
         MoveFootTo(cp[k], P0, D, targets[k - 1]);
@@ -524,4 +505,18 @@ double DefaultHandleLength(double g, const Krx3DVector& tangent, const Krx3DVect
 
 KrxKnotVector* MakeBezierKnotVector(int order, double start, double end) {
     return new KrxKnotVector(order, start, end, 0.001);
+}
+
+void KrxRaiseBezierOrder(std::vector<Krx3DPoint>& points, int count) {
+    for (int k = 0; k < count && !points.empty(); ++k) {
+        const std::size_t n = points.size();  // the new degree
+        std::vector<Krx3DPoint> raised(n + 1);
+        raised[0] = points[0];
+        raised[n] = points[n - 1];
+        for (std::size_t i = 1; i < n; ++i) {
+            const double a = static_cast<double>(i) / static_cast<double>(n);
+            raised[i] = points[i - 1] * a + points[i] * (1.0 - a);
+        }
+        points.swap(raised);
+    }
 }

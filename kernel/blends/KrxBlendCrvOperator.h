@@ -12,6 +12,8 @@
 // tension mode outside 0..2) makes Compute answer false with no result.
 #pragma once
 
+#include <vector>
+
 #include "framework/HevKrBaseUnknown.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/primitives/Krx3DPoint.h"
@@ -106,6 +108,10 @@ private:
 };
 
 // 1 when ClassifyEndTangents gives class 1, otherwise 2.
+// Raises the order of one Bezier span exactly, count times (the control
+// points of the same curve at one more degree each time).
+void KrxRaiseBezierOrder(std::vector<Krx3DPoint>& points, int count);
+
 int SuggestTensionMode(const Krx3DPoint& P0, const Krx3DVector& T0, const Krx3DPoint& P1, const Krx3DVector& T1);
 
 // Class 1 to 6 of a pair of end tangents: where the tangent lines pass each
