@@ -353,3 +353,19 @@ bool PlaneFromPointList(const std::vector<Krx3DPoint>& points, KrxMatPlane& plan
     plane = result;
     return true;
 }
+
+bool HasSpacingJump(const std::vector<Krx3DPoint>& points, double factor) {
+    const std::size_t n = points.size();
+    if (n < 3) return false;
+    std::vector<double> gaps(n - 1);
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        gaps[i] = points[i].DistanceTo(points[i + 1]);
+        sum += gaps[i];
+    }
+    const double mean = sum / static_cast<double>(n - 1);
+    for (std::size_t i = 1; i < gaps.size(); ++i) {
+        if (gaps[i] > factor * mean) return true;
+    }
+    return false;
+}

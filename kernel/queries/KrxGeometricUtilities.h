@@ -63,6 +63,11 @@ int ClassifyBoundarySide(double us, double vs, double ue, double ve, double a0, 
 // order, at least 7 when it is rational; 4 for a null curve and for curves
 // that are not families (lines, circles, curves on surfaces).
 int RequiredCurveOrder(const KrxCurve* curve);
+
+// Whether a run of traced points jumped: a spacing after the first one is
+// more than factor times the mean spacing (the first may be short where the
+// run starts on a rim). False for fewer than three points.
+bool HasSpacingJump(const std::vector<Krx3DPoint>& points, double factor);
 int RequiredMonoFormOrder(const KrxNurbsMonoForm* curve);
 
 // The order a connecting surface needs along a direction (1: U, otherwise V):

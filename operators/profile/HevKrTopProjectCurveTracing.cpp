@@ -15,6 +15,7 @@
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/Krx3DBox.h"
 #include "kernel/queries/KrxDirProjOnSurf.h"
+#include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -517,18 +518,8 @@ bool HevKrTopProjectCurveTracing::TraceOnFace(int& face, HevKrRefPtr<KrxNurbsPCu
     }
 
     // Regularity: a spacing far above the mean means the run jumped.
+    if (HasSpacingJump(projected, 30.0)) return false;
     const std::size_t n = projected.size();
-    if (n >= 2) {
-        std::vector<double> gaps(n - 1);
-        double sum = 0.0;
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-            gaps[i] = projected[i].DistanceTo(projected[i + 1]);
-            sum += gaps[i];
-        }
-        const double mean = sum / static_cast<double>(n - 1);
-        for (std::size_t i = 1; i < gaps.size(); ++i)
-            if (gaps[i] > 30.0 * mean) return false;
-    }
     if (!(d > e)) return false;
 
     const KrxKnotVector fitKnots(Order, e, d, 0.001);

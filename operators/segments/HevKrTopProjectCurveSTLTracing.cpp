@@ -10,6 +10,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/fillets/KrxCurveLengths.h"
 #include "kernel/fitting/KrxMonoFormFitting.h"
+#include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/queries/KrxSTLModel.h"
 #include "topology/HevKrCurve.h"
@@ -392,18 +393,8 @@ bool HevKrTopProjectCurveSTLTracing::TracePiece(HevKrRefPtr<KrxCurve>& piece) {
 
     // Jump test: a spacing far above the mean means the feet left the mesh
     // part they were on.
+    if (HasSpacingJump(feet, kStlJumpFactor)) return false;
     const std::size_t n = feet.size();
-    if (n >= 2) {
-        std::vector<double> gaps(n - 1);
-        double sum = 0.0;
-        for (std::size_t i = 0; i + 1 < n; ++i) {
-            gaps[i] = feet[i].DistanceTo(feet[i + 1]);
-            sum += gaps[i];
-        }
-        const double mean = sum / static_cast<double>(n - 1);
-        for (std::size_t i = 1; i < gaps.size(); ++i)
-            if (gaps[i] > kStlJumpFactor * mean) return false;
-    }
 
     // Above a wall the curve parameters crowd where the feet spread: fit on
     // chord lengths. Chords of no length have no direction and do not count.
