@@ -13,10 +13,14 @@
 
 #include "kernel/continuity/KrxSurfGContinuityEQ.h"
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/continuity/tests/KrxEquationTestSupport.h"
 #include "kernel/linalg/KrxSparseMatrix.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 namespace {
+
+using krx_equation_test::MovedControlPoint;
+using krx_equation_test::RowEntry;
 
 struct KnotSpec {
     double value;
@@ -98,23 +102,6 @@ double SlopeJumpBySplit(const KrxNurbsDiPar& surface, int direction, double knot
     return right - left;
 }
 
-KrxNurbsDiPar MovedControlPoint(const KrxNurbsDiPar& s, int i, int j, int c, double delta) {
-    KrxNurbsDiPar out(s);
-    double p[4] = {0.0, 0.0, 0.0, 0.0};
-    out.GetControlPointRaw(i, j, p);
-    p[c] += delta;
-    out.SetControlPointRaw(i, j, p);
-    return out;
-}
-
-double RowEntry(const KrxSparseMatrix& m, int row, int column) {
-    for (int e = 0; e < m.GetRowEntryCount(row); ++e) {
-        if (m.GetRowColumns(row)[e] == column) {
-            return m.GetRowValues(row)[e];
-        }
-    }
-    return 0.0;
-}
 
 // Where a row came from: its direction, knot and sample of the other
 // direction, in the order the rows are written.

@@ -12,6 +12,7 @@
 #include "kernel/continuity/KrxRegularNetOfCPEQ.h"
 #include "kernel/continuity/KrxSmoothGn.h"
 #include "kernel/continuity/KrxSurfSmoothBaseEQ.h"
+#include "kernel/continuity/tests/KrxEquationTestSupport.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/linalg/Krx3AxesArray.h"
 #include "kernel/linalg/KrxSparseMatrix.h"
@@ -19,6 +20,9 @@
 #include "testing/KrxSurfaceCurvature.h"
 
 namespace {
+
+using krx_equation_test::MovedControlPoint;
+using krx_equation_test::RowEntry;
 
 constexpr double kSurfaceSmoothingEquationsSqrt2 = 1.4142135623730951;
 
@@ -56,25 +60,6 @@ void Point(const KrxNurbsDiPar& s, double u, double v, double* P) {
     s.EvaluateRaw(uv, true, true, P);
 }
 
-// The surface with coordinate c of control point (i, j) moved by delta.
-KrxNurbsDiPar Moved(const KrxNurbsDiPar& s, int i, int j, int c, double delta) {
-    KrxNurbsDiPar out(s);
-    double p[4] = {0.0, 0.0, 0.0, 0.0};
-    out.GetControlPointRaw(i, j, p);
-    p[c] += delta;
-    out.SetControlPointRaw(i, j, p);
-    return out;
-}
-
-// Entry of a row at a column (0 when absent).
-double Entry(const KrxSparseMatrix& m, int row, int column) {
-    for (int e = 0; e < m.GetRowEntryCount(row); ++e) {
-        if (m.GetRowColumns(row)[e] == column) {
-            return m.GetRowValues(row)[e];
-        }
-    }
-    return 0.0;
-}
 
 bool ColumnsAscending(const KrxSparseMatrix& m, int row) {
     for (int e = 1; e < m.GetRowEntryCount(row); ++e) {
@@ -147,8 +132,8 @@ TEST(KrxSurfSmoothBaseEQ, PointRowsAreTheNegatedBasisAndTheResidual) {
                     for (int pj = 0; pj < nV; ++pj) {
                         for (int pc = 0; pc < 3; ++pc) {
                             double M[3];
-                            Point(Moved(surface, pi, pj, pc, 1.0), u, v, M);
-                            const double entry = Entry(matrix, r, 3 * (pi * nV + pj) + pc);
+                            Point(MovedControlPoint(surface, pi, pj, pc, 1.0), u, v, M);
+                            const double entry = RowEntry(matrix, r, 3 * (pi * nV + pj) + pc);
                             EXPECT_NEAR(entry, -(M[c] - S[c]), 1e-12);
                             nonZero += entry != 0.0;
                         }
@@ -391,7 +376,7 @@ TEST(KrxRegularNetOfCPEQ, RefreshedRightHandSidesMatchFreshRows) {
     const int count = row;
     // The rows ask the third derivatives of the corrected net to vanish:
     // after moving the net the refreshed right-hand side is -(row . net).
-    KrxNurbsDiPar moved = Moved(Moved(s, 3, 2, 2, 0.3), 4, 3, 0, -0.2);
+    KrxNurbsDiPar moved = MovedControlPoint(MovedControlPoint(s, 3, 2, 2, 0.3), 4, 3, 0, -0.2);
     eq.UpdateRegularityRightHandSides(&moved, 0, 0, kinds);
     const int nV = kv.GetNumberOfControlPoints();
     for (int r = 0; r < count; ++r) {
@@ -541,12 +526,12 @@ TEST(KrxSmoothGn, EntriesAreDerivativesOfNormalAndTensor) {
             for (int j = 0; j < nV; ++j) {
                 for (int c = 0; c < 3; ++c) {
                     double n1[3], T1[6], n2[3], T2[6];
-                    KrxSurfaceCurvature::NormalAndTensor(Moved(s, i, j, c, h), p.u, p.v, n1, T1);
-                    KrxSurfaceCurvature::NormalAndTensor(Moved(s, i, j, c, -h), p.u, p.v, n2, T2);
+                    KrxSurfaceCurvature::NormalAndTensor(MovedControlPoint(s, i, j, c, h), p.u, p.v, n1, T1);
+                    KrxSurfaceCurvature::NormalAndTensor(MovedControlPoint(s, i, j, c, -h), p.u, p.v, n2, T2);
                     const int column = 3 * (i * nV + j) + c;
                     for (int q = 0; q < 3; ++q) {
                         const double fd = (n1[q] - n2[q]) / (2 * h);
-                        const double entry = Entry(matrix, p.firstRow + q, column);
+                        const double entry = RowEntry(matrix, p.firstRow + q, column);
                         // The normal rows act on the two rings nearest the
                         // side only; the third ring does not move the normal.
                         EXPECT_NEAR(entry, fd, 1e-6 * (1 + std::fabs(fd))) << i << " " << j << " " << c;
@@ -554,7 +539,7 @@ TEST(KrxSmoothGn, EntriesAreDerivativesOfNormalAndTensor) {
                     for (int q = 0; q < 6; ++q) {
                         const double f = (q == 1 || q == 3 || q == 4) ? kSurfaceSmoothingEquationsSqrt2 : 1.0;
                         const double fd = f * (T1[q] - T2[q]) / (2 * h);
-                        const double entry = Entry(matrix, p.firstRow + 3 + q, column);
+                        const double entry = RowEntry(matrix, p.firstRow + 3 + q, column);
                         EXPECT_NEAR(entry, fd, 1e-5 * (1 + std::fabs(fd))) << i << " " << j << " " << c << " q " << q;
                     }
                 }
