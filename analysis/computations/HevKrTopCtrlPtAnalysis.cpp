@@ -11,6 +11,8 @@
 #include "kernel/primitives/HevKrTmpDataElement.h"
 #include "kernel/primitives/HevKrTmpDataGeometry.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/queries/KrxControlNetSymmetry.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -98,38 +100,6 @@ double PlaneDistance(const Krx3DPoint& a, const Krx3DPoint& b, const Krx3DPoint&
     return (p - a).Dot(n);
 }
 
-// All points within 0.001 of one plane (through the first point and the two
-// points that span the widest triangle with it).
-bool IsPlanar(const std::vector<Krx3DPoint>& points) {
-    if (points.size() < 4) {
-        return true;
-    }
-    std::size_t far = 0;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        if (points[i].DistanceTo(points[0]) > points[far].DistanceTo(points[0])) {
-            far = i;
-        }
-    }
-    std::size_t wide = 0;
-    double best = 0.0;
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const double area = (points[far] - points[0]).Cross(points[i] - points[0]).Length();
-        if (area > best) {
-            best = area;
-            wide = i;
-        }
-    }
-    if (best <= 0.0) {
-        return true;
-    }
-    for (const Krx3DPoint& p : points) {
-        if (std::fabs(PlaneDistance(points[0], points[far], points[wide], p)) > 0.001) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 HevKrTopCtrlPtAnalysis::HevKrTopCtrlPtAnalysis(const HevKrQuickObjects& inputs, const HevKrQuickCells& givenCells,
@@ -197,13 +167,17 @@ void HevKrTopCtrlPtAnalysis::NetElement(const KrxNurbsDiPar& surface) {
     int netColor = m_showMesh ? m_segmentColor : -1;
     int pointColor = m_showMesh ? m_pointColor : -1;
     if (m_properties && m_showMesh) {
-        // The kernel has no symmetry test of a net yet: only planarity is
-        // judged.
-        std::vector<Krx3DPoint> all;
-        for (const auto& row : NetRows(surface)) {
-            all.insert(all.end(), row.begin(), row.end());
-        }
-        if (IsPlanar(all)) {
+        // A symmetric net in the symmetric colour, its points in the planar
+        // colour when it is also planar; a planar net that is not symmetric
+        // in the planar colour.
+        KrxMatPlane plane;
+        bool planar = false;
+        if (IsSurfaceNetSymmetric(&surface, plane, &planar)) {
+            netColor = m_symmetricColor;
+            if (planar) {
+                pointColor = m_planarColor;
+            }
+        } else if (planar) {
             netColor = m_planarColor;
         }
     }
@@ -264,12 +238,22 @@ int HevKrTopCtrlPtAnalysis::Run() {
                 }
                 if (m_showNet) {
                     int netColor = m_showMesh ? m_segmentColor : -1;
-                    if (m_properties && m_showMesh && IsPlanar(polygon)) {
-                        netColor = m_planarColor;
+                    int pointColor = m_showMesh ? m_pointColor : -1;
+                    if (m_properties && m_showMesh && mono != nullptr) {
+                        // As for nets, by the control polygon.
+                        KrxMatPlane plane;
+                        bool planar = false;
+                        if (IsCurvePolygonSymmetric(mono, plane, &planar)) {
+                            netColor = m_symmetricColor;
+                            if (planar) {
+                                pointColor = m_planarColor;
+                            }
+                        } else if (planar) {
+                            netColor = m_planarColor;
+                        }
                     }
                     HevKrRefPtr<HevKrTmpDataCurve> element = HevKrMakeRef<HevKrTmpDataCurve>(curve.Get());
-                    element->SetColors(-1, m_segmentationLines ? m_segmentationColor : -1, netColor,
-                                       m_showMesh ? m_pointColor : -1);
+                    element->SetColors(-1, m_segmentationLines ? m_segmentationColor : -1, netColor, pointColor);
                     element->lineWidth = m_lineWidth;
                     Container()->AddElement(element);
                 }

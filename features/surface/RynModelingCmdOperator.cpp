@@ -8,6 +8,8 @@
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/queries/KrxControlNetSymmetry.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrGeoFeature.h"
@@ -37,8 +39,8 @@ constexpr int kReferenceMark = 17;
 // A face whose trims all run along its surface's domain within this is
 // taken as its surface alone.
 constexpr double kUntrimmedTolerance = 0.001;
-// Symmetry: mirror images closer than this pair; a plane through the origin
-// within kPlaneOriginTolerance along an axis is that axis' plane.
+// Symmetry: a plane through the origin within kPlaneOriginTolerance whose
+// normal runs along an axis within kMirrorTolerance is that axis' plane.
 constexpr double kMirrorTolerance = 1e-6;
 constexpr double kPlaneOriginTolerance = 0.001;
 constexpr double kDegreesPerRadian = 57.29577951308232;
@@ -993,134 +995,29 @@ bool RynModelingCmdOperator::UpdateMeshSymmetry(int slot, bool publish) {
     return true;
 }
 
-namespace {
-
-struct ModelingMirrorPlane {
-    Krx3DPoint origin;
-    Krx3DVector normal;  // unit
-    Krx3DPoint Mirror(const Krx3DPoint& p) const {
-        const double d = (p[0] - origin[0]) * normal[0] + (p[1] - origin[1]) * normal[1] +
-                         (p[2] - origin[2]) * normal[2];
-        return Krx3DPoint(p[0] - 2.0 * d * normal[0], p[1] - 2.0 * d * normal[1], p[2] - 2.0 * d * normal[2]);
-    }
-    double Distance(const Krx3DPoint& p) const {
-        return std::fabs((p[0] - origin[0]) * normal[0] + (p[1] - origin[1]) * normal[1] +
-                         (p[2] - origin[2]) * normal[2]);
-    }
-};
-
-double ModelingPointDistance(const Krx3DPoint& a, const Krx3DPoint& b) {
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// The perpendicular bisector plane of a and b; false when they coincide.
-bool ModelingBisector(const Krx3DPoint& a, const Krx3DPoint& b, ModelingMirrorPlane& plane) {
-    const double d = ModelingPointDistance(a, b);
-    if (!(d > 0.0)) {
-        return false;
-    }
-    plane.origin = Krx3DPoint(0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2]));
-    plane.normal = Krx3DVector((b[0] - a[0]) / d, (b[1] - a[1]) / d, (b[2] - a[2]) / d);
-    return true;
-}
-
-// Candidate A mirrors each row onto itself, B the rows onto each other; the
-// one with the smaller sum of mirror errors is taken.
-bool ModelingFitMirrorPlane(const std::vector<std::vector<Krx3DPoint>>& rows, ModelingMirrorPlane& out) {
-    const std::size_t n = rows.front().size();
-    const std::size_t m = rows.size();
-    ModelingMirrorPlane a, b;
-    const bool hasA = n > 1 && ModelingBisector(rows.front().front(), rows.front().back(), a);
-    const bool hasB = m > 1 && ModelingBisector(rows.front().front(), rows.back().front(), b);
-    double errorA = 1e300, errorB = 1e300;
-    if (hasA) {
-        errorA = 0.0;
-        for (const auto& row : rows) {
-            for (std::size_t j = n / 2 + n % 2; j < n; ++j) {
-                errorA += ModelingPointDistance(a.Mirror(row[j]), row[n - 1 - j]);
-            }
-            if (n % 2 == 1) errorA += a.Distance(row[n / 2]);
-        }
-    }
-    if (hasB) {
-        errorB = 0.0;
-        for (std::size_t i = m / 2 + m % 2; i < m; ++i) {
-            for (std::size_t j = 0; j < n && j < rows[m - 1 - i].size(); ++j) {
-                errorB += ModelingPointDistance(b.Mirror(rows[i][j]), rows[m - 1 - i][j]);
-            }
-        }
-        if (m % 2 == 1) {
-            for (const Krx3DPoint& p : rows[m / 2]) errorB += b.Distance(p);
-        }
-    }
-    if (!hasA && !hasB) {
-        return false;
-    }
-    out = errorA < errorB ? a : b;
-    return true;
-}
-
-}  // namespace
-
 bool RynModelingCmdOperator::DetectSymmetryPlane(int slot, int& code) const {
     code = -1;
     if (slot < 0 || slot >= static_cast<int>(m_surfaces.size()) || slot >= static_cast<int>(m_curves.size())) {
         return false;
     }
-    std::vector<std::vector<Krx3DPoint>> rows;
+    KrxMatPlane plane;
+    bool symmetric = false;
     if (const KrxNurbsDiPar* surface = m_surfaces[slot].Get()) {
-        const int nu = surface->GetNumberOfControlPointsU(), nv = surface->GetNumberOfControlPointsV();
-        if (nu > 3 || nv > 3) {
-            for (int i = 0; i < nu; ++i) {
-                rows.emplace_back();
-                for (int j = 0; j < nv; ++j) {
-                    Krx3DPoint p;
-                    surface->GetControlPoint(i, j, p);
-                    rows.back().push_back(p);
-                }
-            }
+        if (surface->GetNumberOfControlPointsU() > 3 || surface->GetNumberOfControlPointsV() > 3) {
+            symmetric = IsSurfaceNetSymmetric(surface, plane);
         }
     } else if (const auto* curve = dynamic_cast<const KrxNurbsMonoForm*>(m_curves[slot].Get())) {
         if (curve->GetNumberOfControlPoints() > 3) {
-            for (int i = 0; i < curve->GetNumberOfControlPoints(); ++i) {
-                Krx3DPoint p;
-                curve->GetControlPoint(0, i, p);
-                rows.push_back({p});
-            }
+            symmetric = IsCurvePolygonSymmetric(curve, plane);
         }
     }
-    if (rows.empty() || rows.front().empty()) {
+    if (!symmetric) {
         return false;
     }
-    ModelingMirrorPlane plane;
-    if (!ModelingFitMirrorPlane(rows, plane)) {
-        return false;
-    }
-    std::vector<const Krx3DPoint*> points;
-    for (const auto& row : rows) {
-        for (const Krx3DPoint& p : row) points.push_back(&p);
-    }
-    std::vector<bool> paired(points.size(), false);
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        const Krx3DPoint image = plane.Mirror(*points[k]);
-        if (paired[k] || ModelingPointDistance(image, *points[k]) < kMirrorTolerance) {
-            continue;
-        }
-        bool found = false;
-        for (std::size_t q = k + 1; q < points.size(); ++q) {
-            if (!paired[q] && ModelingPointDistance(image, *points[q]) < kMirrorTolerance) {
-                paired[q] = true;
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            return false;
-        }
-    }
-    const Krx3DPoint& o = plane.origin;
-    const Krx3DVector& n = plane.normal;
+    Krx3DPoint o;
+    Krx3DVector n;
+    plane.GetOrigin(o);
+    plane.GetNormal(n);
     const double t = kPlaneOriginTolerance;
     if (std::fabs(o[0]) > t && std::fabs(o[1]) > t && std::fabs(o[2]) > t) {
         code = 5;

@@ -8,7 +8,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/KrxMatPlane.h"
-#include "kernel/queries/KrxSymmetryPlane.h"
+#include "kernel/queries/KrxControlNetSymmetry.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrSelectionRequest.h"
@@ -210,7 +210,7 @@ bool RynUIExtrapolationCtrl::CheckSymmetry() {
             HevKrRefPtr<KrxNurbsDiPar> surface;
             faces[0]->GetSurface(surface, true);
             KrxMatPlane plane;
-            symmetric = surface && FindSymmetryPlane(*surface, plane);
+            symmetric = IsSurfaceNetSymmetric(surface.Get(), plane);
         }
         if (!symmetric) {
             PostErrorMessage("InputNotSymmetric", kExSymmetryTable, 2);

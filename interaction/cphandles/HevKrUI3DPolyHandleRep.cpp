@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "interaction/tools/HevKrUIFacades.h"
-#include "kernel/queries/KrxSymmetricPointSet.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/queries/KrxControlNetSymmetry.h"
 
 namespace {
 
@@ -667,17 +668,11 @@ bool HevKrUI3DPolyHandleRep::IsSymmetric() {
     }
     std::vector<Krx3DPoint> points;
     GetPoints(points);
-    // The point-set test looks for the mirror plane of a net among the
-    // bisectors of its first row's and first column's end points. A polygon
-    // handed over as one row would offer a degenerate second candidate (the
-    // first point with itself); as two rows, the polygon and its reverse,
-    // both candidates are the bisector of the polygon's end points and the
-    // point set is the polygon's own.
+    // The polygon as one column of a grid: its mirror plane is the bisector
+    // of its end points (the candidate across the single column has none).
     const int n = static_cast<int>(points.size());
-    std::vector<Krx3DPoint> net(points);
-    net.insert(net.end(), points.rbegin(), points.rend());
     KrxMatPlane plane;
-    const bool symmetric = IsSymmetricPointSet(net, 2, n, plane, 1e-6);
+    const bool symmetric = IsPointGridSymmetric(points, plane, n, 1);
     if (m_automaticSymmetry && m_symmetryPending) {
         m_symmetryPlane = plane;
         m_symmetryPending = false;

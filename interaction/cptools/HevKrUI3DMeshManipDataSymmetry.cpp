@@ -3,7 +3,8 @@
 // move.
 #include "interaction/cptools/HevKrUI3DMeshManipData.h"
 
-#include "kernel/queries/KrxSymmetricPointSet.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/queries/KrxControlNetSymmetry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,12 +43,15 @@ void HevKrUI3DMeshManipData::UseAutomaticSymmetryPlane() {
 }
 
 void HevKrUI3DMeshManipData::ComputeSymmetryPlane() {
+    if (rowCount <= 0 || columnCount <= 0 ||
+        static_cast<long long>(points.size()) != static_cast<long long>(rowCount) * columnCount) {
+        return;
+    }
     KrxMatPlane plane;
     bool mirrorsColumns = true;
-    if (KrxNetMirrorPlane(points, rowCount, columnCount, plane, mirrorsColumns)) {
-        symmetryPlane = plane;
-        symmetryMirrorsColumns = mirrorsColumns;
-    }
+    ChooseSymmetryPlane(points, rowCount, columnCount, plane, &mirrorsColumns);
+    symmetryPlane = plane;
+    symmetryMirrorsColumns = mirrorsColumns;
 }
 
 void HevKrUI3DMeshManipData::ChooseMirrorOrientation() {
@@ -158,5 +162,5 @@ bool HevKrUI3DMeshManipData::IsNetSymmetric() {
     KrxMatPlane scratch;
     KrxMatPlane& out = symmetryPlanePending ? symmetryPlane : scratch;
     symmetryPlanePending = false;
-    return IsSymmetricPointSet(points, rowCount, columnCount, out, 1e-6);
+    return IsPointGridSymmetric(points, out, rowCount, columnCount);
 }

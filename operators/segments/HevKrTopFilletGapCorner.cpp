@@ -19,6 +19,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/queries/KrxCurveShaping.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxDistanceSolvers.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -673,19 +674,23 @@ bool HevKrTopFilletGapSegment210::ComputeThreeSidedPatch(const double* sA, const
     *spherical = false;
     // 1. Boundaries: the support from A's corner to B's, B's end section up
     // to the apex, A's end section back down to its corner.
-    HevKrRefPtr<KrxNurbsPCurve> c0 = BuildGapBoundaryPCurve(m_support.Get(), sA, sB, nullptr, nullptr);
-    HevKrRefPtr<KrxNurbsPCurve> c1 = BuildGapBoundaryPCurve(m_secondSurface.Get(), cornerB, apexB, nullptr, nullptr);
-    HevKrRefPtr<KrxNurbsPCurve> c2 = BuildGapBoundaryPCurve(m_firstSurface.Get(), apexA, cornerA, nullptr, nullptr);
+    HevKrRefPtr<KrxNurbsPCurve> c0, c1, c2;
+    BlendPCurve(c0, 0, Krx2DPoint(sA), Krx2DVector(), 0, Krx2DPoint(sB), Krx2DVector(), m_support.Get(), -1, 0);
+    BlendPCurve(c1, 0, Krx2DPoint(cornerB), Krx2DVector(), 0, Krx2DPoint(apexB), Krx2DVector(), m_secondSurface.Get(), -1,
+                0);
+    BlendPCurve(c2, 0, Krx2DPoint(apexA), Krx2DVector(), 0, Krx2DPoint(cornerA), Krx2DVector(), m_firstSurface.Get(), -1,
+                0);
     if (!c0 || !c1 || !c2) return false;
     // 2. Trim curves on the two fillet surfaces, built on their own: a copy
     // of a boundary shares its parameter curve, and turning the copy round
     // would turn the blend's boundary round with it.
     if (m_factory) {
         const bool reversed = m_side == 1;
-        HevKrRefPtr<KrxNurbsPCurve> onA = BuildGapBoundaryPCurve(m_firstSurface.Get(), reversed ? cornerA : apexA,
-                                                                 reversed ? apexA : cornerA, nullptr, nullptr);
-        HevKrRefPtr<KrxNurbsPCurve> onB = BuildGapBoundaryPCurve(m_secondSurface.Get(), reversed ? apexB : cornerB,
-                                                                 reversed ? cornerB : apexB, nullptr, nullptr);
+        HevKrRefPtr<KrxNurbsPCurve> onA, onB;
+        BlendPCurve(onA, 0, Krx2DPoint(reversed ? cornerA : apexA), Krx2DVector(), 0,
+                    Krx2DPoint(reversed ? apexA : cornerA), Krx2DVector(), m_firstSurface.Get(), -1, 0);
+        BlendPCurve(onB, 0, Krx2DPoint(reversed ? apexB : cornerB), Krx2DVector(), 0,
+                    Krx2DPoint(reversed ? cornerB : apexB), Krx2DVector(), m_secondSurface.Get(), -1, 0);
         if (!onA || !onB) return false;
         m_firstTrimCurve = m_factory->CreateBodyFromPCurve(m_config.Get(), onA, false);
         m_secondTrimCurve = m_factory->CreateBodyFromPCurve(m_config.Get(), onB, false);

@@ -16,6 +16,7 @@
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "kernel/queries/KrxCurveShaping.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
@@ -282,37 +283,6 @@ HevKrRefPtr<HevKrTopFilletGapSegment> CreateTopFilletGapSegment(
         factory, firstSegment, previousSegment, secondSegment, nextSegment, support, side, owner, config));
 }
 
-HevKrRefPtr<KrxNurbsPCurve> BuildGapBoundaryPCurve(KrxNurbsDiPar* surface, const double* uv0, const double* uv1,
-                                             const double* direction0, const double* direction1) {
-    if (surface == nullptr) return {};
-    const double chord = std::hypot(uv1[0] - uv0[0], uv1[1] - uv0[1]);
-    double p[8] = {uv0[0], uv0[1], 0, 0, 0, 0, uv1[0], uv1[1]};
-    for (int c = 0; c < 2; ++c) {
-        p[2 + c] = uv0[c] + (uv1[c] - uv0[c]) / 3.0;
-        p[4 + c] = uv0[c] + 2.0 * (uv1[c] - uv0[c]) / 3.0;
-    }
-    auto unit = [](const double* d, double* out) {
-        const double n = std::hypot(d[0], d[1]);
-        if (n <= 0.0) return false;
-        out[0] = d[0] / n;
-        out[1] = d[1] / n;
-        return true;
-    };
-    double d[2];
-    if (direction0 != nullptr && unit(direction0, d)) {
-        p[2] = uv0[0] + d[0] * chord / 3.0;
-        p[3] = uv0[1] + d[1] * chord / 3.0;
-    }
-    if (direction1 != nullptr && unit(direction1, d)) {
-        p[4] = uv1[0] - d[0] * chord / 3.0;
-        p[5] = uv1[1] - d[1] * chord / 3.0;
-    }
-    const double knots[2] = {0.0, 1.0};
-    const int multiplicities[2] = {4, 4};
-    KrxNurbsMonoForm form(p, KrxKnotVector(4, 2, knots, multiplicities), 2, 1, false);
-    return HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(form, surface));
-}
-
 // ---------------------------------------------------------------- closings
 
 bool HevKrTopFilletGapSegment::Compute() { return false; }
@@ -388,7 +358,9 @@ bool HevKrTopFilletGapSegment::ComputeAgainstEndFace() {
                 double da[2], db[2];
                 mapped(faceSurface.Get(), a, dEndA, 1.0, da);
                 mapped(faceSurface.Get(), b, dEndB, 1.0, db);
-                endCurve = BuildGapBoundaryPCurve(faceSurface.Get(), a, b, da, db);
+                // B's direction reversed: it points from B back into the curve.
+                BlendPCurve(endCurve, 1, Krx2DPoint(a), Krx2DVector(da), 1, Krx2DPoint(b), Krx2DVector(-db[0], -db[1]),
+                            faceSurface.Get(), 2, 0);
             }
         }
     }
@@ -401,7 +373,8 @@ bool HevKrTopFilletGapSegment::ComputeAgainstEndFace() {
             double da[2], db[2];
             mapped(m_support.Get(), a, dOtherA, 1.0, da);
             mapped(m_support.Get(), b, dOtherB, 1.0, db);
-            supportCurve = BuildGapBoundaryPCurve(m_support.Get(), a, b, da, db);
+            BlendPCurve(supportCurve, 1, Krx2DPoint(a), Krx2DVector(da), 1, Krx2DPoint(b), Krx2DVector(-db[0], -db[1]),
+                        m_support.Get(), 1, 0);
         }
     }
     // 9. Without all four boundaries the gap stays open.
@@ -635,8 +608,9 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
     }
 
     // 11. Side curves across the two sections.
-    HevKrRefPtr<KrxNurbsPCurve> sideA = BuildGapBoundaryPCurve(a.surface, a.uv[0], a.uv[1], nullptr, nullptr);
-    HevKrRefPtr<KrxNurbsPCurve> sideB = BuildGapBoundaryPCurve(b.surface, b.uv[0], b.uv[1], nullptr, nullptr);
+    HevKrRefPtr<KrxNurbsPCurve> sideA, sideB;
+    BlendPCurve(sideA, 0, Krx2DPoint(a.uv[0]), Krx2DVector(), 0, Krx2DPoint(a.uv[1]), Krx2DVector(), a.surface, 0, 0);
+    BlendPCurve(sideB, 0, Krx2DPoint(b.uv[0]), Krx2DVector(), 0, Krx2DPoint(b.uv[1]), Krx2DVector(), b.surface, 0, 0);
     // 12. Rail curves on the support (gap rail) and the second support.
     KrxNurbsDiPar* railSurface[2] = {m_side == 1 ? m_support.Get() : m_secondSupport.Get(),
                                      m_side == 1 ? m_secondSupport.Get() : m_support.Get()};
@@ -661,7 +635,10 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
         if (db[0] * uvChord[0] + db[1] * uvChord[1] < 0.0) db[0] = -db[0], db[1] = -db[1];
         const bool imposeA = LineAngle(chord, a.du[rail]) <= kThirtyDegrees;
         const bool imposeB = LineAngle(chord, b.du[rail]) <= kThirtyDegrees;
-        rails[rail] = BuildGapBoundaryPCurve(on, from, to, imposeA ? da : nullptr, imposeB ? db : nullptr);
+        // A space curve fitted onto the support; B's direction points back
+        // into the curve.
+        BlendPCurve(rails[rail], imposeA ? 1 : 0, Krx2DPoint(from), Krx2DVector(da), imposeB ? 1 : 0, Krx2DPoint(to),
+                    Krx2DVector(-db[0], -db[1]), on, imposeA && imposeB ? 1 : 0, 1);
         if (!rails[rail]) return false;
     }
     if (!sideA || !sideB) return false;

@@ -237,9 +237,3 @@ HevKrRefPtr<HevKrTopFilletGapSegment> CreateTopFilletGapSegment(
     HevKrTopFilletSegment* secondSegment, HevKrTopFilletSegment* nextSegment, KrxNurbsDiPar* support, int side,
     HevKrTopFilletOperator* owner, HevKrConfig* config);
 
-// The boundary curves of gap patches: a curve in the parameter plane of a
-// surface from uv0 to uv1 (cubic), with the end directions imposed where
-// given (the curve's end legs a third of the chord along them), else
-// straight.
-HevKrRefPtr<KrxNurbsPCurve> BuildGapBoundaryPCurve(KrxNurbsDiPar* surface, const double* uv0, const double* uv1,
-                                             const double* direction0, const double* direction1);

@@ -49,6 +49,32 @@ HevKrRefPtr<HevKrTopBody> WavyFace(double wave) {
     return MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(t.brep.release()));
 }
 
+// A bicubic face on a 4 x 4 net from the function of the indices.
+HevKrRefPtr<HevKrTopBody> CtrlPtGridFace(void (*pole)(int, int, double*)) {
+    using namespace OrvaneTestBreps;
+    Surface s;
+    s.degreeU = s.degreeV = 3;
+    s.countU = s.countV = 4;
+    s.knotsU = s.knotsV = {0, 0, 0, 0, 1, 1, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            double p[3];
+            pole(i, j, p);
+            s.poles.push_back({p[0], p[1], p[2]});
+        }
+    }
+    Face f;
+    f.surface = s;
+    Loop loop;
+    loop.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
+    f.loops = {loop};
+    Description d;
+    d.name = "grid";
+    d.faces = {f};
+    Twins t = Build(d);
+    return MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(t.brep.release()));
+}
+
 class CtrlPt : public ::testing::Test {
 protected:
     void SetUp() override { HevKrTmpDataContainer::GetInstance()->Clear(false, false); }
@@ -209,6 +235,48 @@ TEST_F(CtrlPt, NetElementColoursAndBadColourOptions) {
     EXPECT_EQ(iso, -1);
     EXPECT_EQ(points, MakeTmpDataColor(255, 128, 0));
     EXPECT_EQ(nets[0]->lineWidth, 1);
+}
+
+// With the properties switch the net's colours tell its symmetry and
+// planarity: symmetric (points planar-coloured when also planar), planar
+// only, or neither.
+TEST_F(CtrlPt, PropertiesColourSymmetricAndPlanarNets) {
+    struct Case {
+        const char* name;
+        void (*pole)(int, int, double*);
+        int net;
+        int points;
+    };
+    const int symmetric = MakeTmpDataColor(233, 233, 22), planar = MakeTmpDataColor(233, 22, 22);
+    const int segment = MakeTmpDataColor(192, 192, 192), point = MakeTmpDataColor(255, 128, 0);
+    const Case cases[] = {
+        {"flat and mirrored", [](int i, int j, double* p) { p[0] = 3.0 * i, p[1] = 3.0 * j, p[2] = 0.0; }, symmetric,
+         planar},
+        {"mirrored across its columns, bent",
+         [](int i, int j, double* p) { p[0] = 3.0 * i, p[1] = 3.0 * j, p[2] = (j == 1 || j == 2) ? 1.0 + i : 0.0; },
+         symmetric, point},
+        {"flat, one point moved in the plane",
+         [](int i, int j, double* p) { p[0] = 3.0 * i + ((i == 1 && j == 2) ? 0.5 : 0.0), p[1] = 3.0 * j, p[2] = 0.0; },
+         planar, point},
+        {"neither",
+         [](int i, int j, double* p) { p[0] = 3.0 * i, p[1] = 3.0 * j, p[2] = (i == 1 && j == 2) ? 1.0 : 0.0; },
+         segment, point},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HevKrTmpDataContainer::GetInstance()->Clear(false, false);
+        CtrlPtAnalysisOptions o;
+        o.Bool(u"QuickControlPointSwitch", true);
+        o.Bool(u"QuickControlPointPropertiesSwitch", true);
+        HevKrTopCtrlPtAnalysis analysis({CtrlPtGridFace(c.pole)}, {}, o.root.Get(), false);
+        EXPECT_EQ(analysis.Run(), 1);
+        const auto nets = Elements<HevKrTmpDataDiPar>();
+        ASSERT_EQ(nets.size(), 1u);
+        int boundary, knots, net, iso, points, uBoundary;
+        nets[0]->GetColors(boundary, knots, net, iso, points, uBoundary);
+        EXPECT_EQ(net, c.net);
+        EXPECT_EQ(points, c.points);
+    }
 }
 
 TEST_F(CtrlPt, TrimmedRefSwitchAnalysesTheObjectsOwnFaces) {

@@ -1,11 +1,15 @@
 // The mirror plane of a net and the symmetry test of its points, against
 // nets built mirrored at a known plane.
-#include "kernel/queries/KrxSymmetricPointSet.h"
+#include "kernel/queries/KrxControlNetSymmetry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/primitives/KrxMatPlane.h"
 
 namespace {
 
@@ -35,14 +39,14 @@ TEST(SymmetricPointSet, FindsTheMirrorPlaneOfASymmetricNet) {
     const std::vector<Krx3DPoint> pts = NetMirroredAtDiagonal();
     KrxMatPlane plane;
     bool mirrorsColumns = false;
-    ASSERT_TRUE(KrxNetMirrorPlane(pts, 4, 5, plane, mirrorsColumns));
+    ChooseSymmetryPlane(pts, 4, 5, plane, &mirrorsColumns);
     EXPECT_TRUE(mirrorsColumns);
     Krx3DVector n;
     plane.GetNormal(n);
     EXPECT_NEAR(std::fabs(n.Dot(Krx3DVector(1, 1, 0) / std::sqrt(2.0))), 1.0, 1e-12);
     EXPECT_NEAR(plane.DistanceTo(Krx3DPoint(2, 0, 5)), 0.0, 1e-12);
     KrxMatPlane out;
-    EXPECT_TRUE(IsSymmetricPointSet(pts, 4, 5, out));
+    EXPECT_TRUE(IsPointGridSymmetric(pts, out, 4, 5));
     EXPECT_NEAR(out.DistanceTo(Krx3DPoint(0, 2, -3)), 0.0, 1e-12);
 }
 
@@ -55,7 +59,7 @@ TEST(SymmetricPointSet, ToleranceIsOneMillionth) {
         std::vector<Krx3DPoint> pts = NetMirroredAtDiagonal();
         pts[6] += Krx3DVector(0, 0, cs.shift);  // (1, 1), not a corner of the candidates
         KrxMatPlane plane;
-        EXPECT_EQ(IsSymmetricPointSet(pts, 4, 5, plane), cs.symmetric) << cs.shift;
+        EXPECT_EQ(IsPointGridSymmetric(pts, plane, 4, 5), cs.symmetric) << cs.shift;
     }
 }
 
@@ -63,7 +67,8 @@ TEST(SymmetricPointSet, RefusesEmptyAndMismatchedNets) {
     KrxMatPlane plane;
     const KrxMatPlane before = plane;
     bool mirrorsColumns = true;
-    EXPECT_FALSE(IsSymmetricPointSet({}, 0, 0, plane));
-    EXPECT_FALSE(KrxNetMirrorPlane(NetMirroredAtDiagonal(), 4, 4, plane, mirrorsColumns));
+    EXPECT_FALSE(IsPointGridSymmetric({}, plane, 0, 0));
+    ChooseSymmetryPlane(NetMirroredAtDiagonal(), 4, 4, plane, &mirrorsColumns);
+    EXPECT_TRUE(mirrorsColumns);
     EXPECT_TRUE(plane == before);
 }
