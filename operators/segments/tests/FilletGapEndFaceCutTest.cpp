@@ -273,3 +273,45 @@ TEST_F(FilletGapEndFaceCut, WithoutAPlaneOrACutTheStripsStayAsTheyAre) {
         EXPECT_EQ(c.gap->GetSecondSurface(), c.B.Get());
     }
 }
+
+TEST_F(FilletGapEndFaceCut, ThePatchClosesTheGapBetweenTheCutStrips) {
+    // Edges at 60 and 135 degrees: the four-sided patch against the floor
+    // and the wall meets both cut ends without a gap and keeps to the strips'
+    // quarter-cylinder.
+    EndFaceCorner c(M_PI / 3, 3 * M_PI / 4, 8.0, 2.0);
+    auto gap = CreateTopFilletGapSegment(GetBoundTopFactory(nullptr).Get(), c.sa.Get(), nullptr, c.sb.Get(), nullptr,
+                                         c.gap->GetSupport(), 1, nullptr, c.config.Get());
+    gap->SetFirstSurface(c.A.Get(), 1);
+    gap->SetSecondSurface(c.B.Get(), 1);
+    gap->SetTolerances(0.01, 0.00872664626, 0.1);
+    gap->SetEndFace(c.endFace.Get(), 1, c.edgeA.Get(), 0.5, 8.0, c.edgeB.Get(), 0.5, 2.0);
+    ASSERT_TRUE(gap->ComputeAgainstEndFace());
+    HevKrRefPtr<KrxNurbsDiPar> patch;
+    HevKrRefPtr<HevKrTopBody> trimA, trimB;
+    int join = -1, made = 0;
+    HevKrRefPtr<HevKrTopBody> body = gap->GetResults(&patch, &trimA, &trimB, &join, &made, nullptr);
+    ASSERT_TRUE(patch);
+    EXPECT_TRUE(body);
+    EXPECT_EQ(made, 1);
+    double p0, p1, q0, q1;
+    patch->GetDomain(p0, p1, q0, q1);
+    const double patchRect[4] = {p0, p1, q0, q1};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "A" : "B");
+        const KrxNurbsDiPar& s = *(k == 0 ? gap->GetFirstSurface() : gap->GetSecondSurface());
+        double u0, u1, v0, v1;
+        s.GetDomain(u0, u1, v0, v1);
+        for (int i = 0; i <= 10; ++i) {
+            double p[3];
+            At(s, k == 0 ? u1 : u0, v0 + (v1 - v0) * i / 10.0, p);
+            EXPECT_LT(KrxSurfaceBruteForce::NearestDistance(*patch, p, patchRect), 0.01) << i;
+        }
+    }
+    for (int i = 0; i <= 10; ++i) {
+        for (int j = 0; j <= 10; ++j) {
+            double p[3];
+            At(*patch, p0 + (p1 - p0) * i / 10.0, q0 + (q1 - q0) * j / 10.0, p);
+            EXPECT_LT(CylinderDistance(p), 0.02) << i << " " << j;
+        }
+    }
+}
