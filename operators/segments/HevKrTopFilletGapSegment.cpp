@@ -281,14 +281,19 @@ bool HevKrTopFilletGapSegment::EndFacePlane(bool first, KrxMatPlane* plane) cons
     if (!segment->EvaluateContactAt(m_endRail == 1, first ? m_firstTrimParameter : m_secondTrimParameter, P, T)) {
         return false;
     }
+    // An edge without a direction places no plane.
+    const Krx3DVector t(T[0], T[1], T[2]);
+    Krx3DVector d(D[0], D[1], D[2]);
+    const double edgeLength = d.Length();
+    if (!(edgeLength > 1e-12) || !std::isfinite(edgeLength)) return false;
+    d = d * (1.0 / edgeLength);
     // D x (T x D): the rail tangent without its part along the edge, towards
-    // the gap for A and (negated) towards it for B.
-    const Krx3DVector d(D[0], D[1], D[2]), t(T[0], T[1], T[2]);
+    // the gap for A and (negated) towards it for B. An edge along the rail
+    // places no plane either.
     Krx3DVector normal = d.Cross(t.Cross(d));
     if (!first) normal = normal * -1.0;
     const double length = normal.Length();
-    // An edge along the rail, or one without a direction, places no plane.
-    if (!(length > 1e-12 * std::max(1.0, d.Length() * d.Length())) || !std::isfinite(length)) return false;
+    if (!(length > 1e-9) || !std::isfinite(length)) return false;
     for (int c = 0; c < 3; ++c) {
         if (!std::isfinite(P[c])) return false;
     }

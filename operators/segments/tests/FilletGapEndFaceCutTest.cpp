@@ -249,20 +249,37 @@ TEST_F(FilletGapEndFaceCut, BothStripsComeBackUntrimmedUpToTheirCutPlanes) {
 
 TEST_F(FilletGapEndFaceCut, WithoutAPlaneOrACutTheStripsStayAsTheyAre) {
     // An edge along the rail places no plane; a plane beyond the strip's end
-    // cuts nothing; without end curves nothing is placed.
+    // cuts nothing; without end curves, with edges of no direction (not a
+    // number) or segments without a kernel fillet nothing is placed.
+    enum Change { kNone, kNoCurves, kNanEdges, kBareSegments };
     struct Case {
         const char* name;
         double a, tA;
-        bool curves;
+        Change change;
     };
-    const Case cases[] = {{"edge along the rail", 0.0, 8.0, true},
-                          {"plane beyond the end", M_PI / 2, 12.0, true},
-                          {"no end curves", M_PI / 2, 8.0, false}};
+    const Case cases[] = {{"edge along the rail", 0.0, 8.0, kNone},
+                          {"plane beyond the end", M_PI / 2, 12.0, kNone},
+                          {"no end curves", M_PI / 2, 8.0, kNoCurves},
+                          {"edges not a number", M_PI / 2, 8.0, kNanEdges},
+                          {"segments without a kernel fillet", M_PI / 2, 8.0, kBareSegments}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         EndFaceCorner c(k.a, M_PI - k.a, k.tA, 10.0 - k.tA);
-        if (!k.curves) {
+        if (k.change == kNoCurves) {
             c.gap->SetEndFace(c.endFace.Get(), 1, nullptr, 0, 8, nullptr, 0, 2);
+        } else if (k.change == kNanEdges) {
+            const double nan = std::nan("");
+            HevKrRefPtr<KrxCurve> bad(KrxTestCurves::Polynomial({nan, nan, nan, nan, nan, nan}, 2).Get());
+            c.gap->SetEndFace(c.endFace.Get(), 1, bad.Get(), 0.5, 8, bad.Get(), 0.5, 2);
+        } else if (k.change == kBareSegments) {
+            auto bare = CreateTopFilletSegment(nullptr, 0, 0.1, nullptr, c.config.Get());
+            KrxNurbsDiPar* wall = c.gap->GetSupport();
+            c.gap = HevKrRefPtr<StoppedAtBlend>::Adopt(new StoppedAtBlend(GetBoundTopFactory(nullptr).Get(),
+                                                                          bare.Get(), nullptr, bare.Get(), nullptr,
+                                                                          wall, 1, nullptr, c.config.Get()));
+            c.gap->SetFirstSurface(c.A.Get(), 1);
+            c.gap->SetSecondSurface(c.B.Get(), 1);
+            c.gap->SetEndFace(c.endFace.Get(), 1, c.edgeA.Get(), 0.5, 8, c.edgeB.Get(), 0.5, 2);
         }
         c.gap->ComputeAgainstEndFace();
         HevKrRefPtr<KrxNurbsDiPar> first, second;
