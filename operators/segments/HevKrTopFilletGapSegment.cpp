@@ -10,15 +10,19 @@
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrException.h"
 #include "kernel/blends/Krx4SideBlend.h"
+#include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/queries/KrxCurveShaping.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrUntrimmedReplacement.h"
+#include "operators/profile/HevKrTopTrimBodyAtPlane.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -268,6 +272,57 @@ void HevKrTopFilletGapSegment::RaiseMaxCurvatureOverPatch(const KrxNurbsDiPar& p
     }
 }
 
+bool HevKrTopFilletGapSegment::EndFacePlane(bool first, KrxMatPlane* plane) const {
+    HevKrTopFilletSegment* segment = first ? m_firstSegment.Get() : m_secondSegment.Get();
+    KrxCurve* curve = first ? m_firstEndCurve.Get() : m_secondEndCurve.Get();
+    if (segment == nullptr || curve == nullptr) return false;
+    double p[3] = {0, 0, 0}, D[3] = {0, 0, 0}, P[3] = {0, 0, 0}, T[3] = {0, 0, 0};
+    curve->Evaluate(first ? m_firstEndParameter : m_secondEndParameter, p, D);
+    if (!segment->EvaluateContactAt(m_endRail == 1, first ? m_firstTrimParameter : m_secondTrimParameter, P, T)) {
+        return false;
+    }
+    // An edge without a direction places no plane.
+    const Krx3DVector t(T[0], T[1], T[2]);
+    Krx3DVector d(D[0], D[1], D[2]);
+    const double edgeLength = d.Length();
+    if (!(edgeLength > 1e-12) || !std::isfinite(edgeLength)) return false;
+    d = d * (1.0 / edgeLength);
+    // D x (T x D): the rail tangent without its part along the edge, towards
+    // the gap for A and (negated) towards it for B. An edge along the rail
+    // places no plane either.
+    Krx3DVector normal = d.Cross(t.Cross(d));
+    if (!first) normal = normal * -1.0;
+    const double length = normal.Length();
+    if (!(length > 1e-9) || !std::isfinite(length)) return false;
+    for (int c = 0; c < 3; ++c) {
+        if (!std::isfinite(P[c])) return false;
+    }
+    *plane = KrxMatPlane(Krx3DPoint(P), normal * (1.0 / length));
+    return true;
+}
+
+void HevKrTopFilletGapSegment::CutAtEndFace(bool first, HevKrRefPtr<HevKrTopBody>& body) {
+    KrxMatPlane plane;
+    if (!body || !EndFacePlane(first, &plane)) return;
+    auto trim = HevKrMakeRef<HevKrTopTrimBodyAtPlane>(body.Get(), plane);
+    HevKrRefPtr<HevKrTopObject> cut;
+    if (!trim->Execute()) return;
+    trim->GetResult(cut);
+    HevKrRefPtr<HevKrTopBody> trimmed;
+    trimmed = cut;
+    if (!trimmed) return;
+    // The faces the plane changed, as untrimmed surfaces; one face cut gives
+    // the new fillet surface.
+    HevKrRefPtr<HevKrTopBody> untrimmed;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    ReplaceChangedFacesByUntrimmedSurfaces(trimmed, body, untrimmed, surfaces, m_config.Get(), nullptr);
+    if (surfaces.size() == 1 && surfaces.front()) {
+        (first ? m_firstSurface : m_secondSurface) = surfaces.front();
+        (first ? m_firstSurfaceModified : m_secondSurfaceModified) = 1;
+    }
+    body = trimmed;
+}
+
 HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletGapSegment::Rebuild(HevKrTopFilletSegment* segment, double uStart,
                                                              double uEnd, int type) {
     if (m_rebuilder == nullptr || segment == nullptr) return {};
@@ -307,6 +362,11 @@ bool HevKrTopFilletGapSegment::ComputeAgainstEndFace() {
     HevKrRefPtr<HevKrTopBody> bodyA = m_factory->CreateBodyFromSurface(m_config.Get(), m_firstSurface, 1);
     HevKrRefPtr<HevKrTopBody> bodyB = m_factory->CreateBodyFromSurface(m_config.Get(), m_secondSurface, 1);
     if (!bodyA || !bodyB) return false;
+    // 4.-5. Each fillet surface cut at its trim parameter by the plane along
+    // the end face's edge there; the cut face comes back untrimmed and
+    // becomes the fillet surface.
+    CutAtEndFace(true, bodyA);
+    CutAtEndFace(false, bodyB);
     KrxNurbsDiPar* A = m_firstSurface.Get();
     KrxNurbsDiPar* B = m_secondSurface.Get();
 

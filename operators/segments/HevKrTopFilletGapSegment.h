@@ -22,6 +22,7 @@ class HevKrTopFilletSegment;
 class HevKrTopFilletSegment310;
 class Krx4SideBlend;
 class KrxCurve;
+class KrxMatPlane;
 class KrxNurbsDiPar;
 class KrxNurbsMonoForm;
 class KrxNurbsPCurve;
@@ -113,6 +114,17 @@ protected:
     // Raises the maximal curvature by the patch's largest curvature at five
     // u-values.
     void RaiseMaxCurvatureOverPatch(const KrxNurbsDiPar& patch);
+    // The plane that cuts the first (second) fillet surface at the end face:
+    // through the segment's contact point on the end rail at the trim
+    // parameter, its normal the rail tangent made perpendicular to the end
+    // curve's tangent and pointing into the gap. False without the segment,
+    // the end curve or a direction.
+    bool EndFacePlane(bool first, KrxMatPlane* plane) const;
+    // Cuts the body of the first (second) fillet surface by that plane; the
+    // cut body replaces `body`, and when exactly one face was cut its
+    // untrimmed surface becomes the fillet surface (the modified flag set).
+    // Nothing changes without a plane or a cut.
+    void CutAtEndFace(bool first, HevKrRefPtr<HevKrTopBody>& body);
     // A rebuilt surface of the segment over [uStart, uEnd], or empty.
     HevKrRefPtr<KrxNurbsDiPar> Rebuild(HevKrTopFilletSegment* segment, double uStart, double uEnd, int type);
 

@@ -223,6 +223,26 @@ bool HevKrTopFilletSegment::EvaluateContacts(double t, double* first, double* se
     return true;
 }
 
+bool HevKrTopFilletSegment::EvaluateContactAt(bool first, double t, double* point, double* tangent) {
+    if (!SelectResultSegment()) {
+        return false;
+    }
+    double p[3] = {0.0, 0.0, 0.0};
+    double d[3] = {0.0, 0.0, 0.0};
+    if (first) {
+        m_kernelFillet->EvaluateFirstRail(t, p, d, nullptr);
+    } else {
+        m_kernelFillet->EvaluateSecondRail(t, p, d, nullptr);
+    }
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const double scale = length > 0.0 ? (m_orientation == -1 ? -1.0 : 1.0) / length : 0.0;
+    for (int c = 0; c < 3; ++c) {
+        if (point != nullptr) point[c] = p[c];
+        if (tangent != nullptr) tangent[c] = d[c] * scale;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- queries
 
 void HevKrTopFilletSegment::GetLimits(double* start, double* end) const { GetLimitsPair(start, end); }

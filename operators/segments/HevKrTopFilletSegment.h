@@ -328,6 +328,10 @@ public:
     // Distance from a point to the contact trace on support 1 (first) or 2
     // over the range; -1 when it cannot be measured.
     double DistanceToTrace(bool first, const double* point) const { return DistanceToOwnTrace(first, point); }
+    // The point of the first (second) contact curve at t and its unit
+    // tangent along the chain (against the parameter for orientation -1),
+    // each where given; false, nothing written, without a kernel fillet.
+    bool EvaluateContactAt(bool first, double t, double* point, double* tangent);
 
 protected:
     // Selects the result segment on the kernel fillet; false without one. An
