@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 #include <algorithm>
 
@@ -65,11 +66,11 @@ TEST_F(FilletGeometricBoundaryFit, TheStaggeredEndGetsItsPieceTheFlushEndWarns) 
     // that end (r * sqrt 2 between the contacts on these planes): about 6.4
     // for an extension of 1 lets the 2 along the wall in, about 1.3 for 0.2
     // does not.
-    for (double extension : {1.0, 0.2}) {
-        SCOPED_TRACE(extension);
+    for (auto [extension, kind] : {std::pair{1.0, 1}, std::pair{1.0, 2}, std::pair{0.2, 1}}) {
+        SCOPED_TRACE(std::to_string(extension) + " kind " + std::to_string(kind));
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         auto op = fillet_pairs::MakeOperator(pair, radius);
-        op->SetBoundaryConditions(true, 1, true, true, 1, true, extension);
+        op->SetBoundaryConditions(true, kind, true, true, kind, true, extension);
         HevKrTopFilletOperator310::RunLists lists;
         ASSERT_NO_FATAL_FAILURE(fillet_pairs::ComputeAndFit(*op, lists, false));
         ASSERT_FALSE(lists.segments.empty());
