@@ -119,3 +119,33 @@ TEST_F(FilletGeometricBoundaryFit, TheStaggeredEndGetsItsPieceTheFlushEndWarns) 
         }
     }
 }
+
+TEST_F(FilletGeometricBoundaryFit, TheGroupFittingAddsThePieceSilently) {
+    const double shift = 2.0, radius = 3.0;
+    auto op = fillet_pairs::MakeOperator(GbfStaggered(shift), radius);
+    op->SetBoundaryConditions(true, 1, true, true, 1, true, 1.0);
+    HevKrTopFilletOperator310::RunLists lists;
+    ASSERT_NO_FATAL_FAILURE(fillet_pairs::ComputeAndFit(*op, lists, true));
+    ASSERT_FALSE(lists.surfaces.empty());
+    const int flags = (lists.segments.front()->GetBoundaryPieceFlags() & 1) |
+                      (lists.segments.back()->GetBoundaryPieceFlags() & 2);
+    // One end, the staggered one, has its piece; nothing is said either way.
+    EXPECT_TRUE(flags == 1 || flags == 2) << flags;
+    EXPECT_EQ(GbfPosted("GeometricStartBoundaryFailed") + GbfPosted("GeometricEndBoundaryFailed"), 0);
+    double lowest = 1e9, lowestOnFloor = 1e9;
+    for (const auto& s : lists.surfaces) {
+        double u0, u1, v0, v1;
+        s->GetDomain(u0, u1, v0, v1);
+        for (int i = 0; i <= 200; ++i) {
+            for (double v : {v0, v1}) {
+                const double uv[2] = {u0 + (u1 - u0) * i / 200.0, v};
+                std::vector<double> e;
+                s->EvaluatePoint(uv, e);
+                if (std::fabs(e[1]) < 1e-3) lowest = std::min(lowest, e[0]);
+                if (std::fabs(e[2]) < 1e-3) lowestOnFloor = std::min(lowestOnFloor, e[0]);
+            }
+        }
+    }
+    EXPECT_NEAR(lowest, -shift, 0.01);
+    EXPECT_GE(lowestOnFloor, -op->approxTolerance);
+}
