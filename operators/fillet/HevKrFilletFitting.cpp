@@ -139,10 +139,6 @@ void HevKrTopFilletOperator310::LinkSurfaceToCorners(GapSegmentList& gapSegments
     }
 }
 
-bool HevKrTopFilletOperator310::AddGeometricBoundary(HevKrTopFilletSegment310*, bool, double, int, int, int, int) {
-    return false;
-}
-
 void HevKrTopFilletOperator310::PrepareFitting(RunLists& lists, FitBoundary& b) {
     fittingState = std::make_unique<KrxG2G3FilletProfile>();
     fittingState->SetCurvatureRatio(radiusRatio);
@@ -202,16 +198,16 @@ void HevKrTopFilletOperator310::AddBoundaryPieces(RunLists& lists, FitBoundary& 
     const double startLength = boundaryExtension * startWidth;
     const double endLength = boundaryExtension * endWidth;
     if (startBoundaryFree && b.startActive && b.startKind >= 1 && first != nullptr) {
-        if (AddGeometricBoundary(first, true, startLength, b.startKind - 1, b.startKind - 1, b.startBeyond2,
-                                 b.startBeyond2)) {
+        if (first->AddGeometricBoundary(true, startLength, b.startKind - 1, b.startKind - 1, b.startBeyond2,
+                                       b.startBeyond2)) {
             b.startActive = 0;
         } else if (postMessages) {
             PostErrorMessage("GeometricStartBoundaryFailed", kFilletGroup, HevKrMessageWarning);
         }
     }
     if (endBoundaryFree && b.endActive && b.endKind >= 1 && last != nullptr) {
-        if (AddGeometricBoundary(last, false, endLength, b.endKind - 1, b.endKind - 1, b.endBeyond2,
-                                 b.endBeyond2)) {
+        if (last->AddGeometricBoundary(false, endLength, b.endKind - 1, b.endKind - 1, b.endBeyond2,
+                                      b.endBeyond2)) {
             b.endActive = 0;
         } else if (postMessages) {
             PostErrorMessage("GeometricEndBoundaryFailed", kFilletGroup, HevKrMessageWarning);

@@ -689,10 +689,6 @@ public:
     // of the largest angle.
     double MeasureRailNormalDeviation(const KrxNurbsDiPar& surface, bool secondRail, int samples,
                                       const std::vector<HevKrRefPtr<HevKrTopFace>>& faces, Krx3DPoint& worst) const;
-    // A boundary piece continuing the first (last) segment geometrically
-    // beyond the chain's end; false: none was added (none is built yet).
-    virtual bool AddGeometricBoundary(HevKrTopFilletSegment310* segment, bool atStart, double length, int kind1,
-                                      int kind2, int beyond1, int beyond2);
     // Statistics reset, section profile made, boundary state read.
     void PrepareFitting(RunLists& lists, FitBoundary& boundary);
     void AddBoundaryPieces(RunLists& lists, FitBoundary& boundary, bool measureWidth, bool postMessages);

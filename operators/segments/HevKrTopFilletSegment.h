@@ -606,6 +606,21 @@ public:
     // side 0 the whole segment, 1 or 2 one contact side only.
     virtual void Join(HevKrTopFilletSegment310* next, int side, int ripMode1, int ripMode2);
     virtual void JoinBefore(HevKrTopFilletSegment310* previous, int side, int ripMode1, int ripMode2);
+    // Where one contact curve runs on past the other at the chain's start
+    // (end, in chain direction): the stretch of the longer contact curve
+    // beyond the end of the shorter one, measured by arc length, becomes a
+    // boundary piece linked there when it is no longer than maximumLength;
+    // the four settings go with its link. An existing piece at that end
+    // takes the call. False, and nothing changed, when both contact curves
+    // end at the same place (to 0.001), when the stretch is longer, or when
+    // the strip does not end where the shorter contact ends.
+    bool AddGeometricBoundary(bool atStart, double maximumLength, int kind1, int kind2, int beyond1, int beyond2);
+    // Bit 0: a boundary piece lies at the start (chain direction), bit 1 at
+    // the end.
+    int GetBoundaryPieceFlags() const;
+    // The four settings the boundary piece at that end was added with; false
+    // (nothing written) without one.
+    bool GetBoundarySettings(bool atStart, int* settings) const;
     bool IsTwistedAtStart() const { return m_twistedAtStart; }
     bool IsTwistedAtEnd() const { return m_twistedAtEnd; }
     void SetTwistMarks(bool atStart, bool atEnd) {
@@ -625,6 +640,9 @@ private:
     int m_inflectionsG = 0;
     int m_inflectionsH = 0;
     int m_radiusViolations = 0;
+    // The parameter sides that got a boundary piece: 1 before the start
+    // parameter, 2 after the end parameter.
+    int m_boundaryPieceSides = 0;
 };
 
 // Makes a segment of the revision the operator uses (empty holder when the

@@ -396,3 +396,86 @@ void HevKrTopFilletSegment310::JoinBefore(HevKrTopFilletSegment310* previous, in
     }
     GetChainFirst()->LinkAtStart(previous, side, nullptr);
 }
+
+// ---------------------------------------------------------------- geometric boundaries
+
+namespace {
+
+// Arc lengths of the contact curves are measured to this tolerance, and two
+// ends closer than it along the longer contact count as one place.
+constexpr double kBoundaryLengthTolerance = 0.001;
+
+}  // namespace
+
+bool HevKrTopFilletSegment310::AddGeometricBoundary(bool atStart, double maximumLength, int kind1, int kind2,
+                                                    int beyond1, int beyond2) {
+    if (std::isnan(maximumLength) || maximumLength < 0.0) {
+        return false;
+    }
+    // Chain direction runs against the parameter for orientation -1.
+    const bool low = atStart == (m_orientation >= 0);
+    // The piece goes to the far end of what is already linked at that side.
+    HevKrTopFilletSegment* host = this;
+    for (HevKrTopFilletSegment* next = low ? host->m_startNeighbour.Get() : host->m_endNeighbour.Get();
+         next != nullptr; next = low ? host->m_startNeighbour.Get() : host->m_endNeighbour.Get()) {
+        host = next;
+    }
+    if (!host->SelectResultSegment()) {
+        return false;
+    }
+    const double first = low ? host->m_firstContactStart : host->m_firstContactEnd;
+    const double second = low ? host->m_secondContactStart : host->m_secondContactEnd;
+    const double stripEnd = low ? host->m_rangeStart : host->m_rangeEnd;
+    const bool firstLonger = low ? first < second : first > second;
+    const double longerEnd = firstLonger ? first : second;
+    const double shorterEnd = firstLonger ? second : first;
+    auto onLonger = [&](double a, double b) {
+        const double lo = std::min(a, b);
+        const double hi = std::max(a, b);
+        return firstLonger ? host->ContactLengthOnFirst(lo, hi) : host->ContactLengthOnSecond(lo, hi);
+    };
+    const double piece = onLonger(longerEnd, shorterEnd);
+    if (!(piece > kBoundaryLengthTolerance) || piece > maximumLength) {
+        return false;
+    }
+    // The piece continues the strip only where the strip ends with the
+    // shorter contact; elsewhere it would leave a stretch of the longer
+    // contact out or cover part of the strip twice.
+    if (onLonger(shorterEnd, stripEnd) > kBoundaryLengthTolerance) {
+        return false;
+    }
+    const int settings[4] = {kind1, kind2, beyond1, beyond2};
+    // Measured above: the neighbour takes the stretch whatever its length.
+    if (!host->AttachNeighbour(low, HUGE_VAL, settings)) {
+        return false;
+    }
+    m_boundaryPieceSides |= low ? 1 : 2;
+    return true;
+}
+
+int HevKrTopFilletSegment310::GetBoundaryPieceFlags() const {
+    // Only pieces still linked count (a copy has none of its own).
+    const int sides = m_boundaryPieceSides & ((m_startNeighbour ? 1 : 0) | (m_endNeighbour ? 2 : 0));
+    const int startSide = m_orientation >= 0 ? 1 : 2;
+    return ((sides & startSide) != 0 ? 1 : 0) | ((sides & (3 - startSide)) != 0 ? 2 : 0);
+}
+
+bool HevKrTopFilletSegment310::GetBoundarySettings(bool atStart, int* settings) const {
+    if (settings == nullptr || (GetBoundaryPieceFlags() & (atStart ? 1 : 2)) == 0) {
+        return false;
+    }
+    const bool low = atStart == (m_orientation >= 0);
+    // The piece is the last of the chain at that side; its predecessor holds
+    // the link.
+    const HevKrTopFilletSegment* host = this;
+    for (;;) {
+        const HevKrTopFilletSegment* next = low ? host->m_startNeighbour.Get() : host->m_endNeighbour.Get();
+        if (next == nullptr || (low ? next->m_startNeighbour.Get() : next->m_endNeighbour.Get()) == nullptr) {
+            break;
+        }
+        host = next;
+    }
+    const int* data = low ? host->m_startLinkData : host->m_endLinkData;
+    std::copy(data, data + 4, settings);
+    return true;
+}

@@ -379,8 +379,9 @@ TEST_F(FilletGroupFitting, EmptyOrClosedChainsAndBoundaryRequests) {
         op->FitSegmentsGlobally(lists);
         EXPECT_TRUE(lists.surfaces.empty());
     }
-    // A geometric boundary asked for at a free end: no boundary piece is
-    // built, so the fitting warns once per end and keeps the end active.
+    // A geometric boundary asked for at a free end: both contacts end
+    // together on these planes, so no boundary piece can be built; the
+    // fitting warns once per end and keeps the end active.
     HevKrErrorMsgHandler::Instance()->ClearMessages();
     {
         auto op = fillet_pairs::MakeOperator(p, 5.0);
