@@ -11,6 +11,7 @@
 #include "kernel/primitives/Krx3x3Matrix.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/queries/KrxMathSectionPlaneCurve.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include <algorithm>
@@ -368,4 +369,25 @@ bool HasSpacingJump(const std::vector<Krx3DPoint>& points, double factor) {
         if (gaps[i] > factor * mean) return true;
     }
     return false;
+}
+
+double LargestFootDistance(KrxCurve* curve, const std::vector<double>& parameters,
+                           const std::vector<Krx3DPoint>& points) {
+    if (curve == nullptr) return 0.0;
+    KrxNormalProjOnCrv projector(curve);
+    const double a = curve->GetStartParameter();
+    const double b = curve->GetEndParameter();
+    double largest = 0.0;
+    for (std::size_t i = 0; i < points.size() && i < parameters.size(); ++i) {
+        double t = std::min(b, std::max(a, parameters[i]));
+        if (!projector.ProjectPointFrom(points[i], t)) {
+            t = std::min(b, std::max(a, parameters[i]));
+            projector.ProjectPoint(points[i], t);
+        }
+        if (!std::isfinite(t)) t = std::min(b, std::max(a, parameters[i]));
+        double q[3];
+        curve->Evaluate(std::min(b, std::max(a, t)), q);
+        largest = std::max(largest, points[i].DistanceTo(Krx3DPoint(q[0], q[1], q[2])));
+    }
+    return largest;
 }

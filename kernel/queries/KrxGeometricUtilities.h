@@ -68,6 +68,12 @@ int RequiredCurveOrder(const KrxCurve* curve);
 // more than factor times the mean spacing (the first may be short where the
 // run starts on a rim). False for fewer than three points.
 bool HasSpacingJump(const std::vector<Krx3DPoint>& points, double factor);
+
+// Largest distance between the points and their feet on the curve, each foot
+// searched from the point's own parameter (clamped to the curve's domain):
+// how far a fit through the points strayed from them. 0 without a curve.
+double LargestFootDistance(KrxCurve* curve, const std::vector<double>& parameters,
+                           const std::vector<Krx3DPoint>& points);
 int RequiredMonoFormOrder(const KrxNurbsMonoForm* curve);
 
 // The order a connecting surface needs along a direction (1: U, otherwise V):

@@ -42,28 +42,6 @@ double DistanceToBox(const Krx3DPoint& p, const double* lo, const double* hi) {
     return std::sqrt(s);
 }
 
-// Largest distance between the points and their foot points on the curve,
-// each foot searched from the point's own parameter.
-double LargestFootDistance(KrxCurve* curve, const std::vector<double>& parameters,
-                           const std::vector<Krx3DPoint>& points) {
-    if (curve == nullptr) return 0.0;
-    KrxNormalProjOnCrv projector(curve);
-    const double a = curve->GetStartParameter();
-    const double b = curve->GetEndParameter();
-    double largest = 0.0;
-    for (std::size_t i = 0; i < points.size() && i < parameters.size(); ++i) {
-        double t = std::min(b, std::max(a, parameters[i]));
-        if (!projector.ProjectPointFrom(points[i], t)) {
-            t = std::min(b, std::max(a, parameters[i]));
-            projector.ProjectPoint(points[i], t);
-        }
-        double q[3];
-        curve->Evaluate(std::min(b, std::max(a, t)), q);
-        largest = std::max(largest, points[i].DistanceTo(Krx3DPoint(q[0], q[1], q[2])));
-    }
-    return largest;
-}
-
 }  // namespace
 
 struct HevKrTopProjectCurveTracing::FaceEntry {

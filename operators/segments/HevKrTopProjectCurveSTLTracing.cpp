@@ -42,29 +42,6 @@ constexpr double kStlStep = 0.001;
 
 bool StlFinite(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
-// Largest distance between the feet and the piece, each foot searched from
-// its own fitting parameter.
-double StlLargestFootDistance(KrxCurve* curve, const std::vector<double>& parameters,
-                              const std::vector<Krx3DPoint>& feet) {
-    if (curve == nullptr) return 0.0;
-    KrxNormalProjOnCrv projector(curve);
-    const double a = curve->GetStartParameter();
-    const double b = curve->GetEndParameter();
-    double largest = 0.0;
-    for (std::size_t i = 0; i < feet.size() && i < parameters.size(); ++i) {
-        double t = std::min(b, std::max(a, parameters[i]));
-        if (!projector.ProjectPointFrom(feet[i], t)) {
-            t = std::min(b, std::max(a, parameters[i]));
-            projector.ProjectPoint(feet[i], t);
-        }
-        if (!std::isfinite(t)) t = std::min(b, std::max(a, parameters[i]));
-        double q[3];
-        curve->Evaluate(std::min(b, std::max(a, t)), q);
-        largest = std::max(largest, feet[i].DistanceTo(Krx3DPoint(q[0], q[1], q[2])));
-    }
-    return largest;
-}
-
 double StlCurveLength(KrxCurve* curve) {
     try {
         KrxCurveLengths lengths(curve, 0.001);
@@ -451,7 +428,7 @@ bool HevKrTopProjectCurveSTLTracing::TracePiece(HevKrRefPtr<KrxCurve>& piece) {
     m_endTangent = Krx3DVector(d1[0], d1[1], d1[2]);
     m_tangentKnown = true;
 
-    m_deviation = std::max(m_deviation, StlLargestFootDistance(fitted.Get(), T, feet));
+    m_deviation = std::max(m_deviation, LargestFootDistance(fitted.Get(), T, feet));
     if (std::isfinite(reported) && reported > 0.0) m_deviation = std::max(m_deviation, reported);
     piece = fitted;
     return true;
