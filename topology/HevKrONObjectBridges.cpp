@@ -236,6 +236,28 @@ HevKrRefPtr<HevKrTopBody> MakeBodyFromObject(const GeometryRef<ON_Object>& objec
 
 HevKrRefPtr<HevKrTopBody> MakeBodyFromObject(const GeometryRef<ON_Point>& point) { return NewBodyHolding(point); }
 
+HevKrRefPtr<HevKrTopBody> MakeBodyFromObjects(const std::vector<GeometryRef<ON_Object>>& objects) {
+    HevKrRefPtr<HevKrTopBody> body;
+    for (const GeometryRef<ON_Object>& object : objects) {
+        if (!object) {
+            continue;
+        }
+        if (!body) {
+            body = NewBodyHolding(object);
+            if (!body) {
+                return nullptr;
+            }
+            continue;
+        }
+        HevKrTopBody::ImplCell* cell = body->GetImplCell();
+        HevKrTopBodyImpl* impl = cell != nullptr ? cell->Get() : nullptr;
+        if (impl == nullptr || !impl->AddONObject(object)) {
+            return nullptr;
+        }
+    }
+    return body;
+}
+
 HevKrRefPtr<HevKrTopBody> MakeBodyFromGeometry(const GeometryRef<ON_Object>& object) {
     if (!object) {
         return nullptr;

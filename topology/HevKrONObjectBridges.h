@@ -96,6 +96,9 @@ HevKrRefPtr<HevKrTopBody> MakeBodyFromBrep(const GeometryRef<ON_Brep>& brep);
 HevKrRefPtr<HevKrTopBody> MakeBodyFromMesh(const GeometryRef<ON_Mesh>& mesh);
 HevKrRefPtr<HevKrTopBody> MakeBodyFromObject(const GeometryRef<ON_Object>& object);
 HevKrRefPtr<HevKrTopBody> MakeBodyFromObject(const GeometryRef<ON_Point>& point);
+// A new body holding the objects in order (shared, not copied); empty
+// holders are skipped. No body when none is left or without a factory.
+HevKrRefPtr<HevKrTopBody> MakeBodyFromObjects(const std::vector<GeometryRef<ON_Object>>& objects);
 // An object with a B-rep form gives a body over that B-rep (sharing the
 // holder's node); a valid curve or point a body holding it; anything else
 // no body.

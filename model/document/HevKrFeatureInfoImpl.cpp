@@ -31,6 +31,31 @@
 
 namespace {
 
+// The pieces of a chain with gaps, in order: a run of segments between two
+// gaps is one piece, a lone segment shared with the object, a longer run a
+// chain of copies of its segments.
+std::vector<GeometryRef<ON_Object>> PiecesOfChain(const ON_PolyCurve& chain, double tolerance,
+                                                  const GeometryRef<ON_Object>& whole) {
+    std::vector<GeometryRef<ON_Object>> pieces;
+    int first = 0;
+    for (int i = 0; i < chain.Count(); ++i) {
+        if (i + 1 < chain.Count() && !chain.HasGapAt(i, tolerance)) {
+            continue;
+        }
+        if (first == i) {
+            pieces.push_back(GeometryRef<ON_Object>::Share(chain.SegmentCurve(i), whole));
+        } else {
+            auto* run = new ON_PolyCurve(i - first + 1);
+            for (int k = first; k <= i; ++k) {
+                run->Append(chain.SegmentCurve(k)->DuplicateCurve());
+            }
+            pieces.push_back(GeometryRef<ON_Object>::Owning(run));
+        }
+        first = i + 1;
+    }
+    return pieces;
+}
+
 // Shortest probe segments of a pick: along edges and curves, and into faces.
 constexpr double kEdgeProbeLength = 100.0;
 constexpr double kFaceProbeLength = 10.0;
@@ -503,6 +528,15 @@ HevKrRefPtr<HevKrTopObject> HevKrFeatureInfoImpl::GetTopObject() const {
                 return nullptr;
             }
             geometry = GeometryRef<ON_Object>::Share(const_cast<ON_Curve*>(segment), m_geometry);
+        } else if (poly != nullptr) {
+            // A chain with gaps wider than the model's tolerance holds
+            // separate pieces (a result of several curves is stored so): the
+            // body gets them again, one object per run between gaps.
+            const CRhinoDoc* document = m_object->Document();
+            const double tolerance = document != nullptr ? document->ModelAbsoluteTolerance() : 0.0;
+            if (poly->HasGap(tolerance)) {
+                return MakeBodyFromObjects(PiecesOfChain(*poly, tolerance, m_geometry));
+            }
         }
         return MakeBodyFromObject(geometry);
     }

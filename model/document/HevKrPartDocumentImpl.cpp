@@ -5,7 +5,13 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrObjectStatus.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_curveproxy.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_polycurve.h"
 #include "topology/HevKrONObjectBridges.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
+#include "topology/HevKrTopWireImpl.h"
 
 #include <memory>
 #include <string>
@@ -85,6 +91,71 @@ const ON_Object* GeometryToWrite(const GeometryRef<ON_Object>& object, std::uniq
         return holder.get();
     }
     return geometry;
+}
+
+// The objects a result body stands for when it stands for more than one:
+// its objects, or without objects the joined curve of each of its wires.
+// Empty when the body gives one object or none (its object is then the one
+// GetONObjectOf answers).
+std::vector<GeometryRef<ON_Object>> SeveralResultObjects(const HevKrTopObject* body) {
+    std::vector<GeometryRef<ON_Object>> objects;
+    const HevKrTopBody* top = HevKrIsA<HevKrTopBody>(body) ? static_cast<const HevKrTopBody*>(body) : nullptr;
+    HevKrTopBody::ImplCell* cell = top != nullptr ? top->GetImplCell() : nullptr;
+    const HevKrTopBodyImpl* impl = cell != nullptr ? cell->Get() : nullptr;
+    if (impl == nullptr) {
+        return objects;
+    }
+    for (const GeometryRef<ON_Object>& object : impl->GetObjects()) {
+        if (object) {
+            objects.push_back(object);
+        }
+    }
+    if (impl->GetObjects().empty()) {
+        for (const HevKrRefPtr<HevKrTopWireImpl>& wire : impl->GetWires()) {
+            if (!wire) {
+                continue;
+            }
+            if (GeometryRef<ON_Object> joined = wire->GetONObject()) {
+                objects.push_back(std::move(joined));
+            }
+        }
+    }
+    if (objects.size() < 2) {
+        objects.clear();
+    }
+    return objects;
+}
+
+// The one host object a result body is stored as. A body of several curves
+// (a projection cut by a hole, say) becomes one poly curve holding copies of
+// them in order, one segment each, gaps and all; reading it back gives them
+// again. Several objects that are not all curves cannot be one host object:
+// nothing is made and `refused` is set.
+GeometryRef<ON_Object> ResultObjectOf(const HevKrTopObject* body, bool& refused) {
+    refused = false;
+    const std::vector<GeometryRef<ON_Object>> several = SeveralResultObjects(body);
+    if (several.empty()) {
+        return GetONObjectOf(body);
+    }
+    std::unique_ptr<ON_PolyCurve> chain(new ON_PolyCurve(static_cast<int>(several.size())));
+    for (const GeometryRef<ON_Object>& object : several) {
+        const ON_Curve* curve = ON_Curve::Cast(object.Get());
+        // A proxy (an edge, a trim) is stored as the curve it shows, not as
+        // a reference into its B-rep.
+        ON_Curve* copy = curve == nullptr ? nullptr
+                         : ON_CurveProxy::Cast(curve) != nullptr ? curve->NurbsCurve()
+                                                                 : curve->DuplicateCurve();
+        if (copy == nullptr || !chain->Append(copy)) {
+            delete copy;
+            refused = true;
+            return GeometryRef<ON_Object>();
+        }
+    }
+    if (!chain->IsValid()) {
+        refused = true;
+        return GeometryRef<ON_Object>();
+    }
+    return GeometryRef<ON_Object>::Owning(chain.release());
 }
 
 bool AnyVisibleShadedView() {
@@ -192,7 +263,15 @@ bool HevKrPartDocumentImpl::SaveResult(const HevKrTopObject* body, const HevKrFe
     const CRhinoObject* previousObject = LiveObject(previous);
     GeometryRef<ON_Object> converted;
     if (body != nullptr) {
-        converted = GetONObjectOf(body);
+        bool refused = false;
+        converted = ResultObjectOf(body, refused);
+        if (refused) {
+            // Keeping one of the objects would lose the others without a
+            // word: the result is not stored, and the previous one stays.
+            RhinoApp().Print(u"The result holds objects of several kinds (not all curves); they cannot be stored "
+                             u"as one object, and the result is not stored.\n");
+            return false;
+        }
     }
     std::unique_ptr<ON_Brep> faceBrep;
     const ON_Object* geometry = converted.Get() != nullptr ? GeometryToWrite(converted, faceBrep) : nullptr;

@@ -10,8 +10,10 @@
 #include "platform/host/display/rhinoSdkDib.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/display/rhinoSdkVisualAnalysisMode.h"
+#include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/geometry/opennurbs_curve.h"
+#include "platform/host/geometry/opennurbs_polycurve.h"
 #include "platform/host/geometry/opennurbs_pointcloud.h"
 #include "platform/host/geometry/opennurbs_pointgeometry.h"
 #include "platform/host/geometry/opennurbs_surface.h"
@@ -118,8 +120,25 @@ void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDispla
     const size_t first = m_calls.size();
 
     if (const ON_Curve* curve = ON_Curve::Cast(geometry)) {
-        const ON_Polyline pl = SampleCurve(*curve, zh::DrawCall::kCurveSamples);
-        DrawPolyline(pl, attrs.m_ObjectColor, attrs.m_nCurveThickness);
+        // A chain whose segments leave gaps wider than the model's tolerance
+        // is drawn run by run: nothing is drawn across a gap.
+        const ON_PolyCurve* chain = ON_PolyCurve::Cast(curve);
+        const double tolerance = object->Document() ? object->Document()->ModelAbsoluteTolerance() : 0.0;
+        if (chain && chain->HasGap(tolerance)) {
+            ON_Polyline run;
+            for (int i = 0; i < chain->Count(); ++i) {
+                if (const ON_Curve* segment = chain->SegmentCurve(i)) {
+                    const ON_Polyline part = SampleCurve(*segment, zh::DrawCall::kCurveSamples);
+                    for (int k = run.Count() > 0 ? 1 : 0; k < part.Count(); ++k) run.Append(part[k]);
+                }
+                if (i + 1 < chain->Count() && !chain->HasGapAt(i, tolerance)) continue;
+                DrawPolyline(run, attrs.m_ObjectColor, attrs.m_nCurveThickness);
+                run = ON_Polyline();
+            }
+        } else {
+            const ON_Polyline pl = SampleCurve(*curve, zh::DrawCall::kCurveSamples);
+            DrawPolyline(pl, attrs.m_ObjectColor, attrs.m_nCurveThickness);
+        }
     } else if (const ON_Point* point = ON_Point::Cast(geometry)) {
         DrawPoint(point->point, attrs.m_nPointSize, attrs.m_nPointStyle, attrs.m_ObjectColor);
     } else if (const ON_PointCloud* cloud = ON_PointCloud::Cast(geometry)) {

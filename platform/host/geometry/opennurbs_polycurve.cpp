@@ -62,6 +62,25 @@ ON_Interval ON_PolyCurve::SegmentDomain(int i) const
     return ON_Interval(m_t[i], m_t[i + 1]);
 }
 
+bool ON_PolyCurve::HasGapAt(int i, double tolerance) const
+{
+    const ON_Curve* a = SegmentCurve(i);
+    const ON_Curve* b = SegmentCurve(i + 1);
+    if (!a || !b) return false;
+    const ON_3dPoint end = a->PointAtEnd();
+    const ON_3dPoint start = b->PointAtStart();
+    const double d = end.DistanceTo(start);
+    if (tolerance > 0.0) return d > tolerance;
+    return !(d == 0.0);
+}
+
+bool ON_PolyCurve::HasGap(double tolerance) const
+{
+    for (int i = 0; i + 1 < m_segment.Count(); ++i)
+        if (HasGapAt(i, tolerance)) return true;
+    return false;
+}
+
 bool ON_PolyCurve::IsValid(ON_TextLog* text_log) const
 {
     bool ok = m_segment.Count() > 0 && m_t.Count() == m_segment.Count() + 1;

@@ -2,7 +2,8 @@
 // covers [m_t[i], m_t[i+1]], mapped linearly onto the segment's own domain; an
 // appended segment keeps the length of its domain. The NURBS form joins the
 // segments' forms (raised to a common degree) with a knot of multiplicity equal
-// to the degree at each joint.
+// to the degree at each joint. Segments need not meet: a chain may have gaps
+// between them (validity asks nothing of the joints), and HasGapAt tells them.
 #pragma once
 
 #include "platform/host/geometry/opennurbs_curve.h"
@@ -49,6 +50,12 @@ public:
     ON_Curve* SegmentCurve(int i) const;
     const ON_Curve* operator[](int i) const { return SegmentCurve(i); }
     ON_Interval SegmentDomain(int i) const;
+    // Whether the end of segment i and the start of segment i + 1 are farther
+    // apart than the tolerance (a tolerance of 0 or less: whether they are not
+    // the same point). False for i outside [0, Count() - 2].
+    bool HasGapAt(int i, double tolerance = 0.0) const;
+    // Whether any joint has a gap in that sense.
+    bool HasGap(double tolerance = 0.0) const;
     void Destroy();
 
     ON_SimpleArray<ON_Curve*> m_segment;

@@ -14,6 +14,7 @@
 #include "platform/host/display/rhinoSdkVisualAnalysisMode.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_polycurve.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
 #include "testing/OrvaneTesting.h"
 #include "testing/breps/OrvaneTestBreps.h"
@@ -297,6 +298,46 @@ TEST_F(DisplayStandIn, BrepsDrawTheirEdgesAndClippedIsocurvesInTheAttributeColou
     int polylines = 0;
     for (const zh::DrawCall& call : zh::DrawCalls(dp)) polylines += call.kind == zh::DrawCall::polyline;
     EXPECT_EQ(polylines, brep.EdgeCount());
+}
+
+// A chain of curves with a gap wider than the model's tolerance is drawn as
+// one polyline per run between gaps: no line is drawn across the gap. A gap
+// within the tolerance, as a joined curve may leave, is drawn over.
+TEST_F(DisplayStandIn, AChainIsDrawnRunByRunAcrossItsGaps)
+{
+    const double tolerance = doc->ModelAbsoluteTolerance();
+    ASSERT_GT(tolerance, 0.0);
+    for (const double gap : {0.5 * tolerance, 3.0}) {
+        SCOPED_TRACE(gap);
+        ON_PolyCurve chain;
+        chain.Append(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
+        chain.Append(new ON_LineCurve(ON_3dPoint(1, 0, 0), ON_3dPoint(2, 0, 0)));
+        chain.Append(new ON_LineCurve(ON_3dPoint(2 + gap, 0, 0), ON_3dPoint(6, 0, 0)));
+        CRhinoObject* obj = doc->AddCurveObject(chain);
+        ASSERT_NE(obj, nullptr);
+        CDisplayPipelineAttributes attrs;
+        CRhinoDisplayPipeline dp(View().ActiveViewport());
+        dp.DrawObject(obj, attrs);
+        std::vector<std::vector<ON_3dPoint>> runs;
+        for (const zh::DrawCall& call : zh::DrawCalls(dp)) {
+            if (call.kind == zh::DrawCall::polyline) runs.push_back(call.points);
+        }
+        const bool wide = gap > tolerance;
+        ASSERT_EQ(runs.size(), wide ? 2u : 1u);
+        // The runs cover the chain end to end, and with a wide gap no drawn
+        // point and no drawn line between neighbours lies inside it.
+        EXPECT_NEAR(runs.front().front().x, 0.0, 1e-12);
+        EXPECT_NEAR(runs.back().back().x, 6.0, 1e-12);
+        if (wide) {
+            EXPECT_NEAR(runs[0].back().x, 2.0, 1e-12);
+            EXPECT_NEAR(runs[1].front().x, 2.0 + gap, 1e-12);
+            for (const auto& run : runs) {
+                for (size_t i = 0; i + 1 < run.size(); ++i) {
+                    EXPECT_LE(run[i + 1].x - run[i].x, 1.0);
+                }
+            }
+        }
+    }
 }
 
 // A face that is its whole surface draws each isocurve end to end, from one
