@@ -180,8 +180,8 @@ void HevKrTopFilletOperator310::PrepareFitting(RunLists& lists, FitBoundary& b) 
     }
 }
 
-void HevKrTopFilletOperator310::AddBoundaryPieces(RunLists& lists, FitBoundary& b, bool measureWidth,
-                                                  bool postMessages) {
+void HevKrTopFilletOperator310::AddBoundaryPieces(RunLists& lists, FitBoundary& b, bool singleFitting) {
+    const bool measureWidth = singleFitting, postMessages = singleFitting;
     if (lists.segments.empty() || lists.closed) return;
     double startWidth = startRadius, endWidth = endRadius;
     Segment* first = lists.segments.front().Get();
@@ -198,16 +198,16 @@ void HevKrTopFilletOperator310::AddBoundaryPieces(RunLists& lists, FitBoundary& 
     const double startLength = boundaryExtension * startWidth;
     const double endLength = boundaryExtension * endWidth;
     if (startBoundaryFree && b.startActive && b.startKind >= 1 && first != nullptr) {
-        if (first->AddGeometricBoundary(true, startLength, b.startKind - 1, b.startKind - 1, b.startBeyond2,
-                                       b.startBeyond2)) {
+        const int beyond = singleFitting ? b.startBeyond2 : 0;
+        if (first->AddGeometricBoundary(true, startLength, b.startKind - 1, b.startKind - 1, beyond, beyond)) {
             b.startActive = 0;
         } else if (postMessages) {
             PostErrorMessage("GeometricStartBoundaryFailed", kFilletGroup, HevKrMessageWarning);
         }
     }
     if (endBoundaryFree && b.endActive && b.endKind >= 1 && last != nullptr) {
-        if (last->AddGeometricBoundary(false, endLength, b.endKind - 1, b.endKind - 1, b.endBeyond2,
-                                      b.endBeyond2)) {
+        const int beyond = singleFitting ? b.endBeyond2 : 0;
+        if (last->AddGeometricBoundary(false, endLength, b.endKind - 1, b.endKind - 1, beyond, beyond)) {
             b.endActive = 0;
         } else if (postMessages) {
             PostErrorMessage("GeometricEndBoundaryFailed", kFilletGroup, HevKrMessageWarning);
@@ -743,7 +743,7 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
     FitBoundary b;
     PrepareFitting(lists, b);
     const bool lowContinuity = support1Continuity <= 1 && support2Continuity <= 1;
-    AddBoundaryPieces(lists, b, true, true);
+    AddBoundaryPieces(lists, b, true);
     const int arcModeArg = (filletKind == 4 && !holdCurve2PCurves.empty()) ? -1 : arcMode;
     if (timer) {
         WriteTraceValue(Elapsed(timer.get()), " Befor Fitting     :", true);

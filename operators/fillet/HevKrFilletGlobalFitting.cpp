@@ -80,7 +80,7 @@ void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) {
     FitBoundary b;
     PrepareFitting(lists, b);
     const bool lowContinuity = support1Continuity <= 1 && support2Continuity <= 1;
-    AddBoundaryPieces(lists, b, false, false);
+    AddBoundaryPieces(lists, b, false);
     if (timer) {
         WriteTraceValue(Elapsed(timer.get()), " Befor Fitting     :", true);
         std::printf(" Befor Fitting     : %10.5f \n", Elapsed(timer.get()));

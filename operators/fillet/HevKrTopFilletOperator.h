@@ -691,7 +691,11 @@ public:
                                       const std::vector<HevKrRefPtr<HevKrTopFace>>& faces, Krx3DPoint& worst) const;
     // Statistics reset, section profile made, boundary state read.
     void PrepareFitting(RunLists& lists, FitBoundary& boundary);
-    void AddBoundaryPieces(RunLists& lists, FitBoundary& boundary, bool measureWidth, bool postMessages);
+    // The geometric boundary pieces at the strip's free ends. The single
+    // fitting measures the end widths, hands the boundary's "beyond" setting
+    // on and warns where no piece fits; the group fitting does none of that
+    // (its pieces carry no "beyond" setting).
+    void AddBoundaryPieces(RunLists& lists, FitBoundary& boundary, bool singleFitting);
     // The continuities asked of the strip's start and end (0 where the
     // segment is no chain end or its end treatment cleared the flag).
     int EndContinuities(RunLists& lists, FitBoundary& boundary, int k, int previousJunction, int junction,

@@ -124,6 +124,10 @@ TEST_F(FilletGeometricBoundaryFit, TheGroupFittingAddsThePieceSilently) {
     const double shift = 2.0, radius = 3.0;
     auto op = fillet_pairs::MakeOperator(GbfStaggered(shift), radius);
     op->SetBoundaryConditions(true, 1, true, true, 1, true, 1.0);
+    // The group fitting's pieces carry no "beyond" setting, whatever the
+    // boundary asks.
+    op->startBoundaryBeyond2 = 1;
+    op->endBoundaryBeyond2 = 1;
     HevKrTopFilletOperator310::RunLists lists;
     ASSERT_NO_FATAL_FAILURE(fillet_pairs::ComputeAndFit(*op, lists, true));
     ASSERT_FALSE(lists.surfaces.empty());
@@ -131,6 +135,13 @@ TEST_F(FilletGeometricBoundaryFit, TheGroupFittingAddsThePieceSilently) {
                       (lists.segments.back()->GetBoundaryPieceFlags() & 2);
     // One end, the staggered one, has its piece; nothing is said either way.
     EXPECT_TRUE(flags == 1 || flags == 2) << flags;
+    int settings[4] = {-1, -1, -1, -1};
+    HevKrTopFilletSegment310* end = flags == 1 ? lists.segments.front().Get() : lists.segments.back().Get();
+    ASSERT_TRUE(end->GetBoundarySettings(flags == 1, settings));
+    EXPECT_EQ(settings[0], 0);
+    EXPECT_EQ(settings[1], 0);
+    EXPECT_EQ(settings[2], 0);
+    EXPECT_EQ(settings[3], 0);
     EXPECT_EQ(GbfPosted("GeometricStartBoundaryFailed") + GbfPosted("GeometricEndBoundaryFailed"), 0);
     double lowest = 1e9, lowestOnFloor = 1e9;
     for (const auto& s : lists.surfaces) {
