@@ -147,8 +147,10 @@ void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDispla
                        attrs.m_ObjectColor);
         }
     } else if (const ON_Mesh* mesh = ON_Mesh::Cast(geometry)) {
+        // Shaded, a mesh shows its faces alone: its wires would bury the
+        // curves lying on it (a projection onto a scan) under its own lines.
         if (attrs.m_bShadeSurface) DrawShadedMesh(*mesh, attrs.m_pMaterial);
-        DrawWireframeMesh(*mesh, attrs.m_WireColor);
+        else DrawWireframeMesh(*mesh, attrs.m_WireColor);
     } else if (const ON_Brep* brep = ON_Brep::Cast(geometry)) {
         const ON_Color edge = attrs.m_nEdgeColorUsage >= 1 ? attrs.m_EdgeColor : attrs.m_ObjectColor;
         const ON_Color iso = attrs.m_nIsoColorUsage >= 1 ? attrs.m_IsoColor : attrs.m_ObjectColor;
