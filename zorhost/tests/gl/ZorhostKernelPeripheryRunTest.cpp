@@ -7,15 +7,17 @@
 // object holds two pieces, every one of 40 samples of each near the scan
 // (nearest points over every triangle, worked out here), one end of each on
 // the hole's rim seen along z; the bytes around the undo, the redo and the
-// reopen; the picture against testing/golden/mesh-projection.png. The
-// headless run of the same macro also edits the reopened projection. Without
-// a display it fails.
+// reopen; the picture against testing/golden/mesh-projection.png. After the
+// reopen the run double-clicks the projected piece where the view shows it
+// and confirms the edit's dialog: the same two pieces, one undo step, and
+// that undo gives back the bytes before the edit. Without a display it fails.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "ZorhostMacroRun.h"
+#include "testing/e2e/E2ePipeRun.h"
 #include "ZorhostWindowRun.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
@@ -47,8 +50,22 @@ struct ZkpRun {
     int exitCode = -1;
     std::vector<std::string> faults;
     std::string figures;
-    bool projected = false, reopened = false;
+    bool projected = false, reopened = false, edited = false, undone = false;
 };
+
+// The projection's one result object (neither the scan nor the guide).
+const CRhinoObject* ZkpResult(const CRhinoDoc& doc)
+{
+    const CRhinoObject* found = nullptr;
+    for (const CRhinoObject* o : doc.ObjectTable()) {
+        if (o->IsDeleted() || !ON_Curve::Cast(o->Geometry())) continue;
+        const std::string name = o->Attributes().Name().ToUtf8();
+        if (name == "Guide") continue;
+        if (found) return nullptr;
+        found = o;
+    }
+    return found;
+}
 
 ON_3dPoint ZkpClosestOnTriangle(const ON_3dPoint& p, const ON_3dPoint& a, const ON_3dPoint& b, const ON_3dPoint& c)
 {
@@ -135,12 +152,67 @@ void ZkpCheckPieces(const CRhinoDoc& doc, const std::string& when, ZkpRun& run)
 ZkpRun ZkpRunTheMacro(const QString& folder)
 {
     ZkpRun run;
-    const std::unique_ptr<zorhost::Host> host = zorhost_test::ZwrStartHost(
-        zorhost_test::ZwrRunOptions(folder, "kernel-periphery.zh3dm", ZH_KERNEL_PERIPHERY_MACRO), run.exitCode);
+    const zorhost::HostOptions options =
+        zorhost_test::ZwrRunOptions(folder, "kernel-periphery.zh3dm", (folder + "/run.zhm").toStdString());
+    // After the reopen the run double-clicks the projection where the view
+    // shows it (found then, on the reopened document), then the edit's items.
+    zorhost_test::ZmrWriteScriptWithTail(
+        ZH_KERNEL_PERIPHERY_MACRO, options.script,
+        "\n# The edit of the reopened projection, after the run's double click on it.\nidle\ndialog OK\n!_Undo\n");
+    const std::unique_ptr<zorhost::Host> host = zorhost_test::ZwrStartHost(options, run.exitCode);
     if (!host) return run;
-    std::map<std::string, std::string> before, after, beforeSave;
+    if (!host->Window() || !zorhost_test::ZwrSwitchDoubleClickEditingOn(*host->Window()))
+        run.faults.push_back("no double-click editing to switch on");
+    std::map<std::string, std::string> before, after, beforeSave, beforeEdit;
+    int editSteps = 0;
     std::function<void(CRhinoDoc&)> pending;
     zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem& item, const std::string& what) {
+        if (run.reopened && !run.edited && item.kind == zh::InputKind::Idle) {
+            // The double click on the first piece's middle, as a person
+            // makes it after zooming in on the projection.
+            const CRhinoObject* result = ZkpResult(*doc);
+            CRhinoView* view = RhinoApp().ActiveView();
+            int x = 0, y = 0;
+            bool seen = result && view && orvane_e2e::E2eZoomInOn(*view, result->Geometry()->BoundingBox(), 300.0);
+            if (seen) {
+                const ON_Curve* curve = ON_Curve::Cast(result->Geometry());
+                const ON_PolyCurve* chain = ON_PolyCurve::Cast(curve);
+                const ON_Curve* piece = chain && chain->Count() > 0 ? chain->SegmentCurve(0) : curve;
+                seen = piece && zorhost_test::ZwrViewPixel(view->ActiveViewport().VP(),
+                                                           piece->PointAt(piece->Domain().ParameterAt(0.5)), x, y);
+            }
+            if (!seen) {
+                run.faults.push_back("no pixel of the view shows the reopened projection");
+                return;
+            }
+            doc->UnselectAll();
+            beforeEdit = orvane_test::ObjectBytes(*doc);
+            editSteps = doc->UndoRecordCount();
+            zorhost_test::ZmrDoubleClickAt(x, y);
+            run.edited = true;
+            return;
+        }
+        if (run.edited && !run.undone && what == "dialog OK") {
+            // The double click has started the edit of the stored projection
+            // in its dialog.
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            const std::vector<QWidget*> dialogs = zorhost_test::ZmrShownCommandDialogs();
+            if (dialogs.empty()) run.faults.push_back("the double click on the projection opened no dialog");
+            else run.figures += "the edit's dialog: " + dialogs.front()->objectName().toStdString() + "\n";
+            return;
+        }
+        if (run.edited && !run.undone && what == "!_Undo") {
+            run.undone = true;
+            ZkpCheckPieces(*doc, "after the edit", run);
+            if (doc->UndoRecordCount() > editSteps + 1)
+                run.faults.push_back("the projection's edit left " + std::to_string(doc->UndoRecordCount() - editSteps) +
+                                     " undo steps");
+            pending = [&](CRhinoDoc& d) {
+                if (orvane_test::ObjectBytes(d) != beforeEdit)
+                    run.faults.push_back("one undo does not give back the bytes before the projection's edit");
+            };
+            return;
+        }
         if (what == "!ZorProjection") {
             before = orvane_test::ObjectBytes(*doc);
         } else if (what == "screenshot mesh-projection") {
@@ -166,6 +238,7 @@ ZkpRun ZkpRunTheMacro(const QString& folder)
                                               [&](const std::string& fault) { run.faults.push_back(fault); });
     if (!run.projected) run.faults.push_back("the projection's screenshot was not taken");
     if (!run.reopened) run.faults.push_back("the macro did not reopen the model");
+    if (!run.edited || !run.undone) run.faults.push_back("the edit after the reopen did not run");
     host->Shutdown();
     return run;
 }
