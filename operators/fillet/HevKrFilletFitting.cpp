@@ -739,6 +739,16 @@ void HevKrTopFilletOperator310::MeasureSectionCurvature(const HevKrFilletStrip& 
     if (resultMinimumRadius < 0.0 || resultMinimumRadius > minRadius) resultMinimumRadius = minRadius;
 }
 
+void HevKrTopFilletOperator310::MeasureFittedCurvature(const KrxNurbsDiPar& surface, double u, double& minRadius,
+                                                       Krx3DPoint& point) {
+    if (!std::isfinite(u)) return;
+    double uv[2] = {0.0, 0.0};
+    const double curvature = surface.FindMaxCurvaturePoint(u, 1, point, uv, 0);
+    if (curvature > 1e-15) minRadius = 1.0 / curvature;
+    if (curvature > 1e-15 && (resultMinimumRadius < 0.0 || resultMinimumRadius > minRadius))
+        resultMinimumRadius = minRadius;
+}
+
 void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
     FitBoundary b;
     PrepareFitting(lists, b);
@@ -779,11 +789,15 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         double minValue = -1.0, minParameter = 0.0;
         int minIndex = -1;
         segment->GetMinValue(&minValue, &minParameter, &minIndex);
-        if (minIndex >= 0) MeasureSectionCurvature(strip, minIndex, minRadius, minRadiusPoint);
+        // A segment continued by a boundary piece has sections the piece
+        // changes: its narrowest radius is measured on the fitted surface.
+        const bool hasPieces = segment->GetBoundaryPieceFlags() != 0;
+        if (minIndex >= 0 && !hasPieces) MeasureSectionCurvature(strip, minIndex, minRadius, minRadiusPoint);
 
         FitOutcome outcome;
+        std::vector<double> usedParameters;
         HevKrRefPtr<KrxNurbsDiPar> surface =
-            FitStrip(segment, strip, nullptr, nullptr, lowContinuity, true, -1.0, outcome, nullptr,
+            FitStrip(segment, strip, nullptr, nullptr, lowContinuity, true, -1.0, outcome, &usedParameters,
                      lists.closed != 0 && lists.segments.size() == 1);
         if (!surface) {
             RemoveFailedSegment(lists, k, false);
@@ -799,6 +813,12 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         LinkSurfaceToCorners(lists.gapSegments, segment, surface, lists.surfaces);
         RecordFit(outcome, *surface, worstPoint, {segment});
         fittedNetCheckFailed[size_t(k)] = outcome.netOk ? 0 : 1;
+        if (hasPieces) {
+            const double u = (minIndex >= 0 && minIndex < static_cast<int>(usedParameters.size()))
+                                 ? usedParameters[size_t(minIndex)]
+                                 : minParameter;
+            MeasureFittedCurvature(*surface, u, minRadius, minRadiusPoint);
+        }
         if (displayConflicts > 0 || (minRadius < startRadius - 0.001 && filletKind == 0))
             minRadiusPoint.ShowTmpNumber(minRadius, 1, 0, 4, nullptr, 5.0);
     }

@@ -720,6 +720,9 @@ public:
     void RecordSegmentMeasures(HevKrTopFilletSegment310* segment, bool firstOfChain, double& minRadius,
                                Krx3DPoint& minRadiusPoint);
     void MeasureSectionCurvature(const HevKrFilletStrip& strip, int index, double& minRadius, Krx3DPoint& point);
+    // The largest principal curvature along V at u of a fitted surface
+    // (default sampling) as the narrowest radius, and the run's smallest.
+    void MeasureFittedCurvature(const KrxNurbsDiPar& surface, double u, double& minRadius, Krx3DPoint& point);
     // Junction k measured again: flag 0 when both contacts meet within the
     // position tolerance, else -1.
     void RecomputeJunction(RunLists& lists, int k);

@@ -112,6 +112,41 @@ TEST_F(FilletGeometricBoundaryFit, TheStaggeredEndGetsItsPieceTheFlushEndWarns) 
             }
             EXPECT_NEAR(lowest, -shift, 0.01);
             EXPECT_GE(lowestOnFloor, -op->approxTolerance);
+            // With a boundary piece the run's smallest radius is measured on
+            // the fitted surface: the radius of its sharpest point on some
+            // V line, which lies between the smallest and the largest such
+            // radius over all its U values (principal curvatures from the
+            // fundamental forms, 201 x 65 samples).
+            double smallest = 1e300, largest = 0.0;
+            for (const auto& s : lists.surfaces) {
+                double u0, u1, v0, v1;
+                s->GetDomain(u0, u1, v0, v1);
+                for (int i = 0; i <= 200; ++i) {
+                    double sharpest = 0.0;
+                    for (int j = 0; j <= 64; ++j) {
+                        const double uv[2] = {u0 + (u1 - u0) * i / 200.0, v0 + (v1 - v0) * j / 64.0};
+                        double S[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3];
+                        s->EvaluateRaw(uv, true, true, S, Su, Sv, Suu, Suv, Svv);
+                        auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+                        double n[3] = {Su[1] * Sv[2] - Su[2] * Sv[1], Su[2] * Sv[0] - Su[0] * Sv[2],
+                                       Su[0] * Sv[1] - Su[1] * Sv[0]};
+                        const double len = std::sqrt(dot(n, n));
+                        if (!(len > 1e-12)) continue;
+                        for (double& c : n) c /= len;
+                        const double E = dot(Su, Su), F = dot(Su, Sv), G = dot(Sv, Sv), W = E * G - F * F;
+                        const double L = dot(n, Suu), M = dot(n, Suv), N = dot(n, Svv);
+                        const double K = (L * N - M * M) / W, H = (E * N - 2 * F * M + G * L) / (2 * W);
+                        const double root = std::sqrt(std::max(0.0, H * H - K));
+                        sharpest = std::max({sharpest, std::fabs(H + root), std::fabs(H - root)});
+                    }
+                    if (sharpest > 1e-15) {
+                        smallest = std::min(smallest, 1.0 / sharpest);
+                        largest = std::max(largest, 1.0 / sharpest);
+                    }
+                }
+            }
+            EXPECT_GE(op->resultMinimumRadius, smallest * 0.98);
+            EXPECT_LE(op->resultMinimumRadius, largest * 1.02);
         } else {
             EXPECT_EQ(startFlags + endFlags, 0);
             EXPECT_EQ(starts, 1);
