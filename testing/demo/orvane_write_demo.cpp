@@ -2,7 +2,7 @@
 // --construction | --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features |
-// --kernel-periphery]
+// --kernel-periphery | --periphery-ui]
 // <path>: writes a model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -30,7 +30,8 @@
 // each other construction operator with its inputs, never built
 // (construction-features.zh3dm) with --construction-features, a scanned
 // mesh with a hole and a curve above it (kernel-periphery.zh3dm) with
-// --kernel-periphery, else the
+// --kernel-periphery, the fillet model with a half surface ending on y = 0
+// (periphery-ui.zh3dm) with --periphery-ui, else the
 // demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
@@ -42,6 +43,7 @@
 #include "testing/demo/OrvaneConstructionModel.h"
 #include "testing/demo/OrvaneDemoModel.h"
 #include "testing/demo/OrvaneKernelPeripheryModel.h"
+#include "testing/demo/OrvanePeripheryUiModel.h"
 #include "testing/demo/OrvaneProfileSweep.h"
 
 int main(int argc, char** argv)
@@ -69,7 +71,8 @@ int main(int argc, char** argv)
                             {"--patches", orvane_demo::WritePatchesModel},
                             {"--construction", orvane_demo::WriteConstructionModel},
                             {"--construction-features", orvane_demo::WriteConstructionFeaturesModel},
-                            {"--kernel-periphery", orvane_demo::WriteKernelPeripheryModel}};
+                            {"--kernel-periphery", orvane_demo::WriteKernelPeripheryModel},
+                            {"--periphery-ui", orvane_demo::WritePeripheryUiModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -83,7 +86,7 @@ int main(int argc, char** argv)
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
-                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery] "
+                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui] "
                      "<path.zh3dm>\n");
         return 2;
     }

@@ -34,16 +34,6 @@
 
 namespace {
 
-// The commands that may still answer "not available yet", by the name the
-// answer carries, each with the work it waits for. Only commands of
-// «Periphery: features, interaction, Qt, help viewer» may stand here, and
-// only until it lands; none do now.
-const std::map<std::string, std::string>& AllowedNotAvailable()
-{
-    static const std::map<std::string, std::string> allowed;
-    return allowed;
-}
-
 const char* const kNotAvailable = "not available yet";
 
 struct ZorhostRun {
@@ -141,9 +131,9 @@ void RunOneCommand(Mode mode, const std::string& label, const std::string& macro
                  label + ": not started" + said);
     report.Check(!run.out.contains("command.zhm:1: ") && !run.err.contains("command.zhm:1: "),
                  label + ": its start was refused" + said);
+    // No command may answer that it is not available yet.
     for (const std::string& name : NotAvailableNames(run.out + "\n" + run.err)) {
-        report.Check(AllowedNotAvailable().count(name) == 1,
-                     label + ": \"" + name + ": " + kNotAvailable + "\"" + said);
+        report.Check(false, label + ": \"" + name + ": " + kNotAvailable + "\"" + said);
     }
 }
 
