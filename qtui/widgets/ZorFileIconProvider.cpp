@@ -1,7 +1,6 @@
 #include "qtui/widgets/ZorFileIconProvider.h"
 
 #include <QCache>
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <limits>
@@ -11,17 +10,13 @@
 
 namespace {
 
-using IconCache = QCache<QString, ZorFileIconProvider::Entry>;
+using FileIconCache = QCache<QString, ZorFileIconProvider::Entry>;
 
-// Made on first use and emptied when the application ends, so that no
-// pixmap outlives it.
-IconCache& iconCache() {
-    static IconCache* cache = nullptr;
-    if (cache == nullptr) {
-        cache = new IconCache(ZorFileIconProvider::kCacheSize);
-        qAddPostRoutine([] { cache->clear(); });
-    }
-    return *cache;
+// Made on first use; it goes with the library (at the plug-in's unloading
+// or the end of the process).
+FileIconCache& fileIconCache() {
+    static FileIconCache cache(ZorFileIconProvider::kCacheSize);
+    return cache;
 }
 
 }  // namespace
@@ -59,7 +54,7 @@ bool ZorFileIconProvider::entryFor(const QFileInfo& info, Entry& entry) const {
         return false;
     }
     const QString key = info.absoluteFilePath();
-    IconCache& cache = iconCache();
+    FileIconCache& cache = fileIconCache();
     // Looking an entry up makes it the most recently used.
     if (const Entry* cached = cache.object(key)) {
         entry = *cached;
@@ -83,6 +78,6 @@ QString ZorFileIconProvider::typeText(const QFileInfo& info) const {
     return entryFor(info, entry) ? entry.text : QString();
 }
 
-void ZorFileIconProvider::clearCache() { iconCache().clear(); }
+void ZorFileIconProvider::clearCache() { fileIconCache().clear(); }
 
-bool ZorFileIconProvider::isCached(const QFileInfo& info) { return iconCache().contains(info.absoluteFilePath()); }
+bool ZorFileIconProvider::isCached(const QFileInfo& info) { return fileIconCache().contains(info.absoluteFilePath()); }
