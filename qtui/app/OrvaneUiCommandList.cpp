@@ -2,45 +2,51 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QList>
+#include <QStandardItem>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "interaction/commands/HevKrUiCommand.h"
 
-OrvaneUiCommandListModel::OrvaneUiCommandListModel(QObject* parent) : QAbstractListModel(parent) {}
+OrvaneUiCommandListModel::OrvaneUiCommandListModel(QObject* parent) : QStandardItemModel(parent) {}
 
-void OrvaneUiCommandListModel::fill(const HevKrUiCommandList& root) {
-    beginResetModel();
-    m_rows.clear();
-    if (m_flat) {
-        for (auto it = root.begin(); it != root.end(); ++it) {
-            const HevKrRefPtr<HevKrUiCommand>& command = it.GetCommand();
-            if (command && command->IsExecutable()) {
-                m_rows.push_back({QString::fromStdString(command->GetCaption()),
-                                  QString::fromStdString(command->GetPath())});
-            }
+void OrvaneUiCommandListModel::populate() {
+    const HevKrUiCommandList& root = HevKrUiCommandList::GetInstance();
+    for (const auto& [name, command] : root.GetEntries()) {
+        if (command) addCommand(invisibleRootItem(), *command);
+    }
+}
+
+void OrvaneUiCommandListModel::addCommand(QStandardItem* parent, const HevKrUiCommand& command) {
+    QStandardItem* childParent = parent;
+    if (!executableOnly) {
+        childParent = appendCommandItem(parent, command);
+    } else if (command.IsExecutable()) {
+        appendCommandItem(parent, command);
+    }
+    if (const auto* list = dynamic_cast<const HevKrUiCommandList*>(&command)) {
+        for (const auto& [name, child] : list->GetEntries()) {
+            if (child) addCommand(childParent, *child);
         }
     }
-    endResetModel();
 }
 
-int OrvaneUiCommandListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-QVariant OrvaneUiCommandListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount() || index.column() != 0) {
-        return QVariant();
+QStandardItem* OrvaneUiCommandListModel::appendCommandItem(QStandardItem* parent, const HevKrUiCommand& command) {
+    const QString path = QString::fromStdString(command.GetPath());
+    auto* item = new QStandardItem(QString::fromUtf8(command.GetCaption().c_str()));
+    item->setData(path, Qt::UserRole);
+    item->setFlags(Qt::ItemIsEnabled);
+    if (withPathColumn) {
+        auto* pathItem = new QStandardItem(path);
+        pathItem->setData(path, Qt::UserRole);
+        pathItem->setFlags(Qt::ItemIsEnabled);
+        parent->insertRow(parent->rowCount(), QList<QStandardItem*>{item, pathItem});
+    } else {
+        parent->appendRow(item);
     }
-    const Row& row = m_rows[static_cast<size_t>(index.row())];
-    if (role == Qt::DisplayRole) return row.caption;
-    if (role == Qt::UserRole) return row.path;
-    return QVariant();
-}
-
-Qt::ItemFlags OrvaneUiCommandListModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    return item;
 }
 
 OrvaneUiCommandListWidget::OrvaneUiCommandListWidget(QWidget* parent) : QDialog(parent) {
@@ -48,8 +54,8 @@ OrvaneUiCommandListWidget::OrvaneUiCommandListWidget(QWidget* parent) : QDialog(
     setWindowTitle(tr("Orvane Command Search"));
 
     m_model = new OrvaneUiCommandListModel(this);
-    m_model->setFlat(true);
-    m_model->fill(HevKrUiCommandList::GetInstance());
+    m_model->executableOnly = true;
+    m_model->populate();
 
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);

@@ -1,45 +1,40 @@
-// The command search: a dialog with a filter line over an alphabetical list
-// of every executable UI command; a double click closes it and runs the
-// command. Its source model lists the registry flat: one row per
-// executable command (lists have no row, their commands do), the caption
-// shown and the command's path kept under Qt::UserRole.
+// The registry of UI commands as a Qt item model, and the command search
+// over it: a dialog with a filter line over an alphabetical list of every
+// executable UI command; a double click closes it and runs the command.
+//
+// The model mirrors the registry as a tree, a row for each list with the
+// rows of its commands below it; executable-only, it is one flat level of
+// every executable command at any depth, in depth-first order (lists have
+// no row, their commands do). A row shows the command's caption and keeps
+// its path under Qt::UserRole; with the path column a second item shows the
+// path. Rows are neither selectable nor editable.
 #pragma once
 
-#include <QAbstractListModel>
 #include <QDialog>
+#include <QStandardItemModel>
 #include <QString>
 
-#include <vector>
-
-class HevKrUiCommandList;
+class HevKrUiCommand;
 class QLineEdit;
 class QSortFilterProxyModel;
+class QStandardItem;
 class QTreeView;
 
-class OrvaneUiCommandListModel : public QAbstractListModel {
-    Q_OBJECT
+class OrvaneUiCommandListModel : public QStandardItemModel {
 public:
     explicit OrvaneUiCommandListModel(QObject* parent = nullptr);
 
-    // The flat form lists every executable command of the subtree in one
-    // column. It is the only form this model fills.
-    void setFlat(bool flat) { m_flat = flat; }
-    bool isFlat() const { return m_flat; }
-    // Replaces the rows by the commands of the list, walked depth first in
-    // name order.
-    void fill(const HevKrUiCommandList& root);
+    // Set after construction, before populate.
+    bool withPathColumn = false;
+    bool executableOnly = false;
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Appends the registry's commands as they are now (later changes of the
+    // registry are not followed); it does not clear the model first.
+    void populate();
 
 private:
-    struct Row {
-        QString caption;
-        QString path;
-    };
-    std::vector<Row> m_rows;
-    bool m_flat = false;
+    void addCommand(QStandardItem* parent, const HevKrUiCommand& command);
+    QStandardItem* appendCommandItem(QStandardItem* parent, const HevKrUiCommand& command);
 };
 
 class OrvaneUiCommandListWidget : public QDialog {

@@ -154,15 +154,15 @@ void ZorFileDialog::updatePreview(const QString& file) {
     if (!m_iconProvider) {
         return;
     }
-    const ZorFileIconProvider::Entry* entry = m_iconProvider->entry(QFileInfo(file));
-    if (entry == nullptr) {
+    ZorFileIconProvider::Entry entry;
+    if (!m_iconProvider->entryFor(QFileInfo(file), entry)) {
         return;
     }
     if (m_preview) {
-        m_preview->setSource(entry->pixmap);
+        m_preview->setSource(entry.pixmap);
     }
     if (m_previewLabel) {
-        m_previewLabel->setText(entry->text);
+        m_previewLabel->setText(entry.text);
     }
 }
 

@@ -1,19 +1,14 @@
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
-#include <QMenu>
 #include <QWidget>
 #include <QtGlobal>
-
-#include <string_view>
 
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrUIDialog.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
-#include "qtui/widgets/ParUiValueQtAction.h"
 #include "interaction/tools/HevKrUiDlgFactory.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -118,34 +113,10 @@ GeoSelQtProxy* CmdDlgParameterLookup::direction(const char16_t* name, QAbstractI
         problem = QStringLiteral("no group \"%1GeoCtl\" of the ways to give it").arg(nameText(name));
     else if (!input)
         problem = QStringLiteral("no selection input \"%1_Sel\"").arg(nameText(name));
-    if (!problem.isEmpty()) {
-        missing(name, problem, {view});
-        value = HevKrRefPtr<HevKrParUIValue>();
-        choices = nullptr;
-        input = nullptr;
-    }
-    auto* proxy = new GeoSelQtProxy(value.Get(), input, choices, owner);
-    if (choices) {
-        // The ways to give the direction, each a command on its choice.
-        struct Way {
-            const char16_t* parameter;
-            const char* text;
-        };
-        static const Way ways[] = {{u"EditComponents", "Edit Components"},
-                                   {u"SetX", "Model X"},
-                                   {u"SetY", "Model Y"},
-                                   {u"SetZ", "Model Z"},
-                                   {u"SetCPlane", "Current Plane"},
-                                   {u"SetV", "View Normal"},
-                                   {u"SetNormal", "Surface Normal"}};
-        for (const Way& way : ways) {
-            if (!withSurfaceNormal && std::u16string_view(way.parameter) == u"SetNormal") continue;
-            HevKrRefPtr<HevKrParUIValue> choice = choices->GetUIValue(HevKrWString(way.parameter));
-            auto* action = new ParUiValueQtAction(choice.Get(), proxy->menu());
-            action->setText(QCoreApplication::translate("GeoSelQtProxy", way.text));
-            proxy->menu()->addAction(action);
-        }
-    }
+    // A direction missing any of its three parts is bound to nothing at
+    // all: the proxy is made over no parameters.
+    if (!problem.isEmpty()) missing(name, problem, {view});
+    auto* proxy = new GeoSelQtProxy(problem.isEmpty() ? m_group : nullptr, valueName, withSurfaceNormal, owner);
     proxy->attachView(view);
     return proxy;
 }

@@ -11,12 +11,17 @@
 #include <QMenu>
 #include <QWidgetAction>
 
+#include <iterator>
 #include <mutex>
 #include <vector>
 
 #include "framework/HevKrEvent.h"
+#include "framework/HevKrParList.h"
+#include "framework/HevKrParUIValue.h"
 #include "interaction/tools/HevKrUIBase.h"
 #include "model/document/HevKrFeatureManager.h"
+#include "model/parameters/HevKrParUI.h"
+#include "qtui/widgets/ParUiValueQtAction.h"
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/ZorChooserWidgets.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -262,12 +267,56 @@ SelInfoQtProxy* createSelInfoQtProxy(HevKrUIBase* dialogDefinition, const HevKrW
 
 // ---- direction input ----
 
-GeoSelQtProxy::GeoSelQtProxy(HevKrParUIValue* value, HevKrParUISelInfo* input, HevKrParUI* control, QObject* parent)
-    : QObject(parent), m_input(input)
+GeoSelQtProxy::GeoSelQtProxy(HevKrParList* parameters, const HevKrWString& base, bool withSurfaceNormal,
+                             QObject* parent)
+    : QObject(parent)
 {
-    m_model = new GeoSelQtModel(value, input, control, this);
-    m_menu = new QMenu;
+    HevKrRefPtr<HevKrParUI> choices;
+    HevKrRefPtr<HevKrParUISelInfo> input;
+    HevKrRefPtr<HevKrParUIValue> value;
+    if (parameters) {
+        HevKrRefPtr<HevKrParBase> found = parameters->FindParameter(base + u"GeoCtl");
+        if (auto* group = dynamic_cast<HevKrParUI*>(found.Get())) choices = HevKrRefPtr<HevKrParUI>(group);
+        found = parameters->FindParameter(base + u"_Sel");
+        if (found && found->IsA(HevKrParUISelInfo::StaticTypeDescriptor()))
+            input = HevKrRefPtr<HevKrParUISelInfo>(static_cast<HevKrParUISelInfo*>(found.Get()));
+        parameters->FindUIValue(base, value);
+    }
+    m_input = input.Get();
+    m_model = new GeoSelQtModel(value.Get(), input.Get(), choices.Get(), this);
     if (input) input->GetSubscriberEntry(this);
+    buildMenu(choices.Get(), withSurfaceNormal);
+    refresh();
+}
+
+void GeoSelQtProxy::buildMenu(HevKrParUI* choices, bool withSurfaceNormal)
+{
+    delete m_menu;
+    m_menu = new QMenu;
+    // Nothing to choose from: an empty menu rather than captions that do
+    // nothing.
+    if (!choices) return;
+    struct Choice {
+        const char16_t* parameter;
+        const char* caption;
+    };
+    static const Choice table[] = {
+        {u"EditComponents", QT_TRANSLATE_NOOP("GeoSelQtProxy", "Edit Components")},
+        {u"SetX", QT_TRANSLATE_NOOP("GeoSelQtProxy", "Model X")},
+        {u"SetY", QT_TRANSLATE_NOOP("GeoSelQtProxy", "Model Y")},
+        {u"SetZ", QT_TRANSLATE_NOOP("GeoSelQtProxy", "Model Z")},
+        {u"SetCPlane", QT_TRANSLATE_NOOP("GeoSelQtProxy", "Current Plane")},
+        {u"SetV", QT_TRANSLATE_NOOP("GeoSelQtProxy", "View Normal")},
+        {u"SetNormal", QT_TRANSLATE_NOOP("GeoSelQtProxy", "Surface Normal")},
+    };
+    const std::size_t count = withSurfaceNormal ? std::size(table) : std::size(table) - 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        HevKrRefPtr<HevKrParUIValue> choice;
+        choices->FindUIValue(HevKrWString(table[k].parameter), choice);
+        auto* action = new ParUiValueQtAction(choice.Get(), m_menu);
+        action->setText(tr(table[k].caption));
+        m_menu->addAction(action);
+    }
 }
 
 GeoSelQtProxy::~GeoSelQtProxy()
@@ -284,6 +333,9 @@ void GeoSelQtProxy::attachView(QAbstractItemView* view)
     if (auto* box = qobject_cast<ZorUiQt::ZorSelectionBox*>(view)) BindSelectionBox(this, box, m_input.Get());
     BindSelectionView(this, view, m_model);
     connect(view, &QWidget::customContextMenuRequested, this, &GeoSelQtProxy::showContextMenu);
+    // The view shows the input's states from the start, not only from its
+    // next change.
+    refresh();
 }
 
 void GeoSelQtProxy::refresh() { RefreshSelectionWidgets(this, m_input); }

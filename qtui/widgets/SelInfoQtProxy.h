@@ -19,6 +19,7 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 
 class HevKrUIBase;
+class HevKrParList;
 class HevKrParUI;
 class HevKrParUIValue;
 class QAbstractItemView;
@@ -94,14 +95,22 @@ class GeoSelQtProxy : public QObject, public HevKrEventSubscriber {
     Q_OBJECT
     HEVKR_DECLARE_CLASS(GeoSelQtProxy, HevKrEventSubscriber)
 public:
-    // The menu's entries are the dialog's business; it starts empty.
-    GeoSelQtProxy(HevKrParUIValue* value, HevKrParUISelInfo* input, HevKrParUI* control, QObject* parent);
+    // The direction named base in the parameters (found there or in any of
+    // their sub-lists): its value base, its selection input base + "_Sel"
+    // and the group of its choices base + "GeoCtl". The menu offers the
+    // choices "Edit Components", "Model X", "Model Y", "Model Z", "Current
+    // Plane", "View Normal" and, with withSurfaceNormal, "Surface Normal";
+    // a choice the group lacks gives an entry bound to nothing, and without
+    // a choices group the menu stays empty. Without a selection input the
+    // proxy sends no states.
+    GeoSelQtProxy(HevKrParList* parameters, const HevKrWString& base, bool withSurfaceNormal, QObject* parent);
     ~GeoSelQtProxy() override;
 
     void attachView(QAbstractItemView* view);
     void refresh();
     void OnEvent(HevKrEvent& event, HevKrEventSender& sender) override;
 
+    HevKrParUISelInfo* input() const { return m_input.Get(); }
     GeoSelQtModel* model() const { return m_model; }
     QMenu* menu() const { return m_menu; }
 
@@ -115,6 +124,8 @@ private slots:
     void showContextMenu(QPoint point);
 
 private:
+    void buildMenu(HevKrParUI* choices, bool withSurfaceNormal);
+
     HevKrSubscriberPtr<HevKrParUISelInfo> m_input;
     GeoSelQtModel* m_model = nullptr;
     QMenu* m_menu = nullptr;

@@ -1,10 +1,25 @@
 #include "qtui/widgets/ZorFileIconProvider.h"
 
+#include <QCache>
 #include <QFileInfo>
 
 #include <limits>
+#include <string>
 
 #include "interaction/tools/HevKrUiServiceWindows.h"
+
+namespace {
+
+using FileIconCache = QCache<QString, ZorFileIconProvider::Entry>;
+
+// Made on first use; it goes with the library (at the plug-in's unloading
+// or the end of the process).
+FileIconCache& fileIconCache() {
+    static FileIconCache cache(ZorFileIconProvider::kCacheSize);
+    return cache;
+}
+
+}  // namespace
 
 ZorFileIconProvider::ZorFileIconProvider(HevKrFilePreviewServiceInterface* service) : m_service(service) {}
 
@@ -27,27 +42,42 @@ ZorFileIconProvider::Entry ZorFileIconProvider::decodePreview(const HevKrFilePre
     return made;
 }
 
-const ZorFileIconProvider::Entry* ZorFileIconProvider::entry(const QFileInfo& info) const {
+ZorFileIconProvider::Entry ZorFileIconProvider::createEntry(const QFileInfo& info) const {
+    HevKrFilePreview preview;
+    const std::u16string path = info.filePath().toStdU16String();
+    m_service->GetPreview(HevKrWString(path.c_str(), static_cast<int>(path.size())), preview);
+    return decodePreview(preview);
+}
+
+bool ZorFileIconProvider::entryFor(const QFileInfo& info, Entry& entry) const {
     if (m_service == nullptr || info.filePath().isEmpty() || info.isDir()) {
-        return nullptr;
+        return false;
     }
     const QString key = info.absoluteFilePath();
-    auto it = m_cache.find(key);
-    if (it == m_cache.end()) {
-        HevKrFilePreview preview;
-        const std::u16string path = key.toStdU16String();
-        ++m_requests;
-        m_service->GetPreview(HevKrWString(path.c_str(), static_cast<int>(path.size())), preview);
-        it = m_cache.insert(key, decodePreview(preview));
+    FileIconCache& cache = fileIconCache();
+    // Looking an entry up makes it the most recently used.
+    if (const Entry* cached = cache.object(key)) {
+        entry = *cached;
+        return true;
     }
-    return &it.value();
+    entry = createEntry(info);
+    cache.insert(key, new Entry(entry), 1);
+    return true;
 }
 
 QIcon ZorFileIconProvider::icon(const QFileInfo& info) const {
-    if (const Entry* e = entry(info)) {
-        if (!e->icon.isNull()) {
-            return e->icon;
-        }
+    Entry entry;
+    if (entryFor(info, entry) && !entry.icon.isNull()) {
+        return entry.icon;
     }
     return QFileIconProvider::icon(info);
 }
+
+QString ZorFileIconProvider::typeText(const QFileInfo& info) const {
+    Entry entry;
+    return entryFor(info, entry) ? entry.text : QString();
+}
+
+void ZorFileIconProvider::clearCache() { fileIconCache().clear(); }
+
+bool ZorFileIconProvider::isCached(const QFileInfo& info) { return fileIconCache().contains(info.absoluteFilePath()); }

@@ -91,7 +91,11 @@ protected:
             f.write("x");
         }
         QDir(m_dir.path()).mkdir(QStringLiteral("sub"));
+        ZorFileIconProvider::clearCache();
     }
+    // The icons are cached for the process: none of this test's files
+    // stays for the next.
+    void TearDown() override { ZorFileIconProvider::clearCache(); }
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     static HevKrWString Wide(const QString& text) {
         const std::u16string s = text.toStdU16String();
@@ -329,11 +333,11 @@ TEST_F(FileDialogTest, MalformedPreviewsGiveNoPictureAndKeepTheStandardIcon) {
         ZorFileIconProvider provider(&service);
         // A file of its own each time: the provider keeps one entry per path.
         const QString file = path("steel.mat") + QString::number(index++);
-        const ZorFileIconProvider::Entry* entry = provider.entry(QFileInfo(file));
-        ASSERT_NE(entry, nullptr);
-        EXPECT_TRUE(entry->pixmap.isNull());
-        EXPECT_TRUE(entry->icon.isNull());
-        EXPECT_EQ(entry->text.size(), 3);
+        ZorFileIconProvider::Entry entry;
+        ASSERT_TRUE(provider.entryFor(QFileInfo(file), entry));
+        EXPECT_TRUE(entry.pixmap.isNull());
+        EXPECT_TRUE(entry.icon.isNull());
+        EXPECT_EQ(entry.text.size(), 3);
         // The standard answer (here, offscreen and without an icon theme, none).
         EXPECT_EQ(provider.icon(QFileInfo(file)).isNull(), QFileIconProvider().icon(QFileInfo(file)).isNull());
     }

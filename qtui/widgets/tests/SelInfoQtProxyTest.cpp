@@ -291,6 +291,8 @@ TEST(GeoSelQtProxy, AClickOnTheBoxStartsNoPick)
     const HevKrWString name(u"Dialog");
     auto dialog = HevKrMakeRef<HevKrParUI>(name.GetData(), name.GetLength());
     ASSERT_TRUE(dialog->AddParameter(d.input));
+    ASSERT_TRUE(dialog->AddParameter(d.value));
+    ASSERT_TRUE(dialog->AddParameter(d.control));
     dialog->Lock();
     SelectLog selects;
     dialog->AddListener(&selects, HevKrSelectEvent(), &SelectLog::OnSelect, 0);
@@ -298,7 +300,7 @@ TEST(GeoSelQtProxy, AClickOnTheBoxStartsNoPick)
     request->AddInput(d.input.Get());
     auto* box = new ZorUiQt::ZorSelectionBox;
     std::unique_ptr<QWidget> window(box);
-    GeoSelQtProxy proxy(d.value.Get(), d.input.Get(), d.control.Get(), nullptr);
+    GeoSelQtProxy proxy(dialog.Get(), HevKrWString(u"Dir"), false, nullptr);
     proxy.attachView(box);
     box->resize(200, 100);
     box->show();
