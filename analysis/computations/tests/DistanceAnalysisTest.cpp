@@ -219,7 +219,12 @@ TEST_F(DistanceAnalysis, TheLocalSwitchDrawsTheLabelWhateverTheMaximumSwitch) {
 TEST_F(DistanceAnalysis, TheDriverMeasuresAgainstTheOneFaceObjects) {
     options.Int(u"QuickDistanceDiscretize", 20);
     options.Bool(u"QuickDistanceSwitch", true);
-    const HevKrQuickAnalysisMakers previous = HevKrInstallQuickAnalysisMakers(HevKrDefaultQuickAnalysisMakers());
+    // The default makers for this test, whatever was installed; put back
+    // however the test ends.
+    struct Restore {
+        HevKrQuickAnalysisMakers previous = HevKrInstallQuickAnalysisMakers(HevKrDefaultQuickAnalysisMakers());
+        ~Restore() { HevKrInstallQuickAnalysisMakers(previous); }
+    } restore;
     const HevKrRefPtr<HevKrParList> group = options.tree->GetOptionGroup(HevKrWString(u"QuickAnalysis"));
     std::vector<double> out;
     RunQuickAnalyses({measured.body}, {}, {}, {copy.body}, out, group.Get(), options.root.Get(), 0, false, false);
@@ -239,7 +244,32 @@ TEST_F(DistanceAnalysis, TheDriverMeasuresAgainstTheOneFaceObjects) {
     HevKrTmpDataContainer::GetInstance()->Clear(false, false);
     RunQuickAnalyses({measured.body}, {}, {}, {copy.body}, out, group.Get(), options.root.Get(), 0, true, false);
     EXPECT_TRUE(Elements<HevKrTmpDataText>().empty());
-    HevKrInstallQuickAnalysisMakers(previous);
+}
+
+TEST_F(DistanceAnalysis, GarbageSettingsKeepTheDefaultsAndRefusedSampleCountsMeasureNothing) {
+    LooseOptions loose;
+    loose.Add(u"QuickDistanceDiscretize", HevKrParKindDouble).SetDouble(50.0);
+    loose.Add(u"QuickDistanceMaximumSwitch", HevKrParKindInt).SetInt(0);
+    loose.Add(u"QuickDistanceColor", HevKrParKindInts).SetInts({255, 0});
+    loose.Add(u"PointTolerance", HevKrParKindDouble).SetDouble(std::nan(""));
+    const HevKrQuickObjects copyFace{DistFirstCell(copy.body, 2)};
+    HevKrTopDistanceAnalysis analysis({measured.body}, loose.list.Get(), {}, copyFace, {}, nullptr);
+    EXPECT_EQ(analysis.GetSamples(), 16);
+    EXPECT_TRUE(analysis.GetMaximum());
+    EXPECT_EQ(analysis.GetColor(), MakeTmpDataColor(0, 0, 255));
+    EXPECT_EQ(analysis.GetTolerance(), 0.01);
+    analysis.Run();
+    EXPECT_EQ(Elements<HevKrTmpDataText>().size(), 1u);
+    EXPECT_TRUE(AllElementsFinite());
+    // Sample counts the deviation refuses: nothing drawn, nothing kept.
+    for (int samples : {1, 0, -4, 20000}) {
+        HevKrTmpDataContainer::GetInstance()->Clear(false, false);
+        options.Int(u"QuickDistanceDiscretize", samples);
+        options.Bool(u"QuickDistanceLocalSwitch", true);
+        HevKrTopDistanceAnalysis refused({measured.body}, options.root.Get(), {}, copyFace, {}, nullptr);
+        refused.Run();
+        EXPECT_EQ(HevKrTmpDataContainer::GetInstance()->GetElementCount(), 0) << samples;
+    }
 }
 
 }  // namespace
