@@ -272,4 +272,28 @@ TEST_F(DistanceAnalysis, GarbageSettingsKeepTheDefaultsAndRefusedSampleCountsMea
     }
 }
 
+TEST_F(DistanceAnalysis, CurvesAreMeasuredAgainstReferenceEdges) {
+    options.Int(u"QuickDistanceDiscretize", 12);
+    // Two parallel segments 2 apart: the gap is 2 at every sample.
+    const HevKrRefPtr<HevKrTopBody> line = CurveBody(HostCurve(1, {{0, 0, 0}, {10, 0, 0}}));
+    const HevKrRefPtr<HevKrTopBody> lifted = CurveBody(HostCurve(1, {{0, 0, 2}, {10, 0, 2}}));
+    // Faces as references measure nothing for curves.
+    HevKrTopDistanceAnalysis faces({line}, options.root.Get(), {}, {DistFirstCell(copy.body, 2)}, {}, nullptr);
+    faces.Run();
+    EXPECT_EQ(HevKrTmpDataContainer::GetInstance()->GetElementCount(), 0);
+    HevKrTopDistanceAnalysis edges({line}, options.root.Get(), {DistFirstCell(lifted, 1)}, {}, {}, nullptr);
+    edges.Run();
+    const std::vector<HevKrRefPtr<HevKrTmpDataText>> labels = Elements<HevKrTmpDataText>();
+    ASSERT_EQ(labels.size(), 1u);
+    double number = 0.0;
+    int digits = 0;
+    labels[0]->GetNumber(number, digits);
+    EXPECT_NEAR(number, 2.0, 1e-9);
+    const Krx3DPoint at = labels[0]->GetPosition();
+    EXPECT_NEAR(at.GetY(), 0.0, 1e-9);
+    EXPECT_NEAR(at.GetZ(), 0.0, 1e-9) << "on the measured segment, not on the lifted one";
+    EXPECT_GE(at.GetX(), -1e-9);
+    EXPECT_LE(at.GetX(), 10.0 + 1e-9);
+}
+
 }  // namespace
