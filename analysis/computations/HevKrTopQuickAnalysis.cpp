@@ -1,11 +1,13 @@
 #include "analysis/computations/HevKrTopQuickAnalysis.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "analysis/computations/HevKrTopConnectChecker.h"
 #include "analysis/computations/HevKrTopCtrlPtAnalysis.h"
 #include "analysis/computations/HevKrTopCurvatureAnalysis.h"
+#include "analysis/computations/HevKrTopDistanceAnalysis.h"
 #include "analysis/computations/HevKrTopGeoInfoAnalysis.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
@@ -137,6 +139,16 @@ HevKrQuickAnalysisMakers HevKrDefaultQuickAnalysisMakers() {
                         const HevKrQuickCells& cells, const HevKrParList* options,
                         bool given) -> HevKrRefPtr<HevKrTopQuickAnalysis> {
         return HevKrMakeRef<HevKrTopConnectChecker>(objects, references, cells, options, given);
+    };
+    // The driver hands over the one-face (or one-edge) objects as the
+    // references; no measure flags and no journal.
+    makers.distance = [](const HevKrQuickObjects& objects, const HevKrParList* options, const HevKrQuickCells& edges,
+                         const HevKrQuickCells& faces, std::vector<double>&,
+                         HevKrRefPtr<HevKrBaseUnknown>&) -> HevKrRefPtr<HevKrTopQuickAnalysis> {
+        const HevKrQuickObjects referenceEdges(edges.begin(), edges.end());
+        const HevKrQuickObjects referenceFaces(faces.begin(), faces.end());
+        return HevKrMakeRef<HevKrTopDistanceAnalysis>(objects, options, referenceEdges, referenceFaces,
+                                                      std::vector<std::uint8_t>{}, nullptr);
     };
     makers.curvature = [](const HevKrQuickObjects& objects, const HevKrQuickCells& cells, const HevKrParList* options,
                           bool given) -> HevKrRefPtr<HevKrTopQuickAnalysis> {

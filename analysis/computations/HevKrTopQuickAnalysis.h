@@ -60,10 +60,8 @@ void CollectCellIdentifiers(const HevKrQuickObjects& objects, std::vector<int>& 
 // it has no face (a wire body). `cells` is emptied first.
 void CollectFacesOrEdges(const HevKrTopBody& body, HevKrQuickCells& cells);
 
-// Makers of the analyses the dispatcher runs. The control-point, connection,
-// curvature and geometry-information analyses are made by default; the
-// distance analysis comes with its own subsystem and until then is not made
-// (an empty maker, or a maker answering null, runs nothing).
+// Makers of the analyses the dispatcher runs; every analysis has a default
+// maker. An empty maker, or a maker answering null, runs nothing.
 struct HevKrQuickAnalysisMakers {
     using CellsMaker = std::function<HevKrRefPtr<HevKrTopQuickAnalysis>(
         const HevKrQuickObjects& objects, const HevKrQuickCells& cells, const HevKrParList* options,

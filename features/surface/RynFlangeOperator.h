@@ -93,6 +93,25 @@ public:
     // Whether the angle law stays on one side of 90 degrees.
     bool IsAngleLawOneSided();
 
+    // ---- the dialog's preparation ----
+    // What the flange dialog needs once it has its inputs. The range of the
+    // curve that projects onto the support goes to
+    // "FirstProjectableParameter" and "LastProjectableParameter"; bound
+    // position tools move "StartParameter" and "EndParameter" unless they
+    // cross; both are kept inside the range. A position tool whose end was
+    // moved by the range (or both, when they cross) is unbound and put on
+    // the flange curve at its parameter. Appends the start, end and
+    // direction tool frames to `tools`; `order` and `parametrisation` get
+    // the topology operator's suggestion, `singleSpan` whether every edge of
+    // the curve (or every surface of a surface support, one per edge) is a
+    // single span.
+    void PrepareTools(const HevKrRefPtr<HevKrTopObject>& flangeCurve, const HevKrRefPtr<HevKrTopObject>& support,
+                      const HevKrRefPtr<HevKrTopObject>& target, int& order, std::vector<KrxToolData>& tools,
+                      bool& singleSpan, bool& parametrisation);
+    // The flange-curve points at "StartParameter" and "EndParameter"; a
+    // point that cannot be evaluated is left as passed in.
+    void GetRangeEndPoints(Krx3DPoint& start, Krx3DPoint& end);
+
     // ---- helpers the build and its tests share ----
     // The support and transition warning of a build (nullptr for none):
     // s support-point deviation, a approximation tolerance, i internal

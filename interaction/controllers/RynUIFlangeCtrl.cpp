@@ -677,7 +677,7 @@ void RynUIFlangeCtrl::ChangePass(bool changed, HevKrParBase* p, bool initialisin
         }
         if (endsMoved || Is(p, u"Direction") || Is(p, u"UsePointOnSupport") || Is(p, u"FlangeNormalType") ||
             Is(p, u"SpecialRotation") || Is(p, u"FlangeNormalMode") || Is(p, u"FlangeIntValue")) {
-            PlaceTools(false, target);
+            PlaceTools(false, false, curve, support, target);
         }
         const bool element = ReactToToolElements(p);
         if (GetChangeMode() == 3) {
@@ -777,31 +777,49 @@ void RynUIFlangeCtrl::ReactToInputs(HevKrParBase* p, bool initialising, HevKrRef
         support.Reset();
     }
     if (curve && FlangeOperator() != nullptr) {
-        PlaceTools(initialising, target);
+        PlaceTools(initialising, true, curve, support, target);
     }
 }
 
-// The begin and end frames from the operator's law, the two end tools as
-// planes there, the order tool on the curve and the tool positions made to
-// slide along it.
-void RynUIFlangeCtrl::PlaceTools(bool initialising, const HevKrRefPtr<HevKrTopObject>& target) {
+// With `prepare` (new inputs) the operator prepares the tools: the
+// projectable range, the range ends inside it, the begin, end and direction
+// frames and a suggested approximation; otherwise (a changed direction or
+// normal setting, moved ends) only the begin and end frames follow the law.
+// The begin and end tools become axes and planes at their frames, the
+// direction frame moves to the curve, the order tool stands on the curve and
+// the tool positions are made to slide along it.
+void RynUIFlangeCtrl::PlaceTools(bool initialising, bool prepare, const HevKrRefPtr<HevKrTopObject>& curve,
+                                 const HevKrRefPtr<HevKrTopObject>& support,
+                                 const HevKrRefPtr<HevKrTopObject>& target) {
     HevKrParUI* group = Group();
     RynFlangeOperator* op = FlangeOperator();
     if (op == nullptr) {
         return;
     }
     op->CreateTopOperator();
+    std::vector<KrxToolData> frames;
+    int order = 4;
+    bool singleSpan = false;
+    bool parametrisation = false;
+    if (prepare) {
+        op->PrepareTools(curve, support, target, order, frames, singleSpan, parametrisation);
+    }
+    // A point or line target fixes the direction: it replaces the first
+    // direction of the frames.
+    bool fitted = false;
+    Krx3DVector fittedDirection;
     if (target && IsCurveLike(target)) {
-        Krx3DVector direction;
-        if (op->ApplyPointOrLineTarget(op->GetParameterList(), direction)) {
+        if (op->ApplyPointOrLineTarget(op->GetParameterList(), fittedDirection)) {
             RemoveTools(-1);
+            fitted = true;
         }
     }
-    std::vector<KrxToolData> frames;
-    op->UpdateToolPositions(&frames);
+    if (!prepare) {
+        op->UpdateToolPositions(&frames);
+    }
     const char16_t* const axes[2] = {u"FlangeBeginPosition", u"FlangeEndPosition"};
     const char16_t* const planes[2] = {u"FlangePos1Tool", u"FlangePos2Tool"};
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         const bool exists = static_cast<int>(frames.size()) > i;
         if (exists) {
             Krx3DPoint point;
@@ -809,7 +827,19 @@ void RynUIFlangeCtrl::PlaceTools(bool initialising, const HevKrRefPtr<HevKrTopOb
             Krx3DDirection second;
             double size = 0.0;
             frames[static_cast<size_t>(i)].Get(point, first, second, size);
-            const Krx3DVector d1(first[0], first[1], first[2]);
+            Krx3DVector d1(first[0], first[1], first[2]);
+            if (fitted) {
+                d1 = fittedDirection;
+            }
+            if (i == 2) {
+                if (!initialising) {
+                    HevKrParValueAccess direction(group, W(u"Direction"));
+                    KrxMatPlane plane = direction.GetPlane();
+                    plane.SetOrigin(point);
+                    direction.SetPlane(plane);
+                }
+                continue;
+            }
             const Krx3DVector d2(second[0], second[1], second[2]);
             HevKrParValueAccess(group, W(axes[i])).SetAxis(point, d1);
             Krx3DVector y = d2.Cross(d1);
@@ -819,12 +849,19 @@ void RynUIFlangeCtrl::PlaceTools(bool initialising, const HevKrRefPtr<HevKrTopOb
             }
             HevKrParValueAccess(group, W(planes[i])).SetPlane(KrxMatPlane(point, d1, y));
         }
-        SetVisible(axes[i], exists);
+        if (i < 2) {
+            SetVisible(axes[i], exists);
+        }
     }
     PlaceOrderTool();
     // The order follows the inputs until a result exists.
     if (m_orderSuggestionDone || initialising || op->GetResult()) {
         m_orderSuggestionDone = true;
+    } else if (prepare) {
+        const int mode = parametrisation ? 1 : 2;
+        group->SetInt(W(u"Parametrisierung"), mode);
+        group->SetInt(W(u"OrderDefMode"), mode);
+        group->SetInt(W(u"ApproxOrder"), order);
     }
     PrepareToolArray();
     if (HevKrParArray* array = ToolArray()) {

@@ -68,7 +68,8 @@ private:
     void ChangePass(bool changed, HevKrParBase* p, bool initialising);
     void ReactToInputs(HevKrParBase* p, bool initialising, HevKrRefPtr<HevKrTopObject>& support,
                        HevKrRefPtr<HevKrTopObject>& curve, HevKrRefPtr<HevKrTopObject>& target);
-    void PlaceTools(bool initialising, const HevKrRefPtr<HevKrTopObject>& target);
+    void PlaceTools(bool initialising, bool prepare, const HevKrRefPtr<HevKrTopObject>& curve,
+                    const HevKrRefPtr<HevKrTopObject>& support, const HevKrRefPtr<HevKrTopObject>& target);
     void ReactToLaws(HevKrParBase* p);
     bool ReactToToolButtons(HevKrParBase* p);
     bool ReactToToolElements(HevKrParBase* p);

@@ -201,6 +201,30 @@ void HevKrTopFlangeOperator::GetParameterOfPoint(const Krx3DPoint& point, int, d
     GetRelativePositionOnWire(point, HevKrRefPtr<HevKrTopBody>(flangeCurve), parameter);
 }
 
+bool HevKrTopFlangeOperator::EvaluateCurvePoint(double parameter, Krx3DPoint& point) const {
+    if (!std::isfinite(parameter)) {
+        return false;
+    }
+    // The wire as GetParameterOfPoint measures it: every edge, parametrised
+    // by length.
+    const HevKrRefPtr<HevKrTopBody> body(flangeCurve);
+    HevKrRefPtr<KrxWire> wire;
+    if (body) {
+        body->GetOrientedEdgeWire(wire);
+    }
+    if (!wire || wire->GetCurveCount() == 0 || !wire->BuildFullParametrisation(false, true)) {
+        return false;
+    }
+    double p[3] = {0.0, 0.0, 0.0};
+    double d[3] = {0.0, 0.0, 0.0};
+    wire->EvaluateSide(parameter * wire->GetEndParameter(), false, p, d);
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+        return false;
+    }
+    point = Krx3DPoint(p[0], p[1], p[2]);
+    return true;
+}
+
 void HevKrTopFlangeOperator::GetResultValues(double& fittingDeviationOut, double& internalDeviationOut,
                                              double& angleDeviationOut, double& normalDeviationOut,
                                              int& segmentCountOut, int& faceCountOut, int& controlPointCountOut,

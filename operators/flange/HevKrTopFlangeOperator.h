@@ -230,6 +230,13 @@ public:
     virtual bool ProjectCurveOnSupport(const ObjectHolder& curve, const ObjectHolder& support, double searchDistance,
                                        Krx3DPoint& startPoint, Krx3DPoint& endPoint);
 
+    // ---- evaluation for the dialog ----
+    // The flange curve's point at a parameter of the measure
+    // GetParameterOfPoint answers (0 at the curve's start, 1 at its end, by
+    // length). False, the point untouched, without a flange curve or for a
+    // parameter that is no number.
+    bool EvaluateCurvePoint(double parameter, Krx3DPoint& point) const;
+
     // ---- non-virtual operations of the run ----
     // Makes the end of the first free-edge curve and the start of the second
     // meet, finishing with ConnectCurveEnds; both curves may be replaced.

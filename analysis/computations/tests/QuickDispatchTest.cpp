@@ -182,11 +182,11 @@ TEST_F(QuickDispatch, OneFaceObjectsGiveFacesEdgesOnlyWhileNoFaceIsFound) {
     EXPECT_EQ(LastDistance().edges, 0u);
 }
 
-TEST_F(QuickDispatch, DefaultMakersLeaveOnlyTheDistanceAnalysisOut) {
+TEST_F(QuickDispatch, DefaultMakersMakeEveryAnalysis) {
     const HevKrQuickAnalysisMakers defaults = HevKrDefaultQuickAnalysisMakers();
     EXPECT_TRUE(defaults.controlPoints);
     EXPECT_TRUE(defaults.connect);
-    EXPECT_FALSE(defaults.distance);
+    EXPECT_TRUE(defaults.distance);
     EXPECT_TRUE(defaults.curvature);
     EXPECT_TRUE(defaults.geoInfo);
 }

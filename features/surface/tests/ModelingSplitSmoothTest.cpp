@@ -8,6 +8,7 @@
 #include "features/surface/tests/ModelingMatchingTestSupport.h"
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/fitting/KrxSmoothSurf.h"
 #include "model/document/HevKrGeoFeature.h"
 #include "model/features/HevKrNurbsParameters.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
@@ -640,6 +641,62 @@ TEST_F(ModelingSplitSmoothTest, ACurveIsConvertedToOneSpan) {
             EXPECT_LT(best, 0.1);
         }
     }
+}
+
+}  // namespace ModelingSplitSmooth
+
+namespace ModelingSplitSmooth {
+
+// A strip, straight across (two control points in U) and wavy along V: the
+// kernel's fairing has no inner row to move and reports failure. The slot
+// keeps its surface and its body, its net is not rewritten and no deviation
+// is shown; the tool is consumed all the same.
+TEST_F(ModelingSplitSmoothTest, ASmoothingTheKernelRefusesLeavesTheSlotAsItWas) {
+    auto strip = HevKrMakeRef<KrxNurbsDiPar>(Knots(2, 2), Knots(4, 6), 3, false);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 6; ++j) {
+            strip->SetControlPoint(i, j, Krx3DPoint(10.0 * i, 2.0 * j, 0.7 * std::sin(1.3 * j)));
+        }
+    {
+        // The refusal itself, as the tool asks for it.
+        KrxNurbsDiPar copy(*strip, true);
+        KrxSmoothSurf smoother;
+        const int status = smoother.Smooth(strip.Get(), &copy, 0.1, 0, 6, 3, 10);
+        ASSERT_NE(status, KrxSmoothSurf::kWithinTolerance);
+        ASSERT_NE(status, KrxSmoothSurf::kAboveTolerance);
+    }
+    Read({AddSurface(strip)});
+    ASSERT_EQ(op->GetFaceSlotCount(), 1);
+    const HevKrRefPtr<KrxNurbsDiPar> before = op->GetSlotSurface(0);
+    const HevKrRefPtr<HevKrTopObject> body = op->GetSlotBody(0);
+    ASSERT_TRUE(before);
+    HevKrRefPtr<HevKrParBase> found;
+    List()->FindChild(W(u"ControlPtNurbsSurfaces"), found);
+    HevKrRefPtr<HevKrParList> net;
+    ASSERT_TRUE(static_cast<HevKrParArray*>(found.Get())->GetElement(0, net));
+    HevKrRefPtr<KrxNurbsDiPar> shownBefore;
+    HevKrParNurbsDiParAccess(net).GetSurface(shownBefore);
+    ASSERT_TRUE(shownBefore);
+
+    HevKrRefPtr<HevKrParList> tool = AddTool(u"SmoothToolArray");
+    tool->SetWString(W(u"SmoothSingleName"), W(u"SmoothTool"));
+    Run(3);
+    EXPECT_EQ(Tools(u"SmoothToolArray")->GetCount(), 0);
+    EXPECT_EQ(op->GetSlotSurface(0).Get(), before.Get());
+    EXPECT_EQ(op->GetSlotBody(0).Get(), body.Get());
+    EXPECT_TRUE(Texts().empty());
+    HevKrRefPtr<KrxNurbsDiPar> shownAfter;
+    HevKrParNurbsDiParAccess(net).GetSurface(shownAfter);
+    ASSERT_TRUE(shownAfter);
+    ASSERT_EQ(shownAfter->GetNumberOfControlPointsU(), 2);
+    ASSERT_EQ(shownAfter->GetNumberOfControlPointsV(), 6);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 6; ++j) {
+            Krx3DPoint p, q;
+            shownAfter->GetControlPoint(i, j, p);
+            strip->GetControlPoint(i, j, q);
+            EXPECT_LT(modeling_test::Distance(p, q), 1e-12);
+        }
 }
 
 }  // namespace ModelingSplitSmooth

@@ -817,3 +817,36 @@ TEST_F(FlangeControllerTest, AToolLengthMovesOrSetsTheLawWithTheModifierKeys) {
         EXPECT_DOUBLE_EQ(Double(u"Length2"), c.end);
     }
 }
+
+// A picked flange curve has the operator prepare the tools: the whole line
+// projects (there is no support), the begin and end tools stand at its ends,
+// the direction frame moves onto the curve, and
+// until a result exists the approximation follows the suggestion (order 4,
+// parametrisation 2 for a curve that follows no iso-lines of a support).
+TEST_F(FlangeControllerTest, APickedCurvePreparesTheToolsAndSuggestsTheApproximation) {
+    Make();
+    Group()->SetInt(HevKrWString(u"ApproxOrder"), 9);
+    Group()->SetInt(HevKrWString(u"OrderDefMode"), 0);
+    Group()->SetInt(HevKrWString(u"Parametrisierung"), 0);
+    Pick(u"FlangeCurve", AddLine(ON_3dPoint(10, 5, 0), ON_3dPoint(110, 5, 0)));
+    EXPECT_DOUBLE_EQ(Double(u"FirstProjectableParameter"), 0.0);
+    EXPECT_DOUBLE_EQ(Double(u"LastProjectableParameter"), 1.0);
+    EXPECT_DOUBLE_EQ(Double(u"StartParameter"), 0.0);
+    EXPECT_DOUBLE_EQ(Double(u"EndParameter"), 1.0);
+    Krx3DPoint begin, end;
+    HevKrParValueAccess(Group(), HevKrWString(u"FlangeBeginPosition")).GetPoint(begin);
+    HevKrParValueAccess(Group(), HevKrWString(u"FlangeEndPosition")).GetPoint(end);
+    EXPECT_NEAR((begin - Krx3DPoint(10, 5, 0)).Length(), 0.0, 1e-6);
+    EXPECT_NEAR((end - Krx3DPoint(110, 5, 0)).Length(), 0.0, 1e-6);
+    Krx3DPoint origin;
+    HevKrParValueAccess(Group(), HevKrWString(u"Direction")).GetOrigin(origin);
+    // Where along the curve the direction tool goes is the topology
+    // operator's choice; it stands on the curve, inside it.
+    EXPECT_NEAR(origin[1], 5.0, 1e-6);
+    EXPECT_NEAR(origin[2], 0.0, 1e-6);
+    EXPECT_GT(origin[0], 10.0 + 1e-3);
+    EXPECT_LT(origin[0], 110.0 - 1e-3);
+    EXPECT_EQ(Int(u"ApproxOrder"), 4);
+    EXPECT_EQ(Int(u"OrderDefMode"), 2);
+    EXPECT_EQ(Int(u"Parametrisierung"), 2);
+}
