@@ -153,9 +153,11 @@ inline QString PageText(const QString& page) {
     return text.toLower();
 }
 
-// A word of at least seven letters that stands on exactly one page, and on
-// no other page even as a part of a longer word: the longest such (the first
-// in alphabetical order among equals), with its page. Empty when none.
+// A word of at least seven letters that stands on exactly one page, while no
+// other page has a word beginning with its first five letters (the search
+// matches the stems of words: "parameterisation" finds "parameterised"):
+// the longest such (the first in alphabetical order among equals), with its
+// page. Empty when none.
 inline QPair<QString, QString> WordOnOnePage(const HelpProject& project) {
     QMap<QString, QString> texts;
     QMap<QString, QSet<QString>> pagesOfWord;
@@ -171,9 +173,10 @@ inline QPair<QString, QString> WordOnOnePage(const HelpProject& project) {
         const QString& word = it.key();
         if (word.size() < 7 || it.value().size() != 1) continue;
         const QString page = *it.value().cbegin();
+        const QRegularExpression stem(QStringLiteral("\\b") + word.left(5));
         bool elsewhere = false;
         for (auto t = texts.cbegin(); t != texts.cend() && !elsewhere; ++t) {
-            elsewhere = t.key() != page && t.value().contains(word);
+            elsewhere = t.key() != page && t.value().contains(stem);
         }
         if (elsewhere) continue;
         if (word.size() > best.size() || (word.size() == best.size() && word < best)) {

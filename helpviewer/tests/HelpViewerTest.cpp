@@ -113,6 +113,7 @@ TEST_F(HelpViewerTest, ASearchForAWordOfOnePageListsThatPageFirstAndOpensIt) {
     const QStringList hits = run.All(QStringLiteral("hit"));
     ASSERT_FALSE(hits.isEmpty()) << word.toStdString() << "\n" << run.Describe();
     EXPECT_EQ(hits.first(), PageUrl(page)) << word.toStdString();
+    EXPECT_EQ(hits.size(), 1) << hits.join(", ").toStdString();
     EXPECT_EQ(run.Last(QStringLiteral("source")), PageUrl(page)) << word.toStdString();
 }
 
