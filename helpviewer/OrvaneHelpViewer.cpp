@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -9,6 +10,25 @@
 #include "qtui/app/OrvaneHelpWindow.h"
 #include "qtui/app/ZorQtApplication.h"
 #include "qtui/app/ZorQtResources.h"
+
+namespace {
+
+// The help window's File > Quit only hides it, as it must inside the host.
+// Here the window is the whole program: once it is hidden by the program
+// (not minimised by the window system) the viewer ends, where it would run
+// on with no window to show or close.
+class EndWhenWindowHidden : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !event->spontaneous()) {
+            QCoreApplication::quit();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
 
 QString ViewerOrganizationName() { return QStringLiteral("Ostrel"); }
 
@@ -73,12 +93,15 @@ int OrvaneHelpMain(int argc, char** argv) {
         QCoreApplication::setApplicationName(ViewerApplicationName());
         EnsureOrvaneResources();
         OrvaneHelpWindow& window = OrvaneHelpWindow::GetInstance();
+        EndWhenWindowHidden ending;
+        window.installEventFilter(&ending);
         window.showHelp(QString(), QString());
         exitCode = application.exec();
         // The window goes before the application: its help engine may still
         // be indexing the pages for the search in a thread of its own, which
         // must end while the database driver it uses is still loaded (a
         // window closed during the indexing otherwise crashed the exit).
+        window.removeEventFilter(&ending);
         delete &window;
     }
     return exitCode;

@@ -83,6 +83,15 @@ TEST_F(HelpViewerTest, StartsOnTheWelcomePageAndClosingTheWindowEndsWithZero) {
     EXPECT_TRUE(run.All(QStringLiteral("message")).isEmpty());
 }
 
+// The window's File > Quit hides it; the viewer then ends, with 0, instead of
+// running on without a window.
+TEST_F(HelpViewerTest, QuitInTheFileMenuEndsTheProgramWithZero) {
+    start.steps = QStringList{QStringLiteral("start"), QStringLiteral("menu &Quit")};
+    const ViewerRun run = RunViewer(start);
+    ASSERT_TRUE(run.EndedCleanly()) << run.Describe();
+    EXPECT_EQ(run.Last(QStringLiteral("source")), PageUrl(QStringLiteral("Welcome.html")));
+}
+
 TEST_F(HelpViewerTest, TheIndexFilterListsTheFilletPageAndActivatingItOpensIt) {
     const HelpProject project = ReadHelpProject();
     const QStringList keywords = KeywordsOnlyFor(project, QStringLiteral("CmdDlgFillet.html"));
@@ -312,6 +321,8 @@ TEST(HelpViewerProgramFolder, IsTheExecutablesFolderWhateverTheCurrentFolder) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Widgets only to make a stored geometry: no display needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -16,8 +16,10 @@
 //   current              the title of the content tree's current item
 //   shot FILE            the window's picture into FILE (PNG)
 //   env                  PATH and the library paths as the program sees them
+//   menu TEXT            the menu entry of that text chosen
 //   close                the window closed, as its close button does
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -257,6 +259,13 @@ void RunSteps() {
         } else if (name == QLatin1String("env")) {
             Say(QStringLiteral("path"), QString::fromLocal8Bit(qgetenv("PATH")));
             for (const QString& path : QCoreApplication::libraryPaths()) Say(QStringLiteral("library-path"), path);
+        } else if (name == QLatin1String("menu")) {
+            for (QAction* action : window->findChildren<QAction*>()) {
+                if (action->text() == rest) {
+                    action->trigger();
+                    break;
+                }
+            }
         } else if (name == QLatin1String("close")) {
             window->close();
         } else if (!name.isEmpty()) {
