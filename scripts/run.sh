@@ -58,8 +58,8 @@ if [ "$help_viewer" = 1 ]; then
   if has_display; then
     exec "$viewer" "$@"
   fi
-  if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v xwininfo >/dev/null 2>&1; then
-    echo "run.sh: no display and no xvfb-run or xwininfo; run scripts/install-deps.sh" >&2
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "run.sh: no display and no xvfb-run; run scripts/install-deps.sh" >&2
     exit 1
   fi
   if [ ! -x "$BUILD_DIR/bin/orvane_window_shot" ]; then
@@ -78,15 +78,7 @@ if [ "$help_viewer" = 1 ]; then
     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
       "$1" &
       viewer=$!
-      id=""
-      for _ in $(seq 1 100); do
-        id="$(xwininfo -name "Orvane Help" 2>/dev/null | sed -n "s/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p")"
-        if [ -n "$id" ]; then break; fi
-        sleep 0.2
-      done
-      if [ -z "$id" ]; then kill "$viewer"; wait "$viewer"; exit 1; fi
-      sleep 1
-      "$2" "$id" "$3" || { kill "$viewer"; wait "$viewer"; exit 1; }
+      "$2" "Orvane Help" "$3" || { kill "$viewer"; wait "$viewer"; exit 1; }
       wait "$viewer"
     ' run-help-viewer "$viewer" "$BUILD_DIR/bin/orvane_window_shot" "$shot" || status=$?
   if [ ! -f "$shot" ]; then

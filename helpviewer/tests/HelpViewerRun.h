@@ -39,7 +39,10 @@ struct ViewerRun {
         const QStringList values = All(what);
         return values.isEmpty() ? QString() : values.last();
     }
-    bool EndedCleanly() const { return finished && exitStatus == QProcess::NormalExit && exitCode == 0; }
+    // Ended by itself with 0, and the driver met nothing it waited for in vain.
+    bool EndedCleanly() const {
+        return finished && exitStatus == QProcess::NormalExit && exitCode == 0 && All(QStringLiteral("error")).isEmpty();
+    }
     std::string Describe() const {
         return QStringLiteral("exit %1, status %2\n--- out\n%3--- err\n%4")
             .arg(exitCode)

@@ -126,6 +126,20 @@ TEST_F(HelpViewerTest, ASearchForAWordOfOnePageListsThatPageFirstAndOpensIt) {
     EXPECT_EQ(run.Last(QStringLiteral("source")), PageUrl(page)) << word.toStdString();
 }
 
+// An empty search finds nothing and changes nothing; the viewer goes on and
+// the next search answers.
+TEST_F(HelpViewerTest, AnEmptySearchFindsNothingAndTheViewerGoesOn) {
+    const auto [word, page] = WordOnOnePage(ReadHelpProject());
+    ASSERT_FALSE(word.isEmpty());
+    start.steps = QStringList{QStringLiteral("start"), QStringLiteral("search"), QStringLiteral("search ") + word,
+                              QStringLiteral("close")};
+    const ViewerRun run = RunViewer(start);
+    ASSERT_TRUE(run.EndedCleanly()) << run.Describe();
+    EXPECT_EQ(run.All(QStringLiteral("hits")), QStringList({QStringLiteral("0"), QStringLiteral("1")}));
+    EXPECT_EQ(run.All(QStringLiteral("hit")), QStringList({PageUrl(page)}));
+    EXPECT_EQ(run.Last(QStringLiteral("source")), PageUrl(QStringLiteral("Welcome.html")));
+}
+
 TEST_F(HelpViewerTest, AContentItemOpensItsPageAndTheTreeFollowsTheBrowser) {
     const HelpProject project = ReadHelpProject();
     // Pages with a content item of their own (no anchor, a title no other

@@ -4,10 +4,14 @@
 // without a display: the viewer takes no options, so its picture is taken
 // from outside.
 //
-//   orvane_window_shot <window id> <file.png>
+//   orvane_window_shot <window id or title> <file.png>
+//
+// A title names the first mapped top-level window of that title (WM_NAME),
+// waited for up to 20 seconds.
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -19,9 +23,35 @@ namespace {
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
+}
+
+// The first mapped child of the root window whose WM_NAME is the title.
+xcb_window_t FindByTitle(xcb_connection_t* connection, const QByteArray& title) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
+    if (tree == nullptr) return XCB_WINDOW_NONE;
+    xcb_window_t found = XCB_WINDOW_NONE;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_WINDOW_NONE; ++i) {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+        const bool mapped = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (!mapped) continue;
+        xcb_get_property_reply_t* name = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            nullptr);
+        if (name != nullptr &&
+            QByteArray(static_cast<const char*>(xcb_get_property_value(name)), xcb_get_property_value_length(name)) == title) {
+            found = children[i];
+        }
+        std::free(name);
+    }
+    std::free(tree);
+    return found;
 }
 
 }  // namespace
@@ -33,17 +63,30 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication application(argc, argv);
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) != 0 || QGuiApplication::primaryScreen() == nullptr) {
+        std::fprintf(stderr, "orvane_window_shot: no display\n");
+        return 1;
+    }
     bool ok = false;
-    const WId window = QString::fromLatin1(argv[1]).toULongLong(&ok, 0);
-    if (!ok || QGuiApplication::primaryScreen() == nullptr) {
+    WId window = QString::fromLocal8Bit(argv[1]).toULongLong(&ok, 0);
+    if (!ok) {
+        window = XCB_WINDOW_NONE;
+        for (int attempt = 0; attempt < 100 && window == XCB_WINDOW_NONE; ++attempt) {
+            window = FindByTitle(connection, QByteArray(argv[1]));
+            if (window == XCB_WINDOW_NONE) QThread::msleep(200);
+        }
+        // Mapped is not yet painted: the first page needs a moment.
+        QThread::msleep(1000);
+    }
+    if (window == XCB_WINDOW_NONE) {
         std::fprintf(stderr, "orvane_window_shot: no window %s\n", argv[1]);
+        xcb_disconnect(connection);
         return 1;
     }
     const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(window);
     const bool saved = !picture.isNull() && picture.save(QString::fromLocal8Bit(argv[2]), "PNG");
-
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection) == 0) {
+    {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;

@@ -10,7 +10,8 @@
 //   index TEXT           TEXT typed into the index filter; the listed keywords
 //   activate KEYWORD     the keyword's row clicked; the page shown
 //   search WORD          WORD typed into the search tab and Return pressed;
-//                        the hits' links in their order
+//                        the hits' links in their order (no word: Return in
+//                        the empty field)
 //   open-hit N           the N-th hit's link clicked (1 first); the page shown
 //   contents TITLE       the content item of that title clicked; the page shown
 //   current              the title of the content tree's current item
@@ -51,6 +52,14 @@ void Say(const QString& what, const QString& value) {
     std::fflush(stdout);
 }
 
+// Waits for the condition; a wait that runs out is said, so the test sees it.
+template <typename Condition>
+bool WaitFor(Condition condition, int milliseconds, const char* what) {
+    if (QTest::qWaitFor(condition, milliseconds)) return true;
+    Say(QStringLiteral("error"), QStringLiteral("timed out waiting for ") + QLatin1String(what));
+    return false;
+}
+
 OrvaneHelpWindow* FindWindow() {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (qstrcmp(top->metaObject()->className(), "OrvaneHelpWindow") == 0) {
@@ -85,7 +94,7 @@ void ClickRow(QAbstractItemView* view, const QModelIndex& index) {
 }
 
 void Start(OrvaneHelpWindow* window) {
-    QTest::qWaitForWindowExposed(window, 5000);
+    if (!QTest::qWaitForWindowExposed(window, 5000)) Say(QStringLiteral("error"), QStringLiteral("window not exposed"));
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
     Say(QStringLiteral("shown-ns"),
         QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
@@ -102,7 +111,7 @@ void Start(OrvaneHelpWindow* window) {
 
 void Index(OrvaneHelpWindow* window, const QString& text) {
     QHelpIndexModel* model = window->engine()->indexModel();
-    QTest::qWaitFor([&] { return !model->isCreatingIndex() && model->rowCount() > 0; }, 10000);
+    WaitFor([&] { return !model->isCreatingIndex() && model->rowCount() > 0; }, 10000, "the index");
     ClickTab(window, QStringLiteral("Index"));
     QHelpIndexWidget* list = window->engine()->indexWidget();
     auto* filter = list->parentWidget()->findChild<QLineEdit*>();
@@ -153,16 +162,22 @@ void Search(OrvaneHelpWindow* window, const QString& word) {
     QHelpSearchQueryWidget* query = search->queryWidget();
     auto* input = query->findChild<QLineEdit*>();
     input->setFocus();
+    input->clear();
     QTest::keyClicks(input, word);
     // The first search of a fresh collection may come while the pages are
     // still being indexed: it is asked again until the index answers.
     int hits = 0;
-    for (int attempt = 0; attempt < 40 && hits == 0; ++attempt) {
+    if (word.isEmpty()) {
+        // Nothing to search for: Return once, and what the tab shows then.
+        QTest::keyClick(input, Qt::Key_Return);
+        QTest::qWait(300);
+    }
+    for (int attempt = 0; attempt < 40 && hits == 0 && !word.isEmpty(); ++attempt) {
         bool finished = false;
         auto connection = QObject::connect(search, &QHelpSearchEngine::searchingFinished,
                                            [&](int count) { finished = true; hits = count; });
         QTest::keyClick(input, Qt::Key_Return);
-        QTest::qWaitFor([&] { return finished; }, 5000);
+        WaitFor([&] { return finished; }, 5000, "the search");
         QObject::disconnect(connection);
         if (hits == 0) QTest::qWait(250);
     }
@@ -186,7 +201,7 @@ void OpenHit(OrvaneHelpWindow* window, int n) {
 
 QHelpContentWidget* Contents(OrvaneHelpWindow* window) {
     QHelpContentModel* model = window->engine()->contentModel();
-    QTest::qWaitFor([&] { return !model->isCreatingContents() && model->rowCount() > 0; }, 10000);
+    WaitFor([&] { return !model->isCreatingContents() && model->rowCount() > 0; }, 10000, "the contents");
     return window->engine()->contentWidget();
 }
 
@@ -219,7 +234,7 @@ void Current(OrvaneHelpWindow* window) {
 
 void RunSteps() {
     OrvaneHelpWindow* window = nullptr;
-    QTest::qWaitFor([&] { return (window = FindWindow()) != nullptr && window->isVisible(); }, 10000);
+    WaitFor([&] { return (window = FindWindow()) != nullptr && window->isVisible(); }, 10000, "the help window");
     if (window == nullptr) {
         Say(QStringLiteral("error"), QStringLiteral("no help window"));
         QCoreApplication::exit(3);

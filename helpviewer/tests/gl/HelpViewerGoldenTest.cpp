@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,42 @@ TEST(HelpViewerGolden, WelcomeAndSearchPicturesAtAFixedSize) {
     ASSERT_EQ(run.All(QStringLiteral("hit")).value(0), PageUrl(page)) << word.toStdString();
     CheckPicture(welcome, QStringLiteral("helpviewer-welcome"));
     CheckPicture(search, QStringLiteral("helpviewer-search"));
+}
+
+// The shipped program alone, nothing loaded into it: its window found on the
+// display, pictured and closed from outside as a window manager closes it;
+// the program ends with 0.
+TEST(HelpViewerOnTheDisplay, ClosedByTheWindowSystemItEndsWithZero) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no display: run under xvfb-run";
+    QTemporaryDir folder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    env.remove(QStringLiteral("LD_PRELOAD"));
+    QProcess viewer;
+    viewer.setProcessEnvironment(env);
+    viewer.start(QStringLiteral(ORVANE_HELP_PROGRAM), QStringList());
+    ASSERT_TRUE(viewer.waitForStarted(10000));
+    const QString shot = folder.filePath(QStringLiteral("viewer.png"));
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(ORVANE_WINDOW_SHOT), {QStringLiteral("Orvane Help"), shot});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const bool ended = viewer.waitForFinished(20000);
+    if (!ended) viewer.kill();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().toStdString();
+    const QImage picture(shot);
+    ASSERT_FALSE(picture.isNull());
+    // The window with its page: not one colour.
+    const QRgb corner = picture.pixel(0, 0);
+    bool varied = false;
+    for (int y = 0; y < picture.height() && !varied; y += 7) {
+        for (int x = 0; x < picture.width() && !varied; x += 7) varied = picture.pixel(x, y) != corner;
+    }
+    EXPECT_TRUE(varied);
 }
 
 }  // namespace
