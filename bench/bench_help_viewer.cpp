@@ -80,13 +80,12 @@ void BM_ViewerSearch(benchmark::State& state, const char* word) {
     for (int attempt = 0; attempt < 40 && hits == 0; ++attempt) {
         finished = false;
         search->search(QString::fromLatin1(word));
-        QTest::qWaitFor([&] { return finished; }, 5000);
-        if (hits == 0) QTest::qWait(250);
+        if (!QTest::qWaitFor([&] { return finished; }, 5000) || hits == 0) QTest::qWait(250);
     }
     for (auto _ : state) {
         finished = false;
         search->search(QString::fromLatin1(word));
-        QTest::qWaitFor([&] { return finished; }, 5000);
+        if (!QTest::qWaitFor([&] { return finished; }, 5000)) state.SkipWithError("the search did not finish");
     }
     state.counters["hits"] = hits;
 }
