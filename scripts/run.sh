@@ -78,7 +78,7 @@ if [ "$help_viewer" = 1 ]; then
     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
       "$1" &
       viewer=$!
-      "$2" "Orvane Help" "$3" || { kill "$viewer"; wait "$viewer"; exit 1; }
+      "$2" "Orvane Help" "$3" "$viewer" || { kill "$viewer"; wait "$viewer"; exit 1; }
       wait "$viewer"
     ' run-help-viewer "$viewer" "$BUILD_DIR/bin/orvane_window_shot" "$shot" || status=$?
   if [ ! -f "$shot" ]; then

@@ -76,6 +76,7 @@ TEST_F(HelpViewerTest, StartsOnTheWelcomePageAndClosingTheWindowEndsWithZero) {
     const ViewerRun run = RunViewer(start);
     ASSERT_TRUE(run.EndedCleanly()) << run.Describe();
     EXPECT_EQ(run.Last(QStringLiteral("visible")), QStringLiteral("1"));
+    EXPECT_EQ(run.Last(QStringLiteral("icon")), QStringLiteral("1"));
     EXPECT_EQ(run.Last(QStringLiteral("source")), PageUrl(QStringLiteral("Welcome.html")));
     const QString heading = FirstHeading(QStringLiteral("Welcome.html"));
     ASSERT_FALSE(heading.isEmpty());

@@ -4,10 +4,12 @@
 // without a display: the viewer takes no options, so its picture is taken
 // from outside.
 //
-//   orvane_window_shot <window id or title> <file.png>
+//   orvane_window_shot <window id or title> <file.png> [<process id>]
 //
 // A title names the first mapped top-level window of that title (WM_NAME),
-// waited for up to 20 seconds.
+// of the given process when one is given (_NET_WM_PID), waited for up to 20
+// seconds. The close is asked again until the window is gone (at most ten
+// seconds): a program still setting up may miss the first request.
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -16,6 +18,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -28,27 +31,40 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
-// The first mapped child of the root window whose WM_NAME is the title.
-xcb_window_t FindByTitle(xcb_connection_t* connection, const QByteArray& title) {
+QByteArray Property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+    QByteArray value;
+    if (reply != nullptr) {
+        value = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    }
+    std::free(reply);
+    return value;
+}
+
+bool Exists(xcb_connection_t* connection, xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    const bool exists = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return exists;
+}
+
+// The first mapped child of the root window whose WM_NAME is the title (and
+// whose _NET_WM_PID is the process, when one is given).
+xcb_window_t FindByTitle(xcb_connection_t* connection, const QByteArray& title, quint32 pid) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr);
     if (tree == nullptr) return XCB_WINDOW_NONE;
     xcb_window_t found = XCB_WINDOW_NONE;
     const xcb_window_t* children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_WINDOW_NONE; ++i) {
-        xcb_get_window_attributes_reply_t* attributes =
-            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, children[i]), nullptr);
-        const bool mapped = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributes);
-        if (!mapped) continue;
-        xcb_get_property_reply_t* name = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-            nullptr);
-        if (name != nullptr &&
-            QByteArray(static_cast<const char*>(xcb_get_property_value(name)), xcb_get_property_value_length(name)) == title) {
-            found = children[i];
+        if (!Exists(connection, children[i]) || Property(connection, children[i], XCB_ATOM_WM_NAME) != title) continue;
+        if (pid != 0) {
+            const QByteArray owner = Property(connection, children[i], Atom(connection, "_NET_WM_PID"));
+            if (owner.size() != 4 || *reinterpret_cast<const quint32*>(owner.constData()) != pid) continue;
         }
-        std::free(name);
+        found = children[i];
     }
     std::free(tree);
     return found;
@@ -57,8 +73,8 @@ xcb_window_t FindByTitle(xcb_connection_t* connection, const QByteArray& title) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: orvane_window_shot <window id> <file.png>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: orvane_window_shot <window id or title> <file.png> [<process id>]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -73,7 +89,7 @@ int main(int argc, char** argv) {
     if (!ok) {
         window = XCB_WINDOW_NONE;
         for (int attempt = 0; attempt < 100 && window == XCB_WINDOW_NONE; ++attempt) {
-            window = FindByTitle(connection, QByteArray(argv[1]));
+            window = FindByTitle(connection, QByteArray(argv[1]), argc == 4 ? std::strtoul(argv[3], nullptr, 10) : 0);
             if (window == XCB_WINDOW_NONE) QThread::msleep(200);
         }
         // Mapped is not yet painted: the first page needs a moment.
@@ -86,17 +102,18 @@ int main(int argc, char** argv) {
     }
     const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(window);
     const bool saved = !picture.isNull() && picture.save(QString::fromLocal8Bit(argv[2]), "PNG");
-    {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = static_cast<xcb_window_t>(window);
-        message.type = Atom(connection, "WM_PROTOCOLS");
-        message.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
-        message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window);
+    message.type = Atom(connection, "WM_PROTOCOLS");
+    message.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    for (int attempt = 0; attempt < 20 && Exists(connection, static_cast<xcb_window_t>(window)); ++attempt) {
         xcb_send_event(connection, 0, static_cast<xcb_window_t>(window), XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char*>(&message));
         xcb_flush(connection);
+        QThread::msleep(500);
     }
     xcb_disconnect(connection);
     return saved ? 0 : 1;

@@ -5,7 +5,7 @@
 // lines. The program itself is the shipped one, unchanged.
 //
 // Steps:
-//   start                the window shown; its page, or its message
+//   start                the window shown; its title, icon, page or message
 //   size [W H]           the window resized; its size
 //   index TEXT           TEXT typed into the index filter; the listed keywords
 //   activate KEYWORD     the keyword's row clicked; the page shown
@@ -100,6 +100,8 @@ void Start(OrvaneHelpWindow* window) {
         QString::number(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()));
     Say(QStringLiteral("visible"), window->isVisible() ? QStringLiteral("1") : QStringLiteral("0"));
     Say(QStringLiteral("title"), window->windowTitle());
+    // The icon comes from the Qt resources the program carries.
+    Say(QStringLiteral("icon"), window->windowIcon().pixmap(32, 32).isNull() ? QStringLiteral("0") : QStringLiteral("1"));
     if (auto* label = qobject_cast<QLabel*>(window->centralWidget())) {
         Say(QStringLiteral("message"), label->text());
     }

@@ -72,7 +72,8 @@ TEST(HelpViewerOnTheDisplay, ClosedByTheWindowSystemItEndsWithZero) {
     const QString shot = folder.filePath(QStringLiteral("viewer.png"));
     QProcess tool;
     tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(ORVANE_WINDOW_SHOT), {QStringLiteral("Orvane Help"), shot});
+    tool.start(QStringLiteral(ORVANE_WINDOW_SHOT),
+               {QStringLiteral("Orvane Help"), shot, QString::number(viewer.processId())});
     ASSERT_TRUE(tool.waitForFinished(60000));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     const bool ended = viewer.waitForFinished(20000);
