@@ -19,6 +19,11 @@
 # the views once zorhost is idle. Without a display it runs under xvfb-run,
 # writes the whole screen with the workbench to build/demo/workbench.png
 # (or $DEMO_DIR/workbench.png) and prints its path.
+#
+# scripts/run.sh --help-viewer starts the stand-alone help viewer OrvaneHelp
+# on the help collection built beside it. Without a display it runs under
+# xvfb-run, writes its window to build/demo/helpviewer.png (or
+# $DEMO_DIR/helpviewer.png), closes it and prints the picture's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
@@ -30,12 +35,59 @@ MACRO="$ROOT/testing/macros/fillet-highlights.zhm"
 
 demo=0
 workbench=0
+help_viewer=0
 if [ "${1:-}" = "--demo" ]; then
   demo=1
   shift
 elif [ "${1:-}" = "--workbench" ]; then
   workbench=1
   shift
+elif [ "${1:-}" = "--help-viewer" ]; then
+  help_viewer=1
+  shift
+fi
+
+has_display() { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }
+
+if [ "$help_viewer" = 1 ]; then
+  viewer="$BUILD_DIR/bin/OrvaneHelp"
+  if [ ! -x "$viewer" ]; then
+    echo "run.sh: $viewer is not built; run scripts/build.sh first" >&2
+    exit 1
+  fi
+  if has_display; then
+    exec "$viewer" "$@"
+  fi
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "run.sh: no display and no xvfb-run; run scripts/install-deps.sh" >&2
+    exit 1
+  fi
+  if [ ! -x "$BUILD_DIR/bin/orvane_window_shot" ]; then
+    echo "run.sh: $BUILD_DIR/bin/orvane_window_shot is not built; run scripts/build.sh first" >&2
+    exit 1
+  fi
+  mkdir -p "$DEMO_DIR"
+  shot="$DEMO_DIR/helpviewer.png"
+  rm -f "$shot"
+  # Settings of its own, so a window size kept from another session does
+  # not change the picture. The viewer takes no options: once its window is
+  # up, the picture is taken from outside and the window asked to close.
+  rm -rf "$DEMO_DIR/helpviewer-config"
+  status=0
+  XDG_CONFIG_HOME="$DEMO_DIR/helpviewer-config" QT_QPA_PLATFORM=xcb QT_AUTO_SCREEN_SCALE_FACTOR=0 QT_SCALE_FACTOR=1 \
+    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash -c '
+      "$1" &
+      viewer=$!
+      "$2" "Orvane Help" "$3" "$viewer" || { kill "$viewer"; wait "$viewer"; exit 1; }
+      wait "$viewer"
+    ' run-help-viewer "$viewer" "$BUILD_DIR/bin/orvane_window_shot" "$shot" || status=$?
+  if [ ! -f "$shot" ]; then
+    echo "run.sh: the help viewer wrote no picture (exit code $status)" >&2
+    exit 1
+  fi
+  echo "$shot"
+  # The viewer's exit code once its window was closed: 0.
+  exit "$status"
 fi
 
 if [ ! -x "$ZORHOST" ]; then
@@ -52,7 +104,6 @@ write_fillet_model() {
   "$writer" --post-on-floor "$target"
 }
 
-has_display() { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }
 
 if [ "$demo" = 1 ]; then
   model="$DEMO_DIR/post-on-floor.zh3dm"

@@ -1,0 +1,3 @@
+#include "helpviewer/OrvaneHelpViewer.h"
+
+int main(int argc, char** argv) { return OrvaneHelpMain(argc, argv); }
