@@ -256,9 +256,19 @@ int RynModelingCmdOperator::RunDatumAction(int mode) {
         case 36:
             RunSplit(code);
             break;
-        // 31 transformation, 32 3D scaling and 38 mesh symmetry come with
-        // their tools; until then, like every code not named, they change
-        // nothing.
+        case 31:
+            RunTransformation(m_transformationVector, m_transformationMatrix, m_transformationCentre);
+            associative = true;
+            global = true;
+            break;
+        case 32:
+            RunScale3D();
+            associative = true;
+            global = true;
+            break;
+        case 38:
+            RunMeshSymmetry();
+            break;
         default:
             break;
     }

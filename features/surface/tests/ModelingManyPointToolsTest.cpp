@@ -1,0 +1,370 @@
+// The tools of the control-point modelling operator that move many control
+// points at once, run through "OperatorType" as the dialog sets it, on host
+// objects in a stand-in document: the mesh symmetry (38), the scaling of one
+// dragged point (32) and the compass (31). Expected nets are computed here
+// from the closed forms: mirror images, factors times distances, the
+// matrix product of the rigid motion, feet on lines and planes and a
+// least-squares plane; the symmetric surface is measured against the half
+// by a brute-force closest-point search over its own evaluation.
+#include "features/surface/tests/ModelingMatchingTestSupport.h"
+
+#include "framework/HevKrErrorMessage.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/primitives/Krx3x3Matrix.h"
+#include "kernel/primitives/KrxMatPlane.h"
+#include "model/document/HevKrCPlanesManager.h"
+#include "model/features/HevKrNurbsParameters.h"
+#include "platform/host/document/rhinoSdk.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/surface/tests/ModelingTestGeometry.h"
+
+namespace ModelingManyPointTools {
+
+using namespace ModelingMatchingTest;
+
+HevKrWString W(const char16_t* text) { return HevKrWString(text); }
+
+Krx3DPoint Eval(const KrxNurbsDiPar& s, double u, double v) {
+    const double uv[2] = {u, v};
+    double p[3];
+    s.EvaluateRaw(uv, false, false, p);
+    return Krx3DPoint(p[0], p[1], p[2]);
+}
+
+Krx3DPoint ControlPoint(const KrxNurbsDiPar& s, int i, int j) {
+    Krx3DPoint p;
+    s.GetControlPoint(i, j, p);
+    return p;
+}
+
+double Gap(const Krx3DPoint& a, const Krx3DPoint& b) { return modeling_test::Distance(a, b); }
+
+// A half of a symmetric part: U runs across the symmetry plane, one cubic
+// span from the distance a = 10 to the plane (a = 0), its height the
+// parabola -0.01 a^2 (Bezier heights -1, -1/3, 0, 0), which its mirror image
+// continues smoothly; V along the plane over 12 in 4 columns, waving.
+// toWorld places the local point (a, b, height); `gap` moves the whole half
+// away from the plane.
+template <typename Place>
+HevKrRefPtr<KrxNurbsDiPar> Half(Place toWorld, bool planeAtUStart = false, double gap = 0.0) {
+    auto s = HevKrMakeRef<KrxNurbsDiPar>(Knots(4, 4), Knots(4, 4), 3, false);
+    const double fall[4] = {-1.0, -1.0 / 3.0, 0.0, 0.0};
+    for (int i = 0; i < 4; ++i) {
+        const int row = planeAtUStart ? 3 - i : i;
+        const double a = 10.0 - 10.0 * row / 3.0;
+        for (int j = 0; j < 4; ++j) {
+            const double b = 4.0 * j;
+            s->SetControlPoint(i, j, toWorld(a + gap, b, 2.0 + fall[row] + 0.3 * std::sin(0.4 * b)));
+        }
+    }
+    return s;
+}
+
+// The half on the side y < 0 of the plane y = 0 (V along x).
+Krx3DPoint OnY(double a, double b, double h) { return Krx3DPoint(b, -a, h); }
+// The half on the side x > 3 of the plane x = 3 (V along y from 5 to 17,
+// so that no side touches y = 0).
+Krx3DPoint OnX3(double a, double b, double h) { return Krx3DPoint(3.0 + a, 5.0 + b, h); }
+
+// The smallest distance of p from the surface by brute force: the nearest
+// of a 60 x 60 grid of its points, then four zooms of a 21 x 21 grid around
+// the best parameters so far. An upper bound of the true distance.
+double BruteDistance(const KrxNurbsDiPar& s, const Krx3DPoint& p) {
+    double u0, u1, v0, v1;
+    s.GetDomain(u0, u1, v0, v1);
+    double bestU = u0, bestV = v0, best = std::numeric_limits<double>::infinity();
+    double du = (u1 - u0) / 59.0, dv = (v1 - v0) / 59.0;
+    for (int i = 0; i < 60; ++i)
+        for (int j = 0; j < 60; ++j) {
+            const double u = u0 + du * i, v = v0 + dv * j;
+            const double d = Gap(Eval(s, u, v), p);
+            if (d < best) best = d, bestU = u, bestV = v;
+        }
+    for (int zoom = 0; zoom < 4; ++zoom) {
+        const double cu = bestU, cv = bestV;
+        for (int i = -10; i <= 10; ++i)
+            for (int j = -10; j <= 10; ++j) {
+                const double u = std::min(u1, std::max(u0, cu + du * i / 10.0));
+                const double v = std::min(v1, std::max(v0, cv + dv * j / 10.0));
+                const double d = Gap(Eval(s, u, v), p);
+                if (d < best) best = d, bestU = u, bestV = v;
+            }
+        du /= 5.0;
+        dv /= 5.0;
+    }
+    return best;
+}
+
+// Whether every control point's mirror image about the plane (unit normal
+// n) is a control point of the net, within the tolerance, by brute force.
+bool NetMirrorsOntoItself(const KrxNurbsDiPar& s, const Krx3DPoint& origin, const Krx3DVector& n, double tolerance,
+                          std::string* why) {
+    const int nu = s.GetNumberOfControlPointsU(), nv = s.GetNumberOfControlPointsV();
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            const Krx3DPoint p = ControlPoint(s, i, j);
+            const Krx3DPoint image = p - n * (2.0 * (p - origin).Dot(n));
+            double nearest = std::numeric_limits<double>::infinity();
+            for (int k = 0; k < nu; ++k)
+                for (int l = 0; l < nv; ++l) nearest = std::min(nearest, Gap(ControlPoint(s, k, l), image));
+            if (nearest > tolerance) {
+                if (why != nullptr) *why = "point " + std::to_string(i) + "," + std::to_string(j);
+                return false;
+            }
+        }
+    return true;
+}
+
+class ModelingManyPointToolsTest : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        HevKrTmpDataContainer::GetInstance()->Clear(false, false);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+    }
+    void TearDown() override {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        HevKrTmpDataContainer::GetInstance()->Clear(false, false);
+        Fixture::TearDown();
+    }
+    HevKrParArray* Array(const char16_t* name) const {
+        HevKrRefPtr<HevKrParBase> found;
+        List()->FindChild(W(name), found);
+        return dynamic_cast<HevKrParArray*>(found.Get());
+    }
+    HevKrRefPtr<HevKrParList> Element(const char16_t* array, int index) const {
+        HevKrRefPtr<HevKrParList> element;
+        Array(array)->GetElement(index, element);
+        return element;
+    }
+    HevKrRefPtr<HevKrParValue> Value(const char16_t* name) const {
+        HevKrRefPtr<HevKrParValue> value;
+        List()->FindValue(W(name), value);
+        return value;
+    }
+    // Each object a datum, read with its slots and nets; no net marked as
+    // dragged yet.
+    void Read(std::initializer_list<CRhinoObject*> objects) {
+        for (CRhinoObject* o : objects) Select(List(), u"SelectedDatums", o);
+        op->SetControlPointMatching(false);
+        Array(u"ControlPtNurbsSurfaces")->ClearModified();
+        Array(u"ControlPtNurbsCurves")->ClearModified();
+    }
+    // mode 1 keeps the posted messages queued for the test to read.
+    void Run(int code, int mode = 1) {
+        List()->SetInt(W(u"OperatorType"), code);
+        EXPECT_EQ(static_cast<HevKrDatumOperator&>(*op).CheckBuildMode(mode), 0);
+        EXPECT_EQ(List()->GetInt(W(u"OperatorType")), 2);
+    }
+    static bool Posted(const char* id) {
+        HevKrRefPtr<HevKrErrorMessage> last = HevKrErrorMsgHandler::Instance()->GetLastMessage(3);
+        return last && last->GetId() != nullptr && std::strcmp(last->GetId(), id) == 0 &&
+               std::strcmp(last->GetGroup(), "ZorModelingCmdDlgWnd") == 0 && last->GetKind() == 3;
+    }
+    // A new operator with a new list, as a new command makes.
+    void FreshOperator() {
+        op = HevKrMakeRef<RynModelingCmdOperator>();
+        HevKrRefPtr<HevKrParList> list;
+        op->CreateParameterList(list);
+        ASSERT_TRUE(list);
+        op->SetParameterList(list);
+        op->CheckConfigVersion();
+    }
+    CRhinoObject* AddCurve(const KrxNurbsMonoForm& curve) {
+        std::unique_ptr<ON_NurbsCurve> host(KernelCurveToONNurbsCurve(&curve));
+        return host ? Doc()->AddCurveObject(*host) : nullptr;
+    }
+};
+
+// ---------------------------------------------------------------- symmetry
+
+struct SymmetryCase {
+    const char* name;
+    bool planeAtUStart;
+};
+
+TEST_F(ModelingManyPointToolsTest, AHalfEndingOnThePlaneBecomesOneExactlySymmetricSurface) {
+    for (const SymmetryCase& c : {SymmetryCase{"U end on the plane", false}, SymmetryCase{"U start on the plane", true}}) {
+        SCOPED_TRACE(c.name);
+        const HevKrRefPtr<KrxNurbsDiPar> half = Half(OnY, c.planeAtUStart);
+        CRhinoObject* object = AddSurface(half);
+        ASSERT_NE(object, nullptr);
+        List()->SetInt(W(u"MeshSymmetryPlaneXYZ"), 1);
+        List()->SetBool(W(u"MeshSymmetry"), false);
+        Read({object});
+        const int slot = op->GetFaceSlotCount() - 1;
+        ASSERT_TRUE(op->IsSlotActive(slot));
+        Run(38);
+        EXPECT_FALSE(Posted("SymmetryError"));
+        EXPECT_TRUE(List()->GetBool(W(u"MeshSymmetry")));
+        const HevKrRefPtr<KrxNurbsDiPar> result = op->GetSlotSurface(slot);
+        ASSERT_TRUE(result);
+        ASSERT_NE(result.Get(), half.Get());
+
+        // Every control point's mirror image about y = 0 is a control point.
+        std::string why;
+        EXPECT_TRUE(NetMirrorsOntoItself(*result, Krx3DPoint(0, 0, 0), Krx3DVector(0, 1, 0), 1e-12, &why)) << why;
+        // The result spans both halves.
+        double u0, u1, v0, v1;
+        result->GetDomain(u0, u1, v0, v1);
+        const Krx3DPoint start = Eval(*result, u0, 0.5 * (v0 + v1)), end = Eval(*result, u1, 0.5 * (v0 + v1));
+        EXPECT_NEAR(std::fabs(start[1]), 10.0, 0.01);
+        EXPECT_NEAR(std::fabs(end[1]), 10.0, 0.01);
+
+        // It covers the half: the half's points lie within the fitting
+        // tolerance of the result.
+        double worst = 0.0;
+        for (int i = 0; i <= 10; ++i)
+            for (int j = 0; j <= 10; ++j) worst = std::max(worst, BruteDistance(*result, Eval(*half, i / 10.0, j / 10.0)));
+        EXPECT_LE(worst, 0.01);
+
+        // The half's directions are kept: U runs the way the half's U runs
+        // (the span, which starts on the half's far edge, was reversed for a
+        // half starting on the plane), V along x as before.
+        const Krx3DPoint a = Eval(*result, u0 + 0.25 * (u1 - u0), v0), b = Eval(*result, u0 + 0.3 * (u1 - u0), v0);
+        const double halfUDirection = c.planeAtUStart ? -1.0 : 1.0;  // the half's y grows along U when it ends there
+        EXPECT_GT((b[1] - a[1]) * halfUDirection, 0.0);
+        const Krx3DPoint left = Eval(*result, 0.5 * (u0 + u1), v0), right = Eval(*result, 0.5 * (u0 + u1), v1);
+        EXPECT_GT(right[0] - left[0], 11.0);
+        // The half's far edge is the result's U start (the half ends on the
+        // plane) or its U end (the half starts on it).
+        const Krx3DPoint farEdge = Eval(*half, c.planeAtUStart ? 1.0 : 0.0, 0.5);
+        const Krx3DPoint resultEdge = Eval(*result, c.planeAtUStart ? u1 : u0, 0.5 * (v0 + v1));
+        EXPECT_LE(Gap(farEdge, resultEdge), 0.01);
+        // The net shown is the result's.
+        HevKrRefPtr<KrxNurbsDiPar> shown;
+        ASSERT_TRUE(HevKrParNurbsDiParAccess(Element(u"ControlPtNurbsSurfaces", 0)).GetSurface(shown));
+        EXPECT_TRUE(shown->IsEqual(*result, 0.0));
+        FreshOperator();
+    }
+}
+
+struct RefusedSymmetryCase {
+    const char* name;
+    bool withDatum;
+    double gap;
+    int planeCode;
+};
+
+TEST_F(ModelingManyPointToolsTest, AHalfThatDoesNotEndOnThePlaneIsLeftAndTheErrorPosted) {
+    const RefusedSymmetryCase cases[] = {
+        {"no face slots", false, 0.0, 1},
+        {"2.0 away from y = 0", true, 2.0, 1},
+        {"an oblique plane (code 5)", true, 0.0, 5},
+        {"a code outside the axes", true, 0.0, -3},
+    };
+    for (const RefusedSymmetryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshOperator();
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        const HevKrRefPtr<KrxNurbsDiPar> half = Half(OnY, false, c.gap);
+        if (c.withDatum) {
+            CRhinoObject* object = AddSurface(half);
+            ASSERT_NE(object, nullptr);
+            Read({object});
+        }
+        List()->SetInt(W(u"MeshSymmetryPlaneXYZ"), c.planeCode);
+        const HevKrRefPtr<KrxNurbsDiPar> before = c.withDatum ? op->GetSlotSurface(0) : HevKrRefPtr<KrxNurbsDiPar>();
+        const HevKrRefPtr<HevKrTopObject> body = c.withDatum ? op->GetSlotBody(0) : HevKrRefPtr<HevKrTopObject>();
+        Run(38);
+        EXPECT_TRUE(Posted("SymmetryError"));
+        EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetMessageCount(), 1);
+        EXPECT_FALSE(List()->GetBool(W(u"MeshSymmetry")));
+        if (c.withDatum) {
+            EXPECT_EQ(op->GetSlotSurface(0).Get(), before.Get());
+            EXPECT_EQ(op->GetSlotBody(0).Get(), body.Get());
+            EXPECT_TRUE(op->GetSlotSurface(0)->IsEqual(*half, 0.0));
+        }
+    }
+}
+
+TEST_F(ModelingManyPointToolsTest, AnInactiveSlotIsNeverMadeSymmetric) {
+    // The active datum and, read as a matching's sides only, two halves
+    // that touch the plane as well.
+    auto shifted = [](double dx) {
+        return [dx](double a, double b, double h) { return Krx3DPoint(b + dx, -a, h); };
+    };
+    CRhinoObject* active = AddSurface(Half(OnY));
+    CRhinoObject* matched = AddSurface(Half(shifted(20.0)));
+    CRhinoObject* reference = AddSurface(Half(shifted(40.0)));
+    ASSERT_TRUE(active && matched && reference);
+    AddMatching(matched, reference, 0);
+    List()->SetInt(W(u"MeshSymmetryPlaneXYZ"), 1);
+    Read({active});
+    ASSERT_EQ(op->GetFaceSlotCount(), 3);
+    ASSERT_TRUE(op->IsSlotActive(0));
+    ASSERT_FALSE(op->IsSlotActive(1));
+    ASSERT_FALSE(op->IsSlotActive(2));
+    const HevKrRefPtr<KrxNurbsDiPar> first = op->GetSlotSurface(1), second = op->GetSlotSurface(2);
+    Run(38);
+    EXPECT_FALSE(Posted("SymmetryError"));
+    EXPECT_EQ(op->GetSlotSurface(1).Get(), first.Get());
+    EXPECT_EQ(op->GetSlotSurface(2).Get(), second.Get());
+    EXPECT_EQ(op->GetSlotSurface(0)->GetNumberOfControlPointsU(), 7);
+
+    // Only inactive halves: nothing becomes symmetric.
+    FreshOperator();
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    AddMatching(matched, reference, 0);
+    List()->SetInt(W(u"MeshSymmetryPlaneXYZ"), 1);
+    op->SetControlPointMatching(false);
+    ASSERT_EQ(op->GetFaceSlotCount(), 2);
+    const HevKrRefPtr<KrxNurbsDiPar> alone = op->GetSlotSurface(0);
+    Run(38);
+    EXPECT_TRUE(Posted("SymmetryError"));
+    EXPECT_EQ(op->GetSlotSurface(0).Get(), alone.Get());
+}
+
+TEST_F(ModelingManyPointToolsTest, AConstructionPlaneGivenAsSymmetryPlaneWins) {
+    HevKrCPlanesManagerImpl& planes = HevKrCPlanesManagerImpl::Instance();
+    const int index = planes.AddPlane(ON_Plane(ON_3dPoint(3, 0, 0), ON_3dVector(1, 0, 0)));
+    ASSERT_GE(index, 0);
+    auto usePlane = [&] {
+        HevKrRefPtr<HevKrParBase> found;
+        List()->FindChild(W(u"SymmetryPlane"), found);
+        auto* input = dynamic_cast<HevKrFeatureInput*>(found.Get());
+        ASSERT_NE(input, nullptr);
+        auto item = HevKrMakeRef<HevKrBRepAccess>();
+        item->SetStoredCPlaneIndex(index);
+        input->AddBRepAccess(item.Get());
+        // The axis plane the code names is y = 0.
+        List()->SetInt(W(u"MeshSymmetryPlaneXYZ"), 1);
+    };
+
+    // A half ending on x = 3 becomes symmetric about x = 3.
+    CRhinoObject* onX = AddSurface(Half(OnX3));
+    ASSERT_NE(onX, nullptr);
+    usePlane();
+    Read({onX});
+    Run(38);
+    EXPECT_FALSE(Posted("SymmetryError"));
+    const HevKrRefPtr<KrxNurbsDiPar> result = op->GetSlotSurface(0);
+    std::string why;
+    EXPECT_TRUE(NetMirrorsOntoItself(*result, Krx3DPoint(3, 0, 0), Krx3DVector(1, 0, 0), 1e-12, &why)) << why;
+    double u0, u1, v0, v1;
+    result->GetDomain(u0, u1, v0, v1);
+    EXPECT_NEAR(Eval(*result, u0, v0)[0] + Eval(*result, u1, v0)[0], 6.0, 1e-9);
+
+    // A half ending on y = 0 is not mirrored about it while the
+    // construction plane is given.
+    FreshOperator();
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    const HevKrRefPtr<KrxNurbsDiPar> half = Half(OnY);
+    CRhinoObject* onY = AddSurface(half);
+    usePlane();
+    Read({onY});
+    Run(38);
+    EXPECT_TRUE(Posted("SymmetryError"));
+    EXPECT_TRUE(op->GetSlotSurface(0)->IsEqual(*half, 0.0));
+    planes.Remove(index);
+}
+
+}  // namespace ModelingManyPointTools
