@@ -16,6 +16,12 @@
 #include "model/document/HevKrCPlanesManager.h"
 #include "model/features/HevKrNurbsParameters.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "testing/breps/OrvaneTestBreps.h"
+#include "topology/HevKrTopFaceImpl.h"
+
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include <cmath>
 #include <cstring>
@@ -365,6 +371,229 @@ TEST_F(ModelingManyPointToolsTest, AConstructionPlaneGivenAsSymmetryPlaneWins) {
     EXPECT_TRUE(Posted("SymmetryError"));
     EXPECT_TRUE(op->GetSlotSurface(0)->IsEqual(*half, 0.0));
     planes.Remove(index);
+}
+
+// ---------------------------------------------------------------- scaling
+
+// A bicubic over 4 x 4 control points (10 i / 3, 3 j, 0.2 j^2 + 0.1 i j):
+// its point (3, 0) is (10, 0, 0).
+HevKrRefPtr<KrxNurbsDiPar> ScalePatch() {
+    auto s = HevKrMakeRef<KrxNurbsDiPar>(Knots(4, 4), Knots(4, 4), 3, false);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) s->SetControlPoint(i, j, Krx3DPoint(10.0 * i / 3.0, 3.0 * j, 0.2 * j * j + 0.1 * i * j));
+    return s;
+}
+
+KrxNurbsMonoForm ScaleCurve() {
+    const std::vector<double> polygon = {1, 8, 2, 4, 9, 3, 7, 8, 1, 9, 10, 2};
+    return KrxNurbsMonoForm(polygon, Knots(4, 4), 3, 1, false);
+}
+
+class ModelingScaleTest : public ModelingManyPointToolsTest {
+protected:
+    void SetUp() override {
+        ModelingManyPointToolsTest::SetUp();
+        patch = ScalePatch();
+        curve = std::make_unique<KrxNurbsMonoForm>(ScaleCurve());
+        CRhinoObject* face = AddSurface(patch);
+        CRhinoObject* wire = AddCurve(*curve);
+        ASSERT_TRUE(face && wire);
+        Read({face, wire});
+        ASSERT_EQ(op->GetFaceSlotCount(), 2);
+        ASSERT_TRUE(op->GetSlotSurface(0));
+        ASSERT_TRUE(op->GetSlotCurve(1));
+    }
+    void Centre(const Krx3DPoint& c, bool uniform) {
+        HevKrRefPtr<HevKrParValue> centre = Value(u"ScaleCenter");
+        ASSERT_TRUE(centre);
+        HevKrParValueAccess(centre).SetPoint(c);
+        List()->SetBool(W(u"Scale3D"), uniform);
+    }
+    // The dialog's drag of the surface net's point (u, v) to `to`.
+    void Drag(int u, int v, const Krx3DPoint& to) {
+        HevKrParNurbsDiParAccess access(Element(u"ControlPtNurbsSurfaces", 0));
+        HevKrRefPtr<KrxNurbsDiPar> net;
+        ASSERT_TRUE(access.GetSurface(net));
+        net->SetControlPoint(u, v, to);
+        access.SetSurface(net, false);
+        access.SetCurrentPosition(u, v);
+    }
+    void SelectPoints(const std::vector<int>& indices) {
+        std::vector<bool> flags(16, false);
+        for (int k : indices) flags[k] = true;
+        HevKrParNurbsDiParAccess(Element(u"ControlPtNurbsSurfaces", 0)).SetFixSelection(flags);
+    }
+    Krx3DPoint CurvePoint(int k) const {
+        Krx3DPoint p;
+        dynamic_cast<const KrxNurbsMonoForm&>(*op->GetSlotCurve(1)).GetControlPoint(0, k, p);
+        return p;
+    }
+    Krx3DPoint OriginalCurvePoint(int k) const {
+        Krx3DPoint p;
+        curve->GetControlPoint(0, k, p);
+        return p;
+    }
+    void ExpectUnchanged() {
+        EXPECT_TRUE(op->GetSlotSurface(0)->IsEqual(*patch, 0.0));
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(Gap(CurvePoint(k), OriginalCurvePoint(k)), 0.0) << k;
+    }
+
+    HevKrRefPtr<KrxNurbsDiPar> patch;
+    std::unique_ptr<KrxNurbsMonoForm> curve;
+};
+
+struct ScaleCase {
+    const char* name;
+    bool uniform;
+    Krx3DPoint centre;
+    Krx3DPoint to;
+};
+
+TEST_F(ModelingScaleTest, TheDraggedPointsFactorScalesEveryPointOfEveryActiveSlot) {
+    // Po = (10, 0, 0). Uniform: Pn's foot on the line from the centre
+    // through Po lies at twice Po's distance. Along the drag (10, 0, 0) the
+    // distances from the plane x = centre x double.
+    const ScaleCase cases[] = {
+        {"uniform about the origin", true, Krx3DPoint(0, 0, 0), Krx3DPoint(20, 5, 0)},
+        // Po - C = (8, -1, 0): 2 (Po - C) + C = (18, -1, 0), plus (1, 8, 0) / 2
+        // across the line.
+        {"uniform about (2, 1, 0)", true, Krx3DPoint(2, 1, 0), Krx3DPoint(18.5, 3, 0)},
+        {"along x about the origin", false, Krx3DPoint(0, 0, 0), Krx3DPoint(20, 0, 0)},
+        // Along x from the plane x = 4: 6 becomes 12.
+        {"along x about (4, 7, 1)", false, Krx3DPoint(4, 7, 1), Krx3DPoint(16, 0, 0)},
+    };
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Centre(c.centre, c.uniform);
+        Drag(3, 0, c.to);
+        Run(32);
+        const double h = 2.0;
+        auto expected = [&](const Krx3DPoint& p) {
+            if (c.uniform) {
+                return Krx3DPoint(c.centre[0] + h * (p[0] - c.centre[0]), c.centre[1] + h * (p[1] - c.centre[1]),
+                                  c.centre[2] + h * (p[2] - c.centre[2]));
+            }
+            return Krx3DPoint(c.centre[0] + h * (p[0] - c.centre[0]), p[1], p[2]);
+        };
+        const HevKrRefPtr<KrxNurbsDiPar> scaled = op->GetSlotSurface(0);
+        ASSERT_TRUE(scaled);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                const Krx3DPoint want = expected(ControlPoint(*patch, i, j));
+                EXPECT_LE(Gap(ControlPoint(*scaled, i, j), want), 1e-12) << i << ',' << j;
+            }
+        for (int k = 0; k < 4; ++k) EXPECT_LE(Gap(CurvePoint(k), expected(OriginalCurvePoint(k))), 1e-12) << k;
+        // The dragged point: uniformly at twice its distance, not where it
+        // was dragged; along the drag where it was dragged.
+        const Krx3DPoint dragged = ControlPoint(*scaled, 3, 0);
+        if (c.uniform) {
+            EXPECT_LE(Gap(dragged, expected(Krx3DPoint(10, 0, 0))), 1e-12);
+        } else {
+            EXPECT_LE(Gap(dragged, c.to), 1e-12);
+        }
+        // The net shown is the scaled one.
+        HevKrRefPtr<KrxNurbsDiPar> shown;
+        ASSERT_TRUE(HevKrParNurbsDiParAccess(Element(u"ControlPtNurbsSurfaces", 0)).GetSurface(shown));
+        EXPECT_TRUE(shown->IsEqual(*scaled, 0.0));
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(ModelingScaleTest, ADragAcrossTheCentreOrATinyFactorScalesNothing) {
+    const ScaleCase cases[] = {
+        {"along x across the plane x = 0", false, Krx3DPoint(0, 0, 0), Krx3DPoint(-5, 0, 0)},
+        {"uniform with the foot beyond the centre", true, Krx3DPoint(0, 0, 0), Krx3DPoint(-20, 5, 0)},
+        // Factor 0.0005 both ways.
+        {"uniform, factor 0.0005", true, Krx3DPoint(0, 0, 0), Krx3DPoint(0.005, 3, 0)},
+        {"along x, factor 0.0005", false, Krx3DPoint(0, 0, 0), Krx3DPoint(0.005, 0, 0)},
+        {"not a number", true, Krx3DPoint(0, 0, 0), Krx3DPoint(std::nan(""), 0, 0)},
+    };
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Centre(c.centre, c.uniform);
+        Drag(3, 0, c.to);
+        const HevKrRefPtr<HevKrTopObject> body = op->GetSlotBody(0);
+        Run(32);
+        ExpectUnchanged();
+        EXPECT_EQ(op->GetSlotBody(0).Get(), body.Get());
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(ModelingScaleTest, TwoSelectedPointsLimitTheScalingToThemOneDoesNot) {
+    // One selected point: every point scales.
+    Centre(Krx3DPoint(0, 0, 0), true);
+    SelectPoints({1 * 4 + 1});
+    Drag(3, 0, Krx3DPoint(20, 5, 0));
+    Run(32);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const Krx3DPoint p = ControlPoint(*patch, i, j);
+            EXPECT_LE(Gap(ControlPoint(*op->GetSlotSurface(0), i, j), Krx3DPoint(2 * p[0], 2 * p[1], 2 * p[2])), 1e-12);
+        }
+    EXPECT_LE(Gap(CurvePoint(2), Krx3DPoint(14, 16, 2)), 1e-12);
+
+    // Two: the dragged point (3, 0) and (0, 3) scale, nothing else.
+    TearDown();
+    SetUp();
+    Centre(Krx3DPoint(0, 0, 0), true);
+    SelectPoints({3 * 4 + 0, 0 * 4 + 3});
+    Drag(3, 0, Krx3DPoint(20, 5, 0));
+    Run(32);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const Krx3DPoint p = ControlPoint(*patch, i, j);
+            const bool selected = (i == 3 && j == 0) || (i == 0 && j == 3);
+            const Krx3DPoint want = selected ? Krx3DPoint(2 * p[0], 2 * p[1], 2 * p[2]) : p;
+            EXPECT_LE(Gap(ControlPoint(*op->GetSlotSurface(0), i, j), want), 1e-12) << i << ',' << j;
+        }
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Gap(CurvePoint(k), OriginalCurvePoint(k)), 0.0) << k;
+}
+
+// The area of the body's one face by BRepGProp on the border's conversion of
+// the stand-in B-rep behind it; -1 without one.
+double ToolFaceArea(const HevKrRefPtr<HevKrTopObject>& object) {
+    HevKrRefPtr<HevKrTopFace> face = modeling_test::OnlyFace(object);
+    HevKrTopFaceImpl* impl = face ? face->GetFaceImpl() : nullptr;
+    const ON_BrepFace* host = impl != nullptr ? CastGeometryRef<ON_BrepFace>(impl->GetONObject()).object : nullptr;
+    if (host == nullptr || host->Brep() == nullptr) return -1.0;
+    TopoDS_Shape shape;
+    if (!zh::ToShape(*host->Brep(), 1e-6, shape)) return -1.0;
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(shape, props, 1e-9);
+    return props.Mass();
+}
+
+TEST_F(ModelingManyPointToolsTest, AScaledTrimmedFaceKeepsItsTrims) {
+    // Scaling by 2 in 3D keeps the trims in parameter space: the face's area
+    // grows by 2^2.
+    const HevKrRefPtr<KrxNurbsDiPar> patch = ScalePatch();
+    const OrvaneTestBreps::Loop outer =
+        modeling_test::PolygonLoop({{0.0, 0.0}, {1.0, 0.0}, {1.0, 0.5}, {0.5, 1.0}, {0.0, 1.0}});
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(modeling_test::TrimmedFace(*patch, {outer}));
+    Read({Doc()->AddBrepObject(*twins.brep)});
+    ASSERT_EQ(op->GetFaceSlotCount(), 1);
+    const double before = ToolFaceArea(op->GetSlotBody(0));
+    ASSERT_GT(before, 0.0);
+    HevKrRefPtr<HevKrParValue> centre = Value(u"ScaleCenter");
+    HevKrParValueAccess(centre).SetPoint(Krx3DPoint(0, 0, 0));
+    List()->SetBool(W(u"Scale3D"), true);
+    HevKrParNurbsDiParAccess access(Element(u"ControlPtNurbsSurfaces", 0));
+    HevKrRefPtr<KrxNurbsDiPar> net;
+    ASSERT_TRUE(access.GetSurface(net));
+    net->SetControlPoint(3, 0, Krx3DPoint(20, 5, 0));
+    access.SetSurface(net, false);
+    access.SetCurrentPosition(3, 0);
+    Run(32);
+    HevKrRefPtr<HevKrTopFace> face = modeling_test::OnlyFace(op->GetSlotBody(0));
+    ASSERT_TRUE(face);
+    EXPECT_FALSE(face->IsUntrimmed(true, 0.001));
+    EXPECT_NEAR(ToolFaceArea(op->GetSlotBody(0)), 4.0 * before, 1e-6 * before);
+    EXPECT_LE(Gap(ControlPoint(*op->GetSlotSurface(0), 2, 2), Krx3DPoint(40.0 / 3.0, 12, 2.4)), 1e-12);
 }
 
 }  // namespace ModelingManyPointTools
