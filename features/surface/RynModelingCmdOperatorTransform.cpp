@@ -260,7 +260,9 @@ void RynModelingCmdOperator::RunTransformation(const Krx3DVector& translation, c
     if (!planeValue) {
         return;
     }
-    const KrxMatPlane compass = HevKrParValueAccess(planeValue).GetPlane();
+    // The access holds the value from here on.
+    HevKrParValueAccess compassAccess(planeValue);
+    const KrxMatPlane compass = compassAccess.GetPlane();
     Krx3DPoint origin;
     Krx3DVector x, y, normal;
     compass.GetOrigin(origin);
@@ -324,8 +326,8 @@ void RynModelingCmdOperator::RunTransformation(const Krx3DVector& translation, c
                 Krx3DPoint foot;
                 fitted.ProjectPoint(origin, foot);
                 fitted.SetOrigin(foot);
-                HevKrParValueAccess(planeValue).SetPlane(fitted);
-                planeValue->PublishModify();
+                compassAccess.SetPlane(fitted);
+                compassAccess.GetValue()->PublishModify();
             }
             continue;
         }

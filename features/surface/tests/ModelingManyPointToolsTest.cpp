@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -594,6 +595,223 @@ TEST_F(ModelingManyPointToolsTest, AScaledTrimmedFaceKeepsItsTrims) {
     EXPECT_FALSE(face->IsUntrimmed(true, 0.001));
     EXPECT_NEAR(ToolFaceArea(op->GetSlotBody(0)), 4.0 * before, 1e-6 * before);
     EXPECT_LE(Gap(ControlPoint(*op->GetSlotSurface(0), 2, 2), Krx3DPoint(40.0 / 3.0, 12, 2.4)), 1e-12);
+}
+
+// ---------------------------------------------------------------- compass
+
+Krx3DVector Unit(const Krx3DVector& v) { return v * (1.0 / v.Length()); }
+
+// The compass: a tilted frame at (1, 2, 3) with X along (1, 1, 0) and Y
+// along (-1, 1, 1).
+const Krx3DPoint kCompassOrigin(1, 2, 3);
+Krx3DVector CompassX() { return Unit(Krx3DVector(1, 1, 0)); }
+Krx3DVector CompassY() { return Unit(Krx3DVector(-1, 1, 1)); }
+Krx3DVector CompassNormal() { return CompassX().Cross(CompassY()); }
+
+// The selected points of the 4 x 4 net, row by row (u times 4 plus v).
+const std::vector<int> kCompassSelection = {0 * 4 + 1, 1 * 4 + 2, 2 * 4 + 0, 3 * 4 + 3};
+
+bool CompassSelected(int i, int j) {
+    for (int k : kCompassSelection)
+        if (k == i * 4 + j) return true;
+    return false;
+}
+
+class ModelingCompassTest : public ModelingManyPointToolsTest {
+protected:
+    void SetUp() override {
+        ModelingManyPointToolsTest::SetUp();
+        patch = ScalePatch();
+        CRhinoObject* face = AddSurface(patch);
+        ASSERT_NE(face, nullptr);
+        Read({face});
+        ASSERT_EQ(op->GetFaceSlotCount(), 1);
+        std::vector<bool> flags(16, false);
+        for (int k : kCompassSelection) flags[k] = true;
+        HevKrParNurbsDiParAccess(Element(u"ControlPtNurbsSurfaces", 0)).SetFixSelection(flags);
+        HevKrRefPtr<HevKrParValue> compass = Compass();
+        ASSERT_TRUE(compass);
+        HevKrParValueAccess(compass).SetPlane(KrxMatPlane(kCompassOrigin, CompassX(), CompassY()));
+    }
+    HevKrRefPtr<HevKrParValue> Compass() const { return Value(u"TransformationPlane"); }
+    KrxMatPlane CompassPlane() const {
+        HevKrRefPtr<HevKrParValue> compass = Compass();
+        return HevKrParValueAccess(compass).GetPlane();
+    }
+    void Project(int code) {
+        List()->SetInt(W(u"ProjectOnCompass"), code);
+        Run(31);
+        EXPECT_EQ(List()->GetInt(W(u"ProjectOnCompass")), 0);
+    }
+    // Every selected point where `moved` puts it, every other one where it
+    // was.
+    template <typename Move>
+    void ExpectSelectedMoved(Move moved) {
+        const HevKrRefPtr<KrxNurbsDiPar> now = op->GetSlotSurface(0);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                const Krx3DPoint p = ControlPoint(*patch, i, j);
+                const Krx3DPoint want = CompassSelected(i, j) ? moved(p) : p;
+                EXPECT_LE(Gap(ControlPoint(*now, i, j), want), 1e-12) << i << ',' << j;
+            }
+    }
+
+    HevKrRefPtr<KrxNurbsDiPar> patch;
+};
+
+TEST_F(ModelingCompassTest, TheCompassMotionMovesTheSelectedPointsRigidly) {
+    // R = Rz(30 deg) Rx(20 deg), as a product written out here.
+    const double a = 30.0 * kPi / 180.0, b = 20.0 * kPi / 180.0;
+    const double rz[3][3] = {{std::cos(a), -std::sin(a), 0}, {std::sin(a), std::cos(a), 0}, {0, 0, 1}};
+    const double rx[3][3] = {{1, 0, 0}, {0, std::cos(b), -std::sin(b)}, {0, std::sin(b), std::cos(b)}};
+    double r[3][3] = {};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) r[i][j] += rz[i][k] * rx[k][j];
+    const Krx3x3Matrix rotation(r[0][0], r[0][1], r[0][2], r[1][0], r[1][1], r[1][2], r[2][0], r[2][1], r[2][2]);
+    const Krx3DVector t(0.5, -2.0, 1.25);
+    const Krx3DPoint c(4, 3, 1);
+    op->SetTransformation(t, rotation, c);
+    Project(0);
+    ExpectSelectedMoved([&](const Krx3DPoint& p) {
+        double q[3];
+        for (int i = 0; i < 3; ++i) {
+            q[i] = c[i] + t[i];
+            for (int k = 0; k < 3; ++k) q[i] += r[i][k] * (p[k] - c[k]);
+        }
+        return Krx3DPoint(q[0], q[1], q[2]);
+    });
+    // The net shown follows.
+    HevKrRefPtr<KrxNurbsDiPar> shown;
+    ASSERT_TRUE(HevKrParNurbsDiParAccess(Element(u"ControlPtNurbsSurfaces", 0)).GetSurface(shown));
+    EXPECT_TRUE(shown->IsEqual(*op->GetSlotSurface(0), 0.0));
+}
+
+TEST_F(ModelingCompassTest, AMotionThatIsNotANumberMovesNothing) {
+    op->SetTransformation(Krx3DVector(std::nan(""), 0, 0), Krx3x3Matrix(), Krx3DPoint(0, 0, 0));
+    const HevKrRefPtr<KrxNurbsDiPar> before = op->GetSlotSurface(0);
+    Project(0);
+    EXPECT_EQ(op->GetSlotSurface(0).Get(), before.Get());
+    EXPECT_TRUE(op->GetSlotSurface(0)->IsEqual(*patch, 0.0));
+}
+
+TEST_F(ModelingCompassTest, TheSelectedPointsGoOntoTheCompassAxesOrPlane) {
+    const Krx3DPoint& o = kCompassOrigin;
+    auto footOn = [&](const Krx3DVector& axis) {
+        return [axis, o](const Krx3DPoint& p) { return o + axis * (p - o).Dot(axis); };
+    };
+    auto ontoPlane = [o](const Krx3DPoint& p) { return p - CompassNormal() * (p - o).Dot(CompassNormal()); };
+    struct Case {
+        int code;
+        std::function<Krx3DPoint(const Krx3DPoint&)> moved;
+    };
+    const Case cases[] = {
+        {1, footOn(CompassX())}, {2, footOn(CompassY())}, {3, footOn(CompassNormal())},
+        {4, ontoPlane},          {7, ontoPlane},          {12, ontoPlane},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        SetUp();
+        Project(c.code);
+        ExpectSelectedMoved(c.moved);
+        // The compass itself stays.
+        Krx3DPoint origin;
+        CompassPlane().GetOrigin(origin);
+        EXPECT_LE(Gap(origin, o), 1e-12);
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(ModelingCompassTest, FourSelectedPointsAlignTheCompassToTheirPlane) {
+    // The four selected points of the net moved onto z = 0.3 x + 0.2 y + 1
+    // (the net the user sees; the tool reads it from there).
+    HevKrParNurbsDiParAccess access(Element(u"ControlPtNurbsSurfaces", 0));
+    HevKrRefPtr<KrxNurbsDiPar> net;
+    ASSERT_TRUE(access.GetSurface(net));
+    std::vector<Krx3DPoint> points;
+    for (int k : kCompassSelection) {
+        Krx3DPoint p = ControlPoint(*net, k / 4, k % 4);
+        p = Krx3DPoint(p[0], p[1], 0.3 * p[0] + 0.2 * p[1] + 1.0);
+        net->SetControlPoint(k / 4, k % 4, p);
+        points.push_back(p);
+    }
+    access.SetSurface(net, false);
+    const HevKrRefPtr<KrxNurbsDiPar> before = op->GetSlotSurface(0);
+    Project(5);
+    EXPECT_EQ(op->GetSlotSurface(0).Get(), before.Get());
+
+    // The least-squares plane z = a x + b y + c of the four points, from the
+    // normal equations solved by Cramer's rule.
+    double sxx = 0, sxy = 0, syy = 0, sx = 0, sy = 0, sxz = 0, syz = 0, sz = 0;
+    for (const Krx3DPoint& p : points) {
+        sxx += p[0] * p[0], sxy += p[0] * p[1], syy += p[1] * p[1], sx += p[0], sy += p[1];
+        sxz += p[0] * p[2], syz += p[1] * p[2], sz += p[2];
+    }
+    const double n = static_cast<double>(points.size());
+    auto det3 = [](double m[3][3]) {
+        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    };
+    double m[3][3] = {{sxx, sxy, sx}, {sxy, syy, sy}, {sx, sy, n}};
+    const double rhs[3] = {sxz, syz, sz};
+    const double d = det3(m);
+    double coefficients[3];
+    for (int k = 0; k < 3; ++k) {
+        double mk[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) mk[i][j] = j == k ? rhs[i] : m[i][j];
+        coefficients[k] = det3(mk) / d;
+    }
+    const Krx3DVector normal = Unit(Krx3DVector(-coefficients[0], -coefficients[1], 1.0));
+    const Krx3DPoint onPlane(0.0, 0.0, coefficients[2]);
+    const Krx3DPoint foot = kCompassOrigin - normal * (kCompassOrigin - onPlane).Dot(normal);
+
+    const KrxMatPlane aligned = CompassPlane();
+    Krx3DVector got;
+    Krx3DPoint origin;
+    aligned.GetNormal(got);
+    aligned.GetOrigin(origin);
+    EXPECT_LE(got.Cross(normal).Length(), 1e-9);
+    EXPECT_LE(Gap(origin, foot), 1e-9);
+    for (const Krx3DPoint& p : points) EXPECT_LE(std::fabs(aligned.SignedDistanceTo(p)), 1e-9);
+}
+
+TEST_F(ModelingCompassTest, FewerThanThreeSelectedPointsLeaveTheCompass) {
+    std::vector<bool> flags(16, false);
+    flags[5] = flags[6] = true;
+    HevKrParNurbsDiParAccess(Element(u"ControlPtNurbsSurfaces", 0)).SetFixSelection(flags);
+    Project(5);
+    Krx3DPoint origin;
+    Krx3DVector normal;
+    CompassPlane().GetOrigin(origin);
+    CompassPlane().GetNormal(normal);
+    EXPECT_LE(Gap(origin, kCompassOrigin), 1e-12);
+    EXPECT_LE(normal.Cross(CompassNormal()).Length(), 1e-12);
+    EXPECT_TRUE(op->GetSlotSurface(0)->IsEqual(*patch, 0.0));
+}
+
+TEST_F(ModelingCompassTest, TheCompassPlaneBecomesTheConstructionPlane) {
+    Project(6);
+    ASSERT_NE(RhinoApp().ActiveView(), nullptr);
+    const ON_Plane& plane = RhinoApp().ActiveView()->ActiveViewport().ConstructionPlane().m_plane;
+    const Krx3DVector x = CompassX(), y = CompassY();
+    EXPECT_LE(Gap(Krx3DPoint(plane.origin.x, plane.origin.y, plane.origin.z), kCompassOrigin), 1e-12);
+    EXPECT_LE((Krx3DVector(plane.xaxis.x, plane.xaxis.y, plane.xaxis.z) - x).Length(), 1e-12);
+    EXPECT_LE((Krx3DVector(plane.yaxis.x, plane.yaxis.y, plane.yaxis.z) - y).Length(), 1e-12);
+    EXPECT_TRUE(op->GetSlotSurface(0)->IsEqual(*patch, 0.0));
+}
+
+TEST_F(ModelingManyPointToolsTest, WithoutFaceSlotsScalingAndTheCompassDoNothing) {
+    ASSERT_EQ(op->GetFaceSlotCount(), 0);
+    List()->SetBool(W(u"Scale3D"), true);
+    Run(32);
+    for (int code : {0, 3, 5}) {
+        List()->SetInt(W(u"ProjectOnCompass"), code);
+        Run(31);
+        EXPECT_EQ(List()->GetInt(W(u"ProjectOnCompass")), 0);
+    }
+    EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetMessageCount(), 0);
 }
 
 }  // namespace ModelingManyPointTools
