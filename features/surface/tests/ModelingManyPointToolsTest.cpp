@@ -16,6 +16,7 @@
 #include "model/document/HevKrCPlanesManager.h"
 #include "model/features/HevKrNurbsParameters.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "testing/OrvaneMessageLines.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrTopFaceImpl.h"
 
@@ -812,6 +813,16 @@ TEST_F(ModelingManyPointToolsTest, WithoutFaceSlotsScalingAndTheCompassDoNothing
         EXPECT_EQ(List()->GetInt(W(u"ProjectOnCompass")), 0);
     }
     EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetMessageCount(), 0);
+}
+
+TEST(ModelingManyPointToolsMessages, TheSymmetryErrorHasATextInBothLanguages) {
+    const auto english =
+        orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "english" / "ZorModelingCmdDlgWnd.ZorNls");
+    const auto german = orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "german" / "ZorModelingCmdDlgWnd.ZorNls");
+    ASSERT_EQ(english.count("SymmetryError"), 1u);
+    ASSERT_EQ(german.count("SymmetryError"), 1u);
+    EXPECT_FALSE(english.find("SymmetryError")->second.empty());
+    EXPECT_NE(english.find("SymmetryError")->second, german.find("SymmetryError")->second);
 }
 
 }  // namespace ModelingManyPointTools
