@@ -55,6 +55,8 @@ Krx3DPoint ControlPoint(const KrxNurbsDiPar& s, int i, int j) {
 
 double Gap(const Krx3DPoint& a, const Krx3DPoint& b) { return modeling_test::Distance(a, b); }
 
+Krx3DVector Unit(const Krx3DVector& v) { return v * (1.0 / v.Length()); }
+
 // A half of a symmetric part: U runs across the symmetry plane, one cubic
 // span from the distance a = 10 to the plane (a = 0), its height the
 // parabola -0.01 a^2 (Bezier heights -1, -1/3, 0, 0), which its mirror image
@@ -85,7 +87,7 @@ Krx3DPoint OnX3(double a, double b, double h) { return Krx3DPoint(3.0 + a, 5.0 +
 // The smallest distance of p from the surface by brute force: the nearest
 // of a 60 x 60 grid of its points, then four zooms of a 21 x 21 grid around
 // the best parameters so far. An upper bound of the true distance.
-double BruteDistance(const KrxNurbsDiPar& s, const Krx3DPoint& p) {
+double BruteDistance(const KrxNurbsDiPar& s, const Krx3DPoint& p, double* foot = nullptr) {
     double u0, u1, v0, v1;
     s.GetDomain(u0, u1, v0, v1);
     double bestU = u0, bestV = v0, best = std::numeric_limits<double>::infinity();
@@ -108,7 +110,27 @@ double BruteDistance(const KrxNurbsDiPar& s, const Krx3DPoint& p) {
         du /= 5.0;
         dv /= 5.0;
     }
+    if (foot != nullptr) foot[0] = bestU, foot[1] = bestV;
     return best;
+}
+
+// The surface with U and V exchanged, point (j, i) the old (i, j).
+HevKrRefPtr<KrxNurbsDiPar> Transposed(const KrxNurbsDiPar& s) {
+    const int nu = s.GetNumberOfControlPointsU(), nv = s.GetNumberOfControlPointsV();
+    auto t = HevKrMakeRef<KrxNurbsDiPar>(Knots(4, nv), Knots(4, nu), 3, false);
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) t->SetControlPoint(j, i, ControlPoint(s, i, j));
+    return t;
+}
+
+// The partial derivative along U (k = 0) or V by central differences.
+Krx3DVector Partial(const KrxNurbsDiPar& s, double u, double v, int k) {
+    double u0, u1, v0, v1;
+    s.GetDomain(u0, u1, v0, v1);
+    const double h = 1e-5 * (k == 0 ? u1 - u0 : v1 - v0);
+    const Krx3DPoint a = k == 0 ? Eval(s, u - h, v) : Eval(s, u, v - h);
+    const Krx3DPoint b = k == 0 ? Eval(s, u + h, v) : Eval(s, u, v + h);
+    return (b - a) * (0.5 / h);
 }
 
 // Whether every control point's mirror image about the plane (unit normal
@@ -196,13 +218,20 @@ protected:
 
 struct SymmetryCase {
     const char* name;
-    bool planeAtUStart;
+    // The side of the half on the plane: 0 U start, 1 V start, 2 V end,
+    // 3 U end.
+    int side;
 };
 
 TEST_F(ModelingManyPointToolsTest, AHalfEndingOnThePlaneBecomesOneExactlySymmetricSurface) {
-    for (const SymmetryCase& c : {SymmetryCase{"U end on the plane", false}, SymmetryCase{"U start on the plane", true}}) {
+    const SymmetryCase cases[] = {
+        {"U end on the plane", 3}, {"U start on the plane", 0}, {"V end on the plane", 2}, {"V start on the plane", 1}};
+    for (const SymmetryCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const HevKrRefPtr<KrxNurbsDiPar> half = Half(OnY, c.planeAtUStart);
+        const bool atStart = c.side == 0 || c.side == 1;
+        const bool acrossV = c.side == 1 || c.side == 2;
+        const HevKrRefPtr<KrxNurbsDiPar> made = Half(OnY, atStart);
+        const HevKrRefPtr<KrxNurbsDiPar> half = acrossV ? Transposed(*made) : made;
         CRhinoObject* object = AddSurface(half);
         ASSERT_NE(object, nullptr);
         List()->SetInt(W(u"MeshSymmetryPlaneXYZ"), 1);
@@ -220,12 +249,6 @@ TEST_F(ModelingManyPointToolsTest, AHalfEndingOnThePlaneBecomesOneExactlySymmetr
         // Every control point's mirror image about y = 0 is a control point.
         std::string why;
         EXPECT_TRUE(NetMirrorsOntoItself(*result, Krx3DPoint(0, 0, 0), Krx3DVector(0, 1, 0), 1e-12, &why)) << why;
-        // The result spans both halves.
-        double u0, u1, v0, v1;
-        result->GetDomain(u0, u1, v0, v1);
-        const Krx3DPoint start = Eval(*result, u0, 0.5 * (v0 + v1)), end = Eval(*result, u1, 0.5 * (v0 + v1));
-        EXPECT_NEAR(std::fabs(start[1]), 10.0, 0.01);
-        EXPECT_NEAR(std::fabs(end[1]), 10.0, 0.01);
 
         // It covers the half: the half's points lie within the fitting
         // tolerance of the result.
@@ -234,19 +257,34 @@ TEST_F(ModelingManyPointToolsTest, AHalfEndingOnThePlaneBecomesOneExactlySymmetr
             for (int j = 0; j <= 10; ++j) worst = std::max(worst, BruteDistance(*result, Eval(*half, i / 10.0, j / 10.0)));
         EXPECT_LE(worst, 0.01);
 
-        // The half's directions are kept: U runs the way the half's U runs
-        // (the span, which starts on the half's far edge, was reversed for a
-        // half starting on the plane), V along x as before.
-        const Krx3DPoint a = Eval(*result, u0 + 0.25 * (u1 - u0), v0), b = Eval(*result, u0 + 0.3 * (u1 - u0), v0);
-        const double halfUDirection = c.planeAtUStart ? -1.0 : 1.0;  // the half's y grows along U when it ends there
-        EXPECT_GT((b[1] - a[1]) * halfUDirection, 0.0);
-        const Krx3DPoint left = Eval(*result, 0.5 * (u0 + u1), v0), right = Eval(*result, 0.5 * (u0 + u1), v1);
-        EXPECT_GT(right[0] - left[0], 11.0);
-        // The half's far edge is the result's U start (the half ends on the
-        // plane) or its U end (the half starts on it).
-        const Krx3DPoint farEdge = Eval(*half, c.planeAtUStart ? 1.0 : 0.0, 0.5);
-        const Krx3DPoint resultEdge = Eval(*result, c.planeAtUStart ? u1 : u0, 0.5 * (v0 + v1));
-        EXPECT_LE(Gap(farEdge, resultEdge), 0.01);
+        // The half's directions are kept: where a point of the half lies on
+        // the result, both parameter directions run the same way (the span
+        // starts on the half's far edge and runs across in U; it is turned
+        // back for a half starting on the plane and exchanged for a half
+        // that reaches the plane in V).
+        for (double t : {0.2, 0.5, 0.8}) {
+            const double uv[2] = {t, 1.0 - 0.6 * t};
+            double foot[2];
+            BruteDistance(*result, Eval(*half, uv[0], uv[1]), foot);
+            for (int k = 0; k < 2; ++k) {
+                const Krx3DVector a = Unit(Partial(*half, uv[0], uv[1], k));
+                const Krx3DVector b = Unit(Partial(*result, foot[0], foot[1], k));
+                EXPECT_GT(a.Dot(b), 0.99) << t << " direction " << k;
+            }
+        }
+        // The half's far edge is where the result starts or ends across the
+        // plane; the result reaches the far edge of the mirror image.
+        double u0, u1, v0, v1;
+        result->GetDomain(u0, u1, v0, v1);
+        const double hu = c.side == 3 ? 0.0 : (c.side == 0 ? 1.0 : 0.5);
+        const double hv = c.side == 2 ? 0.0 : (c.side == 1 ? 1.0 : 0.5);
+        const double ru = c.side == 3 ? u0 : (c.side == 0 ? u1 : 0.5 * (u0 + u1));
+        const double rv = c.side == 2 ? v0 : (c.side == 1 ? v1 : 0.5 * (v0 + v1));
+        const Krx3DPoint farEdge = Eval(*half, hu, hv);
+        EXPECT_LE(Gap(farEdge, Eval(*result, ru, rv)), 0.01);
+        const double mu = c.side == 3 ? u1 : (c.side == 0 ? u0 : ru);
+        const double mv = c.side == 2 ? v1 : (c.side == 1 ? v0 : rv);
+        EXPECT_LE(Gap(Krx3DPoint(farEdge[0], -farEdge[1], farEdge[2]), Eval(*result, mu, mv)), 0.01);
         // The net shown is the result's.
         HevKrRefPtr<KrxNurbsDiPar> shown;
         ASSERT_TRUE(HevKrParNurbsDiParAccess(Element(u"ControlPtNurbsSurfaces", 0)).GetSurface(shown));
@@ -599,8 +637,6 @@ TEST_F(ModelingManyPointToolsTest, AScaledTrimmedFaceKeepsItsTrims) {
 }
 
 // ---------------------------------------------------------------- compass
-
-Krx3DVector Unit(const Krx3DVector& v) { return v * (1.0 / v.Length()); }
 
 // The compass: a tilted frame at (1, 2, 3) with X along (1, 1, 0) and Y
 // along (-1, 1, 1).
