@@ -258,6 +258,10 @@ int RynModelingCmdOperator::RunDatumAction(int mode) {
             break;
         case 31:
             RunTransformation(m_transformationVector, m_transformationMatrix, m_transformationCentre);
+            // The motion is the step since the previous one: applied once,
+            // it is used up, and a repeated code moves nothing.
+            m_transformationVector = Krx3DVector(0.0, 0.0, 0.0);
+            m_transformationMatrix = Krx3x3Matrix();
             associative = true;
             global = true;
             break;

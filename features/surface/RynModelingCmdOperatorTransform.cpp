@@ -285,6 +285,15 @@ void RynModelingCmdOperator::RunTransformation(const Krx3DVector& translation, c
     if (p <= 0 && (!TransformFinite(translation) || !TransformFinite(centre) || !std::isfinite(rotation.Norm()))) {
         return;
     }
+    // No motion moves nothing: the points are not even rounded through the
+    // centre.
+    const Krx3x3Matrix identity;
+    if (p <= 0 && translation.Length() == 0.0 && rotation.A11 == identity.A11 && rotation.A12 == identity.A12 &&
+        rotation.A13 == identity.A13 && rotation.A21 == identity.A21 && rotation.A22 == identity.A22 &&
+        rotation.A23 == identity.A23 && rotation.A31 == identity.A31 && rotation.A32 == identity.A32 &&
+        rotation.A33 == identity.A33) {
+        return;
+    }
     const Krx3DLine axes[3] = {Krx3DLine(origin, x), Krx3DLine(origin, y), Krx3DLine(origin, normal)};
 
     for (int s = 0; s < GetFaceSlotCount(); ++s) {

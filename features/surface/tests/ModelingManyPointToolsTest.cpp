@@ -636,6 +636,43 @@ TEST_F(ModelingManyPointToolsTest, AScaledTrimmedFaceKeepsItsTrims) {
     EXPECT_LE(Gap(ControlPoint(*op->GetSlotSurface(0), 2, 2), Krx3DPoint(40.0 / 3.0, 12, 2.4)), 1e-12);
 }
 
+TEST_F(ModelingManyPointToolsTest, InactiveSlotsAreNeitherScaledNorMovedByTheCompass) {
+    // The datum and, read as a matching's sides only, two more patches.
+    const HevKrRefPtr<KrxNurbsDiPar> patch = ScalePatch();
+    CRhinoObject* datum = AddSurface(patch);
+    CRhinoObject* matched = AddSurface(ScalePatch());
+    CRhinoObject* reference = AddSurface(ScalePatch());
+    ASSERT_TRUE(datum && matched && reference);
+    AddMatching(matched, reference, 0);
+    Read({datum});
+    ASSERT_EQ(op->GetFaceSlotCount(), 3);
+    ASSERT_FALSE(op->IsSlotActive(1));
+    ASSERT_FALSE(op->IsSlotActive(2));
+    const HevKrRefPtr<KrxNurbsDiPar> first = op->GetSlotSurface(1), second = op->GetSlotSurface(2);
+
+    HevKrRefPtr<HevKrParValue> centre = Value(u"ScaleCenter");
+    HevKrParValueAccess(centre).SetPoint(Krx3DPoint(0, 0, 0));
+    List()->SetBool(W(u"Scale3D"), true);
+    HevKrParNurbsDiParAccess access(Element(u"ControlPtNurbsSurfaces", 0));
+    HevKrRefPtr<KrxNurbsDiPar> net;
+    ASSERT_TRUE(access.GetSurface(net));
+    net->SetControlPoint(3, 0, Krx3DPoint(20, 5, 0));
+    access.SetSurface(net, false);
+    access.SetCurrentPosition(3, 0);
+    Run(32);
+    EXPECT_LE(Gap(ControlPoint(*op->GetSlotSurface(0), 1, 1), Krx3DPoint(20.0 / 3.0, 6, 0.6)), 1e-12);
+    EXPECT_EQ(op->GetSlotSurface(1).Get(), first.Get());
+    EXPECT_EQ(op->GetSlotSurface(2).Get(), second.Get());
+
+    HevKrParNurbsDiParAccess(Element(u"ControlPtNurbsSurfaces", 0)).SetFixSelection(std::vector<bool>(16, true));
+    op->SetTransformation(Krx3DVector(1, 2, 3), Krx3x3Matrix(), Krx3DPoint(0, 0, 0));
+    List()->SetInt(W(u"ProjectOnCompass"), 0);
+    Run(31);
+    EXPECT_LE(Gap(ControlPoint(*op->GetSlotSurface(0), 1, 1), Krx3DPoint(20.0 / 3.0 + 1, 8, 3.6)), 1e-12);
+    EXPECT_EQ(op->GetSlotSurface(1).Get(), first.Get());
+    EXPECT_EQ(op->GetSlotSurface(2).Get(), second.Get());
+}
+
 // ---------------------------------------------------------------- compass
 
 // The compass: a tilted frame at (1, 2, 3) with X along (1, 1, 0) and Y
@@ -718,6 +755,10 @@ TEST_F(ModelingCompassTest, TheCompassMotionMovesTheSelectedPointsRigidly) {
         }
         return Krx3DPoint(q[0], q[1], q[2]);
     });
+    // The motion is used up: the same code again moves nothing more.
+    const HevKrRefPtr<KrxNurbsDiPar> moved = op->GetSlotSurface(0);
+    Project(0);
+    EXPECT_TRUE(op->GetSlotSurface(0)->IsEqual(*moved, 0.0));
     // The net shown follows.
     HevKrRefPtr<KrxNurbsDiPar> shown;
     ASSERT_TRUE(HevKrParNurbsDiParAccess(Element(u"ControlPtNurbsSurfaces", 0)).GetSurface(shown));
