@@ -541,6 +541,30 @@ TEST_F(ModelingScaleTest, TheDraggedPointsFactorScalesEveryPointOfEveryActiveSlo
     SetUp();
 }
 
+TEST_F(ModelingScaleTest, ADraggedCurvePointGivesTheFactorToo) {
+    // The curve's last point (9, 10, 2) dragged to twice its place plus
+    // (1, -0.9, 0) across its line from the origin: h = 2.
+    Centre(Krx3DPoint(0, 0, 0), true);
+    HevKrParCurveAccess access(Element(u"ControlPtNurbsCurves", 0));
+    HevKrRefPtr<KrxCurve> read;
+    ASSERT_TRUE(access.GetCurve(read));
+    auto* polygon = dynamic_cast<KrxNurbsMonoForm*>(read.Get());
+    ASSERT_NE(polygon, nullptr);
+    polygon->SetControlPoint(0, 3, Krx3DPoint(19, 19.1, 4));
+    access.SetCurve(read, true);
+    access.SetCurrentPosition(3);
+    Run(32);
+    for (int k = 0; k < 4; ++k) {
+        const Krx3DPoint p = OriginalCurvePoint(k);
+        EXPECT_LE(Gap(CurvePoint(k), Krx3DPoint(2 * p[0], 2 * p[1], 2 * p[2])), 1e-12) << k;
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const Krx3DPoint p = ControlPoint(*patch, i, j);
+            EXPECT_LE(Gap(ControlPoint(*op->GetSlotSurface(0), i, j), Krx3DPoint(2 * p[0], 2 * p[1], 2 * p[2])), 1e-12);
+        }
+}
+
 TEST_F(ModelingScaleTest, ADragAcrossTheCentreOrATinyFactorScalesNothing) {
     const ScaleCase cases[] = {
         {"along x across the plane x = 0", false, Krx3DPoint(0, 0, 0), Krx3DPoint(-5, 0, 0)},
