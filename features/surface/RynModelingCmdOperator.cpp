@@ -256,9 +256,23 @@ int RynModelingCmdOperator::RunDatumAction(int mode) {
         case 36:
             RunSplit(code);
             break;
-        // 31 transformation, 32 3D scaling and 38 mesh symmetry come with
-        // their tools; until then, like every code not named, they change
-        // nothing.
+        case 31:
+            RunTransformation(m_transformationVector, m_transformationMatrix, m_transformationCentre);
+            // The motion is the step since the previous one: applied once,
+            // it is used up, and a repeated code moves nothing.
+            m_transformationVector = Krx3DVector(0.0, 0.0, 0.0);
+            m_transformationMatrix = Krx3x3Matrix();
+            associative = true;
+            global = true;
+            break;
+        case 32:
+            RunScale3D();
+            associative = true;
+            global = true;
+            break;
+        case 38:
+            RunMeshSymmetry();
+            break;
         default:
             break;
     }

@@ -15,9 +15,8 @@
 //
 // The actions of the control-point changes, matchings, creation from points
 // and the projection patch live in files of their own, and so do the
-// smoothing and split tools; transformation, scaling and mesh symmetry come
-// with their tools, and until a tool is here its code does nothing beyond
-// the reset.
+// smoothing and split tools, and the tools that move many control points at
+// once (mesh symmetry, scaling, the compass).
 #pragma once
 
 #include "kernel/primitives/Krx3DPoint.h"
@@ -427,4 +426,27 @@ public:
     // A further face slot of the datum, right after its last one: the body
     // and its first surface; the slots of the datums after it move up by one.
     void InsertFaceSlot(int datum, const HevKrRefPtr<HevKrTopObject>& body);
+
+    // ---- the tools on many control points: mesh symmetry (action 38),
+    // scaling (32) and the compass transformation (31)
+
+    // Every active surface slot that ends on the symmetry plane ("SymmetryPlane"
+    // when it gives a construction plane, else the plane x, y or z = 0 of
+    // "MeshSymmetryPlaneXYZ") becomes one surface over the half and its
+    // mirror image, its net exactly symmetric; "MeshSymmetry" is set. Posts
+    // "SymmetryError" when there are no face slots or no slot became
+    // symmetric.
+    void RunMeshSymmetry();
+    // The drag of one control point read as a factor about "ScaleCenter":
+    // the points of all active slots (only the selected ones when two or
+    // more are selected) scaled by it, uniformly ("Scale3D") or along the
+    // drag. A factor of 0.001 or less, or a drag across the centre, moves
+    // nothing.
+    void RunScale3D();
+    // The selected control points of the active surface slots moved by
+    // R (P - centre) + centre + translation, or, as "ProjectOnCompass" asks,
+    // put onto an axis or the plane of the compass ("TransformationPlane");
+    // 5 aligns the compass to them, 6 makes its plane the construction
+    // plane. "ProjectOnCompass" reads 0 afterwards.
+    void RunTransformation(const Krx3DVector& translation, const Krx3x3Matrix& rotation, const Krx3DPoint& centre);
 };

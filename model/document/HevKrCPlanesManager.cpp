@@ -361,6 +361,26 @@ int HevKrCPlanesManagerImpl::AddPlane(const KrxMatPlane& plane) {
     return AddPlane(host);
 }
 
+bool HevKrCPlanesManagerImpl::SetConstructionPlane(const KrxMatPlane& plane) {
+    CRhinoDoc* doc = RhinoApp().ActiveDoc();
+    CRhinoView* view = RhinoApp().ActiveView();
+    Krx3DPoint origin;
+    Krx3DVector x, y;
+    plane.GetOrigin(origin);
+    plane.GetXAxis(x);
+    plane.GetYAxis(y);
+    const ON_Plane host(ON_3dPoint(origin.GetX(), origin.GetY(), origin.GetZ()),
+                        ON_3dVector(x.GetX(), x.GetY(), x.GetZ()), ON_3dVector(y.GetX(), y.GetY(), y.GetZ()));
+    if (doc == nullptr || view == nullptr || !IsFinitePlane(host)) {
+        return false;
+    }
+    ON_3dmConstructionPlane cplane = view->ActiveViewport().ConstructionPlane();
+    cplane.m_plane = host;
+    view->ActiveViewport().SetConstructionPlane(cplane);
+    doc->DeferredRedraw();
+    return true;
+}
+
 void HevKrCPlanesManagerImpl::SetPlane(int index, const KrxMatPlane& plane) {
     CRhinoDoc* doc = RhinoApp().ActiveDoc();
     if (doc != nullptr && index >= 0) {

@@ -126,6 +126,10 @@ class HevKrCPlanesManagerImpl : public HevKrEventSubscriber {
     // a plane that is not valid).
     int AddPlane(const ON_Plane& plane);
     int AddPlane(const KrxMatPlane& plane);
+    // The kernel plane (origin, X and Y axes) becomes the construction plane
+    // of the active view; its grid is kept. False without an active document
+    // or view, or for a plane that is not finite.
+    bool SetConstructionPlane(const KrxMatPlane& plane);
     // A named plane that exists gets the kernel plane's origin and axes
     // (name and grid kept); view planes stay. Then Refresh with the switch.
     void SetPlane(int index, const KrxMatPlane& plane);

@@ -3,6 +3,7 @@
 // action code.
 #include "features/surface/RynModelingCmdOperator.h"
 
+#include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
@@ -28,6 +29,9 @@ protected:
         ASSERT_TRUE(list);
         op->SetParameterList(list);
     }
+    // A tool without face slots may post its message (the symmetry tool
+    // does); in mode 1 it stays queued.
+    void TearDown() override { HevKrErrorMsgHandler::Instance()->ClearMessages(); }
     HevKrParList* List() { return op->GetParameterList(); }
     HevKrParBase* Child(const char16_t* name) {
         HevKrRefPtr<HevKrParBase> found;
