@@ -13,11 +13,16 @@
 
 namespace {
 
+// The command under the path; a list of commands is none.
 HevKrRefPtr<HevKrUiCommand> ConfiguratorCommand(const std::string& path) {
     if (path.empty()) {
         return {};
     }
-    return HevKrUiCommandList::GetInstance().FindCommand(path);
+    HevKrRefPtr<HevKrUiCommand> command = HevKrUiCommandList::GetInstance().FindCommand(path);
+    if (dynamic_cast<HevKrUiCommandList*>(command.Get()) != nullptr) {
+        return {};
+    }
+    return command;
 }
 
 }  // namespace

@@ -276,6 +276,7 @@ TEST_F(RadialMenuConfiguratorTest, TextsNamingNoCommandTheSlotsOwnCommandAndOthe
         {"no registered path", QStringLiteral("radialConfigTest/Nothing"), Slot(1, 4)},
         {"an empty text", QString(), Slot(1, 4)},
         {"a caption, not a path", QStringLiteral("Fillet"), Slot(1, 4)},
+        {"a list of commands", QStringLiteral("radialConfigTest"), Slot(1, 4)},
         {"the slot's own command", QString::fromStdString(P(0)), Slot(0, 4)},
         {"the centre", QString::fromStdString(P(2)), centre},
         {"the fixed ring", QString::fromStdString(P(2)), ConfiguratorAt(*m_widget, 40, 90)},
