@@ -364,7 +364,8 @@ TEST_F(RadialMenuConfiguratorTest, DraggingOutOfTheRingEmptiesTheSlot)
 TEST_F(RadialMenuConfiguratorTest, ADragThatReturnsOrEndsOnAnotherRingKeepsTheSlot)
 {
     const QPoint centre(m_widget->width() / 2, m_widget->height() / 2 - 6);
-    const QPoint fixedRing = ConfiguratorAt(*m_widget, 40, 250);
+    // Exactly left of the centre, where the fixed ring's two items meet.
+    const QPoint fixedRing(m_widget->width() / 2 - 40, m_widget->height() / 2);
     for (const QPoint& end : {Slot(0, 4), centre, fixedRing}) {
         SCOPED_TRACE(testing::Message() << end.x() << "," << end.y());
         m_widget->setValue({P(0), P(1), "", ""});

@@ -26,6 +26,7 @@
 #include "interaction/commands/HevKrUiCommand.h"
 #include "qtui/app/ZorRadialMenuConfigurator.h"
 #include "qtui/dialogs/CmdDlgOptions.h"
+#include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
 #include "qtui/dialogs/tests/CmdDlgHandGroups.h"
 #include "qtui/dialogs/tests/CmdDlgOptionsTables.h"
 #include "qtui/widgets/ParUiTableModel.h"
@@ -111,6 +112,31 @@ protected:
     CmdDlgHand::HandGroup m_group{u"RynOptions"};
     std::vector<std::string> m_paths;
 };
+
+// ---- bindings
+
+// Every name of the pages is in the group with the kind the controller
+// gives it; the help-bearing widgets carry the dialog's topic and their
+// parameter as anchor, the key frames and the editor carry none.
+TEST_F(QtOptionsPagesTest, EveryPageNameIsBoundAndTheHelpGoesToItsParameter)
+{
+    CmdDlgOptions* qt = OpenFull();
+    ASSERT_NE(qt, nullptr);
+    ExpectEverythingBound(qt);
+    for (const CmdDlgOptionsTables::PageName& n : CmdDlgOptionsTables::PageNames()) {
+        HevKrParUIValue* value = Value(n.name);
+        ASSERT_NE(value, nullptr) << CmdDlgHand::Utf8(n.name);
+        EXPECT_EQ(value->GetKind(), n.kind) << CmdDlgHand::Utf8(n.name);
+    }
+    const std::vector<CmdDlgBindings::Row>& rows = CmdDlgOptionsTables::MarkingMenusAndKeyboardTable().rows;
+    for (const CmdDlgBindings::Row& row : rows) CmdDlgBindings::ExpectRowInGroup(*m_group.Group(), qt, row);
+    CmdDlgAnalysisChecks::ExpectHelpOfRows(qt, rows);
+    for (const CmdDlgBindings::Row& c : CmdDlgBindings::CombosOf(rows)) CmdDlgAnalysisChecks::ExpectComboItems(qt, m_group, c);
+    for (const std::string& frame : CmdDlgOptionsTables::KeyFrameNames()) {
+        const auto* help = dynamic_cast<const ZorUiQt::HandleParameterHelp*>(Child<QWidget>(qt, frame.c_str()));
+        EXPECT_TRUE(help == nullptr || help->helpAnchor().isEmpty()) << frame;
+    }
+}
 
 // ---- pages
 

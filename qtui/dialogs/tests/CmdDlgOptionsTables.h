@@ -167,6 +167,29 @@ inline const std::vector<PageName>& PageNames()
     return names;
 }
 
+// The bindings of the "Marking Menus" and "Keyboard" pages that carry
+// parameter help, in their binding order (the key frames, the editor, the
+// page value and the tables carry none).
+inline const CmdDlgBindings::DialogTable& MarkingMenusAndKeyboardTable()
+{
+    static const CmdDlgBindings::DialogTable table = {
+        "CmdDlgOptions",
+        u"RynOptions",
+        {
+            {u"RadialMenuOnFly", "checkButtonOnFly", Need::Bool, Kind::Check},
+            {u"RadialMenuStartHidden", "checkButtonRadialMenuHidden", Need::Bool, Kind::Check},
+            {u"ResetRadialMenuItems", "resetRadialMenuItemsButton", Need::Bool, Kind::Command},
+            {u"RadialMenuDrawDelay", "spinBoxRadialMenuDrawDelay", Need::Double, Kind::Double},
+            {u"RadialMenuNumber", "comboBoxRadialMenuChooser", Need::Int, Kind::Combo, 0,
+             {{1, "Left"}, {2, "Middle"}, {3, "Right"}}},
+            {u"RadialMenuNumberElements", "spinBoxRadialMenuNumberElement", Need::Int, Kind::Integer},
+            {u"FunctionKeyModifier", "comboBoxIntFunctionKeyModifier", Need::Int, Kind::Combo, 0,
+             {{0, "None"}, {2, "Ctrl"}, {1, "Ctrl+Shift"}}},
+            {u"ResetFunctionKeyItems", "resetFunctionKeyItemsButton", Need::Bool, Kind::Command},
+        }};
+    return table;
+}
+
 // The page names as rows of a binding table (their kinds aside).
 inline std::vector<Row> PageRows()
 {
