@@ -197,6 +197,9 @@ int ZorPlugInBase::OnLoadPlugIn() {
     ZorCreateUiCommandsZorPlugin::GetInstance();
     // A macro's "action" items execute the table's commands from now on.
     ZorInstallMacroActionHandler();
+    // The function keys run their commands from the options in the host's
+    // window too (the workbench has its own handler for all keys).
+    m_functionKeys = HevKrShortcutHandler::MakeForHostFunctionKeys();
     RecordStep(17, ZorLoadStepState::Ran, "UI command table");
     initRadialMenuStarter();
     // 19. The option controller (it builds the radial menus through the
@@ -225,6 +228,7 @@ void ZorPlugInBase::OnUnloadPlugIn() {
         ZorToggleWorkbench();
     }
     ZorRemoveMacroActionHandler();
+    m_functionKeys.Reset();
     if (m_menu) {
         RemovePlugInMenuFromRhino(m_menu->MenuHandle());
         m_menu = nullptr;

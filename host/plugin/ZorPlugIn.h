@@ -17,6 +17,7 @@
 
 #include "host/plugin/ZorHostPlugInClasses.h"
 #include "host/plugin/ZorRhMenu.h"
+#include "interaction/tools/HevKrShortcutHandler.h"
 
 class HevKrGlobalOptionController;
 class ZorOrvaneUiAutoStarter;
@@ -72,6 +73,8 @@ private:
     // update, update alert, the radial menus) and follows their changes.
     std::unique_ptr<HevKrGlobalOptionController> m_optionController;
     HevKrRefPtr<ZorRhMenu> m_menu;
+    // The function keys bound in the options, in the host's own window.
+    HevKrRefPtr<HevKrShortcutHandler> m_functionKeys;
 };
 
 class ZorPlugIn : public ZorPlugInBase {

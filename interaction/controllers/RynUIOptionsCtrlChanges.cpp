@@ -4,9 +4,12 @@
 // tab's defaults, and the hand-over of every other change to the keyboard,
 // radial-menu, colour, file and page functions.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "features/other/RynOptionsOperator.h"
 #include "framework/HevKrGlobalOptions.h"
+#include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/controllers/RynUIOptionsCtrl.h"
 #include "interaction/controllers/RynUIOptionsCtrlSupport.h"
 #include "model/parameters/HevKrParUI.h"
@@ -22,6 +25,37 @@ const char16_t* const kOptUpdateAllNames[] = {u"CrvOffset", u"Projection", u"Fla
 HevKrRefPtr<HevKrParUIValue> OptUpdateAllOption() {
     const HevKrRefPtr<HevKrGlobalOptions>& options = HevKrGlobalOptions::Instance();
     return options ? options->GetOption(HevKrWString(u"UpdateAll")) : HevKrRefPtr<HevKrParUIValue>();
+}
+
+// A text given to a key or a radial slot that names no UI command (a list
+// of commands is none either).
+bool OptNamesNoCommand(const std::string& text) {
+    if (text.empty()) {
+        return false;
+    }
+    const HevKrRefPtr<HevKrUiCommand> command = HevKrUiCommandList::GetInstance().FindCommand(text);
+    return !command || dynamic_cast<HevKrUiCommandList*>(command.Get()) != nullptr;
+}
+
+// Whether an edit of the chosen radial menu put such a text into a slot
+// (slots kept as they were are not judged again).
+bool OptRadialEditNamesNoCommand(HevKrParUI& group) {
+    HevKrRefPtr<HevKrParUIValue> ring;
+    group.FindUIValue(HevKrWString(u"RadialMenuCommands"), ring);
+    const std::string menuName = "RadialMenuCommands" + std::to_string(group.GetInt(HevKrWString(u"RadialMenuNumber")));
+    HevKrRefPtr<HevKrParUIValue> menu;
+    group.FindUIValue(HevKrWString(menuName.c_str()), menu);
+    if (!ring) {
+        return false;
+    }
+    const std::vector<std::string> now = ring->GetStdStrings();
+    const std::vector<std::string> before = menu ? menu->GetStdStrings() : std::vector<std::string>();
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if ((i >= before.size() || now[i] != before[i]) && OptNamesNoCommand(now[i])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -117,7 +151,13 @@ void RynUIOptionsCtrl::HandleChange(int id) {
         } else if (OptIs(name, u"RestoreDefaults")) {
             RestoreCurrentTabDefaults();
         } else if (OptIs(name, u"RadialMenuCommands")) {
-            StoreRadialMenu();
+            // A slot given a text that names no command: refused, the menu
+            // shows what it held.
+            if (OptRadialEditNamesNoCommand(*Group())) {
+                LoadRadialMenu();
+            } else {
+                StoreRadialMenu();
+            }
         } else if (OptIs(name, u"RadialMenuNumber")) {
             LoadRadialMenu();
         } else if (OptIs(name, u"RadialMenuNumberElements")) {
@@ -132,7 +172,13 @@ void RynUIOptionsCtrl::HandleChange(int id) {
             EnableFunctionKeys();
             LoadFunctionKeyCommands();
         } else if (keyText) {
-            StoreFunctionKeyCommands();
+            // A key given a text that names no command: refused, the key
+            // keeps its command.
+            if (OptNamesNoCommand(Group()->GetString(name))) {
+                LoadFunctionKeyCommands();
+            } else {
+                StoreFunctionKeyCommands();
+            }
         } else if (OptIs(name, u"ResetFunctionKeyItems")) {
             RestoreFunctionKeyDefaults();
         } else if (OptIs(name, u"ImportAction")) {

@@ -2,6 +2,7 @@
 
 #include "framework/HevKrGlobalOptions.h"
 #include "interaction/commands/HevKrUiCommand.h"
+#include "interaction/commands/HevKrUiController.h"
 #include "interaction/tools/HevKrKeyboardEventHandler.h"
 
 namespace {
@@ -43,6 +44,13 @@ HevKrShortcutHandler::HevKrShortcutHandler() {
         RebuildTable(t);
     }
     Subscribe(HevKrKeyboardEventHandler::Instance(), HevKrKeyboardSysKeyEvent(), &HevKrShortcutHandler::OnSysKey, 0);
+}
+
+HevKrRefPtr<HevKrShortcutHandler> HevKrShortcutHandler::MakeForHostFunctionKeys() {
+    auto handler = HevKrMakeRef<HevKrShortcutHandler>();
+    handler->m_hostFunctionKeys = true;
+    handler->m_enabled = true;
+    return handler;
 }
 
 HevKrShortcutHandler::~HevKrShortcutHandler() {
@@ -125,6 +133,19 @@ void HevKrShortcutHandler::OnOptionEvent(HevKrEvent&, HevKrEventSender& sender, 
 
 void HevKrShortcutHandler::OnSysKey(HevKrKeyboardSysKeyEvent& event, HevKrEventSender&, int) {
     if (!m_enabled || event.keyNumber < 0 || event.keyNumber >= HevKrKeyCodeCount) {
+        return;
+    }
+    if (m_hostFunctionKeys) {
+        const HevKrRefPtr<HevKrParValue> workbench =
+            HevKrUiController::GetInstance().GetValue(HevKrWString(u"OrvaneUiIsRunning"));
+        if ((workbench && workbench->GetBool()) || event.control || event.alt || event.shift ||
+            event.keyNumber > 11) {
+            return;  // not ours: the key stays with whoever else hears it
+        }
+        if (auto command = GetCommand(NoModifier, event.keyNumber)) {
+            event.handled = true;
+            command->Execute();
+        }
         return;
     }
     int table = -1;

@@ -29,6 +29,12 @@ class HevKrShortcutHandler : public HevKrEventSubscriber {
     // changes, builds the tables and listens to the keyboard publisher.
     // Starts disabled.
     HevKrShortcutHandler();
+    // The function keys in the host's own window: F1 to F12 without a
+    // modifier that have a command take it, every other key stays the
+    // host's. It acts only while the full-window workbench does not run
+    // (the workbench's handler has the keys then) and starts enabled.
+    static HevKrRefPtr<HevKrShortcutHandler> MakeForHostFunctionKeys();
+    bool IsForHostFunctionKeys() const { return m_hostFunctionKeys; }
     ~HevKrShortcutHandler() override;
     HevKrShortcutHandler(const HevKrShortcutHandler&) = delete;
     HevKrShortcutHandler& operator=(const HevKrShortcutHandler&) = delete;
@@ -53,4 +59,5 @@ private:
     std::array<HevKrRefPtr<HevKrParUIValue>, 3> m_options;
     std::array<std::vector<HevKrRefPtr<HevKrUiCommand>>, 3> m_tables;
     bool m_enabled = false;
+    bool m_hostFunctionKeys = false;
 };

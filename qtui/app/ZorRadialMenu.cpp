@@ -291,6 +291,8 @@ QPair<int, int> ZorRadialMenu::itemAt(const QPoint& p) const {
     if (t < 0) {
         t += 360 * ((-t + 359) / 360);
     }
+    // Exactly left of the centre the angle comes out as a full turn.
+    t %= 360;
     const int i = static_cast<int>(static_cast<double>(t) / w);
     if (i >= 0 && i < n) {
         return {k, i};

@@ -11,6 +11,7 @@
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
 #include "qtui/dialogs/CmdDlgOptionsCommon.h"
+#include "qtui/dialogs/CmdDlgOptionsPages.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
@@ -26,7 +27,7 @@ ZOR_REGISTER_UI_DIALOG("ZorOptions", CmdDlgOptions);
 using namespace ZorUiQt;
 
 // The form, laid out once; the widgets belong to their Qt parents.
-class CmdDlgOptionsForm : public CmdDlgOptionsGroups {
+class CmdDlgOptionsForm : public CmdDlgOptionsGroups, public CmdDlgOptionsPages {
 public:
     QGridLayout* gridLayout;
     ZorTabWidget* optionsCatTabs;
@@ -124,6 +125,7 @@ public:
         verticalLayoutGeneral->addWidget(groupBoxUpdateOptions);
 
         verticalLayoutGeneral->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+        setupPages(optionsCatTabs);
         gridLayout->addWidget(optionsCatTabs, 1, 0, 1, 1);
         finishCmdDlgForm(*this, form, optionsCatTabs);
     }
@@ -143,6 +145,7 @@ public:
         toolButtonDynamicUpdate->setToolTip(tr("Dynamic"));
         checkButtonAlert->setText(tr("Alert"));
         optionsCatTabs->setTabText(optionsCatTabs->indexOf(tabGeneral), tr("General"));
+        retranslatePages(optionsCatTabs, "CmdDlgOptions");
     }
 };
 
@@ -156,8 +159,6 @@ CmdDlgOptions::CmdDlgOptions(const HevKrUiDlgDescription* description, HevKrUiDl
     CmdDlgParameterLookup find(objectName(), description);
     CmdDlgBinder bind(find, this);
     using K = CmdDlgKind;
-    // The "General" page stands for category 0.
-    f.optionsCatTabs->setPageValue(f.tabGeneral, 0);
 
     // The working mode: freeform 0 or feature 2; no action carries 1.
     f.switchButtonParametric->addSwitchAction(cmdDlgFormIcon(":/icons/ui/Parametric_OFF.svg"), tr("Freeform Mode"),
@@ -178,11 +179,17 @@ CmdDlgOptions::CmdDlgOptions(const HevKrUiDlgDescription* description, HevKrUiDl
     bind.spin(u"DynamicNavigationMax", f.doubleSpinBoxNavigationMax);
     bind.spin(u"DynamicNavigationRange", f.doubleSpinBoxNavigationRange);
 
+    // The colour, marking-menu and keyboard pages, the page values and the
+    // column resizers.
+    f.bindPages(bind, f.optionsCatTabs, f.tabGeneral, f.formLayoutTolerances, f.formLayoutUpdate, f.formLayoutUI);
+
     // The whole "Update" group follows the enabled state of
     // "ParametricOptionsCtrl" at once and its visibility from the next
-    // change on (nothing is shown yet).
+    // change on (nothing is shown yet); the "Keyboard" page follows
+    // "OrvaneUiOptionsCtrl" the same way.
     bind.proxy(u"ParametricOptionsCtrl", K::Any, {f.groupBoxUpdateOptions})
         ->connectWidgetState(f.groupBoxUpdateOptions);
+    bind.proxy(u"OrvaneUiOptionsCtrl", K::Any, {f.tabFunctionKeys})->connectWidgetState(f.tabFunctionKeys);
     adjustSize();
 }
 

@@ -4,7 +4,8 @@
 // parameter of the options controller's group "RynOptions". The dialog
 // holds no option logic: ranges, steps, units, the reset actions and the
 // synchronisation with the global options reach it as parameter values and
-// attributes. The tab frame holds the "General" page.
+// attributes. The tab frame holds the "General", "Colors", "Keyboard" and
+// "Marking Menus" pages.
 #pragma once
 
 #include "qtui/dialogs/ZorUiDialog.h"

@@ -92,6 +92,7 @@ TEST_F(OptionsPagesTest, AShortGlobalListShowsEmptyTextsAndTheNextStoreWritesAll
         EXPECT_EQ(Key(kKeys[i]), i < 10 ? ten[i] : std::string()) << kKeys[i];
     }
     const std::vector<std::string> ctrlBefore = Global(u"KeyboardCommandsModifierCtrl")->GetStdStrings();
+    const ScopedUiCommands commands({"view/zoomExtents"});
     SetKey("F12", "view/zoomExtents");
     const std::vector<std::string> stored = Global(u"KeyboardCommandsModifierNone")->GetStdStrings();
     ASSERT_EQ(stored.size(), 57u);
@@ -103,6 +104,7 @@ TEST_F(OptionsPagesTest, AShortGlobalListShowsEmptyTextsAndTheNextStoreWritesAll
 TEST_F(OptionsPagesTest, ResettingTheKeysOfOneModifierAndCancel) {
     Make();
     const std::vector<std::string> ctrlBefore = Global(u"KeyboardCommandsModifierCtrl")->GetStdStrings();
+    const ScopedUiCommands commands({"none/edited", "ctrl/edited"});
     SetKey("F5", "none/edited");
     SetInt(u"FunctionKeyModifier", 2);
     SetKey("F5", "ctrl/edited");
@@ -293,6 +295,7 @@ TEST_F(OptionsPagesTest, RestoreDefaultsOnTheRadialAndKeyboardTabsRestoresThatTa
     Make();
     const std::vector<std::string> menu2 = Global(u"RadialMenuCommands2")->GetStdStrings();
     const std::vector<std::string> ctrl = Global(u"KeyboardCommandsModifierCtrl")->GetStdStrings();
+    const ScopedUiCommands commands({"ctrl/nine"});
     auto editAll = [this] {
         SetInt(u"RadialMenuNumber", 2);
         SetInt(u"RadialMenuNumberElements", 4);

@@ -213,6 +213,7 @@ TEST_F(OptionsControllerTest, RestoreDefaultsOnTheGeneralTabAnsweredOkOrCancel) 
         Set(o, o.edited);
     }
     // Options of the other tabs, edited too.
+    const options_test::ScopedUiCommands commands({"a", "b", "c", "d"});
     Value(u"RadialMenuCommands")->SetStdStrings({"a", "b", "c", "d"});
     Changed(u"RadialMenuCommands");
     Group()->SetInt(W(u"ActionObject"), 0);

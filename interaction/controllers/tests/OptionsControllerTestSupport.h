@@ -12,6 +12,7 @@
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/commands/HevKrUIDialogModel.h"
+#include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/commands/HevKrUiDlgHeadless.h"
 #include "interaction/commands/tests/DialogTestSupport.h"
 #include "interaction/controllers/RynUIOptionsCtrl.h"
@@ -19,6 +20,33 @@
 #include "model/parameters/HevKrParUI.h"
 
 namespace options_test {
+
+// Plain UI commands under the paths for the length of a test: a key or a
+// radial slot takes only a text that names a command. Paths that already
+// have one keep it.
+class ScopedUiCommands {
+public:
+    explicit ScopedUiCommands(std::vector<std::string> paths) {
+        HevKrUiCommandList& registry = HevKrUiCommandList::GetInstance();
+        for (std::string& path : paths) {
+            if (registry.FindCommand(path)) {
+                continue;
+            }
+            registry.AddCommand(path, HevKrMakeRef<HevKrUiCommand>(path));
+            m_added.push_back(std::move(path));
+        }
+    }
+    ~ScopedUiCommands() {
+        for (const std::string& path : m_added) {
+            HevKrUiCommandList::GetInstance().RemoveCommand(path);
+        }
+    }
+    ScopedUiCommands(const ScopedUiCommands&) = delete;
+    ScopedUiCommands& operator=(const ScopedUiCommands&) = delete;
+
+private:
+    std::vector<std::string> m_added;
+};
 
 inline HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 inline std::string N(const char16_t* text) {

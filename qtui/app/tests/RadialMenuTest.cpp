@@ -150,6 +150,18 @@ TEST_F(RadialMenuTest, DistancesPickRingsAndTheOuterRingMayBeUnbounded) {
     EXPECT_EQ(menu.itemAt(c + QPoint(170, 0)), qMakePair(2, 1));
 }
 
+// On the line exactly left of the centre the two items of the fixed ring
+// meet: the point belongs to the first (it closes the half turn from 9 to
+// 3 o'clock), not to no item.
+TEST_F(RadialMenuTest, ThePointExactlyLeftOfTheCentreBelongsToAnItem) {
+    ZorRadialMenu menu;
+    menu.resize(menu.sizeHint());
+    const QPoint left(menu.width() / 2 - 40, menu.height() / 2);
+    EXPECT_EQ(menu.itemAt(left), qMakePair(1, 0));
+    EXPECT_EQ(menu.itemAt(left + QPoint(0, -1)), qMakePair(1, 0));
+    EXPECT_EQ(menu.itemAt(left + QPoint(0, 1)), qMakePair(1, 1));
+}
+
 TEST_F(RadialMenuTest, ReleaseRunsEnabledItemsOnlyAfterClosing) {
     HevKrRadialMenu adapter;
     ZorRadialMenu* menu = adapter.menu();

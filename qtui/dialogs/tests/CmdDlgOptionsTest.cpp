@@ -120,14 +120,17 @@ TEST_F(QtOptionsDialogsTest, TheFullDialogShowsTheGeneralPageInItsTabFrame)
     auto* tabs = Child<ZorUiQt::ZorTabWidget>(qt, "optionsCatTabs");
     ASSERT_NE(tabs, nullptr);
     EXPECT_TRUE(tabs->styleSheet().isEmpty());
-    // The colour, keyboard and marking-menu pages are not built yet.
-    ASSERT_EQ(tabs->count(), 1);
-    EXPECT_EQ(tabs->widget(0)->objectName(), "tabGeneral");
-    EXPECT_EQ(tabs->tabText(0), "General");
+    // Four pages; "Keyboard" comes third. The dialog opens on "General".
+    const std::vector<std::pair<const char*, const char*>> pages = {
+        {"tabGeneral", "General"}, {"tabColors", "Colors"}, {"tabFunctionKeys", "Keyboard"},
+        {"tabRadialCustomize", "Marking Menus"}};
+    ASSERT_EQ(tabs->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(tabs->widget(i)->objectName(), pages[std::size_t(i)].first) << i;
+        EXPECT_EQ(tabs->tabText(i), pages[std::size_t(i)].second) << i;
+    }
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(tabs->value(), 0);
-    for (const char* later : {"tabColors", "tabFunctionKeys", "tabRadialCustomize"})
-        EXPECT_EQ(qt->findChild<QWidget*>(later), nullptr) << later;
 
     EXPECT_EQ(LayoutItems(NamedLayout(qt, "verticalLayoutGeneral")),
               QStringList({"horizontalLayoutMode", "groupBox_2", "groupBox_3", "groupBox", "groupBox_4",
@@ -287,7 +290,10 @@ TEST_F(QtOptionsDialogsTest, AMissingNameDisablesItsWidgetAndIsReportedOnce)
                                 : static_cast<QWidget*>(Open<CmdDlgOptions>("ZorOptions", empty.Group()));
         ASSERT_NE(qt, nullptr);
         std::vector<OptionsBindingRow> rows = c.table->rows;
-        if (!c.reduced) rows.push_back({CmdDlgOptionsTables::kUpdateGroupState, "groupBoxUpdateOptions", CmdDlgBindings::Need::Bool});
+        if (!c.reduced) {
+            rows.push_back({CmdDlgOptionsTables::kUpdateGroupState, "groupBoxUpdateOptions", CmdDlgBindings::Need::Bool});
+            for (const OptionsBindingRow& row : CmdDlgOptionsTables::PageRows()) rows.push_back(row);
+        }
         CmdDlgAnalysisChecks::ExpectMissingReportedOnce(m_reports, qt, rows, {});
         EXPECT_TRUE(Child<QWidget>(qt, c.reduced ? "pushButtonOptionReset" : "optionsCatTabs")->isEnabled());
     }
@@ -542,6 +548,7 @@ TEST_F(QtOptionsDialogsTest, AClickOnResetChangesNoParameter)
     const auto snapshot = [this] {
         std::vector<std::string> values;
         for (const auto& [name, kind] : CmdDlgOptionsTables::OptionsControllerNames()) {
+            if (kind != HevKrParKindDouble && kind != HevKrParKindInt && kind != HevKrParKindBool) continue;
             HevKrParUIValue* v = Value(name);
             values.push_back(kind == HevKrParKindDouble ? std::to_string(v->GetDouble())
                              : kind == HevKrParKindInt  ? std::to_string(v->GetInt())
