@@ -31,6 +31,7 @@
 #include "qtui/widgets/ZorGuiSvgIconEngine.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorParameterHelp.h"
+#include "qtui/widgets/ZorWidgetMixins.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
 
@@ -286,8 +287,22 @@ void UiDialog::fadingEnableChanged(bool val)
         stopFading();
 }
 
+void UiDialog::applyParameterToolTips()
+{
+    // Without a help service no widget has a paragraph to show, and the
+    // form's own tool tips stay.
+    if (ParameterHelpService::current() == nullptr) return;
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        auto* help = dynamic_cast<HandleParameterHelp*>(widget);
+        if (help != nullptr && !help->helpTopic().isEmpty()) help->applyHelpToolTip();
+    }
+}
+
 bool UiDialog::event(QEvent* e)
 {
+    // The bindings are complete once the dialog is shown: each bound widget
+    // then shows its parameter's paragraph from the help as its tool tip.
+    if (e->type() == QEvent::Show) applyParameterToolTips();
     if (e->type() == QEvent::WindowActivate)
         stopFading();
     else if (e->type() == QEvent::WindowDeactivate)

@@ -70,6 +70,9 @@ public:
     // Remembers every tree view below the form, whose header states are
     // stored with the geometry.
     void collectTreeViews(QWidget* form);
+    // Gives every widget bound to a parameter the paragraph of its help
+    // anchor as tool tip (done on each show, when the bindings are made).
+    void applyParameterToolTips();
 
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;

@@ -28,6 +28,7 @@
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/dialogs/tests/commands/QtWhatsThisCheck.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -435,6 +436,13 @@ TEST_F(QtTransformationDialogTest, TheDialogLooksAsItsGoldenPicture)
     CmdDlgTransformation* qt = Open();
     ASSERT_NE(qt, nullptr);
     QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgTransformation", QSize(260, 360));
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(TransformationDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(TransformationTable());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/dialogs/tests/commands/TrimSymmetryDialogSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -295,6 +296,30 @@ TEST_F(TrimDialogTest, F1OpensTheClassNameAndTheGeometryIsStoredUnderIt)
     CmdDlgTrim* qt = OpenTrim();
     ASSERT_NE(qt, nullptr);
     CmdDlgAnalysisChecks::ExpectHelpAndGeometryByName(qt, "CmdDlgTrim");
+}
+
+TEST_F(TrimDialogTest, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(TrimTable());
+}
+
+// What's This opens the parameter's paragraph in the help window, and the
+// same paragraph is the widget's tool tip: the split's, as the page says.
+TEST_F(TrimDialogTest, WhatsThisOpensTheParametersParagraphWhichIsItsToolTip)
+{
+    CmdDlgTrim* made = nullptr;
+    QtHelpCollectionCheck::ExpectWhatsThisAndToolTipsFromThePage(TrimTable(), [&]() -> QWidget* {
+        made = OpenTrim();
+        return made;
+    });
+    ASSERT_NE(made, nullptr);
+    // Outside the check the window's help is gone again: the tool tip
+    // set from it stays until the next show.
+    auto* split = made->findChild<QWidget*>("checkButtonSplit");
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->toolTip(), QStringLiteral("Split the surface along the reference into pieces instead of removing "
+                                               "the part on the trimmed side; each piece becomes an object of its own. "
+                                               "Not together with trimming the reference."));
 }
 
 TEST_F(TrimDialogTest, TheDialogLooksAsItsGoldenPicture)
