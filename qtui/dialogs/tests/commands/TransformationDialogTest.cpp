@@ -360,6 +360,15 @@ TEST_F(QtTransformationDialogTest, WhatsThisOnEachWidgetOpensItsParametersAnchor
     QtWhatsThisCheck::ExpectWhatsThisOpensEachAnchor(TransformationTable(), [this]() -> QWidget* { return Open(); });
 }
 
+// The same in the help window over the built collection: the anchors exist
+// (the direction's pick input among them), and each widget's tool tip is the
+// paragraph under its anchor once the dialog is shown.
+TEST_F(QtTransformationDialogTest, WhatsThisOpensTheParagraphInTheHelpWindowWhichIsTheToolTip)
+{
+    QtHelpCollectionCheck::ExpectWhatsThisAndToolTipsFromThePage(TransformationTable(),
+                                                                 [this]() -> QWidget* { return Open(); });
+}
+
 // A group without one name, for every name in turn: only that name's
 // widget is disabled and the name reported once; the others stay bound. A
 // value of another kind counts as missing. No crash.
