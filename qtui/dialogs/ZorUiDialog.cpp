@@ -39,6 +39,9 @@ namespace ZorUiQt {
 
 namespace {
 
+// Marks a widget whose tool tips the dialog fills from the help.
+const char* const kWatchedToolTip = "zorHelpToolTipWatched";
+
 // A square tool button as high as a push button, with parameter help.
 class ToolPushButton : public QToolButton, public HandleParameterHelp {
 public:
@@ -287,22 +290,32 @@ void UiDialog::fadingEnableChanged(bool val)
         stopFading();
 }
 
-void UiDialog::applyParameterToolTips()
+void UiDialog::watchParameterToolTips()
 {
-    // Without a help service no widget has a paragraph to show, and the
-    // form's own tool tips stay.
-    if (ParameterHelpService::current() == nullptr) return;
+    // The paragraph is read when a tool tip is asked for, not before: the
+    // help window and its collection are opened on first use only.
     for (QWidget* widget : findChildren<QWidget*>()) {
         auto* help = dynamic_cast<HandleParameterHelp*>(widget);
-        if (help != nullptr && !help->helpTopic().isEmpty()) help->applyHelpToolTip();
+        if (help == nullptr || help->helpTopic().isEmpty() || widget->property(kWatchedToolTip).toBool()) continue;
+        widget->setProperty(kWatchedToolTip, true);
+        widget->installEventFilter(this);
     }
+}
+
+bool UiDialog::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip && ParameterHelpService::current() != nullptr) {
+        if (auto* help = dynamic_cast<HandleParameterHelp*>(watched)) help->applyHelpToolTip();
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 bool UiDialog::event(QEvent* e)
 {
-    // The bindings are complete once the dialog is shown: each bound widget
-    // then shows its parameter's paragraph from the help as its tool tip.
-    if (e->type() == QEvent::Show) applyParameterToolTips();
+    // The bindings are complete once the dialog is shown: from then on each
+    // bound widget shows its parameter's paragraph from the help as its
+    // tool tip (a form's own tool tip stays while the help has none).
+    if (e->type() == QEvent::Show) watchParameterToolTips();
     if (e->type() == QEvent::WindowActivate)
         stopFading();
     else if (e->type() == QEvent::WindowDeactivate)

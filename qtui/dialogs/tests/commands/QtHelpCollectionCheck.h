@@ -90,8 +90,8 @@ void ExpectEveryNameHasItsAnchor(const char* dialog, const std::vector<Row>& row
 // With the help window over the collection as the widgets' help: What's
 // This on each widget of the table that carries help opens the window at
 // the widget's parameter (a direction's box at its pick input), and once
-// the dialog is shown each such widget's tool tip is the paragraph under
-// that anchor. open() makes the dialog after the help is installed, since
+// the dialog is shown each such widget's tool tip, when Qt asks for it, is
+// the paragraph under that anchor. open() makes the dialog after the help is installed, since
 // a widget settles its kind of help at its first query. The help installed
 // before is restored, the window deleted.
 template <class Open>
@@ -126,6 +126,9 @@ void ExpectWhatsThisAndToolTipsFromThePage(const CmdDlgBindings::DialogTable& ta
             EXPECT_EQ(window.browser()->source(), QUrl("qthelp://orvane/doc/" + page + ".html#" + anchor)) << row.widget;
             const QString paragraph = window.anchorText(page, anchor);
             EXPECT_FALSE(paragraph.trimmed().isEmpty()) << row.widget;
+            // Qt asks the widget for its tool tip as the cursor rests on it.
+            QHelpEvent toolTip(QEvent::ToolTip, QPoint(1, 1), widget->mapToGlobal(QPoint(1, 1)));
+            QCoreApplication::sendEvent(widget, &toolTip);
             EXPECT_EQ(widget->toolTip(), paragraph) << row.widget;
             ++checked;
         }

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QFormLayout>
+#include <QHelpEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -314,12 +315,51 @@ TEST_F(TrimDialogTest, WhatsThisOpensTheParametersParagraphWhichIsItsToolTip)
     });
     ASSERT_NE(made, nullptr);
     // Outside the check the window's help is gone again: the tool tip
-    // set from it stays until the next show.
+    // read from it stays.
     auto* split = made->findChild<QWidget*>("checkButtonSplit");
     ASSERT_NE(split, nullptr);
     EXPECT_EQ(split->toolTip(), QStringLiteral("Split the surface along the reference into pieces instead of removing "
                                                "the part on the trimmed side; each piece becomes an object of its own. "
                                                "Not together with trimming the reference."));
+}
+
+// Showing the dialog asks the help nothing; a tool tip wanted asks it for
+// the widget's paragraph. Without help the form's own tool tip stays.
+class TrimCountingHelp : public ZorUiQt::ParameterHelpService {
+public:
+    mutable int texts = 0;
+    bool hasAnchor(const QString&, const QString&) const override { return true; }
+    QString anchorText(const QString& topic, const QString& anchor) const override
+    {
+        ++texts;
+        return "Paragraph " + topic + "#" + anchor;
+    }
+    void showHelp(const QString&, const QString&) override {}
+};
+
+TEST_F(TrimDialogTest, ToolTipsAreReadFromTheHelpWhenWanted)
+{
+    TrimCountingHelp help;
+    ZorUiQt::ParameterHelpService* previous = ZorUiQt::ParameterHelpService::install(&help);
+    CmdDlgTrim* qt = OpenTrim();
+    ASSERT_NE(qt, nullptr);
+    qt->show();
+    EXPECT_EQ(help.texts, 0);
+    auto* otherSide = qt->findChild<QWidget*>("toolButtonOtherSide");
+    auto* otherReference = qt->findChild<QWidget*>("toolButtonOtherSideReference");
+    ASSERT_NE(otherSide, nullptr);
+    ASSERT_NE(otherReference, nullptr);
+    QHelpEvent wanted(QEvent::ToolTip, QPoint(1, 1), otherSide->mapToGlobal(QPoint(1, 1)));
+    QCoreApplication::sendEvent(otherSide, &wanted);
+    EXPECT_EQ(otherSide->toolTip(), QStringLiteral("Paragraph CmdDlgTrim#OtherSide"));
+    EXPECT_GT(help.texts, 0);
+
+    ZorUiQt::ParameterHelpService::install(nullptr);
+    QHelpEvent without(QEvent::ToolTip, QPoint(1, 1), otherReference->mapToGlobal(QPoint(1, 1)));
+    QCoreApplication::sendEvent(otherReference, &without);
+    EXPECT_EQ(otherReference->toolTip(), QStringLiteral("Other Side"));
+    qt->hide();
+    ZorUiQt::ParameterHelpService::install(previous);
 }
 
 TEST_F(TrimDialogTest, TheDialogLooksAsItsGoldenPicture)
