@@ -31,12 +31,16 @@
 #include "qtui/widgets/ZorGuiSvgIconEngine.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorParameterHelp.h"
+#include "qtui/widgets/ZorWidgetMixins.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
 
 namespace ZorUiQt {
 
 namespace {
+
+// Marks a widget whose tool tips the dialog fills from the help.
+const char* const kWatchedToolTip = "zorHelpToolTipWatched";
 
 // A square tool button as high as a push button, with parameter help.
 class ToolPushButton : public QToolButton, public HandleParameterHelp {
@@ -286,8 +290,32 @@ void UiDialog::fadingEnableChanged(bool val)
         stopFading();
 }
 
+void UiDialog::watchParameterToolTips()
+{
+    // The paragraph is read when a tool tip is asked for, not before: the
+    // help window and its collection are opened on first use only.
+    for (QWidget* widget : findChildren<QWidget*>()) {
+        auto* help = dynamic_cast<HandleParameterHelp*>(widget);
+        if (help == nullptr || help->helpTopic().isEmpty() || widget->property(kWatchedToolTip).toBool()) continue;
+        widget->setProperty(kWatchedToolTip, true);
+        widget->installEventFilter(this);
+    }
+}
+
+bool UiDialog::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip && ParameterHelpService::current() != nullptr) {
+        if (auto* help = dynamic_cast<HandleParameterHelp*>(watched)) help->applyHelpToolTip();
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
 bool UiDialog::event(QEvent* e)
 {
+    // The bindings are complete once the dialog is shown: from then on each
+    // bound widget shows its parameter's paragraph from the help as its
+    // tool tip (a form's own tool tip stays while the help has none).
+    if (e->type() == QEvent::Show) watchParameterToolTips();
     if (e->type() == QEvent::WindowActivate)
         stopFading();
     else if (e->type() == QEvent::WindowDeactivate)

@@ -70,6 +70,10 @@ public:
     // Remembers every tree view below the form, whose header states are
     // stored with the geometry.
     void collectTreeViews(QWidget* form);
+    // Has every widget bound to a parameter show the paragraph of its help
+    // anchor as tool tip, read when the tool tip is asked for (done on each
+    // show, when the bindings are made).
+    void watchParameterToolTips();
 
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;
@@ -104,6 +108,7 @@ public slots:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void enterEvent(QEvent* e) override;

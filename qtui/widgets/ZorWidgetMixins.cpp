@@ -82,7 +82,12 @@ bool HandleParameterHelp::handleHelpEvent(QEvent* event)
 QString HandleParameterHelp::helpToolTip() const
 {
     ParameterHelpService* help = ParameterHelpService::current();
-    return help ? help->anchorText(m_topic, m_indexedAnchor) : QString();
+    if (help == nullptr || m_topic.isEmpty()) return QString();
+    // A value without a paragraph of its own shows the parameter's, as
+    // What's This falls back to the parameter's anchor.
+    QString text = help->anchorText(m_topic, m_indexedAnchor);
+    if (text.isEmpty() && m_indexedAnchor != m_anchor) text = help->anchorText(m_topic, m_anchor);
+    return text;
 }
 
 void HandleParameterHelp::showHelpAt(const QString& anchor) const

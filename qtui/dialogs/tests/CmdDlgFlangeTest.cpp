@@ -29,6 +29,7 @@
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 
 namespace {
 
@@ -740,6 +741,15 @@ TEST_F(QtFlangeDialogTest, TheDirectionMenuOffersItsWaysWithoutTheSurfaceNormal)
     const bool before = setZ->GetBool();
     menu->actions()[3]->trigger();
     EXPECT_NE(setZ->GetBool(), before) << "\"Model Z\" chose its way";
+}
+
+// The help page of the dialog holds a paragraph for every name it binds.
+TEST(CmdDlgFlangeHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    CmdDlgHand::App();
+    QtHelpCollectionCheck::ExpectEveryNameHasItsAnchor<CmdDlgHand::Binding>(
+        "CmdDlgFlange", FlangeDialogBindings(),
+        [](const CmdDlgHand::Binding& row) { return row.need == CmdDlgHand::Need::Direction; });
 }
 
 }  // namespace

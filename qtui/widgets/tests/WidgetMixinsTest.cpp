@@ -152,6 +152,32 @@ TEST(HandleParameterHelp, ToolTipComesFromTheHelpText)
     EXPECT_TRUE(w.toolTip().isEmpty());
 }
 
+// A value whose own anchor the page lacks shows the parameter's paragraph,
+// as What's This on it opens the parameter's anchor; without a topic there
+// is no tool tip at all.
+TEST(HandleParameterHelp, AValueWithoutAParagraphOfItsOwnShowsTheParametersOne)
+{
+    WidgetsTestApp();
+    InstalledHelp h;
+    h.help.anchors = {{"Topic", "Mode"}, {"Topic", "Mode_2"}};
+    HelpWidget w;
+    w.setHelp("Topic", "Mode");
+    w.setHelpIndex(1);
+    w.applyHelpToolTip();
+    EXPECT_EQ(w.helpToolTipState(), 2);
+    EXPECT_EQ(w.toolTip(), QString("Topic#Mode"));
+    w.setHelpIndex(2);
+    w.applyHelpToolTip();
+    EXPECT_EQ(w.toolTip(), QString("Topic#Mode_2"));
+
+    h.help.anchors = {{"", "Mode"}};
+    HelpWidget untitled;
+    untitled.setHelp("", "Mode");
+    untitled.applyHelpToolTip();
+    EXPECT_EQ(untitled.helpToolTipState(), 1);
+    EXPECT_TRUE(untitled.toolTip().isEmpty());
+}
+
 // A check button driven by the trigger, as the kit's buttons are.
 class TriggerButton : public QAbstractButton, private ZorUiQt::ZorActionTrigger {
 public:

@@ -27,6 +27,8 @@
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -481,6 +483,14 @@ TEST_F(QtArcLineCreationDialogTest, TheGermanCatalogueTranslatesTheFormsAndWitho
     EXPECT_EQ(line->findChild<QLabel*>("label")->text(), "1. Punkt");
     EXPECT_EQ(line->findChild<QLabel*>("label_2")->text(), "2. Punkt");
     EXPECT_EQ(line->findChild<QAbstractButton*>("checkButtonLength")->text(), QString::fromUtf8("Länge"));
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(ArcLineCreationDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(ArcTable());
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(LineTable());
 }
 
 }  // namespace

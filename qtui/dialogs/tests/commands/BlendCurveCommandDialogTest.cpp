@@ -12,6 +12,7 @@
 #include "qtui/dialogs/CmdDlgBlendCurve.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
 
 namespace {
@@ -82,6 +83,13 @@ TEST_F(BlendCurveCommandDialogTest, EachWidgetMirrorsItsParameterBothWays)
     for (std::size_t i = 0; i < 5; ++i)
         QtDialogTableChecks::ExpectRowBothWays(*group, qt, BlendCurveKindsTable(), BlendCurveKindsTable().rows[i]);
     QtDialogTableChecks::ExpectFocusOrder(qt, {"toolButtonTrimCurve1", "continuityButtons1"});
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(BlendCurveCommandDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(BlendCurveKindsTable());
 }
 
 }  // namespace

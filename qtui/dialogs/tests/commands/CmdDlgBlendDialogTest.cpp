@@ -33,6 +33,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 
 namespace {
 
@@ -608,6 +609,13 @@ TEST_F(QtBlendDialogTest, TheNormalToleranceIsShownAndTypedInDegrees)
     EXPECT_NEAR(spin->minimum(), 0.01, 1e-6);
     spin->setValue(0.5);
     EXPECT_NEAR(tolerance->GetDouble(), 0.5 * degree, 1e-12);
+}
+
+// The help page of the dialog holds a paragraph for every name it binds.
+TEST(CmdDlgBlendDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor({"CmdDlgBlend", u"", BlendDlgBindingTable()});
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
 #include "qtui/dialogs/tests/CmdDlgAnalysisDialogChecks.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 
 namespace {
 
@@ -384,6 +385,13 @@ TEST_F(QtControlPointsLiteDialogTest, ACheckButtonWritesItsBooleanBothWays)
     EXPECT_TRUE(Value(u"CtrlPtMeshGlobal")->GetBool());
     SetBool(u"CtrlPtMeshGlobal", false);
     EXPECT_FALSE(global->isChecked());
+}
+
+// The help page of the dialog holds a paragraph for every name it binds.
+TEST(ControlPointsLiteDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor({"CmdDlgControlPointsLite", u"", LiteBindings()});
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "qtui/dialogs/tests/commands/QtSurfaceCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/SurfaceDialogFormChecks.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -342,6 +343,13 @@ TEST_F(ConvertDialogTest, TheDialogLooksAsItsGoldenPicture)
     CmdDlgConvert* qt = Start();
     ASSERT_NE(qt, nullptr);
     QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgConvert", QSize(260, 320));
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(ConvertDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(ConvertTable());
 }
 
 }  // namespace

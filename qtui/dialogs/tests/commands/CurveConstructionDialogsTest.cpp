@@ -33,6 +33,8 @@
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -768,6 +770,16 @@ TEST_F(CurveConstructionDialogsTest, AGroupGoneBeforeItsDialogLeavesItsWidgetsHa
         }
     }
     SUCCEED() << "no crash";
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(CurveConstructionDialogsHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(OffsetTable());
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(IntersectionTable());
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(ProjectionTable());
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(IsoCurveTable());
 }
 
 }  // namespace curve_construction_dialogs_test

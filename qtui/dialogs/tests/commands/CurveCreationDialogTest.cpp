@@ -27,6 +27,8 @@
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 
@@ -459,6 +461,14 @@ TEST_F(QtCurveCreationDialogTest, TheGermanCatalogueTranslatesTheFormsAndWithout
         EXPECT_EQ(qt->findChild<QWidget*>("checkButtonConnect")->toolTip(), "Kurven verbinden");
         EXPECT_EQ(qt->findChild<QWidget*>("checkButtonLines")->toolTip(), "Linien erzeugen");
     }
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(CurveCreationDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(CurveTable());
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(CurveCvTable());
 }
 
 }  // namespace

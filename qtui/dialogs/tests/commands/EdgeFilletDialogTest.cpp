@@ -36,6 +36,7 @@
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorContinuityButtons.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -745,6 +746,13 @@ TEST_F(QtEdgeFilletDialogTest, TheDialogLooksAsItsGoldenPicture)
     CmdDlgEdgeFillet* qt = Start();
     ASSERT_NE(qt, nullptr);
     QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgEdgeFillet", QSize(360, 420));
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(EdgeFilletDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(EdgeFilletTable());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "model/parameters/HevKrParUI.h"
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
 
 namespace {
@@ -62,6 +63,13 @@ TEST_F(QtFillDialogNamesTest, EveryNameTheFillDialogBindsIsInTheFillControllersG
         handle.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(FillDialogNamesHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(FillDialogTable());
 }
 
 }  // namespace

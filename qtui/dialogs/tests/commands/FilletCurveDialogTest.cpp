@@ -31,6 +31,7 @@
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorContinuityButtons.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -349,6 +350,13 @@ TEST_F(QtFilletCurveDialogTest, TheDialogLooksAsItsGoldenPicture)
     CmdDlgFilletCurve* qt = Start();
     ASSERT_NE(qt, nullptr);
     QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgFilletCurve", QSize(260, 260));
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(FilletCurveDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(FilletCurveTable());
 }
 
 }  // namespace

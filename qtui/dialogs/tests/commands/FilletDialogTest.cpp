@@ -34,6 +34,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 
 namespace {
 
@@ -611,6 +612,14 @@ TEST_F(QtFilletButtonTest, CancelOfTheQtDialogDoesWhatTheHeadlessCancelDoes)
     EXPECT_FALSE(qt.running) << "Cancel ends the command";
     EXPECT_EQ(qt.features, 0);
     EXPECT_EQ(qt.hiddenSupports, 0) << "Cancel shows the supports again";
+}
+
+// The help page of the dialog holds a paragraph for every name it binds.
+TEST(FilletDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor({"CmdDlgFillet", u"", FilletDlgBindingTable()});
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor({"CmdDlgFillet2", u"", FilletDlgBindingTable()});
 }
 
 }  // namespace

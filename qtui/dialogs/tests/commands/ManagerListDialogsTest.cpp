@@ -34,6 +34,7 @@
 #include "qtui/dialogs/tests/commands/CmdDlgBindingTable.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ParUiTableModel.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -342,6 +343,14 @@ TEST_F(ManagerListDialogsTest, BothDialogsLookAsTheirGoldenPictures)
         QTest::mouseClick(Child<QAbstractButton>(qt, "pushButtonNew"), Qt::LeftButton);
         QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgViews", QSize(240, 220));
     }
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(ManagerListDialogsHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(DisplayListsTable());
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(ViewsTable());
 }
 
 }  // namespace

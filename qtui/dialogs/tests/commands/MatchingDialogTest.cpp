@@ -27,6 +27,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 
 namespace {
 
@@ -337,6 +338,13 @@ TEST_F(QtMatchingDialogTest, TheContinuityButtonsFollowTheMatchingsContinuity)
     EXPECT_EQ(continuity->value(), 2);
     SetInt(u"MatchContinuity", 0);
     EXPECT_EQ(continuity->value(), 0);
+}
+
+// The help page of the dialog holds a paragraph for every name it binds.
+TEST(MatchingDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor({"CmdDlgMatching", u"", MatchingBindings()});
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
 #include "testing/OrvaneGoldenImage.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 
 namespace {
 
@@ -285,6 +286,14 @@ TEST_F(QtMaterialEditorDialogTest, ThePictureMatchesTheGolden)
         (std::filesystem::path(__FILE__).parent_path() / "golden" / "CmdDlgMaterialEditor.png").string());
     const std::string problem = QtDialogCommandTest::GoldenProblem(actual, golden, "CmdDlgMaterialEditor");
     EXPECT_TRUE(problem.empty()) << problem;
+}
+
+// The help page of the dialog holds a paragraph for every name it binds.
+TEST(MaterialEditorDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryNameHasItsAnchor(
+        "CmdDlgMaterialEditor", std::vector<MaterialBinding>(std::begin(kMaterialBindings), std::end(kMaterialBindings)));
 }
 
 }  // namespace

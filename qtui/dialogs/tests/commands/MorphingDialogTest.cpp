@@ -23,6 +23,8 @@
 #include "qtui/dialogs/tests/commands/ConstructionDialogForms.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 
@@ -448,6 +450,13 @@ TEST_F(MorphingDialogTest, AValueOfAnotherKindIsReportedAndTheGroupMayGoFirst)
     m_command.Reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull()) << "the released dialog went with the event loop";
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(MorphingDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(MorphingTable());
 }
 
 }  // namespace morphing_dialog_test

@@ -28,6 +28,7 @@
 #include "qtui/dialogs/tests/commands/QtSurfaceCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/SurfaceDialogFormChecks.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -585,6 +586,14 @@ TEST_F(ExtrapolationDialogTest, TheDialogLooksAsItsGoldenPicture)
     CmdDlgExtrapolation* qt = Start();
     ASSERT_NE(qt, nullptr);
     QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgExtrapolation", QSize(280, 260));
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(OffsetExtrapolationDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(OffsetTable());
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(ExtrapolationTable());
 }
 
 }  // namespace

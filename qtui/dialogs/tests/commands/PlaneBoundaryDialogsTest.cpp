@@ -31,6 +31,7 @@
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -308,6 +309,14 @@ TEST_F(QtPlaneBoundaryDialogsTest, AMissingNameOrOneOfAnotherKindDisablesOnlyIts
     EXPECT_EQ(MissingReports().front().name, "ViewNormal");
     EXPECT_FALSE(Child<QWidget>(planeDialog, "checkButtonViewNormal")->isEnabled());
     EXPECT_TRUE(Child<QWidget>(planeDialog, "selectionBoxInput")->isEnabled());
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(PlaneBoundaryDialogsHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(PlaneCreationTable());
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(BoundaryTable());
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -487,6 +488,14 @@ TEST_F(QtPointDialogsTest, ReleasingTheDialogOrItsGroupFirstIsSafe)
         m_hand.handles.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(PointDialogsHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(PointCreationTable());
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(IntersectionPointTable());
 }
 
 }  // namespace

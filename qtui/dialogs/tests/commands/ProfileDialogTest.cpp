@@ -34,6 +34,7 @@
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorExtendContainer.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -756,6 +757,13 @@ TEST_F(ProfileHandGroupTest, ADialogReleasedWhileABindingPublishesTakesNoLaterCh
     group.Value(u"PipeAngle")->SetDouble(0.5);
     group.Value(u"MovingFrameType")->SetInt(3);
     group.Value(u"PipeAngle")->SetVisible(false);
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(ProfileDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(ProfileTable());
 }
 
 }  // namespace

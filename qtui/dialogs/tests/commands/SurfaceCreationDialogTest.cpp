@@ -23,6 +23,7 @@
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -256,6 +257,13 @@ TEST_F(SurfaceCreationHandGroupTest, AMissingOrderDisablesItsBoxAndIsReportedOnc
     EXPECT_TRUE(Child<QWidget>(qt, "spinBoxOrderV")->isEnabled());
     group.Value(u"Repeat")->SetBool(true);
     EXPECT_TRUE(Child<QAbstractButton>(qt, "checkButtonRepeat")->isChecked());
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(SurfaceCreationDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(SurfaceCreationTable());
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/dialogs/tests/commands/TrimSymmetryDialogSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
@@ -272,6 +274,13 @@ TEST_F(SymmetryHandGroupTest, TheDialogOrItsGroupGoingFirstIsSafe)
     qt->findChild<QDoubleSpinBox*>("planeOffsetSpinBox")->setValue(5.0);
     handle.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(SymmetryDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(SymmetryTable());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/dialogs/tests/commands/QtWhatsThisCheck.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -359,6 +360,15 @@ TEST_F(QtTransformationDialogTest, WhatsThisOnEachWidgetOpensItsParametersAnchor
     QtWhatsThisCheck::ExpectWhatsThisOpensEachAnchor(TransformationTable(), [this]() -> QWidget* { return Open(); });
 }
 
+// The same in the help window over the built collection: the anchors exist
+// (the direction's pick input among them), and each widget's tool tip is the
+// paragraph under its anchor once the dialog is shown.
+TEST_F(QtTransformationDialogTest, WhatsThisOpensTheParagraphInTheHelpWindowWhichIsTheToolTip)
+{
+    QtHelpCollectionCheck::ExpectWhatsThisAndToolTipsFromThePage(TransformationTable(),
+                                                                 [this]() -> QWidget* { return Open(); });
+}
+
 // A group without one name, for every name in turn: only that name's
 // widget is disabled and the name reported once; the others stay bound. A
 // value of another kind counts as missing. No crash.
@@ -435,6 +445,13 @@ TEST_F(QtTransformationDialogTest, TheDialogLooksAsItsGoldenPicture)
     CmdDlgTransformation* qt = Open();
     ASSERT_NE(qt, nullptr);
     QtDialogTableChecks::ExpectDialogGolden(qt, "CmdDlgTransformation", QSize(260, 360));
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(TransformationDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(TransformationTable());
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/dialogs/tests/commands/TrimSymmetryDialogSupport.h"
+#include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorParameterHelp.h"
@@ -323,6 +325,14 @@ TEST_F(TrimCrvUntrimHandGroupTest, TheUntrimListNeverShrinksBelowFourRows)
     QCoreApplication::processEvents();
     EXPECT_GE(box->height(), box->minimumSizeHint().height());
     EXPECT_GE(box->minimumSizeHint().height(), 4 * box->fontMetrics().height());
+}
+
+// The help page of each dialog here holds a paragraph for every name it binds.
+TEST(TrimCrvUntrimDialogHelpCollection, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtDialogCommandTest::QtApp();
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(TrimCrvTable());
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(UntrimTable());
 }
 
 }  // namespace

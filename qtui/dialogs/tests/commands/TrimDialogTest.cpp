@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QFormLayout>
+#include <QHelpEvent>
 #include <QTest>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
+#include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/dialogs/tests/commands/TrimSymmetryDialogSupport.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
@@ -295,6 +297,69 @@ TEST_F(TrimDialogTest, F1OpensTheClassNameAndTheGeometryIsStoredUnderIt)
     CmdDlgTrim* qt = OpenTrim();
     ASSERT_NE(qt, nullptr);
     CmdDlgAnalysisChecks::ExpectHelpAndGeometryByName(qt, "CmdDlgTrim");
+}
+
+TEST_F(TrimDialogTest, EveryBoundNameHasItsParagraphInTheHelpCollection)
+{
+    QtHelpCollectionCheck::ExpectEveryBoundNameHasItsAnchor(TrimTable());
+}
+
+// What's This opens the parameter's paragraph in the help window, and the
+// same paragraph is the widget's tool tip: the split's, as the page says.
+TEST_F(TrimDialogTest, WhatsThisOpensTheParametersParagraphWhichIsItsToolTip)
+{
+    CmdDlgTrim* made = nullptr;
+    QtHelpCollectionCheck::ExpectWhatsThisAndToolTipsFromThePage(TrimTable(), [&]() -> QWidget* {
+        made = OpenTrim();
+        return made;
+    });
+    ASSERT_NE(made, nullptr);
+    // Outside the check the window's help is gone again: the tool tip
+    // read from it stays.
+    auto* split = made->findChild<QWidget*>("checkButtonSplit");
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->toolTip(), QStringLiteral("Split the surface along the reference into pieces instead of removing "
+                                               "the part on the trimmed side; each piece becomes an object of its own. "
+                                               "Not together with trimming the reference."));
+}
+
+// Showing the dialog asks the help nothing; a tool tip wanted asks it for
+// the widget's paragraph. Without help the form's own tool tip stays.
+class TrimCountingHelp : public ZorUiQt::ParameterHelpService {
+public:
+    mutable int texts = 0;
+    bool hasAnchor(const QString&, const QString&) const override { return true; }
+    QString anchorText(const QString& topic, const QString& anchor) const override
+    {
+        ++texts;
+        return "Paragraph " + topic + "#" + anchor;
+    }
+    void showHelp(const QString&, const QString&) override {}
+};
+
+TEST_F(TrimDialogTest, ToolTipsAreReadFromTheHelpWhenWanted)
+{
+    TrimCountingHelp help;
+    ZorUiQt::ParameterHelpService* previous = ZorUiQt::ParameterHelpService::install(&help);
+    CmdDlgTrim* qt = OpenTrim();
+    ASSERT_NE(qt, nullptr);
+    qt->show();
+    EXPECT_EQ(help.texts, 0);
+    auto* otherSide = qt->findChild<QWidget*>("toolButtonOtherSide");
+    auto* otherReference = qt->findChild<QWidget*>("toolButtonOtherSideReference");
+    ASSERT_NE(otherSide, nullptr);
+    ASSERT_NE(otherReference, nullptr);
+    QHelpEvent wanted(QEvent::ToolTip, QPoint(1, 1), otherSide->mapToGlobal(QPoint(1, 1)));
+    QCoreApplication::sendEvent(otherSide, &wanted);
+    EXPECT_EQ(otherSide->toolTip(), QStringLiteral("Paragraph CmdDlgTrim#OtherSide"));
+    EXPECT_GT(help.texts, 0);
+
+    ZorUiQt::ParameterHelpService::install(nullptr);
+    QHelpEvent without(QEvent::ToolTip, QPoint(1, 1), otherReference->mapToGlobal(QPoint(1, 1)));
+    QCoreApplication::sendEvent(otherReference, &without);
+    EXPECT_EQ(otherReference->toolTip(), QStringLiteral("Other Side"));
+    qt->hide();
+    ZorUiQt::ParameterHelpService::install(previous);
 }
 
 TEST_F(TrimDialogTest, TheDialogLooksAsItsGoldenPicture)
