@@ -233,6 +233,13 @@ bool HevKrUiDlgHeadless::SetValue(const zh::InputItem& item) {
             value->SetWString(text);
             break;
         }
+        case HevKrParKindString: {
+            // A text held as bytes (a command path of a key or a menu slot).
+            const HevKrString text(item.value.c_str());
+            changed = !(value->GetString() == text);
+            value->SetString(text);
+            break;
+        }
         default:
             return refuse("no widget sets \"" + item.name + "\" from text");
     }

@@ -212,3 +212,30 @@ TEST(UiDlgHeadless, ASetOfOneRowWritesThatRowOfTheList) {
     heard->UnsubscribeAll();
     dialog->Disconnect();
 }
+
+// A value held as a byte string (a key's command path) takes its text as
+// written, in UTF-8; the change is heard once, the same text again is not.
+TEST(UiDlgHeadless, ASetOfAByteStringValueWritesItsText) {
+    auto group = HevKrRefPtr<HevKrParUI>::Adopt(new HevKrParUI(u"Keys", 1));
+    auto key = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"FunctionKeyCommandF5"), HevKrParKindString, true);
+    group->AddParameter(key);
+    auto dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorKeys"), HevKrWString(u"Keys"), false);
+    dialog->SetParameterGroup(group);
+    auto presenter = HevKrMakeRef<HevKrUiDlgBase>(dialog->GetElements());
+    HevKrUiDlgHeadless::Install(*presenter);
+    dialog->SetPresenter(presenter);
+    auto heard = HevKrMakeRef<UiDlgHeadlessHeard>();
+    heard->Listen(group.Get(), 0);
+
+    zh::ClearInputLog();
+    EXPECT_TRUE(zh::RunMacro("set FunctionKeyCommandF5=\"zorCmd/surfaces/Fillet\"\n", "keys"));
+    EXPECT_TRUE(zh::InputLog().empty());
+    EXPECT_TRUE(key->GetString() == "zorCmd/surfaces/Fillet");
+    EXPECT_EQ(heard->heard.size(), 1u);
+    EXPECT_TRUE(zh::RunMacro("set FunctionKeyCommandF5=\"zorCmd/surfaces/Fillet\"\n", "again"));
+    EXPECT_EQ(heard->heard.size(), 1u);
+    EXPECT_TRUE(zh::RunMacro("set FunctionKeyCommandF5=\"Fläche\"\n", "utf8"));
+    EXPECT_TRUE(key->GetString() == "Fl\xc3\xa4" "che");
+    heard->UnsubscribeAll();
+    dialog->Disconnect();
+}
