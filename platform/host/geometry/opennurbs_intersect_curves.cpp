@@ -5,7 +5,8 @@
 // iteration on |A(s) - B(t)|^2 from the chords' closest points. Roots are sorted along
 // the first curve; roots whose points coincide within the tolerance are one, and a run
 // of roots between which the first curve stays on the second (checked halfway between
-// neighbours) is one overlap event from its first root to its last.
+// neighbours) is one overlap event, its ends found by bisection where the first curve
+// leaves the second.
 #include "platform/host/geometry/opennurbs_intersect.h"
 
 #include <algorithm>
@@ -185,15 +186,31 @@ int ON_Curve::IntersectCurve(const ON_Curve* curveB, ON_SimpleArray<ON_X_EVENT>&
         const CcxRoot& last = unique[j];
         const bool overlap = j > i && PointAt(first.s).DistanceTo(PointAt(last.s)) > 1.0e-4 * size;
         if (overlap) {
+            // The ends where this curve leaves the other one, by bisection
+            // towards the neighbouring roots (or the domain's ends).
+            const ON_Interval d = Domain();
+            auto end = [&](double on, double off) {
+                if (onB(off)) return off;
+                for (int k = 0; k < 60 && std::fabs(off - on) > 1e-14 * (1.0 + std::fabs(on)); ++k) {
+                    const double mid = 0.5 * (on + off);
+                    (onB(mid) ? on : off) = mid;
+                }
+                return on;
+            };
+            const double s0 = end(first.s, i > 0 ? unique[i - 1].s : d[0]);
+            const double s1 = end(last.s, j + 1 < unique.size() ? unique[j + 1].s : d[1]);
+            double t0 = first.t, t1 = last.t;
+            curveB->GetClosestPoint(PointAt(s0), &t0);
+            curveB->GetClosestPoint(PointAt(s1), &t1);
             e.m_type = ON_X_EVENT::ccx_overlap;
-            e.m_a[0] = first.s;
-            e.m_a[1] = last.s;
-            e.m_b[0] = first.t;
-            e.m_b[1] = last.t;
-            e.m_A[0] = PointAt(first.s);
-            e.m_A[1] = PointAt(last.s);
-            e.m_B[0] = curveB->PointAt(first.t);
-            e.m_B[1] = curveB->PointAt(last.t);
+            e.m_a[0] = s0;
+            e.m_a[1] = s1;
+            e.m_b[0] = t0;
+            e.m_b[1] = t1;
+            e.m_A[0] = PointAt(s0);
+            e.m_A[1] = PointAt(s1);
+            e.m_B[0] = curveB->PointAt(t0);
+            e.m_B[1] = curveB->PointAt(t1);
             x.Append(e);
             ++appended;
         } else {
