@@ -230,6 +230,9 @@ TEST_F(CompassDisplay, HoverFourDrawsTheBodyFromAboveFifteenThirteenthsLarger) {
         EXPECT_TRUE(plain);
         EXPECT_EQ(OfKind(calls, zh::DrawCall::screen_bitmap).size(), 1u);
         EXPECT_LT(view->ActiveViewport().VP().CameraLocation().DistanceTo(camera), 1e-12);
+        // Turning the view to such a code does nothing either.
+        EXPECT_FALSE(HevKrUI3DViewCompassImpl::SetViewDirection(view, code));
+        EXPECT_LT(view->ActiveViewport().VP().CameraLocation().DistanceTo(camera), 1e-12);
     }
 }
 
