@@ -135,6 +135,14 @@ TEST_F(IntersectionPoints, HiddenLaterAndUnderlyingObjectsGiveNone) {
     // Outside every object's box: nothing.
     Start(SegmentWire(Krx3DPoint(5, 5, 5), Krx3DPoint(6, 5, 5)));
     EXPECT_TRUE(Results().empty());
+    // A curve that is not finite: nothing, and no harm.
+    const double nan = std::nan("");
+    Start(SegmentWire(Krx3DPoint(0.5, 0.4, nan), Krx3DPoint(0.5, 0.4, -1)));
+    EXPECT_TRUE(Results().empty());
+    // No wire at all.
+    points->Clear();
+    points->Recompute();
+    EXPECT_TRUE(Results().empty());
 }
 
 TEST_F(IntersectionPoints, TheModeDecidesAndABrepTargetGivesNone) {
