@@ -116,6 +116,33 @@ TEST_F(IntersectionPoints, AnEdgeCrossingIsFoundOnTheEdgeCurves) {
     }
 }
 
+TEST_F(IntersectionPoints, ACrossingInAHoleOfATrimmedFaceIsNoPoint) {
+    // A curved face over (u, v) in [0, 1]^2 with a round hole of radius 0.14
+    // around (0.33, 0.5); its surface is a graph over x and y.
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
+    ASSERT_NE(doc->AddBrepObject(*twins.brep), nullptr);
+    const ON_BrepFace& face = twins.brep->m_F[0];
+    const double top = 5.0, bottom = -5.0;
+    struct Case {
+        double u, v;
+        bool onTheFace;
+    };
+    for (const Case& c : {Case{0.33, 0.5, false}, Case{0.5, 0.25, true}}) {
+        SCOPED_TRACE(c.onTheFace);
+        const ON_3dPoint q = face.PointAt(c.u, c.v);
+        // Straight down through q: z = top - (top - bottom) t.
+        Start(SegmentWire(Krx3DPoint(q.x, q.y, top), Krx3DPoint(q.x, q.y, bottom)));
+        const auto found = Results();
+        if (!c.onTheFace) {
+            EXPECT_TRUE(found.empty());  // the surface goes on there, the face does not
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_NEAR(found[0].parameter, (top - q.z) / (top - bottom), 1e-9);
+        EXPECT_NEAR(found[0].point.DistanceTo(Krx3DPoint(q.x, q.y, q.z)), 0.0, 1e-7);
+    }
+}
+
 TEST_F(IntersectionPoints, HiddenLaterAndUnderlyingObjectsGiveNone) {
     const auto down = SegmentWire(Krx3DPoint(0.5, 0.4, 2), Krx3DPoint(0.5, 0.4, -1));
     // Hidden.
