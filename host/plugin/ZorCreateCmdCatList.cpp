@@ -2,6 +2,7 @@
 
 #include "host/plugin/ZorBaseCommand.h"
 #include "host/plugin/ZorCreateUiCommands.h"
+#include "interaction/commands/HevKrUserQuestions.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ ZorCreateCmdCatList::ZorCreateCmdCatList() {
     for (int category : built) {
         Category record;
         record.category = category;
-        record.displayName = CategoryDisplayName(category);
+        record.displayName = GetCommandCategoryName(category);
         records.push_back(std::move(record));
     }
     const auto recordOf = [&records](int category) -> Category* {

@@ -5,6 +5,7 @@
 #include "host/plugin/ZorStartupServices.h"
 #include "host/plugin/ZorUiCommands.h"
 #include "interaction/commands/HevKrUiCommand.h"
+#include "interaction/commands/HevKrUserQuestions.h"
 #include "interaction/commands/HevKrViewController.h"
 #include "model/document/HevKrDisplayManagerAttributes.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -76,14 +77,6 @@ void CaptionList(const char* path, const std::string& caption) {
 
 }  // namespace
 
-std::string CategoryDisplayName(int category) {
-    static const char* const names[] = {"Commands", "Other commands", "Tools", "Surfaces", "Curves", "Analyses"};
-    if (category < 0 || category > 5) {
-        return std::string();
-    }
-    return Translate(HevKrTranslationContexts::UiDlgEnumTranslator, names[category]);
-}
-
 ZorCreateUiCommandsZorPlugin& ZorCreateUiCommandsZorPlugin::GetInstance() {
     static ZorCreateUiCommandsZorPlugin table;
     return table;
@@ -104,7 +97,7 @@ ZorCreateUiCommandsZorPlugin::ZorCreateUiCommandsZorPlugin() {
     root.CreateChildLists("zorCmd")->SetCaption(Caption("Orvane Commands"));
     for (int category : {0, 1, 2, 4, 3, 5}) {
         root.CreateChildLists(std::string("zorCmd/") + CommandCategoryWord(category))
-            ->SetCaption(CategoryDisplayName(category));
+            ->SetCaption(GetCommandCategoryName(category));
     }
 
     // 4. The table.

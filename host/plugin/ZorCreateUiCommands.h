@@ -17,6 +17,3 @@ private:
     ZorCreateUiCommandsZorPlugin();
 };
 
-// The display name of a command category 0 to 5, translated; empty for
-// other numbers.
-std::string CategoryDisplayName(int category);

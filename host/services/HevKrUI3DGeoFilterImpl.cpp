@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -84,25 +86,143 @@ HevKrRefPtr<KrxCurve> TrimCurve(const ON_BrepTrim& trim) {
 
 // ---- intersection points ------------------------------------------------
 
-void HevKrUI3DIntersectionPointsImpl::SetTargetWire(const HevKrRefPtr<KrxWire>& wire) {
-    m_wire = wire;
-    m_brep = GeometryRef<ON_Brep>();
+namespace {
+
+constexpr double kIntersectionTolerance = 0.01;
+
+void AppendPointEvents(const ON_SimpleArray<ON_X_EVENT>& events, std::vector<Krx3DPoint>& points,
+                       std::vector<double>& parameters, const ON_BrepFace* trimmedBy = nullptr) {
+    for (int i = 0; i < events.Count(); ++i) {
+        const ON_X_EVENT& e = events[i];
+        if (!e.IsPointEvent()) {
+            continue;  // overlaps give no snap point
+        }
+        // A face's surface reaches beyond its trims: a crossing there is no
+        // point of the model.
+        if (trimmedBy != nullptr && !RhinoIsPointOnFace(*trimmedBy, kIntersectionTolerance, true, e.m_b[0], e.m_b[1])) {
+            continue;
+        }
+        points.push_back(ToKrx(e.m_A[0]));
+        parameters.push_back(e.m_a[0]);
+    }
 }
 
-void HevKrUI3DIntersectionPointsImpl::SetTargetBrep(const GeometryRef<ON_Brep>& brep) {
+}  // namespace
+
+void HevKrUI3DIntersectionPointsImpl::SetWire(const HevKrRefPtr<KrxWire>& wire) {
+    if (wire.Get() != m_wire.Get()) {
+        m_wire = wire;
+    }
+    m_brep = nullptr;
+}
+
+void HevKrUI3DIntersectionPointsImpl::SetBrep(const ON_Brep* brep) {
     m_brep = brep;
     m_wire.Reset();
 }
 
+void HevKrUI3DIntersectionPointsImpl::SetMode(int mode) {
+    if (mode == m_mode) {
+        return;
+    }
+    m_mode = mode;
+    m_points.clear();
+    m_parameters.clear();
+}
+
+void HevKrUI3DIntersectionPointsImpl::Recompute() {
+    ++m_recomputeCount;
+    m_points.clear();
+    m_parameters.clear();
+    Compute();
+}
+
+void HevKrUI3DIntersectionPointsImpl::GetResults(std::vector<Krx3DPoint>& points,
+                                                 std::vector<double>& parameters) const {
+    points = m_points;
+    parameters = m_parameters;
+}
+
 void HevKrUI3DIntersectionPointsImpl::Clear() {
     m_wire.Reset();
-    m_brep = GeometryRef<ON_Brep>();
+    m_brep = nullptr;
     m_points.clear();
+    m_parameters.clear();
+}
+
+void HevKrUI3DIntersectionPointsImpl::Compute() {
+    if (!m_wire || (m_mode & 4) == 0) {
+        return;
+    }
+    const int count = m_wire->GetCurveCount();
+    for (int i = 0; i < count; ++i) {
+        HevKrRefPtr<KrxCurve> curve;
+        m_wire->GetCurve(curve, i);
+        if (dynamic_cast<KrxNurbsMonoForm*>(curve.Get()) == nullptr) {
+            continue;
+        }
+        const std::unique_ptr<ON_NurbsCurve> c(KernelCurveToONNurbsCurve(curve.Get()));
+        if (!c || c->m_cv_count <= 0) {
+            continue;
+        }
+        // The curve's box: its control points, grown by the tolerance.
+        Krx3DBox curveBox;
+        for (int k = 0; k < c->m_cv_count; ++k) {
+            ON_3dPoint p;
+            if (c->GetCV(k, p)) {
+                curveBox.AddPoint(ToKrx(p));
+            }
+        }
+        curveBox.Inflate(kIntersectionTolerance);
+        CRhinoObjectIterator it(CRhinoObjectIterator::undeleted_objects,
+                                CRhinoObjectIterator::active_and_reference_objects);
+        it.EnableVisibleFilter(true);
+        for (CRhinoObject* object = it.First(); object != nullptr; object = it.Next()) {
+            const ON_Geometry* geometry = object->Geometry();
+            if (geometry == nullptr || object->RuntimeSerialNumber() >= m_serialLimit) {
+                continue;
+            }
+            const ON_BoundingBox bb = geometry->BoundingBox();
+            if (!bb.IsValid()) {
+                continue;
+            }
+            Krx3DBox objectBox(bb.m_min.x, bb.m_max.x, bb.m_min.y, bb.m_max.y, bb.m_min.z, bb.m_max.z);
+            objectBox.Inflate(kIntersectionTolerance);
+            if (!objectBox.Intersects(curveBox, 0.0)) {
+                continue;
+            }
+            if (const ON_Brep* brep = ON_Brep::Cast(geometry)) {
+                for (int f = 0; f < brep->m_F.Count(); ++f) {
+                    const ON_BrepFace& face = brep->m_F[f];
+                    ON_SimpleArray<ON_X_EVENT> events;
+                    c->IntersectSurface(&face, events, kIntersectionTolerance, 0.0);
+                    AppendPointEvents(events, m_points, m_parameters, &face);
+                    for (int l = 0; l < face.m_li.Count(); ++l) {
+                        const ON_BrepLoop& loop = brep->m_L[face.m_li[l]];
+                        for (int t = 0; t < loop.m_ti.Count(); ++t) {
+                            // The trim's image on the surface: its edge's curve.
+                            const ON_Curve* edgeCurve = brep->m_T[loop.m_ti[t]].EdgeCurveOf();
+                            if (edgeCurve == nullptr) {
+                                continue;
+                            }
+                            ON_SimpleArray<ON_X_EVENT> trimEvents;
+                            c->IntersectCurve(edgeCurve, trimEvents, kIntersectionTolerance, 0.0);
+                            AppendPointEvents(trimEvents, m_points, m_parameters);
+                        }
+                    }
+                }
+            } else if (const ON_Curve* other = ON_Curve::Cast(geometry)) {
+                ON_SimpleArray<ON_X_EVENT> events;
+                c->IntersectCurve(other, events, kIntersectionTolerance, 0.0);
+                AppendPointEvents(events, m_points, m_parameters);
+            }
+        }
+    }
 }
 
 // ---- geometry filter ----------------------------------------------------
 
-HevKrUI3DGeoFilterImpl::HevKrUI3DGeoFilterImpl() : m_intersections(new HevKrUI3DIntersectionPointsImpl) {}
+HevKrUI3DGeoFilterImpl::HevKrUI3DGeoFilterImpl() : m_intersections(HevKrMakeRef<HevKrUI3DIntersectionPointsImpl>()) {}
 
 HevKrUI3DGeoFilterImpl::~HevKrUI3DGeoFilterImpl() = default;
 
@@ -128,14 +248,14 @@ void HevKrUI3DGeoFilterImpl::SetSnapObject(HevKrTopObject* object) {
         }
         m_snapWire = wire;
         m_brep = GeometryRef<ON_Brep>();
-        m_intersections->SetTargetWire(m_snapWire);
+        m_intersections->SetWire(m_snapWire);
     } else if (kind == 2) {
         HevKrRefPtr<HevKrTopObjectImpl> impl;
         object->GetImpl(impl);
         auto* bodyImpl = dynamic_cast<HevKrTopBodyImpl*>(impl.Get());
         m_brep = bodyImpl != nullptr ? bodyImpl->GetBrep() : GeometryRef<ON_Brep>();
         m_snapWire.Reset();
-        m_intersections->SetTargetBrep(m_brep);
+        m_intersections->SetBrep(m_brep.object);
     } else {
         m_snapWire.Reset();
         m_brep = GeometryRef<ON_Brep>();
@@ -257,13 +377,29 @@ bool HevKrUI3DGeoFilterImpl::TrySpecialPoints(KrxCurve* curve, const Krx3DPoint&
     }
     bool hit = false;
     if ((m_specialMask & 4) != 0) {
-        for (const auto& p : m_intersections->GetPoints()) {
-            if (IsWithinSnapRadius(p.point, candidate)) {
-                hit = true;
-                m_specialKind = 4;
-                parameter = p.parameter;
-                m_snappedPoint = p.point;
+        std::vector<Krx3DPoint> points;
+        std::vector<double> parameters;
+        m_intersections->GetResults(points, parameters);
+        for (size_t i = 0; i < points.size() && i < parameters.size(); ++i) {
+            if (!IsWithinSnapRadius(points[i], candidate)) {
+                continue;
             }
+            // A parameter is one on the wire's curve the point lies on: on
+            // another curve of the wire it means nothing.
+            Krx3DPoint onCurve;
+            Krx3DVector unused;
+            if (parameters[i] < curve->GetStartParameter() - 1e-9 ||
+                parameters[i] > curve->GetEndParameter() + 1e-9) {
+                continue;
+            }
+            EvaluateCurve(curve, parameters[i], onCurve, unused);
+            if (onCurve.DistanceTo(points[i]) > kIntersectionTolerance) {
+                continue;
+            }
+            hit = true;
+            m_specialKind = 4;
+            parameter = parameters[i];
+            m_snappedPoint = points[i];
         }
     }
     if ((m_specialMask & 1) != 0) {
@@ -470,7 +606,7 @@ void HevKrUI3DGeoFilterImpl::SetSpecialPointMask(int mask) {
         return;
     }
     m_specialMask = mask;
-    m_intersections->SetSpecialPointMask(mask);
+    m_intersections->SetMode(mask);
     m_intersections->Recompute();
 }
 

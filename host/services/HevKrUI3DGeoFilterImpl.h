@@ -20,33 +20,44 @@ class KrxCurve;
 class KrxWire;
 class ON_Brep;
 
-// The intersection points of a snap target with other geometry. The points
-// themselves come with the picking services; until then they are handed in
-// (SetPoints) and kept over recomputations.
-class HevKrUI3DIntersectionPointsImpl {
-public:
-    struct Point {
-        Krx3DPoint point;
-        double parameter = 0.0;
-    };
-    void SetTargetWire(const HevKrRefPtr<KrxWire>& wire);
-    void SetTargetBrep(const GeometryRef<ON_Brep>& brep);
-    void Clear();
-    void SetSpecialPointMask(int mask) { m_mask = mask; }
+// The points where the curve a handle moves along meets the rest of the
+// visible model: the faces and edges of the document's B-reps and its curve
+// objects. Only objects made before the serial limit take part (the filter
+// sets the limit when an edit begins, so what the edit makes is left out),
+// and only while the mode has the value 4. A B-rep target gives none.
+class HevKrUI3DIntersectionPointsImpl : public HevKrBaseUnknown {
+    HEVKR_DECLARE_CLASS(HevKrUI3DIntersectionPointsImpl, HevKrBaseUnknown)
+    HevKrUI3DIntersectionPointsImpl() = default;
+    ~HevKrUI3DIntersectionPointsImpl() override = default;
+
+    // Holds the wire and forgets the B-rep.
+    void SetWire(const HevKrRefPtr<KrxWire>& wire);
+    // Holds the B-rep (not owned) and releases the wire.
+    void SetBrep(const ON_Brep* brep);
+    // A changed mode drops the points.
+    void SetMode(int mode);
     void SetSerialLimit(unsigned int serial) { m_serialLimit = serial; }
-    void Recompute() { ++m_recomputeCount; }
-    void SetPoints(const std::vector<Point>& points) { m_points = points; }
-    const std::vector<Point>& GetPoints() const { return m_points; }
-    int GetRecomputeCount() const { return m_recomputeCount; }
+    // Drops the points and computes them again.
+    void Recompute();
+    // The points and their parameters on the wire's curve they lie on.
+    void GetResults(std::vector<Krx3DPoint>& points, std::vector<double>& parameters) const;
+    // Drops the target and the points.
+    void Clear();
+
+    int GetMode() const { return m_mode; }
     unsigned int GetSerialLimit() const { return m_serialLimit; }
-    bool HasTarget() const { return m_wire || m_brep.object != nullptr; }
+    int GetRecomputeCount() const { return m_recomputeCount; }
+    bool HasTarget() const { return m_wire || m_brep != nullptr; }
 
 private:
+    void Compute();
+
     HevKrRefPtr<KrxWire> m_wire;
-    GeometryRef<ON_Brep> m_brep;
-    std::vector<Point> m_points;
-    int m_mask = 0;
+    const ON_Brep* m_brep = nullptr;
+    int m_mode = 0;
     unsigned int m_serialLimit = 0;
+    std::vector<Krx3DPoint> m_points;
+    std::vector<double> m_parameters;
     int m_recomputeCount = 0;
 };
 
@@ -130,7 +141,7 @@ private:
     int m_specialKind = 0;
     int m_specialMask = 0;
     HevKrRefPtr<KrxCurve> m_resultObject;
-    std::unique_ptr<HevKrUI3DIntersectionPointsImpl> m_intersections;
+    HevKrRefPtr<HevKrUI3DIntersectionPointsImpl> m_intersections;
 };
 
 class HevKrUI3DGeoDirFilterImpl : public HevKrEventSubscriber {

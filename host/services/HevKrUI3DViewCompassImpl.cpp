@@ -57,15 +57,24 @@ ON_3dVector Normal(const std::vector<ON_3dPoint>& p) {
     return n;
 }
 
+HevKrUI3DFixedViewCompassRHN::Polygon MakePolygon(std::vector<ON_3dPoint> points, const ON_Color& colour,
+                                                  const ON_Color& highlight);
+
 // The polygon's normal (as the draw pass reads it) points away from the
 // outward side: it faces the camera when its product with the camera
 // direction is positive.
 HevKrUI3DFixedViewCompassRHN::Polygon MakePolygon(std::vector<ON_3dPoint> points, const ON_3dVector& outward,
                                                   const ON_Color& colour, const ON_Color& highlight) {
-    HevKrUI3DFixedViewCompassRHN::Polygon polygon;
     if (ON_DotProduct(Normal(points), outward) > 0.0) {
         std::reverse(points.begin(), points.end());
     }
+    return MakePolygon(std::move(points), colour, highlight);
+}
+
+// A polygon whose points already run so that its normal points inwards.
+HevKrUI3DFixedViewCompassRHN::Polygon MakePolygon(std::vector<ON_3dPoint> points, const ON_Color& colour,
+                                                  const ON_Color& highlight) {
+    HevKrUI3DFixedViewCompassRHN::Polygon polygon;
     polygon.points = std::move(points);
     polygon.normal = Normal(polygon.points);
     polygon.colour = colour;
@@ -138,6 +147,78 @@ bool FanHit(const std::vector<ON_3dPoint>& points, const ON_Xform& xform, const 
 
 void HevKrSetGuiIconService(HevKrGuiIconService service) { IconService() = std::move(service); }
 
+// ---- mesh helpers and standard views -----------------------------------------
+
+namespace {
+ON_3dVector CompassRing(const ON_3dVector& u, const ON_3dVector& v, double t, double radius) {
+    return (u * std::cos(t) + v * std::sin(t)) * radius;
+}
+}  // namespace
+
+std::vector<std::vector<ON_3dPoint>> BuildArrowMesh(const ON_3dPoint& P, const ON_3dVector& a, const ON_3dVector& u,
+                                                    const ON_3dVector& v, double s) {
+    std::vector<std::vector<ON_3dPoint>> polygons;
+    polygons.reserve(3 * kSegments);
+    const double step = 2.0 * kPi / kSegments;
+    const ON_3dPoint neck = P + a * (0.5 * s);
+    const ON_3dPoint tip = P + a * (0.85 * s);
+    for (int i = 0; i < kSegments; ++i) {
+        const double t0 = i * step, t1 = (i + 1) * step;
+        const ON_3dVector s0 = CompassRing(u, v, t0, 0.05 * s), s1 = CompassRing(u, v, t1, 0.05 * s);
+        const ON_3dVector c0 = CompassRing(u, v, t0, 0.1 * s), c1 = CompassRing(u, v, t1, 0.1 * s);
+        polygons.push_back({P + s1, neck + s1, neck + s0, P + s0});
+        polygons.push_back({neck + c1, tip, neck + c0});
+        polygons.push_back({neck + c1, neck + c0, neck});
+    }
+    return polygons;
+}
+
+std::vector<std::vector<ON_3dPoint>> BuildDashedShaftMesh(const ON_3dPoint& P, const ON_3dVector& a,
+                                                          const ON_3dVector& u, const ON_3dVector& v, int n,
+                                                          double s) {
+    n = std::max(1, n);
+    const double c = 0.5 * s / n;
+    const double step = 2.0 * kPi / kSegments;
+    std::vector<std::vector<ON_3dPoint>> polygons;
+    polygons.reserve(static_cast<size_t>(3 * kSegments * n));
+    for (int i = 0; i < kSegments; ++i) {
+        const ON_3dVector r0 = CompassRing(u, v, i * step, 0.05 * s), r1 = CompassRing(u, v, (i + 1) * step, 0.05 * s);
+        for (int j = 0; j < n; ++j) {
+            const ON_3dPoint l = P + a * (2 * j * c), m = P + a * ((2 * j + 1) * c);
+            polygons.push_back({l + r1, l + r0, m + r0, m + r1});
+            polygons.push_back({l + r1, l, l + r0});
+            polygons.push_back({m + r1, m + r0, m});
+        }
+    }
+    return polygons;
+}
+
+const ON_Xform* StandardViewRotation(int code) {
+    static const std::vector<ON_Xform> rotations = [] {
+        const double table[8][6] = {{1, 0, 0, 0, 0, 1},  {-1, 0, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 1},
+                                    {0, -1, 0, 0, 0, 1}, {0, 0, 1, 0, 1, 0},  {0, 0, -1, 0, 1, 0},
+                                    {-1, -1, 1, 0, 0, 1}, {1, 1, -1, 0, 0, 1}};
+        std::vector<ON_Xform> out;
+        for (const auto& row : table) {
+            ON_3dVector z(row[0], row[1], row[2]);
+            z.Unitize();
+            ON_3dVector x = ON_CrossProduct(ON_3dVector(row[3], row[4], row[5]), z);
+            x.Unitize();
+            const ON_3dVector y = ON_CrossProduct(z, x);
+            ON_Xform r = ON_Xform::IdentityTransformation;
+            const ON_3dVector axes[3] = {x, y, z};
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) {
+                    r[i][j] = axes[i][j];
+                }
+            }
+            out.push_back(r);
+        }
+        return out;
+    }();
+    return code >= 0 && code < 8 ? &rotations[static_cast<size_t>(code)] : nullptr;
+}
+
 // ---- the drawable -----------------------------------------------------------
 
 HevKrUI3DFixedViewCompassRHN::HevKrUI3DFixedViewCompassRHN(double size)
@@ -187,6 +268,7 @@ void HevKrUI3DFixedViewCompassRHN::LoadIcons() {
                 }
                 icon.rgba[4 * i + 3] = bytes == 4 ? pixels[4 * i + 3] : 255;
             }
+            icon.bitmap.CreateFromPixels(icon.size, icon.size, icon.rgba);
         }
     }
 }
@@ -203,46 +285,11 @@ void HevKrUI3DFixedViewCompassRHN::BuildAxis(int part, const ON_3dVector& d, con
         axis.squareLabel = std::u16string(u"[") + name + u"]";
         axis.roundLabel = std::u16string(u"(") + name + u")";
     }
-    auto ring = [&](double along, double radius, int i) {
-        const double a = i * 2.0 * kPi / kSegments;
-        return ON_3dPoint(0, 0, 0) + d * along + (u * std::cos(a) + v * std::sin(a)) * radius;
-    };
-    auto radial = [&](int i) {
-        const double a = (i + 0.5) * 2.0 * kPi / kSegments;
-        return u * std::cos(a) + v * std::sin(a);
-    };
-    auto shaft = [&](double from, double to, bool caps) {
-        const double r = 0.05 * L;
-        for (int i = 0; i < kSegments; ++i) {
-            axis.polygons.push_back(MakePolygon({ring(from, r, i), ring(from, r, i + 1), ring(to, r, i + 1), ring(to, r, i)},
-                                                radial(i), colour, highlight));
-        }
-        if (caps) {
-            for (int i = 0; i < kSegments; ++i) {
-                axis.polygons.push_back(MakePolygon({ON_3dPoint(0, 0, 0) + d * from, ring(from, r, i + 1), ring(from, r, i)},
-                                                    -d, colour, highlight));
-                axis.polygons.push_back(MakePolygon({ON_3dPoint(0, 0, 0) + d * to, ring(to, r, i), ring(to, r, i + 1)}, d,
-                                                    colour, highlight));
-            }
-        }
-    };
-    if (name != nullptr) {
-        shaft(0.0, 0.5 * L, false);
-        const ON_3dPoint tip = ON_3dPoint(0, 0, 0) + d * (0.85 * L);
-        for (int i = 0; i < kSegments; ++i) {
-            axis.polygons.push_back(
-                MakePolygon({ring(0.5 * L, 0.1 * L, i), ring(0.5 * L, 0.1 * L, i + 1), tip}, radial(i) + d * 0.3, colour,
-                            highlight));
-        }
-        for (int i = 0; i < kSegments; ++i) {
-            axis.polygons.push_back(MakePolygon(
-                {ON_3dPoint(0, 0, 0) + d * (0.5 * L), ring(0.5 * L, 0.1 * L, i + 1), ring(0.5 * L, 0.1 * L, i)}, -d,
-                colour, highlight));
-        }
-    } else {
-        shaft(0.0, L / 6.0, true);
-        shaft(2.0 * L / 6.0, 3.0 * L / 6.0, true);
-        shaft(4.0 * L / 6.0, 5.0 * L / 6.0, true);
+    // A positive axis is an arrow, a negative one three dashes of L / 6.
+    const auto polygons = name != nullptr ? BuildArrowMesh(ON_3dPoint(0, 0, 0), d, u, v, L)
+                                          : BuildDashedShaftMesh(ON_3dPoint(0, 0, 0), d, u, v, 3, L);
+    for (const auto& points : polygons) {
+        axis.polygons.push_back(MakePolygon(points, colour, highlight));
     }
     m_axes[part] = std::move(axis);
 }
@@ -361,27 +408,35 @@ ON_BoundingBox HevKrUI3DFixedViewCompassRHN::GetBoundingBox(const ON_Viewport& v
     return box;
 }
 
-std::vector<HevKrUI3DFixedViewCompassRHN::Group> HevKrUI3DFixedViewCompassRHN::GroupVisible(
-    const ON_Viewport& vp) const {
-    ON_3dVector d = vp.CameraDirection();
-    d.Unitize();
-    std::vector<Group> groups;
-    auto add = [&](const ON_Color& colour, const Polygon* polygon) {
-        for (Group& g : groups) {
-            if (g.colour == colour) {
-                g.polygons.push_back(polygon);
-                return;
-            }
+namespace {
+void AddToCompassGroup(std::vector<HevKrUI3DFixedViewCompassRHN::Group>& groups, const ON_Color& colour,
+                       const HevKrUI3DFixedViewCompassRHN::Polygon* polygon) {
+    for (auto& g : groups) {
+        if (g.colour == colour) {
+            g.polygons.push_back(polygon);
+            return;
         }
-        groups.push_back({colour, {polygon}});
-    };
+    }
+    groups.push_back({colour, {polygon}});
+}
+}  // namespace
+
+std::vector<HevKrUI3DFixedViewCompassRHN::Group> HevKrUI3DFixedViewCompassRHN::GroupAxes(
+    const ON_3dVector& d) const {
+    std::vector<Group> groups;
     for (const auto& [part, axis] : m_axes) {
         for (const Polygon& polygon : axis.polygons) {
             if (ON_DotProduct(polygon.normal, d) > 0.0) {
-                add(part == m_highlighted ? polygon.highlight : polygon.colour, &polygon);
+                AddToCompassGroup(groups, part == m_highlighted ? polygon.highlight : polygon.colour, &polygon);
             }
         }
     }
+    return groups;
+}
+
+std::vector<HevKrUI3DFixedViewCompassRHN::Group> HevKrUI3DFixedViewCompassRHN::GroupBody(
+    const ON_3dVector& d) const {
+    std::vector<Group> groups;
     for (const Polygon& polygon : m_marker) {
         const double nd = ON_DotProduct(polygon.normal, d);
         if (nd <= 0.0) {
@@ -389,75 +444,235 @@ std::vector<HevKrUI3DFixedViewCompassRHN::Group> HevKrUI3DFixedViewCompassRHN::G
         }
         const int lift = static_cast<int>((1.0 - nd) * 50.0);
         auto channel = [&](int c) { return c == 0 ? 0 : std::min(255, c + lift); };
-        add(ON_Color(channel(polygon.colour.Red()), channel(polygon.colour.Green()), channel(polygon.colour.Blue())),
-            &polygon);
+        AddToCompassGroup(groups,
+                          ON_Color(channel(polygon.colour.Red()), channel(polygon.colour.Green()),
+                                   channel(polygon.colour.Blue())),
+                          &polygon);
+    }
+    return groups;
+}
+
+std::vector<HevKrUI3DFixedViewCompassRHN::Group> HevKrUI3DFixedViewCompassRHN::GroupVisible(
+    const ON_Viewport& vp) const {
+    ON_3dVector d = vp.CameraDirection();
+    d.Unitize();
+    std::vector<Group> groups = GroupAxes(d);
+    for (const Group& g : GroupBody(d)) {
+        for (const Polygon* polygon : g.polygons) {
+            AddToCompassGroup(groups, g.colour, polygon);
+        }
     }
     return groups;
 }
 
 // ---- the conduit ------------------------------------------------------------
 
-HevKrUI3DDisplayViewCompassRHN::HevKrUI3DDisplayViewCompassRHN(std::shared_ptr<HevKrUI3DFixedViewCompassRHN> compass)
-    : CRhinoDisplayConduit(SC_CALCBOUNDINGBOX | SC_DRAWOVERLAY), m_compass(std::move(compass)) {}
+namespace {
 
-void HevKrUI3DDisplayViewCompassRHN::SetEnabled(bool on) {
-    m_on = on;
-    on ? Enable() : Disable();
+// One shaded call per colour group: the group's meshes joined, under an
+// unlit material of the group's colour.
+void DrawCompassGroups(CRhinoDisplayPipeline& pipeline,
+                       const std::vector<HevKrUI3DFixedViewCompassRHN::Group>& groups) {
+    for (const auto& group : groups) {
+        ON_Mesh joined;
+        for (const auto* polygon : group.polygons) {
+            if (!polygon->mesh) {
+                continue;
+            }
+            const int offset = joined.VertexCount();
+            for (int i = 0; i < polygon->mesh->VertexCount(); ++i) {
+                joined.SetVertex(joined.VertexCount(), polygon->mesh->Vertex(i));
+            }
+            for (int f = 0; f < polygon->mesh->m_F.Count(); ++f) {
+                const ON_MeshFace& face = polygon->mesh->m_F[f];
+                joined.SetQuad(joined.FaceCount(), face.vi[0] + offset, face.vi[1] + offset, face.vi[2] + offset,
+                               face.vi[3] + offset);
+            }
+        }
+        if (joined.FaceCount() == 0) {
+            continue;
+        }
+        CDisplayPipelineMaterial material;
+        for (CDisplayAttributeMaterial* side : {&material.m_FrontMaterial, &material.m_BackMaterial}) {
+            side->m_ambient = ON_Color(111, 111, 111);
+            side->m_diffuse = group.colour;
+            side->m_emission = ON_Color(0, 0, 0);
+            side->m_specular = ON_Color(0, 0, 0);
+            side->m_bCustom = true;
+        }
+        pipeline.DrawShadedMesh(joined, &material);
+    }
 }
 
-bool HevKrUI3DDisplayViewCompassRHN::InScreenBox(const ON_Viewport& vp, double x, double y) {
+bool CompassAlong(const ON_3dVector& a, const ON_3dVector& b) {
+    // Parallel or opposite within one degree.
+    ON_3dVector ua = a, ub = b;
+    if (!ua.Unitize() || !ub.Unitize()) {
+        return false;
+    }
+    return std::fabs(ON_DotProduct(ua, ub)) >= std::cos(0.017453292519943295);
+}
+
+}  // namespace
+
+HevKrUI3DDisplayViewCompassRHN::HevKrUI3DDisplayViewCompassRHN()
+    : CRhinoDisplayConduit(SC_CALCBOUNDINGBOX | SC_CALCCLIPPINGPLANES | SC_DRAWFOREGROUND) {}
+
+HevKrUI3DDisplayViewCompassRHN::HevKrUI3DDisplayViewCompassRHN(std::shared_ptr<HevKrUI3DFixedViewCompassRHN> compass)
+    : HevKrUI3DDisplayViewCompassRHN() {
+    SetCompass(std::move(compass));
+}
+
+void HevKrUI3DDisplayViewCompassRHN::SetCompass(std::shared_ptr<HevKrUI3DFixedViewCompassRHN> compass) {
+    m_compass = std::move(compass);
+}
+
+void HevKrUI3DDisplayViewCompassRHN::Enable(bool on) {
+    m_on = on;
+    on ? CRhinoDisplayConduit::Enable() : CRhinoDisplayConduit::Disable();
+}
+
+void HevKrUI3DDisplayViewCompassRHN::SetHoverCode(int code) {
+    if (m_compass) {
+        m_compass->SetHighlightedPart(code);
+    }
+}
+
+ON_BoundingBox HevKrUI3DDisplayViewCompassRHN::GetScreenBox(const ON_Viewport& vp) const {
+    if (!m_compass) {
+        return ON_BoundingBox();
+    }
     double cx = 0, cy = 0;
     HevKrUI3DFixedViewCompassRHN::GetCentre(vp, cx, cy);
-    return std::fabs(x - cx) <= 68.0 && std::fabs(y - cy) <= 68.0;
+    return ON_BoundingBox(ON_3dPoint(cx - 68.0, cy - 68.0, 0.0), ON_3dPoint(cx + 68.0, cy + 68.0, 0.0));
+}
+
+bool HevKrUI3DDisplayViewCompassRHN::InScreenBox(const ON_Viewport& vp, double x, double y) const {
+    const ON_BoundingBox box = GetScreenBox(vp);
+    return box.IsValid() && x >= box.m_min.x && x <= box.m_max.x && y >= box.m_min.y && y <= box.m_max.y;
+}
+
+void HevKrUI3DDisplayViewCompassRHN::RequestRedraw() {
+    if (CRhinoDoc* doc = RhinoApp().ActiveDoc()) {
+        doc->DeferredRedraw();
+    }
 }
 
 bool HevKrUI3DDisplayViewCompassRHN::ExecConduit(CRhinoDisplayPipeline& pipeline, unsigned int channel, bool&) {
-    CRhinoView* view = RhinoApp().ActiveView();
-    if (view == nullptr || &pipeline.GetRhinoVP() != &view->ActiveViewport()) {
-        return true;  // the active view only
-    }
-    const ON_Viewport vp = HevKrUI3DFixedViewCompassRHN::ParallelCopy(pipeline.VP());
-    if (channel == SC_CALCBOUNDINGBOX) {
-        if (m_pChannelAttrs != nullptr) {
+    if (channel == SC_CALCBOUNDINGBOX || channel == SC_CALCCLIPPINGPLANES) {
+        // The host's clipping must hold the compass.
+        if (m_on && m_compass && m_pChannelAttrs != nullptr) {
             const ON_BoundingBox box = m_compass->GetBoundingBox(pipeline.VP());
-            m_pChannelAttrs->m_BoundingBox.Set(box.Min(), true);
-            m_pChannelAttrs->m_BoundingBox.Set(box.Max(), true);
+            if (box.IsValid()) {
+                m_pChannelAttrs->m_BoundingBox.Set(box.Min(), true);
+                m_pChannelAttrs->m_BoundingBox.Set(box.Max(), true);
+            }
         }
         return true;
     }
-    if (channel != SC_DRAWOVERLAY) {
-        return true;
-    }
-    ++m_drawCount;
-    const ON_Xform tripod = HevKrUI3DFixedViewCompassRHN::TripodTransform(vp);
-    const ON_Xform marker = HevKrUI3DFixedViewCompassRHN::MarkerTransform(vp);
-    for (const auto& group : m_compass->GroupVisible(vp)) {
-        for (const auto* polygon : group.polygons) {
-            const bool isMarker = polygon >= m_compass->GetMarker().data() &&
-                                  polygon < m_compass->GetMarker().data() + m_compass->GetMarker().size();
-            std::vector<ON_3dPoint> points;
-            for (const ON_3dPoint& p : polygon->points) {
-                points.push_back((isMarker ? marker : tripod) * p);
-            }
-            pipeline.DrawPolygon(points.data(), static_cast<int>(points.size()), group.colour, true);
-        }
-    }
-    ON_Xform w2s;
-    if (vp.GetXform(ON::world_cs, ON::screen_cs, w2s)) {
-        ON_3dVector d = vp.CameraDirection();
-        d.Unitize();
-        for (const auto& [part, axis] : m_compass->GetAxes()) {
-            if (axis.label.empty()) {
-                continue;
-            }
-            const ON_3dPoint s = w2s * (tripod * axis.anchor);
-            const bool alongView = std::fabs(std::fabs(ON_DotProduct(axis.direction, d)) - 1.0) <
-                                   1.0 - std::cos(kPi / 180.0);
-            const ON_Color colour = alongView ? ON_Color(255, 255, 0) : ON_Color(255, 255, 255);
-            pipeline.Draw2dText(ON_wString(axis.label.c_str()), colour, ON_2dPoint(s.x, s.y), true, 16, u"Arial");
+    if (channel == SC_DRAWFOREGROUND) {
+        pipeline.EnableClippingPlanes(false);
+        if (m_on && m_compass) {
+            DrawCompass(pipeline);
         }
     }
     return true;
+}
+
+void HevKrUI3DDisplayViewCompassRHN::DrawCompass(CRhinoDisplayPipeline& pipeline) {
+    CRhinoView* view = RhinoApp().ActiveView();
+    if (view == nullptr || &pipeline.GetRhinoVP() != &view->ActiveViewport()) {
+        return;  // the active view only
+    }
+    ++m_drawCount;
+    const bool perspective = pipeline.VP().IsPerspectiveProjection();
+    // Drawn without perspective distortion.
+    const ON_Viewport vp = HevKrUI3DFixedViewCompassRHN::ParallelCopy(pipeline.VP());
+    if (perspective) {
+        ON_Xform projection;
+        vp.GetXform(ON::world_cs, ON::clip_cs, projection);
+        pipeline.PushProjection(projection);
+    }
+    const ON_Xform placement = HevKrUI3DFixedViewCompassRHN::TripodTransform(vp);
+    pipeline.PushModelTransform(placement);
+    pipeline.EnableClippingPlanes(false);
+    ON_3dVector direction = vp.CameraDirection();
+    direction.Unitize();
+    DrawLabels(pipeline, vp, placement, direction);
+
+    // The projection icon, centred 55 pixels left of and below the centre.
+    const int hover = m_compass->GetHighlightedPart();
+    const auto& icon = m_compass->GetIcon(!perspective, hover == 8);
+    if (!icon.bitmap.IsEmpty()) {
+        double cx = 0, cy = 0;
+        HevKrUI3DFixedViewCompassRHN::GetCentre(vp, cx, cy);
+        const int x = static_cast<int>(cx - 55.0) - icon.bitmap.Width() / 2;
+        const int y = static_cast<int>(cy + 55.0) - icon.bitmap.Height() / 2;
+        pipeline.DrawBitmap(icon.bitmap, x, y);
+    }
+    pipeline.PopModelTransform();
+
+    // The body; over a standard view it shows that view, a little larger.
+    ON_Xform body = HevKrUI3DFixedViewCompassRHN::MarkerTransform(vp);
+    ON_3dVector seen = direction;
+    if (const ON_Xform* rotation = StandardViewRotation(hover)) {
+        ON_Xform frame = ON_Xform::IdentityTransformation;
+        ON_3dVector axes[3] = {vp.CameraX(), vp.CameraY(), vp.CameraZ()};
+        for (int j = 0; j < 3; ++j) {
+            axes[j].Unitize();
+            for (int i = 0; i < 3; ++i) {
+                frame[i][j] = axes[j][i];
+            }
+        }
+        const ON_Xform turn = frame * (*rotation);
+        body = body * turn * ON_Xform::ScaleTransformation(ON_3dPoint(0, 0, 0), 1.1538461538461537);
+        // The camera direction as the turned body sees it: the turn is a
+        // rotation, its inverse its transpose.
+        ON_Xform back = ON_Xform::IdentityTransformation;
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                back[i][j] = turn[j][i];
+            }
+        }
+        seen = back * direction;
+        seen.Unitize();
+    }
+    pipeline.PushModelTransform(body);
+    DrawCompassGroups(pipeline, m_compass->GroupBody(seen));
+    pipeline.PopModelTransform();
+    if (perspective) {
+        pipeline.PopProjection();
+    }
+    pipeline.EnableClippingPlanes(true);
+}
+
+void HevKrUI3DDisplayViewCompassRHN::DrawLabels(CRhinoDisplayPipeline& pipeline, const ON_Viewport& vp,
+                                               const ON_Xform& placement, const ON_3dVector& direction) {
+    DrawCompassGroups(pipeline, m_compass->GroupAxes(direction));
+    ON_Plane cplane;
+    if (!HevKrCPlanesManagerImpl::Instance().GetCurrentPlane(cplane)) {
+        return;  // no construction plane: no label text
+    }
+    ON_Xform w2s;
+    if (!vp.GetXform(ON::world_cs, ON::screen_cs, w2s)) {
+        return;
+    }
+    for (const auto& [part, axis] : m_compass->GetAxes()) {
+        if (axis.label.empty()) {
+            continue;
+        }
+        std::u16string text = axis.label;
+        if (CompassAlong(axis.direction, cplane.zaxis)) {
+            // Which side of the world plane normal to the axis the
+            // construction plane lies on.
+            const bool positive = ON_DotProduct(cplane.origin - ON_3dPoint(0, 0, 0), axis.direction) > 0.0;
+            text = positive ? axis.roundLabel : axis.squareLabel;
+        }
+        const ON_3dPoint s = w2s * (placement * axis.anchor);
+        const ON_Color colour =
+            CompassAlong(axis.direction, direction) ? ON_Color(255, 255, 0) : ON_Color(220, 220, 220);
+        pipeline.Draw2dText(ON_wString(text.c_str()), colour, ON_2dPoint(s.x, s.y), true, 16, u"Arial");
+    }
 }
 
 // ---- the controller ---------------------------------------------------------
@@ -495,7 +710,7 @@ HevKrUI3DViewCompassImpl::~HevKrUI3DViewCompassImpl() {
 }
 
 void HevKrUI3DViewCompassImpl::SetActive(bool active) {
-    m_conduit->SetEnabled(active);
+    m_conduit->Enable(active);
     HevKrMouseEventListenerRHN& mouse = HevKrMouseEventListenerRHN::GetInstance();
     HevKrKeyboardEventHandler* keys = HevKrKeyboardEventHandler::Instance();
     if (active && !m_active) {
@@ -566,11 +781,11 @@ void HevKrUI3DViewCompassImpl::OnMouseEvent(HevKrMouseEventRHN& event, HevKrEven
         const ON_Viewport vp = HevKrUI3DFixedViewCompassRHN::ParallelCopy(view->ActiveViewport().VP());
         POINT p{event.x, event.y};
         view->ScreenToClient(&p);
-        const int part = HevKrUI3DDisplayViewCompassRHN::InScreenBox(vp, p.x, p.y) ? HitTest(event) : -1;
+        const int part = m_conduit->InScreenBox(vp, p.x, p.y) ? HitTest(event) : -1;
         if (part == m_hovered) {
             return;
         }
-        m_conduit->SetHighlightedPart(event.ctrl ? OppositeViewPart(part) : part);
+        m_conduit->SetHoverCode(event.ctrl ? OppositeViewPart(part) : part);
         askRedraw();
         m_hovered = part;
         break;
@@ -589,7 +804,7 @@ void HevKrUI3DViewCompassImpl::OnMouseEvent(HevKrMouseEventRHN& event, HevKrEven
         } else {
             SetViewDirection(view, part);
             const int hover = HitTest(event);
-            m_conduit->SetHighlightedPart(event.ctrl ? OppositeViewPart(hover) : hover);
+            m_conduit->SetHoverCode(event.ctrl ? OppositeViewPart(hover) : hover);
             m_hovered = hover;
         }
         askRedraw();
@@ -610,7 +825,7 @@ void HevKrUI3DViewCompassImpl::OnKeyboardEvent(HevKrKeyboardEvent& event, HevKrE
     if (m_hovered == -1) {
         return;
     }
-    m_conduit->SetHighlightedPart(event.control ? OppositeViewPart(m_hovered) : m_hovered);
+    m_conduit->SetHoverCode(event.control ? OppositeViewPart(m_hovered) : m_hovered);
     if (RhinoApp().ActiveView() != nullptr) {
         if (CRhinoDoc* doc = RhinoApp().ActiveDoc()) {
             doc->Redraw();

@@ -18,6 +18,7 @@
 #include "host/services/HevKrUI3DDrawablesRHN.h"
 #include "platform/host/base/opennurbs_color.h"
 #include "platform/host/base/opennurbs_point.h"
+#include "platform/host/display/rhinoSdkDib.h"
 #include "platform/host/display/rhinoSdkDisplayConduit.h"
 #include "platform/host/geometry/opennurbs_viewport.h"
 
@@ -31,6 +32,27 @@ class ON_Mesh;
 using HevKrGuiIconService = std::function<bool(const std::string& resource, int width, int height,
                                                std::vector<std::uint8_t>& pixels, int& bytesPerPixel)>;
 void HevKrSetGuiIconService(HevKrGuiIconService service);
+
+// The compass's mesh helpers. A polygon is its points in order; its normal
+// (third point minus first, crossed with second point minus first) points
+// into the body, so a polygon faces the viewer when that normal has a
+// positive product with the camera direction. With r(t, radius) =
+// radius (u cos t + v sin t) over 32 segments of the circle:
+// an arrow from P along a: a shaft of radius 0.05 s up to 0.5 s, a cone of
+// base radius 0.1 s from 0.5 s to its tip at 0.85 s and the cone's base;
+// three polygons per segment.
+std::vector<std::vector<ON_3dPoint>> BuildArrowMesh(const ON_3dPoint& base, const ON_3dVector& axis,
+                                                    const ON_3dVector& sideU, const ON_3dVector& sideV, double size);
+// n dashes (n below 1 counts as 1) of radius 0.05 s filling every other
+// piece of 0.5 s / n from P along a, each with its two end caps; per
+// segment and dash three polygons.
+std::vector<std::vector<ON_3dPoint>> BuildDashedShaftMesh(const ON_3dPoint& base, const ON_3dVector& axis,
+                                                          const ON_3dVector& sideU, const ON_3dVector& sideV,
+                                                          int dashes, double size);
+// The rotation of a standard view 0 to 7 (world to the view's frame: rows
+// x', y', z' with z' the unit direction that faces the viewer); null for any
+// other code.
+const ON_Xform* StandardViewRotation(int code);
 
 class HevKrUI3DFixedViewCompassRHN : public HevKrUI3DBaseObjectRHN {
 public:
@@ -54,6 +76,7 @@ public:
     struct Icon {
         int size = 0;
         std::vector<std::uint8_t> rgba;
+        CRhinoDib bitmap;  // the same pixels as the host draws them
         bool IsEmpty() const { return rgba.empty(); }
     };
     struct Group {
@@ -92,8 +115,15 @@ public:
     int LabelHit(const ON_Viewport& vp, double x, double y) const;
     // The world box of the cube's and the car's corners.
     ON_BoundingBox GetBoundingBox(const ON_Viewport& vp) const;
-    // The polygons facing the camera, by colour (see the draw pass).
+    // The polygons facing the camera, by colour (see the draw pass): the
+    // axes' and the marker body's.
     std::vector<Group> GroupVisible(const ON_Viewport& vp) const;
+    // The axes (the labelled parts) facing the unit camera direction, in the
+    // highlight colour while highlighted.
+    std::vector<Group> GroupAxes(const ON_3dVector& direction) const;
+    // The marker body facing the unit camera direction, shaded by how
+    // steeply each polygon faces it.
+    std::vector<Group> GroupBody(const ON_3dVector& direction) const;
 
 private:
     void BuildAxis(int part, const ON_3dVector& d, const ON_3dVector& u, const ON_3dVector& v, const char16_t* name,
@@ -110,21 +140,38 @@ private:
     std::vector<ON_3dPoint> m_markerCorners;
 };
 
+// Draws the compass in the active view, on top of everything: its axes and
+// labels, the projection icon and the marker body, which previews the
+// standard view under the cursor. Channels: the scene box (2), the box the
+// clipping planes hold (8) and the foreground (2048).
 class HevKrUI3DDisplayViewCompassRHN : public CRhinoDisplayConduit {
 public:
+    HevKrUI3DDisplayViewCompassRHN();
     explicit HevKrUI3DDisplayViewCompassRHN(std::shared_ptr<HevKrUI3DFixedViewCompassRHN> compass);
-    void SetEnabled(bool on);
+    // Shares the compass; the previous one is released.
+    void SetCompass(std::shared_ptr<HevKrUI3DFixedViewCompassRHN> compass);
+    void Enable(bool on);
     bool IsOn() const { return m_on; }
-    void SetHighlightedPart(int part) { m_compass->SetHighlightedPart(part); }
-    int GetHighlightedPart() const { return m_compass->GetHighlightedPart(); }
-    // The 68 pixels around the compass centre, in client pixels.
-    static bool InScreenBox(const ON_Viewport& vp, double x, double y);
+    // With a compass: its hover code (-1 nothing, 0 to 7 a standard view,
+    // 8 the projection icon).
+    void SetHoverCode(int code);
+    int GetHighlightedPart() const { return m_compass ? m_compass->GetHighlightedPart() : -1; }
+    // The 136-pixel square around (port width - 100, 100) in client pixels;
+    // empty without a compass.
+    ON_BoundingBox GetScreenBox(const ON_Viewport& vp) const;
+    bool InScreenBox(const ON_Viewport& vp, double x, double y) const;
+    // A deferred redraw of the active document.
+    static void RequestRedraw();
     bool ExecConduit(CRhinoDisplayPipeline& pipeline, unsigned int channel, bool& terminate) override;
     int GetDrawCount() const { return m_drawCount; }
 
 private:
+    void DrawCompass(CRhinoDisplayPipeline& pipeline);
+    void DrawLabels(CRhinoDisplayPipeline& pipeline, const ON_Viewport& vp, const ON_Xform& placement,
+                    const ON_3dVector& direction);
+
     std::shared_ptr<HevKrUI3DFixedViewCompassRHN> m_compass;
-    bool m_on = false;
+    bool m_on = true;
     int m_drawCount = 0;
 };
 

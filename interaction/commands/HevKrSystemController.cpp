@@ -14,6 +14,7 @@
 #include "interaction/commands/HevKrOnIdle.h"
 #include "interaction/commands/HevKrUIDialogModel.h"
 #include "interaction/commands/HevKrUserInteraction.h"
+#include "interaction/commands/HevKrUserQuestions.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 #include "model/document/HevKrDocumentEventWatcher.h"
 #include "model/features/HevKrPartDocument.h"
@@ -245,8 +246,7 @@ bool HevKrSystemController::AskSaveBeforeClose() {
         SysCtrlSay("The document has unsaved changes and nobody can be asked whether to save them: nothing is done.");
         return false;
     }
-    int answer = 0;
-    HevKrUIDialogModel::AskUserQuestion(SaveQuestionFor(document->GetPathName()), 2, answer);
+    const int answer = AskQuestionW(QuestionButtons("saveFile", 2), SaveQuestionFor(document->GetPathName()));
     switch (answer) {
         case kSysCtrlYes:
             return m_impl->Save();

@@ -1,4 +1,5 @@
 #include "interaction/commands/HevKrUIDialogModel.h"
+#include "interaction/commands/HevKrUserQuestions.h"
 
 #include "model/document/HevKrTransaction.h"
 
@@ -270,12 +271,8 @@ int HevKrUIDialogModel::AskQuestion(const char* key, int kind, unsigned char num
 }
 
 int HevKrUIDialogModel::AskUserQuestion(const HevKrWString& question, int kind, int& answer) {
-    answer = 0;
-    if (HevKrUIDlgUserInteractionInterface* service = HevKrUIDlgUserInteractionInterface::Get()) {
-        HevKrWString title;
-        GetNlsText("ZorFeatureNLS", "QuestionMessage", title);
-        answer = service->AskQuestion(question, title, kind);
-    }
+    // The button set is the one the question's event carries.
+    answer = AskQuestionW(QuestionButtons("userQuestion", kind), question);
     return answer;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "interaction/commands/HevKrUserQuestions.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
 #include "host/plugin/ZorBaseCommand.h"
@@ -152,7 +153,7 @@ TEST_F(OrvaneMenuTest, CategoryRecordsGroupTheCommandListInItsOrder) {
     for (std::size_t r = 0; r < records.size(); ++r) {
         const ZorCreateCmdCatList::Category& record = records[r];
         EXPECT_EQ(record.category, order[r]);
-        EXPECT_EQ(record.displayName, CategoryDisplayName(order[r]));
+        EXPECT_EQ(record.displayName, GetCommandCategoryName(order[r]));
         EXPECT_TRUE(record.secondText.empty());
         // The items are exactly the commands of the category, in list order.
         std::vector<const ZorBaseCommand*> expected;

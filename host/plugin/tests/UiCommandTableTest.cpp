@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "interaction/commands/HevKrUserQuestions.h"
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
 #include "framework/HevKrTranslator.h"
 #include "host/plugin/ZorCommandNameStrategy.h"
@@ -374,10 +375,10 @@ TEST(UiCommandWrapper, CaptionKeepsEveryCharacterOfTheTranslation) {
 TEST(UiCommandTable, CategoryDisplayNames) {
     const char* names[] = {"Commands", "Other commands", "Tools", "Surfaces", "Curves", "Analyses"};
     for (int category = 0; category <= 5; ++category) {
-        EXPECT_EQ(CategoryDisplayName(category), names[category]);
+        EXPECT_EQ(GetCommandCategoryName(category), names[category]);
     }
-    EXPECT_EQ(CategoryDisplayName(-1), "");
-    EXPECT_EQ(CategoryDisplayName(6), "");
+    EXPECT_EQ(GetCommandCategoryName(-1), "");
+    EXPECT_EQ(GetCommandCategoryName(6), "");
 }
 
 namespace {

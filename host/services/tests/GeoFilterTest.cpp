@@ -15,6 +15,7 @@
 
 #include "host/services/HevKrUI3DGeoFilterImpl.h"
 #include "kernel/curves/KrxWire.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "testing/KrxTestCurves.h"
 #include "testing/breps/OrvaneTestBreps.h"
@@ -223,8 +224,14 @@ TEST_F(GeoFilter, MaskThreeLetsTheMidPointWinOverAnEnd) {
 }
 
 TEST_F(GeoFilter, IntersectionPointsCountAndAreRecomputedOnlyOnChange) {
+    // A curve of the document crosses the edge the handle moves along at
+    // x = 2, that is at the parameter 7/10 of the segment from -5 to 5.
+    ON_LineCurve crossing(ON_Line(ON_3dPoint(2, -3, 0), ON_3dPoint(2, 3, 0)));
+    ASSERT_NE(RhinoApp().ActiveDoc()->AddCurveObject(crossing), nullptr);
     auto body = WireBody({Segment(Krx3DPoint(-5, 0, 0), Krx3DPoint(5, 0, 0))});
     auto filter = HevKrMakeRef<HevKrUI3DGeoFilterImpl>();
+    // The edit begins: what is in the document now takes part.
+    filter->SetSerialLimit(CRhinoObject::NextRuntimeObjectSerialNumber());
     filter->SetSnapObject(body.Get());
     HevKrUI3DIntersectionPointsImpl& points = filter->GetIntersectionPoints();
     const int afterTarget = points.GetRecomputeCount();
@@ -235,7 +242,12 @@ TEST_F(GeoFilter, IntersectionPointsCountAndAreRecomputedOnlyOnChange) {
     EXPECT_EQ(points.GetRecomputeCount(), afterTarget + 1);
     filter->SetSpecialPointMask(4);
     EXPECT_EQ(points.GetRecomputeCount(), afterTarget + 1);
-    points.SetPoints({{Krx3DPoint(2.0, 0, 0), 0.7}});
+    std::vector<Krx3DPoint> found;
+    std::vector<double> parameters;
+    points.GetResults(found, parameters);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(found[0].DistanceTo(Krx3DPoint(2, 0, 0)), 0.0, 1e-9);
+    EXPECT_NEAR(parameters[0], 0.7, 1e-9);
     filter->SetSpecialPointSnapping(true);
     const Krx3DPoint input(2.0 + Units(3.0), Units(1.0), 0.0);
     ASSERT_TRUE(filter->Snap(false, &input));
@@ -244,7 +256,18 @@ TEST_F(GeoFilter, IntersectionPointsCountAndAreRecomputedOnlyOnChange) {
     EXPECT_EQ(kind, 4);
     Krx3DPoint snapped;
     filter->GetSnappedPoint(snapped);
-    EXPECT_NEAR(snapped.DistanceTo(Krx3DPoint(2, 0, 0)), 0.0, 1e-12);
+    EXPECT_NEAR(snapped.DistanceTo(Krx3DPoint(2, 0, 0)), 0.0, 1e-9);
+    EXPECT_NEAR(Origin(filter->GetResultFrame()).DistanceTo(Krx3DPoint(2, 0, 0)), 0.0, 1e-9);
+    int state = 0, reserved = 0, i1 = 0, i2 = 0;
+    double u = 0, v = 0;
+    filter->GetResult(state, reserved, i1, i2, u, v);
+    int curveIndex = -1;
+    EXPECT_NEAR(filter->GetSnapWire()->WireToCurveParameter(u, curveIndex), 0.7, 1e-9);
+    EXPECT_EQ(curveIndex, 0);
+    // Farther than the snap radius from the crossing the point is not taken.
+    const Krx3DPoint away(2.0 + Units(12.0), Units(1.0), 0.0);
+    ASSERT_TRUE(filter->Snap(false, &away));
+    EXPECT_FALSE(filter->GetSpecialSnap(kind));
     filter->SetSerialLimit(77);
     EXPECT_EQ(points.GetSerialLimit(), 77u);
 

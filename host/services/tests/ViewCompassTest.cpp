@@ -214,7 +214,7 @@ TEST_F(ViewCompass, GeometryIconsAndGroups) {
     EXPECT_EQ(icon.rgba[0], 30);
     EXPECT_EQ(icon.rgba[3], 255);
     // Highlighting +X paints its facing polygons orange.
-    compass->GetConduit().SetHighlightedPart(0);
+    compass->GetConduit().SetHoverCode(0);
     const auto groups = drawable.GroupVisible(view->ActiveViewport().VP());
     bool orange = false;
     for (const auto& g : groups) {

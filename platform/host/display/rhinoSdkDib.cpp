@@ -134,6 +134,21 @@ bool CRhinoDib::ReadFromMemory(const std::uint8_t* b, std::size_t size)
     return true;
 }
 
+bool CRhinoDib::CreateFromPixels(int width, int height, const std::vector<std::uint8_t>& rgba)
+{
+    Clear();
+    if (width <= 0 || height <= 0 || width > kMaxEdge || height > kMaxEdge ||
+        rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    m_pixels.assign(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(width) * height * 4));
+    // Held with alpha 0 opaque.
+    for (size_t i = 3; i < m_pixels.size(); i += 4) m_pixels[i] = static_cast<std::uint8_t>(255 - m_pixels[i]);
+    return true;
+}
+
 bool CRhinoDib::GetPixel(int x, int y, ON_Color& color) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return false;

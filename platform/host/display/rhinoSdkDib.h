@@ -30,6 +30,12 @@ public:
     // The same from the bytes of a file.
     bool ReadFromMemory(const std::uint8_t* bytes, std::size_t size);
 
+    // A bitmap of the given size from pixels set one by one (as the host's
+    // pixel processing does): rows from the top, 4 bytes each, red, green,
+    // blue and alpha with 255 opaque. False (and emptied) for a size outside
+    // 1 .. kMaxEdge or too few bytes.
+    bool CreateFromPixels(int width, int height, const std::vector<std::uint8_t>& rgba);
+
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     // 32 once read (0 when empty).

@@ -1,5 +1,6 @@
 // Stands in for the host SDK: CRhinoDisplayPipeline, recording.
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/display/rhinoSdkDib.h"
 
 #include <cmath>
 #include <utility>
@@ -106,6 +107,14 @@ void CRhinoDisplayPipeline::Draw2dLine(const ON_2dPoint& from, const ON_2dPoint&
     c.color = color;
     c.size = static_cast<int>(std::lround(thickness));
     c.pattern = pattern;
+}
+
+void CRhinoDisplayPipeline::DrawBitmap(const CRhinoDib& bitmap, int x, int y)
+{
+    zh::DrawCall& c = Record(zh::DrawCall::screen_bitmap);
+    c.points = {ON_3dPoint(x, y, 0.0)};
+    c.size = bitmap.Width();
+    c.texture = &bitmap;
 }
 
 void CRhinoDisplayPipeline::Draw2dText(const ON_wString& text, const ON_Color& color, const ON_2dPoint& point,

@@ -56,7 +56,8 @@ struct DrawCall {
         mesh_vertices,  // the mesh's vertices as points (style: the attributes' point style)
         line_2d,        // a line between two screen points (x, y, 0)
         string_2d,      // a plain string at a screen point (x, y, 0)
-        dot_2d          // a dot at a screen point (x, y, 0)
+        dot_2d,         // a dot at a screen point (x, y, 0)
+        screen_bitmap   // a bitmap (texture) with its top-left corner at a screen point (x, y, 0); size its width
     };
     static constexpr int kCurveSamples = 33;
 
@@ -160,6 +161,10 @@ public:
                     bool middle_justified = false, int height = 12, const char16_t* font = u"Arial");
     void DrawDot(const ON_2fPoint& screen_point, const ON_wString& text, const ON_Color& dot_color,
                  const ON_Color& text_color);
+
+    // A bitmap drawn unscaled with its top-left corner at the screen pixel
+    // (x to the right, y down). The bitmap must outlive the recorded call.
+    void DrawBitmap(const CRhinoDib& bitmap, int x, int y);
 
     // Depth bias (see above). The previous mode is answered.
     int SetDepthMode(int mode);

@@ -20,7 +20,7 @@ const char* KindName(DrawCall::Kind kind)
         "point",         "line",          "polyline",        "curve",          "polygon",          "text_content",
         "string",        "dot",           "object",          "push_model_transform", "pop_model_transform",
         "push_projection", "pop_projection", "clipping",     "depth_testing",  "depth_writing",    "shaded_mesh",
-        "wire_mesh",     "mesh_vertices", "line_2d",         "string_2d",      "dot_2d"};
+        "wire_mesh",     "mesh_vertices", "line_2d",         "string_2d",      "dot_2d",           "screen_bitmap"};
     const int k = static_cast<int>(kind);
     return k >= 0 && k < static_cast<int>(sizeof names / sizeof names[0]) ? names[k] : "unknown";
 }

@@ -79,4 +79,9 @@ public:
     // tolerances); the number of events appended.
     int IntersectSurface(const ON_Surface* surfaceB, ON_SimpleArray<ON_X_EVENT>& x,
                          double intersection_tolerance = 0.0, double overlap_tolerance = 0.0) const;
+    // Intersections with another curve (see opennurbs_intersect.h): ccx_point events
+    // where the curves come within the tolerance, ccx_overlap events where they run
+    // together; the number of events appended.
+    int IntersectCurve(const ON_Curve* curveB, ON_SimpleArray<ON_X_EVENT>& x,
+                       double intersection_tolerance = 0.0, double overlap_tolerance = 0.0) const;
 };

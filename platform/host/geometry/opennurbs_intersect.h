@@ -22,8 +22,8 @@ class ON_X_EVENT {
 public:
     enum TYPE {
         no_x_event = 0,
-        ccx_point = 1,    // curve/curve point (not produced by this stand-in)
-        ccx_overlap = 2,  // curve/curve overlap (not produced by this stand-in)
+        ccx_point = 1,    // curve/curve point
+        ccx_overlap = 2,  // curve/curve overlap
         csx_point = 3,    // curve/surface point
         csx_overlap = 4   // curve/surface overlap
     };
@@ -35,7 +35,8 @@ public:
     ON_3dPoint m_B[2];
     // Curve parameters of m_A[0] and m_A[1].
     double m_a[2] = {ON_UNSET_VALUE, ON_UNSET_VALUE};
-    // Surface parameters: (m_b[0], m_b[1]) = (u, v) of m_B[0], (m_b[2], m_b[3]) of m_B[1].
+    // Surface parameters: (m_b[0], m_b[1]) = (u, v) of m_B[0], (m_b[2], m_b[3]) of m_B[1];
+    // for a curve/curve event, m_b[0] and m_b[1] are the second curve's parameters.
     double m_b[4] = {ON_UNSET_VALUE, ON_UNSET_VALUE, ON_UNSET_VALUE, ON_UNSET_VALUE};
 
     bool IsPointEvent() const { return m_type == ccx_point || m_type == csx_point; }
