@@ -6,17 +6,6 @@
 
 namespace orvane_demo {
 
-void PeripheryUiHalfPoint(int i, int j, double point[3])
-{
-    using L = PeripheryUiLayout;
-    point[0] = L::kHalfX0 + (L::kHalfX1 - L::kHalfX0) * i / 3.0;
-    point[1] = L::kHalfDepth * j / 3.0;
-    // The middle columns and rows rise: a dome cut by y = 0 off its middle.
-    const double across = (i == 1 || i == 2) ? 1.0 : 0.0;
-    const double along = (j == 1 || j == 2) ? 1.0 : (j == 0 ? 0.5 : 0.0);
-    point[2] = L::kHalfHeight + L::kHalfBulge * along * (0.5 + 0.5 * across);
-}
-
 bool BuildPeripheryUiDocument(CRhinoDoc& doc, std::string* error)
 {
     if (!BuildPostOnFloorDocument(doc, error)) return false;

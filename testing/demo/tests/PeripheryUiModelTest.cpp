@@ -43,7 +43,7 @@ TEST(PeripheryUiModel, FloorPostAndAHalfEndingOnThePlaneYZero)
     const ON_Surface* surface = half->Face(0)->SurfaceOf();
     ASSERT_NE(surface, nullptr);
     // The edge v = 0 on y = 0 from x = 40 to 80, the rest of the face on
-    // the positive side, and it leaves the plane at a slope (not along z).
+    // the positive side, and it leaves the plane square (no slope in z).
     const ON_Interval u = surface->Domain(0), v = surface->Domain(1);
     for (int i = 0; i <= 20; ++i) {
         const ON_3dPoint edge = surface->PointAt(u.ParameterAt(i / 20.0), v.Min());
@@ -55,7 +55,7 @@ TEST(PeripheryUiModel, FloorPostAndAHalfEndingOnThePlaneYZero)
     ON_3dPoint p;
     ON_3dVector du, dv;
     ASSERT_TRUE(surface->Ev1Der(u.Mid(), v.Min(), p, du, dv));
-    EXPECT_GT(std::fabs(dv.z), 1e-3);
+    EXPECT_NEAR(dv.z, 0.0, 1e-12);
     EXPECT_GT(std::fabs(dv.y), 1e-3);
     fs::remove_all(dir);
 }
