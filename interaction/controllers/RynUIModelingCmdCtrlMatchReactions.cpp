@@ -272,8 +272,8 @@ bool RynUIModelingCmdCtrl::TakeConstructionPlaneReference() {
     result->SetName(former->GetName());
     result->SetVisible(false);
     // Marked as hidden by the system, as the inputs a feature consumes are:
-    // an auxiliary object, drawn in no display of hidden objects, whose mark
-    // goes as soon as the user shows it.
+    // an auxiliary object the display leaves out unless hidden objects are
+    // asked for, whose mark goes as soon as the user shows it.
     result->SetHiddenBySystem(true);
     return true;
 }
