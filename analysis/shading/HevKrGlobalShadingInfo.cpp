@@ -336,6 +336,8 @@ void HevKrGlobalShadingInfo::CopyVisibleInput(const HevKrRefPtr<HevKrFeatureInpu
 }
 
 void HevKrGlobalShadingInfo::OnInitWorkbench(HevKrParUIInitWB&, HevKrEventSender&, int) {
-    // The entries are reconciled with the active view's document; the current
-    // view hands out no document yet, so there is nothing to reconcile.
+    // The entries would be reconciled with the current view's document, but
+    // the current view's document cell stays empty by design (the view
+    // facade keeps no document of its own), and without a document there is
+    // nothing to reconcile.
 }

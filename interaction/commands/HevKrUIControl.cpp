@@ -1136,12 +1136,15 @@ void HevKrUIControl::OnDependencyUpdate(bool fromUI, const HevKrParUIUpdateDepFr
         return;
     }
     if (code == -3) {
-        // The operator's take-over of the replaced feature's object is not
-        // offered by the build operators yet (see OnReplaceFeatureAtOK).
-        if (group->GetBool(HevKrWString(u"ReplaceFeature"))) {
+        // The feature replaces another one: it takes over the object of the
+        // first reference of "ReplaceInput" as its result.
+        if (group->GetBool(HevKrWString(u"ReplaceFeature")) && m_buildOperator) {
             const HevKrRefPtr<HevKrParUISelInfo> input = FindSelection(u"ReplaceInput");
             if (input && input->GetBRepAccessCount() > 0) {
-                OnReplaceFeatureAtOK(input.Get());
+                const HevKrRefPtr<HevKrBRepAccess> first = input->GetBRepAccess(0);
+                if (first) {
+                    m_buildOperator->ReplaceFeatureReference(first->GetFeatureInfo());
+                }
             }
         }
         group->SetBool(HevKrWString(u"UseVariants"), false);

@@ -68,9 +68,6 @@ class HevKrUIControl : public HevKrEventSubscriber {
         return false;
     }
     virtual int GetKindCode() { return 0; }
-    // At OK with "ReplaceFeature" on and a referenced object in
-    // "ReplaceInput": the operator takes that object over. Empty here.
-    virtual void OnReplaceFeatureAtOK(HevKrParUISelInfo* replaceInput) { (void)replaceInput; }
 
     // ---- building the group ----
     // Adds the hidden command-state values, links the operator's common

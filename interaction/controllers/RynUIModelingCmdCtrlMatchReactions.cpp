@@ -271,9 +271,10 @@ bool RynUIModelingCmdCtrl::TakeConstructionPlaneReference() {
     }
     result->SetName(former->GetName());
     result->SetVisible(false);
-    // The auxiliary mark of the host object's status record has no service
-    // in the document layer yet; the hidden plane goes with the end of the
-    // plane matching instead.
+    // Marked as hidden by the system, as the inputs a feature consumes are:
+    // an auxiliary object the display leaves out unless hidden objects are
+    // asked for, whose mark goes as soon as the user shows it.
+    result->SetHiddenBySystem(true);
     return true;
 }
 

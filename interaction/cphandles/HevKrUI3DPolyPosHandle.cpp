@@ -65,6 +65,16 @@ HevKrUI3DPolyPosHandle::~HevKrUI3DPolyPosHandle() {
     }
 }
 
+void HevKrUI3DPolyPosHandle::Disconnect() {
+    // The group drawable holds the polygon drawable as its parent; the link
+    // goes at the handle's end, while the host display still exists, so that
+    // releasing the handle frees the drawable.
+    if (HevKrUI3DPolyHandleRep* rep = GetPolyRep()) {
+        rep->DetachParts();
+    }
+    HevKrUI3DHandle::Disconnect();
+}
+
 HevKrUI3DPolyHandleRep* HevKrUI3DPolyPosHandle::GetPolyRep() const {
     HevKrRefPtr<HevKrUI3DHandleRep> rep;
     GetRep(rep);

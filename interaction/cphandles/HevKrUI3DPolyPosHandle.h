@@ -24,6 +24,8 @@ class HevKrUI3DPolyPosHandle : public HevKrUI3DHandle {
     HevKrUI3DPolyPosHandle(HevKrUI3DTool* parent, const HevKrString& name, HevKrUI3DHandleRep* rep,
                            const HevKrWString& parameterName);
     ~HevKrUI3DPolyPosHandle() override;
+    // Lets go of the polygon drawable's parts (see the .cpp) and disconnects.
+    void Disconnect() override;
 
     // ---- element and handle overrides
     void UpdateFromValue(HevKrParValue* value) override;

@@ -17,13 +17,11 @@
 #include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
 #include "interaction/cphandles/HevKrUI3DMeshToolContext.h"
 #include "interaction/cptools/HevKrUI3DMeshTool.h"
+#include "interaction/cptools/HevKrUI3DSymmetryPlaneSave.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DSupportHandle.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
-#include "model/document/HevKrPartDocumentImpl.h"
-#include "model/features/HevKrGeoFeatFactory.h"
-#include "model/features/HevKrPartDocument.h"
 
 namespace {
 
@@ -537,14 +535,9 @@ void HevKrUI3DMeshTool::OnSaveSymmetryPlane(HevKrMeshSaveSymmetryPlaneEvent& eve
     if (!event.IsA(HevKrMeshSaveSymmetryPlaneEvent::StaticTypeDescriptor()) || !m_meshHandle) {
         return;
     }
-    const HevKrRefPtr<HevKrPartDocumentImpl> active = HevKrPartDocumentImpl::GetActive();
-    if (!active) {
-        return;  // no document to keep the plane in
-    }
     KrxMatPlane plane;
     m_meshHandle->GetSymmetryPlane(plane);
-    HevKrGeoFeatFactory factory(HevKrMakeRef<HevKrPartDocument>(active));
-    factory.CreatePlane(plane);
+    SaveSymmetryPlaneAsWorkPlane(plane);
 }
 
 void HevKrUI3DMeshTool::OnPlaneFix(HevKrMeshPlaneFixEvent& event, HevKrEventSender&, int) {

@@ -10,11 +10,13 @@
 #include "interaction/cphandles/HevKrUI3DPolyToolContext.h"
 #include "interaction/cptools/HevKrMeshToolEvents.h"
 #include "interaction/cptools/HevKrUI3DPolyTool.h"
+#include "interaction/cptools/HevKrUI3DSymmetryPlaneSave.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
 #include "interaction/handles/HevKrUI3DSupportHandle.h"
 #include "interaction/tools/HevKrUIFacades.h"
+#include "kernel/primitives/KrxMatPlane.h"
 
 namespace {
 
@@ -418,9 +420,9 @@ void HevKrUI3DPolyTool::OnSaveSymmetryPlane(HevKrPolySaveSymmetryPlaneEvent& eve
     if (!event.IsA(HevKrPolySaveSymmetryPlaneEvent::StaticTypeDescriptor()) || !m_polyHandle) {
         return;
     }
-    // The symmetry plane would become a construction plane of the part
-    // document; the system has no work-plane factory yet, so the entry
-    // changes nothing.
+    KrxMatPlane plane;
+    m_polyHandle->GetSymmetryPlane(plane);
+    SaveSymmetryPlaneAsWorkPlane(plane);
 }
 
 void HevKrUI3DPolyTool::OnCoorModeStep(HevKrUIDlgChangeValueEvent& event, HevKrEventSender&, int) {

@@ -35,7 +35,7 @@ RynSymmetryDlg::RynSymmetryDlg(const std::string& name, const std::string& messa
     FinishSetup();
 }
 
-RynSymmetryDlg::~RynSymmetryDlg() { m_toolCell.Reset(); }
+RynSymmetryDlg::~RynSymmetryDlg() = default;
 
 RynUISymmetryCtrl* RynSymmetryDlg::GetSymmetryController() const {
     return dynamic_cast<RynUISymmetryCtrl*>(GetController());

@@ -37,6 +37,4 @@ class RynSymmetryDlg : public HevKrUIDialogModel {
 
 private:
     bool m_hasQtDialog = false;
-    // A place for a 3D tool of the dialog; none is made yet.
-    HevKrRefPtr<HevKrBaseUnknown> m_toolCell;
 };

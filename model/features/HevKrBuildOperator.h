@@ -180,6 +180,14 @@ class HevKrBuildOperator : public HevKrEventSubscriber {
     static void ShowReleasedInputs(HevKrFeatureInput* input);
     bool ExpandFeatureResults(HevKrFeatureInput* input, const HevKrWString& featureType, DefinitionList& out);
     void DeleteResultObject(const HevKrFeatureInfo* info);
+    // The operator's feature takes over the referenced host object (whole) as
+    // its result: the feature's representation in the current model access
+    // saves its result into that object from now on. A result the feature
+    // had already saved elsewhere moves into the object (its geometry
+    // replaces the object's) and its own object is deleted, so no orphan is
+    // left behind. Nothing for a null, empty or deleted reference, without a
+    // feature or when no representation of the feature exists.
+    void ReplaceFeatureReference(const HevKrFeatureInfo* info);
 
     // ---- parameter list and input table
 

@@ -8,8 +8,11 @@
 #include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
+#include "model/document/HevKrModelAccess.h"
 #include "model/features/HevKrFeature.h"
 #include "model/features/HevKrFeatureDefinition.h"
+#include "model/features/HevKrFeatureRep.h"
+#include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
@@ -575,4 +578,42 @@ void HevKrBuildOperator::DeleteResultObject(const HevKrFeatureInfo* info) {
     }
     HevKrFeatureInfo doomed(*info);
     doomed.DeleteObject();
+}
+
+void HevKrBuildOperator::ReplaceFeatureReference(const HevKrFeatureInfo* info) {
+    if (info == nullptr || info->GetObject() == nullptr || info->IsDeleted() || !m_feature) {
+        return;
+    }
+    const HevKrRefPtr<HevKrModelAccess> access = HevKrModelAccess::Instance();
+    HevKrFeatureRep* rep = access ? access->GetFeatureRepTable().Find(m_feature->GetSerialNumber()) : nullptr;
+    if (rep == nullptr) {
+        return;
+    }
+    HevKrRefPtr<HevKrFeatureInfo> target = HevKrFeatureInfo::FromObject(info->GetObject());
+    if (!target) {
+        return;
+    }
+    const HevKrRefPtr<HevKrFeatureInfo> former = rep->GetResultInfo();
+    if (former && former->GetObject() != nullptr && !former->IsDeleted() && !former->IsSameObject(target.Get())) {
+        // The result saved so far (a preview) moves into the object taken
+        // over; only when that worked is its own object given up.
+        const HevKrRefPtr<HevKrTopObject> body = former->GetTopObject();
+        const HevKrRefPtr<HevKrPartDocument>& document = rep->GetDocument();
+        if (!body || !document) {
+            return;
+        }
+        // One undo step for the move and the deletion.
+        const HevKrWString undoName(u"Replace Feature");
+        document->BeginUndoRecord(undoName, false);
+        const bool moved = document->SaveResultInUndoRecord(body.Get(), target, 0, undoName, false, false);
+        if (moved) {
+            HevKrFeatureInfo doomed(*former);
+            doomed.DeleteObject();
+        }
+        document->EndUndoRecord();
+        if (!moved) {
+            return;
+        }
+    }
+    rep->SetResultInfo(target);
 }

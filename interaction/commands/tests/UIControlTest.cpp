@@ -256,6 +256,49 @@ TEST(UIControl, OkEndsVariantsAndReportsToTheController) {
     EXPECT_EQ(d.control->calls[0].id, -3);
 }
 
+namespace {
+class UIControlReplace : public ModelAccessTest::ModelAccessFixture {};
+}  // namespace
+
+TEST_F(UIControlReplace, OkWithReplaceFeatureHandsTheFirstReferencedObjectToTheOperator) {
+    for (const bool replace : {true, false}) {
+        HevKrRefPtr<ModelAccessTest::ModelOperator> op;
+        HevKrRefPtr<HevKrFeature> feature = MakeFeature(u"HevKrXReplaceTest", op);
+        HevKrRefPtr<HevKrModelAccess> access = HevKrModelAccess::GetInstanceForDocument(m_document);
+        ASSERT_TRUE(access);
+        HevKrRefPtr<HevKrFeatureRep> rep = access->GetFeatureRep(feature);
+        rep->SetParameterList(op->GetParameterList());
+        rep->SetOperator(op.Get());
+        op->SetFeature(feature);
+        CRhinoObject* first = AddLine(ON_3dPoint(0, 4, 0), ON_3dPoint(6, 4, 0));
+        CRhinoObject* second = AddLine(ON_3dPoint(0, 8, 0), ON_3dPoint(2, 8, 0));
+        const ON_UUID firstId = first->ModelObjectId();
+
+        DialogTest::TestDialog d;
+        HevKrRefPtr<HevKrBuildOperator> base(op.Get());
+        d.dialog->Setup(false, &base, false);
+        const HevKrRefPtr<HevKrParBase> found = d.Group()->FindParameter(HevKrWString(u"ReplaceInput"), -1);
+        auto* input = dynamic_cast<HevKrParUISelInfo*>(found.Get());
+        ASSERT_NE(input, nullptr);
+        input->SetFeatureInfos({HevKrFeatureInfo::FromObject(first), HevKrFeatureInfo::FromObject(second)});
+        ASSERT_EQ(input->GetBRepAccessCount(), 2);
+        d.Group()->SetBool(HevKrWString(u"ReplaceFeature"), replace);
+        d.Group()->SetBool(HevKrWString(u"UseVariants"), true);
+        ASSERT_TRUE(zh::RunMacro("dialog OK\n", "control"));
+
+        const HevKrRefPtr<HevKrFeatureInfo> result = rep->GetResultInfo();
+        if (replace) {
+            ASSERT_TRUE(result && result->GetObject());
+            const ON_UUID resultId = result->GetObject()->ModelObjectId();
+            EXPECT_EQ(ON_UuidCompare(resultId, firstId), 0) << "the first reference's object is taken over";
+        } else {
+            EXPECT_FALSE(result) << "without \"ReplaceFeature\" nothing is taken over";
+        }
+        EXPECT_FALSE(d.Group()->GetBool(HevKrWString(u"UseVariants")));
+        access->RemoveFeatureRep(rep);
+    }
+}
+
 TEST(UIControl, QuestionsFillTheirPlaceholderAndSkipKeysWithoutText) {
     const std::filesystem::path oldFolder = GetNlsFolder();
     const std::filesystem::path folder =

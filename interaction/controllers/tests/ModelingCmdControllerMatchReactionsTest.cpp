@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "features/surface/RynModelingCmdOperator.h"
 #include "features/surface/tests/ModelingMatchingTestSupport.h"
 #include "framework/HevKrErrorMessage.h"
@@ -41,6 +43,9 @@
 #include "model/parameters/HevKrParUIToolAttr.h"
 #include "model/features/HevKrSelectionRequest.h"
 #include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/zh_document_file.h"
 #include "platform/host/ui/zh_input.h"
 #include "topology/HevKrONConversions.h"
 #include "topology/HevKrTopBody.h"
@@ -414,6 +419,70 @@ TEST_F(ModelingCmdMatchReactionsTest, AConstructionPlaneReferenceBecomesAHiddenL
     EXPECT_LT((point - Krx3DPoint(1, 2, 3)).Length(), 1e-12);
     EXPECT_LT(vector.Cross(normal).Length(), 1e-12);
     EXPECT_GT(vector.Length(), 0.5);
+}
+
+// The hidden plane is marked as hidden by the system: the mark lives with
+// the host object while the document is open and goes when the user shows
+// the plane. Saved and opened again, the plane is still there, hidden and
+// named as before; the status marks are never written into the file, so it
+// comes back as a plain hidden object.
+TEST_F(ModelingCmdMatchReactionsTest, TheHiddenPlaneIsMarkedAuxiliaryAndComesBackHiddenAfterSaveAndOpen) {
+    HevKrCPlanesManagerImpl& planes = HevKrCPlanesManagerImpl::Instance();
+    std::vector<bool> visibility;
+    int viewPlanes = 0;
+    planes.ListPlanes(visibility, viewPlanes);
+    ASSERT_GT(planes.GetPlaneCount(), 0);
+    CRhinoObject* patch = AddSurface(MrtFlat(0, 10, 0, 10));
+    Pick(Surface(), {{patch, Krx3DPoint(5, 0, 0)}});
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetPickPoint(Krx3DPoint(5, -3, 0), false, false, 0);
+    Reference()->AddBRepAccess(item.Get());
+    Post(Reference());
+
+    HevKrFeatureInfo* planeReference = m_control->GetPlaneReference();
+    ASSERT_NE(planeReference, nullptr);
+    ASSERT_NE(planeReference->GetObject(), nullptr);
+    EXPECT_FALSE(planeReference->IsVisible());
+    EXPECT_TRUE(planeReference->IsHiddenBySystem());
+    const ON_UUID id = planeReference->GetObject()->ModelObjectId();
+    const std::string name = ToUtf8StdString(planeReference->GetDisplayName().text);
+    ASSERT_FALSE(name.empty());
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("auxiliary-plane-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "plane.zh3dm";
+    std::string error;
+    ASSERT_TRUE(zh::App::SaveDocumentFile(ON_wString(file.string().c_str()).Str(), &error)) << error;
+
+    // Shown by the user, the plane loses its mark.
+    {
+        HevKrFeatureInfo shown(*planeReference);
+        shown.SetVisible(true);
+        EXPECT_FALSE(shown.IsHiddenBySystem());
+    }
+
+    m_dialog->Disconnect();
+    m_dialog.Reset();
+    m_control.Reset();
+    zh::DocumentFileReport report;
+    CRhinoDoc* reopened = zh::App::OpenDocumentFile(ON_wString(file.string().c_str()).Str(), &report);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_FALSE(report.refused);
+    const CRhinoObject* found = nullptr;
+    for (CRhinoObject* object : reopened->ObjectTable()) {
+        if (object != nullptr && !object->IsDeleted() && ON_UuidCompare(object->ModelObjectId(), id) == 0) {
+            found = object;
+        }
+    }
+    ASSERT_NE(found, nullptr) << "the plane is saved with the document";
+    HevKrRefPtr<HevKrFeatureInfo> back = HevKrFeatureInfo::FromObject(found);
+    EXPECT_FALSE(back->IsVisible());
+    EXPECT_EQ(ToUtf8StdString(back->GetDisplayName().text), name);
+    EXPECT_FALSE(back->IsHiddenBySystem()) << "the status marks stay out of the file";
+    std::filesystem::remove_all(folder);
 }
 
 // A surface matched to a curve meets it in position only; a curve matched

@@ -353,6 +353,9 @@ TEST_F(MeshHandleRep, PartsOfNetsOfEverySize) {
 
 TEST_F(MeshHandleRep, SegmentsDrawTheMiddleAndBorderTicksPointAwayFromTheNet) {
     Start(false);
+    // The net Start made gives way to one with ticks; its parts let go of it
+    // first, so that it is freed.
+    net->DetachParts();
     net = HevKrMakeRef<HevKrUI3DMeshHandleRep>(container.Get(), attributes, true);
     const std::vector<Krx3DPoint> p = WavyNet(3, 4);
     net->SetNetSizeAndPoints(3, 4, p);

@@ -136,7 +136,8 @@ public:
     static CRhinoDoc* OpenDocument(const std::u16string& path, const std::function<void(CRhinoDoc&)>& reader);
     // Saves the open document under the path: OnBeginSaveDocument, the path
     // and model name set, the modified flag cleared, OnEndSaveDocument.
-    // Nothing is written (no file format yet). False for an empty path.
+    // Nothing is written: the file itself is SaveDocumentFile's. False for
+    // an empty path.
     static bool SaveDocument(const std::u16string& path);
     // Opens the document file at the path (zh_document_file.h). A file that
     // cannot be read or is no document is refused: null, the open document
