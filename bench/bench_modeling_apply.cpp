@@ -7,6 +7,8 @@
 // points (see the counter "per_point").
 #include <benchmark/benchmark.h>
 
+#include "BenchModelingOperator.h"
+
 #include "features/surface/RynModelingCmdOperator.h"
 #include "framework/HevKrParList.h"
 #include "kernel/curves/KrxKnotVector.h"
@@ -25,43 +27,13 @@
 
 namespace {
 
-HevKrRefPtr<KrxNurbsDiPar> BenchApplyPatch(int n) {
-    std::vector<double> values;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            const double x = 100.0 * i / (n - 1), y = 100.0 * j / (n - 1);
-            values.insert(values.end(), {x, y, 5.0 * std::sin(0.05 * x) * std::cos(0.04 * y)});
-        }
-    }
-    std::vector<double> knots;
-    std::vector<int> multiplicities;
-    for (int s = 0; s <= n - 3; ++s) {
-        knots.push_back(static_cast<double>(s) / (n - 3));
-        multiplicities.push_back(s == 0 || s == n - 3 ? 4 : 1);
-    }
-    const KrxKnotVector k(4, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
-    return HevKrMakeRef<KrxNurbsDiPar>(values, k, k, 3, false);
-}
-
 void BM_ModelingApplyNet(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     CRhinoDoc* doc = zh::App::NewDocument();
-    HevKrRefPtr<KrxNurbsDiPar> patch = BenchApplyPatch(n);
-    GeometryRef<ON_NurbsSurface> host = DiParToONNurbsSurface(patch.Get());
-    ON_Brep brep;
-    brep.NewFace(*host.object);
-    CRhinoObject* object = doc->AddBrepObject(brep);
-
-    auto op = HevKrMakeRef<RynModelingCmdOperator>();
-    HevKrRefPtr<HevKrParList> list;
-    op->CreateParameterList(list);
-    op->SetParameterList(list);
+    const BenchModelingSetup setup = BenchModelingOperator(*doc, n, 0.0, 0.0);
+    const HevKrRefPtr<RynModelingCmdOperator>& op = setup.op;
+    const HevKrRefPtr<HevKrParList>& list = setup.list;
     HevKrRefPtr<HevKrParBase> found;
-    list->FindChild(HevKrWString(u"SelectedDatums"), found);
-    auto item = HevKrMakeRef<HevKrBRepAccess>();
-    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(object).Get());
-    dynamic_cast<HevKrFeatureInput*>(found.Get())->AddBRepAccess(item.Get());
-    op->Refresh(false);
     list->FindChild(HevKrWString(u"ControlPtNurbsSurfaces"), found);
     HevKrRefPtr<HevKrParList> element;
     dynamic_cast<HevKrParArray*>(found.Get())->GetElement(0, element);

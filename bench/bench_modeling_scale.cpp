@@ -9,6 +9,8 @@
 // control points (see the counter "per_point").
 #include <benchmark/benchmark.h>
 
+#include "BenchModelingOperator.h"
+
 #include "features/surface/RynModelingCmdOperator.h"
 #include "framework/HevKrParList.h"
 #include "kernel/curves/KrxKnotVector.h"
@@ -28,43 +30,13 @@
 
 namespace {
 
-HevKrRefPtr<KrxNurbsDiPar> BenchScalePatch(int n) {
-    std::vector<double> values;
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < n; ++j) {
-            const double x = 10.0 + 100.0 * i / (n - 1), y = 10.0 + 100.0 * j / (n - 1);
-            values.insert(values.end(), {x, y, 5.0 * std::sin(0.05 * x) * std::cos(0.04 * y)});
-        }
-    }
-    std::vector<double> knots;
-    std::vector<int> multiplicities;
-    for (int s = 0; s <= n - 3; ++s) {
-        knots.push_back(static_cast<double>(s) / (n - 3));
-        multiplicities.push_back(s == 0 || s == n - 3 ? 4 : 1);
-    }
-    const KrxKnotVector k(4, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
-    return HevKrMakeRef<KrxNurbsDiPar>(values, k, k, 3, false);
-}
-
 void BM_ModelingScaleDragStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     CRhinoDoc* doc = zh::App::NewDocument();
-    HevKrRefPtr<KrxNurbsDiPar> patch = BenchScalePatch(n);
-    GeometryRef<ON_NurbsSurface> host = DiParToONNurbsSurface(patch.Get());
-    ON_Brep brep;
-    brep.NewFace(*host.object);
-    CRhinoObject* object = doc->AddBrepObject(brep);
-
-    auto op = HevKrMakeRef<RynModelingCmdOperator>();
-    HevKrRefPtr<HevKrParList> list;
-    op->CreateParameterList(list);
-    op->SetParameterList(list);
+    const BenchModelingSetup setup = BenchModelingOperator(*doc, n, 10.0, 10.0);
+    const HevKrRefPtr<RynModelingCmdOperator>& op = setup.op;
+    const HevKrRefPtr<HevKrParList>& list = setup.list;
     HevKrRefPtr<HevKrParBase> found;
-    list->FindChild(HevKrWString(u"SelectedDatums"), found);
-    auto item = HevKrMakeRef<HevKrBRepAccess>();
-    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(object).Get());
-    dynamic_cast<HevKrFeatureInput*>(found.Get())->AddBRepAccess(item.Get());
-    op->Refresh(false);
     list->SetBool(HevKrWString(u"Scale3D"), true);
     HevKrParValueAccess(list.Get(), HevKrWString(u"ScaleCenter")).SetPoint(Krx3DPoint(0.0, 0.0, 0.0));
     list->FindChild(HevKrWString(u"ControlPtNurbsSurfaces"), found);
