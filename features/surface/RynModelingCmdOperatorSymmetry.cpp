@@ -18,7 +18,9 @@
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -92,6 +94,102 @@ void SymmetryForceNet(KrxNurbsDiPar& net, const KrxMatPlane& plane, const Krx3DV
         }
     }
     net.InvalidateBoundingBox();
+}
+
+// The half turned so that its far edge is U start and its edge on the plane
+// U end, as the span runs; the inverse of the turn the result gets back.
+HevKrRefPtr<KrxNurbsDiPar> SymmetryHalfAsSpan(const KrxNurbsDiPar& half, int e) {
+    auto turned = HevKrMakeRef<KrxNurbsDiPar>(half);
+    if (e == 0) {
+        turned->ReverseU();
+    } else if (e == 1) {
+        turned->SwapUV();
+        turned->ReverseU();
+    } else if (e == 2) {
+        turned->SwapUV();
+    }
+    return turned;
+}
+
+// The half (turned as the span runs) and its mirror image joined on the
+// plane into one net: the half's rows, then as many again beyond its last
+// knot, which the symmetric net makes the mirror images. It is the half
+// itself on its own side, so it keeps the half's shape however it bends;
+// empty for a rational half or a half whose edge is off the plane by more
+// than the tolerance (the join would move it that far).
+HevKrRefPtr<KrxNurbsDiPar> SymmetryJoinedNet(const KrxNurbsDiPar& span, const KrxMatPlane& plane,
+                                             const Krx3DVector& n, double tolerance) {
+    HevKrRefPtr<KrxNurbsDiPar> none;
+    if (span.IsRational()) {
+        return none;
+    }
+    const KrxKnotVector& k = span.GetKnotVectorU();
+    const int order = k.GetOrder();
+    const int m = k.GetNumberOfKnots();
+    const int rows = span.GetNumberOfControlPointsU();
+    const int columns = span.GetNumberOfControlPointsV();
+    if (m < 2 || rows < 2 || k.GetMultiplicity(0) != order || k.GetMultiplicity(m - 1) != order) {
+        return none;
+    }
+    for (int j = 0; j < columns; ++j) {
+        Krx3DPoint p;
+        span.GetControlPoint(rows - 1, j, p);
+        if (!(std::fabs(plane.SignedDistanceTo(p)) <= tolerance)) {
+            return none;
+        }
+    }
+    const double end = k.GetKnot(m - 1);
+    std::vector<double> knots;
+    std::vector<int> multiplicities;
+    for (int i = 0; i < m - 1; ++i) {
+        knots.push_back(k.GetKnot(i));
+        multiplicities.push_back(k.GetMultiplicity(i));
+    }
+    knots.push_back(end);
+    multiplicities.push_back(order - 1);
+    for (int i = m - 2; i >= 0; --i) {
+        knots.push_back(2.0 * end - k.GetKnot(i));
+        multiplicities.push_back(k.GetMultiplicity(i));
+    }
+    const int count = static_cast<int>(knots.size());
+    const KrxKnotVector joined(order, count, std::move(knots), std::move(multiplicities), 0.0);
+    auto net = HevKrMakeRef<KrxNurbsDiPar>(joined, KrxKnotVector(span.GetKnotVectorV()), 3, false);
+    if (net->GetNumberOfControlPointsU() != 2 * rows - 1 || net->GetNumberOfControlPointsV() != columns) {
+        return none;
+    }
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < columns; ++j) {
+            Krx3DPoint p;
+            span.GetControlPoint(i, j, p);
+            net->SetControlPoint(i, j, p);
+            net->SetControlPoint(2 * rows - 2 - i, j, SymmetryMirror(plane, n, p));
+        }
+    }
+    net->InvalidateBoundingBox();
+    return net;
+}
+
+// The largest distance of the half's points (an 11 x 11 grid over its
+// domain) from the surface, each to its nearest point; infinite when a
+// nearest point cannot be found.
+double SymmetryCoverGap(const KrxNurbsDiPar& half, KrxNurbsDiPar& surface) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    half.GetDomain(u0, u1, v0, v1);
+    double worst = 0.0;
+    for (int i = 0; i <= 10; ++i) {
+        for (int j = 0; j <= 10; ++j) {
+            const double uv[2] = {u0 + (u1 - u0) * i / 10.0, v0 + (v1 - v0) * j / 10.0};
+            double p[3];
+            half.EvaluateRaw(uv, false, false, p);
+            double foot[2] = {0.0, 0.0};
+            const double d = surface.ClosestPoint(Krx3DPoint(p[0], p[1], p[2]), foot, false);
+            if (!(d >= 0.0)) {
+                return std::numeric_limits<double>::infinity();
+            }
+            worst = std::max(worst, d);
+        }
+    }
+    return worst;
 }
 
 }  // namespace
@@ -194,8 +292,25 @@ void RynModelingCmdOperator::RunMeshSymmetry() {
             continue;
         }
         // A copy: the result body's surface is not ours to change.
-        auto symmetric = HevKrMakeRef<KrxNurbsDiPar>(*surfaces.front());
+        HevKrRefPtr<KrxNurbsDiPar> symmetric = HevKrMakeRef<KrxNurbsDiPar>(*surfaces.front());
         SymmetryForceNet(*symmetric, plane, n);
+        // One span across both halves reproduces a half only as far as its
+        // fit goes (a dome cut through its top is no single polynomial across
+        // the plane), and the span's own measure sees only the sections it
+        // was given. A result farther from the half than the fitting
+        // tolerance would lose the designer's shape: then the half and its
+        // mirror image joined on the plane, which keep it exactly; a half
+        // that neither keeps is refused and keeps its geometry.
+        if (!(SymmetryCoverGap(*half, *symmetric) <= kSymmetryFittingTolerance)) {
+            symmetric = SymmetryJoinedNet(*SymmetryHalfAsSpan(*half, e), plane, n, kSymmetryFittingTolerance);
+            if (!symmetric) {
+                continue;
+            }
+            SymmetryForceNet(*symmetric, plane, n);
+            if (!(SymmetryCoverGap(*half, *symmetric) <= kSymmetryFittingTolerance)) {
+                continue;
+            }
+        }
         // The half's orientation back: the span runs from the half's far
         // edge across the plane in U.
         if (e == 0) {

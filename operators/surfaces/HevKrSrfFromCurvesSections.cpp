@@ -63,9 +63,33 @@ bool HevKrSrfFromCurvesTopOperator220::AssembleSectionCurves(const KrxNurbsMonoF
 bool HevKrSrfFromCurvesTopOperator220::ComputeSectionPlane(const KrxNurbsMonoForm& first,
                                                            const KrxNurbsMonoForm& second, KrxMatPlane& plane,
                                                            double& step, bool& side) const {
-    KrxPlaneFromPoints fit(SamplePoints(first));
+    const std::vector<Krx3DPoint> firstPoints = SamplePoints(first);
+    KrxPlaneFromPoints fit(firstPoints);
     if (!fit.Execute()) return false;
     plane = fit.plane;
+    // A straight first boundary lies in every plane through it, and the fit
+    // may return one that contains the second boundary too (no room for a
+    // single section between them). Then the section plane is the one
+    // through the line that faces the second boundary.
+    if (firstPoints.size() >= 2) {
+        const Krx3DPoint& a = firstPoints.front();
+        const Krx3DVector chord = firstPoints.back() - a;
+        const double chordLength = chord.Length();
+        bool straight = chordLength > m_fittingTolerance;
+        const Krx3DVector d = straight ? chord * (1.0 / chordLength) : chord;
+        for (std::size_t i = 0; straight && i < firstPoints.size(); ++i) {
+            const Krx3DVector w = firstPoints[i] - a;
+            straight = (w - d * w.Dot(d)).Length() <= m_fittingTolerance;
+        }
+        const std::vector<Krx3DPoint> secondPoints = SamplePoints(second);
+        if (straight && !secondPoints.empty()) {
+            Krx3DVector toSecond(0.0, 0.0, 0.0);
+            for (const Krx3DPoint& p : secondPoints) toSecond = toSecond + (p - a);
+            toSecond = toSecond * (1.0 / static_cast<double>(secondPoints.size()));
+            const Krx3DVector across = toSecond - d * toSecond.Dot(d);
+            if (across.Length() > m_fittingTolerance) plane = KrxMatPlane(a, across * (1.0 / across.Length()));
+        }
+    }
     double nearest = 1e30;
     Krx3DPoint closest;
     for (const Krx3DPoint& p : SamplePoints(second)) {

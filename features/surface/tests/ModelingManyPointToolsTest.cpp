@@ -927,3 +927,77 @@ TEST(ModelingManyPointToolsMessages, TheSymmetryErrorHasATextInBothLanguages) {
 }
 
 }  // namespace ModelingManyPointTools
+
+namespace ModelingManyPointTools {
+
+// A dome cut through its top by the plane y = 0: columns along x from 40 to
+// 80, rows of constant y at 0, 10, 20, 30 (raised by `lift`); the first two
+// rows at one height, so that it leaves the plane level, the middle columns
+// 6 higher than the outer ones' 3. Across the plane it continues as
+// 1 - 3t^2 + 2|t|^3, which no single polynomial follows.
+HevKrRefPtr<KrxNurbsDiPar> CutDome(double lift) {
+    auto half = HevKrMakeRef<KrxNurbsDiPar>(Knots(4, 4), Knots(4, 4), 3, false);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const double bulge = (i == 1 || i == 2) ? 6.0 : 3.0;
+            half->SetControlPoint(i, j, Krx3DPoint(40.0 + 40.0 * i / 3.0, lift + 10.0 * j, 20.0 + (j < 2 ? bulge : 0.0)));
+        }
+    return half;
+}
+
+TEST_F(ModelingManyPointToolsTest, ADomeCutThroughItsTopKeepsItsShapeOrIsRefused) {
+    struct DomeCase {
+        const char* name;
+        double lift;
+        bool made;
+    };
+    // Lifted 0.5, the edge still counts as on the plane (within 1.0), but
+    // the half and its mirror image lie 1.0 apart there: no surface keeps
+    // both, and the half stays as it was.
+    const DomeCase cases[] = {{"edge on the plane", 0.0, true}, {"edge 0.5 off the plane", 0.5, false}};
+    for (const DomeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HevKrRefPtr<KrxNurbsDiPar> half = CutDome(c.lift);
+        CRhinoObject* object = AddSurface(half);
+        ASSERT_NE(object, nullptr);
+        Read({object});
+        // After reading: the detection sets its own plane code.
+        List()->SetInt(W(u"MeshSymmetryPlaneXYZ"), 1);
+        List()->SetBool(W(u"MeshSymmetry"), false);
+        const int slot = op->GetFaceSlotCount() - 1;
+        ASSERT_TRUE(op->IsSlotActive(slot));
+        const HevKrRefPtr<KrxNurbsDiPar> before = op->GetSlotSurface(slot);
+        ASSERT_TRUE(before);
+        Run(38);
+        const HevKrRefPtr<KrxNurbsDiPar> result = op->GetSlotSurface(slot);
+        ASSERT_TRUE(result);
+        if (!c.made) {
+            EXPECT_TRUE(Posted("SymmetryError"));
+            EXPECT_FALSE(List()->GetBool(W(u"MeshSymmetry")));
+            EXPECT_TRUE(result->IsEqual(*before, 0.0));
+            FreshOperator();
+            continue;
+        }
+        EXPECT_FALSE(Posted("SymmetryError"));
+        EXPECT_TRUE(List()->GetBool(W(u"MeshSymmetry")));
+        std::string why;
+        EXPECT_TRUE(NetMirrorsOntoItself(*result, Krx3DPoint(0, 0, 0), Krx3DVector(0, 1, 0), 1e-12, &why)) << why;
+        // The whole half, on a 21 x 21 grid, within the fitting tolerance of
+        // the result, and so is its mirror image.
+        double worst = 0.0, worstMirrored = 0.0;
+        for (int i = 0; i <= 20; ++i)
+            for (int j = 0; j <= 20; ++j) {
+                const Krx3DPoint p = Eval(*half, i / 20.0, j / 20.0);
+                worst = std::max(worst, BruteDistance(*result, p));
+                worstMirrored = std::max(worstMirrored, BruteDistance(*result, Krx3DPoint(p[0], -p[1], p[2])));
+            }
+        EXPECT_LE(worst, 0.01);
+        EXPECT_LE(worstMirrored, 0.01);
+        // Its top on the plane: the middle of the cut edge, by the Bezier
+        // sum 20 + (3 + 3 x 6 + 3 x 6 + 3) / 8 = 25.25.
+        EXPECT_LE(BruteDistance(*result, Krx3DPoint(60.0, 0.0, 25.25)), 0.01);
+        FreshOperator();
+    }
+}
+
+}  // namespace ModelingManyPointTools

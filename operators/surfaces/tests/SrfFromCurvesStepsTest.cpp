@@ -734,3 +734,47 @@ TEST_F(SrfFromCurvesSteps, NoSectionCountAlongAGuideOrBadSmoothingGivesNoResult)
 }
 
 }  // namespace
+
+namespace {
+
+// A straight first boundary lies in every plane through it: the section
+// plane is then the one through it that faces the second boundary, so that
+// the sections step across from one boundary to the other. Two straight
+// boundaries 60 apart along y at one height (the case where a fit may
+// return the plane z = 20, which holds both), and a straight boundary
+// facing a bent one; the distance of the second's nearest sample over the
+// sample count is the step.
+TEST_F(SrfFromCurvesSteps, AStraightFirstBoundaryGivesTheSectionPlaneThatFacesTheSecond) {
+    struct StraightCase {
+        const char* name;
+        std::vector<Krx3DPoint> second;
+        double nearest;  // of the second boundary's points from y = 30
+    };
+    const StraightCase cases[] = {
+        {"straight facing straight", {{40, -30, 20}, {80, -30, 20}}, 60.0},
+        // The Bezier's y(t) = -30 + 60 t (1 - t) peaks at y = -15 (t = 0.5),
+        // 45 from y = 30.
+        {"straight facing bent", {{40, -30, 20}, {60, 0, 20}, {80, -30, 20}}, 45.0},
+    };
+    for (const StraightCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto op = Make();
+        SrfFromCurvesSettings(*op, false, 50.0, 40, 1, 7, 0, 2, 0, true, false);
+        const HevKrRefPtr<KrxNurbsMonoForm> first = SrfFromCurvesBezier({{40, 30, 20}, {60, 30, 20}, {80, 30, 20}});
+        const HevKrRefPtr<KrxNurbsMonoForm> second = SrfFromCurvesBezier(c.second);
+        KrxMatPlane plane;
+        double step = 0.0;
+        bool side = false;
+        ASSERT_TRUE(op->ComputeSectionPlane(*first, *second, plane, step, side));
+        Krx3DVector n;
+        plane.GetNormal(n);
+        // The plane y = 30, its normal turned towards the second boundary.
+        EXPECT_NEAR(std::fabs(n[1]), 1.0, 1e-9);
+        EXPECT_NEAR(plane.SignedDistanceTo(Krx3DPoint(55, 30, -7)), 0.0, 1e-9);
+        const double towards = (side ? -1.0 : 1.0) * n[1];
+        EXPECT_LT(towards, 0.0);
+        EXPECT_NEAR(step, c.nearest / 40.0, 0.05);
+    }
+}
+
+}  // namespace
