@@ -446,6 +446,15 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
             if (Finite(t.at)) out.texts.push_back(t);
             break;
         }
+        case zh::DrawCall::screen_bitmap: {
+            if (call.points.empty() || !call.texture || call.texture->IsEmpty()) break;
+            TextItem t;
+            t.screen = true;
+            t.at = call.points[0];
+            t.bitmap = call.texture;
+            if (Finite(t.at)) out.texts.push_back(t);
+            break;
+        }
         default: break;
         }
     }

@@ -17,6 +17,7 @@
 #include "platform/host/base/opennurbs_xform.h"
 #include "platform/host/display/rhinoSdkDisplayAttributes.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/display/rhinoSdkDib.h"
 
 class CRhinoDib;
 class ON_Viewport;
@@ -65,6 +66,10 @@ struct TextItem {
     ON_Color dot_color;
     double world_height = 0.0;  // laid-out texts: the world height of one text unit (0: use height)
     ON_3dPoint up_point;        // laid-out texts: the world point one text unit above `at`
+    // A bitmap drawn unscaled with its top-left corner at the screen point
+    // `at` instead of a text (the view compass's projection icon); it lives
+    // as long as the frame's recorded calls.
+    const CRhinoDib* bitmap = nullptr;
 };
 
 struct FrameLight {

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -190,6 +191,19 @@ void PaintFrameTexts(QPainter& painter, const FrameBatches& frame, const ON_View
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     for (const TextItem& t : frame.texts) {
+        if (t.bitmap) {
+            // Pixels as the bitmap holds them: alpha 0 is opaque there.
+            const int w = t.bitmap->Width(), h = t.bitmap->Height();
+            QImage image(w, h, QImage::Format_ARGB32);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const ON_Color c = t.bitmap->GetPixel(x, y);
+                    image.setPixel(x, y, qRgba(c.Red(), c.Green(), c.Blue(), 255 - c.Alpha()));
+                }
+            }
+            painter.drawImage(QPointF(t.at.x, t.at.y), image);
+            continue;
+        }
         QPointF at;
         int pixels = t.height;
         if (t.screen) {

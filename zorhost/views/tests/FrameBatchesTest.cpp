@@ -8,6 +8,10 @@
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "zorhost/views/FrameBatches.h"
+#include "zorhost/views/RasterReplay.h"
+
+#include <QImage>
+#include <QPainter>
 #include "zorhost/views/tests/support/ViewTestSupport.h"
 
 namespace {
@@ -367,6 +371,49 @@ TEST(PatternDashes, RunsOfBitsBecomeDashes)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(zorhost::PatternDashes(c.pattern), c.dashes) << std::hex << c.pattern;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A bitmap recorded at a screen pixel (the view compass's projection icon)
+// is kept in drawing order with the texts and painted unscaled with its
+// top-left corner there: its opaque pixels as they are, its clear ones
+// leaving the background.
+TEST(FrameBatches, AScreenBitmapIsPaintedUnscaledAtItsCorner)
+{
+    Recorder r;
+    CRhinoDib icon;
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const bool clear = x == 5;
+            rgba.insert(rgba.end(), {200, 10, 20, static_cast<std::uint8_t>(clear ? 0 : 255)});
+        }
+    }
+    ASSERT_TRUE(icon.CreateFromPixels(6, 4, rgba));
+    r.pipeline->Draw2dText(ON_wString(u"before"), ON_Color(0, 0, 0), ON_2dPoint(1, 1), false, 12, u"DejaVu Sans");
+    r.pipeline->DrawBitmap(icon, 10, 20);
+    const zorhost::FrameBatches f = r.Build();
+    ASSERT_EQ(f.texts.size(), 2u);
+    EXPECT_EQ(f.texts[1].bitmap, &icon);
+    EXPECT_TRUE(f.texts[1].screen);
+
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(QColor(160, 160, 160));
+    zorhost::FrameBatches only;
+    only.texts.push_back(f.texts[1]);
+    {
+        QPainter painter(&image);
+        zorhost::PaintFrameTexts(painter, only, r.view->ActiveViewport().VP(), 40, 40);
+    }
+    for (int y = 18; y <= 25; ++y) {
+        for (int x = 8; x <= 17; ++x) {
+            const bool inside = x >= 10 && x < 15 && y >= 20 && y < 24;
+            EXPECT_EQ(image.pixelColor(x, y), inside ? QColor(200, 10, 20) : QColor(160, 160, 160)) << x << "," << y;
+        }
     }
 }
 
