@@ -135,6 +135,11 @@ bool HostEventFilter::eventFilter(QObject* watched, QEvent* event)
         m_lastKey = event;
         m_lastKeyStamp = key->timestamp();
         m_lastKeyType = type;
+        // A function key typed into another window than zorhost's own (a
+        // tool dialog, the help window) is that window's: the dialog's F1
+        // opens its help page, not the host's F1.
+        const bool functionKey = vk >= VK_F1 && vk <= VK_F12;
+        if (functionKey && m_viewArea && static_cast<QWidget*>(watched)->window() != m_viewArea->window()) return false;
         if (vk) {
             const bool down = type == QEvent::KeyPress;
             if (!key->isAutoRepeat() || down) zh::SetKeyDown(vk, down);

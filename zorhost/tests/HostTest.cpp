@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -270,6 +271,54 @@ TEST_F(HostTest, KeysWriteTheKeyTableAndGoToThePlugInFirst)
     // A key the plug-in leaves reaches the line.
     QTest::keyClick(edit, Qt::Key_Q);
     EXPECT_EQ(edit->text(), "q");
+}
+
+// A function key typed into another window than zorhost's (a plug-in's tool
+// dialog) is that window's: the plug-in's hook never sees it, the dialog
+// does. A macro's key item goes to the one tool dialog shown first and on
+// to the views when the dialog does not take it.
+class HostTestKeyDialog : public QDialog {
+public:
+    std::vector<int> keys;
+    bool takeF9 = true;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        keys.push_back(e->key());
+        if (e->key() == Qt::Key_F9 && takeF9) {
+            e->accept();
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
+};
+
+TEST_F(HostTest, FunctionKeysTypedIntoAToolDialogAreTheDialogs)
+{
+    HostTestKeyDialog dialog;
+    dialog.show();
+    const int takenBefore = m_host->Filter().Taken();
+    QTest::keyClick(&dialog, Qt::Key_F9);
+    EXPECT_EQ(dialog.keys, std::vector<int>{Qt::Key_F9});
+    EXPECT_EQ(m_host->Filter().Taken(), takenBefore);
+    EXPECT_FALSE(History(*m_host).contains("F9 taken by the test plug-in"));
+
+    // The macro's F9: the dialog takes it.
+    zh::InputItem item;
+    item.kind = zh::InputKind::Key;
+    item.key = VK_F9;
+    EXPECT_TRUE(zh::DeliverInputMessage(item));
+    EXPECT_EQ(dialog.keys.size(), 2u);
+    EXPECT_FALSE(History(*m_host).contains("F9 taken by the test plug-in"));
+    // Left by the dialog, it goes on to the views (which take no keys here:
+    // no view hook is registered in this host).
+    dialog.takeF9 = false;
+    std::string why;
+    EXPECT_FALSE(zh::DeliverInputMessage(item, &why));
+    EXPECT_EQ(dialog.keys.size(), 3u);
+    EXPECT_EQ(why, "no view takes key or mouse input; dropped");
+    dialog.hide();
 }
 
 TEST_F(HostTest, SaveOpenSaveKeepsThePlugInBlockAndGivesIdenticalFiles)

@@ -282,6 +282,18 @@ int ButtonKey(MouseButton button)
 
 void SetPreTranslateHook(PreTranslateHook hook) { Hook() = std::move(hook); }
 
+namespace {
+
+KeyWindowDeliverer& KeyWindow()
+{
+    static KeyWindowDeliverer deliverer;
+    return deliverer;
+}
+
+}  // namespace
+
+void SetKeyWindowDeliverer(KeyWindowDeliverer deliverer) { KeyWindow() = std::move(deliverer); }
+
 bool DeliverInputMessage(const InputItem& item, std::string* why)
 {
     auto refuse = [&](const char* reason) {
@@ -292,6 +304,11 @@ bool DeliverInputMessage(const InputItem& item, std::string* why)
         }
         return false;
     };
+    if (item.kind == InputKind::Key && item.key >= 0 && item.key <= 255) {
+        // A copy: the deliverer may remove itself while it runs.
+        const KeyWindowDeliverer keyWindow = KeyWindow();
+        if (keyWindow && keyWindow(item.key, item.shift, item.ctrl, item.alt)) return true;
+    }
     CRhinoView* view = RhinoApp().ActiveView();
     if (!Hook()) {
         return refuse("no view takes key or mouse input; dropped");

@@ -149,6 +149,12 @@ bool AskFileName(bool forSaving, std::string& path);
 // message. An empty function removes it.
 using PreTranslateHook = std::function<bool(const MSG& message)>;
 void SetPreTranslateHook(PreTranslateHook hook);
+// Where a "key" item goes while a window of the host other than its views
+// has the keyboard (a tool dialog a person is typing into): zorhost sets a
+// function that hands the key to that window and answers true; false, or no
+// function, leaves the key to the views' hook. An empty function removes it.
+using KeyWindowDeliverer = std::function<bool(int key, bool shift, bool ctrl, bool alt)>;
+void SetKeyWindowDeliverer(KeyWindowDeliverer deliverer);
 // Turns a "mouse" or "key" item into messages for the active view: the key
 // table (modifiers, mouse buttons, the key) and the cursor are written as at
 // the event, then each message goes to the hook. Mouse positions are client
