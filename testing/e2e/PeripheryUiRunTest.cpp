@@ -1,7 +1,8 @@
 // The modelling tools and the options as a designer meets them, on
 // periphery-ui.zh3dm, played headless from testing/macros/periphery-ui.zhm:
 // the half mirrored into one symmetric surface through the control-point
-// modelling command and its dialog, undone and redone, saved and reopened.
+// modelling command and its dialog, undone and redone; F5 bound to the
+// fillet on the options' keyboard page, then pressed; saved and reopened.
 // The plug-in is linked into the program, so the checks read the document
 // directly. The run is a child process: the plug-in loads once per process.
 //
@@ -11,7 +12,7 @@
 // of the result (nearest points found by a grid and Newton steps written
 // here); the result reaches y = -30 as far as the half reaches y = 30; one
 // undo step for the whole command, the bytes around the undo, the redo and
-// the reopen.
+// the reopen; after F5 the fillet, and only it, waits for its first surface.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,6 +143,7 @@ void PuCheckMirrored(const CRhinoDoc& doc, const std::string& when, E2eReport& r
     const std::size_t logStart = zh::InputLog().size();
     const std::string macro = orvane_e2e::E2eReadFile(ORVANE_E2E_PERIPHERY_UI_MACRO);
     report.Check(!macro.empty(), "the macro periphery-ui.zhm cannot be read");
+    bool filletWaited = false;
     int oks = 0;
     const bool clean = E2ePlay(macro, "periphery-ui.zhm", [&](const zh::InputItem& item) {
         CRhinoDoc* doc = RhinoApp().ActiveDoc();
@@ -158,11 +160,16 @@ void PuCheckMirrored(const CRhinoDoc& doc, const std::string& when, E2eReport& r
         } else if (said == "!_Redo") {
             report.Check(orvane_test::ObjectBytes(*doc) == after, "one redo does not bring back the ids and bytes");
             PuCheckMirrored(*doc, "after the redo", report, figures);
+        } else if (said == "key 116") {
+            // F5's command waits for its first surface: the fillet, alone.
+            const std::vector<HevKrWString> running = HevKrCommandStarter::Instance().GetRunningNames();
+            filletWaited = running.size() == 1 && running.front() == HevKrWString(u"Fillet");
         } else if (said.rfind("!_SaveAs", 0) == 0) {
             beforeSave = orvane_test::ObjectBytes(*doc);
         }
     });
     report.Check(clean, "the macro periphery-ui.zhm logged:\n" + E2eLogSince(logStart));
+    report.Check(filletWaited, "F5 did not start the fillet");
     report.Check(HevKrCommandStarter::Instance().GetRunningNames().empty(), "a command still runs after the macro");
     CRhinoDoc* reopened = RhinoApp().ActiveDoc();
     report.Check(reopened != nullptr && reopened->RuntimeSerialNumber() != openedSerial, "no reopened document");
@@ -176,7 +183,7 @@ void PuCheckMirrored(const CRhinoDoc& doc, const std::string& when, E2eReport& r
     E2eFinish(report);
 }
 
-TEST(PeripheryUiRun, TheHalfMirroredIntoOneSymmetricSurfaceUndoRedoAndReopen)
+TEST(PeripheryUiRun, TheHalfMirroredIntoOneSymmetricSurfaceAndF5BoundToTheFilletUndoAndReopen)
 {
     EXPECT_EXIT(PeripheryUiRunChild(), ::testing::ExitedWithCode(0), "");
 }
