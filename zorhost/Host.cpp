@@ -32,6 +32,7 @@
 #include "zorhost/HostEventFilter.h"
 #include "zorhost/MainWindow.h"
 #include "zorhost/QtInputDriver.h"
+#include "zorhost/ToolDialogKey.h"
 #include "zorhost/ViewArea.h"
 #include "zorhost/WindowBackend.h"
 #include "zorhost/views/ViewPanel.h"
@@ -290,35 +291,7 @@ bool Host::Start()
     // as a person's does: the dialog's F1 opens its help page. A key the
     // window does not take goes on to the views.
     zh::SetKeyWindowDeliverer([this](int key, bool shift, bool ctrl, bool alt) {
-        if (key < 112 || key > 123) return false;  // F1 .. F12
-        // The dialog that has the keyboard; else, as a person's key goes to
-        // the tool dialog that has just opened, the one dialog shown.
-        // (A tool dialog may sit inside a frame window of the plug-in's.)
-        QWidget* active = QApplication::activeWindow();
-        QWidget* dialog = nullptr;
-        for (QWidget* w : QApplication::allWidgets()) {
-            if (!qobject_cast<QDialog*>(w) || !w->isVisible() || w->window() == m_window) continue;
-            if (active && w->window() == active) {
-                dialog = w;
-                break;
-            }
-            if (dialog) return false;  // several and none active: none has it for sure
-            dialog = w;
-        }
-        if (!dialog) return false;
-        QWidget* focus = QApplication::focusWidget();
-        QWidget* target = focus && dialog->isAncestorOf(focus) ? focus : dialog;
-        Qt::KeyboardModifiers modifiers;
-        if (shift) modifiers |= Qt::ShiftModifier;
-        if (ctrl) modifiers |= Qt::ControlModifier;
-        if (alt) modifiers |= Qt::AltModifier;
-        const int qtKey = Qt::Key_F1 + (key - 112);
-        QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
-        press.ignore();
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
-        QApplication::sendEvent(target, &release);
-        return press.isAccepted();
+        return zorhost::DeliverFunctionKeyToToolDialog(key, shift, ctrl, alt, m_window);
     });
     zh::SetFileNameAsker([this](bool forSaving, std::string& path) {
         // Without a screen nobody could answer a modal dialog: the run would

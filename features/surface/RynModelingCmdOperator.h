@@ -157,6 +157,9 @@ class RynModelingCmdOperator : public HevKrDatumOperator {
     bool DetectSymmetryPlane(int slot, int& code) const;
     // The index of the first element whose named child was modified; -1.
     static int FindModifiedElement(HevKrParArray* array, const HevKrWString& child);
+    // The first active slot's element (surface or curve, the other -1)
+    // whose net differs from the slot's geometry; both -1 when none does.
+    void FindChangedElement(HevKrParArray* surfaces, HevKrParArray* curves, int& surface, int& curve);
 
     int GetFaceSlotCount() const { return static_cast<int>(m_faces.size()); }
     int GetDatumCount() const { return static_cast<int>(m_datumInfos.size()); }

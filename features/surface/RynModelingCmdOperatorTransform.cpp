@@ -85,6 +85,42 @@ struct ScaleStep {
 
 }  // namespace
 
+void RynModelingCmdOperator::FindChangedElement(HevKrParArray* surfaces, HevKrParArray* curves, int& surface,
+                                                int& curve) {
+    surface = curve = -1;
+    for (int s = 0; s < GetFaceSlotCount(); ++s) {
+        if (!IsSlotActive(s)) continue;
+        if (m_surfaces[s]) {
+            const int e = FindIndexOf(m_surfaceElementSlots, s);
+            const HevKrRefPtr<HevKrParList> element = TransformElement(surfaces, e);
+            HevKrRefPtr<KrxNurbsDiPar> net;
+            if (element && HevKrParNurbsDiParAccess(element).GetSurface(net) && net &&
+                TransformSameNet(*net, *m_surfaces[s]) && !net->IsEqual(*m_surfaces[s], 0.0)) {
+                surface = e;
+                return;
+            }
+        } else if (const auto* slotCurve = dynamic_cast<const KrxNurbsMonoForm*>(m_curves[s].Get())) {
+            const int e = FindIndexOf(m_curveElementSlots, s);
+            const HevKrRefPtr<HevKrParList> element = TransformElement(curves, e);
+            HevKrRefPtr<KrxCurve> read;
+            const auto* polygon = element && HevKrParCurveAccess(element).GetCurve(read)
+                                      ? dynamic_cast<const KrxNurbsMonoForm*>(read.Get())
+                                      : nullptr;
+            if (polygon != nullptr && TransformSamePolygon(*polygon, *slotCurve)) {
+                for (int i = 0; i < polygon->GetNumberOfControlPoints(); ++i) {
+                    Krx3DPoint a, b;
+                    polygon->GetControlPoint(0, i, a);
+                    slotCurve->GetControlPoint(0, i, b);
+                    if (!(a == b)) {
+                        curve = e;
+                        return;
+                    }
+                }
+            }
+        }
+    }
+}
+
 void RynModelingCmdOperator::RunScale3D() {
     HevKrParList* list = GetParameterList();
     HevKrParArray* surfaces = FindArray(u"ControlPtNurbsSurfaces");
@@ -124,8 +160,14 @@ void RynModelingCmdOperator::RunScale3D() {
         }
     }
 
-    const int draggedSurface = FindModifiedElement(surfaces, HevKrWString(u"NurbsSrfCtrlPoints"));
-    const int draggedCurve = FindModifiedElement(curves, HevKrWString(u"NurbsCrvCtrlPoints"));
+    int draggedSurface = FindModifiedElement(surfaces, HevKrWString(u"NurbsSrfCtrlPoints"));
+    int draggedCurve = FindModifiedElement(curves, HevKrWString(u"NurbsCrvCtrlPoints"));
+    if (draggedSurface < 0 && draggedCurve < 0) {
+        // The dialog's copy mirrors the user's nets into these elements with
+        // their change marks cleared: the dragged element is then the first
+        // active one whose net is no longer its slot's.
+        FindChangedElement(surfaces, curves, draggedSurface, draggedCurve);
+    }
     surfaces->ClearModified();
     curves->ClearModified();
 
@@ -187,7 +229,13 @@ void RynModelingCmdOperator::RunScale3D() {
             step.h = ((a > 0.0 && b > 0.0) || (a < 0.0 && b < 0.0)) && t > 0.0 ? (std::fabs(a) / length) / t : 0.0;
         }
     }
-    if (draggedSlot < 0 || !std::isfinite(step.h) || !(step.h > kScaleMinimumFactor) || !TransformFinite(step.m)) {
+    if (draggedSlot < 0) {
+        return;
+    }
+    if (!std::isfinite(step.h) || !(step.h > kScaleMinimumFactor) || !TransformFinite(step.m)) {
+        // No scaling: the dragged net shows the slot's points again, so that
+        // a later run does not take the bare drag for an edit.
+        UpdateControlNet(draggedSlot);
         return;
     }
 

@@ -433,6 +433,12 @@ void RynUIModelingCmdCtrl::OnValueChanged(const HevKrWString& name, HevKrParBase
         if (getInt(u"MeshModeAlongDlg") == kReactScalingMode && dragState == kReactDragContinue) {
             setBool(u"Scale3D", ReactCtrlHeld() && ReactShiftHeld());
             setInt(u"OperatorType", 32);
+        } else if (getInt(u"MeshModeAlongDlg") == kReactScalingMode && dragState == kReactDragEnd) {
+            // The release ends the scaling where its last step left it: a
+            // plain edit would put the bare drag (one point moved, the rest
+            // where the drag started) over the scaled net. The mode stays as
+            // the drag had it, whichever key was let go first.
+            setInt(u"OperatorType", 32);
         } else {
             setInt(u"OperatorType", 2);
         }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,12 @@ InputState& State()
 {
     static InputState state;
     return state;
+}
+
+zh::PointerFollower& Follower()
+{
+    static zh::PointerFollower follower;
+    return follower;
 }
 
 bool IsDown(int vKey)
@@ -77,6 +84,11 @@ BOOL GetCursorPos(LPPOINT lpPoint)
 BOOL SetCursorPos(int x, int y)
 {
     State().cursorPos = POINT{x, y};
+    // A copy: the follower may replace itself while it runs.
+    const zh::PointerFollower follower = Follower();
+    if (follower) {
+        follower(x, y);
+    }
     return TRUE;
 }
 
@@ -143,6 +155,13 @@ void SetKeyDown(int vKey, bool down)
 void ResetInputState()
 {
     State() = InputState{};
+}
+
+PointerFollower SetPointerFollower(PointerFollower follower)
+{
+    PointerFollower previous = std::move(Follower());
+    Follower() = std::move(follower);
+    return previous;
 }
 
 }  // namespace zh

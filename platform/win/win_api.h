@@ -3,6 +3,8 @@
 // before it delivers an input event, and tests write it directly (zh::SetKeyDown).
 #pragma once
 
+#include <functional>
+
 #include "platform/win/win_types.h"
 
 // High bit (0x8000) set while the key is down. VK_SHIFT, VK_CONTROL and VK_MENU
@@ -14,6 +16,8 @@ SHORT GetKeyState(int nVirtKey);
 
 // The cursor position in screen coordinates; FALSE for a null pointer.
 BOOL GetCursorPos(LPPOINT lpPoint);
+// Sets the position, and moves the program's pointer there too when a
+// pointer follower is installed (zh::SetPointerFollower).
 BOOL SetCursorPos(int x, int y);
 // Makes the cursor current; answers the one current before (null at first).
 HCURSOR SetCursor(HCURSOR hCursor);
@@ -34,7 +38,16 @@ namespace zh {
 // Writes the key table: vKey (0..255) goes down or up. Other codes are ignored.
 void SetKeyDown(int vKey, bool down);
 // All keys up, toggle states cleared, cursor position (0, 0), no current
-// cursor, no capture.
+// cursor, no capture. The pointer follower stays.
 void ResetInputState();
+
+// On Windows the cursor SetCursorPos moves is the one pointer every window
+// reads: a toolkit's pop-up opened "at the cursor" opens where the program
+// put it. Here the cursor is a position of its own; a program whose windows
+// read a pointer of their own (Qt's) installs a follower that moves that
+// pointer to each position SetCursorPos is given. Answers the follower
+// replaced; an empty function removes it.
+using PointerFollower = std::function<void(int x, int y)>;
+PointerFollower SetPointerFollower(PointerFollower follower);
 
 }  // namespace zh

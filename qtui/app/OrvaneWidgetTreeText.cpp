@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
@@ -11,7 +12,11 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+
+#include "qtui/app/ZorRadialMenu.h"
 
 namespace {
 
@@ -76,6 +81,19 @@ bool OrvaneTreeListsActions(const QWidget& widget)
 
 void OrvaneTreeWrite(const QWidget& widget, const QPoint& origin, int depth, std::string& out);
 
+void OrvaneTreeWriteRings(const ZorRadialMenu& menu, std::string& out)
+{
+    for (int r = 0; r < menu.ringCount(); ++r) {
+        out += " ring " + std::to_string(r);
+        for (const ZorQPieAction* item : menu.ringAt(r)->items) {
+            out += ' ';
+            out += item == nullptr ? std::string("-") : OrvaneTreeQuoted(QString::fromStdString(item->caption()));
+        }
+    }
+    const QPair<int, int> hovered = menu.hoveredItem();
+    out += " hovered " + std::to_string(hovered.first) + ' ' + std::to_string(hovered.second);
+}
+
 void OrvaneTreeWriteChildren(const QWidget& widget, const QPoint& origin, int depth, std::string& out)
 {
     for (const QObject* child : widget.children()) {
@@ -106,6 +124,7 @@ void OrvaneTreeWrite(const QWidget& widget, const QPoint& origin, int depth, std
             out += action->isSeparator() ? std::string("-") : OrvaneTreeQuoted(action->text());
         }
     }
+    if (const auto* radial = qobject_cast<const ZorRadialMenu*>(&widget)) OrvaneTreeWriteRings(*radial, out);
     out += '\n';
     OrvaneTreeWriteChildren(widget, origin, depth + 1, out);
 }
@@ -117,5 +136,27 @@ std::string OrvaneWidgetTreeText(const QWidget& root, const QWidget* relativeTo)
     const QWidget& reference = relativeTo != nullptr ? *relativeTo : root;
     std::string out;
     OrvaneTreeWrite(root, reference.mapToGlobal(QPoint(0, 0)), 0, out);
+    return out;
+}
+
+std::string OrvaneScreenWindowsText()
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return std::string();
+    std::vector<std::string> windows;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || OrvaneTreeIsInternal(*widget)) continue;
+        // A window inside a visible one is in that one's tree already.
+        bool inside = false;
+        for (const QWidget* a = widget->parentWidget(); a != nullptr && !inside; a = a->parentWidget()) {
+            inside = a->isVisible();
+        }
+        if (inside) continue;
+        std::string text;
+        OrvaneTreeWrite(*widget, QPoint(0, 0), 0, text);
+        windows.push_back(std::move(text));
+    }
+    std::sort(windows.begin(), windows.end());
+    std::string out;
+    for (const std::string& text : windows) out += text;
     return out;
 }

@@ -11,7 +11,10 @@
 // (both mapped to the screen, so windows of the tree place too), w, h its
 // size, all whole numbers; visible: QWidget::isVisible. Buttons, menus and
 // menu bars add "actions" and the text of each of their actions in double
-// quotes (a separator as -), when they have any. Texts escape \ and " with
+// quotes (a separator as -), when they have any. A radial menu adds its
+// rings from the centre out, "ring <index>" and the caption of each item
+// clockwise from 12 o'clock in double quotes (an empty slot as -), then
+// "hovered <ring> <item>" (-1 -1 over nothing). Texts escape \ and " with
 // a backslash, a line break as \n, a tab as \t, other control characters as
 // \xHH; other text is UTF-8 as it stands.
 //
@@ -28,3 +31,10 @@ class QWidget;
 // The tree below and including root; positions relative to relativeTo, or
 // to root when it is null.
 std::string OrvaneWidgetTreeText(const QWidget& root, const QWidget* relativeTo = nullptr);
+
+// The headless picture of the whole screen's windows: the tree of each
+// visible window that lies in no visible widget (Qt's internal ones left
+// out; a window inside another is in that one's tree), positions on the
+// screen, the windows ordered by their lines so that the text does not
+// depend on the order Qt keeps them in. Empty without a Qt application.
+std::string OrvaneScreenWindowsText();

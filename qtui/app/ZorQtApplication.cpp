@@ -1,6 +1,7 @@
 #include "qtui/app/ZorQtApplication.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QPalette>
@@ -13,7 +14,10 @@
 #include "framework/HevKrTrace.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkAppSettings.h"
+#include "platform/host/ui/zh_input.h"
+#include "platform/win/win_api.h"
 #include "platform/win/win_menu.h"
+#include "qtui/app/OrvaneWidgetTreeText.h"
 #include "qtui/app/ZorStyleSheetLoader.h"
 
 namespace {
@@ -117,6 +121,20 @@ void EnsureQtApplication()
         return true;
     }();
     (void)once;
+}
+
+void FollowHostCursorWithQtPointer()
+{
+    zh::SetPointerFollower([](int x, int y) {
+        // Qt moves its pointer only when it is elsewhere, so a position that
+        // came from Qt's own mouse event does not move it again.
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) QCursor::setPos(x, y);
+    });
+}
+
+void ShowQtWindowsInScreenPictures()
+{
+    zh::SetScreenDumpHandler([] { return OrvaneScreenWindowsText(); });
 }
 
 QApplication* CreatedQtApplication()
@@ -227,4 +245,6 @@ void InitQtApplication(InitQtEventWatcherHolder& holder)
     }
 
     ApplyHostUiColors();
+    FollowHostCursorWithQtPointer();
+    ShowQtWindowsInScreenPictures();
 }

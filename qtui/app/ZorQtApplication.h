@@ -50,10 +50,23 @@ private:
 // registered, enabled and held; the organisation and application names;
 // the "Fusion" style; the normal style sheet; the locale and translations
 // ("ZOR_LOAD_L18N" set: the host's language; unset: English (United States)
-// and no translator at all); the host colours.
+// and no translator at all); the host colours; Qt's pointer following the
+// host's cursor; Qt's windows in the headless pictures of the screen.
 void InitQtApplication(InitQtEventWatcherHolder& holder);
 // CreateQtApplication the first time it runs in the process.
 void EnsureQtApplication();
+// Makes Qt's pointer follow the host's cursor, as the one cursor of Windows
+// does: each position the host's cursor is set to (SetCursorPos, as a
+// macro's mouse item or the host program's own tracking sets it) moves
+// Qt's pointer there too, so that what opens at QCursor::pos() (a radial
+// menu, a context menu) opens where the host's input happened. Part of
+// InitQtApplication; nothing happens while no Qt GUI application exists.
+void FollowHostCursorWithQtPointer();
+// Makes the headless picture of the whole screen ("screenshot <name>
+// screen") show the windows Qt has up (OrvaneScreenWindowsText: a radial
+// menu, a tool dialog), where nothing else writes them; the workbench puts
+// its own in place while it runs. Part of InitQtApplication.
+void ShowQtWindowsInScreenPictures();
 // Creates and prepares the application; null (changing nothing) when a
 // QCoreApplication exists already, as in zorhost, which owns its own.
 QApplication* CreateQtApplication();

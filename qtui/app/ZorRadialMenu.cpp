@@ -1,6 +1,8 @@
 #include "qtui/app/ZorRadialMenu.h"
 
 #include <QApplication>
+#include <QBitmap>
+#include <QImage>
 #include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -185,7 +187,7 @@ bool ZorRadialMenu::replaceAction(int ring, int item, ZorQPieAction* action) {
     }
     retain(action);
     m_rings[static_cast<size_t>(ring)].items[static_cast<size_t>(item)] = action;
-    update();
+    repaintShaped();
     return true;
 }
 
@@ -229,7 +231,7 @@ void ZorRadialMenu::removeCommandRings() {
     if (m_autoResize) {
         resize(minimumSizeHint());
     }
-    update();
+    repaintShaped();
 }
 
 const ZorRadialMenuRing* ZorRadialMenu::ringAt(int ring) const {
@@ -324,7 +326,7 @@ QSize ZorRadialMenu::minimumSizeHint() const { return sizeHint(); }
 
 void ZorRadialMenu::showRMafterTimeout() {
     m_ringsVisible = true;
-    update();
+    repaintShaped();
 }
 
 // ---------------------------------------------------------------- events
@@ -377,12 +379,12 @@ void ZorRadialMenu::mouseMoveEvent(QMouseEvent* event) {
         break;
     }
     if (!m_ringsVisible) {
-        update();
+        repaintShaped();
     }
     const QPair<int, int> hit = itemAt(event->pos());
     if (hit != m_hovered) {
         m_hovered = hit;
-        update();
+        repaintShaped();
     }
 }
 
@@ -415,12 +417,12 @@ void ZorRadialMenu::keyReleaseEvent(QKeyEvent* /*event*/) { hide(); }
 
 void ZorRadialMenu::enterEvent(QEvent* /*event*/) {
     m_hovered = itemAt(mapFromGlobal(QCursor::pos()));
-    update();
+    repaintShaped();
 }
 
 void ZorRadialMenu::leaveEvent(QEvent* /*event*/) {
     m_hovered = {-1, -1};
-    update();
+    repaintShaped();
 }
 
 void ZorRadialMenu::showEvent(QShowEvent* event) {
@@ -439,6 +441,12 @@ void ZorRadialMenu::showEvent(QShowEvent* event) {
     } else {
         m_ringsVisible = true;
     }
+    repaintShaped();
+}
+
+void ZorRadialMenu::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    repaintShaped();
 }
 
 void ZorRadialMenu::hideEvent(QHideEvent* event) {
@@ -455,6 +463,29 @@ void ZorRadialMenu::hideEvent(QHideEvent* event) {
 
 void ZorRadialMenu::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
+    paintMenu(painter);
+}
+
+void ZorRadialMenu::repaintShaped() {
+    // Where no compositor blends the window's transparency (an X display
+    // without one) the unpainted part would show black: the window's shape
+    // is what the menu paints, so the view shows through everywhere else.
+    if (width() > 0 && height() > 0) {
+        QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            paintMenu(painter);
+        }
+        QRegion shape(QBitmap::fromImage(picture.createMaskFromColor(qRgba(0, 0, 0, 0), Qt::MaskInColor)));
+        // An empty shape would mean none at all: keep the centre.
+        if (shape.isEmpty()) shape = QRegion(rect().center().x(), rect().center().y(), 1, 1);
+        setMask(shape);
+    }
+    update();
+}
+
+void ZorRadialMenu::paintMenu(QPainter& painter) {
     if (m_ringsVisible) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.translate(rect().center());

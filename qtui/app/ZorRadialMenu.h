@@ -129,12 +129,16 @@ protected:
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
     void buildDefaultRings();
     void paintRing(QPainter& painter, int ring);
     void paintHiddenLine(QPainter& painter);
+    void paintMenu(QPainter& painter);
+    // Repaints, with the window's shape cut to what is painted.
+    void repaintShaped();
     static void drawSector(QPainter& painter, int inner, int outer, double start, double sweep);
     bool isCursorOverItem() const;
     void updateToolTip();

@@ -55,6 +55,19 @@ struct CpnNet {
     const ON_3dPoint& At(int i, int j) const { return points[static_cast<size_t>(i * count[1] + j)]; }
 };
 
+// How far the farthest control point's mirror image about y = 0 lies from
+// every control point: 0 for a net symmetric about that plane.
+inline double CpnWorstMirrorPairAboutY0(const std::vector<ON_3dPoint>& points)
+{
+    double worst = 0.0;
+    for (const ON_3dPoint& p : points) {
+        double nearest = 1e300;
+        for (const ON_3dPoint& q : points) nearest = std::min(nearest, q.DistanceTo(ON_3dPoint(p.x, -p.y, p.z)));
+        worst = std::max(worst, nearest);
+    }
+    return worst;
+}
+
 // The net of the brep's face; empty when the face or its NURBS form is
 // missing.
 inline CpnNet CpnFaceNet(const ON_Brep& brep, int face = 0)

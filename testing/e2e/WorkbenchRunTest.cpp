@@ -205,11 +205,14 @@ int WbVisibleWorkbenchWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     report.Check(WbVisibleWorkbenchWindows() == 0, "a window of the workbench is left");
 
-    // Before the workbench nothing of it is up and no window operation has
-    // been made: the screen's text is empty.
-    const fs::path before = fs::current_path() / "shots" / "host-before.txt";
-    report.Check(fs::exists(before) && fs::file_size(before) == 0, "host-before is missing or not empty");
-    orvane_e2e::E2eCheckTextGoldens({"workbench", "workbench-fillet", "host-after"},
+    // Before the workbench the screen shows the host's own windows (the
+    // plug-in's dock bar) and no window operation has been made.
+    const std::string before = orvane_e2e::E2eReadFile(fs::current_path() / "shots" / "host-before.txt");
+    report.Check(before.rfind("QWinWidget \"HevKrDockbarViewOptions\"", 0) == 0 &&
+                     before.find("\nGetForegroundWindow") == std::string::npos &&
+                     before.find("\nShowWindow") == std::string::npos,
+                 "host-before does not show the dock bar alone:\n" + before);
+    orvane_e2e::E2eCheckTextGoldens({"workbench", "workbench-fillet", "host-before", "host-after"},
                                     fs::current_path() / "shots", ORVANE_E2E_GOLDEN_DIR, orvane_e2e::E2eOutFolder(),
                                     report);
     E2eFinish(report);

@@ -134,11 +134,12 @@ ON_2dPoint SphereMapCoordinates(const FrameCamera& camera, ON_3dVector n, bool b
     return ON_2dPoint(0.5 + 0.5 * (n * camera.x), 0.5 + 0.5 * (n * camera.y));
 }
 
-void AddMesh(Builder& b, FrameBatches& out, const zh::DrawCall& call, DrawRange state, const FrameCamera& camera)
+void AddMesh(Builder& b, FrameBatches& out, const zh::DrawCall& call, const ON_Xform& mx, DrawRange state,
+             const FrameCamera& camera)
 {
     const size_t n = call.points.size();
     std::vector<ON_3dPoint> p(n);
-    for (size_t i = 0; i < n; ++i) p[i] = Apply(call.model_transform, call.points[i]);
+    for (size_t i = 0; i < n; ++i) p[i] = Apply(mx, call.points[i]);
     // Vertex normals: the area-weighted normals of the faces around each vertex.
     std::vector<ON_3dVector> normal(n, ON_3dVector(0.0, 0.0, 0.0));
     std::vector<int> tri;
@@ -316,14 +317,35 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
     bool clipping = true;
     bool depth_test = true;
     bool depth_write = true;
+    // A pushed projection (a parallel copy of a perspective view, say) takes
+    // world points to clip space in place of the view's own. The renderers
+    // know one projection per frame, so what is drawn under a pushed one is
+    // carried back through the view's inverse: the view then takes it to the
+    // clip point the pushed projection gives.
+    ON_Xform view_to_clip = ON_Xform::IdentityTransformation;
+    ON_Xform clip_to_view = ON_Xform::IdentityTransformation;
+    bool invertible = viewport.GetXform(ON::world_cs, ON::clip_cs, view_to_clip);
+    if (invertible) {
+        clip_to_view = view_to_clip;
+        invertible = clip_to_view.Invert();
+    }
+    std::vector<ON_Xform> projections;
+    ON_Xform pushed = ON_Xform::IdentityTransformation;  // clip_to_view times the innermost projection
     for (const zh::DrawCall& call : calls) {
         DrawRange state;
         state.depth_mode = call.depth_mode;
         state.clipping = clipping && !clip_planes.empty();
         state.depth_test = depth_test;
         state.depth_write = depth_write;
-        const ON_Xform& mx = call.model_transform;
+        const ON_Xform mx = projections.empty() ? call.model_transform : pushed * call.model_transform;
         switch (call.kind) {
+        case zh::DrawCall::push_projection:
+        case zh::DrawCall::pop_projection:
+            if (call.kind == zh::DrawCall::push_projection) projections.push_back(call.xform);
+            else if (!projections.empty()) projections.pop_back();
+            if (!invertible) projections.clear();
+            if (!projections.empty()) pushed = clip_to_view * projections.back();
+            break;
         case zh::DrawCall::clipping: clipping = call.flag; break;
         case zh::DrawCall::depth_testing: depth_test = call.flag; break;
         case zh::DrawCall::depth_writing: depth_write = call.flag; break;
@@ -413,7 +435,7 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
         case zh::DrawCall::shaded_mesh:
             state.type = DrawRange::triangles;
             state.lit = true;
-            AddMesh(b, out, call, state, camera);
+            AddMesh(b, out, call, mx, state, camera);
             break;
         case zh::DrawCall::string:
         case zh::DrawCall::string_2d:

@@ -583,9 +583,39 @@ TEST_F(ModelingScaleTest, ADragAcrossTheCentreOrATinyFactorScalesNothing) {
         Run(32);
         ExpectUnchanged();
         EXPECT_EQ(op->GetSlotBody(0).Get(), body.Get());
+        // The dragged net shows the slot's points again: a later run does
+        // not take the bare drag for an edit.
+        HevKrRefPtr<KrxNurbsDiPar> shown;
+        ASSERT_TRUE(HevKrParNurbsDiParAccess(Element(u"ControlPtNurbsSurfaces", 0)).GetSurface(shown));
+        EXPECT_TRUE(shown->IsEqual(*patch, 0.0));
         TearDown();
     }
     SetUp();
+}
+
+TEST_F(ModelingScaleTest, ADragWhoseChangeMarksWereClearedStillScalesOnce) {
+    // The dialog's copy hands the nets over without their change marks: the
+    // dragged element is the one whose net is no longer its slot's.
+    Centre(Krx3DPoint(0, 0, 0), true);
+    Drag(3, 0, Krx3DPoint(20, 5, 0));
+    Array(u"ControlPtNurbsSurfaces")->ClearModified();
+    Array(u"ControlPtNurbsCurves")->ClearModified();
+    Run(32);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const Krx3DPoint p = ControlPoint(*patch, i, j);
+            EXPECT_LE(Gap(ControlPoint(*op->GetSlotSurface(0), i, j), Krx3DPoint(2 * p[0], 2 * p[1], 2 * p[2])), 1e-12)
+                << i << ',' << j;
+        }
+    // Run again with nothing dragged: the shown net is the slot's, nothing
+    // scales a second time.
+    Run(32);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const Krx3DPoint p = ControlPoint(*patch, i, j);
+            EXPECT_LE(Gap(ControlPoint(*op->GetSlotSurface(0), i, j), Krx3DPoint(2 * p[0], 2 * p[1], 2 * p[2])), 1e-12)
+                << i << ',' << j;
+        }
 }
 
 TEST_F(ModelingScaleTest, TwoSelectedPointsLimitTheScalingToThemOneDoesNot) {

@@ -341,7 +341,9 @@ TEST_F(ModelingCmdControllerTest, RefusedDatumsPostFeatureSelectedOnceAndLeaveTh
 
 // A drag of a net asks for the net's application (2) as one step; in the
 // scaling mode the continuing drag asks for the scaling (32), in three
-// dimensions only with Ctrl and Shift held.
+// dimensions only with Ctrl and Shift held, and the release ends the
+// scaling too (32, the mode as the drag had it, whichever keys are still
+// held): applying the bare drag there would undo the scaling.
 TEST_F(ModelingCmdControllerTest, ANetDragAsksForItsActionAsOneStep) {
     const struct {
         int along;
@@ -353,7 +355,7 @@ TEST_F(ModelingCmdControllerTest, ANetDragAsksForItsActionAsOneStep) {
     } cases[] = {
         {1, 2, false, false, 2, true}, {1, 3, true, true, 2, true},  {6, 2, true, true, 32, true},
         {6, 2, true, false, 32, false}, {6, 2, false, false, 32, false}, {6, 1, true, true, 2, true},
-        {6, 3, true, true, 2, true},
+        {6, 3, true, true, 32, true}, {6, 3, false, false, 32, true},
     };
     Make();
     AddNet(ModCtlNet(4, 4, 0.0, 0.0));

@@ -1,6 +1,9 @@
 // The key table, cursor functions and window objects of the Windows stand-in.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/mfc/afxwin.h"
 #include "platform/win/win_api.h"
 
@@ -76,6 +79,39 @@ TEST_F(WinInput, KeyStateToggleFlipsOnEachPress)
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 0x8000, 0);
     zh::SetKeyDown(VK_CAPITAL, true);
     EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, 0);
+}
+
+// The program's own pointer follows every position set, in order, while a
+// follower is installed; the reset keeps it; removed, nothing follows.
+TEST_F(WinInput, SetCursorPosMovesTheInstalledPointerFollower)
+{
+    std::vector<std::pair<int, int>> followed;
+    EXPECT_FALSE(zh::SetPointerFollower([&](int x, int y) { followed.emplace_back(x, y); }));
+    EXPECT_TRUE(SetCursorPos(120, 45));
+    EXPECT_TRUE(SetCursorPos(-3, 700));
+    zh::ResetInputState();
+    EXPECT_TRUE(SetCursorPos(5, 6));
+    const std::vector<std::pair<int, int>> expected{{120, 45}, {-3, 700}, {5, 6}};
+    EXPECT_EQ(followed, expected);
+    POINT p{0, 0};
+    EXPECT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, 5);
+    EXPECT_EQ(p.y, 6);
+
+    // A follower that replaces itself while it runs finishes its call.
+    int inner = 0;
+    zh::SetPointerFollower([&](int, int) {
+        zh::SetPointerFollower([&](int, int) { ++inner; });
+        followed.clear();
+    });
+    EXPECT_TRUE(SetCursorPos(1, 1));
+    EXPECT_TRUE(SetCursorPos(2, 2));
+    EXPECT_EQ(inner, 1);
+
+    EXPECT_TRUE(zh::SetPointerFollower(nullptr));
+    EXPECT_TRUE(SetCursorPos(9, 9));
+    EXPECT_EQ(inner, 1);
+    EXPECT_TRUE(followed.empty());
 }
 
 TEST_F(WinInput, CursorPositionAndCurrentCursor)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -13,6 +14,8 @@
 #include "framework/HevKrTrace.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkAppSettings.h"
+#include "platform/host/ui/zh_input.h"
+#include "platform/win/win_api.h"
 #include "qtui/app/ZorQtApplication.h"
 
 namespace {
@@ -107,6 +110,34 @@ TEST(QtApplication, InitSetsNamesStyleSheetAndEnglishWithoutTranslator)
     InitQtApplication(holder);
     EXPECT_NE(holder.Watcher(), nullptr);
     SetHostLanguage(1033);
+    zh::SetPointerFollower(nullptr);
+    zh::SetScreenDumpHandler(nullptr);
+}
+
+// After the start, setting the host's cursor moves Qt's pointer with it (the
+// offscreen screen keeps the position), as the one cursor of Windows does.
+TEST(QtApplication, InitMakesQtsPointerFollowTheHostsCursor)
+{
+    EnsureTestApp();
+    QCursor::setPos(3, 4);
+    ASSERT_EQ(QCursor::pos(), QPoint(3, 4));
+    // Without the start, the host's cursor is a position of its own.
+    zh::SetPointerFollower(nullptr);
+    SetCursorPos(250, 170);
+    EXPECT_EQ(QCursor::pos(), QPoint(3, 4));
+
+    InitQtEventWatcherHolder holder;
+    InitQtApplication(holder);
+    for (const QPoint& at : {QPoint(250, 170), QPoint(17, 401), QPoint(0, 0)}) {
+        SetCursorPos(at.x(), at.y());
+        EXPECT_EQ(QCursor::pos(), at);
+        POINT host{-1, -1};
+        GetCursorPos(&host);
+        EXPECT_EQ(QPoint(host.x, host.y), at);
+    }
+    zh::SetPointerFollower(nullptr);
+    zh::SetScreenDumpHandler(nullptr);
+    zh::ResetInputState();
 }
 
 TEST(QtApplication, HostLanguageLocaleFollowsTheHostSetting)

@@ -355,6 +355,46 @@ TEST_F(RadialMenuTest, HoveredEnabledSectorIsPaintedInTheHighlightColour) {
     EXPECT_EQ(qAlpha(left.pixel(probeRight)), 0);
 }
 
+// Where no compositor blends a window's transparency the menu's window is
+// cut to what it paints: every painted pixel is in its shape, every
+// unpainted one out of it, and the shape follows the hovered sector.
+TEST_F(RadialMenuTest, TheWindowsShapeIsWhatThePaintingCovers) {
+    HevKrRadialMenu adapter;
+    adapter.AddCommandRing(MakeCommands(4));
+    ZorRadialMenu* menu = adapter.menu();
+    menu->setOuterRingUnbounded(true);
+    menu->show();
+    QCoreApplication::processEvents();
+    const auto checkShape = [&](const char* when) {
+        // What the menu paints, drawn without its shape (a masked widget
+        // renders only its shape, moved to the target's corner).
+        const QRegion shape = menu->mask();
+        menu->clearMask();
+        QImage image(menu->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        menu->render(&image);
+        menu->setMask(shape);
+        int painted = 0, wrong = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const bool inked = qAlpha(image.pixel(x, y)) != 0;
+                painted += inked ? 1 : 0;
+                wrong += inked != shape.contains(QPoint(x, y)) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(painted, 0) << when;
+        EXPECT_EQ(wrong, 0) << when;
+        return shape;
+    };
+    const QPoint sector = At(*menu, 90, 110);
+    const QRegion resting = checkShape("resting");
+    EXPECT_FALSE(resting.contains(sector));
+    QMouseEvent move(QEvent::MouseMove, At(*menu, 126, 90), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &move);
+    EXPECT_TRUE(checkShape("hovering").contains(sector));
+    menu->hide();
+}
+
 TEST_F(RadialMenuTest, ToolTipWakesOnceThenFollowsTheCursor) {
     HevKrRadialMenu adapter;
     adapter.AddCommandRing(MakeCommands(4));

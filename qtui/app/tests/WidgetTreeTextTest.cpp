@@ -18,8 +18,13 @@
 #include <memory>
 #include <string>
 
+#include <QCursor>
+
 #include "QtUiTestApp.h"
+#include "interaction/commands/HevKrUiCommand.h"
+#include "qtui/app/HevKrRadialMenu.h"
 #include "qtui/app/OrvaneWidgetTreeText.h"
+#include "qtui/app/ZorRadialMenu.h"
 
 namespace {
 
@@ -130,6 +135,48 @@ TEST(WidgetTreeText, PositionsFollowTheReferenceWidgetAndASubtreeStartsAtDepthZe
               "QFrame \"panel\" 0 0 200 100 hidden\n"
               "  QPushButton \"ok\" 5 60 80 24 hidden\n"
               "  QLabel \"note\" 100 5 50 20 hidden\n");
+}
+
+// The screen's windows: each visible window that lies in no visible widget,
+// in the order of their lines; a radial menu with its rings and the item
+// under the cursor. The menu (rings of radius 16, 66 and 176: 356 pixels
+// square) opens centred on the cursor at (400, 300); 126 pixels right of
+// its centre lies the second of three items, whose sector spans 60 to 180
+// degrees clockwise from 12 o'clock.
+TEST(WidgetTreeText, TheScreenListsEachVisibleWindowOnceAndARadialMenusRings) {
+    WidgetTreeTextFixture tree;
+    HevKrRadialMenu adapter;
+    adapter.AddCommandRing({HevKrMakeRef<HevKrUiCommand>("Alpha", ""), HevKrRefPtr<HevKrUiCommand>(),
+                            HevKrMakeRef<HevKrUiCommand>("Say \"C\"", "")});
+    const std::string withoutMenu = OrvaneScreenWindowsText();
+    // The floating bar is a window inside the visible top: only in its
+    // tree. Positions on the screen: the top's corner is (100, 50).
+    EXPECT_EQ(withoutMenu,
+              "QWidget \"top\" 100 50 300 200 visible\n"
+              "  QMenuBar \"menuBar\" 100 50 300 20 visible actions \"&File\"\n"
+              "    QMenu \"fileMenu\" 120 80 90 60 hidden actions \"Open\" - \"Say \\\"hi\\\"\" \"a\\tb\\\\c\"\n"
+              "  QFrame \"panel\" 150 80 200 100 visible\n"
+              "    QPushButton \"ok\" 155 140 80 24 visible\n"
+              "    QLabel \"note\" 250 85 50 20 hidden\n"
+              "  QScrollArea \"area\" 110 190 120 50 visible\n"
+              "    QWidget \"content\" 110 190 100 40 visible\n"
+              "  QWidget \"floatingBar\" 500 400 60 40 visible\n"
+              "  QToolButton \"filletButton\" 110 80 32 32 visible actions \"Fillet\"\n");
+    QCursor::setPos(400, 300);
+    adapter.Show(true);
+    ASSERT_TRUE(adapter.menu()->isVisible());
+    QCursor::setPos(400 + 126, 300);
+    adapter.SendMouseMove();
+    const std::string menuLine =
+        "ZorRadialMenu \"\" 222 122 356 356 visible ring 0 \"\" ring 1 \"Command Search\" \"Exit\" ring 2 "
+        "\"Alpha\" \"\" \"Say \\\"C\\\"\" hovered 2 1\n";
+    EXPECT_EQ(OrvaneScreenWindowsText(), withoutMenu + menuLine);
+    // The top hidden, its floating bar still shows: now a window of its own.
+    adapter.Show(false);
+    tree.top->hide();
+    EXPECT_EQ(OrvaneScreenWindowsText(), "QWidget \"floatingBar\" 500 400 60 40 visible\n");
+    tree.top->findChild<QWidget*>("floatingBar")->hide();
+    EXPECT_EQ(OrvaneScreenWindowsText(), "");
 }
 
 }  // namespace

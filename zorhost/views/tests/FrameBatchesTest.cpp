@@ -100,6 +100,56 @@ TEST(FrameBatches, ModelTransformMovesWhatIsDrawnUnderIt)
     EXPECT_FLOAT_EQ(f.point_vertices[1].x, 1.0f);
 }
 
+// What is drawn under a pushed projection (the view compass's parallel copy
+// of a perspective view) shows where that projection puts it: each vertex,
+// taken to clip space by the view's own projection, lands on the clip point
+// of the pushed one; after the pop the view's projection holds again.
+TEST(FrameBatches, APushedProjectionPlacesWhatIsDrawnUnderItInClipSpace)
+{
+    Recorder r;
+    ON_SimpleArray<CRhinoView*> views;
+    r.doc.GetViewList(views);
+    CRhinoView* perspective = nullptr;
+    for (int i = 0; i < views.Count(); ++i) {
+        if (views[i]->ActiveViewport().VP().IsPerspectiveProjection()) perspective = views[i];
+    }
+    ASSERT_NE(perspective, nullptr);
+    r.view = perspective;
+    r.pipeline = std::make_unique<CRhinoDisplayPipeline>(perspective->ActiveViewport());
+    const ON_Viewport& vp = perspective->ActiveViewport().VP();
+    ON_Viewport parallel = vp;
+    ASSERT_TRUE(parallel.SetProjection(ON::parallel_view));
+    ON_Xform pushed, own;
+    ASSERT_TRUE(parallel.GetXform(ON::world_cs, ON::clip_cs, pushed));
+    ASSERT_TRUE(vp.GetXform(ON::world_cs, ON::clip_cs, own));
+    ON_Xform placement = ON_Xform::ScaleTransformation(ON_3dPoint(0, 0, 0), 2.0);
+    placement[0][3] = 3.0;
+    // A point in the middle of the view's depth.
+    ON_3dVector direction = vp.CameraDirection();
+    direction.Unitize();
+    const ON_3dPoint target = vp.CameraLocation() + direction * (0.5 * (vp.FrustumNear() + vp.FrustumFar()));
+    const ON_3dPoint a = target + ON_3dVector(1, 2, 0), b = target + ON_3dVector(-2, 1, 1);
+    r.pipeline->PushProjection(pushed);
+    r.pipeline->PushModelTransform(placement);
+    r.pipeline->DrawLine(a, b, ON_Color(0, 0, 0), 1);
+    r.pipeline->PopModelTransform();
+    r.pipeline->PopProjection();
+    r.pipeline->DrawPoint(a);
+    const zorhost::FrameBatches f = r.Build();
+    ASSERT_EQ(f.line_vertices.size(), 2u);
+    ASSERT_EQ(f.point_vertices.size(), 1u);
+    const auto clipOf = [&](const zorhost::ColorVertex& v) { return own * ON_3dPoint(v.x, v.y, v.z); };
+    for (int k = 0; k < 2; ++k) {
+        const ON_3dPoint want = pushed * (placement * (k == 0 ? a : b));
+        const ON_3dPoint got = clipOf(f.line_vertices[static_cast<size_t>(k)]);
+        EXPECT_NEAR(got.x, want.x, 1e-4) << k;
+        EXPECT_NEAR(got.y, want.y, 1e-4) << k;
+        EXPECT_NEAR(got.z, want.z, 1e-4) << k;
+    }
+    EXPECT_NEAR(f.point_vertices[0].x, a.x, 1e-4);
+    EXPECT_NEAR(f.point_vertices[0].y, a.y, 1e-4);
+}
+
 TEST(FrameBatches, NothingForAnEmptyPatternOrPointsThatAreNotFinite)
 {
     Recorder r;
