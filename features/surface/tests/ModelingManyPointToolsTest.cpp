@@ -600,22 +600,21 @@ TEST_F(ModelingScaleTest, ADragWhoseChangeMarksWereClearedStillScalesOnce) {
     Drag(3, 0, Krx3DPoint(20, 5, 0));
     Array(u"ControlPtNurbsSurfaces")->ClearModified();
     Array(u"ControlPtNurbsCurves")->ClearModified();
+    const auto expectDoubled = [&](const char* when) {
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                const Krx3DPoint p = ControlPoint(*patch, i, j);
+                EXPECT_LE(Gap(ControlPoint(*op->GetSlotSurface(0), i, j), Krx3DPoint(2 * p[0], 2 * p[1], 2 * p[2])),
+                          1e-12)
+                    << when << ' ' << i << ',' << j;
+            }
+    };
     Run(32);
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            const Krx3DPoint p = ControlPoint(*patch, i, j);
-            EXPECT_LE(Gap(ControlPoint(*op->GetSlotSurface(0), i, j), Krx3DPoint(2 * p[0], 2 * p[1], 2 * p[2])), 1e-12)
-                << i << ',' << j;
-        }
+    expectDoubled("after the drag");
     // Run again with nothing dragged: the shown net is the slot's, nothing
     // scales a second time.
     Run(32);
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            const Krx3DPoint p = ControlPoint(*patch, i, j);
-            EXPECT_LE(Gap(ControlPoint(*op->GetSlotSurface(0), i, j), Krx3DPoint(2 * p[0], 2 * p[1], 2 * p[2])), 1e-12)
-                << i << ',' << j;
-        }
+    expectDoubled("after a second run");
 }
 
 TEST_F(ModelingScaleTest, TwoSelectedPointsLimitTheScalingToThemOneDoesNot) {
