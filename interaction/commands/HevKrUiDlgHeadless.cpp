@@ -236,8 +236,19 @@ bool HevKrUiDlgHeadless::SetValue(const zh::InputItem& item) {
         case HevKrParKindString: {
             // A text held as bytes (a command path of a key or a menu slot).
             const HevKrString text(item.value.c_str());
-            changed = !(value->GetString() == text);
+            const HevKrString before = value->GetString();
+            changed = !(before == text);
             value->SetString(text);
+            if (changed) {
+                value->UpdateDependencies(value->GetFirstId(), true);
+                // The controller puts the old text back when it refuses one
+                // (a path that names no command): the macro hears so.
+                if (value->GetString() == before) {
+                    return refuse("\"" + item.name + "\" was not taken; it keeps \"" +
+                                  std::string(before.GetData(), static_cast<std::size_t>(before.GetLength())) + "\"");
+                }
+                changed = false;
+            }
             break;
         }
         default:

@@ -239,3 +239,51 @@ TEST(UiDlgHeadless, ASetOfAByteStringValueWritesItsText) {
     heard->UnsubscribeAll();
     dialog->Disconnect();
 }
+
+// A byte-string value whose listener puts the old text back (the options
+// controller refusing a path that names no command) is a refused set: the
+// macro's line says so, the old text stays.
+class UiDlgHeadlessRestorer : public HevKrEventSubscriber {
+public:
+    void Listen(HevKrParUI* group, HevKrParUIValue* value) {
+        m_value = value;
+        m_kept = value->GetString();
+        Subscribe(group, HevKrParUIUpdateDepFromUI(), &UiDlgHeadlessRestorer::On, 0);
+    }
+    void On(HevKrParUIUpdateDepFromUI&, HevKrEventSender&, int) {
+        if (m_value->GetString() == "no/such/command") m_value->SetString(m_kept);
+        else m_kept = m_value->GetString();
+    }
+
+private:
+    HevKrParUIValue* m_value = nullptr;
+    HevKrString m_kept;
+};
+
+TEST(UiDlgHeadless, ASetWhoseByteStringTheControllerPutsBackIsRefused) {
+    auto group = HevKrRefPtr<HevKrParUI>::Adopt(new HevKrParUI(u"Keys", 1));
+    auto key = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"FunctionKeyCommandF6"), HevKrParKindString, true);
+    key->SetString(HevKrString("zorCmd/surfaces/Fillet"));
+    group->AddParameter(key);
+    auto dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorKeys"), HevKrWString(u"Keys"), false);
+    dialog->SetParameterGroup(group);
+    auto presenter = HevKrMakeRef<HevKrUiDlgBase>(dialog->GetElements());
+    HevKrUiDlgHeadless::Install(*presenter);
+    dialog->SetPresenter(presenter);
+    auto restorer = HevKrMakeRef<UiDlgHeadlessRestorer>();
+    restorer->Listen(group.Get(), key.Get());
+
+    zh::ClearInputLog();
+    EXPECT_FALSE(zh::RunMacro("set FunctionKeyCommandF6=\"no/such/command\"\n", "refused"));
+    ASSERT_FALSE(zh::InputLog().empty());
+    EXPECT_NE(zh::InputLog()[0].find("\"FunctionKeyCommandF6\" was not taken; it keeps \"zorCmd/surfaces/Fillet\""),
+              std::string::npos)
+        << zh::InputLog()[0];
+    EXPECT_TRUE(key->GetString() == "zorCmd/surfaces/Fillet");
+    zh::ClearInputLog();
+    EXPECT_TRUE(zh::RunMacro("set FunctionKeyCommandF6=\"zorCmd/surfaces/Blend\"\n", "taken"));
+    EXPECT_TRUE(zh::InputLog().empty());
+    EXPECT_TRUE(key->GetString() == "zorCmd/surfaces/Blend");
+    restorer->UnsubscribeAll();
+    dialog->Disconnect();
+}
