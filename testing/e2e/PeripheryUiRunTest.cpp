@@ -373,7 +373,7 @@ std::string PuRunningNames()
     E2eFinish(report);
 }
 
-TEST(PeripheryUiRun, TheHalfMirroredIntoOneSymmetricSurfaceAndF5BoundToTheFilletUndoAndReopen)
+TEST(PeripheryUiRun, TheHalfMirroredAndScaledF5TheRadialMenuTheCompassAndF1UndoAndReopen)
 {
     EXPECT_EXIT(PeripheryUiRunChild(), ::testing::ExitedWithCode(0), "");
 }

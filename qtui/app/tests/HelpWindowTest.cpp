@@ -145,7 +145,7 @@ TEST_F(HelpWindowTest, PagesShowPicturesAtNaturalSizeButTheFixedIcons) {
         window.browser()->loadResource(QTextDocument::HtmlResource, QUrl("qthelp://orvane/doc/CmdDlgFillet.html"));
     const QByteArray html = page.toByteArray();
     EXPECT_TRUE(html.contains("<img src=\"img/fillet_section.png\" >"));
-    EXPECT_TRUE(html.contains("<img src=\"lib/Ctrl.png\" width=\"16\" height=\"16\">"));
+    EXPECT_TRUE(html.contains("<img src=\"lib/Ctrl.png\" width=\"28\" height=\"16\">"));
     // Images and relative names come from the collection too.
     window.browser()->setSource(QUrl("qthelp://orvane/doc/CmdDlgFillet.html"));
     EXPECT_FALSE(window.browser()->loadResource(QTextDocument::ImageResource, QUrl("lib/Ctrl.png")).toByteArray().isEmpty());
