@@ -213,17 +213,30 @@ TEST(UiDlgHeadless, ASetOfOneRowWritesThatRowOfTheList) {
     dialog->Disconnect();
 }
 
+// A dialog "ZorKeys" of one byte-string value (a key's command path),
+// shown headless.
+struct UiDlgHeadlessKeys {
+    explicit UiDlgHeadlessKeys(const char16_t* name) {
+        group->AddParameter(key = HevKrMakeRef<HevKrParUIValue>(HevKrWString(name), HevKrParKindString, true));
+        dialog->SetParameterGroup(group);
+        presenter = HevKrMakeRef<HevKrUiDlgBase>(dialog->GetElements());
+        HevKrUiDlgHeadless::Install(*presenter);
+        dialog->SetPresenter(presenter);
+    }
+    ~UiDlgHeadlessKeys() { dialog->Disconnect(); }
+    HevKrRefPtr<HevKrParUI> group = HevKrRefPtr<HevKrParUI>::Adopt(new HevKrParUI(u"Keys", 1));
+    HevKrRefPtr<HevKrParUIValue> key;
+    HevKrRefPtr<HevKrUIDialogModel> dialog =
+        HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorKeys"), HevKrWString(u"Keys"), false);
+    HevKrRefPtr<HevKrUiDlgBase> presenter;
+};
+
 // A value held as a byte string (a key's command path) takes its text as
 // written, in UTF-8; the change is heard once, the same text again is not.
 TEST(UiDlgHeadless, ASetOfAByteStringValueWritesItsText) {
-    auto group = HevKrRefPtr<HevKrParUI>::Adopt(new HevKrParUI(u"Keys", 1));
-    auto key = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"FunctionKeyCommandF5"), HevKrParKindString, true);
-    group->AddParameter(key);
-    auto dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorKeys"), HevKrWString(u"Keys"), false);
-    dialog->SetParameterGroup(group);
-    auto presenter = HevKrMakeRef<HevKrUiDlgBase>(dialog->GetElements());
-    HevKrUiDlgHeadless::Install(*presenter);
-    dialog->SetPresenter(presenter);
+    UiDlgHeadlessKeys keys(u"FunctionKeyCommandF5");
+    const HevKrRefPtr<HevKrParUIValue>& key = keys.key;
+    const HevKrRefPtr<HevKrParUI>& group = keys.group;
     auto heard = HevKrMakeRef<UiDlgHeadlessHeard>();
     heard->Listen(group.Get(), 0);
 
@@ -237,7 +250,6 @@ TEST(UiDlgHeadless, ASetOfAByteStringValueWritesItsText) {
     EXPECT_TRUE(zh::RunMacro("set FunctionKeyCommandF5=\"Fläche\"\n", "utf8"));
     EXPECT_TRUE(key->GetString() == "Fl\xc3\xa4" "che");
     heard->UnsubscribeAll();
-    dialog->Disconnect();
 }
 
 // A byte-string value whose listener puts the old text back (the options
@@ -261,17 +273,11 @@ private:
 };
 
 TEST(UiDlgHeadless, ASetWhoseByteStringTheControllerPutsBackIsRefused) {
-    auto group = HevKrRefPtr<HevKrParUI>::Adopt(new HevKrParUI(u"Keys", 1));
-    auto key = HevKrMakeRef<HevKrParUIValue>(HevKrWString(u"FunctionKeyCommandF6"), HevKrParKindString, true);
+    UiDlgHeadlessKeys keys(u"FunctionKeyCommandF6");
+    const HevKrRefPtr<HevKrParUIValue>& key = keys.key;
     key->SetString(HevKrString("zorCmd/surfaces/Fillet"));
-    group->AddParameter(key);
-    auto dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorKeys"), HevKrWString(u"Keys"), false);
-    dialog->SetParameterGroup(group);
-    auto presenter = HevKrMakeRef<HevKrUiDlgBase>(dialog->GetElements());
-    HevKrUiDlgHeadless::Install(*presenter);
-    dialog->SetPresenter(presenter);
     auto restorer = HevKrMakeRef<UiDlgHeadlessRestorer>();
-    restorer->Listen(group.Get(), key.Get());
+    restorer->Listen(keys.group.Get(), key.Get());
 
     zh::ClearInputLog();
     EXPECT_FALSE(zh::RunMacro("set FunctionKeyCommandF6=\"no/such/command\"\n", "refused"));
@@ -285,5 +291,4 @@ TEST(UiDlgHeadless, ASetWhoseByteStringTheControllerPutsBackIsRefused) {
     EXPECT_TRUE(zh::InputLog().empty());
     EXPECT_TRUE(key->GetString() == "zorCmd/surfaces/Blend");
     restorer->UnsubscribeAll();
-    dialog->Disconnect();
 }
