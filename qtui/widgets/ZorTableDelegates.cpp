@@ -135,7 +135,16 @@ void ColumnDelegateColor::paint(QPainter* painter, const QStyleOptionViewItem& o
 {
     paintItemPanel(painter, option, index);
     const QColor colour = colourOf(index.data(Qt::DisplayRole));
-    if (colour.isValid()) painter->fillRect(option.rect.adjusted(2, 2, -2, -2), QBrush(colour, Qt::SolidPattern));
+    if (!colour.isValid()) return;
+    const QRect swatch = option.rect.adjusted(2, 2, -2, -2);
+    painter->fillRect(swatch, QBrush(colour, Qt::SolidPattern));
+    // A thin frame, so that a swatch of the cell's own background colour
+    // (white on a light panel) still shows where it is.
+    painter->save();
+    painter->setPen(QColor(0, 0, 0, 96));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(swatch.adjusted(0, 0, -1, -1));
+    painter->restore();
 }
 
 QColor ColumnDelegateColor::pickColour(const QColor& initial)

@@ -168,6 +168,10 @@ TEST(ColumnDelegateColor, FillsTheSwatchAndWritesThePickedColourOnRelease)
     EXPECT_EQ(image.pixelColor(10, 10), QColor(255, 0, 0));
     // Shrunk by two pixels: the border stays the panel's.
     EXPECT_NE(image.pixelColor(0, 0), QColor(255, 0, 0));
+    // The swatch has a frame darker than its colour, so that a white one
+    // shows on a white panel.
+    EXPECT_LT(image.pixelColor(2, 10).red(), 255);
+    EXPECT_LT(image.pixelColor(2, 10).lightness(), QColor(255, 0, 0).lightness());
     // A cell of another type shows nothing but its panel.
     EXPECT_NE(image.pixelColor(30, 10), QColor(255, 0, 0));
 
