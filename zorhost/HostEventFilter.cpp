@@ -185,7 +185,9 @@ bool HostEventFilter::eventFilter(QObject* watched, QEvent* event)
         msg.lParam = MAKELPARAM(m->pos().x(), m->pos().y());
         msg.time = Now();
         msg.pt = POINT{m->globalPos().x(), m->globalPos().y()};
-        SetCursorPos(m->globalPos().x(), m->globalPos().y());
+        // The pointer is where the event says, or has moved on: the host's
+        // cursor takes the place without pulling the pointer back.
+        zh::NoteCursorPosFromPointer(m->globalPos().x(), m->globalPos().y());
         ++m_offered;
         if (zh::PreTranslateMessageToApps(&msg)) {
             ++m_taken;

@@ -157,6 +157,11 @@ void ResetInputState()
     State() = InputState{};
 }
 
+void NoteCursorPosFromPointer(int x, int y)
+{
+    State().cursorPos = POINT{x, y};
+}
+
 PointerFollower SetPointerFollower(PointerFollower follower)
 {
     PointerFollower previous = std::move(Follower());

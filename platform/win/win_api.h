@@ -49,5 +49,9 @@ void ResetInputState();
 // replaced; an empty function removes it.
 using PointerFollower = std::function<void(int x, int y)>;
 PointerFollower SetPointerFollower(PointerFollower follower);
+// A position the program's own pointer reported (its mouse events): the
+// cursor takes it and the follower is not called, for the pointer is there
+// already, or has moved on since, and must not be pulled back.
+void NoteCursorPosFromPointer(int x, int y);
 
 }  // namespace zh

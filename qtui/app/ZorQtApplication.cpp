@@ -126,8 +126,9 @@ void EnsureQtApplication()
 void FollowHostCursorWithQtPointer()
 {
     zh::SetPointerFollower([](int x, int y) {
-        // Qt moves its pointer only when it is elsewhere, so a position that
-        // came from Qt's own mouse event does not move it again.
+        // Positions Qt's own mouse events reported come in through
+        // zh::NoteCursorPosFromPointer and never reach here; Qt moves its
+        // pointer only when it is elsewhere.
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) QCursor::setPos(x, y);
     });
 }

@@ -511,6 +511,26 @@ TEST_F(HostTest, ARightClickInAViewShowsTheExtensionsItemsAndADragDoesNot)
     EXPECT_EQ(extension.repeat, -1);
 }
 
+// The pointer's own moves over a view become the host's cursor position,
+// and the pointer is never pulled back to where an event saw it (it may
+// have moved on while the views redrew).
+TEST_F(HostTest, ThePointersMovesOverAViewSetTheCursorWithoutMovingThePointer)
+{
+    QWidget* top = m_host->Window()->ViewArea()->findChild<QWidget*>("Top");
+    ASSERT_NE(top, nullptr);
+    int followed = 0;
+    zh::PointerFollower before = zh::SetPointerFollower([&](int, int) { ++followed; });
+    QTest::mouseMove(top, QPoint(37, 41));
+    QCoreApplication::processEvents();
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    const QPoint global = top->mapToGlobal(QPoint(37, 41));
+    EXPECT_EQ(p.x, global.x());
+    EXPECT_EQ(p.y, global.y());
+    EXPECT_EQ(followed, 0);
+    zh::SetPointerFollower(std::move(before));
+}
+
 TEST_F(HostTest, AMacrosLinesShowInTheHistoryAsTypedOnesAndItsBoxesWaitForNoOne)
 {
     // Who would answer a box shown now: a person while the window drives

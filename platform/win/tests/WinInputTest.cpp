@@ -108,6 +108,14 @@ TEST_F(WinInput, SetCursorPosMovesTheInstalledPointerFollower)
     EXPECT_TRUE(SetCursorPos(2, 2));
     EXPECT_EQ(inner, 1);
 
+    // A position the pointer itself reported is the cursor's, and the
+    // pointer is not moved to it.
+    zh::NoteCursorPosFromPointer(40, 50);
+    EXPECT_EQ(inner, 1);
+    EXPECT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, 40);
+    EXPECT_EQ(p.y, 50);
+
     EXPECT_TRUE(zh::SetPointerFollower(nullptr));
     EXPECT_TRUE(SetCursorPos(9, 9));
     EXPECT_EQ(inner, 1);
