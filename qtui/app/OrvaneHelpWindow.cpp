@@ -36,6 +36,8 @@ namespace {
 const char* const kCollection = "Resources/help/ORVANE.qhc";
 const char* const kPrefix = "qthelp://orvane/doc/";
 const char* const kGeometryKey = "HelpWindow/geometry";
+const int kFirstShowWidth = 900;
+const int kFirstShowHeight = 640;
 
 bool onSomeScreen(const QPoint& point) {
     for (QScreen* screen : QGuiApplication::screens()) {
@@ -289,6 +291,15 @@ void OrvaneHelpWindow::showEvent(QShowEvent* event) {
         if (!onSomeScreen(frame.topLeft()) || !onSomeScreen(frame.bottomRight())) {
             move(0, 0);
         }
+    } else if (!testAttribute(Qt::WA_Resized)) {
+        // Nothing stored and no size given: the first show gets a size to
+        // read a page at (the layout's own is a narrow strip), within the
+        // screen.
+        QSize readable(kFirstShowWidth, kFirstShowHeight);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            readable = readable.boundedTo(screen->availableGeometry().size());
+        }
+        resize(readable.expandedTo(minimumSizeHint()));
     }
     QMainWindow::showEvent(event);
 }

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -352,6 +353,26 @@ TEST_F(HelpWindowTest, AGeometryOnALostScreenOpensAtTheOrigin) {
     again.show();
     EXPECT_EQ(again.pos(), QPoint(0, 0));
     again.hide();
+}
+
+// Shown the first time with nothing stored, the window gets a size to read
+// at (900 x 640 within the screen); a size given before the show stays.
+TEST_F(HelpWindowTest, TheFirstShowIsReadableAndASizeGivenBeforeItStays) {
+    QSettings().remove(QStringLiteral("HelpWindow/geometry"));
+    const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+    {
+        OrvaneHelpWindow window(Collection());
+        window.show();
+        EXPECT_EQ(window.width(), std::max(std::min(900, available.width()), window.minimumSizeHint().width()));
+        EXPECT_EQ(window.height(), std::max(std::min(640, available.height()), window.minimumSizeHint().height()));
+        window.hide();
+    }
+    QSettings().remove(QStringLiteral("HelpWindow/geometry"));
+    OrvaneHelpWindow sized(Collection());
+    sized.resize(420, 300);
+    sized.show();
+    EXPECT_EQ(sized.size(), QSize(420, 300));
+    sized.hide();
 }
 
 TEST_F(HelpWindowTest, WidgetHelpReachesTheWindow) {
