@@ -106,16 +106,9 @@ void RynModelingCmdOperator::FindChangedElement(HevKrParArray* surfaces, HevKrPa
             const auto* polygon = element && HevKrParCurveAccess(element).GetCurve(read)
                                       ? dynamic_cast<const KrxNurbsMonoForm*>(read.Get())
                                       : nullptr;
-            if (polygon != nullptr && TransformSamePolygon(*polygon, *slotCurve)) {
-                for (int i = 0; i < polygon->GetNumberOfControlPoints(); ++i) {
-                    Krx3DPoint a, b;
-                    polygon->GetControlPoint(0, i, a);
-                    slotCurve->GetControlPoint(0, i, b);
-                    if (!(a == b)) {
-                        curve = e;
-                        return;
-                    }
-                }
+            if (polygon != nullptr && TransformSamePolygon(*polygon, *slotCurve) && !polygon->IsEqual(*slotCurve, 0.0)) {
+                curve = e;
+                return;
             }
         }
     }

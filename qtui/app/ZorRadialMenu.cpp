@@ -379,7 +379,7 @@ void ZorRadialMenu::mouseMoveEvent(QMouseEvent* event) {
         break;
     }
     if (!m_ringsVisible) {
-        repaintShaped();
+        update();  // the hidden line's shape changes with the hovered item only
     }
     const QPair<int, int> hit = itemAt(event->pos());
     if (hit != m_hovered) {

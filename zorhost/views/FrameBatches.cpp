@@ -322,29 +322,23 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
     // know one projection per frame, so what is drawn under a pushed one is
     // carried back through the view's inverse: the view then takes it to the
     // clip point the pushed projection gives.
-    ON_Xform view_to_clip = ON_Xform::IdentityTransformation;
     ON_Xform clip_to_view = ON_Xform::IdentityTransformation;
-    bool invertible = viewport.GetXform(ON::world_cs, ON::clip_cs, view_to_clip);
-    if (invertible) {
-        clip_to_view = view_to_clip;
-        invertible = clip_to_view.Invert();
-    }
+    const bool invertible = viewport.GetXform(ON::world_cs, ON::clip_cs, clip_to_view) && clip_to_view.Invert();
+    // Each pushed projection, carried back through the view's inverse.
     std::vector<ON_Xform> projections;
-    ON_Xform pushed = ON_Xform::IdentityTransformation;  // clip_to_view times the innermost projection
     for (const zh::DrawCall& call : calls) {
         DrawRange state;
         state.depth_mode = call.depth_mode;
         state.clipping = clipping && !clip_planes.empty();
         state.depth_test = depth_test;
         state.depth_write = depth_write;
-        const ON_Xform mx = projections.empty() ? call.model_transform : pushed * call.model_transform;
+        const ON_Xform mx = projections.empty() ? call.model_transform : projections.back() * call.model_transform;
         switch (call.kind) {
         case zh::DrawCall::push_projection:
+            if (invertible) projections.push_back(clip_to_view * call.xform);
+            break;
         case zh::DrawCall::pop_projection:
-            if (call.kind == zh::DrawCall::push_projection) projections.push_back(call.xform);
-            else if (!projections.empty()) projections.pop_back();
-            if (!invertible) projections.clear();
-            if (!projections.empty()) pushed = clip_to_view * projections.back();
+            if (!projections.empty()) projections.pop_back();
             break;
         case zh::DrawCall::clipping: clipping = call.flag; break;
         case zh::DrawCall::depth_testing: depth_test = call.flag; break;
