@@ -137,7 +137,11 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
     zh::SetViewClientArea(*view, screen_left, screen_top, width, height);
     CRhinoViewport& viewport = view->ActiveViewport();
     ON_Viewport vp = viewport.VP();
-    if (FitViewToPort(vp, width, height)) viewport.SetVP(vp);
+    {
+        // The port follows the widget; the user's camera history does not.
+        const zh::CameraHistoryPause fitting;
+        if (FitViewToPort(vp, width, height)) viewport.SetVP(vp);
+    }
     CRhinoDisplayPipeline pipeline(viewport);
     zh::DrawViewFrame(*view, pipeline);
     zh::TakeDrawCalls(pipeline, m_calls);
