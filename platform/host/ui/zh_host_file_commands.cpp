@@ -308,13 +308,16 @@ public:
     {
         CRhinoDoc* doc = context.Document();
         if (!doc) return nothing;
+        // The script's path is taken in any case (it must not run as a
+        // command); the file dialog is asked only with something to export.
+        std::string path;
+        const bool scripted = ScriptArgument(path) && !path.empty();
         const std::vector<const CRhinoObject*> selected = FileCommandObjects(*doc, true);
         if (selected.empty()) {
             Refuse("Export", "nothing is selected; select the objects to export first");
             return nothing;
         }
-        std::string path;
-        if (!FileCommandPath("Export", true, path)) return cancel;
+        if (!scripted && !FileCommandPath("Export", true, path)) return cancel;
         std::string error;
         const FileFormat* format = FindFileFormatOfPath(path);
         bool written = false;
