@@ -89,27 +89,26 @@ bool CRhinoViewport::SetVP(const ON_Viewport& vp, bool)
     return true;
 }
 
-bool CRhinoViewport::UndoCamera()
+namespace {
+
+// Takes the last camera of `from` (with the current port), the current one
+// going onto `to`.
+bool StepCamera(ON_Viewport& current, std::vector<ON_Viewport>& from, std::vector<ON_Viewport>& to)
 {
-    if (m_camera_undo.empty()) return false;
-    ON_Viewport back = m_camera_undo.back();
-    m_camera_undo.pop_back();
-    PutPort(back, m_vp);
-    m_camera_redo.push_back(m_vp);
-    m_vp = back;
+    if (from.empty()) return false;
+    ON_Viewport next = from.back();
+    from.pop_back();
+    PutPort(next, current);
+    to.push_back(current);
+    current = next;
     return true;
 }
 
-bool CRhinoViewport::RedoCamera()
-{
-    if (m_camera_redo.empty()) return false;
-    ON_Viewport forward = m_camera_redo.back();
-    m_camera_redo.pop_back();
-    PutPort(forward, m_vp);
-    m_camera_undo.push_back(m_vp);
-    m_vp = forward;
-    return true;
-}
+}  // namespace
+
+bool CRhinoViewport::UndoCamera() { return StepCamera(m_vp, m_camera_undo, m_camera_redo); }
+
+bool CRhinoViewport::RedoCamera() { return StepCamera(m_vp, m_camera_redo, m_camera_undo); }
 
 void CRhinoViewport::ClearCameraHistory()
 {

@@ -126,6 +126,24 @@ protected:
     }
     static bool Run(const std::string& script) { return RhinoApp().RunScript(zh::Utf8ToUtf16(script).c_str()); }
     static std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+    // A script the host refuses, and the message it says so with.
+    struct Refusal {
+        std::string script;
+        const char* message;
+    };
+    // Each script says its message and leaves the model and its undo steps.
+    void ExpectRefusedAlone(const std::vector<Refusal>& cases,
+                            const std::map<std::string, std::vector<ON_3dPoint>>& before, int steps)
+    {
+        for (const Refusal& c : cases) {
+            SCOPED_TRACE(c.script);
+            zh::App::ClearPrintedTexts();
+            Run(c.script);
+            EXPECT_TRUE(Printed(c.message));
+            EXPECT_TRUE(SameModel(Model(*doc), before));
+            EXPECT_EQ(doc->UndoRecordCount(), steps);
+        }
+    }
     fs::path m_dir;
 };
 
@@ -183,24 +201,14 @@ TEST_F(HostCommands, NothingSelectedOrNothingCopiedChangesNothing)
 {
     const auto before = Model(*doc);
     const int steps = doc->UndoRecordCount();
-    struct Case {
-        const char* script;
-        const char* message;
-    } cases[] = {
+    const std::vector<Refusal> cases = {
         {"_Paste", "Paste: nothing has been copied"},
         {"_CopyToClipboard", "CopyToClipboard: nothing is selected"},
         {"_Cut", "Cut: nothing is selected"},
         {"_Zoom _Selected", "Zoom: nothing is selected"},
         {"_Export out.zh3dm", "Export: nothing is selected"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        zh::App::ClearPrintedTexts();
-        Run(c.script);
-        EXPECT_TRUE(Printed(c.message));
-        EXPECT_TRUE(SameModel(Model(*doc), before));
-        EXPECT_EQ(doc->UndoRecordCount(), steps);
-    }
+    ExpectRefusedAlone(cases, before, steps);
     EXPECT_FALSE(fs::exists("out.zh3dm"));
 }
 
@@ -386,10 +394,7 @@ TEST_F(HostCommands, BadPathsAndDamagedFilesChangeNothing)
 
     const auto before = Model(*doc);
     const int steps = doc->UndoRecordCount();
-    struct Case {
-        std::string script;
-        const char* message;
-    } cases[] = {
+    const std::vector<Refusal> cases = {
         {"_Export " + Quoted(m_dir), "is a folder"},
         {"_Export " + Quoted(m_dir / "missing" / "x.zh3dm"), "does not exist"},
         {"_Export " + Quoted(readOnly), "is read-only"},
@@ -402,14 +407,7 @@ TEST_F(HostCommands, BadPathsAndDamagedFilesChangeNothing)
         {"_Import " + Quoted(notADocument), "nothing was imported"},
         {"_Import " + Quoted(otherType), "no reader for files of this type"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        zh::App::ClearPrintedTexts();
-        Run(c.script);
-        EXPECT_TRUE(Printed(c.message));
-        EXPECT_TRUE(SameModel(Model(*doc), before));
-        EXPECT_EQ(doc->UndoRecordCount(), steps);
-    }
+    ExpectRefusedAlone(cases, before, steps);
     EXPECT_EQ(FileBytes(readOnly), "old");
     EXPECT_EQ(FileBytes(good), goodBytes);
     EXPECT_FALSE(fs::exists(m_dir / "missing"));
