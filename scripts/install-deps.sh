@@ -24,6 +24,8 @@ PACKAGES=(
   libgomp1
   # the help collection: Qt's SQLite driver opens it, qhelpgenerator builds it
   libqt5sql5-sqlite qhelpgenerator-qt5
+  # pdftoppm and pdfinfo: the tests look at the pages zorhost prints
+  poppler-utils
 )
 
 missing=()

@@ -26,6 +26,7 @@
 #include "platform/host/ui/rhinoSdkGet.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_message_box.h"
+#include "platform/host/ui/zh_file_formats.h"
 #include "platform/host/ui/zh_pick.h"
 #include "platform/win/win_api.h"
 #include "zorhost/CommandLine.h"
@@ -33,6 +34,7 @@
 #include "zorhost/MainWindow.h"
 #include "zorhost/QtInputDriver.h"
 #include "zorhost/ToolDialogKey.h"
+#include "zorhost/ViewPrinter.h"
 #include "zorhost/ViewArea.h"
 #include "zorhost/WindowBackend.h"
 #include "zorhost/views/ViewPanel.h"
@@ -116,17 +118,13 @@ void Host::StopTimeLimit()
     m_watch.join();
 }
 
-bool Host::TakeViewScreenshot(const std::string& name, std::string& why)
+QImage Host::ActiveViewPicture(std::string& why)
 {
-    if (m_options.screenshotDir.empty()) {
-        why = "no --screenshot-dir given; dropped";
-        return false;
-    }
     ViewPanel* panel = m_window ? m_window->findChild<ViewPanel*>() : nullptr;
     CRhinoView* view = RhinoApp().ActiveView();
     if (!panel || !view) {
         why = "no view to take";
-        return false;
+        return QImage();
     }
     const ON_wString& viewName = view->ActiveViewport().Name();
     const QString wanted = QString::fromUtf16(viewName.Array(), viewName.Length());
@@ -140,10 +138,18 @@ bool Host::TakeViewScreenshot(const std::string& name, std::string& why)
             break;
         }
     }
-    if (shot.isNull()) {
-        why = "the active view \"" + wanted.toStdString() + "\" has no picture";
+    if (shot.isNull()) why = "the active view \"" + wanted.toStdString() + "\" has no picture";
+    return shot;
+}
+
+bool Host::TakeViewScreenshot(const std::string& name, std::string& why)
+{
+    if (m_options.screenshotDir.empty()) {
+        why = "no --screenshot-dir given; dropped";
         return false;
     }
+    const QImage shot = ActiveViewPicture(why);
+    if (shot.isNull()) return false;
     const QString target = QDir(QString::fromStdString(m_options.screenshotDir)).filePath(QString::fromStdString(name) + ".png");
     if (!shot.save(target, "PNG")) {
         why = "cannot write \"" + target.toStdString() + "\"";
@@ -246,6 +252,11 @@ bool Host::Start()
             return TakeScreenScreenshot(name, why);
         });
     }
+    // Print puts the active view, as drawn, on paper.
+    zh::SetViewPrinter([this](CRhinoView&, const std::string& path, std::string& why) {
+        const QImage picture = ActiveViewPicture(why);
+        return !picture.isNull() && PrintPictureToPdf(picture, path, why);
+    });
     m_window = new MainWindow(*m_driver);
     m_window->resize(m_options.width, m_options.height);
     m_windowBackend = std::make_unique<WindowBackend>();
@@ -421,6 +432,7 @@ void Host::Shutdown()
         zh::SetScreenshotHandler(nullptr);
         zh::SetScreenScreenshotHandler(nullptr);
     }
+    zh::SetViewPrinter(nullptr);
     if (m_options.scriptPause > 0.0) zh::SetMacroItemListener(nullptr);
     if (m_driver) m_driver->CloseAll();
     zh::SetFileNameAsker(nullptr);

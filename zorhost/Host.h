@@ -68,6 +68,8 @@ public:
     // window shown, floating ones too), as <name>.png in the same folder;
     // false with the reason (also where no screen gives pixels, offscreen).
     bool TakeScreenScreenshot(const std::string& name, std::string& why);
+    // The active view's pixels as drawn now; null with the reason.
+    QImage ActiveViewPicture(std::string& why);
     // The whole screen once what the script changed is drawn and stands still.
     QImage SettledScreen(QScreen& screen);
 

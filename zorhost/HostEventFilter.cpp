@@ -1,5 +1,7 @@
 #include "zorhost/HostEventFilter.h"
 
+#include "platform/host/document/rhinoSdkView.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -176,6 +178,16 @@ bool HostEventFilter::eventFilter(QObject* watched, QEvent* event)
     // start while another one was ending).
     if (mouse && type != QEvent::MouseMove && watched->isWidgetType()) RequestIdle();
     if (mouse && IsInside(m_viewArea, watched)) {
+        // What a held button does to a camera is one step of the view's
+        // history; the gesture ends once the release has been handled.
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) zh::BeginCameraGesture();
+        struct GestureEnd {
+            bool ends;
+            ~GestureEnd()
+            {
+                if (ends) zh::EndCameraGesture();
+            }
+        } gestureEnd{type == QEvent::MouseButtonRelease};
         auto* m = static_cast<QMouseEvent*>(event);
         MSG msg{};
         msg.hwnd = RhinoApp().MainWnd();

@@ -24,6 +24,7 @@
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/commands/HevKrGlobalOptionController.h"
 #include "interaction/commands/HevKrViewController.h"
+#include "features/edf/operators/RynEdfFileType.h"
 #include "interaction/commands/HevKrUiController.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrArchiveReader.h"
@@ -39,6 +40,7 @@
 #include "operators/profile/HevKrTrimTopOperatorDeprecated.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkAppSettings.h"
+#include "platform/host/ui/zh_file_formats.h"
 
 namespace {
 
@@ -215,6 +217,15 @@ int ZorPlugInBase::OnLoadPlugIn() {
                inserted ? "option controller; plug-in menu inserted"
                         : "option controller; plug-in menu built; the host has no menu bar");
 
+    // EDF joins the file types of the host's Import and Export.
+    zh::FileFormat edf;
+    edf.extension = ".edf";
+    edf.read = [](CRhinoDoc&, const std::string& path, std::string& error) { return RynImportEdfFile(path, error); };
+    edf.writeSelected = [](CRhinoDoc&, const std::string& path, std::string& error) {
+        return RynExportSelectionAsEdf(path, error);
+    };
+    zh::RegisterFileFormat(edf);
+
     // 20. The host's default load.
     const int result = CRhinoUtilityPlugIn::OnLoadPlugIn();
     RecordStep(20, ZorLoadStepState::Ran, "host default load answered " + std::to_string(result));
@@ -228,6 +239,7 @@ void ZorPlugInBase::OnUnloadPlugIn() {
         ZorToggleWorkbench();
     }
     ZorRemoveMacroActionHandler();
+    zh::UnregisterFileFormat(".edf");
     m_functionKeys.Reset();
     if (m_menu) {
         RemovePlugInMenuFromRhino(m_menu->MenuHandle());

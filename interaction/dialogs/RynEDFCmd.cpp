@@ -105,6 +105,11 @@ RynUIImportEDFCtrl* RynImportEDFDlg::GetImportController() const {
 RynExportEDFCmd::RynExportEDFCmd(const std::shared_ptr<HevKrUiDlgFactory>& factory)
     : HevKrCommand(HevKrWString(u"RynExportEDF"), false) {
     SetUpExchangeCommand<RynExportEDFOperator>(*this, m_editedDefinition);
+    // What was selected as the command starts is what it writes, whatever
+    // happens to the selection while the dialog is open.
+    if (auto* exporter = dynamic_cast<RynExportEDFOperator*>(GetBuildOperator())) {
+        exporter->TakeSelection();
+    }
     SetTitle(HevKrRefPtr<HevKrBaseUnknown>(m_editedDefinition.Get()), "ZorExportEDFDlgWnd", "Command");
     DialogCell() = HevKrMakeRef<RynExportEDFDlg>("ZorExportEDF", "ZorExportEDFDlgWnd", GetTitle(),
                                                  &ParameterListCell(), IsEditMode(), factory, this);

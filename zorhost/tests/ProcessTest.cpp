@@ -307,12 +307,17 @@ TEST(ZorhostProcess, AScriptAnswersThePromptsOfItsCommandsAndRunsOutIntoCancel)
     EXPECT_FALSE(r.err.contains("No such plugin")) << r.err.toStdString();
 }
 
-TEST(ZorhostProcess, OpenWithoutANameCancelsWithoutAScreenInsteadOfWaitingForADialog)
+// A file dialog a macro opens is the macro's to answer: its next item is no
+// answer, so the dialog is cancelled and the macro stops, never waiting for
+// a person.
+TEST(ZorhostProcess, OpenWithoutANameIsCancelledByTheMacroInsteadOfWaitingForADialog)
 {
     QTemporaryDir dir;
     const QString script = ProcessWriteScript(dir, "open.txt", "!_Open\n!_SaveAs\n");
     const zhtest::RunResult r = zhtest::RunZorhost({"--no-plugin", "--script", script, "--exit-after-script"});
     ASSERT_TRUE(r.finished);
-    EXPECT_TRUE(r.err.contains("no file dialog without a screen")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("file dialog \"Open\"")) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Open: no file name given; cancelled")) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("SaveAs: no file name given")) << "the macro went on past the dialog";
+    EXPECT_EQ(r.exitCode, 1);
 }

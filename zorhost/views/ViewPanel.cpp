@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -137,7 +139,11 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
     zh::SetViewClientArea(*view, screen_left, screen_top, width, height);
     CRhinoViewport& viewport = view->ActiveViewport();
     ON_Viewport vp = viewport.VP();
-    if (FitViewToPort(vp, width, height)) viewport.SetVP(vp);
+    {
+        // The port follows the widget; the user's camera history does not.
+        const zh::CameraHistoryPause fitting;
+        if (FitViewToPort(vp, width, height)) viewport.SetVP(vp);
+    }
     CRhinoDisplayPipeline pipeline(viewport);
     zh::DrawViewFrame(*view, pipeline);
     zh::TakeDrawCalls(pipeline, m_calls);
@@ -209,18 +215,61 @@ bool ViewController::ZoomExtents()
 
 // ---------------------------------------------------------------- widgets
 
-void PaintViewLabel(QPainter& painter, const CRhinoView* view)
+namespace {
+
+QFont ViewLabelFont()
 {
-    if (!view) return;
-    const ON_wString& name = view->ActiveViewport().Name();
-    if (name.Length() == 0) return;
-    painter.save();
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(12);
     font.setHintingPreference(QFont::PreferNoHinting);
-    painter.setFont(font);
+    return font;
+}
+
+QString ViewLabelText(const CRhinoView* view)
+{
+    if (!view) return QString();
+    const ON_wString& name = view->ActiveViewport().Name();
+    return QString::fromUtf16(name.Array(), name.Length());
+}
+
+}  // namespace
+
+QRect ViewLabelRect(const QWidget& viewWidget, const QString& text)
+{
+    const QFontMetrics metrics(ViewLabelFont());
+    QRect label(6, 16 - metrics.ascent(), metrics.horizontalAdvance(text), metrics.height());
+    if (text.isEmpty()) return label;
+    // Floating tool windows over the view (a workbench's side bars) would
+    // cover the name: it moves right, past each one it meets, as long as
+    // it stays inside the view.
+    std::vector<QRect> covers;
+    const QWidget* own = viewWidget.window();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == own || !w->isVisible() || w->windowType() != Qt::Tool) continue;
+        covers.emplace_back(viewWidget.mapFromGlobal(w->frameGeometry().topLeft()), w->frameGeometry().size());
+    }
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRect& cover : covers) {
+            if (!cover.intersects(label.adjusted(-2, -2, 2, 2))) continue;
+            const QRect shifted = label.translated(cover.right() + 6 - label.left(), 0);
+            if (shifted.right() >= viewWidget.width()) return label;
+            label = shifted;
+            moved = true;
+        }
+    }
+    return label;
+}
+
+void PaintViewLabel(QPainter& painter, const CRhinoView* view, const QWidget& viewWidget)
+{
+    const QString text = ViewLabelText(view);
+    if (text.isEmpty()) return;
+    const QRect place = ViewLabelRect(viewWidget, text);
+    painter.save();
+    painter.setFont(ViewLabelFont());
     painter.setPen(QColor(0, 0, 0));
-    painter.drawText(QPointF(6.0, 16.0), QString::fromUtf16(name.Array(), name.Length()));
+    painter.drawText(QPointF(place.left(), 16.0), text);
     painter.restore();
 }
 
@@ -273,7 +322,7 @@ QImage RasterViewWidget::Render()
     } else {
         painter.fillRect(image.rect(), QColor(160, 160, 160));
     }
-    PaintViewLabel(painter, view);
+    PaintViewLabel(painter, view, *this);
     return image;
 }
 
@@ -337,13 +386,13 @@ void GlViewWidget::paintGL()
         // Shaders this context cannot run: the raster replay, on this widget.
         QPainter painter(&device);
         PaintFrameRaster(painter, frame, vp, width(), height());
-        PaintViewLabel(painter, view);
+        PaintViewLabel(painter, view, *this);
         return;
     }
     m_replay->Draw(frame, vp, pixels.width(), pixels.height());
     QPainter painter(&device);
     PaintFrameTexts(painter, frame, vp, width(), height());
-    PaintViewLabel(painter, view);
+    PaintViewLabel(painter, view, *this);
 }
 
 void GlViewWidget::wheelEvent(QWheelEvent* e) { HandleWheel(this, m_controller, e); }
@@ -370,6 +419,7 @@ ViewPanel::ViewPanel(QWidget* parent, ViewRendering rendering) : QWidget(parent)
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
+    qApp->installEventFilter(this);
     if (Panels().empty()) {
         zh::SetViewBackend(&Backend());
         zh::SetMaxTextureSizeQuery([] { return Backend().MaxTextureSize(); });
@@ -420,6 +470,17 @@ void ViewPanel::ZoomExtents()
 {
     for (ViewController& c : m_controllers) c.ZoomExtents();
     RedrawViews();
+}
+
+bool ViewPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Move || type == QEvent::Show || type == QEvent::Hide || type == QEvent::Resize) &&
+        watched->isWidgetType()) {
+        const auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && w->windowType() == Qt::Tool) RedrawViews();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ViewPanel::RedrawViews()

@@ -102,6 +102,11 @@ public slots:
     void ZoomExtents();
     void RedrawViews();
 
+protected:
+    // A floating tool window that moves, shows or hides may uncover or
+    // cover a view's name: the views are drawn again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     friend class GlViewWidget;
     std::array<ViewController, 4> m_controllers{ViewController(0), ViewController(1), ViewController(2),
@@ -160,7 +165,10 @@ private:
     QString m_error;
 };
 
-// The view's name in its top-left corner.
-void PaintViewLabel(QPainter& painter, const CRhinoView* view);
+// The view's name in its top-left corner, moved right past the floating
+// tool windows that cover that corner (as far as the view reaches).
+void PaintViewLabel(QPainter& painter, const CRhinoView* view, const QWidget& viewWidget);
+// Where the view widget draws the name text.
+QRect ViewLabelRect(const QWidget& viewWidget, const QString& text);
 
 }  // namespace zorhost

@@ -1,5 +1,6 @@
 #include "features/edf/operators/RynExportEDFOperator.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,22 @@ HevKrRefPtr<HevKrTopBody> SplitIntoSingleSpans(HevKrConfig* config, const HevKrR
     return HevKrRefPtr<HevKrTopBody>(dynamic_cast<HevKrTopBody*>(result.Get()));
 }
 
+// The runtime serials of the objects selected in the current document.
+std::vector<int> SelectedSerials() {
+    std::vector<int> out;
+    HevKrPartIterator iterator(HevKrPartDocument::GetCurrent());
+    iterator.Reset(false, true);
+    auto info = HevKrMakeRef<HevKrFeatureInfo>();
+    for (bool more = iterator.GetFirst(*info); more; more = iterator.GetNext(*info)) {
+        out.push_back(info->GetRuntimeSerialNumber());
+    }
+    return out;
+}
+
+bool Holds(const std::vector<int>& serials, int serial) {
+    return std::find(serials.begin(), serials.end(), serial) != serials.end();
+}
+
 }  // namespace
 
 RynExportEDFOperator::RynExportEDFOperator() {
@@ -84,6 +101,11 @@ RynExportEDFOperator::RynExportEDFOperator() {
 }
 
 RynExportEDFOperator::~RynExportEDFOperator() = default;
+
+void RynExportEDFOperator::TakeSelection() {
+    m_selection = SelectedSerials();
+    m_selectionTaken = true;
+}
 
 HevKrWString RynExportEDFOperator::GetFeatureType() const { return ExportW(u"HevKrXExportEDF"); }
 
@@ -101,7 +123,7 @@ void RynExportEDFOperator::AddTemplateParameters(HevKrParFactory& f, const HevKr
     boolean(u"Curves", true);
     boolean(u"Points", true);
     boolean(u"Meshes", true);
-    boolean(u"VisibleOnly", false);
+    boolean(u"VisibleOnly", true);
     boolean(u"ConvertNurbs", false);
     text(u"ExportedSurfaces", u"0");
     text(u"ExportedCurves", u"0");
@@ -130,18 +152,28 @@ int RynExportEDFOperator::Execute(int /*mode*/) {
         return 3;
     }
 
+    // The selection as the export started, else as it is now; without one,
+    // what is visible.
+    const std::vector<int> selection = m_selectionTaken ? m_selection : SelectedSerials();
     std::vector<HevKrRefPtr<HevKrFeatureInfo>> objects;
     {
         HevKrPartIterator iterator(HevKrPartDocument::GetCurrent());
         iterator.Reset(false, false);
         auto info = HevKrMakeRef<HevKrFeatureInfo>();
         for (bool more = iterator.GetFirst(*info); more; more = iterator.GetNext(*info)) {
-            objects.push_back(HevKrMakeRef<HevKrFeatureInfo>(*info));
+            if (!info->IsValid()) {
+                continue;
+            }
+            const bool shown = selection.empty() ? info->IsVisible() : Holds(selection, info->GetRuntimeSerialNumber());
+            const bool hiddenAsked = !visibleOnly && !info->IsVisible();
+            if (shown || hiddenAsked) {
+                objects.push_back(HevKrMakeRef<HevKrFeatureInfo>(*info));
+            }
         }
     }
 
     HevKrEDFContent content;
-    int skippedTrimmed = 0;
+    int trimmedWritten = 0;
     HevKrConfig* config = GetConfig().Get();
     HevKrTopFactory* factory = HevKrTopFactory::Instance().Get();
 
@@ -157,12 +189,6 @@ int RynExportEDFOperator::Execute(int /*mode*/) {
     };
 
     for (const HevKrRefPtr<HevKrFeatureInfo>& object : objects) {
-        if (!object || !object->IsValid()) {
-            continue;
-        }
-        if (visibleOnly && !object->IsVisible()) {
-            continue;
-        }
         const HevKrRefPtr<HevKrTopObject> top = object->GetTopObject();
         const HevKrRefPtr<HevKrTopBody> body(dynamic_cast<HevKrTopBody*>(top.Get()));
         if (withSurfaces && body) {
@@ -172,14 +198,14 @@ int RynExportEDFOperator::Execute(int /*mode*/) {
                 if (!face) {
                     continue;
                 }
-                if (!face->IsUntrimmed(true, kExportTolerance)) {
-                    ++skippedTrimmed;
-                    continue;
-                }
+                // The whole surface of the face, also of a trimmed one.
                 HevKrRefPtr<KrxNurbsDiPar> surface;
                 face->GetSurface(surface, true);
                 if (!surface) {
                     continue;
+                }
+                if (!face->IsUntrimmed(true, kExportTolerance)) {
+                    ++trimmedWritten;
                 }
                 if (surface->IsSingleSpan() || !convert || factory == nullptr) {
                     addSurface(surface);
@@ -241,7 +267,7 @@ int RynExportEDFOperator::Execute(int /*mode*/) {
         }
     }
 
-    m_skippedTrimmed = skippedTrimmed;
+    m_trimmedWritten = trimmedWritten;
     std::string error;
     if (!content.WriteFile(fileName, &error)) {
         PostErrorMessage("WriteFailed", kExportMessages, {fileName, WideOf(error)}, HevKrMessageError);
@@ -251,8 +277,9 @@ int RynExportEDFOperator::Execute(int /*mode*/) {
     list->SetWString(ExportW(u"ExportedCurves"), DecimalText(static_cast<int>(content.curves.size())));
     list->SetWString(ExportW(u"ExportedPoints"), DecimalText(static_cast<int>(content.points.size())));
     list->SetWString(ExportW(u"ExportedMeshes"), DecimalText(static_cast<int>(content.meshes.size())));
-    if (skippedTrimmed > 0) {
-        PostErrorMessage("TrimmedFacesSkipped", kExportMessages, {DecimalText(skippedTrimmed)}, HevKrMessageWarning);
+    if (trimmedWritten > 0) {
+        PostErrorMessage(trimmedWritten == 1 ? "TrimmedFaceWrittenUntrimmed" : "TrimmedFacesWrittenUntrimmed",
+                         kExportMessages, {DecimalText(trimmedWritten)}, HevKrMessageWarning);
     }
     return 0;
 }

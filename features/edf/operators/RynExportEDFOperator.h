@@ -1,10 +1,15 @@
 // The EDF export: writes the objects of the current part document to an EDF
-// file. Untrimmed faces of surface and polysurface objects, the edges of
-// curve objects, the vertices of point objects and mesh objects, each kind
+// file. The faces of surface and polysurface objects, the edges of curve
+// objects, the vertices of point objects and mesh objects, each kind
 // switched by its parameter ("Surfaces", "Curves", "Points", "Meshes"),
-// optionally only the visible objects ("VisibleOnly") and optionally with
-// every multi-span surface and curve split into single-span pieces first
-// ("ConvertNurbs"). The path is "FileName"; after a successful write the
+// optionally with every multi-span surface and curve split into
+// single-span pieces first ("ConvertNurbs").
+//
+// What is written is what the designer sees: the objects that were
+// selected when the export started (TakeSelection), or, without a
+// selection, the visible ones. Hidden objects (inputs a feature hides among
+// them) are written only when "VisibleOnly" is off, and then beside the
+// shown ones, in document order. The path is "FileName"; after a successful write the
 // numbers of records of each kind go to "ExportedSurfaces", "ExportedCurves",
 // "ExportedPoints" and "ExportedMeshes" as decimal text. Nothing in the
 // document is created or changed.
@@ -12,9 +17,11 @@
 // Rational surfaces and curves are written as the rational kinds also when
 // they have a single span: the single-span kinds hold no weights, so a
 // rational patch (a cylinder, a sphere, a fillet) would not come back.
-// Trimmed faces cannot be written; they are counted ("SkippedTrimmedFaces",
-// the last run's number) and a warning names their number.
+// EDF holds no trims: a trimmed face is written as its untrimmed surface,
+// counted (the last run's number) and named in a warning.
 #pragma once
+
+#include <vector>
 
 #include "model/features/HevKrBuildOperator.h"
 
@@ -37,11 +44,19 @@ public:
     // Parameter changes in the dialog record no undo step.
     bool SkipsLocalUndo() override { return true; }
 
-    // Faces left out of the last run because they are trimmed.
-    int GetSkippedTrimmedFaces() const { return m_skippedTrimmed; }
+    // Remembers the objects selected in the current document now (the
+    // command calls it as it starts); the builds then write those. Without
+    // it a build takes the selection it finds.
+    void TakeSelection();
+
+    // Trimmed faces the last run wrote as their untrimmed surfaces.
+    int GetTrimmedFacesWritten() const { return m_trimmedWritten; }
 
     static void AddTemplateParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& list);
 
 private:
-    int m_skippedTrimmed = 0;
+    // The runtime serials of the objects selected at the start.
+    std::vector<int> m_selection;
+    bool m_selectionTaken = false;
+    int m_trimmedWritten = 0;
 };

@@ -502,6 +502,10 @@ CRhinoDoc* OpenDocumentAs(const std::u16string& path, const std::function<void(C
     // Whatever the reader left open is not a record of the user's.
     DocUndo::CloseAll(*doc);
     doc->ClearUndoRecords(false);
+    // The cameras read are where the views start, not steps of the user's.
+    ON_SimpleArray<CRhinoView*> views;
+    doc->GetViewList(views);
+    for (int i = 0; i < views.Count(); ++i) views[i]->ActiveViewport().ClearCameraHistory();
     AppAccess::SetPath(*doc, path);
     doc->SetModifiedFlag(false);
     if (remember) App::AddRecentFile(path);

@@ -171,8 +171,9 @@ CRhinoDoc::CRhinoDoc()
     : m_serial(NextDocSerial()++), m_model_name(u"Untitled"), m_layer_table(*this), m_material_table(*this)
 {
     Documents()[m_serial] = this;
-    // The standard views start in wireframe.
+    // The standard views start in wireframe, without camera history.
     const ON_UUID& wireframe = zh::DisplayModes::Wireframe();
+    const zh::CameraHistoryPause setUp;
     for (int i = 0; i < 4; ++i) {
         auto view = std::make_unique<CRhinoView>(this, kClientLeft + (i % 2) * kViewWidth,
                                                  kClientTop + (i / 2) * kViewHeight, kViewWidth, kViewHeight);

@@ -40,12 +40,22 @@ bool Holds(const std::vector<T*>& list, const T* w)
     return std::find(list.begin(), list.end(), w) != list.end();
 }
 
+int& UntoldScopes()
+{
+    static int scopes = 0;
+    return scopes;
+}
+
 }  // namespace
 
 namespace zh {
 
+UntoldChangesScope::UntoldChangesScope() { ++UntoldScopes(); }
+UntoldChangesScope::~UntoldChangesScope() { --UntoldScopes(); }
+
 void NotifyWatchers(const std::function<void(CRhinoEventWatcher&)>& f)
 {
+    if (UntoldScopes() > 0) return;
     const std::vector<CRhinoEventWatcher*> round = Watchers();
     for (CRhinoEventWatcher* w : round) {
         if (!Holds(Watchers(), w) || !w->IsEnabled()) continue;

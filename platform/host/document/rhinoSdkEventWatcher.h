@@ -177,3 +177,16 @@ public:
     virtual ~CRhinoDisplayModeChanged() = default;
     virtual void Notify(const CParameters& params) = 0;
 };
+
+namespace zh {
+// Stand-in only: while one lives no CRhinoEventWatcher is told anything. The
+// host builds documents aside this way (the objects of a file being
+// imported, the selection being exported), which are nobody's business.
+class UntoldChangesScope {
+public:
+    UntoldChangesScope();
+    ~UntoldChangesScope();
+    UntoldChangesScope(const UntoldChangesScope&) = delete;
+    UntoldChangesScope& operator=(const UntoldChangesScope&) = delete;
+};
+}  // namespace zh

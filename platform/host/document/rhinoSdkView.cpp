@@ -19,13 +19,101 @@ unsigned int& NextViewSerial()
     return next;
 }
 
+struct CameraHistoryState {
+    int pauses = 0;
+    bool gestureOpen = false;
+    unsigned int gesture = 0;
+};
+
+CameraHistoryState& CameraHistory()
+{
+    static CameraHistoryState state;
+    return state;
+}
+
+// Enough to step back through a session's navigation; the oldest go first.
+constexpr std::size_t kCameraHistoryLength = 100;
+
+void PutPort(ON_Viewport& into, const ON_Viewport& from)
+{
+    int l = 0, r = 0, b = 0, t = 0, n = 0, f = 0;
+    if (from.GetScreenPort(&l, &r, &b, &t, &n, &f)) into.SetScreenPort(l, r, b, t, n, f);
+}
+
 }  // namespace
+
+namespace zh {
+
+CameraHistoryPause::CameraHistoryPause() { ++CameraHistory().pauses; }
+CameraHistoryPause::~CameraHistoryPause() { --CameraHistory().pauses; }
+
+void BeginCameraGesture()
+{
+    CameraHistoryState& s = CameraHistory();
+    s.gestureOpen = true;
+    ++s.gesture;
+}
+
+void EndCameraGesture() { CameraHistory().gestureOpen = false; }
+
+bool SameCamera(const ON_Viewport& a, const ON_Viewport& b)
+{
+    const auto same = [](const ON_3dVector& u, const ON_3dVector& v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
+    if (a.Projection() != b.Projection() || a.CameraLocation() != b.CameraLocation() ||
+        !same(a.CameraDirection(), b.CameraDirection()) || !same(a.CameraUp(), b.CameraUp())) {
+        return false;
+    }
+    double fa[6] = {0, 0, 0, 0, 0, 0}, fb[6] = {0, 0, 0, 0, 0, 0};
+    a.GetFrustum(&fa[0], &fa[1], &fa[2], &fa[3], &fa[4], &fa[5]);
+    b.GetFrustum(&fb[0], &fb[1], &fb[2], &fb[3], &fb[4], &fb[5]);
+    for (int i = 0; i < 6; ++i) {
+        if (fa[i] != fb[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace zh
 
 bool CRhinoViewport::SetVP(const ON_Viewport& vp, bool)
 {
     if (!vp.IsValid()) return false;
+    const CameraHistoryState& h = CameraHistory();
+    const bool continuing = h.gestureOpen && m_kept_gesture == h.gesture;
+    if (h.pauses == 0 && !continuing && !zh::SameCamera(m_vp, vp)) {
+        m_camera_undo.push_back(m_vp);
+        if (m_camera_undo.size() > kCameraHistoryLength) m_camera_undo.erase(m_camera_undo.begin());
+        m_camera_redo.clear();
+        if (h.gestureOpen) m_kept_gesture = h.gesture;
+    }
     m_vp = vp;
     return true;
+}
+
+namespace {
+
+// Takes the last camera of `from` (with the current port), the current one
+// going onto `to`.
+bool StepCamera(ON_Viewport& current, std::vector<ON_Viewport>& from, std::vector<ON_Viewport>& to)
+{
+    if (from.empty()) return false;
+    ON_Viewport next = from.back();
+    from.pop_back();
+    PutPort(next, current);
+    to.push_back(current);
+    current = next;
+    return true;
+}
+
+}  // namespace
+
+bool CRhinoViewport::UndoCamera() { return StepCamera(m_vp, m_camera_undo, m_camera_redo); }
+
+bool CRhinoViewport::RedoCamera() { return StepCamera(m_vp, m_camera_redo, m_camera_undo); }
+
+void CRhinoViewport::ClearCameraHistory()
+{
+    m_camera_undo.clear();
+    m_camera_redo.clear();
 }
 
 void CRhinoViewport::SetDisplayModeId(const ON_UUID& id)

@@ -3,9 +3,19 @@
 // (ON_Viewport), construction plane, display-mode id and clipping records, a
 // hidden flag and a runtime serial number (process-wide counter from 1).
 // Drawing is not here.
+//
+// Each viewport keeps a camera history (the host's _UndoView and
+// _RedoView): SetVP keeps the camera it replaces, unless that is the same
+// camera, unless a zh::CameraHistoryPause lives (the port fitted to a
+// resized window, views set up or read with a document), and within a
+// camera gesture (a mouse button held: between zh::BeginCameraGesture and
+// zh::EndCameraGesture) only the camera from before the gesture's first
+// change is kept. A new change empties the redo side. A document's views
+// start without history.
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/host/base/opennurbs_array.h"
 #include "platform/host/document/rhinoSdkClippingPlane.h"
@@ -27,6 +37,20 @@ struct DisplayModes {
 // The display module answers whether a mode that is not standard shades
 // surfaces; an empty function: no other mode does.
 void SetShadedModeQuery(std::function<bool(const ON_UUID&)> query);
+// While one lives, SetVP keeps no camera in the history.
+class CameraHistoryPause {
+public:
+    CameraHistoryPause();
+    ~CameraHistoryPause();
+    CameraHistoryPause(const CameraHistoryPause&) = delete;
+    CameraHistoryPause& operator=(const CameraHistoryPause&) = delete;
+};
+// A mouse button went down (up): the camera changes until it goes up are one
+// step of the history.
+void BeginCameraGesture();
+void EndCameraGesture();
+// Whether the two viewports show the same: projection, camera, frustum.
+bool SameCamera(const ON_Viewport& a, const ON_Viewport& b);
 }  // namespace zh
 
 class CRhinoViewport {
@@ -34,8 +58,18 @@ public:
     CRhinoViewport() = default;
 
     const ON_Viewport& VP() const { return m_vp; }
-    // Refused (false) for an invalid viewport.
+    // Refused (false) for an invalid viewport. Keeps the replaced camera in
+    // the history (see above).
     bool SetVP(const ON_Viewport& vp, bool bMaintainFrustum = false);
+
+    // The camera history: back to the camera before the last change (the
+    // current one goes to the redo side), forward again; false, changing
+    // nothing, when that side is empty. The screen port stays the current.
+    bool UndoCamera();
+    bool RedoCamera();
+    int CameraUndoCount() const { return static_cast<int>(m_camera_undo.size()); }
+    int CameraRedoCount() const { return static_cast<int>(m_camera_redo.size()); }
+    void ClearCameraHistory();
 
     const ON_3dmConstructionPlane& ConstructionPlane() const { return m_cplane; }
     void SetConstructionPlane(const ON_3dmConstructionPlane& cplane) { m_cplane = cplane; }
@@ -70,6 +104,10 @@ private:
     ON_wString m_name;
     ON_UUID m_id;
     ON_SimpleArray<ON_ClippingPlaneInfo> m_clipping_planes;
+    std::vector<ON_Viewport> m_camera_undo;
+    std::vector<ON_Viewport> m_camera_redo;
+    // The gesture whose first change is kept already (0: none).
+    unsigned int m_kept_gesture = 0;
 };
 
 class CRhinoView {

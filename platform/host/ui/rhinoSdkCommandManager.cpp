@@ -11,8 +11,43 @@
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/ui/rhinoSdkAppSettings.h"
 #include "platform/host/ui/rhinoSdkGet.h"
+#include "platform/host/ui/zh_host_commands.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_message_box.h"
+
+using zh::hostcmd::HostCommand;
+using zh::hostcmd::ScriptArgument;
+using zh::hostcmd::StripMarks;
+
+namespace zh {
+namespace hostcmd {
+
+std::string StripMarks(const std::string& token)
+{
+    size_t i = 0;
+    while (i < token.size() && (token[i] == '!' || token[i] == '_' || token[i] == '-' || token[i] == '\'')) ++i;
+    return token.substr(i);
+}
+
+bool ScriptArgument(std::string& arg)
+{
+    if (!zh::detail::NextScriptToken(arg)) return false;
+    return !IsWord(arg, u"Enter");
+}
+
+bool IsWord(const std::string& arg, const char16_t* word)
+{
+    return ON_wString(StripMarks(arg).c_str()).CompareNoCase(word) == 0;
+}
+
+void Refuse(const char* command, const std::string& text)
+{
+    RhinoApp().Print("%s: %s\n", command, text.c_str());
+    zh::LogInput(std::string(command) + ": " + text);
+}
+
+}  // namespace hostcmd
+}  // namespace zh
 
 namespace {
 
@@ -32,15 +67,6 @@ CommandLineState& LineState()
 {
     static CommandLineState state;
     return state;
-}
-
-// The name without the host's marks: '!' (cancel first), '_' (English name),
-// '-' (no dialog), '\'' (transparent).
-std::string StripMarks(const std::string& token)
-{
-    size_t i = 0;
-    while (i < token.size() && (token[i] == '!' || token[i] == '_' || token[i] == '-' || token[i] == '\'')) ++i;
-    return token.substr(i);
 }
 
 // Blank- or line-separated tokens; a double-quoted text is one token (its
@@ -90,25 +116,12 @@ bool SplitScript(const std::string& text, std::vector<std::string>& tokens, std:
     return true;
 }
 
-// Takes the next argument of the running script, if any; a lone "Enter" is
-// no argument.
-bool ScriptArgument(std::string& arg)
-{
-    if (!zh::detail::NextScriptToken(arg)) return false;
-    return ON_wString(StripMarks(arg).c_str()).CompareNoCase(u"Enter") != 0;
-}
-
 std::string ArgumentText(const std::string& arg)
 {
     return StripMarks(arg);
 }
 
 // The host's own commands ----------------------------------------------------
-
-class HostCommand : public CRhinoCommand {
-public:
-    HostCommand(const char16_t* name, const char* id) : CRhinoCommand(name, ON_UuidFromString(id)) {}
-};
 
 class NewCommand : public HostCommand {
 public:
@@ -281,56 +294,6 @@ public:
     }
 };
 
-class ZoomCommand : public HostCommand {
-public:
-    ZoomCommand() : HostCommand(u"Zoom", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a09") {}
-    result RunCommand(const CRhinoCommandContext&) override
-    {
-        std::string arg;
-        if (!ScriptArgument(arg) || ON_wString(ArgumentText(arg).c_str()).CompareNoCase(u"Extents") != 0) {
-            zh::LogInput("Zoom: only \"Extents\" is known");
-            return cancel;
-        }
-        CRhinoDoc* doc = RhinoApp().ActiveDoc();
-        CRhinoView* view = RhinoApp().ActiveView();
-        if (!doc || !view) return nothing;
-        const ON_BoundingBox box = doc->TightBoundingBox(true);
-        if (!box.IsValid()) return nothing;
-        return ZoomExtents(*view, box) ? success : failure;
-    }
-
-private:
-    // Keeps the camera's direction, puts the box's centre on the view axis
-    // and widens the frustum so the box's bounding sphere fits.
-    static bool ZoomExtents(CRhinoView& view, const ON_BoundingBox& box)
-    {
-        ON_Viewport vp = view.ActiveViewport().VP();
-        const ON_3dPoint centre = box.Center();
-        double radius = 0.5 * box.Diagonal().Length();
-        if (!(radius > 0)) radius = 1.0;
-        double l, r, b, t, n, f;
-        if (!vp.GetFrustum(&l, &r, &b, &t, &n, &f)) return false;
-        ON_3dVector dir = vp.CameraDirection();
-        if (!dir.Unitize()) return false;
-        const double halfMin = std::min(r - l, t - b) / 2;
-        if (vp.IsPerspectiveProjection()) {
-            const double distance = radius * std::sqrt(1.0 + (n / halfMin) * (n / halfMin)) * 1.1;
-            if (!vp.SetCameraLocation(centre - distance * dir)) return false;
-            if (!vp.SetFrustum(l, r, b, t, n, std::max(f, distance + 2 * radius))) return false;
-        } else {
-            const double scale = 1.1 * radius / halfMin;
-            const double distance = std::max(n + radius, 2 * radius);
-            if (!vp.SetCameraLocation(centre - distance * dir)) return false;
-            if (!vp.SetFrustum(l * scale, r * scale, b * scale, t * scale, n, std::max(f, distance + 2 * radius))) {
-                return false;
-            }
-        }
-        if (!view.ActiveViewport().SetVP(vp, true)) return false;
-        if (CRhinoDoc* doc = view.GetDocument()) doc->Redraw();
-        return true;
-    }
-};
-
 class ExitCommand : public HostCommand {
 public:
     ExitCommand() : HostCommand(u"Exit", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a0b") {}
@@ -363,9 +326,11 @@ void EnsureHostCommands()
     static RedoCommand redoCommand;
     static ViewportTabsCommand viewportTabs;
     static SetDisplayModeCommand setDisplayMode;
-    static ZoomCommand zoom;
+    zh::hostcmd::EnsureViewCommands();
     static SetActiveViewportCommand setActiveViewport;
     static ExitCommand exitCommand;
+    zh::hostcmd::EnsureEditCommands();
+    zh::hostcmd::EnsureFileCommands();
 }
 
 // The host's commands exist before any plug-in runs: made when this library

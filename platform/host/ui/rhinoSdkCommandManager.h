@@ -4,8 +4,9 @@
 //
 // The table is the list of constructed commands (rhinoSdkCommand.h), the
 // host's own commands first: New, Open, Save, SaveAs, Undo, Redo,
-// ViewportTabs, SetDisplayMode, Zoom and SetActiveViewport. A command is found by its English or
-// local name, without regard to ASCII case.
+// ViewportTabs, SetDisplayMode, Zoom, UndoView, RedoView, SetActiveViewport,
+// Exit, CopyToClipboard, Cut, Paste, Import, Export and Print. A command is
+// found by its English or local name, without regard to ASCII case.
 //
 // RunScript reads the script as blank-separated tokens (a double-quoted text
 // is one token) and runs them in order. A script that is not well formed (a
@@ -36,6 +37,34 @@
 //   ViewportTabs Hide|Show        the appearance settings' viewport tabs
 //   SetDisplayMode Viewport=Active Mode=Wireframe|Shaded|Rendered
 //   Zoom Extents                  the active view shows every visible object
+//   Zoom Target|Window            a rectangle (two points) fills the view;
+//                                 Target moves the camera to look straight
+//                                 at its middle, Window keeps the camera
+//   Zoom Selected                 the selection's box fills the view, touching
+//                                 two opposite edges
+//   Zoom In|Out                   magnifies by 2 (by 1/2) about the centre;
+//                                 without an option Zoom asks for one
+//   UndoView / RedoView           the active view's camera history
+//                                 (rhinoSdkView.h), one camera each
+//   CopyToClipboard / Cut         the selected objects onto the host's own
+//                                 clipboard (Cut deletes them: one undo step)
+//   Paste                         copies of the clipboard's objects with new
+//                                 ids, selected alone: one undo step
+//   Import <path>                 a document file's objects, or a file of a
+//                                 type a plug-in reads (zh_file_formats.h),
+//                                 added and selected in one undo step; a
+//                                 damaged file adds nothing
+//   Export <path>                 the selected objects into a document file
+//                                 or a file of a type a plug-in writes
+//   Print <path>                  the active view as drawn, one A4 landscape
+//                                 page of a PDF file (the host program's
+//                                 view printer)
+// Import, Export and Print take the path from the script, else from the
+// file dialog (a macro answers it; headless nobody does: cancel). What
+// cannot be done (nothing selected or copied, no history, a folder, a
+// missing folder or a read-only file as the target, a file that cannot be
+// read) is said on the command line and in the input log, and changes
+// nothing: no file half-written, the model as it was.
 //   SetActiveViewport <name>      the view of that name becomes the active view
 //                                 (an unknown name is logged)
 //   Exit                          asks the host to quit (zh::RequestQuit)

@@ -3,6 +3,7 @@
 #include "platform/host/ui/zh_input.h"
 
 #include "platform/host/document/rhinoSdkView.h"
+#include "platform/host/ui/zh_file_choice.h"
 #include "platform/win/win_api.h"
 #include "platform/win/win_window.h"
 
@@ -221,8 +222,16 @@ void SetCancelListener(std::function<void()> listener) { CancelListener() = std:
 
 void SetFileNameAsker(FileNameAsker asker) { Asker() = std::move(asker); }
 
-bool AskFileName(bool forSaving, std::string& path)
+bool AskFileName(bool forSaving, std::string& path, const char* title)
 {
+    switch (ChooseFileByMacro(title ? title : (forSaving ? "Save As" : "Open"), path)) {
+    case FileChoice::Chosen:
+        return true;
+    case FileChoice::Cancelled:
+        return false;
+    case FileChoice::Person:
+        break;
+    }
     if (!Asker()) return false;
     return Asker()(forSaving, path) && !path.empty();
 }
@@ -339,8 +348,10 @@ bool DeliverInputMessage(const InputItem& item, std::string* why)
     view->ClientToScreen(&screen);
     SetCursorPos(screen.x, screen.y);
     const int button = ButtonKey(item.mouseButton);
+    // A button held moves the camera in one step of the view history.
     if (item.mouseAction == MouseAction::Down || item.mouseAction == MouseAction::DoubleClick) {
         SetKeyDown(button, true);
+        BeginCameraGesture();
     } else if (item.mouseAction == MouseAction::Up) {
         SetKeyDown(button, false);
     }
@@ -353,6 +364,7 @@ bool DeliverInputMessage(const InputItem& item, std::string* why)
     const MSG msg{nullptr, MouseMessage(item.mouseAction, item.mouseButton), flags,
                   MAKELPARAM(item.x, item.y), 0, screen};
     hook(msg);
+    if (item.mouseAction == MouseAction::Up) EndCameraGesture();
     return true;
 }
 

@@ -138,11 +138,13 @@ bool RequestCancel();
 // an empty function removes it.
 void SetCancelListener(std::function<void()> listener);
 
-// Asks a person for a file name (Open and SaveAs given none): zorhost shows a
-// file dialog. False when cancelled, or when no asker is set (headless).
+// Asks for a file name (the host's file commands given none). While a
+// macro runs, its next item answers the dialog of the title (by default
+// "Open" or "Save As"; zh_file_choice.h); otherwise a person: zorhost shows
+// a file dialog. False when cancelled, or when no asker is set (headless).
 using FileNameAsker = std::function<bool(bool forSaving, std::string& path)>;
 void SetFileNameAsker(FileNameAsker asker);
-bool AskFileName(bool forSaving, std::string& path);
+bool AskFileName(bool forSaving, std::string& path, const char* title = nullptr);
 
 // The hook that sees every window message of a view before it is
 // translated (the host services register one); true when it consumed the

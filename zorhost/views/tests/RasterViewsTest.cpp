@@ -215,3 +215,31 @@ TEST(RasterViews, ViewAreaForTheMainWindowGrabsItsFourViewsInPlace)
 }
 
 }  // namespace
+
+// A floating tool window over a view's top-left corner (a workbench's side
+// bar) does not cover the view's name: the name moves right, past it; and
+// is drawn there.
+TEST(RasterViews, AViewsNameMovesClearOfAToolWindowOverIt)
+{
+    zorhost_test::OpenDemoDocument();
+    zorhost_test::Panel p;
+    QWidget* front = p.panel.ViewWidget(2);
+    ASSERT_NE(front, nullptr);
+    const QRect alone = zorhost::ViewLabelRect(*front, QStringLiteral("Front"));
+    EXPECT_EQ(alone.left(), 6);
+    QWidget bar(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    bar.setGeometry(QRect(front->mapToGlobal(QPoint(-20, -30)), QSize(60, 200)));
+    bar.show();
+    QApplication::processEvents();
+    const QRect cover(front->mapFromGlobal(bar.frameGeometry().topLeft()), bar.frameGeometry().size());
+    const QRect moved = zorhost::ViewLabelRect(*front, QStringLiteral("Front"));
+    EXPECT_FALSE(moved.intersects(cover));
+    EXPECT_GT(moved.left(), cover.right());
+    EXPECT_EQ(moved.top(), alone.top());
+    // The name's ink is where the rectangle says, none where it was.
+    const QImage shot = p.panel.GrabView(2);
+    EXPECT_GT(zorhost_test::ShareUnlike(shot.copy(moved), QColor(160, 160, 160)), 0.05);
+    bar.hide();
+    QApplication::processEvents();
+    EXPECT_EQ(zorhost::ViewLabelRect(*front, QStringLiteral("Front")).left(), 6);
+}

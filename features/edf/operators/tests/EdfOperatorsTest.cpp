@@ -3,7 +3,8 @@
 // exported again gives the same bytes, in one undo step; the split into
 // single-span pieces covers the surface exactly (measured by the kernel's
 // global closest point); rational single-span patches keep their weights;
-// trimmed faces are counted and reported; files that cannot be read or
+// the file holds what is shown, trimmed faces as their untrimmed surfaces
+// (matched by the tests' own reader); files that cannot be read or
 // written answer 3 with a message and leave the document and its undo list
 // as they were.
 #include "features/edf/operators/RynExportEDFOperator.h"
@@ -16,6 +17,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/tests/StandInDocument.h"
+#include "testing/OrvaneEdfMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -279,16 +281,92 @@ TEST_F(EdfOperatorsTest, ConvertNurbsWritesSingleSpanPiecesWhoseUnionIsTheSurfac
     }
 }
 
-// Trimmed faces cannot be written: they are left out, counted and reported;
-// the untrimmed faces of the same object are written.
-TEST_F(EdfOperatorsTest, TrimmedFacesAreCountedAndReported) {
-    OrvaneTestBreps::Twins trimmed = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
-    ASSERT_NE(Doc()->AddBrepObject(*trimmed.brep), nullptr);
-    Export e;
-    ASSERT_EQ(e.Run(m_dir / "trimmed.edf"), 0);
-    EXPECT_EQ(e.Count(u"ExportedSurfaces"), "0");
-    EXPECT_EQ(e.op->GetSkippedTrimmedFaces(), 1);
-    EXPECT_TRUE(HasMessage("TrimmedFacesSkipped"));
+// The file holds what is shown: the objects selected as the export
+// started, else the visible ones; hidden ones only with "VisibleOnly" off,
+// beside the shown ones. Trimmed faces are written as their untrimmed
+// surfaces, counted and named in a warning. Each record, read by the tests'
+// own reader, is matched to the surfaces of the document's objects by
+// sampling: it must be a surface of an object that was to be written, and
+// every face of those objects must have its record.
+TEST_F(EdfOperatorsTest, TheFileHoldsWhatIsShownWithTrimmedFacesAsTheirSurfaces) {
+    using OrvaneTestBreps::Kind;
+    const ON_3dmObjectAttributes hidden = Attributes(false);
+    // Shown: a face with two holes (trimmed) and a strip of three untrimmed
+    // faces; hidden, as a feature hides its inputs: a box and a cylinder
+    // with a hole (trimmed, rational).
+    OrvaneTestBreps::Twins holes = OrvaneTestBreps::Make(Kind::FaceWithTwoHoles);
+    OrvaneTestBreps::Twins strip = OrvaneTestBreps::Build(OrvaneTestBreps::BulgingStrip(3));
+    OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(Kind::Box);
+    OrvaneTestBreps::Twins cylinder = OrvaneTestBreps::Make(Kind::CylinderWithHole);
+    CRhinoObject* holesObject = Doc()->AddBrepObject(*holes.brep);
+    CRhinoObject* stripObject = Doc()->AddBrepObject(*strip.brep);
+    CRhinoObject* boxObject = Doc()->AddBrepObject(*box.brep, &hidden);
+    CRhinoObject* cylinderObject = Doc()->AddBrepObject(*cylinder.brep, &hidden);
+    ASSERT_TRUE(holesObject && stripObject && boxObject && cylinderObject);
+    const std::vector<CRhinoObject*> all = {holesObject, stripObject, boxObject, cylinderObject};
+
+    struct Case {
+        const char* what;
+        std::vector<CRhinoObject*> selected;  // as the export starts
+        bool visibleOnly;
+        std::vector<CRhinoObject*> written;
+        int trimmed;
+        const char* warning;
+    } cases[] = {
+        {"defaults: the visible objects", {}, true, {holesObject, stripObject}, 1, "TrimmedFaceWrittenUntrimmed"},
+        {"a selection of one object", {stripObject}, true, {stripObject}, 0, nullptr},
+        {"hidden ones asked for", {}, false, all, 2, "TrimmedFacesWrittenUntrimmed"},
+        {"hidden ones beside the selection", {holesObject}, false, {holesObject, boxObject, cylinderObject}, 2,
+         "TrimmedFacesWrittenUntrimmed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        Doc()->UnselectAll();
+        for (CRhinoObject* o : c.selected) ASSERT_NE(o->Select(true), 0);
+        Export e;
+        e.Set(u"VisibleOnly", c.visibleOnly);
+        e.op->TakeSelection();
+        // What happens to the selection afterwards does not count.
+        Doc()->UnselectAll();
+        if (c.selected.empty()) stripObject->Select(true);
+        ASSERT_EQ(e.Run(m_dir / "shown.edf"), 0);
+
+        std::vector<orvane_test::EdfRecord> records;
+        std::string why;
+        ASSERT_TRUE(orvane_test::ReadEdfRecords(ReadBytes(m_dir / "shown.edf"), records, why)) << why;
+        EXPECT_EQ(e.Count(u"ExportedSurfaces"), std::to_string(records.size()));
+        std::vector<std::pair<const CRhinoObject*, int>> facesSeen;
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            std::vector<std::pair<const CRhinoObject*, int>> matches;
+            for (const CRhinoObject* o : all) {
+                const auto* brep = dynamic_cast<const ON_Brep*>(o->Geometry());
+                ASSERT_NE(brep, nullptr);
+                for (int f = 0; f < brep->FaceCount(); ++f) {
+                    if (orvane_test::EdfRecordIsSurface(records[r], *brep->Face(f)->SurfaceOf())) {
+                        matches.emplace_back(o, f);
+                    }
+                }
+            }
+            ASSERT_EQ(matches.size(), 1u) << "record " << r << " is no surface, or more than one";
+            EXPECT_NE(std::find(c.written.begin(), c.written.end(), matches[0].first), c.written.end())
+                << "record " << r << " is a surface of an object not to be written";
+            facesSeen.push_back(matches[0]);
+        }
+        for (const CRhinoObject* o : c.written) {
+            const auto* brep = dynamic_cast<const ON_Brep*>(o->Geometry());
+            for (int f = 0; f < brep->FaceCount(); ++f) {
+                EXPECT_NE(std::find(facesSeen.begin(), facesSeen.end(), std::make_pair(o, f)), facesSeen.end())
+                    << "a face without record";
+            }
+        }
+        EXPECT_EQ(e.op->GetTrimmedFacesWritten(), c.trimmed);
+        if (c.warning) {
+            EXPECT_TRUE(HasMessage(c.warning));
+        } else {
+            EXPECT_FALSE(HasMessage("TrimmedFaceWrittenUntrimmed") || HasMessage("TrimmedFacesWrittenUntrimmed"));
+        }
+    }
 }
 
 // Paths that cannot be written: 3, a message, the counts as they were and
@@ -417,7 +495,8 @@ TEST_F(EdfOperatorsTest, TheOperatorsDeclareTheirTypesAndRecordNoUndoStepForPara
     for (const char16_t* name : {u"Surfaces", u"Curves", u"Points", u"Meshes"}) {
         EXPECT_TRUE(list->GetBool(HevKrWString(name)));
     }
-    EXPECT_FALSE(list->GetBool(HevKrWString(u"VisibleOnly")));
+    // What is shown, by default; hidden objects only when asked for.
+    EXPECT_TRUE(list->GetBool(HevKrWString(u"VisibleOnly")));
     EXPECT_FALSE(list->GetBool(HevKrWString(u"ConvertNurbs")));
     EXPECT_EQ(Utf8(list->GetWString(HevKrWString(u"FileName"))), "");
     EXPECT_EQ(Utf8(list->GetWString(HevKrWString(u"ExportedMeshes"))), "0");
