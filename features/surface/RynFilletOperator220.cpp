@@ -612,6 +612,11 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
                 m_passCount = inRunAll ? m_passCount + 1 : 0;
                 // 22.
                 if (commandType == 0) {
+                    // The faces of the supports' objects the fillet did not
+                    // touch stay with the trimmed supports it joined.
+                    if (k > 0 && !separate) {
+                        result = WithUntouchedFaces(result);
+                    }
                     SetResult(result);
                     UpdateTrimmedSupports(mode);
                     if (k > 0 && separate) {

@@ -466,7 +466,9 @@ bool HevKrTopAssembleOperatorImpl::Run() {
     if (JoinBreps(breps)) {
         return true;
     }
-    CombineWithoutJoining();
+    if (!(m_joinWhereTheyMeet && JoinPiecesWhereTheyMeet(breps))) {
+        CombineWithoutJoining();
+    }
     return false;
 }
 
@@ -553,6 +555,29 @@ bool HevKrTopAssembleOperatorImpl::JoinBreps(const std::vector<GeometryRef<ON_Br
     m_result = HevKrMakeRef<HevKrTopBodyImpl>(GeometryRef<ON_Object>::Owning(joined));
     m_count = 1;
     m_status = kStatusJoined;
+    return true;
+}
+
+bool HevKrTopAssembleOperatorImpl::JoinPiecesWhereTheyMeet(const std::vector<GeometryRef<ON_Brep>>& breps) {
+    std::vector<GeometryRef<ON_Brep>> pieces;
+    if (!JoinBrepsToList(breps, pieces, m_joinTolerance) || pieces.empty() || !pieces.front()) {
+        return false;
+    }
+    auto* combined = new ON_Brep(*pieces.front().object);
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        if (pieces[i]) {
+            combined->Append(*pieces[i].object);
+        }
+    }
+    std::vector<const ON_Brep*> inputs;
+    inputs.reserve(breps.size());
+    for (const auto& brep : breps) {
+        inputs.push_back(brep.object);
+    }
+    OrientJoinedFaces(*combined, inputs, m_joinTolerance);
+    m_result = HevKrMakeRef<HevKrTopBodyImpl>(GeometryRef<ON_Object>::Owning(combined));
+    m_count = 1;
+    m_status = kStatusCombinedNotJoined;
     return true;
 }
 

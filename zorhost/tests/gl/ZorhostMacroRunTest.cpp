@@ -10,10 +10,7 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -24,51 +21,14 @@
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/document/zh_document_file.h"
+#include "ZorhostProcessRun.h"
 
 namespace {
 
-struct HostRun {
-    int code = -1;
-    double seconds = 0;
-    QString output;  // standard output and error
-};
-
-HostRun RunZorhost(const QString& platform, const QString& folder, const QStringList& args)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", platform);
-    env.insert("ZH_UUID_SEED", "52");
-    env.insert("XDG_CONFIG_HOME", folder + "/config");
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer clock;
-    clock.start();
-    p.start(ZH_ZORHOST_EXE, args);
-    HostRun run;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.seconds = clock.elapsed() / 1000.0;
-    run.output = QString::fromUtf8(p.readAll());
-    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return run;
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using zorhost_test::HostRun;
+using zorhost_test::RunZorhost;
+using zorhost_test::ReadFile;
+using zorhost_test::WriteFile;
 
 // The names of the document's objects as a saved file holds them.
 std::vector<std::string> ObjectNames(const QString& path)
@@ -97,17 +57,14 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_model = m_dir.path() + "/strip-on-floor.zh3dm";
-        QProcess writer;
-        writer.start(ZH_WRITE_DEMO, {"--strip-on-floor", m_model});
-        ASSERT_TRUE(writer.waitForFinished(60000));
-        ASSERT_EQ(writer.exitCode(), 0);
-        m_modelBytes = Read(m_model);
+        ASSERT_TRUE(zorhost_test::WriteDemoModel("--strip-on-floor", m_model));
+        m_modelBytes = ReadFile(m_model);
         ASSERT_FALSE(m_modelBytes.isEmpty());
     }
     HostRun Play(const QByteArray& macro, const QString& model)
     {
         const QString script = m_dir.path() + "/run.zhm";
-        EXPECT_TRUE(Write(script, macro));
+        EXPECT_TRUE(WriteFile(script, macro));
         return RunZorhost(GetParam(), m_dir.path(),
                           {"--script", script, "--exit-after-script", "--time-limit", "60", model});
     }
@@ -130,7 +87,7 @@ TEST_P(MacroRun, AFilletThatCannotBeMadeEndsTheMacroAtOnceWithItsMessage)
     EXPECT_FALSE(run.output.contains("time limit")) << run.output.toStdString();
     // Nothing after the box ran: no save, the model untouched.
     EXPECT_FALSE(QFile::exists(saved));
-    EXPECT_EQ(Read(m_model), m_modelBytes);
+    EXPECT_EQ(ReadFile(m_model), m_modelBytes);
 }
 
 TEST_P(MacroRun, AnsweredTheMacroGoesOnAndTheDocumentHoldsNoFillet)
@@ -151,11 +108,9 @@ TEST_P(MacroRun, AnsweredTheMacroGoesOnAndTheDocumentHoldsNoFillet)
 TEST_P(MacroRun, TheDemoMacrosLinesAreEchoedAsTypedOnes)
 {
     const QString model = m_dir.path() + "/post-on-floor.zh3dm";
-    QProcess writer;
-    writer.start(ZH_WRITE_DEMO, {"--post-on-floor", model});
-    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_TRUE(zorhost_test::WriteDemoModel("--post-on-floor", model));
     const QString macroPath = ZH_FILLET_MACRO;
-    const QByteArray macro = Read(macroPath);
+    const QByteArray macro = ReadFile(macroPath);
     ASSERT_FALSE(macro.isEmpty());
     const HostRun run = Play(macro, model);
     // Headless the screenshots find no folder: the run fails, after every line.
