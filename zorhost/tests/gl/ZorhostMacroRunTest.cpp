@@ -105,6 +105,32 @@ TEST_P(MacroRun, AnsweredTheMacroGoesOnAndTheDocumentHoldsNoFillet)
     EXPECT_EQ(ObjectNames(saved), (std::vector<std::string>{"Floor", "Strip"}));
 }
 
+TEST_P(MacroRun, ARefusedRadiusEndsTheMacroAtItsLineAndTheModelStaysAsItWas)
+{
+    // The demo's L, both faces picked: a radius below the dialog's range is
+    // refused, and the OK and the save after it do not run; the dialog is
+    // cancelled, nothing is built from the radius it had before.
+    const QString model = m_dir.path() + "/l.zh3dm";
+    ASSERT_TRUE(zorhost_test::WriteDemoModel("", model));
+    const QByteArray modelBytes = ReadFile(model);
+    for (const char* radius : {"0", "-1"}) {
+        SCOPED_TRACE(radius);
+        const QString saved = m_dir.path() + "/after.zh3dm";
+        const HostRun run = Play(QByteArray("!ZorFillet\npick L face 0 at 15,10,0\nenter\npick L face 1 at 15,0,7.5\n"
+                                            "enter\nset Radius=") +
+                                     radius + "\ndialog OK\n!_SaveAs \"" + saved.toUtf8() + "\"\n",
+                                 model);
+        EXPECT_EQ(run.code, 1) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QString("run.zhm:6: set Radius=\"") + radius +
+                                        "\": refused by the dialog; the macro stops and the dialog is cancelled"))
+            << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains("Dialog: dialog OK")) << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains("Command: !_SaveAs")) << run.output.toStdString();
+        EXPECT_FALSE(QFile::exists(saved));
+        EXPECT_EQ(ReadFile(model), modelBytes);
+    }
+}
+
 TEST_P(MacroRun, TheDemoMacrosLinesAreEchoedAsTypedOnes)
 {
     const QString model = m_dir.path() + "/post-on-floor.zh3dm";
