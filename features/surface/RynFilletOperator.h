@@ -129,6 +129,8 @@ protected:
     // prepared supports, hold-curve data, results.
     void ResetTopCaches();
     void SetOvercrowningFromList();
+    // The same for the topology operator given.
+    void SetOvercrowningFromList(HevKrTopFilletOperator& top);
     void ResetResultValues();
 
     HevKrRefPtr<HevKrTopFilletOperator> m_topOperator;

@@ -451,6 +451,60 @@ bool WriteLSplitModel(const std::string& utf8_path, std::string* error)
     return WriteBuiltModel(utf8_path, BuildLSplitDocument, error);
 }
 
+namespace {
+
+// A bicubic of 6 x 6 control points, uniform inner knots over [0, 1] in
+// both directions, the control point (i, j) at place(i / 5, j / 5).
+ON_NurbsSurface SixBySixBicubic(ON_3dPoint (*place)(double u, double v))
+{
+    ON_NurbsSurface s(3, false, 4, 4, 6, 6);
+    const double knots[8] = {0.0, 0.0, 0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0, 1.0, 1.0};
+    for (int dir = 0; dir < 2; ++dir)
+        for (int k = 0; k < 8; ++k) s.SetKnot(dir, k, knots[k]);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) s.SetCV(i, j, place(i / 5.0, j / 5.0));
+    return s;
+}
+
+ON_3dPoint HoodPoint(double u, double v)
+{
+    return ON_3dPoint(100.0 * u, 60.0 * v, 8.0 * std::sin(ON_PI * u) * (1.0 - 0.3 * v) + 3.0 * v * v);
+}
+
+ON_3dPoint SidePoint(double u, double v)
+{
+    return ON_3dPoint(100.0 * u, 50.0 + 6.0 * std::sin(ON_PI * u) + 12.0 * v, 20.0 - 40.0 * v);
+}
+
+bool AddSurfaceObject(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, const char16_t* name,
+                      const ON_NurbsSurface& surface, std::string* error)
+{
+    ON_Brep brep;
+    if (!brep.NewFace(surface)) return Fail(error, "a face was refused");
+    attrs.SetName(ON_wString(name), true);
+    if (!doc.AddBrepObject(brep, &attrs)) return Fail(error, "an object was refused");
+    return true;
+}
+
+}  // namespace
+
+bool BuildHoodSideDocument(CRhinoDoc& doc, std::string* error)
+{
+    ON_3dmObjectAttributes attrs;
+    if (!AddSurfaceLayer(doc, attrs, error)) return false;
+    if (!AddSurfaceObject(doc, attrs, u"Hood", SixBySixBicubic(HoodPoint), error) ||
+        !AddSurfaceObject(doc, attrs, u"Side", SixBySixBicubic(SidePoint), error)) {
+        return false;
+    }
+    FrameViews(doc);
+    return true;
+}
+
+bool WriteHoodSideModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildHoodSideDocument, error);
+}
+
 bool BuildRibDocument(CRhinoDoc& doc, std::string* error)
 {
     using R = RibLayout;

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -129,6 +130,30 @@ TEST_P(MacroRun, ARefusedRadiusEndsTheMacroAtItsLineAndTheModelStaysAsItWas)
         EXPECT_FALSE(QFile::exists(saved));
         EXPECT_EQ(ReadFile(model), modelBytes);
     }
+}
+
+TEST_P(MacroRun, ASupportTurnedAwayIsNamedInOneBoxAndTurningItBuildsTheFillet)
+{
+    // The hood and the side that crosses it, turned away: after the picks
+    // the preview fails, and one box says why and which side to turn.
+    const QString model = m_dir.path() + "/hood-side.zh3dm";
+    ASSERT_TRUE(zorhost_test::WriteDemoModel("--hood-side", model));
+    const QByteArray picks =
+        "!ZorFillet\nset Radius=4\npick Hood face 0 at 50,30,7.5\nenter\npick Side face 0 at 50,62,0\nenter\n";
+    const HostRun refused = Play(picks, model);
+    EXPECT_EQ(refused.code, 1) << refused.output.toStdString();
+    // Each box is echoed on the command line and reported by zorhost.
+    EXPECT_EQ(refused.output.count(QRegularExpression("^error box \"", QRegularExpression::MultilineOption)), 1)
+        << refused.output.toStdString();
+    EXPECT_TRUE(refused.output.contains("on the sides their normals point to")) << refused.output.toStdString();
+    EXPECT_TRUE(refused.output.contains("Turn the side of the second support (Invert 2)")) << refused.output.toStdString();
+    EXPECT_FALSE(refused.output.contains("could not be")) << refused.output.toStdString();
+    // Answered and the side turned as the box says: built and saved.
+    const QString saved = m_dir.path() + "/hood-fillet.zh3dm";
+    const HostRun turned =
+        Play(picks + "answer OK\nset OrientSurface2=true\ndialog OK\n!_SaveAs \"" + saved.toUtf8() + "\"\n", model);
+    EXPECT_EQ(turned.code, 0) << turned.output.toStdString();
+    EXPECT_EQ(ObjectNames(saved).size(), 3u) << turned.output.toStdString();
 }
 
 TEST_P(MacroRun, TheDemoMacrosLinesAreEchoedAsTypedOnes)
