@@ -131,6 +131,28 @@ std::vector<HevKrRefPtr<HevKrFeatureInfo>> DistinctHosts(const HevKrBuildOperato
     return hosts;
 }
 
+// The references of both support inputs and the supports as the fillet
+// used them.
+struct SupportInputs {
+    HevKrBuildOperator::InfoList references1;
+    HevKrBuildOperator::InfoList references2;
+    HevKrRefPtr<HevKrTopObject> used1;
+    HevKrRefPtr<HevKrTopObject> used2;
+};
+
+SupportInputs ReadSupportInputs(RynFilletOperator220& op) {
+    SupportInputs in;
+    if (HevKrFeatureInput* input = op.FindInput(u"Surface1")) {
+        in.references1 = input->GetFeatureInfos(false, false);
+    }
+    if (HevKrFeatureInput* input = op.FindInput(u"Surface2")) {
+        in.references2 = input->GetFeatureInfos(false, false);
+    }
+    in.used1 = op.InputObject(u"Surface1");
+    in.used2 = op.InputObject(u"Surface2");
+    return in;
+}
+
 }  // namespace
 
 void RynFilletOperator220::AddUntouchedFaces(const HevKrRefPtr<HevKrFeatureInfo>& info,
@@ -209,14 +231,11 @@ void RynFilletOperator220::GetSupportInputs(InfoList& references1, TopObjectList
     if (m_topOperator) {
         m_topOperator->GetTrimmedSupports(trimmed1, trimmed2);
     }
-    if (HevKrFeatureInput* input = FindInput(u"Surface1")) {
-        references1 = input->GetFeatureInfos(false, false);
-    }
-    if (HevKrFeatureInput* input = FindInput(u"Surface2")) {
-        references2 = input->GetFeatureInfos(false, false);
-    }
-    HevKrRefPtr<HevKrTopObject> used1 = InputObject(u"Surface1");
-    HevKrRefPtr<HevKrTopObject> used2 = InputObject(u"Surface2");
+    SupportInputs in = ReadSupportInputs(*this);
+    references1 = in.references1;
+    references2 = in.references2;
+    const HevKrRefPtr<HevKrTopObject>& used1 = in.used1;
+    const HevKrRefPtr<HevKrTopObject>& used2 = in.used2;
     const HevKrParList* list = GetParameterList();
     const bool edgeFillet = list != nullptr && list->GetInt(HevKrWString(u"FilletCmdType")) == 1;
     HevKrFeatureInput* second = FindInput(u"Surface2");
@@ -305,19 +324,10 @@ void RynFilletOperator220::GetSupportInputs(InfoList& references1, TopObjectList
 }
 
 HevKrRefPtr<HevKrTopObject> RynFilletOperator220::WithUntouchedFaces(const HevKrRefPtr<HevKrTopObject>& result) {
-    InfoList references1;
-    InfoList references2;
-    if (HevKrFeatureInput* input = FindInput(u"Surface1")) {
-        references1 = input->GetFeatureInfos(false, false);
-    }
-    if (HevKrFeatureInput* input = FindInput(u"Surface2")) {
-        references2 = input->GetFeatureInfos(false, false);
-    }
-    HevKrRefPtr<HevKrTopObject> used1 = InputObject(u"Surface1");
-    HevKrRefPtr<HevKrTopObject> used2 = InputObject(u"Surface2");
+    const SupportInputs in = ReadSupportInputs(*this);
     TopObjectRefs pieces{result};
-    for (const HevKrRefPtr<HevKrFeatureInfo>& host : DistinctHosts(references1, references2)) {
-        const TopObjectRefs untouched = UntouchedFacesOf(host, {AsBody(used1), AsBody(used2)});
+    for (const HevKrRefPtr<HevKrFeatureInfo>& host : DistinctHosts(in.references1, in.references2)) {
+        const TopObjectRefs untouched = UntouchedFacesOf(host, {AsBody(in.used1), AsBody(in.used2)});
         pieces.insert(pieces.end(), untouched.begin(), untouched.end());
     }
     if (pieces.size() == 1) {

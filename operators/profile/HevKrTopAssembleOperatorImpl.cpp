@@ -546,6 +546,12 @@ bool HevKrTopAssembleOperatorImpl::JoinBreps(const std::vector<GeometryRef<ON_Br
     if (joined == nullptr) {
         return false;
     }
+    HoldJoined(joined, breps, kStatusJoined);
+    return true;
+}
+
+void HevKrTopAssembleOperatorImpl::HoldJoined(ON_Brep* joined, const std::vector<GeometryRef<ON_Brep>>& breps,
+                                              int status) {
     std::vector<const ON_Brep*> inputs;
     inputs.reserve(breps.size());
     for (const auto& brep : breps) {
@@ -554,8 +560,7 @@ bool HevKrTopAssembleOperatorImpl::JoinBreps(const std::vector<GeometryRef<ON_Br
     OrientJoinedFaces(*joined, inputs, m_joinTolerance);
     m_result = HevKrMakeRef<HevKrTopBodyImpl>(GeometryRef<ON_Object>::Owning(joined));
     m_count = 1;
-    m_status = kStatusJoined;
-    return true;
+    m_status = status;
 }
 
 bool HevKrTopAssembleOperatorImpl::JoinPiecesWhereTheyMeet(const std::vector<GeometryRef<ON_Brep>>& breps) {
@@ -569,15 +574,7 @@ bool HevKrTopAssembleOperatorImpl::JoinPiecesWhereTheyMeet(const std::vector<Geo
             combined->Append(*pieces[i].object);
         }
     }
-    std::vector<const ON_Brep*> inputs;
-    inputs.reserve(breps.size());
-    for (const auto& brep : breps) {
-        inputs.push_back(brep.object);
-    }
-    OrientJoinedFaces(*combined, inputs, m_joinTolerance);
-    m_result = HevKrMakeRef<HevKrTopBodyImpl>(GeometryRef<ON_Object>::Owning(combined));
-    m_count = 1;
-    m_status = kStatusCombinedNotJoined;
+    HoldJoined(combined, breps, kStatusCombinedNotJoined);
     return true;
 }
 

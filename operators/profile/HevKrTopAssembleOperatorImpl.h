@@ -62,6 +62,9 @@ private:
     // One brep of the joined pieces the breps make, each group that meets
     // joined; false when the host joins none of it.
     bool JoinPiecesWhereTheyMeet(const std::vector<GeometryRef<ON_Brep>>& breps);
+    // Takes the joined brep as the result, its faces turned as the inputs
+    // face, with the status.
+    void HoldJoined(ON_Brep* joined, const std::vector<GeometryRef<ON_Brep>>& breps, int status);
     // A new body over copies of every input's objects (breps: one brep with
     // the others appended); the inputs keep theirs.
     void CombineWithoutJoining();

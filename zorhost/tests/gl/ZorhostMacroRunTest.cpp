@@ -94,8 +94,9 @@ TEST_P(MacroRun, AFilletThatCannotBeMadeEndsTheMacroAtOnceWithItsMessage)
 TEST_P(MacroRun, AnsweredTheMacroGoesOnAndTheDocumentHoldsNoFillet)
 {
     const QString saved = m_dir.path() + "/after.zh3dm";
-    // The preview after the second pick posts two messages, OK one more.
-    const HostRun run = Play(QByteArray(kStripFillet) + "answer OK\nanswer OK\nset Radius=5\ndialog OK\nanswer OK\n"
+    // The preview after the second pick posts one message (why it failed,
+    // not a second box that nothing was made), OK one more.
+    const HostRun run = Play(QByteArray(kStripFillet) + "answer OK\nset Radius=5\ndialog OK\nanswer OK\n"
                                                     "!_SaveAs \"" + saved.toUtf8() + "\"\n",
                          m_model);
     EXPECT_EQ(run.code, 0) << run.output.toStdString();
