@@ -160,10 +160,17 @@ class ModelOperator : public FeatureTreeTest::CopyOperator {
         return made;
     }
 
-    // Posts a message of postKind (when set) during each build.
+    // Posts a message of postKind (when set) during each build. With
+    // failSaidWhy the build fails after publishing an error of its own, as
+    // the fillet's build does.
     int Execute(int mode) override {
         if (postKind != 0) {
             PostErrorMessageText(HevKrWString(u"test message"), postKind);
+        }
+        if (failSaidWhy) {
+            PostErrorMessageText(HevKrWString(u"why it failed"), 3);
+            HevKrErrorMsgHandler::Instance()->PublishMessages(2, true);
+            return 3;
         }
         return CopyOperator::Execute(mode);
     }
@@ -171,6 +178,7 @@ class ModelOperator : public FeatureTreeTest::CopyOperator {
     bool IsDatum() const override { return m_datum; }
 
     int postKind = 0;
+    bool failSaidWhy = false;
     // The recovery rebuild runs the ordinary build.
     int ExecuteInMode2() override { return Execute(2); }
 

@@ -542,8 +542,14 @@ bool RynFilletOperator::RepositionTools(bool publish) {
 // ---------------------------------------------------------------- set-up
 
 void RynFilletOperator::SetOvercrowningFromList() {
+    if (m_topOperator) {
+        SetOvercrowningFromList(*m_topOperator);
+    }
+}
+
+void RynFilletOperator::SetOvercrowningFromList(HevKrTopFilletOperator& top) {
     const HevKrParList* list = GetParameterList();
-    if (list == nullptr || !m_topOperator) {
+    if (list == nullptr) {
         return;
     }
     const int type = list->GetInt(HevKrWString(u"OvercrowningType"));
@@ -559,7 +565,7 @@ void RynFilletOperator::SetOvercrowningFromList() {
             length2 /= 100.0;
         }
     }
-    m_topOperator->SetOvercrowning(length1, length2, type);
+    top.SetOvercrowning(length1, length2, type);
 }
 
 void RynFilletOperator::ResetResultValues() {

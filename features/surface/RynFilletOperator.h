@@ -17,6 +17,7 @@
 #include "operators/fillet/HevKrTopFilletOperator.h"
 
 class HevKrFeatureInput;
+class HevKrTopBody;
 class HevKrParArray;
 class HevKrParFactory;
 
@@ -128,6 +129,8 @@ protected:
     // prepared supports, hold-curve data, results.
     void ResetTopCaches();
     void SetOvercrowningFromList();
+    // The same for the topology operator given.
+    void SetOvercrowningFromList(HevKrTopFilletOperator& top);
     void ResetResultValues();
 
     HevKrRefPtr<HevKrTopFilletOperator> m_topOperator;
@@ -175,6 +178,18 @@ public:
     virtual void SplitTrimmedSupport(const InfoList& infos, const HevKrRefPtr<HevKrTopObject>& used,
                                      const HevKrRefPtr<HevKrTopObject>& trimmed, TopObjectList& out,
                                      double distanceTolerance, double joinTolerance);
+
+    // The replacement of one host object: every face of it none of the used
+    // supports was made from, with the trimmed pieces, joined where they
+    // meet; empty when no piece was trimmed or they cannot be put together.
+    HevKrRefPtr<HevKrTopObject> ReplacementOfObject(const HevKrRefPtr<HevKrFeatureInfo>& host,
+                                                    const std::vector<HevKrTopBody*>& used,
+                                                    const TopObjectList& trimmed);
+    // The fillet's result with every face of the supports' host objects
+    // that neither support was made from, joined where they meet: a feature
+    // hides its inputs, and those faces would be shown nowhere else. The
+    // result itself when there are none or they cannot be put with it.
+    HevKrRefPtr<HevKrTopObject> WithUntouchedFaces(const HevKrRefPtr<HevKrTopObject>& result);
 
     // Set by a command that edits the feature with this operator: the build
     // then leaves "ModifyReferences" as it is.

@@ -439,77 +439,90 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
                         havePick = true;
                     }
                 }
-                if (havePick) {
-                    top->SetPickPosition(pick);
-                }
             }
 
-            // 14. Configuration.
-            top->SetCommandKind(commandType);
-            top->SetSharpEdgeTolerance(getDouble(u"SharpEdgeTolerance"));
+            // 14. Configuration; the same for the run that tells why a run
+            // made nothing, with a support's side turned.
+            std::vector<double> parameters;
+            std::vector<double> values;
+            int kindCode = 0;
+            bool lawTaken = false;
             const int mode1 = getInt(u"Support1CreationMode");
             const int mode2 = getInt(u"Support2CreationMode");
             const Krx3DPoint* pickPoint = havePick ? &pick : nullptr;
-            if (swapped) {
-                top->SetSupportSurfaces(mode2, surface2, hold2, mode1, surface1, hold1, true, pickPoint);
-            } else if (crossed) {
-                top->SetSupportSurfaces(mode1, surface1, hold2, mode2, surface2, hold1, true, pickPoint);
-            } else {
-                top->SetSupportSurfaces(mode1, surface1, hold1, mode2, surface2, hold2, true, pickPoint);
-            }
-            top->SetJournal(GetJournal());
-            top->SetInput(spine);
-            if (swapped || crossed) {
-                top->SetSupports(hold2, hold1);
-            } else {
-                top->SetSupports(hold1, hold2);
-            }
-            std::vector<double> parameters;
-            std::vector<double> values;
-            GetRadiusLaw(parameters, values);
-            if (mode == 3 && !spine && std::fabs(r1 - r2) > 0.0 && !getBool(u"VariableFillet") &&
-                values.size() <= 2) {
-                // An update keeps a fillet that was not made variable at its
-                // first radius.
-                r2 = r1;
-                if (values.size() == 2) {
-                    values[1] = values[0];
+            auto configure = [&](HevKrTopFilletOperator& t, int side1, int side2, const HevKrRefPtr<HevKrJournal>& journal,
+                                 const HevKrRefPtr<HevKrTopObject>& orientationReference, bool display) {
+                if (havePick) {
+                    t.SetPickPosition(pick);
                 }
-            }
-            const bool holdLeads = swapped ? static_cast<bool>(hold2) : (haveHold1 || crossed);
-            const int kindCode = ComputeTypeCode(holdLeads, chordalMode, static_cast<bool>(spine), r1, r2, values);
-            top->SetDisplayOptions(getBool(u"DisplayNormals") ? 1 : 0, getBool(u"DisplayConflicts") ? 1 : 0);
-            top->SetChordalType(chordalType);
-            top->chordalRadius = chordalRadius;
-            top->SetDomainOptions(getInt(u"DomainIndicator"), getBool(u"InternalBoundaryConditions") ? 1 : 0);
-            if (swapped) {
-                top->SetContinuity(c2, c1, getInt(u"ArcMode"));
-                top->SetOrientationsAndKind(o2, o1, kindCode, getInt(u"ArcOrientationMode"), orthogonal, 2);
-                top->SetBoundaryConditions(endActive, endMode, endFree, startActive, startMode, startFree,
-                                           getDouble(u"FilletDoubleValue2"));
-                top->SetTrimOptions(t2 ? 1 : 0, t1 ? 1 : 0, separate ? 1 : 0);
-            } else {
-                top->SetContinuity(c1, c2, getInt(u"ArcMode"));
-                top->SetOrientationsAndKind(o1, o2, kindCode, getInt(u"ArcOrientationMode"), orthogonal, 2);
-                top->SetBoundaryConditions(startActive, startMode, startFree, endActive, endMode, endFree,
-                                           getDouble(u"FilletDoubleValue2"));
-                top->SetTrimOptions(t1 ? 1 : 0, t2 ? 1 : 0, separate ? 1 : 0);
-            }
-            top->SetResultOrientation(getInt(u"GlobalResultOrientation"), m_orientationReference);
-            const double ratio = factor != 0.0 ? getDouble(u"RadiusRatio") / factor : getDouble(u"RadiusRatio");
-            top->SetRadii(r1, r2, ratio, getInt(u"FilletRadiusLawType"));
-            top->SetRadiusLaw(parameters, values);
-            top->SetParameters(getInt(u"ApproxOrder"), getInt(u"OrderDefMode"), approxTolerance,
-                               getDouble(u"SmoothingFactor"), getInt(u"Parametrisierung"), segmentTolerance,
-                               getDouble(u"NewNormalTolerance"), getDouble(u"InitialAngleTolerance"),
-                               getBool(u"ParamterCorrection") ? 1 : 0, ripTolerance, getInt(u"RipCollMode"),
-                               getInt(u"DiscretizationLevel"), segmentation, createBezier ? 1 : 0, direct,
-                               getInt(u"CurvatureFittingMode"), getInt(u"GlobalFitting"));
-            top->SetTolerances(getDouble(u"AssembleToleranceFactor"), getDouble(u"PositionTolerance"), 0.01,
-                               getDouble(u"ApproxCurvatureTolerance"));
-            top->timeMeasurement = getBool(u"TimeMeasurement") ? 1 : 0;
-            SetOvercrowningFromList();
-            top->SetAdapters(adapters);
+                t.SetCommandKind(commandType);
+                t.SetSharpEdgeTolerance(getDouble(u"SharpEdgeTolerance"));
+                if (swapped) {
+                    t.SetSupportSurfaces(mode2, surface2, hold2, mode1, surface1, hold1, true, pickPoint);
+                } else if (crossed) {
+                    t.SetSupportSurfaces(mode1, surface1, hold2, mode2, surface2, hold1, true, pickPoint);
+                } else {
+                    t.SetSupportSurfaces(mode1, surface1, hold1, mode2, surface2, hold2, true, pickPoint);
+                }
+                t.SetJournal(journal);
+                t.SetInput(spine);
+                if (swapped || crossed) {
+                    t.SetSupports(hold2, hold1);
+                } else {
+                    t.SetSupports(hold1, hold2);
+                }
+                // The law as the build's own operator places its tools on
+                // the spine of these supports.
+                if (!lawTaken) {
+                    lawTaken = true;
+                    GetRadiusLaw(parameters, values);
+                    if (mode == 3 && !spine && std::fabs(r1 - r2) > 0.0 && !getBool(u"VariableFillet") &&
+                        values.size() <= 2) {
+                        // An update keeps a fillet that was not made variable
+                        // at its first radius.
+                        r2 = r1;
+                        if (values.size() == 2) {
+                            values[1] = values[0];
+                        }
+                    }
+                    const bool holdLeads = swapped ? static_cast<bool>(hold2) : (haveHold1 || crossed);
+                    kindCode = ComputeTypeCode(holdLeads, chordalMode, static_cast<bool>(spine), r1, r2, values);
+                }
+                t.SetDisplayOptions(display && getBool(u"DisplayNormals") ? 1 : 0,
+                                    display && getBool(u"DisplayConflicts") ? 1 : 0);
+                t.SetChordalType(chordalType);
+                t.chordalRadius = chordalRadius;
+                t.SetDomainOptions(getInt(u"DomainIndicator"), getBool(u"InternalBoundaryConditions") ? 1 : 0);
+                if (swapped) {
+                    t.SetContinuity(c2, c1, getInt(u"ArcMode"));
+                    t.SetOrientationsAndKind(side2, side1, kindCode, getInt(u"ArcOrientationMode"), orthogonal, 2);
+                    t.SetBoundaryConditions(endActive, endMode, endFree, startActive, startMode, startFree,
+                                            getDouble(u"FilletDoubleValue2"));
+                    t.SetTrimOptions(t2 ? 1 : 0, t1 ? 1 : 0, separate ? 1 : 0);
+                } else {
+                    t.SetContinuity(c1, c2, getInt(u"ArcMode"));
+                    t.SetOrientationsAndKind(side1, side2, kindCode, getInt(u"ArcOrientationMode"), orthogonal, 2);
+                    t.SetBoundaryConditions(startActive, startMode, startFree, endActive, endMode, endFree,
+                                            getDouble(u"FilletDoubleValue2"));
+                    t.SetTrimOptions(t1 ? 1 : 0, t2 ? 1 : 0, separate ? 1 : 0);
+                }
+                t.SetResultOrientation(getInt(u"GlobalResultOrientation"), orientationReference);
+                const double ratio = factor != 0.0 ? getDouble(u"RadiusRatio") / factor : getDouble(u"RadiusRatio");
+                t.SetRadii(r1, r2, ratio, getInt(u"FilletRadiusLawType"));
+                t.SetRadiusLaw(parameters, values);
+                t.SetParameters(getInt(u"ApproxOrder"), getInt(u"OrderDefMode"), approxTolerance,
+                                getDouble(u"SmoothingFactor"), getInt(u"Parametrisierung"), segmentTolerance,
+                                getDouble(u"NewNormalTolerance"), getDouble(u"InitialAngleTolerance"),
+                                getBool(u"ParamterCorrection") ? 1 : 0, ripTolerance, getInt(u"RipCollMode"),
+                                getInt(u"DiscretizationLevel"), segmentation, createBezier ? 1 : 0, direct,
+                                getInt(u"CurvatureFittingMode"), getInt(u"GlobalFitting"));
+                t.SetTolerances(getDouble(u"AssembleToleranceFactor"), getDouble(u"PositionTolerance"), 0.01,
+                                getDouble(u"ApproxCurvatureTolerance"));
+                t.timeMeasurement = display && getBool(u"TimeMeasurement") ? 1 : 0;
+                SetOvercrowningFromList(t);
+                t.SetAdapters(adapters);
+            };
+            configure(*top, o1, o2, GetJournal(), m_orientationReference, true);
 
             // 15. The run.
             reachedRun = true;
@@ -612,6 +625,11 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
                 m_passCount = inRunAll ? m_passCount + 1 : 0;
                 // 22.
                 if (commandType == 0) {
+                    // The faces of the supports' objects the fillet did not
+                    // touch stay with the trimmed supports it joined.
+                    if (k > 0 && !separate) {
+                        result = WithUntouchedFaces(result);
+                    }
                     SetResult(result);
                     UpdateTrimmedSupports(mode);
                     if (k > 0 && separate) {
@@ -634,7 +652,39 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
                 }
                 // A radius no ball rolls with between the supports is no
                 // internal error: that fillet cannot be made.
-                PostErrorMessage(second && !top->ballNotClear ? "InternalError" : "EdgeFilletNotPossible", kGroup, 3);
+                const char* cause = second && !top->ballNotClear ? "InternalError" : "EdgeFilletNotPossible";
+                if (second && !top->ballNotClear && commandType == 0 && !inRunAll) {
+                    // Supports that exist and meet, and still no fillet: a
+                    // ball may fit with a support's side turned, and then the
+                    // designer is told which side to turn. The run that
+                    // tells it is another operator's, so that this one keeps
+                    // what its own run left.
+                    auto sideFits = [&](int side1, int side2) {
+                        HevKrRefPtr<HevKrTopFilletOperator> probe = CreateTopFilletOperator(GetConfig());
+                        if (!probe) {
+                            return false;
+                        }
+                        configure(*probe, side1, side2, HevKrMakeRef<HevKrJournal>(), HevKrRefPtr<HevKrTopObject>(),
+                                  false);
+                        int trimmed = 0;
+                        HevKrRefPtr<HevKrTopObject> made;
+                        probe->Run(trimmed);
+                        probe->GetResult(made);
+                        return static_cast<bool>(made);
+                    };
+                    std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
+                    HevKrErrorMsgHandler::Instance()->CollectMessages(0, said);
+                    if (sideFits(o1, -o2)) {
+                        cause = "NoBallOnTheSidesTurnSupport2";
+                    } else if (sideFits(-o1, o2)) {
+                        cause = "NoBallOnTheSidesTurnSupport1";
+                    }
+                    HevKrErrorMsgHandler::Instance()->ClearMessages();
+                    for (const HevKrRefPtr<HevKrErrorMessage>& message : said) {
+                        HevKrErrorMsgHandler::Instance()->AddMessage(message);
+                    }
+                }
+                PostErrorMessage(cause, kGroup, 3);
                 stopped = true;
             }
             list->ClearChanged();

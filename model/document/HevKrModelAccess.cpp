@@ -39,6 +39,23 @@ bool CellsAlive() { return Cells().alive; }
 
 HevKrRefPtr<HevKrTransaction>& Current() { return Cells().current; }
 
+// Hears whether an error reached the user while it listens: a build that
+// published why it failed needs no second word that nothing was made.
+class ErrorHeard : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(ErrorHeard, HevKrEventSubscriber)
+public:
+    ErrorHeard() {
+        Subscribe(HevKrErrorMsgHandler::Instance().Get(), HevKrErrorMessageEvent(), &ErrorHeard::OnMessages, 0);
+    }
+    ~ErrorHeard() override { UnsubscribeAll(); }
+    void OnMessages(HevKrEvent& event, HevKrEventSender&, int) {
+        for (const HevKrRefPtr<HevKrErrorMessage>& message : static_cast<HevKrErrorMessageEvent&>(event).GetMessages()) {
+            heard = heard || (message && message->GetKind() >= 3);
+        }
+    }
+    bool heard = false;
+};
+
 bool SameTransaction(const HevKrRefPtr<HevKrTransaction>& a, const HevKrRefPtr<HevKrTransaction>& b) {
     return a && b && (a == b || a->GetTan() == b->GetTan());
 }
@@ -281,6 +298,7 @@ bool HevKrModelAccess::DoTransaction(int tan, const HevKrRefPtr<HevKrFeatureRep>
     if (!m_failed) {
         m_mode = kModeNormal;
         int code = 3;
+        ErrorHeard said;
         try {
             code = rep->BuildResult(mode, beginUndoRecord, endUndoRecord, progress);
         } catch (const HevKrException&) {
@@ -289,9 +307,11 @@ bool HevKrModelAccess::DoTransaction(int tan, const HevKrRefPtr<HevKrFeatureRep>
         }
         ok = code != 3 && code != 4;
         HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
-        if (code == 3 && handler->GetHighestKind() < 3) {
+        if (code == 3 && handler->GetHighestKind() < 3 && !said.heard) {
             // A build that failed without saying why (an operator that
-            // threw) still tells the user that nothing was made.
+            // threw) still tells the user that nothing was made; one that
+            // already published its error (the fillet's build does) is not
+            // followed by a second box for the same failure.
             PostErrorMessage("ResultCreationFailed", "ZorFeatureNLS", 3);
         }
         if (mode != 1 && mode != 3) {

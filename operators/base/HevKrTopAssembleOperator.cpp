@@ -48,6 +48,12 @@ void HevKrTopAssembleOperator::SetMergeFaces(bool merge) {
     }
 }
 
+void HevKrTopAssembleOperator::SetJoinWhereTheyMeet(bool join) {
+    if (m_impl) {
+        m_impl->SetJoinWhereTheyMeet(join);
+    }
+}
+
 void HevKrTopAssembleOperator::SetMode(bool mode) {
     if (m_impl) {
         m_impl->SetMode(mode);

@@ -34,6 +34,10 @@ public:
     // Asks for the faces' parametrisations to be made to agree before the
     // join (feature inputs of several objects, the join command).
     void SetMergeFaces(bool merge);
+    // Asks for surfaces that do not join into one body to be joined where
+    // they meet: the combination (status 2) then holds each group of pieces
+    // that meets as one joined piece, rather than every piece on its own.
+    void SetJoinWhereTheyMeet(bool join);
     // Stored; the run does not depend on it.
     void SetMode(bool mode);
     void SetJournal(HevKrJournal* journal);

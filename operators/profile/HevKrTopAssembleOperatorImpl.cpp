@@ -466,7 +466,9 @@ bool HevKrTopAssembleOperatorImpl::Run() {
     if (JoinBreps(breps)) {
         return true;
     }
-    CombineWithoutJoining();
+    if (!(m_joinWhereTheyMeet && JoinPiecesWhereTheyMeet(breps))) {
+        CombineWithoutJoining();
+    }
     return false;
 }
 
@@ -544,6 +546,12 @@ bool HevKrTopAssembleOperatorImpl::JoinBreps(const std::vector<GeometryRef<ON_Br
     if (joined == nullptr) {
         return false;
     }
+    HoldJoined(joined, breps, kStatusJoined);
+    return true;
+}
+
+void HevKrTopAssembleOperatorImpl::HoldJoined(ON_Brep* joined, const std::vector<GeometryRef<ON_Brep>>& breps,
+                                              int status) {
     std::vector<const ON_Brep*> inputs;
     inputs.reserve(breps.size());
     for (const auto& brep : breps) {
@@ -552,7 +560,21 @@ bool HevKrTopAssembleOperatorImpl::JoinBreps(const std::vector<GeometryRef<ON_Br
     OrientJoinedFaces(*joined, inputs, m_joinTolerance);
     m_result = HevKrMakeRef<HevKrTopBodyImpl>(GeometryRef<ON_Object>::Owning(joined));
     m_count = 1;
-    m_status = kStatusJoined;
+    m_status = status;
+}
+
+bool HevKrTopAssembleOperatorImpl::JoinPiecesWhereTheyMeet(const std::vector<GeometryRef<ON_Brep>>& breps) {
+    std::vector<GeometryRef<ON_Brep>> pieces;
+    if (!JoinBrepsToList(breps, pieces, m_joinTolerance) || pieces.empty() || !pieces.front()) {
+        return false;
+    }
+    auto* combined = new ON_Brep(*pieces.front().object);
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        if (pieces[i]) {
+            combined->Append(*pieces[i].object);
+        }
+    }
+    HoldJoined(combined, breps, kStatusCombinedNotJoined);
     return true;
 }
 

@@ -41,6 +41,9 @@ public:
     void SetTolerances(double joinTolerance, double secondTolerance);
     void SetMode(bool mode) { m_mode = mode; }
     void SetAlignFaces(bool align) { m_alignFaces = align; }
+    // Surfaces that do not join into one body are joined where they meet:
+    // the combination then holds one joined piece per group that meets.
+    void SetJoinWhereTheyMeet(bool join) { m_joinWhereTheyMeet = join; }
     void SetJournal(HevKrJournalImpl* journal);
 
     // The result body (null when none), the piece count, the status, the
@@ -56,6 +59,12 @@ public:
 private:
     bool ChainCurves(std::vector<GeometryRef<ON_Curve>>& curves);
     bool JoinBreps(const std::vector<GeometryRef<ON_Brep>>& breps);
+    // One brep of the joined pieces the breps make, each group that meets
+    // joined; false when the host joins none of it.
+    bool JoinPiecesWhereTheyMeet(const std::vector<GeometryRef<ON_Brep>>& breps);
+    // Takes the joined brep as the result, its faces turned as the inputs
+    // face, with the status.
+    void HoldJoined(ON_Brep* joined, const std::vector<GeometryRef<ON_Brep>>& breps, int status);
     // A new body over copies of every input's objects (breps: one brep with
     // the others appended); the inputs keep theirs.
     void CombineWithoutJoining();
@@ -71,6 +80,7 @@ private:
     int m_status = kStatusNone;
     bool m_reportedFlag = false;
     bool m_alignFaces = false;
+    bool m_joinWhereTheyMeet = false;
 };
 
 // Makes the parametrisations of neighbouring faces run alike across their

@@ -38,6 +38,7 @@
 #include "topology/HevKrTopFactoryImpl.h"
 
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace orvane_demo {
@@ -387,6 +388,121 @@ bool BuildBoxCornerDocument(CRhinoDoc& doc, std::string* error)
 bool WriteBoxCornerModel(const std::string& utf8_path, std::string* error)
 {
     return WriteBuiltModel(utf8_path, BuildBoxCornerDocument, error);
+}
+
+namespace {
+
+// The demo's L faces in z = 0 (the floor, [0, kLength] x [0, kDepth]),
+// y = 0 (the wall, kHeight high) and y = kDepth (the back panel, as high).
+ON_Plane LFloorPlane() { return ON_Plane::World_xy; }
+ON_Plane LWallPlane(double y)
+{
+    return ON_Plane(ON_3dPoint(0.0, y, 0.0), ON_3dVector(1.0, 0.0, 0.0), ON_3dVector(0.0, 0.0, 1.0));
+}
+
+// Adds the named object of the faces, each of the plane over
+// [0, kLength] x [0, its height].
+bool AddLObject(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, const char16_t* name,
+                const std::vector<std::pair<ON_Plane, double>>& faces, std::string* error)
+{
+    ON_Brep brep;
+    for (const auto& face : faces) {
+        if (!AddPlaneFace(brep, face.first, L::kLength, face.second)) return Fail(error, "an L face was refused");
+    }
+    attrs.SetName(ON_wString(name), true);
+    if (!doc.AddBrepObject(brep, &attrs)) return Fail(error, "an L object was refused");
+    return true;
+}
+
+}  // namespace
+
+bool BuildLBackPanelDocument(CRhinoDoc& doc, std::string* error)
+{
+    ON_3dmObjectAttributes attrs;
+    if (!AddSurfaceLayer(doc, attrs, error)) return false;
+    if (!AddLObject(doc, attrs, u"L",
+                    {{LFloorPlane(), L::kDepth}, {LWallPlane(0.0), L::kHeight}, {LWallPlane(L::kDepth), L::kHeight}},
+                    error)) {
+        return false;
+    }
+    FrameViews(doc);
+    return true;
+}
+
+bool WriteLBackPanelModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildLBackPanelDocument, error);
+}
+
+bool BuildLSplitDocument(CRhinoDoc& doc, std::string* error)
+{
+    ON_3dmObjectAttributes attrs;
+    if (!AddSurfaceLayer(doc, attrs, error)) return false;
+    if (!AddLObject(doc, attrs, u"Floor", {{LFloorPlane(), L::kDepth}, {LWallPlane(L::kDepth), L::kHeight}}, error) ||
+        !AddLObject(doc, attrs, u"Wall", {{LWallPlane(0.0), L::kHeight}}, error)) {
+        return false;
+    }
+    FrameViews(doc);
+    return true;
+}
+
+bool WriteLSplitModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildLSplitDocument, error);
+}
+
+namespace {
+
+// A bicubic of 6 x 6 control points, uniform inner knots over [0, 1] in
+// both directions, the control point (i, j) at place(i / 5, j / 5).
+ON_NurbsSurface SixBySixBicubic(ON_3dPoint (*place)(double u, double v))
+{
+    ON_NurbsSurface s(3, false, 4, 4, 6, 6);
+    const double knots[8] = {0.0, 0.0, 0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0, 1.0, 1.0};
+    for (int dir = 0; dir < 2; ++dir)
+        for (int k = 0; k < 8; ++k) s.SetKnot(dir, k, knots[k]);
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) s.SetCV(i, j, place(i / 5.0, j / 5.0));
+    return s;
+}
+
+ON_3dPoint HoodPoint(double u, double v)
+{
+    return ON_3dPoint(100.0 * u, 60.0 * v, 8.0 * std::sin(ON_PI * u) * (1.0 - 0.3 * v) + 3.0 * v * v);
+}
+
+ON_3dPoint SidePoint(double u, double v)
+{
+    return ON_3dPoint(100.0 * u, 50.0 + 6.0 * std::sin(ON_PI * u) + 12.0 * v, 20.0 - 40.0 * v);
+}
+
+bool AddSurfaceObject(CRhinoDoc& doc, ON_3dmObjectAttributes& attrs, const char16_t* name,
+                      const ON_NurbsSurface& surface, std::string* error)
+{
+    ON_Brep brep;
+    if (!brep.NewFace(surface)) return Fail(error, "a face was refused");
+    attrs.SetName(ON_wString(name), true);
+    if (!doc.AddBrepObject(brep, &attrs)) return Fail(error, "an object was refused");
+    return true;
+}
+
+}  // namespace
+
+bool BuildHoodSideDocument(CRhinoDoc& doc, std::string* error)
+{
+    ON_3dmObjectAttributes attrs;
+    if (!AddSurfaceLayer(doc, attrs, error)) return false;
+    if (!AddSurfaceObject(doc, attrs, u"Hood", SixBySixBicubic(HoodPoint), error) ||
+        !AddSurfaceObject(doc, attrs, u"Side", SixBySixBicubic(SidePoint), error)) {
+        return false;
+    }
+    FrameViews(doc);
+    return true;
+}
+
+bool WriteHoodSideModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildHoodSideDocument, error);
 }
 
 bool BuildRibDocument(CRhinoDoc& doc, std::string* error)

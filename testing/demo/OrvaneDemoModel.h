@@ -101,6 +101,29 @@ bool BuildBoxCornerDocument(CRhinoDoc& doc, std::string* error = nullptr);
 // WritePostOnFloorModel does.
 bool WriteBoxCornerModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// The demo's L with a third face (l-back-panel.zh3dm): the object "L" of
+// three faces, not joined, on the layer "Surfaces": the floor z = 0 over
+// [0, kLength] x [0, kDepth] (face 0), the wall y = 0 (face 1) and the back
+// panel y = kDepth (face 2), both over x in [0, kLength], z in [0, kHeight]
+// (DemoLayout's sizes).
+bool BuildLBackPanelDocument(CRhinoDoc& doc, std::string* error = nullptr);
+bool WriteLBackPanelModel(const std::string& utf8_path, std::string* error = nullptr);
+
+// The same three faces as two objects (l-split.zh3dm): "Floor", the floor
+// (face 0) and the back panel (face 1), and "Wall", the wall.
+bool BuildLSplitDocument(CRhinoDoc& doc, std::string* error = nullptr);
+bool WriteLSplitModel(const std::string& utf8_path, std::string* error = nullptr);
+
+// A hood and a side that cross (hood-side.zh3dm), two bicubics of 6 x 6
+// control points with uniform inner knots, the control point (i, j) at
+// u = i / 5, v = j / 5: "Hood" at (100 u, 60 v, 8 sin(pi u) (1 - 0.3 v) +
+// 3 v^2), "Side" at (100 u, 50 + 6 sin(pi u) + 12 v, 20 - 40 v), on the
+// layer "Surfaces". They cross along y of about 55 to 59; the side's normal
+// points away from the hood, so that no ball touches both on the sides the
+// normals choose.
+bool BuildHoodSideDocument(CRhinoDoc& doc, std::string* error = nullptr);
+bool WriteHoodSideModel(const std::string& utf8_path, std::string* error = nullptr);
+
 // A rib tapering along y (rib.zh3dm), three planar faces as three objects
 // on the layer "Surfaces": "WallA" in x = 0 and "WallB", the upright plane
 // through (kWidthAtStart, 0, z) and (kWidthAtEnd, kLength, z), both over

@@ -1,4 +1,4 @@
-// orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner |
+// orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --l-back-panel | --l-split | --hood-side |
 // --construction | --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features |
@@ -7,7 +7,10 @@
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
 // (strip-on-floor.zh3dm) with --strip-on-floor, a box's corner
-// (box-corner.zh3dm) with --box-corner, two plates and an adapter
+// (box-corner.zh3dm) with --box-corner, the demo's L with a back panel
+// (l-back-panel.zh3dm) with --l-back-panel, the same as a floor with its
+// back panel and a wall of its own (l-split.zh3dm) with --l-split, a hood and
+// a side crossing it, turned away (hood-side.zh3dm) with --hood-side, two plates and an adapter
 // (adapter-plates.zh3dm) with --adapter-plates, two plates 30 degrees apart
 // and the blend between them (blend-plates.zh3dm) with --blend-plates, the
 // same with position only at the first plate with --blend-plates-c0, the
@@ -55,6 +58,9 @@ int main(int argc, char** argv)
     const Model models[] = {{"--post-on-floor", orvane_demo::WritePostOnFloorModel},
                             {"--strip-on-floor", orvane_demo::WriteStripOnFloorModel},
                             {"--box-corner", orvane_demo::WriteBoxCornerModel},
+                            {"--l-back-panel", orvane_demo::WriteLBackPanelModel},
+                            {"--l-split", orvane_demo::WriteLSplitModel},
+                            {"--hood-side", orvane_demo::WriteHoodSideModel},
                             {"--adapter-plates", orvane_demo::WriteAdapterPlatesModel},
                             {"--blend-plates", orvane_demo::WriteBlendPlatesModel},
                             {"--blend-plates-c0", orvane_demo::WriteBlendPlatesPositionOnlyModel},
@@ -83,7 +89,7 @@ int main(int argc, char** argv)
     }
     if (argc != first + 1 || argv[first][0] == '\0' || argv[first][0] == '-') {
         std::fprintf(stderr,
-                     "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | "
+                     "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --l-back-panel | --l-split | --hood-side | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
                      "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui] "

@@ -253,11 +253,12 @@ bool BlnLogged(size_t from, const std::string& where)
     return false;
 }
 
-// Bad input on the run's path: `set` items naming a parameter the blend's
-// group does not have, or a value of the wrong kind, are logged with their
-// macro line and the run goes on to make the blend; a pick naming no object
-// is logged with its line and the getter cancels on the empty queue; the
-// command's cancel then leaves nothing made and nothing lost.
+// Bad input on the run's path: a pick naming no object is logged with its
+// line and the getter cancels on the empty queue; the command's cancel then
+// leaves nothing made and nothing lost. A `set` item naming a parameter the
+// blend's group does not have, or a value of the wrong kind, is logged with
+// its macro line and ends the macro there, the dialog cancelled, nothing
+// made; the macro without it makes the blend.
 [[noreturn]] void BlnBadInputChild()
 {
     E2eReport report;
@@ -278,22 +279,28 @@ bool BlnLogged(size_t from, const std::string& where)
     report.Check(orvane_test::ObjectBytes(*doc) == before, "the cancelled blend changed the document");
     report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), "the cancelled blend left a definition");
 
-    // Unknown names and values of the wrong kind (lines 13 to 15), then the
+    // An unknown name and values of the wrong kind (line 13) each end their
+    // macro there: the lines after them, which would make the blend, do not
+    // run, the dialog is cancelled and the model is as it was. Then the
     // blend made as the macro makes it.
-    from = zh::InputLog().size();
-    const bool clean = E2ePlay(
+    const std::string picks =
         "!ZorBlend\npick Plate1 edge 1 at 0,30,0\nenter\nset Support1Input=pick\npick Plate1 face 0\nenter\n"
-        "set Edge2Input=pick\npick Plate2 edge 3 at 20,30,0\nenter\nset Support2Input=pick\npick Plate2 face 0\nenter\n"
-        "set NoSuchParameter=2\nset Edge1Continuity=smooth\nset TensionFactorA1=\"much\"\n"
-        "set Edge1Continuity=2\nset Edge2Continuity=2\ndialog OK\n",
-        "bad-set.zhm", nullptr);
-    report.Check(!clean, "the bad set items were not logged");
-    for (const char* where : {"bad-set.zhm:13", "bad-set.zhm:14", "bad-set.zhm:15"}) {
-        report.Check(BlnLogged(from, where), std::string("nothing logged for ") + where + ":\n" + E2eLogSince(from));
+        "set Edge2Input=pick\npick Plate2 edge 3 at 20,30,0\nenter\nset Support2Input=pick\npick Plate2 face 0\nenter\n";
+    const std::string good = "set Edge1Continuity=2\nset Edge2Continuity=2\ndialog OK\n";
+    for (const char* refused :
+         {"set NoSuchParameter=2", "set Edge1Continuity=smooth", "set TensionFactorA1=\"much\""}) {
+        from = zh::InputLog().size();
+        report.Check(!E2ePlay(picks + refused + "\n" + good, "bad-set.zhm", nullptr),
+                     std::string("not logged: ") + refused);
+        report.Check(BlnLogged(from, "bad-set.zhm:13") && BlnLogged(from, "the macro stops"),
+                     std::string("the stop at ") + refused + " is not logged with its line:\n" + E2eLogSince(from));
+        report.Check(!BlnRunningBlend(), std::string("the blend command still runs after ") + refused);
+        report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(),
+                     std::string("a blend was made after ") + refused);
+        report.Check(orvane_test::ObjectBytes(*doc) == before, std::string(refused) + " changed the document");
     }
-    for (const char* where : {"bad-set.zhm:16", "bad-set.zhm:17", "bad-set.zhm:18"}) {
-        report.Check(!BlnLogged(from, where), std::string("a good item was logged: ") + where + "\n" + E2eLogSince(from));
-    }
+    from = zh::InputLog().size();
+    report.Check(E2ePlay(picks + good, "good-set.zhm", nullptr), "the blend's macro logged:\n" + E2eLogSince(from));
     orvane_e2e::E2eCheckBlendDefinition(1.0, report, "after the bad set items");
     E2eFinish(report);
 }

@@ -909,6 +909,47 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
     E2eFinish(report);
 }
 
+// A radius the dialog refuses (0 or -1, below its range) ends the macro at
+// its line: the OK and the save after it do not run, the dialog is
+// cancelled, nothing is built from the radius it had before. Saved by a
+// macro of its own and read back, the model is as it was opened: the floor
+// and the post with their ids and bytes, both shown, and no fillet.
+[[noreturn]] void E2eRefusedRadiusChild()
+{
+    E2eReport report;
+    E2eToolsPlugIn plugIn;
+    CRhinoDoc* doc = E2eStart(plugIn, report);
+    if (!doc) E2eFinish(report);
+    const std::map<std::string, std::string> opened = orvane_test::ObjectBytes(*doc);
+    for (const std::string radius : {"0", "-1"}) {
+        const std::string line = "set Radius=" + radius;
+        const fs::path refusedSave = fs::current_path() / ("refused" + radius + ".zh3dm");
+        const size_t from = zh::InputLog().size();
+        report.Check(!E2ePlay("!ZorFillet\npick Floor face 0 at 40,0,0\nenter\npick Post face 0 at 20,0,30\nenter\n" +
+                                  line + "\ndialog OK\n!_SaveAs " + refusedSave.filename().string() + "\n",
+                              "refused.zhm", nullptr),
+                     line + " was taken");
+        const std::string log = E2eLogSince(from);
+        report.Check(log.find("refused.zhm:6: set Radius=\"" + radius + "\"") != std::string::npos &&
+                         log.find("the macro stops and the dialog is cancelled") != std::string::npos,
+                     line + ": the stop is not logged at its line:\n" + log);
+        report.Check(!fs::exists(refusedSave), line + ": the save after the refusal ran");
+        report.Check(HevKrCommandStarter::Instance().GetRunningNames().empty(), line + ": the fillet still runs");
+        report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), line + ": a fillet was made");
+        const fs::path saved = fs::current_path() / ("after" + radius + ".zh3dm");
+        report.Check(E2ePlay("!_SaveAs " + saved.filename().string() + "\n", "save.zhm", nullptr),
+                     line + ": the model does not save");
+        zh::DocumentFileReport read;
+        CRhinoDoc* back = zh::App::OpenDocumentFile(saved.u16string(), &read);
+        report.Check(back != nullptr && orvane_test::ObjectBytes(*back) == opened,
+                     line + ": the saved model is not the model as opened");
+        for (const CRhinoObject* o : back ? E2eLiveObjects(*back) : std::vector<const CRhinoObject*>()) {
+            report.Check(o->IsVisible() && !o->IsHidden(), line + ": " + o->Attributes().Name().ToUtf8() + " is hidden");
+        }
+    }
+    E2eFinish(report);
+}
+
 // The run started on the model with one byte of an object flipped: the
 // document file reports the damaged object, and the run stops there with
 // that message, before its first item, nothing saved.
@@ -931,6 +972,11 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
 TEST(FilletHighlightsRun, ADamagedModelStopsTheRunWithItsMessage)
 {
     EXPECT_EXIT(E2eDamagedModelChild(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FilletHighlightsRun, ARefusedRadiusEndsTheMacroAndTheSavedModelIsAsOpened)
+{
+    EXPECT_EXIT(E2eRefusedRadiusChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(FilletHighlightsRun, BadInputIsReportedAndLosesNothing)

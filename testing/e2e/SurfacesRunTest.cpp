@@ -305,8 +305,10 @@ CRhinoDoc* SrOpenModel(orvane_e2e::E2eToolsPlugIn& plugIn, const fs::path& work,
 }
 
 // Bad input on the fillet curve: a value of the wrong kind and one below
-// the radius's minimum are refused and logged, a surface picked for a curve
-// is refused and logged, and the run goes on to the right fillet.
+// the radius's minimum each end their macro at their line, the dialog
+// cancelled and nothing made, although the lines after them would have
+// made a fillet; a surface picked for a curve is refused and logged, and
+// that run goes on to the right fillet.
 [[noreturn]] void SurfacesBadInputChild()
 {
     E2eReport report;
@@ -316,22 +318,34 @@ CRhinoDoc* SrOpenModel(orvane_e2e::E2eToolsPlugIn& plugIn, const fs::path& work,
             HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"HevKrFeatureCreationMode"))) {
         mode->SetInt(2);
     }
-    const std::size_t from = zh::InputLog().size();
-    const bool clean = E2ePlay("!ZorFilletCurve\nset Continuity=1\nset Radius=abc\nset Radius=0.01\nset Radius=5\n"
-                               "pick Wavy at 250,40,1.0625\npick LineA at 12,100,0\npick LineB at 0,112,0\n"
-                               "dialog OK\n",
-                               "bad-input.zhm", nullptr);
-    const std::string log = E2eLogSince(from);
-    report.Check(!clean, "nothing was logged");
-    for (const char* refused : {"Radius=\"abc\"", "Radius=\"0.01\"", "pick \"Wavy\""}) {
-        report.Check(log.find(refused) != std::string::npos, std::string("not logged: ") + refused + "\n" + log);
+    const std::string picks = "pick Wavy at 250,40,1.0625\npick LineA at 12,100,0\npick LineB at 0,112,0\n";
+    const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*opened);
+    for (const char* refused : {"abc", "0.01"}) {
+        const std::string line = std::string("set Radius=") + refused;
+        const std::size_t from = zh::InputLog().size();
+        const bool clean = E2ePlay("!ZorFilletCurve\nset Continuity=1\n" + line + "\nset Radius=5\n" + picks +
+                                       "dialog OK\n",
+                                   "bad-value.zhm", nullptr);
+        const std::string log = E2eLogSince(from);
+        report.Check(!clean, line + ": nothing was logged");
+        report.Check(log.find("bad-value.zhm:3: set Radius=\"" + std::string(refused) + "\"") != std::string::npos &&
+                         log.find("the macro stops") != std::string::npos,
+                     line + ": the stop is not logged at its line\n" + log);
+        report.Check(HevKrCommandStarter::Instance().GetRunningNames().empty(), line + ": the command still runs");
+        report.Check(HevKrFeatureManager::Instance().GetDefinitions().empty(), line + ": a fillet was made");
+        report.Check(orvane_test::ObjectBytes(*opened) == before, line + ": the objects changed");
     }
+    const std::size_t from = zh::InputLog().size();
+    const bool clean =
+        E2ePlay("!ZorFilletCurve\nset Continuity=1\nset Radius=5\n" + picks + "dialog OK\n", "bad-pick.zhm", nullptr);
+    const std::string log = E2eLogSince(from);
+    report.Check(!clean && log.find("pick \"Wavy\"") != std::string::npos, "the surface's pick is not logged\n" + log);
     report.Check(HevKrCommandStarter::Instance().GetRunningNames().empty(), "the command is still running");
-    SrCheckFilletCurve(*opened, "after the refused input", report);
+    SrCheckFilletCurve(*opened, "after the refused pick", report);
     E2eFinish(report);
 }
 
-TEST(SurfacesRun, BadInputIsRefusedAndLoggedAndTheRunGoesOn)
+TEST(SurfacesRun, ARefusedValueEndsItsMacroAndARefusedPickIsLoggedAndTheRunGoesOn)
 {
     EXPECT_EXIT(SurfacesBadInputChild(), ::testing::ExitedWithCode(0), "");
 }

@@ -143,8 +143,13 @@ TEST_F(CommandMacroTest, StartingARunningToolAgainOnlyRaisesIt) {
 }
 
 // Bad input: an unknown command prints "Unknown command" and answers
-// nothing; dialog items nobody takes and values the dialog refuses are
-// logged with their line; the running command keeps going.
+// nothing; a dialog item with no dialog open is logged with its line. A
+// dialog item the open dialog refuses (a value of the wrong kind, a name it
+// has not, a selection box it has not) ends the macro at its line: the
+// dialog is cancelled, what it previewed goes with it, and the lines after
+// it (a value and an Apply) do not run. A button the reader does not know
+// is logged with its line, and a number no getter waits for is dropped; the
+// macro goes on.
 TEST_F(CommandMacroTest, BadInputIsLoggedAndLosesNothing) {
     zh::App::ClearPrintedTexts();
     EXPECT_EQ(zh::RunCommandByName(u"NoSuchTool"), CRhinoCommand::nothing);
@@ -156,15 +161,24 @@ TEST_F(CommandMacroTest, BadInputIsLoggedAndLosesNothing) {
 
     EXPECT_FALSE(Run("dialog Apply\n"));  // no dialog yet
     EXPECT_TRUE(LogContains("test:1"));
-    zh::ClearInputLog();
-    EXPECT_FALSE(Run("!_ZorStub\nset Offset=abc\nset Missing=1\ndialog Bogus\nnumber 1,5\n"));
-    ASSERT_TRUE(m_command);
-    for (const char* where : {"test:2", "test:3", "test:4", "test:5"}) {
-        EXPECT_TRUE(LogContains(where)) << where;
+    for (const char* refused : {"set Offset=abc", "set Missing=1", "box Missing"}) {
+        SCOPED_TRACE(refused);
+        zh::ClearInputLog();
+        EXPECT_FALSE(
+            Run(std::string("!_ZorStub\nset Offset=2.5\ndialog Preview\n") + refused + "\nset Offset=4\ndialog Apply\n"));
+        EXPECT_TRUE(LogContains("test:4"));
+        EXPECT_TRUE(LogContains("the macro stops and the dialog is cancelled"));
+        ASSERT_TRUE(m_command);
+        EXPECT_EQ(m_command->endFlags, std::vector<bool>{true});
+        EXPECT_DOUBLE_EQ(m_command->GetParameterList()->GetDouble(HevKrWString(u"Offset")), 2.5);
+        EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
+        EXPECT_EQ(LiveObjectCount(Doc()), 1) << "the preview or an apply stayed";
     }
-    EXPECT_DOUBLE_EQ(m_command->GetParameterList()->GetDouble(HevKrWString(u"Offset")), 0.0);
+    zh::ClearInputLog();
+    EXPECT_FALSE(Run("!_ZorStub\ndialog Bogus\nnumber 1,5\ndialog Apply\n"));
+    EXPECT_TRUE(LogContains("test:2"));
+    EXPECT_TRUE(LogContains("test:3"));
     EXPECT_TRUE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
-    EXPECT_TRUE(Run("dialog Apply\n"));
     EXPECT_EQ(LiveObjectCount(Doc()), 2);
 }
 

@@ -363,6 +363,22 @@ TEST_F(TransactionTest, FailedBuildsRecordNothingAndKindFourBlocks) {
         EXPECT_EQ(published->count, report ? 1 : 0);
         EXPECT_FALSE(access->GetFailed());
     }
+    // A build that fails without a word is said to have made nothing; one
+    // that published why it failed is not followed by a second message.
+    access->SetReportWarnings(false);
+    for (bool saidWhy : {false, true}) {
+        SCOPED_TRACE(saidWhy ? "said why" : "silent");
+        op->raise = !saidWhy;
+        op->failSaidWhy = saidWhy;
+        auto published = HevKrMakeRef<CommandTransactionMessageCounter>();
+        messages->AddListenerEvent(published.Get(), HevKrErrorMessageEvent());
+        EXPECT_FALSE(access->DoTransaction(tan, command.Rep(), 0, true, true, true, HevKrBuildProgress()));
+        messages->RemoveListener(published.Get());
+        EXPECT_EQ(published->count, 1);
+        EXPECT_EQ(messages->GetMessageCount(), 0);
+    }
+    op->raise = false;
+    op->failSaidWhy = false;
     // Mode 1 leaves the queue alone.
     op->postKind = HevKrMessageWarning;
     EXPECT_TRUE(access->DoTransaction(tan, command.Rep(), 1, true, true, true, HevKrBuildProgress()));

@@ -99,11 +99,13 @@ TEST(UiDlgHeadless, RefusedItemsAreLoggedNotLost) {
     EXPECT_TRUE(d.element->HasMissedEvent());
     EXPECT_FALSE(zh::InputLog().empty());
     // "set" items need the group of a dialog model; this dialog has none.
+    // The refusal ends the macro: the dialog is cancelled, and the Apply
+    // after it never comes.
     zh::ClearInputLog();
     d.element->SetDispatching(true);
-    EXPECT_FALSE(zh::RunMacro("set Radius=5\n", "set"));
+    EXPECT_FALSE(zh::RunMacro("set Radius=5\ndialog Apply\n", "set"));
     EXPECT_FALSE(zh::InputLog().empty());
-    EXPECT_TRUE(d.element->events.empty());
+    EXPECT_EQ(d.element->events, (std::vector<std::string>{"HevKrUICancelEvent"}));
 }
 
 TEST(UiDlgHeadless, WithoutADialogWindowTheItemHasNoTaker) {

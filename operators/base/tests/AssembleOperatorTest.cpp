@@ -152,6 +152,45 @@ TEST(AssembleOperator, UnjoinableBrepsAreCombinedWithoutTouchingTheInputs) {
     zh::ClearPreparedResults();
 }
 
+// Three unit squares: two side by side, sharing an edge, and one far off.
+// They make no one body; asked to, the run joins where they meet: one brep
+// holding all three faces, the shared edge joined, the far face apart, with
+// Execute false and the status "combined"; otherwise no edge is joined.
+TEST(AssembleOperator, PiecesThatMakeNoOneBodyAreJoinedWhereTheyMeetWhenAsked) {
+    zh::ClearPreparedResults();
+    const ON_3dVector x(1, 0, 0), y(0, 1, 0);
+    const Objects squares{OperatorTest::BodyOver(OperatorTest::PlanarFace(ON_3dPoint(0, 0, 0), x, y, 1, 1)),
+                          OperatorTest::BodyOver(OperatorTest::PlanarFace(ON_3dPoint(7, 0, 0), x, y, 1, 1)),
+                          OperatorTest::BodyOver(OperatorTest::PlanarFace(ON_3dPoint(1, 0, 0), x, y, 1, 1))};
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "joined where they meet" : "side by side");
+        HevKrTopAssembleOperator op(squares, nullptr);
+        op.SetTolerances(0.01, 0.001);
+        op.SetJoinWhereTheyMeet(asked);
+        EXPECT_FALSE(op.Execute());
+        HevKrRefPtr<HevKrTopObject> result;
+        int count = 0;
+        int status = 0;
+        op.GetResultInfo(result, count, &status);
+        EXPECT_EQ(status, HevKrTopAssembleOperatorImpl::kStatusCombinedNotJoined);
+        const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
+        ASSERT_NE(brep, nullptr);
+        EXPECT_EQ(brep->FaceCount(), 3);
+        int shared = 0;
+        for (int e = 0; e < brep->EdgeCount(); ++e) {
+            if (brep->Edge(e)->TrimCount() == 2) {
+                ++shared;
+                const ON_3dPoint middle = brep->Edge(e)->PointAt(brep->Edge(e)->Domain().Mid());
+                EXPECT_LT(middle.DistanceTo(ON_3dPoint(1, 0.5, 0)), 1e-9) << "not the edge the squares share";
+            }
+        }
+        EXPECT_EQ(shared, asked ? 1 : 0);
+        for (const HevKrRefPtr<HevKrTopObject>& square : squares) {
+            EXPECT_EQ(OperatorTest::BrepOf(square.Get())->FaceCount(), 1) << "an input changed";
+        }
+    }
+}
+
 ON_3dVector OrientedNormalAtMiddle(const ON_BrepFace& face) {
     ON_3dPoint p;
     ON_3dVector n;

@@ -306,8 +306,8 @@ CRhinoGet::result CRhinoGet::Wait()
             // the command without them, silently: refused, so the macro says
             // where its Enter is missing.
             if (UntakenPicks() > 0 && IsRunButton(item.name)) {
-                zh::LogInput(item, "the selection holds " + std::to_string(UntakenPicks()) +
-                                       " picks not taken yet; give enter before the button");
+                zh::RefuseMacroLine(item, "the selection holds " + std::to_string(UntakenPicks()) +
+                                              " picks not taken yet; give enter before the button");
                 continue;
             }
             zh::DeliverDialogItem(item);

@@ -184,14 +184,39 @@ bool DeliverDialogItem(const InputItem& item)
 {
     DialogTarget* target = InnermostDialogTarget();
     if (!target) {
-        LogInput(item, "no dialog is open; dropped");
+        RefuseMacroLine(item, "no dialog is open; dropped");
         return false;
     }
     if (!target->OnDialogItem(item)) {
-        LogInput(item, "refused by the dialog");
+        RefuseMacroLine(item, "refused by the dialog");
         return false;
     }
     return true;
+}
+
+void RefuseMacroLine(const InputItem& item, const std::string& why)
+{
+    // The lines after a refused one were written for the state the refused
+    // line would have made: an OK after a refused value would build from a
+    // value nobody gave, a save would keep it. A macro ends there, and the
+    // dialog it drove is cancelled, as Esc cancels it, so that what the
+    // dialog previewed goes too and the model is as the command found it.
+    // A person sees the refusal and goes on.
+    if (!MacroRuns()) {
+        LogInput(item, why);
+        return;
+    }
+    DialogTarget* dialog = InnermostDialogTarget();
+    LogInput(item, why + (dialog ? "; the macro stops and the dialog is cancelled" : "; the macro stops"));
+    StopScriptDrivers();
+    if (dialog) {
+        InputItem cancel;
+        cancel.kind = InputKind::Dialog;
+        cancel.name = "Cancel";
+        cancel.source = item.source;
+        cancel.line = item.line;
+        dialog->OnDialogItem(cancel);
+    }
 }
 
 int WaitingGetterCount()

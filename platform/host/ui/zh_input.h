@@ -123,8 +123,12 @@ void RegisterDialogTarget(DialogTarget* target);
 void UnregisterDialogTarget(DialogTarget* target);
 DialogTarget* InnermostDialogTarget();
 // Hands a "dialog" or "set" item to the innermost target; false (logged) when
-// there is none or it refused the item.
+// there is none or it refused the item. While a macro runs, a refused item
+// ends it (RefuseMacroLine).
 bool DeliverDialogItem(const InputItem& item);
+// Logs why the item is refused; while a macro runs (no person answers), the
+// macro stops there: nothing after a refused line runs.
+void RefuseMacroLine(const InputItem& item, const std::string& why);
 
 // Waiting getters, innermost last.
 int WaitingGetterCount();

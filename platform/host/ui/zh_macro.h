@@ -28,7 +28,12 @@
 //     mouse <down|move|up|dbl> <left|right|middle> x y [+shift] [+ctrl] [+alt]
 //     dialog <OK|Apply|Preview|Cancel|Close>
 //                              OK, Apply and Preview are refused while a
-//                              selection holds picks that wait for enter
+//                              selection holds picks that wait for enter.
+//                              A "dialog", "set" or "box" line that is
+//                              refused (a value out of its range, a name
+//                              the dialog has not, no dialog open) stops
+//                              the macro there: the lines after it, an OK
+//                              or a save among them, do not run
 //     answer <OK|Yes|No|Cancel|Retry|Ignore>
 //                              the button that answers the message box or
 //                              question shown while the item is next; a box

@@ -10,10 +10,8 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -24,51 +22,14 @@
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/document/zh_document_file.h"
+#include "ZorhostProcessRun.h"
 
 namespace {
 
-struct HostRun {
-    int code = -1;
-    double seconds = 0;
-    QString output;  // standard output and error
-};
-
-HostRun RunZorhost(const QString& platform, const QString& folder, const QStringList& args)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", platform);
-    env.insert("ZH_UUID_SEED", "52");
-    env.insert("XDG_CONFIG_HOME", folder + "/config");
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(folder);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer clock;
-    clock.start();
-    p.start(ZH_ZORHOST_EXE, args);
-    HostRun run;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.seconds = clock.elapsed() / 1000.0;
-    run.output = QString::fromUtf8(p.readAll());
-    run.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return run;
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using zorhost_test::HostRun;
+using zorhost_test::RunZorhost;
+using zorhost_test::ReadFile;
+using zorhost_test::WriteFile;
 
 // The names of the document's objects as a saved file holds them.
 std::vector<std::string> ObjectNames(const QString& path)
@@ -97,17 +58,14 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_model = m_dir.path() + "/strip-on-floor.zh3dm";
-        QProcess writer;
-        writer.start(ZH_WRITE_DEMO, {"--strip-on-floor", m_model});
-        ASSERT_TRUE(writer.waitForFinished(60000));
-        ASSERT_EQ(writer.exitCode(), 0);
-        m_modelBytes = Read(m_model);
+        ASSERT_TRUE(zorhost_test::WriteDemoModel("--strip-on-floor", m_model));
+        m_modelBytes = ReadFile(m_model);
         ASSERT_FALSE(m_modelBytes.isEmpty());
     }
     HostRun Play(const QByteArray& macro, const QString& model)
     {
         const QString script = m_dir.path() + "/run.zhm";
-        EXPECT_TRUE(Write(script, macro));
+        EXPECT_TRUE(WriteFile(script, macro));
         return RunZorhost(GetParam(), m_dir.path(),
                           {"--script", script, "--exit-after-script", "--time-limit", "60", model});
     }
@@ -130,14 +88,15 @@ TEST_P(MacroRun, AFilletThatCannotBeMadeEndsTheMacroAtOnceWithItsMessage)
     EXPECT_FALSE(run.output.contains("time limit")) << run.output.toStdString();
     // Nothing after the box ran: no save, the model untouched.
     EXPECT_FALSE(QFile::exists(saved));
-    EXPECT_EQ(Read(m_model), m_modelBytes);
+    EXPECT_EQ(ReadFile(m_model), m_modelBytes);
 }
 
 TEST_P(MacroRun, AnsweredTheMacroGoesOnAndTheDocumentHoldsNoFillet)
 {
     const QString saved = m_dir.path() + "/after.zh3dm";
-    // The preview after the second pick posts two messages, OK one more.
-    const HostRun run = Play(QByteArray(kStripFillet) + "answer OK\nanswer OK\nset Radius=5\ndialog OK\nanswer OK\n"
+    // The preview after the second pick posts one message (why it failed,
+    // not a second box that nothing was made), OK one more.
+    const HostRun run = Play(QByteArray(kStripFillet) + "answer OK\nset Radius=5\ndialog OK\nanswer OK\n"
                                                     "!_SaveAs \"" + saved.toUtf8() + "\"\n",
                          m_model);
     EXPECT_EQ(run.code, 0) << run.output.toStdString();
@@ -148,14 +107,62 @@ TEST_P(MacroRun, AnsweredTheMacroGoesOnAndTheDocumentHoldsNoFillet)
     EXPECT_EQ(ObjectNames(saved), (std::vector<std::string>{"Floor", "Strip"}));
 }
 
+TEST_P(MacroRun, ARefusedRadiusEndsTheMacroAtItsLineAndTheModelStaysAsItWas)
+{
+    // The demo's L, both faces picked: a radius below the dialog's range is
+    // refused, and the OK and the save after it do not run; the dialog is
+    // cancelled, nothing is built from the radius it had before.
+    const QString model = m_dir.path() + "/l.zh3dm";
+    ASSERT_TRUE(zorhost_test::WriteDemoModel("", model));
+    const QByteArray modelBytes = ReadFile(model);
+    for (const char* radius : {"0", "-1"}) {
+        SCOPED_TRACE(radius);
+        const QString saved = m_dir.path() + "/after.zh3dm";
+        const HostRun run = Play(QByteArray("!ZorFillet\npick L face 0 at 15,10,0\nenter\npick L face 1 at 15,0,7.5\n"
+                                            "enter\nset Radius=") +
+                                     radius + "\ndialog OK\n!_SaveAs \"" + saved.toUtf8() + "\"\n",
+                                 model);
+        EXPECT_EQ(run.code, 1) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QString("run.zhm:6: set Radius=\"") + radius +
+                                        "\": refused by the dialog; the macro stops and the dialog is cancelled"))
+            << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains("Dialog: dialog OK")) << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains("Command: !_SaveAs")) << run.output.toStdString();
+        EXPECT_FALSE(QFile::exists(saved));
+        EXPECT_EQ(ReadFile(model), modelBytes);
+    }
+}
+
+TEST_P(MacroRun, ASupportTurnedAwayIsNamedInOneBoxAndTurningItBuildsTheFillet)
+{
+    // The hood and the side that crosses it, turned away: after the picks
+    // the preview fails, and one box says why and which side to turn.
+    const QString model = m_dir.path() + "/hood-side.zh3dm";
+    ASSERT_TRUE(zorhost_test::WriteDemoModel("--hood-side", model));
+    const QByteArray picks =
+        "!ZorFillet\nset Radius=4\npick Hood face 0 at 50,30,7.5\nenter\npick Side face 0 at 50,62,0\nenter\n";
+    const HostRun refused = Play(picks, model);
+    EXPECT_EQ(refused.code, 1) << refused.output.toStdString();
+    // Each box is echoed on the command line and reported by zorhost.
+    EXPECT_EQ(refused.output.count(QRegularExpression("^error box \"", QRegularExpression::MultilineOption)), 1)
+        << refused.output.toStdString();
+    EXPECT_TRUE(refused.output.contains("on the sides their normals point to")) << refused.output.toStdString();
+    EXPECT_TRUE(refused.output.contains("Turn the side of the second support (Invert 2)")) << refused.output.toStdString();
+    EXPECT_FALSE(refused.output.contains("could not be")) << refused.output.toStdString();
+    // Answered and the side turned as the box says: built and saved.
+    const QString saved = m_dir.path() + "/hood-fillet.zh3dm";
+    const HostRun turned =
+        Play(picks + "answer OK\nset OrientSurface2=true\ndialog OK\n!_SaveAs \"" + saved.toUtf8() + "\"\n", model);
+    EXPECT_EQ(turned.code, 0) << turned.output.toStdString();
+    EXPECT_EQ(ObjectNames(saved).size(), 3u) << turned.output.toStdString();
+}
+
 TEST_P(MacroRun, TheDemoMacrosLinesAreEchoedAsTypedOnes)
 {
     const QString model = m_dir.path() + "/post-on-floor.zh3dm";
-    QProcess writer;
-    writer.start(ZH_WRITE_DEMO, {"--post-on-floor", model});
-    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_TRUE(zorhost_test::WriteDemoModel("--post-on-floor", model));
     const QString macroPath = ZH_FILLET_MACRO;
-    const QByteArray macro = Read(macroPath);
+    const QByteArray macro = ReadFile(macroPath);
     ASSERT_FALSE(macro.isEmpty());
     const HostRun run = Play(macro, model);
     // Headless the screenshots find no folder: the run fails, after every line.

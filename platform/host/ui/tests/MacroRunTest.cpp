@@ -1,6 +1,7 @@
 // Macros as they run: what the command line echoes of them, the message
 // boxes they answer, where they run out, the files they read, and scripts of
 // many tokens.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,75 @@ TEST_F(MacroRun, AMacroThatRunsOutWhileAPromptWaitsNamesItsFileAndLine)
     EXPECT_FALSE(zh::RunMacroFile(path));
     EXPECT_TRUE(LogHas("short.zhm:3: no more input while the prompt \"End of line\" waits; cancelled"));
     std::filesystem::remove_all(dir);
+}
+
+// A dialog that takes every item but those it is told to refuse, and keeps
+// what it took.
+struct PickyDialog : zh::DialogTarget {
+    std::vector<std::string> refused;
+    std::vector<std::string> taken;
+    bool OnDialogItem(const zh::InputItem& item) override
+    {
+        const std::string text = item.kind == zh::InputKind::Dialog ? item.name : item.name + "=" + item.value;
+        if (std::find(refused.begin(), refused.end(), text) != refused.end()) return false;
+        taken.push_back(text);
+        return true;
+    }
+};
+
+// A person's line, typed while a macro's driver is not the innermost.
+class PersonDriver : public zh::ScriptQueue {
+public:
+    bool PersonAnswers() const override { return true; }
+};
+
+TEST_F(MacroRun, ALineTheDialogRefusesEndsTheMacroThereAndCancelsTheDialog)
+{
+    // At top level and while a prompt waits (a value refused, OK while
+    // picks wait for enter): the lines after the refused one never reach
+    // the dialog, which gets Cancel instead; the log names the line.
+    struct Case {
+        const char* what;
+        const char* macro;
+        std::vector<std::string> refused;
+        std::vector<std::string> taken;
+        const char* logged;
+    } cases[] = {
+        {"a value at top level", "set Radius=2\nset Radius=0\ndialog OK\n_TestTwoPoints\n", {"Radius=0"},
+         {"Radius=2", "Cancel"}, "test:2: set Radius=\"0\": refused by the dialog; the macro stops and the dialog is cancelled"},
+        {"a value while a prompt waits", "_TestTwoPoints\npoint 0,0,0\nset Radius=-1\ndialog OK\npoint 1,0,0\n",
+         {"Radius=-1"}, {"Cancel"}, "test:3: set Radius=\"-1\": refused by the dialog; the macro stops"},
+        {"a button nobody has", "set Radius=2\ndialog Close\nset Radius=3\n", {"Close"}, {"Radius=2", "Cancel"},
+         "test:2: dialog Close: refused by the dialog; the macro stops"},
+    };
+    TwoPoints command;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zh::ClearInputLog();
+        PickyDialog dialog;
+        dialog.refused = c.refused;
+        zh::RegisterDialogTarget(&dialog);
+        EXPECT_FALSE(zh::RunMacro(c.macro, "test"));
+        zh::UnregisterDialogTarget(&dialog);
+        EXPECT_EQ(dialog.taken, c.taken);
+        EXPECT_TRUE(LogHas(c.logged));
+    }
+    // A person's refused line is logged and the person goes on.
+    zh::ClearInputLog();
+    PickyDialog dialog;
+    dialog.refused = {"Radius=0"};
+    zh::RegisterDialogTarget(&dialog);
+    PersonDriver person;
+    person.AppendMacro("set Radius=0\nset Radius=2\n", "typed");
+    {
+        zh::InputDriverScope scope(person);
+        zh::InputItem item;
+        while (person.NextItem(item)) zh::RunTopLevelItem(item);
+    }
+    zh::UnregisterDialogTarget(&dialog);
+    EXPECT_EQ(dialog.taken, std::vector<std::string>{"Radius=2"});
+    EXPECT_TRUE(LogHas("typed:1: set Radius=\"0\": refused by the dialog"));
+    EXPECT_FALSE(LogHas("the macro stops"));
 }
 
 TEST_F(MacroRun, AMessageBoxTakesTheMacrosAnswerElseItsDefaultAndTheMacroStops)
