@@ -35,6 +35,8 @@
 
 namespace {
 
+constexpr const char* kFilletGroup = "ZorFilletDlgWnd";
+
 // Whether every edge of the face's loops runs along a u or a v iso-line of
 // its surface (5 samples of each, within 1e-5 of the face's parameter
 // extent in that direction).
@@ -665,6 +667,7 @@ void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
                     }
                 }
                 lists.junctionFlags[size_t(i - 1)] = code;
+                if (code == -1) ++lists.openCorners;
                 if (i - 1 < static_cast<int>(lists.transitions.size())) {
                     lists.transitions[size_t(i - 1)].SetAll(d1, d2, n1, n2, t1, t2, k1, k2);
                 }
@@ -1037,6 +1040,15 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
 
 // ---- stage 13: conversion, bookkeeping and the join with the supports ----
 
+void HevKrTopFilletOperator310::RefuseResult(const char* message) {
+    filletResult = ObjectHolder();
+    assembledResult = ObjectHolder();
+    resultCopy = ObjectHolder();
+    support1Trimmed = ObjectHolder();
+    support2Trimmed = ObjectHolder();
+    PostErrorMessage(message, kFilletGroup, HevKrMessageError);
+}
+
 bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimStatus) {
     if (createBezier == 1 && filletResult) {
         HevKrRefPtr<HevKrConvertBezierTopOperator> converter;
@@ -1087,19 +1099,19 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
             assemble.GetResultInfo(result, count, nullptr, nullptr, &reported);
             return result;
         };
-        ObjectHolder joined = join(joinList);
-        bool supportsJoined = static_cast<bool>(joined);
-        // The second try joins the fillet alone: whatever it gives holds
-        // neither trimmed support, so the supports count as not trimmed and
-        // stay as they were, and the caller says so; a fillet handed out
-        // as if it carried its supports would lose them.
-        if (!joined) joined = join(ObjectList{filletResult});
-        if (joined) {
-            assembledResult = joined;
-            filletResult = joined;
-            if (hasFurtherObjects) AdjustTrimmedSupports(support1Trimmed, support2Trimmed, reported, joinTolerance);
+        const ObjectHolder joined = join(joinList);
+        // Without the join there is no whole result: the fillet alone would
+        // leave its supports out of the body they were cut for, and a fillet
+        // handed out beside supports it is not joined to is no fillet of
+        // them. Nothing is handed out, and the supports stay as they were.
+        if (!joined) {
+            trimStatus = 0;
+            RefuseResult("FilletNotJoinedToSupports");
+            return false;
         }
-        if (!supportsJoined) trimStatus = 0;
+        assembledResult = joined;
+        filletResult = joined;
+        if (hasFurtherObjects) AdjustTrimmedSupports(support1Trimmed, support2Trimmed, reported, joinTolerance);
     }
     if (timer) {
         const double elapsed = timer->GetElapsedSeconds();
@@ -1125,7 +1137,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         // faces, so that it ends on both supports there; the end the
         // designer asked for could not be made, which is said.
         for (const auto& [segment, atEnd] : lists.failedEnds) {
-            PostErrorMessage(atEnd ? "GeometricEndBoundaryFailed" : "GeometricStartBoundaryFailed", "ZorFilletDlgWnd",
+            PostErrorMessage(atEnd ? "GeometricEndBoundaryFailed" : "GeometricStartBoundaryFailed", kFilletGroup,
                              HevKrMessageWarning);
             LimitContactsToRange(segment, atEnd);
         }
@@ -1155,6 +1167,11 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     OvercrownSurfaces(lists);
     if (timer) WriteTraceValue(timer->GetElapsedSeconds(), "Befor Triangular     :", true);
     CloseCornerGaps(lists);
+    // A corner left open is a hole in the fillet: no result.
+    if (lists.openCorners > 0) {
+        RefuseResult("FilletCornerNotClosed");
+        return false;
+    }
     ImproveJoints(lists);
     MakeFilletBodies(lists);
     CheckTwists(lists);
