@@ -336,6 +336,78 @@ TEST_F(FilletJoinedSupports, CrossingPipesGetTheWholeRingWhereverTheMainPipeIsCu
     }
 }
 
+// The general demo model's L, a floor z = 0 over [0, 30] x [0, 20] and a
+// wall y = 0 over x in [0, 30], z in [0, 15], r = 3 with circular sections,
+// with the floor and the wall in panels joined across the fillet: in closed
+// form the floor keeps 30 x 17, the wall 30 x 12, the fillet is 3 pi / 2 x
+// 30, the free boundary 2 (30 + 17) + 2 (30 + 12) - 60 + 3 pi; and they are
+// OpenCASCADE's figures for the one-face L of the same B-spline faces.
+TEST_F(FilletJoinedSupports, AnLOfPanelsIsTheClosedFormAndOpenCascadesFillet) {
+    const double ux[3] = {1, 0, 0}, uz[3] = {0, 0, 1};
+    auto wallPanels = [&](const std::vector<double>& cuts) {
+        Surfaces panels;
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            const double o[3] = {cuts[k], 0, 0};
+            panels.push_back(fillet_test::MakePlane(o, ux, uz, 0, cuts[k + 1] - cuts[k], 0, 15));
+        }
+        return panels;
+    };
+    const gp_Pnt origin(0, 0, 0);
+    const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+    const fillet_peer::Shell shell =
+        fillet_peer::Sew(BRepBuilderAPI_MakeFace(fillet_peer::Plane(origin, ex, ey, 0, 30, 0, 20), 1e-7),
+                         BRepBuilderAPI_MakeFace(fillet_peer::Plane(origin, ex, ez, 0, 30, 0, 15), 1e-7));
+    ASSERT_TRUE(shell.error.empty()) << shell.error;
+    BRepFilletAPI_MakeFillet peer(shell.shape);
+    peer.Add(3.0, shell.edge);
+    peer.Build();
+    ASSERT_TRUE(peer.IsDone());
+    const double peerArea = JoinedArea(peer.Shape());
+    double peerFree = 0.0;
+    const ShapeAnalysis_FreeBounds bounds(peer.Shape(), false, false, false);
+    for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
+        for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
+            peerFree += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(it.Current())));
+        }
+    }
+    const double freeBoundary = 2.0 * (30.0 + 17.0) + 2.0 * (30.0 + 12.0) - 60.0 + 3.0 * M_PI;
+    const struct {
+        const char* name;
+        std::vector<std::array<double, 4>> floor;
+        std::vector<double> wallCuts;
+    } cases[] = {{"one face each", {{0, 30, 0, 20}}, {0, 30}},
+                 {"the floor in two joined at x = 15", {{0, 15, 0, 20}, {15, 30, 0, 20}}, {0, 30}},
+                 {"the wall in three", {{0, 30, 0, 20}}, {0, 10, 20, 30}},
+                 {"the floor in two across the fillet", {{0, 30, 0, 2}, {0, 30, 2, 20}}, {0, 30}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Holder floor(fillet_pairs::JoinedFaces(JoinedPanels(c.floor)));
+        const Holder wall(fillet_pairs::JoinedFaces(wallPanels(c.wallCuts)));
+        const JoinedRun run = JoinedRunAsTheFeature(floor, wall, JoinedSideOf(floor, Krx3DPoint(15, 10, 0), Krx3DVector(0, 0, 1)),
+                                                    JoinedSideOf(wall, Krx3DPoint(15, 0, 7), Krx3DVector(0, 1, 0)), 3.0, 1);
+        const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
+        const double floorHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
+        const double wallHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; });
+        std::string why;
+        const double total = JoinedArea(fillet_peer::ShapeOfBody(run.op->filletResult, why));
+        std::printf("L, %-36s run %d, trimmed %d; floor %.3f, wall %.3f, fillet %.3f; total %.3f / %.3f (peer), free "
+                    "%.3f / %.3f (peer), %d shell(s), valid %d\n",
+                    c.name, int(run.ran), run.trimmed, floorHas, wallHas, total - floorHas - wallHas, total, peerArea,
+                    f.freeBoundary, peerFree, f.shells, int(f.valid));
+        ASSERT_TRUE(run.ran);
+        EXPECT_EQ(run.trimmed, 3);
+        ASSERT_TRUE(f.converted);
+        EXPECT_TRUE(f.valid);
+        EXPECT_EQ(f.shells, 1);
+        EXPECT_NEAR(floorHas, 30.0 * 17.0, 0.01);
+        EXPECT_NEAR(wallHas, 30.0 * 12.0, 0.01);
+        EXPECT_NEAR(total - floorHas - wallHas, 45.0 * M_PI, 0.005 * 45.0 * M_PI);
+        EXPECT_NEAR(total, peerArea, 0.005 * peerArea);
+        EXPECT_NEAR(f.freeBoundary, freeBoundary, 0.01);
+        EXPECT_NEAR(f.freeBoundary, peerFree, 0.01);
+    }
+}
+
 namespace {
 
 // A box standing on a plate: the plate z = 0 over [-100, 100]^2 (support 1)
