@@ -151,31 +151,25 @@ bool WireEnds(const HevKrRefPtr<HevKrTopBody>& body, Krx3DPoint ends[2], Krx3DVe
     return true;
 }
 
-// The wire prolonged at both ends by straight pieces along its end tangents,
-// each as long as the distance from that end to the nearest end of the other
-// side's wire (the chord of the fillet's end section): a hold curve that stops
-// where the other contact leaves its face ends short of its own support's
-// boundary by less than that chord. Null when the pieces cannot be made or
-// joined.
-HevKrRefPtr<HevKrTopBody> WireProlongedTowardsOther(const HevKrRefPtr<HevKrTopBody>& body,
-                                                    const HevKrRefPtr<HevKrTopBody>& other, HevKrConfig* config,
-                                                    HevKrJournal* journal, double tolerance) {
-    Krx3DPoint ends[2], otherEnds[2];
-    Krx3DVector outwards[2], otherOutwards[2];
-    if (!WireEnds(body, ends, outwards) || !WireEnds(other, otherEnds, otherOutwards)) return {};
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(body.Get());
+// The wire with a straight piece of the given length (none for 0) added at
+// each end along its end tangent, joined into one wire. Null when no piece is
+// added or the pieces cannot be made or joined.
+HevKrRefPtr<HevKrTopBody> WireWithStraightEnds(const HevKrRefPtr<HevKrTopBody>& wire, const Krx3DPoint ends[2],
+                                               const Krx3DVector outwards[2], const double lengths[2],
+                                               HevKrConfig* config, HevKrJournal* journal, double tolerance) {
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(wire.Get());
     if (!factory) return {};
-    std::vector<HevKrRefPtr<HevKrTopObject>> pieces{HevKrRefPtr<HevKrTopObject>(body)};
+    std::vector<HevKrRefPtr<HevKrTopObject>> pieces{HevKrRefPtr<HevKrTopObject>(wire)};
     for (int k = 0; k < 2; ++k) {
-        const double length = std::min(ends[k].DistanceTo(otherEnds[0]), ends[k].DistanceTo(otherEnds[1]));
-        if (!std::isfinite(length) || !(length > tolerance)) continue;
+        if (!(lengths[k] > 0.0)) continue;
         double values[6];
         for (int c = 0; c < 3; ++c) {
             values[c] = ends[k][c];
-            values[3 + c] = ends[k][c] + length * outwards[k][c];
+            values[3 + c] = ends[k][c] + lengths[k] * outwards[k][c];
         }
         auto line = HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(2, 0.0, 1.0, 0.001), 3, 1, false);
-        HevKrRefPtr<HevKrTopBody> piece = factory->CreateBodyFromCurve(config, HevKrRefPtr<KrxCurve>(line.Get()), false);
+        HevKrRefPtr<HevKrTopBody> piece =
+            factory->CreateBodyFromCurve(config, HevKrRefPtr<KrxCurve>(line.Get()), false);
         if (!piece) return {};
         pieces.push_back(HevKrRefPtr<HevKrTopObject>(piece));
     }
@@ -188,6 +182,26 @@ HevKrRefPtr<HevKrTopBody> WireProlongedTowardsOther(const HevKrRefPtr<HevKrTopBo
     HevKrRefPtr<HevKrTopBody> out(joined);
     if (!out || out->GetNumberOfWires() != 1) return {};
     return out;
+}
+
+// The wire prolonged at both ends by straight pieces along its end tangents,
+// each as long as the distance from that end to the nearest end of the other
+// side's wire (the chord of the fillet's end section): a hold curve that stops
+// where the other contact leaves its face ends short of its own support's
+// boundary by less than that chord. Null when the pieces cannot be made or
+// joined.
+HevKrRefPtr<HevKrTopBody> WireProlongedTowardsOther(const HevKrRefPtr<HevKrTopBody>& body,
+                                                    const HevKrRefPtr<HevKrTopBody>& other, HevKrConfig* config,
+                                                    HevKrJournal* journal, double tolerance) {
+    Krx3DPoint ends[2], otherEnds[2];
+    Krx3DVector outwards[2], otherOutwards[2];
+    if (!WireEnds(body, ends, outwards) || !WireEnds(other, otherEnds, otherOutwards)) return {};
+    double lengths[2];
+    for (int k = 0; k < 2; ++k) {
+        const double length = std::min(ends[k].DistanceTo(otherEnds[0]), ends[k].DistanceTo(otherEnds[1]));
+        lengths[k] = std::isfinite(length) && length > tolerance ? length : 0.0;
+    }
+    return WireWithStraightEnds(body, ends, outwards, lengths, config, journal, tolerance);
 }
 
 // How far the wire's end must run on along its tangent to leave the support:
@@ -245,8 +259,6 @@ HevKrRefPtr<HevKrTopBody> WireProlongedPastSupport(const HevKrRefPtr<HevKrTopBod
         ends[0].DistanceTo(ends[1]) <= tolerance) {
         return {};
     }
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(wire.Get());
-    if (!factory) return {};
     Krx3DBox box;
     support->GetBoundingBox(box);
     Krx3DPoint low, high;
@@ -254,35 +266,19 @@ HevKrRefPtr<HevKrTopBody> WireProlongedPastSupport(const HevKrRefPtr<HevKrTopBod
     box.GetMax(high);
     const double reach = low.DistanceTo(high);
     int endsAtOther = -1;  // not yet asked
-    std::vector<HevKrRefPtr<HevKrTopObject>> pieces{HevKrRefPtr<HevKrTopObject>(wire)};
+    double lengths[2];
     for (int k = 0; k < 2; ++k) {
-        const double length = RunToLeaveSupport(*support, ends[k], outwards[k], reach, tolerance);
-        if (length < 0.0) return {};
-        if (length == 0.0) continue;
+        lengths[k] = RunToLeaveSupport(*support, ends[k], outwards[k], reach, tolerance);
+        if (lengths[k] < 0.0) return {};
         const double chord = std::min(ends[k].DistanceTo(otherEnds[0]), ends[k].DistanceTo(otherEnds[1]));
-        if (length > chord + tolerance) {
-            if (endsAtOther < 0) endsAtOther = EndsAtTheOtherSupport(*support, *other, contactPoints, tolerance) ? 1 : 0;
+        if (lengths[k] > chord + tolerance) {
+            if (endsAtOther < 0) {
+                endsAtOther = EndsAtTheOtherSupport(*support, *other, contactPoints, tolerance) ? 1 : 0;
+            }
             if (endsAtOther == 0) return {};
         }
-        double values[6];
-        for (int c = 0; c < 3; ++c) {
-            values[c] = ends[k][c];
-            values[3 + c] = ends[k][c] + length * outwards[k][c];
-        }
-        auto line = HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(2, 0.0, 1.0, 0.001), 3, 1, false);
-        HevKrRefPtr<HevKrTopBody> piece = factory->CreateBodyFromCurve(config, HevKrRefPtr<KrxCurve>(line.Get()), false);
-        if (!piece) return {};
-        pieces.push_back(HevKrRefPtr<HevKrTopObject>(piece));
     }
-    if (pieces.size() == 1) return {};
-    HevKrTopAssembleOperator joiner(pieces, journal);
-    joiner.SetTolerances(tolerance, 0.001);
-    if (!joiner.Execute()) return {};
-    HevKrRefPtr<HevKrTopObject> joined;
-    joiner.GetResult(joined);
-    HevKrRefPtr<HevKrTopBody> out(joined);
-    if (!out || out->GetNumberOfWires() != 1) return {};
-    return out;
+    return WireWithStraightEnds(wire, ends, outwards, lengths, config, journal, tolerance);
 }
 
 // The kept pieces of a cut, as one body: joined where they meet, else side by

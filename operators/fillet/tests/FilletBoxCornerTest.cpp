@@ -419,15 +419,6 @@ ShellFigures PeerCornerFillet(double side, double r, std::string& why) {
     return PeerCornerEdgesFillet(side, r, 2, "top edges", isTop, why);
 }
 
-// Whether a message of that key was posted.
-bool BoxPosted(const char* id) {
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
-    for (auto& m : messages) {
-        if (m->GetId() != nullptr && std::strcmp(m->GetId(), id) == 0) return true;
-    }
-    return false;
-}
 
 // Distance from the point to the body's faces as trimmed.
 double BoxFaceDistance(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoint& point) {
@@ -626,7 +617,7 @@ TEST_F(FilletBoxCorner, AJoinWithoutTheSupportsIsRefused) {
         EXPECT_FALSE(op->resultCopy);
         EXPECT_FALSE(op->support1Trimmed);
         EXPECT_FALSE(op->support2Trimmed);
-        EXPECT_TRUE(BoxPosted("FilletNotJoinedToSupports"));
+        EXPECT_TRUE(fillet_pairs::Posted("FilletNotJoinedToSupports"));
         // The supports are the ones given, whole: the top's far corner and
         // a point of a side next to the edge the fillet would have cut.
         ASSERT_TRUE(op->support1.Get() == plate.Get());

@@ -8,6 +8,8 @@
 // does not consume is kept, trimmed where the fillet meets it, and joined
 // with it, with the figures of the one-face support and of the closed form;
 // or the run answers false, posts why and hands out nothing.
+#include <gtest/gtest.h>
+
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -22,8 +24,6 @@
 #include <ShapeAnalysis_FreeBounds.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -61,7 +61,7 @@ struct JoinedFigures {
     int shells = 0;
     double freeBoundary = 0.0;
     std::vector<double> areas;
-    std::vector<gp_Pnt> points;  // a point on each face
+    std::vector<gp_Pnt> points;       // a point on each face
     std::vector<gp_Pnt> freeMiddles;  // the middle of each free edge
 };
 
@@ -143,15 +143,6 @@ double JoinedAngleCovered(const Holder& object, const std::function<double(const
     return 360.0 - gap;
 }
 
-bool JoinedPosted(const char* id) {
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
-    for (auto& m : messages) {
-        if (m->GetId() != nullptr && std::strcmp(m->GetId(), id) == 0) return true;
-    }
-    return false;
-}
-
 // The side of a support body for a ball on the side the direction points
 // to: the body's own normal at the point.
 int JoinedSideOf(const Holder& support, const Krx3DPoint& point, const Krx3DVector& towardsBall) {
@@ -170,7 +161,7 @@ struct JoinedRun {
 // The run as the fillet feature sets it up, circular sections with
 // continuity 1, curvature-continuous ones with 2.
 JoinedRun JoinedRunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius,
-                    int continuity) {
+                                int continuity) {
     HevKrErrorMsgHandler::Instance()->ClearMessages();
     fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, 0.01));
     driver.withPick = false;
@@ -182,20 +173,32 @@ JoinedRun JoinedRunAsTheFeature(const Holder& first, const Holder& second, int s
     return run;
 }
 
+// A run that gave the whole result: both supports trimmed, and one valid
+// shell.
+testing::AssertionResult JoinedOneShell(const JoinedRun& run, const JoinedFigures& f) {
+    if (!run.ran) return testing::AssertionFailure() << "the run gave no result";
+    if (run.trimmed != 3) return testing::AssertionFailure() << "trimmed " << run.trimmed;
+    if (!f.converted) return testing::AssertionFailure() << "the result does not convert";
+    if (!f.valid) return testing::AssertionFailure() << "the result is no valid shape";
+    if (f.shells != 1) return testing::AssertionFailure() << f.shells << " shells";
+    return testing::AssertionSuccess();
+}
+
 // A refused run hands out nothing, posts its message and leaves the
 // supports it was given as they were.
 void JoinedExpectRefused(const JoinedRun& run, const char* message, const Holder& first, const Holder& second,
-                   const JoinedFigures& firstBefore, const JoinedFigures& secondBefore) {
+                         const JoinedFigures& firstBefore, const JoinedFigures& secondBefore) {
     EXPECT_FALSE(run.ran);
     EXPECT_EQ(run.trimmed, 0);
     EXPECT_FALSE(run.op->filletResult);
     EXPECT_FALSE(run.op->resultCopy);
     EXPECT_FALSE(run.op->support1Trimmed);
     EXPECT_FALSE(run.op->support2Trimmed);
-    EXPECT_TRUE(JoinedPosted(message)) << message;
+    EXPECT_TRUE(fillet_pairs::Posted(message)) << message;
     EXPECT_TRUE(run.op->support1.Get() == first.Get());
     EXPECT_TRUE(run.op->support2.Get() == second.Get());
-    for (const auto& [support, before] : {std::make_pair(&first, &firstBefore), std::make_pair(&second, &secondBefore)}) {
+    for (const auto& [support, before] :
+         {std::make_pair(&first, &firstBefore), std::make_pair(&second, &secondBefore)}) {
         const JoinedFigures now = JoinedFiguresOf(*support);
         ASSERT_EQ(now.areas.size(), before->areas.size());
         for (size_t k = 0; k < now.areas.size(); ++k) EXPECT_EQ(now.areas[k], before->areas[k]);
@@ -248,8 +251,9 @@ TEST_F(FilletJoinedSupports, APostOnAFloorOfPanelsGetsTheWholeRingAndKeepsEveryP
         SCOPED_TRACE(c.name);
         const Holder floor(fillet_pairs::JoinedFaces(JoinedPanels(c.panels)));
         ASSERT_TRUE(floor);
-        const JoinedRun run = JoinedRunAsTheFeature(floor, post, JoinedSideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
-                                        JoinedSideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1);
+        const JoinedRun run =
+            JoinedRunAsTheFeature(floor, post, JoinedSideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                                  JoinedSideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1);
         const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
         const double angle =
             JoinedAngleCovered(run.op->resultCopy, [](const gp_Pnt& p) { return std::atan2(p.Y(), p.X()); });
@@ -257,16 +261,13 @@ TEST_F(FilletJoinedSupports, APostOnAFloorOfPanelsGetsTheWholeRingAndKeepsEveryP
         const auto onPost = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y()) - 8.0) < 1e-6; };
         const double floorHas = JoinedAreaWhere(f, onFloor), postHas = JoinedAreaWhere(f, onPost);
         const double ringHas = JoinedAreaWhere(f, [&](const gp_Pnt& p) { return !onFloor(p) && !onPost(p); });
-        std::printf("post, floor %-30s run %d, trimmed %d, ring %.2f deg; floor %.3f, post %.3f, fillet %.3f, free "
-                    "%.3f, %d shell(s), %zu faces, valid %d\n",
-                    c.name, int(run.ran), run.trimmed, angle, floorHas, postHas, ringHas, f.freeBoundary, f.shells,
-                    f.areas.size(), int(f.valid));
-        ASSERT_TRUE(run.ran);
-        EXPECT_EQ(run.trimmed, 3);
+        std::printf(
+            "post, floor %-30s run %d, trimmed %d, ring %.2f deg; floor %.3f, post %.3f, fillet %.3f, free "
+            "%.3f, %d shell(s), %zu faces, valid %d\n",
+            c.name, int(run.ran), run.trimmed, angle, floorHas, postHas, ringHas, f.freeBoundary, f.shells,
+            f.areas.size(), int(f.valid));
+        ASSERT_TRUE(JoinedOneShell(run, f));
         EXPECT_GE(angle, 359.0);
-        ASSERT_TRUE(f.converted);
-        EXPECT_TRUE(f.valid);
-        EXPECT_EQ(f.shells, 1);
         EXPECT_NEAR(floorHas, floorArea, 0.005 * floorArea);
         EXPECT_NEAR(postHas, postArea, 0.005 * postArea);
         EXPECT_NEAR(ringHas, ringArea, 0.005 * ringArea);
@@ -300,14 +301,17 @@ TEST_F(FilletJoinedSupports, CrossingPipesGetTheWholeRingWhereverTheMainPipeIsCu
         Surfaces pieces;
         double from = -30.0;
         for (double seam : c.seams) {
-            pieces.push_back(fillet_pairs::WholeCylinder(Krx3DPoint(0, 0, 0), x, Krx3DVector(0, 0, -1), y, 10.0, from, seam));
+            pieces.push_back(
+                fillet_pairs::WholeCylinder(Krx3DPoint(0, 0, 0), x, Krx3DVector(0, 0, -1), y, 10.0, from, seam));
             from = seam;
         }
-        pieces.push_back(fillet_pairs::WholeCylinder(Krx3DPoint(0, 0, 0), x, Krx3DVector(0, 0, -1), y, 10.0, from, 30.0));
+        pieces.push_back(
+            fillet_pairs::WholeCylinder(Krx3DPoint(0, 0, 0), x, Krx3DVector(0, 0, -1), y, 10.0, from, 30.0));
         const Holder main(fillet_pairs::JoinedFaces(pieces));
         ASSERT_TRUE(main);
-        const JoinedRun run = JoinedRunAsTheFeature(main, branch, JoinedSideOf(main, Krx3DPoint(20, 0, 10), z),
-                                        JoinedSideOf(branch, Krx3DPoint(0, -7, 15), Krx3DVector(0, -1, 0)), 2.0, 2);
+        const JoinedRun run =
+            JoinedRunAsTheFeature(main, branch, JoinedSideOf(main, Krx3DPoint(20, 0, 10), z),
+                                  JoinedSideOf(branch, Krx3DPoint(0, -7, 15), Krx3DVector(0, -1, 0)), 2.0, 2);
         const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
         const double angle =
             JoinedAngleCovered(run.op->resultCopy, [](const gp_Pnt& p) { return std::atan2(p.Y() - 1.0, p.X()); });
@@ -315,16 +319,13 @@ TEST_F(FilletJoinedSupports, CrossingPipesGetTheWholeRingWhereverTheMainPipeIsCu
         const auto onBranch = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y() - 1.0) - 8.0) < 1e-6; };
         const double mainHas = JoinedAreaWhere(f, onMain), branchHas = JoinedAreaWhere(f, onBranch);
         const double ringHas = JoinedAreaWhere(f, [&](const gp_Pnt& p) { return !onMain(p) && !onBranch(p); });
-        std::printf("pipes, main pipe %-30s run %d, trimmed %d, ring %.2f deg; main %.3f, branch %.3f, fillet %.3f, "
-                    "free %.3f, %d shell(s), %zu faces, valid %d\n",
-                    c.name, int(run.ran), run.trimmed, angle, mainHas, branchHas, ringHas, f.freeBoundary, f.shells,
-                    f.areas.size(), int(f.valid));
-        ASSERT_TRUE(run.ran);
-        EXPECT_EQ(run.trimmed, 3);
+        std::printf(
+            "pipes, main pipe %-30s run %d, trimmed %d, ring %.2f deg; main %.3f, branch %.3f, fillet %.3f, "
+            "free %.3f, %d shell(s), %zu faces, valid %d\n",
+            c.name, int(run.ran), run.trimmed, angle, mainHas, branchHas, ringHas, f.freeBoundary, f.shells,
+            f.areas.size(), int(f.valid));
+        ASSERT_TRUE(JoinedOneShell(run, f));
         EXPECT_GE(angle, 359.0);
-        ASSERT_TRUE(f.converted);
-        EXPECT_TRUE(f.valid);
-        EXPECT_EQ(f.shells, 1);
         EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3);
         if (c.seams.empty()) {
             mainOne = mainHas, branchOne = branchHas, ringOne = ringHas;
@@ -383,22 +384,20 @@ TEST_F(FilletJoinedSupports, AnLOfPanelsIsTheClosedFormAndOpenCascadesFillet) {
         SCOPED_TRACE(c.name);
         const Holder floor(fillet_pairs::JoinedFaces(JoinedPanels(c.floor)));
         const Holder wall(fillet_pairs::JoinedFaces(wallPanels(c.wallCuts)));
-        const JoinedRun run = JoinedRunAsTheFeature(floor, wall, JoinedSideOf(floor, Krx3DPoint(15, 10, 0), Krx3DVector(0, 0, 1)),
-                                                    JoinedSideOf(wall, Krx3DPoint(15, 0, 7), Krx3DVector(0, 1, 0)), 3.0, 1);
+        const JoinedRun run =
+            JoinedRunAsTheFeature(floor, wall, JoinedSideOf(floor, Krx3DPoint(15, 10, 0), Krx3DVector(0, 0, 1)),
+                                  JoinedSideOf(wall, Krx3DPoint(15, 0, 7), Krx3DVector(0, 1, 0)), 3.0, 1);
         const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
         const double floorHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
         const double wallHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; });
         std::string why;
         const double total = JoinedArea(fillet_peer::ShapeOfBody(run.op->filletResult, why));
-        std::printf("L, %-36s run %d, trimmed %d; floor %.3f, wall %.3f, fillet %.3f; total %.3f / %.3f (peer), free "
-                    "%.3f / %.3f (peer), %d shell(s), valid %d\n",
-                    c.name, int(run.ran), run.trimmed, floorHas, wallHas, total - floorHas - wallHas, total, peerArea,
-                    f.freeBoundary, peerFree, f.shells, int(f.valid));
-        ASSERT_TRUE(run.ran);
-        EXPECT_EQ(run.trimmed, 3);
-        ASSERT_TRUE(f.converted);
-        EXPECT_TRUE(f.valid);
-        EXPECT_EQ(f.shells, 1);
+        std::printf(
+            "L, %-36s run %d, trimmed %d; floor %.3f, wall %.3f, fillet %.3f; total %.3f / %.3f (peer), free "
+            "%.3f / %.3f (peer), %d shell(s), valid %d\n",
+            c.name, int(run.ran), run.trimmed, floorHas, wallHas, total - floorHas - wallHas, total, peerArea,
+            f.freeBoundary, peerFree, f.shells, int(f.valid));
+        ASSERT_TRUE(JoinedOneShell(run, f));
         EXPECT_NEAR(floorHas, 30.0 * 17.0, 0.01);
         EXPECT_NEAR(wallHas, 30.0 * 12.0, 0.01);
         EXPECT_NEAR(total - floorHas - wallHas, 45.0 * M_PI, 0.005 * 45.0 * M_PI);
@@ -425,8 +424,8 @@ JoinedBox JoinedLeaningBox(double lean) {
     const double plateOrigin[3] = {-100, -100, 0};
     // The side y = 0 between x = -100 and the edge (t z, 0, z).
     const std::vector<double> net{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
-    const HevKrRefPtr<KrxNurbsDiPar> side = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(
-        net, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false));
+    const HevKrRefPtr<KrxNurbsDiPar> side = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false));
     const double leaningOrigin[3] = {0, -100, 0}, up[3] = {t, 0, 1};
     const double upLength = std::sqrt(1.0 + t * t);
     const double upUnit[3] = {up[0] / upLength, 0, up[2] / upLength};
@@ -453,19 +452,22 @@ TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
         ASSERT_TRUE(box.sides);
         const JoinedFigures plateBefore = JoinedFiguresOf(box.plate), sidesBefore = JoinedFiguresOf(box.sides);
         ASSERT_EQ(sidesBefore.shells, 1);
-        const JoinedRun run = JoinedRunAsTheFeature(box.plate, box.sides,
-                                        JoinedSideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
-                                        JoinedSideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0)), 5.0, 1);
+        const JoinedRun run = JoinedRunAsTheFeature(
+            box.plate, box.sides, JoinedSideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
+            JoinedSideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0)), 5.0, 1);
         const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
         int offLimits = 0;
         for (const gp_Pnt& m : f.freeMiddles) {
             const bool limit = std::max(std::fabs(m.X()), std::fabs(m.Y())) > 100.0 - 1e-6 || m.Z() > 100.0 - 1e-6;
             if (!limit) ++offLimits;
         }
-        std::printf("box leaning %4.1f deg: run %d, trimmed %d, %zu faces, %d shell(s), free %.3f, %d free edges off "
-                    "the limits, valid %d%s\n",
-                    lean, int(run.ran), run.trimmed, f.areas.size(), f.shells, f.freeBoundary, offLimits,
-                    int(f.valid), run.ran ? "" : JoinedPosted("FilletCornerNotClosed") ? ", refused: corner not closed" : "");
+        std::printf(
+            "box leaning %4.1f deg: run %d, trimmed %d, %zu faces, %d shell(s), free %.3f, %d free edges off "
+            "the limits, valid %d%s\n",
+            lean, int(run.ran), run.trimmed, f.areas.size(), f.shells, f.freeBoundary, offLimits, int(f.valid),
+            run.ran                                         ? ""
+            : fillet_pairs::Posted("FilletCornerNotClosed") ? ", refused: corner not closed"
+                                                            : "");
         if (lean == 0.0) {
             ASSERT_TRUE(run.ran);
         }
@@ -473,10 +475,7 @@ TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
             JoinedExpectRefused(run, "FilletCornerNotClosed", box.plate, box.sides, plateBefore, sidesBefore);
             continue;
         }
-        EXPECT_EQ(run.trimmed, 3);
-        ASSERT_TRUE(f.converted);
-        EXPECT_TRUE(f.valid);
-        EXPECT_EQ(f.shells, 1);
+        ASSERT_TRUE(JoinedOneShell(run, f));
         EXPECT_EQ(offLimits, 0);
         // The sides keep all but their strip under the fillet: 100 x 95.
         EXPECT_NEAR(JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6 && p.Z() > 10.0; }),
@@ -499,7 +498,8 @@ JoinedOverhangs JoinedOverhang(bool floorReaches, double over) {
     JoinedOverhangs o;
     o.floorLength = 40.0 + (floorReaches ? 2.0 * over : 0.0);
     o.wallLength = 40.0 + (floorReaches ? 0.0 : 2.0 * over);
-    const double floorOrigin[3] = {floorReaches ? -over : 0.0, 0, 0}, wallOrigin[3] = {floorReaches ? 0.0 : -over, 0, 0};
+    const double floorOrigin[3] = {floorReaches ? -over : 0.0, 0, 0},
+                 wallOrigin[3] = {floorReaches ? 0.0 : -over, 0, 0};
     o.floor = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(floorOrigin, ux, uy, 0, o.floorLength, 0, 20)));
     o.wall = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(wallOrigin, ux, uz, 0, o.wallLength, 0, 15)));
     return o;
@@ -544,24 +544,22 @@ TEST_F(FilletJoinedSupports, ASupportThatReachesPastTheOtherKeepsThePieceTheFill
         for (double over : {0.0, 1.0, 10.0}) {
             SCOPED_TRACE(testing::Message() << (floorReaches ? "floor" : "wall") << " reaching on by " << over);
             const JoinedOverhangs o = JoinedOverhang(floorReaches, over);
-            const JoinedRun run = JoinedRunAsTheFeature(o.floor, o.wall, JoinedSideOf(o.floor, Krx3DPoint(20, 10, 0), Krx3DVector(0, 0, 1)),
-                                            JoinedSideOf(o.wall, Krx3DPoint(20, 0, 7), Krx3DVector(0, 1, 0)), r, 1);
+            const JoinedRun run = JoinedRunAsTheFeature(
+                o.floor, o.wall, JoinedSideOf(o.floor, Krx3DPoint(20, 10, 0), Krx3DVector(0, 0, 1)),
+                JoinedSideOf(o.wall, Krx3DPoint(20, 0, 7), Krx3DVector(0, 1, 0)), r, 1);
             const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
             const double floorHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
             const double wallHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; });
             const double filletHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return p.Y() > 1e-6 && p.Z() > 1e-6; });
             const double freeBoundary =
                 2.0 * (o.floorLength + o.wallLength) - 80.0 + 2.0 * (20.0 - r) + 2.0 * (15.0 - r) + M_PI * r;
-            std::printf("%s reaching on by %4.1f: run %d, trimmed %d; floor %.3f / %.3f, wall %.3f / %.3f, fillet "
-                        "%.3f / %.3f, free %.3f / %.3f (closed form), %d shell(s), valid %d\n",
-                        floorReaches ? "floor" : "wall ", over, int(run.ran), run.trimmed, floorHas,
-                        o.floorLength * (20.0 - r), wallHas, o.wallLength * (15.0 - r), filletHas, M_PI * r / 2.0 * 40.0,
-                        f.freeBoundary, freeBoundary, f.shells, int(f.valid));
-            ASSERT_TRUE(run.ran);
-            EXPECT_EQ(run.trimmed, 3);
-            ASSERT_TRUE(f.converted);
-            EXPECT_TRUE(f.valid);
-            EXPECT_EQ(f.shells, 1);
+            std::printf(
+                "%s reaching on by %4.1f: run %d, trimmed %d; floor %.3f / %.3f, wall %.3f / %.3f, fillet "
+                "%.3f / %.3f, free %.3f / %.3f (closed form), %d shell(s), valid %d\n",
+                floorReaches ? "floor" : "wall ", over, int(run.ran), run.trimmed, floorHas, o.floorLength * (20.0 - r),
+                wallHas, o.wallLength * (15.0 - r), filletHas, M_PI * r / 2.0 * 40.0, f.freeBoundary, freeBoundary,
+                f.shells, int(f.valid));
+            ASSERT_TRUE(JoinedOneShell(run, f));
             EXPECT_EQ(f.areas.size(), 3u);
             EXPECT_NEAR(floorHas, o.floorLength * (20.0 - r), 0.01);
             EXPECT_NEAR(wallHas, o.wallLength * (15.0 - r), 0.01);
@@ -610,11 +608,7 @@ TEST_F(FilletJoinedSupports, TheCrownedHoodIsCutAlongTheContactRunOnToItsEnds) {
     const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
     std::printf("crowned hood and side: run %d, trimmed %d, %zu faces, %d shell(s), free %.3f, valid %d\n",
                 int(run.ran), run.trimmed, f.areas.size(), f.shells, f.freeBoundary, int(f.valid));
-    ASSERT_TRUE(run.ran);
-    EXPECT_EQ(run.trimmed, 3);
-    ASSERT_TRUE(f.converted);
-    EXPECT_TRUE(f.valid);
-    EXPECT_EQ(f.shells, 1);
+    ASSERT_TRUE(JoinedOneShell(run, f));
     EXPECT_EQ(f.areas.size(), 3u);
     // Points of the hood well in front of the fillet are kept, to its very
     // ends; points between the contact and the crossing are gone.
@@ -656,11 +650,16 @@ TEST_F(FilletJoinedSupports, SupportsThatAreNotQuiteOneBodyAreFilletedRightOrRef
         bool onThePost;
         double floorArea, freeBoundary;  // when it is filleted; 0: refusal allowed
     } cases[] = {
-        {"panels 0.05 apart", {{-30, -g / 2, -30, 30}, {g / 2, 30, -30, 30}}, true,
+        {"panels 0.05 apart",
+         {{-30, -g / 2, -30, 30}, {g / 2, 30, -30, 30}},
+         true,
          3600.0 - 60.0 * g - (M_PI * 100.0 - 20.0 * g),
          240.0 - 2.0 * g + 16.0 * M_PI + 4.0 * (30.0 - std::sqrt(100.0 - g * g / 4.0))},
         {"a sliver face at the seam", {{-30, -0.01, -30, 30}, {-0.01, 0.01, -30, 30}, {0.01, 30, -30, 30}}, true, 0, 0},
-        {"a seam along the contact", {{0, 40, 0, 4}, {0, 40, 4, 20}}, false, 40.0 * 16.0,
+        {"a seam along the contact",
+         {{0, 40, 0, 4}, {0, 40, 4, 20}},
+         false,
+         40.0 * 16.0,
          2.0 * 40.0 + 2.0 * 16.0 + 2.0 * 11.0 + M_PI * 4.0},
         {"a seam 0.02 beside the contact", {{0, 40, 0, 4.02}, {0, 40, 4.02, 20}}, false, 0, 0},
     };
@@ -669,11 +668,12 @@ TEST_F(FilletJoinedSupports, SupportsThatAreNotQuiteOneBodyAreFilletedRightOrRef
         const Holder floor(fillet_pairs::JoinedFaces(JoinedPanels(c.panels)));
         const Holder& other = c.onThePost ? post : wall;
         const JoinedFigures floorBefore = JoinedFiguresOf(floor), otherBefore = JoinedFiguresOf(other);
-        const JoinedRun run = c.onThePost
-                            ? JoinedRunAsTheFeature(floor, post, JoinedSideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
-                                              JoinedSideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1)
-                            : JoinedRunAsTheFeature(floor, wall, JoinedSideOf(floor, Krx3DPoint(20, 10, 0), Krx3DVector(0, 0, 1)),
-                                              JoinedSideOf(wall, Krx3DPoint(20, 0, 7), Krx3DVector(0, 1, 0)), 4.0, 1);
+        const JoinedRun run =
+            c.onThePost
+                ? JoinedRunAsTheFeature(floor, post, JoinedSideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                                        JoinedSideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1)
+                : JoinedRunAsTheFeature(floor, wall, JoinedSideOf(floor, Krx3DPoint(20, 10, 0), Krx3DVector(0, 0, 1)),
+                                        JoinedSideOf(wall, Krx3DPoint(20, 0, 7), Krx3DVector(0, 1, 0)), 4.0, 1);
         const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
         const double floorHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
         std::printf("%-32s run %d, trimmed %d; floor %.3f, free %.3f, %zu faces, %d shell(s), valid %d\n", c.name,
@@ -683,10 +683,7 @@ TEST_F(FilletJoinedSupports, SupportsThatAreNotQuiteOneBodyAreFilletedRightOrRef
             JoinedExpectRefused(run, "TrimmingSupport1Fails", floor, other, floorBefore, otherBefore);
             continue;
         }
-        EXPECT_EQ(run.trimmed, 3);
-        ASSERT_TRUE(f.converted);
-        EXPECT_TRUE(f.valid);
-        EXPECT_EQ(f.shells, 1);
+        ASSERT_TRUE(JoinedOneShell(run, f));
         if (c.floorArea == 0.0) continue;
         EXPECT_NEAR(floorHas, c.floorArea, 0.005 * c.floorArea);
         EXPECT_NEAR(f.freeBoundary, c.freeBoundary, 0.01);

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "framework/HevKrConfig.h"
+#include "framework/HevKrErrorMessage.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -136,6 +138,16 @@ inline Supports PostOnFloor(double R = 20.0, double h = 60.0, double half = 100.
     p.edgeStart[0] = R;
     p.edgeEnd[0] = R;
     return p;
+}
+
+// Whether a message of that key is among the posted ones.
+inline bool Posted(const char* id) {
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+    for (auto& m : messages) {
+        if (m->GetId() != nullptr && std::strcmp(m->GetId(), id) == 0) return true;
+    }
+    return false;
 }
 
 // Distance from the point to the body's faces as trimmed, or -1.
