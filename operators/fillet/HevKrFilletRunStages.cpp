@@ -35,6 +35,8 @@
 
 namespace {
 
+constexpr const char* kFilletGroup = "ZorFilletDlgWnd";
+
 // Whether every edge of the face's loops runs along a u or a v iso-line of
 // its surface (5 samples of each, within 1e-5 of the face's parameter
 // extent in that direction).
@@ -149,31 +151,25 @@ bool WireEnds(const HevKrRefPtr<HevKrTopBody>& body, Krx3DPoint ends[2], Krx3DVe
     return true;
 }
 
-// The wire prolonged at both ends by straight pieces along its end tangents,
-// each as long as the distance from that end to the nearest end of the other
-// side's wire (the chord of the fillet's end section): a hold curve that stops
-// where the other contact leaves its face ends short of its own support's
-// boundary by less than that chord. Null when the pieces cannot be made or
-// joined.
-HevKrRefPtr<HevKrTopBody> WireProlongedTowardsOther(const HevKrRefPtr<HevKrTopBody>& body,
-                                                    const HevKrRefPtr<HevKrTopBody>& other, HevKrConfig* config,
-                                                    HevKrJournal* journal, double tolerance) {
-    Krx3DPoint ends[2], otherEnds[2];
-    Krx3DVector outwards[2], otherOutwards[2];
-    if (!WireEnds(body, ends, outwards) || !WireEnds(other, otherEnds, otherOutwards)) return {};
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(body.Get());
+// The wire with a straight piece of the given length (none for 0) added at
+// each end along its end tangent, joined into one wire. Null when no piece is
+// added or the pieces cannot be made or joined.
+HevKrRefPtr<HevKrTopBody> WireWithStraightEnds(const HevKrRefPtr<HevKrTopBody>& wire, const Krx3DPoint ends[2],
+                                               const Krx3DVector outwards[2], const double lengths[2],
+                                               HevKrConfig* config, HevKrJournal* journal, double tolerance) {
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(wire.Get());
     if (!factory) return {};
-    std::vector<HevKrRefPtr<HevKrTopObject>> pieces{HevKrRefPtr<HevKrTopObject>(body)};
+    std::vector<HevKrRefPtr<HevKrTopObject>> pieces{HevKrRefPtr<HevKrTopObject>(wire)};
     for (int k = 0; k < 2; ++k) {
-        const double length = std::min(ends[k].DistanceTo(otherEnds[0]), ends[k].DistanceTo(otherEnds[1]));
-        if (!std::isfinite(length) || !(length > tolerance)) continue;
+        if (!(lengths[k] > 0.0)) continue;
         double values[6];
         for (int c = 0; c < 3; ++c) {
             values[c] = ends[k][c];
-            values[3 + c] = ends[k][c] + length * outwards[k][c];
+            values[3 + c] = ends[k][c] + lengths[k] * outwards[k][c];
         }
         auto line = HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(2, 0.0, 1.0, 0.001), 3, 1, false);
-        HevKrRefPtr<HevKrTopBody> piece = factory->CreateBodyFromCurve(config, HevKrRefPtr<KrxCurve>(line.Get()), false);
+        HevKrRefPtr<HevKrTopBody> piece =
+            factory->CreateBodyFromCurve(config, HevKrRefPtr<KrxCurve>(line.Get()), false);
         if (!piece) return {};
         pieces.push_back(HevKrRefPtr<HevKrTopObject>(piece));
     }
@@ -186,6 +182,231 @@ HevKrRefPtr<HevKrTopBody> WireProlongedTowardsOther(const HevKrRefPtr<HevKrTopBo
     HevKrRefPtr<HevKrTopBody> out(joined);
     if (!out || out->GetNumberOfWires() != 1) return {};
     return out;
+}
+
+// The wire prolonged at both ends by straight pieces along its end tangents,
+// each as long as the distance from that end to the nearest end of the other
+// side's wire (the chord of the fillet's end section): a hold curve that stops
+// where the other contact leaves its face ends short of its own support's
+// boundary by less than that chord. Null when the pieces cannot be made or
+// joined.
+HevKrRefPtr<HevKrTopBody> WireProlongedTowardsOther(const HevKrRefPtr<HevKrTopBody>& body,
+                                                    const HevKrRefPtr<HevKrTopBody>& other, HevKrConfig* config,
+                                                    HevKrJournal* journal, double tolerance) {
+    Krx3DPoint ends[2], otherEnds[2];
+    Krx3DVector outwards[2], otherOutwards[2];
+    if (!WireEnds(body, ends, outwards) || !WireEnds(other, otherEnds, otherOutwards)) return {};
+    double lengths[2];
+    for (int k = 0; k < 2; ++k) {
+        const double length = std::min(ends[k].DistanceTo(otherEnds[0]), ends[k].DistanceTo(otherEnds[1]));
+        lengths[k] = std::isfinite(length) && length > tolerance ? length : 0.0;
+    }
+    return WireWithStraightEnds(body, ends, outwards, lengths, config, journal, tolerance);
+}
+
+// How far the wire's end must run on along its tangent to leave the support:
+// the first step at which the point's foot on the support lies on the
+// support's boundary, plus a margin; 0 when the end already lies on the
+// boundary, -1 when the ray does not leave the support within `reach`.
+double RunToLeaveSupport(const HevKrTopBody& support, const Krx3DPoint& end, const Krx3DVector& outwards,
+                         double reach, double tolerance) {
+    if (!(support.DistanceToPoint(end, 0.0) > tolerance)) return 0.0;
+    constexpr int kSteps = 200;
+    for (int k = 1; k <= kSteps; ++k) {
+        const double t = reach * k / kSteps;
+        Krx3DPoint foot;
+        if (support.ClosestPoint(end + outwards * t, &foot, nullptr, 0.0) < 0.0) return -1.0;
+        if (support.DistanceToPoint(foot, 0.0) <= tolerance) return t + reach / kSteps;
+    }
+    return -1.0;
+}
+
+// Whether the support ends where the other one stands on it: at each of the
+// contact's check points the nearest point of the other support lies on
+// this support's boundary. Then all that lies between the contact and that
+// boundary is under the fillet (a floor whose edge is the wall's foot), and
+// a cut along the contact drops nothing else however far it runs on.
+bool EndsAtTheOtherSupport(const HevKrTopBody& support, const HevKrTopBody& other,
+                           const std::vector<Krx3DPoint>& contactPoints, double tolerance) {
+    if (contactPoints.empty()) return false;
+    for (const Krx3DPoint& contact : contactPoints) {
+        Krx3DPoint foot, back;
+        if (other.ClosestPoint(contact, &foot, nullptr, 0.0) < 0.0) return false;
+        const double apart = support.ClosestPoint(foot, &back, nullptr, 0.0);
+        if (!(apart >= 0.0 && apart <= tolerance) || !(support.DistanceToPoint(back, 0.0) <= tolerance)) return false;
+    }
+    return true;
+}
+
+// The wire prolonged at the ends that stop inside the support, straight
+// along their tangents until past the support's boundary (the cut projects
+// the pieces onto it): where the other support ends first, the contact
+// stops short of this support's boundary and splits nothing. It is
+// prolonged only so far that the cut drops no more than the strip under the
+// fillet: by at most the chord of the fillet's end section (to the nearest
+// end of the other side's wire), or any length where this support ends at
+// the other one. Null when no end stops inside, an end may not be prolonged
+// that far, or the pieces cannot be joined.
+HevKrRefPtr<HevKrTopBody> WireProlongedPastSupport(const HevKrRefPtr<HevKrTopBody>& wire,
+                                                   const HevKrRefPtr<HevKrTopBody>& otherWire,
+                                                   const HevKrRefPtr<HevKrTopBody>& support,
+                                                   const HevKrRefPtr<HevKrTopBody>& other,
+                                                   const std::vector<Krx3DPoint>& contactPoints, HevKrConfig* config,
+                                                   HevKrJournal* journal, double tolerance) {
+    Krx3DPoint ends[2], otherEnds[2];
+    Krx3DVector outwards[2], otherOutwards[2];
+    if (!support || !other || !WireEnds(wire, ends, outwards) || !WireEnds(otherWire, otherEnds, otherOutwards) ||
+        ends[0].DistanceTo(ends[1]) <= tolerance) {
+        return {};
+    }
+    Krx3DBox box;
+    support->GetBoundingBox(box);
+    Krx3DPoint low, high;
+    box.GetMin(low);
+    box.GetMax(high);
+    const double reach = low.DistanceTo(high);
+    int endsAtOther = -1;  // not yet asked
+    double lengths[2];
+    for (int k = 0; k < 2; ++k) {
+        lengths[k] = RunToLeaveSupport(*support, ends[k], outwards[k], reach, tolerance);
+        if (lengths[k] < 0.0) return {};
+        const double chord = std::min(ends[k].DistanceTo(otherEnds[0]), ends[k].DistanceTo(otherEnds[1]));
+        if (lengths[k] > chord + tolerance) {
+            if (endsAtOther < 0) {
+                endsAtOther = EndsAtTheOtherSupport(*support, *other, contactPoints, tolerance) ? 1 : 0;
+            }
+            if (endsAtOther == 0) return {};
+        }
+    }
+    return WireWithStraightEnds(wire, ends, outwards, lengths, config, journal, tolerance);
+}
+
+// The kept pieces of a cut, as one body: joined where they meet, else side by
+// side (a support whose faces did not join before the cut stays so). Null
+// without a piece.
+HevKrRefPtr<HevKrTopObject> KeptPieces(const std::vector<HevKrRefPtr<HevKrTopBody>>& pieces, HevKrJournal* journal,
+                                       double tolerance) {
+    if (pieces.empty()) return {};
+    if (pieces.size() == 1) return HevKrRefPtr<HevKrTopObject>(pieces.front());
+    std::vector<HevKrRefPtr<HevKrTopObject>> objects(pieces.begin(), pieces.end());
+    HevKrTopAssembleOperator assemble(objects, journal);
+    assemble.SetTolerances(tolerance, 0.001);
+    assemble.Execute();
+    HevKrRefPtr<HevKrTopObject> result;
+    int count = 0;
+    assemble.GetResultInfo(result, count);
+    return result;
+}
+
+// A point inside the face: the middle of its surface's domain, or the
+// first point of a 7 x 7 grid over it that lies on the face. False when
+// none does.
+bool PointInFace(HevKrTopFace& face, Krx3DPoint& point) {
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    if (!face.GetSurface(surface, true) || !surface) return false;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface->GetDomain(u0, u1, v0, v1);
+    for (int k = -1; k < 49; ++k) {
+        const double a = k < 0 ? 0.5 : (k % 7 + 0.5) / 7.0, b = k < 0 ? 0.5 : (k / 7 + 0.5) / 7.0;
+        const double uv[2] = {u0 + (u1 - u0) * a, v0 + (v1 - v0) * b};
+        if (!face.IsPointOnFace(uv[0], uv[1], false, false, 0.0)) continue;
+        surface->EvaluatePointTo(uv, point);
+        return true;
+    }
+    return false;
+}
+
+// Samples along the wire, its ends left out.
+std::vector<Krx3DPoint> WireSamples(const HevKrRefPtr<HevKrTopBody>& body, int count) {
+    std::vector<Krx3DPoint> points;
+    HevKrRefPtr<KrxWire> wire;
+    if (body) body->GetOrientedEdgeWire(wire);
+    if (!wire || wire->GetCurveCount() == 0 || !wire->BuildFullParametrisation(false, true)) return points;
+    for (int k = 1; k < count; ++k) {
+        double p[3] = {std::nan(""), 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
+        wire->EvaluateSide(wire->GetEndParameter() * k / count, false, p, d);
+        if (std::isfinite(p[0])) points.emplace_back(p[0], p[1], p[2]);
+    }
+    return points;
+}
+
+// How far the point lies in front of the other support, on the fillet's
+// side, as the signed distance along the other support's normal at its foot;
+// `side` turns the normal to the fillet's side. False when no foot is found.
+bool InFrontOf(const HevKrTopBody& other, const Krx3DPoint& point, double side, double& distance) {
+    Krx3DPoint foot;
+    Krx3DVector normal;
+    if (other.ClosestPoint(point, &foot, &normal, 0.0) < 0.0 || !(normal.Length() > 0.0)) return false;
+    normal.Normalize();
+    distance = side * (point - foot).Dot(normal);
+    return true;
+}
+
+// The support cut face by face, for a support of several faces whose cut as
+// a whole fails (a seam along the contact or a hair beside it, a sliver face
+// at a seam): a face the wire runs through is cut by itself, a face it does
+// not stays whole, and of the faces and pieces those are kept that lie off
+// the fillet: an inner point farther in front of the other support than the
+// contact beside it. What lies nearer, or behind it, is under the fillet.
+// Null when a face the wire runs through cannot be cut or a face or piece
+// cannot be told.
+HevKrRefPtr<HevKrTopObject> CutFaceByFace(const HevKrRefPtr<HevKrTopBody>& body, const HevKrRefPtr<HevKrTopBody>& wire,
+                                          const HevKrRefPtr<HevKrTopBody>& other, HevKrJournal* journal,
+                                          HevKrConfig* config, double approxTolerance, double trimTolerance) {
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(body.Get());
+    if (!factory || !other || body->GetNumberOfFaces() < 2) return {};
+    const double tolerance = std::max(approxTolerance, trimTolerance);
+    const std::vector<Krx3DPoint> samples = WireSamples(wire, 64);
+    if (samples.empty()) return {};
+    // The contact lies in front of the other support: its sign turns the
+    // other support's normals to the fillet's side.
+    double along = 0.0;
+    if (!InFrontOf(*other, samples[samples.size() / 2], 1.0, along) || !(std::fabs(along) > tolerance)) return {};
+    const double side = along > 0.0 ? 1.0 : -1.0;
+    // Whether the piece lies off the fillet; -1 when it cannot be told.
+    auto offTheFillet = [&](const HevKrRefPtr<HevKrTopBody>& piece) -> int {
+        std::vector<HevKrRefPtr<HevKrTopFace>> own;
+        piece->GetFaces(own);
+        Krx3DPoint inside;
+        if (own.size() != 1 || !PointInFace(*own[0], inside)) return -1;
+        const Krx3DPoint* nearest = &samples.front();
+        for (const Krx3DPoint& p : samples) {
+            if (p.DistanceTo(inside) < nearest->DistanceTo(inside)) nearest = &p;
+        }
+        double fromPiece = 0.0, fromContact = 0.0;
+        if (!InFrontOf(*other, inside, side, fromPiece) || !InFrontOf(*other, *nearest, side, fromContact)) return -1;
+        return fromPiece >= fromContact - tolerance ? 1 : 0;
+    };
+    std::vector<HevKrRefPtr<HevKrTopBody>> faces, kept;
+    factory->SplitIntoFaceBodies(body.Get(), faces);
+    for (const auto& face : faces) {
+        if (!face) return {};
+        // Through the face: a sample lies on it away from its boundary.
+        bool through = false;
+        for (const Krx3DPoint& p : samples) {
+            Krx3DPoint foot;
+            const double d = face->ClosestPoint(p, &foot, nullptr, 0.0);
+            if (d >= 0.0 && d <= tolerance && face->DistanceToPoint(foot, 0.0) > tolerance) {
+                through = true;
+                break;
+            }
+        }
+        std::vector<HevKrRefPtr<HevKrTopBody>> pieces{face};
+        if (through) {
+            // Every piece of the cut, each told on its own.
+            HevKrTopTrimBodyAtWire cut(face, wire, journal, config, true, false, false);
+            cut.SetSide(0);
+            cut.SetTolerances(approxTolerance, trimTolerance);
+            if (!cut.Execute()) return {};
+            cut.GetResults(pieces);
+        }
+        for (const auto& piece : pieces) {
+            const int off = piece ? offTheFillet(piece) : -1;
+            if (off < 0) return {};
+            if (off == 1) kept.push_back(piece);
+        }
+    }
+    return KeptPieces(kept, journal, tolerance);
 }
 
 // The surface closed along the direction (0 u, 1 v) with its seam moved
@@ -665,6 +886,7 @@ void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
                     }
                 }
                 lists.junctionFlags[size_t(i - 1)] = code;
+                if (code == -1) ++lists.openCorners;
                 if (i - 1 < static_cast<int>(lists.transitions.size())) {
                     lists.transitions[size_t(i - 1)].SetAll(d1, d2, n1, n2, t1, t2, k1, k2);
                 }
@@ -975,7 +1197,8 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
     support1KeepDirection = direction1;
     support2KeepDirection = direction2;
     auto trim = [&](const ObjectHolder& support, const ObjectHolder& alternative, const ObjectHolder& wire,
-                    const ObjectHolder& otherWire, const Krx3DPoint& point, const Krx3DVector& direction) -> ObjectHolder {
+                    const ObjectHolder& otherWire, const ObjectHolder& otherSupport, const Krx3DPoint& point,
+                    const Krx3DVector& direction) -> ObjectHolder {
         HevKrRefPtr<HevKrTopBody> body(useAlternativeSupports && alternative ? alternative : support);
         HevKrRefPtr<HevKrTopBody> curve(wire);
         if (!body || !curve) return ObjectHolder();
@@ -987,9 +1210,18 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
         // fillet held to a full round's contact curve ends where the other
         // contact leaves its face, short of this support's boundary, so a
         // last attempt cuts along the wire prolonged to that boundary.
-        const int attempts = holdCurveEndsOnOtherSupport ? 5 : 4;
-        for (int attempt = 0; attempt < attempts; ++attempt) {
-            if (attempt == 4) {
+        // A last attempt cuts along the wire prolonged past the support's
+        // boundary where the contact stops inside it: the other support
+        // ends there, and this one reaches on past the fillet's end.
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            if (attempt == 5) {
+                body = HevKrRefPtr<HevKrTopBody>(useAlternativeSupports && alternative ? alternative : support);
+                curve = WireProlongedPastSupport(HevKrRefPtr<HevKrTopBody>(wire), HevKrRefPtr<HevKrTopBody>(otherWire),
+                                                 body, HevKrRefPtr<HevKrTopBody>(otherSupport), wirePoints,
+                                                 config.Get(), journal.Get(), std::max(approxTolerance, trimTolerance));
+                if (!body || !curve) break;
+            } else if (attempt == 4) {
+                if (!holdCurveEndsOnOtherSupport) continue;
                 body = HevKrRefPtr<HevKrTopBody>(useAlternativeSupports && alternative ? alternative : support);
                 curve = WireProlongedTowardsOther(curve, HevKrRefPtr<HevKrTopBody>(otherWire), config.Get(),
                                                   journal.Get(), approxTolerance);
@@ -1003,15 +1235,18 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
             }
             HevKrTopTrimBodyAtWire cut(body, curve, journal.Get(), config.Get(), true, false, false);
             cut.SetSidePoint(point, direction, 0);
-            if (attempt % 2 == 0) {
+            if (attempt != 1 && attempt != 3) {
                 cut.SetTolerances(approxTolerance, trimTolerance);
             } else {
                 cut.SetCutWidth(0.1);
                 cut.SetTolerances(trimTolerance, trimTolerance);
             }
             if (!cut.Execute()) continue;
-            HevKrRefPtr<HevKrTopObject> result;
-            cut.GetResult(result);
+            // A support whose faces do not join keeps its kept pieces side
+            // by side.
+            std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
+            cut.GetResults(pieces);
+            const HevKrRefPtr<HevKrTopObject> result = KeptPieces(pieces, journal.Get(), trimTolerance);
             // A wire that ends inside the support (its contact stops short of
             // the support's boundary) splits nothing: the support comes back
             // whole. That is no trim: the support stays as it was.
@@ -1020,13 +1255,25 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
                 return result;
             }
         }
+        // A support of several faces the cut cannot take as a whole is cut
+        // face by face.
+        const HevKrRefPtr<HevKrTopBody> whole(useAlternativeSupports && alternative ? alternative : support);
+        if (whole && whole->GetNumberOfFaces() > 1) {
+            const HevKrRefPtr<HevKrTopObject> result =
+                CutFaceByFace(whole, HevKrRefPtr<HevKrTopBody>(wire), HevKrRefPtr<HevKrTopBody>(otherSupport),
+                              journal.Get(), config.Get(), approxTolerance, trimTolerance);
+            if (result && CutsAlongWire(HevKrRefPtr<HevKrTopBody>(result), wirePoints,
+                                        5.0 * std::max(approxTolerance, trimTolerance))) {
+                return result;
+            }
+        }
         return ObjectHolder();
     };
     if (support1TrimOption != 0 && support1 && wire1) {
-        support1Trimmed = trim(support1, support1Alternative, wire1, wire2, point1, direction1);
+        support1Trimmed = trim(support1, support1Alternative, wire1, wire2, support2, point1, direction1);
     }
     if (option2 != 0 && support2 && wire2) {
-        support2Trimmed = trim(support2, support2Alternative, wire2, wire1, point2, direction2);
+        support2Trimmed = trim(support2, support2Alternative, wire2, wire1, support1, point2, direction2);
     }
     if (timer) {
         const double elapsed = timer->GetElapsedSeconds();
@@ -1036,6 +1283,15 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
 }
 
 // ---- stage 13: conversion, bookkeeping and the join with the supports ----
+
+void HevKrTopFilletOperator310::RefuseResult(const char* message) {
+    filletResult = ObjectHolder();
+    assembledResult = ObjectHolder();
+    resultCopy = ObjectHolder();
+    support1Trimmed = ObjectHolder();
+    support2Trimmed = ObjectHolder();
+    PostErrorMessage(message, kFilletGroup, HevKrMessageError);
+}
 
 bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimStatus) {
     if (createBezier == 1 && filletResult) {
@@ -1087,19 +1343,19 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
             assemble.GetResultInfo(result, count, nullptr, nullptr, &reported);
             return result;
         };
-        ObjectHolder joined = join(joinList);
-        bool supportsJoined = static_cast<bool>(joined);
-        // The second try joins the fillet alone: whatever it gives holds
-        // neither trimmed support, so the supports count as not trimmed and
-        // stay as they were, and the caller says so; a fillet handed out
-        // as if it carried its supports would lose them.
-        if (!joined) joined = join(ObjectList{filletResult});
-        if (joined) {
-            assembledResult = joined;
-            filletResult = joined;
-            if (hasFurtherObjects) AdjustTrimmedSupports(support1Trimmed, support2Trimmed, reported, joinTolerance);
+        const ObjectHolder joined = join(joinList);
+        // Without the join there is no whole result: the fillet alone would
+        // leave its supports out of the body they were cut for, and a fillet
+        // handed out beside supports it is not joined to is no fillet of
+        // them. Nothing is handed out, and the supports stay as they were.
+        if (!joined) {
+            trimStatus = 0;
+            RefuseResult("FilletNotJoinedToSupports");
+            return false;
         }
-        if (!supportsJoined) trimStatus = 0;
+        assembledResult = joined;
+        filletResult = joined;
+        if (hasFurtherObjects) AdjustTrimmedSupports(support1Trimmed, support2Trimmed, reported, joinTolerance);
     }
     if (timer) {
         const double elapsed = timer->GetElapsedSeconds();
@@ -1125,7 +1381,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         // faces, so that it ends on both supports there; the end the
         // designer asked for could not be made, which is said.
         for (const auto& [segment, atEnd] : lists.failedEnds) {
-            PostErrorMessage(atEnd ? "GeometricEndBoundaryFailed" : "GeometricStartBoundaryFailed", "ZorFilletDlgWnd",
+            PostErrorMessage(atEnd ? "GeometricEndBoundaryFailed" : "GeometricStartBoundaryFailed", kFilletGroup,
                              HevKrMessageWarning);
             LimitContactsToRange(segment, atEnd);
         }
@@ -1155,6 +1411,11 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     OvercrownSurfaces(lists);
     if (timer) WriteTraceValue(timer->GetElapsedSeconds(), "Befor Triangular     :", true);
     CloseCornerGaps(lists);
+    // A corner left open is a hole in the fillet: no result.
+    if (lists.openCorners > 0) {
+        RefuseResult("FilletCornerNotClosed");
+        return false;
+    }
     ImproveJoints(lists);
     MakeFilletBodies(lists);
     CheckTwists(lists);
@@ -1167,5 +1428,22 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         return false;
     }
     TrimSupportsAlongContacts(lists);
+    // A support of several faces that was to be trimmed and could not be
+    // would leave the body without the faces the fillet does not consume:
+    // no result, and the supports stay as they were.
+    const int option2 = !support2Alternative && support2 ? support1TrimOption : support2TrimOption;
+    auto untrimmedBody = [&](int option, const ObjectHolder& support, const ObjectHolder& alternative,
+                             const ObjectHolder& trimmed) {
+        const HevKrRefPtr<HevKrTopBody> body(useAlternativeSupports && alternative ? alternative : support);
+        return option != 0 && body && body->GetNumberOfFaces() > 1 && !trimmed;
+    };
+    const bool untrimmed1 = untrimmedBody(support1TrimOption, support1, support1Alternative, support1Trimmed);
+    const bool untrimmed2 = untrimmedBody(option2, support2, support2Alternative, support2Trimmed);
+    if (untrimmed1 || untrimmed2) {
+        const bool both = (untrimmed1 || (support1TrimOption != 0 && !support1Trimmed)) &&
+                          (untrimmed2 || (option2 != 0 && !support2Trimmed));
+        RefuseResult(both ? "TrimmingSupportAllFails" : untrimmed1 ? "TrimmingSupport1Fails" : "TrimmingSupport2Fails");
+        return false;
+    }
     return CompleteResult(lists, trimStatus);
 }

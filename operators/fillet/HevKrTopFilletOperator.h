@@ -621,6 +621,9 @@ public:
         std::vector<std::pair<HevKrTopFilletSegment310*, bool>> failedEnds;
         std::vector<std::pair<HevKrRefPtr<HevKrTopBody>, int>> patches, trimCurves;
         BodyListType bodies;
+        // Corners whose gap could not be closed and whose fillet surfaces
+        // do not meet there either: the fillet would have a hole.
+        int openCorners = 0;
     };
     // The domains (runs of segments that meet) of the chain: the last
     // segment index of each, and their order (shortest first); the count.
@@ -771,6 +774,10 @@ public:
     // do not follow.
     std::vector<ContactCurve> PatchContactCurves(const RunLists& lists) const;
     virtual bool CompleteResult(RunLists& lists, int& trimStatus);
+    // A run that cannot give the whole result gives none: the result and
+    // the trimmed supports are dropped, so that the supports stay as they
+    // were, and the message (of the fillet's group) says why.
+    void RefuseResult(const char* message);
     // Hooks of the run: around a repeated improvement of a small fillet
     // (phase 0 before, 1 after), the worst points it reports, the trimmed
     // supports once the result is joined with them, and the result piece to

@@ -94,10 +94,24 @@ bool HevKrTopFilletSegment310::IsCoveredBy(HevKrTopFilletSegment310* other) {
     double s1[3], s2[3], e1[3], e2[3];
     EvaluateContacts(m_rangeStart, s1, s2);
     EvaluateContacts(m_rangeEnd, e1, e2);
+    auto onOther = [&](bool first, const double* point) {
+        const double d = other->DistanceToOwnTrace(first, point);
+        return d >= 0.0 && d < kCoverDistance;
+    };
     for (const auto& probe : {std::make_pair(true, s1), std::make_pair(true, e1), std::make_pair(false, s2),
                               std::make_pair(false, e2)}) {
-        const double d = other->DistanceToOwnTrace(probe.first, probe.second);
-        if (!(d >= 0.0 && d < kCoverDistance)) {
+        if (!onOther(probe.first, probe.second)) {
+            return false;
+        }
+    }
+    // Ends on the other's traces are not enough: the two halves of a ring
+    // cut where the other ends meet end to end both ways round, and each
+    // would take the other for its double. The segment lies on the other
+    // only where its inner points do too.
+    for (double f : {0.25, 0.5, 0.75}) {
+        double p1[3], p2[3];
+        EvaluateContacts(m_rangeStart + f * (m_rangeEnd - m_rangeStart), p1, p2);
+        if (!onOther(true, p1) || !onOther(false, p2)) {
             return false;
         }
     }

@@ -31,10 +31,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "framework/HevKrErrorMessage.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
@@ -417,6 +419,7 @@ ShellFigures PeerCornerFillet(double side, double r, std::string& why) {
     return PeerCornerEdgesFillet(side, r, 2, "top edges", isTop, why);
 }
 
+
 // Distance from the point to the body's faces as trimmed.
 double BoxFaceDistance(const HevKrRefPtr<HevKrTopBody>& body, const Krx3DPoint& point) {
     double distance = -1.0;
@@ -594,34 +597,38 @@ public:
 
 }  // namespace
 
-// When the fillet cannot be joined with its trimmed supports, the result is
-// the fillet alone, and the run says that no support was trimmed (the
-// feature then reports the failed trims and keeps the supports): it never
-// hands out the strips, or a trimmed support, as the whole body with the
-// supports counted as trimmed. Either order of the join.
-TEST_F(FilletBoxCorner, AJoinWithoutTheSupportsLeavesThemUntrimmed) {
+// When the fillet cannot be joined with its trimmed supports, the run gives
+// nothing and says why: no fillet alone, no trimmed support, and the
+// supports as they were (the feature keeps them). It never hands out the
+// strips, or a trimmed support, as the whole body. Either order of the join.
+TEST_F(FilletBoxCorner, AJoinWithoutTheSupportsIsRefused) {
     for (int orientation : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "result orientation " << orientation);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
         BoxCorner box = MakeConvexBoxCorner(40.0);
-        HevKrRefPtr<UnjoinableSupport> op =
-            SetUpRun<UnjoinableSupport>(HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(box.plate)),
-                                        HevKrTopFilletOperator::ObjectHolder(box.sides), box.sign1, box.sign2, 4.0);
+        const HevKrTopFilletOperator::ObjectHolder plate(UtilityTest::SurfaceBody(box.plate));
+        HevKrRefPtr<UnjoinableSupport> op = SetUpRun<UnjoinableSupport>(
+            plate, HevKrTopFilletOperator::ObjectHolder(box.sides), box.sign1, box.sign2, 4.0);
         op->SetResultOrientation(orientation, HevKrTopFilletOperator::ObjectHolder());
         int trimmed = -1;
-        ASSERT_TRUE(op->Run(trimmed));
+        EXPECT_FALSE(op->Run(trimmed));
         EXPECT_EQ(trimmed, 0);
-        ASSERT_TRUE(op->filletResult);
+        EXPECT_FALSE(op->filletResult);
+        EXPECT_FALSE(op->resultCopy);
+        EXPECT_FALSE(op->support1Trimmed);
+        EXPECT_FALSE(op->support2Trimmed);
+        EXPECT_TRUE(fillet_pairs::Posted("FilletNotJoinedToSupports"));
+        // The supports are the ones given, whole: the top's far corner and
+        // a point of a side next to the edge the fillet would have cut.
+        ASSERT_TRUE(op->support1.Get() == plate.Get());
+        ASSERT_TRUE(op->support2.Get() == box.sides.Get());
         std::string why;
-        const TopoDS_Shape result = fillet_peer::ShapeOfBody(op->filletResult, why);
-        ASSERT_FALSE(result.IsNull()) << why;
-        // The two strips, cut where they meet: one shell of two faces.
-        const ShellFigures figures = FiguresOf(result);
-        EXPECT_EQ(figures.faces, 2);
-        EXPECT_EQ(figures.shells, 1);
-        // No face of the result lies on the top or the sides away from the
-        // strips.
-        HevKrRefPtr<HevKrTopBody> body(op->filletResult);
-        EXPECT_GT(BoxFaceDistance(body, Krx3DPoint(10, 10, 40)), 1.0);
-        EXPECT_GT(BoxFaceDistance(body, Krx3DPoint(40, 10, 10)), 1.0);
+        const ShellFigures top = FiguresOf(fillet_peer::ShapeOfBody(plate, why));
+        const ShellFigures sides = FiguresOf(fillet_peer::ShapeOfBody(box.sides, why));
+        EXPECT_EQ(top.faces, 1);
+        EXPECT_NEAR(top.freeBoundary, 4 * 40.0, 1e-6);
+        EXPECT_EQ(sides.faces, 2);
+        EXPECT_NEAR(sides.freeBoundary, 6 * 40.0, 1e-6);
     }
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
 }

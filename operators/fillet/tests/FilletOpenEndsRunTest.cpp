@@ -144,15 +144,6 @@ fillet_pairs::Supports StaggeredPlanes(double shift) {
     return p;
 }
 
-bool Posted(const char* id) {
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
-    for (auto& m : messages) {
-        if (m->GetId() != nullptr && std::strcmp(m->GetId(), id) == 0) return true;
-    }
-    return false;
-}
-
 class FilletOpenEndsRun : public UtilityTest::FreshFactoryTest {
 protected:
     void SetUp() override {
@@ -320,7 +311,8 @@ TEST_F(FilletOpenEndsRun, AnEndThatRunsPastASupportWithoutItsCurveEndsOnBothSupp
             }
             EXPECT_GE(floorRail, -op->approxTolerance) << why;
             EXPECT_NEAR(wallRail, -2.0, op->approxTolerance) << why;
-            EXPECT_FALSE(Posted("GeometricEndBoundaryFailed") || Posted("GeometricStartBoundaryFailed"));
+            EXPECT_FALSE(fillet_pairs::Posted("GeometricEndBoundaryFailed") ||
+                         fillet_pairs::Posted("GeometricStartBoundaryFailed"));
         }
         // Without them the fillet is limited to where both contacts lie on
         // their faces: it ends at the floor's end, x = 0, on both supports.
@@ -329,7 +321,8 @@ TEST_F(FilletOpenEndsRun, AnEndThatRunsPastASupportWithoutItsCurveEndsOnBothSupp
         SetBoundaryMode(*op, mode);
         int trimmed = -1;
         ASSERT_TRUE(op->Run(trimmed));
-        EXPECT_TRUE(Posted("GeometricEndBoundaryFailed") || Posted("GeometricStartBoundaryFailed"));
+        EXPECT_TRUE(fillet_pairs::Posted("GeometricEndBoundaryFailed") ||
+                    fillet_pairs::Posted("GeometricStartBoundaryFailed"));
         std::string why;
         const std::vector<gp_Pnt> points = PointsOnBody(op->resultCopy, why);
         ASSERT_FALSE(points.empty()) << why;
@@ -350,7 +343,8 @@ TEST_F(FilletOpenEndsRun, AnEndThatRunsPastASupportWithoutItsCurveEndsOnBothSupp
     SetBoundaryMode(*op, 2);
     int trimmed = -1;
     ASSERT_TRUE(op->Run(trimmed));
-    EXPECT_FALSE(Posted("GeometricEndBoundaryFailed") || Posted("GeometricStartBoundaryFailed"));
+    EXPECT_FALSE(fillet_pairs::Posted("GeometricEndBoundaryFailed") ||
+                         fillet_pairs::Posted("GeometricStartBoundaryFailed"));
     std::string why;
     double pastEndPlane = 0.0;
     for (const gp_Pnt& p : PointsOnBody(op->resultCopy, why)) pastEndPlane = std::max(pastEndPlane, -p.X());

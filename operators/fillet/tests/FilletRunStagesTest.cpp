@@ -1001,13 +1001,17 @@ TEST_F(FilletRunStages, CurvatureContinuousEndCurvesTakeTheBoundaryEdgesCurvatur
 // ---- the whole run with its own fitting ----
 
 TEST_F(FilletRunStages, TheRunOnTheSupportPairsCutsWhatItsContactsCrossAndJoinsIt) {
-    // A support is cut only where a contact curve crosses it from boundary
-    // to boundary. Without end boundaries the strip stops where the first
-    // contact leaves its support, so a contact that ends inside the other
-    // support leaves that support whole: it is not trimmed and not joined.
-    // With the feature's default end boundaries (level 1) the strip runs on
-    // over the extended support to the end of the contact that lasts longer,
-    // and every contact crosses its support.
+    // A support is cut where a contact curve crosses it from boundary to
+    // boundary. Without end boundaries the strip stops where the first
+    // contact leaves its support, so the other contact ends inside its
+    // support: the cut runs on along it to that support's boundary where it
+    // drops only the strip under the fillet (the patches meet along their
+    // edge: each ends where the other stands on it); where the support goes
+    // on past the other one's foot (a plane under a cylinder) it is left
+    // whole, not trimmed and not joined. With the feature's default end
+    // boundaries (level 1) the strip runs on over the extended support to
+    // the end of the contact that lasts longer, and every contact crosses
+    // its support.
     struct Case {
         const char* name;
         fillet_pairs::Supports pair;
@@ -1018,7 +1022,7 @@ TEST_F(FilletRunStages, TheRunOnTheSupportPairsCutsWhatItsContactsCrossAndJoinsI
         {"planes", fillet_pairs::Planes(kSide), false, 3, 3},
         {"post on floor", fillet_pairs::PostOnFloor(), false, 3, 3},
         {"bicubic patches with end boundaries", fillet_pairs::BicubicPatches(), true, 3, 3},
-        {"bicubic patches without", fillet_pairs::BicubicPatches(), false, 0, 1},
+        {"bicubic patches without", fillet_pairs::BicubicPatches(), false, 3, 3},
         {"quarter cylinder with end boundaries", fillet_pairs::CylinderOnPlane(), true, 3, 3},
         // The cylinder's contact runs from one end of its face to the
         // other; the plane's ends inside the plane.

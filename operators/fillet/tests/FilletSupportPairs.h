@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "framework/HevKrConfig.h"
+#include "framework/HevKrErrorMessage.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -87,23 +89,40 @@ inline Supports BicubicPatches() {
     return p;
 }
 
-// A post standing on a floor: the floor z = 0 over [-half, half]^2 (normal
-// +z) and the whole cylinder of radius R about the z axis from z = 0 to h
-// (a closed rational quadratic circle along u, v = z, normal outwards). The
-// fillet between them is a ring around the post: a closed chain.
-inline HevKrRefPtr<KrxNurbsDiPar> PostSurface(double R, double h) {
+// The whole cylinder of radius R about the axis through `origin` along
+// the unit `along`, from h0 to h1 along it: a closed rational quadratic
+// circle in u (its seam in the direction `first`, running towards `second`;
+// the three unit vectors right-handed), v along the axis; its normal points
+// away from the axis.
+inline HevKrRefPtr<KrxNurbsDiPar> WholeCylinder(const Krx3DPoint& origin, const Krx3DVector& along,
+                                                const Krx3DVector& first, const Krx3DVector& second, double R,
+                                                double h0, double h1) {
     using namespace fillet_test;
     const double w = std::sqrt(0.5);
-    const double circle[9][3] = {{R, 0, 1},  {R, R, w},   {0, R, 1},  {-R, R, w}, {-R, 0, 1},
-                                 {-R, -R, w}, {0, -R, 1}, {R, -R, w}, {R, 0, 1}};
     std::vector<double> net;
-    for (const auto& p : circle) {
-        for (double z : {0.0, h}) net.insert(net.end(), {p[2] * p[0], p[2] * p[1], p[2] * z, p[2]});
+    for (int k = 0; k <= 8; ++k) {
+        const double angle = k * M_PI / 4.0;
+        const double reach = k % 2 == 0 ? R : R * std::sqrt(2.0);
+        const double weight = k % 2 == 0 ? 1.0 : w;
+        const Krx3DVector radial = first * (reach * std::cos(angle)) + second * (reach * std::sin(angle));
+        for (double h : {h0, h1}) {
+            const Krx3DPoint p = origin + radial + along * h;
+            net.insert(net.end(), {weight * p[0], weight * p[1], weight * p[2], weight});
+        }
     }
     const double knots[5] = {0.0, 0.25, 0.5, 0.75, 1.0};
     const int mult[5] = {3, 2, 2, 2, 3};
     return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(net, KrxKnotVector(3, 5, knots, mult), BezierKnots(2, 0.0, h), 4, true));
+        new KrxNurbsDiPar(net, KrxKnotVector(3, 5, knots, mult), BezierKnots(2, h0, h1), 4, true));
+}
+
+// A post standing on a floor: the floor z = 0 over [-half, half]^2 (normal
+// +z) and the whole cylinder of radius R about the z axis from z = 0 to h
+// (its seam at (R, 0), v = z, normal outwards). The fillet between them is
+// a ring around the post: a closed chain.
+inline HevKrRefPtr<KrxNurbsDiPar> PostSurface(double R, double h) {
+    return WholeCylinder(Krx3DPoint(0, 0, 0), Krx3DVector(0, 0, 1), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0), R,
+                         0.0, h);
 }
 
 inline Supports PostOnFloor(double R = 20.0, double h = 60.0, double half = 100.0) {
@@ -119,6 +138,16 @@ inline Supports PostOnFloor(double R = 20.0, double h = 60.0, double half = 100.
     p.edgeStart[0] = R;
     p.edgeEnd[0] = R;
     return p;
+}
+
+// Whether a message of that key is among the posted ones.
+inline bool Posted(const char* id) {
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+    for (auto& m : messages) {
+        if (m->GetId() != nullptr && std::strcmp(m->GetId(), id) == 0) return true;
+    }
+    return false;
 }
 
 // Distance from the point to the body's faces as trimmed, or -1.
@@ -165,15 +194,12 @@ inline HevKrRefPtr<HevKrTopBody> HoledFloor(const Supports& pair, double R) {
     return HevKrRefPtr<HevKrTopBody>();
 }
 
-// The planes at 90 degrees with the first cut across the edge into n strip
-// faces of equal width, joined into one body.
-inline HevKrRefPtr<HevKrTopObject> StripedFirstPlane(double size, int n) {
+// One body of the surfaces' faces, joined where they meet as a designer's
+// join does it (tolerances 0.01 and 0.001); side by side where they do not.
+inline HevKrRefPtr<HevKrTopObject> JoinedFaces(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
     std::vector<HevKrRefPtr<HevKrTopObject>> objects;
-    for (int i = 0; i < n; ++i) {
-        const double o[3] = {size * i / n, 0, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
-        objects.push_back(HevKrRefPtr<HevKrTopObject>(
-            UtilityTest::SurfaceBody(fillet_test::MakePlane(o, du, dv, 0.0, size / n, 0.0, size))));
-    }
+    for (const auto& s : surfaces) objects.push_back(HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(s)));
+    if (objects.size() == 1) return objects.front();
     HevKrTopAssembleOperator join(objects, nullptr);
     join.SetTolerances(0.01, 0.001);
     join.Execute();
@@ -181,6 +207,17 @@ inline HevKrRefPtr<HevKrTopObject> StripedFirstPlane(double size, int n) {
     int count = 0;
     join.GetResultInfo(result, count);
     return result;
+}
+
+// The planes at 90 degrees with the first cut across the edge into n strip
+// faces of equal width, joined into one body.
+inline HevKrRefPtr<HevKrTopObject> StripedFirstPlane(double size, int n) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> strips;
+    for (int i = 0; i < n; ++i) {
+        const double o[3] = {size * i / n, 0, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+        strips.push_back(fillet_test::MakePlane(o, du, dv, 0.0, size / n, 0.0, size));
+    }
+    return JoinedFaces(strips);
 }
 
 // The three pairs in turn, for tests run on each: 0 the planes at 90

@@ -33,32 +33,10 @@ struct TangencyAxis {
     double radius;
 };
 
-// The whole cylinder about the axis over [h0, h1] along it: a closed
-// rational quadratic circle along u starting in the direction `first`
-// towards `second`, the axis along v; its normal points away from the axis.
+// The whole cylinder about the axis over [h0, h1] along it, its seam in
+// the direction `first`; its normal points away from the axis.
 HevKrRefPtr<KrxNurbsDiPar> TangencyPipe(const TangencyAxis& a, double h0, double h1) {
-    const int quarters = 4;
-    const double w = std::sqrt(0.5);
-    std::vector<double> net;
-    for (int k = 0; k <= 2 * quarters; ++k) {
-        const double angle = k * M_PI / 4.0;
-        const double reach = k % 2 == 0 ? a.radius : a.radius * std::sqrt(2.0);
-        const double weight = k % 2 == 0 ? 1.0 : w;
-        const Krx3DVector radial = a.first * (reach * std::cos(angle)) + a.second * (reach * std::sin(angle));
-        for (double h : {h0, h1}) {
-            const Krx3DPoint p = a.origin + radial + a.along * h;
-            net.insert(net.end(), {weight * p[0], weight * p[1], weight * p[2], weight});
-        }
-    }
-    std::vector<double> knots;
-    std::vector<int> mult;
-    for (int q = 0; q <= quarters; ++q) {
-        knots.push_back(q / static_cast<double>(quarters));
-        mult.push_back(q == 0 || q == quarters ? 3 : 2);
-    }
-    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(
-        net, KrxKnotVector(3, quarters + 1, knots.data(), mult.data()), fillet_test::BezierKnots(2, h0, h1), 4,
-        true));
+    return fillet_pairs::WholeCylinder(a.origin, a.along, a.first, a.second, a.radius, h0, h1);
 }
 
 // The cylinder's normal line at the closest point of p, and p's distance

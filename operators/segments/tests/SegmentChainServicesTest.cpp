@@ -169,6 +169,32 @@ TEST(SegmentChainServices, EndPointsLieOnTheSupportsAndHalvesMeetWithoutATransit
     }
 }
 
+// The two halves of a ring meet end to end at both ends, so each one's ends
+// lie on the other's traces; neither lies on the other. Pieces of one half
+// still lie on it, and a piece reaching past the half's end does not.
+TEST(SegmentChainServices, TheHalvesOfARingDoNotCoverEachOther) {
+    fillet_pair::Pair s = fillet_pair::Ring(10.0, 2.0);
+    ASSERT_TRUE(s.ok);
+    auto point = [&](double t) {
+        Krx3DPoint p;
+        Piece(s, t, s.t1)->GetContactPoint(true, false, false, p, nullptr);
+        return p;
+    };
+    // Once round: the trace comes back to where it starts.
+    ASSERT_LT(point(s.t0).DistanceTo(point(s.t1 - 1e-9)), 1e-4);
+    const double mid = 0.5 * (s.t0 + s.t1), span = s.t1 - s.t0;
+    auto first = Piece(s, s.t0, mid);
+    auto second = Piece(s, mid, s.t1);
+    EXPECT_FALSE(first->IsCoveredBy(second.Get()));
+    EXPECT_FALSE(second->IsCoveredBy(first.Get()));
+    auto inner = Piece(s, s.t0 + 0.1 * span, mid - 0.1 * span);
+    EXPECT_TRUE(inner->IsCoveredBy(first.Get()));
+    EXPECT_FALSE(inner->IsCoveredBy(second.Get()));
+    auto across = Piece(s, mid - 0.1 * span, mid + 0.1 * span);
+    EXPECT_FALSE(across->IsCoveredBy(first.Get()));
+    EXPECT_FALSE(across->IsCoveredBy(second.Get()));
+}
+
 TEST(SegmentChainServices, JoinsLinkTheNeighbourAtTheRightEnd) {
     fillet_pair::Pair s = fillet_pair::Wedge(2.0);
     ASSERT_TRUE(s.ok);

@@ -13,6 +13,9 @@ ON_OBJECT_IMPLEMENT(ON_NurbsCurve, ON_Curve)
 namespace {
 constexpr int kMaxCurveOrder = 64;
 constexpr int kMaxDimension = 64;
+// How near a knot a trim's end counts as on it, as a fraction of the
+// curve's domain: far below any length a span is made for.
+constexpr double kTrimKnotSnap = 1e-8;
 }  // namespace
 
 ON_NurbsCurve::ON_NurbsCurve(int dimension, bool bIsRational, int order, int cv_count)
@@ -422,8 +425,19 @@ bool ON_NurbsCurve::Trim(const ON_Interval& sub)
 {
     if (!IsValid() || !sub.IsIncreasing()) return false;
     const ON_Interval d = Domain();
-    const double a = sub[0], b = sub[1];
-    if (a < d[0] || b > d[1]) return false;
+    if (sub[0] < d[0] || sub[1] > d[1]) return false;
+    // An end a hair beside an inner knot is cut on the knot: inserted there, it
+    // would leave a span a hair long, which no user of the curve takes for a
+    // span (OpenCASCADE refuses knots that close). The curve still reports
+    // the domain asked for: its end knots are set back to it below.
+    const double hair = kTrimKnotSnap * (d[1] - d[0]);
+    auto onKnot = [&](double t) {
+        for (double k : m_knot)
+            if (k != t && k > d[0] && k < d[1] && std::fabs(k - t) <= hair) return k;
+        return t;
+    };
+    double a = onKnot(sub[0]), b = onKnot(sub[1]);
+    if (!(a < b)) a = sub[0], b = sub[1];
     const int p = m_order - 1;
     ON_NurbsCurve c(*this);
     if (!c.InsertKnot(a, p) || !c.InsertKnot(b, p)) return false;
@@ -443,6 +457,10 @@ bool ON_NurbsCurve::Trim(const ON_Interval& sub)
     for (int i = 0; i < r.KnotCount(); ++i) r.m_knot[static_cast<size_t>(i)] = c.m_knot[static_cast<size_t>(s + i)];
     for (int i = 0; i < ncv; ++i)
         for (int k = 0; k < CVSize(); ++k) r.CV(i)[k] = c.CV(first_cv + i)[k];
+    for (int i = 0; i < p; ++i) {
+        r.m_knot[static_cast<size_t>(i)] = sub[0];
+        r.m_knot[static_cast<size_t>(r.KnotCount() - 1 - i)] = sub[1];
+    }
     *this = r;
     return IsValid();
 }

@@ -233,6 +233,41 @@ TEST(NurbsForm, KnotInsertionTrimAndDegreeElevationKeepTheShape)
     }
 }
 
+// A trim whose end falls a hair beside a knot (an iso-line cut where a
+// crossing was found within rounding of the knot) cuts on the knot: no span
+// a hair long is left, the domain is the one asked for, and the curve keeps
+// its shape. An end a little farther away is cut where asked.
+TEST(NurbsForm, ATrimEndBesideAKnotCutsOnTheKnot)
+{
+    std::mt19937 rng(16);
+    const ON_NurbsCurve c = zhtest::RandomCurve(rng, 3, true, {2, 2, 2}, 0.0, 1.0);
+    std::vector<double> inner;
+    for (int i = 2; i < c.KnotCount() - 2; ++i)
+        if (c.Knot(i) != c.Knot(i - 1)) inner.push_back(c.Knot(i));
+    ASSERT_EQ(inner.size(), 3u);
+    const struct {
+        double a, b;
+        double shortest;  // the least length a span of the result may have
+    } cases[] = {{inner[0] - 1e-10, 1.0, 1e-3},
+                 {inner[0] + 3e-11, inner[2] - 2e-10, 1e-3},
+                 {0.0, inner[1] + 1e-10, 1e-3},
+                 {inner[0] - 1e-5, 1.0, 0.9e-5}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(testing::Message() << "[" << t.a << ", " << t.b << "]");
+        ON_NurbsCurve r = c;
+        ASSERT_TRUE(r.Trim(ON_Interval(t.a, t.b)));
+        EXPECT_EQ(r.Domain(), ON_Interval(t.a, t.b));
+        double shortest = 1.0;
+        for (int i = 1; i < r.KnotCount(); ++i)
+            if (r.Knot(i) > r.Knot(i - 1)) shortest = std::min(shortest, r.Knot(i) - r.Knot(i - 1));
+        EXPECT_GE(shortest, t.shortest);
+        for (int i = 0; i <= 200; ++i) {
+            const double s = t.a + (t.b - t.a) * i / 200.0;
+            EXPECT_LT(r.PointAt(s).DistanceTo(c.PointAt(s)), 1e-8);
+        }
+    }
+}
+
 TEST(NurbsForm, MakeNonRationalOnlyWithEqualWeights)
 {
     std::mt19937 rng(15);

@@ -1,0 +1,691 @@
+// Fillets between supports of several faces joined into one body, run as
+// the fillet feature sets the operator up (constant radius, ends not
+// bounded, approximation tolerance 0.01, position tolerance 0.5), measured
+// on the result converted to OpenCASCADE: face areas (BRepGProp, adaptive),
+// free boundary (ShapeAnalysis_FreeBounds), shells, BRepCheck_Analyzer.
+//
+// A support cut into faces must not change the fillet: every face the fillet
+// does not consume is kept, trimmed where the fillet meets it, and joined
+// with it, with the figures of the one-face support and of the closed form;
+// or the run answers false, posts why and hands out nothing.
+#include <gtest/gtest.h>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
+#include <Poly_Triangulation.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrErrorMessage.h"
+#include "kernel/fillets/tests/FilletPeer.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
+#include "topology/HevKrTopBody.h"
+
+namespace {
+
+using Holder = HevKrTopFilletOperator::ObjectHolder;
+using Surfaces = std::vector<HevKrRefPtr<KrxNurbsDiPar>>;
+
+double JoinedArea(const TopoDS_Shape& shape) {
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(shape, properties, 1e-9);
+    return properties.Mass();
+}
+
+// The shape's faces (the area and a point of each), shells, free boundary
+// length and validity.
+struct JoinedFigures {
+    bool converted = false, valid = false;
+    int shells = 0;
+    double freeBoundary = 0.0;
+    std::vector<double> areas;
+    std::vector<gp_Pnt> points;       // a point on each face
+    std::vector<gp_Pnt> freeMiddles;  // the middle of each free edge
+};
+
+// A point of the face well inside it: its surface at the middle of the
+// largest triangle of its mesh, in parameters.
+gp_Pnt PointInside(const TopoDS_Face& face) {
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
+    if (t.IsNull() || t->NbTriangles() == 0 || !t->HasUVNodes()) return gp_Pnt(1e9, 1e9, 1e9);
+    int best = 1;
+    double largest = -1.0;
+    for (int k = 1; k <= t->NbTriangles(); ++k) {
+        int a, b, c;
+        t->Triangle(k).Get(a, b, c);
+        const double area = gp_Vec(t->Node(a), t->Node(b)).Crossed(gp_Vec(t->Node(a), t->Node(c))).Magnitude();
+        if (area > largest) largest = area, best = k;
+    }
+    int a, b, c;
+    t->Triangle(best).Get(a, b, c);
+    const gp_XY uv = (t->UVNode(a).XY() + t->UVNode(b).XY() + t->UVNode(c).XY()) / 3.0;
+    return BRepAdaptor_Surface(face).Value(uv.X(), uv.Y());
+}
+
+JoinedFigures JoinedFiguresOf(const Holder& object) {
+    JoinedFigures f;
+    std::string why;
+    const TopoDS_Shape shape = fillet_peer::ShapeOfBody(object, why);
+    if (shape.IsNull()) return f;
+    f.converted = true;
+    f.valid = BRepCheck_Analyzer(shape).IsValid();
+    for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next()) ++f.shells;
+    BRepMesh_IncrementalMesh mesh(shape, 0.05, false, 0.2);
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        GProp_GProps properties;
+        BRepGProp::SurfaceProperties(it.Current(), properties, 1e-9);
+        f.areas.push_back(properties.Mass());
+        f.points.push_back(PointInside(TopoDS::Face(it.Current())));
+    }
+    const ShapeAnalysis_FreeBounds bounds(shape, false, false, false);
+    for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
+        for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(it.Current());
+            if (BRep_Tool::Degenerated(edge)) continue;
+            const BRepAdaptor_Curve curve(edge);
+            f.freeBoundary += GCPnts_AbscissaPoint::Length(curve);
+            f.freeMiddles.push_back(curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter())));
+        }
+    }
+    return f;
+}
+
+// The sum of the areas of the faces whose point the test takes.
+double JoinedAreaWhere(const JoinedFigures& f, const std::function<bool(const gp_Pnt&)>& take) {
+    double sum = 0.0;
+    for (size_t k = 0; k < f.areas.size(); ++k) {
+        if (take(f.points[k])) sum += f.areas[k];
+    }
+    return sum;
+}
+
+// The angle in degrees the shape covers about an axis: 360 less the widest
+// gap between the angles of the nodes of a fine mesh of it.
+double JoinedAngleCovered(const Holder& object, const std::function<double(const gp_Pnt&)>& angleOf) {
+    std::string why;
+    const TopoDS_Shape shape = fillet_peer::ShapeOfBody(object, why);
+    if (shape.IsNull()) return 0.0;
+    BRepMesh_IncrementalMesh mesh(shape, 0.01, false, 0.05);
+    std::vector<double> angles;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(TopoDS::Face(it.Current()), location);
+        if (t.IsNull()) continue;
+        for (int i = 1; i <= t->NbNodes(); ++i) angles.push_back(angleOf(t->Node(i)) * 180.0 / M_PI);
+    }
+    if (angles.empty()) return 0.0;
+    std::sort(angles.begin(), angles.end());
+    double gap = angles.front() + 360.0 - angles.back();
+    for (size_t k = 1; k < angles.size(); ++k) gap = std::max(gap, angles[k] - angles[k - 1]);
+    return 360.0 - gap;
+}
+
+// The side of a support body for a ball on the side the direction points
+// to: the body's own normal at the point.
+int JoinedSideOf(const Holder& support, const Krx3DPoint& point, const Krx3DVector& towardsBall) {
+    Krx3DPoint foot;
+    Krx3DVector normal;
+    HevKrRefPtr<HevKrTopBody>(support)->ClosestPoint(point, &foot, &normal, 0.0);
+    return normal.Dot(towardsBall) > 0.0 ? 1 : -1;
+}
+
+struct JoinedRun {
+    HevKrRefPtr<HevKrTopFilletOperator310> op;
+    bool ran = false;
+    int trimmed = -1;
+};
+
+// The run as the fillet feature sets it up, circular sections with
+// continuity 1, curvature-continuous ones with 2.
+JoinedRun JoinedRunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius,
+                                int continuity) {
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, 0.01));
+    driver.withPick = false;
+    JoinedRun run;
+    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    driver.SetUp(*run.op, first, second, Holder(), true);
+    run.ran = run.op->Run(run.trimmed);
+    return run;
+}
+
+// A run that gave the whole result: both supports trimmed, and one valid
+// shell.
+testing::AssertionResult JoinedOneShell(const JoinedRun& run, const JoinedFigures& f) {
+    if (!run.ran) return testing::AssertionFailure() << "the run gave no result";
+    if (run.trimmed != 3) return testing::AssertionFailure() << "trimmed " << run.trimmed;
+    if (!f.converted) return testing::AssertionFailure() << "the result does not convert";
+    if (!f.valid) return testing::AssertionFailure() << "the result is no valid shape";
+    if (f.shells != 1) return testing::AssertionFailure() << f.shells << " shells";
+    return testing::AssertionSuccess();
+}
+
+// A refused run hands out nothing, posts its message and leaves the
+// supports it was given as they were.
+void JoinedExpectRefused(const JoinedRun& run, const char* message, const Holder& first, const Holder& second,
+                         const JoinedFigures& firstBefore, const JoinedFigures& secondBefore) {
+    EXPECT_FALSE(run.ran);
+    EXPECT_EQ(run.trimmed, 0);
+    EXPECT_FALSE(run.op->filletResult);
+    EXPECT_FALSE(run.op->resultCopy);
+    EXPECT_FALSE(run.op->support1Trimmed);
+    EXPECT_FALSE(run.op->support2Trimmed);
+    EXPECT_TRUE(fillet_pairs::Posted(message)) << message;
+    EXPECT_TRUE(run.op->support1.Get() == first.Get());
+    EXPECT_TRUE(run.op->support2.Get() == second.Get());
+    for (const auto& [support, before] :
+         {std::make_pair(&first, &firstBefore), std::make_pair(&second, &secondBefore)}) {
+        const JoinedFigures now = JoinedFiguresOf(*support);
+        ASSERT_EQ(now.areas.size(), before->areas.size());
+        for (size_t k = 0; k < now.areas.size(); ++k) EXPECT_EQ(now.areas[k], before->areas[k]);
+    }
+}
+
+// Planar panels z = 0 over the boxes [x0, x1] x [y0, y1].
+Surfaces JoinedPanels(const std::vector<std::array<double, 4>>& boxes) {
+    Surfaces panels;
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+    for (const auto& b : boxes) {
+        const double o[3] = {b[0], b[2], 0};
+        panels.push_back(fillet_test::MakePlane(o, ux, uy, 0, b[1] - b[0], 0, b[3] - b[2]));
+    }
+    return panels;
+}
+
+class FilletJoinedSupports : public UtilityTest::FreshFactoryTest {
+protected:
+    void TearDown() override {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        UtilityTest::FreshFactoryTest::TearDown();
+    }
+};
+
+}  // namespace
+
+// A post of radius 8 (z in [0, 30]) on the floor z = 0 over [-30, 30]^2, the
+// floor as one face and as panels joined along seams, two of them through
+// the post's axis; r = 2, circular sections. The ball's centre runs on the
+// circle of radius 10 at height 2, so in closed form the floor keeps
+// 60^2 - pi 10^2, the post 2 pi 8 28, the fillet is the quarter torus
+// 2 pi 2 (10 pi / 2 - 2), and the free boundary is the floor's border and
+// the post's top circle, 240 + 16 pi.
+TEST_F(FilletJoinedSupports, APostOnAFloorOfPanelsGetsTheWholeRingAndKeepsEveryPanel) {
+    const double floorArea = 3600.0 - M_PI * 100.0, postArea = 2.0 * M_PI * 8.0 * 28.0;
+    const double ringArea = 2.0 * M_PI * 2.0 * (10.0 * M_PI / 2.0 - 2.0), freeBoundary = 240.0 + 16.0 * M_PI;
+    const struct {
+        const char* name;
+        std::vector<std::array<double, 4>> panels;
+    } cases[] = {
+        {"one face", {{-30, 30, -30, 30}}},
+        {"two joined at x = 0", {{-30, 0, -30, 30}, {0, 30, -30, 30}}},
+        {"two joined at x = 3", {{-30, 3, -30, 30}, {3, 30, -30, 30}}},
+        {"three joined at x = -3 and 5", {{-30, -3, -30, 30}, {-3, 5, -30, 30}, {5, 30, -30, 30}}},
+        {"four joined at x = 0 and y = 0", {{-30, 0, -30, 0}, {0, 30, -30, 0}, {-30, 0, 0, 30}, {0, 30, 0, 30}}},
+    };
+    const Holder post(UtilityTest::SurfaceBody(fillet_pairs::PostSurface(8.0, 30.0)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Holder floor(fillet_pairs::JoinedFaces(JoinedPanels(c.panels)));
+        ASSERT_TRUE(floor);
+        const JoinedRun run =
+            JoinedRunAsTheFeature(floor, post, JoinedSideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                                  JoinedSideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1);
+        const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
+        const double angle =
+            JoinedAngleCovered(run.op->resultCopy, [](const gp_Pnt& p) { return std::atan2(p.Y(), p.X()); });
+        const auto onFloor = [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; };
+        const auto onPost = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y()) - 8.0) < 1e-6; };
+        const double floorHas = JoinedAreaWhere(f, onFloor), postHas = JoinedAreaWhere(f, onPost);
+        const double ringHas = JoinedAreaWhere(f, [&](const gp_Pnt& p) { return !onFloor(p) && !onPost(p); });
+        std::printf(
+            "post, floor %-30s run %d, trimmed %d, ring %.2f deg; floor %.3f, post %.3f, fillet %.3f, free "
+            "%.3f, %d shell(s), %zu faces, valid %d\n",
+            c.name, int(run.ran), run.trimmed, angle, floorHas, postHas, ringHas, f.freeBoundary, f.shells,
+            f.areas.size(), int(f.valid));
+        ASSERT_TRUE(JoinedOneShell(run, f));
+        EXPECT_GE(angle, 359.0);
+        EXPECT_NEAR(floorHas, floorArea, 0.005 * floorArea);
+        EXPECT_NEAR(postHas, postArea, 0.005 * postArea);
+        EXPECT_NEAR(ringHas, ringArea, 0.005 * ringArea);
+        EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3);
+    }
+}
+
+// Crossing pipes: the main pipe of radius 10 about the x axis, x in [-30,
+// 30], as one face and in faces joined across it, two of them through the
+// middle of the ring; the branch of radius 8 about the line x = 0, y = 1
+// along z, z in [0, 30], its seam on the plane x = 0 too. r = 2 with
+// curvature-continuous sections. The ring goes once round the branch, the
+// free boundary is the pipes' three end circles, 2 (2 pi 10) + 2 pi 8, and
+// the faces are those of the one-face support.
+TEST_F(FilletJoinedSupports, CrossingPipesGetTheWholeRingWhereverTheMainPipeIsCut) {
+    const Krx3DVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    const Holder branch(UtilityTest::SurfaceBody(
+        fillet_pairs::WholeCylinder(Krx3DPoint(0, 1, 0), z, Krx3DVector(0, -1, 0), x, 8.0, 0.0, 30.0)));
+    const double freeBoundary = 2.0 * (2.0 * M_PI * 10.0) + 2.0 * M_PI * 8.0;
+    const struct {
+        const char* name;
+        std::vector<double> seams;
+    } cases[] = {{"one face", {}},
+                 {"two joined at x = 0", {0.0}},
+                 {"two joined at x = 3", {3.0}},
+                 {"three joined at x = -4 and 4", {-4.0, 4.0}},
+                 {"four joined at x = -5, 0 and 5", {-5.0, 0.0, 5.0}}};
+    double mainOne = 0.0, branchOne = 0.0, ringOne = 0.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surfaces pieces;
+        double from = -30.0;
+        for (double seam : c.seams) {
+            pieces.push_back(
+                fillet_pairs::WholeCylinder(Krx3DPoint(0, 0, 0), x, Krx3DVector(0, 0, -1), y, 10.0, from, seam));
+            from = seam;
+        }
+        pieces.push_back(
+            fillet_pairs::WholeCylinder(Krx3DPoint(0, 0, 0), x, Krx3DVector(0, 0, -1), y, 10.0, from, 30.0));
+        const Holder main(fillet_pairs::JoinedFaces(pieces));
+        ASSERT_TRUE(main);
+        const JoinedRun run =
+            JoinedRunAsTheFeature(main, branch, JoinedSideOf(main, Krx3DPoint(20, 0, 10), z),
+                                  JoinedSideOf(branch, Krx3DPoint(0, -7, 15), Krx3DVector(0, -1, 0)), 2.0, 2);
+        const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
+        const double angle =
+            JoinedAngleCovered(run.op->resultCopy, [](const gp_Pnt& p) { return std::atan2(p.Y() - 1.0, p.X()); });
+        const auto onMain = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-6; };
+        const auto onBranch = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y() - 1.0) - 8.0) < 1e-6; };
+        const double mainHas = JoinedAreaWhere(f, onMain), branchHas = JoinedAreaWhere(f, onBranch);
+        const double ringHas = JoinedAreaWhere(f, [&](const gp_Pnt& p) { return !onMain(p) && !onBranch(p); });
+        std::printf(
+            "pipes, main pipe %-30s run %d, trimmed %d, ring %.2f deg; main %.3f, branch %.3f, fillet %.3f, "
+            "free %.3f, %d shell(s), %zu faces, valid %d\n",
+            c.name, int(run.ran), run.trimmed, angle, mainHas, branchHas, ringHas, f.freeBoundary, f.shells,
+            f.areas.size(), int(f.valid));
+        ASSERT_TRUE(JoinedOneShell(run, f));
+        EXPECT_GE(angle, 359.0);
+        EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3);
+        if (c.seams.empty()) {
+            mainOne = mainHas, branchOne = branchHas, ringOne = ringHas;
+            continue;
+        }
+        EXPECT_NEAR(mainHas, mainOne, 0.005 * mainOne);
+        EXPECT_NEAR(branchHas, branchOne, 0.005 * branchOne);
+        EXPECT_NEAR(ringHas, ringOne, 0.005 * ringOne);
+    }
+}
+
+// The general demo model's L, a floor z = 0 over [0, 30] x [0, 20] and a
+// wall y = 0 over x in [0, 30], z in [0, 15], r = 3 with circular sections,
+// with the floor and the wall in panels joined across the fillet: in closed
+// form the floor keeps 30 x 17, the wall 30 x 12, the fillet is 3 pi / 2 x
+// 30, the free boundary 2 (30 + 17) + 2 (30 + 12) - 60 + 3 pi; and they are
+// OpenCASCADE's figures for the one-face L of the same B-spline faces.
+TEST_F(FilletJoinedSupports, AnLOfPanelsIsTheClosedFormAndOpenCascadesFillet) {
+    const double ux[3] = {1, 0, 0}, uz[3] = {0, 0, 1};
+    auto wallPanels = [&](const std::vector<double>& cuts) {
+        Surfaces panels;
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            const double o[3] = {cuts[k], 0, 0};
+            panels.push_back(fillet_test::MakePlane(o, ux, uz, 0, cuts[k + 1] - cuts[k], 0, 15));
+        }
+        return panels;
+    };
+    const gp_Pnt origin(0, 0, 0);
+    const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+    const fillet_peer::Shell shell =
+        fillet_peer::Sew(BRepBuilderAPI_MakeFace(fillet_peer::Plane(origin, ex, ey, 0, 30, 0, 20), 1e-7),
+                         BRepBuilderAPI_MakeFace(fillet_peer::Plane(origin, ex, ez, 0, 30, 0, 15), 1e-7));
+    ASSERT_TRUE(shell.error.empty()) << shell.error;
+    BRepFilletAPI_MakeFillet peer(shell.shape);
+    peer.Add(3.0, shell.edge);
+    peer.Build();
+    ASSERT_TRUE(peer.IsDone());
+    const double peerArea = JoinedArea(peer.Shape());
+    double peerFree = 0.0;
+    const ShapeAnalysis_FreeBounds bounds(peer.Shape(), false, false, false);
+    for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
+        for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
+            peerFree += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(it.Current())));
+        }
+    }
+    const double freeBoundary = 2.0 * (30.0 + 17.0) + 2.0 * (30.0 + 12.0) - 60.0 + 3.0 * M_PI;
+    const struct {
+        const char* name;
+        std::vector<std::array<double, 4>> floor;
+        std::vector<double> wallCuts;
+    } cases[] = {{"one face each", {{0, 30, 0, 20}}, {0, 30}},
+                 {"the floor in two joined at x = 15", {{0, 15, 0, 20}, {15, 30, 0, 20}}, {0, 30}},
+                 {"the wall in three", {{0, 30, 0, 20}}, {0, 10, 20, 30}},
+                 {"the floor in two across the fillet", {{0, 30, 0, 2}, {0, 30, 2, 20}}, {0, 30}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Holder floor(fillet_pairs::JoinedFaces(JoinedPanels(c.floor)));
+        const Holder wall(fillet_pairs::JoinedFaces(wallPanels(c.wallCuts)));
+        const JoinedRun run =
+            JoinedRunAsTheFeature(floor, wall, JoinedSideOf(floor, Krx3DPoint(15, 10, 0), Krx3DVector(0, 0, 1)),
+                                  JoinedSideOf(wall, Krx3DPoint(15, 0, 7), Krx3DVector(0, 1, 0)), 3.0, 1);
+        const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
+        const double floorHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
+        const double wallHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; });
+        std::string why;
+        const double total = JoinedArea(fillet_peer::ShapeOfBody(run.op->filletResult, why));
+        std::printf(
+            "L, %-36s run %d, trimmed %d; floor %.3f, wall %.3f, fillet %.3f; total %.3f / %.3f (peer), free "
+            "%.3f / %.3f (peer), %d shell(s), valid %d\n",
+            c.name, int(run.ran), run.trimmed, floorHas, wallHas, total - floorHas - wallHas, total, peerArea,
+            f.freeBoundary, peerFree, f.shells, int(f.valid));
+        ASSERT_TRUE(JoinedOneShell(run, f));
+        EXPECT_NEAR(floorHas, 30.0 * 17.0, 0.01);
+        EXPECT_NEAR(wallHas, 30.0 * 12.0, 0.01);
+        EXPECT_NEAR(total - floorHas - wallHas, 45.0 * M_PI, 0.005 * 45.0 * M_PI);
+        EXPECT_NEAR(total, peerArea, 0.005 * peerArea);
+        EXPECT_NEAR(f.freeBoundary, freeBoundary, 0.01);
+        EXPECT_NEAR(f.freeBoundary, peerFree, 0.01);
+    }
+}
+
+namespace {
+
+// A box standing on a plate: the plate z = 0 over [-100, 100]^2 (support 1)
+// and the box's two sides (support 2) joined along their common edge, which
+// rises from the origin leaning over +x by `lean` degrees: the side y = 0
+// from x = -100 to that edge, and the side through the y axis leaning over
+// +x, from the edge back to y = -100; both 100 high.
+struct JoinedBox {
+    Holder plate, sides;
+};
+
+JoinedBox JoinedLeaningBox(double lean) {
+    const double t = std::tan(lean * M_PI / 180.0);
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+    const double plateOrigin[3] = {-100, -100, 0};
+    // The side y = 0 between x = -100 and the edge (t z, 0, z).
+    const std::vector<double> net{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
+    const HevKrRefPtr<KrxNurbsDiPar> side = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false));
+    const double leaningOrigin[3] = {0, -100, 0}, up[3] = {t, 0, 1};
+    const double upLength = std::sqrt(1.0 + t * t);
+    const double upUnit[3] = {up[0] / upLength, 0, up[2] / upLength};
+    JoinedBox box;
+    box.plate = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(plateOrigin, ux, uy, 0, 200, 0, 200)));
+    box.sides = Holder(fillet_pairs::JoinedFaces(
+        {side, fillet_test::MakePlane(leaningOrigin, uy, upUnit, 0, 100, 0, 100 * upLength)}));
+    return box;
+}
+
+}  // namespace
+
+// The leaning box's foot, r = 5 with circular sections: round the corner
+// the fillet strips along the two sides leave a gap on the plate and on the
+// sides' edge that the corner closing must fill. The result is one valid
+// shell whose free edges all lie on the model's limits (the plate's border,
+// the sides' tops and far ends), with both supports trimmed; or, where no
+// closing fits, nothing, with the message, and the supports as they were.
+// The upright box is closed.
+TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
+    for (double lean : {0.0, 3.0, 8.0, 15.0, 30.0}) {
+        SCOPED_TRACE(testing::Message() << "lean " << lean);
+        const JoinedBox box = JoinedLeaningBox(lean);
+        ASSERT_TRUE(box.sides);
+        const JoinedFigures plateBefore = JoinedFiguresOf(box.plate), sidesBefore = JoinedFiguresOf(box.sides);
+        ASSERT_EQ(sidesBefore.shells, 1);
+        const JoinedRun run = JoinedRunAsTheFeature(
+            box.plate, box.sides, JoinedSideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
+            JoinedSideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0)), 5.0, 1);
+        const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
+        int offLimits = 0;
+        for (const gp_Pnt& m : f.freeMiddles) {
+            const bool limit = std::max(std::fabs(m.X()), std::fabs(m.Y())) > 100.0 - 1e-6 || m.Z() > 100.0 - 1e-6;
+            if (!limit) ++offLimits;
+        }
+        std::printf(
+            "box leaning %4.1f deg: run %d, trimmed %d, %zu faces, %d shell(s), free %.3f, %d free edges off "
+            "the limits, valid %d%s\n",
+            lean, int(run.ran), run.trimmed, f.areas.size(), f.shells, f.freeBoundary, offLimits, int(f.valid),
+            run.ran                                         ? ""
+            : fillet_pairs::Posted("FilletCornerNotClosed") ? ", refused: corner not closed"
+                                                            : "");
+        if (lean == 0.0) {
+            ASSERT_TRUE(run.ran);
+        }
+        if (!run.ran) {
+            JoinedExpectRefused(run, "FilletCornerNotClosed", box.plate, box.sides, plateBefore, sidesBefore);
+            continue;
+        }
+        ASSERT_TRUE(JoinedOneShell(run, f));
+        EXPECT_EQ(offLimits, 0);
+        // The sides keep all but their strip under the fillet: 100 x 95.
+        EXPECT_NEAR(JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6 && p.Z() > 10.0; }),
+                    100.0 * 95.0, 1.0);
+    }
+}
+
+namespace {
+
+// A floor z = 0 over y in [0, 20] and a wall y = 0 over z in [0, 15], both
+// along x, the one reaching past the other by `over` at both ends: the
+// shorter one runs over x in [0, 40].
+struct JoinedOverhangs {
+    Holder floor, wall;
+    double floorLength, wallLength;
+};
+
+JoinedOverhangs JoinedOverhang(bool floorReaches, double over) {
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    JoinedOverhangs o;
+    o.floorLength = 40.0 + (floorReaches ? 2.0 * over : 0.0);
+    o.wallLength = 40.0 + (floorReaches ? 0.0 : 2.0 * over);
+    const double floorOrigin[3] = {floorReaches ? -over : 0.0, 0, 0},
+                 wallOrigin[3] = {floorReaches ? 0.0 : -over, 0, 0};
+    o.floor = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(floorOrigin, ux, uy, 0, o.floorLength, 0, 20)));
+    o.wall = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(wallOrigin, ux, uz, 0, o.wallLength, 0, 15)));
+    return o;
+}
+
+// The crowned hood and a side that crosses it, both bicubic patches of 6 x 6
+// control points (uniform inner knots), point (i, j) at u = i/5, v = j/5:
+// the hood (100 u, 60 v, 8 sin(pi u)(1 - 0.3 v) + 3 v^2), the side
+// (100 (1 - u), 50 + 6 sin(pi u) + 12 v, 20 - 40 v), whose normal faces the
+// hood.
+HevKrRefPtr<KrxNurbsDiPar> JoinedHoodPatch(const std::function<Krx3DPoint(double, double)>& at) {
+    std::vector<double> net;
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            const Krx3DPoint p = at(i / 5.0, j / 5.0);
+            net.insert(net.end(), {p[0], p[1], p[2]});
+        }
+    }
+    const double knots[4] = {0, 1.0 / 3.0, 2.0 / 3.0, 1};
+    const int mult[4] = {4, 1, 1, 4};
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, KrxKnotVector(4, 4, knots, mult), KrxKnotVector(4, 4, knots, mult), 3, false));
+}
+
+}  // namespace
+
+// Where the other support ends first the fillet ends there (its ends are
+// not bounded), and its contact on the support that reaches on stops short
+// of that support's boundary. The support is cut along the contact run on
+// to its boundary, so that it keeps the piece the fillet bounds and loses
+// the strip under it: overhangs 0, 1 and 10 at both ends, either support
+// reaching past the other, r = 4, circular sections. In closed form the
+// floor keeps (its length) x (20 - r), the wall (its length) x (15 - r), the
+// fillet is pi r / 2 x 40, and the free boundary is the two trimmed faces'
+// borders less the 40 they share with the fillet, and the fillet's two end
+// arcs: 2 (floor length + wall length) - 80 + 2 (20 - r) + 2 (15 - r) + pi r.
+// Without an overhang the figures are also OpenCASCADE's fillet of the same
+// B-spline faces sewn along their edge.
+TEST_F(FilletJoinedSupports, ASupportThatReachesPastTheOtherKeepsThePieceTheFilletBounds) {
+    const double r = 4.0;
+    for (bool floorReaches : {true, false}) {
+        for (double over : {0.0, 1.0, 10.0}) {
+            SCOPED_TRACE(testing::Message() << (floorReaches ? "floor" : "wall") << " reaching on by " << over);
+            const JoinedOverhangs o = JoinedOverhang(floorReaches, over);
+            const JoinedRun run = JoinedRunAsTheFeature(
+                o.floor, o.wall, JoinedSideOf(o.floor, Krx3DPoint(20, 10, 0), Krx3DVector(0, 0, 1)),
+                JoinedSideOf(o.wall, Krx3DPoint(20, 0, 7), Krx3DVector(0, 1, 0)), r, 1);
+            const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
+            const double floorHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
+            const double wallHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; });
+            const double filletHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return p.Y() > 1e-6 && p.Z() > 1e-6; });
+            const double freeBoundary =
+                2.0 * (o.floorLength + o.wallLength) - 80.0 + 2.0 * (20.0 - r) + 2.0 * (15.0 - r) + M_PI * r;
+            std::printf(
+                "%s reaching on by %4.1f: run %d, trimmed %d; floor %.3f / %.3f, wall %.3f / %.3f, fillet "
+                "%.3f / %.3f, free %.3f / %.3f (closed form), %d shell(s), valid %d\n",
+                floorReaches ? "floor" : "wall ", over, int(run.ran), run.trimmed, floorHas, o.floorLength * (20.0 - r),
+                wallHas, o.wallLength * (15.0 - r), filletHas, M_PI * r / 2.0 * 40.0, f.freeBoundary, freeBoundary,
+                f.shells, int(f.valid));
+            ASSERT_TRUE(JoinedOneShell(run, f));
+            EXPECT_EQ(f.areas.size(), 3u);
+            EXPECT_NEAR(floorHas, o.floorLength * (20.0 - r), 0.01);
+            EXPECT_NEAR(wallHas, o.wallLength * (15.0 - r), 0.01);
+            EXPECT_NEAR(filletHas, M_PI * r / 2.0 * 40.0, 0.005 * M_PI * r / 2.0 * 40.0);
+            EXPECT_NEAR(f.freeBoundary, freeBoundary, 0.01);
+            if (over > 0.0) continue;
+            const gp_Pnt origin(0, 0, 0);
+            const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+            const fillet_peer::Shell shell =
+                fillet_peer::Sew(BRepBuilderAPI_MakeFace(fillet_peer::Plane(origin, ex, ey, 0, 40, 0, 20), 1e-7),
+                                 BRepBuilderAPI_MakeFace(fillet_peer::Plane(origin, ex, ez, 0, 40, 0, 15), 1e-7));
+            ASSERT_TRUE(shell.error.empty()) << shell.error;
+            BRepFilletAPI_MakeFillet peer(shell.shape);
+            peer.Add(r, shell.edge);
+            peer.Build();
+            ASSERT_TRUE(peer.IsDone());
+            const ShapeAnalysis_FreeBounds bounds(peer.Shape(), false, false, false);
+            double peerFree = 0.0;
+            for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
+                for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
+                    peerFree += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(it.Current())));
+                }
+            }
+            EXPECT_NEAR(f.freeBoundary, peerFree, 0.01);
+            std::string why;
+            const double peerArea = JoinedArea(peer.Shape());
+            EXPECT_NEAR(JoinedArea(fillet_peer::ShapeOfBody(run.op->filletResult, why)), peerArea, 0.005 * peerArea);
+        }
+    }
+}
+
+// The crowned hood filleted with the side that crosses it, r = 4: the ball
+// leaves the side at the side's ends, x = 0 and 100, and its contact on the
+// hood stops a little inside the hood's ends. The hood is cut along the
+// contact run on to its ends: it keeps everything in front of the fillet
+// and loses the strip from the contact to beyond the crossing.
+TEST_F(FilletJoinedSupports, TheCrownedHoodIsCutAlongTheContactRunOnToItsEnds) {
+    const HevKrRefPtr<KrxNurbsDiPar> hood = JoinedHoodPatch([](double u, double v) {
+        return Krx3DPoint(100 * u, 60 * v, 8 * std::sin(M_PI * u) * (1 - 0.3 * v) + 3 * v * v);
+    });
+    const HevKrRefPtr<KrxNurbsDiPar> side = JoinedHoodPatch([](double u, double v) {
+        return Krx3DPoint(100 * (1 - u), 50 + 6 * std::sin(M_PI * u) + 12 * v, 20 - 40 * v);
+    });
+    const Holder first(UtilityTest::SurfaceBody(hood)), second(UtilityTest::SurfaceBody(side));
+    const JoinedRun run = JoinedRunAsTheFeature(first, second, 1, 1, 4.0, 2);
+    const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
+    std::printf("crowned hood and side: run %d, trimmed %d, %zu faces, %d shell(s), free %.3f, valid %d\n",
+                int(run.ran), run.trimmed, f.areas.size(), f.shells, f.freeBoundary, int(f.valid));
+    ASSERT_TRUE(JoinedOneShell(run, f));
+    EXPECT_EQ(f.areas.size(), 3u);
+    // Points of the hood well in front of the fillet are kept, to its very
+    // ends; points between the contact and the crossing are gone.
+    const HevKrRefPtr<HevKrTopBody> kept(run.op->support1Trimmed);
+    ASSERT_TRUE(kept);
+    for (double u : {0.0, 0.005, 0.25, 0.5, 0.75, 0.995, 1.0}) {
+        for (double v : {0.05, 0.4, 0.7}) {
+            const double uv[2] = {u, v};
+            Krx3DPoint p;
+            hood->EvaluatePointTo(uv, p);
+            EXPECT_LT(fillet_pairs::FaceDistance(kept, p), 1e-6) << u << " " << v;
+        }
+        const double uv[2] = {u, 0.93};
+        Krx3DPoint p;
+        hood->EvaluatePointTo(uv, p);
+        EXPECT_GT(fillet_pairs::FaceDistance(kept, p), 0.5) << u;
+    }
+}
+
+// Supports that are not quite one body: each builds the fillet right or
+// answers false with a message, never a partial body with a true answer.
+// On the post of radius 8 (r = 2): floor panels 0.05 apart at x = 0, which
+// the join leaves unjoined (the fillet bridges the slit; the free boundary
+// gains the slit's edges outside the ring and loses its width on the
+// border and the ring: 240 - 2 g + 16 pi + 4 (30 - sqrt(100 - g^2 / 4)));
+// a sliver face 0.02 wide at the seam. On the floor and wall (r = 4, x in
+// [0, 40]): the floor's seam exactly along the contact line y = 4 (the strip
+// face is wholly under the fillet and goes, the other stays whole) and 0.02
+// beside it. The seam exactly through the ring's centre is the post case
+// above.
+TEST_F(FilletJoinedSupports, SupportsThatAreNotQuiteOneBodyAreFilletedRightOrRefused) {
+    const Holder post(UtilityTest::SurfaceBody(fillet_pairs::PostSurface(8.0, 30.0)));
+    const double ux[3] = {1, 0, 0}, uz[3] = {0, 0, 1}, o[3] = {0, 0, 0};
+    const Holder wall(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, ux, uz, 0, 40, 0, 15)));
+    const double g = 0.05;
+    const struct {
+        const char* name;
+        std::vector<std::array<double, 4>> panels;
+        bool onThePost;
+        double floorArea, freeBoundary;  // when it is filleted; 0: refusal allowed
+    } cases[] = {
+        {"panels 0.05 apart",
+         {{-30, -g / 2, -30, 30}, {g / 2, 30, -30, 30}},
+         true,
+         3600.0 - 60.0 * g - (M_PI * 100.0 - 20.0 * g),
+         240.0 - 2.0 * g + 16.0 * M_PI + 4.0 * (30.0 - std::sqrt(100.0 - g * g / 4.0))},
+        {"a sliver face at the seam", {{-30, -0.01, -30, 30}, {-0.01, 0.01, -30, 30}, {0.01, 30, -30, 30}}, true, 0, 0},
+        {"a seam along the contact",
+         {{0, 40, 0, 4}, {0, 40, 4, 20}},
+         false,
+         40.0 * 16.0,
+         2.0 * 40.0 + 2.0 * 16.0 + 2.0 * 11.0 + M_PI * 4.0},
+        {"a seam 0.02 beside the contact", {{0, 40, 0, 4.02}, {0, 40, 4.02, 20}}, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Holder floor(fillet_pairs::JoinedFaces(JoinedPanels(c.panels)));
+        const Holder& other = c.onThePost ? post : wall;
+        const JoinedFigures floorBefore = JoinedFiguresOf(floor), otherBefore = JoinedFiguresOf(other);
+        const JoinedRun run =
+            c.onThePost
+                ? JoinedRunAsTheFeature(floor, post, JoinedSideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                                        JoinedSideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1)
+                : JoinedRunAsTheFeature(floor, wall, JoinedSideOf(floor, Krx3DPoint(20, 10, 0), Krx3DVector(0, 0, 1)),
+                                        JoinedSideOf(wall, Krx3DPoint(20, 0, 7), Krx3DVector(0, 1, 0)), 4.0, 1);
+        const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
+        const double floorHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
+        std::printf("%-32s run %d, trimmed %d; floor %.3f, free %.3f, %zu faces, %d shell(s), valid %d\n", c.name,
+                    int(run.ran), run.trimmed, floorHas, f.freeBoundary, f.areas.size(), f.shells, int(f.valid));
+        if (!run.ran) {
+            EXPECT_EQ(c.floorArea, 0.0) << "a case with a sound result was refused";
+            JoinedExpectRefused(run, "TrimmingSupport1Fails", floor, other, floorBefore, otherBefore);
+            continue;
+        }
+        ASSERT_TRUE(JoinedOneShell(run, f));
+        if (c.floorArea == 0.0) continue;
+        EXPECT_NEAR(floorHas, c.floorArea, 0.005 * c.floorArea);
+        EXPECT_NEAR(f.freeBoundary, c.freeBoundary, 0.01);
+    }
+}
