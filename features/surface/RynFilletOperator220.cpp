@@ -262,6 +262,7 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
     int code = 3;
     int k = 0;
     bool reachedRun = false;
+    bool runSaidWhy = false;
     bool skipped = false;
 
     HevKrRefPtr<HevKrTopObject> surface1 = InputObject(u"Surface1");
@@ -526,7 +527,12 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
 
             // 15. The run.
             reachedRun = true;
+            // A run that refuses posts its own reason (a corner not closed,
+            // a join or a trim that failed); the feature then adds nothing.
+            const HevKrRefPtr<HevKrErrorMessage> saidBefore = HevKrErrorMsgHandler::Instance()->GetLastMessage(3);
             top->Run(k);
+            const HevKrRefPtr<HevKrErrorMessage> saidAfter = HevKrErrorMsgHandler::Instance()->GetLastMessage(3);
+            runSaidWhy = saidAfter && saidAfter.Get() != saidBefore.Get();
             top->GetAssembledResult(result);
             if (!result) {
                 top->GetResult(result);
@@ -642,7 +648,9 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
                 }
             }
             // 23.
-            if (!result) {
+            if (!result && runSaidWhy) {
+                stopped = true;
+            } else if (!result) {
                 HevKrRefPtr<HevKrTopObject> second = surface2;
                 HevKrRefPtr<HevKrTopObject> prepared1;
                 HevKrRefPtr<HevKrTopObject> prepared2;

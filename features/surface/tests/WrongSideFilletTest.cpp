@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <cmath>
+#include <memory>
 
 #include "features/surface/tests/FilletFeatureFixture.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdkObject.h"
+#include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/base/opennurbs_xform.h"
 #include "testing/demo/OrvaneDemoModel.h"
 
@@ -93,6 +96,92 @@ TEST_F(FilletTurnedSideTest, SupportsThatDoNotMeetAreNotToldToTurnASide) {
     std::string messages;
     EXPECT_EQ(Build(m_hood, far, false, false, messages), 3);
     EXPECT_EQ(messages, " InternalError");
+}
+
+}  // namespace
+
+namespace {
+
+// A plate z = 0 over [-100, 100]^2 and, as one object, a box's two sides
+// joined along their common edge, which rises from the origin leaning over
+// +x by `lean` degrees: the side y = 0 from x = -100 to that edge (normal
+// +y) and the side from the edge back to y = -100 (normal about +x).
+class LeaningBoxFilletTest : public fillet_feature_test::FilletFeatureDocumentTest {
+protected:
+    static ON_NurbsSurface Bilinear(const ON_3dPoint& a, const ON_3dPoint& b, const ON_3dPoint& c,
+                                    const ON_3dPoint& d) {
+        // Corners (0, 0), (1, 0), (0, 1), (1, 1) of the patch.
+        ON_NurbsSurface s(3, false, 2, 2, 2, 2);
+        for (int dir = 0; dir < 2; ++dir) {
+            s.SetKnot(dir, 0, 0.0);
+            s.SetKnot(dir, 1, 1.0);
+        }
+        s.SetCV(0, 0, a);
+        s.SetCV(1, 0, b);
+        s.SetCV(0, 1, c);
+        s.SetCV(1, 1, d);
+        return s;
+    }
+    void Build(double lean) {
+        const double t = std::tan(lean * M_PI / 180.0);
+        ON_Brep plate;
+        ASSERT_TRUE(plate.NewFace(Bilinear(ON_3dPoint(-100, -100, 0), ON_3dPoint(100, -100, 0),
+                                           ON_3dPoint(-100, 100, 0), ON_3dPoint(100, 100, 0))));
+        m_plate = Doc()->AddBrepObject(plate);
+        ON_Brep upright, leaning;
+        // u along x, v up: the normal x cross z = -y; turned to +y by
+        // running u backwards.
+        ASSERT_TRUE(upright.NewFace(Bilinear(ON_3dPoint(0, 0, 0), ON_3dPoint(-100, 0, 0),
+                                             ON_3dPoint(100 * t, 0, 100), ON_3dPoint(-100, 0, 100))));
+        // u along -y from the edge, v up: (-y) cross z = -x; turned by
+        // running u from y = -100 to the edge.
+        ASSERT_TRUE(leaning.NewFace(Bilinear(ON_3dPoint(0, -100, 0), ON_3dPoint(0, 0, 0),
+                                             ON_3dPoint(100 * t, -100, 100), ON_3dPoint(100 * t, 0, 100))));
+        ON_SimpleArray<ON_Brep*> pieces;
+        pieces.Append(&upright);
+        pieces.Append(&leaning);
+        std::unique_ptr<ON_Brep> sides(RhinoJoinBreps(pieces, 0.001));
+        ASSERT_TRUE(sides);
+        ASSERT_EQ(sides->m_F.Count(), 2);
+        m_sides = Doc()->AddBrepObject(*sides);
+        ASSERT_NE(m_plate, nullptr);
+        ASSERT_NE(m_sides, nullptr);
+    }
+    const CRhinoObject* m_plate = nullptr;
+    const CRhinoObject* m_sides = nullptr;
+};
+
+// Where the strips' corner on the leaning box cannot be closed, the build
+// answers with the run's own reason and with nothing else: no second box
+// saying the feature failed, no advice to turn a side, no result, and both
+// supports in the document as they were. The upright box is built.
+TEST_F(LeaningBoxFilletTest, ACornerThatCannotBeClosedIsRefusedWithTheRunsReasonAlone) {
+    for (double lean : {0.0, 8.0}) {
+        SCOPED_TRACE(testing::Message() << "lean " << lean);
+        Build(lean);
+        if (HasFatalFailure()) return;
+        const unsigned int plateSerial = m_plate->RuntimeSerialNumber();
+        const unsigned int sidesSerial = m_sides->RuntimeSerialNumber();
+        HevKrRefPtr<HevKrParList> list;
+        HevKrRefPtr<RynFilletOperator220> op = fillet_feature_test::MakeFilletBetween(m_plate, m_sides, list);
+        fillet_feature_test::SetRollingBall(*list, 5.0, 5.0);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        const int code = fillet_feature_test::BuildOnce(*op);
+        const std::string messages = fillet_feature_test::PostedMessages();
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        if (lean == 0.0) {
+            EXPECT_EQ(code, 0) << messages;
+            EXPECT_TRUE(op->GetResult());
+        } else {
+            EXPECT_EQ(code, 3);
+            EXPECT_EQ(messages, " FilletCornerNotClosed");
+            EXPECT_FALSE(op->GetResult());
+            EXPECT_EQ(m_plate->RuntimeSerialNumber(), plateSerial);
+            EXPECT_EQ(m_sides->RuntimeSerialNumber(), sidesSerial);
+            EXPECT_FALSE(m_plate->IsDeleted());
+            EXPECT_FALSE(m_sides->IsDeleted());
+        }
+    }
 }
 
 }  // namespace
