@@ -104,6 +104,11 @@ bool OpenGlAvailable()
     return available;
 }
 
+// The view's name: its baseline's start and its pixel height.
+constexpr double kViewLabelX = 6.0;
+constexpr double kViewLabelY = 16.0;
+constexpr int kViewLabelPixels = 12;
+
 // ---------------------------------------------------------------- controller
 
 CRhinoView* ViewController::View() const
@@ -138,6 +143,18 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
     CRhinoViewport& viewport = view->ActiveViewport();
     ON_Viewport vp = viewport.VP();
     if (FitViewToPort(vp, width, height)) viewport.SetVP(vp);
+    // The view's texts are laid out as they are painted here, clear of the
+    // view's name.
+    static const bool measured = (InstallViewTextMeasure(), true);
+    (void)measured;
+    const ON_wString& name = viewport.Name();
+    if (name.Length() > 0) {
+        const QString label = QString::fromUtf16(name.Array(), name.Length());
+        const zh::TextExtent e = MeasureViewText(label, QStringLiteral("Liberation Sans"), kViewLabelPixels);
+        zh::SetViewReservedTextRects(*view, {zh::TextRectAt(e, kViewLabelX, kViewLabelY, false, false)});
+    } else {
+        zh::SetViewReservedTextRects(*view, {});
+    }
     CRhinoDisplayPipeline pipeline(viewport);
     zh::DrawViewFrame(*view, pipeline);
     zh::TakeDrawCalls(pipeline, m_calls);
@@ -216,11 +233,11 @@ void PaintViewLabel(QPainter& painter, const CRhinoView* view)
     if (name.Length() == 0) return;
     painter.save();
     QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(12);
+    font.setPixelSize(kViewLabelPixels);
     font.setHintingPreference(QFont::PreferNoHinting);
     painter.setFont(font);
     painter.setPen(QColor(0, 0, 0));
-    painter.drawText(QPointF(6.0, 16.0), QString::fromUtf16(name.Array(), name.Length()));
+    painter.drawText(QPointF(kViewLabelX, kViewLabelY), QString::fromUtf16(name.Array(), name.Length()));
     painter.restore();
 }
 
