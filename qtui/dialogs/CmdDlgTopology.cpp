@@ -157,9 +157,16 @@ CmdDlgTopology::CmdDlgTopology(const HevKrUiDlgDescription* description, HevKrUi
     const auto count = [&bind](const char16_t* name, ZorSpinBox* box) {
         bindSpinBox(bind.proxy(name, K::Int, {box}), box);
     };
-    // The count as the controller writes it, digits or not.
+    // The count as the controller writes it; a switched-off check holds
+    // "NN", which shows as a dash (the value stays as it is).
     const auto result = [&bind](const char16_t* name, ZorLabel* label) {
-        bindTextLabel(bind.proxy(name, K::Text, {label}), label);
+        ParUiValueQtProxy* proxy = bind.proxy(name, K::Text, {label});
+        bindTextLabel(proxy, label);
+        if (!proxy) return;
+        QObject::connect(proxy, qOverload<QString>(&ParUiValueQtProxy::valueChanged), label, [label](const QString& v) {
+            label->setText(v == QLatin1String("NN") ? QString::fromUtf8("\xE2\x80\x93") : v);
+        });
+        proxy->updateWidget();
     };
 
     find.selection(u"Input", f.selectionBoxInput, this);
