@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -6,9 +7,11 @@
 #include <QBuffer>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QDateTime>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QProcess>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -235,11 +238,39 @@ TEST_F(AboutTest, BuildDayIsTheUtcDayWhateverTheLocalZone)
     EXPECT_TRUE(day.contains(QStringLiteral("10:50"))) << day.toStdString();
     EXPECT_TRUE(day.endsWith(QStringLiteral("UTC"))) << day.toStdString();
 
-    // The product's own build time: 2022-01-25 11:16:25 UTC.
-    ZorUiQt::AboutDialog product{RynVersionInfo()};
-    const QString productDay = Child<QLabel>(product, "labelBuildDay")->text();
-    EXPECT_TRUE(productDay.contains(QStringLiteral("1/25/22"))) << productDay.toStdString();
-    EXPECT_TRUE(productDay.contains(QStringLiteral("11:16"))) << productDay.toStdString();
+}
+
+// The commit time of the source tree's revision, as git gives it.
+std::uint32_t SourceCommitTime(bool& ok)
+{
+    QProcess git;
+    git.setWorkingDirectory(QStringLiteral(ORVANE_SOURCE_DIR));
+    git.start(QStringLiteral("git"), {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%ct")});
+    ok = git.waitForFinished(30000) && git.exitCode() == 0;
+    return static_cast<std::uint32_t>(QString::fromUtf8(git.readAllStandardOutput()).trimmed().toULongLong(&ok));
+}
+
+// The build day is the commit time of the revision the build is made from:
+// the day the build number names, the same for every build of it.
+TEST_F(AboutTest, TheBuildDayIsTheCommitTimeOfTheBuildsRevision)
+{
+    bool ok = false;
+    const std::uint32_t committed = SourceCommitTime(ok);
+    ASSERT_TRUE(ok) << "git gives no commit time for " ORVANE_SOURCE_DIR;
+    RynVersionInfo info;
+    EXPECT_EQ(info.m_buildTime, committed);
+    EXPECT_EQ(RynVersionInfo::RynBuildTime(), committed);
+    ZorUiQt::AboutDialog product{info};
+    const QString day = Child<QLabel>(product, "labelBuildDay")->text();
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(committed, Qt::UTC);
+    EXPECT_EQ(day, QLocale().toString(utc, QLocale::ShortFormat) + QStringLiteral(" UTC"));
+    EXPECT_TRUE(day.contains(utc.toString(QStringLiteral("yy")))) << day.toStdString();
+    QProcess git;
+    git.setWorkingDirectory(QStringLiteral(ORVANE_SOURCE_DIR));
+    git.start(QStringLiteral("git"), {QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+    ASSERT_TRUE(git.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf16(info.m_buildHash), QString::fromUtf8(git.readAllStandardOutput()).trimmed())
+        << "the build number names that revision";
 }
 
 TEST_F(AboutTest, LongPluginPathIsElidedInTheMiddle)
@@ -310,7 +341,6 @@ TEST(VersionInfo, ProductValues)
     RynVersionInfo info;
     EXPECT_EQ(QString::fromUtf16(info.m_version), QStringLiteral("1.3.4.1"));
     EXPECT_EQ(info.m_startTime, 1643109155u);
-    EXPECT_EQ(info.m_buildTime, 1643109385u);
     EXPECT_FALSE(QString::fromUtf16(info.m_buildHash).isEmpty());
 }
 
