@@ -128,14 +128,64 @@ struct Forbidden {
     bool Holds(double dx, double dy) const { return dx > x0 && dx < x1 && dy > y0 && dy < y1; }
 };
 
-Forbidden ForbiddenBox(const ScreenRect& r, const ScreenRect& o, double gap)
+Forbidden ForbiddenBox(const ScreenRect& r, const ScreenRect& o, double sideGap, double gap)
 {
-    return Forbidden{o.left - gap - r.right, o.right + gap - r.left, o.top - gap - r.bottom, o.bottom + gap - r.top};
+    return Forbidden{o.left - sideGap - r.right, o.right + sideGap - r.left, o.top - gap - r.bottom,
+                     o.bottom + gap - r.top};
 }
 
 bool Inside(const ScreenRect& view, double x, double y)
 {
     return x >= view.left && x <= view.right && y >= view.top && y <= view.bottom;
+}
+
+// The stretch [t0, t1] of the segment a + t (b - a), t in [0, 1], inside the
+// rectangle; false when it misses it.
+bool SegmentInRect(double ax, double ay, double bx, double by, const ScreenRect& r, double& t0, double& t1)
+{
+    t0 = 0.0;
+    t1 = 1.0;
+    const double d[2] = {bx - ax, by - ay};
+    const double lo[2] = {r.left - ax, r.top - ay};
+    const double hi[2] = {r.right - ax, r.bottom - ay};
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0.0) {
+            if (lo[k] > 0.0 || hi[k] < 0.0) return false;
+            continue;
+        }
+        double e0 = lo[k] / d[k], e1 = hi[k] / d[k];
+        if (e0 > e1) std::swap(e0, e1);
+        t0 = std::max(t0, e0);
+        t1 = std::min(t1, e1);
+        if (t0 >= t1) return false;
+    }
+    return true;
+}
+
+// The pieces of a leader from a to b that pass over no other text: a line
+// drawn across a text would cut through its letters.
+std::vector<std::pair<double, double>> LeaderPieces(double ax, double ay, double bx, double by,
+                                                    const std::vector<ScreenRect>& texts, size_t own)
+{
+    std::vector<std::pair<double, double>> covered;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        double t0, t1;
+        if (i != own && SegmentInRect(ax, ay, bx, by, texts[i], t0, t1)) covered.emplace_back(t0, t1);
+    }
+    std::sort(covered.begin(), covered.end());
+    std::vector<std::pair<double, double>> pieces;
+    const double length = std::hypot(bx - ax, by - ay);
+    double from = 0.0;
+    const auto keep = [&](double a, double b) {
+        // Shorter than a pixel it is no line.
+        if ((b - a) * length >= 1.0) pieces.emplace_back(a, b);
+    };
+    for (const auto& c : covered) {
+        if (c.first > from) keep(from, c.first);
+        from = std::max(from, c.second);
+    }
+    if (from < 1.0) keep(from, 1.0);
+    return pieces;
 }
 
 }  // namespace
@@ -187,6 +237,7 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
     std::vector<LabelPlacement> out(requests.size());
     if (!(view.Width() > 0.0 && view.Height() > 0.0)) return out;
     const double gap = std::max(0.0, limits.gap);
+    const double sideGap = std::max(0.0, limits.side_gap);
     RectGrid grid(view, 32.0);
     for (const ScreenRect& r : reserved) grid.Add(r);
     std::vector<int> near;
@@ -203,12 +254,12 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
         const double ay0 = view.top - r.top, ay1 = view.bottom - r.bottom;
         if (ax0 > ax1 || ay0 > ay1) continue;  // larger than the view
         const double reach = std::max(limits.reach_min_pixels, limits.reach_heights * r.Height());
-        const ScreenRect around{r.left - reach - gap, r.top - reach - gap, r.right + reach + gap,
+        const ScreenRect around{r.left - reach - sideGap, r.top - reach - gap, r.right + reach + sideGap,
                                 r.bottom + reach + gap};
         grid.Query(around, near);
         boxes.clear();
         for (int k : near) {
-            const Forbidden f = ForbiddenBox(r, grid.Rect(k), gap);
+            const Forbidden f = ForbiddenBox(r, grid.Rect(k), sideGap, gap);
             // Only obstacles that can be met within the reach matter.
             if (f.x1 > -reach && f.x0 < reach && f.y1 > -reach && f.y0 < reach) boxes.push_back(f);
         }
@@ -403,6 +454,14 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
         }
     }
     if (!changed) return;
+    // Every text the view shows, for the leaders to pass by.
+    std::vector<ScreenRect> shownTexts = reserved;
+    std::vector<size_t> shownIndex(items.size(), static_cast<size_t>(-1));
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (!placed[k].shown) continue;
+        shownIndex[k] = shownTexts.size();
+        shownTexts.push_back(placed[k].rect);
+    }
     std::vector<DrawCall> laid;
     laid.reserve(calls.size() + items.size());
     for (size_t i = 0; i < calls.size(); ++i) {
@@ -417,14 +476,18 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
         DrawCall& c = calls[i];
         const double dx = p.rect.left - q.at_anchor.left, dy = p.rect.top - q.at_anchor.top;
         if (p.leader) {
-            DrawCall leader;
-            leader.kind = DrawCall::line_2d;
-            leader.points = {ON_3dPoint(q.anchor_x, q.anchor_y, 0.0), ON_3dPoint(p.leader_x, p.leader_y, 0.0)};
-            leader.color = c.color;
-            leader.size = 1;
-            leader.channel = c.channel;
-            leader.depth_mode = c.depth_mode;
-            laid.push_back(std::move(leader));
+            const double ax = q.anchor_x, ay = q.anchor_y, bx = p.leader_x, by = p.leader_y;
+            for (const auto& piece : LeaderPieces(ax, ay, bx, by, shownTexts, shownIndex[k])) {
+                DrawCall leader;
+                leader.kind = DrawCall::line_2d;
+                leader.points = {ON_3dPoint(ax + piece.first * (bx - ax), ay + piece.first * (by - ay), 0.0),
+                                 ON_3dPoint(ax + piece.second * (bx - ax), ay + piece.second * (by - ay), 0.0)};
+                leader.color = c.color;
+                leader.size = 1;
+                leader.channel = c.channel;
+                leader.depth_mode = c.depth_mode;
+                laid.push_back(std::move(leader));
+            }
         }
         if (c.kind == DrawCall::string || c.kind == DrawCall::dot) {
             const ON_3dPoint world = toWorld * ON_3dPoint(q.anchor_x + dx, q.anchor_y + dy, items[k].depth);

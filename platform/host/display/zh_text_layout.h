@@ -76,8 +76,10 @@ struct LabelPlacement {
 };
 
 struct LabelLayoutLimits {
-    // Free pixels kept between two texts.
+    // Free pixels kept between two texts one above the other, and side by
+    // side (at least a space, so that two words never read as one).
     double gap = 1.0;
+    double side_gap = 5.0;
     // How far a text may move from its anchor, in multiples of its height
     // and at least in pixels.
     double reach_heights = 8.0;
@@ -100,8 +102,10 @@ void SetViewReservedTextRects(const CRhinoView& view, std::vector<ScreenRect> re
 
 // Lays out the texts of the frame recorded in the pipeline (strings and dots,
 // in world or screen coordinates; laid-out text objects keep their place):
-// moved texts are recorded at their new place, each after a leader
-// (line_2d, width 1, in the text's colour); texts left out are dropped, and
+// moved texts are recorded at their new place, each after its leader
+// (line_2d, width 1, in the text's colour; where it would cross another
+// text it is broken off, so it never runs over letters); texts left out
+// are dropped, and
 // so are texts behind the eye. A text wholly outside the view, which shows
 // nothing, stays as drawn and takes no room.
 // zh::DrawViewFrame calls it last. Off (SetTextLayoutEnabled) the frame

@@ -43,10 +43,10 @@ zh::LabelRequest Request(const Text& t)
     return q;
 }
 
-bool Apart(const zh::ScreenRect& a, const zh::ScreenRect& b, double gap)
+bool Apart(const zh::ScreenRect& a, const zh::ScreenRect& b, double sideGap, double gap)
 {
     const double tol = 1e-9;
-    return a.right + gap <= b.left + tol || b.right + gap <= a.left + tol || a.bottom + gap <= b.top + tol ||
+    return a.right + sideGap <= b.left + tol || b.right + sideGap <= a.left + tol || a.bottom + gap <= b.top + tol ||
            b.bottom + gap <= a.top + tol;
 }
 
@@ -65,15 +65,16 @@ zh::ScreenRect Moved(const zh::ScreenRect& r, double dx, double dy)
 // Whether the rectangle can be drawn at that displacement, given the texts
 // placed before it.
 bool FreeAt(const zh::ScreenRect& r, double dx, double dy, const Case& c, const std::vector<zh::ScreenRect>& before,
-            double gap)
+            const zh::LabelLayoutLimits& limits)
 {
+    const double gap = limits.gap, sideGap = limits.side_gap;
     const zh::ScreenRect m = Moved(r, dx, dy);
     if (!Within(m, c.view)) return false;
     for (const zh::ScreenRect& o : c.reserved) {
-        if (!Apart(m, o, gap)) return false;
+        if (!Apart(m, o, sideGap, gap)) return false;
     }
     for (const zh::ScreenRect& o : before) {
-        if (!Apart(m, o, gap)) return false;
+        if (!Apart(m, o, sideGap, gap)) return false;
     }
     return true;
 }
@@ -104,7 +105,7 @@ void CheckLayout(const Case& c)
                 for (int dy = -static_cast<int>(reach); dy <= reach; ++dy) {
                     for (int dx = -static_cast<int>(reach); dx <= reach; ++dx) {
                         if (dx * dx + dy * dy > reach * reach) continue;
-                        ASSERT_FALSE(FreeAt(r, dx, dy, c, shown, limits.gap)) << "free at " << dx << "," << dy;
+                        ASSERT_FALSE(FreeAt(r, dx, dy, c, shown, limits)) << "free at " << dx << "," << dy;
                     }
                 }
             }
@@ -116,11 +117,11 @@ void CheckLayout(const Case& c)
         EXPECT_NEAR(p.rect.Width(), r.Width(), 1e-9);
         EXPECT_NEAR(p.rect.Height(), r.Height(), 1e-9);
         EXPECT_TRUE(Within(p.rect, c.view));
-        for (const zh::ScreenRect& o : c.reserved) EXPECT_TRUE(Apart(p.rect, o, limits.gap - 1e-6));
-        for (const zh::ScreenRect& o : shown) EXPECT_TRUE(Apart(p.rect, o, limits.gap - 1e-6));
+        for (const zh::ScreenRect& o : c.reserved) EXPECT_TRUE(Apart(p.rect, o, limits.side_gap - 1e-6, limits.gap - 1e-6));
+        for (const zh::ScreenRect& o : shown) EXPECT_TRUE(Apart(p.rect, o, limits.side_gap - 1e-6, limits.gap - 1e-6));
         const double d = std::hypot(dx, dy);
         EXPECT_LE(d, reach + 1e-9);
-        if (FreeAt(r, 0, 0, c, shown, limits.gap)) {
+        if (FreeAt(r, 0, 0, c, shown, limits)) {
             EXPECT_FALSE(p.moved) << "it fits at its anchor";
         } else {
             EXPECT_TRUE(p.moved);
@@ -129,7 +130,7 @@ void CheckLayout(const Case& c)
             for (int iy = -n; iy <= n; ++iy) {
                 for (int ix = -n; ix <= n; ++ix) {
                     if (std::hypot(ix, iy) >= d - 1e-6) continue;
-                    ASSERT_FALSE(FreeAt(r, ix, iy, c, shown, limits.gap)) << "free nearer at " << ix << "," << iy;
+                    ASSERT_FALSE(FreeAt(r, ix, iy, c, shown, limits)) << "free nearer at " << ix << "," << iy;
                 }
             }
         }
@@ -296,13 +297,17 @@ TEST_F(TextLayoutFrame, AFrameDrawsItsTextsApartWithLeadersFromTheirAnchors)
                               double(std::max(t, b))};
     std::vector<zh::ScreenRect> rects;
     int leaders = 0, far = 0, edge = 0, again = 0;
+    std::vector<std::vector<ON_3dPoint>> pieces;
     zh::ScreenRect once;
     for (const zh::DrawCall& c : zh::DrawCalls(dp)) {
         if (c.kind == zh::DrawCall::line_2d) {
+            // A piece of a leader: on a line from the anchor, width 1.
             ++leaders;
-            EXPECT_NEAR(c.points[0].x, anchor.x, 1e-6);
-            EXPECT_NEAR(c.points[0].y, anchor.y, 1e-6);
+            const double cross = (c.points[0].x - anchor.x) * (c.points[1].y - anchor.y) -
+                                 (c.points[0].y - anchor.y) * (c.points[1].x - anchor.x);
+            EXPECT_NEAR(cross, 0.0, 1e-6);
             EXPECT_EQ(c.size, 1);
+            pieces.push_back(c.points);
             continue;
         }
         if (c.kind != zh::DrawCall::string && c.kind != zh::DrawCall::dot) continue;
@@ -322,7 +327,7 @@ TEST_F(TextLayoutFrame, AFrameDrawsItsTextsApartWithLeadersFromTheirAnchors)
         }
         if (c.text == ON_wString(u"Trimming object 1")) once = rect;
         EXPECT_TRUE(Within(rect, port)) << rect.left << " " << rect.top << " " << rect.right << " " << rect.bottom << " port " << port.right << " " << port.bottom << " anchor " << anchor.x << " " << anchor.y;
-        for (const zh::ScreenRect& o : rects) EXPECT_TRUE(Apart(rect, o, 0.0));
+        for (const zh::ScreenRect& o : rects) EXPECT_TRUE(Apart(rect, o, 0.0, 0.0));
         rects.push_back(rect);
         // Picking finds the text where it is drawn.
         zh::ScreenRect found;
@@ -331,7 +336,16 @@ TEST_F(TextLayoutFrame, AFrameDrawsItsTextsApartWithLeadersFromTheirAnchors)
     EXPECT_EQ(rects.size(), 11u);
     EXPECT_EQ(edge, 0) << "a text anchored outside the view is left out";
     EXPECT_EQ(far, 1) << "a text wholly outside the view stays as drawn";
-    EXPECT_EQ(leaders, 10 + (once.left != rects.front().left ? 1 : 0)) << "all but the text that stays get a leader";
+    EXPECT_GE(leaders, 4) << "the moved texts get leaders";
+    // No leader runs over a text.
+    for (const auto& piece : pieces) {
+        for (double t = 0.05; t < 1.0; t += 0.1) {
+            const double x = piece[0].x + t * (piece[1].x - piece[0].x), y = piece[0].y + t * (piece[1].y - piece[0].y);
+            for (const zh::ScreenRect& r : rects) {
+                EXPECT_FALSE(x > r.left + 1e-6 && x < r.right - 1e-6 && y > r.top + 1e-6 && y < r.bottom - 1e-6);
+            }
+        }
+    }
     zh::ScreenRect none;
     EXPECT_EQ(zh::LaidOutTextRect(vp, ON_wString(u"nothing"), anchor.x, anchor.y, none), -1);
 }
