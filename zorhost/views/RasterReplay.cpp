@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include <QFont>
@@ -233,8 +234,17 @@ const QFontMetricsF& ViewFontMetrics(const QString& family, int pixels)
 
 zh::TextExtent MeasureViewText(const QString& text, const QString& family, int pixels)
 {
+    // The views measure the same few labels frame after frame.
+    static std::map<std::tuple<QString, QString, int>, zh::TextExtent> measured;
+    const auto key = std::make_tuple(text, family, pixels);
+    auto it = measured.find(key);
+    if (it != measured.end()) return it->second;
     const QFontMetricsF& fm = ViewFontMetrics(family, pixels);
-    return zh::TextExtent{fm.horizontalAdvance(text), fm.ascent(), fm.descent()};
+    const zh::TextExtent extent{fm.horizontalAdvance(text), fm.ascent(), fm.descent()};
+    // Read-outs change as values are dragged: the cache is kept small.
+    if (measured.size() > 4096) measured.clear();
+    measured.emplace(key, extent);
+    return extent;
 }
 
 void InstallViewTextMeasure()

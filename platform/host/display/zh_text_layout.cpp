@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
-#include <string>
-#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/host/document/rhinoSdkView.h"
@@ -62,11 +62,20 @@ std::map<const CRhinoView*, std::vector<ScreenRect>>& Reserved()
 // Uniform buckets over the view of the rectangles placed so far.
 class RectGrid {
 public:
-    RectGrid(const ScreenRect& view, double cell) : m_view(view), m_cell(cell)
+    // Empties the grid over the view; the cells keep their memory, so a
+    // view laid out frame after frame allocates nothing new.
+    void Reset(const ScreenRect& view, double cell)
     {
+        m_view = view;
+        m_cell = cell;
         m_nx = std::max(1, static_cast<int>(std::ceil(view.Width() / cell)));
         m_ny = std::max(1, static_cast<int>(std::ceil(view.Height() / cell)));
-        m_cells.resize(static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny));
+        const size_t count = static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny);
+        if (m_cells.size() < count) m_cells.resize(count);
+        for (size_t i = 0; i < count; ++i) m_cells[i].clear();
+        m_rects.clear();
+        m_seen.clear();
+        m_stamp = 0;
     }
     void Add(const ScreenRect& r)
     {
@@ -164,16 +173,20 @@ bool SegmentInRect(double ax, double ay, double bx, double by, const ScreenRect&
 
 // The pieces of a leader from a to b that pass over no other text: a line
 // drawn across a text would cut through its letters.
-std::vector<std::pair<double, double>> LeaderPieces(double ax, double ay, double bx, double by,
-                                                    const std::vector<ScreenRect>& texts, size_t own)
+void LeaderPieces(double ax, double ay, double bx, double by, const std::vector<ScreenRect>& texts, size_t own,
+                  std::vector<std::pair<double, double>>& pieces)
 {
-    std::vector<std::pair<double, double>> covered;
+    static std::vector<std::pair<double, double>> covered;
+    covered.clear();
+    pieces.clear();
+    const double x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
     for (size_t i = 0; i < texts.size(); ++i) {
+        const ScreenRect& r = texts[i];
+        if (i == own || r.right < x0 || r.left > x1 || r.bottom < y0 || r.top > y1) continue;
         double t0, t1;
-        if (i != own && SegmentInRect(ax, ay, bx, by, texts[i], t0, t1)) covered.emplace_back(t0, t1);
+        if (SegmentInRect(ax, ay, bx, by, r, t0, t1)) covered.emplace_back(t0, t1);
     }
     std::sort(covered.begin(), covered.end());
-    std::vector<std::pair<double, double>> pieces;
     const double length = std::hypot(bx - ax, by - ay);
     double from = 0.0;
     const auto keep = [&](double a, double b) {
@@ -185,7 +198,82 @@ std::vector<std::pair<double, double>> LeaderPieces(double ax, double ay, double
         from = std::max(from, c.second);
     }
     if (from < 1.0) keep(from, 1.0);
-    return pieces;
+}
+
+// The nearest displacement (dx, dy) within the radius that keeps the
+// rectangle within [x0, x1] x [y0, y1] and out of every forbidden box (open
+// boxes: a place on a box's edge is free); false when there is none.
+//
+// The nearest free place lies on a horizontal line through the anchor or
+// through an edge of a box or of the limits (it is the anchor itself, the
+// foot of the anchor on an edge, or a corner). Along each such line the
+// boxes that cross it block open stretches, and the free place nearest the
+// anchor's column is found among their ends; the lines are taken nearest
+// first, and none farther than the best place found can do better.
+bool Nearest(const std::vector<Forbidden>& boxes, double x0, double x1, double y0, double y1, double radius,
+             std::vector<double>& ys, std::vector<std::pair<double, double>>& blocked, double& dx, double& dy)
+{
+    if (x0 > x1 || y0 > y1) return false;
+    ys.assign({0.0, y0, y1});
+    for (const Forbidden& f : boxes) {
+        ys.push_back(f.y0);
+        ys.push_back(f.y1);
+    }
+    ys.erase(std::remove_if(ys.begin(), ys.end(), [&](double y) { return y < y0 || y > y1 || std::abs(y) > radius; }),
+             ys.end());
+    std::sort(ys.begin(), ys.end(), [](double a, double b) {
+        return std::abs(a) < std::abs(b) || (std::abs(a) == std::abs(b) && a < b);
+    });
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    double best = radius;
+    bool found = false;
+    for (const double y : ys) {
+        if (std::abs(y) > best || (found && std::abs(y) == best)) break;
+        // The stretches of this line that the boxes crossing it block.
+        blocked.clear();
+        for (const Forbidden& f : boxes) {
+            if (f.y0 < y && y < f.y1) blocked.emplace_back(f.x0, f.x1);
+        }
+        std::sort(blocked.begin(), blocked.end());
+        // Merged where they overlap (touching ends stay free).
+        size_t n = 0;
+        for (size_t i = 0; i < blocked.size(); ++i) {
+            if (n > 0 && blocked[i].first < blocked[n - 1].second) {
+                blocked[n - 1].second = std::max(blocked[n - 1].second, blocked[i].second);
+            } else {
+                blocked[n++] = blocked[i];
+            }
+        }
+        blocked.resize(n);
+        // The free place of the line nearest the anchor's column.
+        const double c = std::clamp(0.0, x0, x1);
+        auto it = std::upper_bound(blocked.begin(), blocked.end(), c,
+                                   [](double v, const std::pair<double, double>& b) { return v < b.first; });
+        double x = c;
+        bool free = true;
+        if (it != blocked.begin() && c < std::prev(it)->second && c > std::prev(it)->first) {
+            const auto& b = *std::prev(it);
+            const bool left = b.first >= x0, right = b.second <= x1;
+            if (left && right) {
+                x = std::abs(b.first) <= std::abs(b.second) ? b.first : b.second;
+            } else if (left) {
+                x = b.first;
+            } else if (right) {
+                x = b.second;
+            } else {
+                free = false;
+            }
+        }
+        if (!free) continue;
+        const double d = std::hypot(x, y);
+        if (d < best || (!found && d <= best)) {
+            best = d;
+            dx = x;
+            dy = y;
+            found = true;
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -238,12 +326,13 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
     if (!(view.Width() > 0.0 && view.Height() > 0.0)) return out;
     const double gap = std::max(0.0, limits.gap);
     const double sideGap = std::max(0.0, limits.side_gap);
-    RectGrid grid(view, 32.0);
+    static RectGrid grid;
+    grid.Reset(view, 32.0);
     for (const ScreenRect& r : reserved) grid.Add(r);
     std::vector<int> near;
     std::vector<Forbidden> boxes;
-    std::vector<double> xs, ys;
-    std::vector<std::pair<double, std::pair<double, double>>> candidates;
+    std::vector<double> ys;
+    std::vector<std::pair<double, double>> blocked;
     for (size_t i = 0; i < requests.size(); ++i) {
         const LabelRequest& q = requests[i];
         const ScreenRect& r = q.at_anchor;
@@ -254,53 +343,25 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
         const double ay0 = view.top - r.top, ay1 = view.bottom - r.bottom;
         if (ax0 > ax1 || ay0 > ay1) continue;  // larger than the view
         const double reach = std::max(limits.reach_min_pixels, limits.reach_heights * r.Height());
-        const ScreenRect around{r.left - reach - sideGap, r.top - reach - gap, r.right + reach + sideGap,
-                                r.bottom + reach + gap};
-        grid.Query(around, near);
-        boxes.clear();
-        for (int k : near) {
-            const Forbidden f = ForbiddenBox(r, grid.Rect(k), sideGap, gap);
-            // Only obstacles that can be met within the reach matter.
-            if (f.x1 > -reach && f.x0 < reach && f.y1 > -reach && f.y0 < reach) boxes.push_back(f);
-        }
-        const auto free = [&](double dx, double dy) {
-            if (dx < ax0 || dx > ax1 || dy < ay0 || dy > ay1) return false;
-            for (const Forbidden& f : boxes) {
-                if (f.Holds(dx, dy)) return false;
-            }
-            return true;
-        };
         double dx = 0.0, dy = 0.0;
-        bool found = free(0.0, 0.0);
-        if (!found) {
-            // The free place nearest the anchor lies at the anchor's own
-            // place along one axis or on the edges of the forbidden boxes
-            // and of the view's limits: their crossings are the candidates.
-            xs.assign({0.0, ax0, ax1});
-            ys.assign({0.0, ay0, ay1});
-            for (const Forbidden& f : boxes) {
-                xs.push_back(f.x0);
-                xs.push_back(f.x1);
-                ys.push_back(f.y0);
-                ys.push_back(f.y1);
+        bool found = false;
+        // Near places first, with the few obstacles near the anchor; the
+        // whole reach only when none is free there. A place within a radius
+        // depends only on the obstacles within it, so the nearest is found
+        // either way.
+        for (const double radius : {std::min(reach, 2.0 * r.Height()), reach}) {
+            const ScreenRect around{r.left - radius - sideGap, r.top - radius - gap, r.right + radius + sideGap,
+                                    r.bottom + radius + gap};
+            grid.Query(around, near);
+            boxes.clear();
+            for (int k : near) {
+                const Forbidden f = ForbiddenBox(r, grid.Rect(k), sideGap, gap);
+                // Only obstacles that can be met within the radius matter.
+                if (f.x1 > -radius && f.x0 < radius && f.y1 > -radius && f.y0 < radius) boxes.push_back(f);
             }
-            candidates.clear();
-            for (double x : xs) {
-                if (x < ax0 || x > ax1 || std::abs(x) > reach) continue;
-                for (double y : ys) {
-                    if (y < ay0 || y > ay1) continue;
-                    const double d2 = x * x + y * y;
-                    if (d2 <= reach * reach) candidates.push_back({d2, {y, x}});
-                }
-            }
-            std::sort(candidates.begin(), candidates.end());
-            for (const auto& c : candidates) {
-                if (free(c.second.second, c.second.first)) {
-                    dx = c.second.second;
-                    dy = c.second.first;
-                    found = true;
-                    break;
-                }
+            if (Nearest(boxes, ax0, ax1, ay0, ay1, radius, ys, blocked, dx, dy)) {
+                found = true;
+                break;
             }
         }
         if (!found) continue;
@@ -408,22 +469,40 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
     std::vector<LabelRequest> distinct;
     std::vector<size_t> distinctIndex(requests.size());
     {
-        std::map<std::tuple<std::u16string, long long, long long, long long, long long, bool>, size_t> seen;
+        // Keyed by a hash of the text and its place; a hit is compared in
+        // full, so that two texts alike by chance stay two.
+        std::unordered_map<std::uint64_t, size_t> seen;
+        seen.reserve(requests.size());
+        const auto same = [&](size_t a, size_t b) {
+            const LabelRequest& p = requests[a];
+            const LabelRequest& q = requests[b];
+            const DrawCall& c = calls[items[a].call];
+            const DrawCall& d = calls[items[b].call];
+            return c.text == d.text && c.flag == d.flag && std::abs(p.anchor_x - q.anchor_x) < 5e-4 &&
+                   std::abs(p.anchor_y - q.anchor_y) < 5e-4 && std::abs(p.at_anchor.Width() - q.at_anchor.Width()) < 5e-4 &&
+                   std::abs(p.at_anchor.Height() - q.at_anchor.Height()) < 5e-4;
+        };
+        std::vector<size_t> firstOf;  // distinct index -> its request
         for (size_t k = 0; k < requests.size(); ++k) {
             const DrawCall& c = calls[items[k].call];
             const LabelRequest& q = requests[k];
-            const auto key = std::make_tuple(std::u16string(c.text.Array(), static_cast<size_t>(c.text.Length())),
-                                             std::llround(q.anchor_x * 1e3), std::llround(q.anchor_y * 1e3),
-                                             std::llround(q.at_anchor.Width() * 1e3),
-                                             std::llround(q.at_anchor.Height() * 1e3), c.flag);
             const bool finite = std::isfinite(q.anchor_x) && std::isfinite(q.anchor_y);
-            auto it = finite ? seen.find(key) : seen.end();
-            if (it != seen.end()) {
+            std::uint64_t h = 1469598103934665603ull;
+            const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+            for (int i = 0; i < c.text.Length(); ++i) mix(static_cast<std::uint64_t>(c.text.Array()[i]));
+            if (finite) {
+                mix(static_cast<std::uint64_t>(std::llround(q.anchor_x * 1e3)));
+                mix(static_cast<std::uint64_t>(std::llround(q.anchor_y * 1e3)));
+            }
+            mix(c.flag ? 1u : 0u);
+            auto it = finite ? seen.find(h) : seen.end();
+            if (it != seen.end() && same(firstOf[it->second], k)) {
                 distinctIndex[k] = it->second;
                 continue;
             }
             distinctIndex[k] = distinct.size();
-            if (finite) seen.emplace(key, distinct.size());
+            if (finite && it == seen.end()) seen.emplace(h, distinct.size());
+            firstOf.push_back(k);
             distinct.push_back(q);
         }
     }
@@ -464,6 +543,7 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
     }
     std::vector<DrawCall> laid;
     laid.reserve(calls.size() + items.size());
+    std::vector<std::pair<double, double>> pieces;
     for (size_t i = 0; i < calls.size(); ++i) {
         if (fate[i] == 2) continue;
         if (fate[i] == 0) {
@@ -477,7 +557,8 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
         const double dx = p.rect.left - q.at_anchor.left, dy = p.rect.top - q.at_anchor.top;
         if (p.leader) {
             const double ax = q.anchor_x, ay = q.anchor_y, bx = p.leader_x, by = p.leader_y;
-            for (const auto& piece : LeaderPieces(ax, ay, bx, by, shownTexts, shownIndex[k])) {
+            LeaderPieces(ax, ay, bx, by, shownTexts, shownIndex[k], pieces);
+            for (const auto& piece : pieces) {
                 DrawCall leader;
                 leader.kind = DrawCall::line_2d;
                 leader.points = {ON_3dPoint(ax + piece.first * (bx - ax), ay + piece.first * (by - ay), 0.0),

@@ -82,7 +82,7 @@ struct LabelLayoutLimits {
     double side_gap = 5.0;
     // How far a text may move from its anchor, in multiples of its height
     // and at least in pixels.
-    double reach_heights = 8.0;
+    double reach_heights = 6.0;
     double reach_min_pixels = 60.0;
     // A moved text gets a leader once its rectangle is farther than this
     // from its anchor.
