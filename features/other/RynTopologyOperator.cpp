@@ -71,8 +71,13 @@ void ShowMark(const Krx3DPoint& at, const char* key, const HevKrWString& value, 
 
 HevKrWString IntText(int value) { return HevKrWString(HevKrFormatC("%d", value).c_str()); }
 
-// Lengths and areas with the precision the limits are given in.
-HevKrWString NumberText(double value) { return HevKrWString(HevKrFormatC("%.3g", value).c_str()); }
+// Lengths and areas to three digits at least, never in exponent form
+// ("1600", "21.9", "0.125").
+HevKrWString NumberText(double value) {
+    const double a = std::abs(value);
+    const int decimals = a >= 100.0 ? 0 : a >= 10.0 ? 1 : a >= 1.0 ? 2 : 3;
+    return HevKrWString(HevKrFormatC("%.*f", decimals, value).c_str());
+}
 
 void NotifyTmp(bool clear) {
     if (HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance()) {

@@ -280,8 +280,8 @@ TEST_F(TopologyOperatorTest, EachMarkSaysWhichCheckAndWhichLimit) {
         const char *order, *segments, *edge, *area, *doubled;
     };
     const Case cases[] = {
-        {"english", "Order 4 > 3", "Segments 3 > 1", "Edge 5 < 6", "Area 25 < 100", "Double"},
-        {"german", "Ordnung 4 > 3", "Segmente 3 > 1", "Kante 5 < 6", "Fläche 25 < 100", "Doppelt"},
+        {"english", "Order 4 > 3", "Segments 3 > 1", "Edge 5.00 < 6.00", "Area 25.0 < 100", "Double"},
+        {"german", "Ordnung 4 > 3", "Segmente 3 > 1", "Kante 5.00 < 6.00", "Fläche 25.0 < 100", "Doppelt"},
     };
     for (const char16_t* check : {u"Order", u"Segments", u"Edges", u"Area", u"Doubles"}) list->SetBool(check, true);
     list->SetInt(u"MaxOrder", 3);
