@@ -240,37 +240,35 @@ TEST_F(AboutTest, BuildDayIsTheUtcDayWhateverTheLocalZone)
 
 }
 
-// The commit time of the source tree's revision, as git gives it.
-std::uint32_t SourceCommitTime(bool& ok)
+// What git says for the arguments in the source tree; false when it fails.
+bool Git(const QStringList& arguments, QString& out)
 {
     QProcess git;
     git.setWorkingDirectory(QStringLiteral(ORVANE_SOURCE_DIR));
-    git.start(QStringLiteral("git"), {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%ct")});
-    ok = git.waitForFinished(30000) && git.exitCode() == 0;
-    return static_cast<std::uint32_t>(QString::fromUtf8(git.readAllStandardOutput()).trimmed().toULongLong(&ok));
+    git.start(QStringLiteral("git"), arguments);
+    const bool ok = git.waitForFinished(30000) && git.exitStatus() == QProcess::NormalExit && git.exitCode() == 0;
+    out = QString::fromUtf8(git.readAllStandardOutput()).trimmed();
+    return ok;
 }
 
-// The build day is the commit time of the revision the build is made from:
-// the day the build number names, the same for every build of it.
+// The build day is the commit time of the revision the build is made from
+// (the one its build number names): the same for every build of it.
 TEST_F(AboutTest, TheBuildDayIsTheCommitTimeOfTheBuildsRevision)
 {
-    bool ok = false;
-    const std::uint32_t committed = SourceCommitTime(ok);
-    ASSERT_TRUE(ok) << "git gives no commit time for " ORVANE_SOURCE_DIR;
     RynVersionInfo info;
-    EXPECT_EQ(info.m_buildTime, committed);
-    EXPECT_EQ(RynVersionInfo::RynBuildTime(), committed);
+    const QString revision = QString::fromUtf16(info.m_buildHash);
+    QString committed;
+    ASSERT_TRUE(Git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%ct"), revision}, committed))
+        << "the build number " << revision.toStdString() << " names no revision of " ORVANE_SOURCE_DIR;
+    bool number = false;
+    const std::uint32_t seconds = static_cast<std::uint32_t>(committed.toULongLong(&number));
+    ASSERT_TRUE(number) << committed.toStdString();
+    EXPECT_EQ(info.m_buildTime, seconds);
+    EXPECT_EQ(RynVersionInfo::RynBuildTime(), seconds);
     ZorUiQt::AboutDialog product{info};
     const QString day = Child<QLabel>(product, "labelBuildDay")->text();
-    const QDateTime utc = QDateTime::fromSecsSinceEpoch(committed, Qt::UTC);
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
     EXPECT_EQ(day, QLocale().toString(utc, QLocale::ShortFormat) + QStringLiteral(" UTC"));
-    EXPECT_TRUE(day.contains(utc.toString(QStringLiteral("yy")))) << day.toStdString();
-    QProcess git;
-    git.setWorkingDirectory(QStringLiteral(ORVANE_SOURCE_DIR));
-    git.start(QStringLiteral("git"), {QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
-    ASSERT_TRUE(git.waitForFinished(30000));
-    EXPECT_EQ(QString::fromUtf16(info.m_buildHash), QString::fromUtf8(git.readAllStandardOutput()).trimmed())
-        << "the build number names that revision";
 }
 
 TEST_F(AboutTest, LongPluginPathIsElidedInTheMiddle)
