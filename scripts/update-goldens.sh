@@ -129,6 +129,16 @@ ORVANE_UPDATE_GOLDENS=1 QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter='Workb
 env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$workbench_gl_tests"
 
+# The nine dialogs of the labels run (testing/macros/labels.zhm): their
+# whole-screen pictures into testing/golden/labels-*.png.
+labels_gl_tests="$BUILD_DIR/zorhost/tests/zorhost_e2e_labels_tests"
+if [ ! -x "$labels_gl_tests" ]; then
+  echo "update-goldens.sh: $labels_gl_tests is not built; run scripts/build.sh first" >&2
+  exit 1
+fi
+env -u DISPLAY -u WAYLAND_DISPLAY ORVANE_UPDATE_GOLDENS=1 XDG_RUNTIME_DIR="$runtime" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$labels_gl_tests"
+
 # The command dialogs' pictures, grabbed offscreen at a fixed size with
 # Liberation Sans, into qtui/dialogs/tests/goldens/.
 dialog_tests="$BUILD_DIR/qtui/qtui_dialogs_command_tests"

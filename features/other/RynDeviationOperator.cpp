@@ -306,6 +306,9 @@ void RynDeviationOperator::ComputeExtremes() {
         double minValue = 0.0, maxValue = 0.0;
         Krx3DPoint minPoint, maxPoint;
         if (!curve || !curve->GetFirstMark(minValue, minPoint) || !curve->GetSecondMark(maxValue, maxPoint)) continue;
+        // A curve that measured nothing keeps its marks' starting values
+        // (the least above the greatest): no extreme to show.
+        if (minValue > maxValue) continue;
         if (minValue < m_minValue) {
             m_minValue = minValue;
             m_minPoint = minPoint;

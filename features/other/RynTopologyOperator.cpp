@@ -1,5 +1,6 @@
 #include "features/other/RynTopologyOperator.h"
 
+#include "framework/HevKrNumberText.h"
 #include "framework/HevKrParList.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
@@ -8,6 +9,7 @@
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrPartDocument.h"
 #include "model/features/HevKrPartIterator.h"
@@ -54,6 +56,27 @@ void AddTopologyParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& 
     f.AddStringParameter(list, u"InvalidDoubles", 0, "NN");
     f.AddBoolParameter(list, u"Surfaces", 2, true);
     f.AddBoolParameter(list, u"Curves", 2, true);
+}
+
+// The table of the data check's texts.
+constexpr const char* kMessages = "ZorTopologyDlgWnd";
+
+// A mark says which check it is and the limit it breaks ("Order 4 > 3"):
+// the message of the key with the element's value and the limit.
+void ShowMark(const Krx3DPoint& at, const char* key, const HevKrWString& value, const HevKrWString& limit) {
+    HevKrWString text;
+    FormatNlsText(kMessages, key, {value, limit}, text);
+    at.ShowTmpText(text, kMarkColour, kMarkSize, 4);
+}
+
+HevKrWString IntText(int value) { return HevKrWString(HevKrFormatC("%d", value).c_str()); }
+
+// Lengths and areas to three digits at least, never in exponent form
+// ("1600", "21.9", "0.125").
+HevKrWString NumberText(double value) {
+    const double a = std::abs(value);
+    const int decimals = a >= 100.0 ? 0 : a >= 10.0 ? 1 : a >= 1.0 ? 2 : 3;
+    return HevKrWString(HevKrFormatC("%.*f", decimals, value).c_str());
 }
 
 void NotifyTmp(bool clear) {
@@ -270,12 +293,12 @@ int RynTopologyOperator::Execute(int) {
                     Krx3DPoint middle(0, 0, 0);
                     edge->GetMidPointAndTangent(middle);
                     if (checkOrder && knots->GetOrder() > maxOrder) {
-                        middle.ShowTmpInteger(knots->GetOrder(), kMarkColour);
+                        ShowMark(middle, "MarkOrder", IntText(knots->GetOrder()), IntText(maxOrder));
                         ShowCurve(curve.Get());
                         ++counts.order;
                     }
                     if (checkSegments && knots->GetNumberOfSpans() > maxSegments) {
-                        middle.ShowTmpInteger(knots->GetNumberOfSpans(), kMarkColour);
+                        ShowMark(middle, "MarkSegments", IntText(knots->GetNumberOfSpans()), IntText(maxSegments));
                         ShowCurve(curve.Get());
                         ++counts.segments;
                     }
@@ -290,12 +313,12 @@ int RynTopologyOperator::Execute(int) {
                     const int spans = std::max(surface->GetKnotVectorU().GetNumberOfSpans(),
                                                surface->GetKnotVectorV().GetNumberOfSpans());
                     if (checkOrder && order > maxOrder) {
-                        middle.ShowTmpInteger(order, kMarkColour);
+                        ShowMark(middle, "MarkOrder", IntText(order), IntText(maxOrder));
                         DisplayFaceBoundary(face.Get(), kMarkColour);
                         ++counts.order;
                     }
                     if (checkSegments && spans > maxSegments) {
-                        middle.ShowTmpInteger(spans, kMarkColour);
+                        ShowMark(middle, "MarkSegments", IntText(spans), IntText(maxSegments));
                         DisplayFaceBoundary(face.Get(), kMarkColour);
                         ++counts.segments;
                     }
@@ -312,7 +335,7 @@ int RynTopologyOperator::Execute(int) {
                         if (!(length < minEdges)) continue;
                         Krx3DPoint middle(0, 0, 0);
                         wire->GetCurveMidPoint(k, middle);
-                        middle.ShowTmpNumber(length, kMarkColour, 0, 4, nullptr, kMarkSize);
+                        ShowMark(middle, "MarkEdge", NumberText(length), NumberText(minEdges));
                         HevKrRefPtr<KrxCurve> curve;
                         wire->GetCurve(curve, k);
                         if (curve) HevKrCurve(curve.Get(), 0).DisplayTmp(kMarkColour, 0);
@@ -330,7 +353,7 @@ int RynTopologyOperator::Execute(int) {
                     if (!(length < minEdges)) continue;
                     Krx3DPoint middle(0, 0, 0);
                     edge->GetMidPointAndTangent(middle);
-                    middle.ShowTmpNumber(length, kMarkColour, 0, 4, nullptr, kMarkSize);
+                    ShowMark(middle, "MarkEdge", NumberText(length), NumberText(minEdges));
                     edge->DisplayTmp(kMarkColour, 0, 0, 0);
                     ++counts.edges;
                 }
@@ -343,7 +366,7 @@ int RynTopologyOperator::Execute(int) {
                 if (!(area < minArea)) continue;
                 Krx3DPoint middle(0, 0, 0);
                 face->GetMidPoint(middle, false);
-                middle.ShowTmpNumber(area, kMarkColour, 0, 4, nullptr, kMarkSize);
+                ShowMark(middle, "MarkArea", NumberText(area), NumberText(minArea));
                 DisplayFaceBoundary(face.Get(), kMarkColour);
                 ++counts.area;
             }
@@ -364,7 +387,9 @@ int RynTopologyOperator::Execute(int) {
                 if (b == nullptr || !(typeDoubles == 1 || liesOn(*b, a))) continue;
                 Krx3DPoint middle(0, 0, 0);
                 a.face->GetMidPoint(middle, false);
-                middle.ShowTmpText(HevKrWString(u"Double"), kMarkColour, kMarkSize, 4);
+                HevKrWString text;
+                GetNlsText(kMessages, "MarkDouble", text);
+                middle.ShowTmpText(text, kMarkColour, kMarkSize, 4);
                 DisplayFaceBoundary(a.face.Get(), kMarkColour);
                 ++counts.doubles;
             }

@@ -217,9 +217,16 @@ void HevKrRhSelectionAgentImpl::BuildPrompt(CRhinoGet& getter, int limit) {
         return;
     }
     HevKrWString text;
-    const HevKrWString& key = m_input->GetPrompt();
-    if (!GetNlsText(m_input->GetPromptTable().c_str(), ToUtf8StdString(key).c_str(), text)) {
-        text = key;
+    if (!m_input->HasOwnPrompt()) {
+        // An input its dialog gave no prompt asks in general words, never
+        // with the placeholder.
+        GetNlsText("ZorFeatureNLS", "SelectObjects", text);
+    } else {
+        const HevKrWString& key = m_input->GetPrompt();
+        // A key of a table from outside that lacks it shows as it stands.
+        if (!GetNlsText(m_input->GetPromptTable().c_str(), ToUtf8StdString(key).c_str(), text)) {
+            text = key;
+        }
     }
     text += u".";
     if (limit == 0 || (limit > 1 && !m_input->IsMultiplePick())) {

@@ -7,6 +7,7 @@
 
 #include "framework/HevKrNumberText.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/display/zh_text_layout.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/geometry/opennurbs_viewport.h"
@@ -215,20 +216,25 @@ ON_Xform ScreenScaleTransform(const ON_Viewport& vp) {
     return xf;
 }
 
-// The pixel height of the font dots are drawn in (the pipeline's dot call
-// carries no size).
-constexpr double kDotFontPixels = 12.0;
-
-void MeasureString(const HevKrWString& text, double height, double x, double y, double& left, double& right,
-                   double& top, double& bottom) {
-    // The stand-in host's text metric: an average advance of 0.55 of the
-    // height per character, one height tall.
-    const double h = std::max(0.0, std::trunc(height));
-    const double width = 0.55 * h * text.GetLength();
-    left = x - width / 2;
-    right = x + width / 2;
-    top = y - h / 2;
-    bottom = y + h / 2;
+bool MeasureString(const ON_Viewport& vp, const HevKrWString& text, double height, bool dot, double x, double y,
+                   double& left, double& right, double& top, double& bottom) {
+    const ON_wString string(Wide(text).c_str());
+    zh::ScreenRect rect;
+    const int laid = zh::LaidOutTextRect(vp, string, x, y, rect);
+    if (laid == 0) {
+        return false;
+    }
+    if (laid < 0) {
+        // The pixel height the pipeline's text call takes (a dot carries
+        // none: the viewports' dot font).
+        const int pixels = dot ? 12 : static_cast<int>(std::max(0.0, std::trunc(height)));
+        rect = zh::TextRectAt(zh::MeasureText(string, ON_wString(u"Arial"), pixels), x, y, true, dot);
+    }
+    left = rect.left;
+    right = rect.right;
+    top = rect.top;
+    bottom = rect.bottom;
+    return true;
 }
 
 bool PickLineAt(const ON_Viewport& vp, double x, double y, Krx3DLine& line) {
@@ -534,6 +540,33 @@ void HevKrUI3DFixedPointTxtLineRHN::Compute(const ON_Viewport& vp, Krx3DPoint& a
     } else {
         textPoint = anchor + *d * (u * leaderLength);
     }
+    if (beyond) {
+        textPoint = PlaceBeyond(vp, textPoint, Xf(m_xform, PlacePoint(beyondBase, vp, pixelScaled, screenAnchored, offset)));
+    }
+}
+
+Krx3DPoint HevKrUI3DFixedPointTxtLineRHN::PlaceBeyond(const ON_Viewport& vp, const Krx3DPoint& point,
+                                                      const Krx3DPoint& base) const {
+    double px = 0, py = 0, pz = 0, bx = 0, by = 0;
+    if (!WorldToScreen(vp, point, nullptr, px, py, &pz) || !WorldToScreen(vp, base, nullptr, bx, by)) {
+        return point;
+    }
+    double dx = px - bx, dy = py - by;
+    double length = std::hypot(dx, dy);
+    if (!(length >= 0.5)) {
+        // Seen end on, the direction is no direction: up and to the right.
+        dx = 1.0, dy = -1.0, length = std::sqrt(2.0);
+    }
+    dx /= length, dy /= length;
+    const int pixels = dotMode ? 12 : static_cast<int>(std::max(0.0f, std::trunc(height)));
+    const zh::ScreenRect box = zh::TextRectAt(
+        zh::MeasureText(ON_wString(Wide(text).c_str()), ON_wString(u"Arial"), pixels), 0.0, 0.0, true, dotMode);
+    // From the text's middle to its edge along the direction.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double reach = std::min(std::abs(dx) > 1e-9 ? 0.5 * box.Width() / std::abs(dx) : inf,
+                                  std::abs(dy) > 1e-9 ? 0.5 * box.Height() / std::abs(dy) : inf);
+    constexpr double kClearPixels = 3.0;
+    return ScreenToWorld(vp, px + dx * (reach + kClearPixels), py + dy * (reach + kClearPixels), pz);
 }
 
 void HevKrUI3DFixedPointTxtLineRHN::Draw(CRhinoDisplayPipeline& pipeline) {
@@ -557,17 +590,10 @@ double HevKrUI3DFixedPointTxtLineRHN::PickDistance(const Krx3DLine& pickLine, Kr
     const ON_Viewport* vp = ActiveViewport();
     double cx = 0, cy = 0, sx = 0, sy = 0;
     if (vp != nullptr && CursorClientPosition(cx, cy) && WorldToScreen(*vp, lastText, nullptr, sx, sy)) {
+        // A dot takes the mouse on its box, where it shows, and no further.
         double l, r, t, b;
-        if (dotMode) {
-            // A dot is drawn in the viewports' own dot font, whatever the
-            // label's height, on a box 4 pixels wider on each side and 2
-            // taller: it takes the mouse where it shows, and no further.
-            MeasureString(text, kDotFontPixels, sx, sy, l, r, t, b);
-            l -= 4.0, r += 4.0, t -= 2.0, b += 2.0;
-        } else {
-            MeasureString(text, height, sx, sy, l, r, t, b);
-        }
-        if (l < cx && cx < r && t < cy && cy < b) {
+        if (MeasureString(*vp, text, height, dotMode, sx, sy, l, r, t, b) && l < cx && cx < r && t < cy &&
+            cy < b) {
             closest = lastText;
             return 0.0;
         }
@@ -636,8 +662,7 @@ double HevKrUI3DFixedPointTxtRHN::PickDistance(const Krx3DLine&, Krx3DPoint& clo
     double cx = 0, cy = 0, sx = 0, sy = 0;
     if (vp != nullptr && CursorClientPosition(cx, cy) && WorldToScreen(*vp, lastText, nullptr, sx, sy)) {
         double l, r, t, b;
-        MeasureString(text, height, sx, sy, l, r, t, b);
-        if (l < cx && cx < r && t < cy && cy < b) {
+        if (MeasureString(*vp, text, height, false, sx, sy, l, r, t, b) && l < cx && cx < r && t < cy && cy < b) {
             closest = lastText;
             return 0.0;
         }

@@ -149,6 +149,10 @@ public:
     void Draw(CRhinoDisplayPipeline& pipeline);
     // The anchor A and text point T in the viewport.
     void Compute(const ON_Viewport& vp, Krx3DPoint& anchor, Krx3DPoint& textPoint) const;
+    // The text's middle that puts the whole text a few pixels past the point
+    // on the screen, on the side away from the base (a frame's letter past
+    // its axis tip); seen end on, up and to the right of the point.
+    Krx3DPoint PlaceBeyond(const ON_Viewport& vp, const Krx3DPoint& point, const Krx3DPoint& base) const;
 
     Krx3DPoint position;
     Krx3DVector direction;
@@ -163,6 +167,10 @@ public:
     bool noLeader;
     Krx3DPoint lastAnchor;
     Krx3DPoint lastText;
+    // Set: the text stands past its point as seen from this base point
+    // (placed and transformed as the point is).
+    bool beyond = false;
+    Krx3DPoint beyondBase;
 };
 
 class HevKrUI3DFixedPointLineRHN : public HevKrUI3DBaseObjectRHN {
@@ -348,10 +356,12 @@ private:
     Krx3DPoint m_location;
     Krx3DVector m_z;
 };
-// The rectangle the host gives a string of the height at a screen point
-// (middle-justified), in screen pixels.
-void MeasureString(const HevKrWString& text, double height, double x, double y, double& left, double& right,
-                   double& top, double& bottom);
+// The rectangle, in screen pixels, a middle-justified string of the height
+// (or a dot) anchored at the screen point is drawn in: where the viewport's
+// last frame laid it out, else where the display's metric puts it there.
+// False when that frame left it out.
+bool MeasureString(const ON_Viewport& vp, const HevKrWString& text, double height, bool dot, double x, double y,
+                   double& left, double& right, double& top, double& bottom);
 // The world line through the screen point, from the far to the near plane.
 bool PickLineAt(const ON_Viewport& vp, double x, double y, Krx3DLine& line);
 }  // namespace HevKrUI3DScreen

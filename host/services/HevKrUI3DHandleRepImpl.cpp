@@ -369,6 +369,8 @@ void HevKrUI3DHandleRepImpl::PlaceText(int index, const Krx3DPoint& point, const
     auto text = std::make_unique<HevKrUI3DFixedPointTxtLineRHN>(
         point, direction, Krx3DPoint(), m_viewFixed, m_screenSized, false, TextOf(key, hasLiteral, literal),
         static_cast<float>(HevKrUI3DTextHeight()), m_attributes->GetTextSize(), outline, second);
+    text->beyond = m_textBeyond;
+    text->beyondBase = m_textBeyondBase;
     Place(std::move(text), Overrides::ColorOnly, true, index);
 }
 

@@ -70,6 +70,10 @@ class HevKrUI3DHandleRepImpl : public HevKrUI3DHandleRepHost {
     const HevKrString& GetMessageGroup() const { return m_messageGroup; }
     void SetScreenSized(bool on);
     void RestoreScreenSized() { m_screenSized = m_savedScreenSized; }
+    void SetTextBeyond(bool on, const Krx3DPoint& base) override {
+        m_textBeyond = on;
+        m_textBeyondBase = base;
+    }
 
     void SetHighlight(bool active, bool dim) override;
     void SetColor(int red, int green, int blue) override;
@@ -143,6 +147,8 @@ private:
     bool m_viewFixed;
     bool m_screenSized;
     bool m_savedScreenSized;
+    bool m_textBeyond = false;
+    Krx3DPoint m_textBeyondBase;
     bool m_colorOverride = false;
     int m_overrideRed = 0;
     int m_overrideGreen = 0;

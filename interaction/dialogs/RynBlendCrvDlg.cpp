@@ -62,8 +62,9 @@ void RynBlendCrvDlg::Build() {
         const char16_t* input;
         const char* label;
     } selections[2] = {
-        {"SelectCurve1", u"BlendCrvInput1", "BlendCrvTabs.Base.InputBlendCrv1.SelectCurve1"},
-        {"SelectCurve2", u"BlendCrvInput2", "BlendCrvTabs.Base.InputBlendCrv2.SelectCurve2"},
+        // Shown once the input is chosen: the label names it.
+        {"SelectCurve1", u"BlendCrvInput1", "BlendCrvTabs.Base.InputBlendCrv1.Curve1"},
+        {"SelectCurve2", u"BlendCrvInput2", "BlendCrvTabs.Base.InputBlendCrv2.Curve2"},
     };
     for (const auto& selection : selections) {
         auto tool = HevKrMakeRef<HevKrUI3DSelectionTool>(HevKrString(selection.name), HevKrWString(selection.input));

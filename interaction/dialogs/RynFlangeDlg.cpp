@@ -107,9 +107,11 @@ void RynFlangeDlg::Build() {
         const char16_t* input;
         const char* label;
     } selections[] = {
-        {FlangeCurveSelection, "SelectFlangeCurve", u"FlangeCurve", "FlangeTabs.Base.SelectionFrame.SelectFlangeCurve"},
-        {SupportSelection, "SelectSupport", u"SupportSurface", "FlangeTabs.Base.SelectionFrame.SelectSupport"},
-        {TargetSelection, "SelectTarget", u"TargetSurface", "FlangeTabs.Base.SelectionFrame.SelectTarget"},
+        // A selection tool marks its input once chosen: its label names the
+        // input, the prompt that asked for it is gone.
+        {FlangeCurveSelection, "SelectFlangeCurve", u"FlangeCurve", "FlangeTabs.Base.SelectionFrame.FlangeCurve"},
+        {SupportSelection, "SelectSupport", u"SupportSurface", "FlangeTabs.Base.SelectionFrame.Support"},
+        {TargetSelection, "SelectTarget", u"TargetSurface", "FlangeTabs.Base.SelectionFrame.Target"},
     };
     for (const auto& s : selections) {
         auto tool = HevKrMakeRef<HevKrUI3DSelectionTool>(HevKrString(s.name), HevKrWString(s.input));

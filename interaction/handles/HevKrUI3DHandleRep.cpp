@@ -183,6 +183,12 @@ void HevKrUI3DHandleRep::ReplacePointText(int index, const Krx3DPoint& point, co
     }
 }
 
+void HevKrUI3DHandleRep::SetTextBeyond(bool on, const Krx3DPoint& base) {
+    if (m_impl) {
+        m_impl->SetTextBeyond(on, base);
+    }
+}
+
 void HevKrUI3DHandleRep::ReplacePointTextLine(int index, const Krx3DPoint& point, const Krx3DVector& direction,
                                               const HevKrWString& text, bool contour, const HevKrWString& second) {
     if (m_impl) {
@@ -291,6 +297,7 @@ void HevKrUI3DHandleRep::SetName(const HevKrString& name) {
 }
 
 void HevKrUI3DHandleRep::SetMessageGroup(const HevKrString& group) {
+    m_messageGroup = group;
     if (m_impl) {
         m_impl->SetMessageGroup(group);
     }
@@ -408,18 +415,27 @@ HevKrWString HevKrUI3DTextHandleRep::GetShownText() const {
     // Only a key the table defines is translated: the lookup's fallback (the
     // key from its last dot on) would show a part of the key.
     HevKrWString text;
-    if (GetName().GetLength() > 0 && TextRepLooksLikeKey(m_text) && LookupNlsText(GetName(), m_text, text)) {
+    const HevKrString& table = GetMessageGroup();
+    if (table.GetLength() > 0 && TextRepLooksLikeKey(m_text) && LookupNlsText(table, m_text, text)) {
         return text;
     }
     return Widen(m_text);
 }
 
 void HevKrUI3DTextHandleRep::Replace() {
+    SetTextBeyond(m_beyond, m_beyondBase);
     if (m_hasDirection) {
         ReplacePointTextLine(0, m_position, m_direction, GetShownText(), m_contour, m_label);
     } else {
         ReplacePointText(0, m_position, GetShownText(), m_label);
     }
+    SetTextBeyond(false, Krx3DPoint());
+}
+
+void HevKrUI3DTextHandleRep::SetBeyond(const Krx3DPoint& base) {
+    m_beyond = true;
+    m_beyondBase = base;
+    Replace();
 }
 
 void HevKrUI3DTextHandleRep::SetPosition(const Krx3DPoint& point) {

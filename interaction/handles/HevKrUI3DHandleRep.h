@@ -132,6 +132,10 @@ class HevKrUI3DHandleRepHost : public HevKrEventSubscriber {
     // put back.
     virtual void SetScreenSized(bool on) { (void)on; }
     virtual void RestoreScreenSized() {}
+    // Texts made afterwards stand wholly past their point as seen from the
+    // base on the screen (a frame's letter past its axis tip); off, at their
+    // point.
+    virtual void SetTextBeyond(bool on, const Krx3DPoint& base) { (void)on, (void)base; }
 };
 
 class HevKrUI3DHandleRep : public HevKrEventSubscriber {
@@ -175,7 +179,10 @@ class HevKrUI3DHandleRep : public HevKrEventSubscriber {
 
     void SetName(const HevKrString& name);
     const HevKrString& GetName() const { return m_name; }
+    // The message table keyed texts are translated in: the one set here,
+    // else the table named like the representation.
     void SetMessageGroup(const HevKrString& group);
+    const HevKrString& GetMessageGroup() const { return m_messageGroup.GetLength() > 0 ? m_messageGroup : m_name; }
     void SetColorOverride(int red, int green, int blue);
     void ClearColorOverride();
     void SetPatternOverride(int type);
@@ -209,6 +216,8 @@ class HevKrUI3DHandleRep : public HevKrEventSubscriber {
                     double radius, double startAngle, double endAngle);
     void AddPointText(const Krx3DPoint& point, const HevKrWString& text, const HevKrWString& second);
     void ReplacePointText(int index, const Krx3DPoint& point, const HevKrWString& text, const HevKrWString& second);
+    // Texts made afterwards stand past their point as seen from the base.
+    void SetTextBeyond(bool on, const Krx3DPoint& base);
     // The text along a direction; a contour only when asked for and allowed.
     void ReplacePointTextLine(int index, const Krx3DPoint& point, const Krx3DVector& direction,
                               const HevKrWString& text, bool contour, const HevKrWString& second);
@@ -258,6 +267,7 @@ private:
     bool OutlineAllowed(bool outline) const;
 
     HevKrString m_name;
+    HevKrString m_messageGroup;
     bool m_shown = true;
     HevKrRefPtr<HevKrUI3DHandleRep> m_parent;
     HevKrRefPtr<HevKrUI3DHandleRepHost> m_impl;
@@ -275,13 +285,16 @@ class HevKrUI3DTextHandleRep : public HevKrUI3DHandleRep {
     // The main text; empty keeps the previous one.
     void SetLabel(const HevKrString& text) override;
     virtual void SetTextDirection(const Krx3DVector& direction, int mode);
+    // The text stands wholly past its position as seen from the base, a few
+    // pixels clear of it on the screen (a frame's letter past its axis tip).
+    void SetBeyond(const Krx3DPoint& base);
 
     const Krx3DPoint& GetPosition() const { return m_position; }
     const HevKrString& GetMainText() const { return m_text; }
     const HevKrWString& GetSecondText() const { return m_label; }
-    // The main text as drawn: a key that the drawable's message table (its
-    // name) defines shows that table's text; any other main text (a number,
-    // a letter, a key no table holds) shows as it stands.
+    // The main text as drawn: a key that the drawable's message table
+    // (GetMessageGroup) defines shows that table's text; any other main text
+    // (a number, a letter, a key no table holds) shows as it stands.
     HevKrWString GetShownText() const;
 
 private:
@@ -292,6 +305,8 @@ private:
     HevKrString m_text{"-"};
     HevKrWString m_label;
     bool m_hasDirection = false;
+    bool m_beyond = false;
+    Krx3DPoint m_beyondBase;
     bool m_contour;
     int m_directionMode = 0;
 };

@@ -258,6 +258,9 @@ HevKrRefPtr<HevKrUI3DHandleRep> HevKrUI3DPlaneTool::MakeHandleRep(int index) {
         auto text = HevKrMakeRef<HevKrUI3DTextHandleRep>(own, attributes, 0, 1, true, false);
         text->SetName(HevKrString("HevPlaneTool"));
         text->SetPosition(at);
+        // The letter reads clear of its axis: past the tip, seen from the
+        // frame's origin.
+        text->SetBeyond(Local(0, 0, 0));
         text->SetLabel(HevKrString(texts[which]));
         return text;
     }

@@ -24,11 +24,11 @@ HevKrParUI* DialogListOf(const HevKrParBase* parameter) {
 }  // namespace
 
 HevKrParUISelInfo::HevKrParUISelInfo(const HevKrWString& name, int kind, bool withIds)
-    : HevKrFeatureInput(name, kind, 0, false, withIds), m_prompt(u"SelectionPrompt for ...."),
+    : HevKrFeatureInput(name, kind, 0, false, withIds), m_prompt(DefaultPrompt()),
       m_title(u"ObjectSelection") {}
 
 HevKrParUISelInfo::HevKrParUISelInfo(const HevKrParUISelInfo& source)
-    : HevKrFeatureInput(source.GetName(), HevKrParKindUntyped, 0, false, false), m_prompt(u"SelectionPrompt for ...."),
+    : HevKrFeatureInput(source.GetName(), HevKrParKindUntyped, 0, false, false), m_prompt(DefaultPrompt()),
       m_title(u"ObjectSelection") {
     CopySelectionFrom(&source);
 }

@@ -88,6 +88,9 @@ class HevKrParUISelInfo : public HevKrFeatureInput {
     virtual void CopySelectionFrom(const HevKrParUISelInfo* other);
 
     // ---- texts ----
+    // The prompt an input holds until one is set: a placeholder, no key.
+    static const char16_t* DefaultPrompt() { return u"SelectionPrompt for ...."; }
+    bool HasOwnPrompt() const { return m_prompt != HevKrWString(DefaultPrompt()); }
     void SetPrompt(const HevKrWString& key) { m_prompt = key; }
     const HevKrWString& GetPrompt() const { return m_prompt; }
     void SetPromptTable(const std::string& table) { m_promptTable = table; }

@@ -1,8 +1,6 @@
 #include "qtui/app/RynVersionInfo.h"
 
-#ifndef ORVANE_BUILD_IDENTIFIER
-#define ORVANE_BUILD_IDENTIFIER "unknown"
-#endif
+#include "OrvaneBuildStamp.h"
 
 #define ORVANE_WIDEN2(x) u##x
 #define ORVANE_WIDEN(x) ORVANE_WIDEN2(x)
@@ -10,4 +8,9 @@
 const char16_t* RynVersionInfo::RynBuildIdentifier()
 {
     return ORVANE_WIDEN(ORVANE_BUILD_IDENTIFIER);
+}
+
+std::uint32_t RynVersionInfo::RynBuildTime()
+{
+    return ORVANE_BUILD_TIME;
 }

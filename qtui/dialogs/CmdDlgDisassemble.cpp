@@ -12,7 +12,7 @@ namespace {
 
 const CmdDlgPickListDesign kDisassembleDesign = {
     "CmdDlgDisassemble", QT_TRANSLATE_NOOP("CmdDlgDisassemble", "Form"), QSize(272, 141),
-    "selectionBoxJoin", "checkButtonKeepInput",
+    "labelInput", QT_TRANSLATE_NOOP("CmdDlgDisassemble", "Objects"), "selectionBoxJoin", "checkButtonKeepInput",
     QT_TRANSLATE_NOOP("CmdDlgDisassemble", "Keep Input")};
 
 }  // namespace

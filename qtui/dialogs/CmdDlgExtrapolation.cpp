@@ -79,6 +79,12 @@ public:
         label_6->setText(tr("Type"));
         label_2->setText(tr("U Min/Max"));
         label_4->setText(tr("V Min/Max"));
+        // A factor scales the side's parameter range, not its length.
+        const QString factor = tr("\u00D7 parameter range; 1 = no extension");
+        for (QWidget* w : {static_cast<QWidget*>(label_2), static_cast<QWidget*>(label_4),
+                           static_cast<QWidget*>(doubleSpinBoxMinU), static_cast<QWidget*>(doubleSpinBoxMaxU),
+                           static_cast<QWidget*>(doubleSpinBoxMinV), static_cast<QWidget*>(doubleSpinBoxMaxV)})
+            w->setToolTip(factor);
         checkButtonSymmetry->setText(tr("Symmetry"));
     }
 };

@@ -12,7 +12,7 @@ namespace {
 
 const CmdDlgPickListDesign kJoinDesign = {
     "CmdDlgJoin", QT_TRANSLATE_NOOP("CmdDlgJoin", "Orvane Join"), QSize(128, 141),
-    "selectionBoxSurfaces", "checkButtonRemoveInput",
+    "labelSurfaces", QT_TRANSLATE_NOOP("CmdDlgJoin", "Surfaces"), "selectionBoxSurfaces", "checkButtonRemoveInput",
     QT_TRANSLATE_NOOP("CmdDlgJoin", "Remove Input")};
 
 }  // namespace

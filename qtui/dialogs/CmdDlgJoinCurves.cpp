@@ -12,7 +12,7 @@ namespace {
 
 const CmdDlgPickListDesign kJoinCurvesDesign = {
     "CmdDlgJoinCurves", QT_TRANSLATE_NOOP("CmdDlgJoinCurves", "Orvane Join Curves"), QSize(128, 141),
-    "selectionBoxCurves", "checkButtonRemoveInput",
+    "labelCurves", QT_TRANSLATE_NOOP("CmdDlgJoinCurves", "Curves"), "selectionBoxCurves", "checkButtonRemoveInput",
     QT_TRANSLATE_NOOP("CmdDlgJoinCurves", "Remove Input")};
 
 }  // namespace

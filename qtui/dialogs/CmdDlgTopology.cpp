@@ -24,6 +24,17 @@ ZOR_REGISTER_UI_DIALOG("CmdDlgTopology", CmdDlgTopology);
 using namespace ZorUiQt;
 
 // The form, laid out once; the widgets belong to their Qt parents.
+namespace {
+
+// A count as the dialog shows it: "NN", the count of a check that is off,
+// as a dash.
+QString ShownCount(const QString& value)
+{
+    return value == QLatin1String("NN") ? QString::fromUtf8("\xE2\x80\x93") : value;
+}
+
+}  // namespace
+
 class CmdDlgTopologyForm {
 public:
     QGridLayout* gridLayout;
@@ -134,10 +145,11 @@ public:
         checkButtonEdges->setText(tr("Min Edges"));
         checkButtonArea->setText(tr("Min Area"));
         checkButtonDoubles->setText(tr("Doubles"));
-        // The default text of the result parameters, until they publish one.
+        // The result parameters' default "NN" (no count), until they
+        // publish one.
         for (ZorLabel* result :
              {labelInvalidOrder, labelInvalidSegments, labelInvalidEdges, labelInvalidArea, labelInvalidDoubles})
-            result->setText(tr("NN"));
+            result->setText(ShownCount(QStringLiteral("NN")));
         groupBoxInput2->setTitle(tr("Objects"));
         checkButtonSurfaces->setText(tr("Surfaces"));
         checkButtonCurves->setText(tr("Curves"));
@@ -157,9 +169,15 @@ CmdDlgTopology::CmdDlgTopology(const HevKrUiDlgDescription* description, HevKrUi
     const auto count = [&bind](const char16_t* name, ZorSpinBox* box) {
         bindSpinBox(bind.proxy(name, K::Int, {box}), box);
     };
-    // The count as the controller writes it, digits or not.
+    // The count as the controller writes it; a switched-off check holds
+    // "NN", which shows as a dash (the value stays as it is).
     const auto result = [&bind](const char16_t* name, ZorLabel* label) {
-        bindTextLabel(bind.proxy(name, K::Text, {label}), label);
+        ParUiValueQtProxy* proxy = bind.proxy(name, K::Text, {label});
+        bindTextLabel(proxy, label);
+        if (!proxy) return;
+        QObject::connect(proxy, qOverload<QString>(&ParUiValueQtProxy::valueChanged), label,
+                         [label](const QString& v) { label->setText(ShownCount(v)); });
+        proxy->updateWidget();
     };
 
     find.selection(u"Input", f.selectionBoxInput, this);

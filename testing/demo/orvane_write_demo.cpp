@@ -34,7 +34,8 @@
 // (construction-features.zh3dm) with --construction-features, a scanned
 // mesh with a hole and a curve above it (kernel-periphery.zh3dm) with
 // --kernel-periphery, the fillet model with a half surface ending on y = 0
-// (periphery-ui.zh3dm) with --periphery-ui, else the
+// (periphery-ui.zh3dm) with --periphery-ui, the small models the views'
+// labels are judged on (labels.zh3dm) with --labels, else the
 // demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,7 @@
 #include "testing/demo/OrvaneConstructionModel.h"
 #include "testing/demo/OrvaneDemoModel.h"
 #include "testing/demo/OrvaneKernelPeripheryModel.h"
+#include "testing/demo/OrvaneLabelModel.h"
 #include "testing/demo/OrvanePeripheryUiModel.h"
 #include "testing/demo/OrvaneProfileSweep.h"
 
@@ -78,7 +80,8 @@ int main(int argc, char** argv)
                             {"--construction", orvane_demo::WriteConstructionModel},
                             {"--construction-features", orvane_demo::WriteConstructionFeaturesModel},
                             {"--kernel-periphery", orvane_demo::WriteKernelPeripheryModel},
-                            {"--periphery-ui", orvane_demo::WritePeripheryUiModel}};
+                            {"--periphery-ui", orvane_demo::WritePeripheryUiModel},
+                            {"--labels", orvane_demo::WriteLabelModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -92,7 +95,7 @@ int main(int argc, char** argv)
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --l-back-panel | --l-split | --hood-side | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
-                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui] "
+                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels] "
                      "<path.zh3dm>\n");
         return 2;
     }

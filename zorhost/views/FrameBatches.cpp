@@ -97,16 +97,6 @@ QString ToQString(const ON_wString& s)
     return QString::fromUtf16(s.Array(), s.Length());
 }
 
-QString FontFamily(const ON_wString& font)
-{
-    const QString f = ToQString(font);
-    // Arial's metric twin is what the machines have.
-    if (f.isEmpty() || f.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) {
-        return QStringLiteral("Liberation Sans");
-    }
-    return f;
-}
-
 int MaterialIndex(FrameBatches& out, const CDisplayPipelineMaterial& m)
 {
     for (size_t i = 0; i < out.materials.size(); ++i) {
@@ -200,6 +190,16 @@ void AddMesh(Builder& b, FrameBatches& out, const zh::DrawCall& call, const ON_X
 }
 
 }  // namespace
+
+QString ViewFontFamily(const ON_wString& font)
+{
+    const QString f = ToQString(font);
+    // Arial's metric twin is what the machines have.
+    if (f.isEmpty() || f.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("Liberation Sans");
+    }
+    return f;
+}
 
 std::vector<int> PatternDashes(unsigned int pattern)
 {
@@ -439,7 +439,7 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
             if (call.points.empty() && call.kind != zh::DrawCall::text_content) break;
             TextItem t;
             t.text = ToQString(call.text);
-            t.family = FontFamily(call.font);
+            t.family = ViewFontFamily(call.font);
             t.color = call.color;
             t.height = call.size > 0 ? call.size : 12;
             t.middle = call.flag;

@@ -98,6 +98,10 @@ struct FrameBatches {
     std::vector<ON_PlaneEquation> clip_planes;
 };
 
+// The family a recorded font name is painted in ("Arial", or none: its
+// metric twin Liberation Sans).
+QString ViewFontFamily(const ON_wString& font);
+
 // Sorts the recorded calls into batches. attrs are the frame's display
 // attributes (background, lights, the material of meshes drawn without
 // one); viewport is the view's camera, used for lights tied to the camera.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <utility>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -185,6 +188,83 @@ bool ProjectToPixel(const ON_Viewport& viewport, int width, int height, const ON
     return true;
 }
 
+namespace {
+
+// Where and how large a text item is painted; false when it is not painted.
+bool TextPaintPoint(const TextItem& t, const Projector& pj, QPointF& at, int& pixels)
+{
+    pixels = t.height;
+    if (t.screen) {
+        at = QPointF(t.at.x, t.at.y);
+    } else {
+        if (!pj.Ok()) return false;
+        const Vec4 c = pj.Clip(t.at.x, t.at.y, t.at.z);
+        if (c[3] <= kMinW || Projector::NearValue(c) < 0.0) return false;
+        at = pj.Screen(c);
+        if (t.world_height > 0.0) {
+            const Vec4 u = pj.Clip(t.up_point.x, t.up_point.y, t.up_point.z);
+            if (u[3] <= kMinW) return false;
+            const QPointF up = pj.Screen(u);
+            pixels = static_cast<int>(std::lround(std::hypot(up.x() - at.x(), up.y() - at.y())));
+        }
+    }
+    return pixels >= 1 && pixels <= 4096 && !t.text.isEmpty();
+}
+
+QFont ViewFont(const QString& family, int pixels)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+// The metrics of the view fonts used so far: a frame measures many texts in
+// a few fonts.
+const QFontMetricsF& ViewFontMetrics(const QString& family, int pixels)
+{
+    static std::map<std::pair<QString, int>, QFontMetricsF> kept;
+    const auto key = std::make_pair(family, pixels);
+    auto it = kept.find(key);
+    if (it == kept.end()) it = kept.emplace(key, QFontMetricsF(ViewFont(family, pixels))).first;
+    return it->second;
+}
+
+}  // namespace
+
+zh::TextExtent MeasureViewText(const QString& text, const QString& family, int pixels)
+{
+    // The views measure the same few labels frame after frame.
+    static std::map<std::tuple<QString, QString, int>, zh::TextExtent> measured;
+    const auto key = std::make_tuple(text, family, pixels);
+    auto it = measured.find(key);
+    if (it != measured.end()) return it->second;
+    const QFontMetricsF& fm = ViewFontMetrics(family, pixels);
+    const zh::TextExtent extent{fm.horizontalAdvance(text), fm.ascent(), fm.descent()};
+    // Read-outs change as values are dragged: the cache is kept small.
+    if (measured.size() > 4096) measured.clear();
+    measured.emplace(key, extent);
+    return extent;
+}
+
+void InstallViewTextMeasure()
+{
+    zh::SetTextMeasure([](const ON_wString& text, const ON_wString& font, int pixels) {
+        return MeasureViewText(QString::fromUtf16(text.Array(), text.Length()), ViewFontFamily(font), pixels);
+    });
+}
+
+bool PaintedTextRect(const TextItem& t, const ON_Viewport& viewport, int width, int height, zh::ScreenRect& rect)
+{
+    if (t.bitmap) return false;
+    const Projector pj(viewport, width, height);
+    QPointF at;
+    int pixels = 0;
+    if (!TextPaintPoint(t, pj, at, pixels)) return false;
+    rect = zh::TextRectAt(MeasureViewText(t.text, t.family, pixels), at.x(), at.y(), t.middle, t.dot);
+    return true;
+}
+
 void PaintFrameTexts(QPainter& painter, const FrameBatches& frame, const ON_Viewport& viewport, int width, int height)
 {
     const Projector pj(viewport, width, height);
@@ -205,30 +285,14 @@ void PaintFrameTexts(QPainter& painter, const FrameBatches& frame, const ON_View
             continue;
         }
         QPointF at;
-        int pixels = t.height;
-        if (t.screen) {
-            at = QPointF(t.at.x, t.at.y);
-        } else {
-            if (!pj.Ok()) continue;
-            const Vec4 c = pj.Clip(t.at.x, t.at.y, t.at.z);
-            if (c[3] <= kMinW || Projector::NearValue(c) < 0.0) continue;
-            at = pj.Screen(c);
-            if (t.world_height > 0.0) {
-                const Vec4 u = pj.Clip(t.up_point.x, t.up_point.y, t.up_point.z);
-                if (u[3] <= kMinW) continue;
-                const QPointF up = pj.Screen(u);
-                pixels = static_cast<int>(std::lround(std::hypot(up.x() - at.x(), up.y() - at.y())));
-            }
-        }
-        if (pixels < 1 || pixels > 4096 || t.text.isEmpty()) continue;
-        QFont font(t.family);
-        font.setPixelSize(pixels);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        painter.setFont(font);
-        const QFontMetricsF fm(font);
-        const QRectF box = fm.boundingRect(t.text);
+        int pixels = 0;
+        if (!TextPaintPoint(t, pj, at, pixels)) continue;
+        painter.setFont(ViewFont(t.family, pixels));
+        const QFontMetricsF& fm = ViewFontMetrics(t.family, pixels);
         QPointF origin = at;
-        if (t.middle) origin = QPointF(at.x() - fm.horizontalAdvance(t.text) / 2.0, at.y() + (fm.ascent() - fm.descent()) / 2.0);
+        if (t.middle || t.dot) {
+            origin = QPointF(at.x() - fm.horizontalAdvance(t.text) / 2.0, at.y() + (fm.ascent() - fm.descent()) / 2.0);
+        }
         if (t.dot) {
             const QRectF back(origin.x() - 4.0, origin.y() - fm.ascent() - 2.0, fm.horizontalAdvance(t.text) + 8.0,
                               fm.ascent() + fm.descent() + 4.0);
@@ -238,7 +302,6 @@ void PaintFrameTexts(QPainter& painter, const FrameBatches& frame, const ON_View
             painter.drawRoundedRect(back, 3.0, 3.0);
             painter.setRenderHint(QPainter::Antialiasing, false);
         }
-        (void)box;
         painter.setPen(ToQColor(t.color));
         painter.drawText(origin, t.text);
     }

@@ -7,6 +7,7 @@
 // clipping planes. Textures are not painted here (the diffuse colour is).
 #pragma once
 
+#include "platform/host/display/zh_text_layout.h"
 #include "zorhost/views/FrameBatches.h"
 
 class QPainter;
@@ -21,6 +22,16 @@ void PaintFrameRaster(QPainter& painter, const FrameBatches& frame, const ON_Vie
 // own pixels).
 void PaintFrameTexts(QPainter& painter, const FrameBatches& frame, const ON_Viewport& viewport, int width,
                      int height);
+
+// The display's text metric, as both replays paint texts: the family's font
+// at the pixel height, unhinted. Installed (InstallViewTextMeasure), the
+// display lays out its texts with it.
+zh::TextExtent MeasureViewText(const QString& text, const QString& family, int pixels);
+void InstallViewTextMeasure();
+// The rectangle a frame's text item covers where the replays paint it in a
+// width x height view; false where nothing is painted (behind the eye, out of
+// size, a bitmap).
+bool PaintedTextRect(const TextItem& item, const ON_Viewport& viewport, int width, int height, zh::ScreenRect& rect);
 
 // The pixel (x right, y down) where a world point appears in a width x height
 // view of the viewport; false behind the camera or for an invalid viewport.

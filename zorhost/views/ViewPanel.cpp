@@ -106,6 +106,11 @@ bool OpenGlAvailable()
     return available;
 }
 
+// The view's name: its baseline's start and its pixel height.
+constexpr double kViewLabelX = 6.0;
+constexpr double kViewLabelY = 16.0;
+constexpr int kViewLabelPixels = 12;
+
 // ---------------------------------------------------------------- controller
 
 CRhinoView* ViewController::View() const
@@ -143,6 +148,18 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
         // The port follows the widget; the user's camera history does not.
         const zh::CameraHistoryPause fitting;
         if (FitViewToPort(vp, width, height)) viewport.SetVP(vp);
+    }
+    // The view's texts are laid out as they are painted here, clear of the
+    // view's name.
+    static const bool measured = (InstallViewTextMeasure(), true);
+    (void)measured;
+    const ON_wString& name = viewport.Name();
+    if (name.Length() > 0) {
+        const QString label = QString::fromUtf16(name.Array(), name.Length());
+        const zh::TextExtent e = MeasureViewText(label, QStringLiteral("Liberation Sans"), kViewLabelPixels);
+        zh::SetViewReservedTextRects(*view, {zh::TextRectAt(e, kViewLabelX, kViewLabelY, false, false)});
+    } else {
+        zh::SetViewReservedTextRects(*view, {});
     }
     CRhinoDisplayPipeline pipeline(viewport);
     zh::DrawViewFrame(*view, pipeline);
@@ -220,7 +237,7 @@ namespace {
 QFont ViewLabelFont()
 {
     QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(12);
+    font.setPixelSize(kViewLabelPixels);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
@@ -237,7 +254,7 @@ QString ViewLabelText(const CRhinoView* view)
 QRect ViewLabelRect(const QWidget& viewWidget, const QString& text)
 {
     const QFontMetrics metrics(ViewLabelFont());
-    QRect label(6, 16 - metrics.ascent(), metrics.horizontalAdvance(text), metrics.height());
+    QRect label(int(kViewLabelX), int(kViewLabelY) - metrics.ascent(), metrics.horizontalAdvance(text), metrics.height());
     if (text.isEmpty()) return label;
     // Floating tool windows over the view (a workbench's side bars) would
     // cover the name: it moves right, past each one it meets, as long as
@@ -269,7 +286,7 @@ void PaintViewLabel(QPainter& painter, const CRhinoView* view, const QWidget& vi
     painter.save();
     painter.setFont(ViewLabelFont());
     painter.setPen(QColor(0, 0, 0));
-    painter.drawText(QPointF(place.left(), 16.0), text);
+    painter.drawText(QPointF(place.left(), kViewLabelY), text);
     painter.restore();
 }
 

@@ -56,6 +56,8 @@ public:
     // The batches stay valid until the next frame (their memory is reused).
     const FrameBatches& Record(int screen_left, int screen_top, int width, int height);
     const std::vector<zh::DrawCall>& LastCalls() const { return m_calls; }
+    // The last frame's batches, as the view painted them.
+    const FrameBatches& LastBatches() const { return m_batches; }
     int Frames() const { return m_frames; }
 
     void Wheel(double degrees);

@@ -11,5 +11,9 @@
         <source>Keep Input</source>
         <translation>Eingabe behalten</translation>
     </message>
+    <message>
+        <source>Objects</source>
+        <translation>Objekte</translation>
+    </message>
 </context>
 </TS>

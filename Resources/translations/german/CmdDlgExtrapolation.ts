@@ -35,5 +35,9 @@
         <source>V Min/Max</source>
         <translation>V Min./Max.</translation>
     </message>
+    <message>
+        <source>× parameter range; 1 = no extension</source>
+        <translation>× Parameterbereich; 1 = keine Verlängerung</translation>
+    </message>
 </context>
 </TS>

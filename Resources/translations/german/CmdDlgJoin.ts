@@ -11,5 +11,9 @@
         <source>Remove Input</source>
         <translation>Eingabe entfernen</translation>
     </message>
+    <message>
+        <source>Surfaces</source>
+        <translation>Flächen</translation>
+    </message>
 </context>
 </TS>

@@ -11,5 +11,9 @@
         <source>Remove Input</source>
         <translation>Eingabe entfernen</translation>
     </message>
+    <message>
+        <source>Curves</source>
+        <translation>Kurven</translation>
+    </message>
 </context>
 </TS>

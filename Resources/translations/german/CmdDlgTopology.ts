@@ -52,10 +52,6 @@
         <translation>Min. Kantenlänge</translation>
     </message>
     <message>
-        <source>NN</source>
-        <translation>NN</translation>
-    </message>
-    <message>
         <source>Objects</source>
         <translation>Objekte</translation>
     </message>

@@ -4,7 +4,9 @@
 
 #include "framework/HevKrParList.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
+#include "kernel/primitives/HevKrTmpDataElement.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/parameters/HevKrBRepAccess.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -248,6 +251,63 @@ TEST_F(TopologyOperatorTest, OffendersAreMarkedAndTheMarksGoWithTheNextRun) {
     Only(u"");
     Run();
     EXPECT_EQ(container->GetElementCount(), 0);
+}
+
+// The texts of the marks, in drawing order.
+std::vector<std::string> MarkTexts() {
+    std::vector<std::string> texts;
+    HevKrTmpDataContainer* container = HevKrTmpDataContainer::GetInstance();
+    for (int i = 0; i < container->GetElementCount(); ++i) {
+        HevKrRefPtr<HevKrTmpDataElement> element;
+        container->GetElement(i, element);
+        if (auto* text = dynamic_cast<HevKrTmpDataText*>(element.Get())) {
+            texts.push_back(ToUtf8StdString(text->GetWideText()));
+        }
+    }
+    return texts;
+}
+
+// A mark names its check and the limit the element breaks, in the language
+// of the message files.
+TEST_F(TopologyOperatorTest, EachMarkSaysWhichCheckAndWhichLimit) {
+    const std::filesystem::path before = GetNlsFolder();
+    const std::filesystem::path messages =
+        std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "Resources" / "NlsFiles";
+    AddFace(Rectangle(0, 0, 5, 5, 0, 4, 4, 3, 1));  // order 4, 3 spans in u, area 25, sides 5
+    AddFace(Rectangle(0, 0, 5, 5, 0));              // the same square again: a double
+    struct Case {
+        const char* language;
+        const char *order, *segments, *edge, *area, *doubled;
+    };
+    const Case cases[] = {
+        {"english", "Order 4 > 3", "Segments 3 > 1", "Edge 5.00 < 6.00", "Area 25.0 < 100", "Double"},
+        {"german", "Ordnung 4 > 3", "Segmente 3 > 1", "Kante 5.00 < 6.00", "Fläche 25.0 < 100", "Doppelt"},
+    };
+    for (const char16_t* check : {u"Order", u"Segments", u"Edges", u"Area", u"Doubles"}) list->SetBool(check, true);
+    list->SetInt(u"MaxOrder", 3);
+    list->SetInt(u"MaxSegments", 1);
+    list->SetDouble(u"MinEdges", 6.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetNlsFolder(messages / c.language);
+        EXPECT_EQ(Run(), "2 1 8 2 2");
+        // Per object: order, segments, its four sides, area, double (the
+        // shown edges number their points).
+        std::vector<std::string> expected;
+        for (int object = 0; object < 2; ++object) {
+            expected.push_back(c.order);
+            if (object == 0) expected.push_back(c.segments);
+            expected.insert(expected.end(), 4, c.edge);
+            expected.push_back(c.area);
+            expected.push_back(c.doubled);
+        }
+        std::vector<std::string> marks;
+        for (const std::string& t : MarkTexts()) {
+            if (t.find_first_not_of(" 0123456789") != std::string::npos) marks.push_back(t);
+        }
+        EXPECT_EQ(marks, expected);
+    }
+    SetNlsFolder(before);
 }
 
 TEST_F(TopologyOperatorTest, NotANumberLimitsCountNothing) {

@@ -207,7 +207,8 @@ TEST_F(WorkbenchCallbacks, CarriesTheCategoriesAndTheVersion) {
         }
     }
     EXPECT_EQ(std::u16string(callbacks->VersionInfo().m_version), u"1.3.4.1");
-    EXPECT_EQ(callbacks->VersionInfo().m_buildTime, 1643109385u);
+    // The build day: the commit time of the revision built.
+    EXPECT_EQ(callbacks->VersionInfo().m_buildTime, RynVersionInfo::RynBuildTime());
 }
 
 TEST_F(WorkbenchCallbacks, TheQtSideCanTakeAnOptionOver) {

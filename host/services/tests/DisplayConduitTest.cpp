@@ -7,11 +7,13 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "host/services/HevKrUI3DDisplayRHN.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/display/zh_text_layout.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/document/tests/ViewportProjection.h"
 #include "platform/win/win_api.h"
@@ -547,6 +549,46 @@ TEST_F(Conduit, ADotLabelIsPickedOnItsDrawnBoxWhateverItsHeight) {
         PutCursorAt(c.x, c.y);
         Krx3DPoint q(-1, -1, -1);
         EXPECT_EQ(dot.PickDistance(line, q) == 0.0, c.hit);
+    }
+}
+
+// A text set to stand past its point (a frame's letter past its axis tip)
+// is drawn wholly beyond the point on the side away from the base, a few
+// pixels clear of it, whichever way the axis points on the screen; an axis
+// seen end on puts the text up and to the right.
+TEST_F(Conduit, ATextPastItsPointStandsClearOfItAwayFromTheBase) {
+    const Krx3DPoint base = HevKrUI3DScreen::ScreenToWorld(Vp(), 400, 300, 0.5);
+    struct Case {
+        double dx, dy;  // screen pixels from the base to the point (0, 0: along the view)
+        const char16_t* text;
+    } cases[] = {{40, 0, u"X"},   {0, -40, u"Y"},   {-30, 30, u"Z"}, {25, 25, u"V"},
+                 {-40, 0, u"Wide text"}, {3, -40, u"Wide text"}, {0, 0, u"Z"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+        // Seen end on: the point lies straight behind the base.
+        const Krx3DPoint point = c.dx == 0 && c.dy == 0 ? HevKrUI3DScreen::ScreenToWorld(Vp(), 400, 300, 0.2)
+                                                       : HevKrUI3DScreen::ScreenToWorld(Vp(), 400 + c.dx, 300 + c.dy, 0.5);
+        HevKrUI3DFixedPointTxtLineRHN text(point, Krx3DVector(0, 0, 0), Krx3DPoint(), false, false, false,
+                                           HevKrWString(c.text), 12.0f, 0.0f, false, true);
+        text.beyond = true;
+        text.beyondBase = base;
+        Draw(text);
+        double px = 0, py = 0, tx = 0, ty = 0;
+        ASSERT_TRUE(HevKrUI3DScreen::WorldToScreen(Vp(), point, nullptr, px, py));
+        ASSERT_TRUE(HevKrUI3DScreen::WorldToScreen(Vp(), text.lastText, nullptr, tx, ty));
+        const zh::ScreenRect r = zh::TextRectAt(zh::MeasureText(ON_wString(c.text), ON_wString(u"Arial"), 12), tx, ty,
+                                                true, false);
+        const double wx = c.dx == 0 && c.dy == 0 ? 1.0 : c.dx, wy = c.dx == 0 && c.dy == 0 ? -1.0 : c.dy;
+        // The point lies outside the text; three pixels on along the axis
+        // the text's edge begins.
+        EXPECT_FALSE(px >= r.left && px <= r.right && py >= r.top && py <= r.bottom);
+        const double n = std::hypot(wx, wy);
+        const double qx = px + 3.0 * wx / n, qy = py + 3.0 * wy / n, e = 1e-6;
+        EXPECT_TRUE(qx >= r.left - e && qx <= r.right + e && qy >= r.top - e && qy <= r.bottom + e);
+        EXPECT_TRUE(std::abs(qx - r.left) < e || std::abs(qx - r.right) < e || std::abs(qy - r.top) < e ||
+                    std::abs(qy - r.bottom) < e);
+        EXPECT_GT((tx - px) * wx + (ty - py) * wy, 0.0) << "on the side away from the base";
+        EXPECT_NEAR((tx - px) * wy - (ty - py) * wx, 0.0, 1e-6) << "along the axis";
     }
 }
 

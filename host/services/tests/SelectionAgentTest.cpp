@@ -20,6 +20,7 @@
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/commands/HevKrOnIdle.h"
 #include "interaction/commands/HevKrSelectionAgent.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
@@ -571,6 +572,22 @@ TEST_F(SelectionAgent, PromptsHaveTheSecondSentenceOnlyWhenMoreMayCome) {
         EXPECT_EQ(first.size() > std::string("NoSuchPromptKey.").size(), c.second) << first;
         EXPECT_EQ(prompts.texts.back(), "");  // every run ends with an empty prompt
     }
+}
+
+// An input its dialog gave no prompt asks in general words, never with the
+// placeholder it holds.
+TEST_F(SelectionAgent, AnInputWithoutAPromptOfItsOwnAsksInGeneralWords) {
+    auto in = AddInput(u"Unprompted");
+    in->AddAllowedType(HevKrSelectSurface);
+    ASSERT_FALSE(in->HasOwnPrompt());
+    ASSERT_TRUE(in->SetSelectionMode(0, 1, false, 0, false, false));
+    PromptRecorder prompts;
+    Run(in, "enter\n");
+    ASSERT_GE(prompts.texts.size(), 2u);
+    HevKrWString general;
+    GetNlsText("ZorFeatureNLS", "SelectObjects", general);
+    EXPECT_EQ(prompts.texts.front(), ToUtf8StdString(general) + ".");
+    EXPECT_EQ(prompts.texts.front().find("SelectionPrompt"), std::string::npos);
 }
 
 // ---- the re-entrant roads, as rows driven by macros

@@ -224,7 +224,8 @@ TEST_F(BlendCrvCommandTest, TheDialogsTextsExistInBothLanguages) {
         SCOPED_TRACE(language);
         SetNlsFolder(BlendCrvCmdMessages(language));
         for (const char* key : {"Command", "BlendCrvTabs.Base.InputBlendCrv1.SelectCurve1",
-                                "BlendCrvTabs.Base.InputBlendCrv2.SelectCurve2", "BlendCrvTensionContext.AlignPosition",
+                                "BlendCrvTabs.Base.InputBlendCrv2.SelectCurve2", "BlendCrvTabs.Base.InputBlendCrv1.Curve1",
+                                "BlendCrvTabs.Base.InputBlendCrv2.Curve2", "BlendCrvTensionContext.AlignPosition",
                                 "SingleCurve1Selection", "SingleCurve2Selection", "Support1Selection"}) {
             HevKrWString text;
             EXPECT_TRUE(GetNlsText("ZorBlendCrvDlgWnd", key, text)) << key;

@@ -388,7 +388,8 @@ TEST_F(FlangeCommandTest, TheDialogsTextsExistInBothLanguages) {
         SetNlsFolder(FlangeCmdMessages(language));
         for (const char* key :
              {"Command", "FlangeTabs.Base.SelectionFrame.SelectFlangeCurve", "FlangeTabs.Base.SelectionFrame.SelectSupport",
-              "FlangeTabs.Base.SelectionFrame.SelectTarget", "FlangeCurveSelection", "SupportSurfaceSelection",
+              "FlangeTabs.Base.SelectionFrame.SelectTarget", "FlangeTabs.Base.SelectionFrame.FlangeCurve",
+              "FlangeTabs.Base.SelectionFrame.Support", "FlangeTabs.Base.SelectionFrame.Target", "FlangeCurveSelection", "SupportSurfaceSelection",
               "TargetSurfaceSelection", "BeginMarker", "EndMarker", "FlangeToolContextMenuA.InsertAfter",
               "FlangeToolContextMenuE.InsertBefore", "FlangeToolContextMenu.Delete",
               "FlangeTabs.Extended.Parametrization.OrderDefModeCombo.Curve", "FlangeTabs.Extended.Parametrization.OrderDefModeCombo.Surface"}) {

@@ -13,7 +13,11 @@
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,7 @@
 #include "interaction/handles/HevKrUI3DValueHandle.h"
 #include "interaction/handles/tests/HandleTestSupport.h"
 #include "interaction/tools/HevKrUI3DFlangeTool.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/parameters/HevKrParUIToolAttr.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/zh_input.h"
@@ -384,6 +389,40 @@ TEST_F(FlangeTool, TheOptionLabelShowsTheEntryOfItsSettingAndNothingElseMovesIt)
     const gp_Pnt o = Gp(tool->GetLastOrigin());
     const gp_Pnt expected = o.Translated(gp_Vec(o, Gp(end)) * 0.67);
     EXPECT_LT(Gp(OriginOf(AxisOf(action))).Distance(expected), 1e-12);
+}
+
+// The option texts are keys of the message table AddOption names: the label
+// shows that table's text, though the text drawable has no name of its own.
+TEST_F(FlangeTool, TheOptionLabelShowsTheTextOfItsKeyInTheOptionTable) {
+    const std::filesystem::path before = GetNlsFolder();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("orvane-option-table-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "OptionTableOfATest.ZorNls")
+        << "Options\n\nTensionTool.Point = \"Point\"\nTensionTool.Tangent = \"Tangent\"\n";
+    SetNlsFolder(folder);
+    option->SetInt(0);
+    Make();
+    tool->AddOption(HevKrString("OptionTableOfATest"), HevKrWString(u"Edge1Boundary"));
+    tool->AddOptionEntry(HevKrString("TensionTool.Point"), -1);
+    tool->AddOptionEntry(HevKrString("TensionTool.Tangent"), -1);
+    tool->AddOptionEntry(HevKrString("TensionTool.Curvature"), -1);
+    HevKrRefPtr<HevKrUI3DHandleRep> rep;
+    tool->GetOptionAction()->GetRep(rep);
+    auto* text = dynamic_cast<HevKrUI3DTextHandleRep*>(rep.Get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Text(text->GetMessageGroup()), "OptionTableOfATest");
+    const struct {
+        int value;
+        const char* shown;
+    } cases[] = {{1, "Tangent"}, {0, "Point"}, {2, "TensionTool.Curvature"}};
+    for (const auto& c : cases) {
+        option->SetInt(c.value);
+        Refresh();
+        EXPECT_EQ(ToUtf8StdString(text->GetShownText()), c.shown) << "a key the table lacks shows as it stands";
+    }
+    SetNlsFolder(before);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(FlangeTool, AClonedToolHasTheBindingsAndEntriesOfItsSource) {

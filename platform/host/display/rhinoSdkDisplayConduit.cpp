@@ -135,6 +135,7 @@ ON_BoundingBox DrawViewFrame(const CRhinoView& view, CRhinoDisplayPipeline& pipe
     pipeline.EnableClippingPlanes(false);
     RunChannel(pipeline, CRhinoDisplayConduit::SC_DRAWFOREGROUND, frame, &frame_attrs);
     zh::SetPipelineDisplayAttrs(pipeline, nullptr);
+    LayOutFrameTexts(&view, pipeline);
     return scene;
 }
 

@@ -91,7 +91,8 @@ const std::vector<CRhinoDisplayConduit*>& EnabledConduits();
 
 // One frame of the view through the enabled conduits, drawing into the
 // pipeline (made over the view's active viewport). Answers the scene box the
-// conduits gave in channels 2 and 8.
+// conduits gave in channels 2 and 8. Its texts are laid out last
+// (zh::LayOutFrameTexts).
 ON_BoundingBox DrawViewFrame(const CRhinoView& view, CRhinoDisplayPipeline& pipeline);
 
 }  // namespace zh

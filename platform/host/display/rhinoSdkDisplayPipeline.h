@@ -30,6 +30,7 @@ class ON_Curve;
 class ON_TextContent;
 class ON_Viewport;
 class CRhinoDisplayPipeline;
+class CRhinoView;
 
 namespace zh {
 
@@ -92,6 +93,8 @@ void ClearDrawCalls(CRhinoDisplayPipeline& pipeline);
 // leaving the pipeline with none: a frame kept after its pipeline is gone
 // without a second copy of every point.
 void TakeDrawCalls(CRhinoDisplayPipeline& pipeline, std::vector<DrawCall>& into);
+// Lays out the texts of the recorded frame (zh_text_layout.h).
+void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline);
 // The channel the frame runner is in (set by zh::DrawViewFrame).
 void SetPipelineChannel(CRhinoDisplayPipeline& pipeline, unsigned int channel);
 // Whether the pipeline's engine shades (true by default).
@@ -206,6 +209,7 @@ private:
     friend const std::vector<zh::DrawCall>& zh::DrawCalls(const CRhinoDisplayPipeline&);
     friend void zh::ClearDrawCalls(CRhinoDisplayPipeline&);
     friend void zh::TakeDrawCalls(CRhinoDisplayPipeline&, std::vector<zh::DrawCall>&);
+    friend void zh::LayOutFrameTexts(const CRhinoView*, CRhinoDisplayPipeline&);
     friend void zh::SetPipelineChannel(CRhinoDisplayPipeline&, unsigned int);
     friend void zh::SetPipelineSupportsShading(CRhinoDisplayPipeline&, bool);
     friend void zh::SetPipelineDisplayAttrs(CRhinoDisplayPipeline&, CDisplayPipelineAttributes*);

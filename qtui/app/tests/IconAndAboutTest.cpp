@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -6,9 +7,11 @@
 #include <QBuffer>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QDateTime>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QProcess>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -235,11 +238,37 @@ TEST_F(AboutTest, BuildDayIsTheUtcDayWhateverTheLocalZone)
     EXPECT_TRUE(day.contains(QStringLiteral("10:50"))) << day.toStdString();
     EXPECT_TRUE(day.endsWith(QStringLiteral("UTC"))) << day.toStdString();
 
-    // The product's own build time: 2022-01-25 11:16:25 UTC.
-    ZorUiQt::AboutDialog product{RynVersionInfo()};
-    const QString productDay = Child<QLabel>(product, "labelBuildDay")->text();
-    EXPECT_TRUE(productDay.contains(QStringLiteral("1/25/22"))) << productDay.toStdString();
-    EXPECT_TRUE(productDay.contains(QStringLiteral("11:16"))) << productDay.toStdString();
+}
+
+// What git says for the arguments in the source tree; false when it fails.
+bool Git(const QStringList& arguments, QString& out)
+{
+    QProcess git;
+    git.setWorkingDirectory(QStringLiteral(ORVANE_SOURCE_DIR));
+    git.start(QStringLiteral("git"), arguments);
+    const bool ok = git.waitForFinished(30000) && git.exitStatus() == QProcess::NormalExit && git.exitCode() == 0;
+    out = QString::fromUtf8(git.readAllStandardOutput()).trimmed();
+    return ok;
+}
+
+// The build day is the commit time of the revision the build is made from
+// (the one its build number names): the same for every build of it.
+TEST_F(AboutTest, TheBuildDayIsTheCommitTimeOfTheBuildsRevision)
+{
+    RynVersionInfo info;
+    const QString revision = QString::fromUtf16(info.m_buildHash);
+    QString committed;
+    ASSERT_TRUE(Git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%ct"), revision}, committed))
+        << "the build number " << revision.toStdString() << " names no revision of " ORVANE_SOURCE_DIR;
+    bool number = false;
+    const std::uint32_t seconds = static_cast<std::uint32_t>(committed.toULongLong(&number));
+    ASSERT_TRUE(number) << committed.toStdString();
+    EXPECT_EQ(info.m_buildTime, seconds);
+    EXPECT_EQ(RynVersionInfo::RynBuildTime(), seconds);
+    ZorUiQt::AboutDialog product{info};
+    const QString day = Child<QLabel>(product, "labelBuildDay")->text();
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    EXPECT_EQ(day, QLocale().toString(utc, QLocale::ShortFormat) + QStringLiteral(" UTC"));
 }
 
 TEST_F(AboutTest, LongPluginPathIsElidedInTheMiddle)
@@ -310,7 +339,6 @@ TEST(VersionInfo, ProductValues)
     RynVersionInfo info;
     EXPECT_EQ(QString::fromUtf16(info.m_version), QStringLiteral("1.3.4.1"));
     EXPECT_EQ(info.m_startTime, 1643109155u);
-    EXPECT_EQ(info.m_buildTime, 1643109385u);
     EXPECT_FALSE(QString::fromUtf16(info.m_buildHash).isEmpty());
 }
 

@@ -210,10 +210,10 @@ TEST_F(QtTopologyDialogTest, TheFormHoldsItsThreeGroupsAndTheLimitRows)
         EXPECT_EQ(Child<QAbstractButton>(qt, button)->text(), text) << button;
 }
 
-// Until the controller writes a result each label shows "NN", the
-// parameter's default text; whatever text it writes is shown unchanged,
-// digits or not.
-TEST_F(QtTopologyDialogTest, TheResultLabelsShowTheirTextAsItStands)
+// Until the controller writes a result each label shows a dash for the
+// parameter's default "NN" (a check that is off); whatever else it writes is
+// shown unchanged, digits or not, and the parameter keeps its text.
+TEST_F(QtTopologyDialogTest, TheResultLabelsShowTheirTextAsItStandsAndNNAsADash)
 {
     HevKrUiDlgDescription noGroup;
     CmdDlgTopology unbound(&noGroup, nullptr, nullptr);
@@ -224,13 +224,15 @@ TEST_F(QtTopologyDialogTest, TheResultLabelsShowTheirTextAsItStands)
     for (const DialogBinding& row : CmdDlgBindings::TopologyDialogTable().rows) {
         if (row.need != BindingNeed::Text) continue;
         SCOPED_TRACE(row.widget);
-        EXPECT_EQ(Child<ZorUiQt::ZorLabel>(&unbound, row.widget)->text(), "NN") << "the form's caption";
+        const QString dash = QString::fromUtf8("\xE2\x80\x93");
+        EXPECT_EQ(Child<ZorUiQt::ZorLabel>(&unbound, row.widget)->text(), dash) << "the form's caption";
         auto* label = Child<ZorUiQt::ZorLabel>(qt, row.widget);
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), "NN");
+        EXPECT_EQ(label->text(), dash);
         for (const char16_t* text : texts) {
             Value(row.name)->SetWString(HevKrWString(text));
-            EXPECT_EQ(label->text(), QString::fromUtf16(text));
+            EXPECT_EQ(label->text(), text == std::u16string(u"NN") ? dash : QString::fromUtf16(text));
+            EXPECT_EQ(Value(row.name)->GetWString(), HevKrWString(text));
         }
     }
     ExpectEverythingBound(qt);

@@ -30,6 +30,7 @@
 #include "qtui/widgets/SelInfoQtModels.h"
 #include "qtui/widgets/SelInfoQtProxy.h"
 #include "qtui/widgets/ZorItemWidgets.h"
+#include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorParameterHelp.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
@@ -47,6 +48,9 @@ struct PickListCase {
     const char* title;     // the form's own window title
     const char* caption;   // the check button's caption
     const char* german;    // and its German text
+    const char* label;     // the list's caption: its object name,
+    const char* listCaption;  // what it says
+    const char* listGerman;   // and its German text
     std::function<HevKrRefPtr<HevKrCommand>(std::shared_ptr<HevKrUiDlgFactory>)> start;
 };
 
@@ -80,6 +84,9 @@ protected:
              "Orvane Join",
              "Remove Input",
              "Eingabe entfernen",
+             "labelSurfaces",
+             "Surfaces",
+             "Flächen",
              Starter<RynJoinCmd>(u"ZorJoin")},
             {{"CmdDlgJoinCurves",
               u"RynJoin",
@@ -88,6 +95,9 @@ protected:
              "Orvane Join Curves",
              "Remove Input",
              "Eingabe entfernen",
+             "labelCurves",
+             "Curves",
+             "Kurven",
              Starter<RynJoinCurveCmd>(u"ZorCurveJoin")},
             {{"CmdDlgDisassemble",
               u"RynDisassemble",
@@ -96,6 +106,9 @@ protected:
              "Form",
              "Keep Input",
              "Eingabe behalten",
+             "labelInput",
+             "Objects",
+             "Objekte",
              Starter<RynDisassembleCmd>(u"ZorDisassemble")},
         };
     }
@@ -125,9 +138,9 @@ protected:
 };
 
 // Each command asks the full registry for its dialog by its class name; the
-// form is a vertical layout of the selection list (room for four rows) and
-// the check button with its caption.
-TEST_F(QtJoinDialogsTest, EachCommandShowsItsFormOfAListAboveACheckButton)
+// form is a vertical layout of the list's caption, the selection list (room
+// for four rows) and the check button with its caption.
+TEST_F(QtJoinDialogsTest, EachCommandShowsItsFormOfACaptionedListAboveACheckButton)
 {
     for (const PickListCase& c : Cases()) {
         SCOPED_TRACE(c.table.dialog);
@@ -141,7 +154,11 @@ TEST_F(QtJoinDialogsTest, EachCommandShowsItsFormOfAListAboveACheckButton)
         auto* layout = qobject_cast<QVBoxLayout*>(content->layout());
         ASSERT_NE(layout, nullptr);
         EXPECT_EQ(layout->objectName(), "verticalLayout");
-        EXPECT_EQ(CmdDlgHand::LayoutItems(layout), QStringList({BoxOf(c), ButtonOf(c)}));
+        EXPECT_EQ(CmdDlgHand::LayoutItems(layout), QStringList({c.label, BoxOf(c), ButtonOf(c)}));
+        auto* caption = qt->findChild<ZorUiQt::ZorLabel*>(c.label);
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), c.listCaption) << "it says what the list holds";
+        EXPECT_EQ(caption->buddy(), qt->findChild<QWidget*>(BoxOf(c)));
         auto* box = qt->findChild<ZorUiQt::ZorSelectionBox*>(BoxOf(c));
         ASSERT_NE(box, nullptr);
         EXPECT_STREQ(box->metaObject()->className(), "ZorUiQt::ZorSelectionBox");
@@ -381,12 +398,15 @@ TEST_F(QtJoinDialogsTest, TheCaptionsComeInGermanFromEachDialogsContext)
         for (const PickListCase& c : Cases()) {
             EXPECT_EQ(german.translator().translate(c.table.dialog, c.caption), QString::fromUtf8(c.german))
                 << c.table.dialog;
+            EXPECT_EQ(german.translator().translate(c.table.dialog, c.listCaption), QString::fromUtf8(c.listGerman))
+                << c.table.dialog;
         }
         for (const PickListCase& c : Cases()) {
             SCOPED_TRACE(c.table.dialog);
             ZorUiQt::UiDialog* qt = Open(c);
             ASSERT_NE(qt, nullptr);
             EXPECT_EQ(qt->findChild<QAbstractButton*>(ButtonOf(c))->text(), QString::fromUtf8(c.german));
+            EXPECT_EQ(qt->findChild<ZorUiQt::ZorLabel*>(c.label)->text(), QString::fromUtf8(c.listGerman));
             End();
         }
     }

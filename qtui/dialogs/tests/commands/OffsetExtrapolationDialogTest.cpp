@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <map>
+#include <memory>
 
 #include "interaction/dialogs/RynExtrapolationCmd.h"
 #include "interaction/controllers/RynUIExtrapolationCtrl.h"
@@ -27,6 +28,7 @@
 #include "qtui/dialogs/tests/commands/QtDialogTableChecks.h"
 #include "qtui/dialogs/tests/commands/QtSurfaceCommandSupport.h"
 #include "qtui/dialogs/tests/commands/QtFormTableChecks.h"
+#include "qtui/dialogs/tests/commands/QtGermanCatalogueSupport.h"
 #include "qtui/dialogs/tests/commands/SurfaceDialogFormChecks.h"
 #include "qtui/dialogs/tests/commands/QtHelpCollectionCheck.h"
 #include "qtui/widgets/ZorItemWidgets.h"
@@ -94,6 +96,9 @@ const std::vector<QtFormTable::FormItem>& OffsetForm()
     return items;
 }
 
+// The factors' tool tip: they scale the parameter range.
+const char* const kFactorTip = "\xC3\x97 parameter range; 1 = no extension";
+
 const std::vector<QtFormTable::FormItem>& ExtrapolationForm()
 {
     static const std::vector<QtFormTable::FormItem> items = {
@@ -101,12 +106,12 @@ const std::vector<QtFormTable::FormItem>& ExtrapolationForm()
         {"selectionBoxSurface", "ZorUiQt::ZorSelectionBox", {"gridLayout", 0, Column::Grid, 1, 1, 2}},
         {"label_6", "ZorUiQt::ZorLabel", {"gridLayout", 1, Column::Grid, 0}, "Type"},
         {"comboBoxIntType", "ZorUiQt::ZorComboBoxInt", {"gridLayout", 1, Column::Grid, 1, 1, 2}},
-        {"label_2", "ZorUiQt::ZorLabel", {"gridLayout", 2, Column::Grid, 0}, "U Min/Max"},
-        {"doubleSpinBoxMinU", "ZorUiQt::ZorDoubleSpinBox", {"gridLayout", 2, Column::Grid, 1}},
-        {"doubleSpinBoxMaxU", "ZorUiQt::ZorDoubleSpinBox", {"gridLayout", 2, Column::Grid, 2}},
-        {"label_4", "ZorUiQt::ZorLabel", {"gridLayout", 3, Column::Grid, 0}, "V Min/Max"},
-        {"doubleSpinBoxMinV", "ZorUiQt::ZorDoubleSpinBox", {"gridLayout", 3, Column::Grid, 1}},
-        {"doubleSpinBoxMaxV", "ZorUiQt::ZorDoubleSpinBox", {"gridLayout", 3, Column::Grid, 2}},
+        {"label_2", "ZorUiQt::ZorLabel", {"gridLayout", 2, Column::Grid, 0}, "U Min/Max", kFactorTip},
+        {"doubleSpinBoxMinU", "ZorUiQt::ZorDoubleSpinBox", {"gridLayout", 2, Column::Grid, 1}, nullptr, kFactorTip},
+        {"doubleSpinBoxMaxU", "ZorUiQt::ZorDoubleSpinBox", {"gridLayout", 2, Column::Grid, 2}, nullptr, kFactorTip},
+        {"label_4", "ZorUiQt::ZorLabel", {"gridLayout", 3, Column::Grid, 0}, "V Min/Max", kFactorTip},
+        {"doubleSpinBoxMinV", "ZorUiQt::ZorDoubleSpinBox", {"gridLayout", 3, Column::Grid, 1}, nullptr, kFactorTip},
+        {"doubleSpinBoxMaxV", "ZorUiQt::ZorDoubleSpinBox", {"gridLayout", 3, Column::Grid, 2}, nullptr, kFactorTip},
         {"checkButtonSymmetry", "ZorUiQt::ZorCheckButton", {"gridLayout", 4, Column::Grid, 0, 1, 2}, "Symmetry"},
     };
     return items;
@@ -417,6 +422,37 @@ TEST_F(ExtrapolationDialogTest, TheExtrapolationCommandShowsTheFormAsDesigned)
     EXPECT_EQ(type->itemData(0).toInt(), 0);
     EXPECT_EQ(type->itemText(1), "Exact");
     EXPECT_EQ(type->itemData(1).toInt(), 1);
+}
+
+// The factors scale a side's parameter range, not its length: their captions
+// and boxes say so in their tool tips, in English and from the German
+// catalogue.
+TEST_F(ExtrapolationDialogTest, TheFactorsSayTheyScaleTheParameterRange)
+{
+    const char* const widgets[] = {"label_2", "label_4", "doubleSpinBoxMinU", "doubleSpinBoxMaxU",
+                                   "doubleSpinBoxMinV", "doubleSpinBoxMaxV"};
+    const struct {
+        bool german;
+        const char* tip;
+    } cases[] = {{false, kFactorTip},
+                 {true, "\xC3\x97 Parameterbereich; 1 = keine Verl\xC3\xA4ngerung"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.german ? "german" : "english");
+        std::unique_ptr<QtGermanCatalogue::ShippedCatalogue> german;
+        if (c.german) {
+            german = std::make_unique<QtGermanCatalogue::ShippedCatalogue>();
+            ASSERT_TRUE(german->installed());
+        }
+        CmdDlgExtrapolation* qt = Start();
+        ASSERT_NE(qt, nullptr);
+        for (const char* name : widgets) {
+            EXPECT_EQ(Child<QWidget>(qt, name)->toolTip(), QString::fromUtf8(c.tip)) << name;
+        }
+        m_command.Reset();
+        HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Extrapolation"), true);
+        zh::App::RunIdle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(ExtrapolationDialogTest, EveryBoundNameIsInTheControllersGroupWithTheKindItsBindingNeeds)

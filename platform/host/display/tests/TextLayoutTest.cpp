@@ -1,0 +1,393 @@
+// The layout of a view's texts: on tables of texts measured by the display's
+// own metric, the placed rectangles are pairwise apart and within the view
+// (checked pair by pair), a text that fits at its anchor stays there, a
+// moved text lies where no free place is nearer (searched pixel by pixel), a
+// text left out finds no free place within its reach, and each leader runs
+// from the anchor to the text. A recorded frame gets the same rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+#include "platform/host/display/zh_text_layout.h"
+#include "platform/host/document/rhinoSdk.h"
+
+namespace {
+
+struct Text {
+    std::u16string text;
+    double x, y;
+    bool middle = true;
+    bool dot = false;
+    int pixels = 12;
+};
+
+struct Case {
+    const char* name;
+    zh::ScreenRect view;
+    std::vector<zh::ScreenRect> reserved;
+    std::vector<Text> texts;
+};
+
+zh::LabelRequest Request(const Text& t)
+{
+    zh::LabelRequest q;
+    q.anchor_x = t.x;
+    q.anchor_y = t.y;
+    q.at_anchor = zh::TextRectAt(zh::MeasureText(ON_wString(t.text.c_str()), ON_wString(u"Arial"), t.pixels), t.x,
+                                 t.y, t.middle, t.dot);
+    return q;
+}
+
+bool Apart(const zh::ScreenRect& a, const zh::ScreenRect& b, double sideGap, double gap)
+{
+    const double tol = 1e-9;
+    return a.right + sideGap <= b.left + tol || b.right + sideGap <= a.left + tol || a.bottom + gap <= b.top + tol ||
+           b.bottom + gap <= a.top + tol;
+}
+
+bool Within(const zh::ScreenRect& r, const zh::ScreenRect& view)
+{
+    const double tol = 1e-9;
+    return r.left >= view.left - tol && r.right <= view.right + tol && r.top >= view.top - tol &&
+           r.bottom <= view.bottom + tol;
+}
+
+zh::ScreenRect Moved(const zh::ScreenRect& r, double dx, double dy)
+{
+    return zh::ScreenRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+// Whether the rectangle can be drawn at that displacement, given the texts
+// placed before it.
+bool FreeAt(const zh::ScreenRect& r, double dx, double dy, const Case& c, const std::vector<zh::ScreenRect>& before,
+            const zh::LabelLayoutLimits& limits)
+{
+    const double gap = limits.gap, sideGap = limits.side_gap;
+    const zh::ScreenRect m = Moved(r, dx, dy);
+    if (!Within(m, c.view)) return false;
+    for (const zh::ScreenRect& o : c.reserved) {
+        if (!Apart(m, o, sideGap, gap)) return false;
+    }
+    for (const zh::ScreenRect& o : before) {
+        if (!Apart(m, o, sideGap, gap)) return false;
+    }
+    return true;
+}
+
+void CheckLayout(const Case& c)
+{
+    SCOPED_TRACE(c.name);
+    std::vector<zh::LabelRequest> requests;
+    for (const Text& t : c.texts) requests.push_back(Request(t));
+    const zh::LabelLayoutLimits limits;
+    const std::vector<zh::LabelPlacement> placed = zh::LayOutLabels(requests, c.view, c.reserved, limits);
+    ASSERT_EQ(placed.size(), requests.size());
+    std::vector<zh::ScreenRect> shown;
+    int moved = 0, left = 0;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE("text " + std::to_string(i));
+        const zh::LabelPlacement& p = placed[i];
+        const zh::LabelRequest& q = requests[i];
+        const zh::ScreenRect& r = q.at_anchor;
+        const double reach = std::max(limits.reach_min_pixels, limits.reach_heights * r.Height());
+        const bool anchorInView = q.anchor_x >= c.view.left && q.anchor_x <= c.view.right &&
+                                  q.anchor_y >= c.view.top && q.anchor_y <= c.view.bottom;
+        if (!p.shown) {
+            ++left;
+            // Left out: its anchor is outside, or no place within its reach
+            // is free, pixel by pixel.
+            if (anchorInView) {
+                for (int dy = -static_cast<int>(reach); dy <= reach; ++dy) {
+                    for (int dx = -static_cast<int>(reach); dx <= reach; ++dx) {
+                        if (dx * dx + dy * dy > reach * reach) continue;
+                        ASSERT_FALSE(FreeAt(r, dx, dy, c, shown, limits)) << "free at " << dx << "," << dy;
+                    }
+                }
+            }
+            continue;
+        }
+        EXPECT_TRUE(anchorInView);
+        // The same rectangle, displaced.
+        const double dx = p.rect.left - r.left, dy = p.rect.top - r.top;
+        EXPECT_NEAR(p.rect.Width(), r.Width(), 1e-9);
+        EXPECT_NEAR(p.rect.Height(), r.Height(), 1e-9);
+        EXPECT_TRUE(Within(p.rect, c.view));
+        for (const zh::ScreenRect& o : c.reserved) EXPECT_TRUE(Apart(p.rect, o, limits.side_gap - 1e-6, limits.gap - 1e-6));
+        for (const zh::ScreenRect& o : shown) EXPECT_TRUE(Apart(p.rect, o, limits.side_gap - 1e-6, limits.gap - 1e-6));
+        const double d = std::hypot(dx, dy);
+        EXPECT_LE(d, reach + 1e-9);
+        if (FreeAt(r, 0, 0, c, shown, limits)) {
+            EXPECT_FALSE(p.moved) << "it fits at its anchor";
+        } else {
+            EXPECT_TRUE(p.moved);
+            // No free place nearer the anchor, pixel by pixel.
+            const int n = static_cast<int>(std::floor(d));
+            for (int iy = -n; iy <= n; ++iy) {
+                for (int ix = -n; ix <= n; ++ix) {
+                    if (std::hypot(ix, iy) >= d - 1e-6) continue;
+                    ASSERT_FALSE(FreeAt(r, ix, iy, c, shown, limits)) << "free nearer at " << ix << "," << iy;
+                }
+            }
+        }
+        if (p.moved) {
+            ++moved;
+            // The leader's end is the text's point nearest the anchor.
+            EXPECT_GE(p.leader_x, p.rect.left - 1e-9);
+            EXPECT_LE(p.leader_x, p.rect.right + 1e-9);
+            EXPECT_GE(p.leader_y, p.rect.top - 1e-9);
+            EXPECT_LE(p.leader_y, p.rect.bottom + 1e-9);
+            const double gapToText = std::hypot(p.leader_x - q.anchor_x, p.leader_y - q.anchor_y);
+            for (double t = 0.0; t <= 1.0; t += 0.125) {
+                const double x = p.rect.left + t * p.rect.Width(), y = p.rect.top + t * p.rect.Height();
+                for (const auto& pt : {std::make_pair(x, p.rect.top), std::make_pair(x, p.rect.bottom),
+                                       std::make_pair(p.rect.left, y), std::make_pair(p.rect.right, y)}) {
+                    EXPECT_GE(std::hypot(pt.first - q.anchor_x, pt.second - q.anchor_y), gapToText - 1e-9);
+                }
+            }
+            EXPECT_EQ(p.leader, gapToText > limits.leader_min_pixels);
+        } else {
+            EXPECT_FALSE(p.leader);
+        }
+        shown.push_back(p.rect);
+    }
+    ::testing::Test::RecordProperty(std::string(c.name) + "_moved", moved);
+    ::testing::Test::RecordProperty(std::string(c.name) + "_left_out", left);
+}
+
+std::vector<Text> Random(int count, const zh::ScreenRect& box, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> x(box.left, box.right), y(box.top, box.bottom);
+    const char16_t* words[] = {u"Edge 1", u"Support 1", u"1.00", u"G2", u"Tangent", u"Min: 3.7344", u"X", u"V",
+                               u"0.02 deg", u"Order 4 > 3", u"Begin", u"End"};
+    std::vector<Text> texts;
+    for (int i = 0; i < count; ++i) {
+        Text t{words[gen() % 12], x(gen), y(gen)};
+        t.middle = gen() % 4 != 0;
+        t.dot = gen() % 7 == 0;
+        t.pixels = 10 + static_cast<int>(gen() % 6);
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+TEST(TextLayout, TablesOfTextsArePlacedApartWithinTheViewNearestTheirAnchors)
+{
+    const zh::ScreenRect view{0, 0, 400, 300};
+    std::vector<Case> cases;
+    {
+        Case c{"ten texts at one anchor", view, {}, {}};
+        const char16_t* words[] = {u"Edge 1", u"Support 1", u"1.00", u"G2", u"Tangent",
+                                   u"Point", u"Edge 2", u"Support 2", u"0.50", u"G1"};
+        for (const char16_t* w : words) c.texts.push_back(Text{w, 200, 150});
+        cases.push_back(c);
+    }
+    {
+        Case c{"texts at the view's edges and corners", view, {}, {}};
+        const double xs[] = {0, 3, 200, 397, 400}, ys[] = {0, 2, 150, 298, 300};
+        for (double x : xs) {
+            for (double y : ys) c.texts.push_back(Text{u"Surface to trim", x, y});
+        }
+        c.texts.push_back(Text{u"outside", -5, 150});
+        c.texts.push_back(Text{u"outside", 200, 301});
+        cases.push_back(c);
+    }
+    {
+        Case c{"more texts than room", zh::ScreenRect{0, 0, 160, 90}, {}, {}};
+        c.texts = Random(80, c.view, 7);
+        cases.push_back(c);
+    }
+    {
+        Case c{"a row that overlaps and a reserved corner", view, {zh::ScreenRect{0, 0, 60, 20}}, {}};
+        for (int i = 0; i < 12; ++i) c.texts.push_back(Text{u"Trimming object", 10.0 + 15 * i, 12, i % 2 == 0});
+        cases.push_back(c);
+    }
+    {
+        Case c{"two hundred texts over a view", zh::ScreenRect{0, 0, 1024, 768}, {}, {}};
+        c.texts = Random(200, zh::ScreenRect{100, 80, 900, 700}, 11);
+        cases.push_back(c);
+    }
+    {
+        Case c{"dots and texts of one point", view, {}, {}};
+        for (int i = 0; i < 6; ++i) {
+            Text t{i % 2 ? u"3" : u"Segments 3 > 1", 120, 80};
+            t.dot = i % 3 == 0;
+            c.texts.push_back(t);
+        }
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) CheckLayout(c);
+}
+
+TEST(TextLayout, TenTextsAtOneAnchorAreAllShownAndOneStays)
+{
+    std::vector<zh::LabelRequest> requests;
+    for (int i = 0; i < 10; ++i) requests.push_back(Request(Text{u"Support " + std::u16string(1, u'0' + i), 200, 150}));
+    const auto placed = zh::LayOutLabels(requests, zh::ScreenRect{0, 0, 400, 300}, {});
+    int stayed = 0;
+    for (const auto& p : placed) {
+        EXPECT_TRUE(p.shown);
+        stayed += p.moved ? 0 : 1;
+        if (p.moved) {
+            EXPECT_TRUE(p.leader || std::hypot(p.leader_x - 200, p.leader_y - 150) <= 2.0);
+        }
+    }
+    EXPECT_EQ(stayed, 1);
+}
+
+class TextLayoutFrame : public ::testing::Test {
+protected:
+    void SetUp() override { doc = zh::App::NewDocument(); }
+    CRhinoView& View() const
+    {
+        ON_SimpleArray<CRhinoView*> views;
+        doc->GetViewList(views, true, true);
+        return *views[0];
+    }
+    CRhinoDoc* doc = nullptr;
+};
+
+// Draws the texts at world points in the foreground: ten and a dot at the
+// origin, one just beyond the view's left edge (partly in view) and one far
+// outside it.
+class TextConduit : public CRhinoDisplayConduit {
+public:
+    TextConduit() : CRhinoDisplayConduit(CRhinoDisplayConduit::SC_DRAWFOREGROUND) {}
+    bool ExecConduit(CRhinoDisplayPipeline& dp, unsigned int, bool&) override
+    {
+        for (int i = 0; i < 10; ++i) {
+            const std::u16string text = (i % 2 ? u"Trimming object " : u"Surface to trim ") + std::u16string(1, u'0' + i);
+            dp.DrawString(ON_wString(text.c_str()), ON_Color(10, 20, 30), ON_3dPoint(0, 0, 0), true, 12);
+        }
+        // Drawn again alike, as the frame draws its tools clipped and
+        // unclipped: the same text.
+        dp.DrawString(ON_wString(u"Trimming object 1"), ON_Color(10, 20, 30), ON_3dPoint(0, 0, 0), true, 12);
+        dp.DrawDot(ON_3dPoint(0, 0, 0), ON_wString(u"Order 4 > 3"));
+        ON_Xform w2s, s2w;
+        dp.VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
+        dp.VP().GetXform(ON::screen_cs, ON::world_cs, s2w);
+        const ON_3dPoint origin = w2s * ON_3dPoint(0, 0, 0);
+        dp.DrawString(ON_wString(u"edge"), ON_Color(0, 0, 0), s2w * ON_3dPoint(-3.0, origin.y, origin.z), true, 12);
+        dp.DrawString(ON_wString(u"far"), ON_Color(0, 0, 0), s2w * ON_3dPoint(-500.0, origin.y, origin.z), true,
+                      12);
+        return true;
+    }
+};
+
+TEST_F(TextLayoutFrame, AFrameDrawsItsTextsApartWithLeadersFromTheirAnchors)
+{
+    CRhinoView& view = View();
+    TextConduit conduit;
+    conduit.Enable();
+    CRhinoDisplayPipeline dp(view.ActiveViewport());
+    zh::DrawViewFrame(view, dp);
+    conduit.Disable();
+    const ON_Viewport& vp = view.ActiveViewport().VP();
+    ON_Xform w2s;
+    ASSERT_TRUE(vp.GetXform(ON::world_cs, ON::screen_cs, w2s));
+    const ON_3dPoint anchor = w2s * ON_3dPoint(0, 0, 0);
+    int l = 0, r = 0, b = 0, t = 0;
+    ASSERT_TRUE(vp.GetScreenPort(&l, &r, &b, &t));
+    const zh::ScreenRect port{double(std::min(l, r)), double(std::min(t, b)), double(std::max(l, r)),
+                              double(std::max(t, b))};
+    std::vector<zh::ScreenRect> rects;
+    int leaders = 0, far = 0, edge = 0, again = 0;
+    std::vector<std::vector<ON_3dPoint>> pieces;
+    zh::ScreenRect once;
+    for (const zh::DrawCall& c : zh::DrawCalls(dp)) {
+        if (c.kind == zh::DrawCall::line_2d) {
+            // A piece of a leader: on a line from the anchor, width 1.
+            ++leaders;
+            const double cross = (c.points[0].x - anchor.x) * (c.points[1].y - anchor.y) -
+                                 (c.points[0].y - anchor.y) * (c.points[1].x - anchor.x);
+            EXPECT_NEAR(cross, 0.0, 1e-6);
+            EXPECT_EQ(c.size, 1);
+            pieces.push_back(c.points);
+            continue;
+        }
+        if (c.kind != zh::DrawCall::string && c.kind != zh::DrawCall::dot) continue;
+        if (c.text == ON_wString(u"edge")) ++edge;
+        if (c.text == ON_wString(u"far")) {
+            // Kept, nothing of it in view.
+            ++far;
+            continue;
+        }
+        const ON_3dPoint s = w2s * (c.model_transform * c.points[0]);
+        const zh::ScreenRect rect = zh::TextRectAt(zh::MeasureText(c.text, zh::TextFont(c), zh::TextPixels(c)), s.x,
+                                                   s.y, c.flag, c.kind == zh::DrawCall::dot);
+        if (c.text == ON_wString(u"Trimming object 1") && ++again == 2) {
+            EXPECT_NEAR(rect.left, once.left, 1e-6) << "a text drawn again is drawn where it was";
+            EXPECT_NEAR(rect.top, once.top, 1e-6);
+            continue;
+        }
+        if (c.text == ON_wString(u"Trimming object 1")) once = rect;
+        EXPECT_TRUE(Within(rect, port)) << rect.left << " " << rect.top << " " << rect.right << " " << rect.bottom << " port " << port.right << " " << port.bottom << " anchor " << anchor.x << " " << anchor.y;
+        for (const zh::ScreenRect& o : rects) EXPECT_TRUE(Apart(rect, o, 0.0, 0.0));
+        rects.push_back(rect);
+        // Picking finds the text where it is drawn.
+        zh::ScreenRect found;
+        ASSERT_EQ(zh::LaidOutTextRect(vp, c.text, anchor.x, anchor.y, found), 1);
+    }
+    EXPECT_EQ(rects.size(), 11u);
+    EXPECT_EQ(edge, 0) << "a text anchored outside the view is left out";
+    EXPECT_EQ(far, 1) << "a text wholly outside the view stays as drawn";
+    EXPECT_GE(leaders, 4) << "the moved texts get leaders";
+    // No leader runs over a text.
+    for (const auto& piece : pieces) {
+        for (double t = 0.05; t < 1.0; t += 0.1) {
+            const double x = piece[0].x + t * (piece[1].x - piece[0].x), y = piece[0].y + t * (piece[1].y - piece[0].y);
+            for (const zh::ScreenRect& r : rects) {
+                EXPECT_FALSE(x > r.left + 1e-6 && x < r.right - 1e-6 && y > r.top + 1e-6 && y < r.bottom - 1e-6);
+            }
+        }
+    }
+    zh::ScreenRect none;
+    EXPECT_EQ(zh::LaidOutTextRect(vp, ON_wString(u"nothing"), anchor.x, anchor.y, none), -1);
+}
+
+TEST_F(TextLayoutFrame, SwitchedOffTheFrameKeepsItsTextsAsDrawn)
+{
+    CRhinoView& view = View();
+    TextConduit conduit;
+    conduit.Enable();
+    zh::SetTextLayoutEnabled(false);
+    CRhinoDisplayPipeline dp(view.ActiveViewport());
+    zh::DrawViewFrame(view, dp);
+    zh::SetTextLayoutEnabled(true);
+    conduit.Disable();
+    int strings = 0;
+    for (const zh::DrawCall& c : zh::DrawCalls(dp)) {
+        EXPECT_NE(c.kind, zh::DrawCall::line_2d);
+        if (c.kind == zh::DrawCall::string) {
+            ++strings;
+        }
+    }
+    EXPECT_EQ(strings, 13);
+}
+
+TEST(TextLayout, AnInstalledMetricIsTheOneTextsAreMeasuredWith)
+{
+    zh::SetTextMeasure([](const ON_wString& text, const ON_wString&, int pixels) {
+        return zh::TextExtent{10.0 * text.Length(), double(pixels), 0.0};
+    });
+    const zh::TextExtent e = zh::MeasureText(ON_wString(u"abc"), ON_wString(u"Arial"), 12);
+    zh::SetTextMeasure(nullptr);
+    EXPECT_DOUBLE_EQ(e.advance, 30.0);
+    EXPECT_DOUBLE_EQ(e.ascent, 12.0);
+    const zh::ScreenRect r = zh::TextRectAt(e, 100, 50, true, false);
+    EXPECT_DOUBLE_EQ(r.left, 85.0);
+    EXPECT_DOUBLE_EQ(r.right, 115.0);
+    EXPECT_DOUBLE_EQ(r.top, 44.0);
+    EXPECT_DOUBLE_EQ(r.bottom, 56.0);
+    const zh::ScreenRect start = zh::TextRectAt(e, 100, 50, false, true);
+    EXPECT_DOUBLE_EQ(start.left, 81.0) << "a dot is centred on its box";
+    EXPECT_DOUBLE_EQ(start.top, 42.0);
+    EXPECT_GT(zh::MeasureText(ON_wString(u"abc"), ON_wString(u"Arial"), 12).advance, 0.0);
+}
+
+}  // namespace

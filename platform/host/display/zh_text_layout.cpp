@@ -1,0 +1,605 @@
+// Stands in for the host's label placement (see the header).
+#include "platform/host/display/zh_text_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/host/document/rhinoSdkView.h"
+#include "platform/host/geometry/opennurbs_viewport.h"
+
+namespace zh {
+
+namespace {
+
+TextMeasure& InstalledMeasure()
+{
+    static TextMeasure measure;
+    return measure;
+}
+
+bool& LayoutOn()
+{
+    static bool on = true;
+    return on;
+}
+
+// Liberation Sans, the face "Arial" maps to, by its average advance and its
+// ascent and descent per pixel of height.
+TextExtent EstimateText(const ON_wString& text, int pixels)
+{
+    const double h = std::max(0, pixels);
+    TextExtent e;
+    e.advance = 0.55 * h * text.Length();
+    e.ascent = 0.905 * h;
+    e.descent = 0.212 * h;
+    return e;
+}
+
+struct LaidOutText {
+    ON_wString text;
+    double x = 0.0;
+    double y = 0.0;
+    bool shown = false;
+    ScreenRect rect;
+};
+
+std::map<const ON_Viewport*, std::vector<LaidOutText>>& LastFrames()
+{
+    static std::map<const ON_Viewport*, std::vector<LaidOutText>> frames;
+    return frames;
+}
+
+std::map<const CRhinoView*, std::vector<ScreenRect>>& Reserved()
+{
+    static std::map<const CRhinoView*, std::vector<ScreenRect>> reserved;
+    return reserved;
+}
+
+// Uniform buckets over the view of the rectangles placed so far.
+class RectGrid {
+public:
+    // Empties the grid over the view; the cells keep their memory, so a
+    // view laid out frame after frame allocates nothing new.
+    void Reset(const ScreenRect& view, double cell)
+    {
+        m_view = view;
+        m_cell = cell;
+        m_nx = std::max(1, static_cast<int>(std::ceil(view.Width() / cell)));
+        m_ny = std::max(1, static_cast<int>(std::ceil(view.Height() / cell)));
+        const size_t count = static_cast<size_t>(m_nx) * static_cast<size_t>(m_ny);
+        if (m_cells.size() < count) m_cells.resize(count);
+        for (size_t i = 0; i < count; ++i) m_cells[i].clear();
+        m_rects.clear();
+        m_seen.clear();
+        m_stamp = 0;
+    }
+    void Add(const ScreenRect& r)
+    {
+        const int index = static_cast<int>(m_rects.size());
+        m_rects.push_back(r);
+        m_seen.push_back(0);
+        ForCells(r, [&](std::vector<int>& cell) { cell.push_back(index); });
+    }
+    // The rectangles reaching into the box, each once.
+    void Query(const ScreenRect& box, std::vector<int>& out)
+    {
+        out.clear();
+        ++m_stamp;
+        ForCells(box, [&](std::vector<int>& cell) {
+            for (int i : cell) {
+                if (m_seen[static_cast<size_t>(i)] != m_stamp) {
+                    m_seen[static_cast<size_t>(i)] = m_stamp;
+                    out.push_back(i);
+                }
+            }
+        });
+    }
+    const ScreenRect& Rect(int i) const { return m_rects[static_cast<size_t>(i)]; }
+
+private:
+    template <class F>
+    void ForCells(const ScreenRect& r, F f)
+    {
+        const auto column = [&](double x) {
+            return std::clamp(static_cast<int>(std::floor((x - m_view.left) / m_cell)), 0, m_nx - 1);
+        };
+        const auto row = [&](double y) {
+            return std::clamp(static_cast<int>(std::floor((y - m_view.top) / m_cell)), 0, m_ny - 1);
+        };
+        const int c0 = column(r.left), c1 = column(r.right), r0 = row(r.top), r1 = row(r.bottom);
+        for (int y = r0; y <= r1; ++y) {
+            for (int x = c0; x <= c1; ++x) f(m_cells[static_cast<size_t>(y) * static_cast<size_t>(m_nx) + x]);
+        }
+    }
+
+    ScreenRect m_view;
+    double m_cell;
+    int m_nx = 1, m_ny = 1;
+    std::vector<std::vector<int>> m_cells;
+    std::vector<ScreenRect> m_rects;
+    std::vector<unsigned> m_seen;
+    unsigned m_stamp = 0;
+};
+
+ScreenRect Shifted(const ScreenRect& r, double dx, double dy)
+{
+    return ScreenRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+// The displacements (dx, dy) at which the rectangle r comes nearer than the
+// gap to the obstacle o: an open box.
+struct Forbidden {
+    double x0, x1, y0, y1;
+    bool Holds(double dx, double dy) const { return dx > x0 && dx < x1 && dy > y0 && dy < y1; }
+};
+
+Forbidden ForbiddenBox(const ScreenRect& r, const ScreenRect& o, double sideGap, double gap)
+{
+    return Forbidden{o.left - sideGap - r.right, o.right + sideGap - r.left, o.top - gap - r.bottom,
+                     o.bottom + gap - r.top};
+}
+
+bool Inside(const ScreenRect& view, double x, double y)
+{
+    return x >= view.left && x <= view.right && y >= view.top && y <= view.bottom;
+}
+
+// The stretch [t0, t1] of the segment a + t (b - a), t in [0, 1], inside the
+// rectangle; false when it misses it.
+bool SegmentInRect(double ax, double ay, double bx, double by, const ScreenRect& r, double& t0, double& t1)
+{
+    t0 = 0.0;
+    t1 = 1.0;
+    const double d[2] = {bx - ax, by - ay};
+    const double lo[2] = {r.left - ax, r.top - ay};
+    const double hi[2] = {r.right - ax, r.bottom - ay};
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0.0) {
+            if (lo[k] > 0.0 || hi[k] < 0.0) return false;
+            continue;
+        }
+        double e0 = lo[k] / d[k], e1 = hi[k] / d[k];
+        if (e0 > e1) std::swap(e0, e1);
+        t0 = std::max(t0, e0);
+        t1 = std::min(t1, e1);
+        if (t0 >= t1) return false;
+    }
+    return true;
+}
+
+// The pieces of a leader from a to b that pass over no other text: a line
+// drawn across a text would cut through its letters.
+void LeaderPieces(double ax, double ay, double bx, double by, const std::vector<ScreenRect>& texts, size_t own,
+                  std::vector<std::pair<double, double>>& pieces)
+{
+    static std::vector<std::pair<double, double>> covered;
+    covered.clear();
+    pieces.clear();
+    const double x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const ScreenRect& r = texts[i];
+        if (i == own || r.right < x0 || r.left > x1 || r.bottom < y0 || r.top > y1) continue;
+        double t0, t1;
+        if (SegmentInRect(ax, ay, bx, by, r, t0, t1)) covered.emplace_back(t0, t1);
+    }
+    std::sort(covered.begin(), covered.end());
+    const double length = std::hypot(bx - ax, by - ay);
+    double from = 0.0;
+    const auto keep = [&](double a, double b) {
+        // Shorter than a pixel it is no line.
+        if ((b - a) * length >= 1.0) pieces.emplace_back(a, b);
+    };
+    for (const auto& c : covered) {
+        if (c.first > from) keep(from, c.first);
+        from = std::max(from, c.second);
+    }
+    if (from < 1.0) keep(from, 1.0);
+}
+
+// The nearest displacement (dx, dy) within the radius that keeps the
+// rectangle within [x0, x1] x [y0, y1] and out of every forbidden box (open
+// boxes: a place on a box's edge is free); false when there is none.
+//
+// The nearest free place lies on a horizontal line through the anchor or
+// through an edge of a box or of the limits (it is the anchor itself, the
+// foot of the anchor on an edge, or a corner). Along each such line the
+// boxes that cross it block open stretches, and the free place nearest the
+// anchor's column is found among their ends; the lines are taken nearest
+// first, and none farther than the best place found can do better.
+bool Nearest(const std::vector<Forbidden>& boxes, double x0, double x1, double y0, double y1, double radius,
+             std::vector<double>& ys, std::vector<std::pair<double, double>>& blocked, double& dx, double& dy)
+{
+    if (x0 > x1 || y0 > y1) return false;
+    ys.assign({0.0, y0, y1});
+    for (const Forbidden& f : boxes) {
+        ys.push_back(f.y0);
+        ys.push_back(f.y1);
+    }
+    ys.erase(std::remove_if(ys.begin(), ys.end(), [&](double y) { return y < y0 || y > y1 || std::abs(y) > radius; }),
+             ys.end());
+    std::sort(ys.begin(), ys.end(), [](double a, double b) {
+        return std::abs(a) < std::abs(b) || (std::abs(a) == std::abs(b) && a < b);
+    });
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    double best = radius;
+    bool found = false;
+    for (const double y : ys) {
+        if (std::abs(y) > best || (found && std::abs(y) == best)) break;
+        // The stretches of this line that the boxes crossing it block.
+        blocked.clear();
+        for (const Forbidden& f : boxes) {
+            if (f.y0 < y && y < f.y1) blocked.emplace_back(f.x0, f.x1);
+        }
+        std::sort(blocked.begin(), blocked.end());
+        // Merged where they overlap (touching ends stay free).
+        size_t n = 0;
+        for (size_t i = 0; i < blocked.size(); ++i) {
+            if (n > 0 && blocked[i].first < blocked[n - 1].second) {
+                blocked[n - 1].second = std::max(blocked[n - 1].second, blocked[i].second);
+            } else {
+                blocked[n++] = blocked[i];
+            }
+        }
+        blocked.resize(n);
+        // The free place of the line nearest the anchor's column.
+        const double c = std::clamp(0.0, x0, x1);
+        auto it = std::upper_bound(blocked.begin(), blocked.end(), c,
+                                   [](double v, const std::pair<double, double>& b) { return v < b.first; });
+        double x = c;
+        bool free = true;
+        if (it != blocked.begin() && c < std::prev(it)->second && c > std::prev(it)->first) {
+            const auto& b = *std::prev(it);
+            const bool left = b.first >= x0, right = b.second <= x1;
+            if (left && right) {
+                x = std::abs(b.first) <= std::abs(b.second) ? b.first : b.second;
+            } else if (left) {
+                x = b.first;
+            } else if (right) {
+                x = b.second;
+            } else {
+                free = false;
+            }
+        }
+        if (!free) continue;
+        const double d = std::hypot(x, y);
+        if (d < best || (!found && d <= best)) {
+            best = d;
+            dx = x;
+            dy = y;
+            found = true;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+void SetTextMeasure(TextMeasure measure)
+{
+    InstalledMeasure() = std::move(measure);
+}
+
+TextExtent MeasureText(const ON_wString& text, const ON_wString& font, int pixels)
+{
+    const TextMeasure& m = InstalledMeasure();
+    return m ? m(text, font, pixels) : EstimateText(text, pixels);
+}
+
+int TextPixels(const DrawCall& call)
+{
+    if (call.kind == DrawCall::dot || call.kind == DrawCall::dot_2d) return 12;
+    return call.size > 0 ? call.size : 12;
+}
+
+ON_wString TextFont(const DrawCall& call)
+{
+    if (call.kind == DrawCall::string_2d && call.font.Length() > 0) return call.font;
+    return ON_wString(u"Arial");
+}
+
+ScreenRect TextRectAt(const TextExtent& e, double x, double y, bool middle, bool dot)
+{
+    ScreenRect r;
+    if (middle || dot) {
+        const double half = 0.5 * (e.ascent + e.descent);
+        r = ScreenRect{x - 0.5 * e.advance, y - half, x + 0.5 * e.advance, y + half};
+    } else {
+        r = ScreenRect{x, y - e.ascent, x + e.advance, y + e.descent};
+    }
+    if (dot) {
+        r.left -= 4.0;
+        r.right += 4.0;
+        r.top -= 2.0;
+        r.bottom += 2.0;
+    }
+    return r;
+}
+
+std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& requests, const ScreenRect& view,
+                                         const std::vector<ScreenRect>& reserved, const LabelLayoutLimits& limits)
+{
+    std::vector<LabelPlacement> out(requests.size());
+    if (!(view.Width() > 0.0 && view.Height() > 0.0)) return out;
+    const double gap = std::max(0.0, limits.gap);
+    const double sideGap = std::max(0.0, limits.side_gap);
+    static RectGrid grid;
+    grid.Reset(view, 32.0);
+    for (const ScreenRect& r : reserved) grid.Add(r);
+    std::vector<int> near;
+    std::vector<Forbidden> boxes;
+    std::vector<double> ys;
+    std::vector<std::pair<double, double>> blocked;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const LabelRequest& q = requests[i];
+        const ScreenRect& r = q.at_anchor;
+        LabelPlacement& p = out[i];
+        if (!(r.Width() > 0.0 && r.Height() > 0.0) || !Inside(view, q.anchor_x, q.anchor_y)) continue;
+        // The displacements that keep the rectangle within the view.
+        const double ax0 = view.left - r.left, ax1 = view.right - r.right;
+        const double ay0 = view.top - r.top, ay1 = view.bottom - r.bottom;
+        if (ax0 > ax1 || ay0 > ay1) continue;  // larger than the view
+        const double reach = std::max(limits.reach_min_pixels, limits.reach_heights * r.Height());
+        double dx = 0.0, dy = 0.0;
+        bool found = false;
+        // Near places first, with the few obstacles near the anchor; the
+        // whole reach only when none is free there. A place within a radius
+        // depends only on the obstacles within it, so the nearest is found
+        // either way.
+        for (const double radius : {std::min(reach, 2.0 * r.Height()), reach}) {
+            const ScreenRect around{r.left - radius - sideGap, r.top - radius - gap, r.right + radius + sideGap,
+                                    r.bottom + radius + gap};
+            grid.Query(around, near);
+            boxes.clear();
+            for (int k : near) {
+                const Forbidden f = ForbiddenBox(r, grid.Rect(k), sideGap, gap);
+                // Only obstacles that can be met within the radius matter.
+                if (f.x1 > -radius && f.x0 < radius && f.y1 > -radius && f.y0 < radius) boxes.push_back(f);
+            }
+            if (Nearest(boxes, ax0, ax1, ay0, ay1, radius, ys, blocked, dx, dy)) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) continue;
+        p.shown = true;
+        p.moved = dx != 0.0 || dy != 0.0;
+        p.rect = Shifted(r, dx, dy);
+        grid.Add(p.rect);
+        if (p.moved) {
+            p.leader_x = std::clamp(q.anchor_x, p.rect.left, p.rect.right);
+            p.leader_y = std::clamp(q.anchor_y, p.rect.top, p.rect.bottom);
+            p.leader = std::hypot(p.leader_x - q.anchor_x, p.leader_y - q.anchor_y) > limits.leader_min_pixels;
+        }
+    }
+    return out;
+}
+
+void SetViewReservedTextRects(const CRhinoView& view, std::vector<ScreenRect> rects)
+{
+    if (rects.empty()) {
+        Reserved().erase(&view);
+    } else {
+        Reserved()[&view] = std::move(rects);
+    }
+}
+
+void SetTextLayoutEnabled(bool on)
+{
+    LayoutOn() = on;
+}
+
+bool TextLayoutEnabled()
+{
+    return LayoutOn();
+}
+
+void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
+{
+    const ON_Viewport& vp = pipeline.VP();
+    if (!LayoutOn()) {
+        LastFrames().erase(&vp);
+        return;
+    }
+    std::vector<DrawCall>& calls = pipeline.m_calls;
+    ON_Xform toScreen, toWorld, toClip;
+    int pl = 0, pr = 0, pb = 0, pt = 0;
+    if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen) || !vp.GetXform(ON::screen_cs, ON::world_cs, toWorld) ||
+        !vp.GetXform(ON::world_cs, ON::clip_cs, toClip) || !vp.GetScreenPort(&pl, &pr, &pb, &pt)) {
+        return;
+    }
+    const ScreenRect screen{static_cast<double>(std::min(pl, pr)), static_cast<double>(std::min(pt, pb)),
+                            static_cast<double>(std::max(pl, pr)), static_cast<double>(std::max(pt, pb))};
+    if (!(screen.Width() > 0.0 && screen.Height() > 0.0)) return;
+    struct Item {
+        size_t call;
+        double depth;
+    };
+    std::vector<Item> items;
+    std::vector<LabelRequest> requests;
+    // Texts in screen coordinates first: they are placed by the program,
+    // where it wants them.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < calls.size(); ++i) {
+            const DrawCall& c = calls[i];
+            const bool flat = c.kind == DrawCall::string_2d || c.kind == DrawCall::dot_2d;
+            const bool world = c.kind == DrawCall::string || c.kind == DrawCall::dot;
+            if ((pass == 0 ? !flat : !world) || c.points.empty() || c.text.Length() == 0) continue;
+            double x = c.points[0].x, y = c.points[0].y, depth = 0.0;
+            if (world) {
+                const ON_3dPoint p = c.model_transform * c.points[0];
+                const double* w = toClip.m_xform[3];
+                const double cw = w[0] * p.x + w[1] * p.y + w[2] * p.z + w[3];
+                const double* z = toClip.m_xform[2];
+                const double cz = z[0] * p.x + z[1] * p.y + z[2] * p.z + z[3];
+                const ON_3dPoint s = toScreen * p;
+                x = s.x;
+                y = s.y;
+                depth = s.z;
+                // Behind the eye the views draw nothing of it: left out.
+                if (!(cw > 1e-9) || cz + cw < 0.0) x = y = std::nan("");
+            }
+            const bool dot = c.kind == DrawCall::dot || c.kind == DrawCall::dot_2d;
+            const TextExtent e = MeasureText(c.text, TextFont(c), TextPixels(c));
+            LabelRequest q;
+            q.anchor_x = x;
+            q.anchor_y = y;
+            q.at_anchor = TextRectAt(e, x, y, c.flag, dot);
+            // Wholly outside the view nothing of it shows: it stays as
+            // drawn, taking no room.
+            if (q.at_anchor.right <= screen.left || q.at_anchor.left >= screen.right ||
+                q.at_anchor.bottom <= screen.top || q.at_anchor.top >= screen.bottom) {
+                continue;
+            }
+            requests.push_back(q);
+            items.push_back(Item{i, depth});
+        }
+    }
+    std::vector<ScreenRect> reserved;
+    if (view != nullptr) {
+        auto it = Reserved().find(view);
+        if (it != Reserved().end()) reserved = it->second;
+    }
+    // The frame draws its tools twice, clipped and then unclipped: a text
+    // drawn again where it was drawn, alike, is the same text and follows
+    // the first's place.
+    std::vector<LabelRequest> distinct;
+    std::vector<size_t> distinctIndex(requests.size());
+    {
+        // Keyed by a hash of the text and its place; a hit is compared in
+        // full, so that two texts alike by chance stay two.
+        std::unordered_map<std::uint64_t, size_t> seen;
+        seen.reserve(requests.size());
+        const auto same = [&](size_t a, size_t b) {
+            const LabelRequest& p = requests[a];
+            const LabelRequest& q = requests[b];
+            const DrawCall& c = calls[items[a].call];
+            const DrawCall& d = calls[items[b].call];
+            return c.text == d.text && c.flag == d.flag && std::abs(p.anchor_x - q.anchor_x) < 5e-4 &&
+                   std::abs(p.anchor_y - q.anchor_y) < 5e-4 && std::abs(p.at_anchor.Width() - q.at_anchor.Width()) < 5e-4 &&
+                   std::abs(p.at_anchor.Height() - q.at_anchor.Height()) < 5e-4;
+        };
+        std::vector<size_t> firstOf;  // distinct index -> its request
+        for (size_t k = 0; k < requests.size(); ++k) {
+            const DrawCall& c = calls[items[k].call];
+            const LabelRequest& q = requests[k];
+            const bool finite = std::isfinite(q.anchor_x) && std::isfinite(q.anchor_y);
+            std::uint64_t h = 1469598103934665603ull;
+            const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+            for (int i = 0; i < c.text.Length(); ++i) mix(static_cast<std::uint64_t>(c.text.Array()[i]));
+            if (finite) {
+                mix(static_cast<std::uint64_t>(std::llround(q.anchor_x * 1e3)));
+                mix(static_cast<std::uint64_t>(std::llround(q.anchor_y * 1e3)));
+            }
+            mix(c.flag ? 1u : 0u);
+            auto it = finite ? seen.find(h) : seen.end();
+            if (it != seen.end() && same(firstOf[it->second], k)) {
+                distinctIndex[k] = it->second;
+                continue;
+            }
+            distinctIndex[k] = distinct.size();
+            if (finite && it == seen.end()) seen.emplace(h, distinct.size());
+            firstOf.push_back(k);
+            distinct.push_back(q);
+        }
+    }
+    const std::vector<LabelPlacement> laidOut = LayOutLabels(distinct, screen, reserved);
+    std::vector<LabelPlacement> placed(requests.size());
+    for (size_t k = 0; k < requests.size(); ++k) placed[k] = laidOut[distinctIndex[k]];
+
+    // Viewports come and go (a test's, a closed view's): the placements of
+    // the others are dropped once many are kept.
+    if (LastFrames().size() > 64 && LastFrames().count(&vp) == 0) LastFrames().clear();
+    std::vector<LaidOutText>& kept = LastFrames()[&vp];
+    kept.clear();
+    // What happens to each call: 0 kept, 1 moved, 2 dropped.
+    std::vector<int> fate(calls.size(), 0);
+    std::vector<size_t> placement(calls.size(), 0);
+    bool changed = false;
+    for (size_t k = 0; k < items.size(); ++k) {
+        const LabelPlacement& p = placed[k];
+        const size_t i = items[k].call;
+        kept.push_back(LaidOutText{calls[i].text, requests[k].anchor_x, requests[k].anchor_y, p.shown, p.rect});
+        placement[i] = k;
+        if (!p.shown) {
+            fate[i] = 2;
+            changed = true;
+        } else if (p.moved) {
+            fate[i] = 1;
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    // Every text the view shows, for the leaders to pass by.
+    std::vector<ScreenRect> shownTexts = reserved;
+    std::vector<size_t> shownIndex(items.size(), static_cast<size_t>(-1));
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (!placed[k].shown) continue;
+        shownIndex[k] = shownTexts.size();
+        shownTexts.push_back(placed[k].rect);
+    }
+    std::vector<DrawCall> laid;
+    laid.reserve(calls.size() + items.size());
+    std::vector<std::pair<double, double>> pieces;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (fate[i] == 2) continue;
+        if (fate[i] == 0) {
+            laid.push_back(std::move(calls[i]));
+            continue;
+        }
+        const size_t k = placement[i];
+        const LabelPlacement& p = placed[k];
+        const LabelRequest& q = requests[k];
+        DrawCall& c = calls[i];
+        const double dx = p.rect.left - q.at_anchor.left, dy = p.rect.top - q.at_anchor.top;
+        if (p.leader) {
+            const double ax = q.anchor_x, ay = q.anchor_y, bx = p.leader_x, by = p.leader_y;
+            LeaderPieces(ax, ay, bx, by, shownTexts, shownIndex[k], pieces);
+            for (const auto& piece : pieces) {
+                DrawCall leader;
+                leader.kind = DrawCall::line_2d;
+                leader.points = {ON_3dPoint(ax + piece.first * (bx - ax), ay + piece.first * (by - ay), 0.0),
+                                 ON_3dPoint(ax + piece.second * (bx - ax), ay + piece.second * (by - ay), 0.0)};
+                leader.color = c.color;
+                leader.size = 1;
+                leader.channel = c.channel;
+                leader.depth_mode = c.depth_mode;
+                laid.push_back(std::move(leader));
+            }
+        }
+        if (c.kind == DrawCall::string || c.kind == DrawCall::dot) {
+            const ON_3dPoint world = toWorld * ON_3dPoint(q.anchor_x + dx, q.anchor_y + dy, items[k].depth);
+            ON_Xform back = c.model_transform;
+            if (!back.IsIdentity() && back.Invert()) {
+                c.points[0] = back * world;
+            } else {
+                c.points[0] = world;
+            }
+        } else {
+            c.points[0].x += dx;
+            c.points[0].y += dy;
+        }
+        laid.push_back(std::move(c));
+    }
+    calls = std::move(laid);
+}
+
+int LaidOutTextRect(const ON_Viewport& viewport, const ON_wString& text, double anchor_x, double anchor_y,
+                    ScreenRect& rect)
+{
+    auto it = LastFrames().find(&viewport);
+    if (it == LastFrames().end()) return -1;
+    for (const LaidOutText& t : it->second) {
+        if (std::abs(t.x - anchor_x) <= 0.5 && std::abs(t.y - anchor_y) <= 0.5 && t.text == text) {
+            if (!t.shown) return 0;
+            rect = t.rect;
+            return 1;
+        }
+    }
+    return -1;
+}
+
+}  // namespace zh

@@ -1,0 +1,123 @@
+// Stands in for the host's label placement: the texts of one view frame are
+// laid out together after projection, so that no two drawn texts overlap.
+// A text stays centred on (or starting at) its anchor where it fits; one
+// that does not is moved to the nearest free place within the view and gets
+// a thin leader from its anchor; one that finds no free place within a
+// bound of its anchor is left out of the frame. zh::DrawViewFrame lays out
+// the frame it draws; the placements stay readable for picking until the
+// view's next frame.
+//
+// Texts are measured by the display's text metric: the host program that
+// draws them installs its own (zorhost measures with the font it paints
+// with), the stand-in's estimate serves where nothing draws.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/host/base/opennurbs_string.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
+
+class CRhinoView;
+class ON_Viewport;
+
+namespace zh {
+
+// A text's extent at a pixel height: its advance and the ascent and descent
+// about its baseline, in pixels.
+struct TextExtent {
+    double advance = 0.0;
+    double ascent = 0.0;
+    double descent = 0.0;
+};
+
+// Screen rectangle, x to the right and y down, in pixels of the view.
+struct ScreenRect {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+    double Width() const { return right - left; }
+    double Height() const { return bottom - top; }
+};
+
+using TextMeasure = std::function<TextExtent(const ON_wString& text, const ON_wString& font, int pixels)>;
+
+// The metric every later layout and pick uses; an empty one restores the
+// stand-in's estimate.
+void SetTextMeasure(TextMeasure measure);
+TextExtent MeasureText(const ON_wString& text, const ON_wString& font, int pixels);
+
+// The pixel height and font a recorded string or dot is drawn with (a dot
+// carries neither: the viewports' dot font, 12 pixels).
+int TextPixels(const DrawCall& call);
+ON_wString TextFont(const DrawCall& call);
+
+// The rectangle a text of that extent covers drawn at the screen point:
+// middle-justified it is centred on the point; otherwise it starts at the
+// point on its baseline. A dot is its text centred on the point on a box 4
+// pixels wider on each side and 2 taller.
+ScreenRect TextRectAt(const TextExtent& extent, double x, double y, bool middle, bool dot);
+
+// One text to place: its anchor and the rectangle it covers there.
+struct LabelRequest {
+    double anchor_x = 0.0;
+    double anchor_y = 0.0;
+    ScreenRect at_anchor;
+};
+
+struct LabelPlacement {
+    bool shown = false;    // false: left out
+    bool moved = false;    // placed off its anchor
+    bool leader = false;   // a leader is drawn from the anchor to leader_x, leader_y
+    ScreenRect rect;       // where it is drawn (when shown)
+    double leader_x = 0.0; // the leader's end: the point of the rectangle nearest the anchor
+    double leader_y = 0.0;
+};
+
+struct LabelLayoutLimits {
+    // Free pixels kept between two texts one above the other, and side by
+    // side (at least a space, so that two words never read as one).
+    double gap = 1.0;
+    double side_gap = 5.0;
+    // How far a text may move from its anchor, in multiples of its height
+    // and at least in pixels.
+    double reach_heights = 6.0;
+    double reach_min_pixels = 60.0;
+    // A moved text gets a leader once its rectangle is farther than this
+    // from its anchor.
+    double leader_min_pixels = 2.0;
+};
+
+// Places the texts in their order, each where it fits nearest its anchor:
+// within the view, apart from the reserved rectangles and from every text
+// placed before it. A text whose anchor lies outside the view is left out.
+std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& requests, const ScreenRect& view,
+                                         const std::vector<ScreenRect>& reserved,
+                                         const LabelLayoutLimits& limits = LabelLayoutLimits());
+
+// Screen rectangles the host program paints texts of its own in (a view's
+// name), kept free of the view's texts.
+void SetViewReservedTextRects(const CRhinoView& view, std::vector<ScreenRect> rects);
+
+// Lays out the texts of the frame recorded in the pipeline (strings and dots,
+// in world or screen coordinates; laid-out text objects keep their place):
+// moved texts are recorded at their new place, each after its leader
+// (line_2d, width 1, in the text's colour; where it would cross another
+// text it is broken off, so it never runs over letters); texts left out
+// are dropped, and
+// so are texts behind the eye. A text wholly outside the view, which shows
+// nothing, stays as drawn and takes no room.
+// zh::DrawViewFrame calls it last. Off (SetTextLayoutEnabled) the frame
+// keeps its texts as drawn.
+void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline);
+void SetTextLayoutEnabled(bool on);
+bool TextLayoutEnabled();
+
+// Where a text anchored at the screen point (within half a pixel) was drawn
+// in the viewport's last laid-out frame: 1 with its rectangle, 0 when it was
+// left out, -1 when that frame holds no such text.
+int LaidOutTextRect(const ON_Viewport& viewport, const ON_wString& text, double anchor_x, double anchor_y,
+                    ScreenRect& rect);
+
+}  // namespace zh
