@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "kernel/surfaces/KrxCurvatureLimit.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/geometry/opennurbs_intersect.h"
@@ -20,6 +21,9 @@ struct HevKrShadingFaceSet::Entry {
     std::unique_ptr<ON_Brep> single;
     int index = -1;
     Krx3DBox box;
+    // The middle of the surface's domain: where a curvature at a collapsed
+    // point is approached from.
+    double middleU = 0.0, middleV = 0.0;
 };
 
 namespace {
@@ -64,6 +68,8 @@ void HevKrShadingFaceSet::Prepare(const std::vector<HevKrRefPtr<HevKrTopFace>>& 
                     entry->single.reset(brep->SubBrep(1, &fi));
                 }
             }
+            entry->middleU = host->Domain(0).Mid();
+            entry->middleV = host->Domain(1).Mid();
             face->GetBoundingBox(entry->box);
             if (entry->box.IsEmpty()) {
                 double lo[3], hi[3];
@@ -161,6 +167,35 @@ bool HevKrShadingFaceSet::EvaluateSecond(int member, double u, double v, Krx3DPo
     duu = Krx3DVector(Suu.x, Suu.y, Suu.z);
     duv = Krx3DVector(Suv.x, Suv.y, Suv.z);
     dvv = Krx3DVector(Svv.x, Svv.y, Svv.z);
+    return true;
+}
+
+bool HevKrShadingFaceSet::LargestCurvature(int member, double u, double v, Krx3DPoint& point,
+                                           double& curvature) const {
+    Krx3DVector du, dv, duu, duv, dvv;
+    if (!EvaluateSecond(member, u, v, point, du, dv, duu, duv, dvv)) {
+        return false;
+    }
+    if (!KrxTangentPlaneCollapses(du, dv)) {
+        curvature = KrxLargestAbsoluteCurvature(du.GetData(), dv.GetData(), duu.GetData(), duv.GetData(),
+                                                dvv.GetData());
+        return true;
+    }
+    const Entry& entry = *m_entries[static_cast<std::size_t>(member)];
+    double limit = 0.0;
+    if (!KrxLimitFromInside<1>(u, v, entry.middleU, entry.middleV, &limit, [&](double a, double b, double* out) {
+            Krx3DPoint p;
+            Krx3DVector su, sv, suu, suv, svv;
+            if (!EvaluateSecond(member, a, b, p, su, sv, suu, suv, svv)) {
+                return 0;
+            }
+            out[0] = KrxLargestAbsoluteCurvature(su.GetData(), sv.GetData(), suu.GetData(), suv.GetData(),
+                                                 svv.GetData());
+            return KrxTangentPlaneCollapses(su, sv) ? 2 : 1;
+        })) {
+        return false;
+    }
+    curvature = std::fabs(limit);
     return true;
 }
 

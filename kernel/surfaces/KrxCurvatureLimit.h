@@ -43,6 +43,28 @@ inline bool KrxTangentPlaneCollapses(const Krx3DVector& su, const Krx3DVector& s
     return KrxTangentPlaneCollapses(su.GetData(), sv.GetData());
 }
 
+// max(|k1|, |k2|) from the partial derivatives, without the principal
+// directions: half the magnitude of the shape operator's trace plus half the
+// root of its discriminant, taken as (h11 - h22)^2 + 4 h12 h21 so that it
+// stays exact at an umbilic. 0 where Su x Sv vanishes.
+inline double KrxLargestAbsoluteCurvature(const double* su, const double* sv, const double* suu, const double* suv,
+                                          const double* svv) {
+    using namespace KrxCurvatureLimitDetail;
+    const double n[3] = {su[1] * sv[2] - su[2] * sv[1], su[2] * sv[0] - su[0] * sv[2],
+                         su[0] * sv[1] - su[1] * sv[0]};
+    const double area = std::sqrt(Dot3(n, n));
+    if (!(area > 0.0)) {
+        return area == 0.0 ? 0.0 : area;
+    }
+    const double E = Dot3(su, su), F = Dot3(su, sv), G = Dot3(sv, sv);
+    const double L = Dot3(n, suu) / area, M = Dot3(n, suv) / area, N = Dot3(n, svv) / area;
+    const double det = E * G - F * F;
+    const double h11 = (G * L - F * M) / det, h12 = (G * M - F * N) / det;
+    const double h21 = (E * M - F * L) / det, h22 = (E * N - F * M) / det;
+    const double d = h11 - h22;
+    return 0.5 * std::fabs(h11 + h22) + 0.5 * std::sqrt(std::max(d * d + 4.0 * h12 * h21, 0.0));
+}
+
 // The limit at (u, v) of N quantities, approached along the way to (uc, vc)
 // (the points at 1, 2, 3 and 4 steps).
 // quantity(u, v, out) evaluates them at a parameter point and answers 0 when

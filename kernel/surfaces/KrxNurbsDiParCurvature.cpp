@@ -830,21 +830,7 @@ double KrxNurbsDiPar::FindMaxCurvaturePoint(double fixed, int direction, Krx3DPo
             double point3[3], su[3], sv[3], suu[3], suv[3], svv[3];
             EvaluateRaw(at, sideU, sideV, point3, su, sv, suu, suv, svv);
             if (!KrxTangentPlaneCollapses(su, sv)) {
-                // max(|k1|, |k2|) from the eigenvalues of the shape operator
-                // (h11 h12; h21 h22), without the principal directions: its
-                // half trace plus half the root of its discriminant, taken
-                // as (h11 - h22)^2 + 4 h12 h21 so that it stays exact at an
-                // umbilic.
-                double n[3];
-                Vec3Cross(su, sv, n);
-                const double area = std::sqrt(Vec3Dot(n, n));
-                const double E = Vec3Dot(su, su), F = Vec3Dot(su, sv), G = Vec3Dot(sv, sv);
-                const double L = Vec3Dot(n, suu) / area, M = Vec3Dot(n, suv) / area, N = Vec3Dot(n, svv) / area;
-                const double det = E * G - F * F;
-                const double h11 = (G * L - F * M) / det, h12 = (G * M - F * N) / det;
-                const double h21 = (E * M - F * L) / det, h22 = (E * N - F * M) / det;
-                const double d = h11 - h22;
-                return 0.5 * std::fabs(h11 + h22) + 0.5 * std::sqrt(std::max(d * d + 4.0 * h12 * h21, 0.0));
+                return KrxLargestAbsoluteCurvature(su, sv, suu, suv, svv);
             }
             Krx2DDirection d1;
             Krx2DDirection d2;
