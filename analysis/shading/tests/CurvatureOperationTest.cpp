@@ -3,6 +3,8 @@
 // the limits it refuses.
 #include <gtest/gtest.h>
 
+#include "framework/HevKrErrorMessage.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -126,6 +128,31 @@ TEST_F(CurvatureOperationTest, ActivationHandsTheFacesAndTheRampAndOutputWritesT
     EXPECT_NEAR(parameters->GetDouble(HevKrWString(u"CurvMinValue")), 40.0, 1e-6);
     EXPECT_NEAR(parameters->GetDouble(HevKrWString(u"CurvMaxValue")), 50.0, 1e-6);
     EXPECT_FALSE(parameters->GetBool(HevKrWString(u"HeadImpacted")));
+}
+
+TEST_F(CurvatureOperationTest, AMeshInTheInputIsLeftUnshadedAndTheUserTold) {
+    // The curvature is read from surfaces: a mesh object in the input gets
+    // no shading of it, and one message says how many were left out.
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(AddMesh()).Get());
+    input->AddBRepAccess(item.Get());
+    Activate();
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
+    int told = 0;
+    for (const auto& m : all) {
+        if (std::string(m->GetId()) == "MeshesNeedSurfaces" && std::string(m->GetGroup()) == "ZorHighlightsDlgWnd") {
+            ++told;
+            std::vector<HevKrWString> arguments;
+            m->GetArguments(arguments);
+            ASSERT_FALSE(arguments.empty());
+            EXPECT_TRUE(arguments[0] == HevKrWString(u"1"));
+        }
+    }
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(mapping->NeedsSurfaces());
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
 }
 
 // Limits the coordinate would be divided by (0, negative, not a number) are
