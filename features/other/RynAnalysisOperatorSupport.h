@@ -10,6 +10,7 @@
 #include "analysis/computations/HevKrCrvTraceFunctional.h"
 #include "analysis/computations/HevKrCurveTracer.h"
 #include "framework/HevKrColor.h"
+#include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "model/document/HevKrAnalysisResults.h"
@@ -23,10 +24,29 @@
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace RynAnalysisSupport {
+
+// A count of the analysis's list as it was stored (a file, a macro): brought
+// into the dialog's range [low, high] when it lies outside, the list keeping
+// the value used, with the warning "ValueOutOfRange" of the analysis's
+// message group naming the entry, the stored and the used value.
+inline int BoundedCount(HevKrParList& list, const char16_t* name, int low, int high, const char* group) {
+    const int stored = list.GetInt(name);
+    if (stored >= low && stored <= high) {
+        return stored;
+    }
+    const int used = std::min(std::max(stored, low), high);
+    list.SetInt(HevKrWString(name), used);
+    PostErrorMessage("ValueOutOfRange", group,
+                     {HevKrWString(name), HevKrWString(stored), HevKrWString(low), HevKrWString(high),
+                      HevKrWString(used)},
+                     2);
+    return used;
+}
 
 using AddParameters = void (*)(HevKrParFactory&, const HevKrRefPtr<HevKrParList>&);
 

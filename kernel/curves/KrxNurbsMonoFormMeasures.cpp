@@ -19,6 +19,8 @@ namespace {
 constexpr double kTorsionMinimum = 1e-8;
 // Below this squared speed a curve has no curvature (as the evaluator's).
 constexpr double kScanZeroSpeedSquared = 1e-15;
+// Samples the largest-curvature search takes at most per interval.
+constexpr int kLargestCurvatureSamples = 1 << 20;
 // Highest order whose span polynomial is taken from the evaluator's
 // derivatives (it gives at most five).
 constexpr int kTaylorMaxOrder = 6;
@@ -260,13 +262,16 @@ double KrxNurbsMonoForm::FindMaxCurvaturePoint(Krx3DPoint& point, int samples, d
     }
     const int N = GetTotalNumberOfControlPoints();
     const int c = 2 * N - 1;
+    // The count is bounded: a caller's factor never overflows it nor asks
+    // for more samples than any curve needs.
     int count;
     if (samples >= 1) {
-        count = samples * std::max(c, 40);
+        count = static_cast<int>(std::min<long long>(static_cast<long long>(samples) * std::max(c, 40),
+                                                     kLargestCurvatureSamples));
     } else if (samples == -1) {
         count = 3;
     } else {
-        count = c;
+        count = std::min(c, kLargestCurvatureSamples);
     }
     const int m = m_knots.GetNumberOfKnots();
     KrxLargestOnPieces best;

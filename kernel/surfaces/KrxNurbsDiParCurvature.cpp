@@ -803,9 +803,12 @@ double KrxNurbsDiPar::FindMaxCurvaturePoint(double fixed, int direction, Krx3DPo
     const int c0 = 2 * (alongU ? GetNumberOfControlPointsU() : GetNumberOfControlPointsV()) - 1;
     best[running] = start;
     best[1 - running] = fixed;
-    int samples = c0;
+    // Bounded: a caller's factor never overflows the count.
+    constexpr int kLargestSamples = 1 << 20;
+    int samples = std::min(c0, kLargestSamples);
     if (factor >= 1) {
-        samples = std::max(c0, 40) * factor;
+        samples = static_cast<int>(std::min<long long>(static_cast<long long>(std::max(c0, 40)) * factor,
+                                                       kLargestSamples));
     } else if (factor == -1) {
         samples = 3;
     }

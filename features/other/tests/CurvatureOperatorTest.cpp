@@ -32,6 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/HevKrErrorMessage.h"
+
+#include <chrono>
+
 #include <cmath>
 #include <random>
 #include <string>
@@ -410,6 +414,43 @@ TEST_F(CurvatureOperatorTest, BadListsAndCountsGiveNoResultWithoutHarm) {
     EXPECT_EQ(op->Execute(0), 0);
     EXPECT_FALSE(op->AcceptsObject(nullptr));
     EXPECT_EQ(op->CreateResult(nullptr, false).Get(), nullptr);
+}
+
+TEST_F(CurvatureOperatorTest, StoredCountsOutsideTheDialogsRangeAreBroughtIntoItAndSaid) {
+    // A stored analysis asking for 2e8 samples a curve and 1e8 iso-curves:
+    // it runs with the dialog's largest counts, keeps them, and says which
+    // value was read and which is used.
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    ASSERT_NE(AddCircle(ON_3dPoint(0, 0, 0), 4.0), nullptr);
+    List()->SetInt(u"NumberPoints", 200000000);
+    List()->SetInt(u"NumberGraphs", 100000000);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(op->Execute(0), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    EXPECT_FALSE(op->GetResults().empty());
+    EXPECT_EQ(List()->GetInt(u"NumberPoints"), 100);
+    EXPECT_EQ(List()->GetInt(u"NumberGraphs"), 100);
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
+    std::vector<std::vector<std::string>> told;
+    for (const auto& m : all) {
+        if (std::string(m->GetId()) != "ValueOutOfRange" || std::string(m->GetGroup()) != "ZorCurvatureDlgWnd") continue;
+        std::vector<HevKrWString> arguments;
+        m->GetArguments(arguments);
+        told.emplace_back();
+        for (const HevKrWString& a : arguments) told.back().push_back(ToUtf8StdString(a));
+    }
+    const std::vector<std::vector<std::string>> expected = {{"NumberGraphs", "100000000", "1", "100", "100"},
+                                                            {"NumberPoints", "200000000", "5", "100", "100"}};
+    EXPECT_EQ(told, expected);
+    // Below the range: the smallest count.
+    List()->SetInt(u"NumberPoints", -7);
+    EXPECT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(List()->GetInt(u"NumberPoints"), 5);
+    // In range again: nothing more is said.
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    EXPECT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetMessageCount(), 0);
 }
 
 }  // namespace

@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/HevKrErrorMessage.h"
+
+#include <chrono>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -153,6 +157,31 @@ TEST_F(DeviationOperatorTest, ParallelPlatesGiveTheirDistanceAsMinimumAndMaximum
     EXPECT_EQ(bases.size(), tips.size());
     EXPECT_FALSE(bases.empty());
     EXPECT_TRUE(result->GetFirstDisplayFlag());  // a surface input keeps its base curves drawn
+}
+
+TEST_F(DeviationOperatorTest, StoredCountsOutsideTheDialogsRangeAreBroughtIntoItAndSaid) {
+    // 1e8 graphs of 1e8 points as a file may hold them: the dialog's 100,
+    // kept in the list, and a warning for each.
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    Set(u"Input", {AddPlate(0.0)});
+    Set(u"Reference", {AddPlate(3.0, -5, 5, -5, 5)});
+    List()->SetBool(u"DirectionV", true);
+    List()->SetInt(u"NumberPoints", 100000000);
+    List()->SetInt(u"NumberGraphs", 100000000);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    EXPECT_EQ(List()->GetInt(u"NumberPoints"), 100);
+    EXPECT_EQ(List()->GetInt(u"NumberGraphs"), 100);
+    EXPECT_NEAR(op->GetMinValue(), 3.0, 1e-6);
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
+    int told = 0;
+    for (const auto& m : all) {
+        told += std::string(m->GetId()) == "ValueOutOfRange" && std::string(m->GetGroup()) == "ZorDeviationDlgWnd";
+    }
+    EXPECT_EQ(told, 2);
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
 }
 
 // The true minimum between two curves lies between the graph samples: the
