@@ -6,7 +6,8 @@
 
 #include "analysis/shading/HevKrFeatureShadingInfo.h"
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
-#include "framework/HevKrErrorMessage.h"
+#include "model/document/HevKrHostUtilities.h"
+#include "model/document/HevKrMessageFile.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "model/document/HevKrFeatureDispatcher.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -126,7 +127,10 @@ void HevKrShadingOperation::AttachMaterials(bool dynamicUpdate) {
         }
     }
     if (meshes > 0 && meshes != m_unshadedMeshes) {
-        PostErrorMessage("MeshesNeedSurfaces", "ZorHighlightsDlgWnd", {HevKrWString(meshes)}, 2);
+        // On the command line: nothing here asks the user anything.
+        HevKrWString text;
+        FormatNlsText("ZorHighlightsDlgWnd", "MeshesNeedSurfaces", {HevKrWString(meshes)}, text);
+        PrintToCommandLine(text);
     }
     m_unshadedMeshes = meshes;
     for (const auto& material : created) {

@@ -10,7 +10,6 @@
 #include "analysis/computations/HevKrCrvTraceFunctional.h"
 #include "analysis/computations/HevKrCurveTracer.h"
 #include "framework/HevKrColor.h"
-#include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "model/document/HevKrAnalysisResults.h"
@@ -24,7 +23,6 @@
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -32,21 +30,10 @@ namespace RynAnalysisSupport {
 
 // A count of the analysis's list as it was stored (a file, a macro): brought
 // into the dialog's range [low, high] when it lies outside, the list keeping
-// the value used, with the warning "ValueOutOfRange" of the analysis's
-// message group naming the entry, the stored and the used value.
-inline int BoundedCount(HevKrParList& list, const char16_t* name, int low, int high, const char* group) {
-    const int stored = list.GetInt(name);
-    if (stored >= low && stored <= high) {
-        return stored;
-    }
-    const int used = std::min(std::max(stored, low), high);
-    list.SetInt(HevKrWString(name), used);
-    PostErrorMessage("ValueOutOfRange", group,
-                     {HevKrWString(name), HevKrWString(stored), HevKrWString(low), HevKrWString(high),
-                      HevKrWString(used)},
-                     2);
-    return used;
-}
+// the value used, with the line "ValueOutOfRange" of the analysis's message
+// group on the command line naming the entry, the stored and the used value
+// (a line, not a box: an update asks the user nothing).
+int BoundedCount(HevKrParList& list, const char16_t* name, int low, int high, const char* group);
 
 using AddParameters = void (*)(HevKrParFactory&, const HevKrRefPtr<HevKrParList>&);
 

@@ -3,7 +3,13 @@
 // the limits it refuses.
 #include <gtest/gtest.h>
 
-#include "framework/HevKrErrorMessage.h"
+#include <filesystem>
+
+#include "model/document/HevKrMessageFile.h"
+#include "testing/OrvaneMessageLines.h"
+
+#include "model/document/HevKrMessageFile.h"
+#include "platform/host/document/rhinoSdkApp.h"
 
 #include <cmath>
 #include <cstring>
@@ -132,27 +138,28 @@ TEST_F(CurvatureOperationTest, ActivationHandsTheFacesAndTheRampAndOutputWritesT
 
 TEST_F(CurvatureOperationTest, AMeshInTheInputIsLeftUnshadedAndTheUserTold) {
     // The curvature is read from surfaces: a mesh object in the input gets
-    // no shading of it, and one message says how many were left out.
-    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    // no shading of it, and one line on the command line says how many were
+    // left out.
+    // The shipped English texts, for this test alone.
+    struct EnglishTexts {
+        std::filesystem::path before = GetNlsFolder();
+        EnglishTexts() { SetNlsFolder(orvane_test::NlsFolder() / "english"); }
+        ~EnglishTexts() { SetNlsFolder(before); }
+    } english;
+    zh::App::ClearPrintedTexts();
     auto item = HevKrMakeRef<HevKrBRepAccess>();
     item->SetFeatureInfo(HevKrFeatureInfo::FromObject(AddMesh()).Get());
     input->AddBRepAccess(item.Get());
     Activate();
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
+    HevKrWString expected;
+    FormatNlsText("ZorHighlightsDlgWnd", "MeshesNeedSurfaces", {HevKrWString(u"1")}, expected);
+    ASSERT_GT(expected.GetLength(), 20);
     int told = 0;
-    for (const auto& m : all) {
-        if (std::string(m->GetId()) == "MeshesNeedSurfaces" && std::string(m->GetGroup()) == "ZorHighlightsDlgWnd") {
-            ++told;
-            std::vector<HevKrWString> arguments;
-            m->GetArguments(arguments);
-            ASSERT_FALSE(arguments.empty());
-            EXPECT_TRUE(arguments[0] == HevKrWString(u"1"));
-        }
+    for (const std::u16string& text : zh::App::PrintedTexts()) {
+        told += text.find(expected.ToStdWString()) != std::u16string::npos;
     }
     EXPECT_EQ(told, 1);
     EXPECT_TRUE(mapping->NeedsSurfaces());
-    HevKrErrorMsgHandler::Instance()->ClearMessages();
 }
 
 // Limits the coordinate would be divided by (0, negative, not a number) are

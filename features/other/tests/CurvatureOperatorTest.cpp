@@ -32,7 +32,13 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/HevKrErrorMessage.h"
+#include <filesystem>
+
+#include "model/document/HevKrMessageFile.h"
+#include "testing/OrvaneMessageLines.h"
+
+#include "model/document/HevKrMessageFile.h"
+#include "platform/host/document/rhinoSdkApp.h"
 
 #include <chrono>
 
@@ -418,9 +424,15 @@ TEST_F(CurvatureOperatorTest, BadListsAndCountsGiveNoResultWithoutHarm) {
 
 TEST_F(CurvatureOperatorTest, StoredCountsOutsideTheDialogsRangeAreBroughtIntoItAndSaid) {
     // A stored analysis asking for 2e8 samples a curve and 1e8 iso-curves:
-    // it runs with the dialog's largest counts, keeps them, and says which
-    // value was read and which is used.
-    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    // it runs with the dialog's largest counts, keeps them, and says on the
+    // command line which value was read and which is used.
+    // The shipped English texts, for this test alone.
+    struct EnglishTexts {
+        std::filesystem::path before = GetNlsFolder();
+        EnglishTexts() { SetNlsFolder(orvane_test::NlsFolder() / "english"); }
+        ~EnglishTexts() { SetNlsFolder(before); }
+    } english;
+    zh::App::ClearPrintedTexts();
     ASSERT_NE(AddCircle(ON_3dPoint(0, 0, 0), 4.0), nullptr);
     List()->SetInt(u"NumberPoints", 200000000);
     List()->SetInt(u"NumberGraphs", 100000000);
@@ -430,27 +442,32 @@ TEST_F(CurvatureOperatorTest, StoredCountsOutsideTheDialogsRangeAreBroughtIntoIt
     EXPECT_FALSE(op->GetResults().empty());
     EXPECT_EQ(List()->GetInt(u"NumberPoints"), 100);
     EXPECT_EQ(List()->GetInt(u"NumberGraphs"), 100);
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
-    std::vector<std::vector<std::string>> told;
-    for (const auto& m : all) {
-        if (std::string(m->GetId()) != "ValueOutOfRange" || std::string(m->GetGroup()) != "ZorCurvatureDlgWnd") continue;
-        std::vector<HevKrWString> arguments;
-        m->GetArguments(arguments);
-        told.emplace_back();
-        for (const HevKrWString& a : arguments) told.back().push_back(ToUtf8StdString(a));
+    std::vector<std::u16string> expected;
+    for (const std::vector<HevKrWString>& arguments :
+         {std::vector<HevKrWString>{HevKrWString(u"NumberGraphs"), HevKrWString(u"100000000"), HevKrWString(u"1"),
+                                    HevKrWString(u"100"), HevKrWString(u"100")},
+          std::vector<HevKrWString>{HevKrWString(u"NumberPoints"), HevKrWString(u"200000000"), HevKrWString(u"5"),
+                                    HevKrWString(u"100"), HevKrWString(u"100")}}) {
+        HevKrWString text;
+        FormatNlsText("ZorCurvatureDlgWnd", "ValueOutOfRange", arguments, text);
+        ASSERT_NE(text.ToStdWString().find(u"Curvature"), std::u16string::npos);
+        expected.push_back(text.ToStdWString());
     }
-    const std::vector<std::vector<std::string>> expected = {{"NumberGraphs", "100000000", "1", "100", "100"},
-                                                            {"NumberPoints", "200000000", "5", "100", "100"}};
+    std::vector<std::u16string> told;
+    for (const std::u16string& text : zh::App::PrintedTexts()) {
+        for (const std::u16string& e : expected) {
+            if (text.find(e) != std::u16string::npos) told.push_back(e);
+        }
+    }
     EXPECT_EQ(told, expected);
     // Below the range: the smallest count.
     List()->SetInt(u"NumberPoints", -7);
     EXPECT_EQ(op->Execute(0), 0);
     EXPECT_EQ(List()->GetInt(u"NumberPoints"), 5);
     // In range again: nothing more is said.
-    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    zh::App::ClearPrintedTexts();
     EXPECT_EQ(op->Execute(0), 0);
-    EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetMessageCount(), 0);
+    EXPECT_TRUE(zh::App::PrintedTexts().empty());
 }
 
 }  // namespace

@@ -21,7 +21,12 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/HevKrErrorMessage.h"
+#include <filesystem>
+
+#include "model/document/HevKrMessageFile.h"
+#include "testing/OrvaneMessageLines.h"
+
+#include "platform/host/document/rhinoSdkApp.h"
 
 #include <chrono>
 
@@ -161,8 +166,14 @@ TEST_F(DeviationOperatorTest, ParallelPlatesGiveTheirDistanceAsMinimumAndMaximum
 
 TEST_F(DeviationOperatorTest, StoredCountsOutsideTheDialogsRangeAreBroughtIntoItAndSaid) {
     // 1e8 graphs of 1e8 points as a file may hold them: the dialog's 100,
-    // kept in the list, and a warning for each.
-    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    // kept in the list, and a line on the command line for each.
+    // The shipped English texts, for this test alone.
+    struct EnglishTexts {
+        std::filesystem::path before = GetNlsFolder();
+        EnglishTexts() { SetNlsFolder(orvane_test::NlsFolder() / "english"); }
+        ~EnglishTexts() { SetNlsFolder(before); }
+    } english;
+    zh::App::ClearPrintedTexts();
     Set(u"Input", {AddPlate(0.0)});
     Set(u"Reference", {AddPlate(3.0, -5, 5, -5, 5)});
     List()->SetBool(u"DirectionV", true);
@@ -174,14 +185,11 @@ TEST_F(DeviationOperatorTest, StoredCountsOutsideTheDialogsRangeAreBroughtIntoIt
     EXPECT_EQ(List()->GetInt(u"NumberPoints"), 100);
     EXPECT_EQ(List()->GetInt(u"NumberGraphs"), 100);
     EXPECT_NEAR(op->GetMinValue(), 3.0, 1e-6);
-    std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
-    HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
     int told = 0;
-    for (const auto& m : all) {
-        told += std::string(m->GetId()) == "ValueOutOfRange" && std::string(m->GetGroup()) == "ZorDeviationDlgWnd";
+    for (const std::u16string& text : zh::App::PrintedTexts()) {
+        told += text.find(u"Deviation analysis") != std::u16string::npos && text.find(u"100000000") != std::u16string::npos;
     }
     EXPECT_EQ(told, 2);
-    HevKrErrorMsgHandler::Instance()->ClearMessages();
 }
 
 // The true minimum between two curves lies between the graph samples: the
