@@ -170,28 +170,49 @@ bool HevKrShadingFaceSet::EvaluateSecond(int member, double u, double v, Krx3DPo
     return true;
 }
 
-bool HevKrShadingFaceSet::LargestCurvature(int member, double u, double v, Krx3DPoint& point,
-                                           double& curvature) const {
-    Krx3DVector du, dv, duu, duv, dvv;
-    if (!EvaluateSecond(member, u, v, point, du, dv, duu, duv, dvv)) {
+namespace {
+
+// Point and partial derivatives up to the second (P, Su, Sv, Suu, Suv, Svv,
+// three doubles each) of the host face at (u, v), straight from its
+// evaluator; false when it fails or gives values that are not finite.
+bool FaceSetSecondDerivatives(const ON_BrepFace& face, double u, double v, double d[18]) {
+    if (face.Dimension() != 3 || !std::isfinite(u) || !std::isfinite(v) || !face.Evaluate(u, v, 2, 3, d)) {
         return false;
     }
-    if (!KrxTangentPlaneCollapses(du, dv)) {
-        curvature = KrxLargestAbsoluteCurvature(du.GetData(), dv.GetData(), duu.GetData(), duv.GetData(),
-                                                dvv.GetData());
-        return true;
+    double sum = 0.0;
+    for (int k = 0; k < 18; ++k) {
+        sum += d[k] * 0.0;
+    }
+    // Any value that is not finite makes the sum NaN.
+    return sum == 0.0;
+}
+
+}  // namespace
+
+bool HevKrShadingFaceSet::LargestCurvature(int member, double u, double v, Krx3DPoint& point,
+                                           double& curvature) const {
+    if (member < 0 || member >= GetCount()) {
+        return false;
     }
     const Entry& entry = *m_entries[static_cast<std::size_t>(member)];
+    const ON_BrepFace* face = entry.host.object;
+    double d[18];
+    if (face == nullptr || !FaceSetSecondDerivatives(*face, u, v, d)) {
+        return false;
+    }
+    point = Krx3DPoint(d[0], d[1], d[2]);
+    if (!KrxTangentPlaneCollapses(d + 3, d + 6)) {
+        curvature = KrxLargestAbsoluteCurvature(d + 3, d + 6, d + 9, d + 12, d + 15);
+        return true;
+    }
     double limit = 0.0;
     if (!KrxLimitFromInside<1>(u, v, entry.middleU, entry.middleV, &limit, [&](double a, double b, double* out) {
-            Krx3DPoint p;
-            Krx3DVector su, sv, suu, suv, svv;
-            if (!EvaluateSecond(member, a, b, p, su, sv, suu, suv, svv)) {
+            double e[18];
+            if (!FaceSetSecondDerivatives(*face, a, b, e)) {
                 return 0;
             }
-            out[0] = KrxLargestAbsoluteCurvature(su.GetData(), sv.GetData(), suu.GetData(), suv.GetData(),
-                                                 svv.GetData());
-            return KrxTangentPlaneCollapses(su, sv) ? 2 : 1;
+            out[0] = KrxLargestAbsoluteCurvature(e + 3, e + 6, e + 9, e + 12, e + 15);
+            return KrxTangentPlaneCollapses(e + 3, e + 6) ? 2 : 1;
         })) {
         return false;
     }
