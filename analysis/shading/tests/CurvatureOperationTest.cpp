@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "model/document/HevKrMessageFile.h"
-#include "testing/OrvaneMessageLines.h"
+#include "testing/OrvaneEnglishTexts.h"
 
 #include "model/document/HevKrMessageFile.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -140,12 +140,7 @@ TEST_F(CurvatureOperationTest, AMeshInTheInputIsLeftUnshadedAndTheUserTold) {
     // The curvature is read from surfaces: a mesh object in the input gets
     // no shading of it, and one line on the command line says how many were
     // left out.
-    // The shipped English texts, for this test alone.
-    struct EnglishTexts {
-        std::filesystem::path before = GetNlsFolder();
-        EnglishTexts() { SetNlsFolder(orvane_test::NlsFolder() / "english"); }
-        ~EnglishTexts() { SetNlsFolder(before); }
-    } english;
+    const orvane_test::EnglishTexts english;
     zh::App::ClearPrintedTexts();
     auto item = HevKrMakeRef<HevKrBRepAccess>();
     item->SetFeatureInfo(HevKrFeatureInfo::FromObject(AddMesh()).Get());

@@ -68,6 +68,14 @@ Mesh Sphere(int latitudes, int longitudes) {
     return m;
 }
 
+// The views mirror the texture at its edges: the coordinate goes unfolded
+// and shows the folded value.
+double Shown(float coordinate) {
+    const double whole = std::floor(coordinate);
+    const double part = coordinate - whole;
+    return static_cast<long long>(whole) % 2 != 0 ? 1.0 - part : part;
+}
+
 std::vector<float> Map(HevKrDspMapping& mapping, const Mesh& mesh) {
     std::vector<float> out(2 * mesh.Count(), -1.0f);
     mapping.computeMapping(0, mesh.Count(), mesh.normals.data(), mesh.Count(), mesh.vertices.data(), 0, nullptr,
@@ -122,12 +130,7 @@ TEST_F(HighlightsTest, CylinderFollowsTheClosedFormWithAndWithoutAngleDistributi
             if (angle) {
                 c = std::acos(std::min(1.0, c)) / (kPi / 2);
             }
-            // The views mirror the texture at its edges: the coordinate goes
-            // unfolded and shows the folded value.
-            const double whole = std::floor(out[2 * i]);
-            const double part = out[2 * i] - whole;
-            const double shown = static_cast<long long>(whole) % 2 != 0 ? 1.0 - part : part;
-            EXPECT_NEAR(shown, c, 2e-6) << "vertex " << i << " angle " << angle;
+            EXPECT_NEAR(Shown(out[2 * i]), c, 2e-6) << "vertex " << i << " angle " << angle;
         }
     }
 }
@@ -172,10 +175,7 @@ TEST_F(HighlightsTest, MeshNormalsOfAnyLengthGiveTheCoordinateOfTheirDirection) 
                 if (angle) {
                     c = std::acos(std::min(1.0, c)) / (kPi / 2);
                 }
-                const double whole = std::floor(out[2 * i]);
-                const double part = out[2 * i] - whole;
-                const double shown = static_cast<long long>(whole) % 2 != 0 ? 1.0 - part : part;
-                EXPECT_NEAR(shown, c, 2e-6) << "vertex " << i << " length " << length << " angle " << angle;
+                EXPECT_NEAR(Shown(out[2 * i]), c, 2e-6) << "vertex " << i << " length " << length << " angle " << angle;
             }
         }
     }

@@ -35,7 +35,7 @@
 #include <filesystem>
 
 #include "model/document/HevKrMessageFile.h"
-#include "testing/OrvaneMessageLines.h"
+#include "testing/OrvaneEnglishTexts.h"
 
 #include "model/document/HevKrMessageFile.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -426,12 +426,7 @@ TEST_F(CurvatureOperatorTest, StoredCountsOutsideTheDialogsRangeAreBroughtIntoIt
     // A stored analysis asking for 2e8 samples a curve and 1e8 iso-curves:
     // it runs with the dialog's largest counts, keeps them, and says on the
     // command line which value was read and which is used.
-    // The shipped English texts, for this test alone.
-    struct EnglishTexts {
-        std::filesystem::path before = GetNlsFolder();
-        EnglishTexts() { SetNlsFolder(orvane_test::NlsFolder() / "english"); }
-        ~EnglishTexts() { SetNlsFolder(before); }
-    } english;
+    const orvane_test::EnglishTexts english;
     zh::App::ClearPrintedTexts();
     ASSERT_NE(AddCircle(ON_3dPoint(0, 0, 0), 4.0), nullptr);
     List()->SetInt(u"NumberPoints", 200000000);

@@ -24,7 +24,7 @@
 #include <filesystem>
 
 #include "model/document/HevKrMessageFile.h"
-#include "testing/OrvaneMessageLines.h"
+#include "testing/OrvaneEnglishTexts.h"
 
 #include "platform/host/document/rhinoSdkApp.h"
 
@@ -167,12 +167,7 @@ TEST_F(DeviationOperatorTest, ParallelPlatesGiveTheirDistanceAsMinimumAndMaximum
 TEST_F(DeviationOperatorTest, StoredCountsOutsideTheDialogsRangeAreBroughtIntoItAndSaid) {
     // 1e8 graphs of 1e8 points as a file may hold them: the dialog's 100,
     // kept in the list, and a line on the command line for each.
-    // The shipped English texts, for this test alone.
-    struct EnglishTexts {
-        std::filesystem::path before = GetNlsFolder();
-        EnglishTexts() { SetNlsFolder(orvane_test::NlsFolder() / "english"); }
-        ~EnglishTexts() { SetNlsFolder(before); }
-    } english;
+    const orvane_test::EnglishTexts english;
     zh::App::ClearPrintedTexts();
     Set(u"Input", {AddPlate(0.0)});
     Set(u"Reference", {AddPlate(3.0, -5, 5, -5, 5)});
