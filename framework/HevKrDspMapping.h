@@ -45,6 +45,11 @@ class HevKrDspMapping : public HevKrBaseUnknown {
     // it computes: those writes are its own state, so the shaded analysis
     // loop never runs two of its computations at the same time.
     virtual bool GathersRange() const { return false; }
+    // True for a mapping that measures the surfaces of the faces it shades
+    // (their curvature, or the results stored per face): an object that has
+    // only its triangles, a mesh object, cannot be shaded by it. Those that
+    // read only positions and normals answer false.
+    virtual bool NeedsSurfaces() const { return false; }
 
     // Inverts the second flag when the third flag is set; answers whether it did.
     bool ToggleFlag();

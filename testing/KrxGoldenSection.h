@@ -55,4 +55,30 @@ double ScannedMinimum(const F& f, double a, double b, int samples, int steps, do
     return refined < bestValue ? refined : bestValue;
 }
 
+// Largest value of f on the span [a, b] as the span itself sees it: `samples`
+// + 1 even samples from just inside its start to just inside its end (so a
+// function that jumps at the span's ends is read from inside), and every
+// sampled peak refined by golden sections between its neighbours.
+template <class F>
+double LargestOnSpan(const F& f, double a, double b, int samples) {
+    const double lo = a + 1e-13 * (b - a), hi = b - 1e-13 * (b - a);
+    auto at = [&](int i) { return lo + (hi - lo) * i / samples; };
+    auto negative = [&](double t) { return -f(t); };
+    double largest = -1e300;
+    double previous = f(at(0)), current = f(at(1));
+    largest = previous > current ? previous : current;
+    for (int i = 1; i <= samples; ++i) {
+        const double next = i < samples ? f(at(i + 1)) : -1e300;
+        if (current >= previous && current >= next) {
+            const double x = RefinedArgument(negative, at(i - 1), at(i < samples ? i + 1 : i), 200);
+            const double refined = f(x);
+            largest = refined > largest ? refined : largest;
+        }
+        largest = current > largest ? current : largest;
+        previous = current;
+        current = next;
+    }
+    return largest;
+}
+
 }  // namespace KrxGoldenSection

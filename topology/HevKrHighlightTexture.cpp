@@ -356,7 +356,13 @@ bool HevKrComputeHighlightsMapping::Compute(int normalCount, const float* normal
             v = FoldCoordinate(Dot(n, y), angleDistribution, mirroredWrap);
             return;
         }
-        u = FoldCoordinate(nf[0] * m_lightF[0] + nf[1] * m_lightF[1] + nf[2] * m_lightF[2], angleDistribution,
+        // The normal normalised first: a mesh read from a file need not
+        // carry unit normals, and the coordinate is the angle to the light.
+        double n[3];
+        if (!Unit(raw, n)) {
+            return;
+        }
+        u = FoldCoordinate(n[0] * m_lightF[0] + n[1] * m_lightF[1] + n[2] * m_lightF[2], angleDistribution,
                            mirroredWrap);
     };
     if (normalCount == 1) {

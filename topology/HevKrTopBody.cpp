@@ -6,6 +6,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "platform/host/brep/opennurbs_brep.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopEdge.h"
@@ -546,7 +547,31 @@ double HevKrTopBody::ClosestFace(const Krx3DPoint& point, HevKrRefPtr<HevKrTopFa
     return distance;
 }
 
-int HevKrTopBody::FindFaceAtPoint(const HevKrTopFace*, const Krx3DPoint&, double) const { return -1; }
+int HevKrTopBody::FindFaceAtPoint(const HevKrTopFace* face, const Krx3DPoint& point, double distance) const {
+    HevKrTopBodyImpl* impl = GetBodyImpl();
+    if (impl == nullptr || !(distance >= 0.0) || !std::isfinite(point[0]) || !std::isfinite(point[1]) ||
+        !std::isfinite(point[2])) {
+        return -1;
+    }
+    const HevKrRefPtr<HevKrTopFaceImpl> own = ImplOf<HevKrTopFaceImpl>(face);
+    const ON_BrepFace* ownHost = own ? own->GetFace().object : nullptr;
+    HevKrTopBodyImpl::FaceList faces;
+    impl->GetFaces(faces);
+    int found = -1;
+    double nearest = distance;
+    for (const HevKrRefPtr<HevKrTopFaceImpl>& candidate : faces) {
+        const ON_BrepFace* host = candidate ? candidate->GetFace().object : nullptr;
+        if (host == nullptr || host->m_face_index < 0 || candidate == own || (ownHost != nullptr && host == ownHost)) {
+            continue;
+        }
+        const double d = candidate->ClosestPoint(point);
+        if (d >= 0.0 && d <= nearest) {
+            nearest = d;
+            found = host->m_face_index;
+        }
+    }
+    return found;
+}
 
 double HevKrTopBody::ClosestVertex(const Krx3DPoint& point, HevKrRefPtr<HevKrTopVertex>& vertex) const {
     HevKrTopBodyImpl* impl = GetBodyImpl();
@@ -700,8 +725,8 @@ int HevKrTopBody::GetCellSense(const HevKrTopObject* cell) const {
     return impl->GetCellSense(cellImpl.Get());
 }
 
-int HevKrTopBody::FindOnFace(const HevKrTopFace* /*face*/, const Krx3DPoint& /*point*/, double /*value*/) const {
-    return -1;
+int HevKrTopBody::FindOnFace(const HevKrTopFace* face, const Krx3DPoint& point, double value) const {
+    return FindFaceAtPoint(face, point, value);
 }
 
 bool HevKrTopBody::IsPeriodic() const {

@@ -125,9 +125,12 @@ public:
     // -1 without implementation or factory.
     double ClosestFace(const Krx3DPoint& point, HevKrRefPtr<HevKrTopFace>& face,
                        std::pair<double, double>* parameters = nullptr) const;
-    // The cell number of the body's face at the point within the distance:
-    // the face lookup of this topology layer finds none, so -1 (also without
-    // implementation).
+    // The cell number (the index in its brep) of the body's face nearest to
+    // the point on its trimmed face, other than the given face (any face when
+    // none is given), when it lies within the distance; -1 when no face does,
+    // without implementation, or for a point or distance that is not a
+    // number. The face a sample beyond an edge of `face` falls on: its
+    // neighbour across that edge.
     int FindFaceAtPoint(const HevKrTopFace* face, const Krx3DPoint& point, double distance) const;
     // -1 without implementation or factory, or for a point that is not finite.
     double ClosestVertex(const Krx3DPoint& point, HevKrRefPtr<HevKrTopVertex>& vertex) const;
@@ -166,7 +169,7 @@ public:
     int GetFaceSense(const HevKrTopFace* face) const;
     // As GetFaceSense, but 1 without implementation, factory or face.
     int GetCellSense(const HevKrTopObject* cell) const;
-    // -1 in every case.
+    // FindFaceAtPoint with the distance `value`.
     int FindOnFace(const HevKrTopFace* face, const Krx3DPoint& point, double value) const;
     bool IsPeriodic() const;
     // False without implementation.

@@ -369,8 +369,9 @@ bool HevKrTopCheckPointFlatOperator::SampleNeighbours(const Krx3DPoint& centre, 
     bool contributed = false;
     const std::size_t count = list.size() / 3;
     for (std::size_t j = 0; j < count; j += static_cast<std::size_t>(step)) {
-        // The face's index in its brep stands for its cell id.
-        const int id = m_body->FindOnFace(m_face.Get(), PointFlatAt(list, j), m_checkRadius);
+        // The neighbouring face the sample falls on (its index in its brep
+        // stands for its cell id, so 0 is a face too).
+        const int id = m_body->FindFaceAtPoint(m_face.Get(), PointFlatAt(list, j), m_checkRadius);
         if (id < 0 || std::find(visited.begin(), visited.end(), id) != visited.end()) {
             continue;
         }

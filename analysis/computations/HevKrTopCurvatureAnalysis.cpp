@@ -61,6 +61,22 @@ void CurvatureAdd(HevKrRefPtr<HevKrTmpDataPolyLine> line) { HevKrTmpDataContaine
 // Counts taken from the options are kept within what a display can show.
 int CurvatureClamp(int value, int low, int high) { return std::min(std::max(value, low), high); }
 
+// The point and unit normal at uv; where the tangent plane collapses (a pole,
+// a collapsed edge), the normal's limit from inside the surface, as the
+// normal curvature there is.
+void CurvatureSurfaceNormal(const KrxNurbsDiPar& surface, const double* uv, Krx3DPoint& point, Krx3DVector& normal) {
+    surface.EvaluatePointNormalTo(uv, point, normal);
+    if (normal.Length() > 0.5) {
+        return;
+    }
+    double S[3], n[3];
+    if (surface.EvaluateNormalDerivatives(false, uv, true, true, S, n, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr)) {
+        normal = Krx3DVector(n[0], n[1], n[2]);
+    }
+}
+
 }  // namespace
 
 HevKrTopCurvatureAnalysis::HevKrTopCurvatureAnalysis(const HevKrQuickObjects& objects,
@@ -337,7 +353,7 @@ bool HevKrTopCurvatureAnalysis::Comb(const KrxNurbsMonoForm& curve, bool showBas
         double uv[2];
         at(0.5 * (w0 + w1), uv);
         Krx3DPoint point;
-        surface->EvaluatePointNormalTo(uv, point, reference);
+        CurvatureSurfaceNormal(*surface, uv, point, reference);
         if (surface->NormalCurvatureInDirection(uv, direction) < 0.0) {
             reference = -reference;
         }
@@ -377,7 +393,7 @@ bool HevKrTopCurvatureAnalysis::Comb(const KrxNurbsMonoForm& curve, bool showBas
         if (surface != nullptr) {
             double uv[2];
             at(w0 + (w1 - w0) * s, uv);
-            surface->EvaluatePointNormalTo(uv, P, N);
+            CurvatureSurfaceNormal(*surface, uv, P, N);
             double perParameter = 0.0;
             value = surface->NormalCurvatureInDirection(uv, direction, &perParameter, &derivative);
             if (value < 0.0) {

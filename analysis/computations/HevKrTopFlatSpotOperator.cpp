@@ -4,10 +4,12 @@
 #include "analysis/computations/HevKrTopTessellateBody.h"
 #include "framework/HevKrConfig.h"
 #include "kernel/primitives/Krx2D.h"
-#include "kernel/surfaces/KrxSurfaceDifferentials.h"
+#include "kernel/surfaces/KrxCurvatureLimit.h"
 #include "operators/base/HevKrTopFlatPoints.h"
 #include "topology/HevKrTopBody.h"
+#include "platform/host/brep/opennurbs_brep.h"
 #include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFaceImpl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +24,9 @@ bool FlatSpotFinite(const std::vector<double>& v) {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
-// The derivatives at (u, v) when they are finite and span a tangent plane.
+// The derivatives at (u, v) when they are finite; degenerate where the
+// tangent plane collapses (next to a pole the principal curvatures lose all
+// precision well before Su x Sv vanishes).
 bool FlatSpotDerivatives(HevKrTopFace* face, double u, double v, Krx3DVector d[5], bool& degenerate) {
     Krx3DPoint p;
     degenerate = false;
@@ -39,13 +43,30 @@ bool FlatSpotDerivatives(HevKrTopFace* face, double u, double v, Krx3DVector d[5
             }
         }
     }
-    // The principal curvatures need |Su x Sv| of at least 1e-8; next to a
-    // pole, where one derivative shrinks against the other, they lose all
-    // precision well before that.
-    const double area = d[0].Cross(d[1]).Length();
-    const double scale = std::max(d[0].SquaredLength(), d[1].SquaredLength());
-    degenerate = !(area >= 1e-8) || !(area >= 1e-4 * scale);
+    degenerate = KrxTangentPlaneCollapses(d[0], d[1]);
     return true;
+}
+
+// The middle of the face's surface domain (of its trims' box without a host
+// face).
+void FlatSpotDomainMiddle(HevKrTopFace* face, double& u, double& v) {
+    const HevKrTopFaceImpl* impl = face->GetFaceImpl();
+    if (const ON_BrepFace* host = impl != nullptr ? impl->GetFace().object : nullptr) {
+        u = host->Domain(0).Mid();
+        v = host->Domain(1).Mid();
+        return;
+    }
+    Krx2DBox box;
+    face->GetParameterBox(box);
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    box.Get(u0, u1, v0, v1);
+    u = 0.5 * (u0 + u1);
+    v = 0.5 * (v0 + v1);
+}
+
+double FlatSpotLargestCurvature(const Krx3DVector d[5]) {
+    return KrxLargestAbsoluteCurvature(d[0].GetData(), d[1].GetData(), d[2].GetData(), d[3].GetData(),
+                                       d[4].GetData());
 }
 
 }  // namespace
@@ -132,29 +153,27 @@ double HevKrTopFlatSpotOperator::CurvatureRadiusAt(HevKrTopFace* face, double u,
     if (!FlatSpotDerivatives(face, u, v, d, degenerate)) {
         return kNoRadius;
     }
+    double k = FlatSpotLargestCurvature(d);
     if (degenerate) {
-        // A pole or a collapsed edge: the curvature next to it, a little
-        // way towards the middle of the domain.
-        Krx2DBox box;
-        face->GetParameterBox(box);
-        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-        box.Get(u0, u1, v0, v1);
-        const double cu = 0.5 * (u0 + u1);
-        const double cv = 0.5 * (v0 + v1);
-        for (double step : {1e-5, 1e-4, 1e-3, 1e-2}) {
-            if (FlatSpotDerivatives(face, u + (cu - u) * step, v + (cv - v) * step, d, degenerate) && !degenerate) {
-                break;
-            }
-        }
-        if (degenerate) {
+        // A pole or a collapsed edge: the curvature's limit from inside the
+        // surface (approached from the middle of its domain, as every
+        // analysis that reads curvature does).
+        double middleU = 0.0, middleV = 0.0;
+        FlatSpotDomainMiddle(face, middleU, middleV);
+        if (!KrxLimitFromInside<1>(u, v, middleU, middleV, &k, [&](double a, double b, double* out) {
+                Krx3DVector e[5];
+                bool collapsed = false;
+                if (!FlatSpotDerivatives(face, a, b, e, collapsed)) {
+                    return 0;
+                }
+                out[0] = FlatSpotLargestCurvature(e);
+                return collapsed ? 2 : 1;
+            })) {
             return kNoRadius;
         }
+        k = std::fabs(k);
     }
     evaluated = true;
-    Krx2DDirection first, second;
-    double k1 = 0.0, k2 = 0.0;
-    PrincipalCurvaturesFromDerivatives(d[0], d[1], d[2], d[3], d[4], first, k1, second, k2);
-    const double k = std::max(std::fabs(k1), std::fabs(k2));
     return k > 1e-8 ? 1.0 / k : kNoRadius;
 }
 

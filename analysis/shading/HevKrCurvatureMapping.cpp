@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "kernel/primitives/Krx2D.h"
+#include "kernel/surfaces/KrxCurvatureLimit.h"
 #include "kernel/surfaces/KrxSurfaceDifferentials.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
 #include "topology/HevKrTopBody.h"
@@ -83,10 +84,8 @@ bool HevKrCurvatureMapping::IsHeadImpacted() const {
 double HevKrCurvatureMapping::RadiusFromDerivatives(const Krx3DVector& du, const Krx3DVector& dv,
                                                     const Krx3DVector& duu, const Krx3DVector& duv,
                                                     const Krx3DVector& dvv) {
-    Krx2DDirection first, second;
-    double k1 = 0.0, k2 = 0.0;
-    PrincipalCurvaturesFromDerivatives(du, dv, duu, duv, dvv, first, k1, second, k2);
-    const double m = std::max(std::fabs(k1), std::fabs(k2));
+    const double m =
+        KrxLargestAbsoluteCurvature(du.GetData(), dv.GetData(), duu.GetData(), duv.GetData(), dvv.GetData());
     return m > 1e-8 ? 1.0 / m : kCurvatureInfinity;
 }
 
@@ -150,15 +149,15 @@ bool HevKrCurvatureMapping::ShadeVertex(int member, double u, double v, const fl
                                         double& minimum, Krx3DPoint& minimumAt, double& maximum,
                                         Krx3DPoint& maximumAt, bool& impacted) const {
     Krx3DPoint point;
-    Krx3DVector du, dv, duu, duv, dvv;
-    if (!m_faceSet.EvaluateSecond(member, u, v, point, du, dv, duu, duv, dvv)) {
+    double curvature = 0.0;
+    if (!m_faceSet.LargestCurvature(member, u, v, point, curvature)) {
         if (out != nullptr) {
             out[0] = static_cast<float>(kCurvatureOkCoordinate);
             out[1] = 0.0f;
         }
         return false;
     }
-    const double r = RadiusFromDerivatives(du, dv, duu, duv, dvv);
+    const double r = curvature > 1e-8 ? 1.0 / curvature : kCurvatureInfinity;
     double s = 0.0;
     if (!m_headImpact) {
         if (r < minimum) {

@@ -35,6 +35,9 @@ class HevKrCurvatureMapping : public HevKrDspMapping {
     ~HevKrCurvatureMapping() override;
 
     bool HasClassFlag() const override { return true; }
+    // The curvature (or the face's stored results) is measured on the
+    // face's surface: mesh objects are left unshaded.
+    bool NeedsSurfaces() const override { return true; }
 
     // Shades the mesh against the face it belongs to: the face handle when
     // given (and one of the prepared faces), else the prepared face whose

@@ -27,6 +27,9 @@ class HevKrFlatSpotMapping : public HevKrDspMapping {
     ~HevKrFlatSpotMapping() override;
 
     bool HasClassFlag() const override { return true; }
+    // The curvature (or the face's stored results) is measured on the
+    // face's surface: mesh objects are left unshaded.
+    bool NeedsSurfaces() const override { return true; }
 
     // Every mode: (0.1, 0) grey for a face without record or a mesh without
     // surface parameters, (0.9, 0) for a face flat as a whole; a mesh of the

@@ -34,6 +34,9 @@ class HevKrRadiusMapping : public HevKrDspMapping {
     ~HevKrRadiusMapping() override;
 
     bool HasClassFlag() const override { return true; }
+    // The curvature (or the face's stored results) is measured on the
+    // face's surface: mesh objects are left unshaded.
+    bool NeedsSurfaces() const override { return true; }
 
     // Mode 5 adds the vertices to the vertex box; mode 4 widens the range;
     // mode 0 writes the coordinates. The mesh's face: the face handle when

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "kernel/surfaces/KrxCurvatureLimit.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/geometry/opennurbs_intersect.h"
@@ -20,6 +21,9 @@ struct HevKrShadingFaceSet::Entry {
     std::unique_ptr<ON_Brep> single;
     int index = -1;
     Krx3DBox box;
+    // The middle of the surface's domain: where a curvature at a collapsed
+    // point is approached from.
+    double middleU = 0.0, middleV = 0.0;
 };
 
 namespace {
@@ -64,6 +68,8 @@ void HevKrShadingFaceSet::Prepare(const std::vector<HevKrRefPtr<HevKrTopFace>>& 
                     entry->single.reset(brep->SubBrep(1, &fi));
                 }
             }
+            entry->middleU = host->Domain(0).Mid();
+            entry->middleV = host->Domain(1).Mid();
             face->GetBoundingBox(entry->box);
             if (entry->box.IsEmpty()) {
                 double lo[3], hi[3];
@@ -161,6 +167,56 @@ bool HevKrShadingFaceSet::EvaluateSecond(int member, double u, double v, Krx3DPo
     duu = Krx3DVector(Suu.x, Suu.y, Suu.z);
     duv = Krx3DVector(Suv.x, Suv.y, Suv.z);
     dvv = Krx3DVector(Svv.x, Svv.y, Svv.z);
+    return true;
+}
+
+namespace {
+
+// Point and partial derivatives up to the second (P, Su, Sv, Suu, Suv, Svv,
+// three doubles each) of the host face at (u, v), straight from its
+// evaluator; false when it fails or gives values that are not finite.
+bool FaceSetSecondDerivatives(const ON_BrepFace& face, double u, double v, double d[18]) {
+    if (face.Dimension() != 3 || !std::isfinite(u) || !std::isfinite(v) || !face.Evaluate(u, v, 2, 3, d)) {
+        return false;
+    }
+    double sum = 0.0;
+    for (int k = 0; k < 18; ++k) {
+        sum += d[k] * 0.0;
+    }
+    // Any value that is not finite makes the sum NaN.
+    return sum == 0.0;
+}
+
+}  // namespace
+
+bool HevKrShadingFaceSet::LargestCurvature(int member, double u, double v, Krx3DPoint& point,
+                                           double& curvature) const {
+    if (member < 0 || member >= GetCount()) {
+        return false;
+    }
+    const Entry& entry = *m_entries[static_cast<std::size_t>(member)];
+    const ON_BrepFace* face = entry.host.object;
+    double d[18];
+    if (face == nullptr || !FaceSetSecondDerivatives(*face, u, v, d)) {
+        return false;
+    }
+    point = Krx3DPoint(d[0], d[1], d[2]);
+    if (!KrxTangentPlaneCollapses(d + 3, d + 6)) {
+        curvature = KrxLargestAbsoluteCurvature(d + 3, d + 6, d + 9, d + 12, d + 15);
+        return true;
+    }
+    double limit = 0.0;
+    if (!KrxLimitFromInside<1>(u, v, entry.middleU, entry.middleV, &limit, [&](double a, double b, double* out) {
+            double e[18];
+            if (!FaceSetSecondDerivatives(*face, a, b, e)) {
+                return 0;
+            }
+            out[0] = KrxLargestAbsoluteCurvature(e + 3, e + 6, e + 9, e + 12, e + 15);
+            return KrxTangentPlaneCollapses(e + 3, e + 6) ? 2 : 1;
+        })) {
+        return false;
+    }
+    curvature = std::fabs(limit);
     return true;
 }
 

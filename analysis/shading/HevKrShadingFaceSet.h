@@ -55,6 +55,11 @@ public:
     // parameters that are not finite or when the result is not finite.
     bool EvaluateSecond(int member, double u, double v, Krx3DPoint& point, Krx3DVector& du, Krx3DVector& dv,
                         Krx3DVector& duu, Krx3DVector& duv, Krx3DVector& dvv) const;
+    // The point and the largest magnitude of the principal curvatures of the
+    // member's surface at (u, v), no trim test; where the tangent plane
+    // collapses (a pole, a collapsed edge), the curvature's limit from inside
+    // the surface. False when the surface cannot be evaluated.
+    bool LargestCurvature(int member, double u, double v, Krx3DPoint& point, double& curvature) const;
     // Whether (u, v) lies on the trimmed face, boundary within the model-space
     // tolerance included.
     bool IsOnFace(int member, double u, double v, double tolerance) const;

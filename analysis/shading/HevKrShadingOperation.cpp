@@ -6,6 +6,8 @@
 
 #include "analysis/shading/HevKrFeatureShadingInfo.h"
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
+#include "model/document/HevKrHostUtilities.h"
+#include "model/document/HevKrMessageFile.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "model/document/HevKrFeatureDispatcher.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -114,6 +116,23 @@ void HevKrShadingOperation::AttachMaterials(bool dynamicUpdate) {
             }
         }
     }
+    // A mesh object has no surface to read a curvature from: the analyses
+    // that need one leave it unshaded, and say so when the input changes.
+    int meshes = 0;
+    if (m_mapping && m_mapping->NeedsSurfaces() && m_input) {
+        for (const auto& item : m_input->GetItems()) {
+            if (item && item->GetFeatureInfo() != nullptr && item->GetFeatureInfo()->IsMesh()) {
+                ++meshes;
+            }
+        }
+    }
+    if (meshes > 0 && meshes != m_unshadedMeshes) {
+        // On the command line: nothing here asks the user anything.
+        HevKrWString text;
+        FormatNlsText("ZorHighlightsDlgWnd", "MeshesNeedSurfaces", {HevKrWString(meshes)}, text);
+        PrintToCommandLine(text);
+    }
+    m_unshadedMeshes = meshes;
     for (const auto& material : created) {
         if (m_displayFlag) {
             material->SetQuick(true);
@@ -210,6 +229,7 @@ void HevKrShadingOperation::Deactivate(bool keepOutputListeners) {
     if (m_active && m_materials) {
         m_materials->DetachAll();
     }
+    m_unshadedMeshes = 0;
     if (!keepOutputListeners) {
         if (HevKrShadingHostServices* services = HevKrGetShadingHostServices()) {
             if (HevKrEventSubscriber* control = services->GetUpdateValueControl()) {

@@ -93,6 +93,8 @@ protected:
 
     HevKrRefPtr<HevKrFeatureInput> m_input;
     HevKrRefPtr<HevKrDspMapping> m_mapping;
+    // The mesh objects of the input last said to be left unshaded.
+    int m_unshadedMeshes = 0;
     HevKrRefPtr<HevKrSpecialMaterialList> m_materials;
     bool m_active = false;
     bool m_displayFlag = false;

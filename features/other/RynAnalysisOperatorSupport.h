@@ -28,6 +28,13 @@
 
 namespace RynAnalysisSupport {
 
+// A count of the analysis's list as it was stored (a file, a macro): brought
+// into the dialog's range [low, high] when it lies outside, the list keeping
+// the value used, with the line "ValueOutOfRange" of the analysis's message
+// group on the command line naming the entry, the stored and the used value
+// (a line, not a box: an update asks the user nothing).
+int BoundedCount(HevKrParList& list, const char16_t* name, int low, int high, const char* group);
+
 using AddParameters = void (*)(HevKrParFactory&, const HevKrRefPtr<HevKrParList>&);
 
 // The parameter list of an analysis feature of type: the visibility first,

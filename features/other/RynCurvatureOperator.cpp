@@ -18,6 +18,7 @@
 namespace {
 
 constexpr const char16_t* kCurvatureTypeName = u"HevKrCurvature";
+constexpr const char* kCurvatureMessages = "ZorCurvatureDlgWnd";
 constexpr double kCurvatureNoMinimum = 99999999.99;
 // Below this curvature a radius is shown as 0.
 constexpr double kCurvatureFlat = 1e-4;
@@ -112,8 +113,9 @@ bool RynCurvatureOperator::ComputeObjectCombs(const HevKrRefPtr<HevKrTopObject>&
     if (!list || !object) return false;
     const int type = list->GetInt(u"Type");
     const int addOn = list->GetInt(u"AddOnMode");
-    const int graphs = list->GetInt(u"NumberGraphs");
-    const int points = list->GetInt(u"NumberPoints");
+    // The dialog's ranges bound what a stored analysis asks for.
+    const int graphs = RynAnalysisSupport::BoundedCount(*list, u"NumberGraphs", 1, 100, kCurvatureMessages);
+    const int points = RynAnalysisSupport::BoundedCount(*list, u"NumberPoints", 5, 100, kCurvatureMessages);
     const bool directions[2] = {list->GetBool(u"DirectionU"), list->GetBool(u"DirectionV")};
     for (int direction = 0; direction < 2; ++direction) {
         if (!directions[direction]) continue;

@@ -118,8 +118,10 @@ HevKrRefPtr<HevKrAnalysisResultCurve> RynDeviationOperator::ComputePairResult(co
     if (!list || !input || !reference) return nullptr;
     if (!input->IsVisible() && !reference->IsVisible()) return nullptr;
     GraphSettings settings;
-    settings.graphs = list->GetInt(u"NumberGraphs");
-    settings.points = list->GetInt(u"NumberPoints");
+    // The dialog's range bounds what a stored analysis asks for (it keeps
+    // both counts equal).
+    settings.graphs = RynAnalysisSupport::BoundedCount(*list, u"NumberGraphs", 5, 100, "ZorDeviationDlgWnd");
+    settings.points = RynAnalysisSupport::BoundedCount(*list, u"NumberPoints", 5, 100, "ZorDeviationDlgWnd");
     settings.directionU = list->GetBool(u"DirectionU");
     settings.directionV = list->GetBool(u"DirectionV");
     settings.normalDirection = list->GetBool(u"NormalDirection");

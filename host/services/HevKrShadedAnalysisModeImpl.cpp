@@ -178,7 +178,7 @@ void HevKrMappingImpl::Apply(ON_Mesh& mesh, bool mirror, int faceIndex) const {
 void HevKrShadedAnalysisModeRHN::GetAnalysisModeName(ON_wString& name) const { name = u"ZorShadedAnalysis"; }
 
 bool HevKrShadedAnalysisModeRHN::ObjectSupportsAnalysisMode(const CRhinoObject* object) const {
-    return object && object->ObjectType() == ON::brep_object;
+    return object && (object->ObjectType() == ON::brep_object || object->ObjectType() == ON::mesh_object);
 }
 
 void HevKrShadedAnalysisModeRHN::SetUpDisplayAttributes(const CRhinoObject& object,
@@ -226,16 +226,32 @@ std::string MakePrivateFolder() {
     return pattern;
 }
 
-void CollectObjects(const CRhinoDoc& doc, bool brepsOnly, std::vector<const CRhinoObject*>& out) {
+// Whether the mapping shades the object: B-rep objects always; mesh objects,
+// whose triangles are their own analysis meshes, for the mappings that read
+// positions and normals only (a null mapping: as far as the object goes).
+bool ShadesObject(const CRhinoObject& object, const HevKrDspMapping* mapping) {
+    const ON::object_type type = object.ObjectType();
+    return type == ON::brep_object || (type == ON::mesh_object && (mapping == nullptr || !mapping->NeedsSurfaces()));
+}
+
+// The objects of the document, or only those the shaded display shades
+// (B-rep and mesh objects) with the mapping.
+void CollectObjects(const CRhinoDoc& doc, bool shadedOnly, std::vector<const CRhinoObject*>& out,
+                    const HevKrDspMapping* mapping = nullptr) {
     for (const CRhinoObject* object : doc.ObjectTable()) {
         if (!object || object->IsDeleted()) {
             continue;
         }
-        if (brepsOnly && object->ObjectType() != ON::brep_object) {
+        if (shadedOnly && !ShadesObject(*object, mapping)) {
             continue;
         }
         out.push_back(object);
     }
+}
+
+const HevKrDspMapping* EntryMapping(HevKrSpecialMaterialImpl* entry) {
+    HevKrMappingImpl* applier = entry != nullptr ? entry->GetMappingApplier() : nullptr;
+    return applier != nullptr ? applier->GetMapping() : nullptr;
 }
 }  // namespace
 
@@ -347,16 +363,21 @@ void SwitchAnalysis(HevKrSpecialMaterialImpl* entry, bool on) {
         return;
     }
     const HevKrFeatureDisplayImpl& display = entry->GetDisplay();
+    // Switching off reaches every object the mode may hold; switching on
+    // only those the entry's mapping shades.
+    const HevKrDspMapping* mapping = EntryMapping(entry);
     if (!display.IsDocumentWide()) {
         if (const CRhinoObject* object = display.GetObject()) {
-            zh::SetObjectAnalysisMode(*object, HevKrShadedAnalysisModeRHN::kModeId, on);
+            if (!on || ShadesObject(*object, mapping)) {
+                zh::SetObjectAnalysisMode(*object, HevKrShadedAnalysisModeRHN::kModeId, on);
+            }
         }
         return;
     }
     if (CRhinoDoc* doc = display.GetDocument()) {
-        std::vector<const CRhinoObject*> breps;
-        CollectObjects(*doc, true, breps);
-        for (const CRhinoObject* object : breps) {
+        std::vector<const CRhinoObject*> shaded;
+        CollectObjects(*doc, true, shaded, on ? mapping : nullptr);
+        for (const CRhinoObject* object : shaded) {
             zh::SetObjectAnalysisMode(*object, HevKrShadedAnalysisModeRHN::kModeId, on);
         }
     }
@@ -398,9 +419,9 @@ void HevKrShadedAnalysisModeImpl::MarkDocumentForMapping(CRhinoDoc* doc) {
     if (!RhinoApp().ActiveDoc() || !doc) {
         return;
     }
-    std::vector<const CRhinoObject*> breps;
-    CollectObjects(*doc, true, breps);
-    for (const CRhinoObject* object : breps) {
+    std::vector<const CRhinoObject*> shaded;
+    CollectObjects(*doc, true, shaded);
+    for (const CRhinoObject* object : shaded) {
         const unsigned int serial = object->RuntimeSerialNumber();
         GrowMarks(serial);
         m_marks[serial / 64].fetch_or(std::uint64_t{1} << (serial % 64));
@@ -450,7 +471,7 @@ void HevKrShadedAnalysisModeImpl::Remesh(HevKrSpecialMaterialImpl* entry, const 
     }
     m_docSerial = doc->RuntimeSerialNumber();
     std::vector<const CRhinoObject*> breps;
-    CollectObjects(*doc, true, breps);
+    CollectObjects(*doc, true, breps, EntryMapping(entry));
     // The host's tessellation is serial (it shares the document's mesh
     // caches): one lock around each call, so a mesh is the same whatever
     // thread made it; the objects are still shared out dynamically.
@@ -502,7 +523,7 @@ void HevKrShadedAnalysisModeImpl::MeasureEntries(const std::vector<const CRhinoO
             continue;
         }
         for (const CRhinoObject* object : objects) {
-            if (!object || !entry->GetDisplay().IsForObject(*object)) {
+            if (!object || !entry->GetDisplay().IsForObject(*object) || !ShadesObject(*object, mapping)) {
                 continue;
             }
             GetAnalysisMeshes(*object, meshes, faceIndices);
@@ -533,6 +554,9 @@ void HevKrShadedAnalysisModeImpl::MapObject(const CRhinoObject& object, std::vec
         return;
     }
     HevKrDspMapping* mapping = entry->GetMappingApplier()->GetMapping();
+    if (!ShadesObject(object, mapping)) {
+        return;
+    }
     const bool viewDependent = mapping && mapping->IsViewDependent();
     if (!IsMarked(serial) && !viewDependent && !m_force) {
         return;

@@ -288,6 +288,13 @@ void HevKrSpecialMaterialImpl::SetMapping(HevKrDspMapping* mapping, bool mapping
     if (m_applier) {
         m_applier->SetMapping(mapping, mappingFlag ? 1 : 0);
     }
+    // The mapping decides which objects are shaded (a mesh object only by
+    // one that reads no surface): the mode follows it.
+    if (m_active && m_shown) {
+        HevKrShadedAnalysisModeImpl& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+        mode.DisableAnalysis(this);
+        mode.EnableAnalysis(this);
+    }
 }
 
 void HevKrSpecialMaterialImpl::SetTextureWrap(bool /*wrap*/) {}

@@ -2,6 +2,7 @@
 // length, the point of largest curvature, principal normals and torsion.
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsMonoFormEvalKernels.h"
+#include "kernel/curves/KrxLargestOnPieces.h"
 
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/queries/KrxLengthOp.h"
@@ -10,21 +11,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 namespace {
 
 constexpr double kTorsionMinimum = 1e-8;
+// Below this squared speed a curve has no curvature (as the evaluator's).
+constexpr double kScanZeroSpeedSquared = 1e-15;
+// Samples the largest-curvature search takes at most per interval.
+constexpr int kLargestCurvatureSamples = 1 << 20;
 // Highest order whose span polynomial is taken from the evaluator's
 // derivatives (it gives at most five).
 constexpr int kTaylorMaxOrder = 6;
 
-// The curvature of form 0 at many parameters, sampled span by span: on the
-// open inside of a span the form is one polynomial, so its Taylor
-// coefficients at the span's middle (homogeneous, weight last for a rational
-// form) are taken once and each sample is a Horner sum instead of an
-// interval search and a fresh basis. Knots themselves, where the sides may
-// differ, and families this does not cover go to CurvatureAt.
+// The curvature of form 0 at many parameters, sampled span by span: on a
+// span the form is one polynomial, so its Taylor coefficients at the span's
+// middle (homogeneous, weight last for a rational form) are taken once and
+// each sample is a Horner sum instead of an interval search and a fresh
+// basis. The span's own polynomial also gives the one-sided limits at its
+// knots, which is where the sides of a C0 or C1 joint differ. Families this
+// does not cover go to the evaluator with the side asked for.
 class SpanCurvatureScan {
 public:
     explicit SpanCurvatureScan(const KrxNurbsMonoForm& curve)
@@ -37,16 +44,43 @@ public:
                    m_storage == (m_rational ? 4 : 3) && m_knots.GetNumberOfKnots() >= 2;
     }
 
-    double CurvatureAt(double t) {
-        if (!m_usable || !(t > m_a && t < m_b)) {
-            if (!m_usable || !Locate(t)) {
-                return m_curve.CurvatureAt(t, 0);
-            }
+    // The square of the curvature (the search compares squares and takes
+    // one root at the end). fromLeft: at a knot, the limit from the span
+    // that ends there.
+    double SquaredCurvatureAt(double t, bool fromLeft) {
+        if (!m_usable) {
+            const double k = SidedCurvature(t, fromLeft);
+            return k * k;
         }
-        const double x = t - m_middle;
+        const SpanPolynomial* span = m_span;
+        const bool inside = span != nullptr && t >= span->a && t <= span->b && !(t == span->a && fromLeft && span->lo > 0) &&
+                            !(t == span->b && !fromLeft && span->lo + 2 < m_knots.GetNumberOfKnots());
+        if (!inside) {
+            Locate(t, fromLeft);
+            span = m_span;
+        }
+        const double x = t - span->middle;
         double h[3][4];
+        if (!m_rational) {
+            // Only the derivatives count: their own polynomials.
+            for (int c = 0; c < 3; ++c) {
+                const double* a1 = span->first[c];
+                const double* a2 = span->second[c];
+                double d1 = a1[m_order - 2];
+                for (int k = m_order - 3; k >= 0; --k) {
+                    d1 = d1 * x + a1[k];
+                }
+                double d2 = m_order >= 3 ? a2[m_order - 3] : 0.0;
+                for (int k = m_order - 4; k >= 0; --k) {
+                    d2 = d2 * x + a2[k];
+                }
+                h[1][c] = d1;
+                h[2][c] = d2;
+            }
+            return SquaredCurvature(h[1], h[2]);
+        }
         for (int c = 0; c < m_storage; ++c) {
-            const double* a = m_coefficients[c];
+            const double* a = span->coefficients[c];
             double v = a[m_order - 1], d1 = 0.0, d2 = 0.0;
             for (int k = m_order - 2; k >= 0; --k) {
                 d2 = d2 * x + 2.0 * d1;
@@ -58,7 +92,7 @@ public:
             h[2][c] = d2;
         }
         if (!m_rational) {
-            return CurvatureFromDerivativesRaw(h[1], h[2], 3);
+            return SquaredCurvature(h[1], h[2]);
         }
         // Quotient rule, as the evaluator divides by the weight.
         const double W = std::max(h[0][3], KrxCurveEvalKernels::kWeightFloor);
@@ -68,29 +102,66 @@ public:
             d1[c] = (h[1][c] - h[1][3] * p) / W;
             d2[c] = (h[2][c] - 2.0 * h[1][3] * d1[c] - h[2][3] * p) / W;
         }
-        return CurvatureFromDerivativesRaw(d1, d2, 3);
+        return SquaredCurvature(d1, d2);
     }
 
 private:
-    // The span whose open inside holds t, its polynomial built; false when t
-    // lies on a knot or outside the domain.
-    bool Locate(double t) {
-        const int m = m_knots.GetNumberOfKnots();
-        if (!(t > m_knots.GetFirstKnot() && t < m_knots.GetLastKnot())) {
-            return false;
+    // |d1 x d2|^2 / |d1|^6 as (|d1|^2 |d2|^2 - (d1.d2)^2) / |d1|^6, 0 where
+    // the curve stands still (as the evaluator's curvature).
+    static double SquaredCurvature(const double* d1, const double* d2) {
+        const double a = d1[0] * d1[0] + d1[1] * d1[1] + d1[2] * d1[2];
+        const double b = d2[0] * d2[0] + d2[1] * d2[1] + d2[2] * d2[2];
+        const double c = d1[0] * d2[0] + d1[1] * d2[1] + d1[2] * d2[2];
+        if (a < kScanZeroSpeedSquared) {
+            return 0.0;
         }
-        int lo = 0, hi = m - 1;  // knot(lo) < t < knot(hi)
+        const double q = (b - c * c / a) / (a * a);
+        return q > 0.0 ? q : 0.0;
+    }
+
+    double SidedCurvature(double t, bool fromLeft) const {
+        const int g = m_curve.GetDimension();
+        if (g != 3) {
+            return m_curve.CurvatureAt(t, 0);
+        }
+        double p[3], d1[3], d2[3];
+        m_curve.EvaluateFormRaw(t, fromLeft, 0, p, d1, d2);
+        return CurvatureFromDerivativesRaw(d1, d2, 3);
+    }
+
+    // The span [knot(lo), knot(lo + 1)] that holds t (at a knot: the one
+    // ending there when fromLeft, else the one starting there; the end spans
+    // hold what lies beyond the domain), its polynomial built or taken from
+    // the few kept (a refinement goes back and forth between neighbours).
+    void Locate(double t, bool fromLeft) {
+        const int m = m_knots.GetNumberOfKnots();
+        int lo = 0, hi = m - 1;  // the answer lies in [lo, hi - 1]
         while (hi - lo > 1) {
             const int mid = (lo + hi) / 2;
             const double k = m_knots.GetKnot(mid);
-            if (k == t) {
-                return false;
+            if (k < t || (k == t && !fromLeft)) {
+                lo = mid;
+            } else {
+                hi = mid;
             }
-            (k < t ? lo : hi) = mid;
         }
-        m_a = m_knots.GetKnot(lo);
-        m_b = m_knots.GetKnot(hi);
-        m_middle = 0.5 * (m_a + m_b);
+        // Spans already built are kept: a refinement comes back to them.
+        if (m_slotOf.empty()) {
+            m_slotOf.assign(static_cast<std::size_t>(m), -1);
+        }
+        int& slot = m_slotOf[static_cast<std::size_t>(lo)];
+        if (slot >= 0) {
+            m_span = &m_kept[static_cast<std::size_t>(slot)];
+            return;
+        }
+        slot = static_cast<int>(m_kept.size());
+        m_kept.emplace_back();
+        SpanPolynomial& span = m_kept.back();
+        m_span = &span;
+        span.lo = lo;
+        span.a = m_knots.GetKnot(lo);
+        span.b = m_knots.GetKnot(lo + 1);
+        span.middle = 0.5 * (span.a + span.b);
         // Form 0 is the first block of the family's values.
         const std::size_t block = static_cast<std::size_t>(m_storage) * m_curve.GetNumberOfForms();
         m_values.resize(static_cast<std::size_t>(m_order) * block);
@@ -98,28 +169,46 @@ private:
         for (int j = 0; j < m_order; ++j) {
             rows[j] = m_values.data() + j * block;
         }
-        m_curve.EvaluateFormsDirect(m_middle, true, rows[0], rows[1], rows[2], rows[3], rows[4], rows[5]);
+        m_curve.EvaluateFormsDirect(span.middle, true, rows[0], rows[1], rows[2], rows[3], rows[4], rows[5]);
         double factorial = 1.0;
         for (int j = 0; j < m_order; ++j) {
             if (j > 0) {
                 factorial *= j;
             }
             for (int c = 0; c < m_storage; ++c) {
-                m_coefficients[c][j] = rows[j][c] / factorial;
+                span.coefficients[c][j] = rows[j][c] / factorial;
             }
         }
-        return true;
+        // The first and second derivatives' polynomials.
+        for (int c = 0; c < m_storage; ++c) {
+            for (int k = 0; k + 1 < m_order; ++k) {
+                span.first[c][k] = (k + 1) * span.coefficients[c][k + 1];
+            }
+            for (int k = 0; k + 2 < m_order; ++k) {
+                span.second[c][k] = (k + 2) * (k + 1) * span.coefficients[c][k + 2];
+            }
+        }
     }
 
+    struct SpanPolynomial {
+        int lo = -1;
+        double a = 0.0, b = 0.0, middle = 0.0;
+        double coefficients[4][kTaylorMaxOrder] = {};
+        double first[4][kTaylorMaxOrder] = {};
+        double second[4][kTaylorMaxOrder] = {};
+    };
     const KrxNurbsMonoForm& m_curve;
     const KrxKnotVector& m_knots;
     const int m_order;
     const int m_storage;
     const bool m_rational;
     bool m_usable = false;
-    // The located span [m_a, m_b] (none yet: an empty interval).
-    double m_a = 0.0, m_b = 0.0, m_middle = 0.0;
-    double m_coefficients[4][kTaylorMaxOrder] = {};
+    // The spans built, in the order built (a deque: their addresses stay),
+    // and each knot interval's place among them (-1: not built).
+    std::deque<SpanPolynomial> m_kept;
+    std::vector<int> m_slotOf;
+    // The span in use, none at first.
+    const SpanPolynomial* m_span = nullptr;
     std::vector<double> m_values;
 };
 
@@ -173,46 +262,56 @@ double KrxNurbsMonoForm::FindMaxCurvaturePoint(Krx3DPoint& point, int samples, d
     }
     const int N = GetTotalNumberOfControlPoints();
     const int c = 2 * N - 1;
+    // The count is bounded: a caller's factor never overflows it nor asks
+    // for more samples than any curve needs.
     int count;
     if (samples >= 1) {
-        count = samples * std::max(c, 40);
+        count = static_cast<int>(std::min<long long>(static_cast<long long>(samples) * std::max(c, 40),
+                                                     kLargestCurvatureSamples));
     } else if (samples == -1) {
         count = 3;
     } else {
-        count = c;
+        count = std::min(c, kLargestCurvatureSamples);
     }
-    double best = -1.0;
-    double tBest = GetStartParameter();
     const int m = m_knots.GetNumberOfKnots();
-    SpanCurvatureScan scan(*this);
-    auto visit = [&](double t0, double t1) {
-        for (int j = 0; j < count; ++j) {
-            const double t = count > 1 ? t0 + (static_cast<double>(j) / (count - 1)) * (t1 - t0) : t0;
-            const double kappa = std::fabs(scan.CurvatureAt(t));
-            if (kappa > best) {
-                best = kappa;
-                tBest = t;
-            }
-        }
-    };
+    KrxLargestOnPieces best;
+    best.t = GetStartParameter();
     if (m >= 2 && count >= 1) {
-        if (perSpan) {
-            for (int i = 1; i < m; ++i) {
-                visit(m_knots.GetKnot(i - 1), m_knots.GetKnot(i));
+        // The pieces: every span when sampled span by span, else the runs
+        // between the knots where the curvature may jump (below C2), whose
+        // both sides are taken.
+        // The knots between: corners of the curvature.
+        std::vector<double> breaks, corners;
+        const int order = m_knots.GetOrder();
+        const double start = GetStartParameter(), end = GetEndParameter();
+        if (!perSpan) {
+            breaks.push_back(start);
+        }
+        for (int i = 0; i < m; ++i) {
+            const double k = m_knots.GetKnot(i);
+            if (perSpan || (k > start && k < end && m_knots.GetMultiplicity(i) >= order - 2)) {
+                breaks.push_back(k);
+            } else if (k > start && k < end) {
+                corners.push_back(k);
             }
-        } else {
-            visit(GetStartParameter(), GetEndParameter());
+        }
+        if (!perSpan) {
+            breaks.push_back(end);
+        }
+        SpanCurvatureScan scan(*this);
+        best = KrxFindLargestOnPieces(breaks, corners, count, perSpan,
+                                      [&](double t, bool fromLeft) { return scan.SquaredCurvatureAt(t, fromLeft); });
+        if (best.value > 0.0) {
+            best.value = std::sqrt(best.value);
         }
     }
-    std::vector<double> P;
-    EvaluateForm(tBest, 0, P);
-    if (P.size() >= 3) {
-        point = Krx3DPoint(P[0], P[1], P[2]);
-    }
+    double P[3] = {0.0, 0.0, 0.0};
+    EvaluateFormRaw(best.t, best.fromLeft, 0, P);
+    point = Krx3DPoint(P[0], P[1], P[2]);
     if (parameter != nullptr) {
-        *parameter = tBest;
+        *parameter = best.t;
     }
-    return best;
+    return best.value;
 }
 
 // ---- principal normals

@@ -1,6 +1,5 @@
 #include "kernel/queries/KrxInflectionPoints.h"
 
-#include "framework/HevKrException.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
@@ -11,172 +10,225 @@
 
 namespace {
 
-constexpr double kStep = 0.001;
-constexpr double kCandidate = 0.01;
-constexpr int kTests = 10;
-constexpr double kNullCurvature = 1e-10;
+// Samples per span and order: a span's signed curvature is a polynomial (a
+// rational span's numerator is one) of a degree that grows with the order.
+constexpr int kSamplesPerOrder = 8;
+constexpr int kMinimumSamples = 16;
+// A signed curvature whose magnitude times the curve's size lies below this
+// (scaled by how far the curve lies from the origin, which sets the rounding
+// of its derivatives) counts as zero: the curve is straight there.
+constexpr double kStraight = 1e-10;
+// Bisection and dip searches stop at this width relative to the parameter's
+// magnitude.
+constexpr double kParameterResolution = 1e-14;
+constexpr int kMaximumHalvings = 200;
+constexpr double kGolden = 0.6180339887498949;
+
+struct InflectionSample {
+    double t;
+    double g;  // (C' x C'') . n
+    int sign;  // +1, -1, or 0 where the curve is straight
+};
+
+class SignedCurvature {
+public:
+    SignedCurvature(const KrxNurbsMonoForm& curve, const Krx3DVector& normal, double zeroScale)
+        : m_curve(curve), m_normal(normal), m_zeroScale(zeroScale) {}
+
+    // side set: the limit from the left of a knot.
+    InflectionSample At(double t, bool side) const {
+        double p[3] = {0.0, 0.0, 0.0}, d1[3] = {0.0, 0.0, 0.0}, d2[3] = {0.0, 0.0, 0.0};
+        m_curve.EvaluateFormRaw(t, side, 0, p, d1, d2);
+        const Krx3DVector a(d1[0], d1[1], d1[2]);
+        const Krx3DVector b(d2[0], d2[1], d2[2]);
+        InflectionSample s{t, a.Cross(b).Dot(m_normal), 0};
+        // The speed of the planar image.
+        const double speed = (a - m_normal * a.Dot(m_normal)).Length();
+        const double bend = std::fabs(s.g);
+        if (std::isfinite(s.g) && speed > 0.0 && bend > m_zeroScale * speed * speed * speed) {
+            s.sign = s.g > 0.0 ? 1 : -1;
+        }
+        return s;
+    }
+
+    double Value(double t) const { return At(t, true).g; }
+
+    // The parameter in (a, b) where the raw sign leaves sa (a sample of
+    // sign sa at a, the other sign at b).
+    double Crossing(double a, double b, int sa) const {
+        for (int i = 0; i < kMaximumHalvings; ++i) {
+            if (b - a <= kParameterResolution * std::max({1.0, std::fabs(a), std::fabs(b)})) {
+                break;
+            }
+            const double m = 0.5 * (a + b);
+            if (!(m > a && m < b)) {
+                break;
+            }
+            (Value(m) * sa > 0.0 ? a : b) = m;
+        }
+        return 0.5 * (a + b);
+    }
+
+    // The least of s g on [a, b] by golden sections (s g is taken as one dip).
+    InflectionSample Lowest(double a, double b, int s) const {
+        double x1 = b - kGolden * (b - a), x2 = a + kGolden * (b - a);
+        double f1 = s * Value(x1), f2 = s * Value(x2);
+        for (int i = 0; i < kMaximumHalvings; ++i) {
+            if (b - a <= kParameterResolution * std::max({1.0, std::fabs(a), std::fabs(b)}) || f1 < 0.0 ||
+                f2 < 0.0) {
+                break;
+            }
+            if (f1 < f2) {
+                b = x2;
+                x2 = x1;
+                f2 = f1;
+                x1 = b - kGolden * (b - a);
+                f1 = s * Value(x1);
+            } else {
+                a = x1;
+                x1 = x2;
+                f1 = f2;
+                x2 = a + kGolden * (b - a);
+                f2 = s * Value(x2);
+            }
+        }
+        return f1 < f2 ? At(x1, true) : At(x2, true);
+    }
+
+private:
+    const KrxNurbsMonoForm& m_curve;
+    const Krx3DVector m_normal;
+    const double m_zeroScale;
+};
+
+// The normal of the plane the curve is judged in: the best-fit plane of
+// the control points; for a plane curve given in two coordinates the z axis.
+// False when the control points span no plane that the fit can find.
+bool InflectionPlaneNormal(const KrxNurbsMonoForm& curve, const std::vector<Krx3DPoint>& points,
+                           Krx3DVector& normal) {
+    if (curve.GetDimension() == 2) {
+        normal = Krx3DVector(0.0, 0.0, 1.0);
+        return true;
+    }
+    KrxPlaneFromPoints fit(points);
+    if (points.size() < 3 || !fit.Execute()) {
+        return false;
+    }
+    fit.plane.GetNormal(normal);
+    const double length = normal.Length();
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        return false;
+    }
+    normal = normal * (1.0 / length);
+    return true;
+}
+
+// Without a fitted plane: the binormal where the curve bends most, so that
+// the sign says on which side of it the curve bends.
+Krx3DVector InflectionBinormalNormal(const KrxNurbsMonoForm& curve) {
+    const double t0 = curve.GetStartParameter(), t1 = curve.GetEndParameter();
+    Krx3DVector best(0.0, 0.0, 1.0);
+    double largest = 0.0;
+    constexpr int kProbes = 64;
+    for (int i = 0; i <= kProbes; ++i) {
+        double p[3] = {0.0, 0.0, 0.0}, d1[3] = {0.0, 0.0, 0.0}, d2[3] = {0.0, 0.0, 0.0};
+        curve.EvaluateFormRaw(t0 + (t1 - t0) * i / kProbes, true, 0, p, d1, d2);
+        const Krx3DVector b = Krx3DVector(d1[0], d1[1], d1[2]).Cross(Krx3DVector(d2[0], d2[1], d2[2]));
+        const double length = b.Length();
+        if (std::isfinite(length) && length > largest) {
+            largest = length;
+            best = b * (1.0 / length);
+        }
+    }
+    return best;
+}
 
 }  // namespace
 
-KrxMathInflectionSolver::KrxMathInflectionSolver(KrxCurve* curve) : KrxFunctionMN(1, 1, 1, 0), m_curve(curve) {
-    if (m_curve != nullptr) {
-        m_curve->AddRef();
-        m_start = m_curve->GetStartParameter();
-        m_end = m_curve->GetEndParameter();
-    }
-}
-
-KrxMathInflectionSolver::~KrxMathInflectionSolver() {
-    if (m_curve != nullptr) {
-        m_curve->Release();
-    }
-}
-
-void KrxMathInflectionSolver::Evaluate(const double* x, double* f) {
-    f[0] = Value(x[0]);
-}
-
-void KrxMathInflectionSolver::ComputeJacobian(const double* x, KrxFullMatrix& j) {
-    ComputeNumericJacobian(x, j, 1e-6);
-}
-
-void KrxMathInflectionSolver::SetDomain(const std::pair<double, double>& domain) {
-    m_start = domain.first;
-    m_end = domain.second;
-}
-
-std::pair<double, double> KrxMathInflectionSolver::GetDomain() const {
-    return {m_start, m_end};
-}
-
-double KrxMathInflectionSolver::Value(double x) {
-    if (m_curve == nullptr) {
-        return 0.0;
-    }
-    return m_curve->GetCurvature(m_start + x * (m_end - m_start));
-}
-
-void KrxMathInflectionSolver::FindStart(int count, double& x0, double& curvature) {
-    curvature = 0.0;
-    x0 = 0.5;
-    bool first = true;
-    for (int i = 1; i <= count; ++i) {
-        const double x = static_cast<double>(i) / (count + 1);
-        const double k = Value(x);
-        if (first || k < curvature) {
-            curvature = k;
-            x0 = x;
-            first = false;
-        }
-    }
-}
-
 bool GetInflectionPoints(KrxCurve* curve, std::vector<double>& parameters) {
     parameters.clear();
-    auto* nurbs = dynamic_cast<KrxNurbsMonoForm*>(curve);
-    if (nurbs == nullptr || nurbs->GetOrder() < 4) {
+    const auto* nurbs = dynamic_cast<const KrxNurbsMonoForm*>(curve);
+    if (nurbs == nullptr || (nurbs->GetDimension() != 2 && nurbs->GetDimension() != 3) ||
+        nurbs->GetNumberOfForms() < 1 || nurbs->GetNumberOfControlPoints() < 2) {
         return false;
     }
-    const int maxDepth = std::max(3, nurbs->GetNumberOfControlPoints() - 2);
-    return FindInflectionPoints(nurbs, parameters, false, 0, maxDepth);
-}
-
-bool FindInflectionPoints(KrxNurbsMonoForm* curve, std::vector<double>& parameters, bool split, int depth,
-                          int maxDepth) {
-    if (curve == nullptr || depth >= maxDepth) {
+    std::vector<Krx3DPoint> points;
+    nurbs->GetControlPointList(0, points);
+    double size = 0.0, reach = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Krx3DPoint& p = points[i];
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+            return false;
+        }
+        reach = std::max(reach, Krx3DVector(p[0], p[1], p[2]).Length());
+        if (i > 0) {
+            size += points[i].DistanceTo(points[i - 1]);
+        }
+    }
+    if (!(size > 0.0)) {
         return false;
     }
-    ++depth;
-    bool result = false;
-    HevKrRefPtr<KrxNurbsMonoForm> copy;
-    KrxNurbsMonoForm* search = curve;
-    if (split) {
-        copy = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(*curve));
-    } else if (curve->GetNumberOfControlPoints() > 3) {
-        std::vector<Krx3DPoint> points;
-        curve->GetControlPointList(0, points);
-        KrxPlaneFromPoints fit(points);
-        if (fit.Execute()) {
-            copy = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(*curve));
-            for (int i = 0; i < copy->GetNumberOfControlPoints(); ++i) {
-                Krx3DPoint flat;
-                fit.plane.ProjectPoint(points[static_cast<std::size_t>(i)], flat);
-                copy->SetControlPoint(0, i, flat);
-            }
-            search = copy.Get();
+    Krx3DVector normal;
+    if (!InflectionPlaneNormal(*nurbs, points, normal)) {
+        normal = InflectionBinormalNormal(*nurbs);
+    }
+    // |g| <= zero |C'_plane|^3 is a curvature below kStraight / size (scaled).
+    const double zero = kStraight * std::max(1.0, reach / size) / size;
+    const SignedCurvature signedCurvature(*nurbs, normal, zero);
+
+    // The samples in parameter order, each inner knot twice: from the left
+    // and from the right.
+    const KrxKnotVector& knots = nurbs->GetKnotVectorConst();
+    const double start = nurbs->GetStartParameter(), end = nurbs->GetEndParameter();
+    if (!(end > start)) {
+        return false;
+    }
+    std::vector<double> breaks = {start};
+    for (int i = 0; i < knots.GetNumberOfKnots(); ++i) {
+        const double k = knots.GetKnot(i);
+        if (k > start && k < end) {
+            breaks.push_back(k);
+        }
+    }
+    breaks.push_back(end);
+    const int perSpan = std::max(kMinimumSamples, kSamplesPerOrder * nurbs->GetOrder());
+    std::vector<InflectionSample> samples;
+    samples.reserve((breaks.size() - 1) * static_cast<std::size_t>(perSpan + 1));
+    std::vector<std::size_t> spanOf;
+    for (std::size_t s = 0; s + 1 < breaks.size(); ++s) {
+        const double a = breaks[s], b = breaks[s + 1];
+        for (int j = 0; j <= perSpan; ++j) {
+            const double t = j == perSpan ? b : a + (b - a) * j / perSpan;
+            samples.push_back(signedCurvature.At(t, j == perSpan));
+            spanOf.push_back(s);
         }
     }
 
-    KrxMathInflectionSolver solver(search);
-    const double start = search->GetStartParameter();
-    const double end = search->GetEndParameter();
-    double x0 = 0.5, h = 0.0;
-    solver.FindStart(10 * std::max(1, maxDepth), x0, h);
-    double x = x0;
-    try {
-        solver.Solve(&x);
-    } catch (const HevKrException&) {
-        // The solver's last value stands.
-    }
-    if (!std::isfinite(x)) {
-        x = x0;
-    }
-    x = std::min(1.0, std::max(0.0, x));
-    double r = solver.Value(x);
-    if (!(r <= h)) {
-        x = x0;
-        r = h;
-    }
-    bool splitHere = false;
-    double m = start;
-    if (r < kCandidate) {
-        for (int test = 0; test < kTests; ++test) {
-            m = start + x * (end - start);
-            if (!(x > kStep) || !(x < 1.0 - kStep)) {
-                splitHere = false;
-                break;
-            }
-            splitHere = true;
-            Krx3DVector b1, b2;
-            try {
-                search->GetCurvatureBinormal(start + (x - kStep) * (end - start), b1);
-                search->GetCurvatureBinormal(start + (x + kStep) * (end - start), b2);
-            } catch (const HevKrException&) {
-                break;
-            }
-            // A straight piece has binormals of rounding size whose product
-            // may come out negative: no curvature on one side is no reversal.
-            const bool bent = b1.Length() > kNullCurvature && b2.Length() > kNullCurvature;
-            const double d = bent ? b1.Dot(b2) : 0.0;
-            if (d > 0.0) {
-                if (r > b1.Length()) {
-                    x -= kStep;
-                } else if (r > b2.Length()) {
-                    x += kStep;
-                } else {
-                    break;
-                }
-                continue;
-            }
-            if (d < 0.0) {
-                const bool listed = std::any_of(parameters.begin(), parameters.end(),
-                                                [&](double p) { return std::fabs(p - m) < kStep; });
-                if (!listed) {
-                    parameters.push_back(m);
-                    result = true;
-                }
-            }
-            break;
+    int lastSign = 0;
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const InflectionSample& s = samples[i];
+        if (s.sign == 0) {
+            continue;
         }
-    }
-    if (splitHere && copy && m > start + kStep && m < end - kStep) {
-        KrxNurbsMonoForm* part = nullptr;
-        if (copy->SplitForms(m, false, part) != 0 && part != nullptr) {
-            HevKrRefPtr<KrxNurbsMonoForm> tail = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(part);
-            const bool a = FindInflectionPoints(copy.Get(), parameters, true, depth, maxDepth);
-            const bool b = FindInflectionPoints(tail.Get(), parameters, true, depth, maxDepth);
-            result = result || a || b;
+        if (lastSign != 0 && s.sign != lastSign) {
+            const double a = samples[last].t;
+            parameters.push_back(a < s.t ? signedCurvature.Crossing(a, s.t, lastSign) : s.t);
+        } else if (lastSign != 0 && last + 1 == i && i + 1 < samples.size() && spanOf[last] == spanOf[i + 1] &&
+                   samples[i + 1].sign == s.sign && s.sign * s.g < s.sign * samples[last].g &&
+                   s.sign * s.g <= s.sign * samples[i + 1].g) {
+            // A dip of the signed curvature between samples of one sign: two
+            // sign changes may hide in it.
+            const InflectionSample low = signedCurvature.Lowest(samples[last].t, samples[i + 1].t, s.sign);
+            if (low.sign == -s.sign) {
+                parameters.push_back(signedCurvature.Crossing(samples[last].t, low.t, s.sign));
+                parameters.push_back(signedCurvature.Crossing(low.t, samples[i + 1].t, -s.sign));
+            }
         }
+        lastSign = s.sign;
+        last = i;
     }
-    return result;
+    std::sort(parameters.begin(), parameters.end());
+    parameters.erase(std::unique(parameters.begin(), parameters.end()), parameters.end());
+    return !parameters.empty();
 }

@@ -1,49 +1,25 @@
-// Inflection points of a NURBS curve: the parameters where the curvature
-// vanishes and the curvature binormal reverses. A spatial curve is first
-// flattened onto the best-fit plane of its control points. The search is
-// recursive: on each piece the point of least curvature is sampled, refined
-// by the least-squares solver on the curvature, tested for a reversal of the
-// binormal, and the piece is split there and both halves searched again.
-// Parameters come in the order found, not sorted. Never throws.
+// Inflection points of a NURBS curve: the parameters where the curve changes
+// the side to which it bends, i.e. where the signed curvature of its planar
+// image changes sign. A spatial curve is taken in the best-fit plane of its
+// control points: the sign is that of (C' x C'') . n with n the plane's
+// normal, which is the sign of the curvature of the curve projected onto the
+// plane.
+//
+// The search samples every span densely, takes both one-sided values at
+// every inner knot (where a C1 or C0 joint may flip the sign), brackets each
+// sign change between two samples, and bisects it to rounding. Where the
+// signed curvature dips towards zero between samples without a sampled sign
+// change, the dip is searched for a pair of close sign changes. A piece along
+// which the curvature is zero within rounding (a straight piece) carries no
+// sign: a sign change across it counts once, a kept sign across it not at
+// all. Never throws.
 #pragma once
 
-#include "kernel/linalg/KrxFunctionMN.h"
-
-#include <utility>
 #include <vector>
 
 class KrxCurve;
-class KrxNurbsMonoForm;
 
-// One residual of one variable x in [0, 1] (t = start + x (end - start)):
-// the curvature of the curve at t.
-class KrxMathInflectionSolver : public KrxFunctionMN {
-public:
-    explicit KrxMathInflectionSolver(KrxCurve* curve);
-    ~KrxMathInflectionSolver() override;
-
-    void Evaluate(const double* x, double* f) override;
-    // Central difference with step 1e-6.
-    void ComputeJacobian(const double* x, KrxFullMatrix& j) override;
-    using KrxFunctionMN::ComputeJacobian;
-    virtual void SetDomain(const std::pair<double, double>& domain);
-    virtual std::pair<double, double> GetDomain() const;
-    virtual double Value(double x);
-    // The least curvature among count samples at x_i = i / (count + 1),
-    // i = 1 .. count (the first on ties): its x and its curvature.
-    virtual void FindStart(int count, double& x0, double& curvature);
-
-private:
-    KrxCurve* m_curve;
-    double m_start = 0.0;
-    double m_end = 1.0;
-    unsigned char m_curvatureMode = 1;
-};
-
-// Clears the list; for a NURBS family of order 4 or more searches it and
-// returns true when at least one inflection was found. Other curves: false.
+// Clears the list; for a NURBS family (first form) of geometric dimension 2
+// or 3 fills it with its inflection parameters in ascending order. True when
+// at least one was found; other curves give false and an empty list.
 bool GetInflectionPoints(KrxCurve* curve, std::vector<double>& parameters);
-// The recursive search on one piece (split: the piece is a part of an earlier
-// split and is searched as it is).
-bool FindInflectionPoints(KrxNurbsMonoForm* curve, std::vector<double>& parameters, bool split, int depth,
-                          int maxDepth);

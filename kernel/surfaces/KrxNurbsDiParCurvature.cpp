@@ -9,6 +9,8 @@
 // h22 = (EN - FM)/det the shape-operator coefficients (nu = -h11 Su - h21 Sv,
 // nv = -h12 Su - h22 Sv).
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "kernel/curves/KrxLargestOnPieces.h"
+#include "kernel/surfaces/KrxCurvatureLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -508,31 +510,49 @@ double KrxNurbsDiPar::NormalCurvatureInDirection(const double* uv, const Krx2DVe
     double a = 0.0;
     double b = 0.0;
     direction.Get(a, b);
-    double point[3];
-    double su[3];
-    double sv[3];
-    double suu[3];
-    double suv[3];
-    double svv[3];
     const bool anyRate = ratePerParameter != nullptr || ratePerArcLength != nullptr || geodesicRate != nullptr;
-    if (!anyRate) {
-        EvaluateRaw(uv, true, true, point, su, sv, suu, suv, svv);
-        Krx3DVector n;
-        Krx3DVector d1;
-        Krx3DVector d2;
-        DirectionalDerivativesUpToSecondTo(direction, Krx3DVector(su), Krx3DVector(sv), Krx3DVector(suu),
-                                           Krx3DVector(suv), Krx3DVector(svv), d1, d2);
-        UnitCrossProduct(Krx3DVector(su), Krx3DVector(sv), n);
-        const double w = std::max(d1.Dot(d1), 1e-15);
-        return n.Dot(d2) / w;
+    // The curvature and its three rates at a parameter point; 2 where the
+    // tangent plane collapses there.
+    auto measure = [&](const double* at, double* out) {
+        double point[3], su[3], sv[3], suu[3], suv[3], svv[3];
+        if (!anyRate) {
+            EvaluateRaw(at, true, true, point, su, sv, suu, suv, svv);
+            Krx3DVector n;
+            Krx3DVector d1;
+            Krx3DVector d2;
+            DirectionalDerivativesUpToSecondTo(direction, Krx3DVector(su), Krx3DVector(sv), Krx3DVector(suu),
+                                               Krx3DVector(suv), Krx3DVector(svv), d1, d2);
+            UnitCrossProduct(Krx3DVector(su), Krx3DVector(sv), n);
+            const double w = std::max(d1.Dot(d1), 1e-15);
+            out[0] = n.Dot(d2) / w;
+            out[1] = out[2] = out[3] = 0.0;
+        } else {
+            double suuu[3], suuv[3], suvv[3], svvv[3];
+            EvaluateRaw(at, true, true, point, su, sv, suu, suv, svv, suuu, suuv, suvv, svvv);
+            out[0] = DiParNormalCurvatureRates(a, b, su, sv, suu, suv, svv, suuu, suuv, suvv, svvv, &out[1],
+                                               &out[2], &out[3]);
+        }
+        return KrxTangentPlaneCollapses(su, sv) ? 2 : 1;
+    };
+    double values[4] = {0.0, 0.0, 0.0, 0.0};
+    if (measure(uv, values) == 2) {
+        // A pole or a collapsed edge: the limit from inside the surface.
+        const double middle[2] = {0.5 * (GetStartU() + GetEndU()), 0.5 * (GetStartV() + GetEndV())};
+        KrxLimitFromInside<4>(uv[0], uv[1], middle[0], middle[1], values, [&](double u, double v, double* out) {
+            const double at[2] = {u, v};
+            return measure(at, out);
+        });
     }
-    double suuu[3];
-    double suuv[3];
-    double suvv[3];
-    double svvv[3];
-    EvaluateRaw(uv, true, true, point, su, sv, suu, suv, svv, suuu, suuv, suvv, svvv);
-    return DiParNormalCurvatureRates(a, b, su, sv, suu, suv, svv, suuu, suuv, suvv, svvv, ratePerParameter,
-                                     ratePerArcLength, geodesicRate);
+    if (ratePerParameter != nullptr) {
+        *ratePerParameter = values[1];
+    }
+    if (ratePerArcLength != nullptr) {
+        *ratePerArcLength = values[2];
+    }
+    if (geodesicRate != nullptr) {
+        *geodesicRate = values[3];
+    }
+    return values[0];
 }
 
 double KrxNurbsDiPar::NormalCurvatureAlongTangent(const double* uv, const Krx3DVector& tangent,
@@ -714,6 +734,51 @@ void KrxNurbsDiPar::ParameterDirectionOfTangent(const double* uv, const Krx3DVec
     ParameterDirectionFromDerivatives(Krx3DVector(values + stride), Krx3DVector(values + 2 * stride), tangent, out);
 }
 
+namespace {
+
+// The principal curvatures at uv, evaluated with the given side flags; where
+// the tangent plane collapses, their limit from inside the surface (the two
+// in the order larger, smaller; the directions of the nearest inner point).
+void DiParPrincipalCurvatures(const KrxNurbsDiPar& surface, const double* uv, bool sideU, bool sideV,
+                              Krx2DDirection& first, double& k1, Krx2DDirection& second, double& k2) {
+    auto measure = [&](const double* at, Krx2DDirection& d1, double& c1, Krx2DDirection& d2, double& c2) {
+        double point[3], su[3], sv[3], suu[3], suv[3], svv[3];
+        surface.EvaluateRaw(at, sideU, sideV, point, su, sv, suu, suv, svv);
+        PrincipalCurvaturesFromDerivatives(su, sv, suu, suv, svv, d1, c1, d2, c2);
+        return KrxTangentPlaneCollapses(su, sv);
+    };
+    if (!measure(uv, first, k1, second, k2)) {
+        return;
+    }
+    const double middle[2] = {0.5 * (surface.GetStartU() + surface.GetEndU()),
+                              0.5 * (surface.GetStartV() + surface.GetEndV())};
+    double limit[2];
+    Krx2DDirection nearFirst, nearSecond;
+    const bool found =
+        KrxLimitFromInside<2>(uv[0], uv[1], middle[0], middle[1], limit, [&](double u, double v, double* out) {
+            const double at[2] = {u, v};
+            Krx2DDirection d1, d2;
+            double c1 = 0.0, c2 = 0.0;
+            const bool collapsed = measure(at, d1, c1, d2, c2);
+            if (!std::isfinite(c1) || !std::isfinite(c2)) {
+                return 0;
+            }
+            out[0] = std::max(c1, c2);
+            out[1] = std::min(c1, c2);
+            nearFirst = c1 >= c2 ? d1 : d2;
+            nearSecond = c1 >= c2 ? d2 : d1;
+            return collapsed ? 2 : 1;
+        });
+    if (found) {
+        k1 = limit[0];
+        k2 = limit[1];
+        first = nearFirst;
+        second = nearSecond;
+    }
+}
+
+}  // namespace
+
 void KrxNurbsDiPar::PrincipalCurvatures(const double* uv, Krx2DDirection& first, double& k1,
                                         Krx2DDirection& second, double& k2) const {
     k1 = 0.0;
@@ -721,14 +786,7 @@ void KrxNurbsDiPar::PrincipalCurvatures(const double* uv, Krx2DDirection& first,
     if (GetDimension() != 3) {
         return;
     }
-    double point[3];
-    double su[3];
-    double sv[3];
-    double suu[3];
-    double suv[3];
-    double svv[3];
-    EvaluateRaw(uv, true, true, point, su, sv, suu, suv, svv);
-    PrincipalCurvaturesFromDerivatives(su, sv, suu, suv, svv, first, k1, second, k2);
+    DiParPrincipalCurvatures(*this, uv, true, true, first, k1, second, k2);
 }
 
 double KrxNurbsDiPar::FindMaxCurvaturePoint(double fixed, int direction, Krx3DPoint& point, double* uv,
@@ -739,36 +797,58 @@ double KrxNurbsDiPar::FindMaxCurvaturePoint(double fixed, int direction, Krx3DPo
     double local[2];
     double* best = uv != nullptr ? uv : local;
     const bool alongU = direction == 0;
+    const int running = alongU ? 0 : 1;
     const double start = alongU ? GetStartU() : GetStartV();
     const double end = alongU ? GetEndU() : GetEndV();
     const int c0 = 2 * (alongU ? GetNumberOfControlPointsU() : GetNumberOfControlPointsV()) - 1;
-    best[alongU ? 0 : 1] = start;
-    best[alongU ? 1 : 0] = fixed;
-    int samples = c0;
+    best[running] = start;
+    best[1 - running] = fixed;
+    // Bounded: a caller's factor never overflows the count.
+    constexpr int kLargestSamples = 1 << 20;
+    int samples = std::min(c0, kLargestSamples);
     if (factor >= 1) {
-        samples = std::max(c0, 40) * factor;
+        samples = static_cast<int>(std::min<long long>(static_cast<long long>(std::max(c0, 40)) * factor,
+                                                       kLargestSamples));
     } else if (factor == -1) {
         samples = 3;
     }
-    double maximum = -1.0;
-    for (int i = 0; i < samples; ++i) {
-        const double t = samples > 1 ? start + (end - start) * static_cast<double>(i) / (samples - 1) : start;
-        double at[2];
-        at[alongU ? 0 : 1] = t;
-        at[alongU ? 1 : 0] = fixed;
-        Krx2DDirection d1;
-        Krx2DDirection d2;
-        double k1 = 0.0;
-        double k2 = 0.0;
-        PrincipalCurvatures(at, d1, k1, d2, k2);
-        const double m = std::max(std::fabs(k1), std::fabs(k2));
-        if (m > maximum) {
-            maximum = m;
-            best[alongU ? 0 : 1] = t;
+    // Pieces between the knots of the running direction below C2, where the
+    // curvature may jump: both of their sides are taken.
+    const KrxKnotVector& knots = alongU ? GetKnotVectorU() : GetKnotVectorV();
+    // The other knots are corners of the curvature.
+    std::vector<double> breaks = {start}, corners;
+    for (int i = 0; i < knots.GetNumberOfKnots(); ++i) {
+        const double k = knots.GetKnot(i);
+        if (k > start && k < end) {
+            (knots.GetMultiplicity(i) >= knots.GetOrder() - 2 ? breaks : corners).push_back(k);
         }
     }
-    EvaluateRaw(best, true, true, point.GetData());
-    return maximum;
+    breaks.push_back(end);
+    const KrxLargestOnPieces found =
+        KrxFindLargestOnPieces(breaks, corners, samples, false, [&](double t, bool fromLeft) {
+            double at[2];
+            at[running] = t;
+            at[1 - running] = fixed;
+            const bool sideU = alongU ? fromLeft : true, sideV = alongU ? true : fromLeft;
+            double point3[3], su[3], sv[3], suu[3], suv[3], svv[3];
+            EvaluateRaw(at, sideU, sideV, point3, su, sv, suu, suv, svv);
+            if (!KrxTangentPlaneCollapses(su, sv)) {
+                return KrxLargestAbsoluteCurvature(su, sv, suu, suv, svv);
+            }
+            Krx2DDirection d1;
+            Krx2DDirection d2;
+            double k1 = 0.0;
+            double k2 = 0.0;
+            DiParPrincipalCurvatures(*this, at, sideU, sideV, d1, k1, d2, k2);
+            return std::max(std::fabs(k1), std::fabs(k2));
+        });
+    if (found.value < 0.0 && samples < 1) {
+        EvaluateRaw(best, true, true, point.GetData());
+        return -1.0;
+    }
+    best[running] = found.t;
+    EvaluateRaw(best, alongU ? found.fromLeft : true, alongU ? true : found.fromLeft, point.GetData());
+    return found.value;
 }
 
 // ---------------------------------------------------------------- pair deviations

@@ -25,6 +25,7 @@
 #include "kernel/queries/KrxSnapProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
+#include "operators/base/HevKrTopFlatPoints.h"
 #include "operators/surfaces/HevKrProfileContactInfo.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -479,7 +480,7 @@ bool HevKrProfileSegment::FindNextFace(bool guide1, int pieceIndex, HevKrProfile
                                   guide1 ? piece.guide1EndV : piece.guide2EndV, point);
     const int answer = support->FindFaceAtPoint(faces[index].Get(), point, 1e30);
     for (std::size_t k = 0; k < faces.size(); ++k) {
-        if (!faces[k] || faces[k]->IsLocked() != answer) continue;
+        if (!faces[k] || HevKrTopFlatPoints::FaceKey(faces[k].Get()) != answer) continue;
         HevKrTopDistMinOperator distance(point, faces[k], nullptr);
         distance.SetMaxDistance(0.1);
         distance.Execute();

@@ -108,6 +108,54 @@ TEST_F(Curvature, CylinderSpikesAreTheNormalCurvatureAlongTheIsoDirection) {
     ASSERT_EQ(spikes->GetPointCount(), static_cast<int>(comb.size()));
 }
 
+// A sphere octant of radius R about the origin whose u = 0 edge collapses to
+// the pole (0, 0, R): rational quadratic both ways.
+OrvaneTestBreps::Surface CurvSphereOctant(double R) {
+    OrvaneTestBreps::Surface s;
+    s.degreeU = s.degreeV = 2;
+    s.countU = s.countV = 3;
+    s.knotsU = s.knotsV = {0, 0, 0, 1, 1, 1};
+    const double h = std::sqrt(0.5);
+    const double rho[3] = {0.0, R, R}, z[3] = {R, R, 0.0}, wu[3] = {1.0, h, 1.0};
+    const double cx[3] = {1.0, 1.0, 0.0}, cy[3] = {0.0, 1.0, 1.0}, wv[3] = {1.0, h, 1.0};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            s.poles.push_back({rho[i] * cx[j], rho[i] * cy[j], z[i]});
+            s.weights.push_back(wu[i] * wv[j]);
+        }
+    }
+    return s;
+}
+
+TEST_F(Curvature, SphereOctantSpikesHaveTheSphereCurvatureUpToThePole) {
+    // Every spike, those at the pole included (where the tangent plane
+    // collapses and the curvature is its limit from inside), is 1 / R long
+    // times the scale and points away from the centre.
+    const double R = 40.0, scale = 1000.0;
+    const int samples = 9;
+    const FaceBody face = MakeFaceBody(CurvSphereOctant(R));
+    options.Int(u"QuickIsolinesLocalSwitch", 3);
+    options.Int(u"QuickCurvatureIsolines", 3);
+    options.Int(u"QuickCurvatureDiscretize", samples);
+    options.Double(u"QuickCurvatureScale", scale);
+    HevKrTopCurvatureAnalysis analysis({face.body}, {}, options.root.Get(), false);
+    ASSERT_EQ(analysis.Run(), 1);
+    const std::vector<Krx3DPoint>& comb = analysis.GetCombPoints();
+    ASSERT_GE(comb.size(), 4u * samples);
+    int atPole = 0;
+    for (std::size_t i = 0; i + 1 < comb.size(); i += 2) {
+        const Krx3DPoint& base = comb[i];
+        const Krx3DPoint& tip = comb[i + 1];
+        const Krx3DVector radial(base.GetX(), base.GetY(), base.GetZ());
+        ASSERT_NEAR(radial.Length(), R, 1e-9 * R);
+        EXPECT_NEAR(tip.DistanceTo(base), scale / R, 1e-7 * scale / R) << "spike " << i / 2;
+        EXPECT_GT((tip - base).Dot(radial) / (tip.DistanceTo(base) * R), 1.0 - 1e-9) << "spike " << i / 2;
+        atPole += base.DistanceTo(Krx3DPoint(0.0, 0.0, R)) < 1e-9;
+    }
+    EXPECT_GE(atPole, 3);
+    EXPECT_NEAR(analysis.GetMaximumValue(), 1.0 / R, 1e-9 / R);
+}
+
 TEST_F(Curvature, AutoScaleGivesEachCombItsOwnPairOfScaledLines) {
     const double R = 50.0;
     const int samples = 11;

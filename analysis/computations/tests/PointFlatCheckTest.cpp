@@ -4,6 +4,8 @@
 #include "analysis/computations/HevKrTopCheckPointFlatOperator.h"
 #include "framework/HevKrConfig.h"
 #include "testing/OrvaneCurvedPatches.h"
+#include "testing/breps/OrvaneTestBreps.h"
+#include "topology/HevKrONObjectBridges.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,101 @@ TEST(PointFlatCheck, FitPlaneIsTheLeastSquaresPlane) {
     // No points keep the plane.
     check.FitPlane({});
     EXPECT_NEAR(s * check.GetPlaneNormal()[2], n[2] / len, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The paraboloid z = (x^2 + y^2) / (2 R) over [x0, x1] x [-h, h]: curvature
+// radius R at its apex, R within (h / R)^2 elsewhere. Cubic in u with the
+// simple knots `inner` (x linear in u), quadratic in y; `bend` adds
+// bend (x - xb)^3 where x > xb (xb: the x of the last inner knot), a C2
+// turn away from the paraboloid.
+OrvaneTestBreps::Surface FlatParaboloid(double R, double x0, double x1, double h, std::vector<double> inner = {},
+                                        double bend = 0.0) {
+    OrvaneTestBreps::Surface s;
+    s.degreeU = 3;
+    s.degreeV = 2;
+    std::vector<double> t = {0, 0, 0, 0};
+    t.insert(t.end(), inner.begin(), inner.end());
+    t.insert(t.end(), {1, 1, 1, 1});
+    s.knotsU = t;
+    s.knotsV = {0, 0, 0, 1, 1, 1};
+    s.countU = static_cast<int>(t.size()) - 4;
+    s.countV = 3;
+    auto x = [&](double u) { return x0 + (x1 - x0) * u; };
+    const double ub = inner.empty() ? 1.0 : inner.back();
+    const double ys[3] = {-h, 0.0, h}, yy[3] = {h * h, -h * h, h * h};
+    for (int i = 0; i < s.countU; ++i) {
+        const double a = t[i + 1], b = t[i + 2], c = t[i + 3];
+        // Blossoms: of x (linear), of x^2 (raised to degree 3) and of the
+        // truncated power ((u - ub)_+)^3 on the last span.
+        const double xi = (x(a) + x(b) + x(c)) / 3.0;
+        const double xx = (x(a) * x(b) + x(b) * x(c) + x(a) * x(c)) / 3.0;
+        const double cube = (a - ub) * (b - ub) * (c - ub);
+        const double turn = a >= ub ? bend * std::pow(x1 - x0, 3) * cube : 0.0;
+        for (int j = 0; j < 3; ++j) {
+            s.poles.push_back({xi, ys[j], (xx + yy[j]) / (2.0 * R) + turn});
+        }
+    }
+    return s;
+}
+
+TEST(PointFlatCheck, FlatRegionAcrossAnEdgeHasTheSameRadiusNearTheEdgeAsInItsMiddle) {
+    const double R = 8000.0, r = 2.0, limit = 5000.0;
+    // Two faces meeting along x = 0 on one paraboloid (G2 and more across the
+    // edge). The first is trimmed there from a surface that runs on to
+    // x = 10 and turns up beyond the edge, as a trimmed face's surface does:
+    // near the edge only the neighbour shows what lies across it.
+    OrvaneTestBreps::Face first, second;
+    first.surface = FlatParaboloid(R, -40.0, 10.0, 30.0, {0.4, 0.8}, 1e-3);
+    first.loops = {OrvaneTestBreps::DomainLoop(0.0, 0.0, 0.8, 1.0)};
+    second.surface = FlatParaboloid(R, 0.0, 25.0, 30.0);
+    second.loops = {OrvaneTestBreps::DomainLoop(0.0, 0.0, 1.0, 1.0)};
+    OrvaneTestBreps::Description d;
+    d.name = "flat across an edge";
+    d.faces = {first, second};
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+    const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+    ASSERT_TRUE(body);
+    const auto faces = ocp::Faces(body.Get());
+    ASSERT_EQ(faces.size(), 2u);
+    auto config = HevKrMakeRef<HevKrConfig>();
+    // Samples over a disc of radius r of the paraboloid: spread r^2 / (2 R)
+    // across the fitted plane, radius (r^2 + h^2) / (2 h).
+    const double h = r * r / (2.0 * R);
+    const double expected = (r * r + h * h) / (2.0 * h);
+    for (int side = 0; side < 2; ++side) {
+        auto check = HevKrMakeRef<HevKrTopCheckPointFlatOperator>(body.Get(), config.Get());
+        check->SetCheckRadius(r);
+        check->SetLimitRadius(limit);
+        check->UpdateThreshold();
+        check->SetTopologyCheck(true);
+        check->SetFace(faces[static_cast<std::size_t>(side)].Get());
+        // The middle of the face, then closer and closer to the edge x = 0.
+        const double width = side == 0 ? 40.0 : 25.0;
+        for (double distance : {0.5 * width, 1.5 * r, 0.7 * r, 0.3 * r, 0.05 * r}) {
+            const double x = side == 0 ? -distance : distance;
+            const double u = side == 0 ? (x + 40.0) / 50.0 : x / 25.0;
+            check->SetParameter(u, 0.5);
+            bool valid = false, notFlat = true;
+            const double radius = check->Run(valid, notFlat);
+            SCOPED_TRACE(testing::Message() << "face " << side << ", " << distance << " from the edge");
+            ASSERT_TRUE(valid);
+            EXPECT_NEAR(radius, expected, 0.02 * R);
+            EXPECT_FALSE(notFlat);
+        }
+    }
+    // The lookup itself: a point beyond the edge of one face is on the other.
+    const double z = 0.25 / (2.0 * R);
+    EXPECT_EQ(body->FindFaceAtPoint(faces[0].Get(), Krx3DPoint(0.5, 0.0, z), r), 1);
+    EXPECT_EQ(body->FindFaceAtPoint(faces[1].Get(), Krx3DPoint(-0.5, 0.0, z), r), 0);
+    EXPECT_EQ(body->FindFaceAtPoint(faces[0].Get(), Krx3DPoint(-10.0, 0.0, 100.0 / (2.0 * R)), r), -1);
+    EXPECT_EQ(body->FindFaceAtPoint(nullptr, Krx3DPoint(-10.0, 0.0, 100.0 / (2.0 * R)), r), 0);
+    EXPECT_EQ(body->FindFaceAtPoint(faces[0].Get(), Krx3DPoint(0.5, 0.0, 5.0), r), -1);
+    EXPECT_EQ(body->FindFaceAtPoint(faces[0].Get(), Krx3DPoint(std::nan(""), 0.0, 0.0), r), -1);
+    EXPECT_EQ(body->FindOnFace(faces[0].Get(), Krx3DPoint(0.5, 0.0, z), r), 1);
 }
 
 }  // namespace

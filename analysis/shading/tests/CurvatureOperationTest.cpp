@@ -3,6 +3,14 @@
 // the limits it refuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "model/document/HevKrMessageFile.h"
+#include "testing/OrvaneEnglishTexts.h"
+
+#include "model/document/HevKrMessageFile.h"
+#include "platform/host/document/rhinoSdkApp.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -126,6 +134,27 @@ TEST_F(CurvatureOperationTest, ActivationHandsTheFacesAndTheRampAndOutputWritesT
     EXPECT_NEAR(parameters->GetDouble(HevKrWString(u"CurvMinValue")), 40.0, 1e-6);
     EXPECT_NEAR(parameters->GetDouble(HevKrWString(u"CurvMaxValue")), 50.0, 1e-6);
     EXPECT_FALSE(parameters->GetBool(HevKrWString(u"HeadImpacted")));
+}
+
+TEST_F(CurvatureOperationTest, AMeshInTheInputIsLeftUnshadedAndTheUserTold) {
+    // The curvature is read from surfaces: a mesh object in the input gets
+    // no shading of it, and one line on the command line says how many were
+    // left out.
+    const orvane_test::EnglishTexts english;
+    zh::App::ClearPrintedTexts();
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(HevKrFeatureInfo::FromObject(AddMesh()).Get());
+    input->AddBRepAccess(item.Get());
+    Activate();
+    HevKrWString expected;
+    FormatNlsText("ZorHighlightsDlgWnd", "MeshesNeedSurfaces", {HevKrWString(u"1")}, expected);
+    ASSERT_GT(expected.GetLength(), 20);
+    int told = 0;
+    for (const std::u16string& text : zh::App::PrintedTexts()) {
+        told += text.find(expected.ToStdWString()) != std::u16string::npos;
+    }
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(mapping->NeedsSurfaces());
 }
 
 // Limits the coordinate would be divided by (0, negative, not a number) are

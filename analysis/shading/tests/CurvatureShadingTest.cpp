@@ -51,13 +51,16 @@ struct CurvRealFace {
     std::string name;
     std::function<ON_NurbsSurface*()> make;
     double closedForm;  // NaN: the peer only
+    bool pole = false;  // the tessellation has vertices at a pole
 };
 
 class CurvatureOnCurvRealFaces : public ::testing::TestWithParam<CurvRealFace> {};
 
 // Every vertex of the host tessellation: the coordinate is r / (2 radius 2)
 // clamped, with r = 1 / max(|k1|, |k2|) from OpenCASCADE at the vertex's
-// (u, v); the smallest and largest radius are those of the peer.
+// (u, v); the smallest and largest radius are those of the peer. Where the
+// peer has no curvature (a pole, where the tangent plane collapses) the
+// closed form stands in: the surface is smooth there.
 TEST_P(CurvatureOnCurvRealFaces, RadiusPerVertexMatchesThePeer) {
     const CurvRealFace& face = GetParam();
     ON_NurbsSurface* surface = face.make();
@@ -79,9 +82,14 @@ TEST_P(CurvatureOnCurvRealFaces, RadiusPerVertexMatchesThePeer) {
     const std::vector<float> out = CurvMap(*mapping, mesh);
 
     double peerMin = HUGE_VAL, peerMax = 0.0;
+    int poles = 0;
     for (int i = 0; i < mesh.Count(); ++i) {
         const double u = mesh.parameters[2 * i], v = mesh.parameters[2 * i + 1];
-        const double r = sfc::PeerRadius(twin, u, v);
+        double r = sfc::PeerRadius(twin, u, v);
+        if (std::isnan(r) && std::isfinite(face.closedForm)) {
+            r = face.closedForm;
+            ++poles;
+        }
         ASSERT_TRUE(std::isfinite(r) || r == HUGE_VAL) << face.name << " vertex " << i;
         if (std::isfinite(face.closedForm)) {
             ASSERT_NEAR(r, face.closedForm, 1e-6 * face.closedForm) << face.name << " peer at vertex " << i;
@@ -94,6 +102,7 @@ TEST_P(CurvatureOnCurvRealFaces, RadiusPerVertexMatchesThePeer) {
     EXPECT_NEAR(mapping->GetMinimumValue(), peerMin, 1e-6 * peerMin) << face.name;
     EXPECT_NEAR(mapping->GetMaximumValue(), peerMax, 1e-6 * peerMax) << face.name;
     EXPECT_EQ(mapping->GetFailedCount(), 0);
+    EXPECT_EQ(poles > 0, face.pole) << face.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,6 +110,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CurvRealFace{"cylinder", [] { return sfc::QuarterCylinder(50.0, 80.0); }, 50.0},
                       CurvRealFace{"sphere", [] { return sfc::SphereZone(40.0); }, 40.0},
                       CurvRealFace{"torus", [] { return sfc::TorusPatch(60.0, 15.0); }, 15.0},
+                      CurvRealFace{"torus_outer",
+                                   [] { return sfc::Revolved(sfc::ProfileArc(60.0, 0.0, 15.0, -sfc::kPi / 3.0,
+                                                                             sfc::kPi / 3.0),
+                                                             0.5 * sfc::kPi); },
+                                   15.0},
+                      CurvRealFace{"torus_top",
+                                   [] { return sfc::Revolved(sfc::ProfileArc(60.0, 0.0, 15.0, sfc::kPi / 3.0,
+                                                                             2.0 * sfc::kPi / 3.0),
+                                                             0.5 * sfc::kPi); },
+                                   15.0},
+                      CurvRealFace{"torus_inner",
+                                   [] { return sfc::Revolved(sfc::ProfileArc(60.0, 0.0, 15.0, 2.0 * sfc::kPi / 3.0,
+                                                                             4.0 * sfc::kPi / 3.0),
+                                                             0.5 * sfc::kPi); },
+                                   15.0},
+                      CurvRealFace{"octant_with_pole",
+                                   [] { return sfc::Revolved(sfc::ProfileArc(0.0, 0.0, 40.0, 0.0, 0.5 * sfc::kPi),
+                                                             0.5 * sfc::kPi); },
+                                   40.0, true},
                       CurvRealFace{"bicubic", [] { return sfc::Bicubic(); }, std::nan("")}),
     [](const ::testing::TestParamInfo<CurvRealFace>& info) { return info.param.name; });
 

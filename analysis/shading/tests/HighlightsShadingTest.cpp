@@ -68,6 +68,14 @@ Mesh Sphere(int latitudes, int longitudes) {
     return m;
 }
 
+// The views mirror the texture at its edges: the coordinate goes unfolded
+// and shows the folded value.
+double Shown(float coordinate) {
+    const double whole = std::floor(coordinate);
+    const double part = coordinate - whole;
+    return static_cast<long long>(whole) % 2 != 0 ? 1.0 - part : part;
+}
+
 std::vector<float> Map(HevKrDspMapping& mapping, const Mesh& mesh) {
     std::vector<float> out(2 * mesh.Count(), -1.0f);
     mapping.computeMapping(0, mesh.Count(), mesh.normals.data(), mesh.Count(), mesh.vertices.data(), 0, nullptr,
@@ -122,12 +130,7 @@ TEST_F(HighlightsTest, CylinderFollowsTheClosedFormWithAndWithoutAngleDistributi
             if (angle) {
                 c = std::acos(std::min(1.0, c)) / (kPi / 2);
             }
-            // The views mirror the texture at its edges: the coordinate goes
-            // unfolded and shows the folded value.
-            const double whole = std::floor(out[2 * i]);
-            const double part = out[2 * i] - whole;
-            const double shown = static_cast<long long>(whole) % 2 != 0 ? 1.0 - part : part;
-            EXPECT_NEAR(shown, c, 2e-6) << "vertex " << i << " angle " << angle;
+            EXPECT_NEAR(Shown(out[2 * i]), c, 2e-6) << "vertex " << i << " angle " << angle;
         }
     }
 }
@@ -147,6 +150,35 @@ TEST_F(HighlightsTest, SphereLatitudesShareTheirCoordinate) {
     }
     // Different latitudes north of the equator differ.
     EXPECT_GT(std::fabs(out[0] - out[2 * longitudes]), 0.01);
+}
+
+TEST_F(HighlightsTest, MeshNormalsOfAnyLengthGiveTheCoordinateOfTheirDirection) {
+    // A triangulated sphere's vertex normals as a mesh from a file may carry
+    // them: unit, halved, tripled. The coordinate follows the direction.
+    Activate();
+    const Krx3DDirection light(1.0, 2.0, 0.5);
+    SetDirection(light, Krx3DVector(0, 0, 1));
+    for (bool angle : {false, true}) {
+        parameters->SetBool(HevKrWString(u"AngleDistribution"), angle);
+        operation->UpdateMapping(0, false);
+        mapping->UpdateForView();
+        for (double length : {1.0, 0.5, 3.0}) {
+            Mesh sphere = Sphere(12, 24);
+            for (float& n : sphere.normals) n = static_cast<float>(n * length);
+            const std::vector<float> out = Map(*mapping, sphere);
+            for (int i = 0; i < sphere.Count(); ++i) {
+                // The closed-form normal: the vertex's offset from the centre.
+                const double d[3] = {sphere.vertices[3 * i] - 1.0, sphere.vertices[3 * i + 1] - 2.0,
+                                     sphere.vertices[3 * i + 2] - 3.0};
+                const double r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                double c = std::fabs(d[0] * light[0] + d[1] * light[1] + d[2] * light[2]) / r;
+                if (angle) {
+                    c = std::acos(std::min(1.0, c)) / (kPi / 2);
+                }
+                EXPECT_NEAR(Shown(out[2 * i]), c, 2e-6) << "vertex " << i << " length " << length << " angle " << angle;
+            }
+        }
+    }
 }
 
 TEST_F(HighlightsTest, DynamicDirectionChangeMovesStripesWithoutTessellationOrRefresh) {

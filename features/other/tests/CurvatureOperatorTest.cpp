@@ -32,6 +32,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "model/document/HevKrMessageFile.h"
+#include "testing/OrvaneEnglishTexts.h"
+
+#include "model/document/HevKrMessageFile.h"
+#include "platform/host/document/rhinoSdkApp.h"
+
+#include <chrono>
+
 #include <cmath>
 #include <random>
 #include <string>
@@ -410,6 +420,49 @@ TEST_F(CurvatureOperatorTest, BadListsAndCountsGiveNoResultWithoutHarm) {
     EXPECT_EQ(op->Execute(0), 0);
     EXPECT_FALSE(op->AcceptsObject(nullptr));
     EXPECT_EQ(op->CreateResult(nullptr, false).Get(), nullptr);
+}
+
+TEST_F(CurvatureOperatorTest, StoredCountsOutsideTheDialogsRangeAreBroughtIntoItAndSaid) {
+    // A stored analysis asking for 2e8 samples a curve and 1e8 iso-curves:
+    // it runs with the dialog's largest counts, keeps them, and says on the
+    // command line which value was read and which is used.
+    const orvane_test::EnglishTexts english;
+    zh::App::ClearPrintedTexts();
+    ASSERT_NE(AddCircle(ON_3dPoint(0, 0, 0), 4.0), nullptr);
+    List()->SetInt(u"NumberPoints", 200000000);
+    List()->SetInt(u"NumberGraphs", 100000000);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(op->Execute(0), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    EXPECT_FALSE(op->GetResults().empty());
+    EXPECT_EQ(List()->GetInt(u"NumberPoints"), 100);
+    EXPECT_EQ(List()->GetInt(u"NumberGraphs"), 100);
+    std::vector<std::u16string> expected;
+    for (const std::vector<HevKrWString>& arguments :
+         {std::vector<HevKrWString>{HevKrWString(u"NumberGraphs"), HevKrWString(u"100000000"), HevKrWString(u"1"),
+                                    HevKrWString(u"100"), HevKrWString(u"100")},
+          std::vector<HevKrWString>{HevKrWString(u"NumberPoints"), HevKrWString(u"200000000"), HevKrWString(u"5"),
+                                    HevKrWString(u"100"), HevKrWString(u"100")}}) {
+        HevKrWString text;
+        FormatNlsText("ZorCurvatureDlgWnd", "ValueOutOfRange", arguments, text);
+        ASSERT_NE(text.ToStdWString().find(u"Curvature"), std::u16string::npos);
+        expected.push_back(text.ToStdWString());
+    }
+    std::vector<std::u16string> told;
+    for (const std::u16string& text : zh::App::PrintedTexts()) {
+        for (const std::u16string& e : expected) {
+            if (text.find(e) != std::u16string::npos) told.push_back(e);
+        }
+    }
+    EXPECT_EQ(told, expected);
+    // Below the range: the smallest count.
+    List()->SetInt(u"NumberPoints", -7);
+    EXPECT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(List()->GetInt(u"NumberPoints"), 5);
+    // In range again: nothing more is said.
+    zh::App::ClearPrintedTexts();
+    EXPECT_EQ(op->Execute(0), 0);
+    EXPECT_TRUE(zh::App::PrintedTexts().empty());
 }
 
 }  // namespace

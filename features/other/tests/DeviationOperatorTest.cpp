@@ -21,6 +21,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "model/document/HevKrMessageFile.h"
+#include "testing/OrvaneEnglishTexts.h"
+
+#include "platform/host/document/rhinoSdkApp.h"
+
+#include <chrono>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -165,6 +174,29 @@ TEST_F(DeviationOperatorTest, AReferenceNoToothReachesShowsNoLabel) {
     ASSERT_EQ(op->Execute(0), 0);
     EXPECT_FALSE(op->HasExtremes());
     EXPECT_TRUE(Labels().empty()) << Labels().front();
+}
+
+TEST_F(DeviationOperatorTest, StoredCountsOutsideTheDialogsRangeAreBroughtIntoItAndSaid) {
+    // 1e8 graphs of 1e8 points as a file may hold them: the dialog's 100,
+    // kept in the list, and a line on the command line for each.
+    const orvane_test::EnglishTexts english;
+    zh::App::ClearPrintedTexts();
+    Set(u"Input", {AddPlate(0.0)});
+    Set(u"Reference", {AddPlate(3.0, -5, 5, -5, 5)});
+    List()->SetBool(u"DirectionV", true);
+    List()->SetInt(u"NumberPoints", 100000000);
+    List()->SetInt(u"NumberGraphs", 100000000);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    EXPECT_EQ(List()->GetInt(u"NumberPoints"), 100);
+    EXPECT_EQ(List()->GetInt(u"NumberGraphs"), 100);
+    EXPECT_NEAR(op->GetMinValue(), 3.0, 1e-6);
+    int told = 0;
+    for (const std::u16string& text : zh::App::PrintedTexts()) {
+        told += text.find(u"Deviation analysis") != std::u16string::npos && text.find(u"100000000") != std::u16string::npos;
+    }
+    EXPECT_EQ(told, 2);
 }
 
 // The true minimum between two curves lies between the graph samples: the

@@ -18,6 +18,7 @@
 #include <set>
 #include <thread>
 
+#include "analysis/shading/HevKrCurvatureMapping.h"
 #include "analysis/shading/HevKrHighlightsMapping.h"
 #include "framework/HevKrDspTexture.h"
 #include "host/services/HevKrShadedAnalysisModeImpl.h"
@@ -305,6 +306,82 @@ TEST_F(ShadedAnalysisMode, MirrorFeedsMirroredVerticesAndWritesIntoTheMesh) {
     EXPECT_EQ(probe->firstNormal[2], last->m_N[0].z);
     ASSERT_EQ(last->m_T.Count(), last->m_V.Count());
     EXPECT_EQ(last->m_T[0].x, last->m_V[0].x - last->m_V[0].y + last->m_V[0].z);
+}
+
+// A triangulated sphere of radius 5 about (1, 2, 3) as a mesh would come
+// from a file: its vertex normals along the radius, scaled by `length`.
+ON_Mesh TriangulatedSphere(double length) {
+    constexpr double kPi = 3.14159265358979323846;
+    const int rings = 12, around = 24;
+    ON_Mesh mesh;
+    for (int a = 0; a <= rings; ++a) {
+        const double phi = kPi * a / rings;
+        for (int b = 0; b < around; ++b) {
+            const double theta = 2.0 * kPi * b / around;
+            const double n[3] = {std::sin(phi) * std::cos(theta), std::sin(phi) * std::sin(theta), std::cos(phi)};
+            mesh.m_V.Append(ON_3fPoint(float(1 + 5 * n[0]), float(2 + 5 * n[1]), float(3 + 5 * n[2])));
+            mesh.m_N.Append(ON_3fVector(float(length * n[0]), float(length * n[1]), float(length * n[2])));
+        }
+    }
+    for (int a = 0; a < rings; ++a) {
+        for (int b = 0; b < around; ++b) {
+            const int i = a * around + b, j = a * around + (b + 1) % around;
+            mesh.SetTriangle(mesh.m_F.Count(), i, j, j + around);
+            mesh.SetTriangle(mesh.m_F.Count(), i, j + around, i + around);
+        }
+    }
+    return mesh;
+}
+
+TEST_F(ShadedAnalysisMode, AMeshObjectIsShadedAsItsOwnTrianglesWhereOnlyNormalsAreRead) {
+    constexpr double kPi = 3.14159265358979323846;
+    auto& mode = HevKrShadedAnalysisModeImpl::GetInstance();
+    const Krx3DDirection light(1.0, 2.0, 0.5);
+    for (double length : {1.0, 0.5}) {
+        SCOPED_TRACE(testing::Message() << "normals of length " << length);
+        const ON_Mesh sphere = TriangulatedSphere(length);
+        const CRhinoObject* object = doc->AddMeshObject(sphere);
+        ASSERT_NE(object, nullptr);
+        EXPECT_TRUE(mode.GetMode().ObjectSupportsAnalysisMode(object));
+        auto highlights = HevKrHighlightsMapping::Create();
+        highlights->SetAngleDistribution(true);
+        highlights->SetFrame(Krx3DDirection(light.Cross(Krx3DVector(0, 0, 1))), light, false, true);
+        auto material = Material(object, false, highlights.Get());
+        EXPECT_TRUE(object->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+        mode.Remesh(material.Get(), Parameters(0.05), nullptr);
+        mode.SetForceRemap(true);
+        mode.ApplyMappingsAll(nullptr);
+        mode.SetForceRemap(false);
+        std::vector<ON_Mesh*> meshes;
+        HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*object, meshes);
+        ASSERT_EQ(meshes.size(), 1u);
+        const ON_Mesh& shaded = *meshes[0];
+        ASSERT_EQ(shaded.m_V.Count(), sphere.m_V.Count());
+        ASSERT_EQ(shaded.m_T.Count(), shaded.m_V.Count());
+        for (int i = 0; i < shaded.m_V.Count(); ++i) {
+            // The closed-form normal at the vertex: its offset from the centre.
+            const double d[3] = {shaded.m_V[i].x - 1.0, shaded.m_V[i].y - 2.0, shaded.m_V[i].z - 3.0};
+            const double r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            const double c = (d[0] * light[0] + d[1] * light[1] + d[2] * light[2]) / r;
+            const double expected = std::acos(std::max(-1.0, std::min(1.0, c))) * 2.0 / kPi;
+            EXPECT_NEAR(shaded.m_T[i].x, expected, 2e-6) << "vertex " << i;
+        }
+        material->Detach(0);
+    }
+    // The curvature shading needs the surface: the mesh object stays out of
+    // the mode and gets no coordinates.
+    const CRhinoObject* other = doc->AddMeshObject(TriangulatedSphere(1.0));
+    auto curvature = HevKrCurvatureMapping::Create();
+    auto material = Material(other, false, curvature.Get());
+    EXPECT_FALSE(other->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+    mode.Remesh(material.Get(), Parameters(0.05), nullptr);
+    mode.SetForceRemap(true);
+    mode.ApplyMappingsAll(nullptr);
+    std::vector<ON_Mesh*> meshes;
+    HevKrShadedAnalysisModeImpl::GetAnalysisMeshes(*other, meshes);
+    for (const ON_Mesh* mesh : meshes) {
+        EXPECT_EQ(mesh->m_T.Count(), 0);
+    }
 }
 
 TEST_F(ShadedAnalysisMode, EntryRulesAndSupportTest) {

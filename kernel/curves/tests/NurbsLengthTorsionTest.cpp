@@ -74,24 +74,25 @@ TEST(NurbsCurvatureExtremum, ParabolaPeaksAtItsVertex) {
     EXPECT_DOUBLE_EQ(parameter, 0.5);
     EXPECT_NEAR(point[0], 0.0, 1e-15);
     EXPECT_NEAR(point[1], 0.0, 1e-15);
-    // Default density: max(2N - 1, 40) samples, the vertex lies between two.
+    // Default density: max(2N - 1, 40) samples, the vertex lies between two
+    // and is found by the refinement between them.
     const double best = f.FindMaxCurvaturePoint(point, 1, &parameter, false);
-    EXPECT_LT(best, 2.0);
-    EXPECT_GT(best, 1.9);
-    EXPECT_NEAR(parameter, 0.5, 0.5 / 39.0 + 1e-12);
+    EXPECT_NEAR(best, 2.0, 2e-10);
+    EXPECT_NEAR(parameter, 0.5, 1e-5);
     EXPECT_NEAR(point[1], point[0] * point[0], 1e-14);
 }
 
 TEST(NurbsCurvatureExtremum, SpanWiseSamplingVisitsEverySpan) {
     // The parabola with an inner knot at 0.3: with three samples per span the
-    // vertex at 0.5 is not among {0, 0.15, 0.3, 0.3, 0.65, 1}.
+    // vertex at 0.5 is not among {0, 0.15, 0.3, 0.3, 0.65, 1}; the peak of
+    // the samples of the second span is refined to it.
     KrxNurbsMonoForm f = Parabola();
     f.InsertKnot(0.3, 1);
     Krx3DPoint point;
     double parameter = -1.0;
     const double best = f.FindMaxCurvaturePoint(point, -1, &parameter, true);
-    EXPECT_DOUBLE_EQ(parameter, 0.65);
-    EXPECT_NEAR(best, f.CurvatureAt(0.65, 0), 1e-12);
+    EXPECT_NEAR(parameter, 0.5, 1e-5);
+    EXPECT_NEAR(best, 2.0, 2e-10);
 }
 
 TEST(NurbsCurvatureExtremum, StraightAndPlanarFamilies) {
@@ -235,49 +236,10 @@ const RoughCase kRoughCases[] = {{3, 4, false, false}, {4, 3, false, false}, {4,
 
 }  // namespace
 
-TEST(NurbsCurvatureExtremum, SampledMaximumOfRoughFamiliesMatchesTheEvaluator) {
-    // The search's samples (count per span or over the domain) measured
-    // one by one with CurvatureAt: the search returns their largest.
-    unsigned seed = 100;
-    for (const RoughCase& c : kRoughCases) {
-        for (int trial = 0; trial < 3; ++trial) {
-            const KrxNurbsMonoForm f = RoughSpine(c.order, c.spans, c.rational, c.doubleKnot, ++seed);
-            const KrxKnotVector& kv = f.GetKnotVectorConst();
-            const int count = 16 * std::max(2 * f.GetTotalNumberOfControlPoints() - 1, 40);
-            for (bool perSpan : {true, false}) {
-                SCOPED_TRACE(testing::Message() << "order " << c.order << " seed " << seed << " per span "
-                                                << perSpan);
-                double reference = -1.0;
-                auto visit = [&](double a, double b) {
-                    for (int j = 0; j < count; ++j) {
-                        const double s = a + (static_cast<double>(j) / (count - 1)) * (b - a);
-                        reference = std::max(reference, std::fabs(f.CurvatureAt(s, 0)));
-                    }
-                };
-                if (perSpan) {
-                    for (int i = 1; i < kv.GetNumberOfKnots(); ++i) visit(kv.GetKnot(i - 1), kv.GetKnot(i));
-                } else {
-                    visit(kv.GetFirstKnot(), kv.GetLastKnot());
-                }
-                Krx3DPoint point;
-                double parameter = -1.0;
-                const double found = f.FindMaxCurvaturePoint(point, 16, &parameter, perSpan);
-                EXPECT_NEAR(found, reference, 1e-10 * reference);
-                EXPECT_NEAR(found, std::fabs(f.CurvatureAt(parameter, 0)), 1e-10 * found);
-                double p[3];
-                f.EvaluateFormRaw(parameter, true, 0, p);
-                EXPECT_LT(point.DistanceTo(Krx3DPoint(p)), 1e-12);
-            }
-        }
-    }
-}
-
 TEST(NurbsCurvatureExtremum, SpanWiseSearchFindsTheLargestCurvatureOfRoughFamilies) {
     // Families whose curvature is continuous (at least C2): against a
     // brute-force search of 20000 samples a span and a fine scan around the
-    // best of them. (Across a knot of lower continuity the curvature jumps
-    // and the search, like any evaluation at the knot, takes its right
-    // side.)
+    // best of them. (Knots of lower continuity: LargestCurvatureTest.)
     unsigned seed = 7;
     for (const RoughCase& c : kRoughCases) {
         if (c.order < (c.doubleKnot ? 5 : 4)) continue;
@@ -306,7 +268,7 @@ TEST(NurbsCurvatureExtremum, SpanWiseSearchFindsTheLargestCurvatureOfRoughFamili
             double parameter = -1.0;
             const double found = f.FindMaxCurvaturePoint(point, 16, &parameter, true);
             EXPECT_LE(found, dense * (1.0 + 1e-9));
-            EXPECT_GE(found, dense * (1.0 - 1e-3));
+            EXPECT_GE(found, dense * (1.0 - 1e-9));
         }
     }
 }

@@ -747,7 +747,7 @@ TEST(SurfaceCurvature, PointNormalFormsAgreeAndNeedASpaceSurface) {
 // ---------------------------------------------------------------------------
 // Largest curvature along an iso-line
 
-TEST(SurfaceCurvature, FindMaxCurvaturePointSamplesTheIsoLine) {
+TEST(SurfaceCurvature, FindMaxCurvaturePointRefinesTheLargestSampleOfTheIsoLine) {
     const KrxNurbsDiPar s = SurfaceShapes::WavyBicubic();
     struct Case {
         int direction;
@@ -755,31 +755,44 @@ TEST(SurfaceCurvature, FindMaxCurvaturePointSamplesTheIsoLine) {
         int samples;
     };
     // 5 control points in U, 6 in V: c0 = 9 and 11.
-    const Case cases[] = {{0, -1, 3}, {1, -1, 3}, {0, 1, 40}, {0, 2, 80}, {1, 0, 11}, {0, 0, 9}};
+    const Case cases[] = {{0, -1, 3}, {1, -1, 3}, {0, 1, 40}, {0, 2, 80}, {1, 0, 11}, {0, 0, 9}, {1, 1, 40}};
+    const double fixed = 0.37;
+    auto curvature = [&](int direction, double t) {
+        const double uv[2] = {direction == 0 ? t : fixed, direction == 0 ? fixed : t};
+        Krx2DDirection d1;
+        Krx2DDirection d2;
+        double k1 = 0.0;
+        double k2 = 0.0;
+        s.PrincipalCurvatures(uv, d1, k1, d2, k2);
+        return std::max(std::fabs(k1), std::fabs(k2));
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "direction " << c.direction << " factor " << c.factor);
-        const double fixed = 0.37;
-        double best = -1.0;
-        double bestT = 0.0;
+        double sampled = -1.0;
         for (int i = 0; i < c.samples; ++i) {
-            const double t = static_cast<double>(i) / (c.samples - 1);
-            const double uv[2] = {c.direction == 0 ? t : fixed, c.direction == 0 ? fixed : t};
-            Krx2DDirection d1;
-            Krx2DDirection d2;
-            double k1 = 0.0;
-            double k2 = 0.0;
-            s.PrincipalCurvatures(uv, d1, k1, d2, k2);
-            const double m = std::max(std::fabs(k1), std::fabs(k2));
-            if (m > best) {
-                best = m;
-                bestT = t;
+            sampled = std::max(sampled, curvature(c.direction, static_cast<double>(i) / (c.samples - 1)));
+        }
+        // Dense: 20001 samples and a fine scan about the best of them.
+        double dense = -1.0, tDense = 0.0;
+        for (int i = 0; i <= 20000; ++i) {
+            const double m = curvature(c.direction, i / 20000.0);
+            if (m > dense) {
+                dense = m;
+                tDense = i / 20000.0;
             }
+        }
+        for (int j = -1000; j <= 1000; ++j) {
+            dense = std::max(dense, curvature(c.direction, std::clamp(tDense + j * 5e-8, 0.0, 1.0)));
         }
         Krx3DPoint point;
         double uv[2] = {0.0, 0.0};
         const double found = s.FindMaxCurvaturePoint(fixed, c.direction, point, uv, c.factor);
-        EXPECT_DOUBLE_EQ(found, best);
-        EXPECT_DOUBLE_EQ(uv[c.direction == 0 ? 0 : 1], bestT);
+        EXPECT_GE(found, sampled);
+        EXPECT_LE(found, dense * (1.0 + 1e-12));
+        if (c.factor >= 1) {
+            EXPECT_NEAR(found, dense, 1e-9 * dense);
+        }
+        EXPECT_DOUBLE_EQ(found, curvature(c.direction, uv[c.direction == 0 ? 0 : 1]));
         EXPECT_EQ(uv[c.direction == 0 ? 1 : 0], fixed);
         std::vector<double> S;
         s.EvaluatePoint(uv, S);

@@ -42,6 +42,22 @@ const CRhinoDib* AnalysisTextureBitmap(const ON_Texture& texture)
     return cell.get();
 }
 
+// The analysis meshes of the first analysis mode the object is in (none
+// outside every mode), and the bitmap of the texture the mode set up for
+// them in the attributes' material.
+const CRhinoDib* AnalysisMeshes(const CRhinoObject& object, const CDisplayPipelineAttributes& attrs,
+                                ON_SimpleArray<const ON_Mesh*>& meshes)
+{
+    for (int m = 0; m < CRhinoVisualAnalysisMode::ModeCount() && meshes.Count() == 0; ++m) {
+        const CRhinoVisualAnalysisMode* mode = CRhinoVisualAnalysisMode::ModeAt(m);
+        if (mode && object.InAnalysisMode(mode->AnalysisModeId())) object.GetMeshes(ON::analysis_mesh, meshes);
+    }
+    if (meshes.Count() > 0 && attrs.m_pMaterial && attrs.m_pMaterial->m_FrontMaterial.m_bHasTexture) {
+        return AnalysisTextureBitmap(attrs.m_pMaterial->m_FrontMaterial.m_texture);
+    }
+    return nullptr;
+}
+
 // Samples along each isocurve before it is clipped to the trimmed face.
 constexpr int kIsoSamples = 33;
 // Tolerance of the point-on-face test used for clipping (model units).
@@ -147,9 +163,17 @@ void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDispla
                        attrs.m_ObjectColor);
         }
     } else if (const ON_Mesh* mesh = ON_Mesh::Cast(geometry)) {
+        // In an analysis mode a mesh shows its analysis mesh, its own
+        // triangles with the analysis's texture coordinates.
+        ON_SimpleArray<const ON_Mesh*> meshes;
+        const CRhinoDib* texture = AnalysisMeshes(*object, attrs, meshes);
+        for (int i = 0; i < meshes.Count(); ++i) {
+            if (meshes[i]) DrawShadedMesh(*meshes[i], attrs.m_pMaterial, texture);
+        }
         // Shaded, a mesh shows its faces alone: its wires would bury the
         // curves lying on it (a projection onto a scan) under its own lines.
-        if (attrs.m_bShadeSurface) DrawShadedMesh(*mesh, attrs.m_pMaterial);
+        if (meshes.Count() > 0) {
+        } else if (attrs.m_bShadeSurface) DrawShadedMesh(*mesh, attrs.m_pMaterial);
         else DrawWireframeMesh(*mesh, attrs.m_WireColor);
     } else if (const ON_Brep* brep = ON_Brep::Cast(geometry)) {
         const ON_Color edge = attrs.m_nEdgeColorUsage >= 1 ? attrs.m_EdgeColor : attrs.m_ObjectColor;
@@ -160,15 +184,7 @@ void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDispla
         // Shaded: the analysis meshes of an analysis mode the object is in,
         // else, when the attributes shade, its render meshes.
         ON_SimpleArray<const ON_Mesh*> meshes;
-        for (int m = 0; m < CRhinoVisualAnalysisMode::ModeCount() && meshes.Count() == 0; ++m) {
-            const CRhinoVisualAnalysisMode* mode = CRhinoVisualAnalysisMode::ModeAt(m);
-            if (mode && object->InAnalysisMode(mode->AnalysisModeId())) object->GetMeshes(ON::analysis_mesh, meshes);
-        }
-        // Analysis meshes carry the texture the analysis mode set up.
-        const CRhinoDib* texture = nullptr;
-        if (meshes.Count() > 0 && attrs.m_pMaterial && attrs.m_pMaterial->m_FrontMaterial.m_bHasTexture) {
-            texture = AnalysisTextureBitmap(attrs.m_pMaterial->m_FrontMaterial.m_texture);
-        }
+        const CRhinoDib* texture = AnalysisMeshes(*object, attrs, meshes);
         if (meshes.Count() == 0 && attrs.m_bShadeSurface) object->GetMeshes(ON::render_mesh, meshes);
         for (int i = 0; i < meshes.Count(); ++i) {
             if (meshes[i]) DrawShadedMesh(*meshes[i], attrs.m_pMaterial, texture);

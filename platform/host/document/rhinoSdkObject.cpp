@@ -219,8 +219,18 @@ int CRhinoObject::CreateMeshes(ON::mesh_type mesh_type, const ON_MeshParameters&
     m_mesh_requests.push_back(mesh_type);
     auto* list = mesh_type == ON::render_mesh ? &m_render_meshes
                                               : (mesh_type == ON::analysis_mesh ? &m_analysis_meshes : nullptr);
+    if (!list) return MeshCount(mesh_type);
+    // A mesh object is drawn and shaded as its own triangles: one copy of
+    // it, with vertex normals where it has none.
+    if (const auto* mesh = dynamic_cast<const ON_Mesh*>(m_geometry.get())) {
+        ON_SimpleArray<ON_Mesh*> made;
+        auto* copy = new ON_Mesh(*mesh);
+        const bool ok = copy->HasVertexNormals() || copy->ComputeVertexNormals();
+        made.Append(copy);
+        return KeepMeshes(mesh_type, ok, made);
+    }
     const auto* brep = dynamic_cast<const ON_Brep*>(m_geometry.get());
-    if (!list || !brep) return MeshCount(mesh_type);
+    if (!brep) return MeshCount(mesh_type);
     // Built here, serially, when a caller asks; display only reads what is kept.
     ON_SimpleArray<ON_Mesh*> made;
     const bool ok = zh::MeshBrepFaces(*brep, mp, made);
