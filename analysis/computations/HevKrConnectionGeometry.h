@@ -33,9 +33,15 @@ class KrxMatPlane;
 // The largest value of one level with its location. The value is stored as
 // measured when it exceeds the level's tolerance and negated otherwise, so a
 // positive value means "fails".
+//
+// G2 is the relative difference of the signed curvatures where it is taken;
+// where every measured pair of curvatures is flat within the curvature null
+// value it is not taken anywhere, and the G2 record holds the largest
+// absolute difference (1/length) instead, marked `absolute` (it passes).
 struct ContinuityExtreme {
     double value = 0.0;
     double x = 0.0, y = 0.0, z = 0.0;
+    bool absolute = false;
 };
 
 using ConnectionPolylineLists = std::array<SharedPolylineList, 9>;
