@@ -337,22 +337,18 @@ struct ConnectRun {
 };
 
 // The largest curvature jump of an edge between its samples: a dense scan
-// along side 1, each point's foot on side 2 projected from the foot the
-// samples around it give. Only G2 is measured there.
+// along side 1. Each point's foot on side 2 is interpolated between the feet
+// of the measured samples around it: the feet follow the edge smoothly, and
+// between samples a twentieth of an edge apart the interpolated foot lies off
+// the projected one by far less than the curvatures change over. Only G2 is
+// measured there.
 KrxContactCurvature ConnectDenseCurvature(const ConnectSide& one, const ConnectSide& two,
-                                          KrxNormalProjOnCrv& projector, const std::vector<double>& sampleT,
-                                          const std::vector<double>& sampleFoot, double s, double e,
-                                          int samples, double nullValue) {
+                                          const std::vector<double>& sampleT, const std::vector<double>& sampleFoot,
+                                          double s, double e, int samples, double nullValue) {
     if (sampleT.empty() || !(e > s)) {
         return KrxContactCurvature();
     }
     const KrxContactSampler sampler = [&](double t, KrxContactSample& out) {
-        ConnectSidePoint a, b;
-        if (!ConnectEvaluateSide(one, t, false, a)) {
-            return false;
-        }
-        // The start of the projection: the feet of the measured samples
-        // around t, interpolated.
         const std::size_t k = static_cast<std::size_t>(
             std::upper_bound(sampleT.begin(), sampleT.end(), t) - sampleT.begin());
         double q = sampleFoot.front();
@@ -362,20 +358,27 @@ KrxContactCurvature ConnectDenseCurvature(const ConnectSide& one, const ConnectS
             const double w = (t - sampleT[k - 1]) / (sampleT[k] - sampleT[k - 1]);
             q = sampleFoot[k - 1] + w * (sampleFoot[k] - sampleFoot[k - 1]);
         }
-        if (!projector.ProjectPointFrom(Krx3DPoint(a.point.x, a.point.y, a.point.z), q) || !std::isfinite(q) ||
-            !ConnectEvaluateSide(two, q, false, b)) {
+        ConnectSidePoint a, b;
+        if (!ConnectEvaluateSide(one, t, false, a) || !a.hasJet || !ConnectEvaluateSide(two, q, false, b) ||
+            !b.hasJet) {
             return false;
         }
-        ConnectLevels levels;
-        if (!ConnectMeasureLevels(one, a, two, b, nullValue, levels) || !levels.curvature) {
+        const Krx3DVector n1 = a.jet.Su().Cross(a.jet.Sv());
+        const double length = n1.Length();
+        if (!(length > 0.0)) {
+            return false;
+        }
+        const Krx3DVector across = Krx3DVector(a.derivative.x, a.derivative.y, a.derivative.z).Cross(n1);
+        KrxCurvatureAcross c1, c2;
+        if (!KrxCurvatureAcrossFromJet(a.jet, across, c1) || !KrxCurvatureAcrossFromJet(b.jet, across, c2)) {
             return false;
         }
         out.point = Krx3DPoint(a.point.x, a.point.y, a.point.z);
-        out.jump = levels.jump;
+        out.jump = KrxCompareAcross(c1, c2, nullValue);
         return true;
     };
-    // Between every two samples as many points as make the scan dense along
-    // the edge's spans.
+    // As many points as make the scan dense along the edge's spans, and at
+    // least four between every two samples.
     const KrxKnotVector* knots = one.onSurface != nullptr ? one.onSurface->GetParameterCurvePtr()->GetKnotVector()
                                                           : nullptr;
     const int spans = knots != nullptr ? knots->GetNumberOfSpans() : 1;
@@ -507,8 +510,7 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     }
     // G2 is the largest jump along the whole edge, not at its samples alone.
     if (curvature.measured > 0) {
-        curvature.Merge(ConnectDenseCurvature(one, two, projector, sampleT, sampleFoot, s, e, n,
-                                              settings.curvatureNull));
+        curvature.Merge(ConnectDenseCurvature(one, two, sampleT, sampleFoot, s, e, n, settings.curvatureNull));
     }
     maxima.SetCurvature(curvature);
     tally.Raise(maxima.value);

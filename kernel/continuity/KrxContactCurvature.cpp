@@ -15,7 +15,7 @@ constexpr int kMinimumScan = 201;
 constexpr int kPointsPerSpan = 24;
 constexpr int kLargestScan = 4001;
 constexpr int kRefinedMaxima = 3;
-constexpr int kGoldenSteps = 30;
+constexpr int kGoldenSteps = 20;
 
 bool AllFinite(const double* v, int n) {
     for (int i = 0; i < n; ++i) {
@@ -47,13 +47,25 @@ bool KrxCurvatureAcrossFromJet(const KrxSurfaceJet& jet, const Krx3DVector& acro
     ParameterDirectionFromDerivatives(su, sv, across, direction);
     double a = 0.0, b = 0.0;
     direction.Get(a, b);
-    double perParameter = 0.0, thirdOrder = 0.0;
     const double(&d)[10][3] = jet.d;
+    out.point = jet.Point();
+    if (!jet.third) {
+        // The curvature alone: n . D2 / D1 . D1, no derivatives of the normal.
+        Krx3DVector n = su.Cross(sv);
+        n = n * (1.0 / n.Length());
+        const Krx3DVector D1 = su * a + sv * b;
+        const Krx3DVector D2 = Krx3DVector(d[3]) * (a * a) + Krx3DVector(d[4]) * (2.0 * a * b) +
+                               Krx3DVector(d[5]) * (b * b);
+        const double w = D1.Dot(D1);
+        out.normal = n;
+        out.curvature = w > 1e-15 ? n.Dot(D2) / w : 0.0;
+        out.slope = 0.0;
+        return std::isfinite(out.curvature);
+    }
+    double perParameter = 0.0, thirdOrder = 0.0;
     out.curvature = NormalCurvatureDerivativesFromDerivatives(
         Krx2DVector(a, b), su, sv, Krx3DVector(d[3]), Krx3DVector(d[4]), Krx3DVector(d[5]), Krx3DVector(d[6]),
         Krx3DVector(d[7]), Krx3DVector(d[8]), Krx3DVector(d[9]), out.normal, perParameter, out.slope, thirdOrder);
-    if (!jet.third) out.slope = 0.0;
-    out.point = jet.Point();
     return std::isfinite(out.curvature) && std::isfinite(out.slope);
 }
 
