@@ -243,10 +243,29 @@ struct ConnectSidePoint {
     bool hasJet = false;
 };
 
+// A trim that runs along its face's boundary does so within the trim's
+// tolerance only, here a millionth of the domain off it; where the curvature
+// across rises steeply from the boundary, as on a fillet, that much moves the
+// curvature read there by more than the null value. On the boundary the edge
+// is the boundary: (u, v) goes onto it.
+void ConnectOntoBoundary(const KrxNurbsDiPar& surface, double uv[2]) {
+    double bounds[2][2];
+    surface.GetDomain(bounds[0][0], bounds[0][1], bounds[1][0], bounds[1][1]);
+    for (int d = 0; d < 2; ++d) {
+        const double near = 1e-5 * (bounds[d][1] - bounds[d][0]);
+        for (double bound : bounds[d]) {
+            if (std::fabs(uv[d] - bound) <= near) {
+                uv[d] = bound;
+            }
+        }
+    }
+}
+
 bool ConnectEvaluateSide(const ConnectSide& side, double t, bool third, ConnectSidePoint& out) {
     if (side.onSurface != nullptr) {
         double duv[2] = {0.0, 0.0};
         side.onSurface->EvaluateParameterCurve(t, true, out.uv, duv);
+        ConnectOntoBoundary(*side.surface, out.uv);
         bool sideU = true, sideV = true;
         side.onSurface->GetSurfaceSides(out.uv, duv, true, sideU, sideV);
         out.hasJet = KrxEvaluateJet(*side.surface, out.uv, sideU, sideV, third, out.jet);
@@ -270,6 +289,9 @@ bool ConnectEvaluateSide(const ConnectSide& side, double t, bool third, ConnectS
         side.edge->EvaluateOnFace(t, side.face.Get(), q);
         out.uv[0] = q.GetX();
         out.uv[1] = q.GetY();
+        if (side.surface && std::isfinite(out.uv[0]) && std::isfinite(out.uv[1])) {
+            ConnectOntoBoundary(*side.surface, out.uv);
+        }
         out.hasJet = side.surface && std::isfinite(out.uv[0]) && std::isfinite(out.uv[1]) &&
                      KrxEvaluateJet(*side.surface, out.uv, true, true, third, out.jet);
     }
@@ -344,17 +366,19 @@ struct ConnectRun {
 // measured there.
 KrxContactCurvature ConnectDenseCurvature(const ConnectSide& one, const ConnectSide& two,
                                           const std::vector<double>& sampleT, const std::vector<double>& sampleFoot,
-                                          double s, double e, int samples, double nullValue) {
-    if (sampleT.empty() || !(e > s)) {
+                                          int samples, double nullValue) {
+    // Only between measured samples: beyond the first and the last one side
+    // 2 has no foot (its side ends before side 1's), as at the samples.
+    if (sampleT.size() < 2 || !(sampleT.back() > sampleT.front())) {
         return KrxContactCurvature();
     }
     const KrxContactSampler sampler = [&](double t, KrxContactSample& out) {
         const std::size_t k = static_cast<std::size_t>(
             std::upper_bound(sampleT.begin(), sampleT.end(), t) - sampleT.begin());
-        double q = sampleFoot.front();
-        if (k >= sampleT.size()) {
-            q = sampleFoot.back();
-        } else if (k > 0) {
+        double q = sampleFoot.back();
+        if (k == 0) {
+            q = sampleFoot.front();
+        } else if (k < sampleT.size()) {
             const double w = (t - sampleT[k - 1]) / (sampleT[k] - sampleT[k - 1]);
             q = sampleFoot[k - 1] + w * (sampleFoot[k] - sampleFoot[k - 1]);
         }
@@ -383,7 +407,7 @@ KrxContactCurvature ConnectDenseCurvature(const ConnectSide& one, const ConnectS
                                                           : nullptr;
     const int spans = knots != nullptr ? knots->GetNumberOfSpans() : 1;
     const int count = std::max(KrxContactScanCount(spans), 4 * std::max(samples - 1, 1) + 1);
-    return KrxScanContactCurvature(sampler, s, e, count);
+    return KrxScanContactCurvature(sampler, sampleT.front(), sampleT.back(), count);
 }
 
 void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, const ConnectSettings& settings,
@@ -510,7 +534,7 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     }
     // G2 is the largest jump along the whole edge, not at its samples alone.
     if (curvature.measured > 0) {
-        curvature.Merge(ConnectDenseCurvature(one, two, sampleT, sampleFoot, s, e, n, settings.curvatureNull));
+        curvature.Merge(ConnectDenseCurvature(one, two, sampleT, sampleFoot, n, settings.curvatureNull));
     }
     maxima.SetCurvature(curvature);
     tally.Raise(maxima.value);

@@ -1156,6 +1156,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     if (timer) WriteTraceValue(timer->GetElapsedSeconds(), "Befor Triangular     :", true);
     CloseCornerGaps(lists);
     ImproveJoints(lists);
+    MeasureContactCurvature(lists);
     MakeFilletBodies(lists);
     CheckTwists(lists);
     AssembleFilletBodies(lists);

@@ -2,7 +2,7 @@
 // --construction | --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features |
-// --kernel-periphery | --periphery-ui]
+// --kernel-periphery | --periphery-ui | --hood-side | --bump-plate]
 // <path>: writes a model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -31,7 +31,9 @@
 // (construction-features.zh3dm) with --construction-features, a scanned
 // mesh with a hole and a curve above it (kernel-periphery.zh3dm) with
 // --kernel-periphery, the fillet model with a half surface ending on y = 0
-// (periphery-ui.zh3dm) with --periphery-ui, else the
+// (periphery-ui.zh3dm) with --periphery-ui, a hood and a side panel that
+// cross without sharing an edge (hood-side.zh3dm) with --hood-side, a plate
+// with a bump (bump-plate.zh3dm) with --bump-plate, else the
 // demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
@@ -72,7 +74,9 @@ int main(int argc, char** argv)
                             {"--construction", orvane_demo::WriteConstructionModel},
                             {"--construction-features", orvane_demo::WriteConstructionFeaturesModel},
                             {"--kernel-periphery", orvane_demo::WriteKernelPeripheryModel},
-                            {"--periphery-ui", orvane_demo::WritePeripheryUiModel}};
+                            {"--periphery-ui", orvane_demo::WritePeripheryUiModel},
+                            {"--hood-side", orvane_demo::WriteHoodAndSideModel},
+                            {"--bump-plate", orvane_demo::WriteBumpPlateModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
