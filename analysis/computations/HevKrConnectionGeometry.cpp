@@ -536,6 +536,11 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     if (curvature.measured > 0) {
         curvature.Merge(ConnectDenseCurvature(one, two, sampleT, sampleFoot, n, settings.curvatureNull));
     }
+    // An edge none of whose samples could be measured adds no entry: nothing
+    // was measured there, which is not a joint within tolerance.
+    if (sampleT.empty()) {
+        return;
+    }
     maxima.SetCurvature(curvature);
     tally.Raise(maxima.value);
     tally.entries.push_back(maxima);
@@ -695,9 +700,8 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
     }
     for (int m = 0; m < 4 && !tally.entries.empty(); ++m) {
         const ConnectEntry& entry = tally.entries[static_cast<std::size_t>(tally.overallEntry[m])];
-        // An edge none of whose samples could be measured keeps its maxima at
-        // -1: nothing was measured there, which reads as 0 (passing), not as
-        // a failure of 1.
+        // A level an entry did not measure (G1 to G3 without normals) reads
+        // 0 there.
         const double value = std::max(entry.value[m], 0.0);
         records[m].value = value > settings.tolerance[m] ? value : -value;
         records[m].x = entry.at[m].x;

@@ -68,8 +68,9 @@ bool CheckConnections(const std::vector<HevKrRefPtr<HevKrTopBody>>& inputs, int 
 // included), a curve (or chain of curves) at the joints of its edges; a chain
 // whose last end lies closer than maximumGap to its first start is measured
 // at the closing joint too. Each record is written from the largest value of
-// its level over all edges and joints (left as it was when nothing was
-// measured). True when a run list (0 to 4) holds an entry.
+// its level over all edges and joints; all four are left as they were when
+// nothing was measured (no shared edge with a measured sample, no joint). True
+// when a run list (0 to 4) holds an entry.
 bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& inputs, int numberOfPoints,
                                 bool singleLevel, int highestLevel, double maximumGap, double g0Tolerance,
                                 double g1Tolerance, double g2Tolerance, double g3Tolerance,

@@ -16,6 +16,8 @@
 #include "model/document/HevKrDisplayManager.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrHostUtilities.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "operators/base/HevKrTopSymmetryOperator.h"
@@ -27,6 +29,29 @@
 #include <vector>
 
 namespace RynAnalysisSupport {
+
+// Says on the command line why an analysis shows nothing: the message key of
+// the group with its arguments ("/P01", ...). An analysis is computed again
+// at every change of its dialog; the same words are said once, until the
+// analysis shows something again (Quiet) or has another reason.
+class CommandLineNote {
+public:
+    void Say(const char* key, const char* group, const std::vector<HevKrWString>& arguments = {}) {
+        HevKrWString text;
+        FormatNlsText(HevKrString(group), HevKrString(key), arguments.data(), static_cast<int>(arguments.size()),
+                      text);
+        if (m_said && text == m_last) return;
+        PrintToCommandLine(text);
+        m_last = text;
+        m_said = true;
+    }
+    void Quiet() { m_said = false; }
+    const HevKrWString& LastSaid() const { return m_last; }
+
+private:
+    HevKrWString m_last;
+    bool m_said = false;
+};
 
 using AddParameters = void (*)(HevKrParFactory&, const HevKrRefPtr<HevKrParList>&);
 

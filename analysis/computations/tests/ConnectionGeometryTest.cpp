@@ -677,13 +677,13 @@ TEST(ConnectionGeometry, EdgeCases) {
         EXPECT_EQ(run.lists[6].size(), static_cast<std::size_t>(samples));
         EXPECT_NEAR(run.records[1].value, 2.0, 1e-9);
     }
-    // No samples: the edge is there but nothing was measured on it, which
-    // records 0 (passing), not a failure.
+    // No samples: the edge is there but nothing was measured on it: the
+    // records are left as they were (neither passing nor failing).
     {
         const CgRun run = CgMeasure({CgPair(CgPlaneA(), CgPlaneB(angle, false))}, 0);
         EXPECT_FALSE(run.result);
         for (const auto& r : run.records) {
-            EXPECT_EQ(r.value, 0.0);
+            EXPECT_EQ(r.value, 12345.0);
         }
     }
     // No inputs: nothing at all, the records untouched.
