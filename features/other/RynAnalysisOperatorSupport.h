@@ -16,7 +16,6 @@
 #include "model/document/HevKrDisplayManager.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/document/HevKrFeatureInfo.h"
-#include "model/document/HevKrHostUtilities.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -27,6 +26,10 @@
 
 #include <cstdint>
 #include <vector>
+
+// The host's command line (model/document/HevKrHostUtilities.h, which this
+// header does not pull into every analysis operator).
+void PrintToCommandLine(const HevKrWString& text);
 
 namespace RynAnalysisSupport {
 
