@@ -213,14 +213,17 @@ CmdDlgConnectChecker::CmdDlgConnectChecker(const HevKrUiDlgDescription* descript
     const auto showUnmeasured = [labels, proxies, absolute, valueOf] {
         const QString notMeasured = QCoreApplication::translate("CmdDlgConnectChecker", "not measured");
         const bool nothing = std::isnan(valueOf(proxies[0]));
+        const double flat = valueOf(absolute);
         for (int k = 0; k < 4; ++k) {
             if (!std::isnan(valueOf(proxies[k]))) continue;
-            const double flat = valueOf(absolute);
-            const QString text = k == 2 && !nothing && std::isfinite(flat)
-                                     ? QString::number(flat, 'e', 1) + QStringLiteral(" 1/mm")
-                                     : (k == 0 ? notMeasured : QString());
-            labels[k]->setText(text);
-            labels[k]->setToolTip(k == 2 && !nothing ? text : notMeasured);
+            if (nothing) {
+                labels[k]->setText(k == 0 ? notMeasured : QString());
+                labels[k]->setToolTip(notMeasured);
+            } else if (k == 2 && std::isfinite(flat)) {
+                const QString text = QString::number(flat, 'g', 2) + QStringLiteral(" 1/mm");
+                labels[k]->setText(text);
+                labels[k]->setToolTip(text);
+            }
         }
     };
     for (ParUiValueQtProxy* proxy : {proxies[0], proxies[1], proxies[2], proxies[3], absolute}) {
