@@ -33,27 +33,26 @@ void PrintToCommandLine(const HevKrWString& text);
 
 namespace RynAnalysisSupport {
 
-// Says on the command line why an analysis shows nothing: the message key of
-// the group with its arguments ("/P01", ...). An analysis is computed again
-// at every change of its dialog; the same words are said once, until the
-// analysis shows something again (Quiet) or has another reason.
+// Says on the command line why an analysis shows nothing, or what of it it
+// could not show: the message key of the group with its arguments ("/P01",
+// ...). An analysis is computed again at every change of its dialog; each
+// text is said once, until the analysis has nothing more to say (Quiet).
 class CommandLineNote {
 public:
     void Say(const char* key, const char* group, const std::vector<HevKrWString>& arguments = {}) {
         HevKrWString text;
         FormatNlsText(HevKrString(group), HevKrString(key), arguments.data(), static_cast<int>(arguments.size()),
                       text);
-        if (m_said && text == m_last) return;
+        for (const HevKrWString& said : m_said) {
+            if (said == text) return;
+        }
         PrintToCommandLine(text);
-        m_last = text;
-        m_said = true;
+        m_said.push_back(text);
     }
-    void Quiet() { m_said = false; }
-    const HevKrWString& LastSaid() const { return m_last; }
+    void Quiet() { m_said.clear(); }
 
 private:
-    HevKrWString m_last;
-    bool m_said = false;
+    std::vector<HevKrWString> m_said;
 };
 
 using AddParameters = void (*)(HevKrParFactory&, const HevKrRefPtr<HevKrParList>&);
