@@ -1,5 +1,6 @@
 #include "analysis/computations/Curvature_Comb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -113,11 +114,15 @@ ON_3dPoint Curvature_Comb::CombPoint(const ON_3dPoint& p, ON_3dVector k, const O
         n = Unit(*normal);
     }
     if (normal != nullptr && m_normalProjection) {
-        // A curvature across the normal (a curve bent within the tangent
-        // plane) is a tie between the two sides: it goes to the normal's
-        // side, not to the side the rounding of each sample happens to give.
+        // Along the normal the tooth is the surface's own bend there: the
+        // normal curvature, the part of the curve's curvature along the
+        // normal. A curve that bends within the tangent plane (a parallel on
+        // the top of a torus) adds nothing the surface has. Of a tie (no
+        // normal part) the tooth goes to the normal's side, not to the side
+        // the rounding of each sample happens to give.
         const double along = k * n;
-        k = along >= -1e-9 * c ? n : n * -1.0;
+        c = std::fabs(along);
+        k = along >= -1e-9 * k.Length() ? n : n * -1.0;
         unit = true;
     }
     if (m_componentMode >= 0 && m_componentMode <= 2) {
@@ -369,6 +374,66 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The envelope of the teeth between tips. The comb is drawn over the base
+// polyline through the teeth, so the envelope is too: a point between two
+// teeth is the base's chord there plus the tooth of the curvature at that
+// point. Every segment is halved until the tooth at each new point lies within
+// 1 % of the largest tooth of the tooth the segment's ends give it (at most
+// 64 segments per tooth); the teeth stay where they are. The tip polyline then
+// holds (teeth - 1) * stride + 1 points, tooth k at point k * stride. A point
+// whose evaluation fails takes the mean of its ends' teeth.
+template <class Sample>
+void DensifyEnvelope(const Sample& sample, double a, double b, const ON_Polyline& base, ON_Polyline& comb) {
+    constexpr double kEnvelopeShare = 0.01;
+    constexpr int kLargestStride = 64;
+    const int teeth = base.Count();
+    double largest = 0.0;
+    std::vector<ON_3dVector> tooth(static_cast<std::size_t>(teeth));
+    for (int k = 0; k < teeth; ++k) {
+        tooth[static_cast<std::size_t>(k)] = comb[k] - base[k];
+        largest = std::max(largest, tooth[static_cast<std::size_t>(k)].Length());
+    }
+    // Teeth of no length (rounding on a flat curve) have no envelope to draw.
+    constexpr double kNoTooth = 1e-12;
+    int stride = 1;
+    while (largest > kNoTooth && stride < kLargestStride) {
+        const int segments = (teeth - 1) * stride;
+        std::vector<ON_3dVector> finer;
+        finer.reserve(static_cast<std::size_t>(2 * segments + 1));
+        bool within = true;
+        for (int i = 0; i < segments; ++i) {
+            const ON_3dVector& from = tooth[static_cast<std::size_t>(i)];
+            const ON_3dVector& to = tooth[static_cast<std::size_t>(i + 1)];
+            const ON_3dVector mean = 0.5 * (from + to);
+            const double t = a + (b - a) * (2 * i + 1) / (2.0 * segments);
+            ON_3dPoint point, tip;
+            ON_3dVector middle = mean;
+            if (sample(t, point, tip)) {
+                middle = tip - point;
+                largest = std::max(largest, middle.Length());
+            }
+            within = within && (middle - mean).Length() <= kEnvelopeShare * largest + kNoTooth;
+            finer.push_back(from);
+            finer.push_back(middle);
+        }
+        finer.push_back(tooth.back());
+        tooth.swap(finer);
+        stride *= 2;
+        if (within) break;
+    }
+    if (stride == 1) return;
+    comb.SetCount(0);
+    for (int i = 0; i < static_cast<int>(tooth.size()); ++i) {
+        const int k = std::min(i / stride, teeth - 2);
+        const double w = double(i - k * stride) / stride;
+        comb.Append((1.0 - w) * base[k] + w * base[k + 1] + tooth[static_cast<std::size_t>(i)]);
+    }
+}
+
+}  // namespace
+
 bool Curvature_Comb::ComputeIsoCombs() {
     const ON_Surface& surface = *m_surface.object;
     ON_Interval interval = m_isoDirection ? m_vInterval : m_uInterval;
@@ -400,14 +465,8 @@ bool Curvature_Comb::ComputeIsoCombs() {
             const double a = pieces[p].Min();
             const double b = pieces[p].Max();
             const int count = m == 1 ? m_samples : m_samples / m + 1;
-            auto base = std::make_unique<ON_Polyline>();
-            auto comb = std::make_unique<ON_Polyline>();
-            base->Reserve(count);
-            comb->Reserve(count);
-            for (int j = 0; j < count; ++j) {
-                const double t = count > 1 ? a + j * (b - a) / (count - 1) : a;
-                // One evaluation gives the point and the curvature.
-                ON_3dPoint point;
+            // One evaluation gives the point and the curvature.
+            const auto sample = [&](double t, ON_3dPoint& point, ON_3dPoint& tip) {
                 ON_3dVector d1, d2;
                 ON_3dVector kv(0.0, 0.0, 0.0);
                 ON_3dVector normal;
@@ -420,11 +479,29 @@ bool Curvature_Comb::ComputeIsoCombs() {
                         point = iso->PointAt(t);
                     }
                     if (!IsoSampleNormal(surface, point, m_isoDirection ? t : c, m_isoDirection ? c : t, normal)) {
-                        continue;
+                        return false;
                     }
                 }
+                tip = CombPoint(point, kv, &normal, false);
+                return true;
+            };
+            auto base = std::make_unique<ON_Polyline>();
+            auto comb = std::make_unique<ON_Polyline>();
+            base->Reserve(count);
+            comb->Reserve(count);
+            for (int j = 0; j < count; ++j) {
+                const double t = count > 1 ? a + j * (b - a) / (count - 1) : a;
+                ON_3dPoint point, tip;
+                if (!sample(t, point, tip)) {
+                    continue;
+                }
                 base->Append(point);
-                comb->Append(CombPoint(point, kv, &normal, false));
+                comb->Append(tip);
+            }
+            // The envelope through the tips is drawn from more points than the
+            // teeth where the few teeth would cut the curvature's bends.
+            if (base->Count() == count && count > 1) {
+                DensifyEnvelope(sample, a, b, *base, *comb);
             }
             Append(base.release(), comb.release());
         }

@@ -172,7 +172,8 @@ void RynDeviationOperator::ComputeGraphs(const HevKrFeatureInfo* input, const He
             tips.insert(tips.end(), feet.begin(), feet.end());
         }
     }
-    if (!settings.showMin) return;
+    // The least distance is taken whether or not "Min" is shown now: the
+    // label may be switched on later without a new measurement.
     const int inputKind = DeviationBodyKind(inputTop);
     const int referenceKind = DeviationBodyKind(referenceTop);
     if (inputKind != 1 && referenceKind != 1) {

@@ -170,8 +170,9 @@ TEST_F(DeviationOperatorTest, CurveAgainstCurveShowsTheTrueClosestPoint) {
     ASSERT_EQ(op->Execute(0), 0);
     ASSERT_EQ(op->GetResults().size(), 1u);
     ASSERT_TRUE(op->HasExtremes());
-    const double sampled = op->GetMinValue();
-    EXPECT_GT(sampled, 2.0 + 1e-3);  // no sample falls on x = 2.7
+    // No sample falls on x = 2.7; the minimum is the true one all the same,
+    // shown or not.
+    EXPECT_NEAR(op->GetMinValue(), 2.0, 1e-6);
     EXPECT_TRUE(op->GetLabels().empty());
 
     List()->SetBool(u"ShowMin", true);
