@@ -47,23 +47,37 @@ void BM_ConnectionCheckGeometry(benchmark::State& state) {
 }
 BENCHMARK(BM_ConnectionCheckGeometry)->Arg(20)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond);
 
-void BM_LocalAnalysisSurfaceContinuityPeer(benchmark::State& state) {
+// The peer's faces of the strip the check measures.
+std::vector<Handle(Geom_BSplineSurface)> PeerStrip() {
     const OrvaneTestBreps::Description d = OrvaneTestBreps::BulgingStrip(kBenchEdges + 1);
     std::vector<Handle(Geom_BSplineSurface)> surfaces;
     for (const auto& face : d.faces) {
         surfaces.push_back(OrvaneTestBreps::ToOcctSurface(face.surface));
     }
+    return surfaces;
+}
+
+// The peer's position, angle and curvature figures at the check's samples of
+// edge e.
+double PeerAtSamples(const std::vector<Handle(Geom_BSplineSurface)>& surfaces, int e, int samples) {
+    double sum = 0.0;
+    for (int k = 0; k < samples; ++k) {
+        const double v = samples > 1 ? static_cast<double>(k) / (samples - 1) : 0.0;
+        LocalAnalysis_SurfaceContinuity peer(surfaces[e], 1.0, v, surfaces[e + 1], 0.0, v, GeomAbs_G2);
+        if (peer.IsDone()) {
+            sum += peer.C0Value() + peer.G1Angle() + peer.G2CurvatureGap();
+        }
+    }
+    return sum;
+}
+
+void BM_LocalAnalysisSurfaceContinuityPeer(benchmark::State& state) {
+    const std::vector<Handle(Geom_BSplineSurface)> surfaces = PeerStrip();
     const int samples = static_cast<int>(state.range(0));
     double sum = 0.0;
     for (auto _ : state) {
         for (int e = 0; e < kBenchEdges; ++e) {
-            for (int k = 0; k < samples; ++k) {
-                const double v = samples > 1 ? static_cast<double>(k) / (samples - 1) : 0.0;
-                LocalAnalysis_SurfaceContinuity peer(surfaces[e], 1.0, v, surfaces[e + 1], 0.0, v, GeomAbs_G2);
-                if (peer.IsDone()) {
-                    sum += peer.C0Value() + peer.G1Angle() + peer.G2CurvatureGap();
-                }
-            }
+            sum += PeerAtSamples(surfaces, e, samples);
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -72,11 +86,7 @@ void BM_LocalAnalysisSurfaceContinuityPeer(benchmark::State& state) {
 BENCHMARK(BM_LocalAnalysisSurfaceContinuityPeer)->Arg(20)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 void BM_LocalAnalysisSurfaceContinuityPeerSamePoints(benchmark::State& state) {
-    const OrvaneTestBreps::Description d = OrvaneTestBreps::BulgingStrip(kBenchEdges + 1);
-    std::vector<Handle(Geom_BSplineSurface)> surfaces;
-    for (const auto& face : d.faces) {
-        surfaces.push_back(OrvaneTestBreps::ToOcctSurface(face.surface));
-    }
+    const std::vector<Handle(Geom_BSplineSurface)> surfaces = PeerStrip();
     const int samples = static_cast<int>(state.range(0));
     // The dense scan of a one-span edge and its refinement (3 maxima, 22
     // evaluations each), G2 only.
@@ -84,13 +94,7 @@ void BM_LocalAnalysisSurfaceContinuityPeerSamePoints(benchmark::State& state) {
     double sum = 0.0;
     for (auto _ : state) {
         for (int e = 0; e < kBenchEdges; ++e) {
-            for (int k = 0; k < samples; ++k) {
-                const double v = samples > 1 ? static_cast<double>(k) / (samples - 1) : 0.0;
-                LocalAnalysis_SurfaceContinuity peer(surfaces[e], 1.0, v, surfaces[e + 1], 0.0, v, GeomAbs_G2);
-                if (peer.IsDone()) {
-                    sum += peer.C0Value() + peer.G1Angle() + peer.G2CurvatureGap();
-                }
-            }
+            sum += PeerAtSamples(surfaces, e, samples);
             for (int k = 0; k < dense; ++k) {
                 const double v = static_cast<double>(k) / (dense - 1);
                 LocalAnalysis_SurfaceContinuity peer(surfaces[e], 1.0, v, surfaces[e + 1], 0.0, v, GeomAbs_G2);

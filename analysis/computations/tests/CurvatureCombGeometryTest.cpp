@@ -123,6 +123,30 @@ void ExpectIsoComb(const Handle(Geom_Surface)& surface, bool constantU, double c
     }
 }
 
+// The combs of a body of one face over [0, 1] x [0, 1] in both directions,
+// each iso-curve checked against the peer's surface; gives how many of them
+// carry envelope points between the teeth.
+int ExpectIsoCombsOverTheDomain(const HevKrRefPtr<HevKrTopBody>& body, const Handle(Geom_Surface)& twin, int isoCount,
+                                int samples)
+{
+    int densified = 0;
+    for (int direction : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "direction " << direction);
+        HevKrTopObjectList l1, l2;
+        CombExtremes extremes;
+        EXPECT_TRUE(
+            ComputeCurvatureCombs({body}, 3, 0, isoCount, samples, direction, false, KrxMatPlane(), l1, l2, extremes));
+        EXPECT_EQ(l1.size(), static_cast<size_t>(isoCount));
+        EXPECT_EQ(l2.size(), l1.size());
+        for (std::size_t k = 0; k < l1.size() && k < l2.size(); ++k) {
+            const ON_Polyline base = PointsOf(l1[k]), tips = PointsOf(l2[k]);
+            ExpectIsoComb(twin, direction == 0, k / (isoCount - 1.0), 0.0, 1.0, samples, false, base, tips, 1e-9);
+            densified += tips.Count() > base.Count() ? 1 : 0;
+        }
+    }
+    return densified;
+}
+
 struct CombFixture : ::testing::Test {
     void SetUp() override { HevKrTopFactory::ReleaseInstance(); }
     void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
@@ -200,21 +224,7 @@ TEST_F(CurvatureCombGeometry, PolynomialPatchTeethFollowTheIsoCurvesAndTheSurfac
     const Handle(Geom_BSplineSurface) twin = new Geom_BSplineSurface(poles, uKnots, vKnots, uMults, vMults, 3, 3);
     HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(HostSurfacesFromOcct::HostBrep(*twin));
     ASSERT_TRUE(body);
-    const int isoCount = 5, samples = 13;
-    for (int direction : {0, 1}) {
-        SCOPED_TRACE(testing::Message() << "direction " << direction);
-        HevKrTopObjectList l1, l2;
-        CombExtremes extremes;
-        ASSERT_TRUE(
-            ComputeCurvatureCombs({body}, 3, 0, isoCount, samples, direction, false, KrxMatPlane(), l1, l2, extremes));
-        ASSERT_EQ(l1.size(), static_cast<size_t>(isoCount));
-        ASSERT_EQ(l2.size(), l1.size());
-        for (int k = 0; k < isoCount; ++k) {
-            const ON_Polyline base = PointsOf(l1[k]);
-            const ON_Polyline tips = PointsOf(l2[k]);
-            ExpectIsoComb(twin, direction == 0, k / (isoCount - 1.0), 0.0, 1.0, samples, false, base, tips, 1e-9);
-        }
-    }
+    ExpectIsoCombsOverTheDomain(body, twin, 5, 13);
 }
 
 // The hood at the analysis's default 10 samples per iso-curve: between the
@@ -225,22 +235,7 @@ TEST_F(CurvatureCombGeometry, TheHoodsEnvelopesAtTenSamplesFollowItsCurvature)
     const Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(*hood);
     HevKrRefPtr<HevKrTopBody> body = OrvaneCurvedPatches::Body({hood});
     ASSERT_TRUE(body);
-    const int isoCount = 10, samples = 10;
-    int densified = 0;
-    for (int direction : {0, 1}) {
-        SCOPED_TRACE(testing::Message() << "direction " << direction);
-        HevKrTopObjectList l1, l2;
-        CombExtremes extremes;
-        ASSERT_TRUE(
-            ComputeCurvatureCombs({body}, 3, 0, isoCount, samples, direction, false, KrxMatPlane(), l1, l2, extremes));
-        ASSERT_EQ(l1.size(), static_cast<size_t>(isoCount));
-        for (int k = 0; k < isoCount; ++k) {
-            const ON_Polyline base = PointsOf(l1[k]), tips = PointsOf(l2[k]);
-            ExpectIsoComb(twin, direction == 0, k / (isoCount - 1.0), 0.0, 1.0, samples, false, base, tips, 1e-9);
-            densified += tips.Count() > base.Count() ? 1 : 0;
-        }
-    }
-    EXPECT_GT(densified, 0);
+    EXPECT_GT(ExpectIsoCombsOverTheDomain(body, twin, 10, 10), 0);
 }
 
 // The extremes are the shortest and the longest tooth over all pairs, with the

@@ -39,6 +39,23 @@ namespace {
 
 std::string DeviationText(const HevKrString& s) { return std::string(s.GetData()); }
 
+// The points of every polyline body of the list.
+std::vector<Krx3DPoint> DeviationPolylinePoints(const HevKrAnalysisResultCurve::TopObjectList& bodies) {
+    std::vector<Krx3DPoint> out;
+    for (const HevKrRefPtr<HevKrTopObject>& object : bodies) {
+        auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
+        if (body == nullptr) continue;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdgesWithSenses(edges, 0);
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            std::vector<double> xyz;
+            edge->GetPolylinePoints(xyz);
+            for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) out.emplace_back(xyz[i], xyz[i + 1], xyz[i + 2]);
+        }
+    }
+    return out;
+}
+
 class DeviationOperatorTest : public StandInDocumentTest {
 protected:
     void SetUp() override {
@@ -98,6 +115,17 @@ protected:
     HevKrAnalysisResultCurve* Result(std::size_t i) {
         return i < op->GetResults().size() ? dynamic_cast<HevKrAnalysisResultCurve*>(op->GetResults()[i].Get())
                                            : nullptr;
+    }
+    // Runs the analysis over its one pair and gives the sample points and
+    // their feet on the reference, one pair of points per measured sample.
+    void RunForSamplesAndFeet(std::vector<Krx3DPoint>& samples, std::vector<Krx3DPoint>& feet) {
+        ASSERT_EQ(op->Execute(0), 0);
+        ASSERT_EQ(op->GetResults().size(), 1u);
+        HevKrAnalysisResultCurve::TopObjectList bases, tips;
+        ASSERT_TRUE(Result(0)->GetGraph(bases, tips));
+        samples = DeviationPolylinePoints(bases);
+        feet = DeviationPolylinePoints(tips);
+        ASSERT_EQ(samples.size(), feet.size());
     }
     HevKrRefPtr<RynDeviationOperator> op;
 };
@@ -263,23 +291,6 @@ TEST_F(DeviationOperatorTest, PairsFollowTheFirstInputAndEveryReference) {
     }
 }
 
-// The points of every polyline body of the list.
-std::vector<Krx3DPoint> DeviationPolylinePoints(const HevKrAnalysisResultCurve::TopObjectList& bodies) {
-    std::vector<Krx3DPoint> out;
-    for (const HevKrRefPtr<HevKrTopObject>& object : bodies) {
-        auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
-        if (body == nullptr) continue;
-        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-        body->GetEdgesWithSenses(edges, 0);
-        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
-            std::vector<double> xyz;
-            edge->GetPolylinePoints(xyz);
-            for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) out.emplace_back(xyz[i], xyz[i + 1], xyz[i + 2]);
-        }
-    }
-    return out;
-}
-
 // An octant of the sphere of radius 40 about the origin (a rational
 // biquadratic face) against a triangulated sphere of radius 40.5 about the
 // same centre: the "Max: " label is the largest brute-force mesh distance
@@ -318,14 +329,9 @@ TEST_F(DeviationOperatorTest, SphereFaceAgainstTriangulatedSphereGivesTheBruteFo
     for (bool alongNormal : {true, false}) {
         SCOPED_TRACE(alongNormal ? "along the normal" : "closest point");
         List()->SetBool(u"NormalDirection", alongNormal);
-        ASSERT_EQ(op->Execute(0), 0);
-        ASSERT_EQ(op->GetResults().size(), 1u);
-        HevKrAnalysisResultCurve::TopObjectList bases, tips;
-        ASSERT_TRUE(Result(0)->GetGraph(bases, tips));
-        const std::vector<Krx3DPoint> samples = DeviationPolylinePoints(bases);
-        const std::vector<Krx3DPoint> feet = DeviationPolylinePoints(tips);
+        std::vector<Krx3DPoint> samples, feet;
+        RunForSamplesAndFeet(samples, feet);
         ASSERT_FALSE(samples.empty());
-        ASSERT_EQ(samples.size(), feet.size());
         double largest = -1.0;
         for (std::size_t k = 0; k < samples.size(); ++k) {
             const Krx3DPoint& p = samples[k];
@@ -503,14 +509,9 @@ TEST_F(DeviationOperatorTest, FacesAreMeasuredToTheClosestPointOrAlongTheirNorma
     for (bool alongNormal : {false, true}) {
         SCOPED_TRACE(alongNormal ? "along the normal" : "closest point");
         List()->SetBool(u"NormalDirection", alongNormal);
-        ASSERT_EQ(op->Execute(0), 0);
-        ASSERT_EQ(op->GetResults().size(), 1u);
-        HevKrAnalysisResultCurve::TopObjectList bases, tips;
-        ASSERT_TRUE(Result(0)->GetGraph(bases, tips));
-        const std::vector<Krx3DPoint> samples = DeviationPolylinePoints(bases);
-        const std::vector<Krx3DPoint> feet = DeviationPolylinePoints(tips);
+        std::vector<Krx3DPoint> samples, feet;
+        RunForSamplesAndFeet(samples, feet);
         ASSERT_EQ(samples.size(), 100u);
-        ASSERT_EQ(feet.size(), samples.size());
         for (std::size_t k = 0; k < samples.size(); ++k) {
             const double P[3] = {samples[k][0], samples[k][1], samples[k][2]};
             const double F[3] = {feet[k][0], feet[k][1], feet[k][2]};

@@ -83,6 +83,22 @@ protected:
         std::unique_ptr<ON_Brep> brep(ON_Brep::Create(surface));
         ASSERT_NE(Doc()->AddBrepObject(*brep), nullptr);
     }
+    // The parabolic patch z = c x^2 over x in [-10, 10], y in [0, 10]: a
+    // quadratic Bezier in x, linear in y.
+    void AddParabolicPatch(double c) {
+        ON_NurbsSurface surface(3, false, 3, 2, 3, 2);
+        const double xs[3] = {-10.0, 0.0, 10.0};
+        const double zs[3] = {100.0 * c, -100.0 * c, 100.0 * c};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 2; ++j) surface.SetCV(i, j, ON_3dPoint(xs[i], 10.0 * j, zs[i]));
+        }
+        surface.MakeClampedUniformKnotVector(0);
+        surface.MakeClampedUniformKnotVector(1);
+        ON_Surface* copy = new ON_NurbsSurface(surface);
+        std::unique_ptr<ON_Brep> brep(ON_Brep::Create(copy));
+        ASSERT_TRUE(brep);
+        ASSERT_NE(Doc()->AddBrepObject(*brep), nullptr);
+    }
     HevKrRefPtr<RynSectionOperator> op;
 };
 
@@ -493,17 +509,7 @@ TEST_F(SectionOperatorTest, APieceThatCannotBeCombedIsSaidWithWhereItRunsAndWhy)
     // line with its ends and the reason; the model stays as it was.
     SetNlsFolder(orvane_test::NlsFolder() / "english");
     const double c = 0.01;
-    ON_NurbsSurface surface(3, false, 3, 2, 3, 2);
-    const double xs[3] = {-10.0, 0.0, 10.0};
-    const double zs[3] = {100.0 * c, -100.0 * c, 100.0 * c};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 2; ++j) surface.SetCV(i, j, ON_3dPoint(xs[i], 10.0 * j, zs[i]));
-    }
-    surface.MakeClampedUniformKnotVector(0);
-    surface.MakeClampedUniformKnotVector(1);
-    ON_Surface* copy = new ON_NurbsSurface(surface);
-    std::unique_ptr<ON_Brep> brep(ON_Brep::Create(copy));
-    ASSERT_NE(Doc()->AddBrepObject(*brep), nullptr);
+    AddParabolicPatch(c);
     ON_Mesh mesh;
     mesh.SetVertex(0, ON_3fPoint(-10.0f, 0.0f, 500.0f));
     mesh.SetVertex(1, ON_3fPoint(10.0f, 0.0f, 500.0f));
@@ -530,7 +536,9 @@ TEST_F(SectionOperatorTest, APieceThatCannotBeCombedIsSaidWithWhereItRunsAndWhy)
     for (const auto& r : op->GetResults()) {
         auto* result = dynamic_cast<HevKrSectionAnalysisResultCurve*>(r.Get());
         ASSERT_NE(result, nullptr);
-        if (!result->isMeshSection) EXPECT_FALSE(result->HasGraph());
+        if (!result->isMeshSection) {
+            EXPECT_FALSE(result->HasGraph());
+        }
     }
     HevKrWString why;
     FormatNlsText(HevKrString("ZorSectionDlgWnd"), HevKrString("CombNoMeshHit"), nullptr, 0, why);
@@ -631,18 +639,7 @@ TEST_F(SectionOperatorTest, CurvatureCombsOverTwoPlanesOfAParabolicPatch) {
     // the parabola, whose curvature 2c / (1 + 4c^2 x^2)^1.5 is largest at
     // x = 0 and smallest at the ends.
     const double c = 0.01;
-    ON_NurbsSurface surface(3, false, 3, 2, 3, 2);
-    const double xs[3] = {-10.0, 0.0, 10.0};
-    const double zs[3] = {100.0 * c, -100.0 * c, 100.0 * c};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 2; ++j) surface.SetCV(i, j, ON_3dPoint(xs[i], 10.0 * j, zs[i]));
-    }
-    surface.MakeClampedUniformKnotVector(0);
-    surface.MakeClampedUniformKnotVector(1);
-    ON_Surface* copy = new ON_NurbsSurface(surface);
-    std::unique_ptr<ON_Brep> brep(ON_Brep::Create(copy));
-    ASSERT_TRUE(brep);
-    ASSERT_NE(Doc()->AddBrepObject(*brep), nullptr);
+    AddParabolicPatch(c);
     List()->SetBool(u"XType", false);
     List()->SetBool(u"YType", true);
     List()->SetInt(u"Number", 2);
