@@ -85,6 +85,28 @@ double CurvatureDifference(double k1, double k2, double* difference) {
 
 double CurvatureDifference(double k1, double k2) { return CurvatureDifference(k1, k2, nullptr); }
 
+namespace {
+
+KrxCurvatureJump CurvatureJumpOf(double larger, double gap, double nullValue) {
+    KrxCurvatureJump jump;
+    jump.absolute = gap;
+    jump.belowNull = !(larger > nullValue);
+    if (!jump.belowNull && gap > nullValue) {
+        jump.relative = gap / larger;
+    }
+    return jump;
+}
+
+}  // namespace
+
+KrxCurvatureJump CompareSignedCurvatures(double k1, double k2, double nullValue) {
+    return CurvatureJumpOf(std::max(std::fabs(k1), std::fabs(k2)), std::fabs(k1 - k2), nullValue);
+}
+
+KrxCurvatureJump CompareCurvatureVectors(const Krx3DVector& k1, const Krx3DVector& k2, double nullValue) {
+    return CurvatureJumpOf(std::max(k1.Length(), k2.Length()), (k1 - k2).Length(), nullValue);
+}
+
 double AcuteAngleBetweenSlopes(double s1, double s2) {
     const Krx2DVector a(1.0, 10000.0 * s1);
     const Krx2DVector b(1.0, 10000.0 * s2);

@@ -43,6 +43,25 @@ double CurvatureDifference(double k1, double k2, double nullValue, double* diffe
 // The option "QuickConnectCurvatureNullValue", 1e-6 when it is not there.
 double CurvatureNullValue();
 
+// How two curvatures on the two sides of a joint differ, their signs kept:
+// a curvature that turns over across the joint (an S joint) is a break, not a
+// match of magnitudes. relative = |k1 - k2| / max(|k1|, |k2|) (0 to 2), 0 when
+// the difference is not above the null value; where both curvatures are at
+// most the null value they count as flat, the relative figure is not taken
+// (belowNull) and only the absolute difference |k1 - k2| (1/length) tells
+// how they differ.
+struct KrxCurvatureJump {
+    double relative = 0.0;
+    double absolute = 0.0;
+    bool belowNull = false;
+};
+// Normal curvatures of the two sides, both signed against one normal (the
+// caller turns the second side's sign when its normal points the other way).
+KrxCurvatureJump CompareSignedCurvatures(double k1, double k2, double nullValue);
+// Curvature vectors of two curves meeting at a point (their direction of
+// travel does not change them).
+KrxCurvatureJump CompareCurvatureVectors(const Krx3DVector& k1, const Krx3DVector& k2, double nullValue);
+
 // The acute angle (0 to pi/2) between two lines of slopes s1 and s2, measured
 // between the directions (1, 10000 s1) and (1, 10000 s2): the slopes are
 // scaled so that small slope differences still give visible angles.

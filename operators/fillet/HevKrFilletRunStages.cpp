@@ -1460,6 +1460,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         return false;
     }
     ImproveJoints(lists);
+    MeasureContactCurvature(lists);
     MakeFilletBodies(lists);
     CheckTwists(lists);
     AssembleFilletBodies(lists);

@@ -2,7 +2,7 @@
 // --construction | --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features |
-// --kernel-periphery | --periphery-ui]
+// --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate]
 // <path>: writes a model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -35,7 +35,9 @@
 // mesh with a hole and a curve above it (kernel-periphery.zh3dm) with
 // --kernel-periphery, the fillet model with a half surface ending on y = 0
 // (periphery-ui.zh3dm) with --periphery-ui, the small models the views'
-// labels are judged on (labels.zh3dm) with --labels, else the
+// labels are judged on (labels.zh3dm) with --labels, the hood with a side
+// that faces it (hood-side-facing.zh3dm) with --hood-side-facing, a plate with a bump
+// (bump-plate.zh3dm) with --bump-plate, else the
 // demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
@@ -81,7 +83,9 @@ int main(int argc, char** argv)
                             {"--construction-features", orvane_demo::WriteConstructionFeaturesModel},
                             {"--kernel-periphery", orvane_demo::WriteKernelPeripheryModel},
                             {"--periphery-ui", orvane_demo::WritePeripheryUiModel},
-                            {"--labels", orvane_demo::WriteLabelModel}};
+                            {"--labels", orvane_demo::WriteLabelModel},
+                            {"--hood-side-facing", orvane_demo::WriteHoodAndSideModel},
+                            {"--bump-plate", orvane_demo::WriteBumpPlateModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -95,7 +99,7 @@ int main(int argc, char** argv)
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --l-back-panel | --l-split | --hood-side | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
-                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels] "
+                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate] "
                      "<path.zh3dm>\n");
         return 2;
     }
