@@ -17,6 +17,7 @@
 #include "kernel/fillets/KrxDenseSolve.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
+#include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "topology/HevKrTopBody.h"
