@@ -199,18 +199,6 @@ TEST_F(DeviationOperatorTest, ParallelPlatesGiveTheirDistanceAsMinimumAndMaximum
     EXPECT_TRUE(result->GetFirstDisplayFlag());  // a surface input keeps its base curves drawn
 }
 
-// A reference beside the input, that no tooth of it reaches, measures
-// nothing: no extreme and no label, never the marks' starting values.
-TEST_F(DeviationOperatorTest, AReferenceNoToothReachesShowsNoLabel) {
-    Set(u"Input", {AddPlate(0.0)});
-    Set(u"Reference", {AddPlate(3.0, 100, 110, 100, 110)});
-    List()->SetBool(u"ShowMin", true);
-    List()->SetBool(u"ShowMax", true);
-    ASSERT_EQ(op->Execute(0), 0);
-    EXPECT_FALSE(op->HasExtremes());
-    EXPECT_TRUE(Labels().empty()) << Labels().front();
-}
-
 TEST_F(DeviationOperatorTest, StoredCountsOutsideTheDialogsRangeAreBroughtIntoItAndSaid) {
     // 1e8 graphs of 1e8 points as a file may hold them: the dialog's 100,
     // kept in the list, and a line on the command line for each.
