@@ -6,6 +6,8 @@
 #include "model/document/HevKrDocumentEventWatcher.h"
 #include "model/document/HevKrFeatureCreator.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrHostUtilities.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrLayer.h"
@@ -86,6 +88,30 @@ bool HevKrFeatureManager::KeyOf(const HevKrFeatureInfo* object, ObjectKey& key) 
     return true;
 }
 
+void HevKrFeatureManager::InputKeys(const InfoList& infos, std::vector<ObjectKey>& out) {
+    // An input naming a face or an edge of an object is also an input of
+    // that object as a whole: the object's replacement or deletion concerns
+    // it, and the feature that made the object is its parent.
+    const auto add = [&out](const ObjectKey& key) {
+        if (std::find(out.begin(), out.end(), key) == out.end()) {
+            out.push_back(key);
+        }
+    };
+    for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
+        ObjectKey key;
+        if (!KeyOf(info.Get(), key)) {
+            continue;
+        }
+        add(key);
+        const ON_COMPONENT_INDEX whole = ON_COMPONENT_INDEX::UnsetComponentIndex;
+        if (key.type != static_cast<int>(whole.m_type)) {
+            key.type = static_cast<int>(whole.m_type);
+            key.index = whole.m_index;
+            add(key);
+        }
+    }
+}
+
 const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const {
     Relations& r = m_relations;
     if (r.valid) {
@@ -122,13 +148,8 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
         }
         infos.clear();
         definition->GetInputInfos(infos, false);
-        for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
-            ObjectKey input;
-            if (!KeyOf(info.Get(), input) ||
-                std::find(r.inputs[i].begin(), r.inputs[i].end(), input) != r.inputs[i].end()) {
-                continue;
-            }
-            r.inputs[i].push_back(input);
+        InputKeys(infos, r.inputs[i]);
+        for (const ObjectKey& input : r.inputs[i]) {
             r.users[input].insert(i);
         }
     }
@@ -268,12 +289,7 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
     InfoList infos;
     definition->GetInputInfos(infos, false);
     std::vector<ObjectKey> inputs;
-    for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
-        ObjectKey key;
-        if (KeyOf(info.Get(), key) && std::find(inputs.begin(), inputs.end(), key) == inputs.end()) {
-            inputs.push_back(key);
-        }
-    }
+    InputKeys(infos, inputs);
     std::vector<ObjectKey>& previous = r.inputs[i];
     if (inputs == previous) {
         return;
@@ -1270,7 +1286,15 @@ bool HevKrFeatureManager::RebuildOne(HevKrFeatureDefinition* definition, HevKrCh
     DefinitionRef held(definition);
     m_current = held;
     HevKrModificationList records;
+    const bool without = definition->GetRemovalNote().kind == HevKrFeatureDefinition::RebuildingWithout;
     const bool rebuilt = definition->Update(records, saveType);
+    if (without) {
+        definition->SetRemovalNoteKind(rebuilt ? HevKrFeatureDefinition::RebuiltWithout
+                                               : HevKrFeatureDefinition::NotRebuiltWithout);
+        SayAboutFeature(rebuilt ? "FeatureRebuiltWithout" : "FeatureNotRebuiltWithout", *definition,
+                        definition->GetRemovalNote().objectName);
+        PublishStatusChanged(definition);
+    }
     ++m_handingOver;
     RefreshRelations(definition);
     if (rebuilt) {
@@ -1282,9 +1306,9 @@ bool HevKrFeatureManager::RebuildOne(HevKrFeatureDefinition* definition, HevKrCh
     return rebuilt;
 }
 
-void HevKrFeatureManager::PropagateModifications(const HevKrModificationList& records) {
+bool HevKrFeatureManager::PropagateModifications(const HevKrModificationList& records) {
     if (records.empty()) {
-        return;
+        return false;
     }
     RelationScope scope(*this);
     // Only definitions whose inputs name a deleted or replaced object can
@@ -1318,15 +1342,19 @@ void HevKrFeatureManager::PropagateModifications(const HevKrModificationList& re
             definitions.push_back(m_definitions[index]);
         }
     }
+    bool marked = false;
     for (const DefinitionRef& definition : definitions) {
         if (m_current && (definition.Get() == m_current.Get())) {
             continue;
         }
-        if (definition->ApplyModifications(records)) {
+        const bool applied = definition->ApplyModifications(records);
+        if (applied) {
             RefreshRelations(definition.Get());
             MarkDescendants(definition.Get(), 1);
+            marked = true;
         }
     }
+    return marked;
 }
 
 void HevKrFeatureManager::Cascade(HevKrChangeObjectsEvent& event, const HevKrLayer* layer, bool* rebuilt) {
@@ -1584,24 +1612,83 @@ bool HevKrFeatureManager::ApplyDeletions(const HevKrModificationList& records, b
         if (HevKrFeatureDefinition* producer = FindFeature(object.Get())) {
             RemoveFeature(producer, false, undoOrRedo);
         }
+        const HevKrWString objectName = object->GetDisplayName().text;
         const DefinitionList definitions = m_definitions;
         for (const DefinitionRef& child : definitions) {
             if (!child->UsesInput(object.Get())) {
                 continue;
             }
+            const bool parametric = child->IsParametric();
+            const int status = child->GetStatus();
             const bool keeps = child->TestInputRemoval(object);
             InvalidateRelations();
             if (keeps) {
                 MarkDescendants(child.Get(), 1);
                 child->SetTakeParameterSet(true);
                 marked = true;
-            } else if (child->IsParametric()) {
+                if (parametric) {
+                    // Said when the rebuild has run: it may still fail.
+                    child->SetRemovalNote(HevKrFeatureDefinition::RebuildingWithout, object, objectName);
+                    PublishStatusChanged(child.Get());
+                }
+            } else if (parametric) {
+                // Its parameters as they are now, naming the object: an undo
+                // that brings the object back makes it parametric again.
+                MadeReusable kept;
+                kept.definition = child;
+                kept.object = object;
+                kept.status = status;
+                child->GetParameterList()->Clone(kept.parameters, 0);
+                m_madeReusable.push_back(kept);
+                child->SetRemovalNote(HevKrFeatureDefinition::NoLongerParametric, object, objectName);
                 child->SetCreateFeatureMode(3);
                 child->SetStatus(0);
+                PublishStatusChanged(child.Get());
+                SayAboutFeature("FeatureNoLongerParametric", *child, objectName);
             }
         }
     }
     return marked;
+}
+
+void HevKrFeatureManager::SayAboutFeature(const char* key, HevKrFeatureDefinition& definition,
+                                          const HevKrWString& objectName) {
+    HevKrWString text;
+    FormatNlsText("HevKrFeatureNLS", key, {definition.GetName(), objectName}, text);
+    PrintToCommandLine(text);
+}
+
+void HevKrFeatureManager::RestoreAfterUndo(const HevKrModificationList& records) {
+    for (const HevKrModificationInfo& record : records) {
+        const HevKrRefPtr<HevKrFeatureInfo>& back = record.GetNew();
+        if (record.GetKind() != HevKrModAdded || !back || back->GetObject() == nullptr) {
+            continue;
+        }
+        const auto sameObject = [&back](const HevKrRefPtr<HevKrFeatureInfo>& object) {
+            return object && object->GetObject() == back->GetObject();
+        };
+        for (std::size_t i = m_madeReusable.size(); i-- > 0;) {
+            const MadeReusable& kept = m_madeReusable[i];
+            if (!sameObject(kept.object)) {
+                continue;
+            }
+            HevKrFeatureDefinition* definition = kept.definition.Get();
+            if (Contains(definition) && !definition->IsParametric() && definition->GetParameterList() != nullptr &&
+                kept.parameters) {
+                definition->GetParameterList()->AssignFrom(kept.parameters.Get());
+                definition->WriteCreateFeatureMode();
+                definition->SetStatus(kept.status == 1 || kept.status == 2 ? kept.status : 0);
+                InvalidateRelations();
+            }
+            m_madeReusable.erase(m_madeReusable.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        for (const DefinitionRef& definition : m_definitions) {
+            if (sameObject(definition->GetRemovalNote().object)) {
+                definition->ClearRemovalNote();
+                PublishStatusChanged(definition.Get());
+            }
+        }
+    }
 }
 
 void HevKrFeatureManager::CheckObjects(const HevKrModificationList& records, bool publish) {
@@ -1658,6 +1745,7 @@ void HevKrFeatureManager::OnCloseDocument(HevKrCloseDocumentEvent&, HevKrEventSe
     m_pendingCheck.clear();
     m_deferred.clear();
     m_objectToEdit.Reset();
+    m_madeReusable.clear();
 }
 
 void HevKrFeatureManager::OnCommand(HevKrCommandEvent& event, HevKrEventSender&, int) {
@@ -1747,7 +1835,7 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
         }
     }
     const bool marked = ApplyDeletions(records, change.undoOrRedo);
-    PropagateModifications(records);
+    const bool followed = PropagateModifications(records);
     for (HevKrRefPtr<HevKrFeatureInfo>& shown : m_shown) {
         for (const HevKrModificationInfo& record : records) {
             if (record.GetNew() && SameObject(shown.Get(), record.GetOld().Get())) {
@@ -1756,7 +1844,7 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
             }
         }
     }
-    DefinitionList followed;
+    DefinitionList resultsFollowed;
     for (std::size_t i = 0; i < m_definitions.size();) {
         DefinitionRef definition = m_definitions[i];
         bool blocked = false;
@@ -1770,7 +1858,7 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
             if (replaced) {
                 InvalidateRelations();
                 if (!blocked && definition->GetResult()) {
-                    followed.push_back(definition);
+                    resultsFollowed.push_back(definition);
                 }
             }
         }
@@ -1780,12 +1868,12 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
         }
         ++i;
     }
-    if (change.undoOrRedo && !followed.empty()) {
+    if (change.undoOrRedo && !resultsFollowed.empty()) {
         // An undo or redo hands a definition a result object it had before,
         // possibly built from other inputs than it names now: such a result
         // is not presented as up to date.
         DefinitionList pending;
-        for (const DefinitionRef& definition : followed) {
+        for (const DefinitionRef& definition : resultsFollowed) {
             if (definition->SettleAfterUndoOrRedo()) {
                 pending.push_back(definition);
             }
@@ -1795,6 +1883,7 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
         }
     }
     if (change.undoOrRedo) {
+        RestoreAfterUndo(records);
         RestoreRemovedFeatures(records);
         CheckObjects(records, true);
     } else if (change.ownChange) {
@@ -1803,7 +1892,10 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
         } else {
             UpdateModifiedJoins(records);
         }
-    } else if (marked) {
+    } else if (marked || followed) {
+        // An input changed by a command or by the host (moved in place, its
+        // control points dragged) marks the features built on it; they
+        // follow at the next idle call, as after a deletion.
         RequestIdleAction(1);
     }
 }

@@ -187,7 +187,9 @@ class HevKrFeatureManager : public HevKrEventSubscriber {
     int GetUpdateState(HevKrFeatureDefinition* definition) const;
     bool CollectReadyAncestors(HevKrFeatureDefinition* definition, DefinitionList& out) const;
     bool UpdateAncestors(HevKrFeatureDefinition* definition, HevKrChangeObjectsEvent& event);
-    void PropagateModifications(const HevKrModificationList& records);
+    // Whether any definition followed a record (and was marked with what
+    // depends on it).
+    bool PropagateModifications(const HevKrModificationList& records);
     void UpdateJoins(HevKrChangeObjectsEvent& event);
     void UpdateModifiedJoins(const HevKrModificationList& records);
     bool ApplyDeletions(const HevKrModificationList& records, bool undoOrRedo);
@@ -349,6 +351,9 @@ private:
     };
 
     static bool KeyOf(const HevKrFeatureInfo* object, ObjectKey& key);
+    // The keys of the inputs, each once, in input order: an input naming a
+    // component of an object adds the object's own key after its own.
+    static void InputKeys(const InfoList& infos, std::vector<ObjectKey>& out);
     const Relations& GetRelations() const;
     void InvalidateRelations() const {
         m_relations.valid = false;
@@ -406,6 +411,14 @@ private:
     // nothing, at most one pass per definition.
     void Cascade(HevKrChangeObjectsEvent& event, const HevKrLayer* layer, bool* rebuilt);
     void HandleChange(const DeferredChange& change);
+    // The command line's word about what became of a feature when the object
+    // was deleted: the key of "HevKrFeatureNLS" with the feature's name and
+    // the object's.
+    static void SayAboutFeature(const char* key, HevKrFeatureDefinition& definition, const HevKrWString& objectName);
+    // An undo brought objects back: the features that stopped being
+    // parametric when they were deleted are parametric again with their
+    // parameters of then, and the features rebuilt without them forget it.
+    void RestoreAfterUndo(const HevKrModificationList& records);
     void FinishUpdate(std::size_t messagesBefore);
     void ProcessDeferred();
     bool EditDefinition(HevKrFeatureDefinition* definition, bool morph);
@@ -433,6 +446,15 @@ private:
     InfoList m_pendingCheck;
     std::vector<DeferredChange> m_deferred;
     bool m_processingDeferred = false;
+    // The features that stopped being parametric when an input object was
+    // deleted, with that object and their parameters as they were.
+    struct MadeReusable {
+        DefinitionRef definition;
+        HevKrRefPtr<HevKrFeatureInfo> object;
+        HevKrRefPtr<HevKrParBase> parameters;
+        int status = 0;
+    };
+    std::vector<MadeReusable> m_madeReusable;
     int m_lastPassCount = 0;
     mutable Relations m_relations;
     // Answers of IsReadyForUpdate, valid while no status and no relation

@@ -42,6 +42,18 @@ std::vector<HevKrFeatureInput*> DirectInputs(const HevKrParList* list) {
 
 int SerialOf(const HevKrRefPtr<HevKrFeatureInfo>& info) { return info ? info->GetRuntimeSerialNumber() : -1; }
 
+// Whether an input names the object: the same reference, or a face or an
+// edge of the object as a whole.
+bool InputNames(const HevKrFeatureInfo* input, const HevKrFeatureInfo* object) {
+    if (SameObject(input, object)) {
+        return true;
+    }
+    if (input == nullptr || object == nullptr || object->GetComponentIndexValue().IsSet()) {
+        return false;
+    }
+    return input->GetObject() != nullptr && input->GetObject() == object->GetObject();
+}
+
 }  // namespace
 
 HevKrFeatureDefinition::HevKrFeatureDefinition() : m_serialNumber(static_cast<std::int32_t>(++g_serialCounter)) {}
@@ -171,7 +183,7 @@ bool HevKrFeatureDefinition::UsesInput(const HevKrFeatureInfo* info) const {
     InfoList inputs;
     GetInputInfos(inputs, false);
     return std::any_of(inputs.begin(), inputs.end(),
-                       [info](const HevKrRefPtr<HevKrFeatureInfo>& input) { return SameObject(input.Get(), info); });
+                       [info](const HevKrRefPtr<HevKrFeatureInfo>& input) { return InputNames(input.Get(), info); });
 }
 
 bool HevKrFeatureDefinition::HidesInput(const HevKrFeatureInfo* info) const {
@@ -230,11 +242,19 @@ bool HevKrFeatureDefinition::TestInputRemoval(const HevKrRefPtr<HevKrFeatureInfo
     if (m_operator->ApplyModificationInfoToInputs(records, nullptr)) {
         SetStatus(1);
     }
-    const bool answer = m_operator->HasRequiredInputs();
+    const auto* before = dynamic_cast<const HevKrParList*>(saved.Get());
+    const bool answer = before != nullptr ? m_operator->KeepsRequiredInputs(*before) : m_operator->HasRequiredInputs();
     if (saved) {
         list->AssignFrom(saved.Get());
     }
     return answer;
+}
+
+void HevKrFeatureDefinition::SetRemovalNote(int kind, const HevKrRefPtr<HevKrFeatureInfo>& object,
+                                            const HevKrWString& objectName) {
+    m_removalNote.kind = kind;
+    m_removalNote.object = object;
+    m_removalNote.objectName = objectName;
 }
 
 // ---- status, edit, morphing

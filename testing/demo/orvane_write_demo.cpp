@@ -43,6 +43,7 @@
 #include "testing/demo/OrvaneConstructionModel.h"
 #include "testing/demo/OrvaneDemoModel.h"
 #include "testing/demo/OrvaneKernelPeripheryModel.h"
+#include "testing/demo/OrvaneParametricInputs.h"
 #include "testing/demo/OrvanePeripheryUiModel.h"
 #include "testing/demo/OrvaneProfileSweep.h"
 
@@ -72,7 +73,8 @@ int main(int argc, char** argv)
                             {"--construction", orvane_demo::WriteConstructionModel},
                             {"--construction-features", orvane_demo::WriteConstructionFeaturesModel},
                             {"--kernel-periphery", orvane_demo::WriteKernelPeripheryModel},
-                            {"--periphery-ui", orvane_demo::WritePeripheryUiModel}};
+                            {"--periphery-ui", orvane_demo::WritePeripheryUiModel},
+                            {"--parametric-inputs", orvane_demo::WriteParametricInputsModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -86,7 +88,8 @@ int main(int argc, char** argv)
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
-                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui] "
+                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | "
+                     "--parametric-inputs] "
                      "<path.zh3dm>\n");
         return 2;
     }
