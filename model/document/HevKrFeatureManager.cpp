@@ -1288,15 +1288,17 @@ bool HevKrFeatureManager::RebuildOne(HevKrFeatureDefinition* definition, HevKrCh
     HevKrModificationList records;
     const bool without = definition->GetRemovalNote().kind == HevKrFeatureDefinition::RebuildingWithout;
     const bool rebuilt = definition->Update(records, saveType);
+    ++m_handingOver;
+    RefreshRelations(definition);
     if (without) {
+        // Told once the tree knows the new result, so that whoever lists the
+        // feature finds it by that result.
         definition->SetRemovalNoteKind(rebuilt ? HevKrFeatureDefinition::RebuiltWithout
                                                : HevKrFeatureDefinition::NotRebuiltWithout);
         SayAboutFeature(rebuilt ? "FeatureRebuiltWithout" : "FeatureNotRebuiltWithout", *definition,
                         definition->GetRemovalNote().objectName);
         PublishStatusChanged(definition);
     }
-    ++m_handingOver;
-    RefreshRelations(definition);
     if (rebuilt) {
         event.AddObjects(records);
         PropagateModifications(records);
@@ -1620,6 +1622,7 @@ bool HevKrFeatureManager::ApplyDeletions(const HevKrModificationList& records, b
             }
             const bool parametric = child->IsParametric();
             const int status = child->GetStatus();
+            const HevKrFeatureDefinition::ResultState built = child->CaptureState();
             const bool keeps = child->TestInputRemoval(object);
             InvalidateRelations();
             if (keeps) {
@@ -1627,6 +1630,7 @@ bool HevKrFeatureManager::ApplyDeletions(const HevKrModificationList& records, b
                 child->SetTakeParameterSet(true);
                 marked = true;
                 if (parametric) {
+                    child->PinResultState(built);
                     // Said when the rebuild has run: it may still fail.
                     child->SetRemovalNote(HevKrFeatureDefinition::RebuildingWithout, object, objectName);
                     PublishStatusChanged(child.Get());

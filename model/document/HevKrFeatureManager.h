@@ -46,6 +46,7 @@ class HevKrFeatureDefinition;
 class HevKrFeatureInfo;
 class HevKrIdleEvent;
 class HevKrLayer;
+class HevKrParBase;
 class Krx3DLine;
 class Krx3DPoint;
 

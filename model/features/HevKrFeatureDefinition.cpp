@@ -82,6 +82,13 @@ std::uint32_t HevKrFeatureDefinition::GetSerialCounter() { return g_serialCounte
 
 void HevKrFeatureDefinition::Init(const HevKrRefPtr<HevKrBuildOperator>& op, const HevKrRefPtr<HevKrFeatureInfo>& result,
                                   const HevKrWString& name, const HevKrWString& typeName) {
+    // An edit that ends with another result object than the one it began
+    // with: the result it began with keeps the state it had, for an undo
+    // that brings it back with its parameters.
+    if (m_editStartSerial >= 0 && SerialOf(result) != m_editStartSerial) {
+        m_leftResults[m_editStartSerial] = m_editStartState;
+    }
+    m_editStartSerial = -1;
     m_operator = op;
     m_typeName = typeName;
     m_result = result;
@@ -225,6 +232,21 @@ bool HevKrFeatureDefinition::ApplyModifications(const HevKrModificationList& rec
         return false;
     }
     const bool changed = m_operator->ApplyModificationInfoToInputs(records, nullptr);
+    // The stored parameter sets name the inputs too: an undo that brings
+    // back an older result must find them as they are now, not as the
+    // objects they have been replaced by. Deletions stay out: the set of a
+    // result built with the object is the state an undo brings back.
+    HevKrModificationList replaced;
+    for (const HevKrModificationInfo& record : records) {
+        if (record.GetKind() == HevKrModReplaced && record.GetNew()) {
+            replaced.push_back(record);
+        }
+    }
+    if (!replaced.empty()) {
+        m_parameterSets.ForEachList([this, &replaced](HevKrParList& list) {
+            m_operator->ApplyListModificationInfo(&list, replaced, nullptr);
+        });
+    }
     if (changed) {
         SetStatus(1);
     }
@@ -257,6 +279,11 @@ void HevKrFeatureDefinition::SetRemovalNote(int kind, const HevKrRefPtr<HevKrFea
     m_removalNote.objectName = objectName;
 }
 
+void HevKrFeatureDefinition::PinResultState(const ResultState& state) {
+    m_pinnedSerial = SerialOf(m_result);
+    m_pinnedState = state;
+}
+
 // ---- status, edit, morphing
 
 void HevKrFeatureDefinition::SetStatus(int requested) {
@@ -265,6 +292,10 @@ void HevKrFeatureDefinition::SetStatus(int requested) {
         s = 3;
     }
     if (s != m_status) {
+        if (s == 4) {
+            m_editStartSerial = SerialOf(m_result);
+            m_editStartState = CaptureState();
+        }
         m_statusBeforeEdit = s == 4 ? m_status : s;
         if (IsParametric() || s != 1) {
             const int before = m_status;
@@ -294,6 +325,7 @@ void HevKrFeatureDefinition::SetStatus(int requested) {
 }
 
 void HevKrFeatureDefinition::EndEdit() {
+    m_editStartSerial = -1;
     if (m_status == 4) {
         SetStatus(m_statusBeforeEdit);
     }
@@ -350,8 +382,9 @@ bool HevKrFeatureDefinition::Update(HevKrModificationList& records, int saveType
         success = document && document->SaveResultNoTransaction(m_operator->GetResult().Get(), result, records, saveType);
         if (success) {
             if (oldSerial >= 0) {
-                m_leftResults[oldSerial] = before;
+                m_leftResults[oldSerial] = oldSerial == m_pinnedSerial ? m_pinnedState : before;
             }
+            m_pinnedSerial = -1;
             m_result = result;
             const int newSerial = SerialOf(m_result);
             SetStatus(0);

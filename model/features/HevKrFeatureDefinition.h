@@ -169,6 +169,10 @@ class HevKrFeatureDefinition : public HevKrEventSubscriber {
     void SetRemovalNote(int kind, const HevKrRefPtr<HevKrFeatureInfo>& object, const HevKrWString& objectName);
     void SetRemovalNoteKind(int kind) { m_removalNote.kind = kind; }
     void ClearRemovalNote() { m_removalNote = RemovalNote(); }
+    // Keeps the state (inputs and status, taken by CaptureState) as the one
+    // to remember with the current result when the next rebuild replaces
+    // it: the inputs it was built from, before a deletion took one away.
+    void PinResultState(const ResultState& state);
 
     // ---- result attributes and hidden inputs
 
@@ -198,4 +202,9 @@ private:
     // its runtime serial number.
     std::unordered_map<int, ResultState> m_leftResults;
     RemovalNote m_removalNote;
+    int m_pinnedSerial = -1;
+    ResultState m_pinnedState;
+    // The result and the state the running edit began with.
+    int m_editStartSerial = -1;
+    ResultState m_editStartState;
 };

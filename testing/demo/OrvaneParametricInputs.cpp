@@ -14,8 +14,6 @@ namespace {
 
 using PIL = ParametricInputsLayout;
 
-constexpr double kParametricPi = 3.14159265358979323846;
-
 bool ParametricFail(std::string* error, const char* what)
 {
     if (error) *error = what;
@@ -64,27 +62,6 @@ bool ParametricAddQuadratic(CRhinoDoc& doc, const ON_3dPoint& a, const ON_3dPoin
 }
 
 }  // namespace
-
-void ParametricHoodPoint(double u, double v, double out[3])
-{
-    out[0] = PIL::kHoodLength * u;
-    out[1] = PIL::kHoodWidth * v;
-    out[2] = PIL::kHoodCrown * std::sin(kParametricPi * u) * (1.0 - 0.3 * v) + 3.0 * v * v;
-}
-
-void ParametricSidePoint(double u, double v, double out[3])
-{
-    out[0] = 100.0 * (1.0 - u);
-    out[1] = 50.0 + 6.0 * std::sin(kParametricPi * u) + 12.0 * v;
-    out[2] = 20.0 - 40.0 * v;
-}
-
-double ParametricSaddleZ(double x, double y)
-{
-    const double X = x - PIL::kSaddleCentre[0];
-    const double Y = y - PIL::kSaddleCentre[1];
-    return (X * X - Y * Y) / PIL::kSaddleScale;
-}
 
 bool BuildParametricInputsDocument(CRhinoDoc& doc, std::string* error)
 {

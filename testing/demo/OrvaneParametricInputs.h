@@ -11,6 +11,7 @@
 // - "Rail": the straight line 30 above the hood from (10, 30) to (90, 30).
 #pragma once
 
+#include <cmath>
 #include <string>
 
 class CRhinoDoc;
@@ -27,11 +28,29 @@ struct ParametricInputsLayout {
     static constexpr double kRailZ = 30.0;
 };
 
-// The hood's and the side's formulas at (u, v) in [0, 1]^2.
-void ParametricHoodPoint(double u, double v, double out[3]);
-void ParametricSidePoint(double u, double v, double out[3]);
+// The hood's and the side's formulas at (u, v) in [0, 1]^2 (inline, so
+// that the tests measuring against them need not link the writer).
+inline void ParametricHoodPoint(double u, double v, double out[3])
+{
+    constexpr double pi = 3.14159265358979323846;
+    out[0] = ParametricInputsLayout::kHoodLength * u;
+    out[1] = ParametricInputsLayout::kHoodWidth * v;
+    out[2] = ParametricInputsLayout::kHoodCrown * std::sin(pi * u) * (1.0 - 0.3 * v) + 3.0 * v * v;
+}
+inline void ParametricSidePoint(double u, double v, double out[3])
+{
+    constexpr double pi = 3.14159265358979323846;
+    out[0] = 100.0 * (1.0 - u);
+    out[1] = 50.0 + 6.0 * std::sin(pi * u) + 12.0 * v;
+    out[2] = 20.0 - 40.0 * v;
+}
 // The saddle's height at (x, y).
-double ParametricSaddleZ(double x, double y);
+inline double ParametricSaddleZ(double x, double y)
+{
+    const double X = x - ParametricInputsLayout::kSaddleCentre[0];
+    const double Y = y - ParametricInputsLayout::kSaddleCentre[1];
+    return (X * X - Y * Y) / ParametricInputsLayout::kSaddleScale;
+}
 
 bool BuildParametricInputsDocument(CRhinoDoc& doc, std::string* error = nullptr);
 bool WriteParametricInputsModel(const std::string& utf8_path, std::string* error = nullptr);
