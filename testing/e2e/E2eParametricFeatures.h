@@ -360,6 +360,21 @@ inline void PfCheck(const CRhinoDoc& doc, const std::string& when, PfReport& rep
         report.Figure(when, "iso-curve: largest distance to the hood", worst, 1e-3);
         report.Figure(when, "iso-curve: spread of its V on the hood", vHigh - vLow, 1e-4);
     }
+    // The rail projected onto the hood, and the hood mirrored at x = 0.
+    if (const CRhinoObject* projection = need("HevKrXProjection.1")) {
+        std::vector<ON_3dPoint> samples;
+        for (const ON_Curve* c : PfCurves(projection)) {
+            const std::vector<ON_3dPoint> part = PfCurveSamples(*c, 80);
+            samples.insert(samples.end(), part.begin(), part.end());
+        }
+        report.Figure(when, "projection: largest distance to the hood", PfLargestDistance(samples, hood), 0.01);
+    }
+    if (const CRhinoObject* mirrored = need("HevKrSymmetry.1")) {
+        std::vector<ON_3dPoint> back;
+        for (const ON_3dPoint& p : PfFaceSamples(mirrored)) back.emplace_back(-p.x, p.y, p.z);
+        report.Figure(when, "symmetry: largest distance of its mirror image to the hood", PfLargestDistance(back, hood),
+                      1e-6);
+    }
     // The extrapolation: the hood continued to U max, as its polynomial.
     if (const CRhinoObject* extended = need("HevKrXExtrapolation.1")) {
         const Handle(Geom_BSplineSurface) result = PfFaceTwin(extended);

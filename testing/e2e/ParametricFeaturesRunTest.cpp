@@ -45,9 +45,10 @@ namespace fs = std::filesystem;
 using orvane_e2e::E2eReport;
 
 // The features of the macro by their result's name.
-const char* const kPfrFeatures[] = {"HevKrOffset.1",         "HevKrTransformation.1", "HevKrIntersection.1",
-                                    "RynXCrvOffset.1",       "HevKrIsoCurve.1",       "HevKrXExtrapolation.1",
-                                    "HevKrTrim.1",           "HevKrXHFill.1",         "HevKrMorphing.1"};
+const char* const kPfrFeatures[] = {"HevKrOffset.1",      "HevKrTransformation.1", "HevKrIntersection.1",
+                                    "RynXCrvOffset.1",    "HevKrIsoCurve.1",       "HevKrXProjection.1",
+                                    "HevKrSymmetry.1",    "HevKrXExtrapolation.1", "HevKrTrim.1",
+                                    "HevKrXHFill.1",      "HevKrMorphing.1"};
 
 HevKrFeatureDefinition* PfrFeature(const CRhinoDoc& doc, const char* name)
 {
@@ -211,8 +212,8 @@ void PfrReportFigures(const orvane_e2e::PfReport& measured, E2eReport& report, s
             PfrExpectStates(*doc, when, {{"RynXCrvOffset.1", "1/4"}}, report);
             report.Check(bytes["moved"]["RynXCrvOffset.1"] == bytes["made"]["RynXCrvOffset.1"],
                          "moved: the waiting curve offset changed");
-            for (const char* name : {"HevKrOffset.1", "HevKrIntersection.1", "HevKrIsoCurve.1",
-                                     "HevKrXExtrapolation.1", "HevKrTrim.1", "HevKrMorphing.1"}) {
+            for (const char* name : {"HevKrOffset.1", "HevKrIntersection.1", "HevKrIsoCurve.1", "HevKrXProjection.1",
+                                     "HevKrSymmetry.1", "HevKrXExtrapolation.1", "HevKrTrim.1", "HevKrMorphing.1"}) {
                 report.Check(bytes["moved"][name] != bytes["made"][name], std::string("moved: ") + name + " stayed");
             }
         }
@@ -237,7 +238,8 @@ void PfrReportFigures(const orvane_e2e::PfReport& measured, E2eReport& report, s
                              {"HevKrXHFill.1", "0/3"}},
                             report);
             for (const char* name : {"HevKrIntersection.1", "HevKrTrim.1", "HevKrMorphing.1", "HevKrXHFill.1",
-                                     "HevKrOffset.1", "RynXCrvOffset.1", "HevKrIsoCurve.1", "HevKrXExtrapolation.1"}) {
+                                     "HevKrOffset.1", "RynXCrvOffset.1", "HevKrIsoCurve.1", "HevKrXProjection.1",
+                                     "HevKrSymmetry.1", "HevKrXExtrapolation.1"}) {
                 report.Check(bytes["deleted"][name] == bytes["extended"][name],
                              std::string("deleted: ") + name + " did not keep its geometry");
             }
