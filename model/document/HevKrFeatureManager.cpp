@@ -1402,7 +1402,8 @@ void HevKrFeatureManager::UpdateFeatures(bool full, int saveType) {
     HevKrRefPtr<HevKrPartDocument> document;
     if (!pending.empty() && full) {
         document = HevKrPartDocument::GetCurrent();
-        document->BeginUndoRecord(HevKrWString(u"Update Features"), true);
+        document->BeginUndoRecord(m_updateRecordName.GetLength() == 0 ? HevKrWString(u"Update Features") : m_updateRecordName,
+                                  true);
     }
     // Without a level the passes still end: when a pass rebuilds nothing
     // (what is left waits on features that feed themselves) and after one
@@ -1750,6 +1751,7 @@ void HevKrFeatureManager::OnCloseDocument(HevKrCloseDocumentEvent&, HevKrEventSe
     m_deferred.clear();
     m_objectToEdit.Reset();
     m_madeReusable.clear();
+    m_stepStates.clear();
 }
 
 void HevKrFeatureManager::OnCommand(HevKrCommandEvent& event, HevKrEventSender&, int) {
@@ -1772,6 +1774,7 @@ void HevKrFeatureManager::OnChangeObjects(HevKrChangeObjectsEvent& event, HevKrE
     change.saveType = event.GetSaveType();
     change.undoOrRedo = event.IsUndoOrRedo();
     change.ownChange = event.IsOwnChange();
+    change.undoRecordSerial = event.GetUndoRecordSerial();
     if (m_updating) {
         // Handled when the update has ended: a deletion made meanwhile must
         // still take its definitions out.
@@ -1781,7 +1784,95 @@ void HevKrFeatureManager::OnChangeObjects(HevKrChangeObjectsEvent& event, HevKrE
     HandleChange(change);
 }
 
+std::vector<HevKrFeatureManager::StepState> HevKrFeatureManager::TakeStepStates() const {
+    std::vector<StepState> states;
+    states.reserve(m_definitions.size());
+    for (const DefinitionRef& definition : m_definitions) {
+        StepState kept;
+        kept.definition = definition;
+        kept.resultSerial = definition->GetResult() ? definition->GetResult()->GetRuntimeSerialNumber() : -1;
+        HevKrFeatureDefinition::ResultState state = definition->CaptureState();
+        kept.status = state.status;
+        kept.inputs = std::move(state.inputs);
+        states.push_back(std::move(kept));
+    }
+    return states;
+}
+
+void HevKrFeatureManager::RestoreStepStates(const std::vector<StepState>& states) {
+    for (const StepState& kept : states) {
+        HevKrFeatureDefinition* definition = kept.definition.Get();
+        if (!Contains(definition) || definition->GetStatus() == 4 || kept.status == 4 ||
+            definition->GetStatus() == kept.status) {
+            continue;
+        }
+        const int resultSerial = definition->GetResult() ? definition->GetResult()->GetRuntimeSerialNumber() : -1;
+        if (resultSerial != kept.resultSerial || definition->CaptureState().inputs != kept.inputs) {
+            continue;
+        }
+        definition->SetStatus(kept.status);
+        PublishStatusChanged(definition);
+    }
+}
+
+bool HevKrFeatureManager::TouchesDefinitions(const HevKrModificationList& records) const {
+    RelationScope scope(*this);
+    const Relations& r = GetRelations();
+    for (const HevKrModificationInfo& record : records) {
+        const HevKrFeatureInfo* old = record.GetOld().Get();
+        ObjectKey key;
+        if (old == nullptr || !KeyOf(old, key)) {
+            continue;
+        }
+        if (r.users.count(key) != 0) {
+            return true;
+        }
+        for (std::size_t i = 0; i < m_definitions.size(); ++i) {
+            if (r.hasResultKey[i] && r.resultKey[i] == key) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
+    RelationScope scope(*this);
+    const HevKrModificationList& records = change.records;
+    // The statuses an undo or a redo of this change's step gives back.
+    const unsigned int step = change.undoRecordSerial > 0 ? static_cast<unsigned int>(change.undoRecordSerial) : 0;
+    const bool tracked = step != 0 && !change.ownChange && !m_definitions.empty() &&
+                         (m_stepStates.count(step) != 0 || TouchesDefinitions(records));
+    bool redone = false;
+    if (tracked) {
+        StepStates& states = m_stepStates[step];
+        if (!change.undoOrRedo) {
+            if (states.before.empty()) {
+                states.before = TakeStepStates();
+            }
+        } else {
+            HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+            redone = document && document->GetUndoMark() == step;
+            // Taken before the step's records reach the definitions: the
+            // statuses as the step left them (undo) or found them (redo).
+            (redone ? states.before : states.after) = TakeStepStates();
+        }
+        while (m_stepStates.size() > 200) {
+            m_stepStates.erase(m_stepStates.begin());
+        }
+    }
+    HandleChangeRecords(change);
+    if (tracked && m_stepStates.count(step) != 0) {
+        StepStates& states = m_stepStates[step];
+        if (!change.undoOrRedo) {
+            states.after = TakeStepStates();
+        } else {
+            RestoreStepStates(redone ? states.after : states.before);
+        }
+    }
+}
+
+void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
     RelationScope scope(*this);
     const HevKrModificationList& records = change.records;
     // A definition takes only the records whose old object is its result:
@@ -1899,7 +1990,15 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
     } else if (marked || followed) {
         // An input changed by a command or by the host (moved in place, its
         // control points dragged) marks the features built on it; they
-        // follow at the next idle call, as after a deletion.
+        // follow at the next idle call, as after a deletion. When the change
+        // made an undo step of its own, their update becomes part of that
+        // step: one undo takes back the change and what followed from it.
+        // (An update still pending from an earlier change joins the latest
+        // change's step.)
+        HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+        const unsigned int mark = document ? document->GetUndoMark() : 0;
+        m_joinIdleUpdate = change.undoRecordSerial > 0 && mark == static_cast<unsigned int>(change.undoRecordSerial);
+        m_changeMark = mark;
         RequestIdleAction(1);
     }
 }
@@ -1936,7 +2035,26 @@ void HevKrFeatureManager::OnIdle(HevKrIdleEvent&, HevKrEventSender&, int) {
     }
     if (m_idleAction == 1) {
         if (m_automaticUpdate) {
+            HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+            const bool join = m_joinIdleUpdate && document && document->GetUndoMark() == m_changeMark;
+            if (join) {
+                m_updateRecordName = document->GetUndoName();
+            }
             UpdateFeatures(true, 3);
+            m_updateRecordName = HevKrWString();
+            if (join && document->GetUndoMark() != m_changeMark &&
+                document->JoinUndoStepsAfter(m_changeMark - 1)) {
+                // Serials grow with every step: the steps after the one
+                // before the change's are the change's and the update's.
+                // The joined step takes the update's serial.
+                const auto found = m_stepStates.find(m_changeMark);
+                if (found != m_stepStates.end()) {
+                    StepStates states = std::move(found->second);
+                    m_stepStates.erase(found);
+                    states.after = TakeStepStates();
+                    m_stepStates[document->GetUndoMark()] = std::move(states);
+                }
+            }
         }
     } else if (m_idleAction == 2 && m_objectToEdit) {
         if (HevKrFeatureDefinition* definition = FindFeature(m_objectToEdit.Get())) {
@@ -1948,4 +2066,6 @@ void HevKrFeatureManager::OnIdle(HevKrIdleEvent&, HevKrEventSender&, int) {
     HevKrDocumentEventWatcher::Instance().DisableIdle();
     m_idleRequestPending = false;
     m_idleAction = 0;
+    m_joinIdleUpdate = false;
 }
+

@@ -33,9 +33,11 @@
 #include "framework/HevKrString.h"
 #include "model/document/HevKrDocumentEvents.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -384,6 +386,8 @@ private:
         int saveType = 2;
         bool undoOrRedo = false;
         bool ownChange = false;
+        // The host undo record the change was made in; 0 outside any.
+        std::int32_t undoRecordSerial = 0;
     };
 
     // The definition of the tree that is the given one or has its serial
@@ -457,6 +461,36 @@ private:
     };
     std::vector<MadeReusable> m_madeReusable;
     int m_lastPassCount = 0;
+    // When an idle update follows a change of inputs made in an undo step
+    // of its own (a command's, the host's), the serial of that step: the
+    // update joins it while no other step came between.
+    bool m_joinIdleUpdate = false;
+    unsigned int m_changeMark = 0;
+    // The statuses of the definitions before and after each undo step that
+    // changed their inputs or results (by the step's serial), each with the
+    // result and the inputs it held: an undo or redo of the step gives a
+    // definition back its status when it holds that result and those inputs
+    // again.
+    struct StepState {
+        DefinitionRef definition;
+        int resultSerial = -1;
+        int status = 0;
+        std::vector<std::array<int, 3>> inputs;
+    };
+    struct StepStates {
+        std::vector<StepState> before;
+        std::vector<StepState> after;
+    };
+    std::map<unsigned int, StepStates> m_stepStates;
+    std::vector<StepState> TakeStepStates() const;
+    void HandleChangeRecords(const DeferredChange& change);
+    void RestoreStepStates(const std::vector<StepState>& states);
+    // Whether some record of the list concerns a definition's input or
+    // result.
+    bool TouchesDefinitions(const HevKrModificationList& records) const;
+    // The name of the undo record an update opens; "Update Features" when
+    // empty.
+    HevKrWString m_updateRecordName;
     mutable Relations m_relations;
     // Answers of IsReadyForUpdate, valid while no status and no relation
     // changed (the stamp counts such changes).

@@ -262,10 +262,11 @@ struct PfExpected {
 inline PfExpected PfExpectedAt(const std::string& when)
 {
     PfExpected e;
-    if (when == "made") return e;
+    if (when == "made" || when == "move-undone") return e;
     e.hoodUp = 5.0;
-    e.crvOffsetHoodUp = when == "moved" ? 0.0 : 5.0;
-    if (when != "moved" && when != "updated" && when != "edit-undone") e.offset = 8.0;
+    const bool moved = when == "moved" || when == "move-redone";
+    e.crvOffsetHoodUp = moved ? 0.0 : 5.0;
+    if (!moved && when != "updated" && when != "edit-undone") e.offset = 8.0;
     if (when == "extended" || when == "deleted" || when == "curve-back" || when == "side-back") e.extent = 1.4;
     e.saddleCopy = when != "deleted";
     return e;

@@ -142,6 +142,7 @@ void PfrReportFigures(const orvane_e2e::PfReport& measured, E2eReport& report, s
     std::string figures;
     std::map<std::string, std::map<std::string, std::string>> bytes;
     std::map<std::string, std::string> beforeSave;
+    int movedRecords = 0;
     std::vector<std::string> checkpoints;
     std::map<std::string, std::vector<ON_3dPoint>> offsetSamples;
     const std::size_t from = zh::InputLog().size();
@@ -182,9 +183,25 @@ void PfrReportFigures(const orvane_e2e::PfReport& measured, E2eReport& report, s
             return;
         }
         for (const char* name : kPfrFeatures) bytes[when][name] = PfrBytes(*doc, name);
+        bytes[when]["Hood"] = PfrBytes(*doc, "Hood");
+        if (when == "moved") movedRecords = doc->UndoRecordCount();
         orvane_e2e::PfReport measured;
         orvane_e2e::PfCheck(*doc, when, measured);
         PfrReportFigures(measured, report, figures);
+        if (when == "move-undone" || when == "move-redone") {
+            // One step: the move and the features that followed it.
+            const bool undone = when == "move-undone";
+            report.Check(doc->UndoRecordCount() == movedRecords + (undone ? -1 : 0),
+                         when + ": " + std::to_string(doc->UndoRecordCount()) + " undo steps, the move left " +
+                             std::to_string(movedRecords));
+            const char* like = undone ? "made" : "moved";
+            for (const auto& [name, kept] : bytes[when]) {
+                report.Check(kept == bytes[like][name], when + ": " + name + " is not as " + like);
+            }
+            PfrExpectStates(*doc, when, undone ? std::map<std::string, std::string>{}
+                                               : std::map<std::string, std::string>{{"RynXCrvOffset.1", "1/4"}},
+                            report);
+        }
         if (when == "made" || when == "updated" || when == "edited" || when == "edit-undone" ||
             when == "edit-redone" || when == "extended" || when == "side-back") {
             PfrExpectStates(*doc, when, {}, report);
@@ -267,8 +284,8 @@ void PfrReportFigures(const orvane_e2e::PfReport& measured, E2eReport& report, s
         }
     });
     report.Check(clean, "the macro logged:\n" + orvane_e2e::E2eLogSince(from));
-    for (const char* when : {"made", "moved", "updated", "edited", "edit-undone", "edit-redone", "reopened",
-                             "extended", "deleted", "curve-back", "side-back"}) {
+    for (const char* when : {"made", "moved", "move-undone", "move-redone", "updated", "edited", "edit-undone",
+                             "edit-redone", "reopened", "extended", "deleted", "curve-back", "side-back"}) {
         report.Check(std::find(checkpoints.begin(), checkpoints.end(), when) != checkpoints.end(),
                      std::string("the macro never reached ") + when);
     }

@@ -196,9 +196,9 @@ TEST_F(FeatureInputsFollow, TheOnlyInputDeletedLeavesAPlainResultUntilTheUndo) {
 
 // One of two inputs deleted: the feature keeps its required input and is
 // rebuilt without it at the next idle call, which the command line says;
-// the rebuild undone brings back the old result up to date with the
-// parameters that name the deleted object, and the deletion undone leaves
-// it up to date with that object back.
+// the rebuild is part of the deletion's undo step: one undo brings back the
+// object and the old result, up to date with the parameters that name the
+// object.
 TEST_F(FeatureInputsFollow, OneOfTwoInputsDeletedIsRebuiltWithoutItAndTheUndosSettleIt) {
     CRhinoObject* first = AddSegment(0);
     CRhinoObject* second = AddSegment(5);
@@ -228,33 +228,81 @@ TEST_F(FeatureInputsFollow, OneOfTwoInputsDeletedIsRebuiltWithoutItAndTheUndosSe
     }
     EXPECT_TRUE(said);
 
-    ASSERT_TRUE(Doc()->Undo());  // the rebuild
+    EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Delete"));
+    ASSERT_TRUE(Doc()->Undo());  // the deletion and the rebuild
     EXPECT_EQ(Live(copy), before);
-    EXPECT_EQ(copy->GetStatus(), 0);
-    ASSERT_TRUE(Doc()->Undo());  // the deletion
     EXPECT_FALSE(first->IsDeleted());
     EXPECT_EQ(copy->GetStatus(), 0);
     EXPECT_EQ(copy->GetRemovalNote().kind, HevKrFeatureDefinition::NoRemoval);
     EXPECT_EQ(Op(copy)->CurrentInput()->GetBRepAccessCount(), 2);
 }
 
+// The idle rebuild that follows a host's replacement is part of the
+// replacement's undo step, named as it: one undo brings back the input, the
+// result and the statuses as they were, the grandchild that waited for its
+// parent (one pass) included; one redo brings the moved input, the rebuilt
+// result and the waiting grandchild again.
+TEST_F(FeatureInputsFollow, TheIdleRebuildIsPartOfTheReplacementsUndoStep) {
+    Manager().SetAutomaticUpdate(true);
+    CRhinoObject* input = AddSegment(0);
+    auto copy = MakeFeature("Copy", input, AddSegment(10));
+    auto grandchild = MakeFeature("Grandchild", Live(copy), AddSegment(20));
+    const CRhinoObject* first = Live(copy);
+    const CRhinoObject* last = Live(grandchild);
+    const int records = Doc()->UndoRecordCount();
+    CRhinoObject* moved = ReplaceByHost(input, ON_LineCurve(ON_3dPoint(2, 0, 0), ON_3dPoint(2, 1, 0)));
+    ASSERT_NE(moved, nullptr);
+    zh::App::RunIdle();
+    ASSERT_EQ(copy->GetStatus(), 0);
+    const CRhinoObject* rebuilt = Live(copy);
+    EXPECT_NE(rebuilt, first);
+    const int waiting = grandchild->GetStatus();
+    EXPECT_EQ(Doc()->UndoRecordCount(), records + 1);
+    EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Move"));
+
+    ASSERT_TRUE(Doc()->Undo());
+    EXPECT_FALSE(input->IsDeleted());
+    EXPECT_EQ(Live(copy), first);
+    EXPECT_EQ(copy->GetStatus(), 0);
+    EXPECT_EQ(Live(grandchild), last);
+    EXPECT_EQ(grandchild->GetStatus(), 0);
+    ASSERT_NE(FirstInput(copy), nullptr);
+    EXPECT_EQ(FirstInput(copy)->GetObject(), input);
+
+    ASSERT_TRUE(Doc()->Redo());
+    EXPECT_EQ(Live(copy), rebuilt);
+    EXPECT_EQ(copy->GetStatus(), 0);
+    EXPECT_EQ(grandchild->GetStatus(), waiting);
+}
+
 // A replaced input reaches the stored parameter sets too: the undo of the
-// rebuild that followed the replacement brings back the old result with
-// parameters naming the replacing object, not the replaced one; that
-// result predates the replacement, so the feature waits for an update,
-// which builds it from the replacing object.
+// update that followed the replacement (its own step: automatic update off)
+// brings back the old result with parameters naming the replacing object,
+// not the replaced one; that result predates the replacement, so the
+// feature waits for an update, which builds it from the replacing object;
+// the undo of the replacement leaves it up to date.
 TEST_F(FeatureInputsFollow, ParameterSetsFollowAReplacedInput) {
+    Manager().SetAutomaticUpdate(false);
     CRhinoObject* input = AddSegment(0);
     auto copy = MakeFeature("Copy", input, AddSegment(10));
     const CRhinoObject* first = Live(copy);
     CRhinoObject* moved = ReplaceByHost(input, ON_LineCurve(ON_3dPoint(2, 0, 0), ON_3dPoint(2, 1, 0)));
     ASSERT_NE(moved, nullptr);
     zh::App::RunIdle();
+    ASSERT_EQ(copy->GetStatus(), 1);
+    Manager().SetUpdateLevel(1);
+    Manager().UpdateFeatures(true, 3);
     ASSERT_EQ(copy->GetStatus(), 0);
-    ASSERT_TRUE(Doc()->Undo());  // the rebuild
+    EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Update Features"));
+    ASSERT_TRUE(Doc()->Undo());  // the update
     EXPECT_EQ(Live(copy), first);
     ASSERT_NE(FirstInput(copy), nullptr);
     EXPECT_EQ(FirstInput(copy)->GetObject(), moved);
+    EXPECT_EQ(copy->GetStatus(), 1);
+    ASSERT_TRUE(Doc()->Undo());  // the replacement
+    EXPECT_EQ(Live(copy), first);
+    EXPECT_EQ(copy->GetStatus(), 0);
+    ASSERT_TRUE(Doc()->Redo());
     EXPECT_EQ(copy->GetStatus(), 1);
     Manager().UpdateFeatures(true, 3);
     const ON_Curve* curve = Live(copy) ? ON_Curve::Cast(Live(copy)->Geometry()) : nullptr;

@@ -5,7 +5,8 @@
 // the whole screen. At each checkpoint of the macro every feature is
 // measured against its inputs apart from the operators
 // (testing/e2e/E2eParametricFeatures.h, the same checks as the headless
-// run, figures printed), and at the explorer's pictures its status column
+// run, figures printed; the move undone measures as made, redone as moved),
+// and at the explorer's pictures its status column
 // is read from the dialog's own list: the curve offset waiting for its
 // parent after the move, the features no longer parametric after the side
 // was deleted, the copies rebuilt without the deleted parabola. Without a
@@ -104,8 +105,9 @@ ZpfRun ZpfRunTheMacro(const QString& folder)
     run.exitCode = zorhost_test::ZmrPlayToEnd(*host, pending, logged,
                                               [&run](const std::string& fault) { run.faults.push_back(fault); });
     host->Shutdown();
-    for (const char* when : {"made", "moved", "updated", "edited", "reopened", "extended", "deleted", "side-back",
-                             "explorer-moved", "explorer-side-deleted", "explorer-curve-deleted"}) {
+    for (const char* when : {"made", "moved", "move-undone", "move-redone", "updated", "edited", "reopened",
+                             "extended", "deleted", "side-back", "explorer-moved", "explorer-side-deleted",
+                             "explorer-curve-deleted"}) {
         if (std::find(run.checkpoints.begin(), run.checkpoints.end(), when) == run.checkpoints.end())
             run.faults.push_back(std::string("the macro never reached ") + when);
     }
