@@ -76,6 +76,37 @@ void RynFillOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
 
 bool RynFillOperator::HasRequiredInputs() { return GetInputCount(HevKrWString(u"Curves")) > 0; }
 
+bool RynFillOperator::KeepsRequiredInputs(const HevKrParList& before) {
+    const HevKrWString name(u"Curves");
+    const int left = CountInputItems(GetParameterList(), name);
+    if (left == CountInputItems(&before, name)) return left > 0;
+    HevKrFeatureInput* input = HevKrFindFeatureInput(GetParameterList(), u"Curves");
+    if (input == nullptr || left < 2) return false;
+    std::vector<HevKrRefPtr<HevKrTopObject>> curves;
+    input->CollectTopObjects(1, curves, false, false, true, false);
+    std::vector<Krx3DPoint> ends;
+    for (const HevKrRefPtr<HevKrTopObject>& curve : curves) {
+        auto* body = dynamic_cast<HevKrTopBody*>(curve.Get());
+        if (body == nullptr) return false;
+        Krx3DPoint s, e;
+        body->GetEndPoints(s, e);
+        ends.push_back(s);
+        ends.push_back(e);
+    }
+    // Two curves that do not touch are bridged, as the build does; else
+    // every end must meet an end of another curve.
+    if (ends.size() == 4 && !EndsTouch(curves[0], curves[1])) return true;
+    const double tolerance = std::max(GetParameterList()->GetDouble(HevKrWString(u"Tolerance")), kTouchDistance);
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        bool met = false;
+        for (std::size_t j = 0; j < ends.size() && !met; ++j) {
+            met = j / 2 != i / 2 && ends[i].DistanceTo(ends[j]) < tolerance;
+        }
+        if (!met) return false;
+    }
+    return true;
+}
+
 int RynFillOperator::Execute(int mode) {
     // A failed build leaves no result behind, not the one of the last build.
     SetResult(HevKrRefPtr<HevKrTopObject>());

@@ -32,6 +32,10 @@ public:
     int Execute(int mode) override;
     // "Curves" holds at least one reference.
     bool HasRequiredInputs() override;
+    // The curves left must still be filled as they were: a loop whose ends
+    // all meet (within "Tolerance"), or the two curves of a bridge. One curve
+    // short of a closed loop is no loop.
+    bool KeepsRequiredInputs(const HevKrParList& before) override;
     HevKrWString GetFeatureType() const override;
 
     // The four-sided patch over the loop w0..w3 with the side continuities

@@ -50,6 +50,7 @@
 #include "testing/demo/OrvaneDemoModel.h"
 #include "testing/demo/OrvaneKernelPeripheryModel.h"
 #include "testing/demo/OrvaneLabelModel.h"
+#include "testing/demo/OrvaneParametricInputs.h"
 #include "testing/demo/OrvanePeripheryUiModel.h"
 #include "testing/demo/OrvaneProfileSweep.h"
 
@@ -85,7 +86,8 @@ int main(int argc, char** argv)
                             {"--periphery-ui", orvane_demo::WritePeripheryUiModel},
                             {"--labels", orvane_demo::WriteLabelModel},
                             {"--hood-side-facing", orvane_demo::WriteHoodAndSideModel},
-                            {"--bump-plate", orvane_demo::WriteBumpPlateModel}};
+                            {"--bump-plate", orvane_demo::WriteBumpPlateModel},
+                            {"--parametric-inputs", orvane_demo::WriteParametricInputsModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -99,7 +101,8 @@ int main(int argc, char** argv)
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --l-back-panel | --l-split | --hood-side | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
-                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate] "
+                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | "
+                     "--parametric-inputs] "
                      "<path.zh3dm>\n");
         return 2;
     }
