@@ -44,8 +44,20 @@ bool Holds(const std::vector<T*>& list, const T* w)
 
 namespace zh {
 
+namespace {
+int& HushDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+}  // namespace
+
+HushedWatchers::HushedWatchers() { ++HushDepth(); }
+HushedWatchers::~HushedWatchers() { --HushDepth(); }
+
 void NotifyWatchers(const std::function<void(CRhinoEventWatcher&)>& f)
 {
+    if (HushDepth() > 0) return;
     const std::vector<CRhinoEventWatcher*> round = Watchers();
     for (CRhinoEventWatcher* w : round) {
         if (!Holds(Watchers(), w) || !w->IsEnabled()) continue;

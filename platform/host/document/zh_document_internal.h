@@ -43,6 +43,15 @@ unsigned int TakeObjectSerial();
 // watcher unregistered (or destroyed) during the round is skipped; one that
 // throws does not stop the others, nor the change that is being reported.
 void NotifyWatchers(const std::function<void(CRhinoEventWatcher&)>& f);
+// While one lives, NotifyWatchers tells nobody: a document read only to be
+// checked is no document of the host's.
+class HushedWatchers {
+public:
+    HushedWatchers();
+    ~HushedWatchers();
+    HushedWatchers(const HushedWatchers&) = delete;
+    HushedWatchers& operator=(const HushedWatchers&) = delete;
+};
 // Likewise for the idle watchers.
 void NotifyIdleWatchers(const std::function<void(CRhinoIsIdle&)>& f);
 // Tells the registered, enabled display-mode watchers of a changed mode.
