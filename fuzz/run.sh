@@ -164,7 +164,13 @@ for t in "${targets[@]}"; do
   # EDF files: the entropic schedule's bookkeeping over the model library's
   # coverage took two thirds of each input's time; it is off (-entropic=0).
   echo "== fuzz_$t: $workers x $per_job runs"
-  if ! "$build/fuzz/fuzz_$t" -runs="$per_job" -jobs="$workers" -workers="$workers" \
+  # One worker runs in this process, its output straight into the log (no
+  # job logs, so that two runs of this script can share the build).
+  parallel=(-jobs="$workers" -workers="$workers")
+  if [ "$workers" -eq 1 ]; then
+    parallel=()
+  fi
+  if ! "$build/fuzz/fuzz_$t" -runs="$per_job" "${parallel[@]}" \
       -max_len="$max_len" $(case "$t" in (message_file|archive|document_file|plugin_stream|macro|macro_run|open_script|settings|brep_border|flat_points|settings_backup|material_file) ;; (file_preview|style_sheet|help_page|svg_icon) echo "-detect_leaks=0" ;; (edf_reader) echo "-entropic=0" ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
       ${ORVANE_FUZZ_SECONDS:+-max_total_time="$ORVANE_FUZZ_SECONDS"} \
       -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
