@@ -2,9 +2,10 @@
 // intersection (a construction command), played headless on the demo model
 // post-on-floor.zh3dm (objects "Floor" and "Post"): they move only
 // between the models the designer had (the model before the command and,
-// after a dialog Apply, the model as applied), each step changes something,
-// and neither shows the cancelled fillet again nor hides a support the
-// cancel showed again. The models are compared by the live objects' run-time
+// after a dialog Apply, the model as applied: the result with the inputs as
+// the command showed them, the fillet's supports hidden as OK would leave
+// them), each step changes something, and no step shows a result beside
+// supports it hid. The models are compared by the live objects' run-time
 // serials, ids, names and visibility. Each case is a child process (the
 // plug-in loads once per process).
 #include <gtest/gtest.h>
@@ -146,16 +147,13 @@ const char* const kIntersectionPicks = "!ZorIntersection\npick Floor\nenter\npic
     if (previewAfter) macro += "set Radius=7\ndialog Preview\n";
     macro += cancel + "\n";
     // The model as applied: what the document holds once the Apply is done,
-    // the supports as the designer keeps them (shown).
+    // as the designer sees it.
     Model applied;
     Model preview;
     Play(macro, [&](const zh::InputItem& item) {
         if (item.kind == zh::InputKind::Dialog && item.name == "Apply") applied = Look();
         if (item.kind == zh::InputKind::Dialog && item.name == "Preview") preview = Look();
     });
-    for (Seen& s : applied) {
-        if (s.name == "Floor" || s.name == "Post") s.shown = true;
-    }
     if (apply) report.Check(applied.size() == 3, "the Apply left" + Text(applied));
     if (previewAfter) {
         report.Check(preview.size() == 3 && !(preview[2] == applied[2]),
