@@ -12,7 +12,14 @@
 //   operated on again and again, as a fillet run does (the inputs' twins are used,
 //   only the results are converted), and "_Cold", every call a first one (the inputs'
 //   twins dropped before it, so both directions are converted).
+// - Last, the join against BRepBuilderAPI_Sewing of the same faces converted
+//   beforehand, in one process pinned to one core, the two alternating: warm and
+//   cold, along an edge both faces share exactly and along one the neighbour has
+//   lifted by 0.004 (within the join tolerance 0.01). Ours / peer as min and
+//   median of 9 runs; goal at most 1.0.
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchPeer.h"
 
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
@@ -35,8 +42,8 @@
 namespace {
 
 // A bicubic patch of n x n control points over [x0, x0 + 1] x [y0, y0 + 1], gently
-// waved, u along x and v along y.
-ON_NurbsSurface Patch(int n, double x0, double y0, double z0)
+// waved, u along x and v along y; its control points at x = x0 lifted by `lift`.
+ON_NurbsSurface Patch(int n, double x0, double y0, double z0, double lift = 0.0)
 {
     ON_NurbsSurface s(3, false, 4, 4, n, n);
     s.MakeClampedUniformKnotVector(0, 1.0 / (n - 3));
@@ -44,7 +51,8 @@ ON_NurbsSurface Patch(int n, double x0, double y0, double z0)
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             const double x = static_cast<double>(i) / (n - 1), y = static_cast<double>(j) / (n - 1);
-            s.SetCV(i, j, ON_3dPoint(x0 + x, y0 + y, z0 + 0.05 * std::sin(6.0 * (x0 + x)) * std::cos(5.0 * (y0 + y))));
+            s.SetCV(i, j, ON_3dPoint(x0 + x, y0 + y,
+                                     z0 + (i == 0 ? lift : 0.0) + 0.05 * std::sin(6.0 * (x0 + x)) * std::cos(5.0 * (y0 + y))));
         }
     return s;
 }
@@ -139,14 +147,16 @@ BENCHMARK(BM_TwinCheck)->Apply(SizeArgs);
 // The operations' inputs: a waved 16 x 16 patch body of four faces side by side,
 // a vertical fence through it, a second body sharing its edge for the join.
 struct Inputs {
-    std::unique_ptr<ON_Brep> body, fence, neighbour, plane;
-    TopoDS_Shape bodyShape, fenceShape, neighbourShape, planeShape;
+    std::unique_ptr<ON_Brep> body, fence, neighbour, nearNeighbour, plane;
+    TopoDS_Shape bodyShape, fenceShape, neighbourShape, nearNeighbourShape, planeShape;
     Inputs()
     {
         body = std::make_unique<ON_Brep>();
         body->NewFace(Patch(16, 0.0, 0.0, 0.0));
         neighbour = std::make_unique<ON_Brep>();
         neighbour->NewFace(Patch(16, 1.0, 0.0, 0.0));
+        nearNeighbour = std::make_unique<ON_Brep>();
+        nearNeighbour->NewFace(Patch(16, 1.0, 0.0, 0.0, 0.004));
         ON_NurbsSurface f(3, false, 2, 2, 2, 2);
         f.MakeClampedUniformKnotVector(0);
         f.MakeClampedUniformKnotVector(1);
@@ -165,10 +175,12 @@ struct Inputs {
         p.SetCV(1, 1, ON_3dPoint(2, 2, 0.03));
         plane = std::make_unique<ON_Brep>();
         plane->NewFace(p);
-        for (ON_Brep* b : {body.get(), neighbour.get(), fence.get(), plane.get()}) b->SetTolerancesBoxesAndFlags();
+        for (ON_Brep* b : {body.get(), neighbour.get(), nearNeighbour.get(), fence.get(), plane.get()})
+            b->SetTolerancesBoxesAndFlags();
         zh::ToShape(*body, 0.001, bodyShape);
         zh::ToShape(*fence, 0.001, fenceShape);
         zh::ToShape(*neighbour, 0.01, neighbourShape);
+        zh::ToShape(*nearNeighbour, 0.01, nearNeighbourShape);
         zh::ToShape(*plane, 0.001, planeShape);
     }
 };
@@ -301,6 +313,51 @@ BENCHMARK(BM_Intersect_Border)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Intersect_Border_Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Intersect_Direct)->Unit(benchmark::kMillisecond);
 
+// The join against the sewing it would make, as a table.
+void PrintJoinTable()
+{
+    const Inputs& in = TheInputs();
+    benchpeer::PrintHeader("RhinoJoinBreps against BRepBuilderAPI_Sewing, two 16 x 16 patches, tolerance 0.01");
+    for (const bool lifted : {false, true}) {
+        const ON_Brep* other = lifted ? in.nearNeighbour.get() : in.neighbour.get();
+        const TopoDS_Shape& otherShape = lifted ? in.nearNeighbourShape : in.neighbourShape;
+        ON_SimpleArray<ON_Brep*> breps;
+        breps.Append(in.body.get());
+        breps.Append(const_cast<ON_Brep*>(other));
+        const benchpeer::Side peer{[&] {
+                                       BRepBuilderAPI_Sewing sewing(0.01, true, true, true, false);
+                                       sewing.Add(in.bodyShape);
+                                       sewing.Add(otherShape);
+                                       sewing.Perform();
+                                       return !sewing.SewedShape().IsNull();
+                                   },
+                                   nullptr};
+        for (const bool cold : {false, true}) {
+            const benchpeer::Side ours{[&] {
+                                           std::unique_ptr<ON_Brep> joined(RhinoJoinBreps(breps, 0.01));
+                                           return joined != nullptr;
+                                       },
+                                       cold ? std::function<void()>([&] {
+                                           in.body->BorderTwin().Drop();
+                                           other->BorderTwin().Drop();
+                                       })
+                                            : std::function<void()>()};
+            const std::string name = std::string(lifted ? "neighbour lifted 0.004" : "shared edge") +
+                                     (cold ? ", cold" : ", twins kept");
+            benchpeer::Print(benchpeer::Compare(name, ours, peer));
+        }
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchpeer::PinToOneCore();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintJoinTable();
+    return 0;
+}

@@ -7,7 +7,14 @@
 // on the mesh tree) against a loop over every triangle, on meshes of 10^3 to 10^6
 // triangles: time per ray. Last, our plane sections of the test B-reps (the face tracer)
 // against OpenCASCADE's section of their twins.
+// Last, the retrim against the OpenCASCADE calls it wraps (the edges projected onto
+// the new surface, the face built, its 3-D curves and ShapeFix_Face) on the same
+// face converted beforehand, in one process pinned to one core, the two alternating:
+// with the input's twin kept and cold. Ours / peer as min and median of 9 runs; goal
+// at most 1.0.
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchPeer.h"
 
 #include "bench/BenchWavedPatch.h"
 #include "analysis/computations/HevKrSectionGeometry.h"
@@ -167,18 +174,21 @@ void Retrim_Border(benchmark::State& state, bool cold)
     }
 }
 
-void BM_Retrim_Direct(benchmark::State& state)
-{
-    RetrimInput in;
-    TopoDS_Shape shape;
-    zh::ShapeIndexMaps maps;
-    if (!zh::ToShape(*in.twins.brep, kTol, shape, &maps)) {
-        state.SkipWithError("conversion failed");
-        return;
+// The OpenCASCADE calls a retrim wraps, on the face converted beforehand.
+struct DirectRetrim {
+    TopoDS_Face old;
+    Handle(Geom_Surface) gs;
+    explicit DirectRetrim(const RetrimInput& in)
+    {
+        TopoDS_Shape shape;
+        zh::ShapeIndexMaps maps;
+        if (!zh::ToShape(*in.twins.brep, kTol, shape, &maps)) return;
+        old = TopoDS::Face(maps.faces[0].Oriented(TopAbs_FORWARD));
+        gs = zh::ToGeomSurface(*in.moved);
     }
-    const TopoDS_Face old = TopoDS::Face(maps.faces[0].Oriented(TopAbs_FORWARD));
-    const Handle(Geom_Surface) gs = zh::ToGeomSurface(*in.moved);
-    for (auto _ : state) {
+    bool Run() const
+    {
+        if (old.IsNull() || gs.IsNull()) return false;
         ShapeConstruct_ProjectCurveOnSurface projector;
         projector.Init(gs, kTol);
         BRep_Builder bb;
@@ -202,7 +212,32 @@ void BM_Retrim_Direct(benchmark::State& state)
         ShapeFix_Face fix(nf);
         fix.SetPrecision(kTol);
         fix.Perform();
-        benchmark::DoNotOptimize(fix.Face());
+        return !fix.Face().IsNull();
+    }
+};
+
+void BM_Retrim_Direct(benchmark::State& state)
+{
+    RetrimInput in;
+    const DirectRetrim direct(in);
+    for (auto _ : state)
+        if (!direct.Run()) state.SkipWithError("retrim failed");
+}
+
+void PrintRetrimTable()
+{
+    RetrimInput in;
+    const DirectRetrim direct(in);
+    benchpeer::PrintHeader("RhinoRetrimSurface against the OpenCASCADE calls it wraps, the face with two holes");
+    const benchpeer::Side peer{[&] { return direct.Run(); }, nullptr};
+    for (const bool cold : {false, true}) {
+        const benchpeer::Side ours{[&] {
+                                       std::unique_ptr<ON_Brep> r(RhinoRetrimSurface(in.twins.brep->m_F[0], *in.moved, kTol));
+                                       return r != nullptr;
+                                   },
+                                   cold ? std::function<void()>([&] { in.twins.brep->BorderTwin().Drop(); })
+                                        : std::function<void()>()};
+        benchpeer::Print(benchpeer::Compare(cold ? "lifted by 0.0002, cold" : "lifted by 0.0002, twin kept", ours, peer));
     }
 }
 
@@ -397,4 +432,13 @@ BENCHMARK(BM_MeshPoints_Tree)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)-
 BENCHMARK(BM_MeshPoints_Brute)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshCurve_Tree)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchpeer::PinToOneCore();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintRetrimTable();
+    return 0;
+}

@@ -26,6 +26,8 @@ PACKAGES=(
   libqt5sql5-sqlite qhelpgenerator-qt5
   # pdftoppm and pdfinfo: the tests look at the pages zorhost prints
   poppler-utils
+  # perf: the benchmarks' profiles (perf record --call-graph dwarf)
+  linux-perf
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "platform/host/algorithms/src/zh_border_ops.h"
 
+#include "platform/host/algorithms/src/zh_border_join.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/brep/rhino_brep_queries.h"
@@ -681,11 +682,21 @@ bool FoldsBack(const ON_Brep& brep)
     return false;
 }
 
-// Sews the faces of the breps; the result holds every input face once, in input
-// order. False when a brep does not convert, sewing fails, leaves an edge with more
-// than two faces or merges faces.
+// Joins the faces of the breps; the result holds every input face once, in input
+// order. Edges that pair off end to end are joined on the breps' own geometry; the
+// rest is sewn by OpenCASCADE. Null when a brep does not convert, sewing fails,
+// leaves an edge with more than two faces or merges faces, or when coincident faces
+// would be joined onto each other.
 std::unique_ptr<ON_Brep> Sew(const std::vector<const ON_Brep*>& breps, double tol)
 {
+    std::unique_ptr<ON_Brep> joined;
+    if (JoinMatchingEdges(breps, tol, joined) == EdgeJoin::kJoined) {
+        if (FoldsBack(*joined)) {
+            Fail("coincident faces would be sewn onto each other");
+            return nullptr;
+        }
+        return joined;
+    }
     std::vector<TopoDS_Face> inputFaces;
     std::vector<TopoDS_Shape> shapes;
     for (const ON_Brep* b : breps) {

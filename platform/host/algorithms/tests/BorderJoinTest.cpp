@@ -1,0 +1,227 @@
+// The join of breps against OpenCASCADE's sewing of the same faces: as many faces,
+// shared and free edges and shells; every shared edge runs opposite ways in its two
+// faces, lies on both within its tolerance (measured densely) and the result passes
+// OpenCASCADE's checker. The cases join along exact, nearby, reversed and flipped
+// edges, at corners of four faces, around a closed box, along a long edge against
+// two short ones, and across a gap wider than the tolerance.
+#include "platform/host/algorithms/src/zh_border_ops.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
+#include "platform/host/algorithms/tests/BorderTestSupport.h"
+
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A bicubic patch of 6 x 6 control points over [x0, x0 + 1] x [y0, y0 + 1] with
+// z = 0.2 sin(3x) cos(2y) at the control points; u runs along x (against x when
+// uBackwards), v along y. `lift` raises the control points at x = x0 by that much.
+std::unique_ptr<ON_Brep> Patch(double x0, double y0, bool uBackwards = false, double lift = 0.0)
+{
+    const int n = 6;
+    ON_NurbsSurface s(3, false, 4, 4, n, n);
+    s.MakeClampedUniformKnotVector(0, 1.0 / (n - 3));
+    s.MakeClampedUniformKnotVector(1, 1.0 / (n - 3));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const int col = uBackwards ? n - 1 - i : i;
+            const double x = x0 + static_cast<double>(col) / (n - 1), y = y0 + static_cast<double>(j) / (n - 1);
+            const double z = 0.2 * std::sin(3.0 * x) * std::cos(2.0 * y) + (col == 0 ? lift : 0.0);
+            s.SetCV(i, j, ON_3dPoint(x, y, z));
+        }
+    auto b = std::make_unique<ON_Brep>();
+    EXPECT_NE(b->NewFace(s), nullptr);
+    b->SetTolerancesBoxesAndFlags();
+    return b;
+}
+
+std::unique_ptr<ON_Brep> Flipped(std::unique_ptr<ON_Brep> b)
+{
+    b->Flip();
+    return b;
+}
+
+struct Counts {
+    int faces = 0, shared = 0, free = 0, shells = 0;
+};
+
+int Root(std::vector<int>& p, int i)
+{
+    while (p[static_cast<std::size_t>(i)] != i) i = p[static_cast<std::size_t>(i)];
+    return i;
+}
+
+// OpenCASCADE's sewing of the breps' faces (converted each on its own).
+Counts PeerCounts(const std::vector<const ON_Brep*>& breps, double tol)
+{
+    BRepBuilderAPI_Sewing sewing(tol);
+    for (const ON_Brep* b : breps) {
+        TopoDS_Shape s;
+        EXPECT_TRUE(zh::ToShape(*b, tol, s));
+        sewing.Add(s);
+    }
+    sewing.Perform();
+    const TopoDS_Shape sewn = sewing.SewedShape();
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(sewn, TopAbs_FACE, faces);
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopExp::MapShapesAndAncestors(sewn, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    Counts c;
+    c.faces = faces.Extent();
+    std::vector<int> parent(static_cast<std::size_t>(c.faces));
+    std::iota(parent.begin(), parent.end(), 0);
+    for (int i = 1; i <= edgeFaces.Extent(); ++i) {
+        if (BRep_Tool::Degenerated(TopoDS::Edge(edgeFaces.FindKey(i)))) continue;
+        std::vector<int> of;
+        for (const TopoDS_Shape& f : edgeFaces(i)) {
+            const int k = faces.FindIndex(f) - 1;
+            if (std::find(of.begin(), of.end(), k) == of.end()) of.push_back(k);
+        }
+        if (of.size() == 1) ++c.free;
+        if (of.size() == 2) {
+            ++c.shared;
+            parent[static_cast<std::size_t>(Root(parent, of[0]))] = Root(parent, of[1]);
+        }
+    }
+    for (int f = 0; f < c.faces; ++f) c.shells += Root(parent, f) == f;
+    return c;
+}
+
+// The largest distance, over 200 points along each trim of the edge, from the
+// trim's point on its surface to the edge curve.
+double DenseEdgeGap(const ON_Brep& b, const ON_BrepEdge& e)
+{
+    double worst = 0.0;
+    for (int k = 0; k < e.m_ti.Count(); ++k) {
+        const ON_BrepTrim& t = b.m_T[e.m_ti[k]];
+        const ON_Interval d = t.Domain();
+        for (int i = 0; i <= 200; ++i) {
+            const ON_3dPoint uv = t.PointAt(d.ParameterAt(i / 200.0));
+            const ON_3dPoint P = t.Face()->PointAt(uv.x, uv.y);
+            double s = 0.0;
+            EXPECT_TRUE(e.GetClosestPoint(P, &s));
+            worst = std::max(worst, P.DistanceTo(e.PointAt(s)));
+        }
+    }
+    return worst;
+}
+
+// +1 when the trim runs along its edge as its face's oriented boundary does.
+int Sense(const ON_BrepTrim& t) { return (t.m_bRev3d ? -1 : 1) * (t.Face()->m_bRev ? -1 : 1); }
+
+struct JoinCase {
+    const char* name;
+    std::function<std::vector<std::unique_ptr<ON_Brep>>()> make;
+};
+
+std::vector<std::unique_ptr<ON_Brep>> List(std::unique_ptr<ON_Brep> a, std::unique_ptr<ON_Brep> b,
+                                           std::unique_ptr<ON_Brep> c = nullptr, std::unique_ptr<ON_Brep> d = nullptr)
+{
+    std::vector<std::unique_ptr<ON_Brep>> v;
+    for (auto* p : {&a, &b, &c, &d})
+        if (*p) v.push_back(std::move(*p));
+    return v;
+}
+
+// Six separate faces around [0, 1]^3, some facing in, some out.
+std::vector<std::unique_ptr<ON_Brep>> BoxFaces()
+{
+    using P = ON_3dPoint;
+    std::vector<std::unique_ptr<ON_Brep>> v;
+    v.push_back(bordertest::Quad(P(0, 0, 0), P(1, 0, 0), P(0, 1, 0), P(1, 1, 0)));
+    v.push_back(bordertest::Quad(P(0, 0, 1), P(1, 0, 1), P(0, 1, 1), P(1, 1, 1)));
+    v.push_back(bordertest::Quad(P(0, 0, 0), P(1, 0, 0), P(0, 0, 1), P(1, 0, 1)));
+    v.push_back(bordertest::Quad(P(0, 1, 0), P(0, 1, 1), P(1, 1, 0), P(1, 1, 1)));
+    v.push_back(bordertest::Quad(P(0, 0, 0), P(0, 0, 1), P(0, 1, 0), P(0, 1, 1)));
+    v.push_back(bordertest::Quad(P(1, 0, 0), P(1, 1, 0), P(1, 0, 1), P(1, 1, 1)));
+    return v;
+}
+
+class BorderJoin : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(BorderJoin, MakesWhatSewingMakesWithEveryEdgeOnBothFaces)
+{
+    const double tol = 0.01;
+    const std::vector<std::unique_ptr<ON_Brep>> inputs = GetParam().make();
+    std::vector<const ON_Brep*> in;
+    ON_SimpleArray<ON_Brep*> array;
+    double inputArea = 0.0;
+    for (const auto& b : inputs) {
+        in.push_back(b.get());
+        array.Append(b.get());
+        inputArea += bordertest::StandInArea(*b);
+    }
+    const Counts peer = PeerCounts(in, tol);
+    ON_SimpleArray<ON_Brep*> joined;
+    ASSERT_TRUE(zh::border::JoinMany(array, joined, tol)) << zh::border::LastReport().why;
+    Counts ours;
+    ours.shells = joined.Count();
+    double area = 0.0;
+    for (int i = 0; i < joined.Count(); ++i) {
+        const ON_Brep& b = *joined[i];
+        ASSERT_TRUE(b.IsValid());
+        TopoDS_Shape shape;
+        ASSERT_TRUE(zh::ToShape(b, tol, shape));
+        EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+        ours.faces += b.m_F.Count();
+        area += bordertest::StandInArea(b);
+        for (int ei = 0; ei < b.m_E.Count(); ++ei) {
+            const ON_BrepEdge& e = b.m_E[ei];
+            ours.free += e.m_ti.Count() == 1;
+            if (e.m_ti.Count() != 2) continue;
+            ++ours.shared;
+            EXPECT_EQ(Sense(b.m_T[e.m_ti[0]]), -Sense(b.m_T[e.m_ti[1]])) << "edge " << ei;
+            EXPECT_LE(DenseEdgeGap(b, e), std::max(e.m_tolerance, 1e-9) * 1.01 + 1e-9) << "edge " << ei;
+        }
+    }
+    EXPECT_EQ(ours.faces, peer.faces);
+    EXPECT_EQ(ours.shared, peer.shared);
+    EXPECT_EQ(ours.free, peer.free);
+    EXPECT_EQ(ours.shells, peer.shells);
+    EXPECT_NEAR(area, inputArea, 1e-6 * inputArea);
+    // The one-brep form answers a brep exactly when everything joins into one.
+    std::unique_ptr<ON_Brep> one(zh::border::JoinOne(array, tol));
+    EXPECT_EQ(one != nullptr, peer.shells == 1);
+    bordertest::DeleteAll(joined);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BorderJoin,
+    ::testing::Values(
+        JoinCase{"Exact", [] { return List(Patch(0, 0), Patch(1, 0)); }},
+        JoinCase{"WithinTolerance", [] { return List(Patch(0, 0), Patch(1, 0, false, 0.004)); }},
+        JoinCase{"ReversedAndFlipped", [] { return List(Patch(0, 0), Flipped(Patch(1, 0, true))); }},
+        JoinCase{"FourAtACorner",
+                 [] {
+                     return List(bordertest::PlaneFace(0, 1, 0, 1, 0), Flipped(bordertest::PlaneFace(1, 2, 0, 1, 0)),
+                                 bordertest::PlaneFace(0, 1, 1, 2, 0), Flipped(bordertest::PlaneFace(1, 2, 1, 2, 0)));
+                 }},
+        JoinCase{"ClosedBox", [] { return BoxFaces(); }},
+        JoinCase{"LongEdgeAgainstTwo",
+                 [] {
+                     return List(bordertest::PlaneFace(0, 2, 0, 1, 0), bordertest::PlaneFace(0, 1, 1, 2, 0),
+                                 bordertest::PlaneFace(1, 2, 1, 2, 0));
+                 }},
+        JoinCase{"ApartByMoreThanTheTolerance",
+                 [] { return List(bordertest::PlaneFace(0, 1, 0, 1, 0), bordertest::PlaneFace(1.05, 2, 0, 1, 0)); }}),
+    [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
