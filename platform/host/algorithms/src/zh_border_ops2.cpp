@@ -27,6 +27,7 @@
 #include <IntCurvesFace_ShapeIntersector.hxx>
 #include <Precision.hxx>
 #include <ShapeFix_Face.hxx>
+#include <ShapeFix_Wire.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_HArray1OfReal.hxx>
 #include <ShapeConstruct_ProjectCurveOnSurface.hxx>
@@ -442,54 +443,71 @@ ON_Brep* RetrimSurface(const ON_BrepFace& face, const ON_Surface& surface, doubl
     const double tol = BorderTolerance(tolerance);
     return Guarded(
         [&]() -> ON_Brep* {
-            ShapeIndexMaps maps;
-            TopoDS_Shape shape;
-            if (!Convert(*brep, tolerance, shape, &maps)) return nullptr;
-            const TopoDS_Face old = maps.faces[face.m_face_index];
-            if (old.IsNull()) return nullptr;
+            // The face's edges come straight from its brep (the rest of the brep is
+            // never converted): each trim's edge curve, projected onto the new surface,
+            // is an edge of the new face between the new surface's points of its
+            // vertices, used as the trim uses its edge.
             Handle(Geom_Surface) gs = ToGeomSurface(surface);
             if (gs.IsNull()) return nullptr;
             ShapeConstruct_ProjectCurveOnSurface projector;
             projector.Init(gs, tol);
             BRep_Builder bb;
-            TopoDS_Face nf;
-            bb.MakeFace(nf, gs, tol);
-            TopTools_DataMapOfShapeShape vertices;  // old vertex -> new vertex
-            const TopoDS_Face fwd = TopoDS::Face(old.Oriented(TopAbs_FORWARD));
-            const TopoDS_Wire outer = BRepTools::OuterWire(fwd);
-            std::vector<TopoDS_Wire> wires{outer};
-            for (TopExp_Explorer ex(fwd, TopAbs_WIRE); ex.More(); ex.Next())
-                if (!ex.Current().IsSame(outer)) wires.push_back(TopoDS::Wire(ex.Current()));
-            for (const TopoDS_Wire& w : wires) {
-                TopoDS_Wire nw;
-                bb.MakeWire(nw);
-                for (BRepTools_WireExplorer ex(w, fwd); ex.More(); ex.Next()) {
-                    const TopoDS_Edge e = TopoDS::Edge(ex.Current().Oriented(TopAbs_FORWARD));
-                    if (BRep_Tool::Degenerated(e)) return nullptr;
-                    double f = 0.0, l = 0.0;
-                    Handle(Geom_Curve) c3 = BRep_Tool::Curve(e, f, l);
+            std::vector<TopoDS_Vertex> vertices(static_cast<std::size_t>(brep->m_V.Count()));
+            std::vector<std::vector<TopoDS_Edge>> loops;
+            double outerArea = 0.0;  // twice the outer loop's signed area in the new (u, v)
+            for (int fli = 0; fli < face.LoopCount(); ++fli) {
+                const ON_BrepLoop* loop = face.Loop(fli);
+                if (!loop) return nullptr;
+                loops.emplace_back();
+                for (int lti = 0; lti < loop->TrimCount(); ++lti) {
+                    const ON_BrepTrim* trim = loop->Trim(lti);
+                    const ON_BrepEdge* edge = trim ? trim->Edge() : nullptr;
+                    if (!edge) return nullptr;  // a singular trim: its side collapses on the new surface too
+                    Handle(Geom_Curve) c3 = ToBSplineCurve(*edge);
                     if (c3.IsNull()) return nullptr;
+                    const double f = c3->FirstParameter(), l = c3->LastParameter();
                     Handle(Geom2d_Curve) c2;
                     if (!projector.Perform(c3, f, l, c2) || c2.IsNull()) return nullptr;
-                    TopoDS_Vertex ends[2];
-                    TopExp::Vertices(e, ends[0], ends[1]);
                     TopoDS_Vertex nv[2];
                     const double at[2] = {f, l};
                     for (int k = 0; k < 2; ++k) {
-                        const TopoDS_Shape key = ends[k].Oriented(TopAbs_FORWARD);
-                        if (vertices.IsBound(key)) {
-                            nv[k] = TopoDS::Vertex(vertices(key));
-                        } else {
+                        const int vi = edge->m_vi[k];
+                        if (vi < 0 || vi >= brep->m_V.Count()) return nullptr;
+                        TopoDS_Vertex& v = vertices[static_cast<std::size_t>(vi)];
+                        if (v.IsNull()) {
                             const gp_Pnt2d uv = c2->Value(at[k]);
-                            bb.MakeVertex(nv[k], gs->Value(uv.X(), uv.Y()), tol);
-                            vertices.Bind(key, nv[k]);
+                            bb.MakeVertex(v, gs->Value(uv.X(), uv.Y()), tol);
                         }
+                        nv[k] = v;
                     }
                     BRepBuilderAPI_MakeEdge me(c2, gs, nv[0], nv[1], f, l);
                     if (!me.IsDone()) return nullptr;
-                    TopoDS_Edge ne = me.Edge();
-                    bb.Add(nw, ne.Oriented(ex.Current().Orientation()));
+                    loops.back().push_back(TopoDS::Edge(me.Edge().Oriented(trim->m_bRev3d ? TopAbs_REVERSED : TopAbs_FORWARD)));
+                    if (loop == face.OuterLoop()) {
+                        const int n = 16;
+                        gp_Pnt2d prev = c2->Value(trim->m_bRev3d ? l : f);
+                        for (int i = 1; i <= n; ++i) {
+                            const double x = static_cast<double>(i) / n;
+                            const gp_Pnt2d q = c2->Value(trim->m_bRev3d ? l + (f - l) * x : f + (l - f) * x);
+                            outerArea += prev.X() * q.Y() - q.X() * prev.Y();
+                            prev = q;
+                        }
+                    }
                 }
+            }
+            // Where the new surface's parameters run the other way round (u and v
+            // swapped, one of them reversed), every loop does too: each is turned back.
+            const bool turn = outerArea < 0.0;
+            TopoDS_Face nf;
+            bb.MakeFace(nf, gs, tol);
+            for (std::vector<TopoDS_Edge>& edges : loops) {
+                if (turn) {
+                    std::reverse(edges.begin(), edges.end());
+                    for (TopoDS_Edge& e : edges) e.Reverse();
+                }
+                TopoDS_Wire nw;
+                bb.MakeWire(nw);
+                for (const TopoDS_Edge& e : edges) bb.Add(nw, e);
                 nw.Closed(BRep_Tool::IsClosed(nw));
                 bb.Add(nf, nw);
             }
@@ -497,10 +515,19 @@ ON_Brep* RetrimSurface(const ON_BrepFace& face, const ON_Surface& surface, doubl
             ShapeFix_Face fix(nf);
             fix.SetPrecision(tol);
             fix.SetMaxTolerance(kBorderToleranceCap * tol);
+            // No edge is searched for crossings with itself (a polygon of every edge
+            // against itself, most of what the fixing costs): each is the projection
+            // of an edge of a valid face onto a surface within the gap the caller
+            // allows, so it can cross itself only where the old edge came back within
+            // that gap of itself, and cutting such a loop off would change the
+            // boundary rather than carry it over.
+            fix.FixWireTool()->FixSelfIntersectingEdgeMode() = 0;
+            // The loops are oriented above, outer and inner as on the old face.
+            fix.FixOrientationMode() = 0;
             fix.Perform();
             TopoDS_Face fixed = fix.Face();
             BRepLib::SameParameter(fixed, tol);
-            if (old.Orientation() == TopAbs_REVERSED) fixed.Reverse();
+            if (face.m_bRev) fixed.Reverse();
             std::unique_ptr<ON_Brep> b(FromShape(fixed, tolerance));
             if (b) CloseLoopsExactly(*b);
             if (!b || b->m_F.Count() != 1 || !b->IsValid()) return nullptr;

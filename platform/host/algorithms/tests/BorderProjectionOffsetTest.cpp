@@ -264,16 +264,39 @@ TEST(BorderOffset, SharpJoinAnswersFalseAfterTheFallbacks)
 
 TEST(BorderRetrim, FaceWithTwoHolesMovesOntoANearbySurfaceWithBothHoles)
 {
+    // The new surface: the old one lifted by well under the tolerance; also with u and
+    // v swapped (every loop runs the other way round in the new parameters) and over
+    // other parameters.
+    for (int variant = 0; variant < 3; ++variant) {
+    SCOPED_TRACE(variant);
     const double tol = 0.001;
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::FaceWithTwoHoles);
     const ON_Brep& old = *twins.brep;
     ASSERT_EQ(old.m_F.Count(), 1);
     ASSERT_EQ(old.m_F[0].LoopCount(), 3);
-    // The new surface: the old one lifted and tilted by well under the tolerance.
     std::unique_ptr<ON_Surface> moved(old.m_F[0].SurfaceOf()->DuplicateSurface());
     ASSERT_TRUE(moved);
     ON_Xform lift = ON_Xform::TranslationTransformation(ON_3dVector(0.0, 0.0, 0.0002));
     ASSERT_TRUE(moved->Transform(lift));
+    ON_NurbsSurface* nurbs = ON_NurbsSurface::Cast(moved.get());
+    ASSERT_TRUE(nurbs);
+    if (variant == 1) {
+        ON_NurbsSurface swapped(3, nurbs->IsRational(), nurbs->Order(1), nurbs->Order(0), nurbs->CVCount(1),
+                                nurbs->CVCount(0));
+        for (int d = 0; d < 2; ++d)
+            for (int k = 0; k < nurbs->KnotCount(1 - d); ++k) swapped.SetKnot(d, k, nurbs->Knot(1 - d, k));
+        for (int i = 0; i < nurbs->CVCount(0); ++i)
+            for (int j = 0; j < nurbs->CVCount(1); ++j) {
+                ON_4dPoint cv;
+                ASSERT_TRUE(nurbs->GetCV(i, j, cv));
+                swapped.SetCV(j, i, cv);
+            }
+        *nurbs = swapped;
+    }
+    if (variant == 2) {
+        ASSERT_TRUE(nurbs->SetDomain(0, 3.0, 3.0 + 2.5 * nurbs->Domain(0).Length()));
+        ASSERT_TRUE(nurbs->SetDomain(1, -1.0, -1.0 + 0.5 * nurbs->Domain(1).Length()));
+    }
     std::unique_ptr<ON_Brep> r(zh::border::RetrimSurface(old.m_F[0], *moved, tol));
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->IsValid());
@@ -304,6 +327,7 @@ TEST(BorderRetrim, FaceWithTwoHolesMovesOntoANearbySurfaceWithBothHoles)
         }
     }
     EXPECT_NEAR(bordertest::StandInArea(*r), bordertest::StandInArea(old), 1e-3 * bordertest::StandInArea(old));
+    }
 }
 
 TEST(BorderRetrim, FaceOnItsOwnSurfaceOverOtherParametersKeepsItsBoundaryExactly)
