@@ -1,6 +1,8 @@
 #include "features/other/RynFillOperator.h"
 
 #include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrNumberText.h"
+#include "framework/HevKrString.h"
 #include "framework/HevKrParList.h"
 #include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/curves/KrxWire.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -31,6 +34,9 @@ constexpr double kCurvatureSlope = 0.2;
 constexpr double kFittingWeight = 1.0;
 // The blend's failure code for corners that do not meet within tolerance.
 constexpr int kCornerGapTooLarge = -5;
+// Order of fitted boundaries (the blend's default order).
+constexpr int kFittedOrder = 6;
+constexpr double kDegree = 180.0 / 3.14159265358979323846;
 
 int OrderOf(const KrxWire* wire) { return std::max(2, wire != nullptr ? wire->GetMaxOrder() : 2); }
 
@@ -79,6 +85,7 @@ bool RynFillOperator::HasRequiredInputs() { return GetInputCount(HevKrWString(u"
 int RynFillOperator::Execute(int mode) {
     // A failed build leaves no result behind, not the one of the last build.
     SetResult(HevKrRefPtr<HevKrTopObject>());
+    m_figures = Figures();
     const HevKrParList* list = GetParameterList();
     if (list == nullptr) return 3;
     std::vector<int> continuities;
@@ -115,15 +122,44 @@ void RynFillOperator::RetryCrossConditions(int status, bool conditions[6]) {
 }
 
 int RynFillOperator::ComputeFourSidedPatch(KrxWire* const loop[4], const int continuities[4], double tolerance,
-                                           HevKrConfig* config, KrxNurbsDiPar& patch) {
-    return ComputeFourSidedPatch(loop, continuities, tolerance, config, patch,
-                                 [](Krx4SideBlend& blend, KrxNurbsDiPar& p, int* status) {
-                                     return blend.Compute(p, status);
-                                 });
+                                           HevKrConfig* config, KrxNurbsDiPar& patch, Figures* figures) {
+    return ComputeFourSidedPatch(
+        loop, continuities, tolerance, config, patch,
+        [](Krx4SideBlend& blend, KrxNurbsDiPar& p, int* status) { return blend.Compute(p, status); }, figures);
 }
 
+namespace {
+
+// Blend side of loop side k: w0, w2 are sides 0, 1; w1, w3 sides 2, 3.
+constexpr int kBlendSideOfLoopSide[4] = {0, 2, 1, 3};
+
+void ReadFigures(const Krx4SideBlend& blend, RynFillOperator::Figures& out) {
+    for (int k = 0; k < 4; ++k) {
+        blend.GetSideDeviations(kBlendSideOfLoopSide[k], &out.position[k], &out.angle[k], &out.curvature[k]);
+        out.cornerDefect[k] = blend.GetCornerDefect(k);
+    }
+    out.positionTolerance = blend.GetPositionTolerance();
+    out.angleTolerance = blend.GetAngleTolerance();
+    out.curvatureTolerance = blend.GetCurvatureTolerance();
+    out.measured = true;
+}
+
+// The largest of the figures in units of their tolerances.
+double WorstRatio(const RynFillOperator::Figures& f) {
+    double worst = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        worst = std::max(worst, f.position[k] / f.positionTolerance);
+        worst = std::max(worst, f.angle[k] / f.angleTolerance);
+        worst = std::max(worst, f.curvature[k] / f.curvatureTolerance);
+    }
+    return worst;
+}
+
+}  // namespace
+
 int RynFillOperator::ComputeFourSidedPatch(KrxWire* const loop[4], const int continuities[4], double tolerance,
-                                           HevKrConfig* config, KrxNurbsDiPar& patch, const ComputeStep& compute) {
+                                           HevKrConfig* config, KrxNurbsDiPar& patch, const ComputeStep& compute,
+                                           Figures* figures) {
     // Opposite loop sides face each other across the patch: w0 and w2 run
     // along the second direction, w1 and w3 along the first.
     Krx4SideBlend blend(loop[0], loop[2], loop[1], loop[3], config);
@@ -146,7 +182,73 @@ int RynFillOperator::ComputeFourSidedPatch(KrxWire* const loop[4], const int con
             code = compute(blend, patch, nullptr);
         }
     }
+    Figures first;
+    if (code > 0) ReadFigures(blend, first);
+    if (code == 2 || code == 3) {
+        // Boundaries kept exact give the patch their own knots and low
+        // orders (a line is of order 2), and no knot can be added where the
+        // patch misses a neighbour's tangent plane. The boundaries fitted at
+        // the blend's own order, refined where the conditions are missed,
+        // stay within the position tolerance of the curves and reach the
+        // tangency the exact ones cannot.
+        blend.SetOrders(std::max(kFittedOrder, blend.GetOrderU()), std::max(kFittedOrder, blend.GetOrderV()));
+        blend.SetKeepExact(false, false, false, false, false, false);
+        KrxNurbsDiPar fitted;
+        const int again = compute(blend, fitted, &status);
+        Figures second;
+        if (again > 0) ReadFigures(blend, second);
+        if (again == 1 || (again > 0 && WorstRatio(second) < WorstRatio(first))) {
+            patch.CopyFrom(fitted);
+            code = again;
+            first = second;
+        }
+    }
+    if (figures != nullptr) *figures = first;
     return code;
+}
+
+void RynFillOperator::PostFigures(const Figures& f, bool met) {
+    auto number = [](double value) { return Utf8ToWString(HevKrFormatC("%.3g", value)); };
+    if (!met) {
+        // The side and figure furthest beyond its tolerance.
+        int side = 0, kind = 0;
+        double worst = -1.0;
+        for (int k = 0; k < 4; ++k) {
+            const double ratios[3] = {f.position[k] / f.positionTolerance, f.angle[k] / f.angleTolerance,
+                                      f.curvature[k] / f.curvatureTolerance};
+            for (int q = 0; q < 3; ++q) {
+                if (ratios[q] > worst) {
+                    worst = ratios[q];
+                    side = k;
+                    kind = q;
+                }
+            }
+        }
+        const HevKrWString index = Utf8ToWString(std::to_string(side + 1));
+        if (kind == 0) {
+            PostErrorMessage("PositionMissed", kFillMessages,
+                             {index, number(f.position[side]), number(f.positionTolerance)}, 3);
+        } else if (kind == 1) {
+            PostErrorMessage("TangencyMissed", kFillMessages,
+                             {index, number(f.angle[side] * kDegree), number(f.angleTolerance * kDegree)}, 3);
+        } else {
+            PostErrorMessage("CurvatureMissed", kFillMessages,
+                             {index, number(f.curvature[side]), number(f.curvatureTolerance)}, 3);
+        }
+        return;
+    }
+    // Met: the corners whose neighbours contradict each other, where
+    // tangency is met from the blend's corner zone on.
+    double largest = 0.0;
+    for (double d : f.cornerDefect) largest = std::max(largest, d);
+    bool tangent = false;
+    for (int k = 0; k < 4; ++k) tangent = tangent || f.angle[k] > 0.0;
+    if (tangent && largest > f.angleTolerance) {
+        PostErrorMessage("TangencyAwayFromCorner", kFillMessages,
+                         {number(std::asin(std::min(1.0, largest)) * kDegree),
+                          number(100.0 * Krx4SideBlend::kContradictedCornerZone)},
+                         HevKrMessageWarning);
+    }
 }
 
 int RynFillOperator::FillFourSided(const std::vector<HevKrRefPtr<HevKrTopObject>>& curves,
@@ -160,8 +262,15 @@ int RynFillOperator::FillFourSided(const std::vector<HevKrRefPtr<HevKrTopObject>
     KrxWire* loop[4] = {sides[0].Get(), sides[1].Get(), sides[2].Get(), sides[3].Get()};
     const int c[4] = {continuities[0], continuities[1], continuities[2], continuities[3]};
     auto patch = HevKrMakeRef<KrxNurbsDiPar>();
-    const int code = ComputeFourSidedPatch(loop, c, tolerance, GetConfig().Get(), *patch);
-    if (code > 0) {
+    Figures& figures = m_figures;
+    const int code = ComputeFourSidedPatch(loop, c, tolerance, GetConfig().Get(), *patch, &figures);
+    // A patch that misses its tolerances is no fill: the designer is told
+    // which side misses by how much.
+    if (code == 2 || code == 3) {
+        PostFigures(figures, false);
+        return 3;
+    }
+    if (code == 1) {
         HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(curves.front().Get());
         if (factory) {
             HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromSurfacePtr(GetConfig().Get(), patch.Get(), 1);
@@ -172,6 +281,7 @@ int RynFillOperator::FillFourSided(const std::vector<HevKrRefPtr<HevKrTopObject>
         PostErrorMessage("NoResultCreated", kFillMessages, 3);
         return 3;
     }
+    PostFigures(figures, true);
     return 0;
 }
 
