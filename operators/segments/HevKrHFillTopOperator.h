@@ -175,9 +175,21 @@ public:
     // minimumDistance from the boundary body.
     void CollectFacePoints(HevKrTopObject* face, HevKrTopObject* boundary, double meshTolerance,
                            double minimumDistance, double edgeLength, std::vector<Krx3DPoint>& points);
+    // Measures every side of the result against its input (the relimited
+    // boundary in relimit mode) and its support: per side the largest
+    // distance between the side's edges and the result's border (both
+    // ways), the largest angle in radians between the result's and the
+    // support's normals, and the largest curvature difference across the
+    // side, |k1 - k2| / (sqrt(k1^2 + k2^2) s + 1) of the two normal
+    // curvatures with normals oriented alike (s the fourth tolerance, the
+    // blend's tolerance scale; against the curvature tolerance). Each edge
+    // is sampled densely and the largest values refined; angle and
+    // curvature leave out the zone of a corner whose supports contradict
+    // each other. The maxima go to maxPosition, maxTangent, maxCurvature.
     void MeasureSideContinuity(const std::vector<HevKrHFillEdgeInfo>& records, HevKrTopObject* result,
                                double& maxTangent, double& maxCurvature, std::vector<double>& position,
-                               std::vector<double>& tangent, std::vector<double>& curvature);
+                               std::vector<double>& tangent, std::vector<double>& curvature,
+                               double* maxPosition = nullptr);
     void RemeasureContinuity(HevKrTopObject* result);
 
     // ---- members of the interface that callers write directly ----
@@ -213,9 +225,14 @@ protected:
     double m_curvatureTolerance = 0.1;
     double m_fourthTolerance = 0.1;
     double m_joinTolerance = 1.0;
-    double m_positionDeviation = 0.01;
-    double m_tangentDeviation = 0.0;
-    double m_curvatureDeviation = 0.0;
+    // -1: the last run measured nothing.
+    double m_positionDeviation = -1.0;
+    double m_tangentDeviation = -1.0;
+    double m_curvatureDeviation = -1.0;
+    // Corners of the last patch whose supports contradict each other, and
+    // the fraction of a side's length off them that is not measured for
+    // angle and curvature.
+    std::vector<Krx3DPoint> m_contradictedCorners;
     double m_fourthDeviation = 0.0;
     int m_spansU = 0;
     int m_spansV = 0;

@@ -193,6 +193,21 @@ int HevKrHFillTopOperator::Run() {
     m_spansV = working->GetKnotVectorV().GetNumberOfKnots() - 1;
     HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
     m_result = factory->CreateBodyFromSurfacePtr(m_config.Get(), working.Get(), 1);
+    // The patch is measured as built, before any conversion into pieces.
+    const HevKrRefPtr<HevKrTopObject> built = m_result;
+    {
+        double u0, u1, v0, v1;
+        working->GetDomain(u0, u1, v0, v1);
+        const double corners[4][2] = {{u0, v0}, {u0, v1}, {u1, v0}, {u1, v1}};
+        for (int k = 0; k < 4; ++k) {
+            if (blend.GetCornerDefect(k) > blend.GetAngleTolerance()) {
+                Krx3DPoint p;
+                Krx3DVector normal;
+                working->EvaluatePointNormalTo(corners[k], p, normal);
+                m_contradictedCorners.push_back(p);
+            }
+        }
+    }
     if (bezierConversion && m_spansU + m_spansV > 2 && m_result) {
         HevKrRefPtr<HevKrConvertBezierTopOperator> convert;
         CreateConvertBezierTopOperator(convert, m_config.Get());
@@ -207,13 +222,20 @@ int HevKrHFillTopOperator::Run() {
             m_spansV = 1;
         }
     }
-    // Deviations, the measurement along the sides and the journal.
-    blend.GetDeviations(&m_positionDeviation, &m_tangentDeviation, &m_curvatureDeviation);
-    double measuredTangent = 0.0, measuredCurvature = 0.0;
-    MeasureSideContinuity(m_records, m_result.Get(), measuredTangent, measuredCurvature, m_sidePosition,
-                          m_sideTangent, m_sideCurvature);
-    m_tangentDeviation = std::max(m_tangentDeviation, measuredTangent);
-    m_curvatureDeviation = std::max(m_curvatureDeviation, measuredCurvature);
+    // The figures are the patch's own, side by side against the inputs as
+    // given (every mode), the global ones their maxima; a patch outside its
+    // tolerances is reported as such.
+    double measuredPosition = 0.0, measuredTangent = 0.0, measuredCurvature = 0.0;
+    MeasureSideContinuity(m_records, built.Get(), measuredTangent, measuredCurvature, m_sidePosition, m_sideTangent,
+                          m_sideCurvature, &measuredPosition);
+    m_positionDeviation = measuredPosition;
+    m_tangentDeviation = measuredTangent;
+    m_curvatureDeviation = measuredCurvature;
+    const bool met = m_positionDeviation < m_blendTolerance && m_tangentDeviation < m_angleTolerance &&
+                     m_curvatureDeviation < m_curvatureTolerance;
+    if (m_status == 0 && !met) {
+        m_status = blend.GetCornerDefect() > blend.GetAngleTolerance() ? 4 : 3;
+    }
     RecordJournal(m_records);
     return m_status;
 }
