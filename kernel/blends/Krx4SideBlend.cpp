@@ -180,6 +180,12 @@ int Krx4SideBlend::Compute(KrxNurbsDiPar& patch, int* detail) {
             return -4;
         }
     }
+    // Orders the least-squares systems cannot hold (their matrices grow
+    // with the fourth power of the order) are refused before anything is
+    // built for them.
+    if (m_orderU < 1 || m_orderV < 1 || m_orderU > kMaxOrder || m_orderV > kMaxOrder) {
+        return kOrdersOutOfReach;
+    }
     // 5. Fresh results of this run.
     m_positionError = 0.0;
     m_interiorPointError = 0.0;

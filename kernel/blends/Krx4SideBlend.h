@@ -80,6 +80,10 @@ public:
     void SetOrders(int orderU, int orderV);
     void SetTolerances(double position, double angle, double curvature, double scale, double curvatureSlope,
                        double fittingWeight);
+    // The highest order per direction the blend computes, and the answer of
+    // Compute for an order outside 1..kMaxOrder (nothing is built then).
+    static constexpr int kMaxOrder = 64;
+    static constexpr int kOrdersOutOfReach = -6;
     // Runs the computation into patch; 0 (patch untouched) while a boundary
     // slot of the current mode is empty.
     int Compute(KrxNurbsDiPar& patch, int* detail);

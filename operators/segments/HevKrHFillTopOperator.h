@@ -28,7 +28,9 @@
 //      result
 // Warning codes: 0 none; 1 the control-polygon check failed in a direction
 // under check; 2, 3, 4 the blend did not take over the boundary knots of the
-// first pair of opposite sides, the second pair, or both.
+// first pair of opposite sides, the second pair, or both; 5 (with status 9)
+// a control-point count outside 1..64 that is not searched: nothing was
+// computed.
 //
 // Every status other than 0, 3 and 4 leaves the result null. Inputs and
 // settings persist between runs; every run replaces all results.
@@ -121,6 +123,7 @@ public:
     void GetResult(HevKrRefPtr<HevKrTopObject>& out) const;
     int GetStatus() const { return m_status; }
     int GetWarning() const { return m_warning; }
+    static constexpr int kCountsOutOfReach = 5;
     void GetDeviations(double* position, double* tangent, double* curvature, double* fourth) const;
     void GetSpanCounts(int* spansU, int* spansV) const;
     void GetSideDeviations(const std::vector<double>** position, const std::vector<double>** tangent,

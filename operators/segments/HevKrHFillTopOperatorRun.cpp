@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kMaxControlPoints = 64;
+// The blend's highest order: a count beyond it is not computed.
+constexpr int kMaxControlPoints = Krx4SideBlend::kMaxOrder;
 
 // Distinct knots of the patch in U plus those in V.
 int DistinctKnotSum(const KrxNurbsDiPar& patch, int* u = nullptr, int* v = nullptr) {
@@ -28,12 +29,6 @@ int DistinctKnotSum(const KrxNurbsDiPar& patch, int* u = nullptr, int* v = nullp
 
 int HevKrHFillTopOperator::SearchControlPointCounts(Krx4SideBlend& blend, HevKrRefPtr<KrxNurbsDiPar>& working,
                                                     int& outCode) {
-    // The blend's systems grow with the square of the net: counts beyond
-    // kMaxControlPoints are not computed (a failed compute).
-    if (m_countU > kMaxControlPoints || m_countV > kMaxControlPoints) {
-        outCode = 0;
-        return 0;
-    }
     const int firstU = m_searchU ? 4 : m_countU, lastU = m_searchU ? 16 : m_countU;
     const int firstV = m_searchV ? 4 : m_countV, lastV = m_searchV ? 16 : m_countV;
     int taken = 0;
@@ -75,6 +70,16 @@ int HevKrHFillTopOperator::SearchControlPointCounts(Krx4SideBlend& blend, HevKrR
 int HevKrHFillTopOperator::Run() {
     // Every run starts from the stored inputs and replaces all results.
     ReleaseResults();
+    // Counts the blend cannot compute are refused before anything is built
+    // for them; the warning says why.
+    const auto outOfReach = [](int count) { return count < 1 || count > kMaxControlPoints; };
+    if ((!m_searchU && outOfReach(m_countU)) || (!m_searchV && outOfReach(m_countV))) {
+        m_status = 9;
+        m_warning = kCountsOutOfReach;
+        m_spansU = 0;
+        m_spansV = 0;
+        return m_status;
+    }
     // The meshes stay alive for the whole run whatever their other owners do.
     const std::vector<HevKrRefPtr<KrxSTLModel>> meshesHeld = m_meshes;
     // Joinability of the effective edges.

@@ -305,3 +305,25 @@ TEST(Krx4SideBlendFigures, RandomBoundariesOnACarrierAnswerWithTheirMeasuredFigu
 }
 
 }  // namespace FiguresTests
+
+namespace FiguresTests {
+
+// Orders the blend cannot compute are refused with 0 before anything is
+// allocated for them; none crashes.
+TEST(Krx4SideBlendFigures, CountsBeyondReachAreRefusedWithoutCrash) {
+    for (int order : {0, -1, Krx4SideBlend::kMaxOrder + 1, 100, 200, 1000000}) {
+        SCOPED_TRACE(order);
+        Config config;
+        CurveRef c[4] = {Line(gp_Pnt(0, 0, 0), gp_Pnt(0, 20, 0)), Line(gp_Pnt(20, 0, 0), gp_Pnt(20, 20, 0)),
+                         Line(gp_Pnt(0, 0, 0), gp_Pnt(20, 0, 0)), Line(gp_Pnt(0, 20, 0), gp_Pnt(20, 20, 0))};
+        Krx4SideBlend blend(c[0].Get(), c[1].Get(), c[2].Get(), c[3].Get(), config.config);
+        blend.SetOrders(order, order);
+        KrxNurbsDiPar patch;
+        KrxNurbsDiPar before;
+        before.CopyFrom(patch);
+        EXPECT_EQ(blend.Compute(patch, nullptr), Krx4SideBlend::kOrdersOutOfReach);
+        EXPECT_EQ(patch.GetNumberOfControlPointsU(), before.GetNumberOfControlPointsU());
+    }
+}
+
+}  // namespace FiguresTests

@@ -239,4 +239,19 @@ TEST(HFillFigures, ARunWithoutResultReportsNoFigures) {
     EXPECT_TRUE(position->empty());
 }
 
+// Counts the blend cannot compute are refused at once with their reason;
+// none crashes.
+TEST(HFillFigures, CountsBeyondReachAreRefusedWithTheirReason) {
+    for (int count : {0, -1, 65, 100, 200, 1000000}) {
+        SCOPED_TRACE(count);
+        auto fill = MakeFill(QuadBoundary(kA, kB, kC, kD), {0, 0, 0, 0});
+        fill->SetControlPointCounts(6, count);
+        EXPECT_EQ(fill->Run(), 9);
+        EXPECT_EQ(fill->GetWarning(), HevKrHFillTopOperator::kCountsOutOfReach);
+        Obj result;
+        fill->GetResult(result);
+        EXPECT_FALSE(result);
+    }
+}
+
 }  // namespace
