@@ -255,3 +255,54 @@ TEST(HFillFigures, CountsBeyondReachAreRefusedWithTheirReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// A side in pieces: the square 20 x 20 in z = 0 with its sides cut into
+// collinear pieces (5, 6 and 8 inputs): the corner split finds the four
+// sides and the fill is the plane, whatever "sides by input" says.
+TEST(HFillFigures, SidesInPiecesFillTheSquare) {
+    const Krx3DPoint corners[4] = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}};
+    struct Row {
+        int pieces[4];
+    };
+    const Row rows[] = {{{2, 1, 1, 1}}, {{3, 1, 1, 1}}, {{2, 2, 1, 2}}, {{1, 3, 1, 3}}};
+    for (const Row& row : rows) {
+        for (bool byInput : {true, false}) {
+            Handles inputs;
+            for (int s = 0; s < 4; ++s) {
+                const Krx3DPoint a = corners[s], b = corners[(s + 1) % 4];
+                const int n = row.pieces[s];
+                for (int k = 0; k < n; ++k) {
+                    // Unequal pieces, so that no join falls on a symmetry.
+                    const double t0 = k == 0 ? 0.0 : (k + 0.3) / n, t1 = k + 1 == n ? 1.0 : (k + 1.3) / n;
+                    inputs.push_back(LineBody(a + (b - a) * t0, a + (b - a) * t1));
+                }
+            }
+            SCOPED_TRACE(testing::Message() << inputs.size() << " inputs" << (byInput ? ", sides by input" : ""));
+            auto fill = MakeFill(inputs, std::vector<int>(inputs.size(), 0));
+            fill->sidesByInput = byInput;
+            ASSERT_EQ(fill->Run(), 0);
+            HevKrRefPtr<KrxNurbsDiPar> patch = ResultSurface(*fill);
+            ASSERT_TRUE(patch);
+            for (int i = 0; i < patch->GetNumberOfControlPointsU(); ++i) {
+                for (int j = 0; j < patch->GetNumberOfControlPointsV(); ++j) {
+                    Krx3DPoint p;
+                    patch->GetControlPoint(i, j, p);
+                    EXPECT_NEAR(p[2], 0.0, 1e-9);
+                }
+            }
+            double u0, u1, v0, v1;
+            patch->GetDomain(u0, u1, v0, v1);
+            for (const Krx3DPoint& c : corners) {
+                double best = 1e9;
+                for (double u : {u0, u1}) {
+                    for (double v : {v0, v1}) best = std::min(best, At(*patch, u, v).DistanceTo(c));
+                }
+                EXPECT_LT(best, 1e-6);
+            }
+        }
+    }
+}
+
+}  // namespace
