@@ -12,6 +12,7 @@
 #include "model/parameters/HevKrFeatureInput.h"
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrFourSidedLoop.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrTopBlendOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
@@ -53,6 +54,102 @@ bool EndsTouch(const HevKrRefPtr<HevKrTopObject>& a, const HevKrRefPtr<HevKrTopO
         }
     }
     return false;
+}
+
+// A turn sharper than this between two picked curves is a corner.
+constexpr double kCornerTurn = 20.0 * 3.14159265358979323846 / 180.0;
+
+// More curves than sides: the curves chained head to tail into one loop
+// and split at its four sharpest turns, each side's curves joined into one
+// body, each side with the smallest continuity of its curves. False (the
+// curves unchanged) when they do not chain into one loop or do not turn at
+// exactly four corners.
+bool GroupIntoFourSides(double tolerance, std::vector<HevKrRefPtr<HevKrTopObject>>& curves,
+                        std::vector<int>& continuities) {
+    const std::size_t n = curves.size();
+    struct End {
+        Krx3DPoint start, end;
+        Krx3DVector startTangent, endTangent;
+    };
+    std::vector<End> ends(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        auto* body = dynamic_cast<HevKrTopBody*>(curves[i].Get());
+        if (body == nullptr) return false;
+        HevKrRefPtr<KrxWire> wire;
+        body->GetEdgeWire(wire, 0);
+        if (!wire || wire->GetCurveCount() == 0) return false;
+        wire->GetStartPointAndTangent(ends[i].start, &ends[i].startTangent);
+        wire->GetEndPointAndTangent(ends[i].end, &ends[i].endTangent);
+        if (!(ends[i].startTangent.Length() > 0.0) || !(ends[i].endTangent.Length() > 0.0)) return false;
+    }
+    // The chain: each next curve is the free one with an end at the chain's
+    // end (reversed when it is its end).
+    std::vector<std::size_t> order = {0};
+    std::vector<bool> reversed(n, false), used(n, false);
+    used[0] = true;
+    Krx3DPoint tip = ends[0].end;
+    for (std::size_t k = 1; k < n; ++k) {
+        std::size_t best = n;
+        double nearest = tolerance;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (used[i]) continue;
+            for (bool back : {false, true}) {
+                const double d = tip.DistanceTo(back ? ends[i].end : ends[i].start);
+                if (d < nearest) {
+                    nearest = d;
+                    best = i;
+                    reversed[i] = back;
+                }
+            }
+        }
+        if (best == n) return false;
+        used[best] = true;
+        order.push_back(best);
+        tip = reversed[best] ? ends[best].start : ends[best].end;
+    }
+    if (!(tip.DistanceTo(ends[0].start) < tolerance)) return false;
+    // The turn at the joint before each curve of the chain.
+    auto leaving = [&](std::size_t i) { return reversed[i] ? ends[i].endTangent * -1.0 : ends[i].startTangent; };
+    auto arriving = [&](std::size_t i) { return reversed[i] ? ends[i].startTangent * -1.0 : ends[i].endTangent; };
+    std::vector<double> turns(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        turns[k] = arriving(order[(k + n - 1) % n]).AngleTo(leaving(order[k]));
+    }
+    std::vector<std::size_t> byTurn(n);
+    for (std::size_t k = 0; k < n; ++k) byTurn[k] = k;
+    std::sort(byTurn.begin(), byTurn.end(), [&](std::size_t a, std::size_t b) { return turns[a] > turns[b]; });
+    if (!(turns[byTurn[3]] > kCornerTurn) || turns[byTurn[4]] > kCornerTurn) return false;
+    std::vector<bool> corner(n, false);
+    for (int k = 0; k < 4; ++k) corner[byTurn[static_cast<std::size_t>(k)]] = true;
+    // Sides from each corner to the next.
+    std::size_t first = 0;
+    while (!corner[first]) ++first;
+    std::vector<HevKrRefPtr<HevKrTopObject>> sides;
+    std::vector<int> values;
+    for (std::size_t k = 0; k < n;) {
+        std::vector<HevKrRefPtr<HevKrTopObject>> pieces;
+        int value = 1000;
+        do {
+            const std::size_t i = order[(first + k) % n];
+            pieces.push_back(curves[i]);
+            if (i < continuities.size()) value = std::min(value, continuities[i]);
+            ++k;
+        } while (k < n && !corner[(first + k) % n]);
+        HevKrRefPtr<HevKrTopObject> side = pieces.front();
+        if (pieces.size() > 1) {
+            HevKrTopAssembleOperator assemble(pieces, nullptr);
+            assemble.SetTolerances(tolerance, 0.001);
+            assemble.Execute();
+            int count = 0;
+            assemble.GetResultInfo(side, count);
+            if (!side || count != 1) return false;
+        }
+        sides.push_back(side);
+        values.push_back(value == 1000 ? 0 : value);
+    }
+    curves = sides;
+    continuities = values;
+    return true;
 }
 
 }  // namespace
@@ -107,6 +204,10 @@ int RynFillOperator::Execute(int mode) {
         if (curve) curve->SetConfig(GetConfig().Get());
     }
 
+    // More curves than sides: sides in pieces are joined first.
+    if (curves.size() > 4 && std::isfinite(tolerance) && tolerance > 0.0) {
+        GroupIntoFourSides(tolerance, curves, continuities);
+    }
     const bool twoTouching = curves.size() == 2 && curves[0] && curves[1] && EndsTouch(curves[0], curves[1]);
     if (curves.size() > 2 || twoTouching) return FillFourSided(curves, continuities, tolerance);
     if (curves.size() == 2) return Bridge(curves, continuities, tolerance, mode);

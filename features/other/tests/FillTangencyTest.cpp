@@ -290,3 +290,38 @@ TEST_F(FillTangencyTest, TheNearlyFlatNeighboursFillAndTheRightAngleIsRefused) {
 }
 
 }  // namespace fill_tangency_test
+
+namespace fill_tangency_test {
+
+// Five and six curves on four sides (sides in collinear pieces) make the
+// loop of four sides and fill the square with its plane.
+TEST_F(FillTangencyTest, FiveAndSixCurvesOnFourSidesFill) {
+    const double corners[4][2] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    for (const std::vector<int>& pieces : {std::vector<int>{2, 1, 1, 1}, std::vector<int>{2, 1, 2, 1},
+                                           std::vector<int>{3, 1, 1, 1}}) {
+        TearDown();
+        SetUp();
+        std::vector<HevKrRefPtr<HevKrFeatureInfo>> infos;
+        for (int s = 0; s < 4; ++s) {
+            const double* a = corners[s];
+            const double* b = corners[(s + 1) % 4];
+            const int n = pieces[static_cast<std::size_t>(s)];
+            for (int k = 0; k < n; ++k) {
+                const double t0 = k == 0 ? 0.0 : (k + 0.3) / n, t1 = k + 1 == n ? 1.0 : (k + 1.3) / n;
+                const CRhinoObject* line = AddLine(ON_3dPoint(a[0] + (b[0] - a[0]) * t0, a[1] + (b[1] - a[1]) * t0, 0),
+                                                   ON_3dPoint(a[0] + (b[0] - a[0]) * t1, a[1] + (b[1] - a[1]) * t1, 0));
+                infos.push_back(HevKrFeatureInfo::FromObject(line));
+            }
+        }
+        SCOPED_TRACE(testing::Message() << infos.size() << " curves");
+        HevKrFindFeatureInput(op->GetParameterList(), u"Curves")->SetFeatureInfos(infos);
+        ASSERT_EQ(op->Execute(0), 0) << Posted();
+        Handle(Geom_BSplineSurface) fill = FillTwin();
+        ASSERT_FALSE(fill.IsNull());
+        for (int i = 1; i <= fill->NbUPoles(); ++i) {
+            for (int j = 1; j <= fill->NbVPoles(); ++j) EXPECT_NEAR(fill->Pole(i, j).Z(), 0.0, 1e-9);
+        }
+    }
+}
+
+}  // namespace fill_tangency_test
