@@ -3,7 +3,7 @@
 // closing moved): the distance of the patch's border from its side, the
 // angle between the patch normal and the carrier's normal at the foot, and
 // the relative normal-curvature error across the side. Each side is sampled
-// at its condition samples and twice between them, and the largest value of
+// at its condition samples and midway between them, and the largest value of
 // each figure is refined by a golden-section search around its sample.
 #include <algorithm>
 #include <cmath>
@@ -17,11 +17,19 @@
 
 namespace {
 
-// Dense points per condition-sample interval (the sample and two between).
-constexpr int kPointsPerInterval = 3;
-// Golden-section steps refining a largest value: the bracket shrinks to
-// 0.618^24 (about 1e-5) of two intervals.
-constexpr int kRefinementSteps = 24;
+// Points per condition-sample interval: the condition samples (four to six
+// per Greville interval) are denser than the boundary fit's samples and
+// lie between them.
+constexpr int kPointsPerInterval = 1;
+// Newton steps of a foot on its side.
+constexpr int kFootSteps = 8;
+// Steps refining a largest value between the neighbours of its sample:
+// parabolic interpolation and golden sections in turn.
+constexpr int kRefinementSteps = 12;
+// Local maxima refined: up to three, those of at least this share of the
+// largest sample.
+constexpr size_t kPeaksRefined = 3;
+constexpr double kPeakShare = 0.8;
 
 double CarrierBilinear(const double* k, const double* x, const double* y) {
     const double kx0 = k[0] * x[0] + k[1] * x[1] + k[3] * x[2];
@@ -36,6 +44,45 @@ void SideCorners(int side, int& start, int& end) {
     static const int kCorners[4][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}};
     start = kCorners[side][0];
     end = kCorners[side][1];
+}
+
+// The largest value of f near x1 in [x0, x2] (f(x1) = f1 the largest of the
+// three samples) by parabolic interpolation and golden sections.
+template <class F>
+double RefineLargest(F f, double x0, double f0, double x1, double f1, double x2, double f2) {
+    if (!(x0 < x1)) f0 = f1;
+    if (!(x2 > x1)) f2 = f1;
+    double largest = std::max(f1, std::max(f0, f2));
+    for (int step = 0; step < kRefinementSteps && x2 > x0; ++step) {
+        const double p = (x1 - x0) * (f1 - f2), q = (x1 - x2) * (f1 - f0);
+        const double den = p - q;
+        double x = den != 0.0 ? x1 - 0.5 * ((x1 - x0) * p - (x1 - x2) * q) / den : x1;
+        const double tiny = 1e-9 * (x2 - x0);
+        // Every other step (and where the parabola leaves the bracket) a
+        // golden section of the larger part: a largest value at a kink
+        // (a foot reaching the side's end) is bracketed all the same.
+        if (step % 2 == 1 || !std::isfinite(x) || x <= x0 + tiny || x >= x2 - tiny || std::fabs(x - x1) < tiny) {
+            x = (x1 - x0 > x2 - x1) ? x1 - 0.381966 * (x1 - x0) : x1 + 0.381966 * (x2 - x1);
+        }
+        const double fx = f(x);
+        if (!std::isfinite(fx)) {
+            break;
+        }
+        largest = std::max(largest, fx);
+        if (fx > f1) {
+            if (x < x1) {
+                x2 = x1, f2 = f1;
+            } else {
+                x0 = x1, f0 = f1;
+            }
+            x1 = x, f1 = fx;
+        } else if (x < x1) {
+            x0 = x, f0 = fx;
+        } else {
+            x2 = x, f2 = fx;
+        }
+    }
+    return largest;
 }
 
 }  // namespace
@@ -53,39 +100,60 @@ bool Krx4SideBlend::MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s
         uv[0] = side == 0 ? uStart : uEnd;
         uv[1] = s;
     }
-    double P[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3];
-    patch.EvaluateRaw(uv, true, true, P, Su, Sv, Suu, Suv, Svv);
+    const int continuity = m_continuity[side];
+    double P[3], Su[3], Sv[3], Suu[3] = {0, 0, 0}, Suv[3] = {0, 0, 0}, Svv[3] = {0, 0, 0};
+    if (continuity >= 2) {
+        patch.EvaluateRaw(uv, true, true, P, Su, Sv, Suu, Suv, Svv);
+    } else {
+        patch.EvaluateRaw(uv, false, false, P, Su, Sv);
+    }
     double n[3];
     Vec3Cross(Su, Sv, n);
     const double nl = Vec3Length(n);
-    const int continuity = m_continuity[side];
     double point[3] = {0.0, 0.0, 0.0}, normal[3] = {0.0, 0.0, 0.0}, tensor[6] = {0, 0, 0, 0, 0, 0};
     bool frame = false;
     double* tensorOut = continuity >= 2 ? tensor : nullptr;
-    if (m_wireMode) {
-        KrxWire* wire = m_wires[side];
-        const double length = alongU ? m_meanLengthU : m_meanLengthV;
-        double w = foot;
-        wire->ClosestParameter(P, w);
-        // A foot beyond the side's ends is its end: the side ends there.
-        w = std::min(std::max(w, 0.0), length);
-        foot = w;
+    // The foot by Newton steps from the side's own parameter for s: the
+    // border runs beside its side, so the nearest point is the local one.
+    KrxWire* wire = m_wireMode ? m_wires[side] : nullptr;
+    KrxCurve* curve = m_wireMode ? nullptr : m_curves[side];
+    double lo = 0.0, hi = alongU ? m_meanLengthU : m_meanLengthV;
+    if (curve != nullptr) {
+        lo = std::min(curve->GetStartParameter(), curve->GetEndParameter());
+        hi = std::max(curve->GetStartParameter(), curve->GetEndParameter());
+    }
+    double t = std::min(std::max(foot, lo), hi);
+    for (int step = 0; step < kFootSteps; ++step) {
+        double q[3], d[3];
+        if (wire != nullptr) {
+            wire->Evaluate(t, q, d);
+        } else {
+            curve->Evaluate(t, q, d);
+        }
+        const double dd = Vec3Dot(d, d);
+        if (!(dd > 0.0)) {
+            break;
+        }
+        const double r[3] = {P[0] - q[0], P[1] - q[1], P[2] - q[2]};
+        const double next = std::min(std::max(t + Vec3Dot(r, d) / dd, lo), hi);
+        const bool settled = std::fabs(next - t) <= 1e-9 * (1.0 + std::fabs(hi - lo));
+        t = next;
+        if (settled) {
+            break;
+        }
+    }
+    if (!std::isfinite(t)) {
+        t = std::min(std::max(foot, lo), hi);
+    }
+    foot = t;
+    if (wire != nullptr) {
         if (continuity != 0) {
-            frame = wire->EvaluateSurfaceData(w, point, normal, tensorOut);
+            frame = wire->EvaluateSurfaceData(t, point, normal, tensorOut);
         }
         if (!frame) {
-            wire->Evaluate(w, point);
+            wire->Evaluate(t, point);
         }
     } else {
-        KrxCurve* curve = m_curves[side];
-        const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
-        double t = foot;
-        if (!m_curveProjector.ProjectPointFrom(Krx3DPoint(P[0], P[1], P[2]), t) || !std::isfinite(t)) {
-            t = foot;
-            m_curveProjector.ProjectPoint(Krx3DPoint(P[0], P[1], P[2]), t);
-        }
-        t = std::min(std::max(t, std::min(t0, t1)), std::max(t0, t1));
-        foot = t;
         if (continuity != 0 && curve->GetKind() == KrxCurve::kPCurve) {
             if (const auto* onSurface = dynamic_cast<const KrxNurbsPCurve*>(curve)) {
                 frame = onSurface->EvaluateSurfaceDataRight(t, point, normal, tensorOut);
@@ -162,10 +230,6 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
             }
         }
         const int n = static_cast<int>(s.size());
-        if (!m_wireMode) {
-            m_curveProjector.SetCurve(m_curves[side]);
-            m_curveProjector.SetSearchMargin(0.0);
-        }
         std::vector<double> feet(static_cast<size_t>(n), 0.0);
         std::vector<double> values[3];
         for (auto& v : values) v.assign(static_cast<size_t>(n), -1.0);
@@ -195,12 +259,31 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
         }
         for (int figure = 0; figure < 3; ++figure) {
             const std::vector<double>& v = values[figure];
-            const int best = static_cast<int>(std::max_element(v.begin(), v.end()) - v.begin());
-            double largest = std::max(0.0, v[static_cast<size_t>(best)]);
-            if (largest > 0.0 && std::isfinite(largest)) {
-                // Golden-section search for the largest value in the two
-                // intervals around the best sample (inside the measured
-                // stretch).
+            const int top = static_cast<int>(std::max_element(v.begin(), v.end()) - v.begin());
+            double largest = std::max(0.0, v[static_cast<size_t>(top)]);
+            if (!(largest > 0.0) || !std::isfinite(largest)) {
+                m_sideFigures[side][figure] = largest;
+                continue;
+            }
+            // The local maxima of the samples near the largest one: the
+            // largest value may lie beside another sample than the largest.
+            std::vector<int> peaks;
+            for (int i = 0; i < n; ++i) {
+                const double x = v[static_cast<size_t>(i)];
+                const bool peak = (i == 0 || x >= v[static_cast<size_t>(i - 1)]) &&
+                                  (i + 1 == n || x >= v[static_cast<size_t>(i + 1)]);
+                if (peak && x >= kPeakShare * largest) {
+                    peaks.push_back(i);
+                }
+            }
+            std::sort(peaks.begin(), peaks.end(),
+                      [&](int p, int q) { return v[static_cast<size_t>(p)] > v[static_cast<size_t>(q)]; });
+            if (peaks.size() > kPeaksRefined) {
+                peaks.resize(kPeaksRefined);
+            }
+            for (int best : peaks) {
+                // The largest value in the two intervals around the sample
+                // (inside the measured stretch).
                 double a = s[static_cast<size_t>(std::max(best - 1, 0))];
                 double b = s[static_cast<size_t>(std::min(best + 1, n - 1))];
                 if (figure > 0) {
@@ -219,26 +302,13 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
                     }
                     return MeasureSideAt(patch, side, t, ft, f) ? f[figure] : HUGE_VAL;
                 };
-                largest = std::max(largest, std::max(value(a), value(b)));
-                const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-                double x1 = b - g * (b - a), x2 = a + g * (b - a);
-                double f1 = value(x1), f2 = value(x2);
-                for (int step = 0; step < kRefinementSteps && b > a; ++step) {
-                    if (f1 > f2) {
-                        b = x2;
-                        x2 = x1;
-                        f2 = f1;
-                        x1 = b - g * (b - a);
-                        f1 = value(x1);
-                    } else {
-                        a = x1;
-                        x1 = x2;
-                        f1 = f2;
-                        x2 = a + g * (b - a);
-                        f2 = value(x2);
-                    }
-                    largest = std::max(largest, std::max(f1, f2));
-                }
+                // The neighbours' values where the bracket ends on them.
+                const size_t lo = static_cast<size_t>(std::max(best - 1, 0));
+                const size_t hi = static_cast<size_t>(std::min(best + 1, n - 1));
+                const double fa = a == s[lo] ? v[lo] : value(a);
+                const double fb = b == s[hi] ? v[hi] : value(b);
+                largest = std::max(largest, RefineLargest(value, a, fa, s[static_cast<size_t>(best)],
+                                                          v[static_cast<size_t>(best)], b, fb));
             }
             m_sideFigures[side][figure] = largest;
         }

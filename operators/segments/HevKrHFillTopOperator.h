@@ -64,6 +64,9 @@ struct HevKrHFillEdgeInfo {
     HevKrRefPtr<HevKrTopObject> support;
     // The edge cut back to the stretch between its neighbours (relimit mode).
     HevKrRefPtr<HevKrTopObject> relimitedEdge;
+    // The input the edge came from (kept when the loop order renumbers the
+    // sides).
+    int input = -1;
 };
 
 class HevKrHFillTopOperator : public HevKrBaseUnknown {
@@ -180,8 +183,9 @@ public:
                            double minimumDistance, double edgeLength, std::vector<Krx3DPoint>& points);
     // Measures every side of the result against its input (the relimited
     // boundary in relimit mode) and its support: per side the largest
-    // distance between the side's edges and the result's border (both
-    // ways), the largest angle in radians between the result's and the
+    // distance between the side's edges and the result's border (the
+    // edges' points from the result, and with the blend that built it the
+    // blend's border figure of the side), the largest angle in radians between the result's and the
     // support's normals, and the largest curvature difference across the
     // side, |k1 - k2| / (sqrt(k1^2 + k2^2) s + 1) of the two normal
     // curvatures with normals oriented alike (s the fourth tolerance, the
@@ -192,7 +196,7 @@ public:
     void MeasureSideContinuity(const std::vector<HevKrHFillEdgeInfo>& records, HevKrTopObject* result,
                                double& maxTangent, double& maxCurvature, std::vector<double>& position,
                                std::vector<double>& tangent, std::vector<double>& curvature,
-                               double* maxPosition = nullptr);
+                               double* maxPosition = nullptr, const double* blendBorder = nullptr);
     void RemeasureContinuity(HevKrTopObject* result);
 
     // ---- members of the interface that callers write directly ----
@@ -236,6 +240,10 @@ protected:
     // the fraction of a side's length off them that is not measured for
     // angle and curvature.
     std::vector<Krx3DPoint> m_contradictedCorners;
+    // The blend's border figure per blend side for the patch taken (the
+    // count search computes several).
+    double m_blendBorder[4] = {0.0, 0.0, 0.0, 0.0};
+    void TakeBlendBorder(const Krx4SideBlend& blend);
     double m_fourthDeviation = 0.0;
     int m_spansU = 0;
     int m_spansV = 0;

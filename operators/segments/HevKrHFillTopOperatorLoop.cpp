@@ -243,6 +243,7 @@ void HevKrHFillTopOperator::CollectEdgeInfo(std::vector<HevKrHFillEdgeInfo>& rec
             HevKrHFillEdgeInfo record;
             record.continuity = j < m_continuities.size() ? m_continuities[j] : 0;
             record.inputIndex = static_cast<int>(j);
+            record.input = static_cast<int>(j);
             record.edge = edge;
             if (j < m_supports.size()) record.support = m_supports[j];
             records.push_back(record);

@@ -251,14 +251,13 @@ void HevKrHFillTopOperator::SampleFace(HevKrTopObject* face, const std::vector<H
 
 namespace {
 
-// Samples per edge at least (the blend's condition samples are fewer).
-constexpr int kMinimumEdgeSamples = 101;
-// Golden-section steps refining a largest value between its neighbours.
-constexpr int kRefinementSteps = 30;
+// Steps refining a largest value between the neighbours of its sample.
+constexpr int kRefinementSteps = 14;
 
 // The largest value of each of the three figures of f over [t0, t1]: n
-// samples, then a golden-section search between the neighbours of each
-// figure's largest sample. A figure below 0 was not measured there.
+// samples, then between the neighbours of each figure's largest sample
+// parabolic interpolation and golden sections in turn. A figure below 0
+// was not measured there.
 void LargestFigures(const std::function<void(double, double*)>& f, double t0, double t1, int n, double* largest) {
     std::vector<double> t(static_cast<std::size_t>(n));
     std::vector<std::array<double, 3>> v(static_cast<std::size_t>(n));
@@ -266,7 +265,6 @@ void LargestFigures(const std::function<void(double, double*)>& f, double t0, do
         t[static_cast<std::size_t>(k)] = t0 + (t1 - t0) * k / (n - 1);
         f(t[static_cast<std::size_t>(k)], v[static_cast<std::size_t>(k)].data());
     }
-    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
     for (int q = 0; q < 3; ++q) {
         int best = -1;
         double top = -1.0;
@@ -280,33 +278,59 @@ void LargestFigures(const std::function<void(double, double*)>& f, double t0, do
             largest[q] = std::max(largest[q], std::max(top, 0.0));
             continue;
         }
-        double lo = t[static_cast<std::size_t>(std::max(best - 1, 0))];
-        double hi = t[static_cast<std::size_t>(std::min(best + 1, n - 1))];
-        auto at = [&](double x) {
+        const std::size_t lo = static_cast<std::size_t>(std::max(best - 1, 0));
+        const std::size_t hi = static_cast<std::size_t>(std::min(best + 1, n - 1));
+        double x0 = t[lo], x1 = t[static_cast<std::size_t>(best)], x2 = t[hi];
+        double f0 = v[lo][q], f1 = top, f2 = v[hi][q];
+        for (int step = 0; step < kRefinementSteps && x2 > x0; ++step) {
+            const double p = (x1 - x0) * (f1 - f2), r = (x1 - x2) * (f1 - f0);
+            double x = p - r != 0.0 ? x1 - 0.5 * ((x1 - x0) * p - (x1 - x2) * r) / (p - r) : x1;
+            const double tiny = 1e-9 * (x2 - x0);
+            if (step % 2 == 1 || !std::isfinite(x) || x <= x0 + tiny || x >= x2 - tiny || std::fabs(x - x1) < tiny) {
+                x = (x1 - x0 > x2 - x1) ? x1 - 0.381966 * (x1 - x0) : x1 + 0.381966 * (x2 - x1);
+            }
             double w[3];
             f(x, w);
-            return w[q];
-        };
-        double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-        double f1 = at(x1), f2 = at(x2);
-        for (int step = 0; step < kRefinementSteps; ++step) {
-            top = std::max(top, std::max(f1, f2));
-            if (f1 > f2) {
-                hi = x2;
-                x2 = x1;
-                f2 = f1;
-                x1 = hi - g * (hi - lo);
-                f1 = at(x1);
+            const double fx = w[q];
+            top = std::max(top, fx);
+            if (fx > f1) {
+                if (x < x1) {
+                    x2 = x1, f2 = f1;
+                } else {
+                    x0 = x1, f0 = f1;
+                }
+                x1 = x, f1 = fx;
+            } else if (x < x1) {
+                x0 = x, f0 = fx;
             } else {
-                lo = x1;
-                x1 = x2;
-                f1 = f2;
-                x2 = lo + g * (hi - lo);
-                f2 = at(x2);
+                x2 = x, f2 = fx;
             }
         }
-        largest[q] = std::max(largest[q], std::max(top, std::max(f1, f2)));
+        largest[q] = std::max(largest[q], top);
     }
+}
+
+// The distance of q from the surface after Newton steps on the foot uv
+// (the local search stops at its own tolerance).
+double PolishFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv) {
+    double u0, u1, v0, v1;
+    surface.GetDomain(u0, u1, v0, v1);
+    double p[3], su[3], sv[3];
+    for (int step = 0; step < 3; ++step) {
+        surface.EvaluateRaw(uv, false, false, p, su, sv);
+        const double r[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+        const double a = su[0] * su[0] + su[1] * su[1] + su[2] * su[2];
+        const double b = su[0] * sv[0] + su[1] * sv[1] + su[2] * sv[2];
+        const double c = sv[0] * sv[0] + sv[1] * sv[1] + sv[2] * sv[2];
+        const double e = r[0] * su[0] + r[1] * su[1] + r[2] * su[2];
+        const double f = r[0] * sv[0] + r[1] * sv[1] + r[2] * sv[2];
+        const double det = a * c - b * b;
+        if (!(std::fabs(det) > 0.0)) break;
+        uv[0] = std::min(std::max(uv[0] + (e * c - f * b) / det, u0), u1);
+        uv[1] = std::min(std::max(uv[1] + (f * a - e * b) / det, v0), v1);
+    }
+    surface.EvaluateRaw(uv, false, false, p, su, sv);
+    return std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) + (q[2] - p[2]) * (q[2] - p[2]));
 }
 
 }  // namespace
@@ -315,8 +339,7 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                                                   HevKrTopObject* result, double& maxTangent,
                                                   double& maxCurvature, std::vector<double>& position,
                                                   std::vector<double>& tangent, std::vector<double>& curvature,
-                                                  double* maxPosition) {
-    (void)records;
+                                                  double* maxPosition, const double* blendBorder) {
     maxTangent = 0.0;
     maxCurvature = 0.0;
     if (maxPosition) *maxPosition = 0.0;
@@ -329,13 +352,20 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
         int value = 0;
         if (options && options->GetInt(u"QuickConnectDiscretize", value)) n = value;
     }
-    n = std::max(n, kMinimumEdgeSamples);
+    n = std::max(n, 2);
     HevKrRefPtr<HevKrTopBody> resultBody(PointsBody(result));
     HevKrRefPtr<KrxNurbsDiPar> resultSurface;
     if (resultBody) {
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
         resultBody->GetFaces(faces);
         if (!faces.empty() && faces[0]) faces[0]->GetSurface(resultSurface, true);
+    }
+    // At least twice as dense as the blend's boundary fit samples of the
+    // patch (3 per control-point interval), so that samples lie between
+    // them too.
+    if (resultSurface) {
+        const int most = std::max(resultSurface->GetNumberOfControlPointsU(), resultSurface->GetNumberOfControlPointsV());
+        n = std::max(n, 2 * (3 * most - 2) + 1);
     }
     // The boundary of each side: the relimited one in relimit mode, else
     // the input itself; its edges.
@@ -348,49 +378,18 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
         if (HevKrTopBody* boundary = PointsBody(object)) boundary->GetEdges(sideEdges[i]);
     }
     std::vector<double> sidePosition(sides, 0.0);
-    // From the result's border to the nearest side: the border's four
-    // iso-lines sampled densely, each point's distance to its nearest edge.
-    if (resultSurface) {
-        double u0, u1, v0, v1;
-        resultSurface->GetDomain(u0, u1, v0, v1);
-        for (int line = 0; line < 4; ++line) {
-            auto pointAt = [&](double t) {
-                double uv[2] = {line == 0 ? u0 : line == 1 ? u1 : u0 + t * (u1 - u0),
-                                line == 2 ? v0 : line == 3 ? v1 : v0 + t * (v1 - v0)};
-                Krx3DPoint p;
-                Krx3DVector normal;
-                resultSurface->EvaluatePointNormalTo(uv, p, normal);
-                return p;
-            };
-            // The distance to the nearest side, as the first of three.
-            auto figure = [&](double t, double* out) {
-                out[0] = out[1] = out[2] = -1.0;
-                const Krx3DPoint p = pointAt(t);
-                double best = -1.0;
-                for (std::size_t i = 0; i < sides; ++i) {
-                    for (const HevKrRefPtr<HevKrTopEdge>& edge : sideEdges[i]) {
-                        const double d = edge ? edge->ClosestPoint(p) : -1.0;
-                        if (d >= 0.0 && std::isfinite(d) && (best < 0.0 || d < best)) best = d;
-                    }
-                }
-                out[0] = best;
-            };
-            double largest[3] = {0.0, 0.0, 0.0};
-            LargestFigures(figure, 0.0, 1.0, 4 * n, largest);
-            // The line belongs to the side nearest to its middle.
-            const Krx3DPoint mid = pointAt(0.5);
-            std::size_t owner = 0;
-            double nearest = -1.0;
-            for (std::size_t i = 0; i < sides; ++i) {
-                for (const HevKrRefPtr<HevKrTopEdge>& edge : sideEdges[i]) {
-                    const double d = edge ? edge->ClosestPoint(mid) : -1.0;
-                    if (d >= 0.0 && (nearest < 0.0 || d < nearest)) {
-                        nearest = d;
-                        owner = i;
-                    }
-                }
-            }
-            if (sides > 0) sidePosition[owner] = std::max(sidePosition[owner], largest[0]);
+    // From the result's border to the sides: the blend measured its border
+    // against the side wires made of these edges; each edge's record names
+    // its loop side and its input.
+    if (blendBorder != nullptr) {
+        static const int kBlendSide[4] = {0, 3, 1, 2};
+        const bool byInput = sidesByInput && m_inputs.size() == 4;
+        for (const HevKrHFillEdgeInfo& record : records) {
+            const int loopSide = byInput ? record.inputIndex : record.sideIndex;
+            if (loopSide < 0 || loopSide > 3 || record.input < 0 || record.input >= static_cast<int>(sides)) continue;
+            const double border = blendBorder[kBlendSide[loopSide]];
+            double& side = sidePosition[static_cast<std::size_t>(record.input)];
+            side = std::max(side, border);
         }
     }
     for (std::size_t i = 0; i < sides; ++i) {
@@ -435,18 +434,38 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
             edges[j]->GetKernelCurve(curve, true);
             if (!curve) continue;
             const HevKrRefPtr<KrxNurbsDiPar>& support = supports[j];
+            double lastResult[2] = {0.0, 0.0}, lastSupport[2] = {0.0, 0.0};
+            bool haveResultFoot = false, haveSupportFoot = false;
+            const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
+            const double near = 2.0 * std::fabs(t1 - t0) / (n - 1);
+            double lastT = t0;
             auto figure = [&](double t, double* out) {
                 out[0] = out[1] = out[2] = -1.0;
+                // The last feet start the search only next to their point.
+                if (std::fabs(t - lastT) > near) haveResultFoot = haveSupportFoot = false;
+                lastT = t;
                 double q[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
                 curve->Evaluate(t, q, d);
                 const Krx3DPoint Q(q);
-                double resultUV[2] = {0.0, 0.0};
-                const double dr = resultSurface ? resultSurface->ClosestPoint(Q, resultUV, false)
+                // Feet by a local search from the last one along the edge.
+                double resultUV[2] = {lastResult[0], lastResult[1]};
+                const double dr = resultSurface ? resultSurface->ClosestPoint(Q, resultUV, haveResultFoot)
                                                 : DistanceToBody(Q, resultBody);
-                if (std::isfinite(dr)) out[0] = dr;
+                haveResultFoot = resultSurface && std::isfinite(dr);
+                if (haveResultFoot) {
+                    out[0] = PolishFoot(*resultSurface, Q, resultUV);
+                } else if (std::isfinite(dr)) {
+                    out[0] = dr;
+                }
+                lastResult[0] = resultUV[0];
+                lastResult[1] = resultUV[1];
                 if (!resultSurface || !support || !measureContinuity || inZone(Q)) return;
-                double supportUV[2] = {0.0, 0.0};
-                if (!std::isfinite(support->ClosestPoint(Q, supportUV, false))) return;
+                double supportUV[2] = {lastSupport[0], lastSupport[1]};
+                const bool found = std::isfinite(support->ClosestPoint(Q, supportUV, haveSupportFoot));
+                lastSupport[0] = supportUV[0];
+                lastSupport[1] = supportUV[1];
+                haveSupportFoot = found;
+                if (!found) return;
                 Krx3DPoint foot;
                 Krx3DVector resultNormal, supportNormal;
                 resultSurface->EvaluatePointNormalTo(resultUV, foot, resultNormal);
@@ -465,7 +484,7 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                 if (resultNormal.Dot(supportNormal) < 0.0) ks = -ks;
                 out[2] = std::fabs(kr - ks) / (std::sqrt(kr * kr + ks * ks) * m_fourthTolerance + 1.0);
             };
-            LargestFigures(figure, curve->GetStartParameter(), curve->GetEndParameter(), n, figures);
+            LargestFigures(figure, t0, t1, n, figures);
         }
         if (maxPosition) *maxPosition = std::max(*maxPosition, figures[0]);
         maxTangent = std::max(maxTangent, figures[1]);
@@ -474,6 +493,10 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
         tangent.push_back(figures[1]);
         curvature.push_back(figures[2]);
     }
+}
+
+void HevKrHFillTopOperator::TakeBlendBorder(const Krx4SideBlend& blend) {
+    for (int side = 0; side < 4; ++side) blend.GetSideDeviations(side, &m_blendBorder[side], nullptr, nullptr);
 }
 
 void HevKrHFillTopOperator::RemeasureContinuity(HevKrTopObject* result) {

@@ -47,6 +47,7 @@ int HevKrHFillTopOperator::SearchControlPointCounts(Krx4SideBlend& blend, HevKrR
                 const int sum = DistinctKnotSum(*fresh, &ku, &kv);
                 if (sum < best) {
                     working = fresh;
+                    TakeBlendBorder(blend);
                     m_chosenU = cu;
                     m_chosenV = cv;
                     outCode = code;
@@ -57,6 +58,7 @@ int HevKrHFillTopOperator::SearchControlPointCounts(Krx4SideBlend& blend, HevKrR
                 }
             } else if (!success && last) {
                 working = fresh;
+                TakeBlendBorder(blend);
                 taken = result;
                 outCode = code;
                 m_chosenU = cu;
@@ -133,6 +135,7 @@ int HevKrHFillTopOperator::Run() {
         HevKrRefPtr<KrxNurbsDiPar> again = HevKrMakeRef<KrxNurbsDiPar>();
         result = blend.Compute(*again, &outCode);
         working = again;
+        TakeBlendBorder(blend);
     }
     // An acceptable patch.
     if (result <= 0 || !working || !working->CheckControlPoints()) {
@@ -176,6 +179,7 @@ int HevKrHFillTopOperator::Run() {
             return m_status;
         }
         working = withPoints;
+        TakeBlendBorder(blend);
         m_pointDeviation = blend.GetInteriorPointError();
         m_pointNormalDeviation = blend.GetInteriorNormalError();
     }
@@ -232,7 +236,7 @@ int HevKrHFillTopOperator::Run() {
     // tolerances is reported as such.
     double measuredPosition = 0.0, measuredTangent = 0.0, measuredCurvature = 0.0;
     MeasureSideContinuity(m_records, built.Get(), measuredTangent, measuredCurvature, m_sidePosition, m_sideTangent,
-                          m_sideCurvature, &measuredPosition);
+                          m_sideCurvature, &measuredPosition, m_blendBorder);
     m_positionDeviation = measuredPosition;
     m_tangentDeviation = measuredTangent;
     m_curvatureDeviation = measuredCurvature;

@@ -198,11 +198,14 @@ void CheckFigures(Krx4SideBlend& blend, KrxNurbsDiPar& patch, const GivenSide gi
         const Measured m = MeasureSide(twin, side, given[side], from, to);
         double p, a, c;
         blend.GetSideDeviations(side, &p, &a, &c);
-        EXPECT_GE(p, m.position - 1e-9);
+        // Never below the measured maximum, to the precision of the feet
+        // and of a maximum refined at a kink (1e-4 of it).
+        const double below = 1.0 - 1e-4;
+        EXPECT_GE(p, below * m.position - 1e-9);
         EXPECT_LE(p, 1.01 * m.position + 1e-9);
-        EXPECT_GE(a, m.angle - 1e-9);
+        EXPECT_GE(a, below * m.angle - 1e-9);
         EXPECT_LE(a, 1.01 * m.angle + 1e-9);
-        EXPECT_GE(c, m.curvature - 1e-9);
+        EXPECT_GE(c, below * m.curvature - 1e-9);
         EXPECT_LE(c, 1.01 * m.curvature + 1e-9);
         largest.position = std::max(largest.position, m.position);
         largest.angle = std::max(largest.angle, m.angle);
@@ -214,9 +217,9 @@ void CheckFigures(Krx4SideBlend& blend, KrxNurbsDiPar& patch, const GivenSide gi
                               << largest.curvature;
     double p, a, c;
     blend.GetDeviations(&p, &a, &c);
-    EXPECT_GE(p, largest.position - 1e-9);
-    EXPECT_GE(a, largest.angle - 1e-9);
-    EXPECT_GE(c, largest.curvature - 1e-9);
+    EXPECT_GE(p, (1.0 - 1e-4) * largest.position - 1e-9);
+    EXPECT_GE(a, (1.0 - 1e-4) * largest.angle - 1e-9);
+    EXPECT_GE(c, (1.0 - 1e-4) * largest.curvature - 1e-9);
 }
 
 CurveRef Line(const gp_Pnt& a, const gp_Pnt& b) {

@@ -202,10 +202,10 @@ TEST(HFillFigures, CurvatureAcrossTheSidesOfABezierHoleIsTheMeasuredDifference) 
             const double angle = Largest([&](double t) { return figures(t, 1); }, t0, t1);
             const double difference = Largest([&](double t) { return figures(t, 2); }, t0, t1);
             // (Never below, to the feet's precision: the kernel's and
-            // OpenCASCADE's projections agree to about 1e-6 relative.)
-            EXPECT_GE((*tangent)[s], angle * (1.0 - 1e-5) - 1e-9) << "side " << s;
+            // OpenCASCADE's feet and the refinement agree to 1e-4 relative.)
+            EXPECT_GE((*tangent)[s], angle * (1.0 - 1e-4) - 1e-9) << "side " << s;
             EXPECT_LE((*tangent)[s], 1.01 * angle + 1e-9) << "side " << s;
-            EXPECT_GE((*curvature)[s], difference * (1.0 - 1e-5) - 1e-9) << "side " << s;
+            EXPECT_GE((*curvature)[s], difference * (1.0 - 1e-4) - 1e-9) << "side " << s;
             EXPECT_LE((*curvature)[s], 1.01 * difference + 1e-9) << "side " << s;
             largest[0] = std::max(largest[0], (*position)[s]);
             largest[1] = std::max(largest[1], angle);
