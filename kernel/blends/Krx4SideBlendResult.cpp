@@ -14,6 +14,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/KrxVec3.h"
+#include "kernel/queries/KrxGeometricUtilities.h"
 
 namespace {
 
@@ -44,45 +45,6 @@ void SideCorners(int side, int& start, int& end) {
     static const int kCorners[4][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}};
     start = kCorners[side][0];
     end = kCorners[side][1];
-}
-
-// The largest value of f near x1 in [x0, x2] (f(x1) = f1 the largest of the
-// three samples) by parabolic interpolation and golden sections.
-template <class F>
-double RefineLargest(F f, double x0, double f0, double x1, double f1, double x2, double f2) {
-    if (!(x0 < x1)) f0 = f1;
-    if (!(x2 > x1)) f2 = f1;
-    double largest = std::max(f1, std::max(f0, f2));
-    for (int step = 0; step < kRefinementSteps && x2 > x0; ++step) {
-        const double p = (x1 - x0) * (f1 - f2), q = (x1 - x2) * (f1 - f0);
-        const double den = p - q;
-        double x = den != 0.0 ? x1 - 0.5 * ((x1 - x0) * p - (x1 - x2) * q) / den : x1;
-        const double tiny = 1e-9 * (x2 - x0);
-        // Every other step (and where the parabola leaves the bracket) a
-        // golden section of the larger part: a largest value at a kink
-        // (a foot reaching the side's end) is bracketed all the same.
-        if (step % 2 == 1 || !std::isfinite(x) || x <= x0 + tiny || x >= x2 - tiny || std::fabs(x - x1) < tiny) {
-            x = (x1 - x0 > x2 - x1) ? x1 - 0.381966 * (x1 - x0) : x1 + 0.381966 * (x2 - x1);
-        }
-        const double fx = f(x);
-        if (!std::isfinite(fx)) {
-            break;
-        }
-        largest = std::max(largest, fx);
-        if (fx > f1) {
-            if (x < x1) {
-                x2 = x1, f2 = f1;
-            } else {
-                x0 = x1, f0 = f1;
-            }
-            x1 = x, f1 = fx;
-        } else if (x < x1) {
-            x0 = x, f0 = fx;
-        } else {
-            x2 = x, f2 = fx;
-        }
-    }
-    return largest;
 }
 
 }  // namespace
@@ -307,8 +269,8 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
                 const size_t hi = static_cast<size_t>(std::min(best + 1, n - 1));
                 const double fa = a == s[lo] ? v[lo] : value(a);
                 const double fb = b == s[hi] ? v[hi] : value(b);
-                largest = std::max(largest, RefineLargest(value, a, fa, s[static_cast<size_t>(best)],
-                                                          v[static_cast<size_t>(best)], b, fb));
+                largest = std::max(largest, RefineLargestValue(value, a, fa, s[static_cast<size_t>(best)],
+                                                          v[static_cast<size_t>(best)], b, fb, kRefinementSteps));
             }
             m_sideFigures[side][figure] = largest;
         }

@@ -280,32 +280,13 @@ void LargestFigures(const std::function<void(double, double*)>& f, double t0, do
         }
         const std::size_t lo = static_cast<std::size_t>(std::max(best - 1, 0));
         const std::size_t hi = static_cast<std::size_t>(std::min(best + 1, n - 1));
-        double x0 = t[lo], x1 = t[static_cast<std::size_t>(best)], x2 = t[hi];
-        double f0 = v[lo][q], f1 = top, f2 = v[hi][q];
-        for (int step = 0; step < kRefinementSteps && x2 > x0; ++step) {
-            const double p = (x1 - x0) * (f1 - f2), r = (x1 - x2) * (f1 - f0);
-            double x = p - r != 0.0 ? x1 - 0.5 * ((x1 - x0) * p - (x1 - x2) * r) / (p - r) : x1;
-            const double tiny = 1e-9 * (x2 - x0);
-            if (step % 2 == 1 || !std::isfinite(x) || x <= x0 + tiny || x >= x2 - tiny || std::fabs(x - x1) < tiny) {
-                x = (x1 - x0 > x2 - x1) ? x1 - 0.381966 * (x1 - x0) : x1 + 0.381966 * (x2 - x1);
-            }
+        auto at = [&](double x) {
             double w[3];
             f(x, w);
-            const double fx = w[q];
-            top = std::max(top, fx);
-            if (fx > f1) {
-                if (x < x1) {
-                    x2 = x1, f2 = f1;
-                } else {
-                    x0 = x1, f0 = f1;
-                }
-                x1 = x, f1 = fx;
-            } else if (x < x1) {
-                x0 = x, f0 = fx;
-            } else {
-                x2 = x, f2 = fx;
-            }
-        }
+            return w[q];
+        };
+        top = RefineLargestValue(at, t[lo], v[lo][q], t[static_cast<std::size_t>(best)], top, t[hi], v[hi][q],
+                                 kRefinementSteps);
         largest[q] = std::max(largest[q], top);
     }
 }
