@@ -1,0 +1,214 @@
+#include "kernel/queries/KrxCurveDeviation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
+
+namespace {
+
+// Uniform samples of a curve that has no knot spans of its own.
+constexpr int kPlainSamples = 64;
+// Sampled local maxima refined by golden section, largest first.
+constexpr int kRefinedMaxima = 4;
+// The bracket shrinks to 0.618^24 (about 1e-5) of two sample spacings: the
+// distance's error there is far below any tolerance it is compared with.
+constexpr int kGoldenSteps = 24;
+
+Krx3DPoint PointAt(const KrxCurve& curve, double t) {
+    double p[3] = {0.0, 0.0, 0.0};
+    curve.Evaluate(t, p);
+    return Krx3DPoint(p[0], p[1], p[2]);
+}
+
+bool IsFinite(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+// The sample parameters: every distinct knot of a family and samplesPerSpan
+// points inside each span; a uniform grid otherwise.
+std::vector<double> SampleParameters(const KrxCurve& curve, int samplesPerSpan) {
+    const double a = curve.GetStartParameter();
+    const double b = curve.GetEndParameter();
+    std::vector<double> out;
+    const auto* family = dynamic_cast<const KrxNurbsMonoForm*>(&curve);
+    std::vector<double> knots;
+    if (family != nullptr) {
+        const KrxKnotVector& kv = family->GetKnotVectorConst();
+        for (int i = 0; i < kv.GetNumberOfKnots(); ++i) {
+            const double k = kv.GetKnot(i);
+            if (k >= a && k <= b) {
+                knots.push_back(k);
+            }
+        }
+    }
+    if (knots.size() < 2) {
+        knots = {a, b};
+        samplesPerSpan = std::max(samplesPerSpan, kPlainSamples);
+    }
+    for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
+        const double k0 = knots[i];
+        const double k1 = knots[i + 1];
+        for (int j = 0; j <= samplesPerSpan; ++j) {
+            out.push_back(k0 + (k1 - k0) * j / (samplesPerSpan + 1));
+        }
+    }
+    out.push_back(knots.back());
+    return out;
+}
+
+class DistanceToReference {
+public:
+    explicit DistanceToReference(const KrxCurve& reference)
+        // The projector only reads the curve (no search bounds beyond its
+        // domain are set, so its extrapolation stays as it is).
+        : m_projector(const_cast<KrxCurve*>(&reference)),
+          m_start(PointAt(reference, reference.GetStartParameter())),
+          m_end(PointAt(reference, reference.GetEndParameter())),
+          m_reference(reference),
+          m_foot(reference.GetStartParameter()) {}
+
+    // Nearest distance from p: the global foot, or the local one from the
+    // previous foot; the reference's ends always count. The foot's parameter
+    // goes to foot.
+    double operator()(const Krx3DPoint& p, bool global, double* foot = nullptr) {
+        const double t0 = m_reference.GetStartParameter();
+        const double t1 = m_reference.GetEndParameter();
+        const double toStart = p.DistanceTo(m_start);
+        const double toEnd = p.DistanceTo(m_end);
+        double best = std::min(toStart, toEnd);
+        double bestT = toStart <= toEnd ? t0 : t1;
+        double t = m_foot;
+        const bool found = global ? m_projector.ProjectPoint(p, t) : m_projector.ProjectPointFrom(p, t);
+        if ((found || m_projector.GetFootKind() != kFootNotFound) && std::isfinite(t) && t >= t0 && t <= t1) {
+            m_foot = t;
+            const double d = p.DistanceTo(PointAt(m_reference, t));
+            if (d < best) {
+                best = d;
+                bestT = t;
+            }
+        }
+        if (foot != nullptr) {
+            *foot = bestT;
+        }
+        return best;
+    }
+
+    void SetFoot(double t) { m_foot = t; }
+
+private:
+    KrxNormalProjOnCrv m_projector;
+    Krx3DPoint m_start;
+    Krx3DPoint m_end;
+    const KrxCurve& m_reference;
+    double m_foot;
+};
+
+}  // namespace
+
+KrxCurveDeviation LargestDistanceToCurve(const KrxCurve& measured, const KrxCurve& reference, int samplesPerSpan,
+                                         double threshold) {
+    KrxCurveDeviation out;
+    if (!IsFinite(PointAt(reference, reference.GetStartParameter())) ||
+        !IsFinite(PointAt(reference, reference.GetEndParameter()))) {
+        return out;
+    }
+    const std::vector<double> t = SampleParameters(measured, std::max(samplesPerSpan, 2));
+    DistanceToReference distance(reference);
+    const int n = static_cast<int>(t.size());
+    std::vector<double> d(n);
+    std::vector<double> feet(n);
+    for (int i = 0; i < n; ++i) {
+        const Krx3DPoint p = PointAt(measured, t[i]);
+        if (!IsFinite(p)) {
+            return out;
+        }
+        double& foot = feet[i];
+        d[i] = distance(p, i == 0, &foot);
+        if (d[i] > threshold) {
+            out.measuredAbove.push_back(t[i]);
+            out.feetAbove.push_back(foot);
+        }
+    }
+    // Local maxima of the samples, largest first; each refined globally.
+    std::vector<std::pair<double, int>> maxima;
+    for (int i = 0; i < n; ++i) {
+        if ((i == 0 || d[i] >= d[i - 1]) && (i == n - 1 || d[i] >= d[i + 1])) {
+            maxima.emplace_back(d[i], i);
+        }
+    }
+    std::sort(maxima.begin(), maxima.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    if (maxima.size() > static_cast<std::size_t>(kRefinedMaxima)) {
+        maxima.resize(kRefinedMaxima);
+    }
+    const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+    for (const auto& m : maxima) {
+        // A sampled maximum far below the largest cannot become the largest
+        // between its neighbours.
+        if (m.first < 0.5 * maxima.front().first) {
+            break;
+        }
+        const int i = m.second;
+        // The sample's foot starts the search; the steps follow it locally,
+        // and the bracket's best point is checked globally.
+        double bestValue = -1.0;
+        double bestAt = t[i];
+        auto f = [&](double s, bool global) {
+            const Krx3DPoint p = PointAt(measured, s);
+            const double value = distance(p, global);
+            if (value > bestValue) {
+                bestValue = value;
+                bestAt = s;
+            }
+            return value;
+        };
+        distance.SetFoot(feet[i]);
+        f(t[i], false);
+        double lo = t[std::max(i - 1, 0)];
+        double hi = t[std::min(i + 1, n - 1)];
+        double x1 = hi - g * (hi - lo);
+        double x2 = lo + g * (hi - lo);
+        double f1 = f(x1, false);
+        double f2 = f(x2, false);
+        for (int step = 0; step < kGoldenSteps; ++step) {
+            if (f1 > f2) {
+                hi = x2;
+                x2 = x1;
+                f2 = f1;
+                x1 = hi - g * (hi - lo);
+                f1 = f(x1, false);
+            } else {
+                lo = x1;
+                x1 = x2;
+                f1 = f2;
+                x2 = lo + g * (hi - lo);
+                f2 = f(x2, false);
+            }
+        }
+        // The interval's ends are candidates too (a maximum at a curve end).
+        f(lo, false);
+        f(hi, false);
+        const Krx3DPoint p = PointAt(measured, bestAt);
+        double foot = 0.0;
+        const double value = distance(p, true, &foot);
+        if (value > out.distance) {
+            out.distance = value;
+            out.parameter = bestAt;
+            out.point = p;
+            out.foot = foot;
+        }
+    }
+    return out;
+}
+
+double CurveToCurveDeviation(const KrxCurve& a, const KrxCurve& b, int samplesPerSpan) {
+    const KrxCurveDeviation ab = LargestDistanceToCurve(a, b, samplesPerSpan);
+    const KrxCurveDeviation ba = LargestDistanceToCurve(b, a, samplesPerSpan);
+    if (ab.distance < 0.0 || ba.distance < 0.0) {
+        return -1.0;
+    }
+    return std::max(ab.distance, ba.distance);
+}

@@ -1,0 +1,51 @@
+// The largest distance between a curve and a reference curve, searched where
+// it is largest.
+//
+// The measured curve is sampled densely (every knot, and a fixed number of
+// points inside every knot span of a curve family; a uniform grid for other
+// curves); each sample's distance to the reference is its nearest point
+// (normal projection onto the reference's whole domain, local from the
+// previous foot along the samples). The largest sampled local maxima are then
+// refined by golden-section search between their neighbouring samples with a
+// global projection at every step, so a local foot that answered too far is
+// corrected where it matters. The answer never lies below the true maximum
+// by more than the refinement's resolution and never above it by more than
+// the projection's tolerance.
+//
+// Both curves are held by the caller; the reference is only read (its
+// projector is local to the call).
+#pragma once
+
+#include "kernel/primitives/Krx3DPoint.h"
+
+#include <limits>
+#include <vector>
+
+class KrxCurve;
+
+struct KrxCurveDeviation {
+    // The largest distance found, -1 when nothing could be measured (an
+    // empty curve, points that are not finite).
+    double distance = -1.0;
+    // Where on the measured curve it lies, that point, and its foot's
+    // parameter on the reference.
+    double parameter = 0.0;
+    Krx3DPoint point;
+    double foot = 0.0;
+    // With a threshold: the samples whose distance lies above it, as
+    // parameters of the measured curve and of their feet on the reference
+    // (where a caller has to mend).
+    std::vector<double> measuredAbove;
+    std::vector<double> feetAbove;
+};
+
+// The largest distance from points of `measured` (over its whole domain) to
+// `reference`. `samplesPerSpan` is the number of samples inside each knot
+// span (at least 2); samples farther than `threshold` are listed.
+KrxCurveDeviation LargestDistanceToCurve(const KrxCurve& measured, const KrxCurve& reference, int samplesPerSpan = 8,
+                                         double threshold = std::numeric_limits<double>::infinity());
+
+// Both ways: the larger of the largest distance from `a` to `b` and from `b`
+// to `a` (the two curves' Hausdorff distance), -1 when either way could not
+// be measured.
+double CurveToCurveDeviation(const KrxCurve& a, const KrxCurve& b, int samplesPerSpan = 8);
