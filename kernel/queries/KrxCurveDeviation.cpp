@@ -1,6 +1,8 @@
 #include "kernel/queries/KrxCurveDeviation.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -30,9 +32,7 @@ bool IsFinite(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite
 
 // The sample parameters: every distinct knot of a family and samplesPerSpan
 // points inside each span; a uniform grid otherwise.
-std::vector<double> SampleParameters(const KrxCurve& curve, int samplesPerSpan) {
-    const double a = curve.GetStartParameter();
-    const double b = curve.GetEndParameter();
+std::vector<double> SampleParameters(const KrxCurve& curve, double a, double b, int samplesPerSpan) {
     std::vector<double> out;
     const auto* family = dynamic_cast<const KrxNurbsMonoForm*>(&curve);
     std::vector<double> knots;
@@ -40,13 +40,14 @@ std::vector<double> SampleParameters(const KrxCurve& curve, int samplesPerSpan) 
         const KrxKnotVector& kv = family->GetKnotVectorConst();
         for (int i = 0; i < kv.GetNumberOfKnots(); ++i) {
             const double k = kv.GetKnot(i);
-            if (k >= a && k <= b) {
+            if (k > a && k < b) {
                 knots.push_back(k);
             }
         }
     }
-    if (knots.size() < 2) {
-        knots = {a, b};
+    knots.insert(knots.begin(), a);
+    knots.push_back(b);
+    if (knots.size() < 3) {
         samplesPerSpan = std::max(samplesPerSpan, kPlainSamples);
     }
     for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
@@ -70,6 +71,8 @@ public:
           m_end(PointAt(reference, reference.GetEndParameter())),
           m_reference(reference),
           m_foot(reference.GetStartParameter()) {}
+
+    bool IsUsable() const { return IsFinite(m_start) && IsFinite(m_end); }
 
     // Nearest distance from p: the global foot, or the local one from the
     // previous foot; the reference's ends always count. The foot's parameter
@@ -107,20 +110,139 @@ private:
     double m_foot;
 };
 
+// The nearest of several references; the foot is a parameter of the one that
+// was nearest.
+class DistanceToReferences {
+public:
+    explicit DistanceToReferences(const std::vector<const KrxCurve*>& references) {
+        for (const KrxCurve* reference : references) {
+            if (reference != nullptr) {
+                m_parts.push_back(std::make_unique<DistanceToReference>(*reference));
+                m_usable = m_usable && m_parts.back()->IsUsable();
+            }
+        }
+        m_usable = m_usable && !m_parts.empty();
+    }
+
+    bool IsUsable() const { return m_usable; }
+
+    double operator()(const Krx3DPoint& p, bool global, double* foot = nullptr) {
+        double best = std::numeric_limits<double>::infinity();
+        for (std::size_t k = 0; k < m_parts.size(); ++k) {
+            double t = 0.0;
+            const double d = (*m_parts[k])(p, global, &t);
+            if (d < best) {
+                best = d;
+                m_nearest = k;
+                if (foot != nullptr) {
+                    *foot = t;
+                }
+            }
+        }
+        return best;
+    }
+
+    // The feet of a sample, one per reference, to start from again.
+    void SetFoot(double t) { m_parts[m_nearest]->SetFoot(t); }
+    std::size_t Nearest() const { return m_nearest; }
+    void SetNearest(std::size_t k) { m_nearest = k; }
+
+private:
+    std::vector<std::unique_ptr<DistanceToReference>> m_parts;
+    std::size_t m_nearest = 0;
+    bool m_usable = true;
+};
+
+// Golden-section steps towards the largest value of f on [lo, hi]; f keeps
+// what it evaluates.
+template <class F>
+void RefineMaximum(const F& f, double lo, double hi, int steps) {
+    const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+    double x1 = hi - g * (hi - lo);
+    double x2 = lo + g * (hi - lo);
+    double f1 = f(x1);
+    double f2 = f(x2);
+    for (int step = 0; step < steps; ++step) {
+        if (f1 > f2) {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - g * (hi - lo);
+            f1 = f(x1);
+        } else {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + g * (hi - lo);
+            f2 = f(x2);
+        }
+    }
+}
+
 }  // namespace
 
-KrxCurveDeviation LargestDistanceToCurve(const KrxCurve& measured, const KrxCurve& reference, int samplesPerSpan,
-                                         double threshold) {
+double LargestValueOver(const std::function<double(double)>& f, double a, double b, const KrxKnotVector* knots,
+                        int perSpan) {
+    std::vector<double> t;
+    std::vector<double> breaks = {a};
+    if (knots != nullptr) {
+        for (int i = 0; i < knots->GetNumberOfKnots(); ++i) {
+            const double k = knots->GetKnot(i);
+            if (k > a && k < b) {
+                breaks.push_back(k);
+            }
+        }
+    }
+    breaks.push_back(b);
+    for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+        for (int j = 0; j <= perSpan; ++j) {
+            t.push_back(breaks[i] + (breaks[i + 1] - breaks[i]) * j / (perSpan + 1));
+        }
+    }
+    t.push_back(b);
+    const int n = static_cast<int>(t.size());
+    std::vector<double> v(static_cast<std::size_t>(n));
+    double best = -1.0;
+    auto keep = [&](double x) {
+        const double value = f(x);
+        if (std::isfinite(value) && value >= 0.0 && value > best) {
+            best = value;
+        }
+        return std::isfinite(value) && value >= 0.0 ? value : -1.0;
+    };
+    for (int i = 0; i < n; ++i) {
+        v[i] = keep(t[i]);
+    }
+    std::vector<std::pair<double, int>> maxima;
+    for (int i = 0; i < n; ++i) {
+        if (v[i] >= 0.0 && (i == 0 || v[i] >= v[i - 1]) && (i == n - 1 || v[i] >= v[i + 1])) {
+            maxima.emplace_back(v[i], i);
+        }
+    }
+    std::sort(maxima.begin(), maxima.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    for (std::size_t m = 0; m < maxima.size() && m < 4; ++m) {
+        const int i = maxima[m].second;
+        if (maxima[m].first < 0.5 * maxima.front().first) {
+            break;
+        }
+        RefineMaximum(keep, t[std::max(i - 1, 0)], t[std::min(i + 1, n - 1)], 30);
+    }
+    return best;
+}
+
+KrxCurveDeviation LargestDistanceToCurves(const KrxCurve& measured, double t0, double t1,
+                                          const std::vector<const KrxCurve*>& references, int samplesPerSpan,
+                                          double threshold) {
     KrxCurveDeviation out;
-    if (!IsFinite(PointAt(reference, reference.GetStartParameter())) ||
-        !IsFinite(PointAt(reference, reference.GetEndParameter()))) {
+    DistanceToReferences distance(references);
+    if (!distance.IsUsable() || !(t0 <= t1)) {
         return out;
     }
-    const std::vector<double> t = SampleParameters(measured, std::max(samplesPerSpan, 2));
-    DistanceToReference distance(reference);
+    const std::vector<double> t = SampleParameters(measured, t0, t1, std::max(samplesPerSpan, 2));
     const int n = static_cast<int>(t.size());
     std::vector<double> d(n);
     std::vector<double> feet(n);
+    std::vector<std::size_t> nearest(n);
     for (int i = 0; i < n; ++i) {
         const Krx3DPoint p = PointAt(measured, t[i]);
         if (!IsFinite(p)) {
@@ -128,6 +250,7 @@ KrxCurveDeviation LargestDistanceToCurve(const KrxCurve& measured, const KrxCurv
         }
         double& foot = feet[i];
         d[i] = distance(p, i == 0, &foot);
+        nearest[i] = distance.Nearest();
         if (d[i] > threshold) {
             out.measuredAbove.push_back(t[i]);
             out.feetAbove.push_back(foot);
@@ -165,6 +288,7 @@ KrxCurveDeviation LargestDistanceToCurve(const KrxCurve& measured, const KrxCurv
             }
             return value;
         };
+        distance.SetNearest(nearest[i]);
         distance.SetFoot(feet[i]);
         f(t[i], false);
         double lo = t[std::max(i - 1, 0)];
@@ -202,6 +326,12 @@ KrxCurveDeviation LargestDistanceToCurve(const KrxCurve& measured, const KrxCurv
         }
     }
     return out;
+}
+
+KrxCurveDeviation LargestDistanceToCurve(const KrxCurve& measured, const KrxCurve& reference, int samplesPerSpan,
+                                         double threshold) {
+    return LargestDistanceToCurves(measured, measured.GetStartParameter(), measured.GetEndParameter(), {&reference},
+                                   samplesPerSpan, threshold);
 }
 
 double CurveToCurveDeviation(const KrxCurve& a, const KrxCurve& b, int samplesPerSpan) {

@@ -18,10 +18,12 @@
 
 #include "kernel/primitives/Krx3DPoint.h"
 
+#include <functional>
 #include <limits>
 #include <vector>
 
 class KrxCurve;
+class KrxKnotVector;
 
 struct KrxCurveDeviation {
     // The largest distance found, -1 when nothing could be measured (an
@@ -45,7 +47,22 @@ struct KrxCurveDeviation {
 KrxCurveDeviation LargestDistanceToCurve(const KrxCurve& measured, const KrxCurve& reference, int samplesPerSpan = 8,
                                          double threshold = std::numeric_limits<double>::infinity());
 
+// The same over [t0, t1] of `measured` against the nearest of several
+// references (the distance to their union); null references are passed
+// over.
+KrxCurveDeviation LargestDistanceToCurves(const KrxCurve& measured, double t0, double t1,
+                                          const std::vector<const KrxCurve*>& references, int samplesPerSpan = 8,
+                                          double threshold = std::numeric_limits<double>::infinity());
+
 // Both ways: the larger of the largest distance from `a` to `b` and from `b`
 // to `a` (the two curves' Hausdorff distance), -1 when either way could not
 // be measured.
 double CurveToCurveDeviation(const KrxCurve& a, const KrxCurve& b, int samplesPerSpan = 8);
+
+// The largest value of f over [a, b]: samples at every knot of the knot
+// vector inside the range (none without one) and `perSpan` between each two,
+// then the largest sampled local maxima refined by golden section between
+// their neighbours. Values that are not finite or negative count as not
+// measured; -1 when nothing was measured.
+double LargestValueOver(const std::function<double(double)>& f, double a, double b, const KrxKnotVector* knots,
+                        int perSpan);

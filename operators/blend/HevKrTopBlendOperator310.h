@@ -9,6 +9,7 @@
 // done by HevKrMinDistCoupling (one object per coupling, released at once).
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
@@ -57,6 +58,17 @@ public:
     // linearly from the start values at the first row to the negated end
     // values at the last.
     void ApplyBoundaryAngles(SurfaceList& surfaces);
+    // The result figures before a run has made a result: none.
+    void ResetResultMeasures();
+    // The figures of the result surfaces as they are handed out: deviation
+    // and normal angle against the rails and supports of both sides (only
+    // the part of each surface over the rails, `overRails`), the normal angle
+    // across the joins of the surfaces, and the smallest radius across. The
+    // far side of a rail mode (1 or 2; 0 none) follows the near rail, not
+    // its own: it is not measured against its rail.
+    void MeasureFinalResult(const SurfaceList& surfaces, const std::vector<std::pair<double, double>>& overRails,
+                            const HevKrBlendSideData& side1, const HevKrBlendSideData& side2, bool closed,
+                            int farSide);
     // Extends the first surface at its U start and the last at its U end by
     // the percentages of the blend's length along its middle.
     void ExtendAtEnds(SurfaceList& surfaces);

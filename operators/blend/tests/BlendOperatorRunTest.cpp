@@ -289,8 +289,8 @@ TEST_F(BlendOperatorRunTest, MessageTableRowByRow) {
                          OperatorTest::LineBody(ON_3dPoint(10, 0, 0), ON_3dPoint(0, 0, 10)), Holder(), HevKrRefPtr<HevKrJournal>());
          },
          "NotAllBoundariesSet", 2, true, true},
-        {"rail mode on one surface",
-         [](HevKrTopBlendOperator310& b) { b.SetBoundaryOffsets(1, 5.0, 0, 5.0, false); }, "RailModeFailed", 3, true,
+        {"rail mode on one surface by a length no section can be cut to",
+         [](HevKrTopBlendOperator310& b) { b.SetBoundaryOffsets(2, -5.0, 0, 5.0, false); }, "RailModeFailed", 3, true,
          true},
         {"rail mode on three surfaces",
          [this](HevKrTopBlendOperator310& b) {
@@ -316,17 +316,24 @@ TEST_F(BlendOperatorRunTest, MessageTableRowByRow) {
     }
 }
 
-// Value mode on a single result surface that runs across the blend first:
-// the rail mode applies, so the run posts no message and hands out a blend.
-TEST_F(BlendOperatorRunTest, RailModeByValueOnOneSurfacePostsNothing) {
-    HevKrRefPtr<KrxNurbsDiPar> across = FloorWallChamfer();
-    across->SwapUV();
-    ScriptChamfer(0, 0, {across});
-    auto blend = SceneBlend();
-    blend->SetBoundaryOffsets(0, 5.0, 2, 5.0, false);
-    const Holder out = RunQuiet(*blend);
-    EXPECT_TRUE(static_cast<bool>(out));
-    EXPECT_EQ(MessageCount(), 0);
+// The rail mode on a single result surface that runs across the blend first,
+// by value and geometrically from either side: it applies, so the run posts
+// no message and hands out a blend.
+TEST_F(BlendOperatorRunTest, RailModeOnOneSurfacePostsNothing) {
+    const int modes[3][2] = {{0, 2}, {0, 1}, {1, 0}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(std::to_string(mode[0]) + " " + std::to_string(mode[1]));
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        script = Script();
+        HevKrRefPtr<KrxNurbsDiPar> across = FloorWallChamfer();
+        across->SwapUV();
+        ScriptChamfer(0, 0, {across});
+        auto blend = SceneBlend();
+        blend->SetBoundaryOffsets(mode[0], 5.0, mode[1], 5.0, false);
+        const Holder out = RunQuiet(*blend);
+        EXPECT_TRUE(static_cast<bool>(out));
+        EXPECT_EQ(MessageCount(), 0) << (MessageCount() > 0 ? Message(0)->GetId() : "");
+    }
 }
 
 // A side that cannot be prepared stops the run before anything else: no
@@ -415,7 +422,10 @@ TEST_F(BlendOperatorRunTest, BothTrimsOffGiveTheBlendAloneWithoutAssembly) {
     int n[3] = {};
     double radius = 0.0;
     blend->GetResultQuality(v[0], v[1], v[2], n[0], n[1], n[2], v[3], v[4], v[5], v[6], radius);
-    EXPECT_EQ(v[0], 0.004);
+    // The deviation is the result's own against the rails, not the figure
+    // the approximation reported: the chamfer lies on both rails.
+    EXPECT_GE(v[0], 0.0);
+    EXPECT_LT(v[0], 1e-9);
 }
 
 // The assembly lists the blend before the trimmed supports for orientation
