@@ -462,8 +462,8 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder&
         return out;
     }
     // 3.-7. Both sides, the start geometry of each side, the lateral
-    // boundaries and closed sides (neither the closing mode nor its
-    // parameters are used).
+    // boundaries and closed sides (the base blend opens closed rails at
+    // their closing points, PrepareRails).
     RunSides sides;
     if (!PrepareRunSides(chain1, base1, chain2, base2, Blend310SideUsable, sides, timer.get())) {
         PostErrorMessage("NoResultInconsistentInput", kBlend310Messages, HevKrMessageError);

@@ -39,12 +39,14 @@ public:
     // first face of the support at that edge (each empty when missing).
     void GetSideStartGeometry(const ObjectHolder& edgeChain, const ObjectHolder& support,
                               HevKrRefPtr<KrxCurve>& startCurve, HevKrRefPtr<KrxNurbsDiPar>& startSurface) override;
-    // Closed rails are not realigned: the list is emptied, 0.
+    // Nothing to prepare again: the list is emptied, 0 (closed rails are
+    // opened at their closing points when the base blend couples them).
     int ResolveClosedSides(const HevKrRefPtr<KrxWire>& wire1, const HevKrRefPtr<KrxWire>& wire2,
                            const ObjectHolder& edgeChain1, const ObjectHolder& edgeChain2,
                            double couplingToleranceFactor, CouplingList& list) override;
-    // The coupling lines between vertices of the two wires (one coupling
-    // object per line, from a side-1 vertex to a side-2 vertex): by minimum
+    // The coupling lines between the two wires (one coupling object per line,
+    // from side 1 to side 2): with manual coupling the designer's lines at
+    // their chordal parameters; otherwise between vertices, by minimum
     // distance in mode 2 with different vertex counts, by relative arc
     // length in mode 0 with closed wires or different counts, else by index.
     // `sense1` and `sense2` give the rail order of each wire (-1 backwards);

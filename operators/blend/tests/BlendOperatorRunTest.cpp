@@ -637,9 +637,11 @@ TEST_F(BlendOperatorRunTest, SettingsReachTheApproximation) {
     EXPECT_EQ(script.runMode, 3);
 }
 
-// Kept as specified: the manual coupling lists and the closing settings are
-// stored but no run reads them; the provisional result is the same.
-TEST_F(BlendOperatorRunTest, ManualCouplingListsAndClosingSettingsChangeNothing) {
+// The manual coupling lists reach the run: the provisional result is cut at
+// the designer's lines (rail 1 at y = 2 and 6, rail 2 at y = 3 and 7), one
+// patch per piece, each patch's ends on the lines. A closing on open rails
+// changes nothing.
+TEST_F(BlendOperatorRunTest, ManualCouplingCutsTheProvisionalResultAndClosingLeavesOpenRails) {
     auto netOf = [](const SurfaceList& surfaces) {
         std::vector<double> values;
         for (const auto& s : surfaces) {
@@ -653,7 +655,7 @@ TEST_F(BlendOperatorRunTest, ManualCouplingListsAndClosingSettingsChangeNothing)
         }
         return values;
     };
-    std::vector<std::vector<double>> nets;
+    std::vector<SurfaceList> patches;
     for (int variant = 0; variant < 3; ++variant) {
         script = Script();
         auto blend = SceneBlend();
@@ -663,11 +665,34 @@ TEST_F(BlendOperatorRunTest, ManualCouplingListsAndClosingSettingsChangeNothing)
         const Holder out = RunQuiet(*blend);
         ASSERT_TRUE(out) << variant;
         ASSERT_EQ(script.patchLists.size(), 1u);
-        nets.push_back(netOf(script.patchLists.front()));
+        patches.push_back(script.patchLists.front());
     }
-    EXPECT_FALSE(nets[0].empty());
-    EXPECT_EQ(nets[1], nets[0]);
-    EXPECT_EQ(nets[2], nets[0]);
+    EXPECT_FALSE(netOf(patches[0]).empty());
+    EXPECT_EQ(netOf(patches[2]), netOf(patches[0]));
+    // The cut patches: their corners on the rails at the lines' ends.
+    ASSERT_EQ(patches[1].size(), 3u);
+    const double cuts1[4] = {0.0, 2.0, 6.0, 10.0};
+    const double cuts2[4] = {0.0, 3.0, 7.0, 10.0};
+    std::vector<Krx3DPoint> corners;
+    for (const auto& s : patches[1]) {
+        double u0, u1, v0, v1;
+        s->GetDomain(u0, u1, v0, v1);
+        for (double u : {u0, u1}) {
+            for (double v : {v0, v1}) {
+                const double uv[2] = {u, v};
+                Krx3DPoint p;
+                s->EvaluatePointTo(uv, p);
+                corners.push_back(p);
+            }
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        for (const Krx3DPoint& wanted : {Krx3DPoint(10, cuts1[k], 0), Krx3DPoint(0, cuts2[k], 10)}) {
+            double nearest = 1e300;
+            for (const Krx3DPoint& c : corners) nearest = std::min(nearest, c.DistanceTo(wanted));
+            EXPECT_LT(nearest, 1e-6) << wanted[0] << " " << wanted[1] << " " << wanted[2];
+        }
+    }
 }
 
 // The blend's sections may throw from deep inside the approximation; the
