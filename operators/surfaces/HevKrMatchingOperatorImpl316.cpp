@@ -777,11 +777,13 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         }
         return tangent.GetNormalized();
     };
-    // A corner without edge condition keeps the unmatched boundary that ends
-    // there in its plane (or runs it on along the reference's across
-    // direction): turning the corner leg about the side alone would push
-    // that boundary out along the side wherever the side meets it askew.
-    const bool freeCorners = Continuity >= 1 && !KeepTangent && !planeMatching && !insideAlong && InsideMode != 2 &&
+    // In a tangent matching a corner without edge condition keeps the
+    // unmatched boundary that ends there in its plane (or runs it on along
+    // the reference's across direction): turning the corner leg about the
+    // side alone would push that boundary out along the side wherever the
+    // side meets it askew. (A curvature matching keeps the legs as turned
+    // about the side: its curvature rows follow them.)
+    const bool freeCorners = Continuity == 1 && !KeepTangent && !planeMatching && !insideAlong && InsideMode != 2 &&
                              InsideMode != 3 && TwoStageMode <= 0;
     for (int end = 0; end < 2; ++end) {
         const KrxEdgeConditionData& condition = end == 0 ? StartCondition : EndCondition;
