@@ -4,6 +4,7 @@
 #include "operators/blend/HevKrBlendApproxPass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -456,27 +457,86 @@ FinishRailBox FinishRailBoxOf(const KrxNurbsDiPar& surface) {
 }
 
 // The normal of the nearest of the supports at a point; false without one.
-bool FinishRailSupportNormal(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports,
-                             const std::vector<FinishRailBox>& boxes, const Krx3DPoint& p, Krx3DVector& normal) {
-    double closest = -1.0;
-    for (std::size_t k = 0; k < supports.size(); ++k) {
-        if (!supports[k] || (closest >= 0.0 && boxes[k].DistanceTo(p) >= closest)) {
-            continue;
-        }
-        double foot[2] = {0.0, 0.0};
-        const double d = PointSurfaceDistance(supports[k].Get(), p, foot, false);
-        if (d >= 0.0 && (closest < 0.0 || d < closest)) {
-            Krx3DPoint q;
-            Krx3DVector n;
-            supports[k]->EvaluatePointNormalTo(foot, q, n);
-            if (n.Length() > 1e-8) {
-                closest = d;
-                normal = n;
-            }
+// The normal of the nearest of some surfaces at points that follow each
+// other along a curve: each surface's foot is found from the last one
+// (locally), over the whole surface only the first time or where the local
+// foot stops on the surface's boundary; surfaces whose box lies farther
+// than the nearest foot found are passed over.
+class FinishSurfaceFeet {
+public:
+    explicit FinishSurfaceFeet(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces)
+        : m_surfaces(surfaces), m_uv(surfaces.size(), {0.0, 0.0}), m_seeded(surfaces.size(), false) {
+        for (const HevKrRefPtr<KrxNurbsDiPar>& surface : surfaces) {
+            m_boxes.push_back(surface ? FinishRailBoxOf(*surface) : FinishRailBox());
         }
     }
-    return closest >= 0.0;
-}
+
+    bool NormalAt(const Krx3DPoint& p, Krx3DVector& normal) {
+        double closest = -1.0;
+        std::size_t nearest = m_last;
+        const std::size_t n = m_surfaces.size();
+        for (std::size_t step = 0; step < n; ++step) {
+            // The surface nearest last time first: its foot prunes the rest.
+            const std::size_t k = (m_last + step) % n;
+            const HevKrRefPtr<KrxNurbsDiPar>& surface = m_surfaces[k];
+            if (!surface || (closest >= 0.0 && m_boxes[k].DistanceTo(p) >= closest)) {
+                continue;
+            }
+            double uv[2] = {m_uv[k][0], m_uv[k][1]};
+            double d = m_seeded[k] ? PointSurfaceDistance(surface.Get(), p, uv, true) : -1.0;
+            // A local foot counts where it is one: inside the surface, the
+            // point right above it along the normal.
+            if (!(d >= 0.0) || OnBoundary(*surface, uv) || !IsFoot(*surface, uv, p)) {
+                d = PointSurfaceDistance(surface.Get(), p, uv, false);
+            }
+            if (!(d >= 0.0)) {
+                continue;
+            }
+            m_uv[k] = {uv[0], uv[1]};
+            m_seeded[k] = true;
+            if (closest < 0.0 || d < closest) {
+                Krx3DPoint q;
+                Krx3DVector normalHere;
+                surface->EvaluatePointNormalTo(uv, q, normalHere);
+                if (normalHere.Length() > 1e-8) {
+                    closest = d;
+                    normal = normalHere;
+                    nearest = k;
+                }
+            }
+        }
+        m_last = nearest;
+        return closest >= 0.0;
+    }
+
+private:
+    static bool IsFoot(const KrxNurbsDiPar& surface, const double* uv, const Krx3DPoint& p) {
+        Krx3DPoint q;
+        Krx3DVector n;
+        surface.EvaluatePointNormalTo(uv, q, n);
+        const Krx3DVector off = p - q;
+        const double length = off.Length();
+        const double normal = n.Length();
+        if (!(normal > 0.0)) {
+            return false;
+        }
+        return off.Cross(n).Length() <= 1e-7 * normal * std::max(length, 1e-6);
+    }
+
+    static bool OnBoundary(const KrxNurbsDiPar& surface, const double* uv) {
+        double u0, u1, v0, v1;
+        surface.GetDomain(u0, u1, v0, v1);
+        const double eu = 1e-9 * std::max(1.0, u1 - u0);
+        const double ev = 1e-9 * std::max(1.0, v1 - v0);
+        return uv[0] <= u0 + eu || uv[0] >= u1 - eu || uv[1] <= v0 + ev || uv[1] >= v1 - ev;
+    }
+
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& m_surfaces;
+    std::vector<FinishRailBox> m_boxes;
+    std::vector<std::array<double, 2>> m_uv;
+    std::vector<bool> m_seeded;
+    std::size_t m_last = 0;
+};
 
 void FinishRailRaiseAngle(const Krx3DVector& normal, const Krx3DVector& supportNormal, double& angle) {
     const double alpha = std::fabs(normal.AngleTo(supportNormal));
@@ -605,15 +665,14 @@ HevKrBlendResultFigures HevKrBlendMeasureResult(const std::vector<HevKrRefPtr<Kr
             if (!input.withAngle[side] || input.supports[side] == nullptr || input.supports[side]->empty()) {
                 continue;
             }
-            const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports = *input.supports[side];
-            const std::vector<FinishRailBox>& boxes = supportBoxes[side];
+            FinishSurfaceFeet supportFeet(*input.supports[side]);
             auto angleAt = [&](double t) {
                 const double uv[2] = {borders.alongU ? t : across, borders.alongU ? across : t};
                 Krx3DPoint p;
                 Krx3DVector normal;
                 held->EvaluatePointNormalTo(uv, p, normal);
                 Krx3DVector supportNormal;
-                if (!(normal.Length() > 1e-8) || !FinishRailSupportNormal(supports, boxes, p, supportNormal)) {
+                if (!(normal.Length() > 1e-8) || !supportFeet.NormalAt(p, supportNormal)) {
                     return -1.0;
                 }
                 double angle = -1.0;
@@ -645,14 +704,15 @@ HevKrBlendResultFigures HevKrBlendMeasureResult(const std::vector<HevKrRefPtr<Kr
             if (!input.withAngle[side] || input.supports[side] == nullptr || input.supports[side]->empty()) {
                 continue;
             }
+            FinishSurfaceFeet resultFeet(surfaces);
+            FinishSurfaceFeet supportFeet(*input.supports[side]);
             auto angleAt = [&](double t) {
                 double q[3] = {0.0, 0.0, 0.0};
                 rail->Evaluate(t, q);
                 const Krx3DPoint r(q[0], q[1], q[2]);
                 Krx3DVector normal;
                 Krx3DVector supportNormal;
-                if (!FinishRailSupportNormal(surfaces, surfaceBoxes, r, normal) ||
-                    !FinishRailSupportNormal(*input.supports[side], supportBoxes[side], r, supportNormal)) {
+                if (!resultFeet.NormalAt(r, normal) || !supportFeet.NormalAt(r, supportNormal)) {
                     return -1.0;
                 }
                 double angle = -1.0;
@@ -678,14 +738,14 @@ HevKrBlendResultFigures HevKrBlendMeasureResult(const std::vector<HevKrRefPtr<Kr
         double u0, u1, v0, v1;
         a->GetDomain(u0, u1, v0, v1);
         const std::vector<HevKrRefPtr<KrxNurbsDiPar>> next = {b};
-        const std::vector<FinishRailBox> nextBox = {FinishRailBoxOf(*b)};
+        FinishSurfaceFeet nextFeet(next);
         auto angleAt = [&](double v) {
             const double uv[2] = {u1, v};
             Krx3DPoint p;
             Krx3DVector normal;
             a->EvaluatePointNormalTo(uv, p, normal);
             Krx3DVector other;
-            if (!(normal.Length() > 1e-8) || !FinishRailSupportNormal(next, nextBox, p, other)) {
+            if (!(normal.Length() > 1e-8) || !nextFeet.NormalAt(p, other)) {
                 return -1.0;
             }
             double angle = -1.0;
@@ -708,7 +768,7 @@ void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfa
         input.supports[side] = supports[side];
         input.withAngle[side] = withAngle[side];
     }
-    input.samplesPerSpan = std::max(8, stations / 8);
+    input.samplesPerSpan = std::max(4, stations / 25);
     const HevKrBlendResultFigures figures = HevKrBlendMeasureResult(surfaces, input);
     deviation = std::max(figures.deviation[0], figures.deviation[1]);
     angle = -1.0;
