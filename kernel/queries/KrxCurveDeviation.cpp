@@ -30,37 +30,6 @@ Krx3DPoint PointAt(const KrxCurve& curve, double t) {
 
 bool IsFinite(const Krx3DPoint& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
-// The sample parameters: every distinct knot of a family and samplesPerSpan
-// points inside each span; a uniform grid otherwise.
-std::vector<double> SampleParameters(const KrxCurve& curve, double a, double b, int samplesPerSpan) {
-    std::vector<double> out;
-    const auto* family = dynamic_cast<const KrxNurbsMonoForm*>(&curve);
-    std::vector<double> knots;
-    if (family != nullptr) {
-        const KrxKnotVector& kv = family->GetKnotVectorConst();
-        for (int i = 0; i < kv.GetNumberOfKnots(); ++i) {
-            const double k = kv.GetKnot(i);
-            if (k > a && k < b) {
-                knots.push_back(k);
-            }
-        }
-    }
-    knots.insert(knots.begin(), a);
-    knots.push_back(b);
-    if (knots.size() < 3) {
-        samplesPerSpan = std::max(samplesPerSpan, kPlainSamples);
-    }
-    for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
-        const double k0 = knots[i];
-        const double k1 = knots[i + 1];
-        for (int j = 0; j <= samplesPerSpan; ++j) {
-            out.push_back(k0 + (k1 - k0) * j / (samplesPerSpan + 1));
-        }
-    }
-    out.push_back(knots.back());
-    return out;
-}
-
 class DistanceToReference {
 public:
     explicit DistanceToReference(const KrxCurve& reference)
@@ -153,10 +122,9 @@ private:
     bool m_usable = true;
 };
 
-// Golden-section steps towards the largest value of f on [lo, hi]; f keeps
-// what it evaluates.
-template <class F>
-void RefineMaximum(const F& f, double lo, double hi, int steps) {
+}  // namespace
+
+void RefineLargestValue(const std::function<double(double)>& f, double lo, double hi, int steps) {
     const double g = (std::sqrt(5.0) - 1.0) / 2.0;
     double x1 = hi - g * (hi - lo);
     double x2 = lo + g * (hi - lo);
@@ -179,7 +147,28 @@ void RefineMaximum(const F& f, double lo, double hi, int steps) {
     }
 }
 
-}  // namespace
+std::vector<double> CurveSampleParameters(const KrxCurve& curve, double a, double b, int perSpan, int minimumCount) {
+    std::vector<double> breaks = {a};
+    if (const auto* family = dynamic_cast<const KrxNurbsMonoForm*>(&curve)) {
+        const KrxKnotVector& knots = family->GetKnotVectorConst();
+        for (int i = 0; i < knots.GetNumberOfKnots(); ++i) {
+            if (knots.GetKnot(i) > a && knots.GetKnot(i) < b) {
+                breaks.push_back(knots.GetKnot(i));
+            }
+        }
+    }
+    breaks.push_back(b);
+    const int spans = static_cast<int>(breaks.size()) - 1;
+    const int per = std::max({1, perSpan, (minimumCount + spans - 1) / std::max(spans, 1)});
+    std::vector<double> t;
+    for (int i = 0; i < spans; ++i) {
+        for (int j = 0; j < per; ++j) {
+            t.push_back(breaks[i] + (breaks[i + 1] - breaks[i]) * j / per);
+        }
+    }
+    t.push_back(b);
+    return t;
+}
 
 double LargestValueOver(const std::function<double(double)>& f, double a, double b, const KrxKnotVector* knots,
                         int perSpan) {
@@ -225,7 +214,7 @@ double LargestValueOver(const std::function<double(double)>& f, double a, double
         if (maxima[m].first < 0.5 * maxima.front().first) {
             break;
         }
-        RefineMaximum(keep, t[std::max(i - 1, 0)], t[std::min(i + 1, n - 1)], 30);
+        RefineLargestValue(keep, t[std::max(i - 1, 0)], t[std::min(i + 1, n - 1)], 30);
     }
     return best;
 }
@@ -238,7 +227,11 @@ KrxCurveDeviation LargestDistanceToCurves(const KrxCurve& measured, double t0, d
     if (!distance.IsUsable() || !(t0 <= t1)) {
         return out;
     }
-    const std::vector<double> t = SampleParameters(measured, t0, t1, std::max(samplesPerSpan, 2));
+    // Every knot and samplesPerSpan points between each two; a curve without
+    // knot spans on an even grid.
+    const bool family = dynamic_cast<const KrxNurbsMonoForm*>(&measured) != nullptr;
+    const std::vector<double> t =
+        CurveSampleParameters(measured, t0, t1, std::max(samplesPerSpan, 2) + 1, family ? 0 : kPlainSamples);
     const int n = static_cast<int>(t.size());
     std::vector<double> d(n);
     std::vector<double> feet(n);
@@ -267,7 +260,6 @@ KrxCurveDeviation LargestDistanceToCurves(const KrxCurve& measured, double t0, d
     if (maxima.size() > static_cast<std::size_t>(kRefinedMaxima)) {
         maxima.resize(kRefinedMaxima);
     }
-    const double g = (std::sqrt(5.0) - 1.0) / 2.0;
     for (const auto& m : maxima) {
         // A sampled maximum far below the largest cannot become the largest
         // between its neighbours.
@@ -293,25 +285,7 @@ KrxCurveDeviation LargestDistanceToCurves(const KrxCurve& measured, double t0, d
         f(t[i], false);
         double lo = t[std::max(i - 1, 0)];
         double hi = t[std::min(i + 1, n - 1)];
-        double x1 = hi - g * (hi - lo);
-        double x2 = lo + g * (hi - lo);
-        double f1 = f(x1, false);
-        double f2 = f(x2, false);
-        for (int step = 0; step < kGoldenSteps; ++step) {
-            if (f1 > f2) {
-                hi = x2;
-                x2 = x1;
-                f2 = f1;
-                x1 = hi - g * (hi - lo);
-                f1 = f(x1, false);
-            } else {
-                lo = x1;
-                x1 = x2;
-                f1 = f2;
-                x2 = lo + g * (hi - lo);
-                f2 = f(x2, false);
-            }
-        }
+        RefineLargestValue([&](double x) { return f(x, false); }, lo, hi, kGoldenSteps);
         // The interval's ends are candidates too (a maximum at a curve end).
         f(lo, false);
         f(hi, false);

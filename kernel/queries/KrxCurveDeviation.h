@@ -66,3 +66,12 @@ double CurveToCurveDeviation(const KrxCurve& a, const KrxCurve& b, int samplesPe
 // measured; -1 when nothing was measured.
 double LargestValueOver(const std::function<double(double)>& f, double a, double b, const KrxKnotVector* knots,
                         int perSpan);
+
+// Golden-section steps towards the largest value of f on [lo, hi] (f is
+// expected to keep what it evaluates: the caller's best value is the answer).
+void RefineLargestValue(const std::function<double(double)>& f, double lo, double hi, int steps);
+
+// Sample parameters of a curve over [a, b]: the ends, every knot of a curve
+// family inside, and perSpan - 1 points evenly between each two (more per
+// span where that gives fewer than minimumCount in all).
+std::vector<double> CurveSampleParameters(const KrxCurve& curve, double a, double b, int perSpan, int minimumCount);

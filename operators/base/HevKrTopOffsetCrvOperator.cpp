@@ -53,30 +53,12 @@ struct RefitEdge {
 // between, at least the minimum count.
 void RefitSamples(const RefitEdge& edge, std::vector<Krx3DPoint>& points) {
     const KrxCurve& curve = *edge.curve;
-    const double a = curve.GetStartParameter();
-    const double b = curve.GetEndParameter();
-    std::vector<double> breaks = {a};
-    if (const auto* family = dynamic_cast<const KrxNurbsMonoForm*>(&curve)) {
-        const KrxKnotVector& knots = family->GetKnotVectorConst();
-        for (int i = 0; i < knots.GetNumberOfKnots(); ++i) {
-            if (knots.GetKnot(i) > a && knots.GetKnot(i) < b) {
-                breaks.push_back(knots.GetKnot(i));
-            }
-        }
+    for (double t : CurveSampleParameters(curve, curve.GetStartParameter(), curve.GetEndParameter(),
+                                          kRefitSamplesPerSpan, kRefitMinimumSamples)) {
+        double p[3];
+        curve.Evaluate(t, p);
+        points.emplace_back(p[0], p[1], p[2]);
     }
-    breaks.push_back(b);
-    const int spans = static_cast<int>(breaks.size()) - 1;
-    const int perSpan = std::max(kRefitSamplesPerSpan, (kRefitMinimumSamples + spans - 1) / spans);
-    for (int i = 0; i < spans; ++i) {
-        for (int j = 0; j < perSpan; ++j) {
-            double p[3];
-            curve.Evaluate(breaks[i] + (breaks[i + 1] - breaks[i]) * j / perSpan, p);
-            points.emplace_back(p[0], p[1], p[2]);
-        }
-    }
-    double p[3];
-    curve.Evaluate(b, p);
-    points.emplace_back(p[0], p[1], p[2]);
 }
 
 // One chain of edges fitted: a single span of the order over cumulative

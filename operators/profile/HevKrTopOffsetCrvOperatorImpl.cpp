@@ -13,6 +13,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/queries/KrxCurveDeviation.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -146,32 +147,6 @@ bool OffsetAlongSupport(const HevKrTopBody& support, const Krx3DPoint& point, co
     return std::isfinite(at[0]) && std::isfinite(at[1]) && std::isfinite(at[2]);
 }
 
-// The sample parameters of an edge's curve: its knots and samples between.
-std::vector<double> OffsetSamples(const KrxCurve& curve) {
-    const double a = curve.GetStartParameter();
-    const double b = curve.GetEndParameter();
-    std::vector<double> breaks = {a};
-    if (const auto* family = dynamic_cast<const KrxNurbsMonoForm*>(&curve)) {
-        const KrxKnotVector& knots = family->GetKnotVectorConst();
-        for (int i = 0; i < knots.GetNumberOfKnots(); ++i) {
-            if (knots.GetKnot(i) > a && knots.GetKnot(i) < b) {
-                breaks.push_back(knots.GetKnot(i));
-            }
-        }
-    }
-    breaks.push_back(b);
-    const int spans = static_cast<int>(breaks.size()) - 1;
-    const int perSpan = std::max(kOffsetSamplesPerSpan, (kOffsetMinimumSamples + spans - 1) / spans);
-    std::vector<double> t;
-    for (int i = 0; i < spans; ++i) {
-        for (int j = 0; j < perSpan; ++j) {
-            t.push_back(breaks[i] + (breaks[i + 1] - breaks[i]) * j / perSpan);
-        }
-    }
-    t.push_back(b);
-    return t;
-}
-
 // A cubic curve through the points at the parameters, its knots refined
 // until it passes within the fit tolerance of every point.
 HevKrRefPtr<KrxNurbsMonoForm> OffsetFit(const std::vector<double>& parameters, const std::vector<double>& points) {
@@ -273,7 +248,7 @@ bool HevKrTopOffsetCrvOperatorImpl::Run() {
         if (!curve) {
             return false;
         }
-        const std::vector<double> samples = OffsetSamples(*curve);
+        const std::vector<double> samples = CurveSampleParameters(*curve, curve->GetStartParameter(), curve->GetEndParameter(), kOffsetSamplesPerSpan, kOffsetMinimumSamples);
         std::vector<double> points;
         points.reserve(samples.size() * 3);
         for (double t : samples) {

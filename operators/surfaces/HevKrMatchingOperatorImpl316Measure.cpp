@@ -13,6 +13,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
+#include "kernel/queries/KrxCurveDeviation.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "operators/base/HevKrBoundTopFactory.h"
@@ -397,7 +398,6 @@ void HevKrMatchingOperatorImpl316::MeasureAlongEdge(KrxNurbsDiPar* surface, HevK
         values.push_back({sample.values[0], sample.values[1], sample.values[2], sample.values[3]});
     }
     const int count = static_cast<int>(stations.size());
-    const double g = (std::sqrt(5.0) - 1.0) / 2.0;
     for (int figure = 0; figure < 4 && count >= 3; ++figure) {
         std::vector<std::pair<double, int>> maxima;
         for (int i = 0; i < count; ++i) {
@@ -416,24 +416,7 @@ void HevKrMatchingOperatorImpl316::MeasureAlongEdge(KrxNurbsDiPar* surface, HevK
                 raise(sample);
                 return sample.values[figure];
             };
-            double lo = stations[std::max(i - 1, 0)], hi = stations[std::min(i + 1, count - 1)];
-            double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-            double f1 = f(x1), f2 = f(x2);
-            for (int step = 0; step < 30; ++step) {
-                if (f1 > f2) {
-                    hi = x2;
-                    x2 = x1;
-                    f2 = f1;
-                    x1 = hi - g * (hi - lo);
-                    f1 = f(x1);
-                } else {
-                    lo = x1;
-                    x1 = x2;
-                    f1 = f2;
-                    x2 = lo + g * (hi - lo);
-                    f2 = f(x2);
-                }
-            }
+            RefineLargestValue(f, stations[std::max(i - 1, 0)], stations[std::min(i + 1, count - 1)], 30);
         }
     }
     m_lastDeviations[0] = distance;

@@ -9,6 +9,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "testing/KrxCurveBruteForce.h"
 #include "testing/KrxGoldenSection.h"
+#include "testing/KrxTestCurves.h"
 #include "testing/OrvaneOcctTwins.h"
 
 #include <gtest/gtest.h>
@@ -427,15 +428,7 @@ TEST(SimpleBlend, RandomCurvePairsAreMeasuredAsReported) {
                                            Krx3DVector(0, 1, 0), angle);
             return arc;
         }
-        const int order = std::min(count, 4);
-        const int spans = count - order + 1;
-        std::vector<double> knots;
-        std::vector<int> multiplicities;
-        for (int k = 0; k <= spans; ++k) {
-            knots.push_back(static_cast<double>(k) / spans);
-            multiplicities.push_back(k == 0 || k == spans ? order : 1);
-        }
-        const KrxKnotVector kv(order, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
+        const KrxKnotVector kv = KrxTestCurves::UniformKnots(std::min(count, 4), count);
         std::vector<double> values;
         for (int i = 0; i < count; ++i) {
             const int index = reverse ? count - 1 - i : i;
