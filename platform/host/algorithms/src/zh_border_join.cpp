@@ -23,6 +23,7 @@ struct JoinEdge {
     bool naked = false;
     ON_BoundingBox box;
     mutable std::vector<ON_3dPoint> points;
+    mutable std::vector<double> params;  // the points' parameters on the edge
 
     // False where the edge cannot be evaluated.
     bool Sample(const ON_Brep& b) const
@@ -33,6 +34,7 @@ struct JoinEdge {
             ON_3dPoint P;
             if (!e.EvPoint(t, P)) return false;
             points.push_back(P);
+            params.push_back(t);
         }
         return points.size() >= 2;
     }
@@ -108,16 +110,57 @@ double FootFrom(const ON_Curve& c, const ON_Interval& d, const ON_3dPoint& P, do
     return Q.DistanceTo(P);
 }
 
-// The largest distance from a's samples to edge b, marching b's feet from the end
-// that meets a's start; stops early once it exceeds `limit`.
-double MarchedGap(const JoinEdge& a, const ON_BrepEdge& b, bool same, double limit)
+// The largest distance from edge a to edge b: from a's samples, marching b's feet
+// from the end that meets a's start, then at each sample whose distance is a local
+// largest, the largest between its neighbours (a golden-section search), since the
+// curves part most between samples in general. Local largest values below half the
+// largest sampled one are left: between samples a smooth gap grows by far less.
+// Twenty steps leave a bracket of 1e-4 of the neighbours' span, where the gap, flat
+// at its top, is off by a far smaller part. Stops early once it exceeds `limit`.
+double MarchedGap(const JoinEdge& a, const ON_BrepEdge& ea, const ON_BrepEdge& b, bool same, double limit)
 {
     const ON_Interval d = b.Domain();
     double t = same ? d[0] : d[1];
+    const std::size_t n = a.points.size();
+    std::vector<double> gaps(n), feet(n);
     double worst = 0.0;
-    for (const ON_3dPoint& P : a.points) {
-        worst = std::max(worst, FootFrom(b, d, P, t));
-        if (!(worst <= limit)) break;
+    for (std::size_t k = 0; k < n; ++k) {
+        gaps[k] = FootFrom(b, d, a.points[k], t);
+        feet[k] = t;
+        worst = std::max(worst, gaps[k]);
+        if (!(worst <= limit)) return worst;
+    }
+    auto gapAt = [&](double s, double& foot) {
+        ON_3dPoint P;
+        if (!ea.EvPoint(s, P)) return 1e300;
+        return FootFrom(b, d, P, foot);
+    };
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    const double sampled = worst;
+    for (std::size_t k = 0; k < n; ++k) {
+        if ((k > 0 && gaps[k - 1] > gaps[k]) || (k + 1 < n && gaps[k + 1] > gaps[k]) || gaps[k] < 0.5 * sampled)
+            continue;
+        double lo = a.params[k > 0 ? k - 1 : k], hi = a.params[k + 1 < n ? k + 1 : k];
+        double foot = feet[k];
+        double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+        double f1 = gapAt(x1, foot), f2 = gapAt(x2, foot);
+        for (int it = 0; it < 20; ++it) {
+            if (f1 > f2) {
+                hi = x2;
+                x2 = x1;
+                f2 = f1;
+                x1 = hi - g * (hi - lo);
+                f1 = gapAt(x1, foot);
+            } else {
+                lo = x1;
+                x1 = x2;
+                f1 = f2;
+                x2 = lo + g * (hi - lo);
+                f2 = gapAt(x2, foot);
+            }
+        }
+        worst = std::max({worst, f1, f2});
+        if (!(worst <= limit)) return worst;
     }
     return worst;
 }
@@ -268,7 +311,7 @@ bool MatchNakedEdges(const ON_Brep& b, const std::vector<JoinEdge>& edges, doubl
                     return false;
                 const double gap = OverOneCurve(ea, ec, same)
                                        ? 0.0
-                                       : std::max(MarchedGap(a, ec, same, tol), MarchedGap(c, ea, same, tol));
+                                       : std::max(MarchedGap(a, ea, ec, same, tol), MarchedGap(c, ec, ea, same, tol));
                 if (!(gap <= tol)) return false;
                 partner[i] = static_cast<int>(j);
                 partner[j] = static_cast<int>(i);

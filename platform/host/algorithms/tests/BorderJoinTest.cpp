@@ -3,12 +3,15 @@
 // faces, lies on both within its tolerance (measured densely) and the result passes
 // OpenCASCADE's checker. The cases join along exact, nearby, reversed and flipped
 // edges, at corners of four faces, around a closed box, along a long edge against
-// two short ones, and across a gap wider than the tolerance.
+// two short ones, and across a gap wider than the tolerance; and on the faces of test
+// breps built through testing/breps: a box, a strip of bulging ruled patches and a
+// rational cylinder in quarters.
 #include "platform/host/algorithms/src/zh_border_ops.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/algorithms/tests/BorderTestSupport.h"
 
 #include "platform/host/brep/opennurbs_brep.h"
+#include "testing/breps/OrvaneTestBreps.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -155,6 +158,40 @@ std::vector<std::unique_ptr<ON_Brep>> BoxFaces()
     return v;
 }
 
+// Each face of a test brep described through testing/breps as a brep of its own, its
+// edges' tolerances at least their gaps measured densely (a face's side may leave
+// its edge curve by more than the builder says).
+std::vector<std::unique_ptr<ON_Brep>> Separate(const OrvaneTestBreps::Description& d)
+{
+    const OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+    std::vector<std::unique_ptr<ON_Brep>> v;
+    for (int fi = 0; fi < twins.brep->m_F.Count(); ++fi) {
+        v.emplace_back(twins.brep->DuplicateFace(fi, false));
+        if (!v.back()) {
+            ADD_FAILURE() << "face " << fi;
+            continue;
+        }
+        for (int ei = 0; ei < v.back()->m_E.Count(); ++ei) {
+            ON_BrepEdge& e = v.back()->m_E[ei];
+            e.m_tolerance = std::max(e.m_tolerance, DenseEdgeGap(*v.back(), e));
+        }
+    }
+    return v;
+}
+
+// A closed rational cylinder of radius 3 and height 5 in four quarter faces (the last
+// one meets the first across the surface's closing line), one of them flipped.
+std::vector<std::unique_ptr<ON_Brep>> CylinderQuarters()
+{
+    OrvaneTestBreps::Description d;
+    for (int q = 0; q < 4; ++q)
+        d.faces.push_back(OrvaneTestBreps::Face{OrvaneTestBreps::CylinderSurface(3.0, 5.0),
+                                                {OrvaneTestBreps::DomainLoop(q, 0.0, q + 1.0, 5.0)}});
+    std::vector<std::unique_ptr<ON_Brep>> v = Separate(d);
+    v[2]->Flip();
+    return v;
+}
+
 class BorderJoin : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(BorderJoin, MakesWhatSewingMakesWithEveryEdgeOnBothFaces)
@@ -220,6 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
                      return List(bordertest::PlaneFace(0, 2, 0, 1, 0), bordertest::PlaneFace(0, 1, 1, 2, 0),
                                  bordertest::PlaneFace(1, 2, 1, 2, 0));
                  }},
+        JoinCase{"TestBoxFaces", [] { return Separate(OrvaneTestBreps::Describe(OrvaneTestBreps::Kind::Box)); }},
+        JoinCase{"BulgingStrip", [] { return Separate(OrvaneTestBreps::BulgingStrip(6)); }},
+        JoinCase{"CylinderQuarters", [] { return CylinderQuarters(); }},
         JoinCase{"ApartByMoreThanTheTolerance",
                  [] { return List(bordertest::PlaneFace(0, 1, 0, 1, 0), bordertest::PlaneFace(1.05, 2, 0, 1, 0)); }}),
     [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
