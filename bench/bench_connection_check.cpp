@@ -9,7 +9,12 @@
 // points and the golden refinement of its three largest maxima): the second
 // peer measures those points too (G2 only), so that the two do the same
 // number of measurements.
+//
+// Last, a table of ours against both peers in one process pinned to one core,
+// the sides alternating: ours / peer as min and median of 9 runs.
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchPeer.h"
 
 #include <algorithm>
 #include <vector>
@@ -85,31 +90,85 @@ void BM_LocalAnalysisSurfaceContinuityPeer(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalAnalysisSurfaceContinuityPeer)->Arg(20)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond);
 
+// The dense scan of a one-span edge and its refinement (3 maxima, 22
+// evaluations each).
+int DensePoints(int samples) {
+    return std::max(KrxContactScanCount(1), 4 * std::max(samples - 1, 1) + 1) + 3 * 22;
+}
+
+// The peer at the check's samples of every edge and, G2 only, at the points of
+// its dense scan.
+double PeerAtSamePoints(const std::vector<Handle(Geom_BSplineSurface)>& surfaces, int samples) {
+    const int dense = DensePoints(samples);
+    double sum = 0.0;
+    for (int e = 0; e < kBenchEdges; ++e) {
+        sum += PeerAtSamples(surfaces, e, samples);
+        for (int k = 0; k < dense; ++k) {
+            const double v = static_cast<double>(k) / (dense - 1);
+            LocalAnalysis_SurfaceContinuity peer(surfaces[e], 1.0, v, surfaces[e + 1], 0.0, v, GeomAbs_G2);
+            if (peer.IsDone()) {
+                sum += peer.G2CurvatureGap();
+            }
+        }
+    }
+    return sum;
+}
+
 void BM_LocalAnalysisSurfaceContinuityPeerSamePoints(benchmark::State& state) {
     const std::vector<Handle(Geom_BSplineSurface)> surfaces = PeerStrip();
     const int samples = static_cast<int>(state.range(0));
-    // The dense scan of a one-span edge and its refinement (3 maxima, 22
-    // evaluations each), G2 only.
-    const int dense = std::max(KrxContactScanCount(1), 4 * std::max(samples - 1, 1) + 1) + 3 * 22;
     double sum = 0.0;
     for (auto _ : state) {
-        for (int e = 0; e < kBenchEdges; ++e) {
-            sum += PeerAtSamples(surfaces, e, samples);
-            for (int k = 0; k < dense; ++k) {
-                const double v = static_cast<double>(k) / (dense - 1);
-                LocalAnalysis_SurfaceContinuity peer(surfaces[e], 1.0, v, surfaces[e + 1], 0.0, v, GeomAbs_G2);
-                if (peer.IsDone()) {
-                    sum += peer.G2CurvatureGap();
-                }
-            }
-        }
+        sum += PeerAtSamePoints(surfaces, samples);
         benchmark::DoNotOptimize(sum);
     }
     state.counters["edges"] = kBenchEdges;
-    state.counters["points"] = samples + dense;
+    state.counters["points"] = samples + DensePoints(samples);
 }
 BENCHMARK(BM_LocalAnalysisSurfaceContinuityPeerSamePoints)->Arg(20)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond);
 
+void PrintTable() {
+    OrvaneTestBreps::Twins strip = OrvaneTestBreps::Build(OrvaneTestBreps::BulgingStrip(kBenchEdges + 1));
+    const std::vector<HevKrRefPtr<HevKrTopBody>> bodies{
+        MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(strip.brep.release()))};
+    const std::vector<Handle(Geom_BSplineSurface)> surfaces = PeerStrip();
+    double sink = 0.0;
+    benchpeer::PrintHeader("ComputeConnectionPolylines against LocalAnalysis_SurfaceContinuity (G2), 16 edges");
+    for (const int samples : {1, 20, 40}) {
+        const benchpeer::Side ours{[&] {
+                                       ConnectionPolylineLists lists;
+                                       ContinuityExtremes records;
+                                       ComputeConnectionPolylines(bodies, samples, false, 3, 1.0, 0.01, 0.5, 1.0, 1.0,
+                                                                  lists, records);
+                                       sink += records[0].value;
+                                       return true;
+                                   },
+                                   nullptr};
+        const benchpeer::Side bare{[&] {
+                                       for (int e = 0; e < kBenchEdges; ++e) sink += PeerAtSamples(surfaces, e, samples);
+                                       return true;
+                                   },
+                                   nullptr};
+        const benchpeer::Side same{[&] {
+                                       sink += PeerAtSamePoints(surfaces, samples);
+                                       return true;
+                                   },
+                                   nullptr};
+        const std::string n = std::to_string(samples);
+        benchpeer::Print(benchpeer::Compare(n + " samples, peer at the samples", ours, bare));
+        benchpeer::Print(benchpeer::Compare(n + " samples, peer also at the dense scan", ours, same));
+    }
+    benchmark::DoNotOptimize(sink);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchpeer::PinToOneCore();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintTable();
+    return 0;
+}

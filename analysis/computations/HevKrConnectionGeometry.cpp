@@ -437,6 +437,13 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     bool havePrevious = false;
     double foot = 0.0;
     bool footKnown = false;
+    // The two trims run along one edge: where the first starts, the partner
+    // starts or ends, so the first foot is looked for from there (the global
+    // search only where that fails or lands farther off than the position
+    // tolerance, where the nearest point may lie elsewhere).
+    double twoStart = 0.0, twoEnd = 0.0;
+    two.curve->GetDomain(twoStart, twoEnd);
+    const double firstGuess = edge.Trim(0)->m_bRev3d == edge.Trim(1)->m_bRev3d ? twoStart : twoEnd;
     double t = s;
     for (int k = 0; k < n; ++k, t += step) {
         const bool last = k == n - 1;
@@ -450,9 +457,12 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         }
         const ON_3dPoint P1 = a.point;
         const Krx3DPoint p1(P1.x, P1.y, P1.z);
-        double q = foot;
-        bool projected = footKnown ? projector.ProjectPointFrom(p1, q) : projector.ProjectPoint(p1, q);
-        projected = projected && std::isfinite(q) && ConnectEvaluateSide(two, q, true, b);
+        double q = footKnown ? foot : firstGuess;
+        bool projected = projector.ProjectPointFrom(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, true, b);
+        if (!footKnown && (!projected || P1.DistanceTo(b.point) > settings.tolerance[0])) {
+            q = firstGuess;
+            projected = projector.ProjectPoint(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, true, b);
+        }
         if (!projected) {
             // Rule 6: the last sample unmeasured closes the run as it is.
             if (last) {

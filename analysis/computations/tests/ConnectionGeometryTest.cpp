@@ -548,6 +548,58 @@ double CgPeerNormalCurvature(const Handle(Geom_BSplineSurface)& s, const gp_Pnt&
     return props.MaxCurvature() * c * c + props.MinCurvature() * (1.0 - c * c);
 }
 
+TEST(ConnectionGeometry, LargestGapAndAngleOfAStripAreOpenCascadesAtTheSamples) {
+    // A strip of bulging ruled patches whose sides meet their neighbours' at
+    // the edge ends and part from them in between by up to 0.029, the crease
+    // growing from patch to patch: the largest gap and angle over every edge
+    // are OpenCASCADE's at the samples (each sample's foot on the other side
+    // by its own normal projection). Which trim of an edge is sampled is the
+    // edge's business: the peer is asked both ways round.
+    const OrvaneTestBreps::Description d = OrvaneTestBreps::BulgingStrip(5);
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+    const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+    std::vector<Handle(Geom_BSplineSurface)> surfaces;
+    for (const OrvaneTestBreps::Face& f : d.faces) {
+        surfaces.push_back(OrvaneTestBreps::ToOcctSurface(f.surface));
+    }
+    for (const int samples : {3, 7, 20}) {
+        SCOPED_TRACE(samples);
+        const CgRun run = CgMeasure({body}, samples);
+        ASSERT_TRUE(run.result);
+        // [way][0] the gap, [way][1] the angle in degrees; way 0 samples the
+        // side at u = 1 of each patch, way 1 the side at u = 0 of the next.
+        double peer[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+        for (std::size_t e = 0; e + 1 < surfaces.size(); ++e) {
+            for (int way = 0; way < 2; ++way) {
+                const Handle(Geom_BSplineSurface)& sa = way == 0 ? surfaces[e] : surfaces[e + 1];
+                const Handle(Geom_BSplineSurface)& sb = way == 0 ? surfaces[e + 1] : surfaces[e];
+                const double ua = way == 0 ? 1.0 : 0.0, ub = way == 0 ? 0.0 : 1.0;
+                const Handle(Geom_Curve) side = sb->UIso(ub);
+                for (int k = 0; k < samples; ++k) {
+                    const double va = static_cast<double>(k) / (samples - 1);
+                    GeomAPI_ProjectPointOnCurve foot(sa->Value(ua, va), side);
+                    ASSERT_GT(foot.NbPoints(), 0);
+                    LocalAnalysis_SurfaceContinuity at(sa, ua, va, sb, ub, foot.LowerDistanceParameter(), GeomAbs_G1);
+                    ASSERT_TRUE(at.IsDone());
+                    const double angle = at.G1Angle() * kCgDegrees;
+                    peer[way][0] = std::max(peer[way][0], at.C0Value());
+                    peer[way][1] = std::max(peer[way][1], std::min(angle, 180.0 - angle));
+                }
+            }
+        }
+        if (samples > 3) {
+            EXPECT_GT(peer[0][0], 0.02);  // three samples meet where the sides cross
+        }
+        const bool oneWay = std::fabs(run.records[0].value - peer[0][0]) <= 1e-7 &&
+                            std::fabs(run.records[1].value - peer[0][1]) <= 1e-6;
+        const bool otherWay = std::fabs(run.records[0].value - peer[1][0]) <= 1e-7 &&
+                              std::fabs(run.records[1].value - peer[1][1]) <= 1e-6;
+        EXPECT_TRUE(oneWay || otherWay) << run.records[0].value << " " << run.records[1].value << " against "
+                                        << peer[0][0] << " " << peer[0][1] << " or " << peer[1][0] << " "
+                                        << peer[1][1];
+    }
+}
+
 TEST(ConnectionGeometry, CurvaturesThatTurnOverAcrossTheEdgeBreakG2) {
     // Two faces meeting with G1 along x = 0: z = a1 x^2 (x <= 0) and z = a2(y)
     // x^2 (x >= 0). The curvature across is 2 a on each side, signed: G2 =
