@@ -91,84 +91,25 @@ ON_BrepTrim::ISO TrimIsoFlag(const ON_Brep& brep, const ON_BrepTrim& trim)
     return ON_BrepTrim::not_iso;
 }
 
-namespace {
-
-// Gauss-Legendre nodes and weights on [-1, 1] for n points (Newton on the Legendre
-// polynomial from the usual cosine guesses).
-void GaussLegendre(int n, std::vector<double>& x, std::vector<double>& w)
-{
-    x.assign(static_cast<size_t>(n), 0.0);
-    w.assign(static_cast<size_t>(n), 0.0);
-    for (int i = 0; i < n; ++i) {
-        double z = std::cos(M_PI * (i + 0.75) / (n + 0.5)), dp = 1.0;
-        for (int it = 0; it < 100; ++it) {
-            double p0 = 1.0, p1 = 0.0;
-            for (int k = 1; k <= n; ++k) {
-                const double p2 = p1;
-                p1 = p0;
-                p0 = ((2.0 * k - 1.0) * z * p1 - (k - 1.0) * p2) / k;
-            }
-            dp = n * (z * p0 - p1) / (z * z - 1.0);
-            const double dz = p0 / dp;
-            z -= dz;
-            if (std::fabs(dz) < 1e-15) break;
-        }
-        x[static_cast<size_t>(i)] = z;
-        w[static_cast<size_t>(i)] = 2.0 / ((1.0 - z * z) * dp * dp);
-    }
-}
-
-// Whether the curve (or the curve a proxy views) is a polynomial of its degree on each
-// span: a non-rational NURBS curve, a line or a polyline.
-bool PolynomialSpans(const ON_Curve& c)
-{
-    const ON_Curve* real = &c;
-    if (const auto* proxy = dynamic_cast<const ON_CurveProxy*>(&c)) real = proxy->ProxyCurve();
-    if (!real) return false;
-    if (const ON_NurbsCurve* n = ON_NurbsCurve::Cast(real)) return !n->IsRational();
-    return real->Degree() == 1;
-}
-
-}  // namespace
-
 double LoopSignedArea(const ON_Brep& brep, const ON_BrepLoop& loop)
 {
-    // Green's theorem, 1/2 of the integral of (u dv - v du) over the trims, span by
-    // span by Gauss-Legendre: degree-many points integrate a polynomial span exactly
-    // (the integrand has degree 2p - 1); rational spans get four more. The trims of a
-    // loop meet end to end, so the sum is the loop's area up to the joint gaps.
-    // The rules for 1..24 points, built once (a function-local static is initialised
-    // once, also when several threads call first).
-    struct Rules {
-        std::vector<double> x[25], w[25];
-        Rules() { for (int n = 1; n <= 24; ++n) GaussLegendre(n, x[n], w[n]); }
-    };
-    static const Rules rules;
     double area = 0.0;
-    std::vector<double> knots;
     for (int k = 0; k < loop.m_ti.Count(); ++k) {
         const ON_BrepTrim* t = brep.m_T.At(loop.m_ti[k]);
         if (!t || !t->ProxyCurve()) continue;
-        const int n = std::max(1, std::min(24, t->Degree() + (PolynomialSpans(*t) ? 0 : 4)));
-        const std::vector<double>& xs = rules.x[n];
-        const std::vector<double>& ws = rules.w[n];
-        const int spans = t->SpanCount();
-        knots.resize(static_cast<size_t>(std::max(spans, 1) + 1));
-        if (spans < 1 || !t->GetSpanVector(knots.data())) {
-            knots.assign({t->Domain()[0], t->Domain()[1]});
-        }
-        for (size_t s = 0; s + 1 < knots.size(); ++s) {
-            const double a = knots[s], b = knots[s + 1];
-            if (!(b > a)) continue;
-            const double half = 0.5 * (b - a), mid = 0.5 * (a + b);
-            for (int i = 0; i < n; ++i) {
-                ON_3dPoint p;
-                ON_3dVector d;
-                if (!t->Ev1Der(mid + half * xs[static_cast<size_t>(i)], p, d)) continue;
-                area += ws[static_cast<size_t>(i)] * half * (p.x * d.y - p.y * d.x);
-            }
+        const std::vector<double> ts = CurveSampleParameters(*t, 24);
+        ON_3dPoint prev;
+        bool have = false;
+        for (double s : ts) {
+            ON_3dPoint p;
+            if (!t->EvPoint(s, p)) continue;
+            if (have) area += prev.x * p.y - p.x * prev.y;
+            prev = p;
+            have = true;
         }
     }
+    // The polygon closes itself: trim k ends where trim k+1 starts, so the segment sums
+    // over the chain equal the shoelace sum of the closed polygon up to the joint gaps.
     return 0.5 * area;
 }
 
