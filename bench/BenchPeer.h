@@ -6,6 +6,8 @@
 
 #include <sched.h>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -106,6 +108,19 @@ inline void Print(const Row& row)
     }
     std::printf("  %-44s %9.3f %9.3f %9.3f %9.3f   %.2f / %.2f\n", row.name.c_str(), row.ours.min, row.ours.median,
                 row.peer.min, row.peer.median, row.ours.min / row.peer.min, row.ours.median / row.peer.median);
+}
+
+// A benchmark program's main: pinned to one core, the registered benchmarks, then
+// `table` (ours against the peer).
+inline int RunPinned(int argc, char** argv, const std::function<void()>& table)
+{
+    PinToOneCore();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (table) table();
+    return 0;
 }
 
 }  // namespace benchpeer

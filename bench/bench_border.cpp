@@ -351,13 +351,4 @@ void PrintJoinTable()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    benchpeer::PinToOneCore();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintJoinTable();
-    return 0;
-}
+int main(int argc, char** argv) { return benchpeer::RunPinned(argc, argv, PrintJoinTable); }

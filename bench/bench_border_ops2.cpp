@@ -432,13 +432,4 @@ BENCHMARK(BM_MeshPoints_Tree)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)-
 BENCHMARK(BM_MeshPoints_Brute)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshCurve_Tree)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    benchpeer::PinToOneCore();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintRetrimTable();
-    return 0;
-}
+int main(int argc, char** argv) { return benchpeer::RunPinned(argc, argv, PrintRetrimTable); }

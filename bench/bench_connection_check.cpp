@@ -163,12 +163,4 @@ void PrintTable() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchpeer::PinToOneCore();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintTable();
-    return 0;
-}
+int main(int argc, char** argv) { return benchpeer::RunPinned(argc, argv, PrintTable); }
