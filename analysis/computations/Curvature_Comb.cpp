@@ -11,6 +11,7 @@
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 #include "platform/host/geometry/opennurbs_surface.h"
+#include "platform/host/geometry/zh_bspline.h"
 #include "topology/HevKrHostGeometry.h"
 
 namespace {
@@ -325,6 +326,8 @@ public:
             m_pair->SetKnot(k, nurbs->Knot(along, k));
         }
         m_domain = nurbs->Domain(across);
+        m_knots.resize(static_cast<size_t>(m_pair->KnotCount()));
+        for (int k = 0; k < m_pair->KnotCount(); ++k) m_knots[static_cast<size_t>(k)] = m_pair->Knot(k);
         m_nurbs = nurbs;
     }
 
@@ -357,6 +360,7 @@ public:
             }
             m_pair->SetCV(i, ON::not_rational, sum);
         }
+        m_span = -1;
         m_ready = true;
         return true;
     }
@@ -370,7 +374,7 @@ public:
         if (!m_ready) return false;
         double v[24];
         const int w = m_width, stride = 2 * w;
-        if (!m_pair->Evaluate(t, 2, stride, v)) return false;
+        if (!PairDerivatives(t, v)) return false;
         ON_3dVector cross;
         if (!m_rational) {
             point = ON_3dPoint(v);
@@ -396,6 +400,47 @@ public:
     }
 
 private:
+    static constexpr int kLargestTaylorOrder = 8;
+
+    // The pair's value and first two derivatives at t, as m_pair->Evaluate
+    // gives them. A comb samples each span many times: the span's polynomial
+    // is taken once, as its Taylor coefficients about the span's middle, and
+    // summed at every sample of the span.
+    bool PairDerivatives(double t, double* v) const {
+        const int order = m_pair->Order(), stride = 2 * m_width;
+        if (order > kLargestTaylorOrder || !std::isfinite(t)) return m_pair->Evaluate(t, 2, stride, v);
+        const int span = zh::FindSpan(order, m_pair->CVCount(), m_knots.data(), t, 0);
+        if (span < 0) return false;
+        if (span != m_span) {
+            const double a = m_knots[static_cast<size_t>(span)], b = m_knots[static_cast<size_t>(span) + 1];
+            m_middle = 0.5 * (a + b);
+            if (!m_pair->Evaluate(m_middle, order - 1, stride, m_taylor)) {
+                m_span = -1;
+                return m_pair->Evaluate(t, 2, stride, v);
+            }
+            double factorial = 1.0;
+            for (int j = 1; j < order; ++j) {
+                factorial *= j;
+                for (int x = 0; x < stride; ++x) m_taylor[j * stride + x] /= factorial;
+            }
+            m_span = span;
+        }
+        const double h = t - m_middle;
+        for (int x = 0; x < stride; ++x) {
+            double p = 0.0, p1 = 0.0, p2 = 0.0;
+            for (int j = order - 1; j >= 0; --j) {
+                const double c = m_taylor[j * stride + x];
+                p2 = p2 * h + 2.0 * p1;
+                p1 = p1 * h + p;
+                p = p * h + c;
+            }
+            v[x] = p;
+            v[stride + x] = p1;
+            v[2 * stride + x] = p2;
+        }
+        return true;
+    }
+
     int m_along;
     bool m_rational = false;
     int m_width = 3;
@@ -405,7 +450,13 @@ private:
     std::vector<double> m_values;
     std::unique_ptr<ON_NurbsCurve> m_iso;
     std::unique_ptr<ON_NurbsCurve> m_pair;
+    std::vector<double> m_knots;  // the pair's
     bool m_ready = false;
+    // The span whose Taylor coefficients are kept (-1: none), its middle and
+    // the coefficients, a row of the pair's values per power.
+    mutable int m_span = -1;
+    mutable double m_middle = 0.0;
+    mutable double m_taylor[kLargestTaylorOrder * 8] = {};
 };
 
 }  // namespace
