@@ -370,11 +370,14 @@ public:
 
     // Point, first and second derivative along and unit normal at t; false
     // when unset, the evaluation fails or the normal vanishes.
-    bool Sample(double t, ON_3dPoint& point, ON_3dVector& d1, ON_3dVector& d2, ON_3dVector& normal) const {
+    // spanPolynomial: summed from the span's Taylor polynomial (the same
+    // values but for rounding), else evaluated afresh.
+    bool Sample(double t, bool spanPolynomial, ON_3dPoint& point, ON_3dVector& d1, ON_3dVector& d2,
+                ON_3dVector& normal) const {
         if (!m_ready) return false;
         double v[24];
         const int w = m_width, stride = 2 * w;
-        if (!PairDerivatives(t, v)) return false;
+        if (!(spanPolynomial ? PairDerivatives(t, v) : m_pair->Evaluate(t, 2, stride, v))) return false;
         ON_3dVector cross;
         if (!m_rational) {
             point = ON_3dPoint(v);
@@ -552,12 +555,15 @@ bool Curvature_Comb::ComputeIsoCombs() {
             const double a = pieces[p].Min();
             const double b = pieces[p].Max();
             const int count = m == 1 ? m_samples : m_samples / m + 1;
-            // One evaluation gives the point and the curvature.
-            const auto sample = [&](double t, ON_3dPoint& point, ON_3dPoint& tip) {
+            // One evaluation gives the point and the curvature. The teeth,
+            // whose lengths the comb's extremes compare, are evaluated
+            // afresh; the many envelope points between them are summed from
+            // their span's polynomial.
+            const auto sampleWith = [&](double t, bool spanPolynomial, ON_3dPoint& point, ON_3dPoint& tip) {
                 ON_3dVector d1, d2;
                 ON_3dVector kv(0.0, 0.0, 0.0);
                 ON_3dVector normal;
-                if (sampler.Sample(t, point, d1, d2, normal)) {
+                if (sampler.Sample(t, spanPolynomial, point, d1, d2, normal)) {
                     kv = CurvatureFromDerivatives(d1, d2) * -1.0;
                 } else {
                     if (iso->Ev2Der(t, point, d1, d2)) {
@@ -571,6 +577,12 @@ bool Curvature_Comb::ComputeIsoCombs() {
                 }
                 tip = CombPoint(point, kv, &normal, false);
                 return true;
+            };
+            const auto sample = [&](double t, ON_3dPoint& point, ON_3dPoint& tip) {
+                return sampleWith(t, false, point, tip);
+            };
+            const auto envelopeSample = [&](double t, ON_3dPoint& point, ON_3dPoint& tip) {
+                return sampleWith(t, true, point, tip);
             };
             auto base = std::make_unique<ON_Polyline>();
             auto comb = std::make_unique<ON_Polyline>();
@@ -588,7 +600,7 @@ bool Curvature_Comb::ComputeIsoCombs() {
             // The envelope through the tips is drawn from more points than the
             // teeth where the few teeth would cut the curvature's bends.
             if (base->Count() == count && count > 1) {
-                DensifyEnvelope(sample, a, b, *base, *comb);
+                DensifyEnvelope(envelopeSample, a, b, *base, *comb);
             }
             Append(base.release(), comb.release());
         }
