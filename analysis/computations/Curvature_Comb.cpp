@@ -11,6 +11,7 @@
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 #include "platform/host/geometry/opennurbs_surface.h"
+#include "platform/host/geometry/zh_bspline.h"
 #include "topology/HevKrHostGeometry.h"
 
 namespace {
@@ -325,6 +326,8 @@ public:
             m_pair->SetKnot(k, nurbs->Knot(along, k));
         }
         m_domain = nurbs->Domain(across);
+        m_knots.resize(static_cast<size_t>(m_pair->KnotCount()));
+        for (int k = 0; k < m_pair->KnotCount(); ++k) m_knots[static_cast<size_t>(k)] = m_pair->Knot(k);
         m_nurbs = nurbs;
     }
 
@@ -357,6 +360,7 @@ public:
             }
             m_pair->SetCV(i, ON::not_rational, sum);
         }
+        m_span = -1;
         m_ready = true;
         return true;
     }
@@ -366,11 +370,14 @@ public:
 
     // Point, first and second derivative along and unit normal at t; false
     // when unset, the evaluation fails or the normal vanishes.
-    bool Sample(double t, ON_3dPoint& point, ON_3dVector& d1, ON_3dVector& d2, ON_3dVector& normal) const {
+    // spanPolynomial: summed from the span's Taylor polynomial (the same
+    // values but for rounding), else evaluated afresh.
+    bool Sample(double t, bool spanPolynomial, ON_3dPoint& point, ON_3dVector& d1, ON_3dVector& d2,
+                ON_3dVector& normal) const {
         if (!m_ready) return false;
         double v[24];
         const int w = m_width, stride = 2 * w;
-        if (!m_pair->Evaluate(t, 2, stride, v)) return false;
+        if (!(spanPolynomial ? PairDerivatives(t, v) : m_pair->Evaluate(t, 2, stride, v))) return false;
         ON_3dVector cross;
         if (!m_rational) {
             point = ON_3dPoint(v);
@@ -396,6 +403,47 @@ public:
     }
 
 private:
+    static constexpr int kLargestTaylorOrder = 8;
+
+    // The pair's value and first two derivatives at t, as m_pair->Evaluate
+    // gives them. A comb samples each span many times: the span's polynomial
+    // is taken once, as its Taylor coefficients about the span's middle, and
+    // summed at every sample of the span.
+    bool PairDerivatives(double t, double* v) const {
+        const int order = m_pair->Order(), stride = 2 * m_width;
+        if (order > kLargestTaylorOrder || !std::isfinite(t)) return m_pair->Evaluate(t, 2, stride, v);
+        const int span = zh::FindSpan(order, m_pair->CVCount(), m_knots.data(), t, 0);
+        if (span < 0) return false;
+        if (span != m_span) {
+            const double a = m_knots[static_cast<size_t>(span)], b = m_knots[static_cast<size_t>(span) + 1];
+            m_middle = 0.5 * (a + b);
+            if (!m_pair->Evaluate(m_middle, order - 1, stride, m_taylor)) {
+                m_span = -1;
+                return m_pair->Evaluate(t, 2, stride, v);
+            }
+            double factorial = 1.0;
+            for (int j = 1; j < order; ++j) {
+                factorial *= j;
+                for (int x = 0; x < stride; ++x) m_taylor[j * stride + x] /= factorial;
+            }
+            m_span = span;
+        }
+        const double h = t - m_middle;
+        for (int x = 0; x < stride; ++x) {
+            double p = 0.0, p1 = 0.0, p2 = 0.0;
+            for (int j = order - 1; j >= 0; --j) {
+                const double c = m_taylor[j * stride + x];
+                p2 = p2 * h + 2.0 * p1;
+                p1 = p1 * h + p;
+                p = p * h + c;
+            }
+            v[x] = p;
+            v[stride + x] = p1;
+            v[2 * stride + x] = p2;
+        }
+        return true;
+    }
+
     int m_along;
     bool m_rational = false;
     int m_width = 3;
@@ -405,7 +453,13 @@ private:
     std::vector<double> m_values;
     std::unique_ptr<ON_NurbsCurve> m_iso;
     std::unique_ptr<ON_NurbsCurve> m_pair;
+    std::vector<double> m_knots;  // the pair's
     bool m_ready = false;
+    // The span whose Taylor coefficients are kept (-1: none), its middle and
+    // the coefficients, a row of the pair's values per power.
+    mutable int m_span = -1;
+    mutable double m_middle = 0.0;
+    mutable double m_taylor[kLargestTaylorOrder * 8] = {};
 };
 
 }  // namespace
@@ -501,12 +555,15 @@ bool Curvature_Comb::ComputeIsoCombs() {
             const double a = pieces[p].Min();
             const double b = pieces[p].Max();
             const int count = m == 1 ? m_samples : m_samples / m + 1;
-            // One evaluation gives the point and the curvature.
-            const auto sample = [&](double t, ON_3dPoint& point, ON_3dPoint& tip) {
+            // One evaluation gives the point and the curvature. The teeth,
+            // whose lengths the comb's extremes compare, are evaluated
+            // afresh; the many envelope points between them are summed from
+            // their span's polynomial.
+            const auto sampleWith = [&](double t, bool spanPolynomial, ON_3dPoint& point, ON_3dPoint& tip) {
                 ON_3dVector d1, d2;
                 ON_3dVector kv(0.0, 0.0, 0.0);
                 ON_3dVector normal;
-                if (sampler.Sample(t, point, d1, d2, normal)) {
+                if (sampler.Sample(t, spanPolynomial, point, d1, d2, normal)) {
                     kv = CurvatureFromDerivatives(d1, d2) * -1.0;
                 } else {
                     if (iso->Ev2Der(t, point, d1, d2)) {
@@ -520,6 +577,12 @@ bool Curvature_Comb::ComputeIsoCombs() {
                 }
                 tip = CombPoint(point, kv, &normal, false);
                 return true;
+            };
+            const auto sample = [&](double t, ON_3dPoint& point, ON_3dPoint& tip) {
+                return sampleWith(t, false, point, tip);
+            };
+            const auto envelopeSample = [&](double t, ON_3dPoint& point, ON_3dPoint& tip) {
+                return sampleWith(t, true, point, tip);
             };
             auto base = std::make_unique<ON_Polyline>();
             auto comb = std::make_unique<ON_Polyline>();
@@ -537,7 +600,7 @@ bool Curvature_Comb::ComputeIsoCombs() {
             // The envelope through the tips is drawn from more points than the
             // teeth where the few teeth would cut the curvature's bends.
             if (base->Count() == count && count > 1) {
-                DensifyEnvelope(sample, a, b, *base, *comb);
+                DensifyEnvelope(envelopeSample, a, b, *base, *comb);
             }
             Append(base.release(), comb.release());
         }

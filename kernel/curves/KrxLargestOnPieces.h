@@ -242,6 +242,13 @@ KrxLargestOnPieces KrxFindLargestOnPieces(const std::vector<double>& breaks, con
         return best;
     }
     const double sampled = best.value;
+    // The bracket's points: its ends, the peak and the corners between (one
+    // list for every peak).
+    struct Point {
+        double t, value;
+        bool corner;
+    };
+    std::vector<Point> points;
     for (const Peak& peak : peaks) {
         if ((peak.value != sampled && !(peak.estimate >= sampled - kRefineShare * std::fabs(sampled))) ||
             !(peak.b > peak.a)) {
@@ -254,12 +261,7 @@ KrxLargestOnPieces KrxFindLargestOnPieces(const std::vector<double>& breaks, con
             return f(t, t - pieceStart > pieceEnd - t);
         };
         const double settled = kSettled * (peak.b - peak.a) + 1e-15 * std::max(std::fabs(peak.a), std::fabs(peak.b));
-        // The bracket's points: its ends, the peak and the corners between.
-        struct Point {
-            double t, value;
-            bool corner;
-        };
-        std::vector<Point> points = {{peak.a, peak.fa, peak.a != peak.t}, {peak.b, peak.fb, peak.b != peak.t}};
+        points.assign({{peak.a, peak.fa, peak.a != peak.t}, {peak.b, peak.fb, peak.b != peak.t}});
         if (peak.t > peak.a && peak.t < peak.b) {
             points.insert(points.begin() + 1, {peak.t, peak.value, false});
         }

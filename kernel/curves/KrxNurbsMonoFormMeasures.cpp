@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <vector>
 
 namespace {
@@ -115,7 +114,7 @@ private:
         if (a < kScanZeroSpeedSquared) {
             return 0.0;
         }
-        const double q = (b - c * c / a) / (a * a);
+        const double q = (a * b - c * c) / (a * a * a);
         return q > 0.0 ? q : 0.0;
     }
 
@@ -135,11 +134,32 @@ private:
     // the few kept (a refinement goes back and forth between neighbours).
     void Locate(double t, bool fromLeft) {
         const int m = m_knots.GetNumberOfKnots();
+        const std::vector<double>& knots = m_knots.GetKnots();
+        // Whether t lies after knot i (on its right side at the knot).
+        const auto after = [&](int i) {
+            const double k = knots[static_cast<std::size_t>(i)];
+            return k < t || (k == t && !fromLeft);
+        };
         int lo = 0, hi = m - 1;  // the answer lies in [lo, hi - 1]
+        // Samples stream from left to right and a refinement steps over to a
+        // neighbour: the spans beside the one in use are looked at first.
+        if (m_span != nullptr) {
+            const int c = m_span->lo;
+            if (c + 1 <= m - 2 && after(c + 1)) {
+                lo = c + 1;
+                if (!after(c + 2)) {
+                    hi = c + 2;
+                }
+            } else {
+                hi = c + 1;
+                if (c >= 1 && after(c - 1)) {
+                    lo = c - 1;
+                }
+            }
+        }
         while (hi - lo > 1) {
             const int mid = (lo + hi) / 2;
-            const double k = m_knots.GetKnot(mid);
-            if (k < t || (k == t && !fromLeft)) {
+            if (after(mid)) {
                 lo = mid;
             } else {
                 hi = mid;
@@ -148,6 +168,8 @@ private:
         // Spans already built are kept: a refinement comes back to them.
         if (m_slotOf.empty()) {
             m_slotOf.assign(static_cast<std::size_t>(m), -1);
+            // Room for every span at once: the spans' addresses stay.
+            m_kept.reserve(static_cast<std::size_t>(m - 1));
         }
         int& slot = m_slotOf[static_cast<std::size_t>(lo)];
         if (slot >= 0) {
@@ -159,8 +181,8 @@ private:
         SpanPolynomial& span = m_kept.back();
         m_span = &span;
         span.lo = lo;
-        span.a = m_knots.GetKnot(lo);
-        span.b = m_knots.GetKnot(lo + 1);
+        span.a = knots[static_cast<std::size_t>(lo)];
+        span.b = knots[static_cast<std::size_t>(lo) + 1];
         span.middle = 0.5 * (span.a + span.b);
         // Form 0 is the first block of the family's values.
         const std::size_t block = static_cast<std::size_t>(m_storage) * m_curve.GetNumberOfForms();
@@ -170,32 +192,33 @@ private:
             rows[j] = m_values.data() + j * block;
         }
         m_curve.EvaluateFormsDirect(span.middle, true, rows[0], rows[1], rows[2], rows[3], rows[4], rows[5]);
-        double factorial = 1.0;
-        for (int j = 0; j < m_order; ++j) {
-            if (j > 0) {
-                factorial *= j;
-            }
-            for (int c = 0; c < m_storage; ++c) {
-                span.coefficients[c][j] = rows[j][c] / factorial;
-            }
-        }
-        // The first and second derivatives' polynomials.
+        // Taylor coefficients D^j / j!; the derivatives' polynomials take
+        // theirs straight from the derivatives (D^(k+1) / k!, D^(k+2) / k!).
+        static constexpr double kInverseFactorial[kTaylorMaxOrder] = {1.0, 1.0, 1.0 / 2.0, 1.0 / 6.0, 1.0 / 24.0,
+                                                                      1.0 / 120.0};
         for (int c = 0; c < m_storage; ++c) {
+            if (m_rational) {
+                for (int j = 0; j < m_order; ++j) {
+                    span.coefficients[c][j] = rows[j][c] * kInverseFactorial[j];
+                }
+            }
             for (int k = 0; k + 1 < m_order; ++k) {
-                span.first[c][k] = (k + 1) * span.coefficients[c][k + 1];
+                span.first[c][k] = rows[k + 1][c] * kInverseFactorial[k];
             }
             for (int k = 0; k + 2 < m_order; ++k) {
-                span.second[c][k] = (k + 2) * (k + 1) * span.coefficients[c][k + 2];
+                span.second[c][k] = rows[k + 2][c] * kInverseFactorial[k];
             }
         }
     }
 
+    // Filled by Locate as far as the order needs, never cleared first.
     struct SpanPolynomial {
-        int lo = -1;
-        double a = 0.0, b = 0.0, middle = 0.0;
-        double coefficients[4][kTaylorMaxOrder] = {};
-        double first[4][kTaylorMaxOrder] = {};
-        double second[4][kTaylorMaxOrder] = {};
+        SpanPolynomial() {}
+        int lo;
+        double a, b, middle;
+        double coefficients[4][kTaylorMaxOrder];
+        double first[4][kTaylorMaxOrder];
+        double second[4][kTaylorMaxOrder];
     };
     const KrxNurbsMonoForm& m_curve;
     const KrxKnotVector& m_knots;
@@ -203,9 +226,9 @@ private:
     const int m_storage;
     const bool m_rational;
     bool m_usable = false;
-    // The spans built, in the order built (a deque: their addresses stay),
-    // and each knot interval's place among them (-1: not built).
-    std::deque<SpanPolynomial> m_kept;
+    // The spans built, in the order built, and each knot interval's place
+    // among them (-1: not built).
+    std::vector<SpanPolynomial> m_kept;
     std::vector<int> m_slotOf;
     // The span in use, none at first.
     const SpanPolynomial* m_span = nullptr;

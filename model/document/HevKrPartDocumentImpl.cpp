@@ -174,6 +174,14 @@ bool AnyVisibleShadedView() {
     return false;
 }
 
+// A new brep (or one put in another's place) is shown at once, shaded where
+// a view shades; views made shaded later mesh it themselves.
+void ShowAddedBrep(CRhinoObject* added) {
+    if (added != nullptr && AnyVisibleShadedView()) {
+        added->CreateMeshes(ON::render_mesh, added->GetRenderMeshParameters(), false);
+    }
+}
+
 }  // namespace
 
 HevKrPartDocumentImpl::HevKrPartDocumentImpl(CRhinoDoc* document) : m_document(document) {
@@ -314,11 +322,7 @@ CRhinoObject* HevKrPartDocumentImpl::AddResult(const ON_Object* geometry, const 
     if (const ON_Brep* brep = ON_Brep::Cast(geometry)) {
         prefix = surfacePrefix;
         added = m_document->AddBrepObject(*brep, nullptr, nullptr, 0);
-        // A new result is shown at once, shaded where a view shades, as a
-        // replaced one is; views made shaded later mesh it themselves.
-        if (added != nullptr && AnyVisibleShadedView()) {
-            added->CreateMeshes(ON::render_mesh, added->GetRenderMeshParameters(), false);
-        }
+        ShowAddedBrep(added);
     } else if (const ON_Curve* curve = ON_Curve::Cast(geometry)) {
         prefix = curvePrefix;
         added = m_document->AddCurveObject(*curve, nullptr, nullptr, 0);
@@ -479,6 +483,7 @@ bool HevKrPartDocumentImpl::Disassemble(HevKrFeatureInfoImpl* result, bool begin
             } else {
                 made = m_document->AddBrepObject(*piece, nullptr, nullptr, 0);
             }
+            ShowAddedBrep(made);
             if (made != nullptr) {
                 NameObject(made, pieceName(i), true);
             }
@@ -554,6 +559,9 @@ bool HevKrPartDocumentImpl::ReplaceResultGeometry(HevKrFeatureInfoImpl* result, 
         TraceText(HevKrString("Replace Failed "), true);
         return false;
     }
+    if (brep.Get() != nullptr) {
+        ShowAddedBrep(made);
+    }
     result->SetObject(made);
     return true;
 }
@@ -570,6 +578,7 @@ bool HevKrPartDocumentImpl::AddBrepResult(HevKrFeatureInfoImpl* result, const He
     if (added == nullptr) {
         return false;
     }
+    ShowAddedBrep(added);
     if (result != nullptr) {
         result->SetObject(added);
     }

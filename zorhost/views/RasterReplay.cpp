@@ -6,10 +6,12 @@
 #include <map>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -101,10 +103,13 @@ QColor ToQColor(const ColorVertex& v)
     return QColor(v.r, v.g, v.b, v.a);
 }
 
-QPen LinePen(const QColor& color, const DrawRange& r)
+QPen LinePen(const QColor& color, const DrawRange& r, bool untransformed)
 {
     QPen pen(color);
     pen.setWidthF(r.size);
+    // Without a transform a one-pixel line is the same pixels drawn as a
+    // cosmetic line, which the painter draws without stroking it.
+    if (r.size == 1 && untransformed) pen.setCosmetic(true);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     const std::vector<int> dashes = PatternDashes(r.pattern);
@@ -328,18 +333,25 @@ void PaintFrameRaster(QPainter& painter, const FrameBatches& frame, const ON_Vie
         for (const DrawRange& r : frame.ranges) {
             if (r.type == DrawRange::lines) {
                 QColor current;
-                QPen pen;
+                const bool untransformed = painter.deviceTransform().type() == QTransform::TxNone;
+                // The segments of one colour go to the painter together: a
+                // call per segment costs more than its pixels.
+                std::vector<QLineF> run;
+                const auto flush = [&] {
+                    if (!run.empty()) painter.drawLines(run.data(), static_cast<int>(run.size()));
+                    run.clear();
+                };
                 for (int i = r.first; i + 1 < r.first + r.count; i += 2) {
                     const ColorVertex& va = frame.line_vertices[static_cast<size_t>(i)];
                     const ColorVertex& vb = frame.line_vertices[static_cast<size_t>(i) + 1];
                     const QColor color = ToQColor(va);
                     if (color != current || i == r.first) {
+                        flush();
                         current = color;
-                        pen = LinePen(color, r);
-                        painter.setPen(pen);
+                        painter.setPen(LinePen(color, r, untransformed));
                     }
                     if (r.screen) {
-                        painter.drawLine(QPointF(va.x, va.y), QPointF(vb.x, vb.y));
+                        run.emplace_back(QPointF(va.x, va.y), QPointF(vb.x, vb.y));
                         continue;
                     }
                     Vec4 a{va.x, va.y, va.z, 1.0}, b{vb.x, vb.y, vb.z, 1.0};
@@ -353,8 +365,9 @@ void PaintFrameRaster(QPainter& painter, const FrameBatches& frame, const ON_Vie
                     Vec4 ca = pj.Clip(a[0], a[1], a[2]), cb = pj.Clip(b[0], b[1], b[2]);
                     if (!ClipSegment(ca, cb, [](const Vec4& c) { return Projector::NearValue(c); })) continue;
                     if (!ClipSegment(ca, cb, [](const Vec4& c) { return c[3] - kMinW; })) continue;
-                    painter.drawLine(pj.Screen(ca), pj.Screen(cb));
+                    run.emplace_back(pj.Screen(ca), pj.Screen(cb));
                 }
+                flush();
             } else if (r.type == DrawRange::points) {
                 painter.setPen(Qt::NoPen);
                 for (int i = r.first; i < r.first + r.count; ++i) {

@@ -172,17 +172,19 @@ bool SegmentInRect(double ax, double ay, double bx, double by, const ScreenRect&
 }
 
 // The pieces of a leader from a to b that pass over no other text: a line
-// drawn across a text would cut through its letters.
-void LeaderPieces(double ax, double ay, double bx, double by, const std::vector<ScreenRect>& texts, size_t own,
+// drawn across a text would cut through its letters. The texts are those of
+// the grid, own being the leader's own.
+void LeaderPieces(double ax, double ay, double bx, double by, RectGrid& texts, int own, std::vector<int>& near,
                   std::vector<std::pair<double, double>>& pieces)
 {
     static std::vector<std::pair<double, double>> covered;
     covered.clear();
     pieces.clear();
-    const double x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const ScreenRect& r = texts[i];
-        if (i == own || r.right < x0 || r.left > x1 || r.bottom < y0 || r.top > y1) continue;
+    const ScreenRect box{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+    texts.Query(box, near);
+    for (const int i : near) {
+        const ScreenRect& r = texts.Rect(i);
+        if (i == own || r.right < box.left || r.left > box.right || r.bottom < box.top || r.top > box.bottom) continue;
         double t0, t1;
         if (SegmentInRect(ax, ay, bx, by, r, t0, t1)) covered.emplace_back(t0, t1);
     }
@@ -209,9 +211,11 @@ void LeaderPieces(double ax, double ay, double bx, double by, const std::vector<
 // foot of the anchor on an edge, or a corner). Along each such line the
 // boxes that cross it block open stretches, and the free place nearest the
 // anchor's column is found among their ends; the lines are taken nearest
-// first, and none farther than the best place found can do better.
-bool Nearest(const std::vector<Forbidden>& boxes, double x0, double x1, double y0, double y1, double radius,
-             std::vector<double>& ys, std::vector<std::pair<double, double>>& blocked, double& dx, double& dy)
+// first, and none farther than the best place found can do better. The
+// boxes are taken from left to right, so that a line's stretches come merged
+// in order and the walk stops at the first one past the anchor's column.
+bool Nearest(std::vector<Forbidden>& boxes, double x0, double x1, double y0, double y1, double radius,
+             std::vector<double>& ys, double& dx, double& dy)
 {
     if (x0 > x1 || y0 > y1) return false;
     ys.assign({0.0, y0, y1});
@@ -225,47 +229,51 @@ bool Nearest(const std::vector<Forbidden>& boxes, double x0, double x1, double y
         return std::abs(a) < std::abs(b) || (std::abs(a) == std::abs(b) && a < b);
     });
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    std::sort(boxes.begin(), boxes.end(), [](const Forbidden& a, const Forbidden& b) { return a.x0 < b.x0; });
+    const double c = std::clamp(0.0, x0, x1);
     double best = radius;
     bool found = false;
     for (const double y : ys) {
         if (std::abs(y) > best || (found && std::abs(y) == best)) break;
-        // The stretches of this line that the boxes crossing it block.
-        blocked.clear();
+        // The merged stretch [s, e] of this line that the boxes crossing it
+        // block (touching ends stay free), grown while the next box overlaps
+        // it; one that holds the anchor's column inside blocks it.
+        double s = 0.0, e = 0.0;
+        bool open = false, blocks = false, decided = false;
         for (const Forbidden& f : boxes) {
-            if (f.y0 < y && y < f.y1) blocked.emplace_back(f.x0, f.x1);
-        }
-        std::sort(blocked.begin(), blocked.end());
-        // Merged where they overlap (touching ends stay free).
-        size_t n = 0;
-        for (size_t i = 0; i < blocked.size(); ++i) {
-            if (n > 0 && blocked[i].first < blocked[n - 1].second) {
-                blocked[n - 1].second = std::max(blocked[n - 1].second, blocked[i].second);
-            } else {
-                blocked[n++] = blocked[i];
+            if (!(f.y0 < y && y < f.y1)) continue;
+            if (open && f.x0 < e) {
+                e = std::max(e, f.x1);
+                continue;
             }
+            if (open && s < c && c < e) {
+                blocks = decided = true;
+                break;
+            }
+            // Every later stretch starts at or past the column.
+            if (f.x0 >= c) {
+                decided = true;
+                break;
+            }
+            s = f.x0;
+            e = f.x1;
+            open = true;
         }
-        blocked.resize(n);
-        // The free place of the line nearest the anchor's column.
-        const double c = std::clamp(0.0, x0, x1);
-        auto it = std::upper_bound(blocked.begin(), blocked.end(), c,
-                                   [](double v, const std::pair<double, double>& b) { return v < b.first; });
+        if (!decided) blocks = open && s < c && c < e;
         double x = c;
-        bool free = true;
-        if (it != blocked.begin() && c < std::prev(it)->second && c > std::prev(it)->first) {
-            const auto& b = *std::prev(it);
-            const bool left = b.first >= x0, right = b.second <= x1;
+        if (blocks) {
+            const bool left = s >= x0, right = e <= x1;
             if (left && right) {
-                x = std::abs(b.first) <= std::abs(b.second) ? b.first : b.second;
+                x = std::abs(s) <= std::abs(e) ? s : e;
             } else if (left) {
-                x = b.first;
+                x = s;
             } else if (right) {
-                x = b.second;
+                x = e;
             } else {
-                free = false;
+                continue;
             }
         }
-        if (!free) continue;
-        const double d = std::hypot(x, y);
+        const double d = std::sqrt(x * x + y * y);
         if (d < best || (!found && d <= best)) {
             best = d;
             dx = x;
@@ -332,7 +340,6 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
     std::vector<int> near;
     std::vector<Forbidden> boxes;
     std::vector<double> ys;
-    std::vector<std::pair<double, double>> blocked;
     for (size_t i = 0; i < requests.size(); ++i) {
         const LabelRequest& q = requests[i];
         const ScreenRect& r = q.at_anchor;
@@ -359,7 +366,7 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
                 // Only obstacles that can be met within the radius matter.
                 if (f.x1 > -radius && f.x0 < radius && f.y1 > -radius && f.y0 < radius) boxes.push_back(f);
             }
-            if (Nearest(boxes, ax0, ax1, ay0, ay1, radius, ys, blocked, dx, dy)) {
+            if (Nearest(boxes, ax0, ax1, ay0, ay1, radius, ys, dx, dy)) {
                 found = true;
                 break;
             }
@@ -420,6 +427,28 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
     };
     std::vector<Item> items;
     std::vector<LabelRequest> requests;
+    // A frame draws the same few labels many times (each tool twice): the
+    // few measured last are looked up before the metric is asked.
+    struct Measured {
+        const DrawCall* call;
+        int pixels;
+        TextExtent extent;
+    };
+    std::vector<Measured> recent;
+    const auto measured = [&](const DrawCall& c) {
+        const int pixels = TextPixels(c);
+        const bool named = c.kind == DrawCall::string_2d && c.font.Length() > 0;
+        for (const Measured& m : recent) {
+            const DrawCall& d = *m.call;
+            const bool dNamed = d.kind == DrawCall::string_2d && d.font.Length() > 0;
+            if (m.pixels == pixels && named == dNamed && (!named || d.font == c.font) && d.text == c.text) {
+                return m.extent;
+            }
+        }
+        const TextExtent e = MeasureText(c.text, TextFont(c), pixels);
+        if (recent.size() < 32) recent.push_back(Measured{&c, pixels, e});
+        return e;
+    };
     // Texts in screen coordinates first: they are placed by the program,
     // where it wants them.
     for (int pass = 0; pass < 2; ++pass) {
@@ -443,7 +472,7 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
                 if (!(cw > 1e-9) || cz + cw < 0.0) x = y = std::nan("");
             }
             const bool dot = c.kind == DrawCall::dot || c.kind == DrawCall::dot_2d;
-            const TextExtent e = MeasureText(c.text, TextFont(c), TextPixels(c));
+            const TextExtent e = measured(c);
             LabelRequest q;
             q.anchor_x = x;
             q.anchor_y = y;
@@ -534,13 +563,17 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
     }
     if (!changed) return;
     // Every text the view shows, for the leaders to pass by.
-    std::vector<ScreenRect> shownTexts = reserved;
-    std::vector<size_t> shownIndex(items.size(), static_cast<size_t>(-1));
+    static RectGrid shownTexts;
+    shownTexts.Reset(screen, 32.0);
+    for (const ScreenRect& r : reserved) shownTexts.Add(r);
+    std::vector<int> shownIndex(items.size(), -1);
+    int shownCount = static_cast<int>(reserved.size());
     for (size_t k = 0; k < items.size(); ++k) {
         if (!placed[k].shown) continue;
-        shownIndex[k] = shownTexts.size();
-        shownTexts.push_back(placed[k].rect);
+        shownIndex[k] = shownCount++;
+        shownTexts.Add(placed[k].rect);
     }
+    std::vector<int> near;
     std::vector<DrawCall> laid;
     laid.reserve(calls.size() + items.size());
     std::vector<std::pair<double, double>> pieces;
@@ -557,7 +590,7 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
         const double dx = p.rect.left - q.at_anchor.left, dy = p.rect.top - q.at_anchor.top;
         if (p.leader) {
             const double ax = q.anchor_x, ay = q.anchor_y, bx = p.leader_x, by = p.leader_y;
-            LeaderPieces(ax, ay, bx, by, shownTexts, shownIndex[k], pieces);
+            LeaderPieces(ax, ay, bx, by, shownTexts, shownIndex[k], near, pieces);
             for (const auto& piece : pieces) {
                 DrawCall leader;
                 leader.kind = DrawCall::line_2d;
