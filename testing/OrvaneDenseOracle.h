@@ -8,7 +8,6 @@
 
 #include "kernel/primitives/Krx3DPoint.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
-#include "testing/KrxCurveBruteForce.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 
@@ -32,21 +31,60 @@ namespace OrvaneDenseOracle {
 using Field = std::function<double(const Krx3DPoint&)>;
 
 // Largest value of the field along the parametric curve over [a, b]: a grid
-// of `spans` spans, every grid maximum refined by golden section between its
-// neighbours; `where` receives the point of the largest grid value.
+// of `spans` spans, its three largest local maxima refined by golden section
+// between their neighbours; `where` receives the point of the largest.
 inline double LargestAlong(const std::function<Krx3DPoint(double)>& at, double a, double b, const Field& field,
                            int spans = 2000, Krx3DPoint* where = nullptr) {
     std::vector<double> grid(static_cast<std::size_t>(spans + 1));
-    std::vector<double> negated(grid.size());
-    std::size_t worst = 0;
+    std::vector<double> value(grid.size());
     for (int i = 0; i <= spans; ++i) {
         grid[i] = i == spans ? b : a + (b - a) * i / spans;
-        negated[i] = -field(at(grid[i]));
-        if (negated[i] < negated[worst]) worst = static_cast<std::size_t>(i);
+        value[i] = field(at(grid[i]));
     }
-    if (where != nullptr) *where = at(grid[worst]);
-    return -KrxCurveBruteForce::BruteMinimumOnGrid([&](double t) { return -field(at(std::min(std::max(t, a), b))); },
-                                                   grid, negated);
+    std::vector<int> peaks;
+    for (int i = 0; i <= spans; ++i) {
+        if ((i == 0 || value[i] >= value[i - 1]) && (i == spans || value[i] >= value[i + 1])) peaks.push_back(i);
+    }
+    std::sort(peaks.begin(), peaks.end(), [&](int x, int y) { return value[x] > value[y]; });
+    if (peaks.size() > 3) peaks.resize(3);
+    double largest = -std::numeric_limits<double>::infinity();
+    double best = a;
+    const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+    for (int i : peaks) {
+        if (value[i] > largest) {
+            largest = value[i];
+            best = grid[i];
+        }
+        double lo = grid[std::max(i - 1, 0)];
+        double hi = grid[std::min(i + 1, spans)];
+        auto f = [&](double t) {
+            const double v = field(at(t));
+            if (v > largest) {
+                largest = v;
+                best = t;
+            }
+            return v;
+        };
+        double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+        double f1 = f(x1), f2 = f(x2);
+        for (int k = 0; k < 40; ++k) {
+            if (f1 > f2) {
+                hi = x2;
+                x2 = x1;
+                f2 = f1;
+                x1 = hi - g * (hi - lo);
+                f1 = f(x1);
+            } else {
+                lo = x1;
+                x1 = x2;
+                f1 = f2;
+                x2 = lo + g * (hi - lo);
+                f2 = f(x2);
+            }
+        }
+    }
+    if (where != nullptr) *where = at(best);
+    return largest;
 }
 
 // The same over every edge of a body; -1 for a body without edges.

@@ -86,6 +86,29 @@ bool CoIsPlanar(const HevKrTopBody& support) {
     return !faces.empty();
 }
 
+// Distance from the support's surfaces, untrimmed: the offset runs along
+// the surface and may leave a face's trimmed part (towards an edge that
+// was trimmed away, or with "Extrapolation").
+HevKrDistanceReference CoDistanceToSurfaces(const HevKrTopBody& support) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    support.GetFaces(faces);
+    for (const auto& face : faces) {
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        if (face && face->GetSurface(surface, true) && surface) surfaces.push_back(surface);
+    }
+    std::vector<HevKrDistanceReference> parts;
+    for (const auto& surface : surfaces) parts.push_back(HevKrDistanceToSurface(surface.Get()));
+    return [surfaces, parts](const Krx3DPoint& point, double*) {
+        double best = -1.0;
+        for (const auto& part : parts) {
+            const double d = part(point, nullptr);
+            if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+        }
+        return best;
+    };
+}
+
 // The input's edges as kernel curves, with their lengths, in wire order.
 struct CoInputCurves {
     std::vector<HevKrRefPtr<KrxCurve>> curves;
@@ -704,7 +727,7 @@ int RynCrvOffsetOperator::Execute(int mode) {
     double surfaceDeviation = 0.0;
     if (measured && support) {
         const HevKrMeasuredDeviation onSupport = HevKrMeasureBodyCurvesDeviation(
-            *resultBody, HevKrDistanceToBody(support.Get()), alongNormal ? law : HevKrDeviationLaw());
+            *resultBody, CoDistanceToSurfaces(*support), alongNormal ? law : HevKrDeviationLaw());
         measured = onSupport.valid;
         surfaceDeviation = onSupport.deviation;
     }

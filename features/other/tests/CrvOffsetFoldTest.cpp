@@ -16,6 +16,7 @@
 #include "framework/HevKrErrorMessage.h"
 #include "model/document/tests/StandInDocument.h"
 #include "platform/host/geometry/opennurbs_arccurve.h"
+#include "testing/KrxCurveBruteForce.h"
 #include "testing/OrvaneDenseOracle.h"
 #include "topology/HevKrJournal.h"
 
