@@ -35,7 +35,10 @@
 // mesh with a hole and a curve above it (kernel-periphery.zh3dm) with
 // --kernel-periphery, the fillet model with a half surface ending on y = 0
 // (periphery-ui.zh3dm) with --periphery-ui, the small models the views'
-// labels are judged on (labels.zh3dm) with --labels, else the
+// labels are judged on (labels.zh3dm) with --labels, shapes with a closed
+// form for the tolerance macros (tolerance-projection.zh3dm,
+// tolerance-offset.zh3dm) with --tolerance-projection and
+// --tolerance-offset, else the
 // demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
@@ -50,6 +53,7 @@
 #include "testing/demo/OrvaneLabelModel.h"
 #include "testing/demo/OrvanePeripheryUiModel.h"
 #include "testing/demo/OrvaneProfileSweep.h"
+#include "testing/demo/OrvaneToleranceModel.h"
 
 int main(int argc, char** argv)
 {
@@ -81,7 +85,9 @@ int main(int argc, char** argv)
                             {"--construction-features", orvane_demo::WriteConstructionFeaturesModel},
                             {"--kernel-periphery", orvane_demo::WriteKernelPeripheryModel},
                             {"--periphery-ui", orvane_demo::WritePeripheryUiModel},
-                            {"--labels", orvane_demo::WriteLabelModel}};
+                            {"--labels", orvane_demo::WriteLabelModel},
+                            {"--tolerance-projection", orvane_demo::WriteToleranceProjectionModel},
+                            {"--tolerance-offset", orvane_demo::WriteToleranceOffsetModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -95,7 +101,8 @@ int main(int argc, char** argv)
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --l-back-panel | --l-split | --hood-side | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
-                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels] "
+                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | "
+                     "--tolerance-projection | --tolerance-offset] "
                      "<path.zh3dm>\n");
         return 2;
     }
