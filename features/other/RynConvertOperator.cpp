@@ -80,21 +80,8 @@ HevKrWString ConvertFigure(double value) { return Utf8ToWString(HevKrFormatC("%.
 // trims; its surface stands for the whole input surface), or from its
 // curves.
 HevKrDistanceReference ConvertReference(const HevKrTopBody& input) {
-    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
-    input.GetSurfaces(surfaces);
-    if (surfaces.empty()) return HevKrDistanceToBody(&input);
-    std::vector<HevKrDistanceReference> parts;
-    for (const auto& surface : surfaces) {
-        if (surface) parts.push_back(HevKrDistanceToSurface(surface.Get()));
-    }
-    return [surfaces, parts](const Krx3DPoint& point, double*) {
-        double best = -1.0;
-        for (const auto& part : parts) {
-            const double d = part(point, nullptr);
-            if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-        }
-        return best;
-    };
+    HevKrDistanceReference surfaces = HevKrDistanceToFaceSurfaces(input);
+    return surfaces ? surfaces : HevKrDistanceToBody(&input);
 }
 
 // The converted object's largest distance from the input: every surface of

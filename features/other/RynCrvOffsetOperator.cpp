@@ -73,7 +73,7 @@ constexpr const char* kCoOffsetMessages = "ZorCrvOffsetDlgWnd";
 // the offset there has shrunk to a point.
 constexpr double kCoFoldMargin = 1e-6;
 // Samples per flange face for the fold test.
-constexpr int kCoFoldSamples = 200;
+constexpr int kCoFoldSamples = 64;
 
 HevKrWString CoFigure(double value) { return Utf8ToWString(HevKrFormatC("%.4g", value)); }
 
@@ -84,29 +84,6 @@ bool CoIsPlanar(const HevKrTopBody& support) {
         if (!face || !face->IsPlanar()) return false;
     }
     return !faces.empty();
-}
-
-// Distance from the support's surfaces, untrimmed: the offset runs along
-// the surface and may leave a face's trimmed part (towards an edge that
-// was trimmed away, or with "Extrapolation").
-HevKrDistanceReference CoDistanceToSurfaces(const HevKrTopBody& support) {
-    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    support.GetFaces(faces);
-    for (const auto& face : faces) {
-        HevKrRefPtr<KrxNurbsDiPar> surface;
-        if (face && face->GetSurface(surface, true) && surface) surfaces.push_back(surface);
-    }
-    std::vector<HevKrDistanceReference> parts;
-    for (const auto& surface : surfaces) parts.push_back(HevKrDistanceToSurface(surface.Get()));
-    return [surfaces, parts](const Krx3DPoint& point, double*) {
-        double best = -1.0;
-        for (const auto& part : parts) {
-            const double d = part(point, nullptr);
-            if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
-        }
-        return best;
-    };
 }
 
 // The input's edges as kernel curves, with their lengths, in wire order.
@@ -201,6 +178,7 @@ struct CoFold {
 CoFold CoFoldOfFlange(HevKrTopBody& flange, const CoInputCurves& input, const HevKrDistanceReference& fromInput,
                       const HevKrDeviationLaw& law) {
     CoFold fold;
+    const bool constantLength = law && law(0.0) == law(1.0) && law(0.5) == law(0.0);
     std::vector<std::unique_ptr<KrxNormalProjOnCrv>> projectors;
     for (const auto& curve : input.curves) projectors.push_back(std::make_unique<KrxNormalProjOnCrv>(curve.Get()));
     // The curvature towards the flange's side at u of the surface, times the
@@ -241,7 +219,7 @@ CoFold CoFoldOfFlange(HevKrTopBody& flange, const CoInputCurves& input, const He
         // The asked length there rather than the fitted width, which may
         // fall short of it by the fit's tolerance right where it matters.
         double position = 0.0;
-        if (law && fromInput(b, &position) >= 0.0) width = law(position);
+        if (law && (constantLength || fromInput(b, &position) >= 0.0)) width = law(position);
         return width * towards;
     };
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
@@ -283,7 +261,7 @@ CoFold CoFoldOfFlange(HevKrTopBody& flange, const CoInputCurves& input, const He
         value(u0 + step * best);
         double x1 = b - g * (b - a), x2 = a + g * (b - a);
         double f1 = value(x1), f2 = value(x2);
-        for (int k = 0; k < 50 && b - a > 1e-12 * (u1 - u0); ++k) {
+        for (int k = 0; k < 30 && b - a > 1e-12 * (u1 - u0); ++k) {
             if (f1 < f2) {
                 a = x1;
                 x1 = x2;
@@ -642,6 +620,10 @@ int RynCrvOffsetOperator::Execute(int mode) {
     const HevKrDistanceReference fromInput = CoDistanceToInput(input);
     bool edgesMeasured = true;
     double offsetDeviation = 0.0;
+    // Along a support that is not flat the result goes onto it afterwards,
+    // and its figure is the free edge's against the law plus the
+    // projection's.
+    const bool curvedSupport = support && !alongNormal && !CoIsPlanar(*support);
     if (auto* flangeBody = dynamic_cast<HevKrTopBody*>(flange.Get())) {
         // An offset that reaches the input's curvature radius on its side has
         // shrunk to a point there, and beyond it folds back over itself:
@@ -664,9 +646,11 @@ int RynCrvOffsetOperator::Execute(int mode) {
             HevKrRefPtr<KrxCurve> edge = HevKrRefPtr<KrxCurve>::Adopt(surface->GetBoundaryCurve(2));
             if (!edge) continue;
             // The free edge against the law, before it goes onto the support.
-            const HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(*edge, fromInput, law);
-            edgesMeasured = edgesMeasured && m.valid;
-            offsetDeviation = std::max(offsetDeviation, m.deviation);
+            if (curvedSupport) {
+                const HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(*edge, fromInput, law);
+                edgesMeasured = edgesMeasured && m.valid;
+                offsetDeviation = std::max(offsetDeviation, m.deviation);
+            }
             HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromCurve(GetConfig().Get(), edge, false);
             if (body) pieces.emplace_back(body.Get());
         }
@@ -694,6 +678,10 @@ int RynCrvOffsetOperator::Execute(int mode) {
             projection->SetProjectionMode(true, true, Krx3DDirection(1, 0, 0), false, 0, order, true);
             projection->SetExtrapolation(extrapolate, 0.25);
             projection->SetDisplayTangentDeviation(false, false);
+            // On a flat support the result is measured against the input
+            // directly below; only on a curved one the projection's figure
+            // is needed.
+            projection->measureResult = curvedSupport;
             HevKrRefPtr<HevKrTopObject> projected;
             try {
                 projection->Run(projected);
@@ -702,7 +690,7 @@ int RynCrvOffsetOperator::Execute(int mode) {
             }
             if (projected && projected->IsValid()) {
                 SetResult(projected);
-                onCurvedSupport = !CoIsPlanar(*support);
+                onCurvedSupport = curvedSupport;
                 projectionDeviation = projection->deviation;
             }
         }
@@ -727,7 +715,10 @@ int RynCrvOffsetOperator::Execute(int mode) {
     double surfaceDeviation = 0.0;
     if (measured && support) {
         const HevKrMeasuredDeviation onSupport = HevKrMeasureBodyCurvesDeviation(
-            *resultBody, CoDistanceToSurfaces(*support), alongNormal ? law : HevKrDeviationLaw());
+            // The support's surfaces untrimmed: the offset runs along the
+            // surface and may leave a face's trimmed part (towards an edge
+            // trimmed away, or with "Extrapolation").
+            *resultBody, HevKrDistanceToFaceSurfaces(*support), alongNormal ? law : HevKrDeviationLaw());
         measured = onSupport.valid;
         surfaceDeviation = onSupport.deviation;
     }

@@ -72,12 +72,16 @@ HevKrRefPtr<HevKrTopObject> PlanePatchAround(const HevKrTopObject& body, const K
     return out;
 }
 
-// The largest distance of the curve from either support, measured densely.
+// The largest distance of the curve from either body, measured densely.
 // Invalid when it could not be measured.
 HevKrMeasuredDeviation LargestDistance(const HevKrTopBody& curve, const HevKrTopBody& first,
                                        const HevKrTopBody& second) {
-    const HevKrDistanceReference a = HevKrDistanceToBody(&first);
-    const HevKrDistanceReference b = HevKrDistanceToBody(&second);
+    // Their surfaces, where the bodies have faces: the curve must lie on
+    // both (a construction plane's patch is a body of one face too).
+    HevKrDistanceReference a = HevKrDistanceToFaceSurfaces(first);
+    HevKrDistanceReference b = HevKrDistanceToFaceSurfaces(second);
+    if (!a) a = HevKrDistanceToBody(&first);
+    if (!b) b = HevKrDistanceToBody(&second);
     return HevKrMeasureBodyCurvesDeviation(curve, [&](const Krx3DPoint& p, double*) {
         const double da = a(p, nullptr);
         const double db = b(p, nullptr);
@@ -217,9 +221,12 @@ int RynIntersectionOperator::Build(int mode) {
                 // intersection curve: the section's curve there is an
                 // arbitrary line of contact or the boundary of the overlap.
                 const Contact contact = ContactAlong(*body, *firstBody, *secondBody, tolerance);
-                if (contact != Contact::Crossing) {
-                    PostErrorMessage(contact == Contact::Coincident ? kCoincident : kOnlyTouching,
-                                     kIntersectionMessages, 3);
+                if (contact == Contact::Coincident) {
+                    PostErrorMessage(kCoincident, kIntersectionMessages, 3);
+                    return 3;
+                }
+                if (contact == Contact::Touching) {
+                    PostErrorMessage(kOnlyTouching, kIntersectionMessages, 3);
                     return 3;
                 }
                 if (mode != 3) {

@@ -138,7 +138,6 @@ int RynProjectionOperator::Execute(int /*mode*/) {
     if (result && result->IsValid() && projection->measured &&
         (!(projection->deviation <= tolerance) || !(projection->surfaceDeviation <= tolerance))) {
         SetResult(HevKrRefPtr<HevKrTopObject>());
-    
         if (!(projection->coverageDeviation <= tolerance)) {
             double position = 0.0;
             HevKrRefPtr<HevKrTopBody> curve = ryn_inputs::InputBody(*this, u"InputCurve");

@@ -7,6 +7,7 @@
 
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/primitives/Krx3DVector.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -19,8 +20,8 @@ namespace {
 // evaluated by the span above it.
 constexpr double kAcrossKnot = 4.0 * KrxKnotVector::kSideOffset;
 // How many local maxima of the samples are refined, and how far.
-constexpr int kRefined = 3;
-constexpr int kGoldenSteps = 40;
+constexpr int kRefined = 2;
+constexpr int kRefineSteps = 16;
 
 bool Finite(const Krx3DPoint& p) { return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()); }
 
@@ -146,27 +147,40 @@ double OutOfSideStrip(double s, const std::vector<double>& breaks) {
     return s;
 }
 
-// Golden-section search for the largest deviation of f on [a, b].
+// The largest deviation of f between a and b around the sample m (f(m)
+// known to be at least f(a) and f(b)): successive parabolas through the
+// three best points, a golden step where a parabola does not help, until
+// the bracket is tiny.
 template <class F>
-void RefineOnInterval(double a, double b, F&& f) {
-    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-    double x1 = b - g * (b - a);
-    double x2 = a + g * (b - a);
-    double f1 = f(x1);
-    double f2 = f(x2);
-    for (int k = 0; k < kGoldenSteps && b - a > 1e-12 * (1.0 + std::fabs(a)); ++k) {
-        if (f1 < f2) {
-            a = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = a + g * (b - a);
-            f2 = f(x2);
+void RefineOnInterval(double a, double m, double b, double fa, double fm, double fb, F&& f) {
+    const double g = 0.5 * (3.0 - std::sqrt(5.0));
+    for (int k = 0; k < kRefineSteps && b - a > 1e-12 * (1.0 + std::fabs(a) + std::fabs(b)); ++k) {
+        // The vertex of the parabola through the three points.
+        const double p = (m - a) * (m - a) * (fm - fb) - (m - b) * (m - b) * (fm - fa);
+        const double q = (m - a) * (fm - fb) - (m - b) * (fm - fa);
+        double x = q != 0.0 ? m - 0.5 * p / q : m;
+        const double margin = 1e-3 * (b - a);
+        if (!(x > a + margin && x < b - margin) || std::fabs(x - m) < margin) {
+            // Into the larger side by the golden ratio.
+            x = m - a > b - m ? m - g * (m - a) : m + g * (b - m);
+        }
+        const double fx = f(x);
+        if (fx >= fm) {
+            if (x < m) {
+                b = m;
+                fb = fm;
+            } else {
+                a = m;
+                fa = fm;
+            }
+            m = x;
+            fm = fx;
+        } else if (x < m) {
+            a = x;
+            fa = fx;
         } else {
-            b = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = b - g * (b - a);
-            f1 = f(x1);
+            b = x;
+            fb = fx;
         }
     }
 }
@@ -213,9 +227,9 @@ HevKrMeasuredDeviation MeasureAlong(Eval&& evaluate, const std::vector<double>& 
         values.push_back(tally.Measure(s, 0.0, evaluate(s)).deviation);
     }
     for (std::size_t i : LargestPeaks(values, kRefined)) {
-        const double a = params[i > 0 ? i - 1 : i];
-        const double b = params[i + 1 < params.size() ? i + 1 : i];
-        RefineOnInterval(a, b, [&](double s) {
+        const std::size_t lo = i > 0 ? i - 1 : i;
+        const std::size_t hi = i + 1 < params.size() ? i + 1 : i;
+        RefineOnInterval(params[lo], params[i], params[hi], values[lo], values[i], values[hi], [&](double s) {
             s = OutOfSideStrip(s, breaks);
             return tally.Measure(s, 0.0, evaluate(s)).deviation;
         });
@@ -307,13 +321,110 @@ HevKrDistanceReference HevKrDistanceToCurve(KrxCurve* curve) {
     };
 }
 
+// Whether the surface point at uv is a foot of the point: the distance
+// vector stands square to both parameter directions there (or vanishes).
+bool IsFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, const double* uv) {
+    Krx3DPoint q;
+    surface.EvaluatePointTo(uv, q);
+    const Krx3DVector away = point - q;
+    const double length = away.Length();
+    if (length <= 1e-12) return true;
+    Krx3DVector su, sv;
+    surface.EvaluateFirstTo(uv, su, sv);
+    for (const Krx3DVector* d : {&su, &sv}) {
+        const double l = d->Length();
+        if (l > 0.0 && std::fabs(away.Dot(*d)) > 1e-6 * length * l) return false;
+    }
+    return true;
+}
+
 HevKrDistanceReference HevKrDistanceToSurface(KrxNurbsDiPar* surface) {
     if (surface == nullptr) {
         return HevKrDistanceReference();
     }
-    return [surface](const Krx3DPoint& point, double*) {
+    // Samples of a measurement follow each other: the foot is searched from
+    // the last one's. The global search is the anchor: it runs again where a
+    // sample lies farther from the last anchor than a twentieth of the
+    // surface's box, where the local answer passes the anchor's distance by
+    // more than the point moved (a distance changes no faster than that),
+    // and where the local foot sits on the domain's boundary (it may stand
+    // in for one across a closed surface's seam).
+    struct State {
+        bool anchored = false;
+        Krx3DPoint anchor;
+        double anchorDistance = 0.0;
         double uv[2] = {0.0, 0.0};
-        return PointSurfaceDistance(surface, point, uv, false);
+    };
+    auto state = std::make_shared<State>();
+    const double u0 = surface->GetKnotVectorU().GetFirstKnot(), u1 = surface->GetKnotVectorU().GetLastKnot();
+    const double v0 = surface->GetKnotVectorV().GetFirstKnot(), v1 = surface->GetKnotVectorV().GetLastKnot();
+    double reach = 0.0;
+    {
+        Krx3DPoint lo, hi;
+        bool first = true;
+        for (int i = 0; i <= 4; ++i) {
+            for (int j = 0; j <= 4; ++j) {
+                const double uv[2] = {u0 + (u1 - u0) * i / 4, v0 + (v1 - v0) * j / 4};
+                Krx3DPoint p;
+                surface->EvaluatePointTo(uv, p);
+                if (first) {
+                    lo = hi = p;
+                    first = false;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], p[k]);
+                    hi[k] = std::max(hi[k], p[k]);
+                }
+            }
+        }
+        reach = 0.05 * hi.DistanceTo(lo);
+    }
+    auto onBoundary = [=](const double* uv) {
+        const double eu = 1e-9 * (u1 - u0), ev = 1e-9 * (v1 - v0);
+        return uv[0] <= u0 + eu || uv[0] >= u1 - eu || uv[1] <= v0 + ev || uv[1] >= v1 - ev;
+    };
+    return [surface, state, onBoundary, reach](const Krx3DPoint& point, double*) {
+        if (state->anchored) {
+            const double away = point.DistanceTo(state->anchor);
+            if (away <= reach) {
+                double uv[2] = {state->uv[0], state->uv[1]};
+                const double d = PointSurfaceDistance(surface, point, uv, true);
+                if (d >= 0.0 && !onBoundary(uv) && d <= state->anchorDistance + away * (1.0 + 1e-9) + 1e-12 &&
+                    IsFoot(*surface, point, uv)) {
+                    state->uv[0] = uv[0];
+                    state->uv[1] = uv[1];
+                    return d;
+                }
+            }
+        }
+        double uv[2] = {0.0, 0.0};
+        const double d = PointSurfaceDistance(surface, point, uv, false);
+        if (d >= 0.0) {
+            state->anchored = true;
+            state->anchor = point;
+            state->anchorDistance = d;
+            state->uv[0] = uv[0];
+            state->uv[1] = uv[1];
+        }
+        return d;
+    };
+}
+
+HevKrDistanceReference HevKrDistanceToFaceSurfaces(const HevKrTopBody& body) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    body.GetSurfaces(surfaces);
+    std::vector<HevKrDistanceReference> parts;
+    for (const auto& surface : surfaces) {
+        if (surface) parts.push_back(HevKrDistanceToSurface(surface.Get()));
+    }
+    if (parts.empty()) return HevKrDistanceReference();
+    return [surfaces, parts](const Krx3DPoint& point, double*) {
+        double best = -1.0;
+        for (const auto& part : parts) {
+            const double d = part(point, nullptr);
+            if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+        }
+        return best;
     };
 }
 

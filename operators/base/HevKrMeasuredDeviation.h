@@ -59,9 +59,15 @@ struct HevKrMeasuredDeviation {
 
 // The references the operators need.
 HevKrDistanceReference HevKrDistanceToCurve(KrxCurve* curve);
+// The surface's foot is searched from the last sample's, globally where
+// that answer cannot be the nearest: one reference serves one measurement.
 HevKrDistanceReference HevKrDistanceToSurface(KrxNurbsDiPar* surface);
 // A body's closest point (faces, edges or points, whatever it holds).
 HevKrDistanceReference HevKrDistanceToBody(const HevKrTopBody* body);
+// The nearest of a body's face surfaces, untrimmed (how far a result lies
+// from the surfaces it should lie on, wherever their trims run); empty for
+// a body without faces. Cheaper than the body's closest point.
+HevKrDistanceReference HevKrDistanceToFaceSurfaces(const HevKrTopBody& body);
 
 // The measurements. The objects are only evaluated; a reference that fails
 // at some samples is measured at the others (the result is invalid only when
@@ -79,4 +85,4 @@ HevKrMeasuredDeviation HevKrMeasureBodyCurvesDeviation(const HevKrTopBody& body,
                                                        const HevKrDeviationLaw& law = HevKrDeviationLaw());
 
 // The least number of samples a curve gets in all.
-constexpr int HevKrMeasuredDeviationSamples = 64;
+constexpr int HevKrMeasuredDeviationSamples = 48;

@@ -96,6 +96,9 @@ public:
     // Whether the figures above were measured on the result against the
     // exact support (not for a mesh support, whose figures are the tracer's).
     bool measured = false;
+    // A caller that measures the result itself may spare the run its
+    // measurement (the figures then stay the tracer's and `measured` false).
+    bool measureResult = true;
 
     bool IsNormal() const { return m_normal; }
     bool UsesDirection() const { return m_useDirection; }

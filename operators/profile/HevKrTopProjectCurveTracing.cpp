@@ -715,10 +715,11 @@ double HevKrTopProjectCurveTracing::RunDeviation(int face, double e, double d, c
         Krx3DPoint foot;
         if (!exactFoot(t, foot)) return -1.0;
         double best = point.DistanceTo(foot);
-        if (best <= 0.1 * ApproxTolerance) return best;
-        // Beyond a small part of the tolerance the fit's parameter may lag
-        // its foot's: the distance to the projection is the smallest over a
-        // window around it.
+        // The distance at the same parameter bounds the distance to the
+        // projection from above; only where it passes the tolerance may the
+        // fit's parameter lag its foot's: there the distance is the smallest
+        // over a window around it.
+        if (best <= ApproxTolerance) return best;
         double a = std::max(e, t - window), b = std::min(d, t + window);
         const double g = 0.5 * (std::sqrt(5.0) - 1.0);
         auto at = [&](double s) {

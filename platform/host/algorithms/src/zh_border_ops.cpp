@@ -10,9 +10,11 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -560,12 +562,24 @@ bool Section(const TopoDS_Shape& a, const TopoDS_Shape& b, double fuzzy, TopoDS_
 struct SectionChains {
     Handle(TopTools_HSequenceOfShape) wires = new TopTools_HSequenceOfShape;
     int open = 0;
+    // Open chains with an end off every edge of both shapes: a chain that
+    // stops inside both faces has been broken.
+    int broken = 0;
     double length = 0.0;
 };
 
-SectionChains ChainsOf(const TopoDS_Shape& section, double tol)
+SectionChains ChainsOf(const TopoDS_Shape& section, const TopoDS_Shape& a, const TopoDS_Shape& b, double tol)
 {
     SectionChains out;
+    TopoDS_Compound edgesOfBoth;
+    BRep_Builder builder;
+    builder.MakeCompound(edgesOfBoth);
+    for (const TopoDS_Shape* s : {&a, &b})
+        for (TopExp_Explorer ex(*s, TopAbs_EDGE); ex.More(); ex.Next()) builder.Add(edgesOfBoth, ex.Current());
+    auto offTheEdges = [&](const TopoDS_Vertex& v) {
+        BRepExtrema_DistShapeShape distance(v, edgesOfBoth);
+        return !distance.IsDone() || distance.Value() > tol;
+    };
     Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape;
     for (TopExp_Explorer ex(section, TopAbs_EDGE); ex.More(); ex.Next()) edges->Append(ex.Current());
     if (edges->Length() > 0) ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, tol, false, out.wires);
@@ -573,7 +587,13 @@ SectionChains ChainsOf(const TopoDS_Shape& section, double tol)
         const TopoDS_Wire& w = TopoDS::Wire(out.wires->Value(i));
         TopoDS_Vertex first, last;
         TopExp::Vertices(w, first, last);
-        if (first.IsNull() || last.IsNull() || BRep_Tool::Pnt(first).Distance(BRep_Tool::Pnt(last)) > tol) ++out.open;
+        if (first.IsNull() || last.IsNull()) {
+            ++out.open;
+            ++out.broken;
+        } else if (BRep_Tool::Pnt(first).Distance(BRep_Tool::Pnt(last)) > tol) {
+            ++out.open;
+            if (offTheEdges(first) || offTheEdges(last)) ++out.broken;
+        }
         GProp_GProps props;
         BRepGProp::LinearProperties(w, props);
         out.length += props.Mass();
@@ -628,16 +648,16 @@ bool IntersectBreps(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance
                     !ConvertInput(brep1, faceTol, B, nullptr, &why, {A}))
                     return Fail("conversion: " + why);
                 if (!Section(A, B, kSectionFuzzy, section)) return false;
-                chains = ChainsOf(section, tolerance);
+                chains = ChainsOf(section, A, B, tolerance);
                 return true;
             };
             SectionChains tight, loose;
             const bool tightDone = faceTolerance < tolerance && sectionAt(faceTolerance, tight, R);
             bool useTight = tightDone;
-            if (!tightDone || tight.open > 0) {
+            if (!tightDone || tight.broken > 0) {
                 TopoDS_Shape looseShape;
                 if (sectionAt(tolerance, loose, looseShape)) {
-                    useTight = tightDone && tight.open <= loose.open && tight.length >= loose.length - 10.0 * tolerance;
+                    useTight = tightDone && tight.broken <= loose.broken && tight.length >= loose.length - 10.0 * tolerance;
                     if (!useTight) R = looseShape;
                 } else if (!tightDone) {
                     return false;
