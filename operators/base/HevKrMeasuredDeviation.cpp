@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
@@ -413,15 +416,55 @@ HevKrDistanceReference HevKrDistanceToSurface(KrxNurbsDiPar* surface) {
 HevKrDistanceReference HevKrDistanceToFaceSurfaces(const HevKrTopBody& body) {
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
     body.GetSurfaces(surfaces);
-    std::vector<HevKrDistanceReference> parts;
+    // Each surface lies within its control points' box (positive weights),
+    // so the distance from that box bounds the distance from below: the
+    // surfaces are asked nearest box first, and one whose box lies beyond
+    // the nearest distance found is not asked at all.
+    struct Part {
+        HevKrDistanceReference distance;
+        double lo[3], hi[3];
+    };
+    std::vector<Part> parts;
     for (const auto& surface : surfaces) {
-        if (surface) parts.push_back(HevKrDistanceToSurface(surface.Get()));
+        if (!surface) continue;
+        Part part;
+        part.distance = HevKrDistanceToSurface(surface.Get());
+        bool hull = true;
+        if (surface->IsRational()) {
+            std::vector<double> values;
+            for (int i = 0; hull && i < surface->GetNumberOfControlPointsU(); ++i)
+                for (int j = 0; hull && j < surface->GetNumberOfControlPointsV(); ++j) {
+                    surface->GetControlPoint(i, j, values);
+                    hull = !values.empty() && values.back() > 0.0;
+                }
+        }
+        const Krx3DBox& box = surface->ComputeBoundingBox();
+        if (!hull || box.IsEmpty()) {
+            for (int k = 0; k < 3; ++k) {
+                part.lo[k] = -std::numeric_limits<double>::infinity();
+                part.hi[k] = std::numeric_limits<double>::infinity();
+            }
+        } else {
+            box.GetCorners(part.lo, part.hi);
+        }
+        parts.push_back(std::move(part));
     }
     if (parts.empty()) return HevKrDistanceReference();
-    return [surfaces, parts](const Krx3DPoint& point, double*) {
+    auto order = std::make_shared<std::vector<std::pair<double, std::size_t>>>(parts.size());
+    return [surfaces, parts, order](const Krx3DPoint& point, double*) {
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            double d2 = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                const double out = std::max({parts[i].lo[k] - point[k], point[k] - parts[i].hi[k], 0.0});
+                d2 += out * out;
+            }
+            (*order)[i] = {std::sqrt(d2), i};
+        }
+        std::sort(order->begin(), order->end());
         double best = -1.0;
-        for (const auto& part : parts) {
-            const double d = part(point, nullptr);
+        for (const auto& [bound, i] : *order) {
+            if (best >= 0.0 && bound >= best) break;
+            const double d = parts[i].distance(point, nullptr);
             if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
         }
         return best;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -237,9 +238,13 @@ private:
 };
 
 // The body's edges sampled into a chain: `point` gives the chain's point of
-// an edge point (false where there is none, which breaks the chain).
+// an edge point (false where there is none, which breaks the chain). A chord
+// whose middle point stands off it by more than `sag` is halved, again and
+// again, so that the chords follow the chain's curve within about `sag`
+// (a chord measurement then reads the curve, not its polygon).
 template <class Map>
-HevKrPointChain ChainOf(const HevKrTopBody& body, Map&& point, std::vector<Krx3DPoint>* sources = nullptr) {
+HevKrPointChain ChainOf(const HevKrTopBody& body, Map&& point, double sag,
+                        std::vector<Krx3DPoint>* sources = nullptr) {
     HevKrPointChain chain;
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     body.GetEdgesWithSenses(edges, 0);
@@ -251,14 +256,41 @@ HevKrPointChain ChainOf(const HevKrTopBody& body, Map&& point, std::vector<Krx3D
         edge->GetKernelCurve(kernel, true);
         const int spans = kernel && kernel->GetKnotVector() ? kernel->GetKnotVector()->GetNumberOfSpans() : 1;
         const int count = std::max(kChainPerEdge, kChainPerSpan * spans);
+        auto sample = [&](double t, Krx3DPoint& p, Krx3DPoint& q) {
+            edge->Evaluate(t, p);
+            return point(p, q);
+        };
+        auto add = [&](const Krx3DPoint& p, const Krx3DPoint& q, bool joined) {
+            chain.Add(q, joined);
+            if (sources != nullptr) sources->push_back(p);
+        };
+        // Between two found samples: halves while the middle stands off.
+        std::function<void(double, const Krx3DPoint&, double, const Krx3DPoint&, int)> fill =
+            [&](double t0, const Krx3DPoint& q0, double t1, const Krx3DPoint& q1, int depth) {
+                if (depth >= 10) return;
+                const double tm = 0.5 * (t0 + t1);
+                Krx3DPoint p, q;
+                if (!sample(tm, p, q)) return;
+                const Krx3DVector chord = q1 - q0;
+                const double l2 = chord.Dot(chord);
+                const double t = l2 > 0.0 ? std::min(1.0, std::max(0.0, (q - q0).Dot(chord) / l2)) : 0.0;
+                if (q.DistanceTo(q0 + chord * t) <= sag) return;
+                fill(t0, q0, tm, q, depth + 1);
+                add(p, q, true);
+                fill(tm, q, t1, q1, depth + 1);
+            };
         bool previous = false;
+        double lastT = a;
+        Krx3DPoint lastQ;
         for (int i = 0; i <= count; ++i) {
+            const double t = a + (b - a) * i / count;
             Krx3DPoint p, q;
-            edge->Evaluate(a + (b - a) * i / count, p);
-            const bool found = point(p, q);
+            const bool found = sample(t, p, q);
             if (found) {
-                chain.Add(q, previous);
-                if (sources != nullptr) sources->push_back(p);
+                if (previous) fill(lastT, lastQ, t, q, 0);
+                add(p, q, previous);
+                lastT = t;
+                lastQ = q;
             }
             previous = found;
         }
@@ -415,11 +447,15 @@ void HevKrProjectionTopOperator210::MeasureResult(const HevKrTopBody& result) {
     // The projection both ways: every foot of the input against the result,
     // and the result, measured densely, against the chain of those feet.
     std::vector<Krx3DPoint> footed;
-    const HevKrPointChain feet = ChainOf(*input, footOf, &footed);
-    const HevKrPointChain results = ChainOf(result, [](const Krx3DPoint& p, Krx3DPoint& q) {
-        q = p;
-        return true;
-    });
+    const double sag = 0.01 * tolerance;
+    const HevKrPointChain feet = ChainOf(*input, footOf, sag, &footed);
+    const HevKrPointChain results = ChainOf(
+        result,
+        [](const Krx3DPoint& p, Krx3DPoint& q) {
+            q = p;
+            return true;
+        },
+        sag);
     double cover = feet.Empty() ? std::numeric_limits<double>::infinity() : 0.0;
     for (std::size_t i = 0; i < feet.Points().size(); ++i) {
         const double d = results.Distance(feet.Points()[i]);

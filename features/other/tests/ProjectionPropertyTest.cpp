@@ -11,6 +11,7 @@
 #include "features/other/tests/ConstructionCurveTestSupport.h"
 
 #include "model/document/tests/StandInDocument.h"
+#include "platform/host/geometry/opennurbs_arccurve.h"
 #include "testing/OrvaneDenseOracle.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrJournal.h"
@@ -230,6 +231,35 @@ TEST_F(ProjectionPropertyTest, AWavyCurveOnAWavyBicubicAgainstOpenCascade) {
         SCOPED_TRACE(useTolerance ? "UseTolerance" : "default");
         List().SetBool(W(u"UseTolerance"), useTolerance);
         EXPECT_TRUE(RunAndCheck(curve, fromPeer, foot));
+    }
+}
+
+// Exact circles above a flat plate land on it as circles of the same
+// radius: with a tolerance of 0.001 the small ones are made, not refused for
+// the polygon a measurement might read in place of the curve.
+TEST_F(ProjectionPropertyTest, SmallCirclesOnAPlateAreMadeWithinATightTolerance) {
+    ON_NurbsSurface plate(3, false, 2, 2, 2, 2);
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) plate.SetCV(i, j, ON_3dPoint(-50.0 + 150.0 * i, -50.0 + 150.0 * j, 0.0));
+    }
+    for (int d = 0; d < 2; ++d) {
+        plate.SetKnot(d, 0, 0.0);
+        plate.SetKnot(d, 1, 1.0);
+    }
+    ON_Brep brep;
+    brep.NewFace(plate);
+    SetInput(u"Support", Doc()->AddBrepObject(brep));
+    const oracle::Field fromPlate = [](const Krx3DPoint& p) { return std::fabs(p[2]); };
+    const auto foot = [](const Krx3DPoint& p) { return Krx3DPoint(p[0], p[1], 0.0); };
+    List().SetDouble(W(u"ApproxTolerance"), 0.001);
+    for (double radius : {3.0, 10.0}) {
+        for (bool useTolerance : {false, true}) {
+            SCOPED_TRACE("radius " + std::to_string(radius) + (useTolerance ? ", UseTolerance" : ""));
+            List().SetBool(W(u"UseTolerance"), useTolerance);
+            ON_NurbsCurve circle;
+            ON_ArcCurve(ON_Circle(ON_Plane(ON_3dPoint(50, 50, 30), ON_3dVector(0, 0, 1)), radius)).GetNurbForm(circle);
+            EXPECT_TRUE(RunAndCheck(circle, fromPlate, foot)) << PostedKeys().size() << " messages";
+        }
     }
 }
 
