@@ -471,6 +471,98 @@ HevKrDistanceReference HevKrDistanceToFaceSurfaces(const HevKrTopBody& body) {
     };
 }
 
+HevKrDistanceReference HevKrDistanceToBodyCurves(const HevKrTopBody& body) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body.GetEdgesWithSenses(edges, 0);
+    struct Piece {
+        HevKrRefPtr<KrxCurve> curve;
+        std::shared_ptr<KrxNormalProjOnCrv> projector;
+        double a = 0.0, b = 0.0;
+    };
+    std::vector<Piece> pieces;
+    Krx3DPoint lo, hi;
+    bool first = true;
+    for (const auto& edge : edges) {
+        Piece piece;
+        if (!edge) continue;
+        edge->GetKernelCurve(piece.curve, true);
+        if (!piece.curve) continue;
+        piece.curve->GetDomain(piece.a, piece.b);
+        if (!(piece.b > piece.a)) continue;
+        piece.projector = std::make_shared<KrxNormalProjOnCrv>(piece.curve.Get());
+        std::vector<double> buffer(static_cast<std::size_t>(std::max(3, KrxCurveEvaluationWidth(*piece.curve))), 0.0);
+        for (int i = 0; i <= 8; ++i) {
+            std::fill(buffer.begin(), buffer.end(), 0.0);
+            piece.curve->Evaluate(piece.a + (piece.b - piece.a) * i / 8, buffer.data());
+            const Krx3DPoint p(buffer[0], buffer[1], piece.curve->GetDimension() >= 3 ? buffer[2] : 0.0);
+            if (first) lo = hi = p;
+            first = false;
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], p[k]);
+                hi[k] = std::max(hi[k], p[k]);
+            }
+        }
+        pieces.push_back(std::move(piece));
+    }
+    if (pieces.empty()) return HevKrDistanceReference();
+    // As on a surface, each curve's foot follows the last one's along it; the
+    // search over the whole curve is its anchor, run again where the sample
+    // left the anchor's neighbourhood, where the local answer passes the
+    // anchor's distance by more than the point moved and where the local
+    // foot sits on the curve's end. A curve's distance falls no faster than
+    // the point moves from its anchor: a curve that cannot come nearer than
+    // the nearest one found is not asked.
+    struct State {
+        bool anchored = false;
+        Krx3DPoint anchor;
+        double anchorDistance = 0.0;
+        double t = 0.0;
+    };
+    auto states = std::make_shared<std::vector<State>>(pieces.size());
+    auto current = std::make_shared<std::size_t>(0);
+    const double reach = 0.05 * hi.DistanceTo(lo);
+    auto ask = [pieces, states, reach](std::size_t i, const Krx3DPoint& point) {
+        const Piece& piece = pieces[i];
+        State& state = (*states)[i];
+        if (state.anchored) {
+            const double away = point.DistanceTo(state.anchor);
+            double t = state.t;
+            if (away <= reach) {
+                const double d = PointCurveDistance(*piece.projector, piece.curve.Get(), point, t, true);
+                const double end = 1e-9 * (piece.b - piece.a);
+                if (d >= 0.0 && t > piece.a + end && t < piece.b - end &&
+                    d <= state.anchorDistance + away * (1.0 + 1e-9) + 1e-12) {
+                    state.t = t;
+                    return d;
+                }
+            }
+        }
+        double t = 0.0;
+        const double d = PointCurveDistance(*piece.projector, piece.curve.Get(), point, t, false);
+        state.anchored = d >= 0.0;
+        state.anchor = point;
+        state.anchorDistance = d;
+        state.t = t;
+        return d;
+    };
+    return [pieces, states, current, ask](const Krx3DPoint& point, double*) {
+        double best = ask(*current, point);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (i == *current) continue;
+            const State& state = (*states)[i];
+            if (best >= 0.0 && state.anchored &&
+                state.anchorDistance - point.DistanceTo(state.anchor) * (1.0 + 1e-9) - 1e-12 >= best)
+                continue;
+            const double d = ask(i, point);
+            if (d >= 0.0 && (best < 0.0 || d < best)) {
+                best = d;
+                *current = i;
+            }
+        }
+        return best;
+    };
+}
+
 HevKrDistanceReference HevKrDistanceToBody(const HevKrTopBody* body) {
     if (body == nullptr) {
         return HevKrDistanceReference();

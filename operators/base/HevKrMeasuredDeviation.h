@@ -62,6 +62,9 @@ HevKrDistanceReference HevKrDistanceToCurve(KrxCurve* curve);
 // The surface's foot is searched from the last sample's, globally where
 // that answer cannot be the nearest: one reference serves one measurement.
 HevKrDistanceReference HevKrDistanceToSurface(KrxNurbsDiPar* surface);
+// The nearest of a body's edge curves, the foot followed from the last
+// sample's as on a surface: one reference serves one measurement.
+HevKrDistanceReference HevKrDistanceToBodyCurves(const HevKrTopBody& body);
 // A body's closest point (faces, edges or points, whatever it holds).
 HevKrDistanceReference HevKrDistanceToBody(const HevKrTopBody* body);
 // The nearest of a body's face surfaces, untrimmed (how far a result lies

@@ -1418,7 +1418,7 @@ void HevKrTopFlangeOperator::MeasureEdges(const HevKrTopFlangeRunState& state, c
         if (std::fabs(std::fabs(l) - length) > 1e-12) return;
     const auto* curve = dynamic_cast<const HevKrTopBody*>(state.preparedCurve ? state.preparedCurve.Get() : flangeCurve.Get());
     if (curve == nullptr) return;
-    const HevKrDistanceReference fromCurve = HevKrDistanceToBody(curve);
+    const HevKrDistanceReference fromCurve = HevKrDistanceToBodyCurves(*curve);
     const HevKrDeviationLaw atLength = [length](double) { return length; };
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
     body->GetSurfaces(surfaces);

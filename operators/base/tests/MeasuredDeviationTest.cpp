@@ -196,3 +196,34 @@ TEST(MeasuredDeviation, NothingMeasurableIsInvalidNotZero) {
 }
 
 }  // namespace measured_deviation_test
+
+namespace measured_deviation_test {
+
+// The nearest of a wire's edges, its foot followed from sample to sample:
+// along a path that passes the wire's corners and doubles back, every answer
+// is the brute-force distance from the polyline.
+TEST(MeasuredDeviation, TheDistanceFromABodysCurvesFollowsItsFootAcrossCorners) {
+    const std::vector<Krx3DPoint> corners = {Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0), Krx3DPoint(10, 10, 0),
+                                             Krx3DPoint(0, 10, 3)};
+    const HevKrRefPtr<HevKrTopBody> wire = UtilityTest::PolylineBody(corners);
+    const HevKrDistanceReference reference = HevKrDistanceToBodyCurves(*wire);
+    ASSERT_TRUE(reference);
+    auto brute = [&](const Krx3DPoint& p) {
+        double best = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+            const Krx3DVector d = corners[i + 1] - corners[i];
+            const double t = std::min(1.0, std::max(0.0, (p - corners[i]).Dot(d) / d.Dot(d)));
+            best = std::min(best, p.DistanceTo(corners[i] + d * t));
+        }
+        return best;
+    };
+    double worst = 0.0;
+    for (int i = 0; i <= 2000; ++i) {
+        const double s = 4.0 * 3.14159265358979323846 * i / 2000.0;
+        const Krx3DPoint p(5.0 + 7.0 * std::cos(s), 5.0 + 7.0 * std::sin(0.5 * s), 2.0 * std::sin(3.0 * s));
+        worst = std::max(worst, std::fabs(reference(p, nullptr) - brute(p)));
+    }
+    EXPECT_LT(worst, 1e-9);
+}
+
+}  // namespace measured_deviation_test
