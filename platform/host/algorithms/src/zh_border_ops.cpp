@@ -654,10 +654,15 @@ bool IntersectBreps(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance
             SectionChains tight, loose;
             const bool tightDone = faceTolerance < tolerance && sectionAt(faceTolerance, tight, R);
             bool useTight = tightDone;
-            if (!tightDone || tight.broken > 0) {
+            // A boundary lying on the other shape (a floor trimmed round the
+            // post standing in its hole) may instead come apart into many
+            // open pieces that end on the shapes' edges: more open chains
+            // than two crossing patches give are checked the same way.
+            if (!tightDone || tight.broken > 0 || tight.open > 2) {
                 TopoDS_Shape looseShape;
                 if (sectionAt(tolerance, loose, looseShape)) {
-                    useTight = tightDone && tight.broken <= loose.broken && tight.length >= loose.length - 10.0 * tolerance;
+                    useTight = tightDone && tight.broken <= loose.broken && tight.open <= std::max(loose.open, 2) &&
+                               tight.length >= loose.length - 10.0 * tolerance;
                     if (!useTight) R = looseShape;
                 } else if (!tightDone) {
                     return false;
