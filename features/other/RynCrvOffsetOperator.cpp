@@ -117,23 +117,11 @@ CoInputCurves CoKernelCurves(const HevKrRefPtr<HevKrTopBody>& body) {
 // offset past the input's ends (towards the support's edges), which no
 // length law describes.
 HevKrDistanceReference CoDistanceToInput(const CoInputCurves& input, bool beyondEnds = true) {
-    std::vector<HevKrDistanceReference> parts;
-    for (const auto& curve : input.curves) parts.push_back(HevKrDistanceToCurve(curve.Get()));
-    const std::vector<double> lengths = input.lengths;
-    const double total = input.total;
-    return [parts, lengths, total, beyondEnds](const Krx3DPoint& point, double* position) {
-        double best = -1.0;
-        double before = 0.0;
+    const HevKrDistanceReference chain = HevKrDistanceToCurves(input.curves, input.lengths);
+    return [chain, beyondEnds](const Krx3DPoint& point, double* position) {
+        if (!chain) return -1.0;
         double at = 0.0;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            double local = 0.0;
-            const double d = parts[i](point, &local);
-            if (d >= 0.0 && (best < 0.0 || d < best)) {
-                best = d;
-                at = total > 0.0 ? (before + local * lengths[i]) / total : 0.0;
-            }
-            before += lengths[i];
-        }
+        const double best = chain(point, &at);
         if (!beyondEnds && best >= 0.0 && (at <= 1e-12 || at >= 1.0 - 1e-12)) return -1.0;
         if (position != nullptr && best >= 0.0) *position = at;
         return best;
@@ -613,6 +601,8 @@ int RynCrvOffsetOperator::Execute(int mode) {
     // circle it pushes the edge out by about 2.3 % of its radius between
     // the sections.
     m_flange->SetNormalSmoothingFactor(0.0);
+    // The offset's own figures below are measured on its result.
+    m_flange->measureEdges = false;
     HevKrRefPtr<HevKrTopObject> flange;
     m_flange->Run(flange);
     const CoInputCurves input = CoKernelCurves(curve);

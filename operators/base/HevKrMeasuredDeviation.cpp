@@ -284,6 +284,8 @@ public:
         }
     }
 
+    double Length() const { return m_lengths.empty() ? 0.0 : m_lengths.back(); }
+
     double At(double t) const {
         if (m_params.size() < 2 || !(m_lengths.back() > 0.0)) {
             return 0.0;
@@ -474,22 +476,40 @@ HevKrDistanceReference HevKrDistanceToFaceSurfaces(const HevKrTopBody& body) {
 HevKrDistanceReference HevKrDistanceToBodyCurves(const HevKrTopBody& body) {
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     body.GetEdgesWithSenses(edges, 0);
+    std::vector<HevKrRefPtr<KrxCurve>> curves;
+    for (const auto& edge : edges) {
+        if (!edge) continue;
+        HevKrRefPtr<KrxCurve> curve;
+        edge->GetKernelCurve(curve, true);
+        if (curve) curves.push_back(curve);
+    }
+    return HevKrDistanceToCurves(curves);
+}
+
+HevKrDistanceReference HevKrDistanceToCurves(const std::vector<HevKrRefPtr<KrxCurve>>& curves,
+                                             const std::vector<double>& lengths) {
     struct Piece {
         HevKrRefPtr<KrxCurve> curve;
         std::shared_ptr<KrxNormalProjOnCrv> projector;
+        std::shared_ptr<ArcPositions> positions;
         double a = 0.0, b = 0.0;
+        double before = 0.0, length = 0.0;
     };
     std::vector<Piece> pieces;
     Krx3DPoint lo, hi;
     bool first = true;
-    for (const auto& edge : edges) {
+    double total = 0.0;
+    for (std::size_t c = 0; c < curves.size(); ++c) {
         Piece piece;
-        if (!edge) continue;
-        edge->GetKernelCurve(piece.curve, true);
+        piece.curve = curves[c];
         if (!piece.curve) continue;
         piece.curve->GetDomain(piece.a, piece.b);
         if (!(piece.b > piece.a)) continue;
         piece.projector = std::make_shared<KrxNormalProjOnCrv>(piece.curve.Get());
+        piece.positions = std::make_shared<ArcPositions>(piece.curve.Get());
+        piece.length = c < lengths.size() ? lengths[c] : piece.positions->Length();
+        piece.before = total;
+        total += piece.length;
         std::vector<double> buffer(static_cast<std::size_t>(std::max(3, KrxCurveEvaluationWidth(*piece.curve))), 0.0);
         for (int i = 0; i <= 8; ++i) {
             std::fill(buffer.begin(), buffer.end(), 0.0);
@@ -545,7 +565,7 @@ HevKrDistanceReference HevKrDistanceToBodyCurves(const HevKrTopBody& body) {
         state.t = t;
         return d;
     };
-    return [pieces, states, current, ask](const Krx3DPoint& point, double*) {
+    return [pieces, states, current, ask, total](const Krx3DPoint& point, double* position) {
         double best = ask(*current, point);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             if (i == *current) continue;
@@ -558,6 +578,11 @@ HevKrDistanceReference HevKrDistanceToBodyCurves(const HevKrTopBody& body) {
                 best = d;
                 *current = i;
             }
+        }
+        if (position != nullptr && best >= 0.0) {
+            const Piece& piece = pieces[*current];
+            const double along = piece.before + piece.positions->At((*states)[*current].t) * piece.length;
+            *position = total > 0.0 ? along / total : 0.0;
         }
         return best;
     };

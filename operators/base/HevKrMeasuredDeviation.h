@@ -22,7 +22,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "framework/HevKrBaseUnknown.h"
 #include "kernel/primitives/Krx3DPoint.h"
 
 class HevKrTopBody;
@@ -65,6 +67,12 @@ HevKrDistanceReference HevKrDistanceToSurface(KrxNurbsDiPar* surface);
 // The nearest of a body's edge curves, the foot followed from the last
 // sample's as on a surface: one reference serves one measurement.
 HevKrDistanceReference HevKrDistanceToBodyCurves(const HevKrTopBody& body);
+// The nearest of a chain of curves, in the same way; the position written is
+// the foot's arc-length position along the whole chain (0 at the first
+// curve's start, 1 at the last one's end), each curve `lengths` long where
+// given.
+HevKrDistanceReference HevKrDistanceToCurves(const std::vector<HevKrRefPtr<KrxCurve>>& curves,
+                                             const std::vector<double>& lengths = {});
 // A body's closest point (faces, edges or points, whatever it holds).
 HevKrDistanceReference HevKrDistanceToBody(const HevKrTopBody* body);
 // The nearest of a body's face surfaces, untrimmed (how far a result lies

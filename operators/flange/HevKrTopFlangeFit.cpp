@@ -1398,7 +1398,7 @@ void HevKrTopFlangeOperator::RunAssembly(HevKrTopFlangeRunState& state, ObjectHo
     HevKrTopFlangeFitData data = FlangeFitDataFromState(state);
     HevKrFlangeAssemble(*this, data, result);
     FlangeFitDataToState(data, state);
-    MeasureEdges(state, result);
+    if (measureEdges) MeasureEdges(state, result);
 }
 
 void HevKrTopFlangeOperator::MeasureEdges(const HevKrTopFlangeRunState& state, const ObjectHolder& result) {
