@@ -48,12 +48,7 @@ protected:
     Handle(Geom_BSplineSurface) Use(const ON_NurbsSurface& surface) {
         const CRhinoObject* object = AddSurface(*Doc(), surface);
         HevKrFindFeatureInput(op->GetParameterList(), u"Input")->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-        HevKrRefPtr<HevKrTopObject> top;
-        EXPECT_TRUE(HevKrFeatureInfo::FromObject(object)->MakeTopObject(top));
-        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
-        dynamic_cast<HevKrTopBody*>(top.Get())->GetSurfaces(surfaces);
-        EXPECT_EQ(surfaces.size(), 1u);
-        return OrvaneOcctTwins::SurfaceTwin(*surfaces.front());
+        return construction_curves::ObjectSurfaceTwin(object);
     }
     // The largest distance of the result's surfaces from the twin on a grid
     // of n x n samples of each.

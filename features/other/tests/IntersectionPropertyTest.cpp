@@ -43,15 +43,7 @@ ON_NurbsSurface Moved(ON_NurbsSurface surface, double x, double y, double z) {
     return surface;
 }
 
-// The object's single surface as an OpenCASCADE B-spline.
-Handle(Geom_BSplineSurface) Twin(const CRhinoObject* object) {
-    HevKrRefPtr<HevKrTopObject> top;
-    EXPECT_TRUE(HevKrFeatureInfo::FromObject(object)->MakeTopObject(top));
-    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
-    dynamic_cast<HevKrTopBody*>(top.Get())->GetSurfaces(surfaces);
-    EXPECT_EQ(surfaces.size(), 1u);
-    return OrvaneOcctTwins::SurfaceTwin(*surfaces.front());
-}
+Handle(Geom_BSplineSurface) Twin(const CRhinoObject* object) { return construction_curves::ObjectSurfaceTwin(object); }
 
 class IntersectionPropertyTest : public operator_test_support::OperatorTest<RynIntersectionOperator> {
 protected:
