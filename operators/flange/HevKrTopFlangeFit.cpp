@@ -22,6 +22,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "kernel/surfaces/KrxNurbsDiParExtrapolate.h"
 #include "operators/base/HevKrBoundTopFactory.h"
+#include "operators/base/HevKrMeasuredDeviation.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/flange/HevKrRadiusOverCrowning.h"
 #include "operators/flange/HevKrTopFlangeRunState.h"
@@ -1397,4 +1398,41 @@ void HevKrTopFlangeOperator::RunAssembly(HevKrTopFlangeRunState& state, ObjectHo
     HevKrTopFlangeFitData data = FlangeFitDataFromState(state);
     HevKrFlangeAssemble(*this, data, result);
     FlangeFitDataToState(data, state);
+    if (measureEdges) MeasureEdges(state, result);
+}
+
+void HevKrTopFlangeOperator::MeasureEdges(const HevKrTopFlangeRunState& state, const ObjectHolder& result) {
+    // The fit is checked at its own sections; the smoothing and the shaping
+    // after it move the edges between them. Where the law is one length all
+    // along, the base edge lies on the flange curve and every point of the
+    // free edge at that length from it: measured densely, the largest
+    // departure of either is what the figures report at the least.
+    // Extensions, crowning, circular sections, both sides and a target shape
+    // the edges otherwise.
+    const auto* body = dynamic_cast<const HevKrTopBody*>(result.Get());
+    if (body == nullptr || lengths.empty() || circular || bothSidesMode != 0 || target || extendStart || extendEnd ||
+        overcrowningLength1 != 0.0)
+        return;
+    const double length = std::fabs(lengths.front());
+    for (double l : lengths)
+        if (std::fabs(std::fabs(l) - length) > 1e-12) return;
+    const auto* curve = dynamic_cast<const HevKrTopBody*>(state.preparedCurve ? state.preparedCurve.Get() : flangeCurve.Get());
+    if (curve == nullptr) return;
+    const HevKrDistanceReference fromCurve = HevKrDistanceToBodyCurves(*curve);
+    const HevKrDeviationLaw atLength = [length](double) { return length; };
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    body->GetSurfaces(surfaces);
+    double largest = 0.0;
+    for (const auto& surface : surfaces) {
+        if (!surface) continue;
+        for (int side : {1, 2}) {
+            HevKrRefPtr<KrxCurve> edge = HevKrRefPtr<KrxCurve>::Adopt(surface->GetBoundaryCurve(side));
+            if (!edge) return;
+            const HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(*edge, fromCurve, side == 1 ? HevKrDeviationLaw() : atLength);
+            if (!m.valid) return;
+            largest = std::max(largest, m.deviation);
+        }
+    }
+    fittingDeviation = std::max(fittingDeviation, largest);
+    supportPointDeviation = std::max(supportPointDeviation, largest);
 }

@@ -267,6 +267,11 @@ public:
     void RunCorners(HevKrTopFlangeRunState& state);           // corners and trimming
     void RunShaping(HevKrTopFlangeRunState& state);           // extension, circular, sides, support, crowning
     void RunAssembly(HevKrTopFlangeRunState& state, ObjectHolder& result);  // faces into one body
+    // Raises the fitting and support point deviations to the base and free
+    // edges' measured distances from the law (where the law is one length).
+    // A caller that measures the result itself switches it off.
+    bool measureEdges = true;
+    void MeasureEdges(const HevKrTopFlangeRunState& state, const ObjectHolder& result);
 
     // Deletes the transport frame of normal mode 2 (initial tangent and
     // normal).

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <unordered_map>
 
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrException.h"
@@ -16,6 +20,9 @@
 #include "kernel/fitting/KrxMonoFormFitting.h"
 #include "kernel/fitting/KrxNurbsPCurveFitting.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "kernel/queries/KrxDirProjOnSurf.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
+#include "operators/base/HevKrMeasuredDeviation.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/profile/HevKrTopProjectCurveTracing.h"
 #include "operators/profile/HevKrTopProjectOperator.h"
@@ -106,6 +113,9 @@ bool HevKrProjectionTopOperator210::Run(HevKrRefPtr<HevKrTopObject>& result) {
     deviation = 0.0;
     surfaceDeviation = 0.0;
     tangentDeviation = 0.0;
+    coverageDeviation = 0.0;
+    uncoveredPoint = Krx3DPoint();
+    measured = false;
     m_edgeInfos.clear();
     m_jointFlags.clear();
 
@@ -135,7 +145,337 @@ bool HevKrProjectionTopOperator210::Run(HevKrRefPtr<HevKrTopObject>& result) {
     }
     // The edge-by-edge way collects single results that the projection shell
     // never fills: it hands out nothing.
+    if (auto* body = dynamic_cast<HevKrTopBody*>(result.Get())) {
+        if (!m_mesh && !supportMesh && measureResult) MeasureResult(*body);
+    }
     return static_cast<bool>(result);
+}
+
+namespace {
+
+// Samples of the input (its feet) and of the result in the chains the two
+// are measured against each other by; dense enough that the chords lie far
+// within any tolerance.
+constexpr int kChainPerEdge = 100;
+constexpr int kChainPerSpan = 48;
+
+// A chain of points with its chords (no chord across a gap), and the
+// distance of a point from it. The chords are kept in a grid of cells of
+// the longest chord's size: a point nearer a chord than that cell finds it
+// in the cells around its own; a point farther off is measured against all.
+class HevKrPointChain {
+public:
+    void Add(const Krx3DPoint& p, bool joined) {
+        m_points.push_back(p);
+        m_joined.push_back(joined && !m_points.empty() && m_points.size() > 1);
+    }
+    bool Empty() const { return m_points.empty(); }
+    const std::vector<Krx3DPoint>& Points() const { return m_points; }
+
+    void Index() {
+        m_cell = 0.0;
+        for (std::size_t i = 1; i < m_points.size(); ++i)
+            if (m_joined[i]) m_cell = std::max(m_cell, m_points[i].DistanceTo(m_points[i - 1]));
+        if (!(m_cell > 0.0)) m_cell = 1.0;
+        m_grid.clear();
+        for (std::size_t i = 0; i < m_points.size(); ++i) {
+            Insert(Key(m_points[i]), i);
+            if (i > 0 && m_joined[i]) Insert(Key(m_points[i - 1]), i);
+        }
+    }
+
+    double Distance(const Krx3DPoint& q) const {
+        if (m_points.empty()) return -1.0;
+        const Cell c = Key(q);
+        double best = -1.0;
+        for (long dx = -1; dx <= 1; ++dx)
+            for (long dy = -1; dy <= 1; ++dy)
+                for (long dz = -1; dz <= 1; ++dz) {
+                    const auto it = m_grid.find(Cell{c.x + dx, c.y + dy, c.z + dz});
+                    if (it == m_grid.end()) continue;
+                    for (std::size_t i : it->second) best = Nearer(best, Piece(i, q));
+                }
+        if (best >= 0.0 && best <= m_cell) return best;
+        for (std::size_t i = 0; i < m_points.size(); ++i) best = Nearer(best, Piece(i, q));
+        return best;
+    }
+
+private:
+    struct Cell {
+        long x, y, z;
+        bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const {
+            return static_cast<std::size_t>(c.x * 73856093L ^ c.y * 19349663L ^ c.z * 83492791L);
+        }
+    };
+    Cell Key(const Krx3DPoint& p) const {
+        return Cell{static_cast<long>(std::floor(p[0] / m_cell)), static_cast<long>(std::floor(p[1] / m_cell)),
+                    static_cast<long>(std::floor(p[2] / m_cell))};
+    }
+    void Insert(const Cell& c, std::size_t i) {
+        std::vector<std::size_t>& list = m_grid[c];
+        if (list.empty() || list.back() != i) list.push_back(i);
+    }
+    static double Nearer(double best, double d) { return best < 0.0 || d < best ? d : best; }
+    // Distance from point i, and from the chord ending there.
+    double Piece(std::size_t i, const Krx3DPoint& q) const {
+        double d = q.DistanceTo(m_points[i]);
+        if (i > 0 && m_joined[i]) {
+            const Krx3DVector chord = m_points[i] - m_points[i - 1];
+            const double l2 = chord.Dot(chord);
+            const double t = l2 > 0.0 ? (q - m_points[i - 1]).Dot(chord) / l2 : 0.0;
+            if (t > 0.0 && t < 1.0) d = std::min(d, q.DistanceTo(m_points[i - 1] + chord * t));
+        }
+        return d;
+    }
+
+    std::vector<Krx3DPoint> m_points;
+    std::vector<bool> m_joined;
+    double m_cell = 1.0;
+    std::unordered_map<Cell, std::vector<std::size_t>, CellHash> m_grid;
+};
+
+// The body's edges sampled into a chain: `point` gives the chain's point of
+// an edge point (false where there is none, which breaks the chain). A chord
+// whose middle point stands off it by more than `sag` is halved, again and
+// again, so that the chords follow the chain's curve within about `sag`
+// (a chord measurement then reads the curve, not its polygon).
+template <class Map>
+HevKrPointChain ChainOf(const HevKrTopBody& body, Map&& point, double sag,
+                        std::vector<Krx3DPoint>* sources = nullptr) {
+    HevKrPointChain chain;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body.GetEdgesWithSenses(edges, 0);
+    for (const auto& edge : edges) {
+        if (!edge) continue;
+        double a = 0.0, b = 0.0;
+        edge->GetDomain(a, b);
+        HevKrRefPtr<KrxCurve> kernel;
+        edge->GetKernelCurve(kernel, true);
+        const int spans = kernel && kernel->GetKnotVector() ? kernel->GetKnotVector()->GetNumberOfSpans() : 1;
+        const int count = std::max(kChainPerEdge, kChainPerSpan * spans);
+        auto sample = [&](double t, Krx3DPoint& p, Krx3DPoint& q) {
+            edge->Evaluate(t, p);
+            return point(p, q);
+        };
+        auto add = [&](const Krx3DPoint& p, const Krx3DPoint& q, bool joined) {
+            chain.Add(q, joined);
+            if (sources != nullptr) sources->push_back(p);
+        };
+        // Between two found samples: halves while the middle stands off.
+        std::function<void(double, const Krx3DPoint&, double, const Krx3DPoint&, int)> fill =
+            [&](double t0, const Krx3DPoint& q0, double t1, const Krx3DPoint& q1, int depth) {
+                if (depth >= 10) return;
+                const double tm = 0.5 * (t0 + t1);
+                Krx3DPoint p, q;
+                if (!sample(tm, p, q)) return;
+                const Krx3DVector chord = q1 - q0;
+                const double l2 = chord.Dot(chord);
+                const double t = l2 > 0.0 ? std::min(1.0, std::max(0.0, (q - q0).Dot(chord) / l2)) : 0.0;
+                if (q.DistanceTo(q0 + chord * t) <= sag) return;
+                fill(t0, q0, tm, q, depth + 1);
+                add(p, q, true);
+                fill(tm, q, t1, q1, depth + 1);
+            };
+        bool previous = false;
+        double lastT = a;
+        Krx3DPoint lastQ;
+        for (int i = 0; i <= count; ++i) {
+            const double t = a + (b - a) * i / count;
+            Krx3DPoint p, q;
+            const bool found = sample(t, p, q);
+            if (found) {
+                if (previous) fill(lastT, lastQ, t, q, 0);
+                add(p, q, previous);
+                lastT = t;
+                lastQ = q;
+            }
+            previous = found;
+        }
+    }
+    chain.Index();
+    return chain;
+}
+
+}  // namespace
+
+void HevKrProjectionTopOperator210::MeasureResult(const HevKrTopBody& result) {
+    auto* support = dynamic_cast<HevKrTopBody*>(m_support.Get());
+    auto* input = dynamic_cast<HevKrTopBody*>(m_inputCurve.Get());
+    if (support == nullptr || input == nullptr) return;
+    const double tolerance = m_approximationTolerance;
+    // The foot of an input point on the support in the run's way; false
+    // where it has none (a nearest point on the support's boundary is no
+    // normal foot, a direction may miss).
+    // Along a direction: the kernel's projection onto each face's surface,
+    // from the last foot's face and (u, v) first, a hit counting where it
+    // lies on the face.
+    struct Along {
+        HevKrRefPtr<HevKrTopFace> face;
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        std::unique_ptr<KrxDirProjOnSurf> projector;
+    };
+    std::vector<Along> faces;
+    std::size_t lastFace = 0;
+    double lastUv[2] = {0.0, 0.0};
+    bool haveLast = false;
+    if (m_useDirection) {
+        std::vector<HevKrRefPtr<HevKrTopFace>> list;
+        support->GetFaces(list);
+        for (const auto& face : list) {
+            Along entry;
+            entry.face = face;
+            if (!face || !face->GetSurface(entry.surface, true) || !entry.surface) continue;
+            entry.projector = std::make_unique<KrxDirProjOnSurf>(entry.surface.Get(), false);
+            entry.projector->SetDirection(m_direction);
+            faces.push_back(std::move(entry));
+        }
+    }
+    auto alongDirection = [&](const Krx3DPoint& p, Krx3DPoint& foot) {
+        auto hit = [&](std::size_t i, double* uv, bool from) {
+            try {
+                const bool projected = from ? faces[i].projector->ProjectFrom(p, uv) : faces[i].projector->Project(p, uv) >= 1;
+                return projected && faces[i].face->IsPointOnFace(uv[0], uv[1], false, true, 0.0);
+            } catch (const HevKrException&) {
+                return false;
+            }
+        };
+        double uv[2] = {lastUv[0], lastUv[1]};
+        bool found = haveLast && hit(lastFace, uv, true);
+        for (std::size_t i = 0; !found && i < faces.size(); ++i) {
+            if (hit(i, uv, false)) {
+                found = true;
+                lastFace = i;
+            }
+        }
+        if (!found) return false;
+        faces[lastFace].surface->EvaluatePointTo(uv, foot);
+        lastUv[0] = uv[0];
+        lastUv[1] = uv[1];
+        haveLast = true;
+        return true;
+    };
+    // Normally: the nearest foot on the faces' surfaces that lies on its
+    // face, searched from the last foot where the input moved little (a
+    // distance changes no faster than its point; beyond that, or off the
+    // face, every face is searched), and a normal foot only where the
+    // distance vector runs along the surface normal (a foot on a face's
+    // boundary is none).
+    struct Normal {
+        HevKrRefPtr<HevKrTopFace> face;
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        std::unique_ptr<KrxNormalProjOnSurf> projector;
+    };
+    std::vector<Normal> normals;
+    if (!m_useDirection) {
+        std::vector<HevKrRefPtr<HevKrTopFace>> list;
+        support->GetFaces(list);
+        for (const auto& face : list) {
+            Normal entry;
+            entry.face = face;
+            if (!face || !face->GetSurface(entry.surface, true) || !entry.surface) continue;
+            entry.projector = std::make_unique<KrxNormalProjOnSurf>(entry.surface.Get());
+            normals.push_back(std::move(entry));
+        }
+    }
+    Krx3DPoint anchor;
+    double anchorDistance = 0.0;
+    bool anchored = false;
+    auto normalFoot = [&](const Krx3DPoint& p, Krx3DPoint& foot) {
+        auto onFace = [&](std::size_t i, double* uv, bool from, double& d, Krx3DPoint& q) {
+            try {
+                if (!(from ? normals[i].projector->ProjectPointFrom(p, uv) : normals[i].projector->ProjectPoint(p, uv)))
+                    return false;
+            } catch (const HevKrException&) {
+                return false;
+            }
+            if (!normals[i].face->IsPointOnFace(uv[0], uv[1], false, true, 0.0)) return false;
+            normals[i].surface->EvaluatePointTo(uv, q);
+            d = p.DistanceTo(q);
+            return true;
+        };
+        double uv[2] = {lastUv[0], lastUv[1]};
+        double d = 0.0;
+        Krx3DPoint q;
+        bool found = false;
+        if (anchored && haveLast) {
+            const double away = p.DistanceTo(anchor);
+            found = onFace(lastFace, uv, true, d, q) && d <= anchorDistance + away * (1.0 + 1e-9) + 1e-12;
+        }
+        if (!found) {
+            double best = -1.0;
+            for (std::size_t i = 0; i < normals.size(); ++i) {
+                double w[2] = {0.0, 0.0};
+                double di = 0.0;
+                Krx3DPoint qi;
+                if (onFace(i, w, false, di, qi) && (best < 0.0 || di < best)) {
+                    best = di;
+                    lastFace = i;
+                    uv[0] = w[0];
+                    uv[1] = w[1];
+                    q = qi;
+                }
+            }
+            if (best < 0.0) return false;
+            d = best;
+            anchored = true;
+            anchor = p;
+            anchorDistance = d;
+        }
+        lastUv[0] = uv[0];
+        lastUv[1] = uv[1];
+        haveLast = true;
+        foot = q;
+        if (d > tolerance) {
+            Krx3DVector normal;
+            normals[lastFace].surface->EvaluateNormal(uv, normal);
+            const double angle = (p - foot).LineAngleTo(normal);
+            if (std::isfinite(angle) && angle > 0.0175) return false;
+        }
+        return true;
+    };
+    auto footOf = [&](const Krx3DPoint& p, Krx3DPoint& foot) {
+        return m_useDirection ? alongDirection(p, foot) : normalFoot(p, foot);
+    };
+    // On the support: the result measured densely against its surfaces (the
+    // feet below keep it within the faces' trims).
+    HevKrDistanceReference toSupport = HevKrDistanceToFaceSurfaces(*support);
+    if (!toSupport) toSupport = HevKrDistanceToBody(support);
+    const HevKrMeasuredDeviation onSupport = HevKrMeasureBodyCurvesDeviation(result, toSupport);
+    // The projection both ways: every foot of the input against the result,
+    // and the result, measured densely, against the chain of those feet.
+    std::vector<Krx3DPoint> footed;
+    const double sag = 0.01 * tolerance;
+    const HevKrPointChain feet = ChainOf(*input, footOf, sag, &footed);
+    const HevKrPointChain results = ChainOf(
+        result,
+        [](const Krx3DPoint& p, Krx3DPoint& q) {
+            q = p;
+            return true;
+        },
+        sag);
+    double cover = feet.Empty() ? std::numeric_limits<double>::infinity() : 0.0;
+    for (std::size_t i = 0; i < feet.Points().size(); ++i) {
+        const double d = results.Distance(feet.Points()[i]);
+        if (!(d >= 0.0)) {
+            cover = std::numeric_limits<double>::infinity();
+            break;
+        }
+        if (d > cover) {
+            cover = d;
+            uncoveredPoint = footed[i];
+        }
+    }
+    const HevKrMeasuredDeviation fromFeet = HevKrMeasureBodyCurvesDeviation(
+        result, [&](const Krx3DPoint& r, double*) { return feet.Empty() ? -1.0 : feet.Distance(r); });
+    const double back = fromFeet.valid ? fromFeet.deviation : std::numeric_limits<double>::infinity();
+    // Unmeasurable figures are no figures of success.
+    surfaceDeviation = onSupport.valid ? onSupport.deviation : std::numeric_limits<double>::infinity();
+    coverageDeviation = cover;
+    deviation = std::max(coverageDeviation, back);
+    measured = true;
 }
 
 HevKrRefPtr<HevKrTopObject> HevKrProjectionTopOperator210::ProjectAlongDirection(HevKrJournal* journal) {

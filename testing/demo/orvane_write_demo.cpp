@@ -40,7 +40,9 @@
 // (periphery-ui.zh3dm) with --periphery-ui, the small models the views'
 // labels are judged on (labels.zh3dm) with --labels, the hood with a side
 // that faces it (hood-side-facing.zh3dm) with --hood-side-facing, a plate with a bump
-// (bump-plate.zh3dm) with --bump-plate, else the
+// (bump-plate.zh3dm) with --bump-plate, shapes with a closed form for the
+// tolerance macros (tolerance-projection.zh3dm, tolerance-offset.zh3dm) with
+// --tolerance-projection and --tolerance-offset, else the
 // demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
@@ -57,6 +59,7 @@
 #include "testing/demo/OrvanePeripheryUiModel.h"
 #include "testing/demo/OrvaneProfileSweep.h"
 #include "testing/demo/OrvaneRoofModels.h"
+#include "testing/demo/OrvaneToleranceModel.h"
 
 int main(int argc, char** argv)
 {
@@ -93,7 +96,9 @@ int main(int argc, char** argv)
                             {"--labels", orvane_demo::WriteLabelModel},
                             {"--hood-side-facing", orvane_demo::WriteHoodAndSideModel},
                             {"--bump-plate", orvane_demo::WriteBumpPlateModel},
-                            {"--parametric-inputs", orvane_demo::WriteParametricInputsModel}};
+                            {"--parametric-inputs", orvane_demo::WriteParametricInputsModel},
+                            {"--tolerance-projection", orvane_demo::WriteToleranceProjectionModel},
+                            {"--tolerance-offset", orvane_demo::WriteToleranceOffsetModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -109,7 +114,7 @@ int main(int argc, char** argv)
                      "--flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
                      "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | "
-                     "--parametric-inputs] "
+                     "--parametric-inputs | --tolerance-projection | --tolerance-offset] "
                      "<path.zh3dm>\n");
         return 2;
     }

@@ -14,8 +14,11 @@
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrTopBody.h"
 #include "testing/OrvaneMessageLines.h"
+#include "testing/OrvaneOcctTwins.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrTopEdge.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -133,6 +136,17 @@ inline void ExpectTextsInBothLanguages(const std::vector<MessageKey>& keys) {
             }
         }
     }
+}
+
+// The object's single surface as an OpenCASCADE B-spline.
+inline Handle(Geom_BSplineSurface) ObjectSurfaceTwin(const CRhinoObject* object) {
+    HevKrRefPtr<HevKrTopObject> top;
+    EXPECT_TRUE(HevKrFeatureInfo::FromObject(object)->MakeTopObject(top));
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    if (auto* body = dynamic_cast<HevKrTopBody*>(top.Get())) body->GetSurfaces(surfaces);
+    EXPECT_EQ(surfaces.size(), 1u);
+    if (surfaces.empty()) return Handle(Geom_BSplineSurface)();
+    return OrvaneOcctTwins::SurfaceTwin(*surfaces.front());
 }
 
 }  // namespace construction_curves

@@ -11,9 +11,11 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -534,13 +536,18 @@ ON_NurbsCurve* EdgeCurve(const TopoDS_Edge& E)
     return FromBSplineCurve(*b);
 }
 
-bool Section(const TopoDS_Shape& a, const TopoDS_Shape& b, double tol, TopoDS_Shape& result)
+constexpr double kSectionFuzzy = 0.0;
+constexpr double kSectionFaceTolerance = 1e-6;
+
+// The section of two shapes; `fuzzy` is how close two parts may come before
+// the section takes them for one (0: only the shapes' own tolerances).
+bool Section(const TopoDS_Shape& a, const TopoDS_Shape& b, double fuzzy, TopoDS_Shape& result)
 {
     BRepAlgoAPI_Section section(a, b, false);
     section.Approximation(true);
     section.ComputePCurveOn1(false);
     section.ComputePCurveOn2(false);
-    section.SetFuzzyValue(tol);
+    section.SetFuzzyValue(fuzzy);
     section.SetRunParallel(false);
     // The inputs are the breps' twins, kept for later calls: the section must not
     // grow their tolerances in place (it copies what it changes instead).
@@ -549,6 +556,50 @@ bool Section(const TopoDS_Shape& a, const TopoDS_Shape& b, double tol, TopoDS_Sh
     if (section.HasErrors() || !section.IsDone()) return Fail("section failed");
     result = section.Shape();
     return true;
+}
+
+// The section's edges connected into chains: how many of them are open, and
+// their length in all.
+struct SectionChains {
+    Handle(TopTools_HSequenceOfShape) wires = new TopTools_HSequenceOfShape;
+    int open = 0;
+    // Open chains with an end off every edge of both shapes: a chain that
+    // stops inside both faces has been broken.
+    int broken = 0;
+    double length = 0.0;
+};
+
+SectionChains ChainsOf(const TopoDS_Shape& section, const TopoDS_Shape& a, const TopoDS_Shape& b, double tol)
+{
+    SectionChains out;
+    TopoDS_Compound edgesOfBoth;
+    BRep_Builder builder;
+    builder.MakeCompound(edgesOfBoth);
+    for (const TopoDS_Shape* s : {&a, &b})
+        for (TopExp_Explorer ex(*s, TopAbs_EDGE); ex.More(); ex.Next()) builder.Add(edgesOfBoth, ex.Current());
+    auto offTheEdges = [&](const TopoDS_Vertex& v) {
+        BRepExtrema_DistShapeShape distance(v, edgesOfBoth);
+        return !distance.IsDone() || distance.Value() > tol;
+    };
+    Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape;
+    for (TopExp_Explorer ex(section, TopAbs_EDGE); ex.More(); ex.Next()) edges->Append(ex.Current());
+    if (edges->Length() > 0) ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, tol, false, out.wires);
+    for (int i = 1; i <= out.wires->Length(); ++i) {
+        const TopoDS_Wire& w = TopoDS::Wire(out.wires->Value(i));
+        TopoDS_Vertex first, last;
+        TopExp::Vertices(w, first, last);
+        if (first.IsNull() || last.IsNull()) {
+            ++out.open;
+            ++out.broken;
+        } else if (BRep_Tool::Pnt(first).Distance(BRep_Tool::Pnt(last)) > tol) {
+            ++out.open;
+            if (offTheEdges(first) || offTheEdges(last)) ++out.broken;
+        }
+        GProp_GProps props;
+        BRepGProp::LinearProperties(w, props);
+        out.length += props.Mass();
+    }
+    return out;
 }
 
 // Section vertices that lie on no section edge: isolated points.
@@ -578,15 +629,47 @@ bool IntersectBreps(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance
     std::vector<ON_3dPoint> isolated;
     const bool ok = Guarded(
         [&] {
-            TopoDS_Shape A, B, R;
-            std::string why;
-            if (!ToShapeCached(brep0, tolerance, A, nullptr, &why) || !ConvertInput(brep1, tolerance, B, nullptr, &why, {A}))
-                return Fail("conversion: " + why);
-            if (!Section(A, B, tolerance, R)) return false;
-            Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape;
-            for (TopExp_Explorer ex(R, TopAbs_EDGE); ex.More(); ex.Next()) edges->Append(ex.Current());
-            Handle(TopTools_HSequenceOfShape) wires = new TopTools_HSequenceOfShape;
-            if (edges->Length() > 0) ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, tolerance, false, wires);
+            // The tolerance is how exactly the section curves must follow both
+            // surfaces, not how near two surfaces may come before they count
+            // as touching: as the fuzzy value, or as the tolerance of the
+            // faces handed to the section, it merges the two branches of a
+            // near-tangent intersection lying closer than it into one band
+            // (or into none). The faces go in with a tolerance of their own
+            // far below it first. Where a boundary of one lies on the other
+            // (a post standing on its floor), so tight a section breaks that
+            // boundary into pieces: then the section at the tolerance, whose
+            // chains close, is taken.
+            const double faceTolerance = std::min(tolerance, kSectionFaceTolerance);
+            Handle(TopTools_HSequenceOfShape) wires;
+            TopoDS_Shape R;
+            auto sectionAt = [&](double faceTol, SectionChains& chains, TopoDS_Shape& section) {
+                TopoDS_Shape A, B;
+                std::string why;
+                if (!ToShapeCached(brep0, faceTol, A, nullptr, &why) ||
+                    !ConvertInput(brep1, faceTol, B, nullptr, &why, {A}))
+                    return Fail("conversion: " + why);
+                if (!Section(A, B, kSectionFuzzy, section)) return false;
+                chains = ChainsOf(section, A, B, tolerance);
+                return true;
+            };
+            SectionChains tight, loose;
+            const bool tightDone = faceTolerance < tolerance && sectionAt(faceTolerance, tight, R);
+            bool useTight = tightDone;
+            // A boundary lying on the other shape (a floor trimmed round the
+            // post standing in its hole) may instead come apart into many
+            // open pieces that end on the shapes' edges: more open chains
+            // than two crossing patches give are checked the same way.
+            if (!tightDone || tight.broken > 0 || tight.open > 2) {
+                TopoDS_Shape looseShape;
+                if (sectionAt(tolerance, loose, looseShape)) {
+                    useTight = tightDone && tight.broken <= loose.broken && tight.open <= std::max(loose.open, 2) &&
+                               tight.length >= loose.length - 10.0 * tolerance;
+                    if (!useTight) R = looseShape;
+                } else if (!tightDone) {
+                    return false;
+                }
+            }
+            wires = useTight ? tight.wires : loose.wires;
             for (int i = 1; i <= wires->Length(); ++i) {
                 ON_NurbsCurve* c = ChainCurve(TopoDS::Wire(wires->Value(i)), tolerance);
                 if (!c) return Fail("section chain");

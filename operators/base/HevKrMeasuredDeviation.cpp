@@ -1,0 +1,743 @@
+#include "operators/base/HevKrMeasuredDeviation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/primitives/Krx3DBox.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+
+namespace {
+
+// Beyond the knot vector's side strip, so that a sample just above a knot is
+// evaluated by the span above it.
+constexpr double kAcrossKnot = 4.0 * KrxKnotVector::kSideOffset;
+// How many local maxima of the samples are refined, and how far.
+constexpr int kRefined = 2;
+constexpr int kRefineSteps = 16;
+
+bool Finite(const Krx3DPoint& p) { return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()); }
+
+// One sample: the measured object's parameters, its point's deviation and
+// plain distance (-1 where the reference gave no answer).
+struct Sample {
+    double s = 0.0;
+    double t = 0.0;
+    double deviation = -1.0;
+    double distance = -1.0;
+    Krx3DPoint point;
+};
+
+// Accumulates samples into the figures.
+class Tally {
+public:
+    Tally(const HevKrDistanceReference& reference, const HevKrDeviationLaw& law, double relStart, double relScaleS)
+        : m_reference(reference), m_law(law), m_relStart(relStart), m_relScale(relScaleS) {}
+
+    // Measures the point (the law position defaults to the object's own
+    // relative parameter of s).
+    Sample Measure(double s, double t, const Krx3DPoint& point) {
+        Sample sample;
+        sample.s = s;
+        sample.t = t;
+        sample.point = point;
+        if (!Finite(point)) {
+            m_broken = true;
+            return sample;
+        }
+        double position = m_relScale > 0.0 ? (s - m_relStart) / m_relScale : 0.0;
+        const double d = m_reference(point, &position);
+        if (!(d >= 0.0) || !std::isfinite(d)) {
+            return sample;
+        }
+        sample.distance = d;
+        sample.deviation = m_law ? std::fabs(d - m_law(position)) : d;
+        Add(sample);
+        return sample;
+    }
+
+    void Into(HevKrMeasuredDeviation& out) const {
+        if (!m_any || m_broken) {
+            return;
+        }
+        out.valid = true;
+        out.deviation = m_best.deviation;
+        out.minDistance = m_min;
+        out.maxDistance = m_max;
+        out.at[0] = m_best.s;
+        out.at[1] = m_best.t;
+        out.point = m_best.point;
+    }
+
+private:
+    void Add(const Sample& sample) {
+        if (!m_any || sample.deviation > m_best.deviation) {
+            m_best = sample;
+        }
+        m_min = m_any ? std::min(m_min, sample.distance) : sample.distance;
+        m_max = m_any ? std::max(m_max, sample.distance) : sample.distance;
+        m_any = true;
+    }
+
+    const HevKrDistanceReference& m_reference;
+    const HevKrDeviationLaw& m_law;
+    double m_relStart;
+    double m_relScale;
+    bool m_any = false;
+    bool m_broken = false;
+    Sample m_best;
+    double m_min = 0.0;
+    double m_max = 0.0;
+};
+
+// The sample parameters of one direction: every span sampled evenly, both
+// ends included, an inner knot once from each side.
+std::vector<double> SampleParameters(const std::vector<double>& breaks, int perSpan) {
+    std::vector<double> out;
+    for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
+        const double a = breaks[i];
+        const double b = breaks[i + 1];
+        const double width = b - a;
+        if (!(width > 0.0)) {
+            continue;
+        }
+        for (int j = 0; j <= perSpan; ++j) {
+            double s = a + width * j / perSpan;
+            if (j == 0 && i > 0 && width > 4.0 * kAcrossKnot) {
+                s = a + kAcrossKnot;
+            }
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+std::vector<double> Breaks(const KrxKnotVector* knots, double start, double end) {
+    std::vector<double> breaks{start};
+    if (knots != nullptr) {
+        for (int i = 0; i < knots->GetNumberOfKnots(); ++i) {
+            const double k = knots->GetKnot(i);
+            if (k > start + kAcrossKnot && k < end - kAcrossKnot) {
+                breaks.push_back(k);
+            }
+        }
+    }
+    breaks.push_back(end);
+    return breaks;
+}
+
+// The kernel evaluates a parameter just above a knot by the span below it
+// (its side rule), which there is that span's continuation, off the curve at
+// a kink: a search parameter in that strip is moved onto the knot.
+double OutOfSideStrip(double s, const std::vector<double>& breaks) {
+    auto it = std::upper_bound(breaks.begin(), breaks.end(), s);
+    if (it != breaks.begin()) {
+        const double knot = *(it - 1);
+        if (s > knot && s < knot + kAcrossKnot) {
+            return knot;
+        }
+    }
+    return s;
+}
+
+// The largest deviation of f between a and b around the sample m (f(m)
+// known to be at least f(a) and f(b)): successive parabolas through the
+// three best points, a golden step where a parabola does not help, until
+// the bracket is tiny.
+template <class F>
+void RefineOnInterval(double a, double m, double b, double fa, double fm, double fb, F&& f) {
+    const double g = 0.5 * (3.0 - std::sqrt(5.0));
+    for (int k = 0; k < kRefineSteps && b - a > 1e-12 * (1.0 + std::fabs(a) + std::fabs(b)); ++k) {
+        // The vertex of the parabola through the three points.
+        const double p = (m - a) * (m - a) * (fm - fb) - (m - b) * (m - b) * (fm - fa);
+        const double q = (m - a) * (fm - fb) - (m - b) * (fm - fa);
+        double x = q != 0.0 ? m - 0.5 * p / q : m;
+        const double margin = 1e-3 * (b - a);
+        if (!(x > a + margin && x < b - margin) || std::fabs(x - m) < margin) {
+            // Into the larger side by the golden ratio.
+            x = m - a > b - m ? m - g * (m - a) : m + g * (b - m);
+        }
+        const double fx = f(x);
+        if (fx >= fm) {
+            if (x < m) {
+                b = m;
+                fb = fm;
+            } else {
+                a = m;
+                fa = fm;
+            }
+            m = x;
+            fm = fx;
+        } else if (x < m) {
+            a = x;
+            fa = fx;
+        } else {
+            b = x;
+            fb = fx;
+        }
+    }
+}
+
+// Indices of the largest local maxima among the values (at most count).
+std::vector<std::size_t> LargestPeaks(const std::vector<double>& values, int count) {
+    std::vector<std::size_t> peaks;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double v = values[i];
+        if (v < 0.0) {
+            continue;
+        }
+        const bool left = i == 0 || values[i - 1] <= v;
+        const bool right = i + 1 == values.size() || values[i + 1] <= v;
+        if (left && right) {
+            peaks.push_back(i);
+        }
+    }
+    std::sort(peaks.begin(), peaks.end(), [&](std::size_t a, std::size_t b) { return values[a] > values[b]; });
+    if (peaks.size() > static_cast<std::size_t>(count)) {
+        peaks.resize(static_cast<std::size_t>(count));
+    }
+    return peaks;
+}
+
+// The curve core: `evaluate` gives the point at a parameter of [start, end],
+// `breaks` the span limits.
+template <class Eval>
+HevKrMeasuredDeviation MeasureAlong(Eval&& evaluate, const std::vector<double>& breaks, int order,
+                                    const HevKrDistanceReference& reference, const HevKrDeviationLaw& law) {
+    HevKrMeasuredDeviation out;
+    if (breaks.size() < 2 || !reference) {
+        return out;
+    }
+    const double start = breaks.front();
+    const double end = breaks.back();
+    const int spans = static_cast<int>(breaks.size()) - 1;
+    const int perSpan = std::max({3 * std::max(order, 2), (HevKrMeasuredDeviationSamples + spans - 1) / spans, 4});
+    const std::vector<double> params = SampleParameters(breaks, perSpan);
+    Tally tally(reference, law, start, end - start);
+    std::vector<double> values;
+    values.reserve(params.size());
+    for (double s : params) {
+        values.push_back(tally.Measure(s, 0.0, evaluate(s)).deviation);
+    }
+    for (std::size_t i : LargestPeaks(values, kRefined)) {
+        const std::size_t lo = i > 0 ? i - 1 : i;
+        const std::size_t hi = i + 1 < params.size() ? i + 1 : i;
+        RefineOnInterval(params[lo], params[i], params[hi], values[lo], values[i], values[hi], [&](double s) {
+            s = OutOfSideStrip(s, breaks);
+            return tally.Measure(s, 0.0, evaluate(s)).deviation;
+        });
+    }
+    tally.Into(out);
+    return out;
+}
+
+void Merge(HevKrMeasuredDeviation& into, const HevKrMeasuredDeviation& part) {
+    if (!part.valid) {
+        return;
+    }
+    if (!into.valid) {
+        into = part;
+        return;
+    }
+    if (part.deviation > into.deviation) {
+        into.deviation = part.deviation;
+        into.at[0] = part.at[0];
+        into.at[1] = part.at[1];
+        into.point = part.point;
+    }
+    into.minDistance = std::min(into.minDistance, part.minDistance);
+    into.maxDistance = std::max(into.maxDistance, part.maxDistance);
+}
+
+// Relative arc-length positions along a curve from a table of chords dense
+// enough for a law (a linear length law is read to well below a tolerance).
+class ArcPositions {
+public:
+    explicit ArcPositions(KrxCurve* curve) {
+        double a = 0.0;
+        double b = 0.0;
+        curve->GetDomain(a, b);
+        const std::vector<double> params = SampleParameters(Breaks(curve->GetKnotVector(), a, b), 32);
+        std::vector<double> buffer(static_cast<std::size_t>(std::max(3, KrxCurveEvaluationWidth(*curve))), 0.0);
+        Krx3DPoint previous;
+        double length = 0.0;
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            std::fill(buffer.begin(), buffer.end(), 0.0);
+            curve->Evaluate(params[i], buffer.data());
+            const Krx3DPoint p(buffer[0], buffer[1], buffer[2]);
+            if (i > 0) {
+                length += p.DistanceTo(previous);
+            }
+            previous = p;
+            m_params.push_back(params[i]);
+            m_lengths.push_back(length);
+        }
+    }
+
+    double Length() const { return m_lengths.empty() ? 0.0 : m_lengths.back(); }
+
+    double At(double t) const {
+        if (m_params.size() < 2 || !(m_lengths.back() > 0.0)) {
+            return 0.0;
+        }
+        const auto it = std::lower_bound(m_params.begin(), m_params.end(), t);
+        if (it == m_params.begin()) {
+            return 0.0;
+        }
+        if (it == m_params.end()) {
+            return 1.0;
+        }
+        const std::size_t i = static_cast<std::size_t>(it - m_params.begin());
+        const double w = m_params[i] - m_params[i - 1];
+        const double f = w > 0.0 ? (t - m_params[i - 1]) / w : 0.0;
+        return (m_lengths[i - 1] + f * (m_lengths[i] - m_lengths[i - 1])) / m_lengths.back();
+    }
+
+private:
+    std::vector<double> m_params;
+    std::vector<double> m_lengths;
+};
+
+}  // namespace
+
+HevKrDistanceReference HevKrDistanceToCurve(KrxCurve* curve) {
+    if (curve == nullptr) {
+        return HevKrDistanceReference();
+    }
+    auto projector = std::make_shared<KrxNormalProjOnCrv>(curve);
+    auto positions = std::make_shared<ArcPositions>(curve);
+    return [curve, projector, positions](const Krx3DPoint& point, double* position) {
+        double t = 0.0;
+        const double d = PointCurveDistance(*projector, curve, point, t, false);
+        if (d >= 0.0 && position != nullptr) {
+            *position = positions->At(t);
+        }
+        return d;
+    };
+}
+
+// Whether the surface point at uv is a foot of the point: the distance
+// vector stands square to both parameter directions there (or vanishes).
+bool IsFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, const double* uv) {
+    Krx3DPoint q;
+    surface.EvaluatePointTo(uv, q);
+    const Krx3DVector away = point - q;
+    const double length = away.Length();
+    if (length <= 1e-12) return true;
+    Krx3DVector su, sv;
+    surface.EvaluateFirstTo(uv, su, sv);
+    for (const Krx3DVector* d : {&su, &sv}) {
+        const double l = d->Length();
+        if (l > 0.0 && std::fabs(away.Dot(*d)) > 1e-6 * length * l) return false;
+    }
+    return true;
+}
+
+HevKrDistanceReference HevKrDistanceToSurface(KrxNurbsDiPar* surface) {
+    if (surface == nullptr) {
+        return HevKrDistanceReference();
+    }
+    // Samples of a measurement follow each other: the foot is searched from
+    // the last one's. The global search is the anchor: it runs again where a
+    // sample lies farther from the last anchor than a twentieth of the
+    // surface's box, where the local answer passes the anchor's distance by
+    // more than the point moved (a distance changes no faster than that),
+    // and where the local foot sits on the domain's boundary (it may stand
+    // in for one across a closed surface's seam).
+    struct State {
+        bool anchored = false;
+        Krx3DPoint anchor;
+        double anchorDistance = 0.0;
+        double uv[2] = {0.0, 0.0};
+    };
+    auto state = std::make_shared<State>();
+    const double u0 = surface->GetKnotVectorU().GetFirstKnot(), u1 = surface->GetKnotVectorU().GetLastKnot();
+    const double v0 = surface->GetKnotVectorV().GetFirstKnot(), v1 = surface->GetKnotVectorV().GetLastKnot();
+    double reach = 0.0;
+    {
+        Krx3DPoint lo, hi;
+        bool first = true;
+        for (int i = 0; i <= 4; ++i) {
+            for (int j = 0; j <= 4; ++j) {
+                const double uv[2] = {u0 + (u1 - u0) * i / 4, v0 + (v1 - v0) * j / 4};
+                Krx3DPoint p;
+                surface->EvaluatePointTo(uv, p);
+                if (first) {
+                    lo = hi = p;
+                    first = false;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    lo[k] = std::min(lo[k], p[k]);
+                    hi[k] = std::max(hi[k], p[k]);
+                }
+            }
+        }
+        reach = 0.05 * hi.DistanceTo(lo);
+    }
+    auto onBoundary = [=](const double* uv) {
+        const double eu = 1e-9 * (u1 - u0), ev = 1e-9 * (v1 - v0);
+        return uv[0] <= u0 + eu || uv[0] >= u1 - eu || uv[1] <= v0 + ev || uv[1] >= v1 - ev;
+    };
+    return [surface, state, onBoundary, reach](const Krx3DPoint& point, double*) {
+        if (state->anchored) {
+            const double away = point.DistanceTo(state->anchor);
+            if (away <= reach) {
+                double uv[2] = {state->uv[0], state->uv[1]};
+                const double d = PointSurfaceDistance(surface, point, uv, true);
+                if (d >= 0.0 && !onBoundary(uv) && d <= state->anchorDistance + away * (1.0 + 1e-9) + 1e-12 &&
+                    IsFoot(*surface, point, uv)) {
+                    state->uv[0] = uv[0];
+                    state->uv[1] = uv[1];
+                    return d;
+                }
+            }
+        }
+        double uv[2] = {0.0, 0.0};
+        const double d = PointSurfaceDistance(surface, point, uv, false);
+        if (d >= 0.0) {
+            state->anchored = true;
+            state->anchor = point;
+            state->anchorDistance = d;
+            state->uv[0] = uv[0];
+            state->uv[1] = uv[1];
+        }
+        return d;
+    };
+}
+
+HevKrDistanceReference HevKrDistanceToFaceSurfaces(const HevKrTopBody& body) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    body.GetSurfaces(surfaces);
+    // Each surface lies within its control points' box (positive weights),
+    // so the distance from that box bounds the distance from below: the
+    // surfaces are asked nearest box first, and one whose box lies beyond
+    // the nearest distance found is not asked at all.
+    struct Part {
+        HevKrDistanceReference distance;
+        double lo[3], hi[3];
+    };
+    std::vector<Part> parts;
+    for (const auto& surface : surfaces) {
+        if (!surface) continue;
+        Part part;
+        part.distance = HevKrDistanceToSurface(surface.Get());
+        bool hull = true;
+        if (surface->IsRational()) {
+            std::vector<double> values;
+            for (int i = 0; hull && i < surface->GetNumberOfControlPointsU(); ++i)
+                for (int j = 0; hull && j < surface->GetNumberOfControlPointsV(); ++j) {
+                    surface->GetControlPoint(i, j, values);
+                    hull = !values.empty() && values.back() > 0.0;
+                }
+        }
+        const Krx3DBox& box = surface->ComputeBoundingBox();
+        if (!hull || box.IsEmpty()) {
+            for (int k = 0; k < 3; ++k) {
+                part.lo[k] = -std::numeric_limits<double>::infinity();
+                part.hi[k] = std::numeric_limits<double>::infinity();
+            }
+        } else {
+            box.GetCorners(part.lo, part.hi);
+        }
+        parts.push_back(std::move(part));
+    }
+    if (parts.empty()) return HevKrDistanceReference();
+    auto order = std::make_shared<std::vector<std::pair<double, std::size_t>>>(parts.size());
+    return [surfaces, parts, order](const Krx3DPoint& point, double*) {
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            double d2 = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                const double out = std::max({parts[i].lo[k] - point[k], point[k] - parts[i].hi[k], 0.0});
+                d2 += out * out;
+            }
+            (*order)[i] = {std::sqrt(d2), i};
+        }
+        std::sort(order->begin(), order->end());
+        double best = -1.0;
+        for (const auto& [bound, i] : *order) {
+            if (best >= 0.0 && bound >= best) break;
+            const double d = parts[i].distance(point, nullptr);
+            if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+        }
+        return best;
+    };
+}
+
+HevKrDistanceReference HevKrDistanceToBodyCurves(const HevKrTopBody& body) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body.GetEdgesWithSenses(edges, 0);
+    std::vector<HevKrRefPtr<KrxCurve>> curves;
+    for (const auto& edge : edges) {
+        if (!edge) continue;
+        HevKrRefPtr<KrxCurve> curve;
+        edge->GetKernelCurve(curve, true);
+        if (curve) curves.push_back(curve);
+    }
+    return HevKrDistanceToCurves(curves);
+}
+
+HevKrDistanceReference HevKrDistanceToCurves(const std::vector<HevKrRefPtr<KrxCurve>>& curves,
+                                             const std::vector<double>& lengths) {
+    struct Piece {
+        HevKrRefPtr<KrxCurve> curve;
+        std::shared_ptr<KrxNormalProjOnCrv> projector;
+        std::shared_ptr<ArcPositions> positions;
+        double a = 0.0, b = 0.0;
+        double before = 0.0, length = 0.0;
+    };
+    std::vector<Piece> pieces;
+    Krx3DPoint lo, hi;
+    bool first = true;
+    double total = 0.0;
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+        Piece piece;
+        piece.curve = curves[c];
+        if (!piece.curve) continue;
+        piece.curve->GetDomain(piece.a, piece.b);
+        if (!(piece.b > piece.a)) continue;
+        piece.projector = std::make_shared<KrxNormalProjOnCrv>(piece.curve.Get());
+        piece.positions = std::make_shared<ArcPositions>(piece.curve.Get());
+        piece.length = c < lengths.size() ? lengths[c] : piece.positions->Length();
+        piece.before = total;
+        total += piece.length;
+        std::vector<double> buffer(static_cast<std::size_t>(std::max(3, KrxCurveEvaluationWidth(*piece.curve))), 0.0);
+        for (int i = 0; i <= 8; ++i) {
+            std::fill(buffer.begin(), buffer.end(), 0.0);
+            piece.curve->Evaluate(piece.a + (piece.b - piece.a) * i / 8, buffer.data());
+            const Krx3DPoint p(buffer[0], buffer[1], piece.curve->GetDimension() >= 3 ? buffer[2] : 0.0);
+            if (first) lo = hi = p;
+            first = false;
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], p[k]);
+                hi[k] = std::max(hi[k], p[k]);
+            }
+        }
+        pieces.push_back(std::move(piece));
+    }
+    if (pieces.empty()) return HevKrDistanceReference();
+    // As on a surface, each curve's foot follows the last one's along it; the
+    // search over the whole curve is its anchor, run again where the sample
+    // left the anchor's neighbourhood, where the local answer passes the
+    // anchor's distance by more than the point moved and where the local
+    // foot sits on the curve's end. A curve's distance falls no faster than
+    // the point moves from its anchor: a curve that cannot come nearer than
+    // the nearest one found is not asked.
+    struct State {
+        bool anchored = false;
+        Krx3DPoint anchor;
+        double anchorDistance = 0.0;
+        double t = 0.0;
+    };
+    auto states = std::make_shared<std::vector<State>>(pieces.size());
+    auto current = std::make_shared<std::size_t>(0);
+    const double reach = 0.05 * hi.DistanceTo(lo);
+    auto ask = [pieces, states, reach](std::size_t i, const Krx3DPoint& point) {
+        const Piece& piece = pieces[i];
+        State& state = (*states)[i];
+        if (state.anchored) {
+            const double away = point.DistanceTo(state.anchor);
+            double t = state.t;
+            if (away <= reach) {
+                const double d = PointCurveDistance(*piece.projector, piece.curve.Get(), point, t, true);
+                const double end = 1e-9 * (piece.b - piece.a);
+                if (d >= 0.0 && t > piece.a + end && t < piece.b - end &&
+                    d <= state.anchorDistance + away * (1.0 + 1e-9) + 1e-12) {
+                    state.t = t;
+                    return d;
+                }
+            }
+        }
+        double t = 0.0;
+        const double d = PointCurveDistance(*piece.projector, piece.curve.Get(), point, t, false);
+        state.anchored = d >= 0.0;
+        state.anchor = point;
+        state.anchorDistance = d;
+        state.t = t;
+        return d;
+    };
+    return [pieces, states, current, ask, total](const Krx3DPoint& point, double* position) {
+        double best = ask(*current, point);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (i == *current) continue;
+            const State& state = (*states)[i];
+            if (best >= 0.0 && state.anchored &&
+                state.anchorDistance - point.DistanceTo(state.anchor) * (1.0 + 1e-9) - 1e-12 >= best)
+                continue;
+            const double d = ask(i, point);
+            if (d >= 0.0 && (best < 0.0 || d < best)) {
+                best = d;
+                *current = i;
+            }
+        }
+        if (position != nullptr && best >= 0.0) {
+            const Piece& piece = pieces[*current];
+            const double along = piece.before + piece.positions->At((*states)[*current].t) * piece.length;
+            *position = total > 0.0 ? along / total : 0.0;
+        }
+        return best;
+    };
+}
+
+HevKrDistanceReference HevKrDistanceToBody(const HevKrTopBody* body) {
+    if (body == nullptr) {
+        return HevKrDistanceReference();
+    }
+    return [body](const Krx3DPoint& point, double*) { return body->ClosestPoint(point, nullptr, nullptr, 0.0); };
+}
+
+HevKrMeasuredDeviation HevKrMeasureCurveDeviation(const KrxCurve& curve, const HevKrDistanceReference& reference,
+                                                  const HevKrDeviationLaw& law) {
+    KrxCurve& c = const_cast<KrxCurve&>(curve);
+    double a = 0.0;
+    double b = 0.0;
+    c.GetDomain(a, b);
+    if (!(b > a) || !std::isfinite(a) || !std::isfinite(b)) {
+        return HevKrMeasuredDeviation();
+    }
+    KrxKnotVector* knots = c.GetKnotVector();
+    std::vector<double> buffer(static_cast<std::size_t>(std::max(3, KrxCurveEvaluationWidth(curve))), 0.0);
+    auto evaluate = [&](double s) {
+        std::fill(buffer.begin(), buffer.end(), 0.0);
+        curve.Evaluate(s, buffer.data());
+        return Krx3DPoint(buffer[0], buffer[1], curve.GetDimension() >= 3 ? buffer[2] : 0.0);
+    };
+    return MeasureAlong(evaluate, Breaks(knots, a, b), knots != nullptr ? knots->GetOrder() : 4, reference, law);
+}
+
+HevKrMeasuredDeviation HevKrMeasureSurfaceDeviation(const KrxNurbsDiPar& surface,
+                                                    const HevKrDistanceReference& reference,
+                                                    const HevKrDeviationLaw& law) {
+    HevKrMeasuredDeviation out;
+    const KrxKnotVector& ku = surface.GetKnotVectorU();
+    const KrxKnotVector& kv = surface.GetKnotVectorV();
+    const double u0 = ku.GetFirstKnot();
+    const double u1 = ku.GetLastKnot();
+    const double v0 = kv.GetFirstKnot();
+    const double v1 = kv.GetLastKnot();
+    if (!reference || !(u1 > u0) || !(v1 > v0)) {
+        return out;
+    }
+    const auto perSpan = [](const KrxKnotVector& k) {
+        const int spans = std::max(1, k.GetNumberOfSpans());
+        return std::max({2 * std::max(k.GetOrder(), 2), (24 + spans - 1) / spans, 4});
+    };
+    const std::vector<double> breaksU = Breaks(&ku, u0, u1);
+    const std::vector<double> breaksV = Breaks(&kv, v0, v1);
+    const std::vector<double> us = SampleParameters(breaksU, perSpan(ku));
+    const std::vector<double> vs = SampleParameters(breaksV, perSpan(kv));
+    auto evaluate = [&](double u, double v) {
+        const double uv[2] = {OutOfSideStrip(std::min(std::max(u, u0), u1), breaksU),
+                              OutOfSideStrip(std::min(std::max(v, v0), v1), breaksV)};
+        Krx3DPoint p;
+        surface.EvaluatePointTo(uv, p);
+        return p;
+    };
+    // The law's position is the relative U parameter.
+    Tally tally(reference, law, u0, u1 - u0);
+    std::vector<double> values(us.size() * vs.size(), -1.0);
+    for (std::size_t i = 0; i < us.size(); ++i) {
+        for (std::size_t j = 0; j < vs.size(); ++j) {
+            values[i * vs.size() + j] = tally.Measure(us[i], vs[j], evaluate(us[i], vs[j])).deviation;
+        }
+    }
+    // Refine the few largest samples by a compass search from the grid step.
+    std::vector<std::size_t> order(values.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        order[k] = k;
+    }
+    const std::size_t count = std::min<std::size_t>(kRefined, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), order.end(),
+                      [&](std::size_t a, std::size_t b) { return values[a] > values[b]; });
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = order[k] / vs.size();
+        const std::size_t j = order[k] % vs.size();
+        if (values[order[k]] < 0.0) {
+            continue;
+        }
+        double u = us[i];
+        double v = vs[j];
+        double best = values[order[k]];
+        double hu = 0.5 * (us[std::min(i + 1, us.size() - 1)] - us[i > 0 ? i - 1 : 0]);
+        double hv = 0.5 * (vs[std::min(j + 1, vs.size() - 1)] - vs[j > 0 ? j - 1 : 0]);
+        for (int step = 0; step < 60 && (hu > 1e-12 * (u1 - u0) || hv > 1e-12 * (v1 - v0)); ++step) {
+            bool moved = false;
+            const double du[4] = {hu, -hu, 0.0, 0.0};
+            const double dv[4] = {0.0, 0.0, hv, -hv};
+            for (int d = 0; d < 4; ++d) {
+                const double nu = std::min(std::max(u + du[d], u0), u1);
+                const double nv = std::min(std::max(v + dv[d], v0), v1);
+                const double value = tally.Measure(nu, nv, evaluate(nu, nv)).deviation;
+                if (value > best) {
+                    best = value;
+                    u = nu;
+                    v = nv;
+                    moved = true;
+                    break;
+                }
+            }
+            if (!moved) {
+                hu *= 0.5;
+                hv *= 0.5;
+            }
+        }
+    }
+    tally.Into(out);
+    return out;
+}
+
+HevKrMeasuredDeviation HevKrMeasureBodyCurvesDeviation(const HevKrTopBody& body,
+                                                       const HevKrDistanceReference& reference,
+                                                       const HevKrDeviationLaw& law) {
+    HevKrMeasuredDeviation out;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body.GetEdgesWithSenses(edges, 0);
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+        if (!edge) {
+            continue;
+        }
+        double a = 0.0;
+        double b = 0.0;
+        edge->GetDomain(a, b);
+        if (!(b > a) || !std::isfinite(a) || !std::isfinite(b)) {
+            continue;
+        }
+        // The span structure of the edge's own kernel curve when it runs over
+        // the same domain; otherwise even spans.
+        HevKrRefPtr<KrxCurve> kernel;
+        edge->GetKernelCurve(kernel, true);
+        std::vector<double> breaks;
+        int order = 4;
+        if (kernel) {
+            double ka = 0.0;
+            double kb = 0.0;
+            kernel->GetDomain(ka, kb);
+            if (std::fabs(ka - a) <= 1e-9 * (1.0 + std::fabs(a)) && std::fabs(kb - b) <= 1e-9 * (1.0 + std::fabs(b))) {
+                breaks = Breaks(kernel->GetKnotVector(), a, b);
+                order = kernel->GetKnotVector() != nullptr ? kernel->GetKnotVector()->GetOrder() : 4;
+            }
+        }
+        if (breaks.empty()) {
+            for (int k = 0; k <= 16; ++k) {
+                breaks.push_back(a + (b - a) * k / 16.0);
+            }
+        }
+        HevKrTopEdge* e = edge.Get();
+        auto evaluate = [e](double s) {
+            Krx3DPoint p;
+            e->Evaluate(s, p);
+            return p;
+        };
+        Merge(out, MeasureAlong(evaluate, breaks, order, reference, law));
+    }
+    return out;
+}
