@@ -1,14 +1,20 @@
 #include "features/other/RynConvertOperator.h"
 
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrNumberText.h"
 #include "framework/HevKrParList.h"
+#include "framework/HevKrString.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "operators/base/HevKrConvertBezierTopOperator.h"
+#include "operators/base/HevKrMeasuredDeviation.h"
 #include "topology/HevKrTopBody.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -63,6 +69,60 @@ HevKrFeatureInput* RynConvertOperator::FindInput() const {
     if (found && HevKrIsA<HevKrFeatureInput>(found.Get())) return static_cast<HevKrFeatureInput*>(found.Get());
     return HevKrFindFeatureInput(GetParameterList(), u"Input");
 }
+
+namespace {
+
+constexpr const char* kConvertMessages = "ZorConvertDlgWnd";
+
+HevKrWString ConvertFigure(double value) { return Utf8ToWString(HevKrFormatC("%.4g", value)); }
+
+// Distance from the input's surfaces, untrimmed (a converted face keeps its
+// trims; its surface stands for the whole input surface), or from its
+// curves.
+HevKrDistanceReference ConvertReference(const HevKrTopBody& input) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    input.GetSurfaces(surfaces);
+    if (surfaces.empty()) return HevKrDistanceToBody(&input);
+    std::vector<HevKrDistanceReference> parts;
+    for (const auto& surface : surfaces) {
+        if (surface) parts.push_back(HevKrDistanceToSurface(surface.Get()));
+    }
+    return [surfaces, parts](const Krx3DPoint& point, double*) {
+        double best = -1.0;
+        for (const auto& part : parts) {
+            const double d = part(point, nullptr);
+            if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+        }
+        return best;
+    };
+}
+
+// The converted object's largest distance from the input: every surface of
+// a surface result, every edge of a curve result.
+HevKrMeasuredDeviation ConvertDeviation(const HevKrTopObject& result, const HevKrTopBody& input) {
+    const auto* body = dynamic_cast<const HevKrTopBody*>(&result);
+    if (body == nullptr) return HevKrMeasuredDeviation();
+    const HevKrDistanceReference reference = ConvertReference(input);
+    if (body->GetDimensionKind() == 1) return HevKrMeasureBodyCurvesDeviation(*body, reference);
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    body->GetSurfaces(surfaces);
+    HevKrMeasuredDeviation out;
+    for (const auto& surface : surfaces) {
+        if (!surface) continue;
+        const HevKrMeasuredDeviation m = HevKrMeasureSurfaceDeviation(*surface, reference);
+        if (!m.valid) return HevKrMeasuredDeviation();
+        if (!out.valid || m.deviation > out.deviation) {
+            const double lowest = out.valid ? std::min(out.minDistance, m.minDistance) : m.minDistance;
+            const double highest = out.valid ? std::max(out.maxDistance, m.maxDistance) : m.maxDistance;
+            out = m;
+            out.minDistance = lowest;
+            out.maxDistance = highest;
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 bool RynConvertOperator::HasRequiredInputs() {
     const HevKrFeatureInput* input = FindInput();
@@ -133,8 +193,20 @@ int RynConvertOperator::Execute(int /*mode*/) {
     HevKrRefPtr<HevKrTopObject> result;
     converter->Run(result);
     if (!result) return 3;
+    // The figure is the result's measured distance from the input; a
+    // conversion within a tolerance that it does not meet is refused.
+    const HevKrMeasuredDeviation measured = ConvertDeviation(*result, *body);
+    if (!measured.valid) {
+        PostErrorMessage("ConversionNotMeasurable", kConvertMessages, 3);
+        return 3;
+    }
+    if (type == 1 && !(measured.deviation <= tolerance)) {
+        PostErrorMessage("ConversionOutsideTolerance", kConvertMessages,
+                         {ConvertFigure(measured.deviation), ConvertFigure(tolerance)}, 3);
+        return 3;
+    }
     SetResult(result);
-    list->SetDouble(HevKrWString(u"Deviation"), converter->deviation);
+    list->SetDouble(HevKrWString(u"Deviation"), measured.deviation);
     m_results.push_back(result);
     return 0;
 }

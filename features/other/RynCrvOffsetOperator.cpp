@@ -3,24 +3,33 @@
 #include "features/other/RynOperatorInputs.h"
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrException.h"
+#include "framework/HevKrNumberText.h"
 #include "framework/HevKrParList.h"
+#include "framework/HevKrString.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "operators/base/HevKrBoundTopFactory.h"
+#include "operators/base/HevKrMeasuredDeviation.h"
 #include "operators/base/HevKrProjectionTopOperator.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
+#include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 #include "topology/HevKrTopVertex.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -55,6 +64,242 @@ Krx3DPoint CoPointAt(const HevKrRefPtr<HevKrTopBody>& curve, double position, Kr
     Krx3DPoint point;
     EvaluateAtRelativePositionOnWire(curve, position, point, tangent);
     return point;
+}
+
+
+// The messages of the offset's own refusals.
+constexpr const char* kCoOffsetMessages = "ZorCrvOffsetDlgWnd";
+// A width within this fraction of the curvature radius counts as reaching it:
+// the offset there has shrunk to a point.
+constexpr double kCoFoldMargin = 1e-6;
+// Samples per flange face for the fold test.
+constexpr int kCoFoldSamples = 200;
+
+HevKrWString CoFigure(double value) { return Utf8ToWString(HevKrFormatC("%.4g", value)); }
+
+bool CoIsPlanar(const HevKrTopBody& support) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    support.GetFaces(faces);
+    for (const auto& face : faces) {
+        if (!face || !face->IsPlanar()) return false;
+    }
+    return !faces.empty();
+}
+
+// Distance from the support's surfaces, untrimmed: the offset runs along
+// the surface and may leave a face's trimmed part (towards an edge that
+// was trimmed away, or with "Extrapolation").
+HevKrDistanceReference CoDistanceToSurfaces(const HevKrTopBody& support) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    support.GetFaces(faces);
+    for (const auto& face : faces) {
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        if (face && face->GetSurface(surface, true) && surface) surfaces.push_back(surface);
+    }
+    std::vector<HevKrDistanceReference> parts;
+    for (const auto& surface : surfaces) parts.push_back(HevKrDistanceToSurface(surface.Get()));
+    return [surfaces, parts](const Krx3DPoint& point, double*) {
+        double best = -1.0;
+        for (const auto& part : parts) {
+            const double d = part(point, nullptr);
+            if (d >= 0.0 && (best < 0.0 || d < best)) best = d;
+        }
+        return best;
+    };
+}
+
+// The input's edges as kernel curves, with their lengths, in wire order.
+struct CoInputCurves {
+    std::vector<HevKrRefPtr<KrxCurve>> curves;
+    std::vector<double> lengths;
+    double total = 0.0;
+};
+
+CoInputCurves CoKernelCurves(const HevKrRefPtr<HevKrTopBody>& body) {
+    CoInputCurves out;
+    if (!body) return out;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body->GetEdgesWithSenses(edges, 0);
+    for (const auto& edge : edges) {
+        if (!edge) continue;
+        HevKrRefPtr<KrxCurve> curve;
+        edge->GetKernelCurve(curve, true);
+        const double length = edge->GetLength();
+        if (!curve || !(length > 0.0)) continue;
+        out.curves.push_back(curve);
+        out.lengths.push_back(length);
+        out.total += length;
+    }
+    return out;
+}
+
+// Distance from the input curve, with the foot's arc-length position along
+// the whole input (edge by edge). With `beyondEnds` off, a point whose foot
+// is an end of the input has no answer: it lies on an extension of the
+// offset past the input's ends (towards the support's edges), which no
+// length law describes.
+HevKrDistanceReference CoDistanceToInput(const CoInputCurves& input, bool beyondEnds = true) {
+    std::vector<HevKrDistanceReference> parts;
+    for (const auto& curve : input.curves) parts.push_back(HevKrDistanceToCurve(curve.Get()));
+    const std::vector<double> lengths = input.lengths;
+    const double total = input.total;
+    return [parts, lengths, total, beyondEnds](const Krx3DPoint& point, double* position) {
+        double best = -1.0;
+        double before = 0.0;
+        double at = 0.0;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            double local = 0.0;
+            const double d = parts[i](point, &local);
+            if (d >= 0.0 && (best < 0.0 || d < best)) {
+                best = d;
+                at = total > 0.0 ? (before + local * lengths[i]) / total : 0.0;
+            }
+            before += lengths[i];
+        }
+        if (!beyondEnds && best >= 0.0 && (at <= 1e-12 || at >= 1.0 - 1e-12)) return -1.0;
+        if (position != nullptr && best >= 0.0) *position = at;
+        return best;
+    };
+}
+
+// The length the flange is asked for at a relative position of the input:
+// the law between its two positions, blended as the flange blends it
+// (linear, quadratic held at one end, or cubic held at both).
+HevKrDeviationLaw CoLengthLaw(const std::vector<double>& positions, const std::vector<double>& lengths,
+                              int flangeLawType, bool lawFlag) {
+    if (positions.size() < 2 || lengths.size() < 2) return HevKrDeviationLaw();
+    const double s = positions.front();
+    const double e = positions.back();
+    const double l0 = std::fabs(lengths.front());
+    const double l1 = std::fabs(lengths.back());
+    return [s, e, l0, l1, flangeLawType, lawFlag](double p) {
+        const double w = e > s ? std::min(1.0, std::max(0.0, (p - s) / (e - s))) : 0.0;
+        double b = w;
+        if (flangeLawType == 3) {
+            b = lawFlag ? 1.0 - (1.0 - w) * (1.0 - w) : w * w;
+        } else if (flangeLawType >= 4) {
+            b = w * w * (3.0 - 2.0 * w);
+        }
+        return l0 + (l1 - l0) * b;
+    };
+}
+
+// How far the flange's width goes towards the input's centre of curvature:
+// per sample of each flange face, the base point B (v start) and the free
+// point F (v end) give the width |F - B| and its direction, and the input's
+// curvature vector k at B's foot gives the curvature towards that side
+// (k . (F - B) / |F - B|: in the plane, or the geodesic one on a support).
+// The offset folds where the asked length reaches the radius of that
+// curvature.
+struct CoFold {
+    double smallestRadius = std::numeric_limits<double>::infinity();
+    double largestRatio = 0.0;
+    double widthThere = 0.0;
+};
+
+CoFold CoFoldOfFlange(HevKrTopBody& flange, const CoInputCurves& input, const HevKrDistanceReference& fromInput,
+                      const HevKrDeviationLaw& law) {
+    CoFold fold;
+    std::vector<std::unique_ptr<KrxNormalProjOnCrv>> projectors;
+    for (const auto& curve : input.curves) projectors.push_back(std::make_unique<KrxNormalProjOnCrv>(curve.Get()));
+    // The curvature towards the flange's side at u of the surface, times the
+    // width there; the radius and width go out. -1 where nothing is known.
+    auto ratioAt = [&](const KrxNurbsDiPar& surface, double u, double& radius, double& width) {
+        const double base[2] = {u, surface.GetKnotVectorV().GetFirstKnot()};
+        const double free[2] = {u, surface.GetKnotVectorV().GetLastKnot()};
+        Krx3DPoint b, f;
+        surface.EvaluatePointTo(base, b);
+        surface.EvaluatePointTo(free, f);
+        const Krx3DVector across = f - b;
+        width = across.Length();
+        if (!(width > 0.0) || !std::isfinite(width)) return -1.0;
+        double nearest = -1.0;
+        std::size_t which = 0;
+        double at = 0.0;
+        for (std::size_t c = 0; c < input.curves.size(); ++c) {
+            double t = 0.0;
+            const double d = PointCurveDistance(*projectors[c], input.curves[c].Get(), b, t, false);
+            if (d >= 0.0 && (nearest < 0.0 || d < nearest)) {
+                nearest = d;
+                which = c;
+                at = t;
+            }
+        }
+        if (nearest < 0.0) return -1.0;
+        double d1[3] = {0, 0, 0}, d2[3] = {0, 0, 0}, p[3] = {0, 0, 0};
+        input.curves[which]->Evaluate(at, p, d1, d2);
+        const Krx3DVector first(d1), second(d2);
+        const double speed2 = first.Dot(first);
+        if (!(speed2 > 0.0)) return -1.0;
+        // The curvature vector: the part of the second derivative across the
+        // tangent, over the squared speed.
+        const Krx3DVector k = (second - first * (second.Dot(first) / speed2)) * (1.0 / speed2);
+        const double towards = k.Dot(across) / width;
+        if (!(towards > 0.0) || !std::isfinite(towards)) return -1.0;
+        radius = 1.0 / towards;
+        // The asked length there rather than the fitted width, which may
+        // fall short of it by the fit's tolerance right where it matters.
+        double position = 0.0;
+        if (law && fromInput(b, &position) >= 0.0) width = law(position);
+        return width * towards;
+    };
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    flange.GetFaces(faces);
+    for (const auto& face : faces) {
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        if (!face || !face->GetSurface(surface, true) || !surface) continue;
+        const double u0 = surface->GetKnotVectorU().GetFirstKnot();
+        const double u1 = surface->GetKnotVectorU().GetLastKnot();
+        const double step = (u1 - u0) / kCoFoldSamples;
+        int best = -1;
+        double bestRatio = -1.0;
+        for (int i = 0; i <= kCoFoldSamples; ++i) {
+            double radius = 0.0, width = 0.0;
+            const double ratio = ratioAt(*surface, u0 + step * i, radius, width);
+            if (ratio < 0.0) continue;
+            fold.smallestRadius = std::min(fold.smallestRadius, radius);
+            if (ratio > bestRatio) {
+                bestRatio = ratio;
+                best = i;
+            }
+        }
+        if (best < 0) continue;
+        // The largest ratio between the neighbours of the best sample, by
+        // golden section: a sharp apex falls between samples.
+        double a = std::max(u0, u0 + step * (best - 1));
+        double b = std::min(u1, u0 + step * (best + 1));
+        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+        auto value = [&](double u) {
+            double r = 0.0, w = 0.0;
+            const double ratio = ratioAt(*surface, u, r, w);
+            if (ratio > fold.largestRatio) {
+                fold.largestRatio = ratio;
+                fold.widthThere = w;
+            }
+            if (ratio >= 0.0) fold.smallestRadius = std::min(fold.smallestRadius, r);
+            return ratio;
+        };
+        value(u0 + step * best);
+        double x1 = b - g * (b - a), x2 = a + g * (b - a);
+        double f1 = value(x1), f2 = value(x2);
+        for (int k = 0; k < 50 && b - a > 1e-12 * (u1 - u0); ++k) {
+            if (f1 < f2) {
+                a = x1;
+                x1 = x2;
+                f1 = f2;
+                x2 = a + g * (b - a);
+                f2 = value(x2);
+            } else {
+                b = x2;
+                x2 = x1;
+                f2 = f1;
+                x1 = b - g * (b - a);
+                f1 = value(x1);
+            }
+        }
+    }
+    return fold;
 }
 
 }  // namespace
@@ -380,7 +625,7 @@ int RynCrvOffsetOperator::Execute(int mode) {
     MapLawType(lawType, flangeLawType, lawFlag);
     m_flange->SetConfiguration(GetConfig());
     m_flange->SetLaws(positions, lengths, {angle, angle});
-    m_flange->SetApproximation(order, 0, tolerance, 0.001, 0, 0.1, 0.00872664626, 0.0872664626, 1, 0, 0, true);
+    m_flange->SetApproximation(order, 0, 0.5 * tolerance, 0.001, 0, 0.1, 0.00872664626, 0.0872664626, 1, 0, 0, true);
     m_flange->SetFlangeParameters(tolerance, tolerance, flangeLawType, lawFlag, normal, origin, true, 1, 0, 0, 0, 0, 0,
                                   0, 1, false, 0.6, true);
     // The offset is the flange's free edge, so that edge must keep to the
@@ -392,6 +637,22 @@ int RynCrvOffsetOperator::Execute(int mode) {
     m_flange->SetNormalSmoothingFactor(0.0);
     HevKrRefPtr<HevKrTopObject> flange;
     m_flange->Run(flange);
+    const CoInputCurves input = CoKernelCurves(curve);
+    const HevKrDeviationLaw law = CoLengthLaw(positions, lengths, flangeLawType, lawFlag);
+    const HevKrDistanceReference fromInput = CoDistanceToInput(input);
+    bool edgesMeasured = true;
+    double offsetDeviation = 0.0;
+    if (auto* flangeBody = dynamic_cast<HevKrTopBody*>(flange.Get())) {
+        // An offset that reaches the input's curvature radius on its side has
+        // shrunk to a point there, and beyond it folds back over itself:
+        // refused, with the radius it may not reach.
+        const CoFold fold = CoFoldOfFlange(*flangeBody, input, fromInput, law);
+        if (fold.largestRatio >= 1.0 - kCoFoldMargin) {
+            PostErrorMessage("OffsetReachesCurvatureRadius", kCoOffsetMessages,
+                             {CoFigure(fold.widthThere), CoFigure(fold.smallestRadius)}, 3);
+            return 3;
+        }
+    }
     if (auto* flangeBody = dynamic_cast<HevKrTopBody*>(flange.Get())) {
         HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(curve.Get());
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
@@ -402,6 +663,10 @@ int RynCrvOffsetOperator::Execute(int mode) {
             if (!factory || !face || !face->GetSurface(surface, true) || !surface) continue;
             HevKrRefPtr<KrxCurve> edge = HevKrRefPtr<KrxCurve>::Adopt(surface->GetBoundaryCurve(2));
             if (!edge) continue;
+            // The free edge against the law, before it goes onto the support.
+            const HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(*edge, fromInput, law);
+            edgesMeasured = edgesMeasured && m.valid;
+            offsetDeviation = std::max(offsetDeviation, m.deviation);
             HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromCurve(GetConfig().Get(), edge, false);
             if (body) pieces.emplace_back(body.Get());
         }
@@ -417,6 +682,10 @@ int RynCrvOffsetOperator::Execute(int mode) {
         }
     }
 
+    // Whether the offset went onto a support that is not flat, and the
+    // projection's measured deviation there.
+    bool onCurvedSupport = false;
+    double projectionDeviation = 0.0;
     if (GetResult() && support && !alongNormal) {
         HevKrRefPtr<HevKrProjectionTopOperator> projection;
         CreateProjectionTopOperator(projection, GetConfig().Get());
@@ -431,10 +700,49 @@ int RynCrvOffsetOperator::Execute(int mode) {
             } catch (const HevKrException&) {
                 projected.Reset();
             }
-            if (projected && projected->IsValid()) SetResult(projected);
+            if (projected && projected->IsValid()) {
+                SetResult(projected);
+                onCurvedSupport = !CoIsPlanar(*support);
+                projectionDeviation = projection->deviation;
+            }
         }
     }
-    list->SetDouble(CoW(u"Deviation"), 0.0);
-    list->SetDouble(CoW(u"SurfaceDeviation"), 0.0);
-    return GetResult() ? 0 : 3;
+    if (!GetResult()) return 3;
+
+    // The figures are measurements: the result's distance from the input
+    // against the asked length, and its distance from the support (from the
+    // asked length along its normal with "SurfaceNormal"). On a support that
+    // is not flat the length is the flange's, in the support's tangent
+    // planes, before the edge goes onto the support: there the figure is the
+    // free edge's deviation plus the projection's measured one.
+    auto* resultBody = dynamic_cast<HevKrTopBody*>(GetResult().Get());
+    double deviation = offsetDeviation + projectionDeviation;
+    bool measured = edgesMeasured && resultBody != nullptr;
+    if (measured && !onCurvedSupport) {
+        const HevKrMeasuredDeviation direct = HevKrMeasureBodyCurvesDeviation(
+            *resultBody, extrapolate ? CoDistanceToInput(input, false) : fromInput, law);
+        measured = direct.valid;
+        deviation = direct.deviation;
+    }
+    double surfaceDeviation = 0.0;
+    if (measured && support) {
+        const HevKrMeasuredDeviation onSupport = HevKrMeasureBodyCurvesDeviation(
+            *resultBody, CoDistanceToSurfaces(*support), alongNormal ? law : HevKrDeviationLaw());
+        measured = onSupport.valid;
+        surfaceDeviation = onSupport.deviation;
+    }
+    if (!measured) {
+        SetResult(HevKrRefPtr<HevKrTopObject>());
+        PostErrorMessage("OffsetNotMeasurable", kCoOffsetMessages, 3);
+        return 3;
+    }
+    if (!(deviation <= tolerance) || !(surfaceDeviation <= tolerance)) {
+        SetResult(HevKrRefPtr<HevKrTopObject>());
+        PostErrorMessage("OffsetOutsideTolerance", kCoOffsetMessages,
+                         {CoFigure(std::max(deviation, surfaceDeviation)), CoFigure(tolerance)}, 3);
+        return 3;
+    }
+    list->SetDouble(CoW(u"Deviation"), deviation);
+    list->SetDouble(CoW(u"SurfaceDeviation"), surfaceDeviation);
+    return 0;
 }

@@ -2,13 +2,16 @@
 
 #include "features/other/RynConstructionInputs.h"
 #include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrNumberText.h"
 #include "framework/HevKrParList.h"
+#include "framework/HevKrString.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/features/HevKrParFactory.h"
 #include "operators/base/HevKrConvertBezierTopOperator.h"
+#include "operators/base/HevKrMeasuredDeviation.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrTopIntersectBodyAtBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -21,6 +24,13 @@ namespace intersection_curve {
 
 constexpr const char* kIntersectionMessages = "ZorIntersectionDlgWnd";
 constexpr const char* kNotIntersecting = "SurfacesNotIntersecting";
+constexpr const char* kOnlyTouching = "SurfacesOnlyTouch";
+constexpr const char* kCoincident = "SurfacesCoincide";
+constexpr const char* kOutsideTolerance = "IntersectionOutsideTolerance";
+// Normals closer than this along the whole curve: the surfaces touch there
+// (two branches 0.4 apart on a cylinder of radius 20 still cross at 0.01).
+constexpr double kTouchingAngle = 1e-3;
+constexpr int kContactSamples = 24;
 // The join of several intersection curves closes any gap between them.
 constexpr double kJoinTolerance = 1000000.0;
 constexpr double kJoinSecondTolerance = 0.001;
@@ -62,27 +72,61 @@ HevKrRefPtr<HevKrTopObject> PlanePatchAround(const HevKrTopObject& body, const K
     return out;
 }
 
-// The largest distance of the body's edge samples from either support.
-double LargestDistance(const HevKrTopBody& curve, const HevKrTopBody& first, const HevKrTopBody& second) {
+// The largest distance of the curve from either support, measured densely.
+// Invalid when it could not be measured.
+HevKrMeasuredDeviation LargestDistance(const HevKrTopBody& curve, const HevKrTopBody& first,
+                                       const HevKrTopBody& second) {
+    const HevKrDistanceReference a = HevKrDistanceToBody(&first);
+    const HevKrDistanceReference b = HevKrDistanceToBody(&second);
+    return HevKrMeasureBodyCurvesDeviation(curve, [&](const Krx3DPoint& p, double*) {
+        const double da = a(p, nullptr);
+        const double db = b(p, nullptr);
+        return da < 0.0 || db < 0.0 ? -1.0 : std::max(da, db);
+    });
+}
+
+// How the two surfaces meet along a result curve: crossing, touching (their
+// normals parallel all along it) or lying on each other (touching, and a
+// step off the curve on the first surface stays on the second).
+enum class Contact { Crossing, Touching, Coincident };
+
+Contact ContactAlong(const HevKrTopBody& curve, const HevKrTopBody& first, const HevKrTopBody& second,
+                     double tolerance) {
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     curve.GetEdgesWithSenses(edges, 0);
-    double largest = 0.0;
-    constexpr int n = RynIntersectionOperator::kSamplesPerEdge;
+    bool touching = false;
+    bool lyingOn = true;
     for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
         if (!edge) continue;
         double t0 = 0.0, t1 = 0.0;
         edge->GetDomain(t0, t1);
-        const double step = (t1 - t0) / (n - 1);
-        for (int k = 0; k < n; ++k) {
-            Krx3DPoint p;
-            edge->Evaluate(k == n - 1 ? t1 : t0 + k * step, p);
-            for (const HevKrTopBody* support : {&first, &second}) {
-                const double d = support->ClosestPoint(p, nullptr, nullptr, 0.0);
-                if (d > largest) largest = d;
+        const double length = edge->GetLength();
+        const double step = std::max(100.0 * tolerance, 0.05 * std::max(length, 0.0));
+        for (int k = 0; k <= kContactSamples; ++k) {
+            Krx3DPoint p, f1, f2;
+            Krx3DVector tangent, n1, n2;
+            edge->Evaluate(t0 + (t1 - t0) * k / kContactSamples, p, &tangent);
+            if (first.ClosestPoint(p, &f1, &n1, 0.0) < 0.0 || second.ClosestPoint(p, &f2, &n2, 0.0) < 0.0) {
+                return Contact::Crossing;
             }
+            const double angle = n1.LineAngleTo(n2);
+            if (!std::isfinite(angle) || angle > kTouchingAngle) return Contact::Crossing;
+            touching = true;
+            // Across the curve on the first surface, both ways.
+            const Krx3DVector across = n1.Cross(tangent);
+            if (!(across.Length() > 0.0)) continue;
+            const Krx3DVector unit = across * (1.0 / across.Length());
+            bool on = false;
+            for (double side : {-1.0, 1.0}) {
+                Krx3DPoint q;
+                if (first.ClosestPoint(p + unit * (side * step), &q, nullptr, 0.0) < 0.0) continue;
+                if (second.ClosestPoint(q, nullptr, nullptr, 0.0) <= tolerance && q.DistanceTo(p) > 0.5 * step) on = true;
+            }
+            lyingOn = lyingOn && on;
         }
     }
-    return largest;
+    if (!touching) return Contact::Crossing;
+    return lyingOn ? Contact::Coincident : Contact::Touching;
 }
 
 }  // namespace intersection_curve
@@ -143,13 +187,15 @@ int RynIntersectionOperator::Build(int mode) {
     const int order = list->GetInt(HevKrWString(u"Order"));
     if (order < kLowestOrder || order > kHighestOrder) return 3;
 
+    const double tolerance = ToleranceOfOrder(order);
     std::vector<HevKrRefPtr<HevKrTopObject>> curves;
     {
-        HevKrTopIntersectBodyAtBody intersection(first, second, ToleranceOfOrder(order), nullptr);
+        HevKrTopIntersectBodyAtBody intersection(first, second, tolerance, nullptr);
         if (intersection.Execute()) intersection.GetPieces(curves);
     }
 
     double deviation = 0.0;
+    bool measured = true;
     if (!curves.empty()) {
         HevKrRefPtr<HevKrConvertBezierTopOperator> converter;
         CreateConvertBezierTopOperator(converter, HevKrMakeRef<HevKrConfig>().Get());
@@ -166,11 +212,30 @@ int RynIntersectionOperator::Build(int mode) {
                 converter->Run(converted);
                 curve = converted;
                 const HevKrTopBody* body = RynConstructionBody(curve);
-                if (mode != 3 && body != nullptr) {
-                    deviation = std::max(deviation, LargestDistance(*body, *firstBody, *secondBody));
+                if (body == nullptr) continue;
+                // Surfaces that only touch or lie on each other have no
+                // intersection curve: the section's curve there is an
+                // arbitrary line of contact or the boundary of the overlap.
+                const Contact contact = ContactAlong(*body, *firstBody, *secondBody, tolerance);
+                if (contact != Contact::Crossing) {
+                    PostErrorMessage(contact == Contact::Coincident ? kCoincident : kOnlyTouching,
+                                     kIntersectionMessages, 3);
+                    return 3;
+                }
+                if (mode != 3) {
+                    const HevKrMeasuredDeviation m = LargestDistance(*body, *firstBody, *secondBody);
+                    measured = measured && m.valid;
+                    deviation = std::max(deviation, m.deviation);
                 }
             }
         }
+    }
+    // The figure is the measured one; a result outside the tolerance is none.
+    if (!curves.empty() && mode != 3 && (!measured || !(deviation <= tolerance))) {
+        PostErrorMessage(kOutsideTolerance, kIntersectionMessages,
+                         {Utf8ToWString(HevKrFormatC("%.4g", deviation)), Utf8ToWString(HevKrFormatC("%.4g", tolerance))},
+                         3);
+        return 3;
     }
     list->SetDouble(HevKrWString(u"Deviation"), deviation);
 

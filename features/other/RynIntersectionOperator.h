@@ -32,8 +32,6 @@ public:
     static void AddTemplateParameters(HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list);
     // The intersection tolerance an order selects.
     static double ToleranceOfOrder(int order) { return order > 6 ? 0.001 : 0.01; }
-    // Samples per edge of the deviation measurement, both ends included.
-    static constexpr int kSamplesPerEdge = 40;
     // The orders a Bezier curve of the result can have.
     static constexpr int kLowestOrder = 2;
     static constexpr int kHighestOrder = 16;

@@ -1,19 +1,25 @@
 #include "features/other/RynProjectionOperator.h"
 
+#include <algorithm>
+
 #include "features/other/RynOperatorInputs.h"
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrException.h"
+#include "framework/HevKrNumberText.h"
 #include "framework/HevKrParList.h"
+#include "framework/HevKrString.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "operators/base/HevKrProjectionTopOperator.h"
+#include "operators/base/HevKrWireBodyUtilities.h"
 
 namespace {
 
 constexpr int kPrInputClass = 1;
 
 HevKrWString PrW(const char16_t* text) { return HevKrWString(text); }
+HevKrWString PrFigure(double value) { return Utf8ToWString(HevKrFormatC("%.4g", value)); }
 
 }  // namespace
 
@@ -126,6 +132,28 @@ int RynProjectionOperator::Execute(int /*mode*/) {
     if (HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance()) display->NotifyModified();
 
     HevKrParList* list = GetParameterList();
+    // The figures are the result's measured distances; a result outside the
+    // tolerance, or one that leaves part of the curve unprojected, is none.
+    const double tolerance = list->GetDouble(PrW(u"ApproxTolerance"));
+    if (result && result->IsValid() && projection->measured &&
+        (!(projection->deviation <= tolerance) || !(projection->surfaceDeviation <= tolerance))) {
+        SetResult(HevKrRefPtr<HevKrTopObject>());
+    
+        if (!(projection->coverageDeviation <= tolerance)) {
+            double position = 0.0;
+            HevKrRefPtr<HevKrTopBody> curve = ryn_inputs::InputBody(*this, u"InputCurve");
+            if (curve) GetRelativePositionOnWire(projection->uncoveredPoint, curve, position);
+            PostErrorMessage("ProjectionIncomplete", kMessageTable,
+                             {PrFigure(100.0 * position), PrFigure(projection->coverageDeviation), PrFigure(tolerance)},
+                             3);
+        } else {
+            PostErrorMessage("ProjectionOutsideTolerance", kMessageTable,
+                             {PrFigure(std::max(projection->deviation, projection->surfaceDeviation)),
+                              PrFigure(tolerance)},
+                             3);
+        }
+        return 3;
+    }
     if (result && result->IsValid()) {
         list->SetInt(PrW(u"ResultSegments"), projection->resultSegments);
         list->SetDouble(PrW(u"Deviation"), projection->deviation);

@@ -88,6 +88,14 @@ public:
     double deviation = 0.0;
     double surfaceDeviation = 0.0;
     double tangentDeviation = 0.0;
+    // How far the feet of the input lie from the result, at most, and the
+    // input point whose foot lies farthest (a part of the input the result
+    // does not cover shows here); both within "deviation" too.
+    double coverageDeviation = 0.0;
+    Krx3DPoint uncoveredPoint;
+    // Whether the figures above were measured on the result against the
+    // exact support (not for a mesh support, whose figures are the tracer's).
+    bool measured = false;
 
     bool IsNormal() const { return m_normal; }
     bool UsesDirection() const { return m_useDirection; }

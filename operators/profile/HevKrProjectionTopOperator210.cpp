@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrException.h"
@@ -16,6 +17,7 @@
 #include "kernel/fitting/KrxMonoFormFitting.h"
 #include "kernel/fitting/KrxNurbsPCurveFitting.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrMeasuredDeviation.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/profile/HevKrTopProjectCurveTracing.h"
 #include "operators/profile/HevKrTopProjectOperator.h"
@@ -106,6 +108,9 @@ bool HevKrProjectionTopOperator210::Run(HevKrRefPtr<HevKrTopObject>& result) {
     deviation = 0.0;
     surfaceDeviation = 0.0;
     tangentDeviation = 0.0;
+    coverageDeviation = 0.0;
+    uncoveredPoint = Krx3DPoint();
+    measured = false;
     m_edgeInfos.clear();
     m_jointFlags.clear();
 
@@ -135,7 +140,100 @@ bool HevKrProjectionTopOperator210::Run(HevKrRefPtr<HevKrTopObject>& result) {
     }
     // The edge-by-edge way collects single results that the projection shell
     // never fills: it hands out nothing.
+    if (auto* body = dynamic_cast<HevKrTopBody*>(result.Get())) {
+        if (!m_mesh && !supportMesh) MeasureResult(*body);
+    }
     return static_cast<bool>(result);
+}
+
+namespace {
+// Feet of the input in the chain the result is measured against.
+constexpr int kFeetPerEdge = 1000;
+constexpr int kFeetPerSpan = 48;
+}  // namespace
+
+void HevKrProjectionTopOperator210::MeasureResult(const HevKrTopBody& result) {
+    auto* support = dynamic_cast<HevKrTopBody*>(m_support.Get());
+    auto* input = dynamic_cast<HevKrTopBody*>(m_inputCurve.Get());
+    if (support == nullptr || input == nullptr) return;
+    const double tolerance = m_approximationTolerance;
+    // The foot of an input point on the support in the run's way; false
+    // where it has none (a nearest point on the support's boundary is no
+    // normal foot, a direction may miss).
+    auto footOf = [&](const Krx3DPoint& p, Krx3DPoint& foot) {
+        if (m_useDirection) {
+            HevKrRefPtr<HevKrTopFace> face;
+            std::pair<double, double> uv{0.0, 0.0};
+            const Krx3DVector along(m_direction[0], m_direction[1], m_direction[2]);
+            if (support->ProjectPointAlongDirection(p, along, face, &uv) < 0.0 || !face) return false;
+            face->EvaluatePointTo(uv.first, uv.second, foot);
+            return true;
+        }
+        Krx3DVector normal;
+        const double d = support->ClosestPoint(p, &foot, &normal, 0.0);
+        if (d < 0.0) return false;
+        if (d > tolerance && normal.Length() > 0.0) {
+            const double angle = (p - foot).LineAngleTo(normal);
+            if (std::isfinite(angle) && angle > 0.0175) return false;
+        }
+        return true;
+    };
+    const HevKrMeasuredDeviation onSupport = HevKrMeasureBodyCurvesDeviation(result, HevKrDistanceToBody(support));
+    const HevKrDistanceReference fromResult = HevKrDistanceToBody(&result);
+    const HevKrMeasuredDeviation coverage =
+        HevKrMeasureBodyCurvesDeviation(*input, [&](const Krx3DPoint& p, double*) {
+            Krx3DPoint foot;
+            return footOf(p, foot) ? fromResult(foot, nullptr) : -1.0;
+        });
+    // The other way: the result against the feet of the input, as a chain
+    // of feet dense enough that its chords lie far within the tolerance
+    // (a gap in the chain where the input has no foot is no chord).
+    std::vector<Krx3DPoint> feet;
+    std::vector<char> joined;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    input->GetEdgesWithSenses(edges, 0);
+    for (const auto& edge : edges) {
+        if (!edge) continue;
+        double a = 0.0, b = 0.0;
+        edge->GetDomain(a, b);
+        HevKrRefPtr<KrxCurve> kernel;
+        edge->GetKernelCurve(kernel, true);
+        const int spans = kernel && kernel->GetKnotVector() ? kernel->GetKnotVector()->GetNumberOfSpans() : 1;
+        const int count = std::max(kFeetPerEdge, kFeetPerSpan * spans);
+        bool previous = false;
+        for (int i = 0; i <= count; ++i) {
+            Krx3DPoint p, foot;
+            edge->Evaluate(a + (b - a) * i / count, p);
+            const bool found = footOf(p, foot);
+            if (found) {
+                feet.push_back(foot);
+                joined.push_back(previous ? 1 : 0);
+            }
+            previous = found;
+        }
+    }
+    const HevKrMeasuredDeviation fromFeet =
+        HevKrMeasureBodyCurvesDeviation(result, [&](const Krx3DPoint& r, double*) {
+            double best = -1.0;
+            for (std::size_t i = 0; i < feet.size(); ++i) {
+                double d = r.DistanceTo(feet[i]);
+                if (i > 0 && joined[i]) {
+                    const Krx3DVector chord = feet[i] - feet[i - 1];
+                    const double l2 = chord.Dot(chord);
+                    const double t = l2 > 0.0 ? (r - feet[i - 1]).Dot(chord) / l2 : 0.0;
+                    if (t > 0.0 && t < 1.0) d = std::min(d, r.DistanceTo(feet[i - 1] + chord * t));
+                }
+                if (best < 0.0 || d < best) best = d;
+            }
+            return best;
+        });
+    const double back = fromFeet.valid ? fromFeet.deviation : std::numeric_limits<double>::infinity();
+    // Unmeasurable figures are no figures of success.
+    surfaceDeviation = onSupport.valid ? onSupport.deviation : std::numeric_limits<double>::infinity();
+    coverageDeviation = coverage.valid ? coverage.deviation : std::numeric_limits<double>::infinity();
+    uncoveredPoint = coverage.point;
+    deviation = std::max(coverageDeviation, back);
+    measured = true;
 }
 
 HevKrRefPtr<HevKrTopObject> HevKrProjectionTopOperator210::ProjectAlongDirection(HevKrJournal* journal) {

@@ -113,6 +113,11 @@ public:
 
 private:
     HevKrRefPtr<HevKrTopObject> ProjectAlongDirection(HevKrJournal* journal);
+    // The figures of a result, measured on it against the exact input and
+    // support: its distance from the support, and its distance from the
+    // projection both ways (the feet of the input from the result, and the
+    // result from the feet of its nearest input points).
+    void MeasureResult(const HevKrTopBody& result);
     HevKrRefPtr<HevKrTopObject> ProjectByTracing(HevKrJournal* journal);
     HevKrRefPtr<HevKrTopObject> ProjectOntoMesh(KrxSTLModel* mesh, HevKrJournal* journal);
     HevKrRefPtr<HevKrTopBody> BodyOfPiece(const HevKrRefPtr<KrxCurve>& curve, HevKrTopFace* face);

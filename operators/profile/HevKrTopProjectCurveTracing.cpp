@@ -1,7 +1,9 @@
 #include "operators/profile/HevKrTopProjectCurveTracing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrException.h"
@@ -19,6 +21,7 @@
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrMeasuredDeviation.h"
 #include "topology/HevKrCurve.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
@@ -32,6 +35,20 @@ namespace {
 // The angle and curvature settings the piece fits iterate with.
 constexpr double kFitAngle = 0.00872664626;
 constexpr double kFitCurvature = 0.1;
+// The most spans one face run is split into before its fit is left to the
+// caller's check.
+constexpr int kRunSpanLimit = 128;
+
+// Uniform knots of the order on [a, b] with the given number of spans.
+KrxKnotVector RunKnots(int order, double a, double b, int spans) {
+    std::vector<double> knots;
+    std::vector<int> multiplicities;
+    for (int i = 0; i <= spans; ++i) {
+        knots.push_back(i == spans ? b : a + (b - a) * i / spans);
+        multiplicities.push_back(i == 0 || i == spans ? order : 1);
+    }
+    return KrxKnotVector(order, spans + 1, knots.data(), multiplicities.data());
+}
 
 double DistanceToBox(const Krx3DPoint& p, const double* lo, const double* hi) {
     double s = 0.0;
@@ -420,6 +437,7 @@ bool HevKrTopProjectCurveTracing::TraceOnFace(int& face, HevKrRefPtr<KrxNurbsPCu
     double startUv[2] = {0, 0};
     bool useStart = false;
     if (m_onBoundary) useStart = ProjectOnFace(face, m_currentPoint, startUv, false, FineTolerance);
+    if (useStart) ChooseSeamSide(face, startUv);
 
     std::vector<double> params;
     std::vector<Krx3DPoint> projected;
@@ -495,6 +513,26 @@ bool HevKrTopProjectCurveTracing::TraceOnFace(int& face, HevKrRefPtr<KrxNurbsPCu
         if (d == m_curve->GetEndParameter()) m_endReached = true;
     }
 
+    // Samples whose parameters do not ascend make no fit: a run that starts
+    // where the last one left off can begin with a split knot rounded just
+    // past its first sample.
+    {
+        std::size_t kept = 1;
+        const double gap = 1e-9 * (m_curve->GetEndParameter() - m_curve->GetStartParameter());
+        for (std::size_t i = 1; i < T.size(); ++i) {
+            if (!(T[i] > T[kept - 1] + gap)) continue;
+            T[kept] = T[i];
+            projected[kept] = projected[i];
+            uv[2 * kept] = uv[2 * i];
+            uv[2 * kept + 1] = uv[2 * i + 1];
+            ++kept;
+        }
+        T.resize(kept);
+        projected.resize(kept);
+        uv.resize(2 * kept);
+        e = T.front();
+        d = T.back();
+    }
     // Regularity: a spacing far above the mean means the run jumped.
     if (HasSpacingJump(projected, 30.0)) return false;
     const std::size_t n = projected.size();
@@ -502,7 +540,6 @@ bool HevKrTopProjectCurveTracing::TraceOnFace(int& face, HevKrRefPtr<KrxNurbsPCu
 
     const KrxKnotVector fitKnots(Order, e, d, 0.001);
     const int samples = static_cast<int>(n);
-    double reported = 0.0;
     if (m_result3D && UseTolerance) {
         std::vector<double> coords;
         coords.reserve(3 * n);
@@ -512,7 +549,7 @@ bool HevKrTopProjectCurveTracing::TraceOnFace(int& face, HevKrRefPtr<KrxNurbsPCu
         fitting.SetSmoothing(SmoothingFactor, 0, 4);
         fitting.FitToTolerance(ApproxTolerance, nullptr, nullptr, nullptr, nullptr, 0, 0, kFitAngle, kFitCurvature,
                                0, true);
-        fitting.GetResult(space, &reported);
+        fitting.GetResult(space);
         if (!space) return false;
     } else {
         KrxNurbsPCurveFitting fitting(fitKnots, entry.surface, samples, T, uv, ConfigVersion());
@@ -555,9 +592,18 @@ bool HevKrTopProjectCurveTracing::TraceOnFace(int& face, HevKrRefPtr<KrxNurbsPCu
         } else {
             fitting.Solve();
         }
-        fitting.GetResultPCurve(onSurface, &reported);
+        fitting.GetResultPCurve(onSurface);
         if (!onSurface) return false;
     }
+
+    // The fit above is one span over the whole run unless the tolerance mode
+    // asked for more, and is checked only at its own samples: it is measured
+    // against the exact projection and split until it lies within the
+    // tolerance (half of it for a curve on the surface that is refitted in
+    // space afterwards, which takes the other half).
+    const bool refitLater = m_result3D && !space;
+    const double measured =
+        RefineRun(face, e, d, T, uv, refitLater ? 0.5 * ApproxTolerance : ApproxTolerance, space, onSurface);
 
     KrxCurve* fitted = space ? static_cast<KrxCurve*>(space.Get()) : static_cast<KrxCurve*>(onSurface.Get());
     double p[3];
@@ -565,8 +611,7 @@ bool HevKrTopProjectCurveTracing::TraceOnFace(int& face, HevKrRefPtr<KrxNurbsPCu
     fitted->Evaluate(d, p, d1);
     m_startTangent = Krx3DVector(d1[0], d1[1], d1[2]);
     m_continueTangent = true;
-    maxFitDeviation = std::max(maxFitDeviation, LargestFootDistance(fitted, T, projected));
-    if (reported > 0.0 && std::isfinite(reported)) maxFitDeviation = std::max(maxFitDeviation, reported);
+    maxFitDeviation = std::max(maxFitDeviation, measured);
     return true;
 }
 
@@ -650,6 +695,167 @@ double HevKrTopProjectCurveTracing::BisectEntry(double a, double b, int face, in
     return BisectExit(b, a, face, steps, uv);
 }
 
+double HevKrTopProjectCurveTracing::RunDeviation(int face, double e, double d, const std::vector<double>& T,
+                                                const std::vector<double>& uv, const KrxCurve& fitted) {
+    // The exact foot of the input at t, projected from the nearest sample's
+    // (u, v).
+    auto exactFoot = [&](double t, Krx3DPoint& foot) {
+        const auto it = std::lower_bound(T.begin(), T.end(), t);
+        std::size_t i = static_cast<std::size_t>(it - T.begin());
+        if (i >= T.size()) i = T.size() - 1;
+        if (i > 0 && t - T[i - 1] < T[i] - t) --i;
+        double w[2] = {uv[2 * i], uv[2 * i + 1]};
+        if (!ProjectOnFace(face, CurvePoint(t), w, true, FineTolerance)) return false;
+        foot = FacePoint(face, w);
+        return true;
+    };
+    const double window = (d - e) / std::max<std::size_t>(T.size(), 2);
+    const HevKrDistanceReference exact = [&](const Krx3DPoint& point, double* position) {
+        const double t = e + (position != nullptr ? *position : 0.0) * (d - e);
+        Krx3DPoint foot;
+        if (!exactFoot(t, foot)) return -1.0;
+        double best = point.DistanceTo(foot);
+        if (best <= 0.1 * ApproxTolerance) return best;
+        // Beyond a small part of the tolerance the fit's parameter may lag
+        // its foot's: the distance to the projection is the smallest over a
+        // window around it.
+        double a = std::max(e, t - window), b = std::min(d, t + window);
+        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+        auto at = [&](double s) {
+            Krx3DPoint f;
+            return exactFoot(s, f) ? point.DistanceTo(f) : 1e300;
+        };
+        double x1 = b - g * (b - a), x2 = a + g * (b - a);
+        double f1 = at(x1), f2 = at(x2);
+        for (int k = 0; k < 30; ++k) {
+            if (f1 > f2) {
+                a = x1;
+                x1 = x2;
+                f1 = f2;
+                x2 = a + g * (b - a);
+                f2 = at(x2);
+            } else {
+                b = x2;
+                x2 = x1;
+                f2 = f1;
+                x1 = b - g * (b - a);
+                f1 = at(x1);
+            }
+        }
+        return std::min({best, f1, f2});
+    };
+    const HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(fitted, exact);
+    return m.valid ? m.deviation : std::numeric_limits<double>::infinity();
+}
+
+double HevKrTopProjectCurveTracing::RefineRun(int face, double e, double d, const std::vector<double>& T,
+                                             const std::vector<double>& uv, double target,
+                                             HevKrRefPtr<KrxNurbsMonoForm>& space,
+                                             HevKrRefPtr<KrxNurbsPCurve>& onSurface) {
+    FaceEntry& entry = *m_faces[static_cast<std::size_t>(face)];
+    auto current = [&]() -> KrxCurve* {
+        return space ? static_cast<KrxCurve*>(space.Get()) : static_cast<KrxCurve*>(onSurface.Get());
+    };
+    if (current() == nullptr || T.size() < 2 || uv.size() != 2 * T.size()) return std::numeric_limits<double>::infinity();
+    double deviation = RunDeviation(face, e, d, T, uv, *current());
+    const KrxKnotVector* knots = current()->GetKnotVector();
+    int spans = knots != nullptr ? std::max(1, knots->GetNumberOfSpans()) : 1;
+    while (!(deviation <= target) && spans < kRunSpanLimit) {
+        spans *= 2;
+        // Denser samples of the projection: several per coefficient.
+        const int count = std::max(static_cast<int>(T.size()), 4 * spans * Order);
+        std::vector<double> params, coords, uvs;
+        std::size_t hint = 0;
+        for (int i = 0; i <= count; ++i) {
+            const double t = i == count ? d : e + (d - e) * i / count;
+            while (hint + 1 < T.size() && T[hint + 1] <= t) ++hint;
+            double w[2] = {uv[2 * hint], uv[2 * hint + 1]};
+            if (!ProjectOnFace(face, CurvePoint(t), w, true, FineTolerance)) continue;
+            const Krx3DPoint foot = FacePoint(face, w);
+            params.push_back(t);
+            coords.insert(coords.end(), {foot[0], foot[1], foot[2]});
+            uvs.insert(uvs.end(), {w[0], w[1]});
+        }
+        if (params.size() < static_cast<std::size_t>(2 * spans * Order) || params.front() != e || params.back() != d)
+            break;
+        const KrxKnotVector refined = RunKnots(Order, e, d, spans);
+        const int n = static_cast<int>(params.size());
+        if (space) {
+            KrxMonoFormFitting fitting(refined, 3, 1, n, params, coords, ConfigVersion());
+            fitting.SetSmoothing(SmoothingFactor, 0, 4);
+            if (!fitting.Solve()) break;
+            HevKrRefPtr<KrxNurbsMonoForm> next;
+            fitting.GetResult(next);
+            if (!next) break;
+            const double measured = RunDeviation(face, e, d, params, uvs, *next);
+            if (!(measured < deviation)) continue;
+            space = next;
+            deviation = measured;
+        } else {
+            KrxNurbsPCurveFitting fitting(refined, entry.surface, n, params, uvs, ConfigVersion());
+            fitting.SetSmoothing(SmoothingFactor, 0, 4);
+            if (m_continueTangent && AdaptTangents) {
+                Krx2DDirection direction;
+                entry.surface->ParameterDirectionOfTangent(uvs.data(), m_startTangent, direction);
+                const double start[3] = {direction.GetX(), direction.GetY(), 0.0};
+                fitting.SetEndCondition1(start, nullptr);
+            }
+            if (!fitting.Solve()) break;
+            HevKrRefPtr<KrxNurbsPCurve> next;
+            fitting.GetResultPCurve(next);
+            if (!next || !next->IsValid(false)) continue;
+            const double measured = RunDeviation(face, e, d, params, uvs, *next);
+            if (!(measured < deviation)) continue;
+            onSurface = next;
+            deviation = measured;
+        }
+    }
+    return deviation;
+}
+
+void HevKrTopProjectCurveTracing::ChooseSeamSide(int face, double* uv) {
+    const FaceEntry& entry = *m_faces[static_cast<std::size_t>(face)];
+    if (!entry.surface || !m_curve) return;
+    const KrxKnotVector* knots[2] = {&entry.surface->GetKnotVectorU(), &entry.surface->GetKnotVectorV()};
+    std::vector<std::array<double, 2>> candidates{{uv[0], uv[1]}};
+    for (int k = 0; k < 2; ++k) {
+        const double lo = knots[k]->GetFirstKnot();
+        const double hi = knots[k]->GetLastKnot();
+        const double near = 1e-7 * (hi - lo);
+        const bool atLo = std::fabs(uv[k] - lo) <= near;
+        const bool atHi = std::fabs(uv[k] - hi) <= near;
+        if (!atLo && !atHi) continue;
+        // Closed in that direction: the other end of the domain is the same
+        // point of the surface.
+        double other[2] = {uv[0], uv[1]};
+        other[k] = atLo ? hi : lo;
+        if (FacePoint(face, uv).DistanceTo(FacePoint(face, other)) > FineTolerance) continue;
+        const std::size_t count = candidates.size();
+        for (std::size_t c = 0; c < count; ++c) {
+            std::array<double, 2> w = candidates[c];
+            w[k] = other[k];
+            candidates.push_back(w);
+        }
+    }
+    if (candidates.size() < 2) return;
+    // The side the curve goes on into: a little further along it, the local
+    // projection from that side stays on the face and near the start.
+    const double a = m_currentParameter;
+    const double b = m_curve->GetEndParameter();
+    const Krx3DPoint ahead = CurvePoint(a + 1e-3 * (b - a));
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& c : candidates) {
+        double w[2] = {c[0], c[1]};
+        if (!ProjectOnFace(face, ahead, w, true, FineTolerance) || !IsOnFace(face, w, 0.0, false)) continue;
+        const double moved = std::hypot(w[0] - c[0], w[1] - c[1]);
+        if (moved < best) {
+            best = moved;
+            uv[0] = c[0];
+            uv[1] = c[1];
+        }
+    }
+}
+
 void HevKrTopProjectCurveTracing::RefitAsSpaceCurve(const KrxNurbsPCurve& curve, HevKrRefPtr<KrxNurbsMonoForm>& out) {
     out.Reset();
     KrxNurbsPCurve& source = const_cast<KrxNurbsPCurve&>(curve);
@@ -672,6 +878,45 @@ void HevKrTopProjectCurveTracing::RefitAsSpaceCurve(const KrxNurbsPCurve& curve,
     else
         fitting.Solve();
     fitting.GetResult(out);
+
+    // The refit is measured against the curve on the surface it replaces and
+    // split until it keeps within half the tolerance (the other half is the
+    // curve on the surface's own).
+    const double a = source.GetStartParameter();
+    const double b = source.GetEndParameter();
+    const HevKrDistanceReference same = [&](const Krx3DPoint& point, double* position) {
+        double q[3];
+        curve.Evaluate(a + (position != nullptr ? *position : 0.0) * (b - a), q);
+        return point.DistanceTo(Krx3DPoint(q[0], q[1], q[2]));
+    };
+    const double target = 0.5 * ApproxTolerance;
+    double deviation = out ? HevKrMeasureCurveDeviation(*out, same).deviation : 1e300;
+    int spans = knots->GetNumberOfSpans();
+    while (!(deviation <= target) && spans < kRunSpanLimit) {
+        spans *= 2;
+        const int count = 4 * spans * knots->GetOrder();
+        std::vector<double> dense, values;
+        for (int i = 0; i <= count; ++i) {
+            const double t = i == count ? b : a + (b - a) * i / count;
+            double q[3];
+            curve.Evaluate(t, q);
+            dense.push_back(t);
+            values.insert(values.end(), q, q + 3);
+        }
+        KrxMonoFormFitting finer(RunKnots(knots->GetOrder(), a, b, spans), 3, 1, count + 1, dense, values,
+                                 ConfigVersion());
+        finer.SetSmoothing(SmoothingFactor, 0, 4);
+        if (!finer.Solve()) break;
+        HevKrRefPtr<KrxNurbsMonoForm> next;
+        finer.GetResult(next);
+        if (!next) break;
+        const HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(*next, same);
+        if (m.valid && m.deviation < deviation) {
+            out = next;
+            deviation = m.deviation;
+        }
+    }
+    refitDeviation = std::max(refitDeviation, deviation);
 }
 
 // ---------------------------------------------------------------- helpers

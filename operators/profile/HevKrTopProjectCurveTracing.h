@@ -80,6 +80,9 @@ public:
     // Largest distance between a projected point and its fitted piece (and
     // the fits' own deviation).
     double maxFitDeviation = 0.0;
+    // Largest measured distance of a space refit from the curve on the
+    // surface it replaces.
+    double refitDeviation = 0.0;
     // Largest distance between an input curve point and its projection.
     double maxProjectionDistance = 0.0;
 
@@ -108,6 +111,18 @@ private:
     double BisectExit(double a, double b, int face, int steps, double* uv);
     double BisectEntry(double a, double b, int face, int steps, double* uv);
     void RefitAsSpaceCurve(const KrxNurbsPCurve& curve, HevKrRefPtr<KrxNurbsMonoForm>& out);
+    // A start on the seam of a face closed in u or v has two (u, v): the one
+    // on the side the curve goes on into replaces uv.
+    void ChooseSeamSide(int face, double* uv);
+    // Measures the run's fit over [e, d] against the exact projection of the
+    // input there and refits it on more spans (from denser projected
+    // samples) until it lies within the target; the measured deviation.
+    double RefineRun(int face, double e, double d, const std::vector<double>& T, const std::vector<double>& uv,
+                     double target, HevKrRefPtr<KrxNurbsMonoForm>& space, HevKrRefPtr<KrxNurbsPCurve>& onSurface);
+    // The largest distance of the fit from the exact projection of the input
+    // over [e, d] (the input's own parameters); infinity when unmeasured.
+    double RunDeviation(int face, double e, double d, const std::vector<double>& T, const std::vector<double>& uv,
+                        const KrxCurve& fitted);
 
     // ---- helpers
     // Projects the point onto the face's surface: globally without a start,

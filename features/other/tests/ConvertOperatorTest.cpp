@@ -4,6 +4,7 @@
 // point on samples of the result; validity comes from OpenCASCADE on the
 // border's conversion of the result, never from the kernel.
 #include "features/other/RynConvertOperator.h"
+#include "features/other/tests/ConstructionCurveTestSupport.h"
 #include "features/other/tests/OperatorTestFixture.h"
 #include "testing/KrxTestCurves.h"
 
@@ -292,14 +293,14 @@ TEST_F(ConvertTest, FixedOrdersReportTheDeviationMeasuredApart) {
         const double measured = Deviation(fitted, *source, 100);
         const double reported = List().GetDouble(W(u"Deviation"));
         EXPECT_GT(measured, 0.0);
-        // The conversion reports the largest distance at equal parameters
-        // on its own samples: the same distance on the 100 x 100 grid. The
-        // distance to the nearest point of the source is at most that, and
-        // close to it.
+        // The conversion reports the largest distance of the result from
+        // the nearest point of the source, measured densely: never below the
+        // 100 x 100 grid's and close to it. The distance at equal parameters
+        // is at least that.
         const double parametric = ParametricDeviation(fitted, *source, 100);
-        EXPECT_NEAR(reported, parametric, 0.03 * parametric) << "reported " << reported;
         EXPECT_LE(measured, parametric + 1e-12);
-        EXPECT_NEAR(reported, measured, 0.08 * measured) << "reported " << reported << ", measured " << measured;
+        EXPECT_GE(reported, measured - 1e-9) << "reported " << reported << ", measured " << measured;
+        EXPECT_LE(reported, measured * 1.01 + 1e-9) << "reported " << reported << ", measured " << measured;
     }
 }
 
@@ -310,6 +311,13 @@ TEST_F(ConvertTest, TheToleranceModeNeverExceedsTheHighestOrder) {
         SCOPED_TRACE(tolerance);
         List().SetDouble(W(u"Tolerance"), tolerance);
         List().SetInt(W(u"MaxOrder"), 6);
+        if (tolerance < 0.1) {
+            // Out of reach at order 6: refused with the measured figure.
+            EXPECT_EQ(Build(), 3);
+            EXPECT_FALSE(op->GetResult());
+            EXPECT_TRUE(construction_curves::Posted("ConversionOutsideTolerance"));
+            continue;
+        }
         ASSERT_EQ(Build(), 0);
         HevKrRefPtr<HevKrTopBody> body = BodyOf(op->GetResult());
         ASSERT_TRUE(body);
@@ -318,14 +326,8 @@ TEST_F(ConvertTest, TheToleranceModeNeverExceedsTheHighestOrder) {
         ASSERT_EQ(surfaces.size(), 1u);
         EXPECT_LE(surfaces.front()->GetKnotVectorU().GetOrder(), 6);
         EXPECT_LE(surfaces.front()->GetKnotVectorV().GetOrder(), 6);
-        const double measured = Deviation(*surfaces.front(), *source, 40);
-        if (tolerance > 0.1) {
-            // Met: the surface lies within the tolerance.
-            EXPECT_LE(measured, tolerance);
-        } else {
-            // Out of reach at order 6: the best found is reported as it is.
-            EXPECT_GT(List().GetDouble(W(u"Deviation")), tolerance);
-        }
+        // Met: the surface lies within the tolerance.
+        EXPECT_LE(Deviation(*surfaces.front(), *source, 40), tolerance);
     }
 }
 

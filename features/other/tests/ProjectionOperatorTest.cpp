@@ -107,10 +107,12 @@ TEST_F(ProjectionTest, ALineProjectedAlongZLiesOnTheCylinderStraightBelowIt) {
     }
     EXPECT_NEAR(low, -15.0, 0.01);
     EXPECT_NEAR(high, 15.0, 0.01);
-    // Along a direction the run measures nothing; the result is within the
-    // approximation tolerance of the cylinder, measured apart.
-    EXPECT_EQ(List().GetDouble(W(u"SurfaceDeviation")), 0.0);
-    EXPECT_LT(MeasuredSurfaceDeviation(200), List().GetDouble(W(u"ApproxTolerance")));
+    // Along a direction too the figure is the result's measured distance
+    // from the cylinder, within the approximation tolerance.
+    const double measured = MeasuredSurfaceDeviation(200);
+    EXPECT_LT(measured, List().GetDouble(W(u"ApproxTolerance")));
+    EXPECT_GE(List().GetDouble(W(u"SurfaceDeviation")), measured - 1e-9);
+    EXPECT_LT(List().GetDouble(W(u"SurfaceDeviation")), List().GetDouble(W(u"ApproxTolerance")));
     EXPECT_TRUE(PostedKeys().empty());
 }
 

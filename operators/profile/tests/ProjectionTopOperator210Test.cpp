@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -103,14 +105,19 @@ TEST(ProjectionTopOperator210, AlongADirectionJoinsTheShellsResultsAndMeasuresNo
     ASSERT_TRUE(result);
     const std::vector<Krx3DPoint> samples = EdgeSamples(result.Get(), 20);
     ASSERT_FALSE(samples.empty());
+    double largest = 0.0;
     for (const Krx3DPoint& p : samples) {
-        EXPECT_LT(ProjectionTopOperator210BrepDistance(*twins.brep, p), 0.01);
+        largest = std::max(largest, ProjectionTopOperator210BrepDistance(*twins.brep, p));
         // Straight above: the input line (x - 2) / 15 = (y - 3) / 13.
         EXPECT_NEAR((p[0] - 2.0) / 15.0, (p[1] - 3.0) / 13.0, 0.01);
     }
+    EXPECT_LT(largest, 0.01);
     EXPECT_EQ(op->resultSegments, 0);
-    EXPECT_EQ(op->deviation, 0.0);
-    EXPECT_EQ(op->surfaceDeviation, 0.0);
+    // The figures are measured on the result: never below the distance
+    // sampled here, within the tolerance.
+    EXPECT_GE(op->surfaceDeviation, largest - 1e-9);
+    EXPECT_LT(op->surfaceDeviation, 0.01);
+    EXPECT_LT(op->deviation, 0.01);
     EXPECT_EQ(op->tangentDeviation, 0.0);
 }
 
@@ -123,7 +130,10 @@ TEST(ProjectionTopOperator210, TracingAChainGivesOneBodyWithThePiecesOfEveryEdge
     HevKrRefPtr<HevKrTopBody> curves = UtilityTest::PolylineBody({above(4, 4), above(15, 5), above(16, 16)});
     const Outcome with = Trace(curves.Get(), support.Get(), HevKrMakeRef<HevKrJournal>().Get());
     ASSERT_TRUE(with.result);
-    for (const Krx3DPoint& p : EdgeSamples(with.result.Get(), 20)) EXPECT_LT(ProjectionTopOperator210BrepDistance(*twins.brep, p), 0.005 + 1e-6);
+    double largest = 0.0;
+    for (const Krx3DPoint& p : EdgeSamples(with.result.Get(), 20))
+        largest = std::max(largest, ProjectionTopOperator210BrepDistance(*twins.brep, p));
+    EXPECT_LT(largest, 0.005 + 1e-6);
     // Four pieces: two faces for each edge; the corner between the edges
     // (about 80 degrees) and the face crossings (smooth) give the codes.
     EXPECT_EQ(with.infos, 4u);
@@ -134,7 +144,8 @@ TEST(ProjectionTopOperator210, TracingAChainGivesOneBodyWithThePiecesOfEveryEdge
     EXPECT_GE(with.segments, 4);
     EXPECT_GT(with.deviation, 0.0);
     EXPECT_LT(with.deviation, 0.005 + 1e-6);
-    EXPECT_EQ(with.surface, 0.0);
+    EXPECT_GE(with.surface, largest - 1e-9);
+    EXPECT_LT(with.surface, 0.005 + 1e-6);
     // Without a journal the run is the same.
     const Outcome without = Trace(curves.Get(), support.Get(), nullptr);
     EXPECT_EQ(without.infos, with.infos);

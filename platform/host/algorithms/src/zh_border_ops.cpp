@@ -533,13 +533,18 @@ ON_NurbsCurve* EdgeCurve(const TopoDS_Edge& E)
     return FromBSplineCurve(*b);
 }
 
-bool Section(const TopoDS_Shape& a, const TopoDS_Shape& b, double tol, TopoDS_Shape& result)
+constexpr double kSectionFuzzy = 0.0;
+constexpr double kSectionFaceTolerance = 1e-6;
+
+// The section of two shapes; `fuzzy` is how close two parts may come before
+// the section takes them for one (0: only the shapes' own tolerances).
+bool Section(const TopoDS_Shape& a, const TopoDS_Shape& b, double fuzzy, TopoDS_Shape& result)
 {
     BRepAlgoAPI_Section section(a, b, false);
     section.Approximation(true);
     section.ComputePCurveOn1(false);
     section.ComputePCurveOn2(false);
-    section.SetFuzzyValue(tol);
+    section.SetFuzzyValue(fuzzy);
     section.SetRunParallel(false);
     // The inputs are the breps' twins, kept for later calls: the section must not
     // grow their tolerances in place (it copies what it changes instead).
@@ -548,6 +553,32 @@ bool Section(const TopoDS_Shape& a, const TopoDS_Shape& b, double tol, TopoDS_Sh
     if (section.HasErrors() || !section.IsDone()) return Fail("section failed");
     result = section.Shape();
     return true;
+}
+
+// The section's edges connected into chains: how many of them are open, and
+// their length in all.
+struct SectionChains {
+    Handle(TopTools_HSequenceOfShape) wires = new TopTools_HSequenceOfShape;
+    int open = 0;
+    double length = 0.0;
+};
+
+SectionChains ChainsOf(const TopoDS_Shape& section, double tol)
+{
+    SectionChains out;
+    Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape;
+    for (TopExp_Explorer ex(section, TopAbs_EDGE); ex.More(); ex.Next()) edges->Append(ex.Current());
+    if (edges->Length() > 0) ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, tol, false, out.wires);
+    for (int i = 1; i <= out.wires->Length(); ++i) {
+        const TopoDS_Wire& w = TopoDS::Wire(out.wires->Value(i));
+        TopoDS_Vertex first, last;
+        TopExp::Vertices(w, first, last);
+        if (first.IsNull() || last.IsNull() || BRep_Tool::Pnt(first).Distance(BRep_Tool::Pnt(last)) > tol) ++out.open;
+        GProp_GProps props;
+        BRepGProp::LinearProperties(w, props);
+        out.length += props.Mass();
+    }
+    return out;
 }
 
 // Section vertices that lie on no section edge: isolated points.
@@ -577,15 +608,42 @@ bool IntersectBreps(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance
     std::vector<ON_3dPoint> isolated;
     const bool ok = Guarded(
         [&] {
-            TopoDS_Shape A, B, R;
-            std::string why;
-            if (!ToShapeCached(brep0, tolerance, A, nullptr, &why) || !ConvertInput(brep1, tolerance, B, nullptr, &why, {A}))
-                return Fail("conversion: " + why);
-            if (!Section(A, B, tolerance, R)) return false;
-            Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape;
-            for (TopExp_Explorer ex(R, TopAbs_EDGE); ex.More(); ex.Next()) edges->Append(ex.Current());
-            Handle(TopTools_HSequenceOfShape) wires = new TopTools_HSequenceOfShape;
-            if (edges->Length() > 0) ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, tolerance, false, wires);
+            // The tolerance is how exactly the section curves must follow both
+            // surfaces, not how near two surfaces may come before they count
+            // as touching: as the fuzzy value, or as the tolerance of the
+            // faces handed to the section, it merges the two branches of a
+            // near-tangent intersection lying closer than it into one band
+            // (or into none). The faces go in with a tolerance of their own
+            // far below it first. Where a boundary of one lies on the other
+            // (a post standing on its floor), so tight a section breaks that
+            // boundary into pieces: then the section at the tolerance, whose
+            // chains close, is taken.
+            const double faceTolerance = std::min(tolerance, kSectionFaceTolerance);
+            Handle(TopTools_HSequenceOfShape) wires;
+            TopoDS_Shape R;
+            auto sectionAt = [&](double faceTol, SectionChains& chains, TopoDS_Shape& section) {
+                TopoDS_Shape A, B;
+                std::string why;
+                if (!ToShapeCached(brep0, faceTol, A, nullptr, &why) ||
+                    !ConvertInput(brep1, faceTol, B, nullptr, &why, {A}))
+                    return Fail("conversion: " + why);
+                if (!Section(A, B, kSectionFuzzy, section)) return false;
+                chains = ChainsOf(section, tolerance);
+                return true;
+            };
+            SectionChains tight, loose;
+            const bool tightDone = faceTolerance < tolerance && sectionAt(faceTolerance, tight, R);
+            bool useTight = tightDone;
+            if (!tightDone || tight.open > 0) {
+                TopoDS_Shape looseShape;
+                if (sectionAt(tolerance, loose, looseShape)) {
+                    useTight = tightDone && tight.open <= loose.open && tight.length >= loose.length - 10.0 * tolerance;
+                    if (!useTight) R = looseShape;
+                } else if (!tightDone) {
+                    return false;
+                }
+            }
+            wires = useTight ? tight.wires : loose.wires;
             for (int i = 1; i <= wires->Length(); ++i) {
                 ON_NurbsCurve* c = ChainCurve(TopoDS::Wire(wires->Value(i)), tolerance);
                 if (!c) return Fail("section chain");

@@ -1,0 +1,198 @@
+// The shared deviation measurement: its largest value against a brute-force
+// scan of closed-form distances, the law subtracted at the foot's arc-length
+// position, a knot's two sides, surfaces, wire bodies and what it cannot
+// measure.
+#include "operators/base/HevKrMeasuredDeviation.h"
+
+#include "UtilityTestSupport.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/queries/tests/ClosedShapes.h"
+#include "kernel/queries/tests/QueryShapes.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "testing/KrxTestCurves.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace measured_deviation_test {
+
+// |z| and the distance from the sphere |X| = r: references in closed form.
+double FromPlane(const Krx3DPoint& p, double*) { return std::fabs(p.GetZ()); }
+HevKrDistanceReference FromSphere(double r) {
+    return [r](const Krx3DPoint& p, double*) {
+        return std::fabs(std::sqrt(p.GetX() * p.GetX() + p.GetY() * p.GetY() + p.GetZ() * p.GetZ()) - r);
+    };
+}
+
+// The largest closed-form distance of the curve on a fine even grid of its
+// domain: the figure the measurement must reach without passing it.
+double BruteForce(const KrxCurve& curve, const HevKrDistanceReference& reference, int samples) {
+    double a = 0.0;
+    double b = 0.0;
+    const_cast<KrxCurve&>(curve).GetDomain(a, b);
+    double largest = 0.0;
+    for (int i = 0; i <= samples; ++i) {
+        double p[4] = {0, 0, 0, 0};
+        curve.Evaluate(a + (b - a) * i / samples, p);
+        largest = std::max(largest, reference(Krx3DPoint(p[0], p[1], p[2]), nullptr));
+    }
+    return largest;
+}
+
+struct CurveCase {
+    const char* name;
+    std::vector<double> points;
+    int order;
+};
+
+// Wavy curves whose largest height over the plane falls between any grid a
+// fitter would use: one Bezier span of high order and many short cubic spans.
+TEST(MeasuredDeviation, CurveLargestMatchesABruteForceScan) {
+    const CurveCase cases[] = {
+        {"order-8 Bezier", {0, 0, 0, 1, 0, 3, 2, 0, -4, 3, 1, 5, 4, 0, -2, 5, 0, 6, 6, 0, -1, 7, 0, 0}, 8},
+        {"cubic of 9 spans",
+         {0, 0, 0, 1, 0, 1, 2, 0, -1, 3, 0, 2, 4, 0, -3, 5, 0, 0.5, 6, 0, 4, 7, 0, -1, 8, 0, 0, 9, 0, 1, 10, 0, 0, 11, 0, 0},
+         4},
+    };
+    for (const CurveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HevKrRefPtr<KrxNurbsMonoForm> curve = KrxTestCurves::Polynomial(c.points, c.order);
+        const HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(*curve, FromPlane);
+        const double brute = BruteForce(*curve, FromPlane, 200000);
+        ASSERT_TRUE(m.valid);
+        EXPECT_NEAR(m.deviation, brute, 1e-9 * brute);
+        EXPECT_GE(m.deviation, brute * (1.0 - 1e-12));
+        EXPECT_NEAR(m.maxDistance, brute, 1e-9 * brute);
+        EXPECT_GE(m.minDistance, 0.0);
+        double p[4] = {0, 0, 0, 0};
+        curve->Evaluate(m.at[0], p);
+        EXPECT_NEAR(std::fabs(p[2]), m.deviation, 1e-12);
+        EXPECT_NEAR(m.point.GetZ(), p[2], 1e-12);
+    }
+}
+
+// A polyline's corner is its highest point: the knot itself is measured.
+TEST(MeasuredDeviation, TheKnotOfAPeakIsMeasured) {
+    const std::vector<double> pts{0, 0, 0, 1, 0, 1.7, 2.3, 0, 0};
+    std::vector<double> knots{0.0, 0.37, 1.0};
+    std::vector<int> mult{2, 1, 2};
+    KrxKnotVector kv(2, 3, knots.data(), mult.data());
+    HevKrRefPtr<KrxNurbsMonoForm> curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(pts, kv, 3, 1, false));
+    const HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(*curve, FromPlane);
+    ASSERT_TRUE(m.valid);
+    EXPECT_NEAR(m.deviation, 1.7, 1e-9);
+    EXPECT_NEAR(m.at[0], 0.37, 1e-6);
+}
+
+// A circle of radius 25 measured against the circle of radius 20 about the
+// same centre: exactly 5 everywhere, and a length law growing from 5 to 6
+// along the reference's arc length leaves 1 at the end, 0.5 half way round.
+TEST(MeasuredDeviation, TheLawIsSubtractedAtTheFootsArcLengthPosition) {
+    const double centre[3] = {0, 0, 0};
+    HevKrRefPtr<KrxNurbsMonoForm> inner = QueryShapes::CircleArc(20.0, centre, 4);
+    HevKrRefPtr<KrxNurbsMonoForm> outer = QueryShapes::CircleArc(25.0, centre, 3);  // three quarters
+    const HevKrDistanceReference toInner = HevKrDistanceToCurve(inner.Get());
+
+    const HevKrMeasuredDeviation plain = HevKrMeasureCurveDeviation(*outer, toInner);
+    ASSERT_TRUE(plain.valid);
+    EXPECT_NEAR(plain.minDistance, 5.0, 1e-7);
+    EXPECT_NEAR(plain.maxDistance, 5.0, 1e-7);
+
+    const HevKrMeasuredDeviation constant =
+        HevKrMeasureCurveDeviation(*outer, toInner, [](double) { return 5.0; });
+    EXPECT_LT(constant.deviation, 1e-7);
+
+    // The outer arc covers three quarters of the inner circle's length, so
+    // the largest departure from the growing law is 0.75 at the arc's end.
+    const HevKrMeasuredDeviation growing =
+        HevKrMeasureCurveDeviation(*outer, toInner, [](double s) { return 5.0 + s; });
+    EXPECT_NEAR(growing.deviation, 0.75, 1e-4);
+    EXPECT_NEAR(growing.at[0], 3.0, 1e-3);
+}
+
+TEST(MeasuredDeviation, SurfaceLargestMatchesABruteForceScan) {
+    // A bicubic of 3 x 2 spans with bumps of different heights.
+    std::vector<double> net;
+    const int nu = 6;
+    const int nv = 5;
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < nv; ++j) {
+            net.insert(net.end(), {10.0 * i, 10.0 * j, std::sin(1.3 * i + 0.7 * j * j) * (1.0 + 0.3 * i)});
+        }
+    }
+    KrxNurbsDiPar surface(net, KrxTestCurves::UniformKnots(4, nu), KrxTestCurves::UniformKnots(4, nv), 3, false);
+    const HevKrMeasuredDeviation m = HevKrMeasureSurfaceDeviation(surface, FromPlane);
+    double brute = 0.0;
+    double lowest = 1e300;
+    for (int i = 0; i <= 1000; ++i) {
+        for (int j = 0; j <= 1000; ++j) {
+            const double uv[2] = {i / 1000.0, j / 1000.0};
+            Krx3DPoint p;
+            surface.EvaluatePointTo(uv, p);
+            brute = std::max(brute, std::fabs(p.GetZ()));
+            lowest = std::min(lowest, std::fabs(p.GetZ()));
+        }
+    }
+    ASSERT_TRUE(m.valid);
+    EXPECT_GE(m.deviation, brute * (1.0 - 1e-9));
+    EXPECT_LT(m.deviation, brute * (1.0 + 1e-6));
+    EXPECT_LE(m.minDistance, lowest + 1e-6);
+}
+
+// The exact sphere measured against its closed form with the radius as the
+// law: nothing; against a larger radius: the difference, both ways.
+TEST(MeasuredDeviation, SurfaceAgainstAClosedFormWithALaw) {
+    KrxNurbsDiPar sphere = ClosedShapes::Sphere(10.0, Krx3DPoint(0, 0, 0));
+    const HevKrMeasuredDeviation same = HevKrMeasureSurfaceDeviation(sphere, FromSphere(0.0), [](double) { return 10.0; });
+    ASSERT_TRUE(same.valid);
+    EXPECT_LT(same.deviation, 1e-9);
+    EXPECT_NEAR(same.minDistance, 10.0, 1e-9);
+    const HevKrMeasuredDeviation off = HevKrMeasureSurfaceDeviation(sphere, FromSphere(11.5));
+    EXPECT_NEAR(off.deviation, 1.5, 1e-9);
+    EXPECT_NEAR(off.maxDistance, 1.5, 1e-9);
+}
+
+// A surface reference: a wavy curve over the exact cylinder's axis region
+// measured against the cylinder by the kernel's foot agrees with the closed
+// form |rho - r|.
+TEST(MeasuredDeviation, CurveAgainstASurfaceReference) {
+    KrxNurbsDiPar cylinder = ClosedShapes::Cylinder(20.0, 50.0);
+    HevKrRefPtr<KrxNurbsMonoForm> curve =
+        KrxTestCurves::Polynomial({19, 0, 1, 21, 5, 10, 17, 12, 20, 22, 15, 30, 0, 20.5, 40}, 4);
+    const HevKrMeasuredDeviation byFoot = HevKrMeasureCurveDeviation(*curve, HevKrDistanceToSurface(&cylinder));
+    const HevKrDistanceReference closed = [](const Krx3DPoint& p, double*) {
+        return std::fabs(std::hypot(p.GetX(), p.GetY()) - 20.0);
+    };
+    const HevKrMeasuredDeviation byFormula = HevKrMeasureCurveDeviation(*curve, closed);
+    ASSERT_TRUE(byFoot.valid);
+    EXPECT_NEAR(byFoot.deviation, byFormula.deviation, 1e-7);
+    EXPECT_NEAR(byFoot.deviation, BruteForce(*curve, closed, 100000), 1e-7);
+}
+
+TEST(MeasuredDeviation, AWireBodyIsMeasuredOverEveryEdge) {
+    HevKrRefPtr<HevKrTopBody> wire = UtilityTest::PolylineBody(
+        {Krx3DPoint(0, 0, 0), Krx3DPoint(3, 0, 0.5), Krx3DPoint(6, 0, -2.25), Krx3DPoint(9, 0, 0)});
+    const HevKrMeasuredDeviation m = HevKrMeasureBodyCurvesDeviation(*wire, FromPlane);
+    ASSERT_TRUE(m.valid);
+    EXPECT_NEAR(m.deviation, 2.25, 1e-9);
+    EXPECT_NEAR(m.minDistance, 0.0, 1e-9);
+    EXPECT_NEAR(m.point.GetX(), 6.0, 1e-6);
+}
+
+TEST(MeasuredDeviation, NothingMeasurableIsInvalidNotZero) {
+    HevKrRefPtr<KrxNurbsMonoForm> curve = KrxTestCurves::Polynomial({0, 0, 0, 1, 1, 1, 2, 0, 0}, 3);
+    const HevKrMeasuredDeviation never =
+        HevKrMeasureCurveDeviation(*curve, [](const Krx3DPoint&, double*) { return -1.0; });
+    EXPECT_FALSE(never.valid);
+    EXPECT_FALSE(HevKrMeasureCurveDeviation(*curve, HevKrDistanceReference()).valid);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    HevKrRefPtr<KrxNurbsMonoForm> broken = KrxTestCurves::Polynomial({0, 0, 0, nan, 1, 1, 2, 0, 0}, 3);
+    EXPECT_FALSE(HevKrMeasureCurveDeviation(*broken, FromPlane).valid);
+    HevKrRefPtr<HevKrTopBody> empty = HevKrMakeRef<HevKrTopBody>();
+    EXPECT_FALSE(HevKrMeasureBodyCurvesDeviation(*empty, FromPlane).valid);
+}
+
+}  // namespace measured_deviation_test
