@@ -15,6 +15,7 @@
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFaceImpl.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -90,6 +91,50 @@ inline HevKrRefPtr<KrxNurbsDiPar> FlatMiddleBicubic(double size, double rise, do
     const int mults[5] = {4, 1, 1, 1, 4};
     return HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(4, 5, knots, mults), KrxKnotVector(4, 5, knots, mults), 3,
                                        false);
+}
+
+// A clamped uniform bicubic of n x n control points, control point (i, j)
+// placed on the formula at (u, v) = (i, j) / (n - 1): a surface close to the
+// formula, not through it.
+template <class F>
+HevKrRefPtr<KrxNurbsDiPar> FormulaBicubic(int n, F formula) {
+    std::vector<double> net;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const std::array<double, 3> p = formula(double(i) / (n - 1), double(j) / (n - 1));
+            net.insert(net.end(), {p[0], p[1], p[2]});
+        }
+    }
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int k = 0; k <= n - 3; ++k) {
+        knots.push_back(double(k) / (n - 3));
+        mults.push_back(k == 0 || k == n - 3 ? 4 : 1);
+    }
+    const KrxKnotVector kv(4, static_cast<int>(knots.size()), knots.data(), mults.data());
+    return HevKrMakeRef<KrxNurbsDiPar>(net, kv, kv, 3, false);
+}
+
+// A hood and a side panel that cross along y = 55 to 59 and share no edge:
+// (100 u, 60 v, 8 sin(pi u)(1 - 0.3 v) + 3 v^2) and (100 (1 - u), 50 +
+// 6 sin(pi u) + 12 v, 20 - 40 v), 6 x 6 each.
+inline HevKrRefPtr<KrxNurbsDiPar> Hood() {
+    return FormulaBicubic(6, [](double u, double v) {
+        return std::array<double, 3>{100 * u, 60 * v, 8 * std::sin(M_PI * u) * (1 - 0.3 * v) + 3 * v * v};
+    });
+}
+inline HevKrRefPtr<KrxNurbsDiPar> Side() {
+    return FormulaBicubic(6, [](double u, double v) {
+        return std::array<double, 3>{100 * (1 - u), 50 + 6 * std::sin(M_PI * u) + 12 * v, 20 - 40 * v};
+    });
+}
+// A plate with a bump, 8 x 8: z = 6 exp(-((x - 60)^2 + (y - 40)^2) / 300)
+// over [0, 100]^2.
+inline HevKrRefPtr<KrxNurbsDiPar> BumpPlate() {
+    return FormulaBicubic(8, [](double u, double v) {
+        const double x = 100 * u, y = 100 * v;
+        return std::array<double, 3>{x, y, 6 * std::exp(-((x - 60) * (x - 60) + (y - 40) * (y - 40)) / 300)};
+    });
 }
 
 // A brep of one untrimmed face per surface, in order.

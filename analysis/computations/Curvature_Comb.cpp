@@ -1,5 +1,6 @@
 #include "analysis/computations/Curvature_Comb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -16,8 +17,15 @@ namespace {
 
 bool Finite(const ON_3dVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// The length from the square of the vector, the host's careful scaling only
+// where the square overflows: the combs take thousands of lengths per face.
+double CombLength(const ON_3dVector& v) {
+    const double square = v * v;
+    return std::isfinite(square) ? std::sqrt(square) : v.Length();
+}
+
 ON_3dVector Unit(const ON_3dVector& v) {
-    const double len = v.Length();
+    const double len = CombLength(v);
     return len > 0.0 && std::isfinite(len) ? v * (1.0 / len) : ON_3dVector(0.0, 0.0, 0.0);
 }
 
@@ -101,7 +109,7 @@ void Curvature_Comb::SetTrimTolerance(double tolerance) {
 
 ON_3dPoint Curvature_Comb::CombPoint(const ON_3dPoint& p, ON_3dVector k, const ON_3dVector* normal,
                                      bool scaled) const {
-    double c = k.Length();
+    double c = CombLength(k);
     if (!std::isfinite(c)) {
         return p;
     }
@@ -113,11 +121,15 @@ ON_3dPoint Curvature_Comb::CombPoint(const ON_3dPoint& p, ON_3dVector k, const O
         n = Unit(*normal);
     }
     if (normal != nullptr && m_normalProjection) {
-        // A curvature across the normal (a curve bent within the tangent
-        // plane) is a tie between the two sides: it goes to the normal's
-        // side, not to the side the rounding of each sample happens to give.
+        // Along the normal the tooth is the surface's own bend there: the
+        // normal curvature, the part of the curve's curvature along the
+        // normal. A curve that bends within the tangent plane (a parallel on
+        // the top of a torus) adds nothing the surface has. Of a tie (no
+        // normal part) the tooth goes to the normal's side, not to the side
+        // the rounding of each sample happens to give.
         const double along = k * n;
         k = along >= -1e-9 * c ? n : n * -1.0;
+        c = std::fabs(along);
         unit = true;
     }
     if (m_componentMode >= 0 && m_componentMode <= 2) {
@@ -268,13 +280,15 @@ bool IsoSampleNormal(const ON_Surface& surface, const ON_3dPoint& point, double 
     return true;
 }
 
-// An iso-curve of a polynomial surface together with the derivative across
-// it, both as curves in the iso-curve's parameter: the basis across is
-// evaluated once at the iso-curve's position and weights every column of
-// control points. One evaluation of the pair then gives a sample's point, its
-// first two derivatives along and the normal (the cross product of the two
-// tangents), instead of a curve and a surface evaluation per sample. Unset
-// for rational or other surfaces, which take the surface's own iso-curve and
+// An iso-curve of a NURBS surface together with the derivative across it,
+// both as curves in the iso-curve's parameter: the basis across is evaluated
+// once at the iso-curve's position and weights every column of control
+// points. One evaluation of the pair then gives a sample's point, its first
+// two derivatives along and the normal (the cross product of the two
+// tangents), instead of a curve and a surface evaluation per sample. A
+// rational surface is taken in its homogeneous form (the pair carries the
+// weights and their derivative across too) and brought back per sample.
+// Unset for other surfaces, which take the surface's own iso-curve and
 // normal.
 class IsoSampler {
 public:
@@ -288,7 +302,9 @@ public:
             if (actual == nullptr) return;
         }
         const ON_NurbsSurface* nurbs = ON_NurbsSurface::Cast(actual);
-        if (nurbs == nullptr || nurbs->IsRational() || nurbs->Dimension() != 3 || !nurbs->IsValid()) return;
+        if (nurbs == nullptr || nurbs->Dimension() != 3 || !nurbs->IsValid()) return;
+        m_rational = nurbs->IsRational();
+        m_width = m_rational ? 4 : 3;
         const int across = 1 - along;
         const int alongCount = nurbs->CVCount(along), acrossCount = nurbs->CVCount(across);
         // The values and derivatives of every basis function across, at once:
@@ -302,8 +318,8 @@ public:
             unit[static_cast<size_t>(j)] = 0.0;
         }
         m_values.resize(static_cast<size_t>(2 * acrossCount));
-        m_iso = std::make_unique<ON_NurbsCurve>(3, false, nurbs->Order(along), alongCount);
-        m_pair = std::make_unique<ON_NurbsCurve>(6, false, nurbs->Order(along), alongCount);
+        m_iso = std::make_unique<ON_NurbsCurve>(3, m_rational, nurbs->Order(along), alongCount);
+        m_pair = std::make_unique<ON_NurbsCurve>(2 * m_width, false, nurbs->Order(along), alongCount);
         for (int k = 0; k < m_iso->KnotCount(); ++k) {
             m_iso->SetKnot(k, nurbs->Knot(along, k));
             m_pair->SetKnot(k, nurbs->Knot(along, k));
@@ -313,26 +329,32 @@ public:
     }
 
     // The iso-curve at c and the derivative across it; false (and unset
-    // until the next position) when the surface is not polynomial or c lies
+    // until the next position) when the surface is not NURBS or c lies
     // outside its domain.
     bool Prepare(double c) {
         m_ready = false;
         if (m_nurbs == nullptr || !(c >= m_domain.Min() && c <= m_domain.Max())) return false;
         const int acrossCount = m_basis->CVCount();
         if (!m_basis->Evaluate(c, 1, acrossCount, m_values.data())) return false;
+        const int w = m_width;
         for (int i = 0; i < m_iso->CVCount(); ++i) {
-            double sum[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+            double sum[8] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
             for (int j = 0; j < acrossCount; ++j) {
                 const double value = m_values[static_cast<size_t>(j)];
                 const double derivative = m_values[static_cast<size_t>(acrossCount + j)];
                 if (value == 0.0 && derivative == 0.0) continue;
+                // Homogeneous for a rational net: (w x, w y, w z, w).
                 const double* cv = m_along == 0 ? m_nurbs->CV(i, j) : m_nurbs->CV(j, i);
-                for (int x = 0; x < 3; ++x) {
+                for (int x = 0; x < w; ++x) {
                     sum[x] += value * cv[x];
-                    sum[3 + x] += derivative * cv[x];
+                    sum[w + x] += derivative * cv[x];
                 }
             }
-            m_iso->SetCV(i, ON_3dPoint(sum));
+            if (m_rational) {
+                m_iso->SetCV(i, ON::homogeneous_rational, sum);
+            } else {
+                m_iso->SetCV(i, ON_3dPoint(sum));
+            }
             m_pair->SetCV(i, ON::not_rational, sum);
         }
         m_ready = true;
@@ -346,18 +368,37 @@ public:
     // when unset, the evaluation fails or the normal vanishes.
     bool Sample(double t, ON_3dPoint& point, ON_3dVector& d1, ON_3dVector& d2, ON_3dVector& normal) const {
         if (!m_ready) return false;
-        double v[18];
-        if (!m_pair->Evaluate(t, 2, 6, v)) return false;
-        point = ON_3dPoint(v);
-        d1 = ON_3dVector(v + 6);
-        d2 = ON_3dVector(v + 12);
-        const ON_3dVector cross(v + 3);
+        double v[24];
+        const int w = m_width, stride = 2 * w;
+        if (!m_pair->Evaluate(t, 2, stride, v)) return false;
+        ON_3dVector cross;
+        if (!m_rational) {
+            point = ON_3dPoint(v);
+            d1 = ON_3dVector(v + stride);
+            d2 = ON_3dVector(v + 2 * stride);
+            cross = ON_3dVector(v + 3);
+        } else {
+            // S = P / h, S' = (P' - S h') / h, S'' = (P'' - 2 S' h' - S h'') / h,
+            // and across S_c = (P_c - S h_c) / h.
+            const double h = v[3], h1 = v[stride + 3], h2 = v[2 * stride + 3], hc = v[w + 3];
+            if (!(std::fabs(h) > 0.0)) return false;
+            const ON_3dVector S = ON_3dVector(v) / h;
+            d1 = (ON_3dVector(v + stride) - S * h1) / h;
+            d2 = (ON_3dVector(v + 2 * stride) - d1 * (2.0 * h1) - S * h2) / h;
+            cross = (ON_3dVector(v + w) - S * hc) / h;
+            point = ON_3dPoint(S.x, S.y, S.z);
+        }
         normal = m_along == 0 ? ON_CrossProduct(d1, cross) : ON_CrossProduct(cross, d1);
-        return normal.Unitize();
+        const double length = CombLength(normal);
+        if (!(length > 0.0) || !std::isfinite(length)) return false;
+        normal = normal * (1.0 / length);
+        return true;
     }
 
 private:
     int m_along;
+    bool m_rational = false;
+    int m_width = 3;
     const ON_NurbsSurface* m_nurbs = nullptr;
     ON_Interval m_domain;
     std::unique_ptr<ON_NurbsCurve> m_basis;
@@ -366,6 +407,66 @@ private:
     std::unique_ptr<ON_NurbsCurve> m_pair;
     bool m_ready = false;
 };
+
+}  // namespace
+
+namespace {
+
+// The envelope of the teeth between tips. The comb is drawn over the base
+// polyline through the teeth, so the envelope is too: a point between two
+// teeth is the base's chord there plus the tooth of the curvature at that
+// point. Every segment is halved until the tooth at each new point lies within
+// 1 % of the largest tooth of the tooth the segment's ends give it (at most
+// 64 segments per tooth); the teeth stay where they are. The tip polyline then
+// holds (teeth - 1) * stride + 1 points, tooth k at point k * stride. A point
+// whose evaluation fails takes the mean of its ends' teeth.
+template <class Sample>
+void DensifyEnvelope(const Sample& sample, double a, double b, const ON_Polyline& base, ON_Polyline& comb) {
+    constexpr double kEnvelopeShare = 0.01;
+    constexpr int kLargestStride = 64;
+    const int teeth = base.Count();
+    double largest = 0.0;
+    std::vector<ON_3dVector> tooth(static_cast<std::size_t>(teeth));
+    for (int k = 0; k < teeth; ++k) {
+        tooth[static_cast<std::size_t>(k)] = comb[k] - base[k];
+        largest = std::max(largest, CombLength(tooth[static_cast<std::size_t>(k)]));
+    }
+    // Teeth of no length (rounding on a flat curve) have no envelope to draw.
+    constexpr double kNoTooth = 1e-12;
+    int stride = 1;
+    while (largest > kNoTooth && stride < kLargestStride) {
+        const int segments = (teeth - 1) * stride;
+        std::vector<ON_3dVector> finer;
+        finer.reserve(static_cast<std::size_t>(2 * segments + 1));
+        bool within = true;
+        for (int i = 0; i < segments; ++i) {
+            const ON_3dVector& from = tooth[static_cast<std::size_t>(i)];
+            const ON_3dVector& to = tooth[static_cast<std::size_t>(i + 1)];
+            const ON_3dVector mean = 0.5 * (from + to);
+            const double t = a + (b - a) * (2 * i + 1) / (2.0 * segments);
+            ON_3dPoint point, tip;
+            ON_3dVector middle = mean;
+            if (sample(t, point, tip)) {
+                middle = tip - point;
+                largest = std::max(largest, CombLength(middle));
+            }
+            within = within && CombLength(middle - mean) <= kEnvelopeShare * largest + kNoTooth;
+            finer.push_back(from);
+            finer.push_back(middle);
+        }
+        finer.push_back(tooth.back());
+        tooth.swap(finer);
+        stride *= 2;
+        if (within) break;
+    }
+    if (stride == 1) return;
+    comb.SetCount(0);
+    for (int i = 0; i < static_cast<int>(tooth.size()); ++i) {
+        const int k = std::min(i / stride, teeth - 2);
+        const double w = double(i - k * stride) / stride;
+        comb.Append((1.0 - w) * base[k] + w * base[k + 1] + tooth[static_cast<std::size_t>(i)]);
+    }
+}
 
 }  // namespace
 
@@ -400,14 +501,8 @@ bool Curvature_Comb::ComputeIsoCombs() {
             const double a = pieces[p].Min();
             const double b = pieces[p].Max();
             const int count = m == 1 ? m_samples : m_samples / m + 1;
-            auto base = std::make_unique<ON_Polyline>();
-            auto comb = std::make_unique<ON_Polyline>();
-            base->Reserve(count);
-            comb->Reserve(count);
-            for (int j = 0; j < count; ++j) {
-                const double t = count > 1 ? a + j * (b - a) / (count - 1) : a;
-                // One evaluation gives the point and the curvature.
-                ON_3dPoint point;
+            // One evaluation gives the point and the curvature.
+            const auto sample = [&](double t, ON_3dPoint& point, ON_3dPoint& tip) {
                 ON_3dVector d1, d2;
                 ON_3dVector kv(0.0, 0.0, 0.0);
                 ON_3dVector normal;
@@ -420,11 +515,29 @@ bool Curvature_Comb::ComputeIsoCombs() {
                         point = iso->PointAt(t);
                     }
                     if (!IsoSampleNormal(surface, point, m_isoDirection ? t : c, m_isoDirection ? c : t, normal)) {
-                        continue;
+                        return false;
                     }
                 }
+                tip = CombPoint(point, kv, &normal, false);
+                return true;
+            };
+            auto base = std::make_unique<ON_Polyline>();
+            auto comb = std::make_unique<ON_Polyline>();
+            base->Reserve(count);
+            comb->Reserve(count);
+            for (int j = 0; j < count; ++j) {
+                const double t = count > 1 ? a + j * (b - a) / (count - 1) : a;
+                ON_3dPoint point, tip;
+                if (!sample(t, point, tip)) {
+                    continue;
+                }
                 base->Append(point);
-                comb->Append(CombPoint(point, kv, &normal, false));
+                comb->Append(tip);
+            }
+            // The envelope through the tips is drawn from more points than the
+            // teeth where the few teeth would cut the curvature's bends.
+            if (base->Count() == count && count > 1) {
+                DensifyEnvelope(sample, a, b, *base, *comb);
             }
             Append(base.release(), comb.release());
         }

@@ -1,7 +1,10 @@
 // Curvature combs on host geometry: for one curve, one brep trim, or the
 // iso-curves of one surface or trimmed face, pairs of polylines: a base
 // through the sample points and a comb through the comb tips. Combs point
-// away from the centre of curvature.
+// away from the centre of curvature; on a surface a tooth is the surface's
+// normal curvature along the curve, drawn along the normal, and the comb of
+// an iso-curve carries its envelope at as many more points as keep it within
+// 1 % of the largest tooth of the curvature between the teeth.
 //
 // The polylines are made by the engine and handed to the caller by
 // GetPolylines, who then owns them. Polylines a caller did not take are
@@ -19,6 +22,15 @@
 class ON_BrepFace;
 class ON_BrepTrim;
 class ON_Surface;
+
+// The tip polyline of an iso-curve comb may carry its envelope at more points
+// than there are teeth: (teeth - 1) * stride + 1 points, tooth k at point
+// k * stride. The stride of a pair from its two counts; 1 (tooth k at point
+// k) for equal counts or counts that do not fit.
+inline int CombToothStride(int baseCount, int tipCount) {
+    if (baseCount < 2 || tipCount <= baseCount || (tipCount - 1) % (baseCount - 1) != 0) return 1;
+    return (tipCount - 1) / (baseCount - 1);
+}
 
 class Curvature_Comb {
 public:

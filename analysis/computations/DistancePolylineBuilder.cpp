@@ -5,6 +5,7 @@
 
 #include "platform/host/base/opennurbs_plane.h"
 #include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/brep/rhino_brep_queries.h"
 #include "platform/host/geometry/opennurbs_curve.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 #include "platform/host/geometry/opennurbs_surface.h"
@@ -273,13 +274,27 @@ void DistancePolylineBuilder::MeasureFace(const ON_BrepFace& face, const ON_Brep
         for (int j = 0; iso && d.IsValid() && j < m_pointCount; ++j) {
             const ON_3dPoint P = iso->PointAt(BuilderSampleAt(d[0], d[1], j, m_pointCount));
             if (!BuilderFinite(P)) continue;
-            double su = 0.0, sv = 0.0;
-            if (!surface->GetClosestPoint(P, &su, &sv)) continue;
-            const ON_3dVector N = surface->NormalAt(su, sv);
             ON_3dPoint foot;
-            const bool hit = brep != nullptr ? ProjectPointToBrep(P, brep, foot, false, N)
-                                             : IntersectMeshAlongDirection(P, mesh, foot, false, N);
-            if (hit) BuilderAppend(*samples, *feet, P, foot);
+            bool hit = false;
+            if (!m_projectionMode) {
+                // The closest point of the reference, as for curves: the
+                // distance a designer reads is the least one from the sample.
+                if (brep != nullptr) {
+                    ON_COMPONENT_INDEX ci;
+                    double s = 0.0, t = 0.0;
+                    hit = RhinoBrepClosestPoint(*brep, P, &ci, &s, &t, &foot);
+                } else {
+                    int index = -1;
+                    hit = mesh->GetClosestPoint(P, &foot, &index);
+                }
+            } else {
+                double su = 0.0, sv = 0.0;
+                if (!surface->GetClosestPoint(P, &su, &sv)) continue;
+                const ON_3dVector N = surface->NormalAt(su, sv);
+                hit = brep != nullptr ? ProjectPointToBrep(P, brep, foot, false, N)
+                                      : IntersectMeshAlongDirection(P, mesh, foot, false, N);
+            }
+            if (hit && BuilderFinite(foot)) BuilderAppend(*samples, *feet, P, foot);
         }
         StorePair(samples.release(), feet.release(), true);
     }

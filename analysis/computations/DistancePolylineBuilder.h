@@ -6,7 +6,8 @@
 // its points on the face) or a brep. References: a curve, a surface, a brep or
 // a mesh (a bare surface only for a test curve). A test curve is sampled over
 // the parts of it that lie over the reference; a test brep along iso-curves of
-// each face, each sample measured along the face's normal. A test brep against
+// each face, each sample measured to the reference's closest point, or along
+// the face's normal with the projection mode on. A test brep against
 // a reference curve swaps the roles: the curve is sampled against the brep.
 //
 // Paired polylines always have the same point count: a sample that finds no

@@ -1,10 +1,12 @@
 #include "analysis/computations/HevKrConnectionGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
 
 #include "analysis/computations/HevKrSharedGeometry.h"
+#include "kernel/continuity/KrxContactCurvature.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
@@ -65,10 +67,23 @@ void ConnectAddLine(const ON_3dPoint& from, const ON_3dPoint& to, SharedPolyline
     list.push_back(MakeSharedPolylineCurve(scratch));
 }
 
-// The four values of one edge or joint with where each occurred.
+// The four values of one edge or joint with where each occurred. G2 is the
+// largest relative figure where it is taken; where both curvatures are flat
+// within the null value only the absolute difference is kept, apart.
 struct ConnectEntry {
     std::array<double, 4> value{{-1.0, -1.0, -1.0, -1.0}};
     std::array<ON_3dPoint, 4> at;
+    double flatDifference = -1.0;
+    ON_3dPoint flatAt;
+
+    void SetCurvature(const KrxContactCurvature& c) {
+        value[2] = c.relative >= 0.0 ? 100.0 * c.relative : (c.measured > 0 ? -1.0 : value[2]);
+        if (c.relative >= 0.0) {
+            at[2] = ON_3dPoint(c.relativeAt[0], c.relativeAt[1], c.relativeAt[2]);
+        }
+        flatDifference = c.absolute;
+        flatAt = ON_3dPoint(c.absoluteAt[0], c.absoluteAt[1], c.absoluteAt[2]);
+    }
 };
 
 // What the measuring keeps over all items: the per-item entries and, per
@@ -131,6 +146,10 @@ struct ConnectSide {
     HevKrRefPtr<HevKrTopFace> face;
     HevKrRefPtr<KrxCurve> curve;
     HevKrRefPtr<KrxNurbsDiPar> surface;
+    // The curve as the trim's 2-D curve on the face's surface, when it is
+    // one: then (u, v), point, normal and curvature come from one evaluation
+    // of the 2-D curve and one of the surface.
+    const KrxNurbsPCurve* onSurface = nullptr;
 };
 
 // The trim's curve on its face's surface, made as the edge's curve on a face
@@ -187,6 +206,8 @@ bool ConnectMakeSide(const GeometryRef<ON_Brep>& brep, const ON_BrepTrim* trim, 
         }
         side.face = cached.face;
         if (side.face && ConnectTrimCurveOnFace(*trim, *side.face, cached, side.curve)) {
+            side.onSurface = static_cast<const KrxNurbsPCurve*>(side.curve.Get());
+            side.surface = cached.curveSurface;
             return true;
         }
     }
@@ -197,8 +218,12 @@ bool ConnectMakeSide(const GeometryRef<ON_Brep>& brep, const ON_BrepTrim* trim, 
     return side.edge->GetPCurve(side.curve, true, false, false, 0, kConnectCurveTolerance) && side.curve;
 }
 
-// The side's kernel surface, taken from its face once per run.
+// The side's kernel surface, taken from its face once per run (the curve on
+// the face's surface brings its own).
 void ConnectSurfaceOf(const ON_BrepFace* face, ConnectSide& side, ConnectCache& cache) {
+    if (side.onSurface != nullptr) {
+        return;
+    }
     ConnectCache::Face& cached = cache.faces[face];
     if (!cached.surfaceTried) {
         cached.surfaceTried = true;
@@ -207,30 +232,123 @@ void ConnectSurfaceOf(const ON_BrepFace* face, ConnectSide& side, ConnectCache& 
     side.surface = cached.surface;
 }
 
-// The (u, v) of the side at its trim parameter t and the face's unit normal
-// there; false when the face cannot give a normal.
-bool ConnectSideNormal(const ConnectSide& side, double t, double uv[2], ON_3dVector& normal) {
-    if (!side.face) {
-        return false;
+// One side at one parameter of its curve: the point (and the curve's
+// derivative there), the (u, v) on the face, and the surface's derivatives
+// at it when the side has a surface.
+struct ConnectSidePoint {
+    ON_3dPoint point;
+    ON_3dVector derivative;
+    double uv[2] = {0.0, 0.0};
+    KrxSurfaceJet jet;
+    bool hasJet = false;
+};
+
+// A trim that runs along its face's boundary does so within the trim's
+// tolerance only, here a millionth of the domain off it; where the curvature
+// across rises steeply from the boundary, as on a fillet, that much moves the
+// curvature read there by more than the null value. On the boundary the edge
+// is the boundary: (u, v) goes onto it.
+void ConnectOntoBoundary(const KrxNurbsDiPar& surface, double uv[2]) {
+    double bounds[2][2];
+    surface.GetDomain(bounds[0][0], bounds[0][1], bounds[1][0], bounds[1][1]);
+    for (int d = 0; d < 2; ++d) {
+        const double near = 1e-5 * (bounds[d][1] - bounds[d][0]);
+        for (double bound : bounds[d]) {
+            if (std::fabs(uv[d] - bound) <= near) {
+                uv[d] = bound;
+            }
+        }
     }
-    Krx2DPoint p(0.0, 0.0);
-    side.edge->EvaluateOnFace(t, side.face.Get(), p);
-    uv[0] = p.GetX();
-    uv[1] = p.GetY();
-    Krx3DPoint point;
-    Krx3DVector n(0.0, 0.0, 0.0);
-    side.face->EvaluatePointAndNormal(uv[0], uv[1], point, n);
-    normal = ConnectVector(n);
-    return ConnectFinite(normal) && normal.Length() > 0.5 && std::isfinite(uv[0]) && std::isfinite(uv[1]);
 }
 
-// The normal curvature of the side's surface along the 3-D direction and its
-// derivative by arc length; false when either is not a number.
-bool ConnectNormalCurvature(const KrxNurbsDiPar& surface, const double uv[2], const ON_3dVector& across, double& k,
-                            double& slope) {
-    slope = 0.0;
-    k = surface.NormalCurvatureAlongTangent(uv, Krx3DVector(across.x, across.y, across.z), &slope);
-    return std::isfinite(k) && std::isfinite(slope);
+bool ConnectEvaluateSide(const ConnectSide& side, double t, bool third, ConnectSidePoint& out) {
+    if (side.onSurface != nullptr) {
+        double duv[2] = {0.0, 0.0};
+        side.onSurface->EvaluateParameterCurve(t, true, out.uv, duv);
+        ConnectOntoBoundary(*side.surface, out.uv);
+        bool sideU = true, sideV = true;
+        side.onSurface->GetSurfaceSides(out.uv, duv, true, sideU, sideV);
+        out.hasJet = KrxEvaluateJet(*side.surface, out.uv, sideU, sideV, third, out.jet);
+        if (!out.hasJet) {
+            return false;
+        }
+        out.point = ConnectPoint(out.jet.d[0]);
+        out.derivative = ConnectVector(out.jet.d[1]) * duv[0] + ConnectVector(out.jet.d[2]) * duv[1];
+        return ConnectFinite(out.derivative);
+    }
+    double p[3] = {0.0, 0.0, 0.0}, d1[3] = {0.0, 0.0, 0.0};
+    side.curve->Evaluate(t, p, d1);
+    out.point = ConnectPoint(p);
+    out.derivative = ConnectVector(d1);
+    if (!ConnectFinite(out.point) || !ConnectFinite(out.derivative)) {
+        return false;
+    }
+    out.hasJet = false;
+    if (side.face) {
+        Krx2DPoint q(0.0, 0.0);
+        side.edge->EvaluateOnFace(t, side.face.Get(), q);
+        out.uv[0] = q.GetX();
+        out.uv[1] = q.GetY();
+        if (side.surface && std::isfinite(out.uv[0]) && std::isfinite(out.uv[1])) {
+            ConnectOntoBoundary(*side.surface, out.uv);
+        }
+        out.hasJet = side.surface && std::isfinite(out.uv[0]) && std::isfinite(out.uv[1]) &&
+                     KrxEvaluateJet(*side.surface, out.uv, true, true, third, out.jet);
+    }
+    return true;
+}
+
+// G1 to G3 at one point of the edge, side 2 at its foot. G2 compares the
+// signed normal curvatures across the edge, side 2's taken against side 1's
+// normal. False when the sides give no normals (G1 to G3 stay 0).
+struct ConnectLevels {
+    double angle = 0.0;
+    bool curvature = false;
+    KrxCurvatureJump jump;
+    double slope1 = 0.0, slope2 = 0.0;
+    ON_3dVector normal1, across;
+};
+
+bool ConnectMeasureLevels(const ConnectSide& one, const ConnectSidePoint& a, const ConnectSide& two,
+                          const ConnectSidePoint& b, double nullValue, ConnectLevels& out) {
+    if (a.hasJet && b.hasJet) {
+        const Krx3DVector n1 = a.jet.Su().Cross(a.jet.Sv()), n2 = b.jet.Su().Cross(b.jet.Sv());
+        const ON_3dVector N1 = ConnectVector(n1), N2 = ConnectVector(n2);
+        const ON_3dVector across = ON_CrossProduct(a.derivative, ConnectUnit(N1));
+        KrxCurvatureAcross c1, c2;
+        const Krx3DVector x(across.x, across.y, across.z);
+        if (ConnectUnit(N1).Length() > 0.5 && ConnectUnit(N2).Length() > 0.5 &&
+            KrxCurvatureAcrossFromJet(a.jet, x, c1) && KrxCurvatureAcrossFromJet(b.jet, x, c2)) {
+            out.normal1 = ConnectUnit(N1);
+            out.across = across;
+            out.angle = ConnectFoldedAngle(N1, N2);
+            out.curvature = true;
+            out.jump = KrxCompareAcross(c1, c2, nullValue);
+            const bool opposed = c1.normal.Dot(c2.normal) < 0.0;
+            out.slope1 = c1.slope;
+            out.slope2 = opposed ? -c2.slope : c2.slope;
+            return true;
+        }
+    }
+    // Without surfaces: the faces' normals give G1, G2 and G3 stay 0.
+    ON_3dVector N1, N2;
+    if (!one.face || !two.face) {
+        return false;
+    }
+    Krx3DPoint point;
+    Krx3DVector n(0.0, 0.0, 0.0), m(0.0, 0.0, 0.0);
+    one.face->EvaluatePointAndNormal(a.uv[0], a.uv[1], point, n);
+    two.face->EvaluatePointAndNormal(b.uv[0], b.uv[1], point, m);
+    N1 = ConnectVector(n);
+    N2 = ConnectVector(m);
+    if (!ConnectFinite(N1) || !ConnectFinite(N2) || !(N1.Length() > 0.5) || !(N2.Length() > 0.5)) {
+        return false;
+    }
+    out.normal1 = ConnectUnit(N1);
+    out.across = ON_CrossProduct(a.derivative, N1);
+    out.angle = ConnectFoldedAngle(N1, N2);
+    out.curvature = false;
+    return true;
 }
 
 // Follows the runs of one edge sample by sample (see the rules in
@@ -239,6 +357,58 @@ struct ConnectRun {
     ON_3dPointArray points;
     int runClass = -1;
 };
+
+// The largest curvature jump of an edge between its samples: a dense scan
+// along side 1. Each point's foot on side 2 is interpolated between the feet
+// of the measured samples around it: the feet follow the edge smoothly, and
+// between samples a twentieth of an edge apart the interpolated foot lies off
+// the projected one by far less than the curvatures change over. Only G2 is
+// measured there.
+KrxContactCurvature ConnectDenseCurvature(const ConnectSide& one, const ConnectSide& two,
+                                          const std::vector<double>& sampleT, const std::vector<double>& sampleFoot,
+                                          int samples, double nullValue) {
+    // Only between measured samples: beyond the first and the last one side
+    // 2 has no foot (its side ends before side 1's), as at the samples.
+    if (sampleT.size() < 2 || !(sampleT.back() > sampleT.front())) {
+        return KrxContactCurvature();
+    }
+    const KrxContactSampler sampler = [&](double t, KrxContactSample& out) {
+        const std::size_t k = static_cast<std::size_t>(
+            std::upper_bound(sampleT.begin(), sampleT.end(), t) - sampleT.begin());
+        double q = sampleFoot.back();
+        if (k == 0) {
+            q = sampleFoot.front();
+        } else if (k < sampleT.size()) {
+            const double w = (t - sampleT[k - 1]) / (sampleT[k] - sampleT[k - 1]);
+            q = sampleFoot[k - 1] + w * (sampleFoot[k] - sampleFoot[k - 1]);
+        }
+        ConnectSidePoint a, b;
+        if (!ConnectEvaluateSide(one, t, false, a) || !a.hasJet || !ConnectEvaluateSide(two, q, false, b) ||
+            !b.hasJet) {
+            return false;
+        }
+        const Krx3DVector n1 = a.jet.Su().Cross(a.jet.Sv());
+        const double length = n1.Length();
+        if (!(length > 0.0)) {
+            return false;
+        }
+        const Krx3DVector across = Krx3DVector(a.derivative.x, a.derivative.y, a.derivative.z).Cross(n1);
+        KrxCurvatureAcross c1, c2;
+        if (!KrxCurvatureAcrossFromJet(a.jet, across, c1) || !KrxCurvatureAcrossFromJet(b.jet, across, c2)) {
+            return false;
+        }
+        out.point = Krx3DPoint(a.point.x, a.point.y, a.point.z);
+        out.jump = KrxCompareAcross(c1, c2, nullValue);
+        return true;
+    };
+    // As many points as make the scan dense along the edge's spans, and at
+    // least four between every two samples.
+    const KrxKnotVector* knots = one.onSurface != nullptr ? one.onSurface->GetParameterCurvePtr()->GetKnotVector()
+                                                          : nullptr;
+    const int spans = knots != nullptr ? knots->GetNumberOfSpans() : 1;
+    const int count = std::max(KrxContactScanCount(spans), 4 * std::max(samples - 1, 1) + 1);
+    return KrxScanContactCurvature(sampler, sampleT.front(), sampleT.back(), count);
+}
 
 void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, const ConnectSettings& settings,
                      ConnectCache& cache, ConnectionPolylineLists& lists, ConnectTally& tally) {
@@ -260,6 +430,8 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     KrxNormalProjOnCrv projector(two.curve);
 
     ConnectEntry maxima;
+    KrxContactCurvature curvature;
+    std::vector<double> sampleT, sampleFoot;
     ConnectRun run;
     ON_3dPoint previous;
     bool havePrevious = false;
@@ -268,26 +440,19 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     double t = s;
     for (int k = 0; k < n; ++k, t += step) {
         const bool last = k == n - 1;
-        double p[3] = {0.0, 0.0, 0.0}, d1[3] = {0.0, 0.0, 0.0};
-        one.curve->Evaluate(t, p, d1);
-        const ON_3dPoint P1 = ConnectPoint(p);
-        const ON_3dVector T = ConnectVector(d1);
+        ConnectSidePoint a, b;
         // A point that is not a number neither is measured nor joins a run.
-        if (!ConnectFinite(P1) || !ConnectFinite(T)) {
+        if (!ConnectEvaluateSide(one, t, true, a)) {
             if (last) {
                 EmitRun(run.points, run.runClass, lists);
             }
             continue;
         }
+        const ON_3dPoint P1 = a.point;
+        const Krx3DPoint p1(P1.x, P1.y, P1.z);
         double q = foot;
-        bool projected = footKnown ? projector.ProjectPointFrom(Krx3DPoint(p[0], p[1], p[2]), q)
-                                   : projector.ProjectPoint(Krx3DPoint(p[0], p[1], p[2]), q);
-        double q3[3] = {0.0, 0.0, 0.0};
-        if (projected && std::isfinite(q)) {
-            two.curve->Evaluate(q, q3);
-        }
-        const ON_3dPoint P2 = ConnectPoint(q3);
-        projected = projected && std::isfinite(q) && ConnectFinite(P2);
+        bool projected = footKnown ? projector.ProjectPointFrom(p1, q) : projector.ProjectPoint(p1, q);
+        projected = projected && std::isfinite(q) && ConnectEvaluateSide(two, q, true, b);
         if (!projected) {
             // Rule 6: the last sample unmeasured closes the run as it is.
             if (last) {
@@ -299,35 +464,35 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         }
         foot = q;
         footKnown = true;
+        sampleT.push_back(t);
+        sampleFoot.push_back(q);
+        const ON_3dPoint P2 = b.point;
 
         std::array<double, 4> g{{P1.DistanceTo(P2), 0.0, 0.0, 0.0}};
         if (g[0] > settings.tolerance[0]) {
             ConnectAddLine(P1, P2, lists[5], cache.line);
         }
-        double uv1[2], uv2[2];
-        ON_3dVector N1, N2;
-        if (ConnectSideNormal(one, t, uv1, N1) && ConnectSideNormal(two, q, uv2, N2)) {
-            const bool opposed = N1 * N2 < 0.0;
-            g[1] = ConnectFoldedAngle(N1, N2);
-            const ON_3dVector unitN1 = ConnectUnit(N1);
+        ConnectLevels levels;
+        if (ConnectMeasureLevels(one, a, two, b, settings.curvatureNull, levels)) {
+            g[1] = levels.angle;
             if (g[1] > settings.tolerance[1]) {
-                ConnectAddLine(P1, P1 + unitN1 * (g[1] * 50.0), lists[6], cache.line);
+                ConnectAddLine(P1, P1 + levels.normal1 * (g[1] * 50.0), lists[6], cache.line);
             }
-            const ON_3dVector across = ON_CrossProduct(T, N1);
-            double k1 = 0.0, k1s = 0.0, k2 = 0.0, k2s = 0.0;
-            if (one.surface && two.surface && ConnectNormalCurvature(*one.surface, uv1, across, k1, k1s) &&
-                ConnectNormalCurvature(*two.surface, uv2, across, k2, k2s)) {
-                g[2] = CurvatureDifference(k1, k2, settings.curvatureNull, nullptr) * 100.0;
+            if (levels.curvature) {
+                KrxContactSample sample;
+                sample.point = p1;
+                sample.jump = levels.jump;
+                curvature.Add(t, sample);
+                // Where both sides are flat within the null value the
+                // relative figure is not taken: the sample passes G2.
+                g[2] = levels.jump.belowNull ? 0.0 : levels.jump.relative * 100.0;
                 if (g[2] > settings.tolerance[2]) {
-                    ConnectAddLine(P1, P1 - unitN1 * g[2], lists[7], cache.line);
+                    ConnectAddLine(P1, P1 - levels.normal1 * g[2], lists[7], cache.line);
                 }
-                if (opposed) {
-                    k2s = -k2s;
-                }
-                g[3] = AcuteAngleBetweenSlopes(k1s, k2s) * kConnectDegrees;
+                g[3] = AcuteAngleBetweenSlopes(levels.slope1, levels.slope2) * kConnectDegrees;
                 if (g[3] > settings.tolerance[3]) {
-                    ConnectAddLine(P1, P1 + ConnectUnit(across) * (g[3] * 50.0 * kConnectRadians), lists[8],
-                                   cache.line);
+                    ConnectAddLine(P1, P1 + ConnectUnit(levels.across) * (g[3] * 50.0 * kConnectRadians),
+                                   lists[8], cache.line);
                 }
             }
         }
@@ -337,7 +502,6 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
                 maxima.at[m] = P1;
             }
         }
-        tally.Raise(g);
 
         // The runs. The first two samples only gather; from the third on a
         // change of class closes the run and starts the next one from the
@@ -368,7 +532,31 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         previous = P1;
         havePrevious = true;
     }
+    // G2 is the largest jump along the whole edge, not at its samples alone.
+    if (curvature.measured > 0) {
+        curvature.Merge(ConnectDenseCurvature(one, two, sampleT, sampleFoot, n, settings.curvatureNull));
+    }
+    // An edge none of whose samples could be measured adds no entry: nothing
+    // was measured there, which is not a joint within tolerance.
+    if (sampleT.empty()) {
+        return;
+    }
+    maxima.SetCurvature(curvature);
+    tally.Raise(maxima.value);
     tally.entries.push_back(maxima);
+}
+
+// The curvature vector of a curve at t; false where it is not a number.
+bool ConnectCurvatureVector(const KrxCurve& curve, double t, Krx3DVector& K) {
+    double p[3] = {0.0, 0.0, 0.0}, d1[3] = {0.0, 0.0, 0.0}, d2[3] = {0.0, 0.0, 0.0};
+    curve.Evaluate(t, p, d1, d2);
+    const Krx3DVector v(d1), a(d2);
+    const double speed2 = v.Dot(v);
+    if (!(speed2 > 1e-30) || !std::isfinite(speed2) || !std::isfinite(a.Length())) {
+        return false;
+    }
+    K = (a - v * (a.Dot(v) / speed2)) * (1.0 / speed2);
+    return true;
 }
 
 // Which end of C1 meets C2, and which end of C2 meets it.
@@ -428,11 +616,19 @@ void MeasureCurveJoints(const HevKrTopBody& body, const ConnectSettings& setting
             continue;
         }
         double dkdt = 0.0, slope1 = 0.0, slope2 = 0.0;
-        const double k1 = c1->GetCurvatureAndDerivative(t1, dkdt, slope1);
-        const double k2 = c2->GetCurvatureAndDerivative(t2, dkdt, slope2);
+        c1->GetCurvatureAndDerivative(t1, dkdt, slope1);
+        c2->GetCurvatureAndDerivative(t2, dkdt, slope2);
         std::array<double, 4> g{{A.DistanceTo(B), ConnectFoldedAngle(T1, T2), 0.0, 0.0}};
-        if (std::isfinite(k1) && std::isfinite(k2)) {
-            g[2] = CurvatureDifference(k1, k2, settings.curvatureNull, nullptr) * 100.0;
+        // The curvature vectors: a curve that bends the other way after the
+        // joint is a break even where the magnitudes agree.
+        Krx3DVector K1, K2;
+        ConnectEntry entry;
+        if (ConnectCurvatureVector(*c1, t1, K1) && ConnectCurvatureVector(*c2, t2, K2)) {
+            const KrxCurvatureJump jump = CompareCurvatureVectors(K1, K2, settings.curvatureNull);
+            g[2] = jump.belowNull ? 0.0 : jump.relative * 100.0;
+            if (jump.belowNull) {
+                entry.flatDifference = jump.absolute;
+            }
         }
         if (std::isfinite(slope1) && std::isfinite(slope2)) {
             g[3] = AcuteAngleBetweenSlopes(slope1, slope2) * kConnectDegrees;
@@ -446,11 +642,14 @@ void MeasureCurveJoints(const HevKrTopBody& body, const ConnectSettings& setting
         const double s2 = startOfSecond ? 1.0 : -1.0;
         const std::array<ON_3dPoint, 4> from{{A - T1 * (2.0 * L * s1), A - T1 * (L * s1), B, B + T2 * (L * s2)}};
         const std::array<ON_3dPoint, 4> to{{A - T1 * (L * s1), A, B + T2 * (L * s2), B + T2 * (2.0 * L * s2)}};
-        ConnectEntry entry;
         for (int m = 0; m < 4; ++m) {
             ConnectAddLine(from[m], to[m], g[m] > settings.tolerance[m] ? lists[m + 1] : lists[0], cache.line);
             entry.value[m] = g[m];
             entry.at[m] = 0.5 * (from[m] + to[m]);
+        }
+        if (entry.flatDifference >= 0.0) {
+            entry.value[2] = -1.0;
+            entry.flatAt = entry.at[2];
         }
         tally.Raise(g);
         tally.entries.push_back(entry);
@@ -501,14 +700,32 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
     }
     for (int m = 0; m < 4 && !tally.entries.empty(); ++m) {
         const ConnectEntry& entry = tally.entries[static_cast<std::size_t>(tally.overallEntry[m])];
-        // An edge none of whose samples could be measured keeps its maxima at
-        // -1: nothing was measured there, which reads as 0 (passing), not as
-        // a failure of 1.
+        // A level an entry did not measure (G1 to G3 without normals) reads
+        // 0 there.
         const double value = std::max(entry.value[m], 0.0);
         records[m].value = value > settings.tolerance[m] ? value : -value;
         records[m].x = entry.at[m].x;
         records[m].y = entry.at[m].y;
         records[m].z = entry.at[m].z;
+        records[m].absolute = false;
+    }
+    // Where the curvatures are flat within the null value on every edge and
+    // joint, no relative figure was taken anywhere: G2 then reads as the
+    // largest absolute difference (1/length), which passes.
+    const ConnectEntry* flattest = nullptr;
+    bool relativeTaken = false;
+    for (const ConnectEntry& entry : tally.entries) {
+        relativeTaken = relativeTaken || entry.value[2] >= 0.0;
+        if (entry.flatDifference >= 0.0 && (flattest == nullptr || entry.flatDifference > flattest->flatDifference)) {
+            flattest = &entry;
+        }
+    }
+    if (!relativeTaken && flattest != nullptr) {
+        records[2].value = -flattest->flatDifference;
+        records[2].x = flattest->flatAt.x;
+        records[2].y = flattest->flatAt.y;
+        records[2].z = flattest->flatAt.z;
+        records[2].absolute = true;
     }
     for (int list = 0; list < 5; ++list) {
         if (!lists[list].empty()) {

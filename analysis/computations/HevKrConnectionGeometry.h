@@ -33,9 +33,15 @@ class KrxMatPlane;
 // The largest value of one level with its location. The value is stored as
 // measured when it exceeds the level's tolerance and negated otherwise, so a
 // positive value means "fails".
+//
+// G2 is the relative difference of the signed curvatures where it is taken;
+// where every measured pair of curvatures is flat within the curvature null
+// value it is not taken anywhere, and the G2 record holds the largest
+// absolute difference (1/length) instead, marked `absolute` (it passes).
 struct ContinuityExtreme {
     double value = 0.0;
     double x = 0.0, y = 0.0, z = 0.0;
+    bool absolute = false;
 };
 
 using ConnectionPolylineLists = std::array<SharedPolylineList, 9>;
@@ -62,8 +68,9 @@ bool CheckConnections(const std::vector<HevKrRefPtr<HevKrTopBody>>& inputs, int 
 // included), a curve (or chain of curves) at the joints of its edges; a chain
 // whose last end lies closer than maximumGap to its first start is measured
 // at the closing joint too. Each record is written from the largest value of
-// its level over all edges and joints (left as it was when nothing was
-// measured). True when a run list (0 to 4) holds an entry.
+// its level over all edges and joints; all four are left as they were when
+// nothing was measured (no shared edge with a measured sample, no joint). True
+// when a run list (0 to 4) holds an entry.
 bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& inputs, int numberOfPoints,
                                 bool singleLevel, int highestLevel, double maximumGap, double g0Tolerance,
                                 double g1Tolerance, double g2Tolerance, double g3Tolerance,

@@ -1,5 +1,7 @@
 #include "analysis/computations/HevKrCurvatureCombGeometry.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -26,15 +28,27 @@ void CombGeometryTakePolylines(Curvature_Comb& engine, SharedPolylineList& bases
     if (!engine.GetPolylines(b, c)) return;
     for (int i = 0; i < b.Count(); ++i) {
         ON_3dPointArray base, tip;
-        const int n = b[i] != nullptr && c[i] != nullptr ? (b[i]->Count() < c[i]->Count() ? b[i]->Count()
-                                                                                             : c[i]->Count())
-                                                         : 0;
+        const int stride = b[i] != nullptr && c[i] != nullptr ? CombToothStride(b[i]->Count(), c[i]->Count()) : 1;
+        const int n = b[i] != nullptr && c[i] != nullptr
+                          ? (stride > 1 ? b[i]->Count() : std::min(b[i]->Count(), c[i]->Count()))
+                          : 0;
+        bool envelopeFinite = stride > 1;
+        for (int j = 0; envelopeFinite && j < c[i]->Count(); ++j) envelopeFinite = CombGeometryFinite((*c[i])[j]);
         base.Reserve(n);
         tip.Reserve(n);
         for (int j = 0; j < n; ++j) {
-            if (!CombGeometryFinite((*b[i])[j]) || !CombGeometryFinite((*c[i])[j])) continue;
+            if (!CombGeometryFinite((*b[i])[j]) || !CombGeometryFinite((*c[i])[j * stride])) continue;
             base.Append((*b[i])[j]);
-            tip.Append((*c[i])[j]);
+            if (!envelopeFinite) tip.Append((*c[i])[j * stride]);
+        }
+        // The envelope whole when every point of it is finite and no tooth
+        // was dropped; else the teeth alone.
+        if (envelopeFinite && base.Count() == n) {
+            for (int j = 0; j < c[i]->Count(); ++j) tip.Append((*c[i])[j]);
+        } else if (envelopeFinite) {
+            for (int j = 0; j < n; ++j) {
+                if (CombGeometryFinite((*b[i])[j])) tip.Append((*c[i])[j * stride]);
+            }
         }
         const bool emptied = n > 0 && base.Count() == 0;
         delete b[i];
@@ -53,8 +67,9 @@ void CombGeometryExtremes(const SharedPolylineList& bases, const SharedPolylineL
         if (!bases[i] || !tips[i]) continue;
         const ON_Polyline& b = bases[i]->m_pline;
         const ON_Polyline& t = tips[i]->m_pline;
-        for (int j = 0; j < b.Count() && j < t.Count(); ++j) {
-            const double d = b[j].DistanceTo(t[j]);
+        const int stride = CombToothStride(b.Count(), t.Count());
+        for (int j = 0; j < b.Count() && j * stride < t.Count(); ++j) {
+            const double d = b[j].DistanceTo(t[j * stride]);
             if (d > extremes.maximum) {
                 extremes.maximum = d;
                 extremes.maxX = b[j].x;

@@ -113,47 +113,79 @@ private:
     std::unique_ptr<KrxSTLModelOperatorProj> m_projection;
 };
 
-void CombPiece(const ON_Curve* piece, const ON_Plane& plane, int combKind, SectionMeshReference& referenceMesh,
-               bool mirrored, SharedPolylineList& list1, SharedPolylineList& list2)
+SectionCombMiss::Reason CombPiece(const ON_Curve* piece, const ON_Plane& plane, int combKind,
+                                  SectionMeshReference& referenceMesh, bool mirrored, SharedPolylineList& list1,
+                                  SharedPolylineList& list2)
 {
     if (combKind == kSectionCombCurvature || combKind == kSectionCombRadius) {
         GeometryRef<ON_PolylineCurve> base;
         const bool radius = combKind == kSectionCombRadius;
+        SectionCombMiss::Reason reason = SectionCombMiss::kCombed;
         GeometryRef<ON_PolylineCurve> tip = mirrored ? SectionCurvatureCombByCurve(piece, plane, radius, base)
-                                                     : SectionCurvatureComb(piece, plane, radius, base);
-        if (tip && base) AddPair(list1, list2, *base, *tip);
-    } else if (combKind == kSectionCombMeshDistance && referenceMesh.Mesh() != nullptr) {
+                                                     : SectionCurvatureComb(piece, plane, radius, base, &reason);
+        if (tip && base) {
+            AddPair(list1, list2, *base, *tip);
+            return SectionCombMiss::kCombed;
+        }
+        return reason != SectionCombMiss::kCombed ? reason : SectionCombMiss::kTooFewPoints;
+    }
+    if (combKind == kSectionCombMeshDistance && referenceMesh.Mesh() != nullptr) {
         GeometryRef<ON_PolylineCurve> a, b;
         KrxSTLModelOperatorProj* projection = referenceMesh.Projection();
         if (projection != nullptr && SectionMeshDistance(piece, plane, *referenceMesh.Mesh(), *projection, a, b) &&
-            a && b)
+            a && b) {
             AddPair(list1, list2, *a, *b);
+            return SectionCombMiss::kCombed;
+        }
+        return SectionCombMiss::kNoMeshHit;
     }
+    return SectionCombMiss::kCombed;
 }
+
+}  // namespace
+
+namespace {
+
+// The kernel's curvature on planar curves of one surface, made once for all
+// the vertices of a piece. The kernel evaluates rational nets as such.
+class SectionCurvatureEvaluator {
+public:
+    explicit SectionCurvatureEvaluator(const ON_Surface& surface)
+    {
+        ON_NurbsSurface nurbs;
+        if (surface.NurbsSurface(&nurbs) == nullptr) return;
+        m_kernel = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&nurbs));
+        if (m_kernel) m_curvature = HevKrMakeRef<KrxCurvatureOnPlanarCurve>(m_kernel.Get());
+    }
+    bool HasForm() const { return static_cast<bool>(m_curvature); }
+    bool At(double u, double v, double du, double dv, double& curvature, ON_3dVector& normal) const
+    {
+        if (!m_curvature || !(std::fabs(du) + std::fabs(dv) > 0.0)) return false;
+        const double uv[2] = {u, v};
+        m_curvature->SetPointAndDirection(uv, true, true, du, dv);
+        double n[3];
+        m_curvature->GetNormal(n);
+        const ON_3dVector N(n[0], n[1], n[2]);
+        const double c = m_curvature->GetCurvature();
+        if (!std::isfinite(c) || !std::isfinite(N.x) || !std::isfinite(N.y) || !std::isfinite(N.z) ||
+            std::fabs(N.Length() - 1.0) > 1e-6)
+            return false;
+        curvature = c;
+        normal = N;
+        return true;
+    }
+
+private:
+    HevKrRefPtr<KrxNurbsDiPar> m_kernel;
+    HevKrRefPtr<KrxCurvatureOnPlanarCurve> m_curvature;
+};
 
 }  // namespace
 
 bool SectionNormalCurvature(const ON_Surface& surface, double u, double v, double du, double dv, double& curvature,
                             ON_3dVector& normal)
 {
-    ON_NurbsSurface nurbs;
-    // The kernel evaluates the net as it stands: a rational net would give wrong values.
-    if (surface.NurbsSurface(&nurbs) == nullptr || nurbs.IsRational()) return false;
-    HevKrRefPtr<KrxNurbsDiPar> kernel = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&nurbs));
-    if (!kernel || !(std::fabs(du) + std::fabs(dv) > 0.0)) return false;
-    HevKrRefPtr<KrxCurvatureOnPlanarCurve> k = HevKrMakeRef<KrxCurvatureOnPlanarCurve>(kernel.Get());
-    const double uv[2] = {u, v};
-    k->SetPointAndDirection(uv, true, true, du, dv);
-    double n[3];
-    k->GetNormal(n);
-    const ON_3dVector N(n[0], n[1], n[2]);
-    const double c = k->GetCurvature();
-    if (!std::isfinite(c) || !std::isfinite(N.x) || !std::isfinite(N.y) || !std::isfinite(N.z) ||
-        std::fabs(N.Length() - 1.0) > 1e-6)
-        return false;
-    curvature = c;
-    normal = N;
-    return true;
+    return SectionCurvatureEvaluator(surface).At(u, v, du, dv, curvature, normal);
 }
 
 std::vector<GeometryRef<ON_CurveOnSurface>> SectionBrepByPlane(const GeometryRef<ON_Brep>& brep,
@@ -198,19 +230,27 @@ std::vector<GeometryRef<ON_LineCurve>> SectionMeshByPlane(const ON_Mesh* mesh, c
 }
 
 GeometryRef<ON_PolylineCurve> SectionCurvatureComb(const ON_Curve* piece, const ON_Plane& plane, bool radiusMode,
-                                                   GeometryRef<ON_PolylineCurve>& base)
+                                                   GeometryRef<ON_PolylineCurve>& base,
+                                                   SectionCombMiss::Reason* reason)
 {
+    const auto miss = [reason](SectionCombMiss::Reason why) {
+        if (reason != nullptr) *reason = why;
+        return GeometryRef<ON_PolylineCurve>();
+    };
     const ON_CurveOnSurface* cos = nullptr;
     ON_SimpleArray<ON_3dPoint> uv;
     ON_SimpleArray<double> t;
-    if (!PieceVertices(piece, cos, uv, t) || cos->Surface()->HasNurbForm() == 0) return {};
+    if (!PieceVertices(piece, cos, uv, t)) return miss(SectionCombMiss::kTooFewPoints);
+    if (cos->Surface()->HasNurbForm() == 0) return miss(SectionCombMiss::kNoNurbsForm);
     const ON_Surface& srf = *cos->Surface();
+    const SectionCurvatureEvaluator curvature(srf);
+    if (!curvature.HasForm()) return miss(SectionCombMiss::kNoNurbsForm);
     ON_3dPointArray bases(uv.Count()), tips(uv.Count());
     for (int i = 0; i < uv.Count(); ++i) {
         double du, dv, c = 0.0;
         DirectionAt(uv, i, du, dv);
         ON_3dVector N;
-        if (!SectionNormalCurvature(srf, uv[i].x, uv[i].y, du, dv, c, N)) return {};
+        if (!curvature.At(uv[i].x, uv[i].y, du, dv, c, N)) return miss(SectionCombMiss::kNoNormal);
         const ON_3dPoint B = plane.ClosestPointTo(srf.PointAt(uv[i].x, uv[i].y));
         const ON_3dVector D = CombDirection(plane, B, -N);
         bases.Append(B);
@@ -297,8 +337,16 @@ void ComputeSections(const HevKrTopObjectList& inputs, const KrxMatPlane& sectio
                      std::vector<unsigned char>& meshFlags, bool combOn, int combKind,
                      const HevKrTopObject* referenceMesh, bool mirrorOn, const KrxMatPlane& mirrorPlane,
                      SharedPieceList& pieces, SharedPolylineList& combList1, SharedPolylineList& combList2,
-                     CombExtremes& extremes)
+                     CombExtremes& extremes, std::vector<SectionCombMiss>* misses)
 {
+    const auto note = [misses](const ON_Curve* piece, SectionCombMiss::Reason reason) {
+        if (misses == nullptr || reason == SectionCombMiss::kCombed || piece == nullptr) return;
+        SectionCombMiss miss;
+        miss.reason = reason;
+        miss.start = piece->PointAtStart();
+        miss.end = piece->PointAtEnd();
+        misses->push_back(miss);
+    };
     // A plane without a normal (zero or not finite axes) cuts nothing.
     Krx3DVector normal;
     sectionPlane.GetNormal(normal);
@@ -333,7 +381,10 @@ void ComputeSections(const HevKrTopObjectList& inputs, const KrxMatPlane& sectio
         const GeometryRef<ON_Mesh> mesh = CastSharedToMesh(object);
         if (brep) {
             for (GeometryRef<ON_CurveOnSurface>& piece : SectionBrepByPlane(brep, plane)) {
-                if (combOn) CombPiece(piece.object, plane, combKind, referenceProjection, false, combList1, combList2);
+                if (combOn) {
+                    note(piece.object,
+                         CombPiece(piece.object, plane, combKind, referenceProjection, false, combList1, combList2));
+                }
                 pieces.push_back(GeometryRef<ON_Curve>(std::move(piece)));
                 meshFlags.push_back(0);
             }
@@ -348,8 +399,10 @@ void ComputeSections(const HevKrTopObjectList& inputs, const KrxMatPlane& sectio
             const GeometryRef<ON_Brep> copy = GeometryRef<ON_Brep>::Owning(new ON_Brep(*brep));
             if (!copy->Transform(mirror)) continue;
             for (GeometryRef<ON_CurveOnSurface>& piece : SectionBrepByPlane(copy, plane)) {
-                if (combOn)
-                    CombPiece(piece.object, plane, combKind, mirroredProjection, true, combList1, combList2);
+                if (combOn) {
+                    note(piece.object,
+                         CombPiece(piece.object, plane, combKind, mirroredProjection, true, combList1, combList2));
+                }
                 const ON_Curve* c3 = piece->Curve3d();
                 // The 3-D polyline of the piece, kept alive by the piece's holder.
                 pieces.push_back(c3 != nullptr ? GeometryRef<ON_Curve>::Share(const_cast<ON_Curve*>(c3), piece)
@@ -395,12 +448,13 @@ HevKrTopObjectList ComputeSectionCurves(const HevKrTopObjectList& inputs, const 
                                         std::vector<unsigned char>& meshFlags, bool combOn, int combKind,
                                         const HevKrTopObject* referenceMesh, bool mirrorOn,
                                         const KrxMatPlane& mirrorPlane, HevKrTopObjectList& combList1,
-                                        HevKrTopObjectList& combList2, CombExtremes& extremes)
+                                        HevKrTopObjectList& combList2, CombExtremes& extremes,
+                                        std::vector<SectionCombMiss>* misses)
 {
     SharedPieceList pieces;
     SharedPolylineList list1, list2;
     ComputeSections(inputs, sectionPlane, meshFlags, combOn, combKind, referenceMesh, mirrorOn, mirrorPlane, pieces,
-                    list1, list2, extremes);
+                    list1, list2, extremes, misses);
     HevKrTopObjectList result;
     for (const GeometryRef<ON_Curve>& piece : pieces) {
         if (!piece) continue;

@@ -44,6 +44,25 @@ enum SectionCombKind { kSectionCombCurvature = 0, kSectionCombRadius = 1, kSecti
 using SharedPieceList = std::vector<GeometryRef<ON_Curve>>;
 using SharedPolylineList = std::vector<GeometryRef<ON_PolylineCurve>>;
 
+// A section piece that got no comb, and why: where it runs (its end points)
+// and the reason.
+struct SectionCombMiss {
+    enum Reason {
+        kCombed = 0,
+        // The face's surface has no NURBS form to measure the curvature on.
+        kNoNurbsForm,
+        // The surface has no normal at a point of the piece (a pole, a
+        // collapsed edge).
+        kNoNormal,
+        // The piece has fewer than two points.
+        kTooFewPoints,
+        // No point of the piece meets the reference mesh.
+        kNoMeshHit,
+    };
+    Reason reason = kCombed;
+    ON_3dPoint start, end;
+};
+
 // The entry: a new list of bodies, one per section piece, in the order of the pieces
 // (for each input its own pieces, then its mirrored ones). meshFlags gets a 1 per
 // piece from a mesh, else 0, and is padded with 0 up to the result count. With combs
@@ -53,14 +72,15 @@ HevKrTopObjectList ComputeSectionCurves(const HevKrTopObjectList& inputs, const 
                                         std::vector<unsigned char>& meshFlags, bool combOn, int combKind,
                                         const HevKrTopObject* referenceMesh, bool mirrorOn,
                                         const KrxMatPlane& mirrorPlane, HevKrTopObjectList& combList1,
-                                        HevKrTopObjectList& combList2, CombExtremes& extremes);
+                                        HevKrTopObjectList& combList2, CombExtremes& extremes,
+                                        std::vector<SectionCombMiss>* misses = nullptr);
 
 // The same, handing out the shared pieces and comb polylines themselves.
 void ComputeSections(const HevKrTopObjectList& inputs, const KrxMatPlane& sectionPlane,
                      std::vector<unsigned char>& meshFlags, bool combOn, int combKind,
                      const HevKrTopObject* referenceMesh, bool mirrorOn, const KrxMatPlane& mirrorPlane,
                      SharedPieceList& pieces, SharedPolylineList& combList1, SharedPolylineList& combList2,
-                     CombExtremes& extremes);
+                     CombExtremes& extremes, std::vector<SectionCombMiss>* misses = nullptr);
 
 // The pieces of every face of the brep in face order (none when the plane misses the
 // brep's box). Pieces are never joined across faces.
@@ -73,10 +93,11 @@ std::vector<GeometryRef<ON_LineCurve>> IntersectMeshWithPlane(const ON_Mesh* mes
 
 // The curvature comb of a piece (one tooth per vertex of its 2-D polyline): the tip
 // polyline, with the base polyline written to base; empty when the piece cannot be
-// combed. The surface's normal curvature along the section comes from
-// SectionNormalCurvature.
+// combed, with the reason in `reason` when given. The surface's normal curvature
+// along the section comes from SectionNormalCurvature, rational surfaces included.
 GeometryRef<ON_PolylineCurve> SectionCurvatureComb(const ON_Curve* piece, const ON_Plane& plane, bool radiusMode,
-                                                   GeometryRef<ON_PolylineCurve>& base);
+                                                   GeometryRef<ON_PolylineCurve>& base,
+                                                   SectionCombMiss::Reason* reason = nullptr);
 // The same from the curvature vector of the curve on the surface itself.
 GeometryRef<ON_PolylineCurve> SectionCurvatureCombByCurve(const ON_Curve* piece, const ON_Plane& plane,
                                                           bool radiusMode, GeometryRef<ON_PolylineCurve>& base);
@@ -95,9 +116,9 @@ bool IntersectCurveBodyWithBrep(const HevKrTopObject* curveBody, const HevKrTopO
 
 // The signed normal curvature of the surface at (u, v) along the (u, v) direction
 // (du, dv), and its unit normal: the kernel's curvature on planar curves on the
-// surface's kernel form (direction form, both side flags set). False for a surface
-// without a NURBS form, a rational one (the kernel evaluates the net as it stands),
-// a zero direction or a degenerate point.
+// surface's kernel form (direction form, both side flags set; a rational net as
+// such). False for a surface without a NURBS form, a zero direction or a
+// degenerate point.
 bool SectionNormalCurvature(const ON_Surface& surface, double u, double v, double du, double dv, double& curvature,
                             ON_3dVector& normal);
 

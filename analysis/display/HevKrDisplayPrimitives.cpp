@@ -1,5 +1,8 @@
 #include "analysis/display/HevKrDisplayPrimitives.h"
 
+#include "analysis/computations/Curvature_Comb.h"
+
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/primitives/Krx3DPoint.h"
@@ -224,20 +227,30 @@ bool HevKrDisplayRHN_AnalysisGraph::BuildComb(const ON_Polyline& basePoints, con
     tip = ON_Polyline();
     teeth = ON_Polyline();
     const int n = basePoints.Count();
-    if (n == 0 || n != tipPoints.Count()) {
+    // A comb whose tips carry the envelope at more points than there are
+    // teeth: tooth k at tip point k * stride, the envelope through them all.
+    const int stride = CombToothStride(n, tipPoints.Count());
+    if (n == 0 || (n != tipPoints.Count() && stride == 1)) {
         return false;
     }
     for (int k = 0; k < n; ++k) {
-        const ON_3dPoint& P = basePoints[k];
-        base.Append(P);
-        tip.Append(P + (tipPoints[k] - P) * s);
+        base.Append(basePoints[k]);
+    }
+    // Between teeth the envelope's points are scaled about the base polyline
+    // between the two teeth, as the teeth are.
+    for (int i = 0; i < tipPoints.Count(); ++i) {
+        const int k = std::min(i / stride, n - 1);
+        const double w = k + 1 < n ? double(i - k * stride) / stride : 0.0;
+        const ON_3dPoint P = (1.0 - w) * basePoints[k] + w * basePoints[std::min(k + 1, n - 1)];
+        tip.Append(P + (tipPoints[i] - P) * s);
     }
     for (int k = 0; k < n; ++k) {
         teeth.Append(base[k]);
         if (k % 2 == 0) {
-            teeth.Append(tip[k]);
+            teeth.Append(tip[k * stride]);
             if (k < n - 1) {
-                teeth.Append(tip[k + 1]);
+                // Along the envelope to the next tooth.
+                for (int i = k * stride + 1; i <= (k + 1) * stride; ++i) teeth.Append(tip[i]);
             }
         }
     }

@@ -16,6 +16,7 @@
 #include "model/document/HevKrDisplayManager.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "operators/base/HevKrTopSymmetryOperator.h"
@@ -26,6 +27,10 @@
 #include <cstdint>
 #include <vector>
 
+// The host's command line (model/document/HevKrHostUtilities.h, which this
+// header does not pull into every analysis operator).
+void PrintToCommandLine(const HevKrWString& text);
+
 namespace RynAnalysisSupport {
 
 // A count of the analysis's list as it was stored (a file, a macro): brought
@@ -34,6 +39,28 @@ namespace RynAnalysisSupport {
 // group on the command line naming the entry, the stored and the used value
 // (a line, not a box: an update asks the user nothing).
 int BoundedCount(HevKrParList& list, const char16_t* name, int low, int high, const char* group);
+
+// Says on the command line why an analysis shows nothing, or what of it it
+// could not show: the message key of the group with its arguments ("/P01",
+// ...). An analysis is computed again at every change of its dialog; each
+// text is said once, until the analysis has nothing more to say (Quiet).
+class CommandLineNote {
+public:
+    void Say(const char* key, const char* group, const std::vector<HevKrWString>& arguments = {}) {
+        HevKrWString text;
+        FormatNlsText(HevKrString(group), HevKrString(key), arguments.data(), static_cast<int>(arguments.size()),
+                      text);
+        for (const HevKrWString& said : m_said) {
+            if (said == text) return;
+        }
+        PrintToCommandLine(text);
+        m_said.push_back(text);
+    }
+    void Quiet() { m_said.clear(); }
+
+private:
+    std::vector<HevKrWString> m_said;
+};
 
 using AddParameters = void (*)(HevKrParFactory&, const HevKrRefPtr<HevKrParList>&);
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -29,10 +30,17 @@ const HevKrColor kConnectPassColor(0, 255, 0);
 const HevKrColor kConnectFailColors[4] = {HevKrColor(255, 0, 0), HevKrColor(255, 255, 0), HevKrColor(0, 128, 225),
                                    HevKrColor(0, 255, 255)};
 const char* const kConnectLabelFormats[4] = {"%6.3f mm", "%6.2f deg", "%6.2f %", "%6.2f deg"};
+// G2 where both curvatures were flat within the null value everywhere.
+const char* const kConnectAbsoluteFormat = "%.2g 1/mm";
 constexpr int kConnectRunThickness = 3;
 // More samples per edge than this are not taken: a stored count beyond any
 // the dialog allows would only stall the check.
 constexpr int kConnectMaxSamples = 10000;
+// A result value of a level nothing was measured for: not a number, never 0.
+constexpr double kConnectNotMeasured = std::numeric_limits<double>::quiet_NaN();
+constexpr const char* kConnectMessages = "ZorConnectCheckerDlgWnd";
+const char16_t* const kConnectResultNames[4] = {u"ResultDeviation", u"ResultNormalDeviation",
+                                                u"ResultCurvatureDeviation", u"ResultG3Deviation"};
 
 void AddConnectParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& list) {
     constexpr int kStored = 1;
@@ -55,6 +63,10 @@ void AddConnectParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& l
     f.AddDoubleParameter(list, u"ResultNormalDeviation", kTransient, 0.0, kAngle);
     f.AddDoubleParameter(list, u"ResultCurvatureDeviation", kTransient, 0.0, kPercent);
     f.AddDoubleParameter(list, u"ResultG3Deviation", kTransient, 0.0, kAngle);
+    // Where every curvature measured was flat within the null value G2 is
+    // not a relative figure: the largest absolute difference (1/mm) is kept
+    // here, and "ResultCurvatureDeviation" is not a number.
+    f.AddDoubleParameter(list, u"ResultCurvatureAbsolute", kTransient, kConnectNotMeasured);
 }
 
 // A level's run exists with "Continuity" at least the level; the gap run
@@ -73,6 +85,22 @@ std::string ConnectLabelText(std::string format, double value) {
         format += '%';
     }
     return HevKrFormatC(format.c_str(), value);
+}
+
+// The four result parameters from the records (and the absolute G2).
+void WriteCheckResults(HevKrParList& list, const ContinuityExtremes& records) {
+    // G1 and G3 come in degrees and are stored in radians; a level nothing
+    // was measured for stays not a number.
+    const double factors[4] = {1.0, kConnectRadiansPerDegree, 1.0, kConnectRadiansPerDegree};
+    for (int level = 0; level < 4; ++level) {
+        list.SetDouble(kConnectResultNames[level], std::fabs(records[static_cast<std::size_t>(level)].value) *
+                                                       factors[level]);
+    }
+    if (records[2].absolute) {
+        list.SetDouble(u"ResultCurvatureAbsolute", std::fabs(records[2].value));
+        list.SetDouble(u"ResultCurvatureDeviation", kConnectNotMeasured);
+    }
+    list.PublishModify();
 }
 
 }  // namespace
@@ -112,10 +140,11 @@ void RynConnectCheckerOperator::ClearResults() {
     UpdateDisplay();
     HevKrParList* list = GetParameterList();
     if (!list) return;
-    for (const char16_t* name :
-         {u"ResultDeviation", u"ResultNormalDeviation", u"ResultCurvatureDeviation", u"ResultG3Deviation"}) {
-        list->SetDouble(name, 0.0);
+    // Nothing is measured until the next check.
+    for (const char16_t* name : kConnectResultNames) {
+        list->SetDouble(name, kConnectNotMeasured);
     }
+    list->SetDouble(u"ResultCurvatureAbsolute", kConnectNotMeasured);
     list->PublishModify();
 }
 
@@ -205,20 +234,34 @@ HevKrAnalysisOperator::ResultRef RynConnectCheckerOperator::RebuildCheck() {
     } else if (surfaces.size() == 1) {
         addBody(surfaces.front());
     }
-    if (checkList.empty()) return pass;
+    // Nothing to measure, or nothing measured: the command line says why,
+    // and the results stay not measured.
+    auto nothingMeasured = [&] {
+        m_note.Say("NothingMeasured", kConnectMessages, {HevKrWString(maxGap, "%g")});
+        return pass;
+    };
+    if (checkList.empty()) return nothingMeasured();
 
     const int numberPoints = std::min(list->GetInt(u"NumberPoints"), kConnectMaxSamples);
     const bool one = list->GetBool(u"OneContinuity");
     const int continuity = list->GetInt(u"Continuity");
     const bool combs = list->GetBool(u"CombDisplay");
     ConnectionBodyLists out;
+    // A record the check leaves untouched belongs to a level with nothing
+    // measured.
     ContinuityExtremes records{};
-    if (!CheckConnections(checkList, numberPoints, false, 3, maxGap, list->GetDouble(u"G0Tolerance"),
-                          list->GetDouble(u"G1Tolerance") * kConnectDegreesPerRadian, list->GetDouble(u"G2Tolerance"),
-                          list->GetDouble(u"G3Tolerance") * kConnectDegreesPerRadian, GetSymmetryMode() != 0,
-                          GetSymmetryPlane(), out, records)) {
-        return pass;
+    for (ContinuityExtreme& record : records) {
+        record.value = kConnectNotMeasured;
     }
+    const bool drawn =
+        CheckConnections(checkList, numberPoints, false, 3, maxGap, list->GetDouble(u"G0Tolerance"),
+                         list->GetDouble(u"G1Tolerance") * kConnectDegreesPerRadian, list->GetDouble(u"G2Tolerance"),
+                         list->GetDouble(u"G3Tolerance") * kConnectDegreesPerRadian, GetSymmetryMode() != 0,
+                         GetSymmetryPlane(), out, records);
+    if (std::isnan(records[0].value)) return nothingMeasured();
+    m_note.Quiet();
+    WriteCheckResults(*list, records);
+    if (!drawn) return pass;
 
     auto fill = [](HevKrAnalysisResultCurve& result, const HevKrTopObjectList& objects) {
         const HevKrAnalysisResultCurve::TopObjectList polylines(objects.begin(), objects.end());
@@ -247,10 +290,12 @@ HevKrAnalysisOperator::ResultRef RynConnectCheckerOperator::RebuildCheck() {
         fill(*result, out[static_cast<std::size_t>(1 + level)]);
         result->SetColor(record.value > 0.0 ? kConnectFailColors[level] : kConnectPassColor);
         result->SetLineWidth(kConnectRunThickness);
-        if (ConnectLevelLabelled(level, one, continuity)) {
+        if (ConnectLevelLabelled(level, one, continuity) && !std::isnan(record.value)) {
             const Krx3DPoint at(record.x, record.y, record.z);
             result->SetMarks(std::fabs(record.value), at, std::fabs(record.value), at);
-            result->SetNumberFormat(kConnectLabelFormats[level]);
+            // Flat within the null value everywhere: the absolute difference.
+            result->SetNumberFormat(level == 2 && record.absolute ? kConnectAbsoluteFormat
+                                                                  : kConnectLabelFormats[level]);
             if (combs) {
                 auto comb = HevKrMakeRef<HevKrAnalysisResultCurve>();
                 fill(*comb, out[static_cast<std::size_t>(5 + level)]);
@@ -261,13 +306,9 @@ HevKrAnalysisOperator::ResultRef RynConnectCheckerOperator::RebuildCheck() {
         AddResult(result);
     }
 
-    list->SetDouble(u"ResultDeviation", std::fabs(records[0].value));
-    list->SetDouble(u"ResultNormalDeviation", std::fabs(records[1].value) * kConnectRadiansPerDegree);
-    list->SetDouble(u"ResultCurvatureDeviation", std::fabs(records[2].value));
-    list->SetDouble(u"ResultG3Deviation", std::fabs(records[3].value) * kConnectRadiansPerDegree);
-    list->PublishModify();
     return pass;
 }
+
 
 void RynConnectCheckerOperator::UpdateDisplay() {
     m_displayManager->ClearDisplay();

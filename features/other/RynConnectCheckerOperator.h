@@ -13,6 +13,7 @@
 
 #include "model/document/HevKrAnalysisResults.h"
 #include "model/document/HevKrDisplayManager.h"
+#include "features/other/RynAnalysisOperatorSupport.h"
 #include "model/features/HevKrAnalysisOperator.h"
 
 #include <vector>
@@ -31,7 +32,8 @@ class RynConnectCheckerOperator : public HevKrAnalysisOperator {
     // The base's visibility check, then the whole check made again and
     // shown. 0 when done, the base's answer for a hidden analysis.
     int ComputeResults(int mode) override;
-    // Empties the results and the display and zeroes the result parameters.
+    // Empties the results and the display; the result parameters read as
+    // not measured (not a number).
     void ClearResults() override;
     // True for an object held by "Input" itself (its replacements are not
     // consulted).
@@ -65,6 +67,8 @@ private:
 
     HevKrRefPtr<HevKrDisplayManager> m_displayManager;
     std::vector<HevKrString> m_labels;
+    // Why the last check measured nothing, said once on the command line.
+    RynAnalysisSupport::CommandLineNote m_note;
     // The objects the last check was made of: a deleted one may already be
     // gone from "Input" when its record arrives.
     std::vector<HevKrRefPtr<HevKrFeatureInfo>> m_checked;

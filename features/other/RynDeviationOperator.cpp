@@ -3,6 +3,7 @@
 #include "features/other/RynAnalysisOperatorSupport.h"
 
 #include "analysis/computations/HevKrDistancePolylines.h"
+#include "analysis/computations/HevKrLeastDistance.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrNumberText.h"
 #include "framework/HevKrParUIValue.h"
@@ -97,16 +98,26 @@ int RynDeviationOperator::ComputeResults(int mode) {
     HevKrAnalysisOperator::ClearResults();
     HevKrFeatureInput* input = FindInput(u"Input");
     HevKrFeatureInput* reference = FindInput(u"Reference");
+    bool asked = false, measured = false;
     if (input && reference) {
         const std::vector<HevKrRefPtr<HevKrFeatureInfo>> inputs = input->GetFeatureInfos(false, true);
         if (!inputs.empty() && inputs.front()) {
             for (const HevKrRefPtr<HevKrFeatureInfo>& other : reference->GetFeatureInfos(false, true)) {
                 if (!other) continue;
+                asked = true;
                 if (HevKrRefPtr<HevKrAnalysisResultCurve> result = ComputePairResult(inputs.front().Get(), other.Get())) {
                     AddResult(ResultRef(result.Get()));
+                    measured = true;
                 }
             }
         }
+    }
+    // An object and references given, and not one sample found its foot:
+    // the command line says so instead of showing nothing.
+    if (asked && !measured) {
+        m_note.Say("NothingMeasured", "ZorDeviationDlgWnd");
+    } else {
+        m_note.Quiet();
     }
     UpdateDisplay();
     return 0;
@@ -130,7 +141,9 @@ HevKrRefPtr<HevKrAnalysisResultCurve> RynDeviationOperator::ComputePairResult(co
     Krx3DPoint minPoint, maxPoint;
     TopObjectList bases, tips;
     ComputeGraphs(input, reference, settings, bases, tips, minValue, minPoint, maxValue, maxPoint);
-    if (bases.empty()) return nullptr;
+    // Polylines without a measured sample (every foot missed) are no
+    // result: their extremes would be the running bounds, not distances.
+    if (bases.empty() || maxValue < 0.0) return nullptr;
     auto result = HevKrMakeRef<HevKrAnalysisResultCurve>();
     result->SetObject(input);
     result->SetSecondObject(reference);
@@ -161,10 +174,22 @@ void RynDeviationOperator::ComputeGraphs(const HevKrFeatureInfo* input, const He
             tips.insert(tips.end(), feet.begin(), feet.end());
         }
     }
-    if (!settings.showMin) return;
+    // The least distance is taken whether or not "Min" is shown now: the
+    // label may be switched on later without a new measurement.
     const int inputKind = DeviationBodyKind(inputTop);
     const int referenceKind = DeviationBodyKind(referenceTop);
-    if (inputKind != 1 && referenceKind != 1) return;
+    if (inputKind != 1 && referenceKind != 1) {
+        // Two surfaces: the least distance between them (0 where they
+        // cross), not the least of the samples, which lie on iso-curves
+        // that may all pass beside the crossing.
+        Krx3DPoint at;
+        double least = 0.0;
+        if (LeastDistanceBetweenSurfaces(inputTop, referenceTop, at, least) && least <= minValue) {
+            minValue = least;
+            minPoint = at;
+        }
+        return;
+    }
     if (inputKind == 1 && referenceKind == 1) {
         HevKrTopDistMinOperator closest(inputTop, referenceTop, GetJournal().Get());
         if (closest.Execute()) {

@@ -9,6 +9,8 @@
 // first crossing of a curve with a surface) rather than the best sample.
 #pragma once
 
+#include "features/other/RynAnalysisOperatorSupport.h"
+
 #include "framework/HevKrEventsPar.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "model/document/HevKrAnalysisResults.h"
@@ -97,4 +99,6 @@ private:
     HevKrRefPtr<HevKrDisplayManager> m_displayManager;
     HevKrRefPtr<HevKrParUIValue> m_deviationColorOption;
     std::vector<HevKrString> m_labels;
+    // Why the last run measured nothing, said once on the command line.
+    RynAnalysisSupport::CommandLineNote m_note;
 };

@@ -6,6 +6,7 @@
 
 #include "analysis/computations/HevKrCrvTraceFunctional.h"
 #include "analysis/computations/HevKrCurveTracer.h"
+#include "analysis/computations/HevKrReflectionReach.h"
 #include "analysis/computations/HevKrTracedLinePolylines.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParList.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr int kMostLightLines = 1000;
+constexpr const char* kReflMessages = "ZorReflectionsDlgWnd";
 
 
 constexpr const char16_t* kReflTypeName = u"HevKrReflections";
@@ -53,6 +55,40 @@ void AddReflectionParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>
 }
 
 bool AllFinite(const Krx3DVector& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// The light as the list holds it: the plane (normal, line direction, offset
+// direction, origin), the eye, the lines' count and spacing, the tolerance.
+struct ReflLight {
+    Krx3DVector normal, x, y;
+    Krx3DPoint origin, eye;
+    int number = 1;
+    double distance = 0.0, tolerance = 0.0;
+};
+
+// False for numbers that cannot place a light line, an eye or a tolerance:
+// the tracer would only chase not-a-number values.
+bool ReadLight(HevKrParList* list, ReflLight& light) {
+    HevKrParValueAccess plane(list, HevKrWString(u"LightPlane"));
+    if (!plane.IsValid()) return false;
+    plane.Refresh();
+    light.normal = Krx3DVector(plane.GetCached(0), plane.GetCached(1), plane.GetCached(2));
+    light.x = Krx3DVector(plane.GetCached(3), plane.GetCached(4), plane.GetCached(5));
+    light.origin = Krx3DPoint(plane.GetCached(6), plane.GetCached(7), plane.GetCached(8));
+    light.y = light.normal.Cross(light.x);
+    light.eye = Krx3DPoint(list->GetDouble(u"EyeX"), list->GetDouble(u"EyeY"), list->GetDouble(u"EyeZ"));
+    // The dialog offers up to 10 lines; a stored list may hold any count, and
+    // one tracing run per line would make a count read from a damaged file a
+    // hang. A thousand lines is far beyond any use.
+    light.number = std::min(list->GetInt(u"Number"), kMostLightLines);
+    light.distance = list->GetDouble(u"Distance");
+    light.tolerance = list->GetDouble(u"Tolerance");
+    return AllFinite(light.normal) && AllFinite(light.x) &&
+           AllFinite(Krx3DVector(light.origin[0], light.origin[1], light.origin[2])) &&
+           AllFinite(Krx3DVector(light.eye[0], light.eye[1], light.eye[2])) && std::isfinite(light.distance) &&
+           std::isfinite(light.tolerance) && light.tolerance > 0.0 && light.y.Length() != 0.0;
+}
+
+HevKrWString ReflNumber(double value) { return HevKrWString(value, "%.1f"); }
 
 }  // namespace
 
@@ -98,9 +134,43 @@ int RynReflectionsOperator::ComputeResults(int mode) {
     HevKrAnalysisOperator::ClearResults();
     m_traceCurves.clear();
     RynAnalysisSupport::AddInputResults(*this);
+    SayWhereTheEyeIsReflected();
     RynAnalysisSupport::CreateRequestedCurves(*this, m_traceCurves);
     UpdateDisplay();
     return 0;
+}
+
+void RynReflectionsOperator::SayWhereTheEyeIsReflected() {
+    std::vector<HevKrRefPtr<HevKrTopBody>> bodies;
+    bool shown = false;
+    for (const ResultRef& result : GetResults()) {
+        auto* curve = dynamic_cast<HevKrAnalysisResultCurve*>(result.Get());
+        if (!curve) continue;
+        shown = shown || !curve->GetTopObjectList().empty();
+        HevKrRefPtr<HevKrTopObject> top;
+        if (curve->GetObject() && curve->GetObject()->MakeTopObject(top)) {
+            if (auto* body = dynamic_cast<HevKrTopBody*>(top.Get())) bodies.emplace_back(body);
+        }
+    }
+    ReflLight light;
+    if (shown || bodies.empty() || !ReadLight(GetParameterList(), light)) {
+        m_note.Quiet();
+        return;
+    }
+    // No line on any surface: where the surfaces show the light plane to the
+    // eye, against where its lines lie, so that the plane or the eye can be
+    // moved there.
+    const ReflectionReach reach = ComputeReflectionReach(bodies, light.origin, light.normal, light.y, light.eye);
+    if (reach.hits == 0) {
+        m_note.Say("NoRayReachesThePlane", kReflMessages);
+        return;
+    }
+    const double yl = light.y.Length();
+    const Krx3DPoint end = light.origin + light.y * ((std::max(light.number, 1) - 1) * light.distance / yl);
+    const auto point = [](const Krx3DPoint& p) {
+        return ReflNumber(p[0]) + HevKrWString(u", ") + ReflNumber(p[1]) + HevKrWString(u", ") + ReflNumber(p[2]);
+    };
+    m_note.Say("NoLineOnTheSurfaces", kReflMessages, {point(reach.centre), point(light.origin), point(end)});
 }
 
 void RynReflectionsOperator::ClearResults() {
@@ -134,34 +204,14 @@ HevKrAnalysisOperator::ResultRef RynReflectionsOperator::CreateResult(const HevK
     if (!list || !object->MakeTopObject(top)) return result;
     auto* body = dynamic_cast<HevKrTopBody*>(top.Get());
     if (!body) return result;
+    ReflLight light;
+    if (!ReadLight(list, light)) return result;
+    const double tolerance = light.tolerance;
 
-    // The plane's numbers as stored: normal, X direction, origin.
-    HevKrParValueAccess plane(list, HevKrWString(u"LightPlane"));
-    if (!plane.IsValid()) return result;
-    plane.Refresh();
-    const Krx3DVector normal(plane.GetCached(0), plane.GetCached(1), plane.GetCached(2));
-    const Krx3DVector x(plane.GetCached(3), plane.GetCached(4), plane.GetCached(5));
-    const Krx3DPoint origin(plane.GetCached(6), plane.GetCached(7), plane.GetCached(8));
-    const Krx3DVector y = normal.Cross(x);
-    const Krx3DPoint eye(list->GetDouble(u"EyeX"), list->GetDouble(u"EyeY"), list->GetDouble(u"EyeZ"));
-    // The dialog offers up to 10 lines; a stored list may hold any count, and
-    // one tracing run per line would make a count read from a damaged file a
-    // hang. A thousand lines is far beyond any use.
-    const int number = std::min(list->GetInt(u"Number"), kMostLightLines);
-    const double distance = list->GetDouble(u"Distance");
-    const double tolerance = list->GetDouble(u"Tolerance");
-    // Numbers that cannot place a light line, an eye or a tolerance trace
-    // nothing: the tracer would only chase not-a-number values.
-    if (!AllFinite(normal) || !AllFinite(x) || !AllFinite(Krx3DVector(origin[0], origin[1], origin[2])) ||
-        !AllFinite(Krx3DVector(eye[0], eye[1], eye[2])) || !std::isfinite(distance) || !std::isfinite(tolerance) ||
-        tolerance <= 0.0 || y.Length() == 0.0) {
-        return result;
-    }
-
-    auto functional = HevKrMakeRef<HevKrReflectionFunctional>(x, origin, y, eye);
+    auto functional = HevKrMakeRef<HevKrReflectionFunctional>(light.x, light.origin, light.y, light.eye);
     // Light lines 0 apart all coincide with the first: tracing it again would
     // only repeat its curves (and make each document curve several times).
-    functional->SetLevels(distance == 0.0 ? 1 : number, distance);
+    functional->SetLevels(light.distance == 0.0 ? 1 : light.number, light.distance);
 
     BodyList lines;
     TraceBodyReflections(HevKrRefPtr<HevKrTopBody>(body), functional.Get(), tolerance, lines);

@@ -8,6 +8,8 @@
 // and, on request, turned into document curves.
 #pragma once
 
+#include "features/other/RynAnalysisOperatorSupport.h"
+
 #include "framework/HevKrColor.h"
 #include "framework/HevKrEventsPar.h"
 #include "model/document/HevKrAnalysisResults.h"
@@ -63,9 +65,15 @@ class RynReflectionsOperator : public HevKrAnalysisOperator {
     void OnGlobalAnalysisColorChanged();
 
 private:
+    // With no line on any analysed surface: says on the command line where on
+    // the light plane the surfaces reflect the eye, or that they reflect none
+    // of it.
+    void SayWhereTheEyeIsReflected();
     void OnGlobalColorOption(HevKrEventParUIValue::ValueChanged& event, HevKrEventSender& sender, int code);
 
     HevKrRefPtr<HevKrDisplayManager> m_displayManager;
     HevKrRefPtr<HevKrParUIValue> m_globalColor;
     BodyList m_traceCurves;
+    // Where the eye is reflected when no line shows, said once.
+    RynAnalysisSupport::CommandLineNote m_note;
 };

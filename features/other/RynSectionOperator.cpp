@@ -26,6 +26,8 @@
 
 namespace {
 
+constexpr const char* kSectionMessages = "ZorSectionDlgWnd";
+
 constexpr const char16_t* kTypeName = u"HevKrSection";
 constexpr double kNoMinimum = 99999999.99;
 
@@ -133,9 +135,12 @@ int RynSectionOperator::ComputeResults(int mode) {
     } else if (HevKrFeatureInput* input = FindInput(u"Input")) {
         input->GetFeatureInfos(objects, false, true);
     }
+    m_combMissed = false;
     for (const HevKrRefPtr<HevKrFeatureInfo>& object : objects) {
         if (ResultRef result = CreateResult(object.Get(), false)) AddResult(result);
     }
+    // Every piece combed: what was said about pieces without a comb is past.
+    if (!m_combMissed) m_note.Quiet();
     UpdateDisplay();
     HevKrParList* list = GetParameterList();
     if (list && list->GetBool(u"RunCreateCurves")) {
@@ -262,9 +267,25 @@ void RynSectionOperator::SectionObject(const KrxMatPlane& plane, const HevKrRefP
     std::vector<unsigned char> meshFlags;
     HevKrTopObjectList bases, tips;
     CombExtremes extremes;
+    std::vector<SectionCombMiss> misses;
     const HevKrTopObjectList made =
         ComputeSectionCurves({object}, plane, meshFlags, showAddOn, addOnMode, scanReference, GetSymmetryMode() != 0,
-                             GetSymmetryPlane(), bases, tips, extremes);
+                             GetSymmetryPlane(), bases, tips, extremes, &misses);
+    // A piece shown without its comb is said, with where it runs and why.
+    for (const SectionCombMiss& miss : misses) {
+        const char* reason = miss.reason == SectionCombMiss::kNoNurbsForm ? "CombNoNurbsForm"
+                             : miss.reason == SectionCombMiss::kNoNormal  ? "CombNoNormal"
+                             : miss.reason == SectionCombMiss::kNoMeshHit ? "CombNoMeshHit"
+                                                                          : "CombTooFewPoints";
+        HevKrWString why;
+        FormatNlsText(HevKrString(kSectionMessages), HevKrString(reason), nullptr, 0, why);
+        const auto point = [](const ON_3dPoint& p) {
+            return HevKrWString(p.x, "%.3f") + HevKrWString(u", ") + HevKrWString(p.y, "%.3f") + HevKrWString(u", ") +
+                   HevKrWString(p.z, "%.3f");
+        };
+        m_note.Say("CombMissing", kSectionMessages, {point(miss.start), point(miss.end), why});
+        m_combMissed = true;
+    }
     if (made.empty()) return;
     curves.insert(curves.end(), made.begin(), made.end());
     meshFlag = !meshFlags.empty() && meshFlags.front() != 0;

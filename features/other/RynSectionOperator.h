@@ -11,6 +11,8 @@
 // the mirrored axis planes.
 #pragma once
 
+#include "features/other/RynAnalysisOperatorSupport.h"
+
 #include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "model/document/HevKrAnalysisResults.h"
@@ -125,6 +127,10 @@ private:
     Krx3DPoint m_maxPoint;
     HevKrRefPtr<HevKrDisplayManager> m_displayManager;
     std::vector<HevKrString> m_labels;
+    // Pieces shown without a comb, said once on the command line; whether the
+    // last computation had any.
+    RynAnalysisSupport::CommandLineNote m_note;
+    bool m_combMissed = false;
     // The global section colours, followed for changes.
     HevKrRefPtr<HevKrParUIValue> m_sectionColorOption;
     HevKrRefPtr<HevKrParUIValue> m_sectionMeshColorOption;

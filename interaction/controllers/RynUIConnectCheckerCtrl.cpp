@@ -19,6 +19,7 @@ const char16_t* const CckLinkedNames[] = {
     u"DisplayOption", u"CombDisplay",          u"MaxGap",           u"FeatureVisible",
     u"G0Tolerance",  u"G1Tolerance",           u"G2Tolerance",      u"G3Tolerance",
     u"ResultDeviation", u"ResultNormalDeviation", u"ResultCurvatureDeviation", u"ResultG3Deviation",
+    u"ResultCurvatureAbsolute",
 };
 
 const char16_t* const CckLookedUpNames[] = {u"GetTolerances"};

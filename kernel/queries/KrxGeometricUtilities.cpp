@@ -85,6 +85,28 @@ double CurvatureDifference(double k1, double k2, double* difference) {
 
 double CurvatureDifference(double k1, double k2) { return CurvatureDifference(k1, k2, nullptr); }
 
+namespace {
+
+KrxCurvatureJump CurvatureJumpOf(double larger, double gap, double nullValue) {
+    KrxCurvatureJump jump;
+    jump.absolute = gap;
+    jump.belowNull = !(larger > nullValue);
+    if (!jump.belowNull && gap > nullValue) {
+        jump.relative = gap / larger;
+    }
+    return jump;
+}
+
+}  // namespace
+
+KrxCurvatureJump CompareSignedCurvatures(double k1, double k2, double nullValue) {
+    return CurvatureJumpOf(std::max(std::fabs(k1), std::fabs(k2)), std::fabs(k1 - k2), nullValue);
+}
+
+KrxCurvatureJump CompareCurvatureVectors(const Krx3DVector& k1, const Krx3DVector& k2, double nullValue) {
+    return CurvatureJumpOf(std::max(k1.Length(), k2.Length()), (k1 - k2).Length(), nullValue);
+}
+
 double AcuteAngleBetweenSlopes(double s1, double s2) {
     const Krx2DVector a(1.0, 10000.0 * s1);
     const Krx2DVector b(1.0, 10000.0 * s2);
@@ -388,6 +410,40 @@ double LargestFootDistance(KrxCurve* curve, const std::vector<double>& parameter
         double q[3];
         curve->Evaluate(std::min(b, std::max(a, t)), q);
         largest = std::max(largest, points[i].DistanceTo(Krx3DPoint(q[0], q[1], q[2])));
+    }
+    return largest;
+}
+
+double RefineLargestValue(const std::function<double(double)>& f, double x0, double f0, double x1, double f1,
+                          double x2, double f2, int steps) {
+    if (!(x0 < x1)) f0 = f1;
+    if (!(x2 > x1)) f2 = f1;
+    double largest = std::max(f1, std::max(f0, f2));
+    for (int step = 0; step < steps && x2 > x0; ++step) {
+        const double p = (x1 - x0) * (f1 - f2), q = (x1 - x2) * (f1 - f0);
+        const double den = p - q;
+        double x = den != 0.0 ? x1 - 0.5 * ((x1 - x0) * p - (x1 - x2) * q) / den : x1;
+        const double tiny = 1e-9 * (x2 - x0);
+        if (step % 2 == 1 || !std::isfinite(x) || x <= x0 + tiny || x >= x2 - tiny || std::fabs(x - x1) < tiny) {
+            x = (x1 - x0 > x2 - x1) ? x1 - 0.381966 * (x1 - x0) : x1 + 0.381966 * (x2 - x1);
+        }
+        const double fx = f(x);
+        if (!std::isfinite(fx)) {
+            break;
+        }
+        largest = std::max(largest, fx);
+        if (fx > f1) {
+            if (x < x1) {
+                x2 = x1, f2 = f1;
+            } else {
+                x0 = x1, f0 = f1;
+            }
+            x1 = x, f1 = fx;
+        } else if (x < x1) {
+            x0 = x, f0 = fx;
+        } else {
+            x2 = x, f2 = fx;
+        }
     }
     return largest;
 }

@@ -2,6 +2,7 @@
 // analysis code.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 class Krx3DPoint;
@@ -42,6 +43,25 @@ double CurvatureDifference(double k1, double k2);
 double CurvatureDifference(double k1, double k2, double nullValue, double* difference);
 // The option "QuickConnectCurvatureNullValue", 1e-6 when it is not there.
 double CurvatureNullValue();
+
+// How two curvatures on the two sides of a joint differ, their signs kept:
+// a curvature that turns over across the joint (an S joint) is a break, not a
+// match of magnitudes. relative = |k1 - k2| / max(|k1|, |k2|) (0 to 2), 0 when
+// the difference is not above the null value; where both curvatures are at
+// most the null value they count as flat, the relative figure is not taken
+// (belowNull) and only the absolute difference |k1 - k2| (1/length) tells
+// how they differ.
+struct KrxCurvatureJump {
+    double relative = 0.0;
+    double absolute = 0.0;
+    bool belowNull = false;
+};
+// Normal curvatures of the two sides, both signed against one normal (the
+// caller turns the second side's sign when its normal points the other way).
+KrxCurvatureJump CompareSignedCurvatures(double k1, double k2, double nullValue);
+// Curvature vectors of two curves meeting at a point (their direction of
+// travel does not change them).
+KrxCurvatureJump CompareCurvatureVectors(const Krx3DVector& k1, const Krx3DVector& k2, double nullValue);
 
 // The acute angle (0 to pi/2) between two lines of slopes s1 and s2, measured
 // between the directions (1, 10000 s1) and (1, 10000 s2): the slopes are
@@ -121,3 +141,10 @@ void FrameToFrameTransform(Krx3DVector& translation, Krx3x3Matrix& rotation, Krx
 // unchanged, with fewer than 3 points, points that are not finite, or when the
 // two directions are parallel.
 bool PlaneFromPointList(const std::vector<Krx3DPoint>& points, KrxMatPlane& plane);
+
+// The largest value of f near x1 in [x0, x2], f(x0) = f0, f(x1) = f1 (the
+// largest of the three), f(x2) = f2: steps of parabolic interpolation and
+// golden sections of the larger part in turn, so that a largest value at a
+// kink is bracketed as well as a smooth one. At least f1.
+double RefineLargestValue(const std::function<double(double)>& f, double x0, double f0, double x1, double f1,
+                          double x2, double f2, int steps);

@@ -58,6 +58,7 @@ class HevKrPartDocumentImpl : public HevKrBaseUnknown {
     static int OpenUndoRecordCount();
     void ClearUndoRecords();
     unsigned int GetUndoMark() const;
+    HevKrWString GetUndoName() const;
     bool JoinUndoStepsAfter(unsigned int mark);
 
     // ---- results

@@ -299,19 +299,22 @@ HevKrRefPtr<HevKrTopObject> KeptPieces(const std::vector<HevKrRefPtr<HevKrTopBod
 }
 
 // A point inside the face: the middle of its surface's domain, or the
-// first point of a 7 x 7 grid over it that lies on the face. False when
-// none does.
+// first point of a 7 x 7 grid over it that lies on the face, or of a 31 x
+// 31 grid for a strip narrower than the coarse grid's cells (the strip a
+// cut leaves under a fillet on a large face). False when none does.
 bool PointInFace(HevKrTopFace& face, Krx3DPoint& point) {
     HevKrRefPtr<KrxNurbsDiPar> surface;
     if (!face.GetSurface(surface, true) || !surface) return false;
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
     surface->GetDomain(u0, u1, v0, v1);
-    for (int k = -1; k < 49; ++k) {
-        const double a = k < 0 ? 0.5 : (k % 7 + 0.5) / 7.0, b = k < 0 ? 0.5 : (k / 7 + 0.5) / 7.0;
-        const double uv[2] = {u0 + (u1 - u0) * a, v0 + (v1 - v0) * b};
-        if (!face.IsPointOnFace(uv[0], uv[1], false, false, 0.0)) continue;
-        surface->EvaluatePointTo(uv, point);
-        return true;
+    for (const int n : {7, 31}) {
+        for (int k = n == 7 ? -1 : 0; k < n * n; ++k) {
+            const double a = k < 0 ? 0.5 : (k % n + 0.5) / n, b = k < 0 ? 0.5 : (k / n + 0.5) / n;
+            const double uv[2] = {u0 + (u1 - u0) * a, v0 + (v1 - v0) * b};
+            if (!face.IsPointOnFace(uv[0], uv[1], false, false, 0.0)) continue;
+            surface->EvaluatePointTo(uv, point);
+            return true;
+        }
     }
     return false;
 }
@@ -340,6 +343,45 @@ bool InFrontOf(const HevKrTopBody& other, const Krx3DPoint& point, double side, 
     normal.Normalize();
     distance = side * (point - foot).Dot(normal);
     return true;
+}
+
+// The run of the wire's curves that pass through the face (a point of the
+// curve on the face, off its boundary), as a wire of its own; null when
+// every curve does, when none does, or when they do not follow one another.
+// Where the fillet's contact runs along an edge between two of the
+// support's faces (a corner closed round a sharp edge of the support), the
+// wire lies on the boundary of both there, and a face is cut along its own
+// part of the contact only.
+HevKrRefPtr<HevKrTopBody> WirePartThroughFace(const HevKrRefPtr<HevKrTopBody>& wire, const HevKrRefPtr<HevKrTopBody>& face,
+                                              HevKrConfig* config, double tolerance) {
+    HevKrRefPtr<KrxWire> curves;
+    if (wire) wire->GetOrientedEdgeWire(curves);
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(face.Get());
+    if (!curves || !factory || curves->GetCurveCount() < 2) return {};
+    std::vector<HevKrRefPtr<KrxCurve>> kept;
+    int last = -1;
+    for (int i = 0; i < curves->GetCurveCount(); ++i) {
+        HevKrRefPtr<KrxCurve> curve;
+        curves->GetCurve(curve, i);
+        if (!curve) return {};
+        double t0 = 0.0, t1 = 0.0;
+        curve->GetDomain(t0, t1);
+        bool through = false;
+        for (int k = 1; k < 8 && !through; ++k) {
+            double p[3] = {0.0, 0.0, 0.0};
+            curve->Evaluate(t0 + (t1 - t0) * k / 8.0, p);
+            Krx3DPoint foot;
+            const double d = face->ClosestPoint(Krx3DPoint(p), &foot, nullptr, 0.0);
+            through = d >= 0.0 && d <= tolerance && face->DistanceToPoint(foot, 0.0) > tolerance;
+        }
+        if (!through) continue;
+        if (last >= 0 && last != i - 1) return {};
+        last = i;
+        kept.push_back(curve);
+    }
+    if (kept.empty() || static_cast<int>(kept.size()) == curves->GetCurveCount()) return {};
+    HevKrRefPtr<KrxWire> part = HevKrRefPtr<KrxWire>::Adopt(new KrxWire(kept));
+    return factory->CreateBodyFromWire(config, part, true, tolerance, 0.001);
 }
 
 // The support cut face by face, for a support of several faces whose cut as
@@ -394,7 +436,8 @@ HevKrRefPtr<HevKrTopObject> CutFaceByFace(const HevKrRefPtr<HevKrTopBody>& body,
         std::vector<HevKrRefPtr<HevKrTopBody>> pieces{face};
         if (through) {
             // Every piece of the cut, each told on its own.
-            HevKrTopTrimBodyAtWire cut(face, wire, journal, config, true, false, false);
+            const HevKrRefPtr<HevKrTopBody> onFace = WirePartThroughFace(wire, face, config, tolerance);
+            HevKrTopTrimBodyAtWire cut(face, onFace ? onFace : wire, journal, config, true, false, false);
             cut.SetSide(0);
             cut.SetTolerances(approxTolerance, trimTolerance);
             if (!cut.Execute()) return {};
@@ -1417,6 +1460,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         return false;
     }
     ImproveJoints(lists);
+    MeasureContactCurvature(lists);
     MakeFilletBodies(lists);
     CheckTwists(lists);
     AssembleFilletBodies(lists);

@@ -766,6 +766,12 @@ public:
     virtual void OvercrownSurfaces(RunLists& lists);
     virtual void CloseCornerGaps(RunLists& lists);
     virtual void ImproveJoints(RunLists& lists);
+    // The curvature figure of the run: the largest difference of the normal
+    // curvatures across the contacts of the fitted surfaces and their
+    // support faces, on every side of continuity 2 or more, scanned densely
+    // along each contact (percent of the larger curvature, taken only where
+    // a curvature is above the null value).
+    void MeasureContactCurvature(const RunLists& lists);
     virtual void MakeFilletBodies(RunLists& lists);
     virtual void CheckTwists(RunLists& lists);
     virtual void AssembleFilletBodies(RunLists& lists);

@@ -229,6 +229,15 @@ private:
     // both rebuilt take the support, and PA and PB become the crossing
     // points on A's and on B's rail.
     bool SupportWhereRailsCross(double* PA, double* PB);
+    // Two circular strips whose inner rails end apart on one sharp edge of
+    // a support body (each strip's contact reaching the edge at a height of
+    // its own): the ball rolls on between their end balls, on the support
+    // and touching the edge, and its envelope closes the corner as a patch
+    // of its own from A's end section to B's (join mode 0, no trim curves).
+    // False, nothing stored, when the ends do not lie on one sharp edge,
+    // the end sections are not arcs of one ball radius, or the ball cannot
+    // be followed within the tolerance.
+    bool ComputeRoundSharpEdge();
     // Whether the segment reports a break next to the end (atEnd) or the
     // start of its range on the gap rail; false without a segment.
     bool BreakNearGap(HevKrTopFilletSegment* segment, bool atEnd) const;

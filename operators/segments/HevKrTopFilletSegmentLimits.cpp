@@ -626,7 +626,9 @@ void HevKrTopFilletSegment::CompareWithNext(HevKrTopFilletSegment* next, double*
         const double ka = sa->NormalCurvatureInDirection(uva, da);
         double kb = sb->NormalCurvatureInDirection(uvb, db);
         if (Dot3(na, nb) < 0.0) kb = -kb;
-        return CurvatureDifference(ka, kb);
+        // Signed: supports whose curvature turns over at the joint do not
+        // meet in curvature, whatever their magnitudes.
+        return CompareSignedCurvatures(ka, kb, CurvatureNullValue()).relative;
     };
     if (firstCurvatureDifference) {
         *firstCurvatureDifference = difference(a.firstTangent, b.firstTangent, a.firstNormal, b.firstNormal,

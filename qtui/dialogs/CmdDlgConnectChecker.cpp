@@ -1,5 +1,9 @@
 #include "qtui/dialogs/CmdDlgConnectChecker.h"
 
+#include <array>
+#include <cmath>
+#include <limits>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -187,11 +191,45 @@ CmdDlgConnectChecker::CmdDlgConnectChecker(const HevKrUiDlgDescription* descript
         one->onValueChanged(event, sender, 0);
     }
 
+    // A figure the check did not measure is not a number: the row then
+    // reads "not measured" instead of four numbers, and G2, where every
+    // curvature was flat within the null value, reads the absolute
+    // difference of the curvatures. Connected after each label's own
+    // binding, so that the text is set after the number.
+    std::array<ZorLabel*, 4> labels{};
+    std::array<ParUiValueQtProxy*, 4> proxies{};
+    int level = 0;
     for (const char16_t* name :
          {u"ResultDeviation", u"ResultNormalDeviation", u"ResultCurvatureDeviation", u"ResultG3Deviation"}) {
-        ZorLabel* label = f.resultFrame->addLabel();
-        bindLabelNumber(bind.proxy(name, K::Double, {label}), label);
+        labels[level] = f.resultFrame->addLabel();
+        proxies[level] = bind.proxy(name, K::Double, {labels[level]});
+        bindLabelNumber(proxies[level], labels[level]);
+        ++level;
     }
+    ParUiValueQtProxy* absolute = bind.proxy(u"ResultCurvatureAbsolute", K::Double, {});
+    const auto valueOf = [](const ParUiValueQtProxy* proxy) {
+        return proxy->parameter() ? proxy->parameter()->GetDouble() : std::numeric_limits<double>::quiet_NaN();
+    };
+    const auto showUnmeasured = [labels, proxies, absolute, valueOf] {
+        const QString notMeasured = QCoreApplication::translate("CmdDlgConnectChecker", "not measured");
+        const bool nothing = std::isnan(valueOf(proxies[0]));
+        const double flat = valueOf(absolute);
+        for (int k = 0; k < 4; ++k) {
+            if (!std::isnan(valueOf(proxies[k]))) continue;
+            if (nothing) {
+                labels[k]->setText(k == 0 ? notMeasured : QString());
+                labels[k]->setToolTip(notMeasured);
+            } else if (k == 2 && std::isfinite(flat)) {
+                const QString text = QString::number(flat, 'g', 2) + QStringLiteral(" 1/mm");
+                labels[k]->setText(text);
+                labels[k]->setToolTip(text);
+            }
+        }
+    };
+    for (ParUiValueQtProxy* proxy : {proxies[0], proxies[1], proxies[2], proxies[3], absolute}) {
+        connect(proxy, qOverload<double>(&ParUiValueQtProxy::valueChanged), this, showUnmeasured);
+    }
+    showUnmeasured();
 
     bind.spin(u"G0Tolerance", f.spinBoxG0Tolerance);
     bind.spin(u"G1Tolerance", f.spinBoxG1Tolerance);

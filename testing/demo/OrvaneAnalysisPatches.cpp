@@ -1,6 +1,7 @@
 #include "testing/demo/OrvaneAnalysisPatches.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kernel/curves/KrxKnotVector.h"
@@ -334,6 +335,51 @@ bool BuildFlatMiddleDocument(CRhinoDoc& doc, std::string* error)
 bool WriteFlatMiddleModel(const std::string& utf8_path, std::string* error)
 {
     return WriteDocumentModel(utf8_path, BuildFlatMiddleDocument, error);
+}
+
+namespace {
+
+// The surfaces, each on the layer "Surfaces" under its name.
+bool BuildSurfacesDocument(CRhinoDoc& doc, const std::vector<std::pair<const char16_t*, HevKrRefPtr<KrxNurbsDiPar>>>& named,
+                           std::string* error)
+{
+    ON_Layer surfaces;
+    surfaces.SetName(ON_wString(u"Surfaces"));
+    surfaces.SetColor(ON_Color(40, 70, 160));
+    const int layer = doc.LayerTable().AddLayer(surfaces);
+    if (layer < 0) return PatchesFail(error, "the layer was refused");
+    ON_3dmObjectAttributes attrs;
+    attrs.m_layer_index = layer;
+    for (const auto& entry : named) {
+        const GeometryRef<ON_NurbsSurface> on = DiParToONNurbsSurface(entry.second.Get());
+        if (on.IsEmpty()) return PatchesFail(error, "a surface was refused");
+        if (!PatchesAddSurface(doc, *on.object, attrs, entry.first, error)) return false;
+    }
+    FrameDocumentViews(doc);
+    return true;
+}
+
+bool BuildHoodAndSideDocument(CRhinoDoc& doc, std::string* error)
+{
+    return BuildSurfacesDocument(doc, {{u"Hood", OrvaneCurvedPatches::Hood()}, {u"Side", OrvaneCurvedPatches::Side()}},
+                                 error);
+}
+
+bool BuildBumpPlateDocument(CRhinoDoc& doc, std::string* error)
+{
+    return BuildSurfacesDocument(doc, {{u"Plate", OrvaneCurvedPatches::BumpPlate()}}, error);
+}
+
+}  // namespace
+
+bool WriteHoodAndSideModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteDocumentModel(utf8_path, BuildHoodAndSideDocument, error);
+}
+
+bool WriteBumpPlateModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteDocumentModel(utf8_path, BuildBumpPlateDocument, error);
 }
 
 }  // namespace orvane_demo

@@ -64,4 +64,16 @@ struct FlatMiddleLayout {
 };
 bool WriteFlatMiddleModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// Two surfaces that cross without sharing an edge (hood-side-facing.zh3dm): "Hood"
+// and "Side", each a 6 x 6 bicubic whose control points lie on
+// (100 u, 60 v, 8 sin(pi u)(1 - 0.3 v) + 3 v^2) and
+// (100 (1 - u), 50 + 6 sin(pi u) + 12 v, 20 - 40 v); they cross along
+// y = 55 to 59.
+bool WriteHoodAndSideModel(const std::string& utf8_path, std::string* error = nullptr);
+
+// A plate with a bump (bump-plate.zh3dm): "Plate", an 8 x 8 bicubic whose
+// control points lie on z = 6 exp(-((x - 60)^2 + (y - 40)^2) / 300) over
+// [0, 100]^2.
+bool WriteBumpPlateModel(const std::string& utf8_path, std::string* error = nullptr);
+
 }  // namespace orvane_demo

@@ -37,6 +37,8 @@ inline const std::vector<std::pair<const char*, const char*>>& E2eAnalysesModels
         {"analysis-patches.zh3dm", "--analysis-patches"},
         {"post-on-floor.zh3dm", "--post-on-floor"},
         {"flat-middle.zh3dm", "--flat-middle"},
+        {"hood-side-facing.zh3dm", "--hood-side-facing"},
+        {"bump-plate.zh3dm", "--bump-plate"},
     };
     return models;
 }

@@ -478,13 +478,168 @@ TEST(ConnectionGeometry, BicubicPatchesAgainstOpenCascade) {
             const double c = d.Dot(gp_Vec(dmax));
             return props.MaxCurvature() * c * c + props.MinCurvature() * (1.0 - c * c);
         };
-        const double ka = std::fabs(normalCurvature(pa, across)), kb = std::fabs(normalCurvature(pb, across));
-        const double g2 = 100.0 * std::fabs(ka - kb) / std::max(ka, kb);
+        // Signed: side b's curvature against side a's normal.
+        const double ka = normalCurvature(pa, across);
+        const double kb = normalCurvature(pb, across) * (pa.Normal().Dot(pb.Normal()) < 0.0 ? -1.0 : 1.0);
+        const double g2 = 100.0 * std::fabs(ka - kb) / std::max(std::fabs(ka), std::fabs(kb));
         EXPECT_NEAR(CgLength(run.lists[7][k]), g2, 1e-6 * std::max(1.0, g2)) << k;
     }
     // The angle runs from 70 up to 90 and back down (folded) along the edge.
     EXPECT_LT(g1Min, 75.0);
     EXPECT_GT(g1Max, 85.0);
+}
+
+// z = a(y) x^2 over [x0, x1] x [0, 10] with a running linearly from a0 at
+// y = 0 to a1 at y = 10: degree 2 along x, 1 along y, exact.
+OrvaneTestBreps::Surface CgParabolaPatch(double x0, double x1, double a0, double a1) {
+    OrvaneTestBreps::Surface s;
+    s.degreeU = 2;
+    s.degreeV = 1;
+    s.countU = 3;
+    s.countV = 2;
+    s.knotsU = {0, 0, 0, 1, 1, 1};
+    s.knotsV = {0, 0, 1, 1};
+    const double xm = 0.5 * (x0 + x1);
+    for (int i = 0; i < 3; ++i) {
+        const double x = i == 0 ? x0 : (i == 1 ? xm : x1);
+        for (int j = 0; j < 2; ++j) {
+            // The Bernstein coefficients of a x^2: a x0^2, a x0 x1, a x1^2.
+            const double a = j == 0 ? a0 : a1;
+            const double z = i == 0 ? a * x0 * x0 : (i == 1 ? a * x0 * x1 : a * x1 * x1);
+            s.poles.push_back({x, 10.0 * j, z});
+        }
+    }
+    return s;
+}
+
+// The same surface with its parameters swapped: its normal points the other
+// way.
+OrvaneTestBreps::Surface CgSwapped(const OrvaneTestBreps::Surface& s) {
+    OrvaneTestBreps::Surface t = s;
+    std::swap(t.degreeU, t.degreeV);
+    std::swap(t.countU, t.countV);
+    std::swap(t.knotsU, t.knotsV);
+    for (int i = 0; i < s.countU; ++i) {
+        for (int j = 0; j < s.countV; ++j) {
+            t.poles[j * s.countU + i] = s.poles[i * s.countV + j];
+        }
+    }
+    return t;
+}
+
+// The signed normal curvature of an OpenCASCADE surface at the point nearest
+// to p, along the direction, by Euler's formula; its unit normal to `normal`.
+double CgPeerNormalCurvature(const Handle(Geom_BSplineSurface)& s, const gp_Pnt& p, const gp_Vec& direction,
+                             gp_Dir& normal) {
+    GeomAPI_ProjectPointOnSurf foot(p, s);
+    double u = 0.0, v = 0.0;
+    foot.LowerDistanceParameters(u, v);
+    GeomLProp_SLProps props(s, u, v, 2, 1e-12);
+    normal = props.Normal();
+    const gp_Vec n(normal);
+    gp_Vec d = direction - n * direction.Dot(n);
+    d.Normalize();
+    if (props.IsUmbilic()) {
+        return props.MaxCurvature();
+    }
+    gp_Dir dmax, dmin;
+    props.CurvatureDirections(dmax, dmin);
+    const double c = d.Dot(gp_Vec(dmax));
+    return props.MaxCurvature() * c * c + props.MinCurvature() * (1.0 - c * c);
+}
+
+TEST(ConnectionGeometry, CurvaturesThatTurnOverAcrossTheEdgeBreakG2) {
+    // Two faces meeting with G1 along x = 0: z = a1 x^2 (x <= 0) and z = a2(y)
+    // x^2 (x >= 0). The curvature across is 2 a on each side, signed: G2 =
+    // |2 a1 - 2 a2| / max(|2 a1|, |2 a2|), 200 % where it turns over.
+    struct Case {
+        const char* name;
+        double a1, a2at0, a2at10;
+        bool swapSecond;  // the second face's normal points down
+    };
+    const Case cases[] = {
+        {"S joint", 0.01, -0.01, -0.01, false},
+        {"S joint, normals opposed", 0.01, -0.01, -0.01, true},
+        {"S joint at 99 %", 0.01, -0.0099, -0.0099, false},
+        {"S joint at half", 0.01, -0.005, -0.005, false},
+        {"same sign, growing along the edge", 0.01, 0.012, 0.02, false},
+        {"same sign, normals opposed", 0.01, 0.012, 0.02, true},
+        {"equal", 0.01, 0.01, 0.01, true},
+    };
+    for (const Case& c : cases) {
+        OrvaneTestBreps::Surface second = CgParabolaPatch(0, 10, c.a2at0, c.a2at10);
+        if (c.swapSecond) {
+            second = CgSwapped(second);
+        }
+        const OrvaneTestBreps::Surface first = CgParabolaPatch(-10, 0, c.a1, c.a1);
+        const Handle(Geom_BSplineSurface) peer1 = OrvaneTestBreps::ToOcctSurface(first);
+        const Handle(Geom_BSplineSurface) peer2 = OrvaneTestBreps::ToOcctSurface(second);
+        auto closed = [&](double y) {
+            const double k1 = 2 * c.a1, k2 = 2 * (c.a2at0 + (c.a2at10 - c.a2at0) * y / 10.0);
+            return 100.0 * std::fabs(k1 - k2) / std::max(std::fabs(k1), std::fabs(k2));
+        };
+        const CgRun run = CgMeasure({CgPair(CgFace(first), CgFace(second))}, 20);
+        ASSERT_TRUE(run.result) << c.name;
+        EXPECT_LT(std::fabs(run.records[0].value), 1e-9) << c.name;
+        EXPECT_LT(std::fabs(run.records[1].value), 1e-6) << c.name;
+        const double largest = std::max(closed(0.0), closed(10.0));
+        const bool fails = largest > 1.0;
+        // Every sample is of class G2 (one G2 run), or all pass (one run).
+        ASSERT_EQ(run.lists[3].size(), fails ? 1u : 0u) << c.name;
+        ASSERT_EQ(run.lists[0].size(), fails ? 0u : 1u) << c.name;
+        EXPECT_EQ(CgPoints(run.lists[fails ? 3 : 0][0]).size(), 20u) << c.name;
+        // A tooth per sample, as long as the G2 there in closed form and as
+        // OpenCASCADE's curvatures of the two sides give it.
+        ASSERT_EQ(run.lists[7].size(), fails ? 20u : 0u) << c.name;
+        for (const auto& tooth : run.lists[7]) {
+            const std::vector<ON_3dPoint> t = CgPoints(tooth);
+            const gp_Pnt p(t[0].x, t[0].y, t[0].z);
+            EXPECT_NEAR(t[0].x, 0.0, 1e-9) << c.name;
+            gp_Dir n1, n2;
+            const double k1 = CgPeerNormalCurvature(peer1, p, gp_Vec(1, 0, 0), n1);
+            double k2 = CgPeerNormalCurvature(peer2, p, gp_Vec(1, 0, 0), n2);
+            if (n1.Dot(n2) < 0.0) {
+                k2 = -k2;
+            }
+            const double peer = 100.0 * std::fabs(k1 - k2) / std::max(std::fabs(k1), std::fabs(k2));
+            EXPECT_NEAR(CgLength(tooth), closed(t[0].y), 1e-6 * closed(t[0].y)) << c.name << " y " << t[0].y;
+            EXPECT_NEAR(CgLength(tooth), peer, 1e-6 * peer) << c.name << " y " << t[0].y;
+            // The tooth stands on the side opposite to side 1's normal.
+            EXPECT_LT(t[1].z, t[0].z) << c.name;
+        }
+        // The record: the largest G2 along the edge, where it lies.
+        EXPECT_NEAR(std::fabs(run.records[2].value), largest, 1e-6 * std::max(largest, 1.0)) << c.name;
+        EXPECT_EQ(run.records[2].value > 0.0, fails) << c.name;
+        EXPECT_FALSE(run.records[2].absolute) << c.name;
+        if (fails && closed(0.0) != closed(10.0)) {
+            EXPECT_NEAR(run.records[2].y, closed(0.0) > closed(10.0) ? 0.0 : 10.0, 1e-6) << c.name;
+        }
+    }
+}
+
+TEST(ConnectionGeometry, CurvesThatBendTheOtherWayAfterTheJointBreakG2) {
+    // The profiles z = a1 x^2 and z = a2 x^2 as two joined curves: the
+    // curvature vectors (0, 0, 2 a1) and (0, 0, 2 a2) at the joint, whichever
+    // way the second curve runs.
+    struct Case {
+        double a1, a2;
+    };
+    for (const Case& c : {Case{0.01, -0.01}, Case{0.01, -0.005}, Case{0.01, 0.02}, Case{0.01, 0.01}}) {
+        for (bool reversed : {false, true}) {
+            auto* chain = new ON_PolyCurve();
+            chain->Append(CgCubicCurve(-10, 0, c.a1, 0.0));
+            ON_NurbsCurve* second = CgCubicCurve(0, 10, c.a2, 0.0);
+            if (reversed) {
+                second->Reverse();
+            }
+            chain->Append(second);
+            const CgRun run = CgMeasure({MakeBodyFromObject(GeometryRef<ON_Object>::Owning(chain))}, 20);
+            ASSERT_TRUE(run.result);
+            const double g2 = 100.0 * std::fabs(2 * c.a1 - 2 * c.a2) / std::max(std::fabs(2 * c.a1), std::fabs(2 * c.a2));
+            EXPECT_NEAR(std::fabs(run.records[2].value), g2, 1e-9 * std::max(g2, 1.0)) << c.a2 << " " << reversed;
+            EXPECT_EQ(run.lists[3].size(), g2 > 1.0 ? 1u : 0u) << c.a2 << " " << reversed;
+        }
+    }
 }
 
 TEST(ConnectionGeometry, EdgeCases) {
@@ -522,13 +677,13 @@ TEST(ConnectionGeometry, EdgeCases) {
         EXPECT_EQ(run.lists[6].size(), static_cast<std::size_t>(samples));
         EXPECT_NEAR(run.records[1].value, 2.0, 1e-9);
     }
-    // No samples: the edge is there but nothing was measured on it, which
-    // records 0 (passing), not a failure.
+    // No samples: the edge is there but nothing was measured on it: the
+    // records are left as they were (neither passing nor failing).
     {
         const CgRun run = CgMeasure({CgPair(CgPlaneA(), CgPlaneB(angle, false))}, 0);
         EXPECT_FALSE(run.result);
         for (const auto& r : run.records) {
-            EXPECT_EQ(r.value, 0.0);
+            EXPECT_EQ(r.value, 12345.0);
         }
     }
     // No inputs: nothing at all, the records untouched.

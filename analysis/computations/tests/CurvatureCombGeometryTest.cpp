@@ -13,12 +13,16 @@
 #include <TColgp_Array2OfPnt.hxx>
 #include <gp_Ax3.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "analysis/computations/Curvature_Comb.h"
 #include "analysis/computations/HevKrCurvatureCombGeometry.h"
 #include "analysis/computations/tests/HostSurfacesFromOcct.h"
+#include "testing/OrvaneCurvedPatches.h"
+#include "testing/OrvaneOcctTwins.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
@@ -53,6 +57,96 @@ ON_Polyline PointsOf(const HevKrRefPtr<HevKrTopObject>& body)
 // Finite and set (a failed evaluation gives the unset point, which is finite).
 bool Finite(const ON_3dPoint& p) { return p.IsValid(); }
 
+// The comb of an iso-curve by OpenCASCADE at t: the point and the tip, the
+// tooth the surface's normal curvature along the iso-curve (its curvature
+// vector on the unit normal), drawn along the normal away from the centre of
+// curvature; in radius mode the radius (none at or below 1e-4).
+struct PeerTooth {
+    gp_Pnt point;
+    gp_Pnt tip;
+    double length = 0.0;
+};
+PeerTooth PeerCombAt(const Handle(Geom_Surface)& surface, bool constantU, double c, double t, bool radius)
+{
+    const double u = constantU ? c : t, v = constantU ? t : c;
+    GeomLProp_SLProps props(surface, u, v, 2, 1e-12);
+    const gp_Vec n(props.Normal());
+    const gp_Vec d1 = constantU ? props.D1V() : props.D1U();
+    const gp_Vec d2 = constantU ? props.D2V() : props.D2U();
+    const double kn = n.Dot(d2) / d1.SquareMagnitude();
+    PeerTooth tooth;
+    tooth.point = props.Value();
+    const double magnitude = std::fabs(kn);
+    tooth.length = radius ? (magnitude > 1e-4 ? 1.0 / magnitude : 0.0) : magnitude;
+    const gp_Vec away = n * (kn > 0.0 ? -1.0 : 1.0);
+    tooth.tip = tooth.point.Translated(away * tooth.length);
+    return tooth;
+}
+
+ON_3dPoint On(const gp_Pnt& p) { return ON_3dPoint(p.X(), p.Y(), p.Z()); }
+
+// The comb of the iso-curve at c against the peer: the teeth at the samples,
+// and between them the envelope, drawn over the base polyline: each of its
+// points the base's chord there plus the peer's tooth at that point, and
+// every segment within 1 % of the largest tooth of the peer's tooth at its
+// middle.
+void ExpectIsoComb(const Handle(Geom_Surface)& surface, bool constantU, double c, double t0, double t1, int samples,
+                   bool radius, const ON_Polyline& base, const ON_Polyline& tips, double tolerance)
+{
+    ASSERT_EQ(base.Count(), samples);
+    const int stride = CombToothStride(base.Count(), tips.Count());
+    ASSERT_EQ(tips.Count(), (samples - 1) * stride + 1);
+    const int points = tips.Count();
+    const auto chordAt = [&](double i) {
+        const int k = std::min(static_cast<int>(i) / stride, samples - 2);
+        const double w = (i - k * stride) / stride;
+        return (1.0 - w) * base[k] + w * base[k + 1];
+    };
+    const auto toothOf = [&](const PeerTooth& p) { return On(p.tip) - On(p.point); };
+    double largest = 0.0;
+    for (int i = 0; i < 2 * points - 1; ++i) {
+        largest = std::max(largest, PeerCombAt(surface, constantU, c, t0 + (t1 - t0) * i / (2.0 * (points - 1)),
+                                               radius).length);
+    }
+    for (int i = 0; i < points; ++i) {
+        const double t = t0 + (t1 - t0) * i / (points - 1);
+        const PeerTooth peer = PeerCombAt(surface, constantU, c, t, radius);
+        if (i % stride == 0) {
+            EXPECT_LT(base[i / stride].DistanceTo(On(peer.point)), tolerance) << i;
+        }
+        EXPECT_LT((tips[i] - chordAt(i) - toothOf(peer)).Length(), tolerance * (1.0 + peer.length)) << i;
+        if (i + 1 < points) {
+            const PeerTooth middle = PeerCombAt(surface, constantU, c, t + 0.5 * (t1 - t0) / (points - 1), radius);
+            const ON_3dVector drawn = 0.5 * (tips[i] + tips[i + 1]) - chordAt(i + 0.5);
+            EXPECT_LT((drawn - toothOf(middle)).Length(), 0.0101 * largest + tolerance) << i;
+        }
+    }
+}
+
+// The combs of a body of one face over [0, 1] x [0, 1] in both directions,
+// each iso-curve checked against the peer's surface; gives how many of them
+// carry envelope points between the teeth.
+int ExpectIsoCombsOverTheDomain(const HevKrRefPtr<HevKrTopBody>& body, const Handle(Geom_Surface)& twin, int isoCount,
+                                int samples)
+{
+    int densified = 0;
+    for (int direction : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "direction " << direction);
+        HevKrTopObjectList l1, l2;
+        CombExtremes extremes;
+        EXPECT_TRUE(
+            ComputeCurvatureCombs({body}, 3, 0, isoCount, samples, direction, false, KrxMatPlane(), l1, l2, extremes));
+        EXPECT_EQ(l1.size(), static_cast<size_t>(isoCount));
+        EXPECT_EQ(l2.size(), l1.size());
+        for (std::size_t k = 0; k < l1.size() && k < l2.size(); ++k) {
+            const ON_Polyline base = PointsOf(l1[k]), tips = PointsOf(l2[k]);
+            ExpectIsoComb(twin, direction == 0, k / (isoCount - 1.0), 0.0, 1.0, samples, false, base, tips, 1e-9);
+            densified += tips.Count() > base.Count() ? 1 : 0;
+        }
+    }
+    return densified;
+}
+
 struct CombFixture : ::testing::Test {
     void SetUp() override { HevKrTopFactory::ReleaseInstance(); }
     void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
@@ -61,9 +155,13 @@ struct CombFixture : ::testing::Test {
 using CurvatureCombGeometry = CombFixture;
 
 // Along the tube circles (constant u) and the parallels (constant v): each tooth
-// is the curvature of its iso-curve as OpenCASCADE gives it on the same B-spline
-// (in radius mode its radius), along the surface normal to the convex side.
-TEST_F(CurvatureCombGeometry, TorusTeethAreTheIsoCurvesCurvatureAlongTheNormal)
+// is the torus's normal curvature along its iso-curve, as OpenCASCADE's second
+// derivatives of the same B-spline give it (in radius mode its radius), along
+// the surface normal to the convex side; on the top of the tube, where the
+// parallels bend within the tangent plane, it is 0. The closed forms: 1/r
+// around the tube, cos(phi) / (R + r cos(phi)) along the parallel at the tube
+// angle phi.
+TEST_F(CurvatureCombGeometry, TorusTeethAreTheNormalCurvatureAlongTheIsoCurves)
 {
     const Handle(Geom_BSplineSurface) twin = TorusPatch();
     HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(HostSurfacesFromOcct::HostBrep(*twin));
@@ -72,6 +170,7 @@ TEST_F(CurvatureCombGeometry, TorusTeethAreTheIsoCurvesCurvatureAlongTheNormal)
     double u0, u1, v0, v1;
     twin->Bounds(u0, u1, v0, v1);
     const int isoCount = 4, samples = 20;
+    bool sawTop = false;
     for (int direction : {0, 1}) {
         for (int radius : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "direction " << direction << " radius " << radius);
@@ -82,44 +181,32 @@ TEST_F(CurvatureCombGeometry, TorusTeethAreTheIsoCurvesCurvatureAlongTheNormal)
             ASSERT_EQ(l1.size(), static_cast<size_t>(isoCount));
             ASSERT_EQ(l2.size(), l1.size());
             for (int k = 0; k < isoCount; ++k) {
-                const ON_Polyline base = PointsOf(l1[k]);
-                const ON_Polyline tips = PointsOf(l2[k]);
-                ASSERT_EQ(base.Count(), samples);
-                ASSERT_EQ(tips.Count(), samples);
                 // Iso-curves at constant u run along v, and the other way round.
                 const double c = direction == 0 ? u0 + k * (u1 - u0) / (isoCount - 1)
                                                 : v0 + k * (v1 - v0) / (isoCount - 1);
-                const Handle(Geom_Curve) iso = direction == 0 ? twin->UIso(c) : twin->VIso(c);
+                const double t0 = direction == 0 ? v0 : u0, t1 = direction == 0 ? v1 : u1;
+                const ON_Polyline base = PointsOf(l1[k]), tips = PointsOf(l2[k]);
+                ExpectIsoComb(twin, direction == 0, c, t0, t1, samples, radius == 1, base, tips, 1e-9);
+                if (radius == 1) continue;
                 for (int j = 0; j < samples; ++j) {
-                    const double t0 = direction == 0 ? v0 : u0, t1 = direction == 0 ? v1 : u1;
                     const double t = t0 + j * (t1 - t0) / (samples - 1);
-                    const gp_Pnt p = iso->Value(t);
-                    ASSERT_LT(base[j].DistanceTo(ON_3dPoint(p.X(), p.Y(), p.Z())), 1e-9);
-                    const double curvature = GeomLProp_CLProps(iso, t, 2, 1e-12).Curvature();
-                    // The closed forms: 1/r around the tube, 1/(distance to the axis) along a parallel.
-                    const double closed = direction == 0 ? 1.0 / kTorusr : 1.0 / std::hypot(p.X(), p.Y());
-                    EXPECT_NEAR(curvature, closed, 1e-9 * closed);
-                    const double expected = radius == 1 ? 1.0 / curvature : curvature;
-                    const ON_3dVector tooth = tips[j] - base[j];
-                    EXPECT_NEAR(tooth.Length(), expected, 1e-9 * expected) << j;
-                    // Along the normal, pointing away from the centre of curvature.
-                    GeomLProp_SLProps props(twin, direction == 0 ? c : t, direction == 0 ? t : c, 1, 1e-12);
-                    const gp_Dir n = props.Normal();
-                    const ON_3dVector unit = tooth / tooth.Length();
-                    EXPECT_GT(std::fabs(unit * ON_3dVector(n.X(), n.Y(), n.Z())), 1.0 - 1e-9);
-                    gp_Pnt centre;
-                    GeomLProp_CLProps(iso, t, 2, 1e-12).CentreOfCurvature(centre);
-                    const ON_3dPoint m(centre.X(), centre.Y(), centre.Z());
-                    EXPECT_GT(tips[j].DistanceTo(m), base[j].DistanceTo(m));
+                    const gp_Pnt p = direction == 0 ? twin->Value(c, t) : twin->Value(t, c);
+                    const double phi = std::atan2(p.Z(), std::hypot(p.X(), p.Y()) - kTorusR);
+                    const double closed = direction == 0 ? 1.0 / kTorusr
+                                                         : std::fabs(std::cos(phi)) / (kTorusR + kTorusr * std::cos(phi));
+                    const ON_3dPoint tip = tips[j * CombToothStride(base.Count(), tips.Count())];
+                    EXPECT_NEAR(tip.DistanceTo(base[j]), closed, 1e-9) << j;
+                    sawTop = sawTop || (direction == 1 && closed < 1e-3);
                 }
             }
         }
     }
+    EXPECT_TRUE(sawTop) << "a parallel near the top of the tube";
 }
 
 // A polynomial bicubic with uneven interior knots in both directions: its teeth
-// follow OpenCASCADE's curvature of the same iso-curves along the normal of
-// OpenCASCADE's surface properties, also across the knots, in both directions.
+// and envelopes follow OpenCASCADE's normal curvature along the same
+// iso-curves, also across the knots, in both directions.
 TEST_F(CurvatureCombGeometry, PolynomialPatchTeethFollowTheIsoCurvesAndTheSurfaceNormal)
 {
     TColgp_Array2OfPnt poles(1, 5, 1, 6);
@@ -137,48 +224,18 @@ TEST_F(CurvatureCombGeometry, PolynomialPatchTeethFollowTheIsoCurvesAndTheSurfac
     const Handle(Geom_BSplineSurface) twin = new Geom_BSplineSurface(poles, uKnots, vKnots, uMults, vMults, 3, 3);
     HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(HostSurfacesFromOcct::HostBrep(*twin));
     ASSERT_TRUE(body);
-    const int isoCount = 5, samples = 13;
-    for (int direction : {0, 1}) {
-        SCOPED_TRACE(testing::Message() << "direction " << direction);
-        HevKrTopObjectList l1, l2;
-        CombExtremes extremes;
-        ASSERT_TRUE(
-            ComputeCurvatureCombs({body}, 3, 0, isoCount, samples, direction, false, KrxMatPlane(), l1, l2, extremes));
-        ASSERT_EQ(l1.size(), static_cast<size_t>(isoCount));
-        ASSERT_EQ(l2.size(), l1.size());
-        for (int k = 0; k < isoCount; ++k) {
-            const ON_Polyline base = PointsOf(l1[k]);
-            const ON_Polyline tips = PointsOf(l2[k]);
-            ASSERT_EQ(base.Count(), samples);
-            ASSERT_EQ(tips.Count(), samples);
-            const double c = k / (isoCount - 1.0);
-            const Handle(Geom_Curve) iso = direction == 0 ? twin->UIso(c) : twin->VIso(c);
-            for (int j = 0; j < samples; ++j) {
-                const double t = j / (samples - 1.0);
-                const gp_Pnt p = iso->Value(t);
-                ASSERT_LT(base[j].DistanceTo(ON_3dPoint(p.X(), p.Y(), p.Z())), 1e-9);
-                GeomLProp_CLProps curve(iso, t, 2, 1e-12);
-                const double curvature = curve.Curvature();
-                const ON_3dVector tooth = tips[j] - base[j];
-                EXPECT_NEAR(tooth.Length(), curvature, 1e-9 * (1.0 + curvature)) << j;
-                if (curvature < 1e-6) continue;
-                GeomLProp_SLProps props(twin, direction == 0 ? c : t, direction == 0 ? t : c, 1, 1e-12);
-                ASSERT_TRUE(props.IsNormalDefined());
-                const gp_Dir n = props.Normal();
-                const ON_3dVector unit = tooth / tooth.Length();
-                EXPECT_GT(std::fabs(unit * ON_3dVector(n.X(), n.Y(), n.Z())), 1.0 - 1e-12) << j;
-                // Away from the centre of curvature of the iso-curve.
-                gp_Pnt centre;
-                curve.CentreOfCurvature(centre);
-                const ON_3dPoint m(centre.X(), centre.Y(), centre.Z());
-                gp_Vec toCentre(p, centre);
-                const double side = toCentre.X() * n.X() + toCentre.Y() * n.Y() + toCentre.Z() * n.Z();
-                if (std::fabs(side) > 1e-9 * toCentre.Magnitude()) {
-                    EXPECT_GT(tips[j].DistanceTo(m), base[j].DistanceTo(m)) << j;
-                }
-            }
-        }
-    }
+    ExpectIsoCombsOverTheDomain(body, twin, 5, 13);
+}
+
+// The hood at the analysis's default 10 samples per iso-curve: between the
+// teeth the envelope follows the normal curvature to 1 % of the largest tooth.
+TEST_F(CurvatureCombGeometry, TheHoodsEnvelopesAtTenSamplesFollowItsCurvature)
+{
+    const HevKrRefPtr<KrxNurbsDiPar> hood = OrvaneCurvedPatches::Hood();
+    const Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(*hood);
+    HevKrRefPtr<HevKrTopBody> body = OrvaneCurvedPatches::Body({hood});
+    ASSERT_TRUE(body);
+    EXPECT_GT(ExpectIsoCombsOverTheDomain(body, twin, 10, 10), 0);
 }
 
 // The extremes are the shortest and the longest tooth over all pairs, with the
@@ -204,8 +261,9 @@ TEST_F(CurvatureCombGeometry, ExtremesAreTheShortestAndLongestToothAndMirroredPa
         ON_3dPoint loAt, hiAt;
         for (size_t i = 0; i < l1.size(); ++i) {
             const ON_Polyline b = PointsOf(l1[i]), t = PointsOf(l2[i]);
+            const int stride = CombToothStride(b.Count(), t.Count());
             for (int j = 0; j < b.Count(); ++j) {
-                const double d = b[j].DistanceTo(t[j]);
+                const double d = b[j].DistanceTo(t[j * stride]);
                 if (d < lo) lo = d, loAt = b[j];
                 if (d > hi) hi = d, hiAt = b[j];
             }
@@ -313,10 +371,10 @@ TEST_F(CurvatureCombGeometry, BrokenFacesAndPolesGiveOnlyFinitePairedTeeth)
                 ASSERT_EQ(l1.size(), l2.size());
                 for (size_t i = 0; i < l1.size(); ++i) {
                     const ON_Polyline b = PointsOf(l1[i]), t = PointsOf(l2[i]);
-                    ASSERT_EQ(b.Count(), t.Count());
-                    for (int j = 0; j < b.Count(); ++j) {
-                        EXPECT_TRUE(Finite(b[j]) && Finite(t[j]));
-                    }
+                    const int stride = CombToothStride(b.Count(), t.Count());
+                    ASSERT_EQ(t.Count(), (b.Count() - 1) * stride + 1);
+                    for (int j = 0; j < b.Count(); ++j) EXPECT_TRUE(Finite(b[j]));
+                    for (int j = 0; j < t.Count(); ++j) EXPECT_TRUE(Finite(t[j]));
                 }
                 if (!l1.empty()) {
                     EXPECT_TRUE(std::isfinite(extremes.minimum) && std::isfinite(extremes.maximum));

@@ -142,7 +142,8 @@ TEST(CurvatureComb, IsoCombsOnACylinderIgnoreTheScale) {
             ASSERT_EQ(out.bases[c]->Count(), 20);
             EXPECT_NEAR((*out.bases[c])[0].z, 5.0 * c, 1e-9);  // positions over the whole v range
             for (int i = 0; i < 20; ++i) {
-                EXPECT_NEAR((*out.combs[c])[i].DistanceTo((*out.bases[c])[i]), 0.1, 1e-9);
+                const int stride = CombToothStride(out.bases[c]->Count(), out.combs[c]->Count());
+                EXPECT_NEAR((*out.combs[c])[i * stride].DistanceTo((*out.bases[c])[i]), 0.1, 1e-9);
             }
         }
     }
@@ -299,14 +300,15 @@ namespace {
 // Iso-curves curved within a plane: their curvature is across the normal,
 // so the side of a tooth is a tie; every tooth takes the normal's side, not
 // the side rounding noise gives it sample by sample.
-TEST(CurvatureComb, CurvatureAcrossTheNormalDrawsEveryToothOnTheNormalsSide) {
+TEST(CurvatureComb, CurvesBentWithinAPlaneHaveNoTeethOnIt) {
     ON_NurbsSurface plane(3, false, 3, 2, 3, 2);
     const double knotsU[4] = {0.0, 0.0, 1.0, 1.0};
     for (int k = 0; k < 4; ++k) plane.SetKnot(0, k, knotsU[k]);
     plane.SetKnot(1, 0, 0.0);
     plane.SetKnot(1, 1, 1.0);
     // The plane tilted off the axes, so that rounding touches every
-    // product with its normal.
+    // product with its normal. Its iso-curves are parabolas bent within the
+    // plane: the plane has no bend along them, the teeth have no length.
     const double xs[3] = {0.0, 10.0, 20.0}, ys[3] = {0.0, 12.0, 0.0};
     const ON_3dVector e1 = ON_3dVector(0.8, 0.36, 0.48), e2 = ON_3dVector(-0.6, 0.48, 0.64);
     const ON_3dPoint origin(3.1, -2.7, 11.3);
@@ -323,12 +325,11 @@ TEST(CurvatureComb, CurvatureAcrossTheNormalDrawsEveryToothOnTheNormalsSide) {
     Combs out;
     ASSERT_TRUE(engine.GetPolylines(out.bases, out.combs));
     ASSERT_EQ(out.bases.Count(), 3);
-    const ON_3dVector normal = plane.NormalAt(0.5, 0.5);
     for (int c = 0; c < 3; ++c) {
+        ASSERT_EQ(out.combs[c]->Count(), out.bases[c]->Count());
         for (int i = 0; i < out.bases[c]->Count(); ++i) {
             const ON_3dVector tooth = (*out.combs[c])[i] - (*out.bases[c])[i];
-            ASSERT_GT(tooth.Length(), 1e-6) << "the parabola is curved everywhere";
-            EXPECT_GT(tooth * normal, 0.0) << "iso-curve " << c << ", sample " << i;
+            EXPECT_LT(tooth.Length(), 1e-9) << "iso-curve " << c << ", sample " << i;
         }
     }
 }

@@ -6,6 +6,9 @@
 #include <BRepAlgoAPI_Section.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <gp_Pln.hxx>
 
 #include <cmath>
@@ -27,6 +30,8 @@
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
+#include "testing/OrvaneCurvedPatches.h"
+#include "testing/OrvaneOcctTwins.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrHostGeometry.h"
 #include "topology/HevKrONObjectBridges.h"
@@ -413,10 +418,10 @@ TEST(SectionGeometry, MeshFlagsMirrorAndBadInput)
     ON_SimpleArray<ON_3dPoint> pts;
     poly->IsPolyline(&pts);
     for (int i = 0; i < pts.Count(); ++i) EXPECT_NEAR(std::hypot(pts[i].x - 6.0, pts[i].y), 1.0, 1e-9);
-    // Curvature combs of surface pieces wait for the kernel's curvature on planar
-    // curves; the mirrored piece's comb uses its own curvature: 1 on the unit circle.
-    ASSERT_EQ(c1.size(), 1u);
-    ASSERT_EQ(c2.size(), 1u);
+    // The rational cylinder's piece is combed with the surface's normal curvature
+    // along it, the mirrored piece with its own curvature: 1 on the unit circle.
+    ASSERT_EQ(c1.size(), 2u);
+    ASSERT_EQ(c2.size(), 2u);
     EXPECT_NEAR(extremes.minimum, 1.0, 0.02);
     EXPECT_NEAR(extremes.maximum, 1.0, 0.02);
 
@@ -567,5 +572,75 @@ TEST(SectionCombs, TeethAreTheNormalCurvatureAlongTheSectionOrItsRadius)
     }
     HevKrTopFactory::ReleaseInstance();
 }
+
+TEST(SectionCombs, RationalSphereAndCylinderAreCombedWithTheirClosedFormCurvature)
+{
+    // Exact rational nets: a sphere patch of radius 40 and a cylinder of
+    // radius 50 about the z axis, cut by a horizontal plane. Along the cut
+    // the normal curvature is 1/40 and 1/50 (OpenCASCADE's curvatures of the
+    // same nets agree); the teeth point away from the centre of curvature.
+    HevKrTopFactory::ReleaseInstance();
+    struct Case {
+        const char* name;
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        double radius;
+        double z;
+    };
+    const double origin[3] = {0.0, 0.0, 0.0};
+    const Case cases[] = {
+        {"sphere", OrvaneCurvedPatches::SpherePatch(40.0, origin, 0.7, 0.8), 40.0, 10.0},
+        {"cylinder", OrvaneCurvedPatches::CylinderPatch(50.0, origin, 0.7, 30.0), 50.0, 7.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.surface->IsRational());
+        HevKrRefPtr<HevKrTopBody> body = OrvaneCurvedPatches::Body({c.surface});
+        ASSERT_TRUE(body);
+        const KrxMatPlane plane(Krx3DPoint(0, 0, c.z), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0));
+        const Handle(Geom_BSplineSurface) peer = OrvaneOcctTwins::SurfaceTwin(*c.surface);
+        for (int kind : {kSectionCombCurvature, kSectionCombRadius}) {
+            std::vector<unsigned char> flags;
+            SharedPieceList pieces;
+            SharedPolylineList bases, tips;
+            CombExtremes extremes;
+            std::vector<SectionCombMiss> misses;
+            ComputeSections({body}, plane, flags, true, kind, nullptr, false, KrxMatPlane(), pieces, bases, tips,
+                            extremes, &misses);
+            ASSERT_EQ(pieces.size(), 1u);
+            ASSERT_EQ(bases.size(), 1u);
+            EXPECT_TRUE(misses.empty());
+            ON_SimpleArray<ON_3dPoint> base, tip;
+            bases[0]->IsPolyline(&base);
+            tips[0]->IsPolyline(&tip);
+            ASSERT_GT(base.Count(), 10);
+            const double expected = kind == kSectionCombCurvature ? 1.0 / c.radius : c.radius;
+            for (int i = 0; i < base.Count(); ++i) {
+                EXPECT_NEAR(base[i].DistanceTo(tip[i]), expected, 1e-9 * expected) << i;
+                // Away from the axis (the centre of curvature lies inside).
+                EXPECT_GT(std::hypot(tip[i].x, tip[i].y), std::hypot(base[i].x, base[i].y)) << i;
+                // The peer's normal curvature along the horizontal tangent.
+                GeomAPI_ProjectPointOnSurf foot(gp_Pnt(base[i].x, base[i].y, base[i].z), peer);
+                ASSERT_GT(foot.NbPoints(), 0);
+                double u = 0.0, v = 0.0;
+                foot.LowerDistanceParameters(u, v);
+                GeomLProp_SLProps props(peer, u, v, 2, 1e-12);
+                ASSERT_TRUE(props.IsCurvatureDefined());
+                const gp_Vec n(props.Normal());
+                gp_Vec t = gp_Vec(0, 0, 1).Crossed(n);
+                t.Normalize();
+                gp_Dir dmax, dmin;
+                double k = props.MaxCurvature();
+                if (!props.IsUmbilic()) {
+                    props.CurvatureDirections(dmax, dmin);
+                    const double cs = t.Dot(gp_Vec(dmax));
+                    k = props.MaxCurvature() * cs * cs + props.MinCurvature() * (1.0 - cs * cs);
+                }
+                EXPECT_NEAR(std::fabs(k), 1.0 / c.radius, 1e-9) << i;
+            }
+        }
+    }
+    HevKrTopFactory::ReleaseInstance();
+}
+
 
 }  // namespace

@@ -2,6 +2,8 @@
 // selection and status colours, the global colours and the custom modes.
 #include <gtest/gtest.h>
 
+#include "analysis/computations/Curvature_Comb.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -112,6 +114,34 @@ TEST_F(AnalysisDisplay, TextIsAWhiteDotWithRedTextAndAWhiteLeader) {
     EXPECT_EQ(calls[4].size, 16);
     EXPECT_TRUE(calls[4].font == ON_wString(u"Arial"));
     EXPECT_EQ(calls[4].color, ON_Color(255, 0, 0));
+}
+
+TEST_F(AnalysisDisplay, AnEnvelopeBetweenTheTeethIsDrawnThroughAllItsPointsAndTheTeethStayAtTheBase) {
+    // Three teeth on the x axis, the envelope at stride 4: 9 tip points,
+    // tooth k at tip point 4 k; scaled by 2 about the base's chord.
+    ON_Polyline base, tips;
+    for (int k = 0; k < 3; ++k) base.Append(ON_3dPoint(4.0 * k, 0, 0));
+    for (int i = 0; i < 9; ++i) tips.Append(ON_3dPoint(i, 1.0 + 0.1 * i * i, 0));
+    ASSERT_EQ(CombToothStride(base.Count(), tips.Count()), 4);
+    ON_Polyline pb, pt, teeth;
+    ASSERT_TRUE(HevKrDisplayRHN_AnalysisGraph::BuildComb(base, tips, 2.0, pb, pt, teeth));
+    ASSERT_EQ(pb.Count(), 3);
+    ASSERT_EQ(pt.Count(), 9);
+    for (int i = 0; i < 9; ++i) {
+        const ON_3dPoint chord(i, 0, 0);
+        EXPECT_EQ(pt[i].DistanceTo(chord + (tips[i] - chord) * 2.0), 0.0) << i;
+    }
+    // Base 0, tip 0 along the envelope to tip 4, base 1, base 2, tip 8.
+    std::vector<ON_3dPoint> expected = {pb[0]};
+    for (int i = 0; i <= 4; ++i) expected.push_back(pt[i]);
+    expected.push_back(pb[1]);
+    expected.push_back(pb[2]);
+    expected.push_back(pt[8]);
+    ASSERT_EQ(teeth.Count(), static_cast<int>(expected.size()));
+    for (int i = 0; i < teeth.Count(); ++i) EXPECT_EQ(teeth[i].DistanceTo(expected[i]), 0.0) << i;
+    // Counts that do not fit a stride are no comb.
+    tips.Append(ON_3dPoint(9, 0, 0));
+    EXPECT_FALSE(HevKrDisplayRHN_AnalysisGraph::BuildComb(base, tips, 2.0, pb, pt, teeth));
 }
 
 TEST_F(AnalysisDisplay, CombTeethRunFromBaseToTipAndBetweenTips) {

@@ -12,7 +12,12 @@
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
+#include "testing/OrvaneCurvedPatches.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "testing/OrvaneMessageLines.h"
 #include "testing/breps/OrvaneTestBreps.h"
+#include "model/document/HevKrMessageFile.h"
+#include "platform/host/document/rhinoSdkApp.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 
@@ -174,7 +179,10 @@ TEST_F(ConnectCheckerOperatorTest, FacesAtTwoDegreesFailG1EverywhereAndReportThe
     ASSERT_EQ(op->Execute(0), 0);
     EXPECT_NEAR(List()->GetDouble(u"ResultNormalDeviation"), angle, 1e-9);
     EXPECT_LT(List()->GetDouble(u"ResultDeviation"), 1e-9);
-    EXPECT_LT(List()->GetDouble(u"ResultCurvatureDeviation"), 1e-9);
+    // Both planes are flat: no relative curvature figure is taken, G2 reads
+    // the absolute difference of the curvatures, 0.
+    EXPECT_TRUE(std::isnan(List()->GetDouble(u"ResultCurvatureDeviation")));
+    EXPECT_LT(List()->GetDouble(u"ResultCurvatureAbsolute"), 1e-12);
     // Pass, G0, G1, G2 (Continuity 2, every level shown).
     const std::vector<HevKrAnalysisResultCurve*> r = Results();
     ASSERT_EQ(r.size(), 4u);
@@ -241,10 +249,11 @@ TEST_F(ConnectCheckerOperatorTest, TheLevelTableDecidesWhichResultsLabelsAndComb
         std::vector<std::string> results;
         std::size_t labelCount;
     };
+    // The planes are flat: the G2 label is the absolute difference.
     const Case cases[] = {
         {"all levels to G0", false, 0, false, true, {"%6.3f mm"}, 1},
-        {"all levels to G3", false, 3, false, true, {"%6.3f mm", "%6.2f deg", "%6.2f %", "%6.2f deg"}, 4},
-        {"G2 alone", true, 2, false, true, {"", "%6.2f %"}, 1},
+        {"all levels to G3", false, 3, false, true, {"%6.3f mm", "%6.2f deg", "%.2g 1/mm", "%6.2f deg"}, 4},
+        {"G2 alone", true, 2, false, true, {"", "%.2g 1/mm"}, 1},
         {"G3 alone", true, 3, false, true, {"", "", "%6.2f deg"}, 1},
         {"G0 alone", true, 0, false, true, {"%6.3f mm"}, 1},
         {"combs before each labelled level", false, 1, true, true, {"comb", "%6.3f mm", "comb", "%6.2f deg"}, 2},
@@ -326,7 +335,7 @@ TEST_F(ConnectCheckerOperatorTest, SeparateObjectsAreJoinedWithinTheGapAndALoneO
     // One face alone: no edge with two sides, nothing measured.
     ASSERT_EQ(op->Execute(0), 0);
     EXPECT_TRUE(op->GetResults().empty());
-    EXPECT_EQ(List()->GetDouble(u"ResultNormalDeviation"), 0.0);
+    EXPECT_TRUE(std::isnan(List()->GetDouble(u"ResultNormalDeviation")));
     // The tilted face beside it is joined to it by the assembling.
     CRhinoObject* tilted = AddSingle(CcTilted(2.0 / kCcDegrees));
     ASSERT_NE(tilted, nullptr);
@@ -340,7 +349,54 @@ TEST_F(ConnectCheckerOperatorTest, SeparateObjectsAreJoinedWithinTheGapAndALoneO
     ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(tilted)));
     op->ApplyChanges(0, {HevKrModificationInfo(HevKrModDeleted, gone, nullptr)});
     EXPECT_TRUE(op->GetResults().empty());
-    EXPECT_EQ(List()->GetDouble(u"ResultNormalDeviation"), 0.0);
+    EXPECT_TRUE(std::isnan(List()->GetDouble(u"ResultNormalDeviation")));
+}
+
+TEST_F(ConnectCheckerOperatorTest, SurfacesThatShareNoEdgeAreNotMeasuredAndTheCommandLineSaysSo) {
+    // The hood and the side cross along y = 55 to 59 without an edge in
+    // common; a lone curve has no joint. Each: no result, every figure not a
+    // number, one line that says why (once, however often the check runs),
+    // and the model as it was.
+    const GeometryRef<ON_NurbsSurface> hood = DiParToONNurbsSurface(OrvaneCurvedPatches::Hood().Get());
+    const GeometryRef<ON_NurbsSurface> side = DiParToONNurbsSurface(OrvaneCurvedPatches::Side().Get());
+    ASSERT_FALSE(hood.IsEmpty() || side.IsEmpty());
+    for (bool curve : {false, true}) {
+        SCOPED_TRACE(curve ? "a lone curve" : "crossing surfaces");
+        op = HevKrMakeRef<RynConnectCheckerOperator>();
+        HevKrRefPtr<HevKrParList> fresh;
+        op->CreateParameterList(fresh);
+        op->SetParameterList(fresh);
+        if (curve) {
+            ON_3dPointArray points;
+            points.Append(ON_3dPoint(0, 0, 0));
+            points.Append(ON_3dPoint(10, 0, 0));
+            Reference(Doc()->AddCurveObject(ON_PolylineCurve(points)));
+        } else {
+            for (const auto& s : {hood, side}) {
+                ON_Brep brep;
+                ASSERT_TRUE(brep.NewFace(*s.object));
+                Reference(Doc()->AddBrepObject(brep));
+            }
+        }
+        SetNlsFolder(orvane_test::NlsFolder() / "english");
+        const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*Doc());
+        zh::App::ClearPrintedTexts();
+        for (int run = 0; run < 3; ++run) {
+            ASSERT_EQ(op->Execute(0), 0);
+        }
+        EXPECT_TRUE(op->GetResults().empty());
+        for (const char16_t* name : {u"ResultDeviation", u"ResultNormalDeviation", u"ResultCurvatureDeviation",
+                                     u"ResultG3Deviation", u"ResultCurvatureAbsolute"}) {
+            EXPECT_TRUE(std::isnan(List()->GetDouble(name))) << HevKrString(HevKrWString(name)).GetData();
+        }
+        HevKrWString said;
+        const HevKrWString gap(u"1");
+        FormatNlsText(HevKrString("ZorConnectCheckerDlgWnd"), HevKrString("NothingMeasured"), &gap, 1, said);
+        ASSERT_EQ(zh::App::PrintedTexts().size(), 1u);
+        EXPECT_EQ(zh::App::PrintedTexts()[0], std::u16string(said.GetData()) + u"\n");
+        EXPECT_NE(std::string(HevKrString(said).GetData()).find("Nothing was measured"), std::string::npos);
+        EXPECT_EQ(orvane_test::ObjectBytes(*Doc()), before);
+    }
 }
 
 TEST_F(ConnectCheckerOperatorTest, AnAddedOrReplacedInputRebuildsTheCheckOnce) {
@@ -384,7 +440,7 @@ TEST_F(ConnectCheckerOperatorTest, ADeletedObjectTakesItsRunsAlongWhenItHasLeftT
     op->ApplyModificationInfoToInputs(records, nullptr);
     op->ApplyChanges(0, records);
     for (HevKrAnalysisResultCurve* r : Results()) EXPECT_TRUE(CcPolylinePoints(*r).empty());
-    EXPECT_EQ(List()->GetDouble(u"ResultNormalDeviation"), 0.0);
+    EXPECT_TRUE(std::isnan(List()->GetDouble(u"ResultNormalDeviation")));
 }
 
 TEST_F(ConnectCheckerOperatorTest, AHiddenAnalysisShowsNothingAndAnswersOne) {

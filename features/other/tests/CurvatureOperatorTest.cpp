@@ -4,6 +4,8 @@
 // colours and bad lists.
 #include "features/other/RynCurvatureOperator.h"
 
+#include "analysis/computations/Curvature_Comb.h"
+
 #include "analysis/computations/tests/HostSurfacesFromOcct.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParList.h"
@@ -25,6 +27,7 @@
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_CLProps.hxx>
+#include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -121,7 +124,7 @@ TEST_F(CurvatureOperatorTest, TemplateHoldsTheDefaults) {
     EXPECT_EQ(List()->GetIntAt(u"IndividualColor", 1), 255);
 }
 
-TEST_F(CurvatureOperatorTest, TorusCombsMatchTheIsoCurveCurvatureAtEverySample) {
+TEST_F(CurvatureOperatorTest, TorusCombsMatchTheNormalCurvatureAlongTheIsoCurveAtEverySample) {
     Handle(Geom_Surface) torus = new Geom_ToroidalSurface(gp_Ax3(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 60.0, 15.0);
     const Handle(Geom_BSplineSurface) twin = HostSurfacesFromOcct::BSplineOf(torus, 0.2, 1.4, -0.5, 2.6);
     GeometryRef<ON_Brep> brep = HostSurfacesFromOcct::HostBrep(*twin);
@@ -143,19 +146,23 @@ TEST_F(CurvatureOperatorTest, TorusCombsMatchTheIsoCurveCurvatureAtEverySample) 
             double smallest = 1e300, largest = -1e300;
             for (std::size_t i = 0; i < bases.size(); ++i) {
                 const ON_Polyline b = CvPoints(bases[i]), t = CvPoints(tips[i]);
-                ASSERT_EQ(b.Count(), t.Count());
+                // The tips may carry the envelope between the teeth.
+                const int stride = CombToothStride(b.Count(), t.Count());
+                ASSERT_EQ(t.Count(), (b.Count() - 1) * stride + 1);
                 for (int j = 0; j < b.Count(); ++j) {
                     GeomAPI_ProjectPointOnSurf foot(gp_Pnt(b[j].x, b[j].y, b[j].z), twin);
                     ASSERT_GT(foot.NbPoints(), 0);
                     ASSERT_LT(foot.LowerDistance(), 1e-7);
                     double u = 0, v = 0;
                     foot.LowerDistanceParameters(u, v);
-                    const Handle(Geom_Curve) iso = direction == 0 ? twin->UIso(u) : twin->VIso(v);
-                    GeomLProp_CLProps props(iso, direction == 0 ? v : u, 2, 1e-12);
-                    const double k = props.Curvature();
-                    const double expected = radius == 1 ? 1.0 / k : k;
-                    const double value = b[j].DistanceTo(t[j]);
-                    EXPECT_NEAR(value, expected, 1e-7 * expected) << radius << direction << " " << i << ":" << j;
+                    // The surface's normal curvature along the iso-curve.
+                    GeomLProp_SLProps props(twin, u, v, 2, 1e-12);
+                    const gp_Vec d1 = direction == 0 ? props.D1V() : props.D1U();
+                    const gp_Vec d2 = direction == 0 ? props.D2V() : props.D2U();
+                    const double k = std::fabs(gp_Vec(props.Normal()).Dot(d2)) / d1.SquareMagnitude();
+                    const double expected = radius == 1 ? (k > 1e-4 ? 1.0 / k : 0.0) : k;
+                    const double value = b[j].DistanceTo(t[j * stride]);
+                    EXPECT_NEAR(value, expected, 1e-7 * (1.0 + expected)) << radius << direction << " " << i << ":" << j;
                     smallest = std::min(smallest, value);
                     largest = std::max(largest, value);
                     ++samples;

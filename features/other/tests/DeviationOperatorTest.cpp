@@ -15,7 +15,14 @@
 #include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "model/document/HevKrMessageFile.h"
+#include "platform/host/document/rhinoSdkApp.h"
 #include "testing/KrxMeshBruteForce.h"
+#include "testing/KrxSurfaceBruteForce.h"
+#include "testing/OrvaneCurvedPatches.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "testing/OrvaneMessageLines.h"
+#include "topology/HevKrONConversions.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 
@@ -40,6 +47,23 @@
 namespace {
 
 std::string DeviationText(const HevKrString& s) { return std::string(s.GetData()); }
+
+// The points of every polyline body of the list.
+std::vector<Krx3DPoint> DeviationPolylinePoints(const HevKrAnalysisResultCurve::TopObjectList& bodies) {
+    std::vector<Krx3DPoint> out;
+    for (const HevKrRefPtr<HevKrTopObject>& object : bodies) {
+        auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
+        if (body == nullptr) continue;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdgesWithSenses(edges, 0);
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            std::vector<double> xyz;
+            edge->GetPolylinePoints(xyz);
+            for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) out.emplace_back(xyz[i], xyz[i + 1], xyz[i + 2]);
+        }
+    }
+    return out;
+}
 
 class DeviationOperatorTest : public StandInDocumentTest {
 protected:
@@ -100,6 +124,17 @@ protected:
     HevKrAnalysisResultCurve* Result(std::size_t i) {
         return i < op->GetResults().size() ? dynamic_cast<HevKrAnalysisResultCurve*>(op->GetResults()[i].Get())
                                            : nullptr;
+    }
+    // Runs the analysis over its one pair and gives the sample points and
+    // their feet on the reference, one pair of points per measured sample.
+    void RunForSamplesAndFeet(std::vector<Krx3DPoint>& samples, std::vector<Krx3DPoint>& feet) {
+        ASSERT_EQ(op->Execute(0), 0);
+        ASSERT_EQ(op->GetResults().size(), 1u);
+        HevKrAnalysisResultCurve::TopObjectList bases, tips;
+        ASSERT_TRUE(Result(0)->GetGraph(bases, tips));
+        samples = DeviationPolylinePoints(bases);
+        feet = DeviationPolylinePoints(tips);
+        ASSERT_EQ(samples.size(), feet.size());
     }
     HevKrRefPtr<RynDeviationOperator> op;
 };
@@ -164,18 +199,6 @@ TEST_F(DeviationOperatorTest, ParallelPlatesGiveTheirDistanceAsMinimumAndMaximum
     EXPECT_TRUE(result->GetFirstDisplayFlag());  // a surface input keeps its base curves drawn
 }
 
-// A reference beside the input, that no tooth of it reaches, measures
-// nothing: no extreme and no label, never the marks' starting values.
-TEST_F(DeviationOperatorTest, AReferenceNoToothReachesShowsNoLabel) {
-    Set(u"Input", {AddPlate(0.0)});
-    Set(u"Reference", {AddPlate(3.0, 100, 110, 100, 110)});
-    List()->SetBool(u"ShowMin", true);
-    List()->SetBool(u"ShowMax", true);
-    ASSERT_EQ(op->Execute(0), 0);
-    EXPECT_FALSE(op->HasExtremes());
-    EXPECT_TRUE(Labels().empty()) << Labels().front();
-}
-
 TEST_F(DeviationOperatorTest, StoredCountsOutsideTheDialogsRangeAreBroughtIntoItAndSaid) {
     // 1e8 graphs of 1e8 points as a file may hold them: the dialog's 100,
     // kept in the list, and a line on the command line for each.
@@ -207,8 +230,9 @@ TEST_F(DeviationOperatorTest, CurveAgainstCurveShowsTheTrueClosestPoint) {
     ASSERT_EQ(op->Execute(0), 0);
     ASSERT_EQ(op->GetResults().size(), 1u);
     ASSERT_TRUE(op->HasExtremes());
-    const double sampled = op->GetMinValue();
-    EXPECT_GT(sampled, 2.0 + 1e-3);  // no sample falls on x = 2.7
+    // No sample falls on x = 2.7; the minimum is the true one all the same,
+    // shown or not.
+    EXPECT_NEAR(op->GetMinValue(), 2.0, 1e-6);
     EXPECT_TRUE(op->GetLabels().empty());
 
     List()->SetBool(u"ShowMin", true);
@@ -299,23 +323,6 @@ TEST_F(DeviationOperatorTest, PairsFollowTheFirstInputAndEveryReference) {
     }
 }
 
-// The points of every polyline body of the list.
-std::vector<Krx3DPoint> DeviationPolylinePoints(const HevKrAnalysisResultCurve::TopObjectList& bodies) {
-    std::vector<Krx3DPoint> out;
-    for (const HevKrRefPtr<HevKrTopObject>& object : bodies) {
-        auto* body = dynamic_cast<HevKrTopBody*>(object.Get());
-        if (body == nullptr) continue;
-        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-        body->GetEdgesWithSenses(edges, 0);
-        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
-            std::vector<double> xyz;
-            edge->GetPolylinePoints(xyz);
-            for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) out.emplace_back(xyz[i], xyz[i + 1], xyz[i + 2]);
-        }
-    }
-    return out;
-}
-
 // An octant of the sphere of radius 40 about the origin (a rational
 // biquadratic face) against a triangulated sphere of radius 40.5 about the
 // same centre: the "Max: " label is the largest brute-force mesh distance
@@ -349,27 +356,235 @@ TEST_F(DeviationOperatorTest, SphereFaceAgainstTriangulatedSphereGivesTheBruteFo
     Set(u"Input", {face});
     Set(u"Reference", {Doc()->AddMeshObject(mesh)});
     List()->SetBool(u"ShowMax", true);
-    ASSERT_EQ(op->Execute(0), 0);
-    ASSERT_EQ(op->GetResults().size(), 1u);
-    HevKrAnalysisResultCurve::TopObjectList bases, tips;
-    ASSERT_TRUE(Result(0)->GetGraph(bases, tips));
-    const std::vector<Krx3DPoint> samples = DeviationPolylinePoints(bases);
-    ASSERT_FALSE(samples.empty());
-    double largest = -1.0;
-    for (const Krx3DPoint& p : samples) {
-        ASSERT_NEAR((p - Krx3DPoint()).Length(), 40.0, 1e-6);  // on the sphere face
-        // A face is measured along its normal, here the radial line.
-        Krx3DPoint hit;
-        const double along = MeshBruteForce::LineHit(*model, p, (p - Krx3DPoint()) * (1.0 / 40.0), hit, 1e-9);
-        ASSERT_GT(along, 0.0);
-        largest = std::max(largest, along);
+    // "NormalDirection" on: each sample measured along the face's normal,
+    // here the radial line; off: to the mesh's closest point.
+    for (bool alongNormal : {true, false}) {
+        SCOPED_TRACE(alongNormal ? "along the normal" : "closest point");
+        List()->SetBool(u"NormalDirection", alongNormal);
+        std::vector<Krx3DPoint> samples, feet;
+        RunForSamplesAndFeet(samples, feet);
+        ASSERT_FALSE(samples.empty());
+        double largest = -1.0;
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+            const Krx3DPoint& p = samples[k];
+            ASSERT_NEAR((p - Krx3DPoint()).Length(), 40.0, 1e-6);  // on the sphere face
+            Krx3DPoint hit;
+            const double expected = alongNormal
+                                        ? MeshBruteForce::LineHit(*model, p, (p - Krx3DPoint()) * (1.0 / 40.0), hit, 1e-9)
+                                        : MeshBruteForce::Nearest(*model, p, hit);
+            ASSERT_GT(expected, 0.0);
+            EXPECT_NEAR(p.DistanceTo(feet[k]), expected, 1e-5) << k;
+            largest = std::max(largest, expected);
+        }
+        ASSERT_TRUE(op->HasExtremes());
+        EXPECT_NEAR(op->GetMaxValue(), largest, 2e-5);
+        const double sag = 40.5 * (1.0 - std::cos(pi / 45.0));
+        EXPECT_LT(op->GetMaxValue(), 0.5 + 1e-5);
+        EXPECT_GT(op->GetMaxValue(), 0.5 - sag - 1e-5);
+        EXPECT_EQ(Labels(), (std::vector<std::string>{"Max: " + std::string(HevKrFormatC("%6.4f", largest))}));
     }
-    ASSERT_TRUE(op->HasExtremes());
-    EXPECT_NEAR(op->GetMaxValue(), largest, 2e-5);
-    const double sag = 40.5 * (1.0 - std::cos(pi / 45.0));
-    EXPECT_LT(op->GetMaxValue(), 0.5 + 1e-5);
-    EXPECT_GT(op->GetMaxValue(), 0.5 - sag - 1e-5);
-    EXPECT_EQ(Labels(), (std::vector<std::string>{"Max: " + std::string(HevKrFormatC("%6.4f", largest))}));
+}
+
+// The least distance between two kernel surfaces by brute force: a grid over
+// the first, each point's nearest distance to the second (a grid refined by
+// a compass search), and the best grid point refined by a compass search of
+// its own.
+double DeviationBruteLeast(const KrxNurbsDiPar& a, const KrxNurbsDiPar& b) {
+    double ra[4], rb[4];
+    a.GetDomain(ra[0], ra[1], ra[2], ra[3]);
+    b.GetDomain(rb[0], rb[1], rb[2], rb[3]);
+    auto at = [&](double u, double v) {
+        const double uv[2] = {std::clamp(u, ra[0], ra[1]), std::clamp(v, ra[2], ra[3])};
+        Krx3DPoint p;
+        a.EvaluatePointTo(uv, p);
+        const double P[3] = {p[0], p[1], p[2]};
+        return KrxSurfaceBruteForce::NearestDistance(b, P, rb, nullptr, 24);
+    };
+    const int n = 20;
+    double best = 1e300, bu = 0, bv = 0;
+    for (int i = 0; i <= n; ++i) {
+        for (int j = 0; j <= n; ++j) {
+            const double u = ra[0] + (ra[1] - ra[0]) * i / n, v = ra[2] + (ra[3] - ra[2]) * j / n;
+            const double d = at(u, v);
+            if (d < best) {
+                best = d;
+                bu = u;
+                bv = v;
+            }
+        }
+    }
+    double step = (ra[1] - ra[0]) / n;
+    while (step > 1e-7 * (ra[1] - ra[0])) {
+        bool moved = false;
+        for (int k = 0; k < 8; ++k) {
+            const double du = step * std::cos(k * 0.7853981633974483), dv = step * std::sin(k * 0.7853981633974483);
+            const double d = at(bu + du, bv + dv);
+            if (d < best) {
+                best = d;
+                bu = std::clamp(bu + du, ra[0], ra[1]);
+                bv = std::clamp(bv + dv, ra[2], ra[3]);
+                moved = true;
+            }
+        }
+        if (!moved) step *= 0.5;
+    }
+    return best;
+}
+
+// A one-face brep of the kernel surface, added to the document.
+const CRhinoObject* DeviationAddSurface(CRhinoDoc& doc, const HevKrRefPtr<KrxNurbsDiPar>& s) {
+    const GeometryRef<ON_NurbsSurface> on = DiParToONNurbsSurface(s.Get());
+    ON_Brep brep;
+    if (on.IsEmpty() || !brep.NewFace(*on.object)) return nullptr;
+    return doc.AddBrepObject(brep);
+}
+
+// The plane z = height over [x0, x1] x [y0, y1] as a kernel surface.
+HevKrRefPtr<KrxNurbsDiPar> DeviationPlane(double height, double x0, double x1, double y0, double y1) {
+    std::vector<double> net;
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) net.insert(net.end(), {i == 0 ? x0 : x1, j == 0 ? y0 : y1, height});
+    }
+    return HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3,
+                                       false);
+}
+
+// The highest point of the bump plate, by a dense search refined by a
+// compass search.
+double DeviationPlateTop(const KrxNurbsDiPar& plate) {
+    double best = -1e300, bu = 0.0, bv = 0.0;
+    auto z = [&](double u, double v) {
+        const double uv[2] = {std::clamp(u, 0.0, 1.0), std::clamp(v, 0.0, 1.0)};
+        Krx3DPoint p;
+        plate.EvaluatePointTo(uv, p);
+        return p[2];
+    };
+    for (int i = 0; i <= 200; ++i) {
+        for (int j = 0; j <= 200; ++j) {
+            if (z(i / 200.0, j / 200.0) > best) {
+                best = z(i / 200.0, j / 200.0);
+                bu = i / 200.0;
+                bv = j / 200.0;
+            }
+        }
+    }
+    for (double step = 0.005; step > 1e-12; step *= 0.5) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (int k = 0; k < 8; ++k) {
+                const double u = bu + step * std::cos(k * 0.7853981633974483), v = bv + step * std::sin(k * 0.7853981633974483);
+                if (z(u, v) > best) {
+                    best = z(u, v);
+                    bu = u;
+                    bv = v;
+                    moved = true;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+TEST_F(DeviationOperatorTest, TheMinimumOfTwoSurfacesIsTheirLeastDistance) {
+    // Crossing (the hood and the side panel), touching (a plane on the bump
+    // plate's top), parallel (two plates 1 apart) and apart (a plane 8 high
+    // over the bump plate): "Min" is the least distance between the two,
+    // against a dense search with local refinement; where they cross, 0.
+    const HevKrRefPtr<KrxNurbsDiPar> plate = OrvaneCurvedPatches::BumpPlate();
+    const double top = DeviationPlateTop(*plate);
+    struct Case {
+        const char* name;
+        HevKrRefPtr<KrxNurbsDiPar> input, reference;
+        bool crossing;
+    };
+    const Case cases[] = {
+        {"crossing", OrvaneCurvedPatches::Hood(), OrvaneCurvedPatches::Side(), true},
+        {"touching", DeviationPlane(top, 20, 90, 10, 70), plate, false},
+        {"parallel", DeviationPlane(1.0, 0, 100, 0, 100), DeviationPlane(0.0, -10, 110, -10, 110), false},
+        {"apart", DeviationPlane(8.0, 0, 100, 0, 100), plate, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(u"Input", {DeviationAddSurface(*Doc(), c.input)});
+        Set(u"Reference", {DeviationAddSurface(*Doc(), c.reference)});
+        List()->SetBool(u"ShowMin", true);
+        ASSERT_EQ(op->Execute(0), 0);
+        ASSERT_TRUE(op->HasExtremes());
+        const double brute = DeviationBruteLeast(*c.input, *c.reference);
+        if (c.crossing) {
+            EXPECT_EQ(op->GetMinValue(), 0.0);
+            EXPECT_LT(brute, 0.05);
+            // The point lies on both.
+            const Krx3DPoint at = op->GetMinPoint();
+            const double P[3] = {at[0], at[1], at[2]};
+            for (const auto& s : {c.input, c.reference}) {
+                double rect[4];
+                s->GetDomain(rect[0], rect[1], rect[2], rect[3]);
+                EXPECT_LT(KrxSurfaceBruteForce::NearestDistance(*s, P, rect), 2e-3);
+            }
+        } else {
+            EXPECT_NEAR(op->GetMinValue(), brute, 1e-6 + 1e-6 * brute);
+        }
+        EXPECT_EQ(Labels().front(), "Min: " + std::string(HevKrFormatC("%6.4f", op->GetMinValue())));
+    }
+}
+
+TEST_F(DeviationOperatorTest, FacesAreMeasuredToTheClosestPointOrAlongTheirNormalAsAsked) {
+    // The plane z = 8 over the bump plate: off, each sample's distance is
+    // the least one from it to the plate (brute force); on, the foot lies
+    // on the vertical through the sample (the plane's normal).
+    const HevKrRefPtr<KrxNurbsDiPar> plate = OrvaneCurvedPatches::BumpPlate();
+    Set(u"Input", {DeviationAddSurface(*Doc(), DeviationPlane(8.0, 0, 100, 0, 100))});
+    Set(u"Reference", {DeviationAddSurface(*Doc(), plate)});
+    double rect[4];
+    plate->GetDomain(rect[0], rect[1], rect[2], rect[3]);
+    for (bool alongNormal : {false, true}) {
+        SCOPED_TRACE(alongNormal ? "along the normal" : "closest point");
+        List()->SetBool(u"NormalDirection", alongNormal);
+        std::vector<Krx3DPoint> samples, feet;
+        RunForSamplesAndFeet(samples, feet);
+        ASSERT_EQ(samples.size(), 100u);
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+            const double P[3] = {samples[k][0], samples[k][1], samples[k][2]};
+            const double F[3] = {feet[k][0], feet[k][1], feet[k][2]};
+            EXPECT_LT(KrxSurfaceBruteForce::NearestDistance(*plate, F, rect), 1e-6) << k;  // on the plate
+            if (alongNormal) {
+                EXPECT_NEAR(F[0], P[0], 1e-6) << k;
+                EXPECT_NEAR(F[1], P[1], 1e-6) << k;
+            } else {
+                EXPECT_NEAR(samples[k].DistanceTo(feet[k]), KrxSurfaceBruteForce::NearestDistance(*plate, P, rect),
+                            1e-6) << k;
+            }
+        }
+    }
+}
+
+TEST_F(DeviationOperatorTest, ADeviationWithoutAHitSaysSoAndShowsNothing) {
+    // A plane beside the plate, measured along its normal: no vertical meets
+    // the plate. No result, no label, one line on the command line, the
+    // model as it was.
+    SetNlsFolder(orvane_test::NlsFolder() / "english");
+    Set(u"Input", {DeviationAddSurface(*Doc(), DeviationPlane(8.0, 200, 300, 0, 100))});
+    Set(u"Reference", {DeviationAddSurface(*Doc(), OrvaneCurvedPatches::BumpPlate())});
+    List()->SetBool(u"NormalDirection", true);
+    List()->SetBool(u"ShowMin", true);
+    List()->SetBool(u"ShowMax", true);
+    const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*Doc());
+    zh::App::ClearPrintedTexts();
+    for (int run = 0; run < 2; ++run) ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_TRUE(op->GetResults().empty());
+    EXPECT_FALSE(op->HasExtremes());
+    EXPECT_TRUE(Labels().empty());
+    HevKrWString said;
+    FormatNlsText(HevKrString("ZorDeviationDlgWnd"), HevKrString("NothingMeasured"), nullptr, 0, said);
+    ASSERT_EQ(zh::App::PrintedTexts().size(), 1u);
+    EXPECT_EQ(zh::App::PrintedTexts()[0], std::u16string(said.GetData()) + u"\n");
+    EXPECT_NE(DeviationText(HevKrString(said)).find("Nothing was measured"), std::string::npos);
+    EXPECT_EQ(orvane_test::ObjectBytes(*Doc()), before);
+    // Off, the closest points are measured.
+    List()->SetBool(u"NormalDirection", false);
+    ASSERT_EQ(op->Execute(0), 0);
+    EXPECT_EQ(op->GetResults().size(), 1u);
 }
 
 TEST_F(DeviationOperatorTest, AcceptsTheItemsOfBothListsAndKeepsHiddenOnesShownWhileOneIsVisible) {

@@ -24,7 +24,11 @@
 #include "model/features/HevKrPartIterator.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "model/document/HevKrMessageFile.h"
+#include "platform/host/document/rhinoSdkApp.h"
 #include "testing/OrvaneCurvedPatches.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "testing/OrvaneMessageLines.h"
 #include "testing/OrvaneOcctTwins.h"
 #include "testing/OrvaneReflectionLaw.h"
 #include "topology/HevKrTopBody.h"
@@ -34,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <string>
@@ -287,6 +292,91 @@ TEST_F(ReflectionsOperatorTest, OnAPlaneMirrorEachLineIsStraight) {
         EXPECT_NEAR(ys[static_cast<std::size_t>(i)], 3.0 + (-20.0 + 20.0 * i - 3.0) * 4.0 / 9.0, tolerance) << i;
     }
     ExpectLawOfReflection(*op, {OrvaneOcctTwins::SurfaceTwin(*OrvaneCurvedPatches::Square(50.0))}, light, tolerance);
+}
+
+// The "Top" preset over the bump plate: the plane z = 2000 with X (1, 0, 0)
+// and Y (0, -1, 0), the eye at (0, -1200, 500), five lines 100 apart at
+// y = 0 to -400. The plate, about level at y 0 to 100, mirrors that eye to
+// y = 5 y + 4800 on the plane: no line falls on it, and the command line
+// says where it reflects the eye instead, once. With the eye at (50, 112.5,
+// 500) the five lines show on the plate's flat part at y = 90, 70, 50, 30
+// and 10, where the mirrored eye (50, 112.5, -500) puts them, and the command
+// line has nothing to say. A light plane beneath the plate is reflected by
+// none of its points.
+TEST_F(ReflectionsOperatorTest, WithNoLineOnTheSurfacesTheCommandLineSaysWhereTheyReflectTheEye) {
+    SetNlsFolder(orvane_test::NlsFolder() / "english");
+    CRhinoObject* plate = Add({OrvaneCurvedPatches::BumpPlate()});
+    ASSERT_NE(plate, nullptr);
+    const double tolerance = 0.01;
+    const auto said = [] {
+        std::vector<std::string> out;
+        for (const std::u16string& line : zh::App::PrintedTexts()) {
+            out.push_back(std::string(HevKrString(HevKrWString(line.c_str())).GetData()));
+        }
+        return out;
+    };
+    {
+        const Light top{gp_Pnt(0, 0, 2000), V3(0, 0, -1), V3(1, 0, 0), gp_Pnt(0, -1200, 500), 5, 100.0};
+        HevKrRefPtr<RynReflectionsOperator> op = Make();
+        SetInput(op->GetParameterList(), {plate});
+        SetLight(op->GetParameterList(), top, tolerance);
+        const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*Doc());
+        zh::App::ClearPrintedTexts();
+        for (int run = 0; run < 2; ++run) ASSERT_EQ(op->Execute(0), 0);
+        EXPECT_TRUE(ResultPolylines(*op).empty());
+        const std::vector<std::string> lines = said();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("No reflection line falls on the surfaces.", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find("its lines lie between (0.0, 0.0, 2000.0) and (0.0, -400.0, 2000.0)"),
+                  std::string::npos)
+            << lines[0];
+        // The point named lies on the plane, where the plate's level part
+        // reflects the eye: y from 4800 to 5300.
+        const std::size_t open = lines[0].find("around (") + 8;
+        double x = 0, y = 0, z = 0;
+        ASSERT_EQ(std::sscanf(lines[0].c_str() + open, "%lf, %lf, %lf", &x, &y, &z), 3) << lines[0];
+        EXPECT_NEAR(z, 2000.0, 1e-6);
+        EXPECT_GT(y, 4800.0);
+        EXPECT_LT(y, 5400.0);
+        EXPECT_EQ(orvane_test::ObjectBytes(*Doc()), before);
+    }
+    {
+        const Light eye{gp_Pnt(0, 0, 2000), V3(0, 0, -1), V3(1, 0, 0), gp_Pnt(50, 112.5, 500), 5, 100.0};
+        HevKrRefPtr<RynReflectionsOperator> op = Make();
+        SetInput(op->GetParameterList(), {plate});
+        SetLight(op->GetParameterList(), eye, tolerance);
+        zh::App::ClearPrintedTexts();
+        ASSERT_EQ(op->Execute(0), 0);
+        EXPECT_TRUE(said().empty());
+        const std::vector<std::vector<Krx3DPoint>> lines = ResultPolylines(*op);
+        std::vector<int> seen(5, 0);
+        for (const std::vector<Krx3DPoint>& line : lines) {
+            for (const Krx3DPoint& p : line) {
+                // The part far from the bump is level to within a slope of
+                // a few thousandths (the net's ripples), which moves a line
+                // by up to half a unit from where a level plane puts it; the
+                // law of reflection below holds everywhere to the tolerance.
+                if (p[0] > 10.0) continue;
+                const int k = static_cast<int>(std::lround((90.0 - p[1]) / 20.0));
+                ASSERT_TRUE(k >= 0 && k < 5) << p[1];
+                EXPECT_NEAR(p[1], 90.0 - 20.0 * k, 0.5) << p[0];
+                ++seen[static_cast<std::size_t>(k)];
+            }
+        }
+        for (int k = 0; k < 5; ++k) EXPECT_GT(seen[static_cast<std::size_t>(k)], 0) << k;
+        ExpectLawOfReflection(*op, {OrvaneOcctTwins::SurfaceTwin(*OrvaneCurvedPatches::BumpPlate())}, eye, tolerance);
+    }
+    {
+        const Light beneath{gp_Pnt(0, 0, -100), V3(0, 0, 1), V3(1, 0, 0), gp_Pnt(50, 50, 500), 5, 100.0};
+        HevKrRefPtr<RynReflectionsOperator> op = Make();
+        SetInput(op->GetParameterList(), {plate});
+        SetLight(op->GetParameterList(), beneath, tolerance);
+        zh::App::ClearPrintedTexts();
+        ASSERT_EQ(op->Execute(0), 0);
+        const std::vector<std::string> lines = said();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("they reflect no point of the light plane"), std::string::npos) << lines[0];
+    }
 }
 
 // "Number" 1, 0 and below all trace the line through the light plane's

@@ -15,6 +15,11 @@
 #include "model/document/tests/StandInDocument.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "model/document/HevKrMessageFile.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/mesh/opennurbs_mesh.h"
+#include "testing/OrvaneDocumentBytes.h"
+#include "testing/OrvaneMessageLines.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 
@@ -76,6 +81,22 @@ protected:
         plane->SetExtents(1, ON_Interval(-1.0, 1.0), true);
         ON_Surface* surface = plane;
         std::unique_ptr<ON_Brep> brep(ON_Brep::Create(surface));
+        ASSERT_NE(Doc()->AddBrepObject(*brep), nullptr);
+    }
+    // The parabolic patch z = c x^2 over x in [-10, 10], y in [0, 10]: a
+    // quadratic Bezier in x, linear in y.
+    void AddParabolicPatch(double c) {
+        ON_NurbsSurface surface(3, false, 3, 2, 3, 2);
+        const double xs[3] = {-10.0, 0.0, 10.0};
+        const double zs[3] = {100.0 * c, -100.0 * c, 100.0 * c};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 2; ++j) surface.SetCV(i, j, ON_3dPoint(xs[i], 10.0 * j, zs[i]));
+        }
+        surface.MakeClampedUniformKnotVector(0);
+        surface.MakeClampedUniformKnotVector(1);
+        ON_Surface* copy = new ON_NurbsSurface(surface);
+        std::unique_ptr<ON_Brep> brep(ON_Brep::Create(copy));
+        ASSERT_TRUE(brep);
         ASSERT_NE(Doc()->AddBrepObject(*brep), nullptr);
     }
     HevKrRefPtr<RynSectionOperator> op;
@@ -481,6 +502,56 @@ int CountObjects() {
     return n;
 }
 
+TEST_F(SectionOperatorTest, APieceThatCannotBeCombedIsSaidWithWhereItRunsAndWhy) {
+    // Combs of the distance to a scanned mesh that lies far above the
+    // parabolic patch: no normal of a section point meets it. The sections
+    // are shown, without combs, and each piece is said once on the command
+    // line with its ends and the reason; the model stays as it was.
+    SetNlsFolder(orvane_test::NlsFolder() / "english");
+    const double c = 0.01;
+    AddParabolicPatch(c);
+    ON_Mesh mesh;
+    mesh.SetVertex(0, ON_3fPoint(-10.0f, 0.0f, 500.0f));
+    mesh.SetVertex(1, ON_3fPoint(10.0f, 0.0f, 500.0f));
+    mesh.SetVertex(2, ON_3fPoint(10.0f, 10.0f, 500.0f));
+    mesh.SetVertex(3, ON_3fPoint(-10.0f, 10.0f, 500.0f));
+    mesh.SetTriangle(0, 0, 1, 2);
+    mesh.SetTriangle(1, 0, 2, 3);
+    const CRhinoObject* scan = Doc()->AddMeshObject(mesh);
+    ASSERT_NE(scan, nullptr);
+    HevKrRefPtr<HevKrParBase> found;
+    List()->FindChild(HevKrWString(u"SelectScanReference"), found);
+    auto* reference = dynamic_cast<HevKrFeatureInput*>(found.Get());
+    ASSERT_NE(reference, nullptr);
+    reference->SetFeatureInfos({HevKrFeatureInfo::FromObject(scan)});
+    List()->SetBool(u"XType", false);
+    List()->SetBool(u"YType", true);
+    List()->SetInt(u"Number", 2);
+    List()->SetBool(u"ShowAddOn", true);
+    List()->SetInt(u"AddOnMode", 2);
+    const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*Doc());
+    zh::App::ClearPrintedTexts();
+    for (int run = 0; run < 2; ++run) ASSERT_EQ(op->Execute(0), 0);
+    ASSERT_FALSE(op->GetResults().empty());
+    for (const auto& r : op->GetResults()) {
+        auto* result = dynamic_cast<HevKrSectionAnalysisResultCurve*>(r.Get());
+        ASSERT_NE(result, nullptr);
+        if (!result->isMeshSection) {
+            EXPECT_FALSE(result->HasGraph());
+        }
+    }
+    HevKrWString why;
+    FormatNlsText(HevKrString("ZorSectionDlgWnd"), HevKrString("CombNoMeshHit"), nullptr, 0, why);
+    const std::vector<std::u16string>& printed = zh::App::PrintedTexts();
+    ASSERT_EQ(printed.size(), 2u);  // one per plane's piece, said once
+    for (const std::u16string& line : printed) {
+        const std::string text(HevKrString(HevKrWString(line.c_str())).GetData());
+        EXPECT_EQ(text.rfind("A section piece from (", 0), 0u) << text;
+        EXPECT_NE(text.find(HevKrString(why).GetData()), std::string::npos) << text;
+    }
+    EXPECT_EQ(orvane_test::ObjectBytes(*Doc()), before);
+}
+
 TEST_F(SectionOperatorTest, MeshesHiddenObjectsAndTheirColours) {
     ON_3dmObjectAttributes hidden = Attributes(false);
     CRhinoObject* mesh = AddMesh(&hidden);
@@ -568,18 +639,7 @@ TEST_F(SectionOperatorTest, CurvatureCombsOverTwoPlanesOfAParabolicPatch) {
     // the parabola, whose curvature 2c / (1 + 4c^2 x^2)^1.5 is largest at
     // x = 0 and smallest at the ends.
     const double c = 0.01;
-    ON_NurbsSurface surface(3, false, 3, 2, 3, 2);
-    const double xs[3] = {-10.0, 0.0, 10.0};
-    const double zs[3] = {100.0 * c, -100.0 * c, 100.0 * c};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 2; ++j) surface.SetCV(i, j, ON_3dPoint(xs[i], 10.0 * j, zs[i]));
-    }
-    surface.MakeClampedUniformKnotVector(0);
-    surface.MakeClampedUniformKnotVector(1);
-    ON_Surface* copy = new ON_NurbsSurface(surface);
-    std::unique_ptr<ON_Brep> brep(ON_Brep::Create(copy));
-    ASSERT_TRUE(brep);
-    ASSERT_NE(Doc()->AddBrepObject(*brep), nullptr);
+    AddParabolicPatch(c);
     List()->SetBool(u"XType", false);
     List()->SetBool(u"YType", true);
     List()->SetInt(u"Number", 2);

@@ -151,12 +151,15 @@ protected:
     const CRhinoObject* m_sides = nullptr;
 };
 
-// Where the strips' corner on the leaning box cannot be closed, the build
-// answers with the run's own reason and with nothing else: no second box
-// saying the feature failed, no advice to turn a side, no result, and both
-// supports in the document as they were. The upright box is built.
+// Where the strips' corner on the leaning box cannot be closed (at 8
+// degrees the rolling ball's envelope folds back by more than the
+// tolerance), the build answers with the run's own reason and with nothing
+// else: no second box saying the feature failed, no advice to turn a side,
+// no result, and both supports in the document as they were. The upright
+// box, and the box leaning by 3 degrees, whose corner the ball rolling
+// round the edge closes, are built.
 TEST_F(LeaningBoxFilletTest, ACornerThatCannotBeClosedIsRefusedWithTheRunsReasonAlone) {
-    for (double lean : {0.0, 8.0}) {
+    for (double lean : {0.0, 3.0, 8.0}) {
         SCOPED_TRACE(testing::Message() << "lean " << lean);
         Build(lean);
         if (HasFatalFailure()) return;
@@ -169,7 +172,7 @@ TEST_F(LeaningBoxFilletTest, ACornerThatCannotBeClosedIsRefusedWithTheRunsReason
         const int code = fillet_feature_test::BuildOnce(*op);
         const std::string messages = fillet_feature_test::PostedMessages();
         HevKrErrorMsgHandler::Instance()->ClearMessages();
-        if (lean == 0.0) {
+        if (lean < 5.0) {
             EXPECT_EQ(code, 0) << messages;
             EXPECT_TRUE(op->GetResult());
         } else {

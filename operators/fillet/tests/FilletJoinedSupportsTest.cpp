@@ -436,50 +436,184 @@ JoinedBox JoinedLeaningBox(double lean) {
     return box;
 }
 
+// The leaning box's closed form, r = 5: the ball's centre round the
+// corner runs where it is 5 above the plate and 5 from the sides' edge, on
+// the ellipse (x cos l - 5 sin l)^2 + y^2 = 25 at z = 5, from A's end ball
+// (y = 0, on the leaning side's strip) to B's (x = 5 tan l, on the upright
+// side's strip); the corner is the envelope of those balls, each section the
+// ball's arc from its foot on the plate to its contact on the edge.
+struct LeaningBoxForm {
+    double lean, t, reachA;  // the lean in radians, tan(lean), A's reach on the plate and the side
+
+    explicit LeaningBoxForm(double degrees)
+        : lean(degrees * M_PI / 180.0),
+          t(std::tan(lean)),
+          reachA(5.0 * (1.0 + std::sin(lean)) / std::cos(lean)) {}
+    gp_Pnt Centre(double phi) const {
+        return gp_Pnt((5.0 * std::sin(lean) + 5.0 * std::cos(phi)) / std::cos(lean), 5.0 * std::sin(phi), 5.0);
+    }
+    // The corner's point at phi in [0, pi / 2] along the ball's path and s
+    // in [0, 1] across its arc.
+    gp_Pnt Corner(double phi, double s) const {
+        const gp_Pnt c = Centre(phi);
+        const gp_Vec d(std::sin(lean), 0.0, std::cos(lean));
+        const gp_Vec toEdge = gp_Vec(c.XYZ()).Dot(d) * d - gp_Vec(c.XYZ());
+        const gp_Vec e0(0, 0, -1), e2 = toEdge.Normalized();
+        const double alpha = e0.Angle(e2);
+        const gp_Vec across = (e2 - e0 * e2.Dot(e0)).Normalized();
+        return c.Translated(5.0 * (std::cos(s * alpha) * e0 + std::sin(s * alpha) * across));
+    }
+    // The corner's area, by the midpoint rule on a fine grid.
+    double CornerArea() const {
+        const int n = 600, m = 300;
+        const double hp = 0.5 * M_PI / n, hs = 1.0 / m;
+        double area = 0.0;
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < m; ++j) {
+                const double phi = (i + 0.5) * hp, s = (j + 0.5) * hs;
+                const gp_Vec dp(Corner(phi - 0.5 * hp, s), Corner(phi + 0.5 * hp, s));
+                const gp_Vec ds(Corner(phi, s - 0.5 * hs), Corner(phi, s + 0.5 * hs));
+                area += dp.Crossed(ds).Magnitude();
+            }
+        }
+        return area;
+    }
+    // How far the point lies from the corner's surface: its distance from
+    // the path of the centres less the radius.
+    double OffCorner(const gp_Pnt& p) const {
+        double best = 1e300, at = 0.0;
+        for (int k = 0; k <= 400; ++k) {
+            const double phi = 0.5 * M_PI * k / 400.0, d = p.Distance(Centre(phi));
+            if (d < best) best = d, at = phi;
+        }
+        double a = std::max(0.0, at - M_PI / 800.0), b = std::min(0.5 * M_PI, at + M_PI / 800.0);
+        for (int k = 0; k < 60; ++k) {
+            const double x = a + 0.382 * (b - a), y = b - 0.382 * (b - a);
+            if (p.Distance(Centre(x)) < p.Distance(Centre(y))) b = y; else a = x;
+        }
+        return std::fabs(p.Distance(Centre(0.5 * (a + b))) - 5.0);
+    }
+    // The faces the run keeps, in closed form.
+    double Plate() const {
+        return 40000.0 - (1e4 + 5.0 * (100.0 + 5.0 * t) + 100.0 * reachA + 25.0 * M_PI / (4.0 * std::cos(lean)));
+    }
+    double UprightSide() const { return 9500.0 + t * (100.0 * 100.0 - 25.0) / 2.0; }
+    double LeaningSide() const { return 100.0 * (100.0 / std::cos(lean) - reachA); }
+    double StripB() const { return (100.0 + 5.0 * t) * 2.5 * M_PI; }
+    double StripA() const { return 100.0 * 5.0 * (0.5 * M_PI + lean); }
+    double FreeBoundary() const {
+        return 400.0 + 95.0 + (100.0 - reachA) + (100.0 + 100.0 * t) + 95.0 + 100.0 +
+               (100.0 / std::cos(lean) - reachA) + 2.5 * M_PI + 5.0 * (0.5 * M_PI + lean);
+    }
+};
+
 }  // namespace
 
 // The leaning box's foot, r = 5 with circular sections: round the corner
 // the fillet strips along the two sides leave a gap on the plate and on the
-// sides' edge that the corner closing must fill. The result is one valid
-// shell whose free edges all lie on the model's limits (the plate's border,
-// the sides' tops and far ends), with both supports trimmed; or, where no
-// closing fits, nothing, with the message, and the supports as they were.
-// The upright box is closed.
+// sides' edge, where the two strips' contacts reach the edge at heights of
+// their own. The corner is closed by the ball rolling round the edge: one
+// valid shell whose free edges all lie on the model's limits (the plate's
+// border, the sides' tops and far ends), both supports trimmed, every face
+// and the free boundary the closed form's, the corner on the envelope of
+// the rolling ball within the tolerance. That envelope folds back into the
+// balls near A's end (the centres' path turns more sharply than the
+// radius there), by more than the tolerance from about 8 degrees on: such
+// a corner, and one of curvature-continuous strips, is closed the same way
+// or refused with the message, the supports as they were.
 TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
-    for (double lean : {0.0, 3.0, 8.0, 15.0, 30.0}) {
-        SCOPED_TRACE(testing::Message() << "lean " << lean);
-        const JoinedBox box = JoinedLeaningBox(lean);
-        ASSERT_TRUE(box.sides);
-        const JoinedFigures plateBefore = JoinedFiguresOf(box.plate), sidesBefore = JoinedFiguresOf(box.sides);
-        ASSERT_EQ(sidesBefore.shells, 1);
-        const JoinedRun run = JoinedRunAsTheFeature(
-            box.plate, box.sides, JoinedSideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
-            JoinedSideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0)), 5.0, 1);
-        const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
-        int offLimits = 0;
-        for (const gp_Pnt& m : f.freeMiddles) {
-            const bool limit = std::max(std::fabs(m.X()), std::fabs(m.Y())) > 100.0 - 1e-6 || m.Z() > 100.0 - 1e-6;
-            if (!limit) ++offLimits;
+    for (const int continuity : {1, 2}) {
+        for (double lean : {0.0, 3.0, 8.0, 15.0, 30.0}) {
+            SCOPED_TRACE(testing::Message() << "lean " << lean << ", continuity " << continuity);
+            const JoinedBox box = JoinedLeaningBox(lean);
+            ASSERT_TRUE(box.sides);
+            const JoinedFigures plateBefore = JoinedFiguresOf(box.plate), sidesBefore = JoinedFiguresOf(box.sides);
+            ASSERT_EQ(sidesBefore.shells, 1);
+            const JoinedRun run = JoinedRunAsTheFeature(
+                box.plate, box.sides, JoinedSideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
+                JoinedSideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0)), 5.0, continuity);
+            const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
+            int offLimits = 0;
+            for (const gp_Pnt& m : f.freeMiddles) {
+                const bool limit = std::max(std::fabs(m.X()), std::fabs(m.Y())) > 100.0 - 1e-6 || m.Z() > 100.0 - 1e-6;
+                if (!limit) ++offLimits;
+            }
+            std::printf(
+                "box leaning %4.1f deg, continuity %d: run %d, trimmed %d, %zu faces, %d shell(s), free %.3f, %d free "
+                "edges off the limits, valid %d%s\n",
+                lean, continuity, int(run.ran), run.trimmed, f.areas.size(), f.shells, f.freeBoundary, offLimits,
+                int(f.valid),
+                run.ran                                         ? ""
+                : fillet_pairs::Posted("FilletCornerNotClosed") ? ", refused: corner not closed"
+                                                                : "");
+            // The upright box and the small lean close; where the rolling
+            // ball's own envelope folds back by more than the tolerance the
+            // corner is refused.
+            if (continuity == 1 && lean <= 3.0) {
+                ASSERT_TRUE(run.ran);
+            }
+            if (!run.ran) {
+                JoinedExpectRefused(run, "FilletCornerNotClosed", box.plate, box.sides, plateBefore, sidesBefore);
+                continue;
+            }
+            ASSERT_TRUE(JoinedOneShell(run, f));
+            EXPECT_EQ(offLimits, 0);
+            if (continuity != 1) continue;
+            const LeaningBoxForm form(lean);
+            const auto onPlate = [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; };
+            const auto onUpright = [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; };
+            const auto onLeaning = [&](const gp_Pnt& p) { return std::fabs(p.X() - form.t * p.Z()) < 1e-6; };
+            const auto onSupport = [&](const gp_Pnt& p) { return onPlate(p) || onUpright(p) || onLeaning(p); };
+            const double plateHas = JoinedAreaWhere(f, onPlate), uprightHas = JoinedAreaWhere(f, onUpright);
+            const double leaningHas = JoinedAreaWhere(f, [&](const gp_Pnt& p) { return onLeaning(p) && !onUpright(p); });
+            const double stripA = JoinedAreaWhere(f, [&](const gp_Pnt& p) { return !onSupport(p) && p.Y() < -1.0; });
+            const double stripB = JoinedAreaWhere(f, [&](const gp_Pnt& p) { return !onSupport(p) && p.X() < -1.0; });
+            const double corner = JoinedAreaWhere(
+                f, [&](const gp_Pnt& p) { return !onSupport(p) && p.X() >= -1.0 && p.Y() >= -1.0; });
+            std::printf(
+                "  plate %.3f / %.3f, upright %.3f / %.3f, leaning %.3f / %.3f, strip A %.3f / %.3f, strip B %.3f / "
+                "%.3f, corner %.4f / %.4f, free %.3f / %.3f (closed form)\n",
+                plateHas, form.Plate(), uprightHas, form.UprightSide(), leaningHas, form.LeaningSide(), stripA,
+                form.StripA(), stripB, form.StripB(), corner, form.CornerArea(), f.freeBoundary, form.FreeBoundary());
+            EXPECT_EQ(f.areas.size(), 6u);
+            // The upright box's corner is the three-sided patch, not the
+            // rolling ball's envelope: it shares the gap with the plate.
+            if (lean == 0.0) {
+                EXPECT_NEAR(plateHas + corner, form.Plate() + form.CornerArea(), 1.0);
+            } else {
+                EXPECT_NEAR(plateHas, form.Plate(), 1.0);
+                EXPECT_NEAR(corner, form.CornerArea(), 0.005 * form.CornerArea());
+            }
+            EXPECT_NEAR(uprightHas, form.UprightSide(), 1.0);
+            EXPECT_NEAR(leaningHas, form.LeaningSide(), 1.0);
+            EXPECT_NEAR(stripA, form.StripA(), 0.005 * form.StripA());
+            EXPECT_NEAR(stripB, form.StripB(), 0.005 * form.StripB());
+            EXPECT_NEAR(f.freeBoundary, form.FreeBoundary(), 0.05);
+            // The corner lies on the envelope of the rolling ball.
+            if (lean > 0.0) {
+                std::string why;
+                const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+                double worst = 0.0;
+                for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+                    const TopoDS_Face face = TopoDS::Face(it.Current());
+                    const BRepAdaptor_Surface surface(face);
+                    const gp_Pnt middle = surface.Value(0.5 * (surface.FirstUParameter() + surface.LastUParameter()),
+                                                        0.5 * (surface.FirstVParameter() + surface.LastVParameter()));
+                    if (onSupport(middle) || middle.X() < -1.0 || middle.Y() < -1.0) continue;
+                    for (int i = 0; i <= 40; ++i) {
+                        for (int j = 0; j <= 20; ++j) {
+                            const double u = surface.FirstUParameter() +
+                                             (surface.LastUParameter() - surface.FirstUParameter()) * i / 40.0;
+                            const double v = surface.FirstVParameter() +
+                                             (surface.LastVParameter() - surface.FirstVParameter()) * j / 20.0;
+                            worst = std::max(worst, form.OffCorner(surface.Value(u, v)));
+                        }
+                    }
+                }
+                std::printf("  corner off the rolling ball's envelope by at most %.2e\n", worst);
+                EXPECT_LT(worst, 0.01);
+            }
         }
-        std::printf(
-            "box leaning %4.1f deg: run %d, trimmed %d, %zu faces, %d shell(s), free %.3f, %d free edges off "
-            "the limits, valid %d%s\n",
-            lean, int(run.ran), run.trimmed, f.areas.size(), f.shells, f.freeBoundary, offLimits, int(f.valid),
-            run.ran                                         ? ""
-            : fillet_pairs::Posted("FilletCornerNotClosed") ? ", refused: corner not closed"
-                                                            : "");
-        if (lean == 0.0) {
-            ASSERT_TRUE(run.ran);
-        }
-        if (!run.ran) {
-            JoinedExpectRefused(run, "FilletCornerNotClosed", box.plate, box.sides, plateBefore, sidesBefore);
-            continue;
-        }
-        ASSERT_TRUE(JoinedOneShell(run, f));
-        EXPECT_EQ(offLimits, 0);
-        // The sides keep all but their strip under the fillet: 100 x 95.
-        EXPECT_NEAR(JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6 && p.Z() > 10.0; }),
-                    100.0 * 95.0, 1.0);
     }
 }
 

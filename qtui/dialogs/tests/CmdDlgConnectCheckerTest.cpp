@@ -66,6 +66,7 @@ void FillConnectCheckerControllerGroup(CmdDlgHand::HandGroup& g)
         {u"ResultNormalDeviation", D, kAngle},
         {u"ResultCurvatureDeviation", D, kPercent},
         {u"ResultG3Deviation", D, kAngle},
+        {u"ResultCurvatureAbsolute", D, 0},
         {u"GetTolerances", B, 0},
     };
     for (const Linked& l : linked) {
@@ -319,14 +320,18 @@ TEST_F(QtConnectCheckerDialogTest, GetTolerancesFlipsOncePerClickAndSaysWhenItIs
     EXPECT_EQ(button->text(), "Reset Tolerances");
 }
 
-// A result that is not a number shows "-" with "No value"; the others keep
-// their numbers. The angles show in degrees.
-TEST_F(QtConnectCheckerDialogTest, AResultWithoutANumberShowsADashAndLeavesTheOthers)
+// A check that measured nothing (every result not a number) reads "not
+// measured" once, in the row's first place; a single level without a number
+// shows "-"; G2 of joints flat within the null value reads the absolute
+// difference. The angles show in degrees.
+TEST_F(QtConnectCheckerDialogTest, ResultsNotMeasuredReadSoAndFlatJointsReadTheAbsoluteDifference)
 {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     Value(u"ResultDeviation")->SetDouble(0.002);
     Value(u"ResultNormalDeviation")->SetDouble(2 * kDegree);
     Value(u"ResultCurvatureDeviation")->SetDouble(100.0);
     Value(u"ResultG3Deviation")->SetDouble(3 * kDegree);
+    Value(u"ResultCurvatureAbsolute")->SetDouble(nan);
     CmdDlgConnectChecker* qt = OpenChecker();
     ASSERT_NE(qt, nullptr);
     const std::vector<ZorUiQt::ZorLabel*> labels = ResultLabels(qt);
@@ -338,19 +343,25 @@ TEST_F(QtConnectCheckerDialogTest, AResultWithoutANumberShowsADashAndLeavesTheOt
     }
     EXPECT_TRUE(before[1].startsWith("2")) << before[1].toStdString();
     EXPECT_TRUE(before[3].startsWith("3")) << before[3].toStdString();
-    const char16_t* results[] = {u"ResultDeviation", u"ResultNormalDeviation", u"ResultCurvatureDeviation",
-                                 u"ResultG3Deviation"};
-    for (int nan = 0; nan < 4; ++nan) {
-        Value(results[nan])->SetDouble(std::numeric_limits<double>::quiet_NaN());
-        for (int i = 0; i < 4; ++i) {
-            if (i == nan) {
-                EXPECT_EQ(labels[std::size_t(i)]->text(), "-") << i;
-                EXPECT_EQ(labels[std::size_t(i)]->toolTip(), "No value") << i;
-            } else if (i > nan) {
-                EXPECT_EQ(labels[std::size_t(i)]->text(), before[i]) << i << " after " << nan;
-            }
-        }
+    // One level without a number: a dash there, the others as they were.
+    Value(u"ResultG3Deviation")->SetDouble(nan);
+    EXPECT_EQ(labels[3]->text(), "-");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(labels[std::size_t(i)]->text(), before[i]) << i;
+    // Flat joints: the curvature reads the absolute difference in 1/mm.
+    Value(u"ResultCurvatureAbsolute")->SetDouble(3.2e-7);
+    Value(u"ResultCurvatureDeviation")->SetDouble(nan);
+    EXPECT_EQ(labels[2]->text(), "3.2e-07 1/mm");
+    // Nothing measured.
+    for (const char16_t* name : {u"ResultDeviation", u"ResultNormalDeviation", u"ResultCurvatureDeviation",
+                                 u"ResultG3Deviation", u"ResultCurvatureAbsolute"}) {
+        Value(name)->SetDouble(nan);
     }
+    EXPECT_EQ(labels[0]->text(), "not measured");
+    for (int i = 1; i < 4; ++i) EXPECT_TRUE(labels[std::size_t(i)]->text().isEmpty()) << i;
+    for (ZorUiQt::ZorLabel* label : labels) EXPECT_EQ(label->toolTip(), "not measured");
+    // Measured again: numbers.
+    Value(u"ResultDeviation")->SetDouble(0.004);
+    EXPECT_TRUE(labels[0]->text().startsWith("0.004")) << labels[0]->text().toStdString();
 }
 
 // The tolerances show their values and ranges in their units: the angles

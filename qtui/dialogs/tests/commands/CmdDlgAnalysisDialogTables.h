@@ -100,7 +100,8 @@ inline DialogTable CurvatureDialogTable()
             }};
 }
 
-// The four result labels are added to the result frame as they are bound.
+// The four result labels are added to the result frame as they are bound;
+// the absolute curvature difference is read by the curvature label.
 inline DialogTable ConnectCheckerDialogTable()
 {
     using N = Need;
@@ -118,6 +119,7 @@ inline DialogTable ConnectCheckerDialogTable()
                 {u"ResultNormalDeviation", nullptr, N::Double, K::Result},
                 {u"ResultCurvatureDeviation", nullptr, N::Double, K::Result},
                 {u"ResultG3Deviation", nullptr, N::Double, K::Result},
+                {u"ResultCurvatureAbsolute", nullptr, N::Double, K::Result},
                 {u"G0Tolerance", "spinBoxG0Tolerance", N::Double, K::Double},
                 {u"G1Tolerance", "spinBoxG1Tolerance", N::Double, K::Double},
                 {u"G2Tolerance", "spinBoxG2Tolerance", N::Double, K::Double},

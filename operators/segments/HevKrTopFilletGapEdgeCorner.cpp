@@ -1,0 +1,360 @@
+// The corner of two circular fillet strips whose inner rails end apart on
+// one sharp edge of their support body, as where a fillet runs round the
+// foot of a box whose sides meet at an angle other than square: each strip
+// ends where its contact reaches the edge, at a height of its own. Between
+// the two end balls the ball rolls on: on the support of the gap rail and
+// touching the edge, turning round it. The corner is its envelope, a
+// four-sided patch from A's end section to B's, along the support and along
+// the edge. Along both end sections it touches the strips' own balls, so it
+// is tangent to the strips there, and it is tangent to the support along
+// the rail; along the edge it meets the sharp edge, as the sides do.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "framework/HevKrConfig.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/fillets/KrxDenseSolve.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/segments/HevKrTopFilletGapSegment.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+Krx3DPoint At(const KrxNurbsDiPar* s, double u, double v) {
+    const double uv[2] = {u, v};
+    Krx3DPoint p;
+    s->EvaluatePointTo(uv, p);
+    return p;
+}
+
+// One position of the rolling ball: its centre, its foot on the support
+// and its contact on the edge, with the foot's support parameters.
+struct Ball {
+    Krx3DPoint centre, foot, contact;
+    double uv[2] = {0.0, 0.0};
+};
+
+// The ball that rolls on the support (its centre at the radius on the
+// ball's side) and touches the edge (its centre at the radius from the
+// edge), at a given angle round the edge in the frame (e1, e2) across the
+// edge's direction.
+class RollingBall {
+public:
+    RollingBall(KrxNurbsDiPar* support, double side, HevKrTopEdge* edge, double radius, const Krx3DVector& e1,
+                const Krx3DVector& e2)
+        : m_support(support), m_side(side), m_edge(edge), m_radius(radius), m_e1(e1), m_e2(e2) {
+        double u0, u1, v0, v1;
+        support->GetDomain(u0, u1, v0, v1);
+        m_step[0] = 1e-7 * std::max(1.0, u1 - u0);
+        m_step[1] = 1e-7 * std::max(1.0, v1 - v0);
+    }
+
+    // The ball on the support at uv: its centre, foot and edge contact.
+    void Place(const double* uv, Ball& ball) const {
+        Krx3DVector n;
+        m_support->EvaluatePointNormalTo(uv, ball.foot, n);
+        ball.centre = ball.foot + n * (m_side * m_radius);
+        m_edge->ClosestPoint(ball.centre, &ball.contact, nullptr);
+        ball.uv[0] = uv[0], ball.uv[1] = uv[1];
+    }
+
+    double Angle(const Ball& ball) const {
+        const Krx3DVector d = ball.centre - ball.contact;
+        return std::atan2(d.Dot(m_e2), d.Dot(m_e1));
+    }
+
+    // Newton from the ball's current foot to the ball at the angle; false
+    // when it does not settle.
+    bool Solve(double angle, Ball& ball) const {
+        const Krx3DVector across = m_e2 * std::cos(angle) - m_e1 * std::sin(angle);
+        auto residual = [&](const double* uv, double* g) {
+            Ball b;
+            Place(uv, b);
+            const Krx3DVector d = b.centre - b.contact;
+            g[0] = d.Length() - m_radius;
+            g[1] = d.Dot(across);
+        };
+        double uv[2] = {ball.uv[0], ball.uv[1]};
+        const double settled = 1e-10 * std::max(1.0, m_radius);
+        for (int iteration = 0; iteration < 40; ++iteration) {
+            double g[2];
+            residual(uv, g);
+            if (!std::isfinite(g[0]) || !std::isfinite(g[1])) return false;
+            if (std::fabs(g[0]) < settled && std::fabs(g[1]) < settled) {
+                Place(uv, ball);
+                return true;
+            }
+            double J[2][2];
+            for (int c = 0; c < 2; ++c) {
+                double moved[2] = {uv[0], uv[1]}, gm[2];
+                moved[c] += m_step[c];
+                residual(moved, gm);
+                J[0][c] = (gm[0] - g[0]) / m_step[c];
+                J[1][c] = (gm[1] - g[1]) / m_step[c];
+            }
+            const double det = J[0][0] * J[1][1] - J[0][1] * J[1][0];
+            if (!(std::fabs(det) > 1e-300)) return false;
+            uv[0] -= (J[1][1] * g[0] - J[0][1] * g[1]) / det;
+            uv[1] -= (J[0][0] * g[1] - J[1][0] * g[0]) / det;
+        }
+        return false;
+    }
+
+private:
+    KrxNurbsDiPar* m_support;
+    double m_side;
+    HevKrTopEdge* m_edge;
+    double m_radius;
+    Krx3DVector m_e1, m_e2;
+    double m_step[2] = {1e-7, 1e-7};
+};
+
+// The radius of the ball that touches the support at `foot` (normal n
+// towards the ball) and passes through `contact`; -1 when there is none.
+double BallRadius(const Krx3DPoint& foot, const Krx3DVector& n, const Krx3DPoint& contact) {
+    const Krx3DVector d = foot - contact;
+    const double along = d.Dot(n);
+    if (!(along < -1e-12)) return -1.0;
+    return -d.Dot(d) / (2.0 * along);
+}
+
+// The sharp edge of one of the bodies on which both points lie within the
+// tolerance: the edge nearest to the first point, between two faces whose
+// normals there part by more than the angular tolerance.
+HevKrRefPtr<HevKrTopEdge> SharpEdgeThrough(HevKrTopBody* body, const Krx3DPoint& first, const Krx3DPoint& second,
+                                           double tolerance, double angularTolerance) {
+    if (body == nullptr) return {};
+    HevKrRefPtr<HevKrTopFace> face;
+    if (body->ClosestFace(first, face) < 0.0 || !face) return {};
+    HevKrRefPtr<HevKrTopEdge> edge;
+    const double d = face->ClosestEdge(first, edge);
+    if (!edge || d < 0.0 || d > tolerance) return {};
+    if (!(edge->ClosestPoint(second) <= tolerance)) return {};
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    edge->GetFaces(body, faces);
+    if (faces.size() != 2) return {};
+    for (const Krx3DPoint& p : {first, second}) {
+        Krx3DVector normals[2];
+        for (int k = 0; k < 2; ++k) {
+            double u = 0.0, v = 0.0;
+            if (faces[size_t(k)]->ClosestPoint(p, &u, &v) < 0.0) return {};
+            Krx3DPoint foot;
+            faces[size_t(k)]->EvaluatePointAndNormal(u, v, foot, normals[k]);
+        }
+        const double c = std::fabs(normals[0].Dot(normals[1])) /
+                         std::max(1e-300, normals[0].Length() * normals[1].Length());
+        if (!(std::acos(std::min(1.0, c)) > angularTolerance)) return {};
+    }
+    return edge;
+}
+
+// The three homogeneous control points (w x, w y, w z, w) of the circular
+// arc of the ball from its foot to its edge contact.
+void ArcRow(const Ball& ball, double radius, double* row) {
+    const Krx3DVector e0 = (ball.foot - ball.centre) * (1.0 / radius);
+    const Krx3DVector e2 = (ball.contact - ball.centre) * (1.0 / radius);
+    Krx3DVector middle = e0 + e2;
+    const double half = 0.5 * std::acos(std::clamp(e0.Dot(e2), -1.0, 1.0));
+    const double w = std::cos(half);
+    middle.Normalize();
+    const Krx3DPoint p1 = ball.centre + middle * (radius / w);
+    const Krx3DPoint points[3] = {ball.foot, p1, ball.contact};
+    const double weights[3] = {1.0, w, 1.0};
+    for (int j = 0; j < 3; ++j) {
+        for (int c = 0; c < 3; ++c) row[4 * j + c] = weights[j] * points[j][c];
+        row[4 * j + 3] = weights[j];
+    }
+}
+
+}  // namespace
+
+bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
+    if (!m_firstSurface || !m_secondSurface || !m_support) return false;
+    KrxNurbsDiPar* A = m_firstSurface.Get();
+    KrxNurbsDiPar* B = m_secondSurface.Get();
+    double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
+    A->GetDomain(UA0, UA1, VA0, VA1);
+    B->GetDomain(UB0, UB1, VB0, VB1);
+    const double gapA = m_side == 1 ? VA0 : VA1, innerA = m_side == 1 ? VA1 : VA0;
+    const double gapB = m_side == 1 ? VB0 : VB1, innerB = m_side == 1 ? VB1 : VB0;
+    // The strips' end sections: A's at its end, B's at its start.
+    const Krx3DPoint footA = At(A, UA1, gapA), contactA = At(A, UA1, innerA);
+    const Krx3DPoint footB = At(B, UB0, gapB), contactB = At(B, UB0, innerB);
+    if (!(contactA.DistanceTo(contactB) > m_tolerance)) return false;
+
+    // 1. Both inner ends on one sharp edge of a support body.
+    HevKrRefPtr<HevKrTopEdge> edge;
+    for (const auto& body : m_operatorSupports) {
+        if (!edge) edge = SharpEdgeThrough(body.Get(), contactA, contactB, m_tolerance, m_angularTolerance);
+    }
+    if (!edge) return false;
+
+    // 2. The end balls: on the support at the strips' feet, through their
+    // edge contacts, of one radius, and the end sections their arcs.
+    double uvA[2] = {0.0, 0.0}, uvB[2] = {0.0, 0.0};
+    if (PointSurfaceDistance(m_support.Get(), footA, uvA, false) < 0.0 ||
+        PointSurfaceDistance(m_support.Get(), footB, uvB, false) < 0.0) {
+        return false;
+    }
+    Krx3DPoint onSupport;
+    Krx3DVector normalA, normalB;
+    m_support->EvaluatePointNormalTo(uvA, onSupport, normalA);
+    if (!(onSupport.DistanceTo(footA) <= m_tolerance)) return false;
+    m_support->EvaluatePointNormalTo(uvB, onSupport, normalB);
+    if (!(onSupport.DistanceTo(footB) <= m_tolerance)) return false;
+    // The ball lies on the side of the support the section rises to.
+    const double side = (At(A, UA1, 0.5 * (VA0 + VA1)) - footA).Dot(normalA) >= 0.0 ? 1.0 : -1.0;
+    const double radiusA = BallRadius(footA, normalA * side, contactA);
+    const double radiusB = BallRadius(footB, normalB * side, contactB);
+    if (radiusA <= 0.0 || radiusB <= 0.0 || std::fabs(radiusA - radiusB) > m_tolerance) return false;
+    const double radius = 0.5 * (radiusA + radiusB);
+    const Krx3DPoint centreA = footA + normalA * (side * radius), centreB = footB + normalB * (side * radius);
+    for (int k = 1; k < 8; ++k) {
+        const double vA = VA0 + (VA1 - VA0) * k / 8.0, vB = VB0 + (VB1 - VB0) * k / 8.0;
+        if (std::fabs(At(A, UA1, vA).DistanceTo(centreA) - radius) > m_tolerance ||
+            std::fabs(At(B, UB0, vB).DistanceTo(centreB) - radius) > m_tolerance) {
+            return false;
+        }
+    }
+
+    // 3. The angle round the edge, in a frame across the edge's direction.
+    Krx3DPoint middle;
+    Krx3DVector along;
+    edge->ClosestPoint((contactA + contactB) * 0.5, &middle, &along);
+    if (!(along.Length() > 1e-12)) return false;
+    along.Normalize();
+    Krx3DVector e1 = (centreA - contactA) - along * (centreA - contactA).Dot(along);
+    if (!(e1.Length() > 1e-9 * radius)) return false;
+    e1.Normalize();
+    const Krx3DVector e2 = along.Cross(e1);
+    const RollingBall rolling(m_support.Get(), side, edge.Get(), radius, e1, e2);
+    Ball first, last;
+    rolling.Place(uvA, first);
+    rolling.Place(uvB, last);
+    const double angleA = rolling.Angle(first), angleB = rolling.Angle(last);
+    if (!(std::fabs(angleB - angleA) > 1e-6) || !(std::fabs(angleB - angleA) < M_PI)) return false;
+
+    // 4. The balls at evenly spread angles, their arcs interpolated across
+    // them (cubic, in homogeneous form, over the centres' chord lengths);
+    // the spans are doubled until the patch holds the balls half-way
+    // between within a tenth of the tolerance.
+    const int kRows = 3, kStride = 4 * kRows;
+    for (int spans = 8; spans <= 64; spans *= 2) {
+        const int n = spans + 1;
+        std::vector<Ball> balls(static_cast<size_t>(2 * spans + 1));
+        balls[0] = first;
+        for (size_t k = 1; k < balls.size(); ++k) {
+            balls[k] = balls[k - 1];
+            const double angle = angleA + (angleB - angleA) * double(k) / double(balls.size() - 1);
+            if (!rolling.Solve(angle, balls[k])) return false;
+        }
+        // The last ball must be B's own.
+        if (!(balls.back().centre.DistanceTo(centreB) <= m_tolerance)) return false;
+        std::vector<double> parameters(size_t(n), 0.0);
+        for (int k = 1; k < n; ++k) {
+            parameters[size_t(k)] =
+                parameters[size_t(k - 1)] + balls[size_t(2 * k)].centre.DistanceTo(balls[size_t(2 * k - 2)].centre);
+        }
+        const double length = parameters.back();
+        if (!(length > 0.001 * spans)) return false;
+        // Knots by averaging the parameters (each interior knot the mean of
+        // three consecutive ones).
+        std::vector<double> knots{0.0};
+        std::vector<int> multiplicities{4};
+        for (int j = 1; j <= n - 4; ++j) {
+            knots.push_back((parameters[size_t(j)] + parameters[size_t(j + 1)] + parameters[size_t(j + 2)]) / 3.0);
+            multiplicities.push_back(1);
+        }
+        knots.push_back(length);
+        multiplicities.push_back(4);
+        const KrxKnotVector knotsU(4, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
+        if (knotsU.GetNumberOfControlPoints() != n) return false;
+        std::vector<double> matrix(size_t(n) * size_t(n), 0.0), values(size_t(n) * kStride, 0.0);
+        for (int k = 0; k < n; ++k) {
+            const double t = parameters[size_t(k)];
+            double basis[4];
+            const bool left = k == n - 1;
+            const int firstPoint = knotsU.FindSpan(t, left);
+            knotsU.EvaluateBasisRaw(t, left, basis);
+            for (int b = 0; b < 4; ++b) {
+                if (firstPoint + b >= 0 && firstPoint + b < n) matrix[size_t(k) * n + size_t(firstPoint + b)] = basis[b];
+            }
+            ArcRow(balls[size_t(2 * k)], radius, &values[size_t(k) * kStride]);
+        }
+        if (!KrxDense::SolveSquare(matrix, values, n, kStride)) return false;
+        // The net, U index outermost; the gap rail at v = 0 for side +1.
+        std::vector<double> net(size_t(n) * kStride);
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < kRows; ++j) {
+                const int from = m_side == 1 ? j : kRows - 1 - j;
+                std::copy_n(&values[size_t(i) * kStride + size_t(4 * from)], 4, &net[size_t(i) * kStride + size_t(4 * j)]);
+            }
+        }
+        const KrxKnotVector knotsV(3, 0.0, 1.0, 0.001);
+        HevKrRefPtr<KrxNurbsDiPar> patch =
+            HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(net, knotsU, knotsV, 4, true));
+        // The balls half-way between the interpolated ones, against the
+        // patch's section there.
+        double worst = 0.0;
+        for (int k = 0; k < spans; ++k) {
+            const Ball& ball = balls[size_t(2 * k + 1)];
+            const double u = 0.5 * (parameters[size_t(k)] + parameters[size_t(k + 1)]);
+            for (int j = 0; j <= 8; ++j) {
+                const Krx3DPoint p = At(patch.Get(), u, j / 8.0);
+                worst = std::max(worst, std::fabs(p.DistanceTo(ball.centre) - radius));
+            }
+        }
+        if (worst > 0.1 * m_tolerance && spans < 64) continue;
+        if (worst > m_tolerance) return false;
+        // Where the centres' path turns more sharply than the radius (near
+        // A's end, round any leaning edge) the envelope folds back into the
+        // balls on the inner side, and the rolling ball's own blend is the
+        // outer sheet: the patch stands for it only while it reaches into
+        // no ball by more than the tolerance.
+        // The balls are taken densely, 128 steps round the edge, so that the
+        // depth found is not below the one between them.
+        std::vector<Krx3DPoint> centres(129);
+        Ball dense = first;
+        for (size_t k = 0; k < centres.size(); ++k) {
+            if (k > 0 && !rolling.Solve(angleA + (angleB - angleA) * double(k) / 128.0, dense)) return false;
+            centres[k] = dense.centre;
+        }
+        // The distance to the chords between them is never above the one to
+        // the path of the centres.
+        double inside = 0.0;
+        for (int i = 0; i <= 8 * spans; ++i) {
+            const double u = length * i / (8.0 * spans);
+            for (int j = 0; j <= 64; ++j) {
+                const Krx3DPoint p = At(patch.Get(), u, j / 64.0);
+                double nearest = 0.0;
+                for (size_t k = 0; k + 1 < centres.size(); ++k) {
+                    const Krx3DVector chord = centres[k + 1] - centres[k];
+                    const double t = std::clamp((p - centres[k]).Dot(chord) / std::max(1e-300, chord.Dot(chord)), 0.0, 1.0);
+                    nearest = std::min(nearest, p.DistanceTo(centres[k] + chord * t) - radius);
+                }
+                inside = std::max(inside, -nearest);
+            }
+        }
+        if (inside > m_tolerance) return false;
+
+        // 5. Store: a patch of its own between the strips, which end at
+        // the edge already and need no trim.
+        m_patchSurface = patch;
+        m_patchBody = m_factory ? m_factory->CreateBodyFromSurface(m_config.Get(), m_patchSurface, 1)
+                                : HevKrRefPtr<HevKrTopBody>();
+        m_firstTrimCurve = HevKrRefPtr<HevKrTopBody>();
+        m_secondTrimCurve = HevKrRefPtr<HevKrTopBody>();
+        m_joinMode = 0;
+        m_patchMade = 1;
+        RaiseMaxCurvatureOverPatch(*m_patchSurface);
+        return true;
+    }
+    return false;
+}
