@@ -217,9 +217,12 @@ int RynIntersectionOperator::Build(int mode) {
                 // intersection curve: the section's curve there is an
                 // arbitrary line of contact or the boundary of the overlap.
                 const Contact contact = ContactAlong(*body, *firstBody, *secondBody, tolerance);
-                if (contact != Contact::Crossing) {
-                    PostErrorMessage(contact == Contact::Coincident ? kCoincident : kOnlyTouching,
-                                     kIntersectionMessages, 3);
+                if (contact == Contact::Coincident) {
+                    PostErrorMessage(kCoincident, kIntersectionMessages, 3);
+                    return 3;
+                }
+                if (contact == Contact::Touching) {
+                    PostErrorMessage(kOnlyTouching, kIntersectionMessages, 3);
                     return 3;
                 }
                 if (mode != 3) {

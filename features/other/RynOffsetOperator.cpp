@@ -12,6 +12,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+namespace {
+
+// The message of an offset's refusal in the dialog's table: the reason the
+// offset names, or that it could not be measured for a reason unknown here.
+const char* OffsetRefusalKey(const char* reason) {
+    for (const char* key : {"OffsetReachesCurvatureRadius", "OffsetOutsideTolerance", "OffsetToleranceInvalid",
+                            "OffsetNotMeasurable"}) {
+        if (std::strcmp(key, reason) == 0) return key;
+    }
+    return "OffsetNotMeasurable";
+}
+
+}  // namespace
 
 RynOffsetOperator::RynOffsetOperator() {
     HevKrRefPtr<HevKrParList> unused;
@@ -81,7 +96,7 @@ int RynOffsetOperator::Execute(int /*mode*/) {
             if (key != nullptr) {
                 std::vector<HevKrWString> arguments;
                 for (const double figure : figures) arguments.push_back(Utf8ToWString(HevKrFormatC("%.4g", figure)));
-                PostErrorMessage(key, "ZorOffsetDlgWnd", arguments, 3);
+                PostErrorMessage(OffsetRefusalKey(key), "ZorOffsetDlgWnd", arguments, 3);
                 m_perInput.assign(inputs.size(), HevKrRefPtr<HevKrTopObject>());
                 list->SetDouble(HevKrWString(u"MinDistance"), kNoMinimum);
                 list->SetDouble(HevKrWString(u"MaxDistance"), 0.0);
