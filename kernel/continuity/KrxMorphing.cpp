@@ -456,14 +456,8 @@ int KrxMorphing::RefineSurface(KrxKnotVector& knotsU, KrxKnotVector& knotsV, Hev
         if (worst <= m_refitTolerance) return kMorphFitted;
         if (round + 1 >= kRefitRounds) break;
         // Halve every span that strayed, in both directions.
-        auto refine = [](KrxKnotVector& knots, const std::vector<bool>& marked) {
-            std::vector<double> middles;
-            for (int i = 0; i + 1 < knots.GetNumberOfKnots(); ++i)
-                if (marked[static_cast<std::size_t>(i)]) middles.push_back(0.5 * (knots.GetKnot(i) + knots.GetKnot(i + 1)));
-            for (const double t : middles) knots.InsertKnot(t, 1, 0.0);
-        };
-        refine(knotsU, refineU);
-        refine(knotsV, refineV);
+        HalveMarkedSpans(knotsU, refineU);
+        HalveMarkedSpans(knotsV, refineV);
         if (knotsU.GetNumberOfControlPoints() > kRefitMostControlPoints ||
             knotsV.GetNumberOfControlPoints() > kRefitMostControlPoints) {
             break;

@@ -231,14 +231,8 @@ HevKrRefPtr<KrxNurbsDiPar> FitOffsetSurface(const KrxNurbsDiPar& surface, int se
         }
         deviation = worst;
         if (worst <= tolerance) return fitted;
-        auto refine = [](KrxKnotVector& knots, const std::vector<bool>& marked) {
-            std::vector<double> middles;
-            for (int i = 0; i + 1 < knots.GetNumberOfKnots(); ++i)
-                if (marked[static_cast<std::size_t>(i)]) middles.push_back(0.5 * (knots.GetKnot(i) + knots.GetKnot(i + 1)));
-            for (const double t : middles) knots.InsertKnot(t, 1, 0.0);
-        };
-        refine(knotsU, refineU);
-        refine(knotsV, refineV);
+        HalveMarkedSpans(knotsU, refineU);
+        HalveMarkedSpans(knotsV, refineV);
         if (knotsU.GetNumberOfControlPoints() > kOffsetMostControlPoints ||
             knotsV.GetNumberOfControlPoints() > kOffsetMostControlPoints) {
             break;

@@ -46,19 +46,7 @@ HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 
 // A quarter turn of the torus about z: the tube of radius r about the circle
 // of radius R, its four spans round the tube.
-ON_NurbsSurface QuarterTorus(double R, double r) {
-    const double s = std::sqrt(0.5);
-    return Revolved({{R + r, 0, 1},
-                     {R + r, r, s},
-                     {R, r, 1},
-                     {R - r, r, s},
-                     {R - r, 0, 1},
-                     {R - r, -r, s},
-                     {R, -r, 1},
-                     {R + r, -r, s},
-                     {R + r, 0, 1}},
-                    3, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4}, 1);
-}
+ON_NurbsSurface QuarterTorus(double R, double r) { return Torus(R, r, 1); }
 
 std::vector<Handle(Geom_BSplineSurface)> Twins(const HevKrRefPtr<HevKrTopObject>& object) {
     std::vector<Handle(Geom_BSplineSurface)> out;
