@@ -21,6 +21,7 @@
 #include "topology/HevKrTopFace.h"
 
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Precision.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <gp_Pnt.hxx>
@@ -331,10 +332,17 @@ TEST_F(ExtrapolationTest, EveryTypeKeepsTheSurfaceItExtends) {
         const double b0 = std::max(0.0, 1.0 - c.factors[2]), b1 = std::min(1.0, c.factors[3]);
         const Handle(Geom_BSplineSurface) input = OrvaneTestBreps::ToOcctSurface(c.surface);
         double worst = 0.0;
+        // One projector for all samples: its search structure is built once.
+        GeomAPI_ProjectPointOnSurf foot;
+        {
+            double r0, r1, s0, s1;
+            result[0]->Bounds(r0, r1, s0, s1);
+            foot.Init(result[0], r0, r1, s0, s1, Precision::Confusion());
+        }
         for (int i = 0; i <= 60; ++i) {
             for (int j = 0; j <= 60; ++j) {
                 const gp_Pnt p = input->Value(a0 + (a1 - a0) * i / 60.0, b0 + (b1 - b0) * j / 60.0);
-                GeomAPI_ProjectPointOnSurf foot(p, result[0]);
+                foot.Perform(p);
                 ASSERT_GT(foot.NbPoints(), 0);
                 worst = std::max(worst, foot.LowerDistance());
             }
