@@ -1,8 +1,9 @@
 // The surface offset feature's build of a body of 16 joined curved faces by
-// 5 (inputs read from the document, the host offset, the single-span fit of
-// every offset face and the measurement of the reached distances) against
-// OpenCASCADE's BRepOffsetAPI_MakeOffsetShape of the same shape, converted
-// once beforehand.
+// 5 (inputs read from the document, the fit of every face's exact offset
+// within the tolerance and the measurement of the reached distances both
+// ways) against OpenCASCADE's BRepOffsetAPI_MakeOffsetShape of the same
+// shape, converted once beforehand, and against OpenCASCADE's exact offset
+// surface of each face approximated by a B-spline at the same tolerance.
 #include <benchmark/benchmark.h>
 
 #include "analysis/computations/HevKrFaceSampleDeviation.h"
@@ -17,7 +18,14 @@
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrJournal.h"
 
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "testing/OrvaneOcctTwins.h"
+#include "topology/HevKrONConversions.h"
+
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
+#include <GeomConvert_ApproxSurface.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Geom_Surface.hxx>
 #include <TopExp_Explorer.hxx>
 
 #include <memory>
@@ -65,8 +73,10 @@ std::unique_ptr<ON_Brep> CurvedBody() {
     return std::unique_ptr<ON_Brep>(RhinoJoinBreps(pointers, 0.001));
 }
 
-// measure 1: the reached distances measured as the plug-in measures them;
-// measure 0: without a measurement (what the offset costs without it).
+// measure 1: with the analysis' face measurement installed as the plug-in
+// does; measure 0: without it. The offset measures its reached distances
+// with the shared dense measurement either way (the rows stay comparable
+// with earlier runs, where measure 0 measured nothing).
 void SurfaceOffset_Feature(benchmark::State& state) {
     const bool measure = state.range(0) != 0;
     const HevKrFaceDeviationMaker previous =
@@ -135,6 +145,36 @@ void SurfaceOffset_OcctMakeOffsetShape(benchmark::State& state) {
     state.counters["faces"] = faces;
 }
 BENCHMARK(SurfaceOffset_OcctMakeOffsetShape)->Unit(benchmark::kMillisecond);
+
+// Each face's exact offset surface (Geom_OffsetSurface) approximated by a
+// B-spline within the feature's default tolerance 0.1, degrees up to 7 (the
+// feature's maximum order 8).
+void SurfaceOffset_OcctApproxOffsetSurface(benchmark::State& state) {
+    std::unique_ptr<ON_Brep> body = CurvedBody();
+    std::vector<Handle(Geom_Surface)> surfaces;
+    for (int i = 0; body && i < body->m_F.Count(); ++i) {
+        const ON_NurbsSurface* nurbs = ON_NurbsSurface::Cast(body->m_F[i].SurfaceOf());
+        if (nurbs == nullptr) continue;
+        HevKrRefPtr<KrxNurbsDiPar> kernel = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(nurbs));
+        if (kernel) surfaces.push_back(OrvaneOcctTwins::SurfaceTwin(*kernel));
+    }
+    if (surfaces.size() != 16) {
+        state.SkipWithError("the faces were not converted");
+        return;
+    }
+    int done = 0;
+    for (auto _ : state) {
+        done = 0;
+        for (const Handle(Geom_Surface)& s : surfaces) {
+            Handle(Geom_OffsetSurface) offset = new Geom_OffsetSurface(s, 5.0);
+            GeomConvert_ApproxSurface approx(offset, 0.1, GeomAbs_C2, GeomAbs_C2, 7, 7, 32, 0);
+            if (approx.HasResult()) ++done;
+            benchmark::DoNotOptimize(approx.Surface().get());
+        }
+    }
+    state.counters["faces"] = done;
+}
+BENCHMARK(SurfaceOffset_OcctApproxOffsetSurface)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

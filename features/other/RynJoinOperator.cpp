@@ -73,6 +73,9 @@ int RynJoinOperator::Execute(int /*mode*/) {
     HevKrTopAssembleOperator assemble(usable, GetJournal().Get());
     assemble.SetTolerances(list->GetDouble(HevKrWString(u"ConnectTolerance")), kJnSecondTolerance);
     assemble.SetMergeFaces(true);
+    // A joined curve is one curve: its pieces meet, they do not leave the
+    // gaps between them inside it.
+    assemble.SetCloseCurveGaps(true);
     // Only a join counts: pieces merely laid side by side are no result.
     if (!assemble.Execute()) return 3;
     HevKrRefPtr<HevKrTopObject> result;

@@ -3,6 +3,7 @@
 #include "features/surface/RynFilletOperator.h"
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
+#include "kernel/continuity/KrxMorphStatus.h"
 #include "kernel/continuity/KrxMorphing.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -27,6 +28,14 @@ constexpr const char* kMorphMessageTable = "ZorMorphingDlgWnd";
 constexpr double kMorphJoinTolerance = 0.01;
 constexpr double kMorphUntrimmedTolerance = 0.001;
 constexpr double kMorphCurveTolerance = 0.001;
+// How closely a morphed surface follows the morph of its points, and the
+// crease that faces meeting smoothly before may have after the morph.
+constexpr double kMorphSurfaceTolerance = 0.01;
+constexpr double kMorphSmoothJoint = 0.5 * 3.14159265358979323846 / 180.0;
+// The closest tolerance a body whose smooth joints crease is morphed to.
+constexpr double kMorphClosestTolerance = 0.0006;
+// Points measured along each shared edge for its crease.
+constexpr int kMorphCreaseSamples = 17;
 // Deeper feature chains than this are not walked (a chain that deep is a
 // cycle the tree should not have).
 constexpr std::size_t kMorphWalkDepth = 64;
@@ -182,6 +191,71 @@ HevKrRefPtr<HevKrTopObject> RynMorphingOperator::Joined(const ObjectList& pieces
 
 // ------------------------------------------------------------ object morphing
 
+// The unit normal of a surface at (u, v), turned by the sense; false where
+// it is not defined.
+bool MorphNormal(const KrxNurbsDiPar& surface, double u, double v, int sense, Krx3DVector& normal) {
+    const double uv[2] = {u, v};
+    Krx3DVector su, sv;
+    surface.EvaluateFirstTo(uv, su, sv);
+    normal = su.Cross(sv);
+    const double length = normal.Length();
+    if (!(length > 1e-14) || !std::isfinite(length)) return false;
+    normal *= static_cast<double>(sense) / length;
+    return true;
+}
+
+// Whether the faces of the body that met smoothly (within half a degree)
+// along a shared edge still meet so on their morphed surfaces. `morphed`
+// holds face i's morphed surface on face i's own parameters (null where the
+// face was not morphed).
+bool MorphKeepsSmoothJoints(const HevKrTopBody& body, const std::vector<HevKrRefPtr<HevKrTopFace>>& faces,
+                            const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& morphed) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body.GetEdges(edges);
+    for (const auto& edge : edges) {
+        if (!edge) continue;
+        std::vector<HevKrRefPtr<HevKrTopFace>> pair;
+        body.GetFacesOfEdge(edge.Get(), pair);
+        if (pair.size() != 2 || !pair[0] || !pair[1] || pair[0]->IsEqual(pair[1].Get())) continue;
+        int index[2] = {-1, -1};
+        for (int k = 0; k < 2; ++k)
+            for (std::size_t i = 0; i < faces.size(); ++i)
+                if (faces[i] && faces[i]->IsEqual(pair[k].Get())) index[k] = static_cast<int>(i);
+        if (index[0] < 0 || index[1] < 0 || !morphed[static_cast<std::size_t>(index[0])] ||
+            !morphed[static_cast<std::size_t>(index[1])]) {
+            continue;
+        }
+        HevKrRefPtr<KrxNurbsDiPar> before[2];
+        int senses[2];
+        for (int k = 0; k < 2; ++k) {
+            if (!pair[k]->GetSurface(before[k], true) || !before[k]) return false;
+            senses[k] = body.GetFaceSense(pair[k].Get()) < 0 ? -1 : 1;
+        }
+        double t0 = 0.0, t1 = 0.0;
+        edge->GetDomain(t0, t1);
+        for (int s = 0; s <= kMorphCreaseSamples; ++s) {
+            Krx3DPoint p;
+            edge->Evaluate(t0 + (t1 - t0) * s / kMorphCreaseSamples, p);
+            Krx3DVector n[2], m[2];
+            bool defined = true;
+            for (int k = 0; k < 2 && defined; ++k) {
+                double u = 0.0, v = 0.0;
+                if (pair[k]->ClosestPoint(p, &u, &v) < 0.0) {
+                    defined = false;
+                    break;
+                }
+                defined = MorphNormal(*before[k], u, v, senses[k], n[k]) &&
+                          MorphNormal(*morphed[static_cast<std::size_t>(index[k])], u, v, senses[k], m[k]);
+            }
+            if (!defined) continue;
+            const double was = n[0].AngleTo(n[1]);
+            const double is = m[0].AngleTo(m[1]);
+            if (was <= kMorphSmoothJoint && !(is <= kMorphSmoothJoint)) return false;
+        }
+    }
+    return true;
+}
+
 HevKrRefPtr<HevKrTopObject> RynMorphingOperator::MorphObjects(const ObjectList& objects) {
     HevKrRefPtr<HevKrTopObject> none;
     HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
@@ -228,27 +302,45 @@ HevKrRefPtr<HevKrTopObject> RynMorphingOperator::MorphObjects(const ObjectList& 
         if (body == nullptr) continue;
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
         body->GetFaces(faces);
-        for (const auto& face : faces) {
-            HevKrRefPtr<KrxNurbsDiPar> whole;
-            if (!face || !face->GetSurface(whole, true) || !whole) continue;
-            // The morphing works on the very surface it is given: a copy,
-            // so that the face's cached surface stays as it is.
-            auto reference = HevKrMakeRef<KrxNurbsDiPar>(*whole);
-            morphing->SetReferenceSurface(reference.Get());
-            morphing->MorphSurface(reference.Get(), true);
-            HevKrRefPtr<KrxNurbsDiPar> morphed = morphing->GetResultSurface();
-            if (!morphed) continue;
-            HevKrRefPtr<HevKrTopBody> piece;
-            if (face->IsUntrimmed(true, kMorphUntrimmedTolerance)) {
-                piece = factory->CreateBodyFromSurface(config.Get(), morphed, 1);
-            } else {
-                // The trims stay in the parameter plane, over the morphed
-                // surface.
-                HevKrRefPtr<HevKrTopFace> kept = factory->CreateFaceOnSurface(config.Get(), face.Get(), morphed, 1);
-                if (kept) piece = factory->CreateBodyFromFace(HevKrRefPtr<HevKrTopCell>(kept), 1);
+        // Faces that met smoothly and no longer do are morphed again to a
+        // closer tolerance; at the closest, a crease left refuses the morph.
+        ObjectList bodyResults;
+        bool smooth = false;
+        for (double tolerance = kMorphSurfaceTolerance; !smooth && tolerance >= kMorphClosestTolerance;
+             tolerance *= 0.25) {
+            morphing->SetRefitTolerance(tolerance);
+            bodyResults.clear();
+            std::vector<HevKrRefPtr<KrxNurbsDiPar>> morphedSurfaces(faces.size());
+            for (std::size_t f = 0; f < faces.size(); ++f) {
+                const HevKrRefPtr<HevKrTopFace>& face = faces[f];
+                HevKrRefPtr<KrxNurbsDiPar> whole;
+                if (!face || !face->GetSurface(whole, true) || !whole) continue;
+                // The morphing works on the very surface it is given: a copy,
+                // so that the face's cached surface stays as it is.
+                auto reference = HevKrMakeRef<KrxNurbsDiPar>(*whole);
+                morphing->SetReferenceSurface(reference.Get());
+                // A face the morph cannot follow within its tolerance leaves
+                // no morph at all: without it the result would miss a part.
+                if (!KrxMorphSucceeded(morphing->MorphSurface(reference.Get(), true))) return none;
+                HevKrRefPtr<KrxNurbsDiPar> morphed = morphing->GetResultSurface();
+                if (!morphed) return none;
+                morphedSurfaces[f] = morphed;
+                HevKrRefPtr<HevKrTopBody> piece;
+                if (face->IsUntrimmed(true, kMorphUntrimmedTolerance)) {
+                    piece = factory->CreateBodyFromSurface(config.Get(), morphed, 1);
+                } else {
+                    // The trims stay in the parameter plane, over the morphed
+                    // surface.
+                    HevKrRefPtr<HevKrTopFace> kept = factory->CreateFaceOnSurface(config.Get(), face.Get(), morphed, 1);
+                    if (kept) piece = factory->CreateBodyFromFace(HevKrRefPtr<HevKrTopCell>(kept), 1);
+                }
+                if (!piece) return none;
+                bodyResults.emplace_back(piece);
             }
-            if (piece) faceResults.emplace_back(piece);
+            smooth = MorphKeepsSmoothJoints(*body, faces, morphedSurfaces);
         }
+        if (!smooth) return none;
+        faceResults.insert(faceResults.end(), bodyResults.begin(), bodyResults.end());
         if (body->GetDimensionKind() == 2) continue;
         std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
         body->GetEdges(edges);

@@ -1,7 +1,10 @@
 #include "features/other/RynOffsetOperator.h"
 
 #include "features/other/RynConstructionInputs.h"
+#include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrParList.h"
+#include "framework/HevKrNumberText.h"
+#include "framework/HevKrString.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/features/HevKrParFactory.h"
 #include "model/features/HevKrPartDocument.h"
@@ -9,6 +12,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+namespace {
+
+// The message of an offset's refusal in the dialog's table: the reason the
+// offset names, or that it could not be measured for a reason unknown here.
+const char* OffsetRefusalKey(const char* reason) {
+    for (const char* key : {"OffsetReachesCurvatureRadius", "OffsetOutsideTolerance", "OffsetToleranceInvalid",
+                            "OffsetNotMeasurable"}) {
+        if (std::strcmp(key, reason) == 0) return key;
+    }
+    return "OffsetNotMeasurable";
+}
+
+}  // namespace
 
 RynOffsetOperator::RynOffsetOperator() {
     HevKrRefPtr<HevKrParList> unused;
@@ -68,7 +86,24 @@ int RynOffsetOperator::Execute(int /*mode*/) {
         offset->SetParameters(inputs[i], distance, tolerance, false, false, maxTolerance, maxOrder, journal.Get());
         HevKrRefPtr<HevKrTopObject> result;
         offset->Run(result, 0);
-        if (!result) continue;
+        if (!result) {
+            // An offset refused for a reason (a curvature radius reached, a
+            // tolerance not met) refuses the feature: a result without that
+            // surface would be missing a part.
+            const char* key = nullptr;
+            std::vector<double> figures;
+            offset->GetFailure(key, figures);
+            if (key != nullptr) {
+                std::vector<HevKrWString> arguments;
+                for (const double figure : figures) arguments.push_back(Utf8ToWString(HevKrFormatC("%.4g", figure)));
+                PostErrorMessage(OffsetRefusalKey(key), "ZorOffsetDlgWnd", arguments, 3);
+                m_perInput.assign(inputs.size(), HevKrRefPtr<HevKrTopObject>());
+                list->SetDouble(HevKrWString(u"MinDistance"), kNoMinimum);
+                list->SetDouble(HevKrWString(u"MaxDistance"), 0.0);
+                return 3;
+            }
+            continue;
+        }
         m_perInput[i] = result;
         made.push_back(result);
         // The run measures how far its faces lie from the nominal distance;

@@ -10,14 +10,22 @@
 #include "model/features/HevKrParValueAccess.h"
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrFeatureInput.h"
+#include "framework/HevKrNumberText.h"
+#include "framework/HevKrString.h"
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/primitives/Krx3DBox.h"
+#include "kernel/curves/KrxWire.h"
 #include "operators/base/HevKrBoundTopFactory.h"
+#include "operators/base/HevKrMeasuredDeviation.h"
 #include "operators/base/HevKrTopExtrapolOperator.h"
 #include "operators/base/HevKrTopIsoCrvOperator.h"
 #include "operators/profile/HevKrTopTrimOperator.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,6 +57,87 @@ void PostTrimError(const HevKrString& key) {
         if (key == HevKrString(known)) id = known;
     }
     PostErrorMessage(id, kMessageTable, 3);
+}
+
+// How far the cut edges may lie from the cutter: the trim's own tolerance.
+constexpr double kCutTolerance = 0.01;
+// Feet of the cutter this close to the trimmed body's boundary belong to
+// the part of the cutter that runs beside the body, not on it.
+constexpr double kOnBoundary = 1e-6;
+
+// The distance of a point from a body's nearest edge. The edges are asked
+// nearest box first, and only while a box can still hold a nearer point:
+// the edges' own closest point is asked at every sample of the cutter.
+class EdgeDistances {
+public:
+    explicit EdgeDistances(const HevKrTopBody& body) {
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body.GetEdges(edges);
+        for (const auto& edge : edges) {
+            if (!edge) continue;
+            Krx3DBox box;
+            edge->GetBoundingBox(box);
+            m_edges.push_back({edge, box});
+        }
+    }
+    // The nearest edge's distance; -1 when none answers.
+    double Nearest(const Krx3DPoint& point) const {
+        std::vector<std::pair<double, const Entry*>> order;
+        order.reserve(m_edges.size());
+        for (const Entry& entry : m_edges) order.emplace_back(entry.box.IsEmpty() ? 0.0 : entry.box.DistanceTo(point), &entry);
+        std::sort(order.begin(), order.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        double nearest = -1.0;
+        for (const auto& [lower, entry] : order) {
+            if (nearest >= 0.0 && lower >= nearest) break;
+            const double d = entry->edge->ClosestPoint(point);
+            if (d >= 0.0 && (nearest < 0.0 || d < nearest)) nearest = d;
+        }
+        return nearest;
+    }
+
+private:
+    struct Entry {
+        HevKrRefPtr<HevKrTopEdge> edge;
+        Krx3DBox box;
+    };
+    std::vector<Entry> m_edges;
+};
+
+// The largest distance of the cut from its cutter: every point of the
+// cutter's curves (densely) whose foot on the trimmed body lies inside it
+// measured against the edges of the kept piece. False when no point of the
+// cutter lies over the body.
+bool MeasureCut(const HevKrTopBody& cutter, const HevKrTopBody& trimmed, const HevKrTopBody& piece,
+                double& deviation) {
+    HevKrRefPtr<KrxWire> wire;
+    cutter.GetOrientedEdgeWire(wire);
+    if (!wire) return false;
+    const EdgeDistances boundary(trimmed), cut(piece);
+    const HevKrDistanceReference reference = [&](const Krx3DPoint& point, double*) {
+        // A cutter point that lies on a cut edge needs no foot on the body:
+        // the distance is that of the cutter itself (the usual case of a
+        // cutter on the surface, and much cheaper than a foot).
+        const double direct = cut.Nearest(point);
+        if (direct >= 0.0 && direct <= kCutTolerance) return direct;
+        Krx3DPoint foot;
+        if (trimmed.ClosestPoint(point, &foot, nullptr, 0.0) < 0.0) return -1.0;
+        const double toBoundary = boundary.Nearest(foot);
+        if (toBoundary >= 0.0 && toBoundary <= kOnBoundary) return -1.0;
+        return cut.Nearest(foot);
+    };
+    bool measured = false;
+    deviation = 0.0;
+    for (int i = 0; i < wire->GetCurveCount(); ++i) {
+        HevKrRefPtr<KrxCurve> curve;
+        wire->GetCurve(curve, i);
+        if (!curve) continue;
+        const HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(*curve, reference);
+        if (!m.valid) continue;
+        deviation = std::max(deviation, m.deviation);
+        measured = true;
+    }
+    return measured;
 }
 
 }  // namespace
@@ -275,7 +364,31 @@ int RynTrimOperator::Build() {
             return 3;
         }
         CollectTrimResults(*main, all, m_trimmedSurfaces);
-        list->SetDouble(HevKrWString(u"DeviationSurface"), main->m_deviation);
+        // The cut follows its cutter curve: "DeviationSurface" is the
+        // measured distance (the rebuild's deviation where that is larger),
+        // and a cut farther than the trim's tolerance is refused.
+        double deviation = main->m_deviation;
+        const HevKrTopBody* cutter = AsBody(main->m_trimmingObject);
+        const HevKrTopBody* trimmed = AsBody(main->m_body);
+        if (cutter != nullptr && trimmed != nullptr && cutter->GetDimensionKind() == 1) {
+            for (const HevKrRefPtr<HevKrTopObject>& piece : all) {
+                const HevKrTopBody* kept = AsBody(piece);
+                double cut = 0.0;
+                if (kept != nullptr && MeasureCut(*cutter, *trimmed, *kept, cut)) deviation = std::max(deviation, cut);
+            }
+            // A rebuilt face only approximates the trimmed one; its distance
+            // is reported, while a plain trim must keep to its tolerance.
+            if (main->m_reapproximation == 0 && deviation > kCutTolerance) {
+                m_trimmedSurfaces.clear();
+                m_splitOff.clear();
+                PostErrorMessage("TrimOutsideTolerance", kMessageTable,
+                                 {Utf8ToWString(HevKrFormatC("%.4g", deviation)),
+                                  Utf8ToWString(HevKrFormatC("%.4g", kCutTolerance))},
+                                 3);
+                return 3;
+            }
+        }
+        list->SetDouble(HevKrWString(u"DeviationSurface"), deviation);
     }
 
     HevKrTopBody* reference = AsBody(main->m_trimmingObject);

@@ -20,7 +20,10 @@ enum KrxMorphStatus {
     // The surface or curve passed to the run is not the one set as reference.
     kMorphNotReference = 5,
     // The knot vectors give no samples, and there is nothing to copy.
-    kMorphNoSamples = 6
+    kMorphNoSamples = 6,
+    // With a refit tolerance set: the re-fit stays farther from the point
+    // morph than the tolerance, however far its knots are refined.
+    kMorphOutsideTolerance = 7
 };
 
 // True for the two statuses that store a result.

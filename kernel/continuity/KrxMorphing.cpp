@@ -368,10 +368,15 @@ int KrxMorphing::MorphSurface(KrxNurbsDiPar* surface, bool changeOrder) {
     if (!KrxAllFinite(samples) || !std::isfinite(sum)) {
         return kMorphBadInput;
     }
+    m_refitDeviation = -1.0;
     if (!vs.empty() && sum >= kUnmovedSum) {
         HevKrRefPtr<KrxNurbsDiPar> fitted;
         if (!KrxMorphRefitSurface(knotsU, knotsV, us, vs, samples, m_config, fitted)) {
             return kMorphFitFailed;
+        }
+        if (m_refitTolerance > 0.0) {
+            const int refined = RefineSurface(knotsU, knotsV, fitted);
+            if (refined != kMorphFitted) return refined;
         }
         m_resultSurface = fitted;
         return kMorphFitted;
@@ -387,6 +392,93 @@ int KrxMorphing::MorphSurface(KrxNurbsDiPar* surface, bool changeOrder) {
     }
     m_resultSurface = copy;
     return kMorphCopied;
+}
+
+namespace {
+
+// Measuring points per span and direction (the span's ends included), and
+// the rounds of refinement a surface gets.
+constexpr int kRefitSamplesPerSpan = 5;
+constexpr int kRefitRounds = 6;
+// The most control points a refined direction may reach.
+constexpr int kRefitMostControlPoints = 400;
+
+// Parameters of every span of the knot vector, kRefitSamplesPerSpan each,
+// the span each belongs to alongside.
+void SpanSamples(const KrxKnotVector& knots, std::vector<double>& at, std::vector<int>& span) {
+    at.clear();
+    span.clear();
+    for (int i = 0; i + 1 < knots.GetNumberOfKnots(); ++i) {
+        const double a = knots.GetKnot(i), b = knots.GetKnot(i + 1);
+        for (int s = 0; s < kRefitSamplesPerSpan; ++s) {
+            at.push_back(a + (b - a) * (s + 0.5) / kRefitSamplesPerSpan);
+            span.push_back(i);
+        }
+    }
+    at.push_back(knots.GetLastKnot());
+    span.push_back(knots.GetNumberOfKnots() - 2);
+}
+
+}  // namespace
+
+int KrxMorphing::RefineSurface(KrxKnotVector& knotsU, KrxKnotVector& knotsV, HevKrRefPtr<KrxNurbsDiPar>& fitted) {
+    const KrxNurbsDiPar& reference = *m_referenceSurface;
+    for (int round = 0;; ++round) {
+        // The fit against the point morph of the reference at the same
+        // parameters, span by span in both directions.
+        std::vector<double> us, vs;
+        std::vector<int> spanU, spanV;
+        SpanSamples(knotsU, us, spanU);
+        SpanSamples(knotsV, vs, spanV);
+        std::vector<bool> refineU(static_cast<std::size_t>(knotsU.GetNumberOfKnots()), false);
+        std::vector<bool> refineV(static_cast<std::size_t>(knotsV.GetNumberOfKnots()), false);
+        double worst = 0.0;
+        int index = 1;
+        for (std::size_t j = 0; j < vs.size(); ++j) {
+            for (std::size_t i = 0; i < us.size(); ++i) {
+                const double uv[2] = {us[i], vs[j]};
+                double values[3];
+                reference.EvaluateRaw(uv, true, true, values);
+                Krx3DPoint moved;
+                MorphPoint(Krx3DPoint(values[0], values[1], values[2]), moved, index++);
+                Krx3DPoint got;
+                fitted->EvaluatePointTo(uv, got);
+                const double d = got.DistanceTo(moved);
+                if (!std::isfinite(d)) return kMorphBadInput;
+                worst = std::max(worst, d);
+                if (d > m_refitTolerance) {
+                    refineU[static_cast<std::size_t>(spanU[i])] = true;
+                    refineV[static_cast<std::size_t>(spanV[j])] = true;
+                }
+            }
+        }
+        m_refitDeviation = worst;
+        if (worst <= m_refitTolerance) return kMorphFitted;
+        if (round + 1 >= kRefitRounds) break;
+        // Halve every span that strayed, in both directions.
+        HalveMarkedSpans(knotsU, refineU);
+        HalveMarkedSpans(knotsV, refineV);
+        if (knotsU.GetNumberOfControlPoints() > kRefitMostControlPoints ||
+            knotsV.GetNumberOfControlPoints() > kRefitMostControlPoints) {
+            break;
+        }
+        const std::vector<double> gu = KrxMorphSampleParameters(knotsU);
+        const std::vector<double> gv = KrxMorphSampleParameters(knotsV);
+        std::vector<double> samples;
+        samples.reserve(3 * gu.size() * gv.size());
+        int k = 1;
+        for (double v : gv) {
+            for (double u : gu) {
+                const double uv[2] = {u, v};
+                double values[3];
+                reference.EvaluateRaw(uv, true, true, values);
+                MorphSample(*this, values, k++, samples);
+            }
+        }
+        if (!KrxAllFinite(samples)) return kMorphBadInput;
+        if (!KrxMorphRefitSurface(knotsU, knotsV, gu, gv, samples, m_config, fitted)) return kMorphFitFailed;
+    }
+    return kMorphOutsideTolerance;
 }
 
 int KrxMorphing::MorphCurve(KrxNurbsMonoForm* curve, bool changeOrder) {

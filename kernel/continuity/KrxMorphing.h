@@ -78,6 +78,16 @@ public:
     void SetSurfaces(KrxNurbsDiPar* source, int sourceSign, KrxNurbsDiPar* target, int targetSign);
     // 0: heights along the surface normals; 1, 2, 3: along X, Y, Z.
     void SetDirection(int type);
+    // How closely a morphed surface must follow the point morph: with a
+    // positive tolerance its re-fit is measured densely (every span, both
+    // directions) against the morphed points and its knots are refined
+    // where it strays, until it lies within the tolerance, or the run
+    // answers kMorphOutsideTolerance with no result. 0 (the default) fits
+    // once on the reference's own knots.
+    void SetRefitTolerance(double tolerance) { m_refitTolerance = tolerance; }
+    // The largest distance of the last morphed surface from the point morph
+    // as measured by the refinement (-1 when it was not measured).
+    double GetRefitDeviation() const { return m_refitDeviation; }
     void SetPointTransform(const Krx3DPoint& anchor1, const Krx3DPoint& anchor2, const Krx3DPoint& guide1,
                            const Krx3DPoint& guide2, bool translate, bool rotateToPlane, bool scaleX, bool scaleY,
                            bool scaleZ, bool transform, double factorX, double factorY, double factorZ,
@@ -109,6 +119,9 @@ public:
     bool IsNormalMode() const { return m_normalMode; }
 
 private:
+    // Refines the knots of a re-fit of the reference until it follows the
+    // point morph within the refit tolerance; the status of the run.
+    int RefineSurface(KrxKnotVector& knotsU, KrxKnotVector& knotsV, HevKrRefPtr<KrxNurbsDiPar>& fitted);
     // Foot of p on the source surface into m_footParameters; answers whether
     // the directional projection served (false: the normal projection).
     bool FindSourceFoot(const Krx3DPoint& p, int sampleIndex);
@@ -133,6 +146,8 @@ private:
     double m_parameterMap[6] = {0.0, 0.0, 1.0, 1.0, 0.0, 0.0};
     int m_orderIncrementU = 0;
     int m_orderIncrementV = 0;
+    double m_refitTolerance = 0.0;
+    double m_refitDeviation = -1.0;
     double m_footParameters[2] = {0.0, 0.0};
     std::unique_ptr<KrxNormalProjOnSurf> m_normalProjector;
     std::unique_ptr<KrxDirProjOnSurf> m_directionalProjector;

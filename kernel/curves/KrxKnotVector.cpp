@@ -884,3 +884,13 @@ bool MapParameterVector(std::vector<double>& values, double a, double b, double 
     }
     return true;
 }
+
+void HalveMarkedSpans(KrxKnotVector& knots, const std::vector<bool>& marked) {
+    std::vector<double> middles;
+    for (int i = 0; i + 1 < knots.GetNumberOfKnots(); ++i) {
+        if (static_cast<std::size_t>(i) < marked.size() && marked[static_cast<std::size_t>(i)]) {
+            middles.push_back(0.5 * (knots.GetKnot(i) + knots.GetKnot(i + 1)));
+        }
+    }
+    for (const double t : middles) knots.InsertKnot(t, 1, 0.0);
+}

@@ -242,3 +242,7 @@ bool MapParameterVector(std::vector<double>& values, double a, double b, double 
 // Greville abscissa of control point j read through KrxKnotIterator,
 // without the periodic handling.
 double GrevilleAbscissaByIterator(const KrxKnotVector& knotVector, int j);
+
+// Inserts a knot in the middle of every span i (between distinct knots i and
+// i + 1) that `marked` flags: a refinement where a fit strayed.
+void HalveMarkedSpans(KrxKnotVector& knots, const std::vector<bool>& marked);

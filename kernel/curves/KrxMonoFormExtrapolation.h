@@ -1,7 +1,10 @@
 // Extension (or trimming) of a curve family to a target domain as one clean
-// B-spline: the family's knot vector is adapted to the target domain, the
-// family is sampled over it (beyond its ends through its end extension) and a
-// new family is fitted through the samples by least squares.
+// B-spline. A clamped family keeps its own spans exactly (cut where the
+// target lies inside them); only what lies beyond its ends is new: the end
+// span's polynomial continued (evaluation mode non-zero) or a new part that
+// follows the blended end extension, meeting the old end with point, tangent
+// and curvature (mode 0). Other families are sampled over the target domain
+// and refitted by least squares.
 //
 // The source is borrowed: the caller keeps it alive while the operator lives.
 // Compute switches the source's extrapolation on and sets its extension mode
@@ -42,6 +45,8 @@ public:
     int GetJunctionKnots() const { return m_junctionKnots; }
 
 private:
+    HevKrRefPtr<KrxNurbsMonoForm> Extended() const;
+
     KrxNurbsMonoForm* m_source = nullptr;
     double m_targetStart = 0.0;
     double m_targetEnd = 0.0;

@@ -26,8 +26,9 @@ HevKrRefPtr<KrxNurbsDiPar> ExtendAlong(const HevKrRefPtr<KrxNurbsDiPar>& surface
     const KrxKnotVector other(direction == 1 ? surface->GetKnotVectorU() : surface->GetKnotVectorV());
     HevKrRefPtr<KrxNurbsMonoForm> family = MakeSurfaceCurveFamily(*surface, direction);
     KrxMonoFormExtrapolation extension(family.Get(), start, end, endFlag ? 1 : 0, mode);
-    // The old domain ends are not made knots of the extended family.
-    extension.SetJunctionKnots(0);
+    // The end-span polynomials continue the old ends without knots there;
+    // the blended extension needs them to keep the old spans as they are.
+    extension.SetJunctionKnots(mode == 0 ? 1 : 0);
     extension.Compute();
     HevKrRefPtr<KrxNurbsMonoForm> extended;
     extension.GetResult(extended);

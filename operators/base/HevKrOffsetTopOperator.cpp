@@ -1,7 +1,14 @@
 #include "operators/base/HevKrOffsetTopOperator.h"
 
+#include "kernel/continuity/KrxMorphingRefit.h"
+#include "kernel/curves/KrxKnotVector.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrConvertBezierTopOperator.h"
+#include "operators/base/HevKrMeasuredDeviation.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
 #include "topology/HevKrBrepConstruction.h"
 #include "topology/HevKrHostGeometry.h"
 #include "topology/HevKrTopBodyImpl.h"
@@ -11,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -29,6 +38,238 @@ public:
 HevKrFaceDeviationMaker& DeviationMaker() {
     static HevKrFaceDeviationMaker maker;
     return maker;
+}
+
+// ---- the fit of the exact offset of a face
+
+// Measuring points per span and direction, the rounds of refinement, and the
+// most control points a direction may reach.
+constexpr int kOffsetSamplesPerSpan = 5;
+// The fit's own measuring points per span: three to a degree, so that a
+// wave between its interpolated samples is seen.
+int OffsetFitSamples(int order) { return std::max(kOffsetSamplesPerSpan, 3 * order); }
+constexpr int kOffsetRounds = 8;
+constexpr int kOffsetMostControlPoints = 300;
+// The highest order an automatic order takes: beyond it a span carries no
+// more of a smooth offset, only more work.
+constexpr int kOffsetAutomaticOrder = 6;
+// Where the surface normal is shorter than this (a pole), the normal is
+// taken a little inside instead.
+constexpr double kOffsetDegenerateNormal = 1e-12;
+
+// The surface's unit normal at (u, v) turned by the sense; at a point where
+// it is not defined (a pole), the mean of the normals a little inside.
+bool OffsetNormal(const KrxNurbsDiPar& surface, double u, double v, int sense, Krx3DVector& normal) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    auto raw = [&](double a, double b, Krx3DVector& n) {
+        const double uv[2] = {a, b};
+        Krx3DVector su, sv;
+        surface.EvaluateFirstTo(uv, su, sv);
+        n = su.Cross(sv);
+        const double scale = std::max(1.0, su.Length() * sv.Length());
+        const double length = n.Length();
+        if (!(length > kOffsetDegenerateNormal * scale) || !std::isfinite(length)) return false;
+        n *= 1.0 / length;
+        return true;
+    };
+    if (!raw(u, v, normal)) {
+        const double du = 1e-6 * (u1 - u0), dv = 1e-6 * (v1 - v0);
+        Krx3DVector sum(0, 0, 0), n;
+        int count = 0;
+        for (const double a : {u - du, u + du})
+            for (const double b : {v - dv, v + dv})
+                if (a >= u0 && a <= u1 && b >= v0 && b <= v1 && raw(a, b, n)) {
+                    sum += n;
+                    ++count;
+                }
+        if (count == 0 || !(sum.Length() > 0.0)) return false;
+        normal = sum * (1.0 / sum.Length());
+    }
+    normal *= static_cast<double>(sense);
+    return true;
+}
+
+// The exact offset point of the surface at (u, v).
+bool OffsetPoint(const KrxNurbsDiPar& surface, double u, double v, int sense, double distance, Krx3DPoint& out) {
+    Krx3DVector normal;
+    if (!OffsetNormal(surface, u, v, sense, normal)) return false;
+    const double uv[2] = {u, v};
+    surface.EvaluatePointTo(uv, out);
+    out = out + normal * distance;
+    return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]);
+}
+
+// The principal curvatures at (u, v) with respect to the sense-turned normal:
+// positive where the surface bends towards the normal.
+bool PrincipalCurvatures(const KrxNurbsDiPar& surface, double u, double v, int sense, double& k1, double& k2) {
+    const double uv[2] = {u, v};
+    Krx3DVector su, sv, suu, suv, svv;
+    surface.EvaluateFirstTo(uv, su, sv);
+    surface.EvaluateSecondTo(uv, suu, suv, svv);
+    Krx3DVector n = su.Cross(sv);
+    const double length = n.Length();
+    if (!(length > kOffsetDegenerateNormal * std::max(1.0, su.Length() * sv.Length()))) return false;
+    n *= static_cast<double>(sense) / length;
+    const double E = su.Dot(su), F = su.Dot(sv), G = sv.Dot(sv);
+    const double L = suu.Dot(n), M = suv.Dot(n), N = svv.Dot(n);
+    const double det = E * G - F * F;
+    if (!(det > 0.0)) return false;
+    const double H = (E * N - 2.0 * F * M + G * L) / (2.0 * det);
+    const double K = (L * N - M * M) / det;
+    const double root = std::sqrt(std::max(0.0, H * H - K));
+    k1 = H + root;
+    k2 = H - root;
+    return std::isfinite(k1) && std::isfinite(k2);
+}
+
+// Parameters of every span of the knot vector, kOffsetSamplesPerSpan each
+// (ends included), with the span each belongs to.
+void OffsetSpanSamples(const KrxKnotVector& knots, std::vector<double>& at, std::vector<int>& span,
+                       int perSpan = kOffsetSamplesPerSpan) {
+    at.clear();
+    span.clear();
+    const int spans = knots.GetNumberOfKnots() - 1;
+    for (int i = 0; i < spans; ++i) {
+        const double a = knots.GetKnot(i), b = knots.GetKnot(i + 1);
+        for (int s = 0; s < perSpan; ++s) {
+            at.push_back(a + (b - a) * s / perSpan);
+            span.push_back(i);
+        }
+    }
+    at.push_back(knots.GetLastKnot());
+    span.push_back(spans - 1);
+}
+
+// The knot vector of a direction of the fit: the surface's own knots, each
+// raised with the order so that the fit is as smooth there as the surface.
+KrxKnotVector OffsetKnots(const KrxKnotVector& own, int order) {
+    const int raise = order - own.GetOrder();
+    std::vector<double> knots;
+    std::vector<int> multiplicities;
+    const int count = own.GetNumberOfKnots();
+    for (int i = 0; i < count; ++i) {
+        knots.push_back(own.GetKnot(i));
+        const bool end = i == 0 || i == count - 1;
+        multiplicities.push_back(end ? order : std::max(1, std::min(order - 1, own.GetMultiplicity(i) + raise)));
+    }
+    return KrxKnotVector(order, count, knots.data(), multiplicities.data());
+}
+
+// The distance of a point from the surface: its foot found from the last
+// one (the measurement walks its samples in order, neighbour after
+// neighbour), searched for over the whole surface at the first point and
+// wherever the walk loses it.
+HevKrDistanceReference OffsetDistanceToSurface(KrxNurbsDiPar* surface) {
+    auto projector = std::make_shared<KrxNormalProjOnSurf>(surface);
+    auto last = std::make_shared<std::vector<double>>();
+    return [surface, projector, last](const Krx3DPoint& point, double*) {
+        double uv[2] = {0.0, 0.0};
+        bool found = false;
+        if (last->size() == 2) {
+            uv[0] = (*last)[0];
+            uv[1] = (*last)[1];
+            found = projector->ProjectPointFrom(point, uv);
+        }
+        if (!found && !projector->ProjectPoint(point, uv)) return -1.0;
+        *last = {uv[0], uv[1]};
+        Krx3DPoint foot;
+        surface->EvaluatePointTo(uv, foot);
+        return foot.DistanceTo(point);
+    };
+}
+
+}  // namespace
+
+// The exact offset of the surface by the distance along its sense-turned
+// normal, fitted on its own knots (raised to the order) and refined, span by
+// span in both directions, until every measuring point lies within the
+// tolerance of the exact offset at the same parameters. Null when it does
+// not get there; `deviation` is the largest distance measured last.
+HevKrRefPtr<KrxNurbsDiPar> FitOffsetSurface(const KrxNurbsDiPar& surface, int sense, double distance, double tolerance,
+                                            int orderU, int orderV, const HevKrRefPtr<HevKrConfig>& config,
+                                            double& deviation) {
+    deviation = -1.0;
+    KrxKnotVector knotsU = OffsetKnots(surface.GetKnotVectorU(), orderU);
+    KrxKnotVector knotsV = OffsetKnots(surface.GetKnotVectorV(), orderV);
+    HevKrRefPtr<KrxNurbsDiPar> fitted;
+    for (int round = 0; round < kOffsetRounds; ++round) {
+        const std::vector<double> gu = KrxMorphSampleParameters(knotsU);
+        const std::vector<double> gv = KrxMorphSampleParameters(knotsV);
+        std::vector<double> samples;
+        samples.reserve(3 * gu.size() * gv.size());
+        for (const double v : gv) {
+            for (const double u : gu) {
+                Krx3DPoint p;
+                if (!OffsetPoint(surface, u, v, sense, distance, p)) return nullptr;
+                samples.insert(samples.end(), {p[0], p[1], p[2]});
+            }
+        }
+        if (!KrxMorphRefitSurface(knotsU, knotsV, gu, gv, samples, config, fitted) || !fitted) return nullptr;
+        // Against the exact offset between the fit's own samples.
+        std::vector<double> us, vs;
+        std::vector<int> spanU, spanV;
+        OffsetSpanSamples(knotsU, us, spanU, OffsetFitSamples(orderU));
+        OffsetSpanSamples(knotsV, vs, spanV, OffsetFitSamples(orderV));
+        std::vector<bool> refineU(static_cast<std::size_t>(knotsU.GetNumberOfKnots()), false);
+        std::vector<bool> refineV(static_cast<std::size_t>(knotsV.GetNumberOfKnots()), false);
+        double worst = 0.0;
+        for (std::size_t j = 0; j < vs.size(); ++j) {
+            for (std::size_t i = 0; i < us.size(); ++i) {
+                Krx3DPoint exact, got;
+                if (!OffsetPoint(surface, us[i], vs[j], sense, distance, exact)) return nullptr;
+                const double uv[2] = {us[i], vs[j]};
+                fitted->EvaluatePointTo(uv, got);
+                const double d = got.DistanceTo(exact);
+                if (!std::isfinite(d)) return nullptr;
+                worst = std::max(worst, d);
+                if (d > tolerance) {
+                    refineU[static_cast<std::size_t>(spanU[i])] = true;
+                    refineV[static_cast<std::size_t>(spanV[j])] = true;
+                }
+            }
+        }
+        deviation = worst;
+        if (worst <= tolerance) return fitted;
+        HalveMarkedSpans(knotsU, refineU);
+        HalveMarkedSpans(knotsV, refineV);
+        if (knotsU.GetNumberOfControlPoints() > kOffsetMostControlPoints ||
+            knotsV.GetNumberOfControlPoints() > kOffsetMostControlPoints) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The smallest curvature radius on the side the offset goes, and the largest
+// share of it the offset takes (1 or more: the offset collapses or folds
+// there); sampled on every span of the surface. False when no point had
+// curvatures.
+bool OffsetFold(const KrxNurbsDiPar& surface, int sense, double distance, double& smallestRadius, double& ratio) {
+    std::vector<double> us, vs;
+    std::vector<int> spans;
+    OffsetSpanSamples(surface.GetKnotVectorU(), us, spans);
+    OffsetSpanSamples(surface.GetKnotVectorV(), vs, spans);
+    bool any = false;
+    smallestRadius = std::numeric_limits<double>::infinity();
+    ratio = 0.0;
+    for (const double v : vs) {
+        for (const double u : us) {
+            double k1 = 0.0, k2 = 0.0;
+            if (!PrincipalCurvatures(surface, u, v, sense, k1, k2)) continue;
+            any = true;
+            for (const double k : {k1, k2}) {
+                const double share = distance * k;
+                if (share > 0.0) {
+                    ratio = std::max(ratio, share);
+                    smallestRadius = std::min(smallestRadius, 1.0 / std::fabs(k));
+                }
+            }
+        }
+    }
+    return any;
 }
 
 }  // namespace
@@ -102,21 +343,23 @@ void HevKrOffsetTopOperator::GetDeviations(double& first, double& second, double
     maximum = m_maximumDeviation;
 }
 
-int HevKrOffsetTopOperator::SampleCount(int faceCount) {
-    const double count = std::sqrt(1200.0 / (static_cast<double>(std::max(faceCount, 0)) + 1.0));
-    return static_cast<int>(std::max(5.0, count));
-}
 
 void HevKrOffsetTopOperator::Run(HevKrRefPtr<HevKrTopObject>& result, int skipMeasure) {
     result.Reset();
+    m_failure = nullptr;
+    m_failureFigures.clear();
     HevKrRefPtr<HevKrTopBody> input = m_input;
     if (!input || !m_journal) {
         return;
     }
-    // A distance that is not a number, or beyond any model, and a tolerance
-    // that is not positive are no offset to ask the host for.
-    if (!std::isfinite(m_distance) || std::fabs(m_distance) > kLargestDistance ||
-        !(m_maximumTolerance > 0.0) || !std::isfinite(m_maximumTolerance)) {
+    // A distance that is not a number, or beyond any model, is no offset to
+    // make; a tolerance below what a fit can meet (0 and below included) is
+    // refused as one.
+    if (!std::isfinite(m_distance) || std::fabs(m_distance) > kLargestDistance) {
+        return;
+    }
+    if (!(m_maximumTolerance >= kSmallestTolerance) || !std::isfinite(m_maximumTolerance)) {
+        Fail("OffsetToleranceInvalid", {m_maximumTolerance, kSmallestTolerance});
         return;
     }
     HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(input.Get());
@@ -128,7 +371,145 @@ void HevKrOffsetTopOperator::Run(HevKrRefPtr<HevKrTopObject>& result, int skipMe
         return;
     }
     auto* bodyImpl = static_cast<HevKrTopBodyImpl*>(inputImpl.Get());
+    if (m_replacementFlag || m_noConversionFlag || m_distance == 0.0) {
+        RunAsTheHostOffsets(input, factory, bodyImpl, result, skipMeasure);
+        return;
+    }
 
+    // Every face's surface where the face lies (its trims' parameter box)
+    // with the side the face's normal points to.
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    input->GetFaces(faces);
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    std::vector<int> senses;
+    for (const auto& face : faces) {
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        if (!face || !face->GetTrimmedSurface(surface, true) || !surface) return;
+        surfaces.push_back(surface);
+        senses.push_back(input->GetFaceSense(face.Get()) < 0 ? -1 : 1);
+    }
+    if (faces.empty()) return;
+
+    // An offset that reaches a curvature radius on its side collapses the
+    // surface to a curve or a point there, and beyond it folds: no surface.
+    double smallest = std::numeric_limits<double>::infinity();
+    bool folds = false;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        double radius = 0.0, ratio = 0.0;
+        if (!OffsetFold(*surfaces[f], senses[f], m_distance, radius, ratio)) continue;
+        smallest = std::min(smallest, radius);
+        if (ratio >= 1.0 || (ratio > 0.0 && radius - std::fabs(m_distance) <= m_maximumTolerance)) folds = true;
+    }
+    if (folds) {
+        Fail("OffsetReachesCurvatureRadius", {std::fabs(m_distance), smallest});
+        return;
+    }
+
+    // The exact offset of each face fitted within the tolerance, its trims
+    // kept on the fit's parameters (those of the face's own surface).
+    std::vector<HevKrRefPtr<HevKrTopObject>> pieces;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> fits;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const KrxNurbsDiPar& surface = *surfaces[f];
+        auto order = [&](int own) {
+            const int wanted = m_toleranceFlag ? std::max(own, kOffsetAutomaticOrder) : own;
+            return std::max(2, std::min(wanted, m_maximumOrder));
+        };
+        double deviation = -1.0;
+        HevKrRefPtr<KrxNurbsDiPar> fit = FitOffsetSurface(surface, senses[f], m_distance, m_maximumTolerance,
+                                                          order(surface.GetOrderU()), order(surface.GetOrderV()),
+                                                          m_configuration, deviation);
+        if (!fit) {
+            Fail("OffsetOutsideTolerance", {deviation, m_maximumTolerance});
+            return;
+        }
+        HevKrRefPtr<HevKrTopBody> piece;
+        if (faces[f]->IsUntrimmed(true, kUntrimmedTolerance)) {
+            piece = factory->CreateBodyFromSurface(m_configuration.Get(), fit, senses[f]);
+        } else {
+            HevKrRefPtr<HevKrTopFace> kept =
+                factory->CreateFaceOnSurface(m_configuration.Get(), faces[f].Get(), fit, 1);
+            if (kept) piece = factory->CreateBodyFromFace(HevKrRefPtr<HevKrTopCell>(kept), 1);
+        }
+        if (!piece) return;
+        pieces.emplace_back(piece);
+        fits.push_back(fit);
+    }
+    HevKrRefPtr<HevKrTopObject> joined;
+    if (pieces.size() == 1) {
+        joined = pieces.front();
+    } else {
+        // Neighbouring offsets meet within twice the tolerance.
+        HevKrTopAssembleOperator assemble(pieces, m_journal.Get());
+        assemble.SetTolerances(std::max(kJoinTolerance, 2.0 * m_maximumTolerance), 0.001);
+        if (assemble.Execute()) assemble.GetResult(joined);
+    }
+    HevKrRefPtr<HevKrTopBody> body = joined;
+    // Faces whose offsets part at a crease between them are the host's to
+    // join (it extends and cuts them to meet).
+    if (!body || FreeEdges(*body) != FreeEdges(*input)) {
+        RunAsTheHostOffsets(input, factory, bodyImpl, result, skipMeasure);
+        return;
+    }
+    result = body;
+    if (skipMeasure == 0) {
+        for (std::size_t f = 0; f < fits.size(); ++f) {
+            const HevKrMeasuredDeviation out =
+                HevKrMeasureSurfaceDeviation(*fits[f], OffsetDistanceToSurface(surfaces[f].Get()));
+            const HevKrMeasuredDeviation back =
+                HevKrMeasureSurfaceDeviation(*surfaces[f], OffsetDistanceToSurface(fits[f].Get()));
+            if (!out.valid || !back.valid) {
+                result.Reset();
+                Fail("OffsetNotMeasurable", {});
+                return;
+            }
+            Record(std::min(out.minDistance, back.minDistance), std::max(out.maxDistance, back.maxDistance));
+        }
+    }
+}
+
+void HevKrOffsetTopOperator::Fail(const char* key, std::vector<double> figures) {
+    m_failure = key;
+    m_failureFigures = std::move(figures);
+}
+
+void HevKrOffsetTopOperator::GetFailure(const char*& key, std::vector<double>& figures) const {
+    key = m_failure;
+    figures = m_failureFigures;
+}
+
+void HevKrOffsetTopOperator::Record(double smallest, double largest) {
+    const double nominal = std::fabs(m_distance);
+    const double minimum = smallest - nominal, maximum = largest - nominal;
+    if (!m_hasMaximum || maximum > m_maximumDeviation) {
+        m_maximumDeviation = maximum;
+        m_hasMaximum = true;
+    }
+    // The true minimum is kept: a stored negative value is a value, not the
+    // absence of one.
+    if (!m_hasMinimum || minimum < m_minimumDeviation) {
+        m_minimumDeviation = minimum;
+        m_hasMinimum = true;
+    }
+}
+
+int HevKrOffsetTopOperator::FreeEdges(const HevKrTopBody& body) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body.GetEdges(edges);
+    int count = 0;
+    for (const auto& edge : edges) {
+        if (!edge) continue;
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        body.GetFacesOfEdge(edge.Get(), faces);
+        if (faces.size() == 1) ++count;
+    }
+    return count;
+}
+
+void HevKrOffsetTopOperator::RunAsTheHostOffsets(const HevKrRefPtr<HevKrTopBody>& input,
+                                                 const HevKrRefPtr<HevKrTopFactory>& factory,
+                                                 HevKrTopBodyImpl* bodyImpl, HevKrRefPtr<HevKrTopObject>& result,
+                                                 int skipMeasure) {
     HevKrRefPtr<HevKrTopBody> offset;
     if (m_distance != 0.0) {
         HevKrRefPtr<HevKrTopBodyImpl> made = OffsetBodyImplementation(bodyImpl, m_distance, m_maximumTolerance);
@@ -185,67 +566,29 @@ void HevKrOffsetTopOperator::Run(HevKrRefPtr<HevKrTopObject>& result, int skipMe
     HevKrRefPtr<HevKrTopObject> converted;
     converter->Run(converted);
     HevKrRefPtr<HevKrTopBody> convertedBody = converted;
-    if (!convertedBody) {
-        // A failed conversion is no failure: the offset as the host made it.
-        result = offset;
-        return;
-    }
-    // The edges of converted faces would be matched back to their
-    // neighbours along the faces' histories; the journal of this system
-    // records no history, so no face takes part and the converted body is
-    // the result.
+    // A conversion that fails, or cannot meet the tolerance, leaves the
+    // offset as the host made it.
+    if (!convertedBody) convertedBody = offset;
     result = convertedBody;
     if (skipMeasure == 0) {
-        Measure(input, convertedBody);
-    }
-}
-
-void HevKrOffsetTopOperator::Measure(const HevKrRefPtr<HevKrTopBody>& input, const HevKrRefPtr<HevKrTopBody>& result) {
-    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-    input->GetFaces(faces);
-    const int samples = SampleCount(static_cast<int>(faces.size()));
-    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(input.Get());
-    if (!factory) {
-        return;
-    }
-    const double nominal = std::fabs(m_distance);
-    for (const auto& face : faces) {
-        if (!face) {
-            continue;
-        }
-        Krx3DPoint middle;
-        face->GetMidPoint(middle, false);
-        HevKrRefPtr<HevKrTopFace> nearest;
-        result->ClosestFace(middle, nearest);
-        if (!nearest) {
-            continue;
-        }
-        HevKrRefPtr<HevKrTopBody> own = factory->CreateBodyFromFace(HevKrRefPtr<HevKrTopCell>(face), 1);
-        HevKrRefPtr<HevKrTopBody> other = factory->CreateBodyFromFace(HevKrRefPtr<HevKrTopCell>(nearest), 1);
-        std::vector<HevKrRefPtr<HevKrTopBody>> first, second;
-        if (own) {
-            first.push_back(own);
-        }
-        if (other) {
-            second.push_back(other);
-        }
-        std::unique_ptr<HevKrFaceDeviationMeasure> measure = MakeFaceDeviationMeasure();
-        if (!measure || !measure->SetInputs(first, second, 1, samples)) {
-            continue;
-        }
-        double minimum = 0.0, maximum = 0.0, largest = 0.0;
-        if (!measure->GetExtremeDeviations(nominal, minimum, maximum, largest)) {
-            continue;
-        }
-        if (!m_hasMaximum || maximum > m_maximumDeviation) {
-            m_maximumDeviation = maximum;
-            m_hasMaximum = true;
-        }
-        // The true minimum is kept: a stored negative value is a value, not
-        // the absence of one.
-        if (!m_hasMinimum || minimum < m_minimumDeviation) {
-            m_minimumDeviation = minimum;
-            m_hasMinimum = true;
+        // Both ways, each face against the other body as a whole.
+        auto measure = [](const HevKrTopBody& from, const HevKrTopBody& to, double& low, double& high) {
+            std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+            from.GetSurfaces(surfaces);
+            bool any = false;
+            for (const auto& s : surfaces) {
+                if (!s) continue;
+                const HevKrMeasuredDeviation m = HevKrMeasureSurfaceDeviation(*s, HevKrDistanceToBody(&to));
+                if (!m.valid) continue;
+                low = any ? std::min(low, m.minDistance) : m.minDistance;
+                high = any ? std::max(high, m.maxDistance) : m.maxDistance;
+                any = true;
+            }
+            return any;
+        };
+        double a0 = 0.0, a1 = 0.0, b0 = 0.0, b1 = 0.0;
+        if (measure(*convertedBody, *input, a0, a1) && measure(*input, *convertedBody, b0, b1)) {
+            Record(std::min(a0, b0), std::max(a1, b1));
         }
     }
 }

@@ -1,7 +1,11 @@
 // Offsets one body (a face or a set of faces) by a distance along its
-// normals through the host's brep offset, converts the offset faces into
-// single-span faces with the single-span converter, and measures how far the
-// result lies from the nominal distance.
+// normals: the exact offset of every face is fitted with as many spans as the
+// maximum tolerance needs (its trims kept), and the result's distances from
+// the input are measured both ways. An offset that reaches a curvature
+// radius of the input, a fit that cannot meet the tolerance and a tolerance
+// no fit can meet give no result, with their reason (GetFailure). Faces
+// whose offsets part at a crease between them are offset by the host's brep
+// offset instead, converted to single-span faces.
 //
 // Made by CreateOffsetTopOperator; per input the caller sets the parameters,
 // runs it and reads the deviations, which accumulate over the runs of one
@@ -16,9 +20,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class HevKrTopBodyImpl;
+class HevKrTopFactory;
+class KrxNurbsDiPar;
 
 class HevKrOffsetTopOperator : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS(HevKrOffsetTopOperator, HevKrBaseUnknown)
@@ -35,24 +42,40 @@ public:
                        HevKrJournal* journal);
     // Clears `result`, then computes the offset into it; it stays null
     // without an input, a factory or a journal, for a distance that is not
-    // a finite number or is absurdly large, for a maximum tolerance that is
-    // not positive, or when the host offset fails. A non-zero `skipMeasure`
-    // leaves the deviations as they are.
+    // a finite number or is absurdly large, and with a reason (GetFailure)
+    // for a maximum tolerance below kSmallestTolerance, an offset that
+    // reaches a curvature radius and a fit outside the tolerance. A non-zero
+    // `skipMeasure` leaves the deviations as they are.
     void Run(HevKrRefPtr<HevKrTopObject>& result, int skipMeasure);
+    // The reason the last run made nothing, as a message key of the offset
+    // dialog's table with its figures; empty when it had none to give.
+    // The key is a literal that lives as long as the program (a message
+    // keeps its key's pointer); null when there is none.
+    void GetFailure(const char*& key, std::vector<double>& figures) const;
     // The three reserved values (zero) and the two deviations (-1 while no
     // face was measured).
     void GetDeviations(double& first, double& second, double& third, double& minimum, double& maximum) const;
     void SetConfiguration(HevKrConfig* configuration);
 
-    // Samples per face of the deviation measurement for an input of n faces:
-    // max(5, sqrt(1200 / (n + 1))) truncated.
-    static int SampleCount(int faceCount);
     // Largest offset distance taken, in model units; anything beyond is not
     // an offset a face can have.
     static constexpr double kLargestDistance = 1.0e6;
+    // The smallest maximum tolerance a fit is asked to meet.
+    static constexpr double kSmallestTolerance = 1.0e-9;
 
 private:
-    void Measure(const HevKrRefPtr<HevKrTopBody>& input, const HevKrRefPtr<HevKrTopBody>& result);
+    // The offset through the host's brep offset and the single-span
+    // converter, measured both ways.
+    void RunAsTheHostOffsets(const HevKrRefPtr<HevKrTopBody>& input, const HevKrRefPtr<HevKrTopFactory>& factory,
+                             HevKrTopBodyImpl* bodyImpl, HevKrRefPtr<HevKrTopObject>& result, int skipMeasure);
+    void Fail(const char* key, std::vector<double> figures);
+    // Takes a face's smallest and largest measured distance into the
+    // deviations.
+    void Record(double smallest, double largest);
+    static int FreeEdges(const HevKrTopBody& body);
+
+    static constexpr double kUntrimmedTolerance = 0.001;
+    static constexpr double kJoinTolerance = 0.01;
 
     HevKrRefPtr<HevKrConfig> m_configuration;
     HevKrRefPtr<HevKrJournal> m_journal;
@@ -71,9 +94,20 @@ private:
     // have, so it cannot stand for "none yet".
     bool m_hasMinimum = false;
     bool m_hasMaximum = false;
+    const char* m_failure = nullptr;
+    std::vector<double> m_failureFigures;
 };
 
 void CreateOffsetTopOperator(HevKrRefPtr<HevKrOffsetTopOperator>& result, HevKrConfig* configuration);
+
+// The exact offset of the surface by the distance along its normal turned by
+// the sense, fitted with the orders given on the surface's own knots and
+// refined until it lies within the tolerance of the exact offset at every
+// measuring point; null when it cannot get there, with the largest distance
+// measured last in `deviation`.
+HevKrRefPtr<KrxNurbsDiPar> FitOffsetSurface(const KrxNurbsDiPar& surface, int sense, double distance, double tolerance,
+                                            int orderU, int orderV, const HevKrRefPtr<HevKrConfig>& config,
+                                            double& deviation);
 
 // A new body implementation holding the first brep the host's offset makes
 // from the body's brep; null when it holds no brep or the host makes none.
@@ -86,8 +120,9 @@ void ReplacementBodyFromJournal(HevKrJournal* journal, const HevKrRefPtr<HevKrTo
 
 // ---- the face deviation measurement, supplied by the analysis computations.
 //
-// The offset gives it one face body of the input and the nearest face body of
-// the result and asks for the extreme distances relative to the nominal one.
+// It measures a face body against another and gives the extreme distances
+// relative to a nominal one. The face offset no longer asks it: its figures
+// come from the shared dense measurement (HevKrMeasuredDeviation), both ways.
 class HevKrFaceDeviationMeasure {
 public:
     virtual ~HevKrFaceDeviationMeasure() = default;

@@ -54,6 +54,12 @@ void HevKrTopAssembleOperator::SetJoinWhereTheyMeet(bool join) {
     }
 }
 
+void HevKrTopAssembleOperator::SetCloseCurveGaps(bool close) {
+    if (m_impl) {
+        m_impl->SetCloseCurveGaps(close);
+    }
+}
+
 void HevKrTopAssembleOperator::SetMode(bool mode) {
     if (m_impl) {
         m_impl->SetMode(mode);

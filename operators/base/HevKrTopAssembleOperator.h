@@ -38,6 +38,10 @@ public:
     // they meet: the combination (status 2) then holds each group of pieces
     // that meets as one joined piece, rather than every piece on its own.
     void SetJoinWhereTheyMeet(bool join);
+    // Asks for the gaps of at most the join tolerance between chained
+    // curves to be closed (the ends moved to meet halfway, the inputs left
+    // as they are) rather than kept inside the wire.
+    void SetCloseCurveGaps(bool close);
     // Stored; the run does not depend on it.
     void SetMode(bool mode);
     void SetJournal(HevKrJournal* journal);

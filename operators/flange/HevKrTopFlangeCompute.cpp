@@ -571,8 +571,13 @@ void FlangeComputeJoinEdgeTangents(HevKrTopFlangeOperator& op, const FlangeCompu
     HevKrTopFlangeSegment& a = *junction.first;
     HevKrTopFlangeSegment& b = *junction.second;
     const double dataAngle = a.AngleToNext(&b);
+    // Agreeing end data make a junction smooth only in the tangent mode
+    // proper: the newer flange's mode (negative) has no tangent conditions
+    // between segments, and there two strips meeting at a corner of the
+    // flange curve keep their own edge tangents (their section directions
+    // agree, their edges do not).
     const bool smooth =
-        jointAngle < op.normalTolerance || (op.tangentMode != 0 && dataAngle >= 0.0 && dataAngle < op.normalTolerance);
+        jointAngle < op.normalTolerance || (op.tangentMode > 0 && dataAngle >= 0.0 && dataAngle < op.normalTolerance);
     if (!smooth) {
         return;
     }

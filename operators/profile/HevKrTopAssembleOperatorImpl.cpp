@@ -80,6 +80,68 @@ std::vector<GeometryRef<ON_Object>> ObjectsOf(const HevKrTopBodyImpl& body) {
     return objects;
 }
 
+// Moves one end of a NURBS curve by `shift`, with the `count` control points
+// there moved alike: the end's derivatives up to order count - 1 are kept,
+// so two curves that met smoothly before a small gap opened meet so again.
+void ShiftCurveEnd(ON_NurbsCurve& curve, bool atEnd, const ON_3dVector& shift, int count) {
+    const int n = curve.CVCount();
+    for (int k = 0; k < count && k < n; ++k) {
+        const int i = atEnd ? n - 1 - k : k;
+        if (curve.IsRational()) {
+            ON_4dPoint cv;
+            curve.GetCV(i, cv);
+            curve.SetCV(i, ON_4dPoint(cv.x + cv.w * shift.x, cv.y + cv.w * shift.y, cv.z + cv.w * shift.z, cv.w));
+        } else {
+            ON_3dPoint cv;
+            curve.GetCV(i, cv);
+            curve.SetCV(i, cv + shift);
+        }
+    }
+}
+
+// Closes the gaps of at most `tolerance` between the consecutive curves of a
+// chain: each side's end moves half the gap, so the joined curve is
+// continuous and no input moves more than half the tolerance. Wider gaps (a
+// chain that links everything) stay. Curves touched become NURBS copies;
+// the inputs stay as they are.
+void CloseChainGaps(std::vector<GeometryRef<ON_Curve>>& chain, const std::vector<int>& senses, double tolerance) {
+    const std::size_t count = chain.size();
+    std::vector<int> joinedEnds(count, 0);
+    std::vector<ON_3dVector> shifts(2 * count, ON_3dVector(0.0, 0.0, 0.0));
+    // A chain end in chain order: the curve's end for sense > 0.
+    auto endOf = [&](std::size_t i) { return senses[i] > 0 ? chain[i]->PointAtEnd() : chain[i]->PointAtStart(); };
+    auto startOf = [&](std::size_t i) { return senses[i] > 0 ? chain[i]->PointAtStart() : chain[i]->PointAtEnd(); };
+    bool any = false;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        const ON_3dPoint a = endOf(i), b = startOf(i + 1);
+        const double gap = a.DistanceTo(b);
+        if (gap == 0.0 || !(gap <= tolerance)) continue;
+        const ON_3dPoint middle = 0.5 * (a + b);
+        // shifts[2 i + 1]: the chain end of curve i; shifts[2 i]: its start.
+        shifts[2 * i + 1] = middle - a;
+        shifts[2 * (i + 1)] = middle - b;
+        ++joinedEnds[i];
+        ++joinedEnds[i + 1];
+        any = true;
+    }
+    if (!any) return;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ON_3dVector& atChainStart = shifts[2 * i];
+        const ON_3dVector& atChainEnd = shifts[2 * i + 1];
+        if (atChainStart.IsZero() && atChainEnd.IsZero()) continue;
+        ON_NurbsCurve* nurbs = chain[i]->NurbsCurve();
+        if (nurbs == nullptr) continue;
+        // Each moved end takes up to the degree's control points, never
+        // those of the other end.
+        const int cvs = nurbs->CVCount();
+        const int moved = std::max(1, std::min(nurbs->Degree(), joinedEnds[i] > 1 ? cvs / 2 : cvs - 1));
+        const bool forward = senses[i] > 0;
+        if (!atChainStart.IsZero()) ShiftCurveEnd(*nurbs, !forward, atChainStart, moved);
+        if (!atChainEnd.IsZero()) ShiftCurveEnd(*nurbs, forward, atChainEnd, moved);
+        chain[i] = GeometryRef<ON_Curve>::Owning(nurbs);
+    }
+}
+
 double CurveLength(const ON_Curve& curve, bool& ok) {
     double length = 0.0;
     ok = curve.GetLength(&length, 1e-8) && std::isfinite(length);
@@ -532,6 +594,7 @@ bool HevKrTopAssembleOperatorImpl::ChainCurves(std::vector<GeometryRef<ON_Curve>
             }
             pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(bestIndex));
         }
+        if (m_closeCurveGaps) CloseChainGaps(chain, senses, m_joinTolerance);
         wires.push_back(HevKrMakeRef<HevKrTopWireImpl>(std::move(chain), senses, m_joinTolerance));
     }
     m_count = static_cast<int>(wires.size());

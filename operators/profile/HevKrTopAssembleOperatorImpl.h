@@ -44,6 +44,7 @@ public:
     // Surfaces that do not join into one body are joined where they meet:
     // the combination then holds one joined piece per group that meets.
     void SetJoinWhereTheyMeet(bool join) { m_joinWhereTheyMeet = join; }
+    void SetCloseCurveGaps(bool close) { m_closeCurveGaps = close; }
     void SetJournal(HevKrJournalImpl* journal);
 
     // The result body (null when none), the piece count, the status, the
@@ -81,6 +82,7 @@ private:
     bool m_reportedFlag = false;
     bool m_alignFaces = false;
     bool m_joinWhereTheyMeet = false;
+    bool m_closeCurveGaps = false;
 };
 
 // Makes the parametrisations of neighbouring faces run alike across their

@@ -861,16 +861,21 @@ bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
     return MeasuredAreaReaches(body, least);
 }
 
-// True when the pieces together hold the whole face: nothing was cut off.
-// Pieces clearly short of the face by their rough areas are not measured in
-// full.
-bool HoldsWholeFace(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, HevKrTopFaceImpl* face,
-                    double tolerance) {
-    // Pieces short of the face by their bounds from the trims.
+// True when the pieces together hold the whole of the faces: nothing was
+// cut off. Pieces clearly short of the faces by their rough areas are not
+// measured in full.
+bool HoldsWholeFaces(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces,
+                     const std::vector<HevKrTopFaceImpl*>& whole, double tolerance) {
+    if (whole.empty()) return false;
+    // Pieces short of the faces by their bounds from the trims.
     {
-        double high = 0.0, wholeLow = 0.0, wholeHigh = 0.0;
-        bool bounded = face != nullptr && TrimAreaBounds(*face, wholeLow, wholeHigh);
-        double low = 0.0;
+        double high = 0.0, wholeLow = 0.0, low = 0.0;
+        bool bounded = true;
+        for (HevKrTopFaceImpl* face : whole) {
+            double l = 0.0, h = 0.0;
+            bounded = bounded && face != nullptr && TrimAreaBounds(*face, l, h);
+            wholeLow += l;
+        }
         for (const auto& piece : pieces) {
             if (!piece || !bounded) continue;
             bounded = AddBodyAreaBounds(*piece, low, high);
@@ -889,7 +894,12 @@ bool HoldsWholeFace(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, He
             rough += std::max(0.0, a);
         }
     }
-    const double roughWhole = RoughArea(face);
+    double roughWhole = 0.0;
+    for (HevKrTopFaceImpl* face : whole) {
+        const double a = RoughArea(face);
+        if (a < 0.0) measured = false;
+        roughWhole += std::max(0.0, a);
+    }
     if (measured && roughWhole > 0.0 && rough < 0.99 * roughWhole - 2.0 * tolerance * tolerance) return false;
     double area = 0.0;
     for (const auto& piece : pieces) {
@@ -898,8 +908,14 @@ bool HoldsWholeFace(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, He
         piece->GetFaces(faces);
         for (const auto& f : faces) area += f ? f->GetArea() : 0.0;
     }
-    const double whole = face->GetArea();
-    return area >= whole - std::max(1e-6 * whole, tolerance * tolerance);
+    double total = 0.0;
+    for (HevKrTopFaceImpl* face : whole) total += face->GetArea();
+    return area >= total - std::max(1e-6 * total, tolerance * tolerance);
+}
+
+bool HoldsWholeFace(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, HevKrTopFaceImpl* face,
+                    double tolerance) {
+    return HoldsWholeFaces(pieces, {face}, tolerance);
 }
 
 }  // namespace
@@ -992,7 +1008,14 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
         // 1. A single face.
         bool singleFaceTried = false;
         if (faceCount == 1 && !faces.empty()) {
-            if (TrimFace(faces[0].Get(), orientationOf(0), wire.Get(), m_results) && !m_results.empty()) return true;
+            if (TrimFace(faces[0].Get(), orientationOf(0), wire.Get(), m_results) && !m_results.empty()) {
+                // A cut of the face's own loop that keeps all of it (along
+                // its edge, or a sliver dropped) has not cut it, and the host
+                // would see no more than the face did.
+                if (Separates(faces)) return true;
+                m_results.clear();
+                return false;
+            }
             m_results.clear();
             singleFaceTried = faces.size() == 1;
         }
@@ -1087,8 +1110,16 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
             m_results.clear();
         }
 
-        // 3. The host trim.
-        return HostTrim();
+        // 3. The host trim. A cut that does not separate the body is no cut,
+        // whatever the host hands back: a trim keeping the whole body, or a
+        // split into fewer than two pieces. The callers then refuse with
+        // their own message instead of taking the body for its trimmed part.
+        if (!HostTrim()) return false;
+        if (!Separates(faces)) {
+            m_results.clear();
+            return false;
+        }
+        return true;
     } catch (const HevKrException&) {
         m_results.clear();
         return false;
@@ -1374,6 +1405,14 @@ Krx3DVector HevKrTopTrimBodyAtWireImpl::BodyNormalAt(const Krx3DPoint& point) co
     Krx3DVector normal(0.0, 0.0, 0.0);
     m_body->ClosestPoint(point, nullptr, &normal);
     return normal;
+}
+
+bool HevKrTopTrimBodyAtWireImpl::Separates(const HevKrTopBodyImpl::FaceList& faces) const {
+    if (m_results.empty()) return false;
+    if (m_side == 0) return m_results.size() >= 2;
+    std::vector<HevKrTopFaceImpl*> whole;
+    for (const auto& f : faces) whole.push_back(f.Get());
+    return !HoldsWholeFaces(m_results, whole, m_trimTolerance);
 }
 
 bool HevKrTopTrimBodyAtWireImpl::HostTrim() {

@@ -31,8 +31,9 @@ public:
                                bool useNormals, bool directionMode);
     ~HevKrTopTrimBodyAtWireImpl() override;
 
-    // Computes the pieces; true when the body was cut. The body and the wire
-    // body are never changed.
+    // Computes the pieces; true when the body was cut: a cut that does not
+    // separate it (a trim that keeps all of it, a split into one piece) is
+    // false with no pieces. The body and the wire body are never changed.
     virtual bool Run();
 
     void SetNoSidePoint(bool flag) { m_noSidePoint = flag; }
@@ -53,6 +54,9 @@ private:
     bool TrimFace(HevKrTopFaceImpl* face, int orientation, const KrxWire* wire,
                   std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& out);
     bool HostTrim();
+    // Whether the pieces of the last run are a part of the faces (one side)
+    // or at least two pieces (both sides).
+    bool Separates(const HevKrTopBodyImpl::FaceList& faces) const;
     Krx3DVector BodyNormalAt(const Krx3DPoint& point) const;
 
     HevKrRefPtr<HevKrTopBodyImpl> m_body;

@@ -21,6 +21,9 @@ namespace {
 
 // Below this length a reference has no direction to match.
 constexpr double kMatchCrvTinyLength = 1e-9;
+// The end that is not matched stays where it is, to this share of the
+// curve's size.
+constexpr double kMatchCrvKeptEnd = 1e-9;
 
 // Length of the polyline through samples of the curve: zero only for a curve
 // that does not leave its start point.
@@ -224,6 +227,21 @@ bool HevKrTopMatchCrvOperator::Execute() {
     if (reversed) {
         result->Reverse();
     }
+    // A match of continuity k moves the first k + 1 control points: a
+    // single span with fewer than k + 2 would move the end that is kept, so
+    // it is raised in order first (exactly, a Bezier in a higher order).
+    if (result->GetKind() == KrxCurve::kMonoForm) {
+        auto* family = static_cast<KrxNurbsMonoForm*>(result.Get());
+        const int needed = m_continuity + 2 - family->GetNumberOfControlPoints();
+        if (needed > 0) {
+            if (family->GetNumberOfControlPoints() != family->GetOrder() || !family->ElevateOrder(needed)) {
+                return false;
+            }
+        }
+    }
+    Krx3DPoint keptEnd, unused;
+    result->GetEndPointsAndTangents(unused, keptEnd, nullptr, nullptr);
+    const double size = std::max(1.0, startPoint.DistanceTo(endPoint) + MatchCrvPolylineLength(*result));
     MatchCurveStart(std::min(m_continuity, 1), m_blendOption, result, R, N, T, c, cPrime, false, false);
     if (m_continuity >= 1 && !m_referenceCurve.IsNull() && result->GetKind() == KrxCurve::kMonoForm) {
         auto* family = static_cast<KrxNurbsMonoForm*>(result.Get());
@@ -240,6 +258,14 @@ bool HevKrTopMatchCrvOperator::Execute() {
     if (m_continuity >= 2) {
         MatchCurveStart(m_continuity, m_blendOption, result, R, N, T, c, cPrime, false, false);
     }
+    // The other end stays (unless the blend option 0 moves the whole curve
+    // with its matched end): a match that moved it answers false, and the
+    // caller keeps its curve.
+    Krx3DPoint keptAfter;
+    result->GetEndPointsAndTangents(unused, keptAfter, nullptr, nullptr);
+    if (m_blendOption != 0 && !(keptAfter.DistanceTo(keptEnd) <= kMatchCrvKeptEnd * size)) {
+        return false;
+    }
     if (reversed) {
         result->Reverse();
     }
@@ -247,6 +273,7 @@ bool HevKrTopMatchCrvOperator::Execute() {
         static_cast<KrxNurbsPCurve*>(result.Get())->SetSurfaceDomain(uS, uE, vS, vE);
     }
     m_result = result;
+    m_matchedAtStart = !reversed;
     return true;
 }
 
@@ -275,12 +302,17 @@ void HevKrTopMatchCrvOperator::GetDeviations(double* distance, double* angle, do
     if (!ReferenceDataAt(1, query, D, R, T, N, c, cPrime, further, parameter)) {
         return;
     }
+    // The curve's own data at its matched end (after a run; before one, the
+    // end nearer to the first match point), not at the foot of the match
+    // point, which can lie anywhere along it.
+    const bool matchedAtStart = !m_result.IsNull() ? m_matchedAtStart : atStart;
+    const Krx3DPoint& matchedEnd = matchedAtStart ? startPoint : endPoint;
     bool own = false;
     if (!m_result.IsNull() || !m_curve.IsNull()) {
-        own = EvaluateReferenceCurve(true, m_firstMatchPoint, Krx3DVector(), measured.Get(), nullptr, C, TC, NC, cc,
+        own = EvaluateReferenceCurve(true, matchedEnd, Krx3DVector(), measured.Get(), nullptr, C, TC, NC, cc,
                                      ccPrime, ccFurther, cParameter);
     } else {
-        own = EvaluateCurveFrameAtFoot(m_firstMatchPoint, m_curveObject.Get(), C, TC, NC, cc, ccPrime, ccFurther);
+        own = EvaluateCurveFrameAtFoot(matchedEnd, m_curveObject.Get(), C, TC, NC, cc, ccPrime, ccFurther);
     }
     if (!own) {
         return;

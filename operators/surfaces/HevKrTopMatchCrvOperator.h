@@ -93,6 +93,8 @@ private:
     int m_blendOption = 0;
     bool m_matchInside = false;
     HevKrRefPtr<KrxCurve> m_result;
+    // Whether the result's start (else its end) is the matched end.
+    bool m_matchedAtStart = true;
 };
 
 // One NURBS curve of a top object: the first curve of its oriented edge wire

@@ -65,8 +65,9 @@ inline ON_NurbsSurface Sphere(double radius) {
                     {0, 0, 1, 1, 2, 2});
 }
 
-// The tube of radius r about the circle of radius R in z = 0.
-inline ON_NurbsSurface Torus(double R, double r) {
+// The tube of radius r about the circle of radius R in z = 0, over the
+// quarter turns asked (all four by default).
+inline ON_NurbsSurface Torus(double R, double r, int quarters = 4) {
     const double s = std::sqrt(0.5);
     return Revolved({{R + r, 0, 1},
                      {R + r, r, s},
@@ -77,7 +78,7 @@ inline ON_NurbsSurface Torus(double R, double r) {
                      {R, -r, 1},
                      {R + r, -r, s},
                      {R + r, 0, 1}},
-                    3, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4});
+                    3, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4}, quarters);
 }
 
 // The plane patch corner + s a + t b, s and t in [0, 1].

@@ -21,6 +21,7 @@
 #include "topology/HevKrTopFace.h"
 
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Precision.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <gp_Pnt.hxx>
@@ -276,6 +277,79 @@ TEST_F(ExtrapolationTest, BicubicExtensionMeetsTheOldBoundaryWithTangentAndCurva
     result[0]->Bounds(u0, u1, v0, v1);
     EXPECT_NEAR(u1 - u0, 1.5, 1e-9);
     EXPECT_NEAR(v1 - v0, 1.4, 1e-9);
+}
+
+// A clamped bicubic of 3 x 2 spans over [0, 60] x [0, 40], curved and
+// twisted, its inner knots unevenly placed.
+Surface SplinePatch() {
+    Surface s;
+    s.degreeU = s.degreeV = 3;
+    s.countU = 6;
+    s.countV = 5;
+    s.knotsU = {0, 0, 0, 0, 0.3, 0.7, 1, 1, 1, 1};
+    s.knotsV = {0, 0, 0, 0, 0.45, 1, 1, 1, 1};
+    for (int i = 0; i < s.countU; ++i) {
+        for (int j = 0; j < s.countV; ++j) {
+            s.poles.push_back({12.0 * i + 0.7 * j, 10.0 * j + 0.4 * i, 4.0 * std::sin(1.3 * i + 0.9 * j) + 0.2 * i * j});
+        }
+    }
+    return s;
+}
+
+// Whatever the extrapolation type, the extended surface holds the surface it
+// extends: dense samples of the input lie on the result (its foot found by
+// OpenCASCADE on the result's twin), and the result reaches as far as the
+// factors say.
+TEST_F(ExtrapolationTest, EveryTypeKeepsTheSurfaceItExtends) {
+    struct Case {
+        const char* name;
+        Surface surface;
+        int type;
+        double factors[4];  // min U, max U, min V, max V
+    } cases[] = {
+        {"3 x 2 spans, max U", SplinePatch(), 0, {1.0, 1.5, 1.0, 1.0}},
+        {"3 x 2 spans, all sides", SplinePatch(), 0, {1.5, 1.5, 1.5, 1.5}},
+        {"one span, all sides", BicubicPatch(), 0, {1.5, 1.5, 1.5, 1.5}},
+        {"3 x 2 spans, all sides, type 1", SplinePatch(), 1, {1.5, 1.5, 1.5, 1.5}},
+        {"3 x 2 spans, cut back and extended", SplinePatch(), 0, {0.8, 1.3, 1.2, 0.9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Use(OneFace(c.surface));
+        List().SetInt(HevKrWString(u"ExtrapolationType"), c.type);
+        const char16_t* names[4] = {u"FactorMinU", u"FactorMaxU", u"FactorMinV", u"FactorMaxV"};
+        for (int k = 0; k < 4; ++k) Set(names[k], c.factors[k]);
+        ASSERT_EQ(op->Execute(0), 0);
+        const auto result = Result();
+        ASSERT_EQ(result.size(), 1u);
+        double u0, u1, v0, v1;
+        result[0]->Bounds(u0, u1, v0, v1);
+        EXPECT_NEAR(u1 - u0, c.factors[0] + c.factors[1] - 1.0, 1e-9);
+        EXPECT_NEAR(v1 - v0, c.factors[2] + c.factors[3] - 1.0, 1e-9);
+        // The part of the input that the factors keep.
+        const double a0 = std::max(0.0, 1.0 - c.factors[0]), a1 = std::min(1.0, c.factors[1]);
+        const double b0 = std::max(0.0, 1.0 - c.factors[2]), b1 = std::min(1.0, c.factors[3]);
+        const Handle(Geom_BSplineSurface) input = OrvaneTestBreps::ToOcctSurface(c.surface);
+        double worst = 0.0;
+        // One projector for all samples: its search structure is built once.
+        GeomAPI_ProjectPointOnSurf foot;
+        {
+            double r0, r1, s0, s1;
+            result[0]->Bounds(r0, r1, s0, s1);
+            foot.Init(result[0], r0, r1, s0, s1, Precision::Confusion());
+        }
+        for (int i = 0; i <= 60; ++i) {
+            for (int j = 0; j <= 60; ++j) {
+                const gp_Pnt p = input->Value(a0 + (a1 - a0) * i / 60.0, b0 + (b1 - b0) * j / 60.0);
+                foot.Perform(p);
+                ASSERT_GT(foot.NbPoints(), 0);
+                worst = std::max(worst, foot.LowerDistance());
+            }
+        }
+        EXPECT_LT(worst, 1e-9);
+        TearDown();
+    }
 }
 
 TEST_F(ExtrapolationTest, ARationalFaceIsRefusedRatherThanReshaped) {

@@ -22,6 +22,8 @@
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_polycurve.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrTopBody.h"
@@ -218,6 +220,105 @@ TEST_F(JoinUntrimTest, TheCurveJoinJoinsCurvesEndToEnd) {
     double length = 0.0;
     ASSERT_TRUE(curve.Get()->GetLength(&length));
     EXPECT_NEAR(length, 9.0, 0.02);
+}
+
+// A cubic Bezier through four points.
+ON_NurbsCurve Cubic(const ON_3dPoint (&points)[4]) {
+    ON_NurbsCurve cubic(3, false, 4, 4);
+    for (int k = 0; k < 6; ++k) cubic.SetKnot(k, k < 3 ? 0.0 : 1.0);
+    for (int i = 0; i < 4; ++i) cubic.SetCV(i, points[i]);
+    return cubic;
+}
+
+// Unit tangent and curvature vector of a curve at t, in its direction of
+// travel `sense`.
+void Frame(const ON_Curve& curve, double t, int sense, ON_3dVector& tangent, ON_3dVector& curvature) {
+    double v[9] = {0};
+    curve.Evaluate(t, 2, 3, v);
+    const ON_3dVector d1 = sense * ON_3dVector(v[3], v[4], v[5]), d2(v[6], v[7], v[8]);
+    const double speed = d1.Length();
+    tangent = d1 / speed;
+    curvature = (d2 - (d2 * tangent) * tangent) / (speed * speed);
+}
+
+// The curve join closes every gap up to its tolerance: the joined curve has
+// no gap, lies within half the gap of its inputs (and they of it), and two
+// cubics that met with equal tangent and curvature before the gap opened
+// meet so again. The inputs stay as they were. A gap beyond the tolerance
+// is left: the curves are not joined.
+TEST_F(JoinUntrimTest, TheCurveJoinClosesItsGapsAndKeepsTheJointSmooth) {
+    // Two cubics meeting with equal first and second derivatives at (40, 10).
+    const ON_3dPoint p[4] = {{0, 0, 0}, {10, 20, 0}, {30, 0, 0}, {40, 10, 0}};
+    const ON_3dPoint q0 = p[3], q1 = p[3] + (p[3] - p[2]), q2 = p[1] + 4.0 * (p[3] - p[2]);
+    const ON_3dVector side(0, 0, 1), along = (q1 - q0) / q0.DistanceTo(q1);
+    const struct Row {
+        const char* what;
+        ON_3dVector move;  // of the second cubic
+        bool reversed;     // the second cubic runs backwards
+        bool joined;
+    } rows[] = {
+        {"0.005 sideways", 0.005 * side, false, true},
+        {"0.009 sideways", 0.009 * side, false, true},
+        {"0.005 along the tangent", 0.005 * along, false, true},
+        {"0.007 sideways, the second reversed", 0.007 * ON_3dVector(0.6, 0.0, 0.8), true, true},
+        {"0.02 apart, beyond the tolerance", 0.02 * side, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ON_NurbsCurve first = Cubic(p);
+        const ON_3dPoint moved[4] = {q0 + row.move, q1 + row.move, q2 + row.move, ON_3dPoint(70, 30, 0) + row.move};
+        ON_NurbsCurve second = Cubic(moved);
+        if (row.reversed) second.Reverse();
+        CRhinoObject* a = Doc()->AddCurveObject(first);
+        CRhinoObject* b = Doc()->AddCurveObject(second);
+        auto op = HevKrMakeRef<RynJoinOperator>(1);
+        Prepare(op);
+        SetInput(*op, u"Curves", {a, b});
+        ASSERT_EQ(op->Execute(0), 0);
+        // The inputs did not move.
+        EXPECT_EQ(ON_Curve::Cast(a->Geometry())->PointAtEnd(), p[3]);
+        EXPECT_EQ(ON_Curve::Cast(b->Geometry())->PointAtStart(), row.reversed ? moved[3] : moved[0]);
+        GeometryRef<ON_Curve> curve = GetONCurveOf(op->GetResult().Get());
+        const ON_PolyCurve* poly = ON_PolyCurve::Cast(curve.Get());
+        if (!row.joined) {
+            EXPECT_TRUE(poly == nullptr || poly->HasGap(0.019));
+            continue;
+        }
+        ASSERT_NE(poly, nullptr);
+        ASSERT_EQ(poly->Count(), 2);
+        EXPECT_FALSE(poly->HasGap());
+        const double gap = row.move.Length();
+        // Both ways, densely: the result against the inputs as given.
+        const ON_Curve* inputs[2] = {&first, &second};
+        double worst = 0.0;
+        for (int i = 0; i < 2; ++i) {
+            const ON_Curve& segment = *poly->SegmentCurve(i);
+            const ON_Interval domain = segment.Domain();
+            for (int k = 0; k <= 200; ++k) {
+                const ON_3dPoint point = segment.PointAt(domain.ParameterAt(k / 200.0));
+                double nearest = 1e300;
+                for (const ON_Curve* input : inputs) {
+                    double t = 0.0;
+                    if (input->GetClosestPoint(point, &t)) nearest = std::min(nearest, point.DistanceTo(input->PointAt(t)));
+                }
+                worst = std::max(worst, nearest);
+                double t = 0.0;
+                ASSERT_TRUE(poly->GetClosestPoint(inputs[i]->PointAt(inputs[i]->Domain().ParameterAt(k / 200.0)), &t));
+                worst = std::max(worst, poly->PointAt(t).DistanceTo(inputs[i]->PointAt(inputs[i]->Domain().ParameterAt(k / 200.0))));
+            }
+        }
+        EXPECT_LE(worst, 0.5 * gap + 1e-9);
+        EXPECT_GE(worst, 0.5 * gap - 1e-9);
+        // The joint: same point, tangent and curvature on both sides.
+        const ON_Curve& left = *poly->SegmentCurve(0);
+        const ON_Curve& right = *poly->SegmentCurve(1);
+        EXPECT_LT(left.PointAtEnd().DistanceTo(right.PointAtStart()), 1e-12);
+        ON_3dVector t0, k0, t1, k1;
+        Frame(left, left.Domain().Max(), 1, t0, k0);
+        Frame(right, right.Domain().Min(), 1, t1, k1);
+        EXPECT_LT((t0 - t1).Length(), 1e-9);
+        EXPECT_LT((k0 - k1).Length(), 1e-9 * (1.0 + k0.Length()));
+    }
 }
 
 TEST_F(JoinUntrimTest, BadJoinInputAnswersThreeAndKeepsTheDocument) {

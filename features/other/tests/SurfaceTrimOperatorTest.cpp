@@ -30,7 +30,9 @@
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass_FaceClassifier.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
@@ -186,6 +188,103 @@ TEST_F(SurfaceTrimTest, ALineKeepsTheSidePickedAndThePickLiesOnTheKeptFace) {
     }
     EXPECT_NEAR(areas[0] + areas[1], 10000.0, 1e-3);
     EXPECT_GT(std::fabs(areas[0] - areas[1]), 1000.0);
+}
+
+// An exact arc about the centre (degrees a0 to a1, radius r, at z = 0) as a
+// rational quadratic of spans of at most 90 degrees.
+ON_NurbsCurve Arc(double cx, double cy, double r, double a0, double a1) {
+    const int spans = static_cast<int>(std::ceil((a1 - a0) / 90.0 - 1e-9));
+    const double step = (a1 - a0) / spans * M_PI / 180.0;
+    ON_NurbsCurve arc(3, true, 3, 2 * spans + 1);
+    for (int k = 0; k < 2 * spans + 2; ++k) arc.SetKnot(k, static_cast<double>(k / 2));
+    const double w = std::cos(0.5 * step);
+    for (int i = 0; i <= 2 * spans; ++i) {
+        const double t = a0 * M_PI / 180.0 + 0.5 * step * i;
+        const double radius = i % 2 == 0 ? r : r / w;
+        const double weight = i % 2 == 0 ? 1.0 : w;
+        arc.SetCV(i, ON_4dPoint(weight * (cx + radius * std::cos(t)), weight * (cy + radius * std::sin(t)), 0.0, weight));
+    }
+    return arc;
+}
+
+// The cut follows its cutter, rational or not: the kept piece has the area
+// of its closed form (by BRepGProp), every point of the cutter inside the
+// plate lies on the kept piece's boundary within the trim's tolerance, and
+// the reported "DeviationSurface" is no smaller than that distance.
+TEST_F(SurfaceTrimTest, TheCutFollowsItsCutterRationalOrNot) {
+    const double quarter = 0.25 * M_PI * 2500.0;
+    ON_NurbsCurve bump(3, false, 4, 4);
+    for (int k = 0; k < 6; ++k) bump.SetKnot(k, k < 3 ? 0.0 : 1.0);
+    const ON_3dPoint bumpPoints[4] = {{-10, 40, 0}, {30, 80, 0}, {70, 0, 0}, {110, 40, 0}};
+    for (int i = 0; i < 4; ++i) bump.SetCV(i, bumpPoints[i]);
+    // The area under the bump over the plate, x = -10 + 120 t running with t.
+    double underBump = 0.0;
+    {
+        const int n = 2000;
+        const double t0 = 10.0 / 120.0, t1 = 110.0 / 120.0;
+        for (int i = 0; i <= n; ++i) {
+            const double t = t0 + (t1 - t0) * i / n, u = 1.0 - t;
+            const double y = 40 * u * u * u + 240 * t * u * u + 40 * t * t * t;
+            underBump += (i == 0 || i == n ? 1.0 : (i % 2 ? 4.0 : 2.0)) * y * 120.0;
+        }
+        underBump *= (t1 - t0) / n / 3.0;
+    }
+    ON_NurbsCurve line(3, false, 2, 2);
+    line.SetKnot(0, 0.0);
+    line.SetKnot(1, 1.0);
+    line.SetCV(0, ON_3dPoint(-5, 20, 0));
+    line.SetCV(1, ON_3dPoint(105, 70, 0));
+    struct Case {
+        const char* name;
+        ON_NurbsCurve cutter;
+        double area;  // of one of the two sides
+    } cases[] = {
+        {"arc of 110 degrees about the corner", Arc(0, 0, 50, -10, 100), quarter},
+        {"quarter arc from edge to edge", Arc(0, 0, 50, 0, 90), quarter},
+        {"arc of 200 degrees about an edge's middle", Arc(50, 0, 30, -10, 190), 0.5 * M_PI * 900.0},
+        {"full circle inside", Arc(50, 50, 30, 0, 360), M_PI * 900.0},
+        {"cubic bump", bump, underBump},
+        {"slanted line", line, 100.0 * (20.0 + 50.0 * 5.0 / 110.0 + 20.0 + 50.0 * 105.0 / 110.0) / 2.0},
+    };
+    // The trim's tolerance (the cutter's pieces in the face's parameters are
+    // fitted within it).
+    const double tolerance = 0.01;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        SetInput(u"Surface", plate);
+        SetInput(u"Reference", Doc()->AddCurveObject(c.cutter));
+        ASSERT_EQ(Build(), 0);
+        const PeerPiece kept = Peer(op->GetResult());
+        ASSERT_GT(kept.area, 0.0);
+        const double off = std::min(std::fabs(kept.area - c.area), std::fabs(kept.area - (10000.0 - c.area)));
+        // The cut's edges: the cutter inside the plate against the piece's
+        // edges.
+        std::vector<TopoDS_Shape> edges;
+        for (TopExp_Explorer it(kept.shape, TopAbs_EDGE); it.More(); it.Next()) edges.push_back(it.Current());
+        double worst = 0.0;
+        double t0 = 0.0, t1 = 0.0;
+        c.cutter.GetDomain(&t0, &t1);
+        for (int i = 0; i <= 400; ++i) {
+            const ON_3dPoint p = c.cutter.PointAt(t0 + (t1 - t0) * i / 400.0);
+            if (p.x < 1e-6 || p.x > 100 - 1e-6 || p.y < 1e-6 || p.y > 100 - 1e-6) continue;
+            const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(gp_Pnt(p.x, p.y, p.z));
+            double nearest = 1e300;
+            for (const TopoDS_Shape& edge : edges) {
+                BRepExtrema_DistShapeShape extrema(vertex, edge);
+                if (extrema.IsDone()) nearest = std::min(nearest, extrema.Value());
+            }
+            worst = std::max(worst, nearest);
+        }
+        const double reported = op->GetParameterList()->GetDouble(W(u"DeviationSurface"));
+        std::printf("%s: area %.4f (off %.3g), cut %.3g from the cutter, reported %.3g\n", c.name, kept.area, off,
+                    worst, reported);
+        EXPECT_LT(off, 0.01 * 100.0 * tolerance);
+        EXPECT_LE(worst, tolerance);
+        EXPECT_GE(reported, worst - 1e-6);
+        EXPECT_LE(reported, tolerance);
+        TearDown();
+    }
 }
 
 // With "Reapproximation" the plate cut by an S-bend (a cubic from below its
@@ -590,7 +689,8 @@ TEST_F(SurfaceTrimTest, TheResultReplacesTheInputsOnlyInFreeformModeAndNotOverAF
 // ------------------------------------------------------------ messages, template
 
 TEST(SurfaceTrimMessages, TheFailureHasATextInBothLanguages) {
-    construction_curves::ExpectTextsInBothLanguages({{"ZorTrimDlgWnd", "TrimOperationFailed"}});
+    construction_curves::ExpectTextsInBothLanguages(
+        {{"ZorTrimDlgWnd", "TrimOperationFailed"}, {"ZorTrimDlgWnd", "TrimOutsideTolerance"}});
 }
 
 TEST(SurfaceTrimTemplate, TheListHoldsTheTrimsParametersWithTheirClasses) {

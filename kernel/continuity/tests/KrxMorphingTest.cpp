@@ -239,6 +239,61 @@ TEST(KrxMorphing, MorphSurfaceCarriesAPatchOntoTheTarget) {
     }
 }
 
+// With a refit tolerance the morphed surface follows the morph of its points
+// within it at every point (measured between the refit's own samples, where
+// a fit strays most), with more knots where the target bends more than the
+// reference's knots can carry; a tolerance it cannot reach leaves no result.
+TEST(KrxMorphing, ARefitToleranceRefinesTheKnotsUntilTheMorphIsFollowed) {
+    auto plane = Graph(2, 0.0, 2.0, {}, [](double, double) { return 0.0; });
+    auto wave = Graph(4, 0.0, 2.0, {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875},
+                      [](double u, double v) { return 0.3 * std::sin(4.0 * u) * std::cos(3.0 * v); });
+    auto patch = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0),
+                                           [](double s, double t) { return Krx3DPoint(0.2 + 1.6 * s, 0.3 + 1.4 * t, 0.1); });
+    auto largestOff = [&](const KrxNurbsDiPar& result) {
+        double worst = 0.0;
+        for (int i = 0; i <= 47; ++i) {
+            for (int j = 0; j <= 47; ++j) {
+                const double u = (i + 0.37) / 48.0, v = (j + 0.61) / 48.0;
+                const Krx3DPoint p = MorphTestSupport::At(*patch, u, v);
+                const Krx3DPoint expected =
+                    MorphTestSupport::At(*wave, p[0], p[1]) + MorphTestSupport::NormalAt(*wave, p[0], p[1]) * p[2];
+                worst = std::max(worst, MorphTestSupport::At(result, u, v).DistanceTo(expected));
+            }
+        }
+        return worst;
+    };
+    double once = 0.0;
+    for (const double tolerance : {0.0, 0.01, 0.001}) {
+        SCOPED_TRACE(tolerance);
+        auto morphing = MorphingCreate();
+        morphing->SetSurfaces(plane.Get(), 1, wave.Get(), 1);
+        morphing->SetRefitTolerance(tolerance);
+        morphing->SetReferenceSurface(patch.Get());
+        ASSERT_EQ(morphing->MorphSurface(patch.Get(), false), kMorphFitted);
+        auto result = morphing->GetResultSurface();
+        ASSERT_TRUE(result);
+        const double off = largestOff(*result);
+        if (tolerance == 0.0) {
+            // One fit on the patch's single span is far off.
+            once = off;
+            EXPECT_GT(off, 0.05);
+            EXPECT_EQ(result->GetNumberOfControlPointsU(), 4);
+            continue;
+        }
+        EXPECT_LT(off, tolerance);
+        EXPECT_LT(off, once);
+        EXPECT_GT(result->GetNumberOfControlPointsU(), 4);
+        EXPECT_LE(morphing->GetRefitDeviation(), tolerance);
+    }
+    auto morphing = MorphingCreate();
+    morphing->SetSurfaces(plane.Get(), 1, wave.Get(), 1);
+    morphing->SetRefitTolerance(1e-13);
+    morphing->SetReferenceSurface(patch.Get());
+    EXPECT_EQ(morphing->MorphSurface(patch.Get(), false), kMorphOutsideTolerance);
+    EXPECT_FALSE(morphing->GetResultSurface());
+    EXPECT_GT(morphing->GetRefitDeviation(), 1e-13);
+}
+
 TEST(KrxMorphing, UnmovedSurfacesAreCopiedWithTheirOrders) {
     auto s = MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Knots(4, 0.0, 1.0), MorphTestSupport::Bumpy());
     auto raised = MorphTestSupport::Elevated(*s, 1, 0);

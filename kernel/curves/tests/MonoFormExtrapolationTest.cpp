@@ -135,10 +135,9 @@ TEST(MonoFormExtrapolation, ExtensionKnotLayoutAndCoincidence) {
 }
 
 TEST(MonoFormExtrapolation, BlendedExtensionIsApproximatedCloserForShorterReach) {
-    // The blended extension is no cubic: one new span per end fits it by
-    // least squares, and the error (inside the old domain too) falls at
-    // least with the cube of the reach.
-    double previous = 1e300;
+    // The blended extension is no cubic: the new spans follow it within a
+    // thousandth of the curve's size (about 6 here), meeting the old end with
+    // point, tangent and curvature. The old spans stay as they were.
     for (const double reach : {0.5, 0.2, 0.1, 0.05}) {
         SCOPED_TRACE(reach);
         HevKrRefPtr<KrxNurbsMonoForm> source = BentCurve(4);
@@ -150,11 +149,68 @@ TEST(MonoFormExtrapolation, BlendedExtensionIsApproximatedCloserForShorterReach)
         const double inside = MaxDeviation(*result, *source, 0.0, 1.0);
         const double beyond = std::max(MaxDeviation(*result, *source, -reach, 0.0),
                                        MaxDeviation(*result, *source, 1.0, 1.0 + reach));
-        const double bound = 0.5 * reach * reach * reach;
-        EXPECT_LT(inside, bound);
-        EXPECT_LT(beyond, bound);
-        EXPECT_LT(inside, previous);
-        previous = inside;
+        EXPECT_LT(inside, 1e-12);
+        EXPECT_LT(beyond, 1e-3 * 6.0);
+    }
+}
+
+// Whatever the mode, the order, the number of forms, the reach or the
+// weights, the source's own domain comes back unchanged (dense samples, all
+// forms), and the result runs on smoothly through the old ends: point,
+// tangent and curvature agree from both sides.
+TEST(MonoFormExtrapolation, TheSourceStaysAsItWasInEveryMode) {
+    struct Case {
+        int order, forms, mode, ends;
+        bool rational;
+        double a, b;
+    };
+    const Case cases[] = {
+        {4, 1, 0, 0, false, -0.5, 1.5}, {4, 1, 0, 1, false, -0.8, 1.1}, {6, 1, 0, 1, false, -0.3, 1.7},
+        {3, 2, 0, 0, false, -0.4, 1.4}, {4, 3, 0, 0, true, -0.5, 1.5},  {4, 1, 1, 0, true, -0.5, 1.5},
+        {5, 1, 0, 0, true, 0.25, 1.6},  {4, 1, 0, 0, false, 0.7, 2.5},  {2, 1, 0, 1, false, -0.5, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "order " << c.order << " mode " << c.mode << " rational " << c.rational
+                                        << " [" << c.a << ", " << c.b << "]");
+        HevKrRefPtr<KrxNurbsMonoForm> source = BentCurve(c.order, c.forms);
+        if (c.rational) {
+            source->MakeRational();
+            // Weights of their own, not all 1.
+            for (int j = 0; j < source->GetNumberOfControlPoints(); ++j) {
+                for (int f = 0; f < c.forms; ++f) {
+                    std::vector<double> row;
+                    source->GetControlPoint(f, j, row);
+                    const double w = 1.0 + 0.05 * std::sin(1.7 * j + f);
+                    for (double& x : row) x *= w;
+                    source->SetControlPoint(f, j, row);
+                }
+            }
+        }
+        KrxMonoFormExtrapolation op(source.Get(), c.a, c.b, c.ends, c.mode);
+        op.Compute();
+        HevKrRefPtr<KrxNurbsMonoForm> result;
+        op.GetResult(result);
+        ASSERT_TRUE(result);
+        EXPECT_NEAR(result->GetStartParameter(), c.a, 1e-12);
+        EXPECT_NEAR(result->GetEndParameter(), c.b, 1e-12);
+        EXPECT_EQ(result->IsRational(), c.rational);
+        EXPECT_LT(MaxDeviation(*result, *source, std::max(c.a, 0.0), std::min(c.b, 1.0)), 1e-9);
+        for (const double t : {0.0, 1.0}) {
+            if (t <= c.a || t >= c.b) continue;
+            std::vector<double> P0, D10, D20, P1, D11, D21;
+            result->EvaluateForms(t - 1e-6, P0, D10, D20);
+            result->EvaluateForms(t + 1e-6, P1, D11, D21);
+            EXPECT_LT(MonoFormExtrapolationMaxDifference(P0, P1), 1e-4) << t;
+            EXPECT_LT(MonoFormExtrapolationMaxDifference(D10, D11), 1e-3) << t;
+            if (c.order > 3) {
+                EXPECT_LT(MonoFormExtrapolationMaxDifference(D20, D21), 1e-2) << t;
+            }
+        }
+        // The new ends lie on the source's extension (the fixed samples).
+        for (const double t : {c.a, c.b}) {
+            if (t >= 0.0 && t <= 1.0) continue;
+            EXPECT_LT(MonoFormExtrapolationMaxDifference(PointsAt(*result, t), PointsAt(*source, t)), 1e-9) << t;
+        }
     }
 }
 
@@ -299,8 +355,7 @@ TEST(MonoFormExtrapolation, SourceKeepsTheExtensionSettings) {
 }
 
 TEST(MonoFormExtrapolation, SeveralFormsAndRationalSources) {
-    // Every form is extended; a rational source gives a polynomial fit of
-    // its geometric points.
+    // Every form is extended.
     HevKrRefPtr<KrxNurbsMonoForm> family = BentCurve(4, 3);
     KrxMonoFormExtrapolation op(family.Get(), -0.25, 1.25, 1, 1);
     op.Compute();
@@ -310,6 +365,9 @@ TEST(MonoFormExtrapolation, SeveralFormsAndRationalSources) {
     EXPECT_EQ(result->GetNumberOfForms(), 3);
     EXPECT_LT(MaxDeviation(*result, *family, -0.25, 1.25), 1e-8);
 
+    // A family stored with weights that are all equal is the polynomial
+    // family it is (a rational one with weights of its own stays rational,
+    // below).
     HevKrRefPtr<KrxNurbsMonoForm> rational = BentCurve(4);
     rational->MakeRational();
     KrxMonoFormExtrapolation op2(rational.Get(), 0.0, 1.0, 0, 1);
@@ -318,7 +376,7 @@ TEST(MonoFormExtrapolation, SeveralFormsAndRationalSources) {
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->IsRational());
     EXPECT_EQ(result->GetDimension(), 3);
-    EXPECT_LT(MaxDeviation(*result, *rational, 0.0, 1.0), 1e-8);
+    EXPECT_LT(MaxDeviation(*result, *rational, 0.0, 1.0), 1e-12);
 }
 
 TEST(MonoFormExtrapolation, DegenerateInputGivesNoResult) {

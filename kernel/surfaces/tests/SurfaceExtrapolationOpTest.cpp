@@ -156,9 +156,8 @@ TEST(SurfaceExtrapolationOpTest, BlendedExtensionReachesTheTargets) {
     EXPECT_DOUBLE_EQ(result->GetEndU(), 1.3);
     EXPECT_DOUBLE_EQ(result->GetStartV(), -0.1);
     EXPECT_DOUBLE_EQ(result->GetEndV(), 1.25);
-    // The blended extension is fitted on the old number of control points:
-    // the surface is approximated, to a small part of its size.
-    EXPECT_LT(MaxDeviationOver(*result, s, 0.0, 1.0, 0.0, 1.0), 0.05);
+    // Only the new parts follow the blended extension: the old spans stay.
+    EXPECT_LT(MaxDeviationOver(*result, s, 0.0, 1.0, 0.0, 1.0), 1e-12);
 }
 
 TEST(SurfaceExtrapolationOpTest, OnlyDirectionsBeyondTheToleranceAreExtended) {

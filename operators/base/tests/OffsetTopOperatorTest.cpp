@@ -1,7 +1,7 @@
-// The face offset: the host offset converted to single-span faces, checked
-// point by point against the source by the kernel's global closest point and
-// against OpenCASCADE's offset of the same face; the deviation bookkeeping
-// through a stand-in of the deviation measurement.
+// The face offset: the exact offset of every face fitted within the
+// tolerance, checked point by point against the source by the kernel's
+// global closest point and against OpenCASCADE's offset of the same face;
+// the measured deviations and their bookkeeping over runs.
 #include "operators/base/HevKrOffsetTopOperator.h"
 
 #include "operators/base/tests/OperatorTestSupport.h"
@@ -88,49 +88,6 @@ HevKrRefPtr<HevKrTopBody> Squares(int n) {
     }
     return body;
 }
-
-// The measurement stand-in: records the sample counts it is asked for and
-// answers the next scripted pair of extremes.
-struct ScriptedMeasure : HevKrFaceDeviationMeasure {
-    static std::vector<int>& Counts() {
-        static std::vector<int> counts;
-        return counts;
-    }
-    static std::vector<std::pair<double, double>>& Script() {
-        static std::vector<std::pair<double, double>> script;
-        return script;
-    }
-    bool SetInputs(const std::vector<HevKrRefPtr<HevKrTopBody>>& first,
-                   const std::vector<HevKrRefPtr<HevKrTopBody>>& second, unsigned char option, int samples) override {
-        EXPECT_EQ(option, 1);
-        EXPECT_EQ(first.size(), 1u);
-        EXPECT_EQ(second.size(), 1u);
-        Counts().push_back(samples);
-        return true;
-    }
-    bool GetExtremeDeviations(double, double& minimum, double& maximum, double& largest) override {
-        if (Script().empty()) {
-            return false;
-        }
-        std::tie(minimum, maximum) = Script().front();
-        Script().erase(Script().begin());
-        largest = std::max(std::fabs(minimum), std::fabs(maximum));
-        return true;
-    }
-};
-
-class WithScriptedMeasure {
-public:
-    WithScriptedMeasure()
-        : m_previous(InstallFaceDeviationMaker([] { return std::make_unique<ScriptedMeasure>(); })) {
-        ScriptedMeasure::Counts().clear();
-        ScriptedMeasure::Script().clear();
-    }
-    ~WithScriptedMeasure() { InstallFaceDeviationMaker(m_previous); }
-
-private:
-    HevKrFaceDeviationMaker m_previous;
-};
 
 }  // namespace
 
@@ -229,8 +186,6 @@ TEST(OffsetTopOperator, BicubicFaceOffsetBothWaysLiesAtTheDistance) {
         ASSERT_EQ(faces.size(), 1u);
         HevKrRefPtr<KrxNurbsDiPar> offset;
         ASSERT_TRUE(faces.front()->GetSurface(offset, true) || offset);
-        EXPECT_EQ(offset->GetKnotVectorU().GetNumberOfKnots(), 2);
-        EXPECT_EQ(offset->GetKnotVectorV().GetNumberOfKnots(), 2);
 
         BRepOffsetAPI_MakeOffsetShape peer;
         peer.PerformBySimple(twin, distance);
@@ -265,70 +220,74 @@ TEST(OffsetTopOperator, BicubicFaceOffsetBothWaysLiesAtTheDistance) {
         std::printf("offset %+.0f: deviation from the distance %.3g; from OpenCASCADE's offset %.3g%s\n", distance,
                     worst, worstToPeer, peerDone ? "" : " (peer failed)");
         EXPECT_LE(worst, 0.01);
-        // The real measurement never finds a distance.
+        if (peerDone) {
+            EXPECT_LE(worstToPeer, 0.01);
+        }
+        // The measured deviations bound the distances found here.
         double minimum = 0, maximum = 0;
         Deviations(*op, minimum, maximum);
-        EXPECT_EQ(minimum, -1.0);
-        EXPECT_EQ(maximum, -1.0);
+        EXPECT_LE(std::fabs(minimum), 0.01);
+        EXPECT_LE(std::fabs(maximum), 0.01);
+        EXPECT_GE(std::max(std::fabs(minimum), std::fabs(maximum)), worst - 1e-6);
     }
 }
 
-TEST(OffsetTopOperator, SampleCountsFollowTheFaceCount) {
-    const std::vector<std::pair<int, int>> table{{1, 24}, {9, 10}, {32, 6}, {33, 5}, {100, 5}, {0, 34}};
-    for (const auto& [faces, count] : table) {
-        EXPECT_EQ(HevKrOffsetTopOperator::SampleCount(faces), count) << faces;
-    }
-    // Through a run: every face of the input is measured with the count.
-    WithScriptedMeasure scripted;
+// Every face of the input is offset and measured: N unit squares offset by 2
+// give N faces at 2 (plane offsets are exact), deviations 0.
+TEST(OffsetTopOperator, EveryFaceIsOffsetAndMeasured) {
     auto journal = HevKrMakeRef<HevKrJournal>();
-    for (const auto& [faces, count] : std::vector<std::pair<int, int>>{{1, 24}, {32, 6}, {33, 5}, {100, 5}}) {
+    for (const int faces : {1, 9, 33}) {
         SCOPED_TRACE(faces);
-        ScriptedMeasure::Counts().clear();
         auto op = Offset();
-        op->SetParameters(Squares(faces), 0.0, false, false, false, 0.01, 8, journal.Get());
+        op->SetParameters(Squares(faces), 2.0, false, false, false, 0.01, 8, journal.Get());
         HevKrRefPtr<HevKrTopObject> result;
         op->Run(result, 0);
         ASSERT_TRUE(result);
-        EXPECT_EQ(ScriptedMeasure::Counts(), std::vector<int>(static_cast<std::size_t>(faces), count));
+        std::vector<HevKrRefPtr<HevKrTopFace>> made;
+        HevKrRefPtr<HevKrTopBody>(result)->GetFaces(made);
+        EXPECT_EQ(made.size(), static_cast<std::size_t>(faces));
+        double minimum = 0, maximum = 0;
+        Deviations(*op, minimum, maximum);
+        EXPECT_NEAR(minimum, 0.0, 1e-9);
+        EXPECT_NEAR(maximum, 0.0, 1e-9);
     }
 }
 
+// The deviations read after a run cover every run of the operator so far:
+// the smallest minimum and the largest maximum; skipping the measurement
+// leaves them as they were.
 TEST(OffsetTopOperator, DeviationsAccumulateKeepTheTrueExtremesAndSkipMeasureLeavesThem) {
-    WithScriptedMeasure scripted;
     auto journal = HevKrMakeRef<HevKrJournal>();
-    auto op = Offset();
     HevKrRefPtr<HevKrTopObject> result;
-    double minimum = 0, maximum = 0;
+    auto run = [&](HevKrOffsetTopOperator& op, const HevKrRefPtr<HevKrTopBody>& input, double distance, int skip) {
+        op.SetParameters(input, distance, true, false, false, 0.01, 8, journal.Get());
+        op.Run(result, skip);
+        EXPECT_TRUE(result);
+    };
+    // Each input alone.
+    double minimumA = 0, maximumA = 0, minimumB = 0, maximumB = 0;
+    auto a = Offset();
+    run(*a, UtilityTest::SurfaceBody(Bicubic()), 5.0, 0);
+    Deviations(*a, minimumA, maximumA);
+    auto b = Offset();
+    run(*b, UtilityTest::SurfaceBody(Bicubic()), -3.0, 0);
+    Deviations(*b, minimumB, maximumB);
+    EXPECT_LT(minimumA, maximumA);
+    EXPECT_LT(minimumB, maximumB);
 
-    // Skipping the measurement leaves both at -1.
-    op->SetParameters(Squares(2), 0.0, false, false, false, 0.01, 8, journal.Get());
-    op->Run(result, 1);
-    ASSERT_TRUE(result);
-    EXPECT_TRUE(ScriptedMeasure::Counts().empty());
+    auto op = Offset();
+    double minimum = 0, maximum = 0;
+    run(*op, Squares(2), 1.0, 1);
     Deviations(*op, minimum, maximum);
     EXPECT_EQ(minimum, -1.0);
     EXPECT_EQ(maximum, -1.0);
-
-    // First input: two faces; the smaller minimum comes first and must stay
-    // (a later, larger negative value must not replace it).
-    ScriptedMeasure::Script() = {{-0.30, 0.02}, {-0.10, 0.05}};
-    op->Run(result, 0);
+    run(*op, UtilityTest::SurfaceBody(Bicubic()), 5.0, 0);
+    run(*op, UtilityTest::SurfaceBody(Bicubic()), -3.0, 0);
     Deviations(*op, minimum, maximum);
-    EXPECT_EQ(minimum, -0.30);
-    EXPECT_EQ(maximum, 0.05);
-
-    // Second input on the same operator: the values cover both runs.
-    ScriptedMeasure::Script() = {{-0.20, 0.04}, {-1.50, 0.01}, {0.00, 0.30}};
-    op->SetParameters(Squares(3), 0.0, false, false, false, 0.01, 8, journal.Get());
-    op->Run(result, 0);
+    EXPECT_EQ(minimum, std::min(minimumA, minimumB));
+    EXPECT_EQ(maximum, std::max(maximumA, maximumB));
+    run(*op, Squares(2), 1.0, 1);
     Deviations(*op, minimum, maximum);
-    EXPECT_EQ(minimum, -1.50);
-    EXPECT_EQ(maximum, 0.30);
-
-    // A face whose measurement finds nothing changes nothing.
-    ScriptedMeasure::Script().clear();
-    op->Run(result, 0);
-    Deviations(*op, minimum, maximum);
-    EXPECT_EQ(minimum, -1.50);
-    EXPECT_EQ(maximum, 0.30);
+    EXPECT_EQ(minimum, std::min(minimumA, minimumB));
+    EXPECT_EQ(maximum, std::max(maximumA, maximumB));
 }

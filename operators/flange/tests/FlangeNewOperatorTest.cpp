@@ -290,3 +290,78 @@ TEST(FlangeNewOperator, BadRecordsGiveThreeAndNoResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// Distance of a point from the rectangle {origin + a s + z e_z : s in [0, 1],
+// z in [0, height]} for a horizontal leg a.
+double FromWall(const Krx3DPoint& p, const Krx3DPoint& origin, const Krx3DVector& leg, double height) {
+    const Krx3DVector d = p - origin;
+    const double s = std::clamp(d.Dot(leg) / leg.Dot(leg), 0.0, 1.0);
+    const double z = std::clamp(p[2], 0.0, height);
+    const Krx3DPoint q = origin + s * leg + Krx3DVector(0.0, 0.0, z);
+    return p.DistanceTo(q);
+}
+
+// An L-shaped flange curve on a plate, straight legs along y = 10 and x = 60
+// meeting square at (60, 10), length 15 and angle 0: the strips are the two
+// vertical walls through the legs, up to the corner, whether the polyline is
+// one curve with a corner or two edges. Every sample of the result lies on
+// the walls within the tolerance (densest near the corner), the corner's
+// vertical line is covered, and the reported deviation is no smaller than
+// the measured one.
+TEST(FlangeNewOperator, AnLShapedCurveGivesTwoWallsMeetingAtTheCorner) {
+    const Krx3DPoint a(0, 10, 0), corner(60, 10, 0), b(60, 80, 0);
+    const double height = 15.0;
+    HevKrRefPtr<KrxNurbsMonoForm> polyline =
+        HevKrMakeRef<KrxNurbsMonoForm>(std::vector<double>{0, 10, 0, 60, 10, 0, 60, 80, 0},
+                                       KrxKnotVector(2, 3, std::vector<double>{0, 60, 130}, std::vector<int>{2, 1, 2}, 0.001), 3,
+                                       1, false);
+    const struct Row {
+        const char* what;
+        HevKrRefPtr<HevKrTopBody> curve;
+    } rows[] = {
+        {"one curve with a corner", CurveBody(polyline)},
+        {"two edges", FlangeCurvesTestSupport::ChainBody({Bezier({a, corner}), Bezier({corner, b})})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto record = HevKrMakeRef<HevKrTopFlangeNewParameter>();
+        record->supportSurface = FaceBody(Plane(Krx3DPoint(-20, -20, 0), Krx3DVector(120, 0, 0), Krx3DVector(0, 120, 0)));
+        record->flangeCurve = row.curve;
+        record->lawLengths = {height, height};
+        auto op = HevKrMakeRef<HevKrTopFlangeNewOperator>();
+        ASSERT_EQ(op->Run(*record), 0);
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+        dynamic_cast<HevKrTopBody*>(record->result.Get())->GetSurfaces(surfaces);
+        ASSERT_FALSE(surfaces.empty());
+        double worst = 0.0;
+        for (const auto& s : surfaces) {
+            const int n = 400;
+            for (int i = 0; i <= n; ++i) {
+                for (int j = 0; j <= 8; ++j) {
+                    const double uv[2] = {s->GetStartU() + (s->GetEndU() - s->GetStartU()) * i / n,
+                                          s->GetStartV() + (s->GetEndV() - s->GetStartV()) * j / 8.0};
+                    Krx3DPoint p;
+                    s->EvaluatePointTo(uv, p);
+                    worst = std::max(worst, std::min(FromWall(p, a, corner - a, height),
+                                                     FromWall(p, corner, b - corner, height)));
+                }
+            }
+        }
+        double gap = 0.0;
+        for (int k = 0; k <= 10; ++k) {
+            Krx3DPoint foot;
+            const double d = dynamic_cast<HevKrTopBody*>(record->result.Get())
+                                 ->ClosestPoint(corner + Krx3DVector(0, 0, height * k / 10.0), &foot, nullptr, 0.0);
+            gap = std::max(gap, d);
+        }
+        std::printf("%s: %zu faces, %.3g off the walls, corner %.3g from the result, reported %.3g\n", row.what,
+                    surfaces.size(), worst, gap, record->resultDeviation);
+        EXPECT_LE(worst, record->approximationTolerance);
+        EXPECT_LE(gap, record->approximationTolerance);
+        EXPECT_GE(record->resultDeviation, worst - 1e-9);
+    }
+}
+
+}  // namespace

@@ -186,16 +186,80 @@ TEST_F(TrimBodyAtWire, AWireEndingOnTheEdgesCutsTheFaceItself) {
 }
 
 // A cut a hair inside the plate's edge leaves a sliver beside that edge: the
-// sliver is no piece; the rest of the plate is.
+// sliver is no piece, so the cut separates nothing and is no cut.
 TEST_F(TrimBodyAtWire, ASliverBesideTheEdgeIsNoPiece) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
     HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({{1e-6, 0, 0}, {1e-6, 3, 0}}));
     HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
     op.SetSide(0);
-    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+    EXPECT_FALSE(op.Run());
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces(1);
+    op.GetResults(pieces);
+    EXPECT_TRUE(pieces.empty());
+}
+
+// A cut that does not separate the body answers false and hands out no
+// piece, whichever way it was tried: the callers refuse with their own
+// message instead of taking the whole body for its trimmed part.
+TEST_F(TrimBodyAtWire, ACutThatDoesNotSeparateIsNoCut) {
+    HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+    // Two plates side by side, the second turned over: the cut goes to the
+    // host.
+    HevKrRefPtr<HevKrTopBody> joined;
+    MakeBodyFromSurfaces(joined,
+                         {UtilityTest::Bilinear({0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {2, 3, 0}),
+                          UtilityTest::Bilinear({2, 0, 0}, {4, 0, 0}, {2, 3, 0}, {4, 3, 0})},
+                         nullptr, 0.01);
+    ASSERT_TRUE(joined);
+    ON_Brep broken(*GeometryRef<ON_Brep>(joined->GetBodyImpl()->GetBrep()).Get());
+    broken.m_F[1].m_bRev = !broken.m_F[1].m_bRev;
+    HevKrRefPtr<HevKrTopBodyImpl> turned = ImplOf(UtilityTest::BrepBody(broken));
+    const std::vector<Krx3DPoint> slit = {{1, -1, 0}, {1, 2, 0}}, beside = {{-1, 5, 0}, {5, 5, 0}},
+                                  acrossAndBack = {{3, -1, 0}, {3, 2, 0}, {3.5, 2, 0}, {3.5, -1, 0}};
+    struct Case {
+        const char* name;
+        HevKrTopBodyImpl* body;
+        const std::vector<Krx3DPoint>* wire;
+    } cases[] = {
+        {"a slit into the plate", plate.Get(), &slit},
+        {"a wire beside the plate", plate.Get(), &beside},
+        {"a slit into the turned body", turned.Get(), &slit},
+        {"a wire beside the turned body", turned.Get(), &beside},
+    };
+    for (const Case& c : cases) {
+        for (int side : {1, -1, 0}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", side " << side);
+            HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(*c.wire));
+            HevKrTopTrimBodyAtWireImpl op(c.body, wire.Get(), nullptr, false, false);
+            op.SetSide(side);
+            op.SetSidePoint(Krx3DPoint(0.5, 0.5, 0), Krx3DVector(0, 0, 1), 0);
+            EXPECT_FALSE(op.Run());
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces(1);
+            op.GetResults(pieces);
+            EXPECT_TRUE(pieces.empty());
+        }
+    }
+    // A host that hands the whole body back, or one piece of a split, has
+    // not cut it either; a notch cut out of the turned body is a cut.
+    HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(acrossAndBack));
+    for (int side : {1, 0}) {
+        SCOPED_TRACE(side);
+        zh::PreparedResult r;
+        r.value = 1;
+        r.breps.Append(new ON_Brep(broken));
+        zh::PrepareNextResult(side == 0 ? zh::HostOp::BrepSplit : zh::HostOp::BrepTrim, std::move(r));
+        HevKrTopTrimBodyAtWireImpl op(turned.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(side);
+        EXPECT_FALSE(op.Run());
+    }
+    HevKrTopTrimBodyAtWireImpl notch(turned.Get(), wire.Get(), nullptr, false, false);
+    notch.SetSide(1);
+    notch.SetSidePoint(Krx3DPoint(3.25, 0.5, 0), Krx3DVector(0, 0, 1), 0);
+    std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(notch);
     ASSERT_EQ(pieces.size(), 1u);
-    EXPECT_NEAR(Area(pieces[0]), 12.0, 1e-4);
-    EXPECT_TRUE(Contains(pieces[0], Krx3DPoint(2, 1.5, 0)));
+    EXPECT_TRUE(notch.GetCutter());
+    const double area = Area(pieces[0]);
+    EXPECT_TRUE(std::fabs(area - 1.0) < 1e-6 || std::fabs(area - 11.0) < 1e-6) << area;
 }
 
 namespace {
@@ -311,7 +375,8 @@ TEST_F(TrimBodyAtWire, ThreeCrossingsLeaveTheFaceToTheHost) {
     const int before = zh::CallCount(zh::HostOp::BrepTrim);
     HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
     op.SetSide(1);
-    // The host joins the three fences and trims as prepared: one piece.
+    // The host joins the three fences and trims as prepared: one piece, a
+    // part of the plate.
     int fences = 0;
     zh::PreparedResult joined;
     joined.breps.Append(new ON_Brep(*GeometryRef<ON_Brep>(plate->GetBrep()).Get()));
@@ -319,7 +384,9 @@ TEST_F(TrimBodyAtWire, ThreeCrossingsLeaveTheFaceToTheHost) {
     zh::PrepareNextResult(zh::HostOp::JoinBreps, std::move(joined));
     zh::PreparedResult r;
     r.value = 1;
-    r.breps.Append(new ON_Brep(*GeometryRef<ON_Brep>(plate->GetBrep()).Get()));
+    HevKrRefPtr<HevKrTopBodyImpl> part =
+        ImplOf(UtilityTest::SurfaceBody(UtilityTest::Bilinear({0, 0, 0}, {1, 0, 0}, {0, 3, 0}, {1, 3, 0})));
+    r.breps.Append(new ON_Brep(*GeometryRef<ON_Brep>(part->GetBrep()).Get()));
     zh::PrepareNextResult(zh::HostOp::BrepTrim, std::move(r));
     std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
     EXPECT_EQ(fences, 3);

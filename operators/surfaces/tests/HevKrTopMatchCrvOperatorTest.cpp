@@ -245,6 +245,72 @@ TEST_F(TopMatchCrvOperator, TopObjectReferenceMatchesAtTheFootOnItsWire) {
     EXPECT_FALSE(nothing);
 }
 
+// Every continuity up to 3 keeps the end that is not matched: a single span
+// with too few control points for the continuity is raised in order, a
+// quintic is matched in its own order. The matched end meets the circle with
+// the continuity asked (curvature and its slope measured on the open peer),
+// and the reported figures are those of the matched end: they equal the
+// peer's measurement there, also for a match point far from the result.
+TEST_F(TopMatchCrvOperator, EveryContinuityKeepsTheOtherEndAndReportsTheMatchedOne) {
+    const std::vector<Krx3DPoint> cubic = {{30, 32, 4}, {24, 22, 3}, {18, 12, 5}, {10, 5, 6}};
+    const std::vector<Krx3DPoint> quintic = {{30, 32, 4}, {27, 27, 3.5}, {24, 22, 3}, {18, 12, 5}, {14, 8, 5.5},
+                                             {10, 5, 6}};
+    const struct Row {
+        const char* what;
+        const std::vector<Krx3DPoint>* points;
+        int continuity;
+    } rows[] = {
+        {"cubic G0", &cubic, 0},     {"cubic G1", &cubic, 1},     {"cubic G2", &cubic, 2},
+        {"cubic G3", &cubic, 3},     {"quintic G3", &quintic, 3}, {"quintic G2", &quintic, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        HevKrRefPtr<KrxCurve> curve = UtilityTest::Bezier(*row.points);
+        HevKrRefPtr<KrxCurve> circle = MatchCrvCircle();
+        // The match point is the curve's end before the match, 11 off the
+        // circle: the matched end lies far from it.
+        const Krx3DPoint end = row.points->back();
+        HevKrRefPtr<HevKrTopMatchCrvOperator> op = MatchCrvOperator(curve.Get(), circle.Get(), &end, nullptr,
+                                                                    row.continuity);
+        ASSERT_TRUE(op->Execute());
+        HevKrRefPtr<KrxCurve> result;
+        op->GetResult(result);
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->GetKind(), KrxCurve::kMonoForm);
+        const auto& family = static_cast<const KrxNurbsMonoForm&>(*result);
+        EXPECT_GE(family.GetNumberOfControlPoints(), row.continuity + 2);
+        Handle(Geom_BSplineCurve) peer = OrvaneOcctTwins::CurveTwin(family);
+        const double t1 = peer->LastParameter();
+        EXPECT_LT(peer->Value(peer->FirstParameter()).Distance(gp_Pnt(30, 32, 4)), 1e-9);
+        GeomLProp_CLProps props(peer, t1, 2, 1e-12);
+        const gp_Pnt p = props.Value();
+        const double measuredDistance = std::fabs(std::hypot(p.X(), p.Y()) - MatchCrvkRadius) + std::fabs(p.Z());
+        EXPECT_LT(measuredDistance, 1e-9);
+        gp_Dir tangent;
+        props.Tangent(tangent);
+        const double raw = gp_Vec(tangent).Angle(gp_Vec(-p.Y(), p.X(), 0.0));
+        const double measuredAngle = std::fmin(raw, M_PI - raw);
+        if (row.continuity >= 1) EXPECT_LT(measuredAngle, 1e-7);
+        if (row.continuity >= 2) EXPECT_NEAR(props.Curvature(), 1.0 / MatchCrvkRadius, 1e-7);
+        if (row.continuity >= 3) {
+            // The arc-length slope of curvature at the end, one-sided.
+            const double h = 1e-4 * (t1 - peer->FirstParameter());
+            double k[3];
+            for (int i = 0; i < 3; ++i) k[i] = GeomLProp_CLProps(peer, t1 - i * h, 2, 1e-12).Curvature();
+            gp_Pnt q;
+            gp_Vec d1;
+            peer->D1(t1, q, d1);
+            const double slope = (3.0 * k[0] - 4.0 * k[1] + k[2]) / (2.0 * h) / d1.Magnitude();
+            EXPECT_LT(std::fabs(slope), 1e-5);
+        }
+        double distance = -2.0, angle = -2.0, curvature = -2.0;
+        op->GetDeviations(&distance, &angle, &curvature, nullptr, nullptr);
+        EXPECT_NEAR(distance, measuredDistance, 1e-9);
+        EXPECT_NEAR(angle, measuredAngle, 1e-7 + 0.01 * measuredAngle);
+        if (row.continuity >= 2) EXPECT_LT(curvature, 1e-4);
+    }
+}
+
 TEST_F(TopMatchCrvOperator, ReferenceOfZeroLengthOrNoCurveFails) {
     HevKrRefPtr<KrxCurve> cubic = UtilityTest::Bezier(MatchCrvkCubic);
     HevKrRefPtr<KrxCurve> point = UtilityTest::Bezier({{5, 5, 0}, {5, 5, 0}, {5, 5, 0}});
