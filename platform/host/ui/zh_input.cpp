@@ -939,6 +939,14 @@ bool NextScriptToken(std::string& token)
     return true;
 }
 
+bool PeekScriptToken(std::string& token)
+{
+    auto& s = State().scripts;
+    if (s.empty() || s.back().next >= s.back().tokens->size()) return false;
+    token = (*s.back().tokens)[s.back().next];
+    return true;
+}
+
 }  // namespace detail
 
 }  // namespace zh

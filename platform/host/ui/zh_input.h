@@ -329,6 +329,8 @@ void PushScriptArguments(const std::vector<std::string>& tokens, size_t first = 
 // Answers how many of the frame's tokens were taken.
 size_t PopScriptArguments();
 bool NextScriptToken(std::string& token);
+// The next token without taking it.
+bool PeekScriptToken(std::string& token);
 }  // namespace detail
 
 }  // namespace zh
