@@ -7,6 +7,8 @@
 // "RunCreateCurves" and the tracing of lines over a body's faces.
 #pragma once
 
+#include <string>
+
 #include "analysis/computations/HevKrCrvTraceFunctional.h"
 #include "analysis/computations/HevKrCurveTracer.h"
 #include "framework/HevKrColor.h"
@@ -32,6 +34,16 @@
 void PrintToCommandLine(const HevKrWString& text);
 
 namespace RynAnalysisSupport {
+
+// A radius label's figure in the printf format: a radius that is infinite
+// (a flat or nearly flat place, curvature at most 1e-4) reads "∞" in the
+// format's width, never a number.
+std::string RadiusLabelText(const char* format, double radius);
+// The radius of a curvature: infinite where it is flat (at most 1e-4).
+double RadiusOfCurvature(double curvature);
+// A radius of a radius comb, whose largest tooth is given: a flat place has
+// the tooth 0, so with every tooth 0 no radius is finite.
+double RadiusOfRadiusComb(double radius, double largest);
 
 // A count of the analysis's list as it was stored (a file, a macro): brought
 // into the dialog's range [low, high] when it lies outside, the list keeping

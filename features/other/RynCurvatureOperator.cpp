@@ -20,8 +20,6 @@ namespace {
 constexpr const char16_t* kCurvatureTypeName = u"HevKrCurvature";
 constexpr const char* kCurvatureMessages = "ZorCurvatureDlgWnd";
 constexpr double kCurvatureNoMinimum = 99999999.99;
-// Below this curvature a radius is shown as 0.
-constexpr double kCurvatureFlat = 1e-4;
 // The largest comb value the scale suggestion divides by.
 constexpr double kCurvatureLargestScaled = 1000.0;
 
@@ -247,7 +245,7 @@ void RynCurvatureOperator::ComputeExtremes() {
 }
 
 void RynCurvatureOperator::AddLabel(const char* prefix, double value, const Krx3DPoint& at) {
-    const HevKrString text((std::string(prefix) + HevKrFormatC("%7.2f", value)).c_str());
+    const HevKrString text((std::string(prefix) + RynAnalysisSupport::RadiusLabelText("%7.2f", value)).c_str());
     HevKrDisplayableText label(at, text);
     label.SetDepthMode(0);
     label.SetScreenOffset(20, -35);
@@ -263,17 +261,17 @@ void RynCurvatureOperator::AddLabel(const char* prefix, double value, const Krx3
 // any other comb mode gets no label.
 void RynCurvatureOperator::ShowMinRadiusLabel(int mode) {
     if (mode == 0) {
-        AddLabel("Min R: ", m_maxValue <= kCurvatureFlat ? 0.0 : 1.0 / m_maxValue, m_maxPoint);
+        AddLabel("Min R: ", RynAnalysisSupport::RadiusOfCurvature(m_maxValue), m_maxPoint);
     } else if (mode == 1) {
-        AddLabel("Min R: ", m_minValue, m_minPoint);
+        AddLabel("Min R: ", RynAnalysisSupport::RadiusOfRadiusComb(m_minValue, m_maxValue), m_minPoint);
     }
 }
 
 void RynCurvatureOperator::ShowMaxRadiusLabel(int mode) {
     if (mode == 0) {
-        AddLabel("Max R: ", m_minValue <= kCurvatureFlat ? 0.0 : 1.0 / m_minValue, m_minPoint);
+        AddLabel("Max R: ", RynAnalysisSupport::RadiusOfCurvature(m_minValue), m_minPoint);
     } else if (mode == 1) {
-        AddLabel("Max R: ", m_maxValue, m_maxPoint);
+        AddLabel("Max R: ", RynAnalysisSupport::RadiusOfRadiusComb(m_maxValue, m_maxValue), m_maxPoint);
     }
 }
 

@@ -204,7 +204,9 @@ HevKrWString RynFeatureManagerOperator::ShortTypeName(const HevKrWString& typeNa
     const int length = typeName.GetLength();
     if (length <= 6) return typeName;
     const std::u16string text(typeName.GetData(), static_cast<std::size_t>(length));
-    const std::size_t cut = text.compare(0, 6, u"HevKrX") == 0 ? 6 : 5;
+    // The plug-in's own features ("RynX…") lose their four letters; a cut of
+    // five there would leave "rvOffset" of "RynXCrvOffset".
+    const std::size_t cut = text.compare(0, 6, u"HevKrX") == 0 ? 6 : text.compare(0, 4, u"RynX") == 0 ? 4 : 5;
     return HevKrWString(text.c_str() + cut);
 }
 

@@ -561,7 +561,7 @@ void RynSectionOperator::ComputeExtremes() {
 }
 
 void RynSectionOperator::AddLabel(const char* prefix, const char* format, double value, const Krx3DPoint& at) {
-    const HevKrString text((std::string(prefix) + HevKrFormatC(format, value)).c_str());
+    const HevKrString text((std::string(prefix) + RynAnalysisSupport::RadiusLabelText(format, value)).c_str());
     HevKrDisplayableText label(at, text);
     label.SetScreenOffset(20, -35);
     label.SetLeaderLine(true);
@@ -573,17 +573,17 @@ void RynSectionOperator::AddLabel(const char* prefix, const char* format, double
 
 void RynSectionOperator::ShowMinRadiusLabel(int mode) {
     if (mode == 0) {
-        AddLabel("Min R: ", "%7.2f", m_maxValue <= 1e-4 ? 0.0 : 1.0 / m_maxValue, m_maxPoint);
+        AddLabel("Min R: ", "%7.2f", RynAnalysisSupport::RadiusOfCurvature(m_maxValue), m_maxPoint);
     } else if (mode == 1) {
-        AddLabel("Min R: ", "%7.2f", m_minValue, m_minPoint);
+        AddLabel("Min R: ", "%7.2f", RynAnalysisSupport::RadiusOfRadiusComb(m_minValue, m_maxValue), m_minPoint);
     }
 }
 
 void RynSectionOperator::ShowMaxRadiusLabel(int mode) {
     if (mode == 0) {
-        AddLabel("Max R: ", "%7.2f", m_minValue <= 1e-4 ? 0.0 : 1.0 / m_minValue, m_minPoint);
+        AddLabel("Max R: ", "%7.2f", RynAnalysisSupport::RadiusOfCurvature(m_minValue), m_minPoint);
     } else if (mode == 1) {
-        AddLabel("Max R: ", "%7.2f", m_maxValue, m_maxPoint);
+        AddLabel("Max R: ", "%7.2f", RynAnalysisSupport::RadiusOfRadiusComb(m_maxValue, m_maxValue), m_maxPoint);
     }
 }
 

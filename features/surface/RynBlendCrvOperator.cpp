@@ -34,11 +34,6 @@ HevKrFeatureInput* BlendCrvInput(const HevKrParList* list, const char16_t* name)
                                                               : nullptr;
 }
 
-int BlendCrvKind(const HevKrRefPtr<HevKrTopObject>& object) {
-    const auto* body = dynamic_cast<const HevKrTopBody*>(object.Get());
-    return body != nullptr ? body->GetDimensionKind() : -1;
-}
-
 // The end data of one input at the fraction of its length: point and the
 // first three derivatives by arc length. A point input gives its point and
 // no derivatives. False when there is neither a wire nor a point.

@@ -168,6 +168,11 @@ void HevKrAnalysisCommand::End(bool cancelled) {
             HevKrPartDocument::MarkCurrentModified();
         }
         m_analysisDefinition->SetStatus(0);
+        // The kept analysis shows its figures from this list: the command's
+        // end must not reset it.
+        if (m_analysisDefinition->GetParameterList() == GetParameterList()) {
+            MarkListHandedOver();
+        }
     }
     HevKrCommand::End(cancelled);
 }

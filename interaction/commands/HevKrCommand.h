@@ -188,6 +188,9 @@ class HevKrCommand : public HevKrEventSubscriber {
     HevKrTmpDisplay* GetTmpDisplay() const;
 
 protected:
+    // The command's list belongs to what the command kept (a stored
+    // analysis): the command going away leaves it as it is.
+    void MarkListHandedOver() { m_listHandedOver = true; }
     HevKrRefPtr<HevKrCmdCtrlBase> m_controller;
     HevKrRefPtr<HevKrModelAccess>* m_modelAccessCell;
     HevKrRefPtr<HevKrFeatureRep>* m_featureRepCell;

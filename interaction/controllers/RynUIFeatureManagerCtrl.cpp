@@ -211,6 +211,25 @@ void RynUIFeatureManagerCtrl::RebuildObjectList(int mode) {
     if (HevKrParUIValue* v = Value(u"ObjectStatusList")) v->SetWStrings(statuses);
     PublishValue(u"ObjectNameList");
     FlipAndPublish(u"ListModification");
+    if (SelectEditedRow()) {
+        RefreshRelations();
+    }
+}
+
+bool RynUIFeatureManagerCtrl::SelectEditedRow() {
+    RynFeatureManagerOperator* op = Operator();
+    if (!m_editedFeature || op == nullptr) {
+        return false;
+    }
+    const std::vector<FeatureManagerObjectEntry>& rows = op->GetObjectList();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].definition.Get() == m_editedFeature.Get()) {
+            SelectObjectRow(static_cast<int>(row));
+            PublishValue(u"ObjectSelectionList");
+            return true;
+        }
+    }
+    return false;
 }
 
 void RynUIFeatureManagerCtrl::RefreshObjectRow(int row) {
@@ -363,7 +382,9 @@ void RynUIFeatureManagerCtrl::RefreshRelations() {
 
 void RynUIFeatureManagerCtrl::RefreshAll() {
     RebuildObjectList(1);
-    SelectObjectRow(-1);
+    if (!SelectEditedRow()) {
+        SelectObjectRow(-1);
+    }
     RefreshRelations();
 }
 
@@ -446,6 +467,7 @@ void RynUIFeatureManagerCtrl::OnParameterChanged(bool changed, int idOrCode) {
 }
 
 void RynUIFeatureManagerCtrl::ReleaseParameterList() {
+    m_editedFeature.Reset();
     ClearHighlight();
     HevKrUIControl::ReleaseParameterList();
 }
@@ -454,12 +476,17 @@ void RynUIFeatureManagerCtrl::EditActionRow() {
     RynFeatureManagerOperator* op = Operator();
     int row = -1;
     const FeatureManagerObjectEntry* entry = op != nullptr ? op->GetActionObject(row) : nullptr;
+    // The explorer stays open beside the feature's dialog, its row selected,
+    // so that the edit's outcome shows in its lists.
     if (entry != nullptr && entry->definition) {
+        m_editedFeature = entry->definition;
+        SelectObjectRow(row);
+        PublishValue(u"ObjectSelectionList");
         HevKrFeatureManager::Instance().EditFeature(entry->definition.Get(), false);
     } else if (entry != nullptr && entry->object) {
+        m_editedFeature.Reset();
         HevKrFeatureManager::Instance().EditObject(entry->object);
     }
-    MarkOKOnFeatureEdit();
 }
 
 void RynUIFeatureManagerCtrl::JumpToRow(int row, bool followed, int layerRow) {
@@ -667,6 +694,7 @@ void RynUIFeatureManagerCtrl::BuildActionTable() {
         RefreshRelations();
     };
     a[u"ObjectSelectionList"] = [this] {
+        m_editedFeature.Reset();
         FollowSelectedRow();
         RefreshRelations();
     };

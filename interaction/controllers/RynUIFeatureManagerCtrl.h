@@ -11,9 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/HevKrBaseUnknown.h"
 #include "framework/HevKrString.h"
 #include "interaction/commands/HevKrUIControl.h"
 
+class HevKrFeatureDefinition;
 class RynFeatureManagerOperator;
 
 class RynUIFeatureManagerCtrl : public HevKrUIControl {
@@ -60,6 +62,9 @@ private:
     void BuildActionTable();
     void CreateLayer(bool sub);
     void EditActionRow();
+    // Selects the row of the feature last edited from the explorer, where
+    // the rebuilt list still holds it; whether it did.
+    bool SelectEditedRow();
     void JumpToRow(int row, bool followed, int layerRow);
     RynFeatureManagerOperator* Operator() const;
     HevKrParUIValue* Value(const char16_t* name) const;
@@ -72,6 +77,9 @@ private:
     void OnIdleRebuild(HevKrEvent& event, HevKrEventSender& sender, int code);
 
     std::unordered_map<std::u16string, std::function<void()>> m_actions;
+    // The feature the explorer started an edit of, until another row is
+    // picked: its row stays the selected one while the lists are rebuilt.
+    HevKrRefPtr<HevKrFeatureDefinition> m_editedFeature;
     int m_eventCounter = 0;
     bool m_suspendDocument = false;
     bool m_suspendFeatures = false;

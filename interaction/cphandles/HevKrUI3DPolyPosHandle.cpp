@@ -32,15 +32,8 @@ constexpr int kPolyShiftBit = 2;
 // be stood upright on it by its own normal.
 constexpr double kOneDegree = 0.017453292519943295;
 
-std::vector<char> AsChars(const std::vector<std::uint8_t>& mask) { return std::vector<char>(mask.begin(), mask.end()); }
 std::vector<std::uint8_t> AsMask(const std::vector<char>& flags) {
     return std::vector<std::uint8_t>(flags.begin(), flags.end());
-}
-
-// World Z, or world Y when the direction runs along Z.
-Krx3DVector UpFor(const Krx3DVector& d) {
-    const Krx3DVector z(0, 0, 1);
-    return d.IsParallelTo(z) ? Krx3DVector(0, 1, 0) : z;
 }
 
 }  // namespace

@@ -234,7 +234,9 @@ bool HevKrUI3DPolyTool::WritePolygonPoints(const std::vector<Krx3DPoint>& points
     return true;
 }
 
-void HevKrUI3DPolyTool::WritePoints(const std::vector<Krx3DPoint>& polygon, bool endPointDragged, bool dragStart,
+// The drag start changes nothing here: every write of an edit stores the
+// polygon as the edit left it, without re-applying the point mode.
+void HevKrUI3DPolyTool::WritePoints(const std::vector<Krx3DPoint>& polygon, bool endPointDragged, bool /*dragStart*/,
                                     bool noFitting) {
     HevKrRefPtr<KrxCurve> curve;
     if (!ReadCurve(curve)) {

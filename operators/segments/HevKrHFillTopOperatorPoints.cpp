@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "analysis/computations/HevKrTopTessellateBody.h"
 #include "framework/HevKrGlobalOptions.h"
@@ -80,10 +81,13 @@ void AppendLiftPattern(int count, double h, double a, bool alongU, double fixed,
         bool above;
         double factor;
     };
-    std::vector<Entry> entries;
-    if (count == 1) entries = {{0.5, false, 0.5}, {0.5, true, 0.5}};
-    else if (count == 2) entries = {{0.4, false, 0.25}, {0.75, false, 0.8}, {0.75, true, 0.4}, {0.4, true, 0.8}};
-    else if (count == 3) entries = {{0.5, false, 0.33}, {0.8, false, 0.67}, {0.8, true, 0.33}, {0.5, true, 0.66}};
+    static const Entry kOne[] = {{0.5, false, 0.5}, {0.5, true, 0.5}};
+    static const Entry kTwo[] = {{0.4, false, 0.25}, {0.75, false, 0.8}, {0.75, true, 0.4}, {0.4, true, 0.8}};
+    static const Entry kThree[] = {{0.5, false, 0.33}, {0.8, false, 0.67}, {0.8, true, 0.33}, {0.5, true, 0.66}};
+    const std::vector<Entry> entries = count == 1   ? std::vector<Entry>(std::begin(kOne), std::end(kOne))
+                                       : count == 2 ? std::vector<Entry>(std::begin(kTwo), std::end(kTwo))
+                                       : count == 3 ? std::vector<Entry>(std::begin(kThree), std::end(kThree))
+                                                    : std::vector<Entry>();
     for (const Entry& e : entries) {
         const double t = e.above ? a + e.factor * (1.0 - a) : e.factor * a;
         list.push_back(e.height * h);

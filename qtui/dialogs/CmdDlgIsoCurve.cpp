@@ -85,9 +85,11 @@ CmdDlgIsoCurve::CmdDlgIsoCurve(const HevKrUiDlgDescription* description, HevKrUi
     find.selection(u"Point", f.selectionBoxPoint, this);
     // One parameter for both buttons: each is checked exactly while
     // "Direction" holds its own value, so a value of neither checks none.
+    // The operator runs the curve along U for 1 and along V otherwise: the
+    // button a person reads as U is 1.
     ParUiValueQtProxy* direction = bind.proxy(u"Direction", CmdDlgKind::Int, {f.radioButtonU, f.radioButtonV});
-    f.radioButtonU->setOwnValue(0);
-    f.radioButtonV->setOwnValue(1);
+    f.radioButtonU->setOwnValue(1);
+    f.radioButtonV->setOwnValue(0);
     bindRadioButton(direction, f.radioButtonU);
     bindRadioButton(direction, f.radioButtonV);
 }

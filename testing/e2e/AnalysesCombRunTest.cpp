@@ -287,7 +287,7 @@ void CombCheckCylinder(const CombShot& rulings, const CombShot& circles, const C
             report.Check(pair.bases[i].DistanceTo(pair.tips[i]) < 1e-9, "a ruling of the cylinder has a tooth");
         }
     }
-    report.Check(CombLabels(rulings) == "Min R: 0.00 | Max R: 0.00",
+    report.Check(CombLabels(rulings) == "Min R: \xE2\x88\x9E | Max R: \xE2\x88\x9E",
                  "the rulings' labels read \"" + CombLabels(rulings) + "\"");
 
     // Along the circles: 3 combs of 10 teeth, each 1/R straight away from
@@ -401,10 +401,11 @@ void CombCheckTorus(const CombShot& torus, std::size_t firstCount, const CombMod
                  "the torus has " + std::to_string(teeth) + " teeth, not " + std::to_string(combs * 10));
     report.Check(worstValue < 1e-6, "a torus tooth differs from the curvature by " + std::to_string(worstValue));
     report.Check(worstDirection < 1e-6, "a torus tooth leaves the normal by " + std::to_string(worstDirection));
-    // A flat tooth (the top of the tube) has no radius: the label reads 0.
-    const auto radiusOf = [](double kappa) { return kappa <= 1e-4 ? 0.0 : 1.0 / kappa; };
-    const std::string expected = CombSquash("Min R: " + CombFormat("%7.2f", radiusOf(lastMax)) +
-                                            " | Max R: " + CombFormat("%7.2f", radiusOf(lastMin)));
+    // A flat tooth (the top of the tube) has an infinite radius: "∞".
+    const auto radiusOf = [](double kappa) {
+        return kappa <= 1e-4 ? std::string("\xE2\x88\x9E") : CombFormat("%7.2f", 1.0 / kappa);
+    };
+    const std::string expected = CombSquash("Min R: " + radiusOf(lastMax) + " | Max R: " + radiusOf(lastMin));
     report.Check(CombLabels(torus) == expected,
                  "the torus labels read \"" + CombLabels(torus) + "\", not \"" + expected + "\"");
 }

@@ -129,7 +129,7 @@ struct AsvState {
     std::map<std::string, std::string> lists;
 };
 
-AsvState AsvRead(const CRhinoDoc& doc)
+AsvState AsvRead()
 {
     AsvState state;
     for (const char16_t* type : kAsvTypes) {
@@ -163,7 +163,7 @@ AsvState AsvRead(const CRhinoDoc& doc)
         if (item.kind != zh::InputKind::Screenshot) return;
         CRhinoDoc* doc = RhinoApp().ActiveDoc();
         if (doc == nullptr) return;
-        states[item.name] = AsvRead(*doc);
+        states[item.name] = AsvRead();
         if (item.name == "analyses-made") {
             if (const CRhinoObject* fillet = AsvNamed(*doc, "HevKrXFillet.1"))
                 filletId = orvane_test::IdText(fillet->ModelObjectId());

@@ -137,6 +137,7 @@ void CprCheckPanel(const ON_Brep& original, const ON_Brep& edited, const std::st
     CRhinoDoc* opened =
         orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-control-points-", "patches.zh3dm", "--patches");
     if (!opened) E2eFinish(report);
+    const unsigned int openedSerial = opened->RuntimeSerialNumber();
     orvane_e2e::E2eParametricFeatures(report);
     CRhinoView* top = orvane_e2e::E2eTopViewAsZorhost(*opened, report);
     const ON_Brep* panel = orvane_e2e::CpnBrepNamed(*opened, u"Panel");
@@ -238,8 +239,10 @@ void CprCheckPanel(const ON_Brep& original, const ON_Brep& edited, const std::st
     report.Check(drags == 2, "the macro made " + std::to_string(drags) + " drags, not 2");
     for (const std::u16string& said : zh::App::PrintedTexts())
         report.Check(said != u"Modeling: not available yet", "the command still says it is not available");
-    report.Check(reopened != nullptr && reopened != opened, "no reopened document");
-    if (!reopened || reopened == opened) E2eFinish(report);
+    // By serial: the reopened document may take the closed one's address.
+    const bool another = reopened != nullptr && reopened->RuntimeSerialNumber() != openedSerial;
+    report.Check(another, "no reopened document");
+    if (!another) E2eFinish(report);
 
     // The reopened document: as saved, both faces with their edited
     // control points, and a second save writes the file's bytes again.

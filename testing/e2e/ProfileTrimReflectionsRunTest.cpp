@@ -420,6 +420,7 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
     CRhinoDoc* patches = orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-e2e-construction-",
                                                        "analysis-patches.zh3dm", "--analysis-patches");
     if (!patches) E2eFinish(report);
+    const unsigned int patchesSerial = patches->RuntimeSerialNumber();
     {
         QProcess writer;
         writer.start(ORVANE_WRITE_DEMO, {"--construction", "construction.zh3dm"});
@@ -461,7 +462,9 @@ void PtrCheckReflections(CRhinoDoc& doc, const std::string& when, E2eReport& rep
         } else if (what == "!_New") {
             imported = d;
             importSteps = d->UndoRecordCount();
-            report.Check(d != patches && orvane_e2e::E2eLiveObjects(*d).empty(), "!_New gave no empty document");
+            // By serial: the new document may take the closed one's address.
+            report.Check(d->RuntimeSerialNumber() != patchesSerial && orvane_e2e::E2eLiveObjects(*d).empty(),
+                         "!_New gave no empty document");
         } else if (what == "screenshot edf-imported") {
             report.Check(d == imported, "the import left the new document");
             report.Check(PtrCount(*d) == exported, "the import brought " + PtrCount(*d).Text() + " back, not " +

@@ -193,11 +193,11 @@ void TrCheckScaledPositions(const HevKrFeatureDefinition& feature, const std::st
 }
 
 const TrRun kTrRuns[] = {
-    {"transformation", "construction-transformation.zhm", false, TrCheckMovedInPlace, {}},
+    {"transformation", "construction-transformation.zhm", false, TrCheckMovedInPlace, {}, {}},
     {"transformation-scaled", "construction-transformation-scaled.zhm", false, TrCheckScaledCopy,
      [] { return orvane_e2e::E2eDefinitionsOf<RynTransformationOperator>(); }, TrCheckScaledPositions},
     {"morphing", "construction-morphing.zhm", true, TrCheckMorphedCopy,
-     [] { return orvane_e2e::E2eDefinitionsOf<RynMorphingOperator>(); }},
+     [] { return orvane_e2e::E2eDefinitionsOf<RynMorphingOperator>(); }, {}},
 };
 
 [[noreturn]] void TrRunChild(const TrRun& run)

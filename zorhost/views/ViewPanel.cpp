@@ -473,6 +473,7 @@ QImage ViewPanel::GrabViews()
     image.fill(palette().color(QPalette::Window));
     QPainter painter(&image);
     for (int i = 0; i < 4; ++i) {
+        if (!m_views[static_cast<size_t>(i)]->isVisibleTo(this)) continue;
         const QImage view = GrabView(i);
         if (!view.isNull()) {
             painter.drawImage(QRect(m_views[static_cast<size_t>(i)]->geometry().topLeft(),
@@ -502,8 +503,31 @@ bool ViewPanel::eventFilter(QObject* watched, QEvent* event)
 
 void ViewPanel::RedrawViews()
 {
-    for (QWidget* w : m_views) {
-        if (w) w->update();
+    // A view the document hides (the others while one is maximised) gives
+    // its place to those shown; should every view be hidden, all are shown.
+    std::array<bool, 4> hidden{};
+    bool anyShown = false;
+    for (size_t i = 0; i < 4; ++i) {
+        const CRhinoView* view = m_controllers[i].View();
+        hidden[i] = view && view->IsHidden();
+        anyShown = anyShown || !hidden[i];
+    }
+    std::array<bool, 2> rowShown{}, columnShown{};
+    for (size_t i = 0; i < 4; ++i) {
+        QWidget* w = m_views[i];
+        if (!w) continue;
+        const bool show = !hidden[i] || !anyShown;
+        if (w->isVisibleTo(this) != show) w->setVisible(show);
+        rowShown[i / 2] = rowShown[i / 2] || show;
+        columnShown[i % 2] = columnShown[i % 2] || show;
+        w->update();
+    }
+    // A row or column left without a shown view takes no room.
+    if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+        for (int k = 0; k < 2; ++k) {
+            grid->setRowStretch(k, rowShown[static_cast<size_t>(k)] ? 1 : 0);
+            grid->setColumnStretch(k, columnShown[static_cast<size_t>(k)] ? 1 : 0);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // zorhost's view area: the four standard views of the active document
-// (Perspective, Top, Front, Right) in a 2x2 grid. Each view draws a frame
+// (Perspective, Top, Front, Right) in a 2x2 grid; a view the document hides
+// (MaxViewport) leaves its place to the others. Each view draws a frame
 // of its document through the display conduits into a recording pipeline
 // and replays the record: with OpenGL where a context of version 2.1 or
 // later can be made, else with QPainter (Qt's offscreen platform has no GL

@@ -223,12 +223,15 @@ TEST_F(CurvatureOperatorTest, TheCylinderAlongItsCirclesShowsItsRadiusTwice) {
         ASSERT_EQ(op->Execute(0), 0);
         EXPECT_EQ(Labels(), (std::vector<std::string>{"Min R:   50.00", "Max R:   50.00"})) << mode;
     }
-    // The other direction runs along the straight rulings.
+    // The other direction runs along the straight rulings: no radius is
+    // finite there, in either comb mode.
     List()->SetBool(u"DirectionU", true);
     List()->SetBool(u"DirectionV", false);
-    List()->SetInt(u"AddOnMode", 0);
-    ASSERT_EQ(op->Execute(0), 0);
-    EXPECT_EQ(Labels(), (std::vector<std::string>{"Min R:    0.00", "Max R:    0.00"}));
+    for (int mode : {0, 1}) {
+        List()->SetInt(u"AddOnMode", mode);
+        ASSERT_EQ(op->Execute(0), 0);
+        EXPECT_EQ(Labels(), (std::vector<std::string>{"Min R:       \xE2\x88\x9E", "Max R:       \xE2\x88\x9E"})) << mode;
+    }
 }
 
 TEST_F(CurvatureOperatorTest, LabelsPerCombMode) {
@@ -241,8 +244,8 @@ TEST_F(CurvatureOperatorTest, LabelsPerCombMode) {
     };
     const Case cases[] = {
         // Curvature combs: the smallest radius is 1 / 0.25, the largest 1 / 0
-        // is shown as 0.
-        {0, {"Min R:    4.00", "Max R:    0.00"}},
+        // is infinite.
+        {0, {"Min R:    4.00", "Max R:       \xE2\x88\x9E"}},
         // Radius combs: a straight line's radius is 0.
         {1, {"Min R:    0.00", "Max R:    4.00"}},
         // Other comb modes have no radius to show: no label at all.
@@ -297,7 +300,7 @@ TEST_F(CurvatureOperatorTest, StraightCurvesLeaveTheScaleAndTheRequestAsTheyWere
     EXPECT_DOUBLE_EQ(List()->GetDouble(u"ScalingFactor"), 123.0);
     EXPECT_DOUBLE_EQ(List()->GetDouble(u"CurvatureScalingFactor"), 1000.0);
     EXPECT_TRUE(List()->GetBool(u"SuggestScale"));
-    EXPECT_EQ(Labels(), (std::vector<std::string>{"Min R:    0.00", "Max R:    0.00"}));
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Min R:       \xE2\x88\x9E", "Max R:       \xE2\x88\x9E"}));
 }
 
 TEST_F(CurvatureOperatorTest, OneAxisComponentWeighsTheTeethByThatPartOfTheDirection) {

@@ -136,8 +136,9 @@ TEST_F(FeatureManagerOperatorTest, TypeNamesAndPushFlags) {
         const char16_t* type;
         const char* shown;
     };
-    const Case cases[] = {{u"HevKrXBlend", "Blend"}, {u"HevKrFlange", "Flange"}, {u"HevKrXFillet", "Fillet"},
-                          {u"Copy", "Copy"},         {u"HevKrX", "HevKrX"},      {u"", ""}};
+    const Case cases[] = {{u"HevKrXBlend", "Blend"},       {u"HevKrFlange", "Flange"}, {u"HevKrXFillet", "Fillet"},
+                          {u"RynXCrvOffset", "CrvOffset"}, {u"RynXSticker", "Sticker"}, {u"Copy", "Copy"},
+                          {u"HevKrX", "HevKrX"},           {u"", ""}};
     for (const Case& c : cases) {
         EXPECT_EQ(Narrow(RynFeatureManagerOperator::ShortTypeName(HevKrWString(c.type))), c.shown);
     }

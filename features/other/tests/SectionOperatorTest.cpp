@@ -402,12 +402,17 @@ TEST_F(SectionOperatorTest, LabelsAndScaleSuggestion) {
     };
     const Case cases[] = {
         {"curvature labels", 0.01, 0.5, 0, false, {"Min R:    2.00", "Max R:  100.00"}, 1000.0},
-        {"straight stretch", 0.0, 0.5, 0, false, {"Min R:    2.00", "Max R:    0.00"}, 1000.0},
+        // A straight stretch: the largest radius is infinite.
+        {"straight stretch", 0.0, 0.5, 0, false, {"Min R:    2.00", "Max R:       \xE2\x88\x9E"}, 1000.0},
+        {"nearly straight", 1e-4, 0.5, 0, false, {"Min R:    2.00", "Max R:       \xE2\x88\x9E"}, 1000.0},
+        {"barely curved", 2e-4, 0.5, 0, false, {"Min R:    2.00", "Max R: 5000.00"}, 1000.0},
         {"radius labels", 3.0, 40.0, 1, false, {"Min R:    3.00", "Max R:   40.00"}, 1000.0},
         {"distance label", 0.0, 0.25, 2, false, {"Max D: 0.250"}, 1000.0},
-        {"suggestion", 0.0, 0.05, 0, true, {"Min R:   20.00", "Max R:    0.00"}, 0.1 * diagonal / 0.05},
-        {"suggestion at the cap", 0.0, 2000.0, 0, true, {"Min R:    0.00", "Max R:    0.00"}, 0.1 * diagonal / 1000},
-        {"straight only: scale unchanged", 0.0, 0.0, 0, true, {"Min R:    0.00", "Max R:    0.00"}, 1000.0},
+        {"suggestion", 0.0, 0.05, 0, true, {"Min R:   20.00", "Max R:       \xE2\x88\x9E"}, 0.1 * diagonal / 0.05},
+        {"suggestion at the cap", 0.0, 2000.0, 0, true, {"Min R:    0.00", "Max R:       \xE2\x88\x9E"},
+         0.1 * diagonal / 1000},
+        {"straight only: scale unchanged", 0.0, 0.0, 0, true, {"Min R:       \xE2\x88\x9E", "Max R:       \xE2\x88\x9E"},
+         1000.0},
         {"distance request waits", 0.0, 0.25, 2, true, {"Max D: 0.250"}, 1000.0},
     };
     for (const Case& c : cases) {

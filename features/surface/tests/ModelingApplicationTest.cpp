@@ -884,8 +884,12 @@ TEST_F(ModelingApplicationBezierTest, ASubstituteOfHigherOrderRaisesTheSurfacesO
         StartBezier(*AppPatch(6, 5));
         auto raised = Substitute();
         ASSERT_TRUE(raised);
-        if (c.raiseU > 0) ASSERT_TRUE(raised->ElevateOrderU(c.raiseU));
-        if (c.raiseV > 0) ASSERT_TRUE(raised->ElevateOrderV(c.raiseV));
+        if (c.raiseU > 0) {
+            ASSERT_TRUE(raised->ElevateOrderU(c.raiseU));
+        }
+        if (c.raiseV > 0) {
+            ASSERT_TRUE(raised->ElevateOrderV(c.raiseV));
+        }
         // A move that would show if it were applied.
         Krx3DPoint p;
         raised->GetControlPoint(1, 1, p);

@@ -89,8 +89,12 @@ TEST_P(ModelingMatchingCurveTest, TheMatchedEndMeetsTheReferenceStart) {
     ASSERT_TRUE(op->GetSlotCurve(0));
     const EndGap after = MeasureEnds(*op->GetSlotCurve(0), *reference);
     EXPECT_LT(after.distance, op->GetPointTolerance());
-    if (continuity >= 1) EXPECT_LT(after.angle * 180.0 / kPi, op->GetNormalTolerance());
-    if (continuity >= 2) EXPECT_LT(after.curvature, op->GetCurvatureTolerance());
+    if (continuity >= 1) {
+        EXPECT_LT(after.angle * 180.0 / kPi, op->GetNormalTolerance());
+    }
+    if (continuity >= 2) {
+        EXPECT_LT(after.curvature, op->GetCurvatureTolerance());
+    }
     // The start stays where it was.
     double start[3];
     op->GetSlotCurve(0)->Evaluate(op->GetSlotCurve(0)->GetStartParameter(), start);
@@ -296,7 +300,9 @@ TEST_P(ModelingMatchingCurveOntoSurfaceTest, TheCurvesEndSitsOnTheSurface) {
     gp_Dir tangent;
     props.Tangent(tangent);
     const double angle = std::asin(std::min(1.0, std::fabs(normal.Dot(gp_Vec(tangent)))));
-    if (continuity >= 1) EXPECT_LT(angle * 180.0 / kPi, op->GetNormalTolerance());
+    if (continuity >= 1) {
+        EXPECT_LT(angle * 180.0 / kPi, op->GetNormalTolerance());
+    }
     if (continuity >= 2) {
         const double sectionCurvature = NormalCurvatureAlong(surface, u, v, gp_Vec(tangent), normal);
         EXPECT_LT(100.0 * CurvatureDeviation(props.Curvature(), sectionCurvature), op->GetCurvatureTolerance())

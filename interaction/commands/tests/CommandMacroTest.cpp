@@ -148,8 +148,8 @@ TEST_F(CommandMacroTest, StartingARunningToolAgainOnlyRaisesIt) {
 // has not, a selection box it has not) ends the macro at its line: the
 // dialog is cancelled, what it previewed goes with it, and the lines after
 // it (a value and an Apply) do not run. A button the reader does not know
-// is logged with its line, and a number no getter waits for is dropped; the
-// macro goes on.
+// ends the macro at its line too; a number no getter waits for is dropped
+// with its line, and the macro goes on.
 TEST_F(CommandMacroTest, BadInputIsLoggedAndLosesNothing) {
     zh::App::ClearPrintedTexts();
     EXPECT_EQ(zh::RunCommandByName(u"NoSuchTool"), CRhinoCommand::nothing);
@@ -174,10 +174,16 @@ TEST_F(CommandMacroTest, BadInputIsLoggedAndLosesNothing) {
         EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
         EXPECT_EQ(LiveObjectCount(Doc()), 1) << "the preview or an apply stayed";
     }
+    // A button the reader does not know ends the macro at its line as well.
     zh::ClearInputLog();
-    EXPECT_FALSE(Run("!_ZorStub\ndialog Bogus\nnumber 1,5\ndialog Apply\n"));
+    EXPECT_FALSE(Run("!_ZorStub\ndialog Bogus\nset Offset=4\ndialog Apply\n"));
     EXPECT_TRUE(LogContains("test:2"));
-    EXPECT_TRUE(LogContains("test:3"));
+    EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
+    EXPECT_EQ(LiveObjectCount(Doc()), 1) << "a line after the unread one ran";
+    // A number no getter waits for is dropped with its line; the macro goes on.
+    zh::ClearInputLog();
+    EXPECT_FALSE(Run("!_ZorStub\nnumber 5\ndialog Apply\n"));
+    EXPECT_TRUE(LogContains("test:2"));
     EXPECT_TRUE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
     EXPECT_EQ(LiveObjectCount(Doc()), 2);
 }

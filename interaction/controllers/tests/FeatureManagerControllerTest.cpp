@@ -293,7 +293,9 @@ TEST_F(FeatureManagerControllerTest, DroppingFromAnotherListMovesNothing) {
 class EditRequests : public HevKrEventSubscriber {
 public:
     void On(HevKrFeatureEditEvent& event, HevKrEventSender&, int) { edited.push_back(event.definition.Get()); }
+    void OnOk(HevKrParUIImplicitOK&, HevKrEventSender&, int) { ++oks; }
     std::vector<const HevKrFeatureDefinition*> edited;
+    int oks = 0;
 };
 
 // The row picked in the list (a click, or the object picked in a view) is
@@ -331,14 +333,28 @@ TEST_F(FeatureManagerControllerTest, APickedRowIsTheRowEditedAndItsStatusIsShown
 
     auto requests = HevKrMakeRef<EditRequests>();
     requests->Subscribe(&Manager(), HevKrFeatureEditEvent(), &EditRequests::On, 0);
+    requests->Subscribe(Group(), HevKrParUIImplicitOK(0, HevKrWString()), &EditRequests::OnOk, 0);
     Select({row});
     Press(u"ObjectSelectionList");
     EXPECT_EQ(Group()->GetInt(W(u"ActionObject")), row);
     Value(u"EditFeature")->SetBool(true);
     Press(u"EditFeature");
-    requests->UnsubscribeAll();
     ASSERT_EQ(requests->edited.size(), 1u);
     EXPECT_EQ(requests->edited.front(), second.Get());
+    // The explorer stays open beside the edit, and its list, rebuilt as the
+    // edit changes the document, keeps the edited feature's row selected.
+    EXPECT_EQ(requests->oks, 0) << "the explorer asked to close";
+    Select({});
+    m_control->RefreshAll();
+    EXPECT_EQ(Value(u"ObjectSelectionList")->GetInts(), std::vector<std::int32_t>{row});
+    EXPECT_EQ(Group()->GetInt(W(u"ActionObject")), row);
+    // A row picked afterwards is the selection from then on.
+    const int other = rowOf(*first);
+    Select({other});
+    Press(u"ObjectSelectionList");
+    m_control->RefreshAll();
+    EXPECT_TRUE(Value(u"ObjectSelectionList")->GetInts().empty());
+    requests->UnsubscribeAll();
     second->EndEdit();
     SetNlsFolder(folder);
 }

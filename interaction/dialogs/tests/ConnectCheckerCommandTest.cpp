@@ -240,7 +240,7 @@ TEST_F(ConnectCheckerCommandTest, APickedJointIsCheckedAndTheFiguresFollowTheTol
     CRhinoObject* object = Doc()->AddBrepObject(*twins.brep);
     ASSERT_NE(object, nullptr);
 
-    const HevKrRefPtr<RynConnectCheckerCmd> command = Start();
+    HevKrRefPtr<RynConnectCheckerCmd> command = Start();
     ASSERT_TRUE(command);
     auto* dialog = dynamic_cast<RynConnectCheckerDlg*>(command->GetDialog());
     ASSERT_NE(dialog, nullptr);
@@ -280,7 +280,28 @@ TEST_F(ConnectCheckerCommandTest, APickedJointIsCheckedAndTheFiguresFollowTheTol
         EXPECT_EQ(g1Fails(), step.fails);
         EXPECT_NEAR(group->GetDouble(ConnectCmdW(u"ResultNormalDeviation")), 2 * degree, 1e-9);
     }
-    Press(*command, HevKrUiDlgButton::Cancel);
+    // OK keeps the check and its figures: the stored analysis reads the
+    // measured angle once the command is gone, and so does its dialog when
+    // it is opened again for an edit and after that edit's OK.
+    Press(*command, HevKrUiDlgButton::OK);
+    const HevKrRefPtr<HevKrAnalysisDefinition> stored(command->GetAnalysisDefinition());
+    ASSERT_TRUE(stored);
+    group.Reset();
+    command.Reset();
+    zh::App::RunIdle();
+    const auto kept = [&stored](const char16_t* name) { return stored->GetParameterList()->GetDouble(ConnectCmdW(name)); };
+    EXPECT_NEAR(kept(u"ResultNormalDeviation"), 2 * degree, 1e-9);
+    EXPECT_NEAR(kept(u"ResultDeviation"), 0.0, 1e-9) << "the faces meet";
+    HevKrRefPtr<RynConnectCheckerCmd> again = StartEdit(stored.Get());
+    ASSERT_TRUE(again);
+    auto* edit = dynamic_cast<RynConnectCheckerDlg*>(again->GetDialog());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_NEAR(edit->GetGroup()->GetDouble(ConnectCmdW(u"ResultNormalDeviation")), 2 * degree, 1e-9);
+    Press(*again, HevKrUiDlgButton::OK);
+    again.Reset();
+    zh::App::RunIdle();
+    EXPECT_NEAR(kept(u"ResultNormalDeviation"), 2 * degree, 1e-9);
+    EXPECT_TRUE(std::isnan(kept(u"ResultCurvatureDeviation"))) << "two planes: no curvature measured";
 }
 
 }  // namespace

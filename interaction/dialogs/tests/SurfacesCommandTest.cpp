@@ -783,7 +783,9 @@ TEST_F(SurfacesCommandTest, TheEmptyIsoCurvePointBoxShowsThePosition) {
     EXPECT_NEAR(z, origin.GetZ(), 5e-4);
     const ON_3dPoint target = surface.PointAt(0.7, 0.2);
     Pick(u"Point", Doc()->AddPointObject(target), target);
-    if (point->GetBRepAccessCount() > 0) EXPECT_TRUE(point->GetEmptyText().empty()) << "the pick shows itself";
+    if (point->GetBRepAccessCount() > 0) {
+        EXPECT_TRUE(point->GetEmptyText().empty()) << "the pick shows itself";
+    }
     End(SfIsoCurve());
     SetNlsFolder(folder);
 }

@@ -72,7 +72,9 @@ TEST_F(PlaneToolGumballMode, OffHidesTheTurnsAndTheMovesOutOfThePlaneAndDropsThe
     EXPECT_FALSE(tool->IsGumballMode());
     const std::map<int, bool> off = Shown();
     for (int i : hidden) {
-        if (off.count(i) != 0) EXPECT_FALSE(off.at(i)) << i;
+        if (off.count(i) != 0) {
+            EXPECT_FALSE(off.at(i)) << i;
+        }
     }
     for (int i : {PT::kPosition, PT::kMoveX, PT::kMoveY}) {
         ASSERT_EQ(off.count(i), 1u) << i;

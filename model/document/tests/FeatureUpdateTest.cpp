@@ -289,12 +289,21 @@ TEST_F(FeatureChain, DeletingAResultTakesItsFeatureOutAndUndoBringsItBack) {
     EXPECT_TRUE(Manager().Contains(c.Get()));
     EXPECT_EQ(Manager().GetDefinitions().back().Get(), c.Get());
     EXPECT_EQ(Live(c), resultC);
+    // And C's input is hidden again, as before the deletion.
+    EXPECT_FALSE(resultB->IsVisible());
     ExpectConsistent();
 
     ASSERT_TRUE(Doc()->Redo());
     EXPECT_FALSE(Manager().Contains(c.Get()));
     EXPECT_TRUE(Manager().Contains(b.Get()));
+    EXPECT_TRUE(resultB->IsVisible());
     ExpectConsistent();
+
+    // Twice over: the same again.
+    ASSERT_TRUE(Doc()->Undo());
+    EXPECT_FALSE(resultB->IsVisible());
+    ASSERT_TRUE(Doc()->Redo());
+    EXPECT_TRUE(resultB->IsVisible());
 }
 
 TEST_F(FeatureChain, DeletingTheOnlyInputMakesAFeatureReusable) {

@@ -60,8 +60,10 @@ TEST(AdapterFilletFaces, AFaceWithinOneThousandthOfASupportLiesOnIt) {
         EXPECT_EQ(orientations.size(), fillets.size());
         EXPECT_EQ(n, c.touched) << c.height;
         EXPECT_EQ(static_cast<int>(touched.size()), c.touched);
-        if (c.touched == 1) EXPECT_TRUE(HevKrAdapterSameObject(touched[0].Get(), AdapterCornerSupports()[0].Get()) ||
-                                        touched[0] == op->GetSupports()[0]);
+        if (c.touched == 1) {
+            EXPECT_TRUE(HevKrAdapterSameObject(touched[0].Get(), AdapterCornerSupports()[0].Get()) ||
+                        touched[0] == op->GetSupports()[0]);
+        }
     }
 }
 

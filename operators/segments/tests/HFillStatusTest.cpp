@@ -178,7 +178,9 @@ TEST(HFillStatus, CodesOverBuiltInputs) {
             EXPECT_EQ(su, 0);
             EXPECT_EQ(sv, 0);
         }
-        if (c.result) EXPECT_TRUE(ResultSurface(*fill));
+        if (c.result) {
+            EXPECT_TRUE(ResultSurface(*fill));
+        }
     }
 }
 

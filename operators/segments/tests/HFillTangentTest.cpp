@@ -93,7 +93,9 @@ TEST(HFillTangent, DomeHoleIsClosedTangentially) {
             const double d = patch->ClosestPoint(q, uv, false);
             largestDistance = std::max(largestDistance, d);
             // The kernel's global foot is the test's own grid search's foot.
-            if (k % 100 == 0) EXPECT_NEAR(ClosestPoint(*patch, q), d, 1e-7);
+            if (k % 100 == 0) {
+                EXPECT_NEAR(ClosestPoint(*patch, q), d, 1e-7);
+            }
             double sv[2] = {0.0, 0.0};
             hole.neighbours[s].ClosestPoint(q, sv, false);
             const Krx3DVector n1 = NormalAt(*patch, uv[0], uv[1]);

@@ -22,7 +22,10 @@
 // opened after it. What the outermost command or the host's idle time finds
 // open is closed then (zh::App::RunCommand, zh::App::RunIdle; there is no
 // idle time while a command runs). Changes outside any
-// record cannot be undone, but their callbacks fire. A record without
+// record cannot be undone, but their callbacks fire; only what a watcher
+// changes while it is told that the outermost record ended (a reaction to
+// that step, no record open) joins that step, so Undo takes it back with
+// what it reacted to. A record without
 // changes is not kept. Undo takes a step back (an added object is deleted:
 // OnDeleteObject; a deleted one comes back, the same object and serial:
 // OnUnDeleteObject; a replace(old, new) gives OnReplaceObject(new, old),
@@ -305,6 +308,9 @@ private:
     std::vector<zh::UndoRecord> m_undo_stack;
     std::vector<zh::UndoRecord> m_redo_stack;
     bool m_replaying = false;  // an undo or redo runs
+    // While the end of the outermost record is told: 1 + its place on the
+    // undo stack, where the watchers' reactions go (0: none).
+    size_t m_closing_step = 0;
     bool m_modified = false;
     int m_unit_system = 2;
     double m_absolute_tolerance = 0.001;

@@ -125,7 +125,13 @@ void NetActions(std::deque<zh::UndoAction>& actions)
 
 void DocUndo::Record(CRhinoDoc& doc, zh::UndoAction action)
 {
-    if (doc.m_open_records.empty() || doc.m_replaying) return;
+    if (doc.m_replaying) return;
+    if (doc.m_open_records.empty()) {
+        // A watcher's reaction to the step whose end it is told.
+        if (doc.m_closing_step == 0 || doc.m_closing_step > doc.m_undo_stack.size()) return;
+        doc.m_undo_stack[doc.m_closing_step - 1].actions.push_back(std::move(action));
+        return;
+    }
     // A new change makes the undone steps unreachable.
     doc.m_redo_stack.clear();
     doc.m_open_records.back().actions.push_back(std::move(action));
@@ -188,13 +194,18 @@ bool CRhinoDoc::EndUndoRecord(unsigned int undo_record_sn)
         zh::UndoRecord record = std::move(m_open_records.back());
         m_open_records.pop_back();
         const unsigned int serial = record.serial;
+        size_t closing = 0;
         if (!m_open_records.empty()) {
             auto& outer = m_open_records.back().actions;
             for (auto& a : record.actions) outer.push_back(std::move(a));
         } else if (!record.actions.empty()) {
             m_undo_stack.push_back(std::move(record));
+            closing = m_undo_stack.size();
         }
+        const size_t wasClosing = m_closing_step;
+        m_closing_step = closing;
         TellUndo(CRhinoEventWatcher::end_recording, serial);
+        m_closing_step = wasClosing;
         // A watcher may have closed records itself meanwhile.
         if (m_open_records.size() < keep) break;
     }

@@ -323,6 +323,7 @@ void EnsureHostCommands()
     static SetActiveViewportCommand setActiveViewport;
     static ExitCommand exitCommand;
     zh::hostcmd::EnsureEditCommands();
+    zh::hostcmd::EnsureObjectCommands();
     zh::hostcmd::EnsureFileCommands();
 }
 

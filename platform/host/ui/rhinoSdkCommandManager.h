@@ -4,8 +4,10 @@
 //
 // The table is the list of constructed commands (rhinoSdkCommand.h), the
 // host's own commands first: New, Open, Save, SaveAs, Undo, Redo,
-// ViewportTabs, SetDisplayMode, Zoom, UndoView, RedoView, SetActiveViewport,
-// Exit, CopyToClipboard, Cut, Paste, Import, Export and Print. A command is
+// ViewportTabs, SetDisplayMode, Zoom, UndoView, RedoView, MaxViewport,
+// SetActiveViewport, Exit, CopyToClipboard, Cut, Paste, Hide, Show,
+// HideSwap, Isolate, Unisolate, SelAll, SelFence, SelChain, Import, Export
+// and Print. A command is
 // found by its English or local name, without regard to ASCII case.
 //
 // RunScript reads the script as blank-separated tokens (a double-quoted text
@@ -46,10 +48,30 @@
 //                                 without an option Zoom asks for one
 //   UndoView / RedoView           the active view's camera history
 //                                 (rhinoSdkView.h), one camera each
+//   MaxViewport                   the active view alone is shown (the others
+//                                 hidden); again, every view is shown
 //   CopyToClipboard / Cut         the selected objects onto the host's own
 //                                 clipboard (Cut deletes them: one undo step)
 //   Paste                         copies of the clipboard's objects with new
 //                                 ids, selected alone: one undo step
+//   Hide                          the selected objects (none selected: those
+//                                 picked) are hidden: one undo step
+//   Show                          every hidden object is shown, selected
+//                                 alone: one undo step
+//   HideSwap                      the shown objects hidden, the hidden ones
+//                                 shown (locked ones stay): one undo step
+//   Isolate / Unisolate           every other shown object hidden / those
+//                                 the last Isolate hid shown: one step each
+//   SelAll                        every selectable object is selected
+//   SelFence                      a rectangle (two points) on the active
+//                                 view: the objects whose curves, edges or
+//                                 points it touches, or whose faces it
+//                                 sees, are selected
+//   SelChain [ChainContinuity=Position|Tangency|Curvature] [AutoChain=Yes|No]
+//                                 a picked curve or edge and the curves and
+//                                 edges that continue it end to end (within
+//                                 the model's tolerances); without AutoChain
+//                                 the chain stops where it branches
 //   Import <path>                 a document file's objects, or a file of a
 //                                 type a plug-in reads (zh_file_formats.h),
 //                                 added and selected in one undo step; a

@@ -5,8 +5,12 @@
 
 #include <string>
 
+#include "platform/host/base/opennurbs_point.h"
+
 #include "platform/host/base/opennurbs_uuid.h"
 #include "platform/host/document/rhinoSdkCommand.h"
+
+class ON_Viewport;
 
 namespace zh {
 namespace hostcmd {
@@ -31,12 +35,21 @@ bool IsWord(const std::string& arg, const char16_t* word);
 // it in the input log, as the host's file commands do.
 void Refuse(const char* command, const std::string& text);
 
+// The two corners of a rectangle, picked as points (in a macro two "point"
+// items, or two "x,y,z" arguments); false when a corner is not given.
+bool ViewRectangle(const char16_t* firstPrompt, ON_3dPoint corners[2]);
+
+// Where the viewport shows the point, in screen pixels; false when it
+// cannot (a point the projection sends to infinity).
+bool ViewScreenPoint(const ON_Viewport& vp, const ON_3dPoint& p, double& x, double& y);
+
 // Empties the clipboard of CopyToClipboard and Cut (tests start from it).
 void ClearClipboard();
 
 // The commands of the view, edit and file sources (made once, on first use).
 void EnsureViewCommands();
 void EnsureEditCommands();
+void EnsureObjectCommands();
 void EnsureFileCommands();
 
 }  // namespace hostcmd

@@ -170,8 +170,8 @@ bool FramePoints(CRhinoView& view, const std::vector<ON_3dPoint>& points)
     return view.ActiveViewport().SetVP(vp, true) && ViewRedrawn(view);
 }
 
-// The two corners of a rectangle, picked as points (in a macro two "point"
-// items, or two "x,y,z" arguments), on the active view's screen.
+}  // namespace
+
 bool ViewRectangle(const char16_t* firstPrompt, ON_3dPoint corners[2])
 {
     for (int i = 0; i < 2; ++i) {
@@ -191,6 +191,8 @@ bool ViewScreenPoint(const ON_Viewport& vp, const ON_3dPoint& p, double& x, doub
     x = s.x, y = s.y;
     return std::isfinite(x) && std::isfinite(y);
 }
+
+namespace {
 
 // Window: what the rectangle shows fills the view (the rectangle widened to
 // the view's shape about its centre).
@@ -345,6 +347,34 @@ private:
     bool m_back;
 };
 
+// MaxViewport: the active view alone fills the view area, the others hidden;
+// run again (or with the others already hidden) every view is shown.
+class MaxViewportCommand : public HostCommand {
+public:
+    MaxViewportCommand() : HostCommand(u"MaxViewport", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a18") {}
+    result RunCommand(const CRhinoCommandContext&) override
+    {
+        CRhinoDoc* doc = RhinoApp().ActiveDoc();
+        CRhinoView* active = RhinoApp().ActiveView();
+        if (!doc || !active) return nothing;
+        ON_SimpleArray<CRhinoView*> views;
+        doc->GetViewList(views);
+        bool othersShown = false;
+        for (int i = 0; i < views.Count(); ++i) {
+            if (views[i] != active && !views[i]->IsHidden()) othersShown = true;
+        }
+        for (int i = 0; i < views.Count(); ++i) views[i]->SetHidden(othersShown && views[i] != active);
+        active->SetHidden(false);
+        if (othersShown) {
+            RhinoApp().Print("%s maximized.\n", ON_String(active->ActiveViewport().Name()).Array());
+        } else {
+            RhinoApp().Print("Every view shown.\n");
+        }
+        ViewRedrawn(*active);
+        return success;
+    }
+};
+
 }  // namespace
 
 void EnsureViewCommands()
@@ -352,6 +382,7 @@ void EnsureViewCommands()
     static ZoomCommand zoom;
     static CameraStepCommand undoView(u"UndoView", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a10", true);
     static CameraStepCommand redoView(u"RedoView", "6f0c1a34-1f0e-4c61-9d0a-0c6a1e7b2a11", false);
+    static MaxViewportCommand maxViewport;
 }
 
 }  // namespace hostcmd

@@ -766,13 +766,26 @@ bool RunMacro(const std::string& text, const std::string& source)
 {
     const size_t before = State().log.size();
     ListenedMacroQueue queue;
-    queue.AppendMacro(text, source);
+    // A line the reader cannot read ends the macro there, as a refused line
+    // does: the lines after it were written for what it would have done.
+    MacroParseResult parsed = ParseMacro(text, source);
+    for (const InputItem& item : parsed.items) {
+        if (parsed.rejectedLine == 0 || item.line < parsed.rejectedLine) queue.Append(item);
+    }
     {
         InputDriverScope scope(queue);
         InputItem item;
         while (queue.NextItem(item)) {
             RunTopLevelItem(item);
             App::RunIdle();
+        }
+        if (parsed.rejectedLine > 0 && !queue.Stopped()) {
+            InputItem at;
+            at.kind = InputKind::Token;
+            at.source = source;
+            at.line = parsed.rejectedLine;
+            at.text = parsed.rejectedText;
+            RefuseMacroLine(at, parsed.rejectedReason);
         }
     }
     return State().log.size() == before;
@@ -936,6 +949,14 @@ bool NextScriptToken(std::string& token)
     auto& s = State().scripts;
     if (s.empty() || s.back().next >= s.back().tokens->size()) return false;
     token = (*s.back().tokens)[s.back().next++];
+    return true;
+}
+
+bool PeekScriptToken(std::string& token)
+{
+    auto& s = State().scripts;
+    if (s.empty() || s.back().next >= s.back().tokens->size()) return false;
+    token = (*s.back().tokens)[s.back().next];
     return true;
 }
 

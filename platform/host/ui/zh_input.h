@@ -64,7 +64,13 @@ public:
     bool NextItem(InputItem& item) override;
     bool TakeAnswer(InputItem& item) override;
     bool TakeFileChoice(InputItem& item) override;
-    void Stop() override { m_items.clear(); }
+    void Stop() override
+    {
+        m_items.clear();
+        m_stopped = true;
+    }
+    // Whether the queue was stopped (a refused line ended its macro).
+    bool Stopped() const { return m_stopped; }
     void Append(const InputItem& item) { m_items.push_back(item); }
     void Append(const std::vector<InputItem>& items);
     // Reads a macro text and appends its items; the reader's messages are
@@ -75,6 +81,7 @@ public:
 
 private:
     std::deque<InputItem> m_items;
+    bool m_stopped = false;
 };
 
 // The driver getters wait on: the innermost one installed, else the process'
@@ -329,6 +336,8 @@ void PushScriptArguments(const std::vector<std::string>& tokens, size_t first = 
 // Answers how many of the frame's tokens were taken.
 size_t PopScriptArguments();
 bool NextScriptToken(std::string& token);
+// The next token without taking it.
+bool PeekScriptToken(std::string& token);
 }  // namespace detail
 
 }  // namespace zh

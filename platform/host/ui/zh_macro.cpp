@@ -595,16 +595,21 @@ MacroParseResult ParseMacro(const std::string& text, const std::string& source)
         if (last && raw.empty()) break;
         auto fail = [&](const std::string& reason) {
             result.messages.push_back((source.empty() ? std::string("macro") : source) + ":" +
-                                      std::to_string(lineNo) + ": " + reason);
+                                      std::to_string(lineNo) + ": " + reason + "; line ignored");
+            if (result.rejectedLine == 0) {
+                result.rejectedLine = lineNo;
+                result.rejectedText = IsValidUtf8(raw) ? Trim(raw).substr(0, 80) : std::string("(not UTF-8)");
+                result.rejectedReason = reason;
+            }
         };
         if (!IsValidUtf8(raw)) {
-            fail("invalid UTF-8; line ignored");
+            fail("invalid UTF-8");
             continue;
         }
         bool control = false;
         for (char c : raw) control |= (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
         if (control) {
-            fail("control character in the line; line ignored");
+            fail("control character in the line");
             continue;
         }
         const std::string line = Trim(raw);
@@ -625,7 +630,7 @@ MacroParseResult ParseMacro(const std::string& text, const std::string& source)
         }
         std::string reason;
         if (!ParseItem(line, item, reason)) {
-            fail(reason + "; line ignored");
+            fail(reason);
             continue;
         }
         result.items.push_back(std::move(item));

@@ -91,7 +91,10 @@
 // Keywords compare without regard to ASCII case. A line that breaks the
 // grammar (unknown keyword, bad number, unterminated string, invalid UTF-8,
 // a control character other than a tab, missing or extra arguments) gives a message "<source>:<line>: <reason>"
-// and no item; the other lines are kept. Nothing is run by the reader.
+// and no item; the other lines are kept. Nothing is run by the reader. A
+// macro that runs (zh::RunMacro) ends at its first such line: the lines
+// before it run, then the line is refused as a line a dialog refuses
+// (zh::RefuseMacroLine), and the run has failed.
 #pragma once
 
 #include <cstddef>
@@ -163,6 +166,10 @@ struct InputItem {
 struct MacroParseResult {
     std::vector<InputItem> items;
     std::vector<std::string> messages;
+    // The first line the reader refused (0: none), its text and why.
+    int rejectedLine = 0;
+    std::string rejectedText;
+    std::string rejectedReason;
 };
 
 // Reads a macro text; never throws on any bytes.

@@ -20,6 +20,10 @@
 //   exported again, the same bytes) and of the document file (the objects of
 //   the file, sampled), Print (a PDF of one page whose picture, drawn by
 //   poppler's pdftoppm, is not blank);
+// - Hide, HideSwap, Show, Isolate, Unisolate on the post and floor (what is
+//   shown, what selected, one undo step each), SelAll, SelFence across the
+//   floor's edge and across the post, SelChain along the post's edges by
+//   position and by tangency, MaxViewport there and back;
 // - a folder, a missing folder, a damaged file, a cancelled file dialog and
 //   an empty camera history: a message each, the model as it was.
 // Without a display it fails.
@@ -340,6 +344,83 @@ std::string ZhcFramingFault(const CRhinoView& view, const CRhinoObject& object)
     return inside && touches ? std::string() : text;
 }
 
+// Section 7 of the macro on post-on-floor.zh3dm as written: which of
+// "Floor" and "Post" are shown and selected at each checkpoint ('1' each),
+// the undo steps the visibility changes add, the post's edges a chain holds
+// and the views a maximised view leaves shown. False for another name.
+bool ObjectCommandCheckpoint(CRhinoDoc& doc, const std::string& at, const std::function<void(const std::string&)>& fault)
+{
+    static int steps = 0;
+    const auto named = [&](const char16_t* name) -> const CRhinoObject* {
+        for (const CRhinoObject* o : ZhcLive(doc)) {
+            if (o->Attributes().Name() == ON_wString(name)) return o;
+        }
+        return nullptr;
+    };
+    const CRhinoObject* floor = named(u"Floor");
+    const CRhinoObject* post = named(u"Post");
+    const auto state = [&](bool selected) {
+        std::string s;
+        for (const CRhinoObject* o : {floor, post}) s += o && (selected ? o->IsSelected() != 0 : o->IsVisible()) ? '1' : '0';
+        return s;
+    };
+    const auto expect = [&](const char* shown, const char* selected, int addedSteps) {
+        if (state(false) != shown) fault(at + ": shown " + state(false) + ", not " + shown);
+        if (selected && state(true) != selected) fault(at + ": selected " + state(true) + ", not " + selected);
+        if (addedSteps >= 0 && doc.UndoRecordCount() != steps + addedSteps) {
+            fault(at + ": " + std::to_string(doc.UndoRecordCount() - steps) + " undo steps, not " +
+                  std::to_string(addedSteps));
+        }
+    };
+    const auto postEdgesSelected = [&] {
+        ON_SimpleArray<ON_COMPONENT_INDEX> components;
+        return post ? post->GetSelectedSubObjects(components) : -1;
+    };
+    ON_SimpleArray<CRhinoView*> views;
+    doc.GetViewList(views);
+    const auto viewsHidden = [&] {
+        std::string s;
+        for (int i = 0; i < views.Count(); ++i) s += views[i]->IsHidden() ? '1' : '0';
+        return s;
+    };
+    if (at == "hide-start") {
+        if (!floor || !post) fault("post-on-floor.zh3dm has no Floor or no Post");
+        steps = doc.UndoRecordCount();
+    } else if (at == "post-gone") {
+        expect("10", nullptr, 1);
+    } else if (at == "swapped") {
+        expect("01", "00", 2);
+    } else if (at == "swap-undone") {
+        expect("10", "00", 1);
+    } else if (at == "fenced-floor") {
+        expect("10", "10", 1);
+    } else if (at == "shown") {
+        expect("11", "01", 2);
+    } else if (at == "isolated") {
+        expect("01", "01", 3);
+    } else if (at == "unisolated") {
+        expect("11", nullptr, 4);
+    } else if (at == "chained-position" || at == "chained-tangency") {
+        const ON_Brep* brep = post ? ZhcBrep(post) : nullptr;
+        const int all = brep ? brep->m_E.Count() : 0;
+        const int want = at == "chained-position" ? all : 1;
+        if (all < 2 || postEdgesSelected() != want) {
+            fault(at + ": " + std::to_string(postEdgesSelected()) + " of the post's " + std::to_string(all) +
+                  " edges selected, not " + std::to_string(want));
+        }
+        expect("11", nullptr, 4);
+    } else if (at == "fenced-both" || at == "all-selected") {
+        expect("11", "11", 4);
+    } else if (at == "maximised") {
+        if (viewsHidden() != "1011") fault("maximised: views hidden " + viewsHidden() + ", not 1011 (Top alone)");
+    } else if (at == "restored") {
+        if (viewsHidden() != "0000") fault("restored: views hidden " + viewsHidden());
+    } else {
+        return false;
+    }
+    return true;
+}
+
 ZhcRun ZhcRunTheMacro(const QString& folder)
 {
     ZhcRun run;
@@ -378,7 +459,12 @@ ZhcRun ZhcRunTheMacro(const QString& folder)
     std::function<void(CRhinoDoc&)> pending;
     zorhost_test::ZmrListen(pending, [&](CRhinoDoc* doc, const zh::InputItem&, const std::string& what) {
         if (what.rfind("screenshot ", 0) != 0) return;
-        const std::string at = what.substr(11);
+        std::string at = what.substr(11);
+        // A picture of the whole screen is checked under its name alone.
+        const std::string screen = " screen";
+        if (at.size() > screen.size() && at.compare(at.size() - screen.size(), screen.size(), screen) == 0) {
+            at.resize(at.size() - screen.size());
+        }
         run.checked.insert(at);
         const std::string model = at.rfind("fender-", 0) == 0 ? "fender" : at.rfind("post-", 0) == 0 ? "post" : "-";
         if (at == "fender-filleted" || at == "post-filleted") {
@@ -470,6 +556,7 @@ ZhcRun ZhcRunTheMacro(const QString& folder)
         } else if (at == "printed") {
             std::string why;
             if (!ZhcPdfIsOnePageNotBlank(folder + "/view.pdf", why)) fault("Print: " + why);
+        } else if (ObjectCommandCheckpoint(*doc, at, fault)) {
         } else if (at == "bad-start") {
             beforeChange = orvane_test::ObjectBytes(*doc);
             undoSteps = doc->UndoRecordCount();
@@ -525,13 +612,13 @@ TEST(ZorhostHostCommandsRun, ExportsHoldWhatIsShownAndTheHostCommandsDoWhatTheir
     ASSERT_TRUE(QDir::setCurrent(folder));
     run = ZhcRunTheMacro(folder);
     QDir::setCurrent(before);
-    // What section 7 asks cannot be done: the host refuses it and logs it,
+    // What section 8 asks cannot be done: the host refuses it and logs it,
     // so the script counts as failed; every line it logged is one of those.
     EXPECT_EQ(run.exitCode, 1);
     for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     std::printf("%s", run.figures.c_str());
     for (const char* at : {"fender-hidden", "post-hidden", "cut-undone", "camera-back-0", "zoomed-selected",
-                           "exported-again", "printed", "new-document"}) {
+                           "exported-again", "printed", "chained-tangency", "restored", "new-document"}) {
         EXPECT_TRUE(run.checked.count(at)) << "the run never came to " << at;
     }
 }

@@ -486,6 +486,43 @@ TEST_F(DocumentEvents, UndoFromInsideACallbackIsRefused)
     EXPECT_EQ(doc->RedoRecordCount(), 1);
 }
 
+// A watcher that reacts to a step when told it ended (no record open then)
+// has its change kept with that step: Undo takes back the deletion and the
+// reaction, Redo replays both; a reaction while Undo runs is not kept.
+TEST_F(DocumentEvents, AReactionToTheEndOfAStepIsPartOfThatStep)
+{
+    CRhinoObject* a = AddPoint(1.0);
+    CRhinoObject* b = AddPoint(2.0);
+    const auto hidden = [](const CRhinoObject* o) { return o->IsHidden(); };
+    RecordingWatcher w;
+    bool react = true;
+    w.onEvent = [&](const std::string& e) {
+        if (!react || e.rfind("undo 2 ", 0) != 0 || doc->UndoRecordingIsActive()) return;
+        react = false;
+        ON_3dmObjectAttributes shown = b->Attributes();
+        shown.SetVisible(false);
+        doc->ModifyObjectAttributes(CRhinoObjRef(b), shown);
+    };
+    const unsigned int sn = doc->BeginUndoRecordEx(u"Delete");
+    ASSERT_TRUE(doc->DeleteObject(CRhinoObjRef(a)));
+    doc->EndUndoRecord(sn);
+    EXPECT_TRUE(hidden(b));
+    ASSERT_EQ(doc->UndoRecordCount(), 1);
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_FALSE(a->IsDeleted());
+    EXPECT_FALSE(hidden(b));
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_TRUE(a->IsDeleted());
+    EXPECT_TRUE(hidden(b));
+    // The watcher reacts once more, while the step is undone: that change is
+    // not kept anywhere.
+    react = true;
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_FALSE(a->IsDeleted());
+    EXPECT_EQ(doc->UndoRecordCount(), 0);
+    EXPECT_EQ(doc->RedoRecordCount(), 1);
+}
+
 TEST_F(DocumentEvents, ACallbackMayDeleteTheObjectItIsToldAbout)
 {
     std::vector<std::string> log;

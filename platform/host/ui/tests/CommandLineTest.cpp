@@ -315,6 +315,32 @@ TEST_F(CommandLine, CapturedPrintsAndPrompt)
     EXPECT_EQ(ask.inCommand, 1);
 }
 
+// A line the reader cannot read ends the macro there, as a line a dialog
+// refuses does: the lines before it ran, none after it, and the run failed.
+TEST_F(CommandLine, AnUnreadableLineEndsTheMacroThere)
+{
+    const struct {
+        const char* macro;
+        const char* logged;
+    } cases[] = {
+        {"_SelAll\ndialog Bogus\n_SelAll\n", "m:2: dialog Bogus: "},
+        {"_SelAll\npoint 1,2\n_SelAll\nbogus\n", "m:2: point 1,2: "},
+        {"_SelAll\nscreenshot a/b\n_SelAll\n", "m:2: screenshot a/b: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.macro);
+        zh::ClearInputLog();
+        zh::App::ClearPrintedTexts();
+        EXPECT_FALSE(zh::RunMacro(c.macro, "m"));
+        int runs = 0;
+        for (const std::u16string& t : zh::App::PrintedTexts()) runs += zh::Utf16ToUtf8(t).find("selected") != std::string::npos;
+        EXPECT_EQ(runs, 1) << "the line before ran, none after";
+        ASSERT_EQ(LogCount(), 1);
+        EXPECT_EQ(zh::InputLog()[0].rfind(c.logged, 0), 0u) << zh::InputLog()[0];
+        EXPECT_NE(zh::InputLog()[0].find("; the macro stops"), std::string::npos);
+    }
+}
+
 TEST_F(CommandLine, MacroFilesThatGoWrong)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zh_ui_macros";
@@ -328,7 +354,7 @@ TEST_F(CommandLine, MacroFilesThatGoWrong)
     EXPECT_FALSE(zh::RunMacroFile(self));
     EXPECT_TRUE(LogHas("self.macro:1: pick \"Rail\": no command waits for input"));
     EXPECT_TRUE(LogHas("it starts itself"));
-    EXPECT_TRUE(LogHas("self.macro:3: unknown keyword"));
+    EXPECT_TRUE(LogHas("self.macro:3: bogus 1: unknown keyword \"bogus\"; the macro stops"));
     EXPECT_FALSE(zh::RunMacroFile((dir / "missing.macro").string()));
     EXPECT_TRUE(LogHas("cannot read the macro file"));
     // A cancel at top level is dropped; so is a dialog item without a dialog.

@@ -108,8 +108,9 @@ const DialogTable& IsoCurveTable()
                                    {
                                        {u"Surface", "selectionBoxSurface", Need::Selection, Kind::Selection},
                                        {u"Point", "selectionBoxPoint", Need::Selection, Kind::Selection},
-                                       {u"Direction", "radioButtonU", Need::Int, Kind::Radio, 0},
-                                       {u"Direction", "radioButtonV", Need::Int, Kind::Radio, 1},
+                                       // "Direction" 1: the curve runs along U.
+                                       {u"Direction", "radioButtonU", Need::Int, Kind::Radio, 1},
+                                       {u"Direction", "radioButtonV", Need::Int, Kind::Radio, 0},
                                    }};
     return table;
 }
@@ -469,21 +470,22 @@ TEST_F(CurveConstructionDialogsTest, ADirectionOfNeitherUNorVChecksNeitherRadioB
         int value;
         bool u;
         bool v;
-    } cases[] = {{0, true, false}, {1, false, true}, {2, false, false}, {0, true, false}, {-1, false, false},
-                 {1, false, true}, {7, false, false}};
+    } cases[] = {{1, true, false}, {0, false, true}, {2, false, false}, {1, true, false}, {-1, false, false},
+                 {0, false, true}, {7, false, false}};
     for (const auto& c : cases) {
         direction->SetInt(c.value);
         EXPECT_EQ(u->isChecked(), c.u) << c.value;
         EXPECT_EQ(v->isChecked(), c.v) << c.value;
     }
-    // From neither, a click on V writes 1 and checks V alone; then U.
+    // From neither, a click on V writes 0 (along V) and checks V alone;
+    // then U, 1.
     direction->SetInt(5);
     QtDialogTableChecks::ClickButton(v);
-    EXPECT_EQ(direction->GetInt(), 1);
+    EXPECT_EQ(direction->GetInt(), 0);
     EXPECT_TRUE(v->isChecked());
     EXPECT_FALSE(u->isChecked());
     QtDialogTableChecks::ClickButton(u);
-    EXPECT_EQ(direction->GetInt(), 0);
+    EXPECT_EQ(direction->GetInt(), 1);
     EXPECT_TRUE(u->isChecked());
     EXPECT_FALSE(v->isChecked());
 }
