@@ -176,3 +176,77 @@ TEST(Krx3SideGapPatch, ScaledGapsGiveFinitePatchesOfTheirSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// The octant patch against its closed form: along the three domain curves
+// (301 samples each, the largest refined by golden section) the distance of
+// the border from its quarter great circle and the angle between the patch
+// normal and the radial direction at the circle's nearest point (the strips'
+// normal there).
+struct OctantFigures {
+    double position = 0.0, angle = 0.0;
+};
+
+OctantFigures MeasureOctant(const KrxNurbsDiPar& s, double r) {
+    const Krx3DVector planeNormals[3] = {Krx3DVector(0, 0, 1), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0)};
+    OctantFigures out;
+    for (int side = 0; side < 3; ++side) {
+        const Krx3DVector& nk = planeNormals[side];
+        auto at = [&](double sp, double& position, double& angle) {
+            double u, v, t;
+            Side::Domain(side, sp, u, v, t);
+            const double uv[2] = {u, v};
+            Krx3DPoint p;
+            Krx3DVector n;
+            s.EvaluatePointTo(uv, p);
+            s.EvaluateNormal(uv, n);
+            const Krx3DVector x(p.GetX(), p.GetY(), p.GetZ());
+            const Krx3DVector inPlane = x - nk * x.Dot(nk);
+            const double h = x.Dot(nk), rho = inPlane.Length();
+            position = std::hypot(h, rho - r);
+            const Krx3DVector radial = inPlane * (1.0 / rho);
+            n.Normalize();
+            angle = std::acos(std::min(1.0, std::fabs(n.Dot(radial))));
+        };
+        for (int figure = 0; figure < 2; ++figure) {
+            auto negated = [&](double sp) {
+                double position, angle;
+                at(sp, position, angle);
+                return -(figure == 0 ? position : angle);
+            };
+            int best = 0;
+            double bestValue = 1e300;
+            for (int i = 0; i <= 300; ++i) {
+                const double value = negated(i / 300.0);
+                if (value < bestValue) bestValue = value, best = i;
+            }
+            double lo = std::max(0, best - 1) / 300.0, hi = std::min(300, best + 1) / 300.0;
+            for (int it = 0; it < 60; ++it) {
+                const double m1 = lo + 0.381966 * (hi - lo), m2 = hi - 0.381966 * (hi - lo);
+                if (negated(m1) < negated(m2)) hi = m2; else lo = m1;
+            }
+            const double largest = -std::min(bestValue, negated(0.5 * (lo + hi)));
+            double& slot = figure == 0 ? out.position : out.angle;
+            slot = std::max(slot, largest);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Krx3SideGapPatch, OctantFiguresPerLevel) {
+    const double r = 10.0;
+    ThreeSideShapes::Boundary o = ThreeSideShapes::Octant(Krx3DVector(0, 0, 0), r);
+    for (int level : {1, 2, 3}) {
+        Krx3SideBlend blend(o[0], o[1], o[2]);
+        KrxNurbsDiPar s;
+        ASSERT_TRUE(blend.ComputeGapPatch(level, level, level, s));
+        const OctantFigures f = MeasureOctant(s, r);
+        std::printf("level %d: closed form %.3e / %.4f deg; reported %.3e / %.4f deg / curv %.3e, meets %d\n", level,
+                    f.position, f.angle * 180 / M_PI, blend.GetGapPatchDeviation(),
+                    blend.GetGapPatchAngle() * 180 / M_PI, blend.GetGapPatchCurvature(),
+                    int(blend.GapPatchMeetsTolerance()));
+    }
+}
