@@ -384,6 +384,26 @@ TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfLeaningWalls) {
     EXPECT_LT(tilt, 0.5 * M_PI / 180.0);
 }
 
+// The fillets' circular sections bend across their ends while the floor
+// and the walls are flat: at the corners of the gap the curvature a strip
+// asks across its end contradicts the floor curve's own, so no patch is
+// curvature-continuous there. Asked for curvature continuity, the corner is
+// closed at tangent continuity, the best level its patch meets, and the
+// segment says so; asked for tangency it says nothing.
+TEST(FilletGapCorner, ACornerThatCannotBeCurvatureContinuousIsClosedAtTangency) {
+    for (const int continuity : {1, 2}) {
+        SCOPED_TRACE(continuity);
+        Corner c;
+        SurfaceRef floor = Floor();
+        auto gap = c.Gap(floor.Get());
+        gap->SetContinuity(continuity, continuity);
+        gap->SetTolerances(0.01, M_PI / 180.0, 0.1);
+        ASSERT_TRUE(gap->Compute());
+        EXPECT_EQ(gap->ClosedAtLowerContinuity(), continuity == 2);
+        ASSERT_TRUE(ResultsOf(*gap).patch);
+    }
+}
+
 TEST(FilletGapCorner, NoGapWhereBothRailsMeet) {
     // B goes straight on: inner and gap rails both meet.
     Corner c(0.0);
