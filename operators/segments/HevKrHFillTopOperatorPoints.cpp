@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "analysis/computations/HevKrTopTessellateBody.h"
 #include "framework/HevKrGlobalOptions.h"
@@ -314,6 +315,48 @@ double PolishFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv) {
     return std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) + (q[2] - p[2]) * (q[2] - p[2]));
 }
 
+// The foot of q on the surface followed from the last one: Newton steps from
+// uv while they converge (the foot moves little between neighbouring
+// samples); else the nearest point of the whole surface. The distance, or
+// NaN where none was found; uv is the foot.
+double FollowFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, bool haveStart) {
+    if (haveStart) {
+        double u0, u1, v0, v1;
+        surface.GetDomain(u0, u1, v0, v1);
+        double w[2] = {uv[0], uv[1]};
+        double p[3], su[3], sv[3];
+        for (int step = 0; step < 8; ++step) {
+            surface.EvaluateRaw(w, false, false, p, su, sv);
+            const double r[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+            const double a = su[0] * su[0] + su[1] * su[1] + su[2] * su[2];
+            const double b = su[0] * sv[0] + su[1] * sv[1] + su[2] * sv[2];
+            const double c = sv[0] * sv[0] + sv[1] * sv[1] + sv[2] * sv[2];
+            const double e = r[0] * su[0] + r[1] * su[1] + r[2] * su[2];
+            const double f = r[0] * sv[0] + r[1] * sv[1] + r[2] * sv[2];
+            const double det = a * c - b * b;
+            if (!(det > 1e-300) || !std::isfinite(det)) break;
+            const double du = (e * c - f * b) / det, dv = (f * a - e * b) / det;
+            const double nu = std::min(std::max(w[0] + du, u0), u1), nv = std::min(std::max(w[1] + dv, v0), v1);
+            const bool clamped = nu != w[0] + du || nv != w[1] + dv;
+            const double moved = std::fabs(nu - w[0]) + std::fabs(nv - w[1]);
+            w[0] = nu;
+            w[1] = nv;
+            // A foot on the domain's border stops there; inside, the step
+            // shrinks to nothing at the foot.
+            if (moved <= 1e-11 * (std::fabs(u1 - u0) + std::fabs(v1 - v0)) || (clamped && moved == 0.0)) {
+                surface.EvaluateRaw(w, false, false, p, su, sv);
+                uv[0] = w[0];
+                uv[1] = w[1];
+                return std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
+                                 (q[2] - p[2]) * (q[2] - p[2]));
+            }
+        }
+    }
+    const double d = surface.ClosestPoint(q, uv, false);
+    if (!std::isfinite(d) || d < 0.0) return std::numeric_limits<double>::quiet_NaN();
+    return PolishFoot(surface, q, uv);
+}
+
 }  // namespace
 
 void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEdgeInfo>& records,
@@ -386,6 +429,7 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
             if (!faces.empty() && faces[0]) faces[0]->GetSurface(given, true);
         }
         double sideLength = 0.0;
+        const bool zoned = !m_contradictedCorners.empty();
         for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
             HevKrRefPtr<KrxNurbsDiPar> own = given;
             if (!own && edge) {
@@ -397,7 +441,7 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                 }
             }
             supports.push_back(own);
-            if (edge) sideLength += std::max(0.0, edge->GetLength());
+            if (edge && zoned) sideLength += std::max(0.0, edge->GetLength());
         }
         // Away from a corner whose supports contradict each other.
         const double zone = Krx4SideBlend::kContradictedCornerZone * sideLength;
@@ -420,32 +464,60 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
             const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
             const double near = 2.0 * std::fabs(t1 - t0) / (n - 1);
             double lastT = t0;
+            // The feet found at the samples: a refinement between two of
+            // them follows on from the nearer one.
+            struct Feet {
+                double result[2], support[2];
+                bool haveResult = false, haveSupport = false;
+            };
+            std::vector<Feet> sampleFeet;
+            sampleFeet.reserve(static_cast<std::size_t>(n));
             auto figure = [&](double t, double* out) {
                 out[0] = out[1] = out[2] = -1.0;
-                // The last feet start the search only next to their point.
-                if (std::fabs(t - lastT) > near) haveResultFoot = haveSupportFoot = false;
+                const bool sampling = sampleFeet.size() < static_cast<std::size_t>(n);
+                if (!sampling || std::fabs(t - lastT) > near) {
+                    haveResultFoot = haveSupportFoot = false;
+                    if (!sampleFeet.empty() && t1 != t0) {
+                        const double at = (t - t0) / (t1 - t0) * (n - 1);
+                        const long k = std::lround(std::min(std::max(at, 0.0), double(sampleFeet.size() - 1)));
+                        const Feet& from = sampleFeet[static_cast<std::size_t>(k)];
+                        std::copy(from.result, from.result + 2, lastResult);
+                        std::copy(from.support, from.support + 2, lastSupport);
+                        haveResultFoot = from.haveResult;
+                        haveSupportFoot = from.haveSupport;
+                    }
+                }
                 lastT = t;
+                Feet feet;
+                struct Keep {
+                    bool on;
+                    Feet& feet;
+                    std::vector<Feet>& all;
+                    ~Keep() {
+                        if (on) all.push_back(feet);
+                    }
+                } keep{sampling, feet, sampleFeet};
                 double q[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
                 curve->Evaluate(t, q, d);
                 const Krx3DPoint Q(q);
-                // Feet by a local search from the last one along the edge.
+                // Feet followed from the last ones along the edge.
                 double resultUV[2] = {lastResult[0], lastResult[1]};
-                const double dr = resultSurface ? resultSurface->ClosestPoint(Q, resultUV, haveResultFoot)
-                                                : DistanceToBody(Q, resultBody);
+                const double dr =
+                    resultSurface ? FollowFoot(*resultSurface, Q, resultUV, haveResultFoot) : DistanceToBody(Q, resultBody);
                 haveResultFoot = resultSurface && std::isfinite(dr);
-                if (haveResultFoot) {
-                    out[0] = PolishFoot(*resultSurface, Q, resultUV);
-                } else if (std::isfinite(dr)) {
-                    out[0] = dr;
-                }
+                if (std::isfinite(dr)) out[0] = dr;
                 lastResult[0] = resultUV[0];
                 lastResult[1] = resultUV[1];
+                std::copy(resultUV, resultUV + 2, feet.result);
+                feet.haveResult = haveResultFoot;
                 if (!resultSurface || !support || !measureContinuity || inZone(Q)) return;
                 double supportUV[2] = {lastSupport[0], lastSupport[1]};
-                const bool found = std::isfinite(support->ClosestPoint(Q, supportUV, haveSupportFoot));
+                const bool found = std::isfinite(FollowFoot(*support, Q, supportUV, haveSupportFoot));
                 lastSupport[0] = supportUV[0];
                 lastSupport[1] = supportUV[1];
                 haveSupportFoot = found;
+                std::copy(supportUV, supportUV + 2, feet.support);
+                feet.haveSupport = found;
                 if (!found) return;
                 Krx3DPoint foot;
                 Krx3DVector resultNormal, supportNormal;
