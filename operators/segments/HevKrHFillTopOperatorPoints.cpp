@@ -258,13 +258,15 @@ constexpr int kRefinementSteps = 14;
 // The largest value of each of the three figures of f over [t0, t1]: n
 // samples, then between the neighbours of each figure's largest sample
 // parabolic interpolation and golden sections in turn. A figure below 0
-// was not measured there.
-void LargestFigures(const std::function<void(double, double*)>& f, double t0, double t1, int n, double* largest) {
+// was not measured there. f(t, out, q) computes the figures up to q (a
+// refinement of the position needs no normals); q = 2 at the samples.
+void LargestFigures(const std::function<void(double, double*, int)>& f, double t0, double t1, int n,
+                    double* largest) {
     std::vector<double> t(static_cast<std::size_t>(n));
     std::vector<std::array<double, 3>> v(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         t[static_cast<std::size_t>(k)] = t0 + (t1 - t0) * k / (n - 1);
-        f(t[static_cast<std::size_t>(k)], v[static_cast<std::size_t>(k)].data());
+        f(t[static_cast<std::size_t>(k)], v[static_cast<std::size_t>(k)].data(), 2);
     }
     for (int q = 0; q < 3; ++q) {
         int best = -1;
@@ -283,7 +285,7 @@ void LargestFigures(const std::function<void(double, double*)>& f, double t0, do
         const std::size_t hi = static_cast<std::size_t>(std::min(best + 1, n - 1));
         auto at = [&](double x) {
             double w[3];
-            f(x, w);
+            f(x, w, q);
             return w[q];
         };
         top = RefineLargestValue(at, t[lo], v[lo][q], t[static_cast<std::size_t>(best)], top, t[hi], v[hi][q],
@@ -337,19 +339,16 @@ double FollowFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, bool 
             if (!(det > 1e-300) || !std::isfinite(det)) break;
             const double du = (e * c - f * b) / det, dv = (f * a - e * b) / det;
             const double nu = std::min(std::max(w[0] + du, u0), u1), nv = std::min(std::max(w[1] + dv, v0), v1);
-            const bool clamped = nu != w[0] + du || nv != w[1] + dv;
             const double moved = std::fabs(nu - w[0]) + std::fabs(nv - w[1]);
-            w[0] = nu;
-            w[1] = nv;
-            // A foot on the domain's border stops there; inside, the step
-            // shrinks to nothing at the foot.
-            if (moved <= 1e-11 * (std::fabs(u1 - u0) + std::fabs(v1 - v0)) || (clamped && moved == 0.0)) {
-                surface.EvaluateRaw(w, false, false, p, su, sv);
+            // At the foot (or held on the domain's border) the step is
+            // nothing; the distance from here is then exact to second order.
+            if (moved <= 1e-9 * (std::fabs(u1 - u0) + std::fabs(v1 - v0))) {
                 uv[0] = w[0];
                 uv[1] = w[1];
-                return std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
-                                 (q[2] - p[2]) * (q[2] - p[2]));
+                return std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
             }
+            w[0] = nu;
+            w[1] = nv;
         }
     }
     const double d = surface.ClosestPoint(q, uv, false);
@@ -472,7 +471,7 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
             };
             std::vector<Feet> sampleFeet;
             sampleFeet.reserve(static_cast<std::size_t>(n));
-            auto figure = [&](double t, double* out) {
+            auto figure = [&](double t, double* out, int upTo) {
                 out[0] = out[1] = out[2] = -1.0;
                 const bool sampling = sampleFeet.size() < static_cast<std::size_t>(n);
                 if (!sampling || std::fabs(t - lastT) > near) {
@@ -510,7 +509,7 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                 lastResult[1] = resultUV[1];
                 std::copy(resultUV, resultUV + 2, feet.result);
                 feet.haveResult = haveResultFoot;
-                if (!resultSurface || !support || !measureContinuity || inZone(Q)) return;
+                if (!resultSurface || !support || !measureContinuity || upTo < 1 || inZone(Q)) return;
                 double supportUV[2] = {lastSupport[0], lastSupport[1]};
                 const bool found = std::isfinite(FollowFoot(*support, Q, supportUV, haveSupportFoot));
                 lastSupport[0] = supportUV[0];
@@ -524,7 +523,7 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                 resultSurface->EvaluatePointNormalTo(resultUV, foot, resultNormal);
                 support->EvaluatePointNormalTo(supportUV, foot, supportNormal);
                 out[1] = resultNormal.LineAngleTo(supportNormal);
-                if (!measureCurvature) return;
+                if (!measureCurvature || upTo < 2) return;
                 // Normal curvatures across the side, with the support's
                 // normal turned to face the result's.
                 const Krx3DVector T(d[0], d[1], d[2]);
