@@ -294,66 +294,54 @@ void LargestFigures(const std::function<void(double, double*, int)>& f, double t
     }
 }
 
-// The distance of q from the surface after Newton steps on the foot uv
-// (the local search stops at its own tolerance).
-double PolishFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv) {
+// Newton steps on the foot uv of q on the surface (kept in its domain), at
+// most `steps`: true once a step is nothing (at the foot, or held on the
+// domain's border). The distance is q's from the last point evaluated,
+// exact to second order at the foot.
+bool NewtonFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, int steps, double& distance) {
     double u0, u1, v0, v1;
     surface.GetDomain(u0, u1, v0, v1);
+    const double still = 1e-9 * (std::fabs(u1 - u0) + std::fabs(v1 - v0));
     double p[3], su[3], sv[3];
-    for (int step = 0; step < 3; ++step) {
+    for (int step = 0; step <= steps; ++step) {
         surface.EvaluateRaw(uv, false, false, p, su, sv);
         const double r[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+        distance = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+        if (step == steps) break;
         const double a = su[0] * su[0] + su[1] * su[1] + su[2] * su[2];
         const double b = su[0] * sv[0] + su[1] * sv[1] + su[2] * sv[2];
         const double c = sv[0] * sv[0] + sv[1] * sv[1] + sv[2] * sv[2];
         const double e = r[0] * su[0] + r[1] * su[1] + r[2] * su[2];
         const double f = r[0] * sv[0] + r[1] * sv[1] + r[2] * sv[2];
         const double det = a * c - b * b;
-        if (!(std::fabs(det) > 0.0)) break;
-        uv[0] = std::min(std::max(uv[0] + (e * c - f * b) / det, u0), u1);
-        uv[1] = std::min(std::max(uv[1] + (f * a - e * b) / det, v0), v1);
+        if (!(det > 1e-300) || !std::isfinite(det)) return false;
+        const double nu = std::min(std::max(uv[0] + (e * c - f * b) / det, u0), u1);
+        const double nv = std::min(std::max(uv[1] + (f * a - e * b) / det, v0), v1);
+        if (std::fabs(nu - uv[0]) + std::fabs(nv - uv[1]) <= still) return true;
+        uv[0] = nu;
+        uv[1] = nv;
     }
-    surface.EvaluateRaw(uv, false, false, p, su, sv);
-    return std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) + (q[2] - p[2]) * (q[2] - p[2]));
+    return false;
 }
 
 // The foot of q on the surface followed from the last one: Newton steps from
 // uv while they converge (the foot moves little between neighbouring
-// samples); else the nearest point of the whole surface. The distance, or
-// NaN where none was found; uv is the foot.
+// samples); else the nearest point of the whole surface, polished. The
+// distance, or NaN where none was found; uv is the foot.
 double FollowFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, bool haveStart) {
+    double distance = 0.0;
     if (haveStart) {
-        double u0, u1, v0, v1;
-        surface.GetDomain(u0, u1, v0, v1);
         double w[2] = {uv[0], uv[1]};
-        double p[3], su[3], sv[3];
-        for (int step = 0; step < 8; ++step) {
-            surface.EvaluateRaw(w, false, false, p, su, sv);
-            const double r[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
-            const double a = su[0] * su[0] + su[1] * su[1] + su[2] * su[2];
-            const double b = su[0] * sv[0] + su[1] * sv[1] + su[2] * sv[2];
-            const double c = sv[0] * sv[0] + sv[1] * sv[1] + sv[2] * sv[2];
-            const double e = r[0] * su[0] + r[1] * su[1] + r[2] * su[2];
-            const double f = r[0] * sv[0] + r[1] * sv[1] + r[2] * sv[2];
-            const double det = a * c - b * b;
-            if (!(det > 1e-300) || !std::isfinite(det)) break;
-            const double du = (e * c - f * b) / det, dv = (f * a - e * b) / det;
-            const double nu = std::min(std::max(w[0] + du, u0), u1), nv = std::min(std::max(w[1] + dv, v0), v1);
-            const double moved = std::fabs(nu - w[0]) + std::fabs(nv - w[1]);
-            // At the foot (or held on the domain's border) the step is
-            // nothing; the distance from here is then exact to second order.
-            if (moved <= 1e-9 * (std::fabs(u1 - u0) + std::fabs(v1 - v0))) {
-                uv[0] = w[0];
-                uv[1] = w[1];
-                return std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
-            }
-            w[0] = nu;
-            w[1] = nv;
+        if (NewtonFoot(surface, q, w, 8, distance)) {
+            uv[0] = w[0];
+            uv[1] = w[1];
+            return distance;
         }
     }
     const double d = surface.ClosestPoint(q, uv, false);
     if (!std::isfinite(d) || d < 0.0) return std::numeric_limits<double>::quiet_NaN();
-    return PolishFoot(surface, q, uv);
+    NewtonFoot(surface, q, uv, 3, distance);
+    return distance;
 }
 
 }  // namespace
