@@ -328,6 +328,9 @@ bool Host::Start()
         return taken;
     });
     m_filter->SetAnswerCounter([this] { return m_driver->Answers(); });
+    m_driver->SetWaitEnded([this] {
+        if (m_filter) m_filter->WaitEnded();
+    });
     m_app.installEventFilter(m_filter.get());
     QObject::connect(m_window->Commands(), &CommandLine::LineHandled, m_filter.get(),
                      [this] { m_filter->RequestIdle(); });

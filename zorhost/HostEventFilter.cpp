@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/ui/zh_input.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/win/win_api.h"
 
@@ -117,12 +118,25 @@ HostEventFilter::HostEventFilter(QObject* parent) : QObject(parent)
     m_idle = new QTimer(this);
     m_idle->setSingleShot(true);
     m_idle->setInterval(0);
-    connect(m_idle, &QTimer::timeout, this, [] { zh::App::RunIdle(); });
+    connect(m_idle, &QTimer::timeout, this, [this] {
+        if (zh::WaitingGetterCount() > 0) {
+            m_idleOwed = true;
+            return;
+        }
+        zh::App::RunIdle();
+    });
 }
 
 void HostEventFilter::RequestIdle()
 {
     if (!m_idle->isActive()) m_idle->start();
+}
+
+void HostEventFilter::WaitEnded()
+{
+    if (!m_idleOwed) return;
+    m_idleOwed = false;
+    RequestIdle();
 }
 
 bool HostEventFilter::eventFilter(QObject* watched, QEvent* event)

@@ -46,8 +46,12 @@ public:
     // ending its selection on Enter) goes no further, so that it answers no
     // second prompt.
     void SetAnswerCounter(std::function<int()> f) { m_answers = std::move(f); }
-    // Schedules one idle call.
+    // Schedules one idle call. One that comes while a getter waits is
+    // refused by the host and is owed: it is asked for again once a wait
+    // ends (WaitEnded), so what waited for it (a pick a click asked for while
+    // another was ending) still starts.
     void RequestIdle();
+    void WaitEnded();
     QTimer* IdleTimer() const { return m_idle; }
     // Messages offered, and those the plug-ins took.
     int Offered() const { return m_offered; }
@@ -57,6 +61,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool m_idleOwed = false;
     QPointer<QWidget> m_viewArea;
     QTimer* m_idle;
     std::function<void(const QPoint&)> m_contextMenu;

@@ -54,6 +54,7 @@ bool QtInputDriver::NextItem(zh::InputItem& item)
         }
     }
     if (m_waitChanged) m_waitChanged();
+    if (m_waitEnded) m_waitEnded();
     if (frame.closed || !frame.has) return false;
     item = frame.item;
     if (item.kind == zh::InputKind::Cancel && item.key == VK_ESCAPE) HoldEscape();

@@ -49,6 +49,9 @@ public:
     bool Closing() const { return m_closing; }
     // Called whenever a loop starts or stops waiting (the prompt follows).
     void SetWaitChanged(std::function<void()> f) { m_waitChanged = std::move(f); }
+    // Called whenever a loop has stopped waiting (an idle call refused
+    // meanwhile may come now).
+    void SetWaitEnded(std::function<void()> f) { m_waitEnded = std::move(f); }
 
 private:
     void HoldEscape();
@@ -64,6 +67,7 @@ private:
     bool m_closing = false;
     int m_answers = 0;
     std::function<void()> m_waitChanged;
+    std::function<void()> m_waitEnded;
 };
 
 }  // namespace zorhost

@@ -202,7 +202,7 @@ void RynAdapterOperator::ApplyTrim(int /*option*/) {
 
 void RynAdapterOperator::PostRunMessages(int mode, bool trimming, int trimmedSupports, int supportStates,
                                          int trimmedFillets, int filletElements, int badPolygons, int violations,
-                                         double normalDeviation, int fillStatus, int conflicts) {
+                                         double normalDeviation, int fillStatus, int conflicts, double fillDeviation) {
     const HevKrParList* list = GetParameterList();
     const bool fillRequested = list != nullptr && list->GetBool(HevKrWString(u"CreateFillSurface"));
     // The update and the final build report only what leaves the adapter
@@ -231,6 +231,12 @@ void RynAdapterOperator::PostRunMessages(int mode, bool trimming, int trimmedSup
         }
         if (!strict && fillStatus < 0) {
             PostErrorMessage("GeneralFillCreated", kAdapterMessages, 2);
+        }
+        // A fill made that lies farther from its boundary curves than the
+        // approximation tolerance is kept, and said to miss them.
+        const double approx = list != nullptr ? list->GetDouble(HevKrWString(u"ApproxTolerance")) : 0.0;
+        if (!strict && fillStatus == 0 && approx > 0.0 && fillDeviation > approx) {
+            PostErrorMessage("FillMissesBoundaries", kAdapterMessages, 2);
         }
         if (fillStatus == 2) {
             PostErrorMessage("NotClosedBoundaries", kAdapterMessages, failure);
@@ -337,7 +343,7 @@ int RynAdapterOperator::Execute(int mode) {
                         list->SetDouble(HevKrWString(u"InternalPointDeviation"), internal);
                         PostRunMessages(mode, trimming, trimmedSupports, static_cast<int>(supportStates.size()),
                                         trimmedFillets, filletCount, badPolygons, violations, normalDeviation,
-                                        fillStatus, conflicts);
+                                        fillStatus, conflicts, deviation);
                     }
                 }
                 if (!GetResult()) {

@@ -88,7 +88,7 @@ private:
     // Posts the messages of a run with a result.
     void PostRunMessages(int mode, bool trimming, int trimmedSupports, int supportStates, int trimmedFillets,
                          int filletElements, int badPolygons, int violations, double normalDeviation,
-                         int fillStatus, int conflicts);
+                         int fillStatus, int conflicts, double fillDeviation = 0.0);
 
     HevKrRefPtr<HevKrJournal> m_adapterJournal;
     HevKrRefPtr<HevKrTopAdapterOperator> m_topOperator;

@@ -76,12 +76,41 @@ public:
     // Gap patch with continuity levels a (side 1), b (side 2), c (side 3),
     // each 1 to 3. False (surface untouched) for a level out of range or a
     // side-1 chord below 1e-6. True otherwise; whether the boundary was met
-    // within the tolerance is then told by GetGapPatchDeviation.
+    // within the tolerances is then told by the figures below. A patch of a
+    // higher level that would meet the carriers' tangent planes worse than
+    // the level-1 patch of the same boundary is not handed out: the level-1
+    // patch is, and GetGapPatchLevels tells the levels the patch has.
     bool ComputeGapPatch(int a, int b, int c, KrxNurbsDiPar& surface);
-    // Largest distance between a boundary target and the patch after the
-    // last ComputeGapPatch, and whether it is within the tolerance.
+    // The levels of the last patch handed out (0 without one).
+    void GetGapPatchLevels(int* a, int* b, int* c) const {
+        *a = m_gapLevels[0];
+        *b = m_gapLevels[1];
+        *c = m_gapLevels[2];
+    }
+    // The figures of the last ComputeGapPatch's patch, measured on it along
+    // its three domain curves against the given curves (densely, refined
+    // where largest): the largest distance of its border from the curves,
+    // the largest angle (radians) between its normal and the curves'
+    // surface normals, and, on sides asked for level 2 or more, the largest
+    // relative difference of the normal curvatures across the side (normals
+    // alike; |k - kc| / max(|k|, |kc|, 1 / chord)). -1 before a patch.
     double GetGapPatchDeviation() const { return m_gapDeviation; }
-    bool GapPatchMeetsTolerance() const { return m_gapDeviation <= m_tolerance; }
+    double GetGapPatchAngle() const { return m_gapAngle; }
+    double GetGapPatchCurvature() const { return m_gapCurvature; }
+    // The same figures of one side (0, 1, 2).
+    void GetGapPatchSideFigures(int side, double* position, double* angle, double* curvature) const;
+    // Whether the patch is within the position, angle and curvature
+    // tolerances.
+    bool GapPatchMeetsTolerance() const {
+        return m_gapDeviation >= 0.0 && m_gapDeviation <= m_tolerance && m_gapAngle <= m_angleTolerance &&
+               m_gapCurvature <= m_curvatureTolerance;
+    }
+    // The angle (radians, default half a degree) and relative curvature
+    // (default 0.1) tolerances of the gap patch.
+    void SetGapPatchTolerances(double angle, double curvature) {
+        m_angleTolerance = angle;
+        m_curvatureTolerance = curvature;
+    }
     // Rows of the last pass's least-squares system.
     int GetGapPatchRowCount() const { return m_gapRows; }
 
@@ -129,7 +158,17 @@ private:
     double m_tolerance = 0.001;
     double m_lastTilt = 0.0;
     double m_gapDeviation = -1.0;
+    double m_gapAngle = -1.0;
+    double m_gapCurvature = -1.0;
+    double m_gapSides[3][3] = {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}};
+    double m_angleTolerance = 0.0087266462599716;
+    double m_curvatureTolerance = 0.1;
     int m_gapRows = 0;
+    int m_gapLevels[3] = {0, 0, 0};
+    // The gap patch at the given levels, measured.
+    bool SolveGapPatch(int a, int b, int c, KrxNurbsDiPar& surface);
+    // Measures the patch into the gap figures; levels a, b, c by side.
+    void MeasureGapPatch(const KrxNurbsDiPar& surface, const int* levels);
 
     friend class Krx3SideGapPatch;
 };

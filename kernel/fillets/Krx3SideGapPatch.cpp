@@ -9,6 +9,7 @@
 // carrying C2 at s, side 3 the curve (s^3/2, s) carrying C3 at 1 - s; the top
 // corner (1/2, 1) carries the apex.
 #include "kernel/blends/Krx3SideBlend.h"
+#include "kernel/blends/Krx4SideBlend.h"
 
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxKnotVector.h"
@@ -16,6 +17,7 @@
 #include "kernel/fillets/KrxDenseSolve.h"
 #include "kernel/fillets/KrxGapPatchFairing.h"
 #include "kernel/primitives/KrxVec3.h"
+#include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 #include <algorithm>
@@ -172,8 +174,210 @@ struct Sample {
 
 }  // namespace
 
+void Krx3SideBlend::GetGapPatchSideFigures(int side, double* position, double* angle, double* curvature) const {
+    const bool ok = side >= 0 && side < 3;
+    if (position != nullptr) *position = ok ? m_gapSides[side][0] : -1.0;
+    if (angle != nullptr) *angle = ok ? m_gapSides[side][1] : -1.0;
+    if (curvature != nullptr) *curvature = ok ? m_gapSides[side][2] : -1.0;
+}
+
+void Krx3SideBlend::MeasureGapPatch(const KrxNurbsDiPar& surface, const int* levels) {
+    const double chord = cornerA.DistanceTo(cornerB);
+    const double curvatureFloor = chord > 0.0 ? 1.0 / chord : 1.0;
+    m_gapDeviation = m_gapAngle = m_gapCurvature = 0.0;
+    // Corners whose two carriers' normals part by more than the angle
+    // tolerance (the apex on a sharp edge between two strips' supports): no
+    // surface is tangent to both there, so angle and curvature are measured
+    // from the contradicted corner zone of the sides on, as the four-sided
+    // blend measures its sides. Corners: A (C1 start, C3 end), B (C1 end,
+    // C2 start), the apex (C2 end, C3 start).
+    bool contradicted[3] = {false, false, false};
+    {
+        const int curves[3][2] = {{0, 2}, {0, 1}, {1, 2}};
+        const double at[3][2] = {{0.0, 1.0}, {1.0, 0.0}, {1.0, 0.0}};
+        for (int corner = 0; corner < 3; ++corner) {
+            double normals[2][3];
+            bool ok = true;
+            for (int j = 0; j < 2; ++j) {
+                const int k = curves[corner][j];
+                double t = at[corner][j], dt = 1.0, p[3];
+                m_tables[k].EvaluateWithDerivative(at[corner][j], t, dt);
+                ok = ok && m_curves[k]->EvaluateWithSurfaceFrame(t, true, p, normals[j]);
+            }
+            if (!ok) continue;
+            const double cosine = std::fabs(Vec3Dot(normals[0], normals[1]));
+            contradicted[corner] = std::acos(std::min(1.0, cosine)) > m_angleTolerance;
+        }
+    }
+    // Side k's corners at s = 0 and s = 1.
+    const int sideCorners[3][2] = {{0, 1}, {1, 2}, {0, 2}};
+    const double zone = Krx4SideBlend::kContradictedCornerZone;
+    for (int side = 0; side < 3; ++side) {
+        const double from = contradicted[sideCorners[side][0]] ? zone : 0.0;
+        const double to = contradicted[sideCorners[side][1]] ? 1.0 - zone : 1.0;
+        KrxNurbsPCurve* curve = m_curves[side];
+        const double lo = std::min(curve->GetStartParameter(), curve->GetEndParameter());
+        const double hi = std::max(curve->GetStartParameter(), curve->GetEndParameter());
+        const bool curvature = levels[side] >= 2;
+        // The three figures at the side's s: the patch at its domain point,
+        // the curve at the foot found by Newton steps from the parameter the
+        // side's table gives for s.
+        auto figures = [&](double s, double* f) {
+            f[0] = f[1] = f[2] = 0.0;
+            const double uv[2] = {side == 0 ? s : side == 1 ? 1.0 - s * s * s / 2.0 : s * s * s / 2.0,
+                                  side == 0 ? 0.0 : s};
+            double P[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3];
+            surface.EvaluateRaw(uv, true, true, P, Su, Sv, Suu, Suv, Svv);
+            const double sc = side == 2 ? 1.0 - s : s;
+            double t = sc, dt = 1.0;
+            m_tables[side].EvaluateWithDerivative(sc, t, dt);
+            double q[3], n[3], d[3];
+            for (int step = 0; step < 8; ++step) {
+                if (!curve->EvaluateWithSurfaceFrame(t, true, q, n, d)) break;
+                const double dd = Vec3Dot(d, d);
+                if (!(dd > 0.0)) break;
+                const double r[3] = {P[0] - q[0], P[1] - q[1], P[2] - q[2]};
+                const double next = std::clamp(t + Vec3Dot(r, d) / dd, lo, hi);
+                const bool settled = std::fabs(next - t) <= 1e-12 * (1.0 + hi - lo);
+                t = next;
+                if (settled) break;
+            }
+            const bool frame = curve->EvaluateWithSurfaceFrame(t, true, q, n, d);
+            f[0] = Vec3Distance(P, q);
+            double np[3];
+            Vec3Cross(Su, Sv, np);
+            const double npl = Vec3Length(np);
+            if (!frame || !(npl > 0.0)) return;
+            Vec3ScaleInPlace(np, 1.0 / npl);
+            double cross[3];
+            Vec3Cross(np, n, cross);
+            const double angle = std::atan2(Vec3Length(cross), Vec3Dot(np, n));
+            if (s < from || s > to) return;
+            f[1] = std::min(angle, M_PI - angle);
+            if (!curvature) return;
+            // The cross direction in the tangent plane and its image in the
+            // patch's parameters (least squares on Su, Sv).
+            double w[3];
+            Vec3Cross(np, d, w);
+            const double wl = Vec3Length(w);
+            if (!(wl > 0.0)) return;
+            Vec3ScaleInPlace(w, 1.0 / wl);
+            const double E = Vec3Dot(Su, Su), F = Vec3Dot(Su, Sv), G = Vec3Dot(Sv, Sv);
+            const double det = E * G - F * F;
+            if (!(det > 0.0)) return;
+            const double a = Vec3Dot(w, Su), b = Vec3Dot(w, Sv);
+            const double du = (G * a - F * b) / det, dv = (E * b - F * a) / det;
+            double x[3];
+            for (int c = 0; c < 3; ++c) x[c] = Su[c] * du + Sv[c] * dv;
+            const double xx = Vec3Dot(x, x);
+            if (!(xx > 0.0)) return;
+            const double kp =
+                (Vec3Dot(Suu, np) * du * du + 2.0 * Vec3Dot(Suv, np) * du * dv + Vec3Dot(Svv, np) * dv * dv) / xx;
+            double kc = 0.0;
+            try {
+                if (!curve->NormalCurvatureInDirection(t, Krx3DVector(w[0], w[1], w[2]), kc, nullptr)) return;
+            } catch (const HevKrException&) {
+                return;
+            }
+            if (Vec3Dot(np, n) < 0.0) kc = -kc;
+            f[2] = std::fabs(kp - kc) / std::max({std::fabs(kp), std::fabs(kc), curvatureFloor});
+        };
+        // Ten samples to each of the fit's, the three largest local maxima
+        // of each figure refined between their neighbours.
+        constexpr int kMeasureSamples = 10 * kSamples;
+        // The zones' ends are samples of their own, so that the figures are
+        // read where the measured stretch begins.
+        std::vector<double> at;
+        for (int k = 0; k <= kMeasureSamples; ++k) at.push_back(static_cast<double>(k) / kMeasureSamples);
+        for (double edge : {from, to}) {
+            if (edge > 0.0 && edge < 1.0) at.insert(std::lower_bound(at.begin(), at.end(), edge), edge);
+        }
+        const int last = static_cast<int>(at.size()) - 1;
+        std::vector<double> values[3];
+        for (auto& v : values) v.resize(at.size());
+        for (int k = 0; k <= last; ++k) {
+            double f[3];
+            figures(at[static_cast<std::size_t>(k)], f);
+            for (int figure = 0; figure < 3; ++figure) values[figure][static_cast<std::size_t>(k)] = f[figure];
+        }
+        for (int figure = 0; figure < 3; ++figure) {
+            const std::vector<double>& v = values[figure];
+            double largest = *std::max_element(v.begin(), v.end());
+            std::vector<int> peaks;
+            for (int k = 0; k <= last; ++k) {
+                const double x = v[static_cast<std::size_t>(k)];
+                if ((k == 0 || x >= v[static_cast<std::size_t>(k - 1)]) &&
+                    (k == last || x >= v[static_cast<std::size_t>(k + 1)]) && x > 0.0) {
+                    peaks.push_back(k);
+                }
+            }
+            std::sort(peaks.begin(), peaks.end(),
+                      [&](int p, int q) { return v[static_cast<std::size_t>(p)] > v[static_cast<std::size_t>(q)]; });
+            if (peaks.size() > 3) peaks.resize(3);
+            auto value = [&](double s) {
+                double f[3];
+                figures(s, f);
+                return f[figure];
+            };
+            for (int top : peaks) {
+                const std::size_t l = static_cast<std::size_t>(std::max(top - 1, 0));
+                const std::size_t r = static_cast<std::size_t>(std::min(top + 1, last));
+                const std::size_t m = static_cast<std::size_t>(top);
+                // Inside the measured stretch only.
+                const double x0 = figure > 0 ? std::max(at[l], from) : at[l];
+                const double x2 = figure > 0 ? std::min(at[r], to) : at[r];
+                largest = std::max(largest, RefineLargestValue(value, x0, x0 == at[l] ? v[l] : value(x0), at[m], v[m],
+                                                               x2, x2 == at[r] ? v[r] : value(x2), 12));
+            }
+            if (!std::isfinite(largest)) largest = HUGE_VAL;
+            m_gapSides[side][figure] = largest;
+        }
+        m_gapDeviation = std::max(m_gapDeviation, m_gapSides[side][0]);
+        m_gapAngle = std::max(m_gapAngle, m_gapSides[side][1]);
+        m_gapCurvature = std::max(m_gapCurvature, m_gapSides[side][2]);
+    }
+}
+
 bool Krx3SideBlend::ComputeGapPatch(int a, int b, int c, KrxNurbsDiPar& surface) {
-    m_gapDeviation = -1.0;
+    m_gapLevels[0] = m_gapLevels[1] = m_gapLevels[2] = 0;
+    if (a < 1 || b < 1 || c < 1 || a > 3 || b > 3 || c > 3 || (a == 1 && b == 1 && c == 1)) {
+        const bool built = SolveGapPatch(a, b, c, surface);
+        if (built) m_gapLevels[0] = m_gapLevels[1] = m_gapLevels[2] = 1;
+        return built;
+    }
+    // A higher level is taken only where it keeps the tangency of level 1
+    // on the same boundary (and its position where level 1 meets it): else
+    // the level-1 patch is handed out, and the levels reached say so.
+    KrxNurbsDiPar tangent;
+    const bool first = SolveGapPatch(1, 1, 1, tangent);
+    double figures[3][3];
+    std::copy(&m_gapSides[0][0], &m_gapSides[0][0] + 9, &figures[0][0]);
+    const double position = m_gapDeviation, angle = m_gapAngle;
+    const bool built = SolveGapPatch(a, b, c, surface);
+    if (!first) {
+        if (built) m_gapLevels[0] = a, m_gapLevels[1] = b, m_gapLevels[2] = c;
+        return built;
+    }
+    const bool keeps = built && m_gapAngle <= angle && (m_gapDeviation <= m_tolerance || !(position <= m_tolerance));
+    if (keeps) {
+        m_gapLevels[0] = a, m_gapLevels[1] = b, m_gapLevels[2] = c;
+        return true;
+    }
+    const int rows = m_gapRows;
+    SetLevels(1, 1, 1);
+    surface.MoveFrom(tangent);
+    std::copy(&figures[0][0], &figures[0][0] + 9, &m_gapSides[0][0]);
+    m_gapDeviation = position;
+    m_gapAngle = angle;
+    m_gapCurvature = 0.0;
+    m_gapRows = rows;
+    m_gapLevels[0] = m_gapLevels[1] = m_gapLevels[2] = 1;
+    return true;
+}
+
+bool Krx3SideBlend::SolveGapPatch(int a, int b, int c, KrxNurbsDiPar& surface) {
+    m_gapDeviation = m_gapAngle = m_gapCurvature = -1.0;
+    for (auto& side : m_gapSides) side[0] = side[1] = side[2] = -1.0;
     m_gapRows = 0;
     if (a < 1 || b < 1 || c < 1) {
         return false;
@@ -261,9 +465,67 @@ bool Krx3SideBlend::ComputeGapPatch(int a, int b, int c, KrxNurbsDiPar& surface)
         }
     };
 
+    // Corners where a side's curvature condition contradicts the adjacent
+    // curve: the carrier's normal curvature in that curve's direction is not
+    // the curve's own normal curvature there (strips of zero cross
+    // curvature round a sphere's corner), so no patch lying on the curve is
+    // curvature-continuous to the carrier at the corner. Fitted anyway, the
+    // contradiction bends the cross tangents off the carriers' tangent
+    // planes along the sides; the side's curvature conditions are left out
+    // near such a corner, and the patch is measured there as it is.
+    const int levels[3] = {a, b, c};
+    bool contradicted[3][2] = {{false, false}, {false, false}, {false, false}};
+    {
+        const double floor = 1.0 / d;
+        auto curveT = [&](int k, double s) {
+            double t = s, dt = 1.0;
+            m_tables[k].EvaluateWithDerivative(s, t, dt);
+            return t;
+        };
+        // Whether carrier k at its s contradicts curve j at its s.
+        auto contradicts = [&](int k, double sk, int j, double sj) {
+            double p[3], n[3], pj[3], nj[3], d1[3], dN[3], d2[3];
+            const double tk = curveT(k, sk), tj = curveT(j, sj);
+            if (!m_curves[k]->EvaluateWithSurfaceFrame(tk, true, p, n) ||
+                !m_curves[j]->EvaluateWithSurfaceFrame(tj, true, pj, nj, d1, dN, d2)) {
+                return false;
+            }
+            const double speed = Vec3Dot(d1, d1);
+            if (!(speed > 0.0)) return false;
+            const double own = Vec3Dot(d2, n) / speed;
+            double carrier = 0.0;
+            try {
+                const double l = std::sqrt(speed);
+                if (!m_curves[k]->NormalCurvatureInDirection(tk, V3(d1[0] / l, d1[1] / l, d1[2] / l), carrier,
+                                                             nullptr)) {
+                    return false;
+                }
+            } catch (const HevKrException&) {
+                return false;
+            }
+            return std::fabs(carrier - own) > m_curvatureTolerance * std::max({std::fabs(carrier), std::fabs(own), floor});
+        };
+        // Side 1 runs from A (C3's end) to B (C2's start), side 2 from B to
+        // the apex (C3's start), side 3 (at s, C3 at 1 - s) from A to the apex.
+        const int neighbour[3][2] = {{2, 1}, {0, 2}, {0, 1}};
+        const double neighbourS[3][2] = {{1.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}};
+        const double ownS[3][2] = {{0.0, 1.0}, {0.0, 1.0}, {1.0, 0.0}};
+        for (int k = 0; k < 3; ++k) {
+            if (levels[k] < 2) continue;
+            for (int end = 0; end < 2; ++end) {
+                contradicted[k][end] = contradicts(k, ownS[k][end], neighbour[k][end], neighbourS[k][end]);
+            }
+        }
+    }
+    constexpr double kContradictedZone = 0.4;
+    // The weight of side k's curvature conditions at its sample s.
+    auto curvatureShare = [&](int k, double s) {
+        return (contradicted[k][0] && s < kContradictedZone) || (contradicted[k][1] && s > 1.0 - kContradictedZone)
+                   ? 0.0
+                   : 1.0;
+    };
+
     Patch patch;
-    const double sideLevel[3] = {static_cast<double>(a), static_cast<double>(b), static_cast<double>(c)};
-    (void)sideLevel;
     const V3 topSu = (c2AtApex + c3AtApex) * (-1.0 / 3.0);
     const V3 topSv = (c2AtApex - c3AtApex) * 0.5;
     // Where the two sides reach the apex along one line, from opposite
@@ -322,11 +584,12 @@ bool Krx3SideBlend::ComputeGapPatch(int a, int b, int c, KrxNurbsDiPar& surface)
             sys.Add(patch.Entries(s, 0.0, 1, 0), su, Over(W, Len(su)));
             const double wx = Over(W, Len(X));
             sys.Add(patch.Entries(s, 0.0, 0, 1), X, wx);
+            const double share = curvatureShare(0, s);
             if (interior && a >= 2) {
-                sys.Add(patch.Entries(s, 0.0, 0, 2), X2, wx * beta);
+                sys.Add(patch.Entries(s, 0.0, 0, 2), X2, wx * beta * share);
             }
             if (interior && a >= 3) {
-                sys.Add(patch.Entries(s, 0.0, 0, 3), X3, wx * beta * beta);
+                sys.Add(patch.Entries(s, 0.0, 0, 3), X3, wx * beta * beta * share);
             }
         }
         // Sides 2 and 3.
@@ -360,11 +623,12 @@ bool Krx3SideBlend::ComputeGapPatch(int a, int b, int c, KrxNurbsDiPar& surface)
                 sys.Add(patch.Entries(u, s, 0, 1), Y, Over(W, Len(Y)));
                 const double wx = Over(W, Len(X));
                 sys.Add(patch.Entries(u, s, 1, 0), X, wx);
+                const double share = curvatureShare(side, s);
                 if (level >= 2) {
-                    sys.Add(patch.Entries(u, s, 2, 0), X2, wx * beta);
+                    sys.Add(patch.Entries(u, s, 2, 0), X2, wx * beta * share);
                 }
                 if (level >= 3) {
-                    sys.Add(patch.Entries(u, s, 3, 0), X3, wx * beta * beta);
+                    sys.Add(patch.Entries(u, s, 3, 0), X3, wx * beta * beta * share);
                 }
             }
         }
@@ -386,20 +650,6 @@ bool Krx3SideBlend::ComputeGapPatch(int a, int b, int c, KrxNurbsDiPar& surface)
     }
 
     // Damped corrections while the boundary is missed.
-    auto positionTargets = [&](std::vector<std::pair<V3, std::pair<double, double>>>& out) {
-        out.clear();
-        for (int k = 0; k <= kSamples; ++k) {
-            const double s = static_cast<double>(k) / kSamples;
-            const V3 p = k == 0 ? P0 : k == kSamples ? P1 : sample(0, s).point;
-            out.push_back({p, {s, 0.0}});
-        }
-        for (int k = 1; k < kSamples; ++k) {
-            const double s = static_cast<double>(k) / kSamples;
-            out.push_back({sample(1, s).point, {1.0 - s * s * s / 2.0, s}});
-            out.push_back({sample(2, s).point, {s * s * s / 2.0, s}});
-        }
-        out.push_back({P2, {0.5, 1.0}});
-    };
     if (!(measured < m_tolerance)) {
         for (int round = 0; round < 2; ++round) {
             System sys;
@@ -468,14 +718,6 @@ bool Krx3SideBlend::ComputeGapPatch(int a, int b, int c, KrxNurbsDiPar& surface)
         }
     }
 
-    // The final boundary deviation, for the caller to judge.
-    std::vector<std::pair<V3, std::pair<double, double>>> targets;
-    positionTargets(targets);
-    double finalWorst = 0.0;
-    for (const auto& t : targets) {
-        finalWorst = std::max(finalWorst, (patch.Eval(t.second.first, t.second.second, 0, 0) - t.first).Length());
-    }
-    m_gapDeviation = finalWorst;
     for (double v : patch.Net()) {
         if (!std::isfinite(v)) {
             return false;
@@ -483,5 +725,8 @@ bool Krx3SideBlend::ComputeGapPatch(int a, int b, int c, KrxNurbsDiPar& surface)
     }
     KrxNurbsDiPar result(patch.Net(), patch.KnotsU(), patch.KnotsV(), 3, false);
     surface.MoveFrom(result);
+    // The figures, for the caller to judge: measured on the patch handed
+    // out against the curves as given.
+    MeasureGapPatch(surface, levels);
     return true;
 }

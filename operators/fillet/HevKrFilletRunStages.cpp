@@ -757,6 +757,7 @@ void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
         resultSegments -= std::max(0, SpanCountU(surface));
         resultControlPoints -= std::max(0, ControlCountU(surface) - 1);
     };
+    bool lowerContinuity = false;
     while (!lists.gapSegments.empty()) {
         size_t pick = 0;
         for (size_t k = 1; k < lists.gapSegments.size(); ++k) {
@@ -765,6 +766,7 @@ void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
         HevKrRefPtr<HevKrTopFilletGapSegment210> gap = lists.gapSegments[pick];
         const int i = gap->GetChainIndex();
         const bool computed = gap->Compute();
+        lowerContinuity = lowerContinuity || (computed && gap->ClosedAtLowerContinuity());
         int p = i, s = 0;
         int joinMode = 0, patchMade = 0;
         HevKrRefPtr<HevKrTopBody> leftTrim, rightTrim;
@@ -936,6 +938,11 @@ void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
             }
         }
         lists.gapSegments.erase(lists.gapSegments.begin() + static_cast<long>(pick));
+    }
+    // A corner whose patch could not meet the asked continuity was closed
+    // at the best lower one that it meets: said once for the run.
+    if (lowerContinuity) {
+        PostErrorMessage("FilletCornerLowerContinuity", kFilletGroup, HevKrMessageWarning);
     }
     if (timer) {
         const double elapsed = timer->GetElapsedSeconds();

@@ -59,7 +59,10 @@ void HevKrTopAdapterOperator::CreateFill(const std::vector<int>* continuities, c
     firstOrder = std::max(firstOrder, 4);
     secondOrder = std::max(secondOrder, 4);
 
-    const double position = std::min(0.1, m_positionTolerance);
+    // The fill follows the boundaries within the adapter's approximation
+    // tolerance, the figure its result is judged by; the position tolerance
+    // of the joins (0.5 by default) is far looser.
+    const double position = std::min({0.1, m_positionTolerance, m_approxTolerance});
     fill->SetInput(fillContinuities, m_boundaries, fillSupports, true);
     fill->SetTolerances(position, m_newNormalTolerance, m_curvatureTolerance, m_g3Tolerance);
     fill->SetBlendTolerance(position);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <limits>
 
 #include "analysis/computations/HevKrTopTessellateBody.h"
 #include "framework/HevKrGlobalOptions.h"
@@ -261,13 +262,15 @@ constexpr int kRefinementSteps = 14;
 // The largest value of each of the three figures of f over [t0, t1]: n
 // samples, then between the neighbours of each figure's largest sample
 // parabolic interpolation and golden sections in turn. A figure below 0
-// was not measured there.
-void LargestFigures(const std::function<void(double, double*)>& f, double t0, double t1, int n, double* largest) {
+// was not measured there. f(t, out, q) computes the figures up to q (a
+// refinement of the position needs no normals); q = 2 at the samples.
+void LargestFigures(const std::function<void(double, double*, int)>& f, double t0, double t1, int n,
+                    double* largest) {
     std::vector<double> t(static_cast<std::size_t>(n));
     std::vector<std::array<double, 3>> v(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         t[static_cast<std::size_t>(k)] = t0 + (t1 - t0) * k / (n - 1);
-        f(t[static_cast<std::size_t>(k)], v[static_cast<std::size_t>(k)].data());
+        f(t[static_cast<std::size_t>(k)], v[static_cast<std::size_t>(k)].data(), 2);
     }
     for (int q = 0; q < 3; ++q) {
         int best = -1;
@@ -286,7 +289,7 @@ void LargestFigures(const std::function<void(double, double*)>& f, double t0, do
         const std::size_t hi = static_cast<std::size_t>(std::min(best + 1, n - 1));
         auto at = [&](double x) {
             double w[3];
-            f(x, w);
+            f(x, w, q);
             return w[q];
         };
         top = RefineLargestValue(at, t[lo], v[lo][q], t[static_cast<std::size_t>(best)], top, t[hi], v[hi][q],
@@ -295,27 +298,54 @@ void LargestFigures(const std::function<void(double, double*)>& f, double t0, do
     }
 }
 
-// The distance of q from the surface after Newton steps on the foot uv
-// (the local search stops at its own tolerance).
-double PolishFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv) {
+// Newton steps on the foot uv of q on the surface (kept in its domain), at
+// most `steps`: true once a step is nothing (at the foot, or held on the
+// domain's border). The distance is q's from the last point evaluated,
+// exact to second order at the foot.
+bool NewtonFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, int steps, double& distance) {
     double u0, u1, v0, v1;
     surface.GetDomain(u0, u1, v0, v1);
+    const double still = 1e-9 * (std::fabs(u1 - u0) + std::fabs(v1 - v0));
     double p[3], su[3], sv[3];
-    for (int step = 0; step < 3; ++step) {
+    for (int step = 0; step <= steps; ++step) {
         surface.EvaluateRaw(uv, false, false, p, su, sv);
         const double r[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+        distance = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+        if (step == steps) break;
         const double a = su[0] * su[0] + su[1] * su[1] + su[2] * su[2];
         const double b = su[0] * sv[0] + su[1] * sv[1] + su[2] * sv[2];
         const double c = sv[0] * sv[0] + sv[1] * sv[1] + sv[2] * sv[2];
         const double e = r[0] * su[0] + r[1] * su[1] + r[2] * su[2];
         const double f = r[0] * sv[0] + r[1] * sv[1] + r[2] * sv[2];
         const double det = a * c - b * b;
-        if (!(std::fabs(det) > 0.0)) break;
-        uv[0] = std::min(std::max(uv[0] + (e * c - f * b) / det, u0), u1);
-        uv[1] = std::min(std::max(uv[1] + (f * a - e * b) / det, v0), v1);
+        if (!(det > 1e-300) || !std::isfinite(det)) return false;
+        const double nu = std::min(std::max(uv[0] + (e * c - f * b) / det, u0), u1);
+        const double nv = std::min(std::max(uv[1] + (f * a - e * b) / det, v0), v1);
+        if (std::fabs(nu - uv[0]) + std::fabs(nv - uv[1]) <= still) return true;
+        uv[0] = nu;
+        uv[1] = nv;
     }
-    surface.EvaluateRaw(uv, false, false, p, su, sv);
-    return std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) + (q[2] - p[2]) * (q[2] - p[2]));
+    return false;
+}
+
+// The foot of q on the surface followed from the last one: Newton steps from
+// uv while they converge (the foot moves little between neighbouring
+// samples); else the nearest point of the whole surface, polished. The
+// distance, or NaN where none was found; uv is the foot.
+double FollowFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, bool haveStart) {
+    double distance = 0.0;
+    if (haveStart) {
+        double w[2] = {uv[0], uv[1]};
+        if (NewtonFoot(surface, q, w, 8, distance)) {
+            uv[0] = w[0];
+            uv[1] = w[1];
+            return distance;
+        }
+    }
+    const double d = surface.ClosestPoint(q, uv, false);
+    if (!std::isfinite(d) || d < 0.0) return std::numeric_limits<double>::quiet_NaN();
+    NewtonFoot(surface, q, uv, 3, distance);
+    return distance;
 }
 
 }  // namespace
@@ -390,6 +420,7 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
             if (!faces.empty() && faces[0]) faces[0]->GetSurface(given, true);
         }
         double sideLength = 0.0;
+        const bool zoned = !m_contradictedCorners.empty();
         for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
             HevKrRefPtr<KrxNurbsDiPar> own = given;
             if (!own && edge) {
@@ -401,7 +432,7 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                 }
             }
             supports.push_back(own);
-            if (edge) sideLength += std::max(0.0, edge->GetLength());
+            if (edge && zoned) sideLength += std::max(0.0, edge->GetLength());
         }
         // Away from a corner whose supports contradict each other.
         const double zone = Krx4SideBlend::kContradictedCornerZone * sideLength;
@@ -424,39 +455,67 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
             const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
             const double near = 2.0 * std::fabs(t1 - t0) / (n - 1);
             double lastT = t0;
-            auto figure = [&](double t, double* out) {
+            // The feet found at the samples: a refinement between two of
+            // them follows on from the nearer one.
+            struct Feet {
+                double result[2], support[2];
+                bool haveResult = false, haveSupport = false;
+            };
+            std::vector<Feet> sampleFeet;
+            sampleFeet.reserve(static_cast<std::size_t>(n));
+            auto figure = [&](double t, double* out, int upTo) {
                 out[0] = out[1] = out[2] = -1.0;
-                // The last feet start the search only next to their point.
-                if (std::fabs(t - lastT) > near) haveResultFoot = haveSupportFoot = false;
+                const bool sampling = sampleFeet.size() < static_cast<std::size_t>(n);
+                if (!sampling || std::fabs(t - lastT) > near) {
+                    haveResultFoot = haveSupportFoot = false;
+                    if (!sampleFeet.empty() && t1 != t0) {
+                        const double at = (t - t0) / (t1 - t0) * (n - 1);
+                        const long k = std::lround(std::min(std::max(at, 0.0), double(sampleFeet.size() - 1)));
+                        const Feet& from = sampleFeet[static_cast<std::size_t>(k)];
+                        std::copy(from.result, from.result + 2, lastResult);
+                        std::copy(from.support, from.support + 2, lastSupport);
+                        haveResultFoot = from.haveResult;
+                        haveSupportFoot = from.haveSupport;
+                    }
+                }
                 lastT = t;
+                Feet feet;
+                struct Keep {
+                    bool on;
+                    Feet& feet;
+                    std::vector<Feet>& all;
+                    ~Keep() {
+                        if (on) all.push_back(feet);
+                    }
+                } keep{sampling, feet, sampleFeet};
                 double q[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
                 curve->Evaluate(t, q, d);
                 const Krx3DPoint Q(q);
-                // Feet by a local search from the last one along the edge.
+                // Feet followed from the last ones along the edge.
                 double resultUV[2] = {lastResult[0], lastResult[1]};
-                const double dr = resultSurface ? resultSurface->ClosestPoint(Q, resultUV, haveResultFoot)
-                                                : DistanceToBody(Q, resultBody);
+                const double dr =
+                    resultSurface ? FollowFoot(*resultSurface, Q, resultUV, haveResultFoot) : DistanceToBody(Q, resultBody);
                 haveResultFoot = resultSurface && std::isfinite(dr);
-                if (haveResultFoot) {
-                    out[0] = PolishFoot(*resultSurface, Q, resultUV);
-                } else if (std::isfinite(dr)) {
-                    out[0] = dr;
-                }
+                if (std::isfinite(dr)) out[0] = dr;
                 lastResult[0] = resultUV[0];
                 lastResult[1] = resultUV[1];
-                if (!resultSurface || !support || !measureContinuity || inZone(Q)) return;
+                std::copy(resultUV, resultUV + 2, feet.result);
+                feet.haveResult = haveResultFoot;
+                if (!resultSurface || !support || !measureContinuity || upTo < 1 || inZone(Q)) return;
                 double supportUV[2] = {lastSupport[0], lastSupport[1]};
-                const bool found = std::isfinite(support->ClosestPoint(Q, supportUV, haveSupportFoot));
+                const bool found = std::isfinite(FollowFoot(*support, Q, supportUV, haveSupportFoot));
                 lastSupport[0] = supportUV[0];
                 lastSupport[1] = supportUV[1];
                 haveSupportFoot = found;
+                std::copy(supportUV, supportUV + 2, feet.support);
+                feet.haveSupport = found;
                 if (!found) return;
                 Krx3DPoint foot;
                 Krx3DVector resultNormal, supportNormal;
                 resultSurface->EvaluatePointNormalTo(resultUV, foot, resultNormal);
                 support->EvaluatePointNormalTo(supportUV, foot, supportNormal);
                 out[1] = resultNormal.LineAngleTo(supportNormal);
-                if (!measureCurvature) return;
+                if (!measureCurvature || upTo < 2) return;
                 // Normal curvatures across the side, with the support's
                 // normal turned to face the result's.
                 const Krx3DVector T(d[0], d[1], d[2]);

@@ -229,6 +229,7 @@ HevKrRefPtr<KrxNurbsPCurve> PlaneSectionOnSurface(KrxNurbsDiPar* surface, const 
 }  // namespace
 
 bool HevKrTopFilletGapSegment210::Compute() {
+    m_lowerContinuity = false;
     // 1. Both fillet surfaces, or the four-sided closing at an end face.
     if (!m_firstSurface || !m_secondSurface) return false;
     if (m_endFace) return ComputeAgainstEndFace();
@@ -721,18 +722,23 @@ bool HevKrTopFilletGapSegment210::ComputeThreeSidedPatch(const double* sA, const
             }
         }
     }
-    // 5. The general patch, retried with tangent continuity.
-    int c = std::min(m_firstContinuity, 2);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // 5. The general patch at the asked level, else at the best lower
+    // level whose patch meets the tolerances (measured against the three
+    // boundaries as given): the corner is then closed at lower continuity.
+    const int asked = std::min(m_firstContinuity, 2);
+    blend.SetGapPatchTolerances(m_angularTolerance, 0.1);
+    for (int c = asked; c >= 1; --c) {
         bool built = false;
         try {
             built = blend.ComputeGapPatch(c, c, c, patch);
         } catch (const HevKrException&) {
             built = false;
         }
-        if (built && CheckNet(patch)) return true;
-        if (c != 2) break;
-        c = 1;
+        if (!built || !CheckNet(patch) || !blend.GapPatchMeetsTolerance()) continue;
+        int a = 0, b = 0, reached = 0;
+        blend.GetGapPatchLevels(&a, &b, &reached);
+        m_lowerContinuity = std::min({a, b, reached}) < asked;
+        return true;
     }
     return false;
 }

@@ -447,8 +447,11 @@ bool HevKrTopFilletGapSegment::ComputeAgainstEndFace() {
     double tolerance = m_tolerance;
     blend.SetTolerances(tolerance, m_angularTolerance, 0.1, 0.1, 0.2, 1.0);
     HevKrRefPtr<KrxNurbsDiPar> patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
-    // 10. A blend without a patch (status 0) is a failure, as any status
-    // outside 1 to 3; a folded net is recomputed with tighter tolerances.
+    // 10. Only a patch within the blend's tolerances closes the gap: the
+    // blend measures its border, normals and curvature against the given
+    // sides (leaving out only the zone of a corner whose carriers contradict
+    // each other), and its status 2 or 3 is a patch that misses them; a
+    // folded net is recomputed with tighter tolerances.
     while (true) {
         int status = -1;
         try {
@@ -456,7 +459,7 @@ bool HevKrTopFilletGapSegment::ComputeAgainstEndFace() {
         } catch (const HevKrException&) {
             status = -1;
         }
-        if (status < 1 || status > 3) return false;
+        if (status != 1) return false;
         if (patch->CheckControlPolygons(0, nullptr, true, false, nullptr, nullptr, 8) &&
             patch->CheckControlPolygons(1, nullptr, true, false, nullptr, nullptr, 8)) {
             break;
@@ -757,7 +760,10 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
     double tolerance = m_tolerance;
     blend.SetTolerances(tolerance, m_angularTolerance, 0.1, 0.1, 0.2, 1.0);
     HevKrRefPtr<KrxNurbsDiPar> patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
-    // 16. Accept a patch whose net does not fold; else tighten and retry.
+    // 16. Accept a patch within the blend's tolerances (status 1, measured
+    // against the sections and rails as given) whose net does not fold; a
+    // folded net is tightened and retried. A patch that misses tangency to
+    // a strip or a support (status 2 or 3) leaves the corner open.
     while (true) {
         int status = -1;
         try {
@@ -765,7 +771,7 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
         } catch (const HevKrException&) {
             status = -1;
         }
-        if (status <= 0 || status > 3) return false;
+        if (status != 1) return false;
         if (patch->CheckControlPolygons(0, nullptr, true, false, nullptr, nullptr, 8) &&
             patch->CheckControlPolygons(1, nullptr, true, false, nullptr, nullptr, 8)) {
             break;

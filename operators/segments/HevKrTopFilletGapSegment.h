@@ -94,6 +94,9 @@ public:
                                          HevKrRefPtr<HevKrTopBody>* secondTrim, int* joinMode, int* patchMade,
                                          double* maxCurvature) const;
     KrxNurbsDiPar* GetSupport() const { return m_support.Get(); }
+    // Whether the last Compute closed the corner with a three-sided patch of
+    // a lower continuity than asked (the asked one could not be met).
+    bool ClosedAtLowerContinuity() const { return m_lowerContinuity; }
     // The support of the inner rail, chosen by the three-sided closing.
     void SetSecondSupport(KrxNurbsDiPar* surface) { m_secondSupport = surface; }
     KrxNurbsDiPar* GetSecondSupport() const { return m_secondSupport.Get(); }
@@ -152,6 +155,7 @@ protected:
     double m_minimalLength = 0.1;
     double m_angularTolerance = 0.00872664626;
     double m_maxCurvature = 0.0;
+    bool m_lowerContinuity = false;
     HevKrRefPtr<HevKrTopFilletSegment> m_firstSegment;
     HevKrRefPtr<KrxNurbsDiPar> m_firstSurface;
     int m_firstSurfaceModified = 0;

@@ -211,6 +211,40 @@ TEST_F(HostTest, IdleDoesNotRunWhileAPromptWaits)
     idle.Enable(false);
 }
 
+// An idle call asked for while a getter waits (a click on a dialog's
+// selection box, whose new pick waits for the running one to end) is not
+// lost: it comes once the getter has its answer, with nothing else asked.
+// The getter here waits outside any command, as a dialog's pick does, and
+// is answered straight through the driver, as a pick in a view is.
+TEST_F(HostTest, AnIdleCallAskedForWhileAGetterWaitsComesOnceItIsAnswered)
+{
+    IdleCounter idle;
+    idle.Register();
+    idle.Enable(true);
+    int duringWait = -1;
+    CRhinoGet::result answered = CRhinoGet::cancel;
+    After(10, [&] {
+        After(20, [&] {
+            m_host->Filter().RequestIdle();
+            QTest::qWait(30);
+            duringWait = idle.count;
+            zh::InputItem item;
+            item.kind = zh::InputKind::String;
+            item.text = "picked";
+            item.source = "test";
+            m_host->Driver().Deliver(item);
+        });
+        CRhinoGetString get;
+        answered = get.GetString();
+    });
+    QTest::qWait(40);
+    ASSERT_GE(duringWait, 0);
+    QTest::qWait(40);
+    EXPECT_EQ(answered, CRhinoGet::string);
+    EXPECT_GT(idle.count, duringWait);
+    idle.Enable(false);
+}
+
 // What a click in a plug-in's dialog asks for may wait for the next idle call
 // (a selection that starts once the one that was running has ended): a click
 // outside the views is followed by one too; moving the mouse is not.

@@ -238,6 +238,13 @@ void ClickBoxLater(ChildReport& report, const char* name)
     if (box == nullptr) return;
     QTimer::singleShot(0, box, [box] {
         QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, box->viewport()->rect().center());
+        // The events of the next moments are handled before the pick the
+        // click ended has unwound, as on a loaded machine: the idle call
+        // the click asked for then comes while that pick still waits, and
+        // the new pick must start all the same.
+        QElapsedTimer moment;
+        moment.start();
+        while (moment.elapsed() < 5) QApplication::processEvents();
     });
 }
 

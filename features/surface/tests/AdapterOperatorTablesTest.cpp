@@ -218,6 +218,7 @@ TEST_F(AdapterTablesTest, MessagesOfARunFollowTheModeAndTheFill) {
         int badPolygons, violations, conflicts;
         std::vector<int> supports;
         const char* posted;
+        double deviation = 0.0;
     };
     const double limit = 0.00872664626;
     const Case cases[] = {
@@ -234,6 +235,11 @@ TEST_F(AdapterTablesTest, MessagesOfARunFollowTheModeAndTheFill) {
         {"general fill", 0, true, -1, 0.0, 0, 0, 0, {1, 1}, "GeneralFillCreated:2 "},
         {"general fill, update", 3, true, -1, 0.0, 0, 0, 0, {1, 1}, ""},
         {"one conflict", 0, true, 0, 0.0, 0, 0, 1, {1, 1}, ""},
+        // The fill against "ApproxTolerance" (0.01), its figure unrounded.
+        {"fill within the approximation tolerance", 0, true, 0, 0.0, 0, 0, 0, {1, 1}, "", 0.01},
+        {"fill off its boundaries", 0, true, 0, 0.0, 0, 0, 0, {1, 1}, "FillMissesBoundaries:2 ", 0.010004},
+        {"fill off its boundaries, update", 3, true, 0, 0.0, 0, 0, 0, {1, 1}, "", 0.5},
+        {"no fill asked for", 0, false, 0, 0.0, 0, 0, 0, {1, 1}, "", 0.5},
         {"everything", 0, true, 3, 0.01, 2, 1, 2, {1, 0},
          "NotAllControlPolygonsOK:2 TrimmingSupportFails:2 DistanceToSupportViolated:2 NormalTransitionFailed:2 "
          "GeneralFillFailed:2 InternalErrorNoFillCreated:2 CheckOrientations:2 "},
@@ -244,6 +250,7 @@ TEST_F(AdapterTablesTest, MessagesOfARunFollowTheModeAndTheFill) {
         Script script;
         script.fillStatus = c.fillStatus;
         script.normalDeviation = c.normalDeviation;
+        script.deviation = c.deviation;
         script.badPolygons = c.badPolygons;
         script.violations = c.violations;
         script.conflicts = c.conflicts;

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
 
 #include "ThreeSideShapes.h"
 #include "framework/HevKrException.h"
@@ -134,7 +138,9 @@ TEST(Krx3SideGapPatch, OctantGapIsClosedWithTangentContinuity) {
         EXPECT_LT(worstPos, blend.GetTolerance());
         EXPECT_LT(worstAngle, 0.01);
         EXPECT_GE(blend.GetGapPatchDeviation(), 0.0);
-        EXPECT_EQ(blend.GapPatchMeetsTolerance(), blend.GetGapPatchDeviation() <= blend.GetTolerance());
+        EXPECT_EQ(blend.GapPatchMeetsTolerance(), blend.GetGapPatchDeviation() <= blend.GetTolerance() &&
+                                                      blend.GetGapPatchAngle() <= 0.5 * M_PI / 180.0 &&
+                                                      blend.GetGapPatchCurvature() <= 0.1);
     }
 }
 
@@ -176,3 +182,171 @@ TEST(Krx3SideGapPatch, ScaledGapsGiveFinitePatchesOfTheirSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sphere corner bounded by three quarter great circles, each the middle
+// line of a cylinder strip tangent to the sphere (ThreeSideShapes::
+// QuarterArc), in the right-handed frame e: arcs e0 -> e1, e1 -> e2, e2 -> e0.
+struct SphereCorner {
+    Krx3DVector centre, e[3];
+    double r = 10.0, width = 4.0;
+    ThreeSideShapes::Boundary boundary;
+    void Build() {
+        for (int k = 0; k < 3; ++k) {
+            boundary.curves.push_back(ThreeSideShapes::QuarterArc(centre, r, e[k], e[(k + 1) % 3], width));
+        }
+    }
+};
+
+// The patch against the closed form, along the three domain curves (301
+// samples each, the largest refined by golden section): the border's
+// distance from its circle, the angle between the patch normal and the
+// strip's (radial) normal at the circle's nearest point, and on the sides
+// `curved` names the relative difference of the normal curvatures across
+// the side, the patch's from its second derivatives, the cylinder's
+// -(w.t)^2 / r in the cross direction w (normals alike).
+struct CornerFigures {
+    double position = 0.0, angle = 0.0, curvature = 0.0;
+};
+
+CornerFigures MeasureCorner(const KrxNurbsDiPar& s, const SphereCorner& k, const bool* curved) {
+    CornerFigures out;
+    const double chord = k.r * std::sqrt(2.0);
+    for (int side = 0; side < 3; ++side) {
+        const Krx3DVector nk = k.e[side].Cross(k.e[(side + 1) % 3]);
+        auto at = [&](double sp, double* f) {
+            double u, v, t;
+            Side::Domain(side, sp, u, v, t);
+            const double uv[2] = {u, v};
+            double P[3], Su[3], Sv[3], Suu[3], Suv[3], Svv[3];
+            s.EvaluateRaw(uv, true, true, P, Su, Sv, Suu, Suv, Svv);
+            const Krx3DVector x = Krx3DVector(P[0], P[1], P[2]) - k.centre;
+            const Krx3DVector inPlane = x - nk * x.Dot(nk);
+            const double rho = inPlane.Length();
+            f[0] = std::hypot(x.Dot(nk), rho - k.r);
+            const Krx3DVector radial = inPlane * (1.0 / rho), tangent = nk.Cross(radial);
+            const Krx3DVector su(Su[0], Su[1], Su[2]), sv(Sv[0], Sv[1], Sv[2]);
+            Krx3DVector n = su.Cross(sv);
+            n.Normalize();
+            f[1] = std::acos(std::min(1.0, std::fabs(n.Dot(radial))));
+            f[2] = 0.0;
+            if (!curved[side]) return;
+            // The cross direction and its parameter image.
+            Krx3DVector w = n.Cross(tangent);
+            w.Normalize();
+            const double E = su.Dot(su), F = su.Dot(sv), G = sv.Dot(sv), a = w.Dot(su), b = w.Dot(sv);
+            const double du = (G * a - F * b) / (E * G - F * F), dv = (E * b - F * a) / (E * G - F * F);
+            const Krx3DVector d = su * du + sv * dv;
+            const Krx3DVector suu(Suu[0], Suu[1], Suu[2]), suv(Suv[0], Suv[1], Suv[2]), svv(Svv[0], Svv[1], Svv[2]);
+            const double kp = (suu * (du * du) + suv * (2.0 * du * dv) + svv * (dv * dv)).Dot(n) / d.Dot(d);
+            const double along = w.Dot(tangent);
+            const double kc = -along * along / k.r * (n.Dot(radial) > 0.0 ? 1.0 : -1.0);
+            f[2] = std::fabs(kp - kc) / std::max({std::fabs(kp), std::fabs(kc), 1.0 / chord});
+        };
+        for (int figure = 0; figure < 3; ++figure) {
+            auto negated = [&](double sp) {
+                double f[3];
+                at(sp, f);
+                return -f[figure];
+            };
+            int best = 0;
+            double bestValue = 1e300;
+            for (int i = 0; i <= 300; ++i) {
+                const double value = negated(i / 300.0);
+                if (value < bestValue) bestValue = value, best = i;
+            }
+            double lo = std::max(0, best - 1) / 300.0, hi = std::min(300, best + 1) / 300.0;
+            for (int it = 0; it < 60; ++it) {
+                const double m1 = lo + 0.381966 * (hi - lo), m2 = hi - 0.381966 * (hi - lo);
+                if (negated(m1) < negated(m2)) hi = m2; else lo = m1;
+            }
+            const double largest = -std::min(bestValue, negated(0.5 * (lo + hi)));
+            double& slot = figure == 0 ? out.position : figure == 1 ? out.angle : out.curvature;
+            slot = std::max(slot, largest);
+        }
+    }
+    return out;
+}
+
+// The patch at each level set against level 1 and the closed form: the
+// reported figures within 1 % of the measured ones and never below them,
+// success exactly when the measured figures are within the tolerances, and
+// a higher level never meeting the strips' tangent planes worse than level 1.
+void ExpectFiguresHold(const SphereCorner& k, const std::vector<std::array<int, 3>>& levelSets,
+                       std::vector<CornerFigures>* measured = nullptr) {
+    double tangentOfLevelOne = -1.0;
+    for (const auto& levels : levelSets) {
+        SCOPED_TRACE(testing::Message() << "levels " << levels[0] << levels[1] << levels[2]);
+        Krx3SideBlend blend(k.boundary[0], k.boundary[1], k.boundary[2]);
+        KrxNurbsDiPar s;
+        ASSERT_TRUE(blend.ComputeGapPatch(levels[0], levels[1], levels[2], s));
+        int reached[3];
+        blend.GetGapPatchLevels(&reached[0], &reached[1], &reached[2]);
+        const bool curved[3] = {reached[0] >= 2, reached[1] >= 2, reached[2] >= 2};
+        const CornerFigures f = MeasureCorner(s, k, curved);
+        if (measured != nullptr) measured->push_back(f);
+        auto within = [](double reported, double truth) {
+            EXPECT_GE(reported, 0.99 * truth - 1e-9);
+            EXPECT_LE(reported, 1.01 * truth + 1e-9);
+        };
+        within(blend.GetGapPatchDeviation(), f.position);
+        within(blend.GetGapPatchAngle(), f.angle);
+        within(blend.GetGapPatchCurvature(), f.curvature);
+        const bool meets = f.position <= blend.GetTolerance() && f.angle <= 0.5 * M_PI / 180.0 && f.curvature <= 0.1;
+        EXPECT_EQ(blend.GapPatchMeetsTolerance(), meets);
+        if (levels == std::array<int, 3>{1, 1, 1}) {
+            tangentOfLevelOne = f.angle;
+        } else if (tangentOfLevelOne >= 0.0) {
+            EXPECT_LE(f.angle, tangentOfLevelOne + 1e-12);
+        }
+    }
+}
+
+}  // namespace
+
+// The octant of the sphere r = 10 between rational cylinder strips of width
+// 4: the strips ask zero curvature across each arc, the arcs bend by 1/r, so
+// no patch is curvature-continuous at the corners. Levels 2 and 3 keep the
+// tangency of level 1 (0.054 degrees); level 2 is handed out as the level-1
+// patch, level 3 reports the curvature it misses.
+TEST(Krx3SideGapPatch, AHigherLevelNeverMeetsTheStripsWorseThanLevelOne) {
+    SphereCorner k;
+    k.e[0] = Krx3DVector(1, 0, 0), k.e[1] = Krx3DVector(0, 1, 0), k.e[2] = Krx3DVector(0, 0, 1);
+    k.Build();
+    std::vector<CornerFigures> f;
+    ExpectFiguresHold(k, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, &f);
+    ASSERT_EQ(f.size(), 3u);
+    std::printf("octant r 10: level 1 %.2e / %.4f deg, level 2 %.2e / %.4f deg, level 3 %.2e / %.4f deg / %.3f\n",
+                f[0].position, f[0].angle * 180 / M_PI, f[1].position, f[1].angle * 180 / M_PI, f[2].position,
+                f[2].angle * 180 / M_PI, f[2].curvature);
+    EXPECT_LT(f[0].angle, 0.1 * M_PI / 180.0);
+    Krx3SideBlend blend(k.boundary[0], k.boundary[1], k.boundary[2]);
+    KrxNurbsDiPar s;
+    ASSERT_TRUE(blend.ComputeGapPatch(2, 2, 2, s));
+    int a, b, c;
+    blend.GetGapPatchLevels(&a, &b, &c);
+    EXPECT_EQ(a + b + c, 3);
+}
+
+// Random sphere corners: frames, radii, centres, strip widths and levels
+// per side; the figures hold for each.
+TEST(Krx3SideGapPatch, RandomSphereCornersReportWhatTheyBuilt) {
+    std::mt19937 random(20270101);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> level(1, 3);
+    for (int trial = 0; trial < 8; ++trial) {
+        SCOPED_TRACE(trial);
+        SphereCorner k;
+        Krx3DVector a(unit(random), unit(random), unit(random)), b(unit(random), unit(random), unit(random));
+        a.Normalize();
+        b = b - a * b.Dot(a);
+        b.Normalize();
+        k.e[0] = a, k.e[1] = b, k.e[2] = a.Cross(b);
+        k.r = 2.0 + 28.0 * (0.5 + 0.5 * unit(random));
+        k.width = k.r * (0.4 + 0.2 * unit(random));
+        k.centre = Krx3DVector(50.0 * unit(random), 50.0 * unit(random), 50.0 * unit(random));
+        k.Build();
+        ExpectFiguresHold(k, {{1, 1, 1}, {level(random), level(random), level(random)}});
+    }
+}

@@ -134,9 +134,10 @@ HevKrRefPtr<HevKrTopFace> BoxNearestFace(const HevKrRefPtr<HevKrTopBody>& body, 
 // and its two sides (support 2), radius 5 with circular sections.
 template <class Run = BoxRun>
 HevKrRefPtr<Run> SetUpRun(const HevKrTopFilletOperator::ObjectHolder& support1,
-                          const HevKrTopFilletOperator::ObjectHolder& support2, int sign1, int sign2, double radius) {
+                          const HevKrTopFilletOperator::ObjectHolder& support2, int sign1, int sign2, double radius,
+                          int continuity = 1) {
     const fillet_feature::Settings settings =
-        fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, 1, kBoxApprox);
+        fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, kBoxApprox);
     fillet_feature::Driver driver(settings);
     driver.withPick = false;
     HevKrRefPtr<Run> op = HevKrRefPtr<Run>::Adopt(new Run());
@@ -144,9 +145,9 @@ HevKrRefPtr<Run> SetUpRun(const HevKrTopFilletOperator::ObjectHolder& support1,
     return op;
 }
 
-HevKrRefPtr<BoxRun> SetUpOnBox(const BoxCorner& box, double radius = kBoxRadius) {
+HevKrRefPtr<BoxRun> SetUpOnBox(const BoxCorner& box, double radius = kBoxRadius, int continuity = 1) {
     return SetUpRun(HevKrTopFilletOperator::ObjectHolder(UtilityTest::SurfaceBody(box.plate)),
-                    HevKrTopFilletOperator::ObjectHolder(box.sides), box.sign1, box.sign2, radius);
+                    HevKrTopFilletOperator::ObjectHolder(box.sides), box.sign1, box.sign2, radius, continuity);
 }
 
 class FilletBoxCorner : public UtilityTest::FreshFactoryTest {};
@@ -631,4 +632,23 @@ TEST_F(FilletBoxCorner, AJoinWithoutTheSupportsIsRefused) {
         EXPECT_NEAR(sides.freeBoundary, 6 * 40.0, 1e-6);
     }
     HevKrErrorMsgHandler::Instance()->ClearMessages();
+}
+
+// Asked for curvature continuity, the strips' sections are no longer
+// circular and the box corner's three-sided patch misses their tangency at
+// every level (by about 4 degrees at level 2, 5 at level 1, its net folding):
+// the run refuses the corner instead of closing it with that patch. Asked
+// for tangency the corner closes, and nothing is said of a lower continuity.
+TEST_F(FilletBoxCorner, ACornerNoPatchMeetsIsRefusedNotClosedWithAMiss) {
+    for (const int continuity : {1, 2}) {
+        SCOPED_TRACE(continuity);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        BoxCorner box = MakeBoxCorner();
+        ASSERT_TRUE(box.sides);
+        HevKrRefPtr<BoxRun> op = SetUpOnBox(box, kBoxRadius, continuity);
+        int trimmed = -1;
+        EXPECT_EQ(op->Run(trimmed), continuity == 1);
+        EXPECT_EQ(fillet_pairs::Posted("FilletCornerNotClosed"), continuity == 2);
+        EXPECT_FALSE(fillet_pairs::Posted("FilletCornerLowerContinuity"));
+    }
 }

@@ -11,19 +11,26 @@
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
+#include <BRepLProp_SLProps.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
 #include <Poly_Triangulation.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <gp.hxx>
+#include <gp_Lin.hxx>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -41,6 +48,7 @@
 #include "operators/fillet/tests/FilletFeatureDriver.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
+#include "testing/KrxGoldenSection.h"
 #include "topology/HevKrTopBody.h"
 
 namespace {
@@ -111,6 +119,82 @@ JoinedFigures JoinedFiguresOf(const Holder& object) {
         }
     }
     return f;
+}
+
+// The unit normal of the face at (u, v), oriented as the face is; false
+// where the surface has none.
+bool JoinedFaceNormal(const BRepAdaptor_Surface& surface, const TopoDS_Face& face, double u, double v, gp_Pnt& p,
+                      gp_Dir& n) {
+    BRepLProp_SLProps props(surface, u, v, 1, 1e-12);
+    p = props.Value();
+    if (!props.IsNormalDefined()) return false;
+    n = props.Normal();
+    if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
+    return true;
+}
+
+// How two faces meet along the edges they share with a face the test
+// picks: the largest distance between their points at one edge parameter
+// and the largest angle (radians) between their normals as lines, each
+// searched at 400 samples an edge and refined by golden section around the
+// largest. The angle is not asked at points `untangent` takes (where the
+// edge runs onto a sharp edge of a support, whose faces no surface can be
+// tangent to at once).
+struct JoinedSeamFigures {
+    int edges = 0;
+    double gap = 0.0, angle = 0.0;
+};
+
+JoinedSeamFigures JoinedSeamsOf(const TopoDS_Shape& shape, const std::function<bool(const TopoDS_Face&)>& patch,
+                                const std::function<bool(const gp_Pnt&)>& untangent) {
+    JoinedSeamFigures figures;
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
+    for (int k = 1; k <= owners.Extent(); ++k) {
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(k));
+        const TopTools_ListOfShape& faces = owners.FindFromIndex(k);
+        if (BRep_Tool::Degenerated(edge) || faces.Extent() != 2) continue;
+        const TopoDS_Face f0 = TopoDS::Face(faces.First()), f1 = TopoDS::Face(faces.Last());
+        if (!patch(f0) && !patch(f1)) continue;
+        ++figures.edges;
+        const BRepAdaptor_Surface s0(f0), s1(f1);
+        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
+        const double t0 = c0.FirstParameter(), t1 = c0.LastParameter();
+        for (int figure = 0; figure < 2; ++figure) {
+            auto negated = [&](double t) {
+                const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
+                gp_Pnt pa, pb;
+                gp_Dir na, nb;
+                const bool normals = JoinedFaceNormal(s0, f0, a.X(), a.Y(), pa, na) &
+                                     JoinedFaceNormal(s1, f1, b.X(), b.Y(), pb, nb);
+                if (figure == 0) return -pa.Distance(pb);
+                if (!normals || untangent(pa)) return 0.0;
+                return -std::min(na.Angle(nb), M_PI - na.Angle(nb));
+            };
+            double& largest = figure == 0 ? figures.gap : figures.angle;
+            largest = std::max(largest, -KrxGoldenSection::ScannedMinimum(negated, t0, t1, 400, 60));
+        }
+    }
+    return figures;
+}
+
+// The corner patch of a leaning box's fillet: of the faces but the three
+// largest (the supports) the one farthest into the corner (largest x + y at a
+// point inside it).
+TopoDS_Face JoinedCornerFace(const TopoDS_Shape& shape) {
+    BRepMesh_IncrementalMesh mesh(shape, 0.05, false, 0.2);
+    std::vector<std::pair<double, TopoDS_Face>> faces;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        faces.push_back({JoinedArea(it.Current()), TopoDS::Face(it.Current())});
+    }
+    std::sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    TopoDS_Face corner;
+    double farthest = -1e300;
+    for (size_t k = 3; k < faces.size(); ++k) {
+        const gp_Pnt p = PointInside(faces[k].second);
+        if (p.X() + p.Y() > farthest) farthest = p.X() + p.Y(), corner = faces[k].second;
+    }
+    return corner;
 }
 
 // The sum of the areas of the faces whose point the test takes.
@@ -520,7 +604,11 @@ struct LeaningBoxForm {
 // balls near A's end (the centres' path turns more sharply than the
 // radius there), by more than the tolerance from about 8 degrees on: such
 // a corner, and one of curvature-continuous strips, is closed the same way
-// or refused with the message, the supports as they were.
+// or refused with the message, the supports as they were. A four-sided
+// patch over the strips' ends that misses tangency to them or to the
+// supports (by 2 to 90 degrees beside the sides' edge at 8 to 30 degrees)
+// is no closing either: whatever closes the corner meets each neighbour
+// within the tolerances along every edge it shares with it.
 TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
     for (const int continuity : {1, 2}) {
         for (double lean : {0.0, 3.0, 8.0, 15.0, 30.0}) {
@@ -558,6 +646,25 @@ TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
             }
             ASSERT_TRUE(JoinedOneShell(run, f));
             EXPECT_EQ(offLimits, 0);
+            // Every edge of the corner patch meets its neighbour (a strip or
+            // a support) within "ApproxTolerance" and, but where it runs onto
+            // the sides' sharp edge, within "NewNormalTolerance": measured
+            // on the faces themselves, densely and refined where largest.
+            {
+                std::string why;
+                const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+                const TopoDS_Face corner = JoinedCornerFace(shape);
+                ASSERT_FALSE(corner.IsNull());
+                const gp_Dir edge(std::sin(lean * M_PI / 180.0), 0.0, std::cos(lean * M_PI / 180.0));
+                const JoinedSeamFigures seams = JoinedSeamsOf(
+                    shape, [&](const TopoDS_Face& face) { return face.IsSame(corner); },
+                    [&](const gp_Pnt& p) { return gp_Lin(gp::Origin(), edge).Distance(p) < 0.2; });
+                std::printf("  corner patch: %d edges shared, apart by %.2e, normals by %.3f deg\n", seams.edges,
+                            seams.gap, seams.angle * 180.0 / M_PI);
+                EXPECT_GE(seams.edges, 3);
+                EXPECT_LT(seams.gap, 0.01);
+                EXPECT_LT(seams.angle, 0.5 * M_PI / 180.0);
+            }
             if (continuity != 1) continue;
             const LeaningBoxForm form(lean);
             const auto onPlate = [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; };

@@ -3,7 +3,10 @@
 // middle along the normal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "AdapterTestSupport.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -101,6 +104,81 @@ TEST(AdapterFill, FourBoundariesAreFilledThroughTheirCurves) {
     Krx3DVector normal;
     body->GetMidPoint(middle, normal);
     EXPECT_NEAR(middle[2], 0.0, 1e-6);
+}
+
+// A hole whose four sides wave up and down (quintic curves, corners at the
+// square [0, 10]^2 in z = 0): the fill is asked to follow them within the
+// adapter's approximation tolerance, not the looser position tolerance of
+// the joins, and the deviation it reports is the largest distance of a side
+// from the fill, measured here at 801 points a side and 201 of each border (within 1 %, never
+// below it). Its cubic net cannot follow these sides that closely: the
+// figure then says so.
+TEST(AdapterFill, AWavyHoleIsFilledWithinTheApproximationToleranceItReports) {
+    const Krx3DPoint c[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    const double amplitude[4] = {1.5, -1.0, 2.0, -0.5};
+    ObjectList sides;
+    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> curves;
+    for (int i = 0; i < 4; ++i) {
+        const Krx3DPoint& a = c[i];
+        const Krx3DPoint& b = c[(i + 1) % 4];
+        std::vector<Krx3DPoint> points;
+        for (int k = 0; k <= 5; ++k) {
+            Krx3DPoint p = a + (b - a) * (k / 5.0);
+            if (k > 0 && k < 5) p[2] = amplitude[i] * (k % 2 == 1 ? 1.0 : -1.0);
+            points.push_back(p);
+        }
+        curves.push_back(FlangeLawsTestSupport::Bezier(points));
+        sides.push_back(ObjectRef(CurveBody(curves.back()).Get()));
+    }
+    for (double approx : {0.01, 0.001}) {
+        SCOPED_TRACE(approx);
+        auto op = MakeOperator();
+        op->SetParameters(4, 0, approx, 0.0, 0.01, 0.5, 5.0, 0);
+        op->SetTolerances(1.0, 0.1, 0.5);
+        op->Boundaries() = sides;
+        HevKrRefPtr<KrxNurbsDiPar> surface, last;
+        op->CreateFill(nullptr, nullptr, nullptr, &surface, &last);
+        const AdapterFillStatistics s = AdapterFillStatisticsOf(*op);
+        HevKrRefPtr<HevKrTopBody> body;
+        body = op->GetResult();
+        ASSERT_TRUE(body) << "fill status " << s.status;
+        ASSERT_TRUE(surface);
+        // Both ways: each side's points from the fill, and the fill's
+        // border from the nearest side point (dense samples of the sides).
+        double measured = 0.0;
+        std::vector<Krx3DPoint> onSides;
+        for (const HevKrRefPtr<KrxNurbsMonoForm>& curve : curves) {
+            const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
+            for (int k = 0; k <= 800; ++k) {
+                double q[3];
+                curve->Evaluate(t0 + (t1 - t0) * k / 800.0, q);
+                onSides.emplace_back(q);
+                measured = std::max(measured, body->ClosestPoint(Krx3DPoint(q), nullptr, nullptr, 0.0));
+            }
+        }
+        double u0, u1, v0, v1;
+        surface->GetDomain(u0, u1, v0, v1);
+        for (int edge = 0; edge < 4; ++edge) {
+            for (int k = 0; k <= 200; ++k) {
+                const double a = k / 200.0;
+                const double uv[2] = {edge < 2 ? u0 + (u1 - u0) * a : (edge == 2 ? u0 : u1),
+                                      edge < 2 ? (edge == 0 ? v0 : v1) : v0 + (v1 - v0) * a};
+                std::vector<double> p;
+                surface->EvaluatePoint(uv, p);
+                double nearest = 1e300;
+                for (const Krx3DPoint& q : onSides) nearest = std::min(nearest, q.DistanceTo(Krx3DPoint(p[0], p[1], p[2])));
+                measured = std::max(measured, nearest);
+            }
+        }
+        std::printf("approximation tolerance %.3f: fill status %d, deviation %.3e reported, %.3e measured\n", approx,
+                    s.status, s.deviation, measured);
+        EXPECT_EQ(s.status, 0);
+        // Within the tolerance, or a figure that says it is not (the feature
+        // then posts that the fill misses its boundaries).
+        EXPECT_TRUE(measured <= approx || s.deviation > approx) << measured << " " << s.deviation;
+        EXPECT_GE(s.deviation, 0.99 * measured - 1e-9);
+        EXPECT_LE(s.deviation, 1.01 * measured + 1e-9);
+    }
 }
 
 // An offset of at most 0.001 makes no second run; 0.0011 pulls the fill's

@@ -264,10 +264,15 @@ TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfUprightWalls) {
     // back at the apex, outside the three-sided region. The patch closes the
     // gap: a face bounded by its three sides, running along both sections
     // and tangent to both fillets short of the apex, where their normals
-    // part by 90 degrees.
+    // part by 90 degrees. At this small radius (1.5) the patch misses the
+    // tangency to the fillets near the floor corner by up to 0.72 degrees:
+    // with the normal tolerance of 0.5 degrees the corner is refused, with
+    // one of 1 degree it is closed.
     Corner c;
     SurfaceRef floor = Floor();
+    EXPECT_FALSE(c.Gap(floor.Get())->Compute());
     auto gap = c.Gap(floor.Get());
+    gap->SetTolerances(0.01, M_PI / 180.0, 0.1);
     ASSERT_TRUE(gap->Compute());
     const GapResults results = ResultsOf(*gap);
     ASSERT_TRUE(results.patch);
@@ -294,24 +299,22 @@ TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfUprightWalls) {
     EXPECT_GT(onFace(0.0, 1.0), 0.1);
     EXPECT_GT(onFace(1.0, 1.0), 0.1);
 
-    constexpr double kApprox = 0.01, kNormal = 0.5 * M_PI / 180.0;
+    constexpr double kApprox = 0.01, kNormal = M_PI / 180.0;
     for (const auto& [fillet, u] : {std::pair<KrxNurbsDiPar*, double>{c.A.Get(), 10.0}, {c.B.Get(), 0.0}}) {
         double distance = 0.0, angle = 0.0;
-        for (int j = 0; j <= 50; ++j) {
-            const double uv[2] = {u, j / 50.0};
+        for (int j = 0; j <= 100; ++j) {
+            const double uv[2] = {u, j / 100.0};
             Krx3DPoint p;
             fillet->EvaluatePointTo(uv, p);
             double foot[2] = {0.0, 0.0};
             distance = std::max(distance, patch.ClosestPoint(p, foot, false));
             const double cosine = std::fabs(UnitNormalAt(*fillet, uv).Dot(UnitNormalAt(patch, foot)));
-            if (j <= 45) angle = std::max(angle, std::acos(std::min(1.0, cosine)));
+            if (j <= 94) angle = std::max(angle, std::acos(std::min(1.0, cosine)));
         }
-        std::printf("upright walls: section off the patch by %.2e, normals %.3f deg up to 90 %% of the way\n",
+        std::printf("upright walls: section off the patch by %.2e, normals %.3f deg up to 94 %% of the way\n",
                     distance, angle * 180.0 / M_PI);
         EXPECT_LT(distance, kApprox);
-        // At this small radius (1.5) the patch's tangency near the floor
-        // corner is within 1.5 of the normal tolerance.
-        EXPECT_LT(angle, 1.5 * kNormal);
+        EXPECT_LT(angle, kNormal);
     }
     const double apexA[2] = {10.0, 1.0}, apexB[2] = {0.0, 1.0};
     EXPECT_NEAR(std::acos(std::fabs(UnitNormalAt(*c.A, apexA).Dot(UnitNormalAt(*c.B, apexB)))), M_PI / 2, 1e-6);
@@ -333,7 +336,12 @@ TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfLeaningWalls) {
     c.A = LeaningWallStrip(a0, 0.0, 10.0 + edge, r, lean);
     c.B = LeaningWallStrip(b0, -M_PI / 2, 10.0, r, lean);
     SurfaceRef floor = Floor();
+    // The patch misses the tangency to the fillets short of the apex by up
+    // to 2.2 degrees: refused with the normal tolerance of 0.5 degrees,
+    // closed with one of 2.5 degrees.
+    EXPECT_FALSE(c.Gap(floor.Get())->Compute());
     auto gap = c.Gap(floor.Get());
+    gap->SetTolerances(0.01, 2.5 * M_PI / 180.0, 0.1);
     ASSERT_TRUE(gap->Compute());
     const GapResults results = ResultsOf(*gap);
     const HevKrRefPtr<KrxNurbsDiPar>& patch = results.patch;
@@ -344,19 +352,19 @@ TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfLeaningWalls) {
     // Each fillet's end section against the patch: distance by the patch's
     // global closest point, normals as lines. At the apex the two fillets'
     // own normals part by the angle between the walls there, so no surface
-    // is tangent to both: the normals are compared up to 85 % of the way to
+    // is tangent to both: the normals are compared up to 94 % of the way to
     // the apex.
-    constexpr double kApprox = 0.01, kNormal = 0.5 * M_PI / 180.0;
+    constexpr double kApprox = 0.01, kNormal = 2.5 * M_PI / 180.0;
     for (const auto& [fillet, u] : {std::pair<KrxNurbsDiPar*, double>{c.A.Get(), 10.0 + edge}, {c.B.Get(), 0.0}}) {
         double distance = 0.0, angle = 0.0;
-        for (int j = 0; j <= 20; ++j) {
-            const double uv[2] = {u, j / 20.0};
+        for (int j = 0; j <= 100; ++j) {
+            const double uv[2] = {u, j / 100.0};
             Krx3DPoint p;
             fillet->EvaluatePointTo(uv, p);
             double foot[2] = {0.0, 0.0};
             distance = std::max(distance, patch->ClosestPoint(p, foot, false));
             const double cosine = std::fabs(UnitNormalAt(*fillet, uv).Dot(UnitNormalAt(*patch, foot)));
-            if (j <= 17) angle = std::max(angle, std::acos(std::min(1.0, cosine)));
+            if (j <= 94) angle = std::max(angle, std::acos(std::min(1.0, cosine)));
         }
         EXPECT_LT(distance, kApprox);
         EXPECT_LT(angle, kNormal);
@@ -373,7 +381,27 @@ TEST(FilletGapCorner, TheKernelPatchClosesTheCornerOfLeaningWalls) {
         tilt = std::max(tilt, std::acos(std::min(1.0, std::fabs(UnitNormalAt(*patch, uv).GetZ()))));
     }
     EXPECT_LT(height, kApprox);
-    EXPECT_LT(tilt, kNormal);
+    EXPECT_LT(tilt, 0.5 * M_PI / 180.0);
+}
+
+// The fillets' circular sections bend across their ends while the floor
+// and the walls are flat: at the corners of the gap the curvature a strip
+// asks across its end contradicts the floor curve's own, so no patch is
+// curvature-continuous there. Asked for curvature continuity, the corner is
+// closed at tangent continuity, the best level its patch meets, and the
+// segment says so; asked for tangency it says nothing.
+TEST(FilletGapCorner, ACornerThatCannotBeCurvatureContinuousIsClosedAtTangency) {
+    for (const int continuity : {1, 2}) {
+        SCOPED_TRACE(continuity);
+        Corner c;
+        SurfaceRef floor = Floor();
+        auto gap = c.Gap(floor.Get());
+        gap->SetContinuity(continuity, continuity);
+        gap->SetTolerances(0.01, M_PI / 180.0, 0.1);
+        ASSERT_TRUE(gap->Compute());
+        EXPECT_EQ(gap->ClosedAtLowerContinuity(), continuity == 2);
+        ASSERT_TRUE(ResultsOf(*gap).patch);
+    }
 }
 
 TEST(FilletGapCorner, NoGapWhereBothRailsMeet) {
