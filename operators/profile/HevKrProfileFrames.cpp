@@ -10,7 +10,9 @@
 // are X and Y.
 #include "operators/profile/HevKrProfileTopOperator320.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "kernel/curves/KrxKnotVector.h"
@@ -81,6 +83,112 @@ bool ProfileFramesSameCurve(const KrxNurbsMonoForm& a, const KrxNurbsMonoForm& b
     return true;
 }
 
+Krx3DPoint ProfileFramesPoint(const KrxNurbsMonoForm& curve, double t, Krx3DVector* derivative = nullptr) {
+    double p[3] = {0.0, 0.0, 0.0};
+    double d[3] = {0.0, 0.0, 0.0};
+    curve.Evaluate(t, p, d);
+    if (derivative != nullptr) {
+        *derivative = Krx3DVector(d[0], d[1], d[2]);
+    }
+    return Krx3DPoint(p);
+}
+
+// The box of a curve's control points from index first to last (their
+// convex hull holds the curve's piece they carry).
+struct ProfileFramesBox {
+    double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+
+    ProfileFramesBox(const KrxNurbsMonoForm& curve, int first, int last) {
+        for (int i = std::max(first, 0); i <= last && i < curve.GetNumberOfControlPoints(); ++i) {
+            Krx3DPoint p;
+            curve.GetControlPoint(0, i, p);
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], p[k]);
+                high[k] = std::max(high[k], p[k]);
+            }
+        }
+    }
+
+    double DistanceTo(const ProfileFramesBox& other) const {
+        double squared = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double gap = std::max({0.0, other.low[k] - high[k], low[k] - other.high[k]});
+            squared += gap * gap;
+        }
+        return std::sqrt(squared);
+    }
+};
+
+// The closest approach of the profile and the spine as CurveCurveDistance
+// finds it (an end pair within the tolerance first, else the global
+// minimum), searched only on the runs of spine spans that can hold it: a
+// span whose control box lies farther from the profile's control box than
+// some pair of points of the two curves cannot. A profile placed at one end
+// of a long spine so searches a span or two instead of the whole spine.
+bool ProfileFramesNearestPair(KrxNurbsMonoForm& profile, KrxNurbsMonoForm& spine, double tolerance, double& tProfile,
+                              double& tSpine) {
+    const KrxKnotVector& knots = spine.GetKnotVectorConst();
+    const int spans = knots.GetNumberOfKnots() - 1;
+    const bool rational = profile.IsRational() || spine.IsRational();
+    if (spans < 3 || rational || spine.GetNumberOfForms() != 1 || profile.GetNumberOfForms() != 1) {
+        return CurveCurveDistance(&profile, &spine, tProfile, tSpine, true, tolerance, 10, 0.0, 0.0, -1) >= 0.0;
+    }
+    const double p0 = profile.GetStartParameter(), p1 = profile.GetEndParameter();
+    const double s0 = spine.GetStartParameter(), s1 = spine.GetEndParameter();
+    // The end pairs in CurveCurveDistance's order.
+    const double ends[4][2] = {{p1, s0}, {p1, s1}, {p0, s0}, {p0, s1}};
+    for (const auto& pair : ends) {
+        if (ProfileFramesPoint(profile, pair[0]).DistanceTo(ProfileFramesPoint(spine, pair[1])) < tolerance) {
+            tProfile = pair[0];
+            tSpine = pair[1];
+            return true;
+        }
+    }
+    // Some pair of curve points: the profile's knot samples against the
+    // spine's knot points.
+    std::vector<double> along;
+    profile.GetKnotVectorConst().GetSampleParameters(along, 1, true, 0, 0);
+    std::vector<Krx3DPoint> onSpine;
+    for (int i = 0; i <= spans; ++i) onSpine.push_back(ProfileFramesPoint(spine, knots.GetKnot(i)));
+    double bound = 1e300;
+    for (double a : along) {
+        const Krx3DPoint q = ProfileFramesPoint(profile, a);
+        for (const Krx3DPoint& p : onSpine) bound = std::min(bound, q.DistanceTo(p));
+    }
+    const ProfileFramesBox profileBox(profile, 0, profile.GetNumberOfControlPoints() - 1);
+    std::vector<std::pair<double, double>> runs;
+    for (int i = 0; i < spans; ++i) {
+        const double a = knots.GetKnot(i), b = knots.GetKnot(i + 1);
+        const int first = knots.FindSpan(0.5 * (a + b), true);
+        if (ProfileFramesBox(spine, first, first + knots.GetOrder() - 1).DistanceTo(profileBox) > bound) continue;
+        if (!runs.empty() && runs.back().second == a) {
+            runs.back().second = b;
+        } else {
+            runs.emplace_back(a, b);
+        }
+    }
+    if (runs.empty() || (runs.size() == 1 && runs[0].first == s0 && runs[0].second == s1)) {
+        return CurveCurveDistance(&profile, &spine, tProfile, tSpine, false, tolerance, 10, 0.0, 0.0, -1) >= 0.0;
+    }
+    double best = -1.0;
+    for (const auto& run : runs) {
+        KrxNurbsMonoForm piece(spine);
+        KrxNurbsMonoForm* other = nullptr;
+        if (run.second < s1 && piece.SplitRaw(run.second, false, &other) != 0 && other != nullptr) other->Release();
+        other = nullptr;
+        if (run.first > s0 && piece.SplitRaw(run.first, true, &other) != 0 && other != nullptr) other->Release();
+        double s = tProfile, t = run.first;
+        if (CurveCurveDistance(&profile, &piece, s, t, false, tolerance, 10, 0.0, 0.0, -1) < 0.0) continue;
+        const double d = ProfileFramesPoint(profile, s).DistanceTo(ProfileFramesPoint(spine, t));
+        if (best < 0.0 || d < best) {
+            best = d;
+            tProfile = s;
+            tSpine = t;
+        }
+    }
+    return best >= 0.0;
+}
+
 // The closest approach of a profile and the spine, with the end pairs
 // within the tolerance tried first (CurveCurveDistance). The operator's
 // memo gives the last answer again only when both curves are equal in every
@@ -98,7 +206,7 @@ bool ProfileFramesClosestApproach(HevKrProfileTopOperator320::ApproachMemo& memo
     }
     double s = tProfile;
     double t = tSpine;
-    const bool found = CurveCurveDistance(&profile, &spine, s, t, true, tolerance, 10, 0.0, 0.0, -1) >= 0.0;
+    const bool found = ProfileFramesNearestPair(profile, spine, tolerance, s, t);
     memo.valid = false;
     // A copy leaves the form flags behind; the comparison reads them.
     memo.profile = profile;
@@ -115,16 +223,6 @@ bool ProfileFramesClosestApproach(HevKrProfileTopOperator320::ApproachMemo& memo
         tSpine = t;
     }
     return found;
-}
-
-Krx3DPoint ProfileFramesPoint(const KrxNurbsMonoForm& curve, double t, Krx3DVector* derivative = nullptr) {
-    double p[3] = {0.0, 0.0, 0.0};
-    double d[3] = {0.0, 0.0, 0.0};
-    curve.Evaluate(t, p, d);
-    if (derivative != nullptr) {
-        *derivative = Krx3DVector(d[0], d[1], d[2]);
-    }
-    return Krx3DPoint(p);
 }
 
 // The edges of a profile object: a body's edges in order, or the edge itself.

@@ -42,6 +42,10 @@ namespace {
 constexpr double kRunPointTolerance = 0.001;
 // At most this many segment passes: the second one without trimming.
 constexpr int kRunMaxPasses = 2;
+// The share of the approximation tolerance that the fit of a spine or a
+// profile may take where its curves cannot be kept as they are; the surface
+// fit gets what they leave.
+constexpr double kRunInputShare = 0.25;
 
 // One origin type 1 and the other 2: the end profile runs the other way.
 bool RunOriginTypesCross(int a, int b) { return (a == 1 && b == 2) || (a == 2 && b == 1); }
@@ -85,13 +89,22 @@ std::vector<HevKrRefPtr<HevKrCurve>> RunEdgeCurves(const HevKrRefPtr<HevKrTopObj
 }
 
 // One curve of a body through a fresh extractor; false when none is made.
+// Edge curves the sweep can take as they stand are kept exactly (rational
+// ones only when asked): a fit of them would take its share of the
+// tolerance that the swept surface must keep. The largest distance of the
+// fitted edges from their input goes to `deviation` (0 when all were kept).
 bool RunExtractOne(HevKrConfig* config, HevKrTopBody* body, bool reversed, HevKrBaseUnknown* support,
                    double tolerance, double smoothing, int order, HevKrRefPtr<KrxNurbsMonoForm>& curve,
-                   HevKrRefPtr<KrxNurbsPCurve>* onSupport, std::vector<double>* breaks, std::vector<int>* orders) {
+                   HevKrRefPtr<KrxNurbsPCurve>* onSupport, std::vector<double>* breaks, std::vector<int>* orders,
+                   bool keepRational = false, double* deviation = nullptr) {
     curve.Reset();
     if (onSupport != nullptr) onSupport->Reset();
+    if (deviation != nullptr) *deviation = 0.0;
     if (body == nullptr) return false;
     HevKrExtractCurve extractor(config);
+    if (HevKrExtractNurbsCurve* implementation = extractor.GetImplementation()) {
+        implementation->SetKeepExactCurves(true, keepRational);
+    }
     extractor.SetInput(body, reversed ? 1 : 0);
     if (support != nullptr) extractor.SetSupport(support);
     extractor.SetWithPCurve(support != nullptr && onSupport != nullptr);
@@ -102,6 +115,7 @@ bool RunExtractOne(HevKrConfig* config, HevKrTopBody* body, bool reversed, HevKr
     if (onSupport != nullptr) extractor.GetPCurve(*onSupport);
     if (breaks != nullptr) extractor.GetJoinParameters(*breaks);
     if (orders != nullptr) extractor.GetOrders(*orders);
+    if (deviation != nullptr) *deviation = std::max(0.0, extractor.GetDeviation());
     return static_cast<bool>(curve);
 }
 
@@ -173,11 +187,13 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     const bool frameNeedsSupport = planeWType == 4 && planeWStrongness != 0;
     const int spineOrder = orderTypeSpine != 0 ? 4 : orderSpine;
     std::vector<double> breakParameters;
+    double spineError = 0.0, profileError = 0.0;
     {
         HevKrRefPtr<HevKrTopBody> spineBody(spine);
         HevKrRefPtr<KrxNurbsPCurve> onSupport;
         RunExtractOne(config.Get(), spineBody.Get(), false, frameNeedsSupport ? spineSupport.Get() : nullptr,
-                      approxTolerance, smoothingFactor, spineOrder, spineCurve, &onSupport, &breakParameters, nullptr);
+                      kRunInputShare * approxTolerance, smoothingFactor, spineOrder, spineCurve, &onSupport,
+                      &breakParameters, nullptr, allowRational, &spineError);
         spinePCurve = frameNeedsSupport ? onSupport : HevKrRefPtr<KrxNurbsPCurve>();
         // A spine of no length (all its control points in one spot) gives
         // no frame to sweep along: it counts as missing.
@@ -210,12 +226,15 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     std::vector<int> profileOrders;
     HevKrRefPtr<KrxNurbsMonoForm> c1, c2;
     if (!mismatch && couplings.empty()) {
-        RunExtractOne(config.Get(), profileBody.Get(), false, nullptr, approxTolerance, smoothingFactor, profileOrder,
-                      profileCurve, nullptr, nullptr, &profileOrders);
+        double endError = 0.0;
+        RunExtractOne(config.Get(), profileBody.Get(), false, nullptr, kRunInputShare * approxTolerance,
+                      smoothingFactor, profileOrder, profileCurve, nullptr, nullptr, &profileOrders, false,
+                      &profileError);
         if (endBody) {
-            RunExtractOne(config.Get(), endBody.Get(), endProfileReversed, nullptr, approxTolerance, smoothingFactor,
-                          profileOrder, profileEndCurve, nullptr, nullptr, nullptr);
+            RunExtractOne(config.Get(), endBody.Get(), endProfileReversed, nullptr, kRunInputShare * approxTolerance,
+                          smoothingFactor, profileOrder, profileEndCurve, nullptr, nullptr, nullptr, false, &endError);
         }
+        profileError = std::max(profileError, endError);
         // A profile of one point sweeps nothing.
         if (profileCurve && RunIsDegenerate(*profileCurve)) profileCurve.Reset();
         if (profileEndCurve && RunIsDegenerate(*profileEndCurve)) profileEndCurve.Reset();
@@ -228,10 +247,12 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     const bool coupled = endBody && !mismatch &&
                          (!couplings.empty() || (c1 && c2 && !RunSameKnots(*c1, *c2)));
     if (coupled) {
-        RunExtractOne(config.Get(), profileBody.Get(), false, nullptr, approxTolerance, smoothingFactor, profileOrder,
-                      profileCurve, nullptr, nullptr, nullptr);
-        RunExtractOne(config.Get(), endBody.Get(), endProfileReversed, nullptr, approxTolerance, smoothingFactor,
-                      profileOrder, profileEndCurve, nullptr, nullptr, nullptr);
+        double endError = 0.0;
+        RunExtractOne(config.Get(), profileBody.Get(), false, nullptr, kRunInputShare * approxTolerance,
+                      smoothingFactor, profileOrder, profileCurve, nullptr, nullptr, nullptr, false, &profileError);
+        RunExtractOne(config.Get(), endBody.Get(), endProfileReversed, nullptr, kRunInputShare * approxTolerance,
+                      smoothingFactor, profileOrder, profileEndCurve, nullptr, nullptr, nullptr, false, &endError);
+        profileError = std::max(profileError, endError);
         if (profileCurve && RunIsDegenerate(*profileCurve)) profileCurve.Reset();
         if (profileEndCurve && RunIsDegenerate(*profileEndCurve)) profileEndCurve.Reset();
         if (couplings.empty()) ComputeAutoCoupling(0.0, 0, couplings);
@@ -443,7 +464,11 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     snapTranslate = table && table->TranslationAt(entry) > 0;
     snapWithTwoProfiles = static_cast<bool>(familyB);
 
-    // 24. The segment passes: at most two, the second without trimming.
+    // 24. The segment passes: at most two, the second without trimming. The
+    // surfaces are fitted within what the fits of the spine and the profiles
+    // left of the tolerance.
+    const double surfaceTolerance =
+        std::max(approxTolerance - profileError - spineError, kRunInputShare * approxTolerance);
     const std::vector<HevKrRefPtr<HevKrCurve>> guideEdges = RunEdgeCurves(guide);
     const std::vector<HevKrRefPtr<HevKrCurve>> guide2Edges = RunEdgeCurves(guide2);
     const HevKrRefPtr<HevKrTopBody> guideSupportBody(guideSupport);
@@ -462,7 +487,7 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
         if (!spinePCurve) currentSpine = HevKrMakeRef<KrxNurbsMonoForm>(*spineCurve);
         bool firstSegment = true;
         HevKrRefPtr<HevKrProfileSegment> segment = HevKrMakeRef<HevKrProfileSegment>(
-            config, snap.Get(), approxTolerance, approxDerivatives, runToTolerance, forceBezier);
+            config, snap.Get(), surfaceTolerance, approxDerivatives, runToTolerance, forceBezier);
         segment->SetGuideFaces(guideContactKind, guideSupportBody, guideSupportFaces, guide2ContactKind,
                                guide2SupportBody, guide2SupportFaces, trimProfile);
         segment->SetTangentCorrection(segmentTangentCorrect);

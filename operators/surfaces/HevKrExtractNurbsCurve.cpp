@@ -124,9 +124,19 @@ bool HevKrExtractNurbsCurve140::Convert(const HevKrRefPtr<HevKrCurve>& curve, bo
 }
 
 bool HevKrExtractNurbsCurve140::Accept(HevKrRefPtr<KrxNurbsMonoForm>& kernel) const {
+    if (!kernel) return false;
+    const bool singleSpan = kernel->GetKnotVectorConst().GetNumberOfKnots() <= 2;
+    if (m_keepExactCurves && (!kernel->IsRational() || m_keepRationalCurves)) {
+        // Taken over exactly: a refit would only add its own error to what
+        // the caller builds from the curve.
+        const int order = kernel->GetOrder();
+        if (order > m_targetOrder && !(singleSpan && m_keepSingleSpanOrder)) return false;
+        if (order < m_targetOrder && !kernel->ElevateOrder(m_targetOrder - order)) return false;
+        return true;
+    }
     // A rational span is fitted: taken over as it stands it would lose its
     // weights on the arc-length span.
-    if (!kernel || kernel->IsRational() || kernel->GetKnotVectorConst().GetNumberOfKnots() > 2) return false;
+    if (kernel->IsRational() || !singleSpan) return false;
     if (m_keepSingleSpanOrder) return true;
     const int order = kernel->GetOrder();
     if (order > m_targetOrder) return false;
@@ -225,7 +235,13 @@ bool HevKrExtractNurbsCurve140::ExtractCurve(int input) {
 
         double deviation = 0.0;
         if (converted && Accept(kernel)) {
-            kernel = OnArcLengthSpan(*kernel);
+            if (kernel->GetKnotVectorConst().GetNumberOfKnots() <= 2 && !kernel->IsRational()) {
+                kernel = OnArcLengthSpan(*kernel);
+            } else {
+                // The same curve on a parameter range of its length.
+                const double length = kernel->Length(kernel->GetStartParameter(), kernel->GetEndParameter(), 0);
+                if (length > kKnotTolerance) kernel->SetDomain(0.0, length);
+            }
         } else if (k < static_cast<int>(m_storedCurves.size()) && m_sourceInput[static_cast<std::size_t>(k)] == input &&
                    !m_refitRequested && m_storedCurves[static_cast<std::size_t>(k)]) {
             kernel = HevKrMakeRef<KrxNurbsMonoForm>(*m_storedCurves[static_cast<std::size_t>(k)]);

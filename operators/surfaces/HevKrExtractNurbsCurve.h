@@ -47,6 +47,14 @@ public:
     void SetStripFlag(bool value) { m_stripFlag = value; }
     void SetTargetOrder(int order) { m_targetOrder = order; }
     void SetKeepSingleSpanOrder(bool value) { m_keepSingleSpanOrder = value; }
+    // With exact curves kept, an edge curve of any span count whose order is
+    // at most the target order is taken over as it stands (raised to the
+    // target order, reparametrised to its length) instead of being fitted;
+    // with rational curves kept, rational ones as well. Off by default.
+    void SetKeepExactCurves(bool exact, bool rational) {
+        m_keepExactCurves = exact;
+        m_keepRationalCurves = rational;
+    }
     void ResetCompatibility();
     void GetCurve(HevKrRefPtr<KrxNurbsMonoForm>& out) const { out = m_resultCurve; }
     void GetEdges(std::vector<HevKrRefPtr<HevKrTopEdge>>& out) const { out = m_edges; }
@@ -82,6 +90,8 @@ protected:
     double m_smoothingWeight = 0.5;
     int m_knotMode = 1;
     bool m_keepSingleSpanOrder = true;
+    bool m_keepExactCurves = false;
+    bool m_keepRationalCurves = false;
     bool m_refitRequested = false;
     bool m_knotVectorsChanged = false;
     int m_lastInput = -1;

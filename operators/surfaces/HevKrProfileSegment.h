@@ -232,6 +232,15 @@ public:
 private:
     // The step count of Solve from the spine length over the interval.
     int ComputeStepCount() const;
+    // The stations a moving frame starts with: a few per span of the spine
+    // and of the guides over the interval, at most the step count.
+    int StationCount(int stepCount) const;
+    // Generates the frame data from the start `start` over the interval
+    // with the solver's unknowns as start values, and generates it again
+    // with more stations (at most the step count) while its interpolation
+    // error estimate exceeds its share of the tolerance. False when a
+    // generation fails.
+    bool GenerateStations(KrxNewMovingFrame& solver, int stepCount, double start);
     // The profile family of a path: the start profile, or its blend with
     // the end profile.
     HevKrRefPtr<KrxNurbsProfile> MakeProfileFamily() const;
