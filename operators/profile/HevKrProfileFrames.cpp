@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <vector>
 
 #include "kernel/curves/KrxKnotVector.h"
@@ -23,6 +22,7 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "topology/HevKrCurve.h"
 #include "topology/HevKrTopBody.h"
 
@@ -93,49 +93,17 @@ Krx3DPoint ProfileFramesPoint(const KrxNurbsMonoForm& curve, double t, Krx3DVect
     return Krx3DPoint(p);
 }
 
-// The box of a curve's control points from index first to last (their
-// convex hull holds the curve's piece they carry).
-struct ProfileFramesBox {
-    double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
-
-    ProfileFramesBox(const KrxNurbsMonoForm& curve, int first, int last) {
-        for (int i = std::max(first, 0); i <= last && i < curve.GetNumberOfControlPoints(); ++i) {
-            Krx3DPoint p;
-            curve.GetControlPoint(0, i, p);
-            for (int k = 0; k < 3; ++k) {
-                low[k] = std::min(low[k], p[k]);
-                high[k] = std::max(high[k], p[k]);
-            }
-        }
-    }
-
-    double DistanceTo(const ProfileFramesBox& other) const {
-        double squared = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const double gap = std::max({0.0, other.low[k] - high[k], low[k] - other.high[k]});
-            squared += gap * gap;
-        }
-        return std::sqrt(squared);
-    }
-};
-
-// The closest approach of the profile and the spine as CurveCurveDistance
-// finds it (an end pair within the tolerance first, else the global
-// minimum), searched only on the runs of spine spans that can hold it: a
-// span whose control box lies farther from the profile's control box than
-// some pair of points of the two curves cannot. A profile placed at one end
-// of a long spine so searches a span or two instead of the whole spine.
+// The closest approach of the profile and the spine: an end pair within the
+// tolerance first (in CurveCurveDistance's order), else the nearest pair
+// from the profile's samples, each projected globally onto the spine, the
+// best few refined by alternating local projections of each curve's point
+// onto the other. A profile around the spine (a circle about it) has a
+// whole circle of nearest pairs: a search over pairs of pieces would have
+// to visit all of it, while the samples find one at once.
 bool ProfileFramesNearestPair(KrxNurbsMonoForm& profile, KrxNurbsMonoForm& spine, double tolerance, double& tProfile,
                               double& tSpine) {
-    const KrxKnotVector& knots = spine.GetKnotVectorConst();
-    const int spans = knots.GetNumberOfKnots() - 1;
-    const bool rational = profile.IsRational() || spine.IsRational();
-    if (spans < 3 || rational || spine.GetNumberOfForms() != 1 || profile.GetNumberOfForms() != 1) {
-        return CurveCurveDistance(&profile, &spine, tProfile, tSpine, true, tolerance, 10, 0.0, 0.0, -1) >= 0.0;
-    }
     const double p0 = profile.GetStartParameter(), p1 = profile.GetEndParameter();
     const double s0 = spine.GetStartParameter(), s1 = spine.GetEndParameter();
-    // The end pairs in CurveCurveDistance's order.
     const double ends[4][2] = {{p1, s0}, {p1, s1}, {p0, s0}, {p0, s1}};
     for (const auto& pair : ends) {
         if (ProfileFramesPoint(profile, pair[0]).DistanceTo(ProfileFramesPoint(spine, pair[1])) < tolerance) {
@@ -144,49 +112,52 @@ bool ProfileFramesNearestPair(KrxNurbsMonoForm& profile, KrxNurbsMonoForm& spine
             return true;
         }
     }
-    // Some pair of curve points: the profile's knot samples against the
-    // spine's knot points.
     std::vector<double> along;
-    profile.GetKnotVectorConst().GetSampleParameters(along, 1, true, 0, 0);
-    std::vector<Krx3DPoint> onSpine;
-    for (int i = 0; i <= spans; ++i) onSpine.push_back(ProfileFramesPoint(spine, knots.GetKnot(i)));
-    double bound = 1e300;
-    for (double a : along) {
-        const Krx3DPoint q = ProfileFramesPoint(profile, a);
-        for (const Krx3DPoint& p : onSpine) bound = std::min(bound, q.DistanceTo(p));
+    profile.GetKnotVectorConst().GetSampleParameters(along, 2, true, 0, 0);
+    KrxNormalProjOnCrv ontoSpine(&spine);
+    struct Pair {
+        double distance, t, s;
+    };
+    std::vector<Pair> pairs;
+    for (double t : along) {
+        const Krx3DPoint q = ProfileFramesPoint(profile, t);
+        double s = s0;
+        if (!ontoSpine.ProjectPoint(q, s)) continue;
+        s = std::min(s1, std::max(s0, s));
+        pairs.push_back({q.DistanceTo(ProfileFramesPoint(spine, s)), t, s});
     }
-    const ProfileFramesBox profileBox(profile, 0, profile.GetNumberOfControlPoints() - 1);
-    std::vector<std::pair<double, double>> runs;
-    for (int i = 0; i < spans; ++i) {
-        const double a = knots.GetKnot(i), b = knots.GetKnot(i + 1);
-        const int first = knots.FindSpan(0.5 * (a + b), true);
-        if (ProfileFramesBox(spine, first, first + knots.GetOrder() - 1).DistanceTo(profileBox) > bound) continue;
-        if (!runs.empty() && runs.back().second == a) {
-            runs.back().second = b;
-        } else {
-            runs.emplace_back(a, b);
+    if (pairs.empty()) {
+        return false;
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.distance < y.distance; });
+    KrxNormalProjOnCrv ontoProfile(&profile);
+    bool found = false;
+    double best = 1e300;
+    constexpr std::size_t kRefined = 3;
+    for (std::size_t k = 0; k < std::min(kRefined, pairs.size()); ++k) {
+        double t = pairs[k].t, s = pairs[k].s, d = pairs[k].distance;
+        for (int step = 0; step < 50; ++step) {
+            double nt = t, ns = s;
+            if (!ontoProfile.ProjectPointFrom(ProfileFramesPoint(spine, s), nt)) break;
+            nt = std::min(p1, std::max(p0, nt));
+            if (!ontoSpine.ProjectPointFrom(ProfileFramesPoint(profile, nt), ns)) break;
+            ns = std::min(s1, std::max(s0, ns));
+            const double nd = ProfileFramesPoint(profile, nt).DistanceTo(ProfileFramesPoint(spine, ns));
+            if (!(nd < d)) break;
+            const bool settled = std::fabs(nt - t) + std::fabs(ns - s) < 1e-12 * (1.0 + std::fabs(t) + std::fabs(s));
+            t = nt;
+            s = ns;
+            d = nd;
+            if (settled) break;
         }
-    }
-    if (runs.empty() || (runs.size() == 1 && runs[0].first == s0 && runs[0].second == s1)) {
-        return CurveCurveDistance(&profile, &spine, tProfile, tSpine, false, tolerance, 10, 0.0, 0.0, -1) >= 0.0;
-    }
-    double best = -1.0;
-    for (const auto& run : runs) {
-        KrxNurbsMonoForm piece(spine);
-        KrxNurbsMonoForm* other = nullptr;
-        if (run.second < s1 && piece.SplitRaw(run.second, false, &other) != 0 && other != nullptr) other->Release();
-        other = nullptr;
-        if (run.first > s0 && piece.SplitRaw(run.first, true, &other) != 0 && other != nullptr) other->Release();
-        double s = tProfile, t = run.first;
-        if (CurveCurveDistance(&profile, &piece, s, t, false, tolerance, 10, 0.0, 0.0, -1) < 0.0) continue;
-        const double d = ProfileFramesPoint(profile, s).DistanceTo(ProfileFramesPoint(spine, t));
-        if (best < 0.0 || d < best) {
+        if (d < best) {
             best = d;
-            tProfile = s;
-            tSpine = t;
+            tProfile = t;
+            tSpine = s;
+            found = true;
         }
     }
-    return best >= 0.0;
+    return found;
 }
 
 // The closest approach of a profile and the spine, with the end pairs

@@ -45,7 +45,7 @@ constexpr int kRunMaxPasses = 2;
 // The share of the approximation tolerance that the fit of a spine or a
 // profile may take where its curves cannot be kept as they are; the surface
 // fit gets what they leave.
-constexpr double kRunInputShare = 0.25;
+constexpr double kRunInputShare = 0.5;
 
 // One origin type 1 and the other 2: the end profile runs the other way.
 bool RunOriginTypesCross(int a, int b) { return (a == 1 && b == 2) || (a == 2 && b == 1); }

@@ -151,4 +151,14 @@ private:
     bool Accept(HevKrRefPtr<KrxNurbsMonoForm>& kernel) const;
     bool Fit(const HevKrRefPtr<HevKrCurve>& curve, bool reversed, const KrxKnotVector* knots, bool withTangent,
              const Krx3DVector& tangent, bool measure, HevKrRefPtr<KrxNurbsMonoForm>& out, double& deviation) const;
+    // With exact curves kept, the curves that cannot be kept (rational, or
+    // of a higher order) are fitted on their own spans, each cut into equal
+    // pieces, with the ends and the end tangents held, doubling the pieces
+    // until every sample and every point between two lies within the fit
+    // tolerance of the input at the same parameter (which bounds the
+    // distance from it): one solve per try instead of a knot-by-knot
+    // search. The result runs over a parameter range of its length; the
+    // deviation is the largest of those distances. False when no count up
+    // to 64 pieces per span meets the tolerance.
+    bool FitOnOwnSpans(const KrxNurbsMonoForm& input, HevKrRefPtr<KrxNurbsMonoForm>& out, double& deviation) const;
 };

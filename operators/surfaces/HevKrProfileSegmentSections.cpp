@@ -23,6 +23,8 @@ namespace {
 
 // Guide ends within this of a section end are neither cut nor extended.
 constexpr double kSectionsEndGap = 0.001;
+// The sections whose reach from their ends is measured: one in this many.
+constexpr std::size_t kSectionsExtentEvery = 8;
 
 // The extension of `curve` onto [a, b]; null when it gives nothing usable.
 HevKrRefPtr<KrxNurbsMonoForm> SectionsExtended(KrxNurbsMonoForm* curve, double a, double b, bool endKnots) {
@@ -101,18 +103,23 @@ bool HevKrProfileSegment::SampleSections(double start, double end, const KrxKnot
             }
             StraightenKinks(*section);
             ProcessSectionEnds(section, noCut, guide1End, guide2End, endKnots);
-            // How far the section reaches from its ends.
-            double a[3], b[3];
-            section->Evaluate(section->GetStartParameter(), a);
-            section->Evaluate(section->GetEndParameter(), b);
-            std::vector<double> along;
-            section->GetKnotVectorConst().GetSampleParameters(along, 1, true, 0, 0);
-            for (double t : along) {
-                double q[3];
-                section->Evaluate(t, q);
-                const Krx3DPoint Q(q[0], q[1], q[2]);
-                sectionExtent = std::max(sectionExtent, std::max(Q.DistanceTo(Krx3DPoint(a[0], a[1], a[2])),
-                                                                  Q.DistanceTo(Krx3DPoint(b[0], b[1], b[2]))));
+            // How far the section reaches from its ends, at the first and
+            // the last sample and at every few between: the sections change
+            // smoothly along the spine, and the figure only tells whether
+            // the profile reaches far compared with the spine's curvature.
+            if (i % kSectionsExtentEvery == 0 || i + 1 == list.size()) {
+                double a[3], b[3];
+                section->Evaluate(section->GetStartParameter(), a);
+                section->Evaluate(section->GetEndParameter(), b);
+                std::vector<double> along;
+                section->GetKnotVectorConst().GetSampleParameters(along, 1, true, 0, 0);
+                for (double t : along) {
+                    double q[3];
+                    section->Evaluate(t, q);
+                    const Krx3DPoint Q(q[0], q[1], q[2]);
+                    sectionExtent = std::max(sectionExtent, std::max(Q.DistanceTo(Krx3DPoint(a[0], a[1], a[2])),
+                                                                      Q.DistanceTo(Krx3DPoint(b[0], b[1], b[2]))));
+                }
             }
             if (controlPoints < 0) {
                 sectionKnots = section->GetKnotVectorConst();
