@@ -174,6 +174,25 @@ bool HevKrExtractNurbsCurve140::Fit(const HevKrRefPtr<HevKrCurve>& curve, bool r
 
 namespace {
 
+// The length of the polygon through a curve's points at its sample
+// parameters (the knots, the Greville abscissae and the points between
+// them): short of the length by a fraction of a per cent where a span turns
+// a few tens of degrees, close enough for a parameter range that is to be
+// about the length, and without integrating the speed.
+double ChordLength(const KrxNurbsMonoForm& curve) {
+    std::vector<double> along;
+    curve.GetKnotVectorConst().GetSampleParameters(along, 2, true, 0, 0);
+    double length = 0.0;
+    double previous[3] = {0.0, 0.0, 0.0};
+    for (std::size_t k = 0; k < along.size(); ++k) {
+        double p[3];
+        curve.EvaluateFormRaw(along[k], false, 0, p);
+        if (k > 0) length += Krx3DPoint(p).DistanceTo(Krx3DPoint(previous));
+        std::copy(p, p + 3, previous);
+    }
+    return length;
+}
+
 // Pieces per span of the input a fit on its own spans starts with, and the
 // most it tries.
 constexpr int kOwnSpanPieces = 2;
@@ -276,7 +295,7 @@ bool HevKrExtractNurbsCurve140::FitOnOwnSpans(const KrxNurbsMonoForm& input, Hev
         }
         if (!std::isfinite(largest)) return false;
         if (largest <= m_fitTolerance) {
-            const double length = fitted->Length(a, b, 0);
+            const double length = ChordLength(*fitted);
             if (length > kKnotTolerance) fitted->SetDomain(0.0, length);
             out = fitted;
             deviation = largest;
@@ -353,8 +372,8 @@ bool HevKrExtractNurbsCurve140::ExtractCurve(int input) {
             if (kernel->GetKnotVectorConst().GetNumberOfKnots() <= 2 && !kernel->IsRational()) {
                 kernel = OnArcLengthSpan(*kernel);
             } else {
-                // The same curve on a parameter range of its length.
-                const double length = kernel->Length(kernel->GetStartParameter(), kernel->GetEndParameter(), 0);
+                // The same curve on a parameter range about its length.
+                const double length = ChordLength(*kernel);
                 if (length > kKnotTolerance) kernel->SetDomain(0.0, length);
             }
         } else if (k < static_cast<int>(m_storedCurves.size()) && m_sourceInput[static_cast<std::size_t>(k)] == input &&

@@ -76,7 +76,7 @@ bool HevKrProfileSegment::SampleSections(double start, double end, const KrxKnot
         list.push_back(end);
     }
     bool ok = false;
-    std::vector<double> variables;
+    std::vector<double> variables, swept;
     for (int pass = 0; pass < 2 && !ok; ++pass) {
         const bool endKnots = pass == 0;
         ok = true;
@@ -96,10 +96,19 @@ bool HevKrProfileSegment::SampleSections(double start, double end, const KrxKnot
             }
             auto section = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(*m_profileCurve));
             const int n = section->GetNumberOfControlPoints();
+            swept.assign(static_cast<std::size_t>(3 * n), 0.0);
+            if (!sweep.EvaluateControlPoints(x, n, swept.data())) {
+                ok = false;
+                break;
+            }
+            const bool plain = !section->IsRational() && section->GetStorageDimension() == 3;
             for (int j = 0; j < n; ++j) {
-                double p[3] = {0.0, 0.0, 0.0};
-                sweep.EvaluateControlPoint(x, j, p);
-                section->SetControlPoint(0, j, Krx3DPoint(p[0], p[1], p[2]));
+                const double* p = &swept[static_cast<std::size_t>(3 * j)];
+                if (plain) {
+                    section->SetControlPointRaw(0, j, p);
+                } else {
+                    section->SetControlPoint(0, j, Krx3DPoint(p));
+                }
             }
             StraightenKinks(*section);
             ProcessSectionEnds(section, noCut, guide1End, guide2End, endKnots);
