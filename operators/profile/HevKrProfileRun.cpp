@@ -8,7 +8,8 @@
 // profiles that cannot be made compatible, 3 a frame that needs the spine's
 // support when the spine has none, 5 a profile that cannot be positioned,
 // 4 other missing inputs, 9 and 10 from the segments, 8 from the order
-// check, 1 no surface made; warningCode 6 weak direction along the spine,
+// check, 6 a surface folded by a profile wider than the spine's tightest
+// bend, 1 no surface made; warningCode 6 weak direction along the spine,
 // 2 profile plane far from the profile, 3 and 4 trimming at the guides
 // failed or did not happen, 5 incomplete segment, 1 reach above six spine
 // radii (a later warning overwrites an earlier one).
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/HevKrFile.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
@@ -70,6 +72,50 @@ Krx3DPoint RunPlaneOrigin(const KrxMatPlane& plane) {
     Krx3DPoint o;
     plane.GetOrigin(o);
     return o;
+}
+
+// Whether a swept surface folds over itself: somewhere a point farther from
+// the spine than the spine's smallest radius of curvature moves backwards
+// along the spine as the sweep goes on (the sections on the inner side of a
+// bend tighter than the profile is wide cross each other). The surface's U
+// runs along the spine's parameter. Surfaces whose control points all lie
+// well within that radius of the spine cannot fold and are passed at once.
+bool RunSurfaceFolds(const KrxNurbsDiPar& surface, const KrxNurbsMonoForm& spine, double minRadius) {
+    const KrxKnotVector& knotsU = surface.GetKnotVectorU();
+    const int nu = surface.GetNumberOfControlPointsU(), nv = surface.GetNumberOfControlPointsV();
+    const double s0 = spine.GetStartParameter(), s1 = spine.GetEndParameter();
+    auto spinePoint = [&](double u, double* p, double* d) {
+        spine.EvaluateFormsRaw(std::min(s1, std::max(s0, u)), false, p, d);
+    };
+    // The spine's length along one span of U bounds how far the spine moves
+    // under one column of control points.
+    double widest = 0.0;
+    for (int i = 0; i < nu; ++i) {
+        double c[3], d[3];
+        spinePoint(knotsU.GetGrevilleAbscissa(i), c, d);
+        for (int j = 0; j < nv; ++j) {
+            Krx3DPoint q;
+            surface.GetControlPoint(i, j, q);
+            widest = std::max(widest, q.DistanceTo(Krx3DPoint(c)));
+        }
+    }
+    if (widest < 0.9 * minRadius) return false;
+    std::vector<double> us, vs;
+    knotsU.GetSampleParameters(us, 3, true, 0, 0);
+    surface.GetKnotVectorV().GetSampleParameters(vs, 2, true, 0, 0);
+    for (double u : us) {
+        double c[3], d[3];
+        spinePoint(u, c, d);
+        const Krx3DVector along(d[0], d[1], d[2]);
+        for (double v : vs) {
+            const double uv[2] = {u, v};
+            double S[3], Su[3], Sv[3];
+            surface.EvaluateRaw(uv, false, false, S, Su, Sv);
+            if (Krx3DPoint(S).DistanceTo(Krx3DPoint(c)) < minRadius) continue;
+            if (Krx3DVector(Su[0], Su[1], Su[2]).Dot(along) <= 0.0) return true;
+        }
+    }
+    return false;
 }
 
 // The curves of a guide's edges, in the order the body lists them.
@@ -576,9 +622,19 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
         lastDeviation = segment->GetMaxDeviation();
     }
 
-    // 25. and 26. Deviation and reach.
+    // 25. and 26. Deviation and reach. A profile wider than the spine's
+    // tightest bend folds the swept surface there: refused, nothing made.
     deviation = std::max(deviation, lastDeviation);
     if (reach > 6.0 * minRadius) warningCode = 1;
+    if (minRadius < 1e30) {
+        for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) {
+            if (s && RunSurfaceFolds(*s, *spineCurve, minRadius)) {
+                surfaces.clear();
+                fail(6);
+                break;
+            }
+        }
+    }
 
     // 27. The joints of the segment surfaces made tangent-continuous.
     const bool singleSpan = c1->GetKnotVectorConst().GetNumberOfKnots() == 2 && segmentBoundaryNormalAdjust;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "framework/HevKrConfig.h"
@@ -138,6 +139,10 @@ inline HevKrRefPtr<KrxNurbsMonoForm> NormalCircle(const KrxNurbsMonoForm& spine,
 // the tolerances the tests check.
 struct DensePolyline {
     std::vector<Krx3DPoint> points;
+    // Blocks of kBlock chords: the first point of each and the length of its
+    // chords, which bound how close any of them can come to a point.
+    static constexpr std::size_t kBlock = 64;
+    std::vector<double> blockLength;
 
     DensePolyline(const KrxNurbsMonoForm& curve, int segments) {
         const double t0 = curve.GetStartParameter(), t1 = curve.GetEndParameter();
@@ -146,19 +151,48 @@ struct DensePolyline {
             curve.EvaluateFormRaw(t0 + (t1 - t0) * k / segments, false, 0, p);
             points.emplace_back(p);
         }
+        for (std::size_t first = 0; first + 1 < points.size(); first += kBlock) {
+            double length = 0.0;
+            for (std::size_t k = first; k < std::min(first + kBlock, points.size() - 1); ++k) {
+                length += points[k].DistanceTo(points[k + 1]);
+            }
+            blockLength.push_back(length);
+        }
     }
 
-    // Distance of q from the polyline, by brute force over every chord.
-    double Distance(const Krx3DPoint& q) const {
+    // Squared distance of q from the chords first .. last - 1.
+    double SquaredDistance(const Krx3DPoint& q, std::size_t first, std::size_t last) const {
         double best = 1e300;
-        for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-            const Krx3DVector d = points[k + 1] - points[k];
-            const Krx3DVector w = q - points[k];
-            const double dd = d.Dot(d);
-            const double s = dd > 0.0 ? std::min(1.0, std::max(0.0, w.Dot(d) / dd)) : 0.0;
-            best = std::min(best, (w - d * s).Length());
+        for (std::size_t k = first; k < last; ++k) {
+            const Krx3DPoint& a = points[k];
+            const Krx3DPoint& b = points[k + 1];
+            const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const double w[3] = {q[0] - a[0], q[1] - a[1], q[2] - a[2]};
+            const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            const double wd = w[0] * d[0] + w[1] * d[1] + w[2] * d[2];
+            const double s = dd > 0.0 ? std::min(1.0, std::max(0.0, wd / dd)) : 0.0;
+            const double e[3] = {w[0] - d[0] * s, w[1] - d[1] * s, w[2] - d[2] * s};
+            best = std::min(best, e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
         }
         return best;
+    }
+
+    // Distance of q from the polyline: every chord of every block that can
+    // hold a nearer point than found so far (the nearest block first).
+    double Distance(const Krx3DPoint& q) const {
+        const std::size_t blocks = blockLength.size();
+        std::vector<std::pair<double, std::size_t>> bounds(blocks);
+        for (std::size_t i = 0; i < blocks; ++i) {
+            bounds[i] = {std::max(0.0, q.DistanceTo(points[i * kBlock]) - blockLength[i]), i};
+        }
+        std::sort(bounds.begin(), bounds.end());
+        double best = 1e300;
+        for (const auto& bound : bounds) {
+            if (bound.first * bound.first >= best) break;
+            const std::size_t first = bound.second * kBlock;
+            best = std::min(best, SquaredDistance(q, first, std::min(first + kBlock, points.size() - 1)));
+        }
+        return std::sqrt(best);
     }
 };
 
@@ -179,16 +213,80 @@ inline std::vector<Krx3DPoint> SurfaceGrid(const KrxNurbsDiPar& surface, int n, 
     return points;
 }
 
+// The largest of f over a surface, searched where it is largest: f at
+// `perSpan` steps over every knot span in both directions (each inner knot
+// line from both sides), then a compass search (eight directions, halving
+// steps, inside the domain) from the largest few samples. f takes a point
+// of the surface.
+template <typename F>
+double LargestOverSurface(const KrxNurbsDiPar& surface, int perSpan, F f) {
+    const KrxKnotVector& ku = surface.GetKnotVectorU();
+    const KrxKnotVector& kv = surface.GetKnotVectorV();
+    struct Sample {
+        double value, u, v;
+        bool leftU, leftV;
+    };
+    auto at = [&](double u, double v, bool leftU, bool leftV) {
+        const double uv[2] = {u, v};
+        double S[3];
+        surface.EvaluateRaw(uv, leftU, leftV, S);
+        return f(Krx3DPoint(S));
+    };
+    auto steps = [perSpan](const KrxKnotVector& k) {
+        std::vector<std::pair<double, bool>> out;
+        for (int i = 0; i + 1 < k.GetNumberOfKnots(); ++i) {
+            for (int j = 0; j <= perSpan; ++j) {
+                out.emplace_back(k.GetKnot(i) + (k.GetKnot(i + 1) - k.GetKnot(i)) * j / perSpan, j == perSpan);
+            }
+        }
+        return out;
+    };
+    std::vector<Sample> samples;
+    for (const auto& u : steps(ku)) {
+        for (const auto& v : steps(kv)) samples.push_back({at(u.first, v.first, u.second, v.second), u.first,
+                                                           v.first, u.second, v.second});
+    }
+    if (samples.empty()) return -1.0;
+    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.value > b.value; });
+    double worst = samples.front().value;
+    const double du = (ku.GetLastKnot() - ku.GetFirstKnot()) / (perSpan * std::max(1, ku.GetNumberOfKnots() - 1));
+    const double dv = (kv.GetLastKnot() - kv.GetFirstKnot()) / (perSpan * std::max(1, kv.GetNumberOfKnots() - 1));
+    for (std::size_t k = 0; k < std::min<std::size_t>(4, samples.size()); ++k) {
+        double u = samples[k].u, v = samples[k].v, value = samples[k].value;
+        for (double h = 0.5; h > 1e-4; h *= 0.5) {
+            bool moved = true;
+            while (moved) {
+                moved = false;
+                for (int d = 0; d < 8; ++d) {
+                    const double a = d * M_PI / 4.0;
+                    const double nu = std::min(ku.GetLastKnot(), std::max(ku.GetFirstKnot(), u + h * du * std::cos(a)));
+                    const double nv = std::min(kv.GetLastKnot(), std::max(kv.GetFirstKnot(), v + h * dv * std::sin(a)));
+                    const double w = at(nu, nv, nu < u, nv < v);
+                    if (w > value) {
+                        value = w;
+                        u = nu;
+                        v = nv;
+                        moved = true;
+                    }
+                }
+            }
+        }
+        worst = std::max(worst, value);
+    }
+    return worst;
+}
+
 // How far the result lies off the canal surface of the radius about the
-// spine: the largest | distance from the spine - radius | over 31 x 29
-// samples of every face, against 20001 spine samples. -1 without a face.
+// spine: the largest | distance from the spine - radius | over every face,
+// searched where it is largest (LargestOverSurface, four steps per span),
+// against the dense spine polyline. -1 without a face.
 inline double CanalDeviation(const HevKrRefPtr<HevKrTopObject>& result, const DensePolyline& spine, double radius) {
     const std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces = ResultSurfaces(result);
     double worst = surfaces.empty() ? -1.0 : 0.0;
     for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) {
-        for (const Krx3DPoint& q : SurfaceGrid(*s, 30, 28)) {
-            worst = std::max(worst, std::fabs(spine.Distance(q) - radius));
-        }
+        worst = std::max(worst, LargestOverSurface(*s, 4, [&](const Krx3DPoint& q) {
+                             return std::fabs(spine.Distance(q) - radius);
+                         }));
     }
     return worst;
 }

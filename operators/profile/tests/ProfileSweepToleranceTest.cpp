@@ -73,35 +73,68 @@ TEST(ProfileSweepTolerance, CircleAlongCurvedSpinesStaysWithinTheToleranceOfTheC
         EXPECT_GE(canal, 0.0);
         EXPECT_LE(canal, c.tolerance) << "off the canal surface";
 
-        // The peer, nearly exact, and our samples against it.
+        // The peer, nearly exact, and our samples against it (a coarser
+        // grid: each of its distances is a projection onto every face).
         const TopoDS_Shape peer =
             ProfileSweepPeer::Pipe(ProfileSweepPeer::Wire(*c.spine), ProfileSweepPeer::Wire(*circle), nullptr, 1e-5);
         ASSERT_FALSE(peer.IsNull());
         const ProfileSweepPeer::Faces peerFaces(peer);
         double offPeer = 0.0;
         for (const HevKrRefPtr<KrxNurbsDiPar>& s : ResultSurfaces(result)) {
-            for (const Krx3DPoint& q : ProfileSweepTest::SurfaceGrid(*s, 30, 28)) {
+            for (const Krx3DPoint& q : ProfileSweepTest::SurfaceGrid(*s, 16, 14)) {
                 offPeer = std::max(offPeer, peerFaces.Distance(q));
             }
         }
         EXPECT_LE(offPeer, c.tolerance) << "off the peer";
-        {
-            // debug: extraction errors
-            double pe = 0, se = 0;
-            const KrxNurbsMonoForm& pc = *op->profileCurve;
-            for (int k = 0; k <= 2000; ++k) {
-                double p[3]; pc.EvaluateFormRaw(pc.GetStartParameter() + (pc.GetEndParameter()-pc.GetStartParameter())*k/2000.0, false, 0, p);
-                Krx3DPoint c0; Krx3DVector t0; ProfileSweepTest::PointAndTangent(*c.spine, c.spine->GetStartParameter(), c0, t0);
-                pe = std::max(pe, std::fabs(Krx3DPoint(p).DistanceTo(c0) - c.radius));
-            }
-            const KrxNurbsMonoForm& sc = *op->spineCurve;
-            for (int k = 0; k <= 2000; ++k) {
-                double p[3]; sc.EvaluateFormRaw(sc.GetStartParameter() + (sc.GetEndParameter()-sc.GetStartParameter())*k/2000.0, false, 0, p);
-                se = std::max(se, spine.Distance(Krx3DPoint(p)));
-            }
-            std::printf("  profile err %.3g (order %d, %d cps, rational %d in %d) spine err %.3g (order %d cps %d) result %d x %d cps\n", pe, pc.GetOrder(), pc.GetNumberOfControlPoints(), pc.IsRational(), circle->IsRational(), se, sc.GetOrder(), sc.GetNumberOfControlPoints(), ResultSurfaces(result)[0]->GetNumberOfControlPointsU(), ResultSurfaces(result)[0]->GetNumberOfControlPointsV());
+    }
+}
+
+// A profile reaching past the spine's tightest radius of curvature folds
+// the swept surface where it reaches towards the centre of the bend: the
+// run is refused (code 6, no result). Reaching as far away from the centre
+// folds nothing and is swept. The bend: a planar cubic close to a quarter
+// circle of radius 20 about the origin (curvature radius 19.6 to 20.6).
+TEST(ProfileSweepTolerance, AProfileWiderThanTheTightestBendTowardsItIsRefused) {
+    const HevKrRefPtr<KrxNurbsMonoForm> helix = ProfileSweepTest::Helix(40.0, 30.0, 1.0, 37);
+    ASSERT_TRUE(helix);
+    const double k = 20.0 * 0.5523;
+    const HevKrRefPtr<KrxNurbsMonoForm> bend = ProfileSweepTest::Curve(
+        4, {0.0, 1.0}, {4, 4}, {Krx3DPoint(20, 0, 0), Krx3DPoint(20, k, 0), Krx3DPoint(k, 20, 0), Krx3DPoint(0, 20, 0)});
+    const struct {
+        const char* name;
+        HevKrRefPtr<KrxNurbsMonoForm> spine;
+        HevKrRefPtr<KrxNurbsMonoForm> profile;
+        bool refused;
+    } cases[] = {
+        // The helix's curvature radius is 40.6.
+        {"circle 41 about the helix", helix, NormalCircle(*helix, 41.0), true},
+        {"segment 30 towards the centre", bend, ProfileSweepTest::Line(Krx3DPoint(20, 0, 0), Krx3DPoint(-10, 0, 0)),
+         true},
+        {"segment 30 away from the centre", bend, ProfileSweepTest::Line(Krx3DPoint(20, 0, 0), Krx3DPoint(50, 0, 0)),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sweep sweep;
+        sweep.spine = CurveBody(c.spine);
+        sweep.profile = CurveBody(c.profile);
+        sweep.approxTolerance = 0.01;
+        sweep.orderTypeProfile = 1;
+        sweep.orderTypeSpine = 1;
+        HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+        const HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+        if (c.refused) {
+            EXPECT_FALSE(result);
+            EXPECT_EQ(op->errorCode, 6);
+            continue;
         }
-        std::printf("%s: canal %.3g peer %.3g faces %zu\n", c.name, canal, offPeer, ResultSurfaces(result).size());
+        ASSERT_TRUE(result) << "errorCode " << op->errorCode;
+        EXPECT_EQ(op->errorCode, 0);
+        // The segment sweeps the plane of the bend.
+        for (const HevKrRefPtr<KrxNurbsDiPar>& s : ResultSurfaces(result)) {
+            EXPECT_LE(ProfileSweepTest::LargestOverSurface(*s, 4, [](const Krx3DPoint& q) { return std::fabs(q[2]); }),
+                      0.01);
+        }
     }
 }
 
