@@ -7,7 +7,7 @@
 // The codes it leaves: errorCode 11 a blend without a second profile, 7
 // profiles that cannot be made compatible, 3 a frame that needs the spine's
 // support when the spine has none, 5 a profile that cannot be positioned,
-// 4 other missing inputs, 9 and 10 from the segments, 8 from the order
+// 4 other missing inputs, 9, 10 and 12 from the segments, 8 from the order
 // check, 6 a surface folded by a profile wider than the spine's tightest
 // bend, 1 no surface made; warningCode 6 weak direction along the spine,
 // 2 profile plane far from the profile, 3 and 4 trimming at the guides
@@ -580,6 +580,9 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
                         contactRecords.assign(records.begin(), records.end());
                     } else {
                         fail(segment->GetStatus() != 0 ? segment->GetStatus() : 1);
+                        if (segment->GetStatus() == 12 && currentSpine) {
+                            contactLostPoint = RunPointAt(*currentSpine, segment->GetContactLostAt());
+                        }
                         if (currentSpine) currentSpine->DisplayTmp(1, 0, 0, 0, false, false, 0, false);
                     }
                 }
@@ -626,6 +629,9 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     // tightest bend folds the swept surface there: refused, nothing made.
     deviation = std::max(deviation, lastDeviation);
     if (reach > 6.0 * minRadius) warningCode = 1;
+    // A guide contact that left its support part way gives no result either:
+    // the surfaces before it would cover only part of the spine.
+    if (errorCode == 12) surfaces.clear();
     if (minRadius < 1e30) {
         for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) {
             if (s && RunSurfaceFolds(*s, *spineCurve, minRadius)) {
