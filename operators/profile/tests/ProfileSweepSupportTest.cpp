@@ -281,15 +281,6 @@ TEST(ProfileSweepSupport, FrameTakesItsWAxisFromTheSpinesSupport) {
     EXPECT_GT(angle, 10.0 * kSweepSupportDegree);
 }
 
-// A bilinear strip over four corners (u from c00 to c10, v from c00 to c01).
-HevKrRefPtr<KrxNurbsDiPar> SweepSupportStrip(const Krx3DPoint& c00, const Krx3DPoint& c10, const Krx3DPoint& c01,
-                                             const Krx3DPoint& c11) {
-    std::vector<double> net;
-    for (const Krx3DPoint* p : {&c00, &c01, &c10, &c11}) net.insert(net.end(), {(*p)[0], (*p)[1], (*p)[2]});
-    return HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3,
-                                       false);
-}
-
 // Guides given by their support faces alone: the segment from (x, 1, 0) to
 // (x, 1, 3) carried along the x axis from 0 to 10 with its start on the floor
 // z = 0 and its end on the slope y + z = 4. The floor comes as strips meeting
@@ -308,16 +299,16 @@ TEST(ProfileSweepSupport, AGuideOnSupportFacesGoesOnAcrossThemOrTheRunIsRefusedW
         std::vector<HevKrRefPtr<KrxNurbsDiPar>> floor;
         for (std::size_t k = 0; k + 1 < c.floorEnds.size(); ++k) {
             const double a = c.floorEnds[k], b = c.floorEnds[k + 1];
-            floor.push_back(SweepSupportStrip(Krx3DPoint(a, -5, 0), Krx3DPoint(b, -5, 0), Krx3DPoint(a, 5, 0),
-                                              Krx3DPoint(b, 5, 0)));
+            floor.push_back(OrvaneCurvedPatches::Bilinear(Krx3DPoint(a, -5, 0), Krx3DPoint(b, -5, 0),
+                                                          Krx3DPoint(a, 5, 0), Krx3DPoint(b, 5, 0)));
         }
         Sweep sweep;
         sweep.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0)));
         sweep.profile = CurveBody(Line(Krx3DPoint(0, 1, 0), Krx3DPoint(0, 1, 3)));
         sweep.guideSupport = HevKrRefPtr<HevKrTopObject>(OrvaneCurvedPatches::Body(floor));
         sweep.guide2Support = HevKrRefPtr<HevKrTopObject>(OrvaneCurvedPatches::Body(
-            {SweepSupportStrip(Krx3DPoint(-1, -2, 6), Krx3DPoint(11, -2, 6), Krx3DPoint(-1, 6, -2),
-                               Krx3DPoint(11, 6, -2))}));
+            {OrvaneCurvedPatches::Bilinear(Krx3DPoint(-1, -2, 6), Krx3DPoint(11, -2, 6), Krx3DPoint(-1, 6, -2),
+                                           Krx3DPoint(11, 6, -2))}));
         HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
         const HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
         if (c.refused) {

@@ -41,10 +41,7 @@ HevKrRefPtr<KrxNurbsMonoForm> ContactChainBezier(const std::vector<Krx3DPoint>& 
 // A bilinear patch over four corners (u from c00 to c10, v from c00 to c01).
 HevKrRefPtr<KrxNurbsDiPar> ContactChainPatch(const Krx3DPoint& c00, const Krx3DPoint& c10, const Krx3DPoint& c01,
                                              const Krx3DPoint& c11) {
-    std::vector<double> net;
-    for (const Krx3DPoint* p : {&c00, &c01, &c10, &c11}) net.insert(net.end(), {(*p)[0], (*p)[1], (*p)[2]});
-    return HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3,
-                                       false);
+    return OrvaneCurvedPatches::Bilinear(c00, c10, c01, c11);
 }
 
 // Strip of the plane z = 0 over x in [from, to] (u along x).
