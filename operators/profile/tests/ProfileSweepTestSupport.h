@@ -178,19 +178,23 @@ struct DensePolyline {
     }
 
     // Distance of q from the polyline: every chord of every block that can
-    // hold a nearer point than found so far (the nearest block first).
+    // hold a nearer point than found so far (the block nearest by its bound
+    // first).
     double Distance(const Krx3DPoint& q) const {
         const std::size_t blocks = blockLength.size();
-        std::vector<std::pair<double, std::size_t>> bounds(blocks);
+        thread_local std::vector<double> bounds;
+        bounds.resize(blocks);
+        auto chords = [&](std::size_t i) {
+            return SquaredDistance(q, i * kBlock, std::min((i + 1) * kBlock, points.size() - 1));
+        };
+        std::size_t nearest = 0;
         for (std::size_t i = 0; i < blocks; ++i) {
-            bounds[i] = {std::max(0.0, q.DistanceTo(points[i * kBlock]) - blockLength[i]), i};
+            bounds[i] = std::max(0.0, q.DistanceTo(points[i * kBlock]) - blockLength[i]);
+            if (bounds[i] < bounds[nearest]) nearest = i;
         }
-        std::sort(bounds.begin(), bounds.end());
-        double best = 1e300;
-        for (const auto& bound : bounds) {
-            if (bound.first * bound.first >= best) break;
-            const std::size_t first = bound.second * kBlock;
-            best = std::min(best, SquaredDistance(q, first, std::min(first + kBlock, points.size() - 1)));
+        double best = blocks > 0 ? chords(nearest) : 1e300;
+        for (std::size_t i = 0; i < blocks; ++i) {
+            if (i != nearest && bounds[i] * bounds[i] < best) best = std::min(best, chords(i));
         }
         return std::sqrt(best);
     }
