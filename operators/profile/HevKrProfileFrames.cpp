@@ -121,10 +121,14 @@ bool ProfileFramesNearestPair(KrxNurbsMonoForm& profile, KrxNurbsMonoForm& spine
     std::vector<Pair> pairs;
     for (double t : along) {
         const Krx3DPoint q = ProfileFramesPoint(profile, t);
+        // A point whose nearest spine point is an end of the spine has no
+        // foot there (the projection answers false with the end, or nothing):
+        // the ends count as candidates of their own.
         double s = s0;
-        if (!ontoSpine.ProjectPoint(q, s)) continue;
-        s = std::min(s1, std::max(s0, s));
-        pairs.push_back({q.DistanceTo(ProfileFramesPoint(spine, s)), t, s});
+        ontoSpine.ProjectPoint(q, s);
+        for (double candidate : {std::min(s1, std::max(s0, s)), s0, s1}) {
+            pairs.push_back({q.DistanceTo(ProfileFramesPoint(spine, candidate)), t, candidate});
+        }
     }
     if (pairs.empty()) {
         return false;
@@ -137,10 +141,12 @@ bool ProfileFramesNearestPair(KrxNurbsMonoForm& profile, KrxNurbsMonoForm& spine
     for (std::size_t k = 0; k < std::min(kRefined, pairs.size()); ++k) {
         double t = pairs[k].t, s = pairs[k].s, d = pairs[k].distance;
         for (int step = 0; step < 50; ++step) {
+            // A projection that ends on a curve's end answers false with
+            // that end: it is kept, and only a nearer pair is taken.
             double nt = t, ns = s;
-            if (!ontoProfile.ProjectPointFrom(ProfileFramesPoint(spine, s), nt)) break;
+            ontoProfile.ProjectPointFrom(ProfileFramesPoint(spine, s), nt);
             nt = std::min(p1, std::max(p0, nt));
-            if (!ontoSpine.ProjectPointFrom(ProfileFramesPoint(profile, nt), ns)) break;
+            ontoSpine.ProjectPointFrom(ProfileFramesPoint(profile, nt), ns);
             ns = std::min(s1, std::max(s0, ns));
             const double nd = ProfileFramesPoint(profile, nt).DistanceTo(ProfileFramesPoint(spine, ns));
             if (!(nd < d)) break;
