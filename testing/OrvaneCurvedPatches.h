@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
@@ -29,6 +30,16 @@ inline HevKrRefPtr<KrxNurbsDiPar> Square(double s, double height = 0.0) {
             net.insert(net.end(), {i == 0 ? -s : s, j == 0 ? -s : s, height});
         }
     }
+    return HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3,
+                                       false);
+}
+
+// The bilinear patch over four corners: u runs from c00 to c10, v from c00
+// to c01.
+inline HevKrRefPtr<KrxNurbsDiPar> Bilinear(const Krx3DPoint& c00, const Krx3DPoint& c10, const Krx3DPoint& c01,
+                                           const Krx3DPoint& c11) {
+    std::vector<double> net;
+    for (const Krx3DPoint* p : {&c00, &c01, &c10, &c11}) net.insert(net.end(), {(*p)[0], (*p)[1], (*p)[2]});
     return HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3,
                                        false);
 }

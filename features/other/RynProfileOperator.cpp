@@ -142,8 +142,9 @@ const char* ProfileErrorKey(int code) {
                                        "ProfileContinuityNeedMoreControlPoints",
                                        "ProfileSnappingFailureOnStart",
                                        "ProfileSnappingFailureOnIntermediate",
-                                       "ProfileBlendWithoutTwoProfiles"};
-    return code >= 1 && code <= 11 ? keys[code - 1] : nullptr;
+                                       "ProfileBlendWithoutTwoProfiles",
+                                       "ProfileGuideLeavesItsSupport"};
+    return code >= 1 && code <= 12 ? keys[code - 1] : nullptr;
 }
 
 const char* ProfileWarningKey(int code) {
@@ -153,12 +154,12 @@ const char* ProfileWarningKey(int code) {
     return code >= 1 && code <= 6 ? keys[code - 1] : nullptr;
 }
 
-const char* PostProfileCodeMessage(int errorCode, int warningCode) {
+const char* PostProfileCodeMessage(int errorCode, int warningCode, const std::vector<HevKrWString>& arguments) {
     if (errorCode != 0) {
         const char* key = ProfileErrorKey(errorCode);
         if (key != nullptr) {
             // The order warning is the one error code that is only a warning.
-            PostErrorMessage(key, kProfileMessages, errorCode == 8 ? 2 : 3);
+            PostErrorMessage(key, kProfileMessages, arguments, errorCode == 8 ? 2 : 3);
         }
         return key;
     }
@@ -750,7 +751,12 @@ int RynProfileOperator::Execute(int /*mode*/) {
         return 3;
     }
     // 5.
-    PostProfileCodeMessage(top->errorCode, top->warningCode);
+    std::vector<HevKrWString> arguments;
+    if (top->errorCode == 12) {
+        // The spine point where the guide's contact left its support.
+        for (int k = 0; k < 3; ++k) arguments.emplace_back(top->contactLostPoint[k], "%.4g");
+    }
+    PostProfileCodeMessage(top->errorCode, top->warningCode, arguments);
     // 6.
     const HevKrRefPtr<HevKrTopObject>& result = GetResult();
     if (!result || !result->IsValid() || list == nullptr) {

@@ -135,9 +135,11 @@ private:
 
 // Posts the message of a topology operator's codes in "ZorProfileDlgWnd":
 // the error's, or with no error the warning's; nothing for other codes.
+// The arguments fill the error text's placeholders (code 12: the spine
+// point where the guide left its support).
 // The key posted, or null.
-const char* PostProfileCodeMessage(int errorCode, int warningCode);
-// The key of an error code (1 to 11) and of a warning code (1 to 6); null
+const char* PostProfileCodeMessage(int errorCode, int warningCode, const std::vector<HevKrWString>& arguments = {});
+// The key of an error code (1 to 12) and of a warning code (1 to 6); null
 // for other codes.
 const char* ProfileErrorKey(int code);
 const char* ProfileWarningKey(int code);

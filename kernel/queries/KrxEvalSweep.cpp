@@ -314,6 +314,23 @@ void KrxEvalSweep::EvaluateControlPoint(double x, int index, double* point, doub
     }
 }
 
+bool KrxEvalSweep::EvaluateControlPoints(double x, int count, double* points) {
+    if (m_firstProfile == nullptr || points == nullptr) {
+        return false;
+    }
+    Refresh(x, false);
+    const Krx3DVector reference(m_referencePoint.GetData());
+    const Krx3DVector origin(m_origin.GetData());
+    for (int j = 0; j < count; ++j) {
+        Krx3DVector q[3];
+        if (!MixedControlPoint(j, false, q)) {
+            return false;
+        }
+        Store(origin + m_frameMatrix * (q[0] - reference), points + 3 * j);
+    }
+    return true;
+}
+
 void KrxEvalSweep::EvaluateSurface(const double xs[2], double* point, double* dX, double* dS, double* dXX,
                                    double* dXS, double* dSS) {
     if (m_firstProfile == nullptr || xs == nullptr) {

@@ -47,6 +47,10 @@ public:
     // (only together with the first). Nothing is written for an index
     // outside the profile.
     void EvaluateControlPoint(double x, int index, double* point, double* d1 = nullptr, double* d2 = nullptr);
+    // The swept control points 0 .. count - 1 at x, three coordinates each
+    // into points (the frame is updated once for all of them); false, with
+    // nothing more written, at the first that cannot be evaluated.
+    bool EvaluateControlPoints(double x, int count, double* points);
     // The surface at (x, s), s the profile curve parameter: point, d/dx,
     // d/ds and, optional, d2/dx2, d2/dxds, d2/ds2 (null outputs skipped).
     void EvaluateSurface(const double xs[2], double* point, double* dX, double* dS, double* dXX = nullptr,

@@ -212,6 +212,44 @@ bool KrxNewMovingFrame::Generate() {
     return true;
 }
 
+double KrxNewMovingFrame::EstimateFrameError() const {
+    if (m_frameData == nullptr || !m_frameData->HasSecondDerivatives()) {
+        return 0.0;
+    }
+    const int d = m_frameData->GetDimension();
+    if (d < 9) {
+        return 0.0;
+    }
+    double largest = 0.0;
+    for (int i = 1; i + 1 < m_frameData->GetCount(); ++i) {
+        const double a = m_frameData->GetParameter(i - 1), b = m_frameData->GetParameter(i + 1);
+        const double t = (m_frameData->GetParameter(i) - a) / (b - a);
+        if (!(t > 0.0 && t < 1.0)) {
+            continue;
+        }
+        // The quintic Hermite basis at t (value, first and second
+        // derivative at either end).
+        const double t2 = t * t, t3 = t2 * t, t4 = t3 * t, t5 = t4 * t;
+        const double h = b - a;
+        const double h0 = 1.0 - 10.0 * t3 + 15.0 * t4 - 6.0 * t5, h5 = 10.0 * t3 - 15.0 * t4 + 6.0 * t5;
+        const double h1 = (t - 6.0 * t3 + 8.0 * t4 - 3.0 * t5) * h, h4 = (-4.0 * t3 + 7.0 * t4 - 3.0 * t5) * h;
+        const double h2 = 0.5 * (t2 - 3.0 * t3 + 3.0 * t4 - t5) * h * h, h3 = 0.5 * (t3 - 2.0 * t4 + t5) * h * h;
+        const double* p = m_frameData->GetRow(i - 1);
+        const double* q = m_frameData->GetRow(i + 1);
+        const double* m = m_frameData->GetRow(i);
+        for (int k = 0; k < 3; ++k) {
+            double squared = 0.0;
+            for (int c = 3 * k; c < 3 * k + 3; ++c) {
+                const double value = h0 * p[c] + h1 * p[d + c] + h2 * p[2 * d + c] + h3 * q[2 * d + c] +
+                                     h4 * q[d + c] + h5 * q[c];
+                squared += (value - m[c]) * (value - m[c]);
+            }
+            largest = std::max(largest, std::sqrt(squared));
+        }
+    }
+    return 2.0 * largest / 64.0;
+}
+
 void KrxNewMovingFrame::ReleaseAll() {
     // What the caller gave is only referred to; what Read made is ours.
     if (!m_owned) {

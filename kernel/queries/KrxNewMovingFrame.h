@@ -66,6 +66,13 @@ public:
     void SetRange(double start, double lo, double hi);
     bool Generate();
     bool EvaluateSpineFrame(double u);
+    // An estimate of how far the frame data's three frame points, as the
+    // interpolant gives them between the nodes, lie from the frame the
+    // stations would give there: at every inner node, the distance of its
+    // points from the interpolation over its two neighbours alone, divided
+    // by the factor by which halving the spacing divides the quintic's
+    // error (64), doubled. 0 with fewer than three nodes.
+    double EstimateFrameError() const;
     // Lets go of the snapper, the spine frame, the spine curve and the frame
     // data: released when Read made them, otherwise only forgotten (the
     // caller's objects are referred to, not owned).

@@ -282,7 +282,10 @@ void HevKrProfileTopOperator320::ComputeProfileReach(const KrxNurbsMonoForm* c1,
     if (spineCurve) {
         Krx3DPoint point;
         double parameter = 0.0;
-        const double curvature = spineCurve->FindMaxCurvaturePoint(point, 16, &parameter, true);
+        // The search reads both sides of every knot where the curvature may
+        // jump and refines its largest samples, so a few samples per span
+        // find the largest curvature.
+        const double curvature = spineCurve->FindMaxCurvaturePoint(point, 8, &parameter, false);
         if (curvature > kFamiliesStraightCurvature) minRadius = 1.0 / curvature;
     }
     reach = 0.0;

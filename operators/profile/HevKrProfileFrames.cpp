@@ -10,6 +10,7 @@
 // are X and Y.
 #include "operators/profile/HevKrProfileTopOperator320.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "topology/HevKrCurve.h"
 #include "topology/HevKrTopBody.h"
 
@@ -81,6 +83,89 @@ bool ProfileFramesSameCurve(const KrxNurbsMonoForm& a, const KrxNurbsMonoForm& b
     return true;
 }
 
+Krx3DPoint ProfileFramesPoint(const KrxNurbsMonoForm& curve, double t, Krx3DVector* derivative = nullptr) {
+    double p[3] = {0.0, 0.0, 0.0};
+    double d[3] = {0.0, 0.0, 0.0};
+    curve.Evaluate(t, p, d);
+    if (derivative != nullptr) {
+        *derivative = Krx3DVector(d[0], d[1], d[2]);
+    }
+    return Krx3DPoint(p);
+}
+
+// The closest approach of the profile and the spine: an end pair within the
+// tolerance first (in CurveCurveDistance's order), else the nearest pair
+// from the profile's samples, each projected globally onto the spine, the
+// best few refined by alternating local projections of each curve's point
+// onto the other. A profile around the spine (a circle about it) has a
+// whole circle of nearest pairs: a search over pairs of pieces would have
+// to visit all of it, while the samples find one at once.
+bool ProfileFramesNearestPair(KrxNurbsMonoForm& profile, KrxNurbsMonoForm& spine, double tolerance, double& tProfile,
+                              double& tSpine) {
+    const double p0 = profile.GetStartParameter(), p1 = profile.GetEndParameter();
+    const double s0 = spine.GetStartParameter(), s1 = spine.GetEndParameter();
+    const double ends[4][2] = {{p1, s0}, {p1, s1}, {p0, s0}, {p0, s1}};
+    for (const auto& pair : ends) {
+        if (ProfileFramesPoint(profile, pair[0]).DistanceTo(ProfileFramesPoint(spine, pair[1])) < tolerance) {
+            tProfile = pair[0];
+            tSpine = pair[1];
+            return true;
+        }
+    }
+    std::vector<double> along;
+    profile.GetKnotVectorConst().GetSampleParameters(along, 2, true, 0, 0);
+    KrxNormalProjOnCrv ontoSpine(&spine);
+    struct Pair {
+        double distance, t, s;
+    };
+    std::vector<Pair> pairs;
+    for (double t : along) {
+        const Krx3DPoint q = ProfileFramesPoint(profile, t);
+        // A point whose nearest spine point is an end of the spine has no
+        // foot there (the projection answers false with the end, or nothing):
+        // the ends count as candidates of their own.
+        double s = s0;
+        ontoSpine.ProjectPoint(q, s);
+        for (double candidate : {std::min(s1, std::max(s0, s)), s0, s1}) {
+            pairs.push_back({q.DistanceTo(ProfileFramesPoint(spine, candidate)), t, candidate});
+        }
+    }
+    if (pairs.empty()) {
+        return false;
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.distance < y.distance; });
+    KrxNormalProjOnCrv ontoProfile(&profile);
+    bool found = false;
+    double best = 1e300;
+    constexpr std::size_t kRefined = 3;
+    for (std::size_t k = 0; k < std::min(kRefined, pairs.size()); ++k) {
+        double t = pairs[k].t, s = pairs[k].s, d = pairs[k].distance;
+        for (int step = 0; step < 50; ++step) {
+            // A projection that ends on a curve's end answers false with
+            // that end: it is kept, and only a nearer pair is taken.
+            double nt = t, ns = s;
+            ontoProfile.ProjectPointFrom(ProfileFramesPoint(spine, s), nt);
+            nt = std::min(p1, std::max(p0, nt));
+            ontoSpine.ProjectPointFrom(ProfileFramesPoint(profile, nt), ns);
+            ns = std::min(s1, std::max(s0, ns));
+            const double nd = ProfileFramesPoint(profile, nt).DistanceTo(ProfileFramesPoint(spine, ns));
+            if (!(nd < d)) break;
+            const bool settled = std::fabs(nt - t) + std::fabs(ns - s) < 1e-12 * (1.0 + std::fabs(t) + std::fabs(s));
+            t = nt;
+            s = ns;
+            d = nd;
+            if (settled) break;
+        }
+        if (d < best) {
+            best = d;
+            tProfile = t;
+            tSpine = s;
+            found = true;
+        }
+    }
+    return found;
+}
+
 // The closest approach of a profile and the spine, with the end pairs
 // within the tolerance tried first (CurveCurveDistance). The operator's
 // memo gives the last answer again only when both curves are equal in every
@@ -98,7 +183,7 @@ bool ProfileFramesClosestApproach(HevKrProfileTopOperator320::ApproachMemo& memo
     }
     double s = tProfile;
     double t = tSpine;
-    const bool found = CurveCurveDistance(&profile, &spine, s, t, true, tolerance, 10, 0.0, 0.0, -1) >= 0.0;
+    const bool found = ProfileFramesNearestPair(profile, spine, tolerance, s, t);
     memo.valid = false;
     // A copy leaves the form flags behind; the comparison reads them.
     memo.profile = profile;
@@ -115,16 +200,6 @@ bool ProfileFramesClosestApproach(HevKrProfileTopOperator320::ApproachMemo& memo
         tSpine = t;
     }
     return found;
-}
-
-Krx3DPoint ProfileFramesPoint(const KrxNurbsMonoForm& curve, double t, Krx3DVector* derivative = nullptr) {
-    double p[3] = {0.0, 0.0, 0.0};
-    double d[3] = {0.0, 0.0, 0.0};
-    curve.Evaluate(t, p, d);
-    if (derivative != nullptr) {
-        *derivative = Krx3DVector(d[0], d[1], d[2]);
-    }
-    return Krx3DPoint(p);
 }
 
 // The edges of a profile object: a body's edges in order, or the edge itself.

@@ -7,8 +7,9 @@
 // The codes it leaves: errorCode 11 a blend without a second profile, 7
 // profiles that cannot be made compatible, 3 a frame that needs the spine's
 // support when the spine has none, 5 a profile that cannot be positioned,
-// 4 other missing inputs, 9 and 10 from the segments, 8 from the order
-// check, 1 no surface made; warningCode 6 weak direction along the spine,
+// 4 other missing inputs, 9, 10 and 12 from the segments, 8 from the order
+// check, 6 a surface folded by a profile wider than the spine's tightest
+// bend, 1 no surface made; warningCode 6 weak direction along the spine,
 // 2 profile plane far from the profile, 3 and 4 trimming at the guides
 // failed or did not happen, 5 incomplete segment, 1 reach above six spine
 // radii (a later warning overwrites an earlier one).
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/HevKrFile.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
@@ -42,6 +44,10 @@ namespace {
 constexpr double kRunPointTolerance = 0.001;
 // At most this many segment passes: the second one without trimming.
 constexpr int kRunMaxPasses = 2;
+// The share of the approximation tolerance that the fit of a spine or a
+// profile may take where its curves cannot be kept as they are; the surface
+// fit gets what they leave.
+constexpr double kRunInputShare = 0.5;
 
 // One origin type 1 and the other 2: the end profile runs the other way.
 bool RunOriginTypesCross(int a, int b) { return (a == 1 && b == 2) || (a == 2 && b == 1); }
@@ -68,6 +74,50 @@ Krx3DPoint RunPlaneOrigin(const KrxMatPlane& plane) {
     return o;
 }
 
+// Whether a swept surface folds over itself: somewhere a point farther from
+// the spine than the spine's smallest radius of curvature moves backwards
+// along the spine as the sweep goes on (the sections on the inner side of a
+// bend tighter than the profile is wide cross each other). The surface's U
+// runs along the spine's parameter. Surfaces whose control points all lie
+// well within that radius of the spine cannot fold and are passed at once.
+bool RunSurfaceFolds(const KrxNurbsDiPar& surface, const KrxNurbsMonoForm& spine, double minRadius) {
+    const KrxKnotVector& knotsU = surface.GetKnotVectorU();
+    const int nu = surface.GetNumberOfControlPointsU(), nv = surface.GetNumberOfControlPointsV();
+    const double s0 = spine.GetStartParameter(), s1 = spine.GetEndParameter();
+    auto spinePoint = [&](double u, double* p, double* d) {
+        spine.EvaluateFormsRaw(std::min(s1, std::max(s0, u)), false, p, d);
+    };
+    // The spine's length along one span of U bounds how far the spine moves
+    // under one column of control points.
+    double widest = 0.0;
+    for (int i = 0; i < nu; ++i) {
+        double c[3], d[3];
+        spinePoint(knotsU.GetGrevilleAbscissa(i), c, d);
+        for (int j = 0; j < nv; ++j) {
+            Krx3DPoint q;
+            surface.GetControlPoint(i, j, q);
+            widest = std::max(widest, q.DistanceTo(Krx3DPoint(c)));
+        }
+    }
+    if (widest < 0.9 * minRadius) return false;
+    std::vector<double> us, vs;
+    knotsU.GetSampleParameters(us, 3, true, 0, 0);
+    surface.GetKnotVectorV().GetSampleParameters(vs, 2, true, 0, 0);
+    for (double u : us) {
+        double c[3], d[3];
+        spinePoint(u, c, d);
+        const Krx3DVector along(d[0], d[1], d[2]);
+        for (double v : vs) {
+            const double uv[2] = {u, v};
+            double S[3], Su[3], Sv[3];
+            surface.EvaluateRaw(uv, false, false, S, Su, Sv);
+            if (Krx3DPoint(S).DistanceTo(Krx3DPoint(c)) < minRadius) continue;
+            if (Krx3DVector(Su[0], Su[1], Su[2]).Dot(along) <= 0.0) return true;
+        }
+    }
+    return false;
+}
+
 // The curves of a guide's edges, in the order the body lists them.
 std::vector<HevKrRefPtr<HevKrCurve>> RunEdgeCurves(const HevKrRefPtr<HevKrTopObject>& object) {
     std::vector<HevKrRefPtr<HevKrCurve>> curves;
@@ -85,13 +135,22 @@ std::vector<HevKrRefPtr<HevKrCurve>> RunEdgeCurves(const HevKrRefPtr<HevKrTopObj
 }
 
 // One curve of a body through a fresh extractor; false when none is made.
+// Edge curves the sweep can take as they stand are kept exactly (rational
+// ones only when asked): a fit of them would take its share of the
+// tolerance that the swept surface must keep. The largest distance of the
+// fitted edges from their input goes to `deviation` (0 when all were kept).
 bool RunExtractOne(HevKrConfig* config, HevKrTopBody* body, bool reversed, HevKrBaseUnknown* support,
                    double tolerance, double smoothing, int order, HevKrRefPtr<KrxNurbsMonoForm>& curve,
-                   HevKrRefPtr<KrxNurbsPCurve>* onSupport, std::vector<double>* breaks, std::vector<int>* orders) {
+                   HevKrRefPtr<KrxNurbsPCurve>* onSupport, std::vector<double>* breaks, std::vector<int>* orders,
+                   bool keepRational = false, double* deviation = nullptr) {
     curve.Reset();
     if (onSupport != nullptr) onSupport->Reset();
+    if (deviation != nullptr) *deviation = 0.0;
     if (body == nullptr) return false;
     HevKrExtractCurve extractor(config);
+    if (HevKrExtractNurbsCurve* implementation = extractor.GetImplementation()) {
+        implementation->SetKeepExactCurves(true, keepRational);
+    }
     extractor.SetInput(body, reversed ? 1 : 0);
     if (support != nullptr) extractor.SetSupport(support);
     extractor.SetWithPCurve(support != nullptr && onSupport != nullptr);
@@ -102,6 +161,7 @@ bool RunExtractOne(HevKrConfig* config, HevKrTopBody* body, bool reversed, HevKr
     if (onSupport != nullptr) extractor.GetPCurve(*onSupport);
     if (breaks != nullptr) extractor.GetJoinParameters(*breaks);
     if (orders != nullptr) extractor.GetOrders(*orders);
+    if (deviation != nullptr) *deviation = std::max(0.0, extractor.GetDeviation());
     return static_cast<bool>(curve);
 }
 
@@ -173,11 +233,13 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     const bool frameNeedsSupport = planeWType == 4 && planeWStrongness != 0;
     const int spineOrder = orderTypeSpine != 0 ? 4 : orderSpine;
     std::vector<double> breakParameters;
+    double spineError = 0.0, profileError = 0.0;
     {
         HevKrRefPtr<HevKrTopBody> spineBody(spine);
         HevKrRefPtr<KrxNurbsPCurve> onSupport;
         RunExtractOne(config.Get(), spineBody.Get(), false, frameNeedsSupport ? spineSupport.Get() : nullptr,
-                      approxTolerance, smoothingFactor, spineOrder, spineCurve, &onSupport, &breakParameters, nullptr);
+                      kRunInputShare * approxTolerance, smoothingFactor, spineOrder, spineCurve, &onSupport,
+                      &breakParameters, nullptr, allowRational, &spineError);
         spinePCurve = frameNeedsSupport ? onSupport : HevKrRefPtr<KrxNurbsPCurve>();
         // A spine of no length (all its control points in one spot) gives
         // no frame to sweep along: it counts as missing.
@@ -210,12 +272,15 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     std::vector<int> profileOrders;
     HevKrRefPtr<KrxNurbsMonoForm> c1, c2;
     if (!mismatch && couplings.empty()) {
-        RunExtractOne(config.Get(), profileBody.Get(), false, nullptr, approxTolerance, smoothingFactor, profileOrder,
-                      profileCurve, nullptr, nullptr, &profileOrders);
+        double endError = 0.0;
+        RunExtractOne(config.Get(), profileBody.Get(), false, nullptr, kRunInputShare * approxTolerance,
+                      smoothingFactor, profileOrder, profileCurve, nullptr, nullptr, &profileOrders, false,
+                      &profileError);
         if (endBody) {
-            RunExtractOne(config.Get(), endBody.Get(), endProfileReversed, nullptr, approxTolerance, smoothingFactor,
-                          profileOrder, profileEndCurve, nullptr, nullptr, nullptr);
+            RunExtractOne(config.Get(), endBody.Get(), endProfileReversed, nullptr, kRunInputShare * approxTolerance,
+                          smoothingFactor, profileOrder, profileEndCurve, nullptr, nullptr, nullptr, false, &endError);
         }
+        profileError = std::max(profileError, endError);
         // A profile of one point sweeps nothing.
         if (profileCurve && RunIsDegenerate(*profileCurve)) profileCurve.Reset();
         if (profileEndCurve && RunIsDegenerate(*profileEndCurve)) profileEndCurve.Reset();
@@ -228,10 +293,12 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     const bool coupled = endBody && !mismatch &&
                          (!couplings.empty() || (c1 && c2 && !RunSameKnots(*c1, *c2)));
     if (coupled) {
-        RunExtractOne(config.Get(), profileBody.Get(), false, nullptr, approxTolerance, smoothingFactor, profileOrder,
-                      profileCurve, nullptr, nullptr, nullptr);
-        RunExtractOne(config.Get(), endBody.Get(), endProfileReversed, nullptr, approxTolerance, smoothingFactor,
-                      profileOrder, profileEndCurve, nullptr, nullptr, nullptr);
+        double endError = 0.0;
+        RunExtractOne(config.Get(), profileBody.Get(), false, nullptr, kRunInputShare * approxTolerance,
+                      smoothingFactor, profileOrder, profileCurve, nullptr, nullptr, nullptr, false, &profileError);
+        RunExtractOne(config.Get(), endBody.Get(), endProfileReversed, nullptr, kRunInputShare * approxTolerance,
+                      smoothingFactor, profileOrder, profileEndCurve, nullptr, nullptr, nullptr, false, &endError);
+        profileError = std::max(profileError, endError);
         if (profileCurve && RunIsDegenerate(*profileCurve)) profileCurve.Reset();
         if (profileEndCurve && RunIsDegenerate(*profileEndCurve)) profileEndCurve.Reset();
         if (couplings.empty()) ComputeAutoCoupling(0.0, 0, couplings);
@@ -443,7 +510,11 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     snapTranslate = table && table->TranslationAt(entry) > 0;
     snapWithTwoProfiles = static_cast<bool>(familyB);
 
-    // 24. The segment passes: at most two, the second without trimming.
+    // 24. The segment passes: at most two, the second without trimming. The
+    // surfaces are fitted within what the fits of the spine and the profiles
+    // left of the tolerance.
+    const double surfaceTolerance =
+        std::max(approxTolerance - profileError - spineError, kRunInputShare * approxTolerance);
     const std::vector<HevKrRefPtr<HevKrCurve>> guideEdges = RunEdgeCurves(guide);
     const std::vector<HevKrRefPtr<HevKrCurve>> guide2Edges = RunEdgeCurves(guide2);
     const HevKrRefPtr<HevKrTopBody> guideSupportBody(guideSupport);
@@ -462,7 +533,7 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
         if (!spinePCurve) currentSpine = HevKrMakeRef<KrxNurbsMonoForm>(*spineCurve);
         bool firstSegment = true;
         HevKrRefPtr<HevKrProfileSegment> segment = HevKrMakeRef<HevKrProfileSegment>(
-            config, snap.Get(), approxTolerance, approxDerivatives, runToTolerance, forceBezier);
+            config, snap.Get(), surfaceTolerance, approxDerivatives, runToTolerance, forceBezier);
         segment->SetGuideFaces(guideContactKind, guideSupportBody, guideSupportFaces, guide2ContactKind,
                                guide2SupportBody, guide2SupportFaces, trimProfile);
         segment->SetTangentCorrection(segmentTangentCorrect);
@@ -509,6 +580,9 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
                         contactRecords.assign(records.begin(), records.end());
                     } else {
                         fail(segment->GetStatus() != 0 ? segment->GetStatus() : 1);
+                        if (segment->GetStatus() == 12 && currentSpine) {
+                            contactLostPoint = RunPointAt(*currentSpine, segment->GetContactLostAt());
+                        }
                         if (currentSpine) currentSpine->DisplayTmp(1, 0, 0, 0, false, false, 0, false);
                     }
                 }
@@ -551,9 +625,22 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
         lastDeviation = segment->GetMaxDeviation();
     }
 
-    // 25. and 26. Deviation and reach.
+    // 25. and 26. Deviation and reach. A profile wider than the spine's
+    // tightest bend folds the swept surface there: refused, nothing made.
     deviation = std::max(deviation, lastDeviation);
     if (reach > 6.0 * minRadius) warningCode = 1;
+    // A guide contact that left its support part way gives no result either:
+    // the surfaces before it would cover only part of the spine.
+    if (errorCode == 12) surfaces.clear();
+    if (minRadius < 1e30) {
+        for (const HevKrRefPtr<KrxNurbsDiPar>& s : surfaces) {
+            if (s && RunSurfaceFolds(*s, *spineCurve, minRadius)) {
+                surfaces.clear();
+                fail(6);
+                break;
+            }
+        }
+    }
 
     // 27. The joints of the segment surfaces made tangent-continuous.
     const bool singleSpan = c1->GetKnotVectorConst().GetNumberOfKnots() == 2 && segmentBoundaryNormalAdjust;

@@ -196,6 +196,9 @@ public:
     std::vector<KrxCouplingData> couplings;
     int errorCode = 0;
     int warningCode = 0;
+    // With errorCode 12: the spine point where a guide's contact left its
+    // support faces with no face going on.
+    Krx3DPoint contactLostPoint;
     HevKrRefPtr<HevKrConfig> config;
 };
 

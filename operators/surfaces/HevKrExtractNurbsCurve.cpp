@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "kernel/fitting/KrxMonoFormFitting.h"
 #include "topology/HevKrCurveFitting105.h"
 
 namespace {
@@ -124,9 +125,19 @@ bool HevKrExtractNurbsCurve140::Convert(const HevKrRefPtr<HevKrCurve>& curve, bo
 }
 
 bool HevKrExtractNurbsCurve140::Accept(HevKrRefPtr<KrxNurbsMonoForm>& kernel) const {
+    if (!kernel) return false;
+    const bool singleSpan = kernel->GetKnotVectorConst().GetNumberOfKnots() <= 2;
+    if (m_keepExactCurves && (!kernel->IsRational() || m_keepRationalCurves)) {
+        // Taken over exactly: a refit would only add its own error to what
+        // the caller builds from the curve.
+        const int order = kernel->GetOrder();
+        if (order > m_targetOrder && !(singleSpan && m_keepSingleSpanOrder)) return false;
+        if (order < m_targetOrder && !kernel->ElevateOrder(m_targetOrder - order)) return false;
+        return true;
+    }
     // A rational span is fitted: taken over as it stands it would lose its
     // weights on the arc-length span.
-    if (!kernel || kernel->IsRational() || kernel->GetKnotVectorConst().GetNumberOfKnots() > 2) return false;
+    if (kernel->IsRational() || !singleSpan) return false;
     if (m_keepSingleSpanOrder) return true;
     const int order = kernel->GetOrder();
     if (order > m_targetOrder) return false;
@@ -159,6 +170,139 @@ bool HevKrExtractNurbsCurve140::Fit(const HevKrRefPtr<HevKrCurve>& curve, bool r
     deviation = measure ? fit->deviation : 0.0;
     if (!std::isfinite(deviation) || deviation > 1e29) deviation = 0.0;
     return true;
+}
+
+namespace {
+
+// The length of the polygon through a curve's points at its sample
+// parameters (the knots, the Greville abscissae and the points between
+// them): short of the length by a fraction of a per cent where a span turns
+// a few tens of degrees, close enough for a parameter range that is to be
+// about the length, and without integrating the speed.
+double ChordLength(const KrxNurbsMonoForm& curve) {
+    std::vector<double> along;
+    curve.GetKnotVectorConst().GetSampleParameters(along, 2, true, 0, 0);
+    double length = 0.0;
+    double previous[3] = {0.0, 0.0, 0.0};
+    for (std::size_t k = 0; k < along.size(); ++k) {
+        double p[3];
+        curve.EvaluateFormRaw(along[k], false, 0, p);
+        if (k > 0) length += Krx3DPoint(p).DistanceTo(Krx3DPoint(previous));
+        std::copy(p, p + 3, previous);
+    }
+    return length;
+}
+
+// Pieces per span of the input a fit on its own spans starts with, and the
+// most it tries.
+constexpr int kOwnSpanPieces = 2;
+constexpr int kOwnSpanPiecesLimit = 64;
+
+}  // namespace
+
+bool HevKrExtractNurbsCurve140::FitOnOwnSpans(const KrxNurbsMonoForm& input, HevKrRefPtr<KrxNurbsMonoForm>& out,
+                                              double& deviation) const {
+    const KrxKnotVector& own = input.GetKnotVectorConst();
+    const int order = m_targetOrder;
+    if (input.GetNumberOfForms() != 1 || own.GetNumberOfKnots() < 2 || order < 2 || !(m_fitTolerance > 0.0)) {
+        return false;
+    }
+    const double a = own.GetFirstKnot(), b = own.GetLastKnot();
+    auto pointAt = [&input](double t, bool fromLeft, double* p, double* d) {
+        input.EvaluateFormsRaw(t, fromLeft, p, d);
+    };
+    // At an inner knot the fit is as smooth as the input's parametrisation
+    // is there (its left and right derivatives agree up to that order), so
+    // that it can follow it; at a corner it keeps a knot of order - 1.
+    std::vector<int> innerMultiplicity;
+    for (int i = 1; i + 1 < own.GetNumberOfKnots(); ++i) {
+        double l[6][3], r[6][3];
+        const double t = own.GetKnot(i);
+        input.EvaluateFormsRaw(t, true, l[0], l[1], l[2], l[3], l[4], l[5]);
+        input.EvaluateFormsRaw(t, false, r[0], r[1], r[2], r[3], r[4], r[5]);
+        int smooth = 0;
+        for (int j = 1; j < std::min(order - 1, 6); ++j) {
+            const Krx3DVector dl(l[j][0], l[j][1], l[j][2]), dr(r[j][0], r[j][1], r[j][2]);
+            if (!((dl - dr).Length() <= 1e-9 * std::max({1.0, dl.Length(), dr.Length()}))) break;
+            smooth = j;
+        }
+        innerMultiplicity.push_back(std::max(1, order - 1 - smooth));
+    }
+    double ends[6];
+    {
+        double p[3];
+        pointAt(a, false, p, ends);
+        pointAt(b, true, p, ends + 3);
+    }
+    for (int pieces = kOwnSpanPieces; pieces <= kOwnSpanPiecesLimit; pieces *= 2) {
+        std::vector<double> knots;
+        std::vector<int> multiplicities;
+        for (int i = 0; i + 1 < own.GetNumberOfKnots(); ++i) {
+            const double k0 = own.GetKnot(i), k1 = own.GetKnot(i + 1);
+            knots.push_back(k0);
+            multiplicities.push_back(i == 0 ? order : innerMultiplicity[static_cast<std::size_t>(i - 1)]);
+            for (int j = 1; j < pieces; ++j) {
+                knots.push_back(k0 + (k1 - k0) * j / pieces);
+                multiplicities.push_back(1);
+            }
+        }
+        knots.push_back(b);
+        multiplicities.push_back(order);
+        const int count = static_cast<int>(knots.size());
+        KrxKnotVector fitKnots(order, count, std::move(knots), std::move(multiplicities), kKnotTolerance);
+        // Samples: 2 x order per fitted span, both ends included.
+        const int perSpan = 2 * order;
+        std::vector<double> parameters, values;
+        for (int i = 0; i + 1 < fitKnots.GetNumberOfKnots(); ++i) {
+            const double k0 = fitKnots.GetKnot(i), k1 = fitKnots.GetKnot(i + 1);
+            for (int j = 0; j < perSpan; ++j) parameters.push_back(k0 + (k1 - k0) * j / perSpan);
+        }
+        parameters.push_back(b);
+        for (double t : parameters) {
+            double p[3], d[3];
+            pointAt(t, t >= b, p, d);
+            values.insert(values.end(), {p[0], p[1], p[2]});
+        }
+        KrxMonoFormFitting fitting(fitKnots, 3, 1, static_cast<int>(parameters.size()), parameters, values, 1);
+        fitting.SetEndCondition1(ends);
+        if (!fitting.Solve()) return false;
+        HevKrRefPtr<KrxNurbsMonoForm> fitted;
+        fitting.GetResult(fitted);
+        if (!fitted) return false;
+        // Measured at every sample and between every two: the fit's point
+        // against its foot on the input, found from the same parameter by
+        // two Newton steps (the parametrisations of the two differ a
+        // little, the curves less).
+        double largest = 0.0;
+        for (std::size_t k = 0; k < parameters.size(); ++k) {
+            const double ts[2] = {parameters[k], k + 1 < parameters.size() ? 0.5 * (parameters[k] + parameters[k + 1])
+                                                                           : parameters[k]};
+            for (double t : ts) {
+                double q[3];
+                fitted->EvaluateFormRaw(t, t >= b, 0, q);
+                const Krx3DPoint Q(q);
+                double foot = t, p[3], d[3];
+                for (int step = 0; step < 2; ++step) {
+                    pointAt(foot, foot >= b, p, d);
+                    const Krx3DVector tangent(d[0], d[1], d[2]);
+                    const double speed = tangent.Dot(tangent);
+                    if (!(speed > 0.0)) break;
+                    foot = std::min(b, std::max(a, foot + (Q - Krx3DPoint(p)).Dot(tangent) / speed));
+                }
+                pointAt(foot, foot >= b, p, d);
+                largest = std::max(largest, Krx3DPoint(p).DistanceTo(Q));
+            }
+        }
+        if (!std::isfinite(largest)) return false;
+        if (largest <= m_fitTolerance) {
+            const double length = ChordLength(*fitted);
+            if (length > kKnotTolerance) fitted->SetDomain(0.0, length);
+            out = fitted;
+            deviation = largest;
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {
@@ -225,14 +369,25 @@ bool HevKrExtractNurbsCurve140::ExtractCurve(int input) {
 
         double deviation = 0.0;
         if (converted && Accept(kernel)) {
-            kernel = OnArcLengthSpan(*kernel);
+            if (kernel->GetKnotVectorConst().GetNumberOfKnots() <= 2 && !kernel->IsRational()) {
+                kernel = OnArcLengthSpan(*kernel);
+            } else {
+                // The same curve on a parameter range about its length.
+                const double length = ChordLength(*kernel);
+                if (length > kKnotTolerance) kernel->SetDomain(0.0, length);
+            }
         } else if (k < static_cast<int>(m_storedCurves.size()) && m_sourceInput[static_cast<std::size_t>(k)] == input &&
                    !m_refitRequested && m_storedCurves[static_cast<std::size_t>(k)]) {
             kernel = HevKrMakeRef<KrxNurbsMonoForm>(*m_storedCurves[static_cast<std::size_t>(k)]);
         } else {
             const KrxKnotVector* knots =
                 k < static_cast<int>(m_storedKnots.size()) ? m_storedKnots[static_cast<std::size_t>(k)].Get() : nullptr;
-            running = Fit(curve, reversed, knots, k > 0 || m_closed, tangent, true, kernel, deviation);
+            HevKrRefPtr<KrxNurbsMonoForm> own;
+            if (converted && m_keepExactCurves && knots == nullptr && FitOnOwnSpans(*kernel, own, deviation)) {
+                kernel = own;
+            } else {
+                running = Fit(curve, reversed, knots, k > 0 || m_closed, tangent, true, kernel, deviation);
+            }
         }
         if (!running) break;
 

@@ -47,6 +47,14 @@ public:
     void SetStripFlag(bool value) { m_stripFlag = value; }
     void SetTargetOrder(int order) { m_targetOrder = order; }
     void SetKeepSingleSpanOrder(bool value) { m_keepSingleSpanOrder = value; }
+    // With exact curves kept, an edge curve of any span count whose order is
+    // at most the target order is taken over as it stands (raised to the
+    // target order, reparametrised to its length) instead of being fitted;
+    // with rational curves kept, rational ones as well. Off by default.
+    void SetKeepExactCurves(bool exact, bool rational) {
+        m_keepExactCurves = exact;
+        m_keepRationalCurves = rational;
+    }
     void ResetCompatibility();
     void GetCurve(HevKrRefPtr<KrxNurbsMonoForm>& out) const { out = m_resultCurve; }
     void GetEdges(std::vector<HevKrRefPtr<HevKrTopEdge>>& out) const { out = m_edges; }
@@ -82,6 +90,8 @@ protected:
     double m_smoothingWeight = 0.5;
     int m_knotMode = 1;
     bool m_keepSingleSpanOrder = true;
+    bool m_keepExactCurves = false;
+    bool m_keepRationalCurves = false;
     bool m_refitRequested = false;
     bool m_knotVectorsChanged = false;
     int m_lastInput = -1;
@@ -141,4 +151,14 @@ private:
     bool Accept(HevKrRefPtr<KrxNurbsMonoForm>& kernel) const;
     bool Fit(const HevKrRefPtr<HevKrCurve>& curve, bool reversed, const KrxKnotVector* knots, bool withTangent,
              const Krx3DVector& tangent, bool measure, HevKrRefPtr<KrxNurbsMonoForm>& out, double& deviation) const;
+    // With exact curves kept, the curves that cannot be kept (rational, or
+    // of a higher order) are fitted on their own spans, each cut into equal
+    // pieces, with the ends and the end tangents held, doubling the pieces
+    // until every sample and every point between two lies within the fit
+    // tolerance of the input at the same parameter (which bounds the
+    // distance from it): one solve per try instead of a knot-by-knot
+    // search. The result runs over a parameter range of its length; the
+    // deviation is the largest of those distances. False when no count up
+    // to 64 pieces per span meets the tolerance.
+    bool FitOnOwnSpans(const KrxNurbsMonoForm& input, HevKrRefPtr<KrxNurbsMonoForm>& out, double& deviation) const;
 };

@@ -574,6 +574,62 @@ int HevKrProfileSegment::ComputeStepCount() const {
     return std::max(kMinSteps, static_cast<int>(steps));
 }
 
+namespace {
+
+// Stations per span at the start, and the share of the tolerance that the
+// frame data's interpolation may take.
+constexpr int kStationsPerSpan = 8;
+constexpr int kMinStations = 16;
+constexpr double kStationShare = 0.05;
+
+// The spans of a knot vector that overlap (a, b).
+int SegmentSpansIn(const KrxKnotVector& knots, double a, double b) {
+    int spans = 0;
+    for (int i = 1; i < knots.GetNumberOfKnots(); ++i) {
+        if (knots.GetKnot(i) > a && knots.GetKnot(i - 1) < b) {
+            ++spans;
+        }
+    }
+    return spans;
+}
+
+}  // namespace
+
+int HevKrProfileSegment::StationCount(int stepCount) const {
+    int spans = 1;
+    if (m_spineCurve) {
+        spans = std::max(spans, SegmentSpansIn(m_spineCurve->GetKnotVectorConst(), m_intervalStart, m_intervalEnd));
+    } else if (m_spineSurfaceCurve && m_spineSurfaceCurve->GetSurfacePtr() != nullptr) {
+        spans = std::max(spans, SegmentSpansIn(m_spineSurfaceCurve->GetSurfacePtr()->GetKnotVectorU(),
+                                               m_intervalStart, m_intervalEnd));
+    }
+    // The contacts follow the guides' pieces: their spans count as well.
+    for (const KrxNurbsMonoForm* piece : {m_guide1Piece.Get(), m_guide2Piece.Get()}) {
+        if (piece != nullptr) spans = std::max(spans, piece->GetKnotVectorConst().GetNumberOfKnots() - 1);
+    }
+    return std::max(1, std::min(stepCount, std::max(kMinStations, kStationsPerSpan * spans)));
+}
+
+bool HevKrProfileSegment::GenerateStations(KrxNewMovingFrame& solver, int stepCount, double start) {
+    const std::vector<double> unknowns(solver.GetUnknowns(), solver.GetUnknowns() + solver.GetEQSize());
+    for (;;) {
+        solver.SetRange(start, m_intervalStart, m_intervalEnd);
+        if (!solver.Generate()) {
+            return false;
+        }
+        const int intervals = solver.GetNbRows() - 1;
+        const double estimate = solver.EstimateFrameError();
+        const double allowed = kStationShare * m_tolerance;
+        if (!(estimate > allowed) || intervals >= stepCount) {
+            return true;
+        }
+        // The error falls with the sixth power of the spacing.
+        const double factor = std::min(8.0, 1.25 * std::pow(estimate / allowed, 1.0 / 6.0));
+        solver.SetNbRows(std::min(stepCount, std::max(intervals + 1, static_cast<int>(std::ceil(factor * intervals)))));
+        solver.SetUnknowns(unknowns.data());
+    }
+}
+
 HevKrRefPtr<KrxNurbsProfile> HevKrProfileSegment::MakeProfileFamily() const {
     if (m_startProfile && m_endProfile) {
         return HevKrRefPtr<KrxNurbsProfile>::Adopt(new KrxNurbsProfile(m_startProfile.Get(), m_endProfile.Get(), true));

@@ -106,7 +106,11 @@ public:
     void GetContactInfos(std::vector<HevKrRefPtr<HevKrProfileContactInfo>>& out) const;
     // The result surface with a reference added (empty before a solve).
     void GetResult(HevKrRefPtr<KrxNurbsDiPar>& out) const;
+    // 0 solved; 9 and 10 snapping failed at the start or further on; 12 a
+    // guide's contact left its support faces where no neighbouring face
+    // goes on (GetContactLostAt gives the spine parameter); 1 otherwise.
     int GetStatus() const { return m_status; }
+    double GetContactLostAt() const { return m_contactLostAt; }
     int GetWarning() const { return m_warning; }
     bool GetExtensionFailed() const { return m_extensionFailed; }
     // The run's "trimming at the guides failed": the extension to the guide
@@ -232,6 +236,15 @@ public:
 private:
     // The step count of Solve from the spine length over the interval.
     int ComputeStepCount() const;
+    // The stations a moving frame starts with: a few per span of the spine
+    // and of the guides over the interval, at most the step count.
+    int StationCount(int stepCount) const;
+    // Generates the frame data from the start `start` over the interval
+    // with the solver's unknowns as start values, and generates it again
+    // with more stations (at most the step count) while its interpolation
+    // error estimate exceeds its share of the tolerance. False when a
+    // generation fails.
+    bool GenerateStations(KrxNewMovingFrame& solver, int stepCount, double start);
     // The profile family of a path: the start profile, or its blend with
     // the end profile.
     HevKrRefPtr<KrxNurbsProfile> MakeProfileFamily() const;
@@ -320,6 +333,7 @@ private:
     std::vector<double> m_boundaryDerivatives;
     int m_status = 1;
     int m_warning = 0;
+    double m_contactLostAt = 0.0;
 
     // Not in the saved state: what the last solve did.
     KrxKnotVector m_sectionKnots;

@@ -139,7 +139,7 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
     const bool rotation = EntryRotation();
     bool solved = m_snapProfile->SetFreedom(translations, rotation, false) || (translations == 0 && !rotation);
 
-    KrxNewMovingFrame solver(m_snapProfile, interpolant.Get(), m_movingFrame.Get(), stepCount);
+    KrxNewMovingFrame solver(m_snapProfile, interpolant.Get(), m_movingFrame.Get(), StationCount(stepCount));
     if (solved && startSearch) {
         solved = false;
         const int attempts = m_guide1Mode == 2 ? kStartAngleTries : 1;
@@ -167,8 +167,7 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
                 DumpLine(line);
             }
             try {
-                solver.SetRange(m_intervalStart, m_intervalStart, m_intervalEnd);
-                if (!solver.Generate()) {
+                if (!GenerateStations(solver, stepCount, m_intervalStart)) {
                     continue;
                 }
                 KrxEvalSweep sweep(family.Get(), interpolant.Get());
@@ -196,8 +195,7 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
         start.resize(static_cast<std::size_t>(kMaxVariables), 0.0);
         try {
             solver.SetUnknowns(start.data());
-            solver.SetRange(m_intervalStart, m_intervalStart, m_intervalEnd);
-            solved = solver.Generate();
+            solved = GenerateStations(solver, stepCount, m_intervalStart);
         } catch (const HevKrException&) {
             solved = false;
         }

@@ -136,17 +136,38 @@ bool HevKrProfileSegment::SolveOnFaces(int stepCount, const KrxKnotVector& spine
         ProfileSegmentContactSteps steps(*this, family.Get(), stepCount, spineKnots, startSearch, startAngle,
                                          m_extendToGuides, m_extensionFailed);
         const bool restarted = RunProfileContactChain(steps, m_contactChain);
+        // A chain that stops short of the interval's end (a contact left its
+        // face and no face of the support goes on from there) would sweep
+        // only part of the spine: the segment is refused, with the place.
+        const double gap = 1e-6 * (m_intervalEnd - m_intervalStart);
+        if (!m_contactChain.empty() && m_contactChain.back()->rangeEnd < m_intervalEnd - gap) {
+            m_contactLostAt = m_contactChain.back()->rangeEnd;
+            m_status = 12;
+            return false;
+        }
 
-        // Gather the sections of all pieces.
+        // Gather the sections of all pieces in the order of the spine. A
+        // piece on the neighbouring face starts where the bisection found
+        // its contact on that face, a little before the previous piece's
+        // end: the samples it has at or before the last one gathered are
+        // left out, so the fit gets increasing parameters.
         std::vector<double> parameters, coordinates, normals;
         normals.reserve(1000);
         for (const HevKrRefPtr<HevKrProfileContactInfo>& piece : m_contactChain) {
-            parameters.insert(parameters.end(), piece->sampleParameters.begin(), piece->sampleParameters.end());
-            coordinates.insert(coordinates.end(), piece->sectionCoordinates.begin(), piece->sectionCoordinates.end());
-            if (!restarted) {
-                std::vector<double> pieceNormals;
-                CollectSupportNormals(*piece, pieceNormals);
-                normals.insert(normals.end(), pieceNormals.begin(), pieceNormals.end());
+            const std::size_t count = piece->sampleParameters.size();
+            if (count == 0) continue;
+            const std::size_t stride = piece->sectionCoordinates.size() / count;
+            std::vector<double> pieceNormals;
+            if (!restarted) CollectSupportNormals(*piece, pieceNormals);
+            const std::size_t normalStride = pieceNormals.size() % count == 0 ? pieceNormals.size() / count : 0;
+            for (std::size_t k = 0; k < count; ++k) {
+                const double x = piece->sampleParameters[k];
+                if (!parameters.empty() && !(x > parameters.back() + 1e-9 * (1.0 + std::fabs(x)))) continue;
+                parameters.push_back(x);
+                coordinates.insert(coordinates.end(), piece->sectionCoordinates.begin() + k * stride,
+                                   piece->sectionCoordinates.begin() + (k + 1) * stride);
+                normals.insert(normals.end(), pieceNormals.begin() + k * normalStride,
+                               pieceNormals.begin() + (k + 1) * normalStride);
             }
         }
         if (!m_contactChain.empty()) {

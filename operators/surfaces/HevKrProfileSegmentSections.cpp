@@ -23,6 +23,8 @@ namespace {
 
 // Guide ends within this of a section end are neither cut nor extended.
 constexpr double kSectionsEndGap = 0.001;
+// The sections whose reach from their ends is measured: one in this many.
+constexpr std::size_t kSectionsExtentEvery = 8;
 
 // The extension of `curve` onto [a, b]; null when it gives nothing usable.
 HevKrRefPtr<KrxNurbsMonoForm> SectionsExtended(KrxNurbsMonoForm* curve, double a, double b, bool endKnots) {
@@ -74,7 +76,7 @@ bool HevKrProfileSegment::SampleSections(double start, double end, const KrxKnot
         list.push_back(end);
     }
     bool ok = false;
-    std::vector<double> variables;
+    std::vector<double> variables, swept;
     for (int pass = 0; pass < 2 && !ok; ++pass) {
         const bool endKnots = pass == 0;
         ok = true;
@@ -94,25 +96,39 @@ bool HevKrProfileSegment::SampleSections(double start, double end, const KrxKnot
             }
             auto section = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(*m_profileCurve));
             const int n = section->GetNumberOfControlPoints();
+            swept.assign(static_cast<std::size_t>(3 * n), 0.0);
+            if (!sweep.EvaluateControlPoints(x, n, swept.data())) {
+                ok = false;
+                break;
+            }
+            const bool plain = !section->IsRational() && section->GetStorageDimension() == 3;
             for (int j = 0; j < n; ++j) {
-                double p[3] = {0.0, 0.0, 0.0};
-                sweep.EvaluateControlPoint(x, j, p);
-                section->SetControlPoint(0, j, Krx3DPoint(p[0], p[1], p[2]));
+                const double* p = &swept[static_cast<std::size_t>(3 * j)];
+                if (plain) {
+                    section->SetControlPointRaw(0, j, p);
+                } else {
+                    section->SetControlPoint(0, j, Krx3DPoint(p));
+                }
             }
             StraightenKinks(*section);
             ProcessSectionEnds(section, noCut, guide1End, guide2End, endKnots);
-            // How far the section reaches from its ends.
-            double a[3], b[3];
-            section->Evaluate(section->GetStartParameter(), a);
-            section->Evaluate(section->GetEndParameter(), b);
-            std::vector<double> along;
-            section->GetKnotVectorConst().GetSampleParameters(along, 1, true, 0, 0);
-            for (double t : along) {
-                double q[3];
-                section->Evaluate(t, q);
-                const Krx3DPoint Q(q[0], q[1], q[2]);
-                sectionExtent = std::max(sectionExtent, std::max(Q.DistanceTo(Krx3DPoint(a[0], a[1], a[2])),
-                                                                  Q.DistanceTo(Krx3DPoint(b[0], b[1], b[2]))));
+            // How far the section reaches from its ends, at the first and
+            // the last sample and at every few between: the sections change
+            // smoothly along the spine, and the figure only tells whether
+            // the profile reaches far compared with the spine's curvature.
+            if (i % kSectionsExtentEvery == 0 || i + 1 == list.size()) {
+                double a[3], b[3];
+                section->Evaluate(section->GetStartParameter(), a);
+                section->Evaluate(section->GetEndParameter(), b);
+                std::vector<double> along;
+                section->GetKnotVectorConst().GetSampleParameters(along, 1, true, 0, 0);
+                for (double t : along) {
+                    double q[3];
+                    section->Evaluate(t, q);
+                    const Krx3DPoint Q(q[0], q[1], q[2]);
+                    sectionExtent = std::max(sectionExtent, std::max(Q.DistanceTo(Krx3DPoint(a[0], a[1], a[2])),
+                                                                      Q.DistanceTo(Krx3DPoint(b[0], b[1], b[2]))));
+                }
             }
             if (controlPoints < 0) {
                 sectionKnots = section->GetKnotVectorConst();

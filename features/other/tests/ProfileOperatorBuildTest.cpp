@@ -152,7 +152,8 @@ TEST_F(ProfileOperatorTest, CodesMapToTheirKeys) {
                  {0, 4, "HevKrProfileTrimWarning", 2},
                  {0, 5, "ProfileIncompleteWarning", 2},
                  {0, 6, "ProfileWeakDirParallelSpine", 2},
-                 {12, 0, nullptr, 0},
+                 {12, 0, "ProfileGuideLeavesItsSupport", 3},
+                 {13, 0, nullptr, 0},
                  {0, 7, nullptr, 0},
                  {0, 0, nullptr, 0}};
     for (const auto& c : cases) {

@@ -101,7 +101,7 @@ TEST(ProfileMessages, EveryKeyHasATextInBothLanguages) {
     const auto english = ReadMessages(folder / "english" / "ZorProfileDlgWnd.ZorNls");
     const auto german = ReadMessages(folder / "german" / "ZorProfileDlgWnd.ZorNls");
     std::vector<std::string> keys = {"InternalProfileError"};
-    for (int code = 1; code <= 11; ++code) keys.emplace_back(ProfileErrorKey(code));
+    for (int code = 1; code <= 12; ++code) keys.emplace_back(ProfileErrorKey(code));
     for (int code = 1; code <= 6; ++code) keys.emplace_back(ProfileWarningKey(code));
     // The dialog's title, its undo step and the prompts of its six inputs.
     for (const char* key : {"Command", "Apply", "ProfileSelection", "Guide1Selection", "ProfileEndSelection",

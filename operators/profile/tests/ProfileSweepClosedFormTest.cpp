@@ -54,19 +54,7 @@ void ClosedFormExpectValidBody(const HevKrRefPtr<HevKrTopObject>& result, int fa
 
 // Points of the surface on an n x n grid of its domain.
 std::vector<Krx3DPoint> ClosedFormGrid(const KrxNurbsDiPar& surface, int n) {
-    double u0, u1, v0, v1;
-    surface.GetDomain(u0, u1, v0, v1);
-    std::vector<Krx3DPoint> points;
-    for (int i = 0; i <= n; ++i) {
-        for (int j = 0; j <= n; ++j) {
-            const double uv[2] = {u0 + (u1 - u0) * i / n, v0 + (v1 - v0) * j / n};
-            Krx3DPoint p;
-            Krx3DVector normal;
-            surface.EvaluatePointNormalTo(uv, p, normal);
-            points.push_back(p);
-        }
-    }
-    return points;
+    return ProfileSweepTest::SurfaceGrid(surface, n, n);
 }
 
 // Largest distance of the circle's own points from its radius: what the

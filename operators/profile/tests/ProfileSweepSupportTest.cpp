@@ -281,4 +281,61 @@ TEST(ProfileSweepSupport, FrameTakesItsWAxisFromTheSpinesSupport) {
     EXPECT_GT(angle, 10.0 * kSweepSupportDegree);
 }
 
+// Guides given by their support faces alone: the segment from (x, 1, 0) to
+// (x, 1, 3) carried along the x axis from 0 to 10 with its start on the floor
+// z = 0 and its end on the slope y + z = 4. The floor comes as strips meeting
+// end to end. Where they cover the spine the contact goes on across every
+// strip and the result is the closed-form strip of the plane y = 1 from x = 0
+// to 10; where the floor ends at x = 6 the run is refused (code 12, nothing
+// made) and names the spine point there.
+TEST(ProfileSweepSupport, AGuideOnSupportFacesGoesOnAcrossThemOrTheRunIsRefusedWhereTheyEnd) {
+    const struct {
+        const char* name;
+        std::vector<double> floorEnds;
+        bool refused;
+    } cases[] = {{"four strips", {-1, 2, 5, 8, 11}, false}, {"floor ending at x = 6", {-1, 6}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> floor;
+        for (std::size_t k = 0; k + 1 < c.floorEnds.size(); ++k) {
+            const double a = c.floorEnds[k], b = c.floorEnds[k + 1];
+            floor.push_back(OrvaneCurvedPatches::Bilinear(Krx3DPoint(a, -5, 0), Krx3DPoint(b, -5, 0),
+                                                          Krx3DPoint(a, 5, 0), Krx3DPoint(b, 5, 0)));
+        }
+        Sweep sweep;
+        sweep.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0)));
+        sweep.profile = CurveBody(Line(Krx3DPoint(0, 1, 0), Krx3DPoint(0, 1, 3)));
+        sweep.guideSupport = HevKrRefPtr<HevKrTopObject>(OrvaneCurvedPatches::Body(floor));
+        sweep.guide2Support = HevKrRefPtr<HevKrTopObject>(OrvaneCurvedPatches::Body(
+            {OrvaneCurvedPatches::Bilinear(Krx3DPoint(-1, -2, 6), Krx3DPoint(11, -2, 6), Krx3DPoint(-1, 6, -2),
+                                           Krx3DPoint(11, 6, -2))}));
+        HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+        const HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+        if (c.refused) {
+            EXPECT_FALSE(result);
+            EXPECT_EQ(op->errorCode, 12);
+            EXPECT_NEAR(op->contactLostPoint.DistanceTo(Krx3DPoint(6, 0, 0)), 0.0, 0.02);
+            continue;
+        }
+        ASSERT_TRUE(result) << "errorCode " << op->errorCode;
+        EXPECT_EQ(op->errorCode, 0);
+        double offPlane = 0.0, minX = 1e30, maxX = -1e30, minZ = 1e30, maxZ = -1e30;
+        for (const HevKrRefPtr<KrxNurbsDiPar>& s : ResultSurfaces(result)) {
+            offPlane = std::max(offPlane, ProfileSweepTest::LargestOverSurface(
+                                              *s, 4, [](const Krx3DPoint& q) { return std::fabs(q[1] - 1.0); }));
+            for (const Krx3DPoint& q : ProfileSweepTest::SurfaceGrid(*s, 20, 20)) {
+                minX = std::min(minX, q[0]);
+                maxX = std::max(maxX, q[0]);
+                minZ = std::min(minZ, q[2]);
+                maxZ = std::max(maxZ, q[2]);
+            }
+        }
+        EXPECT_LT(offPlane, 0.01);
+        EXPECT_NEAR(minX, 0.0, 0.01);
+        EXPECT_NEAR(maxX, 10.0, 0.01);
+        EXPECT_NEAR(minZ, 0.0, 0.01);
+        EXPECT_NEAR(maxZ, 3.0, 0.01);
+    }
+}
+
 }  // namespace

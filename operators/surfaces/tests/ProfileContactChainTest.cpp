@@ -41,10 +41,7 @@ HevKrRefPtr<KrxNurbsMonoForm> ContactChainBezier(const std::vector<Krx3DPoint>& 
 // A bilinear patch over four corners (u from c00 to c10, v from c00 to c01).
 HevKrRefPtr<KrxNurbsDiPar> ContactChainPatch(const Krx3DPoint& c00, const Krx3DPoint& c10, const Krx3DPoint& c01,
                                              const Krx3DPoint& c11) {
-    std::vector<double> net;
-    for (const Krx3DPoint* p : {&c00, &c01, &c10, &c11}) net.insert(net.end(), {(*p)[0], (*p)[1], (*p)[2]});
-    return HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 3,
-                                       false);
+    return OrvaneCurvedPatches::Bilinear(c00, c10, c01, c11);
 }
 
 // Strip of the plane z = 0 over x in [from, to] (u along x).
@@ -168,12 +165,14 @@ TEST(ProfileContactChain, ContactsThatNeverLeaveTheirFacesGiveOnePiece) {
     EXPECT_NEAR(e.maxZ, 3.0, 0.01);
 }
 
-// Guide 1's strip ends at x = 6: its contact leaves the face there, no
-// neighbouring face is found, and the chain ends with that piece. The fitted
-// surface runs from the first piece's start to that piece's end.
-TEST(ProfileContactChain, AContactLeavingItsFaceEndsTheChainThere) {
+// Guide 1's strip ends at x = 6: its contact leaves the face there and no
+// face of the support goes on. The chain ends with that piece, and the
+// segment is refused (status 12) with the spine parameter where the contact
+// was lost, instead of a surface over part of the interval.
+TEST(ProfileContactChain, AContactLeavingItsFaceWithNoFaceGoingOnRefusesTheSegment) {
     ContactChainSweep sweep({ContactChainFloor(-1, 6)}, {ContactChainSlope(-1, 11)});
-    ASSERT_TRUE(sweep.segment->Solve(true, 0.0));
+    EXPECT_FALSE(sweep.segment->Solve(true, 0.0));
+    EXPECT_EQ(sweep.segment->GetStatus(), 12);
     const auto chain = sweep.Chain();
     ASSERT_EQ(chain.size(), 1u);
     const HevKrProfileContactInfo& piece = *chain[0];
@@ -184,18 +183,56 @@ TEST(ProfileContactChain, AContactLeavingItsFaceEndsTheChainThere) {
     EXPECT_GT(piece.rangeEnd, 0.595);
     // The last contact found lies on the face, at the strip's end.
     EXPECT_NEAR(piece.guide1EndU * 7.0 - 1.0, 10.0 * piece.rangeEnd, 1e-6);
+    EXPECT_DOUBLE_EQ(sweep.segment->GetContactLostAt(), piece.rangeEnd);
+
+    HevKrRefPtr<KrxNurbsDiPar> result;
+    sweep.segment->GetResult(result);
+    EXPECT_FALSE(result);
+}
+
+// Guide 1's support is the floor in four strips meeting end to end (at x =
+// 2, 5 and 8) and guide 2's the slope in two: each contact goes on onto the
+// neighbouring face where it leaves one, so the chain covers the whole spine
+// with every strip of the floor in turn, and every stored contact lies on
+// the closed-form line (y = 1 on z = 0) on the strip that holds it.
+TEST(ProfileContactChain, ContactsGoOnAcrossEveryNeighbouringFace) {
+    const double floorEnds[5] = {-1.0, 2.0, 5.0, 8.0, 11.0};
+    ContactChainSweep sweep({ContactChainFloor(-1, 2), ContactChainFloor(2, 5), ContactChainFloor(5, 8),
+                             ContactChainFloor(8, 11)},
+                            {ContactChainSlope(-1, 4.5), ContactChainSlope(4.5, 11)});
+    ASSERT_TRUE(sweep.segment->Solve(true, 0.0));
+    EXPECT_EQ(sweep.segment->GetStatus(), 0);
+    const auto chain = sweep.Chain();
+    ASSERT_FALSE(chain.empty());
+    EXPECT_DOUBLE_EQ(chain.front()->rangeStart, 0.0);
+    EXPECT_NEAR(chain.back()->rangeEnd, 1.0, 1e-9);
+    std::vector<bool> visited(4, false);
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        const HevKrProfileContactInfo& piece = *chain[k];
+        if (k > 0) EXPECT_NEAR(piece.rangeStart, chain[k - 1]->rangeEnd, 0.01) << "piece " << k;
+        ASSERT_GE(piece.guide1Face, 0);
+        ASSERT_LT(piece.guide1Face, 4);
+        visited[static_cast<std::size_t>(piece.guide1Face)] = true;
+        const double from = floorEnds[piece.guide1Face], to = floorEnds[piece.guide1Face + 1];
+        ASSERT_EQ(piece.guide1Samples.size(), 2 * piece.sampleParameters.size());
+        for (std::size_t j = 0; j < piece.sampleParameters.size(); ++j) {
+            const double x = 10.0 * piece.sampleParameters[j];
+            // The strip's u runs from `from` to `to` along x; v = 0.6 is y = 1.
+            EXPECT_NEAR(from + (to - from) * piece.guide1Samples[2 * j], x, 1e-6) << "piece " << k;
+            EXPECT_NEAR(piece.guide1Samples[2 * j + 1], 0.6, 1e-7) << "piece " << k;
+        }
+    }
+    for (int f = 0; f < 4; ++f) EXPECT_TRUE(visited[static_cast<std::size_t>(f)]) << "strip " << f;
 
     HevKrRefPtr<KrxNurbsDiPar> result;
     sweep.segment->GetResult(result);
     ASSERT_TRUE(result);
-    double su, eu, sv, ev;
-    result->GetDomain(su, eu, sv, ev);
-    EXPECT_DOUBLE_EQ(su, piece.rangeStart);
-    EXPECT_DOUBLE_EQ(eu, piece.rangeEnd);
     const ContactChainExtent e = MeasureContactChainSurface(*result);
     EXPECT_LT(e.offPlane, 0.01);
     EXPECT_NEAR(e.minX, 0.0, 0.01);
-    EXPECT_NEAR(e.maxX, 10.0 * piece.rangeEnd, 0.01);
+    EXPECT_NEAR(e.maxX, 10.0, 0.01);
+    EXPECT_NEAR(e.minZ, 0.0, 0.01);
+    EXPECT_NEAR(e.maxZ, 3.0, 0.01);
 }
 
 // Three strips of guide 1 and two of guide 2: all six pairs are tried and
