@@ -102,8 +102,13 @@ private:
 
 // The sample parameters of one direction: every span sampled evenly, both
 // ends included, an inner knot once from each side.
-std::vector<double> SampleParameters(const std::vector<double>& breaks, int perSpan) {
+// At least perSpan samples in every span and, where `total` is given, at
+// least that many over the whole domain, shared out by span width: a curve
+// whose short extension spans count as spans of their own must not take its
+// samples from the span that carries it.
+std::vector<double> SampleParameters(const std::vector<double>& breaks, int perSpan, int total = 0) {
     std::vector<double> out;
+    const double domain = breaks.size() >= 2 ? breaks.back() - breaks.front() : 0.0;
     for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
         const double a = breaks[i];
         const double b = breaks[i + 1];
@@ -111,8 +116,12 @@ std::vector<double> SampleParameters(const std::vector<double>& breaks, int perS
         if (!(width > 0.0)) {
             continue;
         }
-        for (int j = 0; j <= perSpan; ++j) {
-            double s = a + width * j / perSpan;
+        int count = perSpan;
+        if (total > 0 && domain > 0.0) {
+            count = std::max(count, static_cast<int>(std::ceil(total * width / domain)));
+        }
+        for (int j = 0; j <= count; ++j) {
+            double s = a + width * j / count;
             if (j == 0 && i > 0 && width > 4.0 * kAcrossKnot) {
                 s = a + kAcrossKnot;
             }
@@ -220,9 +229,8 @@ HevKrMeasuredDeviation MeasureAlong(Eval&& evaluate, const std::vector<double>& 
     }
     const double start = breaks.front();
     const double end = breaks.back();
-    const int spans = static_cast<int>(breaks.size()) - 1;
-    const int perSpan = std::max({3 * std::max(order, 2), (HevKrMeasuredDeviationSamples + spans - 1) / spans, 4});
-    const std::vector<double> params = SampleParameters(breaks, perSpan);
+    const int perSpan = std::max(3 * std::max(order, 2), 4);
+    const std::vector<double> params = SampleParameters(breaks, perSpan, HevKrMeasuredDeviationSamples);
     Tally tally(reference, law, start, end - start);
     std::vector<double> values;
     values.reserve(params.size());

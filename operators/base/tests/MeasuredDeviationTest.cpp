@@ -87,6 +87,35 @@ TEST(MeasuredDeviation, TheKnotOfAPeakIsMeasured) {
     EXPECT_NEAR(m.at[0], 0.37, 1e-6);
 }
 
+// A cutter prolonged a little beyond both ends has two short spans beside
+// the one that carries it; the samples go by width, so a narrow peak in the
+// long span (a ripple growing towards one end) is found as densely as on a
+// curve of one span.
+TEST(MeasuredDeviation, ShortEndSpansLeaveTheLongSpanItsSamples) {
+    // x(t) = t on [-0.01, 1.01]: the control points at the Greville
+    // abscissae of the cubic's knots.
+    std::vector<double> knots{-0.01, 0.0, 1.0, 1.01};
+    std::vector<int> mult{4, 1, 1, 4};
+    KrxKnotVector kv(4, 4, knots.data(), mult.data());
+    const double g[6] = {-0.01, -0.02 / 3.0, 0.99 / 3.0, 2.01 / 3.0, 3.02 / 3.0, 1.01};
+    std::vector<double> pts;
+    for (double x : g) pts.insert(pts.end(), {x, 0.0, 0.0});
+    HevKrRefPtr<KrxNurbsMonoForm> line = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(pts, kv, 3, 1, false));
+    for (double centre : {0.9, 0.62, 0.13}) {
+        SCOPED_TRACE(centre);
+        const HevKrDistanceReference ripple = [centre](const Krx3DPoint& p, double*) {
+            const double x = p.GetX();
+            const double bell = std::exp(-std::pow((x - centre) / 0.04, 2));
+            return 1e-3 * std::fabs(std::sin(61.0 * x)) * bell;
+        };
+        const HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(*line, ripple);
+        const double brute = BruteForce(*line, ripple, 200000);
+        ASSERT_TRUE(m.valid);
+        // The grid is itself below the true peak by up to its spacing's share.
+        EXPECT_NEAR(m.deviation, brute, 1e-6 * brute);
+    }
+}
+
 // A circle of radius 25 measured against the circle of radius 20 about the
 // same centre: exactly 5 everywhere, and a length law growing from 5 to 6
 // along the reference's arc length leaves 1 at the end, 0.5 half way round.
