@@ -1,6 +1,7 @@
 #include "interaction/tools/HevKrUiServiceWindows.h"
 
 #include "interaction/commands/HevKrMacroFileDialog.h"
+#include "interaction/commands/HevKrMacroProgress.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ std::unique_ptr<HevKrFileDialogInterface> CreateFileDialog(HevKrEditPresenterInt
     return CreateFrom<HevKrFileDialogFactory>(presenter);
 }
 std::unique_ptr<HevKrProgressCallbackInterface> CreateProgressWindow() {
+    // While a macro runs the progress goes to the command history, and
+    // nobody is asked to wait or to cancel.
+    if (std::unique_ptr<HevKrProgressCallbackInterface> scripted = HevKrCreateMacroProgress()) return scripted;
     return CreateFrom<HevKrProgressWindowFactory>();
 }
 std::unique_ptr<HevKrRadialMenuInterface> CreateRadialMenu() { return CreateFrom<HevKrRadialMenuFactory>(); }
