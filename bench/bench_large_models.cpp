@@ -186,11 +186,16 @@ struct Spawned {
     double peak_bytes = 0;
 };
 
+// Whether zorhost runs without its plug-in (--no-plugin given to the
+// benchmark); by default it runs as a user starts it, with the plug-in.
+bool g_noPlugin = false;
+
 bool RunZorhost(const std::vector<std::string>& args, Spawned& out)
 {
     // $ZORHOST_BENCH_EXE: another zorhost to time (an older build, for a before figure).
     const char* exe = std::getenv("ZORHOST_BENCH_EXE");
-    std::vector<std::string> all = {exe ? exe : ZORHOST_BENCH_EXE, "--timing", "--no-plugin", "--time-limit", "600"};
+    std::vector<std::string> all = {exe ? exe : ZORHOST_BENCH_EXE, "--timing", "--time-limit", "600"};
+    if (g_noPlugin) all.push_back("--no-plugin");
     all.insert(all.end(), args.begin(), args.end());
     bench::ChildRun run;
     const bool ok = bench::RunChild(all, false, run);
@@ -229,6 +234,12 @@ int main(int argc, char** argv)
         if (a == "--meshing-only") meshingOnly = true;
         if (a == "--trimmed") trimmed = true;
         if (a.rfind("--faces=", 0) == 0) onlyFaces = std::atoi(argv[i] + 8);
+        if (a == "--no-plugin") g_noPlugin = true;
+        if (a.rfind("--write=", 0) == 0) {
+            // --write=PATH: only the model of --faces (default 10,000) written there.
+            const int faces = onlyFaces > 0 ? onlyFaces : kFaceCounts[1];
+            return WriteModel(faces, a.substr(8), trimmed) ? 0 : 1;
+        }
     }
     char folder[] = "/tmp/bench_large_models_XXXXXX";
     if (!mkdtemp(folder)) return 1;
