@@ -405,6 +405,69 @@ TEST_F(DisplayStandIn, IsocurvesRunAcrossAWholeFaceAndStayInsideAnInsetTrim)
     }
 }
 
+// The isocurves of a trimmed face are clipped once per object and drawn from
+// what was kept: a second frame draws the same runs, and a replacement (a
+// new object, moved) draws its own runs where it lies, never the old ones.
+TEST_F(DisplayStandIn, TrimmedIsocurvesOfAReplacedObjectFollowItsNewGeometry)
+{
+    using namespace OrvaneTestBreps;
+    auto inset = [](double x0) {
+        Surface s;
+        s.degreeU = s.degreeV = 1;
+        s.countU = s.countV = 2;
+        s.knotsU = s.knotsV = {0, 0, 1, 1};
+        s.poles = {{x0, 0, 0}, {x0, 10, 0}, {x0 + 10, 0, 0}, {x0 + 10, 10, 0}};
+        Loop l;
+        l.trims = {Line2d(0.2, 0.2, 0.8, 0.2), Line2d(0.8, 0.2, 0.8, 0.8), Line2d(0.8, 0.8, 0.2, 0.8),
+                   Line2d(0.2, 0.8, 0.2, 0.2)};
+        Description d;
+        d.name = "Inset";
+        d.faces.push_back(Face{s, {l}});
+        return Build(d);
+    };
+    CDisplayPipelineAttributes attrs;
+    attrs.m_nEdgeColorUsage = 1;
+    attrs.m_nIsoColorUsage = 1;
+    attrs.m_EdgeColor = ON_Color(1, 2, 3);
+    attrs.m_IsoUColor = ON_Color(4, 5, 6);
+    attrs.m_IsoVColor = ON_Color(7, 8, 9);
+    auto isos = [&](const CRhinoObject* object) {
+        CRhinoDisplayPipeline dp(View().ActiveViewport());
+        dp.DrawObject(object, attrs);
+        std::vector<std::vector<ON_3dPoint>> runs;
+        for (const zh::DrawCall& call : zh::DrawCalls(dp))
+            if (call.kind == zh::DrawCall::polyline && call.color != attrs.m_EdgeColor) runs.push_back(call.points);
+        return runs;
+    };
+    Twins first = inset(0.0);
+    ASSERT_TRUE(first.brep);
+    ON_3dmObjectAttributes oa;
+    oa.m_wire_density = 2;
+    CRhinoObject* obj = doc->AddBrepObject(*first.brep, &oa);
+    ASSERT_NE(obj, nullptr);
+    const auto once = isos(obj);
+    ASSERT_EQ(once.size(), 2u * 2u);
+    EXPECT_EQ(isos(obj), once);
+    for (const auto& run : once)
+        for (const ON_3dPoint& p : run) {
+            EXPECT_GE(p.x, 2.0 - 0.02);
+            EXPECT_LE(p.x, 8.0 + 0.02);
+        }
+    Twins moved = inset(100.0);
+    ASSERT_TRUE(moved.brep);
+    CRhinoObject* replaced = doc->ReplaceObject(CRhinoObjRef(obj), *moved.brep);
+    ASSERT_NE(replaced, nullptr);
+    const auto after = isos(replaced);
+    ASSERT_EQ(after.size(), once.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        ASSERT_EQ(after[i].size(), once[i].size());
+        for (std::size_t k = 0; k < after[i].size(); ++k) {
+            EXPECT_NEAR(after[i][k].x, once[i][k].x + 100.0, 1e-4);
+            EXPECT_NEAR(after[i][k].y, once[i][k].y, 1e-4);
+        }
+    }
+}
+
 // A frame taken from its pipeline: the calls in their order, the taker's
 // earlier ones gone, the pipeline left empty and recording afresh.
 TEST_F(DisplayStandIn, TakenCallsLeaveThePipelineEmpty)
