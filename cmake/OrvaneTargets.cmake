@@ -134,15 +134,20 @@ endfunction()
 # ORVANE_CTEST_PER_PROGRAM (CI's run) the program is one test instead: six
 # thousand process starts of some 40 ms each are minutes on two cores. The
 # TIMEOUT, meant for one case, then gives way to CTest's own.
+# Every test runs on Qt's offscreen platform unless its ENVIRONMENT names
+# another: a program that makes a QApplication must not depend on a display in
+# the caller's shell (a fresh machine has none), nor on an earlier case of the
+# same process having set the platform (the per-program mode runs them all in
+# one). Tests that need a real display start their own xvfb-run.
+# The environment and the labels are lists, which gtest_discover_tests would
+# flatten into the discovered tests' property arguments (only the first entry
+# would stay an environment variable): they are set on the discovered tests
+# by a file of their own, read after the discovery's.
 option(ORVANE_CTEST_PER_PROGRAM "Register each test program as one CTest test" OFF)
 function(orvane_discover_tests target)
   cmake_parse_arguments(PARSE_ARGV 1 D "" "WORKING_DIRECTORY;ENVIRONMENT;LABELS;TIMEOUT" "")
-  set(props)
-  if(DEFINED D_ENVIRONMENT)
-    list(APPEND props ENVIRONMENT "${D_ENVIRONMENT}")
-  endif()
-  if(DEFINED D_LABELS)
-    list(APPEND props LABELS "${D_LABELS}")
+  if(NOT "${D_ENVIRONMENT}" MATCHES "(^|;)QT_QPA_PLATFORM=")
+    list(APPEND D_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   set(wd)
   if(D_WORKING_DIRECTORY)
@@ -150,21 +155,23 @@ function(orvane_discover_tests target)
   endif()
   if(ORVANE_CTEST_PER_PROGRAM)
     add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 ${wd})
-    if(DEFINED D_ENVIRONMENT)
-      set_tests_properties(${target} PROPERTIES ENVIRONMENT "${D_ENVIRONMENT}")
-    endif()
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${D_ENVIRONMENT}")
     if(DEFINED D_LABELS)
       set_tests_properties(${target} PROPERTIES LABELS "${D_LABELS}")
     endif()
   else()
+    set(props)
     if(DEFINED D_TIMEOUT)
-      list(APPEND props TIMEOUT ${D_TIMEOUT})
+      list(APPEND props PROPERTIES TIMEOUT ${D_TIMEOUT})
     endif()
-    if(props)
-      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${wd} PROPERTIES ${props})
-    else()
-      gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${wd})
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${wd} ${props})
+    set(lists "set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${D_ENVIRONMENT}]==]")
+    if(DEFINED D_LABELS)
+      string(APPEND lists " LABELS [==[${D_LABELS}]==]")
     endif()
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
+    file(WRITE "${file}" "if(${target}_TESTS)\n  ${lists})\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
   endif()
 endfunction()
 

@@ -1,10 +1,18 @@
 // Reads the colours, factors and thumbnail of a material definition file
 // (".rmtl") by scanning its lines, without the host's material loader.
+//
+// The file is bounded: one larger than kMaxFileBytes is not read (the
+// reader stays invalid), so that neither it nor its thumbnail can take the
+// memory of the process. A colour component outside 0 to 1 is limited to
+// that range, and a colour with a component that is no finite number is not
+// taken; each such line and a file refused leave a message (GetMessages).
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/HevKrColor.h"
 #include "framework/HevKrString.h"
@@ -31,6 +39,15 @@ public:
     // The decoded thumbnail bytes (binary; the length counts them). Read it,
     // do not append to it: growing a narrow string stops at a zero byte.
     const HevKrString& GetThumbnail() const { return m_thumbnail; }
+    // What the reader refused or changed, one line each in the order met
+    // (e.g. "line 3: diffuse 1.5,0,0 is outside 0 to 1; limited to it"), at
+    // most kMaxMessages and a last line counting the others.
+    const std::vector<std::string>& GetMessages() const { return m_messages; }
+
+    // The largest file read: a material definition with its thumbnail is a
+    // few hundred kilobytes.
+    static constexpr std::uint64_t kMaxFileBytes = 16u << 20;
+    static constexpr std::size_t kMaxMessages = 20;
 
     // The text after the first '>' (from the start when there is none) up to
     // the next '<'; empty when no '<' follows.
@@ -46,6 +63,10 @@ private:
     void Read(const std::string& path);
     // Applies one line; true when the line counts as understood.
     bool ApplyLine(const std::string& line);
+    // Sets a colour from three factors read on the line; false when a
+    // factor is no finite number (the colour stays).
+    bool SetColor(HevKrColor& color, const char* which, double red, double green, double blue);
+    void Say(const std::string& message);
 
     std::unique_ptr<std::ifstream> m_file;
     bool m_valid;
@@ -58,4 +79,7 @@ private:
     double m_reflectivity;
     double m_shine;
     HevKrString m_thumbnail;
+    std::vector<std::string> m_messages;
+    std::size_t m_unsaid = 0;   // messages beyond kMaxMessages
+    std::uint64_t m_line = 0;  // the line being read, from 1
 };

@@ -116,13 +116,23 @@ void Check(const std::uint8_t* data, std::size_t size)
     plugin.Clear();
     std::vector<std::uint8_t> first;
     {
+        // The check before an open finds what the read finds, but for what
+        // a plug-in makes of its data, which the check does not hand over.
+        zh::DocumentFileReport checked;
+        const bool whole = zh::CheckDocumentBytes(data, size, checked);
         CRhinoDoc doc;
         zh::DocumentFileReport report;
         if (!zh::ReadDocumentBytes(doc, data, size, report)) {
             Require(report.refused && !report.messages.empty(), "a refusal without a reason");
+            Require(checked.refused && !whole, "a refused file checked as a document");
             return;
         }
         Require(!report.refused, "read and refused");
+        std::vector<std::string> found;
+        for (const std::string& m : report.messages) {
+            if (m.find("could not read its data") == std::string::npos) found.push_back(m);
+        }
+        Require(checked.messages == found && whole == found.empty(), "the check and the read find different losses");
         Require(zh::WriteDocumentBytes(doc, first), "what was read cannot be written");
     }
     plugin.Clear();

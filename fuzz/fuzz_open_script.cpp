@@ -106,10 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(RhinoApp().InCommand() == 0, "a command still runs after the script");
     Require(zh::WaitingGetterCount() == 0, "a prompt still waits after the script");
     int opens = 0, refusals = 0, others = 0;
-    const std::string opened = "Open: \"" + name + "\" cannot be opened";
+    const std::string refused = "\" cannot be opened; the document is left as it was";
+    const std::string opened = "Open: \"" + name + refused;
     for (const std::string& line : zh::InputLog()) {
-        if (line.rfind("Open: \"", 0) == 0 && line.size() > 20 &&
-            line.compare(line.size() - 18, 18, "\" cannot be opened") == 0) {
+        if (line.rfind("Open: \"", 0) == 0 && line.size() > refused.size() + 2 &&
+            line.compare(line.size() - refused.size(), refused.size(), refused) == 0) {
             ++opens;
             // A name with a quote may split into a shorter name and a quoted
             // Enter: the controller never hands such a name on.

@@ -9,7 +9,8 @@
 # machine), every target. The corpus grows in <build>/corpus/<target>;
 # crashing and slow inputs land in <build>/findings/<target>. Environment:
 # ORVANE_FUZZ_BUILD (default build-fuzz), ORVANE_FUZZ_MAX_LEN (4096, 1024
-# for wires, 8192 for document files).
+# for wires, 8192 for document files), ORVANE_FUZZ_SECONDS (each target
+# stops after that many seconds if its runs are not done; none by default).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -20,7 +21,7 @@ workers="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle new_moving_frame message_file archive document_file plugin_stream macro macro_run open_script settings brep_border flat_points file_preview settings_backup style_sheet help_page svg_icon edf_reader)
+  targets=(knot_vector curve_family curve_dump curve_on_surface surface wire blend_law line circle new_moving_frame message_file archive document_file plugin_stream macro macro_run open_script settings brep_border flat_points file_preview settings_backup style_sheet help_page svg_icon edf_reader material_file)
 fi
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_FUZZ=ON \
@@ -37,7 +38,8 @@ ninja -C "$build" -j "$workers" fuzz_seeds $(printf 'fuzz_%s ' "${targets[@]}") 
   $(case " ${targets[*]} " in (*" file_preview "*) echo fuzz_file_preview_seeds ;; esac) \
   $(case " ${targets[*]} " in (*" settings_backup "*) echo fuzz_settings_backup_seeds ;; esac) \
   $(case " ${targets[*]} " in (*" style_sheet "*) echo fuzz_style_sheet_seeds ;; esac) \
-  $(case " ${targets[*]} " in (*" edf_reader "*) echo fuzz_edf_reader_seeds ;; esac)
+  $(case " ${targets[*]} " in (*" edf_reader "*) echo fuzz_edf_reader_seeds ;; esac) \
+  $(case " ${targets[*]} " in (*" material_file "*) echo fuzz_material_file_seeds ;; esac)
 
 "$build/fuzz/fuzz_seeds" "$build/corpus"
 # Message files are seeded with the project's own.
@@ -121,6 +123,11 @@ if [ -x "$build/fuzz/fuzz_edf_reader_seeds" ]; then
   "$build/fuzz/fuzz_edf_reader_seeds" "$build/corpus/edf_reader" >/dev/null
   cp "$root"/features/edf/tests/golden/*.edf "$build/corpus/edf_reader/"
 fi
+# Material files are seeded with files as designers keep them.
+if [ -x "$build/fuzz/fuzz_material_file_seeds" ]; then
+  mkdir -p "$build/corpus/material_file"
+  "$build/fuzz/fuzz_material_file_seeds" "$build/corpus/material_file"
+fi
 # SVG icons are seeded with the project's icons.
 if [[ " ${targets[*]} " == *" svg_icon "* ]]; then
   mkdir -p "$build/corpus/svg_icon"
@@ -157,8 +164,15 @@ for t in "${targets[@]}"; do
   # EDF files: the entropic schedule's bookkeeping over the model library's
   # coverage took two thirds of each input's time; it is off (-entropic=0).
   echo "== fuzz_$t: $workers x $per_job runs"
-  if ! "$build/fuzz/fuzz_$t" -runs="$per_job" -jobs="$workers" -workers="$workers" \
-      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file|plugin_stream|macro|macro_run|open_script|settings|brep_border|flat_points|settings_backup) ;; (file_preview|style_sheet|help_page|svg_icon) echo "-detect_leaks=0" ;; (edf_reader) echo "-entropic=0" ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
+  # One worker runs in this process, its output straight into the log (no
+  # job logs, so that two runs of this script can share the build).
+  parallel=(-jobs="$workers" -workers="$workers")
+  if [ "$workers" -eq 1 ]; then
+    parallel=()
+  fi
+  if ! "$build/fuzz/fuzz_$t" -runs="$per_job" "${parallel[@]}" \
+      -max_len="$max_len" $(case "$t" in (message_file|archive|document_file|plugin_stream|macro|macro_run|open_script|settings|brep_border|flat_points|settings_backup|material_file) ;; (file_preview|style_sheet|help_page|svg_icon) echo "-detect_leaks=0" ;; (edf_reader) echo "-entropic=0" ;; (*) echo "-dict=$here/dump.dict" ;; esac) \
+      ${ORVANE_FUZZ_SECONDS:+-max_total_time="$ORVANE_FUZZ_SECONDS"} \
       -artifact_prefix="$build/findings/$t/" -print_final_stats=1 \
       "$build/corpus/$t" >"$build/findings/$t.log" 2>&1; then
     status=1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the stand-in host's archive, document file,
-# macro, profile and settings readers, of the brep border conversion, of
-# the stored flat-spot results, of the file dialog's preview decoding, of the
+# macro, profile and settings readers, of the material file reader, of the
+# brep border conversion, of the stored flat-spot results, of the file dialog's preview decoding, of the
 # style sheets and palettes, of the help pages and of the SVG icons (Qt)
 # (clang, AddressSanitizer, UndefinedBehaviorSanitizer; only the host
 # stand-in's sources and the user interface's few sources over Qt) and runs each for
@@ -24,19 +24,20 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=OFF >/dev/null
 ninja -C "$build" fuzz_archive fuzz_document_file fuzz_document_file_seeds fuzz_macro fuzz_macro_seeds fuzz_settings fuzz_settings_seeds \
   fuzz_brep_border fuzz_brep_border_seeds fuzz_flat_points fuzz_flat_points_seeds fuzz_file_preview fuzz_file_preview_seeds \
-  fuzz_style_sheet fuzz_style_sheet_seeds fuzz_help_page fuzz_svg_icon
+  fuzz_style_sheet fuzz_style_sheet_seeds fuzz_help_page fuzz_svg_icon fuzz_material_file fuzz_material_file_seeds
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 work="$build/smoke"
 rm -rf "$work"
 mkdir -p "$work/archive" "$work/document_file" "$work/macro" "$work/settings" "$work/brep_border" "$work/flat_points" \
-  "$work/file_preview" "$work/style_sheet" "$work/help_page" "$work/svg_icon"
+  "$work/file_preview" "$work/style_sheet" "$work/help_page" "$work/svg_icon" "$work/material_file"
 "$build/fuzz/fuzz_document_file_seeds" "$work/document_file" >/dev/null
 "$build/fuzz/fuzz_macro_seeds" "$work/macro" >/dev/null
 "$build/fuzz/fuzz_settings_seeds" "$work/settings" >/dev/null
 "$build/fuzz/fuzz_brep_border_seeds" "$work/brep_border" >/dev/null
 "$build/fuzz/fuzz_flat_points_seeds" "$work/flat_points" >/dev/null
+"$build/fuzz/fuzz_material_file_seeds" "$work/material_file" >/dev/null
 "$build/fuzz/fuzz_file_preview_seeds" "$work/file_preview" >/dev/null 2>&1
 QT_QPA_PLATFORM=offscreen "$build/fuzz/fuzz_style_sheet_seeds" "$work/style_sheet" "$root/Resources/qt/css/orvaneui.css" \
   "$root"/Resources/qt/StyleSheets/*.ini >/dev/null 2>&1
@@ -57,7 +58,8 @@ fuzz_one() {
     rc=$?
   echo "$rc" >"$work/$t.rc"
 }
-targets=(archive document_file macro settings brep_border flat_points file_preview style_sheet help_page svg_icon)
+targets=(archive document_file macro settings brep_border flat_points file_preview style_sheet help_page svg_icon
+  material_file)
 slots="$(nproc)"
 for t in "${targets[@]}"; do
   echo "== fuzz_$t: $runs runs"

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QImage>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -46,6 +47,45 @@ namespace {
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
 {
     return std::chrono::duration<double>(b - a).count();
+}
+
+// Whether a modal box can reach a person: not on a platform without a screen.
+bool ModalBoxesShown()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// The request as a modal Qt box; answers the button pressed (the default
+// button when the box is closed otherwise).
+zh::BoxButton ShowQtMessageBox(QWidget* parent, const zh::MessageBoxRequest& request)
+{
+    const std::pair<zh::BoxButton, QMessageBox::StandardButton> kButtons[] = {
+        {zh::BoxButton::OK, QMessageBox::Ok},       {zh::BoxButton::Cancel, QMessageBox::Cancel},
+        {zh::BoxButton::Yes, QMessageBox::Yes},     {zh::BoxButton::No, QMessageBox::No},
+        {zh::BoxButton::Retry, QMessageBox::Retry}, {zh::BoxButton::Abort, QMessageBox::Abort},
+        {zh::BoxButton::Ignore, QMessageBox::Ignore}};
+    const QMessageBox::Icon icon = request.icon == zh::BoxIcon::Warning    ? QMessageBox::Warning
+                                   : request.icon == zh::BoxIcon::Critical ? QMessageBox::Critical
+                                   : request.icon == zh::BoxIcon::Question ? QMessageBox::Question
+                                                                           : QMessageBox::Information;
+    QMessageBox box(icon, QString::fromStdString(request.title), QString::fromStdString(request.text),
+                    QMessageBox::NoButton, parent);
+    const zh::BoxButton fallback = zh::DefaultBoxButton(request);
+    const std::vector<zh::BoxButton> offered =
+        request.buttons.empty() ? std::vector<zh::BoxButton>{zh::BoxButton::OK} : request.buttons;
+    for (zh::BoxButton b : offered) {
+        for (const auto& [ours, qt] : kButtons) {
+            if (ours != b) continue;
+            box.addButton(qt);
+            if (b == fallback) box.setDefaultButton(qt);
+        }
+    }
+    box.exec();
+    for (const auto& [ours, qt] : kButtons) {
+        if (box.clickedButton() && box.standardButton(box.clickedButton()) == qt) return ours;
+    }
+    return fallback;
 }
 
 }  // namespace
@@ -304,6 +344,11 @@ bool Host::Start()
     zh::SetKeyWindowDeliverer([this](int key, bool shift, bool ctrl, bool alt) {
         return zorhost::DeliverFunctionKeyToToolDialog(key, shift, ctrl, alt, m_window);
     });
+    // The host's own boxes (a damaged file that Open refuses) for a person:
+    // none without a screen, where nobody could answer one.
+    zh::SetHostMessageBox([this](const zh::MessageBoxRequest& request) {
+        return ModalBoxesShown() ? ShowQtMessageBox(m_window, request) : zh::DefaultBoxButton(request);
+    });
     zh::SetFileNameAsker([this](bool forSaving, std::string& path) {
         // Without a screen nobody could answer a modal dialog: the run would
         // hang. The command cancels instead.
@@ -336,10 +381,16 @@ bool Host::Start()
         zh::DocumentFileReport report;
         const bool ok = zh::App::OpenDocumentFile(zh::Utf8ToUtf16(m_options.model), &report) != nullptr;
         m_documentRead = Seconds(t0, std::chrono::steady_clock::now());
-        for (const std::string& m : report.messages) Report(m_options.model + ": " + m);
         if (!ok) {
-            m_loadFailed = true;
-            Report("\"" + m_options.model + "\" cannot be opened; the document is left as it was");
+            for (const std::string& m : report.messages) Report(m_options.model + ": " + m);
+            // A person is asked whether to open what a damaged file holds as
+            // a new, unnamed document; a scripted run (or one without a
+            // screen) keeps the empty document and fails.
+            if (report.refused || !m_options.script.empty() || !ModalBoxesShown() ||
+                !zh::OpenDocumentFileAsking(m_options.model)) {
+                m_loadFailed = true;
+                Report("\"" + m_options.model + "\" cannot be opened; the document is left as it was");
+            }
         }
     }
     m_window->Commands()->UpdateCompletion();
@@ -436,6 +487,7 @@ void Host::Shutdown()
     if (m_options.scriptPause > 0.0) zh::SetMacroItemListener(nullptr);
     if (m_driver) m_driver->CloseAll();
     zh::SetFileNameAsker(nullptr);
+    zh::SetHostMessageBox(nullptr);
     zh::SetKeyWindowDeliverer(nullptr);
     zh::SetQuitHandler(nullptr);
     m_driverScope.reset();

@@ -6,6 +6,8 @@
 #include <boost/spirit/include/qi.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -246,7 +248,7 @@ bool ParseEdfText(std::string_view text, HevKrEDFContent& content, HevKrEDFReadS
         ok = qi::phrase_parse(first, last, grammar, EdfSpace(), read);
     } catch (const RecordLimitReached&) {
         Refuse(status, HevKrEDFReadCode::TooManyRecords,
-               "The file holds more than " + std::to_string(kEdfMaxRecords) + " records.");
+               "more than " + std::to_string(kEdfMaxRecords) + " records");
         return false;
     } catch (const ParseCancelled&) {
         Refuse(status, HevKrEDFReadCode::Cancelled, "The reading was cancelled.");
@@ -305,27 +307,28 @@ bool ReadEdfFile(const std::filesystem::path& path, HevKrEDFContent& content, He
     std::error_code ec;
     const std::filesystem::file_status st = std::filesystem::status(path, ec);
     if (st.type() == std::filesystem::file_type::not_found) {
-        Refuse(status, HevKrEDFReadCode::Missing, "The file " + path.string() + " does not exist.");
+        Refuse(status, HevKrEDFReadCode::Missing, "no such file");
         return false;
     }
     if (ec) {
-        Refuse(status, HevKrEDFReadCode::Unreadable, "The file " + path.string() + " cannot be read: " + ec.message());
+        Refuse(status, HevKrEDFReadCode::Unreadable, ec.message());
         return false;
     }
     if (st.type() != std::filesystem::file_type::regular) {
-        Refuse(status, HevKrEDFReadCode::NotAFile, path.string() + " is not a file.");
+        Refuse(status, HevKrEDFReadCode::NotAFile,
+               st.type() == std::filesystem::file_type::directory ? "a folder" : "not a regular file");
         return false;
     }
-    const std::string tooLarge = "The file " + path.string() + " is larger than " +
-                                 std::to_string(kEdfMaxFileBytes / (1024 * 1024)) + " MiB.";
+    const std::string tooLarge = "larger than " + std::to_string(kEdfMaxFileBytes / (1024 * 1024)) + " MiB";
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && size > kEdfMaxFileBytes) {
         Refuse(status, HevKrEDFReadCode::TooLarge, tooLarge);
         return false;
     }
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Refuse(status, HevKrEDFReadCode::Unreadable, "The file " + path.string() + " cannot be opened.");
+        Refuse(status, HevKrEDFReadCode::Unreadable, errno != 0 ? std::strerror(errno) : "it cannot be opened");
         return false;
     }
     std::string text;
@@ -344,7 +347,7 @@ bool ReadEdfFile(const std::filesystem::path& path, HevKrEDFContent& content, He
         return false;
     }
     if (in.bad()) {
-        Refuse(status, HevKrEDFReadCode::Unreadable, "The file " + path.string() + " cannot be read.");
+        Refuse(status, HevKrEDFReadCode::Unreadable, "a read error");
         return false;
     }
     HevKrProgressStage parsing(progress, 0.1, 1.0);

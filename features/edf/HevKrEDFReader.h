@@ -46,7 +46,8 @@ enum class HevKrEDFReadCode {
 
 struct HevKrEDFReadStatus {
     HevKrEDFReadCode code = HevKrEDFReadCode::Ok;
-    // English text of a failure (empty when Ok).
+    // English text of a failure's reason, without the file's name, which
+    // the caller's message gives (empty when Ok), e.g. "larger than 64 MiB".
     std::string message;
 };
 

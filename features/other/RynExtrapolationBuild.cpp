@@ -138,6 +138,12 @@ int RynExtrapolationOperator::CheckTopology(const HevKrTopBody* input, const Hev
     return tolerant ? 0 : 6;
 }
 
+bool RynExtrapolationOperator::KeepsRequiredInputs(const HevKrParList& before) {
+    const HevKrWString name(u"InputSurface");
+    const int left = CountInputItems(GetParameterList(), name);
+    return left > 0 && left == CountInputItems(&before, name);
+}
+
 int RynExtrapolationOperator::Execute(int mode) {
     HevKrParList* list = GetParameterList();
     HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance();

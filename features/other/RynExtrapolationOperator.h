@@ -54,6 +54,10 @@ public:
     // factors and rational faces).
     int Execute(int mode) override;
     bool HasRequiredInputs() override { return true; }
+    // The per-surface factors follow the surfaces by their place in
+    // "InputSurface": without one of them the others would take its
+    // factors, so no surface may go.
+    bool KeepsRequiredInputs(const HevKrParList& before) override;
     HevKrWString GetFeatureType() const override;
     bool PrepareTrim() override;
     void ApplyTrim(int option) override;

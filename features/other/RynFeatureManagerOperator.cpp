@@ -5,6 +5,7 @@
 #include "framework/HevKrTranslator.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrLayer.h"
 #include "model/features/HevKrParFactory.h"
@@ -67,6 +68,9 @@ void AddManagerParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& l
     f.AddFeatureInput(list, u"ReplaceSelection", 1, false, false, false, false);
     f.AddFeatureInput(list, u"LayerObjectSelection", 1, false, false, false, false);
     f.AddBoolParameter(list, u"ShowLayerExclusive", 0, false);
+    // The status text of each object row, after the lists the dialog has
+    // always had.
+    f.AddTextListParameter(list, u"ObjectStatusList", 0);
 }
 
 }  // namespace
@@ -82,6 +86,30 @@ int FeatureManagerObjectEntry::GetVisibilityState() const {
 bool FeatureManagerObjectEntry::HasUpdatePush() const { return definition && definition->GetStatus() != 0; }
 
 bool FeatureManagerObjectEntry::HasEditPush() const { return definition && definition->GetStatus() != 4; }
+
+HevKrWString FeatureManagerObjectEntry::GetStatusText() const {
+    HevKrWString text;
+    if (!definition) return text;
+    using D = HevKrFeatureDefinition;
+    const D::RemovalNote& note = definition->GetRemovalNote();
+    const char* key = nullptr;
+    switch (note.kind) {
+        case D::RebuildingWithout: key = "StatusRebuildingWithout"; break;
+        case D::RebuiltWithout: key = "StatusRebuiltWithout"; break;
+        case D::NotRebuiltWithout: key = "StatusNotRebuiltWithout"; break;
+        case D::NoLongerParametric: key = "StatusNoLongerParametric"; break;
+        default: break;
+    }
+    if (key == nullptr && !definition->IsParametric()) key = "StatusReusable";
+    if (key == nullptr) {
+        static const char* const kByStatus[] = {"StatusUpToDate", "StatusNeedsUpdate", "StatusFailed",
+                                                "StatusMorphed", "StatusInEdit"};
+        const int status = definition->GetStatus();
+        key = status >= 0 && status <= 4 ? kByStatus[status] : "StatusUpToDate";
+    }
+    FormatNlsText("ZorFeatureManagerDlgWnd", key, {note.objectName}, text);
+    return text;
+}
 
 // ------------------------------------------------------------ operator
 
@@ -196,6 +224,11 @@ void RynFeatureManagerOperator::FillObjectLists(std::vector<HevKrWString>& names
         editPush.push_back(entry.HasEditPush());
         typeNames.push_back(entry.definition ? ShortTypeName(entry.definition->GetTypeName()) : HevKrWString());
     }
+}
+
+void RynFeatureManagerOperator::FillObjectStatusList(std::vector<HevKrWString>& statuses) const {
+    statuses.clear();
+    for (const FeatureManagerObjectEntry& entry : m_objects) statuses.push_back(entry.GetStatusText());
 }
 
 void RynFeatureManagerOperator::FillLayerLists(std::vector<HevKrWString>& names, std::vector<int>& levels,

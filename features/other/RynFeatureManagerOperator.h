@@ -35,6 +35,10 @@ struct FeatureManagerObjectEntry {
     int GetVisibilityState() const;
     bool HasUpdatePush() const;
     bool HasEditPush() const;
+    // The feature's state in words: what became of it when one of its input
+    // objects was deleted, else its update status; empty for an object no
+    // feature made.
+    HevKrWString GetStatusText() const;
 };
 
 // One row of the layer list; row 0 is the all-layers row.
@@ -78,6 +82,8 @@ class RynFeatureManagerOperator : public HevKrAnalysisOperator {
     void FillObjectLists(std::vector<HevKrWString>& names, std::vector<HevKrWString>& typeNames,
                          std::vector<int>& visibility, std::vector<bool>& updatePush, std::vector<bool>& editPush,
                          bool rebuild);
+    // The status text of each object row (GetStatusText), in row order.
+    void FillObjectStatusList(std::vector<HevKrWString>& statuses) const;
     void FillLayerLists(std::vector<HevKrWString>& names, std::vector<int>& levels, std::vector<int>& colors,
                         std::vector<int>& visibility, bool rebuild);
     // The feature type name without its "HevKrX" or "HevKr" prefix (whole

@@ -1,6 +1,8 @@
 #include "features/other/RynFillOperator.h"
 
 #include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrNumberText.h"
+#include "framework/HevKrString.h"
 #include "framework/HevKrParList.h"
 #include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/curves/KrxWire.h"
@@ -10,12 +12,14 @@
 #include "model/parameters/HevKrFeatureInput.h"
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrFourSidedLoop.h"
+#include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrTopBlendOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -31,6 +35,9 @@ constexpr double kCurvatureSlope = 0.2;
 constexpr double kFittingWeight = 1.0;
 // The blend's failure code for corners that do not meet within tolerance.
 constexpr int kCornerGapTooLarge = -5;
+// Order of fitted boundaries (the blend's default order).
+constexpr int kFittedOrder = 6;
+constexpr double kDegree = 180.0 / 3.14159265358979323846;
 
 int OrderOf(const KrxWire* wire) { return std::max(2, wire != nullptr ? wire->GetMaxOrder() : 2); }
 
@@ -47,6 +54,102 @@ bool EndsTouch(const HevKrRefPtr<HevKrTopObject>& a, const HevKrRefPtr<HevKrTopO
         }
     }
     return false;
+}
+
+// A turn sharper than this between two picked curves is a corner.
+constexpr double kCornerTurn = 20.0 * 3.14159265358979323846 / 180.0;
+
+// More curves than sides: the curves chained head to tail into one loop
+// and split at its four sharpest turns, each side's curves joined into one
+// body, each side with the smallest continuity of its curves. False (the
+// curves unchanged) when they do not chain into one loop or do not turn at
+// exactly four corners.
+bool GroupIntoFourSides(double tolerance, std::vector<HevKrRefPtr<HevKrTopObject>>& curves,
+                        std::vector<int>& continuities) {
+    const std::size_t n = curves.size();
+    struct End {
+        Krx3DPoint start, end;
+        Krx3DVector startTangent, endTangent;
+    };
+    std::vector<End> ends(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        auto* body = dynamic_cast<HevKrTopBody*>(curves[i].Get());
+        if (body == nullptr) return false;
+        HevKrRefPtr<KrxWire> wire;
+        body->GetEdgeWire(wire, 0);
+        if (!wire || wire->GetCurveCount() == 0) return false;
+        wire->GetStartPointAndTangent(ends[i].start, &ends[i].startTangent);
+        wire->GetEndPointAndTangent(ends[i].end, &ends[i].endTangent);
+        if (!(ends[i].startTangent.Length() > 0.0) || !(ends[i].endTangent.Length() > 0.0)) return false;
+    }
+    // The chain: each next curve is the free one with an end at the chain's
+    // end (reversed when it is its end).
+    std::vector<std::size_t> order = {0};
+    std::vector<bool> reversed(n, false), used(n, false);
+    used[0] = true;
+    Krx3DPoint tip = ends[0].end;
+    for (std::size_t k = 1; k < n; ++k) {
+        std::size_t best = n;
+        double nearest = tolerance;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (used[i]) continue;
+            for (bool back : {false, true}) {
+                const double d = tip.DistanceTo(back ? ends[i].end : ends[i].start);
+                if (d < nearest) {
+                    nearest = d;
+                    best = i;
+                    reversed[i] = back;
+                }
+            }
+        }
+        if (best == n) return false;
+        used[best] = true;
+        order.push_back(best);
+        tip = reversed[best] ? ends[best].start : ends[best].end;
+    }
+    if (!(tip.DistanceTo(ends[0].start) < tolerance)) return false;
+    // The turn at the joint before each curve of the chain.
+    auto leaving = [&](std::size_t i) { return reversed[i] ? ends[i].endTangent * -1.0 : ends[i].startTangent; };
+    auto arriving = [&](std::size_t i) { return reversed[i] ? ends[i].startTangent * -1.0 : ends[i].endTangent; };
+    std::vector<double> turns(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        turns[k] = arriving(order[(k + n - 1) % n]).AngleTo(leaving(order[k]));
+    }
+    std::vector<std::size_t> byTurn(n);
+    for (std::size_t k = 0; k < n; ++k) byTurn[k] = k;
+    std::sort(byTurn.begin(), byTurn.end(), [&](std::size_t a, std::size_t b) { return turns[a] > turns[b]; });
+    if (!(turns[byTurn[3]] > kCornerTurn) || turns[byTurn[4]] > kCornerTurn) return false;
+    std::vector<bool> corner(n, false);
+    for (int k = 0; k < 4; ++k) corner[byTurn[static_cast<std::size_t>(k)]] = true;
+    // Sides from each corner to the next.
+    std::size_t first = 0;
+    while (!corner[first]) ++first;
+    std::vector<HevKrRefPtr<HevKrTopObject>> sides;
+    std::vector<int> values;
+    for (std::size_t k = 0; k < n;) {
+        std::vector<HevKrRefPtr<HevKrTopObject>> pieces;
+        int value = 1000;
+        do {
+            const std::size_t i = order[(first + k) % n];
+            pieces.push_back(curves[i]);
+            if (i < continuities.size()) value = std::min(value, continuities[i]);
+            ++k;
+        } while (k < n && !corner[(first + k) % n]);
+        HevKrRefPtr<HevKrTopObject> side = pieces.front();
+        if (pieces.size() > 1) {
+            HevKrTopAssembleOperator assemble(pieces, nullptr);
+            assemble.SetTolerances(tolerance, 0.001);
+            assemble.Execute();
+            int count = 0;
+            assemble.GetResultInfo(side, count);
+            if (!side || count != 1) return false;
+        }
+        sides.push_back(side);
+        values.push_back(value == 1000 ? 0 : value);
+    }
+    curves = sides;
+    continuities = values;
+    return true;
 }
 
 }  // namespace
@@ -76,9 +179,41 @@ void RynFillOperator::CreateParameterList(HevKrRefPtr<HevKrParList>& out) {
 
 bool RynFillOperator::HasRequiredInputs() { return GetInputCount(HevKrWString(u"Curves")) > 0; }
 
+bool RynFillOperator::KeepsRequiredInputs(const HevKrParList& before) {
+    const HevKrWString name(u"Curves");
+    const int left = CountInputItems(GetParameterList(), name);
+    if (left == CountInputItems(&before, name)) return left > 0;
+    HevKrFeatureInput* input = HevKrFindFeatureInput(GetParameterList(), u"Curves");
+    if (input == nullptr || left < 2) return false;
+    std::vector<HevKrRefPtr<HevKrTopObject>> curves;
+    input->CollectTopObjects(1, curves, false, false, true, false);
+    std::vector<Krx3DPoint> ends;
+    for (const HevKrRefPtr<HevKrTopObject>& curve : curves) {
+        auto* body = dynamic_cast<HevKrTopBody*>(curve.Get());
+        if (body == nullptr) return false;
+        Krx3DPoint s, e;
+        body->GetEndPoints(s, e);
+        ends.push_back(s);
+        ends.push_back(e);
+    }
+    // Two curves that do not touch are bridged, as the build does; else
+    // every end must meet an end of another curve.
+    if (ends.size() == 4 && !EndsTouch(curves[0], curves[1])) return true;
+    const double tolerance = std::max(GetParameterList()->GetDouble(HevKrWString(u"Tolerance")), kTouchDistance);
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        bool met = false;
+        for (std::size_t j = 0; j < ends.size() && !met; ++j) {
+            met = j / 2 != i / 2 && ends[i].DistanceTo(ends[j]) < tolerance;
+        }
+        if (!met) return false;
+    }
+    return true;
+}
+
 int RynFillOperator::Execute(int mode) {
     // A failed build leaves no result behind, not the one of the last build.
     SetResult(HevKrRefPtr<HevKrTopObject>());
+    m_figures = Figures();
     const HevKrParList* list = GetParameterList();
     if (list == nullptr) return 3;
     std::vector<int> continuities;
@@ -100,6 +235,10 @@ int RynFillOperator::Execute(int mode) {
         if (curve) curve->SetConfig(GetConfig().Get());
     }
 
+    // More curves than sides: sides in pieces are joined first.
+    if (curves.size() > 4 && std::isfinite(tolerance) && tolerance > 0.0) {
+        GroupIntoFourSides(tolerance, curves, continuities);
+    }
     const bool twoTouching = curves.size() == 2 && curves[0] && curves[1] && EndsTouch(curves[0], curves[1]);
     if (curves.size() > 2 || twoTouching) return FillFourSided(curves, continuities, tolerance);
     if (curves.size() == 2) return Bridge(curves, continuities, tolerance, mode);
@@ -115,15 +254,44 @@ void RynFillOperator::RetryCrossConditions(int status, bool conditions[6]) {
 }
 
 int RynFillOperator::ComputeFourSidedPatch(KrxWire* const loop[4], const int continuities[4], double tolerance,
-                                           HevKrConfig* config, KrxNurbsDiPar& patch) {
-    return ComputeFourSidedPatch(loop, continuities, tolerance, config, patch,
-                                 [](Krx4SideBlend& blend, KrxNurbsDiPar& p, int* status) {
-                                     return blend.Compute(p, status);
-                                 });
+                                           HevKrConfig* config, KrxNurbsDiPar& patch, Figures* figures) {
+    return ComputeFourSidedPatch(
+        loop, continuities, tolerance, config, patch,
+        [](Krx4SideBlend& blend, KrxNurbsDiPar& p, int* status) { return blend.Compute(p, status); }, figures);
 }
 
+namespace {
+
+// Blend side of loop side k: w0, w2 are sides 0, 1; w1, w3 sides 2, 3.
+constexpr int kBlendSideOfLoopSide[4] = {0, 2, 1, 3};
+
+void ReadFigures(const Krx4SideBlend& blend, RynFillOperator::Figures& out) {
+    for (int k = 0; k < 4; ++k) {
+        blend.GetSideDeviations(kBlendSideOfLoopSide[k], &out.position[k], &out.angle[k], &out.curvature[k]);
+        out.cornerDefect[k] = blend.GetCornerDefect(k);
+    }
+    out.positionTolerance = blend.GetPositionTolerance();
+    out.angleTolerance = blend.GetAngleTolerance();
+    out.curvatureTolerance = blend.GetCurvatureTolerance();
+    out.measured = true;
+}
+
+// The largest of the figures in units of their tolerances.
+double WorstRatio(const RynFillOperator::Figures& f) {
+    double worst = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        worst = std::max(worst, f.position[k] / f.positionTolerance);
+        worst = std::max(worst, f.angle[k] / f.angleTolerance);
+        worst = std::max(worst, f.curvature[k] / f.curvatureTolerance);
+    }
+    return worst;
+}
+
+}  // namespace
+
 int RynFillOperator::ComputeFourSidedPatch(KrxWire* const loop[4], const int continuities[4], double tolerance,
-                                           HevKrConfig* config, KrxNurbsDiPar& patch, const ComputeStep& compute) {
+                                           HevKrConfig* config, KrxNurbsDiPar& patch, const ComputeStep& compute,
+                                           Figures* figures) {
     // Opposite loop sides face each other across the patch: w0 and w2 run
     // along the second direction, w1 and w3 along the first.
     Krx4SideBlend blend(loop[0], loop[2], loop[1], loop[3], config);
@@ -146,7 +314,73 @@ int RynFillOperator::ComputeFourSidedPatch(KrxWire* const loop[4], const int con
             code = compute(blend, patch, nullptr);
         }
     }
+    Figures first;
+    if (code > 0) ReadFigures(blend, first);
+    if (code == 2 || code == 3) {
+        // Boundaries kept exact give the patch their own knots and low
+        // orders (a line is of order 2), and no knot can be added where the
+        // patch misses a neighbour's tangent plane. The boundaries fitted at
+        // the blend's own order, refined where the conditions are missed,
+        // stay within the position tolerance of the curves and reach the
+        // tangency the exact ones cannot.
+        blend.SetOrders(std::max(kFittedOrder, blend.GetOrderU()), std::max(kFittedOrder, blend.GetOrderV()));
+        blend.SetKeepExact(false, false, false, false, false, false);
+        KrxNurbsDiPar fitted;
+        const int again = compute(blend, fitted, &status);
+        Figures second;
+        if (again > 0) ReadFigures(blend, second);
+        if (again == 1 || (again > 0 && WorstRatio(second) < WorstRatio(first))) {
+            patch.CopyFrom(fitted);
+            code = again;
+            first = second;
+        }
+    }
+    if (figures != nullptr) *figures = first;
     return code;
+}
+
+void RynFillOperator::PostFigures(const Figures& f, bool met) {
+    auto number = [](double value) { return Utf8ToWString(HevKrFormatC("%.3g", value)); };
+    if (!met) {
+        // The side and figure furthest beyond its tolerance.
+        int side = 0, kind = 0;
+        double worst = -1.0;
+        for (int k = 0; k < 4; ++k) {
+            const double ratios[3] = {f.position[k] / f.positionTolerance, f.angle[k] / f.angleTolerance,
+                                      f.curvature[k] / f.curvatureTolerance};
+            for (int q = 0; q < 3; ++q) {
+                if (ratios[q] > worst) {
+                    worst = ratios[q];
+                    side = k;
+                    kind = q;
+                }
+            }
+        }
+        const HevKrWString index = Utf8ToWString(std::to_string(side + 1));
+        if (kind == 0) {
+            PostErrorMessage("PositionMissed", kFillMessages,
+                             {index, number(f.position[side]), number(f.positionTolerance)}, 3);
+        } else if (kind == 1) {
+            PostErrorMessage("TangencyMissed", kFillMessages,
+                             {index, number(f.angle[side] * kDegree), number(f.angleTolerance * kDegree)}, 3);
+        } else {
+            PostErrorMessage("CurvatureMissed", kFillMessages,
+                             {index, number(f.curvature[side]), number(f.curvatureTolerance)}, 3);
+        }
+        return;
+    }
+    // Met: the corners whose neighbours contradict each other, where
+    // tangency is met from the blend's corner zone on.
+    double largest = 0.0;
+    for (double d : f.cornerDefect) largest = std::max(largest, d);
+    bool tangent = false;
+    for (int k = 0; k < 4; ++k) tangent = tangent || f.angle[k] > 0.0;
+    if (tangent && largest > f.angleTolerance) {
+        PostErrorMessage("TangencyAwayFromCorner", kFillMessages,
+                         {number(std::asin(std::min(1.0, largest)) * kDegree),
+                          number(100.0 * Krx4SideBlend::kContradictedCornerZone)},
+                         HevKrMessageWarning);
+    }
 }
 
 int RynFillOperator::FillFourSided(const std::vector<HevKrRefPtr<HevKrTopObject>>& curves,
@@ -160,8 +394,15 @@ int RynFillOperator::FillFourSided(const std::vector<HevKrRefPtr<HevKrTopObject>
     KrxWire* loop[4] = {sides[0].Get(), sides[1].Get(), sides[2].Get(), sides[3].Get()};
     const int c[4] = {continuities[0], continuities[1], continuities[2], continuities[3]};
     auto patch = HevKrMakeRef<KrxNurbsDiPar>();
-    const int code = ComputeFourSidedPatch(loop, c, tolerance, GetConfig().Get(), *patch);
-    if (code > 0) {
+    Figures& figures = m_figures;
+    const int code = ComputeFourSidedPatch(loop, c, tolerance, GetConfig().Get(), *patch, &figures);
+    // A patch that misses its tolerances is no fill: the designer is told
+    // which side misses by how much.
+    if (code == 2 || code == 3) {
+        PostFigures(figures, false);
+        return 3;
+    }
+    if (code == 1) {
         HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(curves.front().Get());
         if (factory) {
             HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromSurfacePtr(GetConfig().Get(), patch.Get(), 1);
@@ -172,6 +413,7 @@ int RynFillOperator::FillFourSided(const std::vector<HevKrRefPtr<HevKrTopObject>
         PostErrorMessage("NoResultCreated", kFillMessages, 3);
         return 3;
     }
+    PostFigures(figures, true);
     return 0;
 }
 

@@ -99,6 +99,14 @@ HevKrWString RynMorphingOperator::GetFeatureType() const { return HevKrWString(u
 
 bool RynMorphingOperator::HasRequiredInputs() { return true; }
 
+bool RynMorphingOperator::KeepsRequiredInputs(const HevKrParList& before) {
+    const HevKrParList* list = GetParameterList();
+    for (const char16_t* name : {u"AnaGeometry", u"RefGeometry", u"AnaGeoGuide", u"RefGeoGuide"}) {
+        if (CountInputItems(list, HevKrWString(name)) != CountInputItems(&before, HevKrWString(name))) return false;
+    }
+    return CountInputItems(list, HevKrWString(u"Geometry")) > 0;
+}
+
 void RynMorphingOperator::AddTemplateParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& list) {
     constexpr int kInput = 1;
     auto input = [&](const char16_t* name) { f.AddFeatureInput(list, name, kInput, false, false, false, true); };

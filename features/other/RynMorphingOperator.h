@@ -36,6 +36,10 @@ public:
     int Execute(int mode) override;
     // Always true: what is missing shows in the build.
     bool HasRequiredInputs() override;
+    // The source, the target and the guides map the geometry together: a
+    // deletion among them leaves no morph to rebuild. One of several
+    // objects to deform may go.
+    bool KeepsRequiredInputs(const HevKrParList& before) override;
     HevKrWString GetFeatureType() const override;
 
     // The value of "ModifyInput".

@@ -85,6 +85,14 @@ bool RynTransformationOperator::HasRequiredInputs() {
     return input != nullptr && input->GetBRepAccessCount() > 0;
 }
 
+bool RynTransformationOperator::KeepsRequiredInputs(const HevKrParList& before) {
+    const HevKrParList* list = GetParameterList();
+    for (const char16_t* name : {u"Origin", u"Target"}) {
+        if (CountInputItems(list, HevKrWString(name)) != CountInputItems(&before, HevKrWString(name))) return false;
+    }
+    return CountInputItems(list, HevKrWString(u"Input")) > 0;
+}
+
 KrxMatPlane RynTransformationOperator::ReadPlane(const HevKrParList* list, const char16_t* name) {
     KrxMatPlane plane;
     if (list == nullptr) return plane;

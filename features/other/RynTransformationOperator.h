@@ -34,6 +34,10 @@ public:
     int Execute(int mode) override;
     // "Input" holds at least one reference.
     bool HasRequiredInputs() override;
+    // The origin and the target span the mapping with all their positions:
+    // a deletion among them leaves no mapping to rebuild. One of several
+    // objects to transform may go.
+    bool KeepsRequiredInputs(const HevKrParList& before) override;
     HevKrWString GetFeatureType() const override;
 
     // ---- services of the dialog controller and the command ----

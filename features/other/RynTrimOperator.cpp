@@ -98,6 +98,13 @@ bool RynTrimOperator::HasRequiredInputs() {
     return surface != nullptr && surface->GetBRepAccessCount() > 0;
 }
 
+bool RynTrimOperator::KeepsRequiredInputs(const HevKrParList& before) {
+    const HevKrWString reference(u"Reference");
+    const bool cutterGone =
+        CountInputItems(&before, reference) > 0 && CountInputItems(GetParameterList(), reference) == 0;
+    return !cutterGone && CountInputItems(GetParameterList(), HevKrWString(u"Surface")) > 0;
+}
+
 HevKrFeatureInput* RynTrimOperator::FindInput(const char16_t* name) const {
     // The feature's input table first (the definition fills it before a
     // build), else the list itself (the dialog's services run without one).

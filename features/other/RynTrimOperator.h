@@ -36,6 +36,10 @@ public:
     int Execute(int mode) override;
     // "Surface" holds at least one reference.
     bool HasRequiredInputs() override;
+    // Without its cutters a trim is no trim: a deletion that leaves
+    // "Reference" empty where it held objects breaks it (an empty
+    // reference would make the iso split through "Position" of it).
+    bool KeepsRequiredInputs(const HevKrParList& before) override;
     HevKrWString GetFeatureType() const override;
     // Whether applying the input display would change what is shown.
     bool PrepareTrim() override;

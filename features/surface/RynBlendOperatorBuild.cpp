@@ -307,21 +307,36 @@ int RynBlendOperator::RunBuild(int mode, const HevKrRefPtr<HevKrTopObject>& chai
                 PostErrorMessage(clcMode == 7 ? "NoResultCheckInput" : "NoResultCheckRadii", kBlendBuildMessages, 3);
                 success = false;
             }
+            // A blend outside its tolerances is no success: beyond the
+            // approximation tolerance from its edges (the topology operator
+            // has said so), with normals beyond the angle tolerance across
+            // the joins of its pieces or against its supports (unless turned
+            // on purpose by the boundary angles).
+            const bool edgesMissed = deviation > approxTolerance;
+            const bool joinsTurned = internalNormal > newNormalTolerance;
+            const bool supportsTurned = !curvatureCheck && angleDeviation > newNormalTolerance &&
+                                        (continuity1 > 0 || continuity2 > 0);
+            if (edgesMissed || joinsTurned || supportsTurned) {
+                success = false;
+            }
             if (mode == 0) {
                 const bool side1Problem = base1 > normalProblemTolerance && continuity1 > 0;
                 const bool side2Problem = base2 > normalProblemTolerance && continuity2 > 0;
                 const char* warning = nullptr;
+                int kind = 2;
                 if (side1Problem) {
                     warning = side2Problem ? "BaseNormalTransitionAll" : "BaseNormalTransition1";
                 } else if (side2Problem) {
                     warning = "BaseNormalTransition2";
                 } else if (internalNormal > newNormalTolerance) {
                     warning = "NormalTransitionFailed";
+                    kind = 3;
                 } else if (angleDeviation > newNormalTolerance) {
                     warning = "NormalTransitionToExtFailed";
+                    kind = supportsTurned ? 3 : 2;
                 }
                 if (warning != nullptr) {
-                    PostErrorMessage(warning, kBlendBuildMessages, 2);
+                    PostErrorMessage(warning, kBlendBuildMessages, kind);
                 }
             }
             list->ClearChanged();

@@ -260,8 +260,8 @@ void RynBlendOperator::InitialiseBlend(const HevKrRefPtr<HevKrTopObject>& suppor
     list->PublishModify();
 }
 
-void RynBlendOperator::ComputeAutomaticClosing(const HevKrRefPtr<HevKrTopObject>& /*chain1*/,
-                                               const HevKrRefPtr<HevKrTopObject>& /*chain2*/,
+void RynBlendOperator::ComputeAutomaticClosing(const HevKrRefPtr<HevKrTopObject>& chain1,
+                                               const HevKrRefPtr<HevKrTopObject>& chain2,
                                                KrxCouplingData& couplingData) {
     HevKrParList* list = GetParameterList();
     if (list == nullptr) {
@@ -272,14 +272,15 @@ void RynBlendOperator::ComputeAutomaticClosing(const HevKrRefPtr<HevKrTopObject>
     couplingData.SetMarkers(-1, -1);
     CreateTopOperator();
     if (m_topOperator) {
-        m_topOperator->ComputeClosingCoupling();
+        m_topOperator->ComputeClosingCoupling(chain1, chain2, list->GetDouble(HevKrWString(u"CouplingToleranceFactor")),
+                                              list->GetInt(HevKrWString(u"CouplingMode")), couplingData);
     }
     CouplingStoreClosing(list, couplingData);
     list->PublishModify();
 }
 
-void RynBlendOperator::ComputeCoupling(const HevKrRefPtr<HevKrTopObject>& /*chain1*/,
-                                       const HevKrRefPtr<HevKrTopObject>& /*chain2*/, KrxCouplingData& couplingData,
+void RynBlendOperator::ComputeCoupling(const HevKrRefPtr<HevKrTopObject>& chain1,
+                                       const HevKrRefPtr<HevKrTopObject>& chain2, KrxCouplingData& couplingData,
                                        std::vector<KrxCouplingData>& couplingList) {
     HevKrParList* list = GetParameterList();
     if (list == nullptr) {
@@ -289,7 +290,9 @@ void RynBlendOperator::ComputeCoupling(const HevKrRefPtr<HevKrTopObject>& /*chai
     couplingList.clear();
     CreateTopOperator();
     if (m_topOperator) {
-        m_topOperator->ComputeCouplingEntries();
+        m_topOperator->ComputeCouplingEntries(chain1, chain2,
+                                              list->GetDouble(HevKrWString(u"CouplingToleranceFactor")),
+                                              list->GetInt(HevKrWString(u"CouplingMode")), couplingData, couplingList);
     }
     HevKrParArray* array = CouplingArray(list);
     if (array != nullptr) {

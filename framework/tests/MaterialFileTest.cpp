@@ -251,3 +251,83 @@ TEST(MaterialFileTest, ManagerFallsBackForUnreadableFiles) {
     EXPECT_EQ(manager.names[0], u"Gold");
     EXPECT_EQ(manager.diffuse[0], HevKrColor(255, 204, 0));
 }
+
+TEST(MaterialFileTest, ColoursOutsideTheirRangeAreLimitedAndNonNumbersRefused) {
+    struct Case {
+        const char* line;
+        HevKrColor diffuse;
+        HevKrColor ambient;
+        const char* message;  // empty: none
+    };
+    const HevKrColor white = HevKrColor::White;
+    const Case cases[] = {
+        {"<diffuse>0.5,0.25,1</diffuse>", HevKrColor(127, 63, 255), white, ""},
+        {"<diffuse>1.5,-0.25,0.5</diffuse>", HevKrColor(255, 0, 127), white,
+         "line 1: diffuse 1.5,-0.25,0.5 is outside 0 to 1; limited to it"},
+        {"<ambient>-1e300,0,1e300</ambient>", white, HevKrColor(0, 0, 255),
+         "line 1: ambient -1e+300,0,1e+300 is outside 0 to 1; limited to it"},
+        {"<color type=\"diffuse\">2,2,2</color>", white, white,
+         "line 1: colour 2,2,2 is outside 0 to 1; limited to it"},
+        {"<ambient>nan,0,0</ambient>", white, white, "line 1: ambient nan,0,0 is not a colour; not taken"},
+        {"<diffuse>0,inf,0</diffuse>", white, white, "line 1: diffuse 0,inf,0 is not a colour; not taken"},
+    };
+    MaterialFixture fixture;
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto path =
+            fixture.Write("c" + std::to_string(index++) + ".rmtl", std::string(c.line) + "\n<shine>0.5</shine>\n");
+        HevKrMaterialFileReader reader(path.string().c_str());
+        // The colour line counts whether its colour is taken or not.
+        EXPECT_TRUE(reader.IsValid());
+        EXPECT_EQ(reader.GetDiffuse(), c.diffuse);
+        EXPECT_EQ(reader.GetAmbient(), c.ambient);
+        for (const HevKrColor* color : {&reader.GetDiffuse(), &reader.GetAmbient()}) {
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_GE(color->GetComponent(i), 0);
+                EXPECT_LE(color->GetComponent(i), 255);
+            }
+        }
+        if (*c.message == 0) {
+            EXPECT_TRUE(reader.GetMessages().empty());
+        } else {
+            EXPECT_EQ(reader.GetMessages(), std::vector<std::string>{c.message});
+        }
+    }
+}
+
+TEST(MaterialFileTest, FilesBeyondTheBoundAreNotRead) {
+    MaterialFixture fixture;
+    const std::string content = "<diffuse>0,0,0</diffuse>\n<shine>0.5</shine>\n";
+    // At the bound the file is read; one byte more (a sparse file, so the
+    // test writes nothing) and it is not.
+    for (const std::uint64_t size : {HevKrMaterialFileReader::kMaxFileBytes, HevKrMaterialFileReader::kMaxFileBytes + 1}) {
+        const auto path = fixture.Write("big.rmtl", content);
+        std::filesystem::resize_file(path, size);
+        HevKrMaterialFileReader reader(path.string().c_str());
+        const bool within = size <= HevKrMaterialFileReader::kMaxFileBytes;
+        EXPECT_EQ(reader.IsValid(), within) << size;
+        EXPECT_EQ(reader.GetDiffuse(), within ? HevKrColor::Black : HevKrColor::White) << size;
+        EXPECT_EQ(reader.GetMessages().empty(), within) << size;
+        if (!within) {
+            EXPECT_EQ(reader.GetMessages(), std::vector<std::string>{"the file is larger than 16 MiB; not read"});
+        }
+    }
+    // A device that never ends stops at the bound too.
+    HevKrMaterialFileReader endless("/dev/zero");
+    EXPECT_FALSE(endless.IsValid());
+    EXPECT_EQ(endless.GetMessages().size(), 1u);
+}
+
+TEST(MaterialFileTest, ManyBadLinesGiveABoundedListOfMessages) {
+    MaterialFixture fixture;
+    std::string content;
+    for (int i = 0; i < 1000; ++i) {
+        content += "<diffuse>2,0,0</diffuse>\n";
+    }
+    HevKrMaterialFileReader reader(fixture.Write("many.rmtl", content).string().c_str());
+    const std::vector<std::string>& messages = reader.GetMessages();
+    ASSERT_EQ(messages.size(), HevKrMaterialFileReader::kMaxMessages + 1);
+    EXPECT_EQ(messages[0], "line 1: diffuse 2,0,0 is outside 0 to 1; limited to it");
+    EXPECT_EQ(messages.back(), "and " + std::to_string(1000 - HevKrMaterialFileReader::kMaxMessages) + " more");
+}

@@ -1157,20 +1157,15 @@ void HevKrCommand::SealAppliedStep() {
     if (!document || !m_undoMarkTaken || !m_usesTransactions || GetModelAccess() == nullptr) {
         return;
     }
-    // The model as applied is one undo step, with the inputs as the
-    // designer keeps them: they are hidden only while the command runs, so
-    // the step shows them and a step of their own hides them again. A
-    // cancel later joins that hiding step into its own, where the inputs
-    // come back, so that neither Undo nor Redo hides them.
-    document->BeginUndoRecord(m_title, true);
-    ShowInputObjects();
-    document->EndUndoRecord();
+    // The model as applied is one undo step, as the designer saw it at the
+    // Apply: the result with the inputs as the command shows them (hidden
+    // where the command hides them, as OK leaves a feature's inputs). A
+    // cancel later records the result deleted and the inputs shown again as
+    // a step of its own, so Undo and Redo move only between the model before
+    // the command and the model as applied.
     document->JoinUndoStepsAfter(m_appliedMarkTaken ? m_appliedMark : m_undoMark);
     m_appliedMark = document->GetUndoMark();
     m_appliedMarkTaken = true;
-    document->BeginUndoRecord(m_title, true);
-    HideInputObjects();
-    document->EndUndoRecord();
 }
 
 void HevKrCommand::OnDialogOK(HevKrUIActionEvent& event, HevKrEventSender&, int) {

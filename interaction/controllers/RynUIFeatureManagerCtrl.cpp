@@ -32,7 +32,7 @@ const char16_t* const kLinkedNames[] = {
     u"ChildrenNameIndentList", u"ParentNameIndentList", u"ObjectSelection",  u"ReplaceSelection",
     u"LayerObjectSelection", u"ExplicitLayer",      u"ShowHideActionLayer",   u"LayerNameList",
     u"LayerNameIndentList", u"CurrentLayerIndex",   u"LayerModification",     u"LayerColorList",
-    u"LayerVisibilityList", u"ShowLayerExclusive",
+    u"LayerVisibilityList", u"ShowLayerExclusive", u"ObjectStatusList",
 };
 
 const char16_t* const kActionNames[] = {
@@ -206,6 +206,9 @@ void RynUIFeatureManagerCtrl::RebuildObjectList(int mode) {
     if (HevKrParUIValue* v = Value(u"ObjectVisibilityList")) v->SetInts(std::vector<std::int32_t>(visibility.begin(), visibility.end()));
     if (HevKrParUIValue* v = Value(u"ObjectUpdatePushList")) v->SetBools(update);
     if (HevKrParUIValue* v = Value(u"ObjectEditPushList")) v->SetBools(edit);
+    std::vector<HevKrWString> statuses;
+    op->FillObjectStatusList(statuses);
+    if (HevKrParUIValue* v = Value(u"ObjectStatusList")) v->SetWStrings(statuses);
     PublishValue(u"ObjectNameList");
     FlipAndPublish(u"ListModification");
 }
@@ -247,6 +250,13 @@ void RynUIFeatureManagerCtrl::RefreshObjectRow(int row) {
         if (r < flags.size()) {
             flags[r] = entry->HasEditPush();
             v.SetBools(flags);
+        }
+    });
+    setAt(u"ObjectStatusList", [entry](HevKrParUIValue& v, std::size_t r) {
+        std::vector<HevKrWString> statuses = v.GetWStrings();
+        if (r < statuses.size()) {
+            statuses[r] = entry->GetStatusText();
+            v.SetWStrings(statuses);
         }
     });
     if (HevKrParUIValue* range = Value(u"ListModificationRange")) {
@@ -313,6 +323,16 @@ void RynUIFeatureManagerCtrl::SelectObjectRow(int row) {
         list->SetInts({});
     } else if (SelectedRows() != std::vector<int>{row}) {
         list->SetInts(std::vector<std::int32_t>{row});
+    }
+    FollowSelectedRow();
+}
+
+void RynUIFeatureManagerCtrl::FollowSelectedRow() {
+    // The row a person picks is the row the row actions (edit, update)
+    // work on, as a click on the row's own marker makes it.
+    const std::vector<int> rows = SelectedRows();
+    if (rows.size() == 1 && GetInt(u"ActionObject") != rows.front()) {
+        Group()->SetInt(W(u"ActionObject"), rows.front());
     }
 }
 
@@ -436,6 +456,8 @@ void RynUIFeatureManagerCtrl::EditActionRow() {
     const FeatureManagerObjectEntry* entry = op != nullptr ? op->GetActionObject(row) : nullptr;
     if (entry != nullptr && entry->definition) {
         HevKrFeatureManager::Instance().EditFeature(entry->definition.Get(), false);
+    } else if (entry != nullptr && entry->object) {
+        HevKrFeatureManager::Instance().EditObject(entry->object);
     }
     MarkOKOnFeatureEdit();
 }
@@ -644,7 +666,10 @@ void RynUIFeatureManagerCtrl::BuildActionTable() {
         SelectObjectRow(row);
         RefreshRelations();
     };
-    a[u"ObjectSelectionList"] = [this] { RefreshRelations(); };
+    a[u"ObjectSelectionList"] = [this] {
+        FollowSelectedRow();
+        RefreshRelations();
+    };
     a[u"ObjectUpdatePushList"] = [this, op] {
         int row = -1;
         const FeatureManagerObjectEntry* entry = op() != nullptr ? op()->GetActionObject(row) : nullptr;

@@ -48,6 +48,8 @@ class RynUIFeatureManagerCtrl : public HevKrUIControl {
     void RebuildRelationList(bool parents);
     void SetExplicitLayer(int row);
     void SelectObjectRow(int row);
+    // A single selected row becomes the action row.
+    void FollowSelectedRow();
     void HighlightSelection();
     void ClearHighlight();
     void RefreshRelations();

@@ -1,14 +1,18 @@
 #include "interaction/controllers/RynUIIsoCurveCtrl.h"
 
+#include <cmath>
 #include <iterator>
+#include <string>
 #include <utility>
 
 #include "features/other/RynIsoCurveOperator.h"
+#include "framework/HevKrNumberText.h"
 #include "framework/HevKrParUIValue.h"
 #include "interaction/controllers/RynChangedParameter.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxMatPlane.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrParValueAccess.h"
 #include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
@@ -137,8 +141,37 @@ void RynUIIsoCurveCtrl::UpdatePositionTool(bool fromPicks) {
     }
     position->SetVisible(shown);
     switchUV->SetVisible(shown);
+    UpdatePointText();
     position->PublishModify();
     switchUV->PublishModify();
+}
+
+void RynUIIsoCurveCtrl::UpdatePointText() {
+    // A picked position moves into "Position" when the curve is built and
+    // the pick goes: the empty point box shows where the curve passes.
+    HevKrParUI* group = Group();
+    if (!m_point || group == nullptr) return;
+    std::string text;
+    auto* position = dynamic_cast<HevKrParUIValue*>(group->FindParameter(IcW(u"Position")).Get());
+    if (HoldsSurface() && !HoldsPoint() && position != nullptr) {
+        HevKrRefPtr<HevKrParValue> value(position);
+        Krx3DPoint at;
+        HevKrParValueAccess(value).GetOrigin(at);
+        const auto number = [](double v) {
+            std::string s = HevKrFormatC("%.3f", std::fabs(v) < 5e-4 ? 0.0 : v);
+            s.erase(s.find_last_not_of('0') + 1);
+            if (!s.empty() && s.back() == '.') s.pop_back();
+            return HevKrWString(s.c_str());
+        };
+        HevKrWString shown;
+        FormatNlsText("ZorIsoCurveDlgWnd", "PositionPoint", {number(at.GetX()), number(at.GetY()), number(at.GetZ())},
+                      shown);
+        text = ToUtf8StdString(shown);
+    }
+    if (text != m_point->GetEmptyText()) {
+        m_point->SetEmptyText(text);
+        m_point->PublishModify();
+    }
 }
 
 void RynUIIsoCurveCtrl::OnParameterChanged(bool changed, int idOrCode) {
@@ -166,6 +199,7 @@ void RynUIIsoCurveCtrl::OnParameterChanged(bool changed, int idOrCode) {
     } else if (name == IcW(u"Position")) {
         // The position moved by hand wins over a picked point.
         if (HoldsPoint()) m_point->RemoveAllBRepAccesses();
+        UpdatePointText();
     } else if (name == IcW(u"SwitchUV")) {
         group->SetInt(IcW(u"Direction"), group->GetBool(IcW(u"SwitchUV")) ? 0 : 1);
     } else if (name == IcW(u"Direction")) {

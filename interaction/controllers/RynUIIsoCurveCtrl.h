@@ -24,6 +24,8 @@ class RynUIIsoCurveCtrl : public HevKrUIControl {
     // point or vertex, else the surface's pick point, else its
     // representative point); then it is put on the surface and oriented.
     void UpdatePositionTool(bool fromPicks);
+    // The empty point box shows the position the curve passes through.
+    void UpdatePointText();
 
     static const std::vector<const char16_t*>& GetLinkedNames();
     static const std::vector<RynLookedUpName>& GetLookedUpNames();

@@ -180,6 +180,12 @@ int Krx4SideBlend::Compute(KrxNurbsDiPar& patch, int* detail) {
             return -4;
         }
     }
+    // Orders the least-squares systems cannot hold (their matrices grow
+    // with the fourth power of the order) are refused before anything is
+    // built for them.
+    if (m_orderU < 1 || m_orderV < 1 || m_orderU > kMaxOrder || m_orderV > kMaxOrder) {
+        return kOrdersOutOfReach;
+    }
     // 5. Fresh results of this run.
     m_positionError = 0.0;
     m_interiorPointError = 0.0;
@@ -204,6 +210,11 @@ int Krx4SideBlend::Compute(KrxNurbsDiPar& patch, int* detail) {
 }
 
 int Krx4SideBlend::Solve(KrxNurbsDiPar& patch, int& detail) {
+    for (auto& side : m_sideFigures) {
+        side[0] = side[1] = side[2] = 0.0;
+    }
+    m_tangentError = 0.0;
+    m_curvatureError = 0.0;
     // 6. The setup.
     const int setup = Setup(patch, detail);
     if (setup <= 0) {
@@ -217,11 +228,13 @@ int Krx4SideBlend::Solve(KrxNurbsDiPar& patch, int& detail) {
     }
     // 7.
     if (StageStop(stageControl, 0.23)) {
+        MeasureResult(patch);
         return 1;
     }
     // 8, 9.
     const bool tangent = SolveTangentStage(patch);
     if (StageStop(stageControl, 0.33)) {
+        MeasureResult(patch);
         return 1;
     }
     if (!tangent) {
@@ -230,21 +243,29 @@ int Krx4SideBlend::Solve(KrxNurbsDiPar& patch, int& detail) {
     // 10, 11.
     bool ok = SolveCurvatureStage(patch);
     if (StageStop(stageControl, 0.43)) {
+        MeasureResult(patch);
         return 1;
     }
-    // 12, 13.
-    if (ok && m_positionError < m_positionTolerance) {
-        return 1;
+    // 12. The stages' own figures decide whether the final pass runs. A
+    // corner whose carriers contradict each other does not end the run
+    // here: the final pass still brings the sides away from it to their
+    // tangency.
+    const bool early = ok && m_positionError < m_positionTolerance;
+    // 14.
+    if (!early && finalPass) {
+        RunFinalPass(patch);
     }
-    if (m_positionError < m_positionTolerance && m_cornerDefect > m_angleTolerance &&
-        0.5 * m_cornerDefect > m_tangentError) {
-        return 3;
+    // 15. The answer is the patch's own: its border, normals and curvature
+    // measured against the sides as given, and the interior points.
+    MeasureResult(patch);
+    bool met = ResultMeetsTolerances();
+    if (m_hasInteriorPoints && m_interiorPoints.GetRowCount() > 0) {
+        double largest = 0.0;
+        const bool inside = MeasureInteriorPoints(patch, largest, false);
+        m_interiorPointError = largest;
+        met = met && inside;
     }
-    // 14, 15.
-    if (finalPass) {
-        ok = RunFinalPass(patch);
-    }
-    if (ok) {
+    if (met) {
         return 1;
     }
     return m_cornerDefect > m_angleTolerance ? 3 : 2;

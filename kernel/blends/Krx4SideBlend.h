@@ -56,8 +56,21 @@ public:
     // Interior points with the unit normals the patch must have there;
     // false, nothing changed, when the row counts differ.
     bool SetInteriorPointsAndNormals(const Krx2AxesArray& points, const Krx2AxesArray& normals);
-    // Position, tangent and curvature errors of the last run.
+    // Position, tangent and curvature errors of the last run: for a run
+    // that handed out a patch, the largest distance of its border from the
+    // given sides, the largest angle (radians) between its normal and the
+    // carriers' normals and the largest relative normal-curvature error
+    // across the sides, measured on the patch (0 for a run without patch).
     void GetDeviations(double* position, double* tangent, double* curvature) const;
+    // The same figures of one side (0..3) of the last run's patch.
+    void GetSideDeviations(int side, double* position, double* angle, double* curvature) const;
+    // Largest corner test value at corner 0-0, 0-1, 1-0 or 1-1 (index 0..3).
+    double GetCornerDefect(int corner) const { return corner >= 0 && corner < 4 ? m_cornerDefects[corner] : 0.0; }
+    // Where the carriers of two sides contradict each other at a corner
+    // (corner test above the angle tolerance) no patch meets both: angle and
+    // curvature are measured from this fraction of the side's length off
+    // such a corner.
+    static constexpr double kContradictedCornerZone = 0.05;
 
     // ---- settings of a run
     void SetContinuities(int c0, int c1, int c2, int c3);
@@ -67,6 +80,10 @@ public:
     void SetOrders(int orderU, int orderV);
     void SetTolerances(double position, double angle, double curvature, double scale, double curvatureSlope,
                        double fittingWeight);
+    // The highest order per direction the blend computes, and the answer of
+    // Compute for an order outside 1..kMaxOrder (nothing is built then).
+    static constexpr int kMaxOrder = 64;
+    static constexpr int kOrdersOutOfReach = -6;
     // Runs the computation into patch; 0 (patch untouched) while a boundary
     // slot of the current mode is empty.
     int Compute(KrxNurbsDiPar& patch, int* detail);
@@ -136,6 +153,9 @@ private:
     double m_interiorPointError = 0.0;
     double m_interiorNormalError = 0.0;
     double m_cornerDefect = 0.0;
+    double m_cornerDefects[4] = {0.0, 0.0, 0.0, 0.0};
+    double m_sideFigures[4][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    double m_contradictedCornerZone = kContradictedCornerZone;
 
     bool m_fitV = false;
     bool m_fitU = false;
@@ -222,6 +242,16 @@ protected:
     int BuildInitialPatch(KrxNurbsDiPar& patch, const KrxKnotVector& knotsU, const KrxKnotVector& knotsV);
     // The eight corner dot tests into cornerDefect.
     void ComputeCornerDefect();
+    // The figures of the patch against the given sides (see GetDeviations)
+    // into the per-side figures and the three errors.
+    void MeasureResult(const KrxNurbsDiPar& patch);
+    // Distance, angle and curvature error of the patch's border point at the
+    // side parameter s; foot: start and answer of the foot on the side.
+    bool MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s, double& foot, double* figures);
+    bool ResultMeetsTolerances() const;
+    // True when the side parameter s lies within the zone of a corner of
+    // the side whose carriers contradict each other.
+    bool InContradictedCornerZone(int side, double s) const;
     // Reference knot vectors, transfer matrices and the reference patch
     // fitted to patch; false when a transfer solve fails.
     bool BuildReferencePatch(const KrxNurbsDiPar& patch);

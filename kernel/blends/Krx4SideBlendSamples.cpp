@@ -253,9 +253,12 @@ void Krx4SideBlend::ComputeCornerDefect() {
         {"1-1", "NV, DU", 1, -1, 3, -1}, {"1-1", "NU, DV", 3, -1, 1, -1},
     };
     m_cornerDefect = 0.0;
-    for (const Test& test : kTests) {
+    for (double& d : m_cornerDefects) d = 0.0;
+    for (int k = 0; k < 8; ++k) {
+        const Test& test = kTests[k];
         const double value = dot(test.normalSide, test.normalRow, test.tangentSide, test.tangentRow);
         m_cornerDefect = std::max(m_cornerDefect, std::fabs(value));
+        m_cornerDefects[k / 2] = std::max(m_cornerDefects[k / 2], std::fabs(value));
         if (m_trace) {
             std::printf("\n DotTest corner %s-<%s>: %f\n", test.corner, test.label, value);
         }

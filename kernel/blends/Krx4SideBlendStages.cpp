@@ -348,6 +348,11 @@ bool Krx4SideBlend::SolveCurvatureStage(KrxNurbsDiPar& patch) {
 
 namespace {
 
+// Refinement passes of the final pass: the third runs only when the second
+// still misses (sides next to a corner whose carriers contradict each
+// other need the knots the second pass put near it).
+constexpr int kFinalPasses = 3;
+
 int DistinctKnots(const KrxKnotVector& k) { return k.GetNumberOfKnots(); }
 
 // The knots of k with every interior multiplicity capped at cap.
@@ -424,8 +429,8 @@ bool Krx4SideBlend::RunFinalPass(KrxNurbsDiPar& patch) {
     double lambda0 = 1e-5;
     const double wc = 0.01 * m_meanSize;
     bool ok = false;
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
+    for (int pass = 0; pass < kFinalPasses; ++pass) {
+        if (pass >= 1) {
             refineU = false;
             refineV = false;
             for (int dir = 0; dir < 2; ++dir) {
@@ -568,7 +573,7 @@ bool Krx4SideBlend::RunFinalPass(KrxNurbsDiPar& patch) {
                 break;
             }
         }
-        if (m_tangentError < m_angleTolerance || pass == 1) {
+        if (m_tangentError < m_angleTolerance || pass == kFinalPasses - 1) {
             return ok;
         }
         ok = false;

@@ -413,3 +413,37 @@ double LargestFootDistance(KrxCurve* curve, const std::vector<double>& parameter
     }
     return largest;
 }
+
+double RefineLargestValue(const std::function<double(double)>& f, double x0, double f0, double x1, double f1,
+                          double x2, double f2, int steps) {
+    if (!(x0 < x1)) f0 = f1;
+    if (!(x2 > x1)) f2 = f1;
+    double largest = std::max(f1, std::max(f0, f2));
+    for (int step = 0; step < steps && x2 > x0; ++step) {
+        const double p = (x1 - x0) * (f1 - f2), q = (x1 - x2) * (f1 - f0);
+        const double den = p - q;
+        double x = den != 0.0 ? x1 - 0.5 * ((x1 - x0) * p - (x1 - x2) * q) / den : x1;
+        const double tiny = 1e-9 * (x2 - x0);
+        if (step % 2 == 1 || !std::isfinite(x) || x <= x0 + tiny || x >= x2 - tiny || std::fabs(x - x1) < tiny) {
+            x = (x1 - x0 > x2 - x1) ? x1 - 0.381966 * (x1 - x0) : x1 + 0.381966 * (x2 - x1);
+        }
+        const double fx = f(x);
+        if (!std::isfinite(fx)) {
+            break;
+        }
+        largest = std::max(largest, fx);
+        if (fx > f1) {
+            if (x < x1) {
+                x2 = x1, f2 = f1;
+            } else {
+                x0 = x1, f0 = f1;
+            }
+            x1 = x, f1 = fx;
+        } else if (x < x1) {
+            x0 = x, f0 = fx;
+        } else {
+            x2 = x, f2 = fx;
+        }
+    }
+    return largest;
+}

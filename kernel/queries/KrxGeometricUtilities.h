@@ -2,6 +2,7 @@
 // analysis code.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 class Krx3DPoint;
@@ -140,3 +141,10 @@ void FrameToFrameTransform(Krx3DVector& translation, Krx3x3Matrix& rotation, Krx
 // unchanged, with fewer than 3 points, points that are not finite, or when the
 // two directions are parallel.
 bool PlaneFromPointList(const std::vector<Krx3DPoint>& points, KrxMatPlane& plane);
+
+// The largest value of f near x1 in [x0, x2], f(x0) = f0, f(x1) = f1 (the
+// largest of the three), f(x2) = f2: steps of parabolic interpolation and
+// golden sections of the larger part in turn, so that a largest value at a
+// kink is bracketed as well as a smooth one. At least f1.
+double RefineLargestValue(const std::function<double(double)>& f, double x0, double f0, double x1, double f1,
+                          double x2, double f2, int steps);

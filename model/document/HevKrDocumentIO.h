@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <set>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -145,6 +146,12 @@ private:
     bool SkipToRecord();
     bool NextIs(int tag);
     bool CountIsSane(int count) const;
+    // Writes the diagnostic lines of a parameter entry that does not fit its
+    // list to standard output. The name comes from the file: it is printed
+    // escaped (control and direction characters as \xNN or \uXXXX, a
+    // backslash doubled) and cut to kDiagnosticNameLength characters, once
+    // per name and read, and for at most kDiagnosedNames names, so that a
+    // crafted block can neither drive the terminal nor flood it.
     void Diagnostic(const char* first, const HevKrWString& name, int kind);
 
     HevKrArchiveReader& m_archive;
@@ -156,6 +163,9 @@ private:
     bool m_otherVersion = false;
     // Definitions passed over for their unknown type in this read.
     int m_unknownFeatures = 0;
+    // The names diagnosed in this read, and whether more went untold.
+    std::set<std::u16string> m_diagnosed;
+    bool m_diagnosedMore = false;
 };
 
 // The plug-in's document hooks (registered with the host's document file):

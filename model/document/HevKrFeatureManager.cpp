@@ -6,6 +6,8 @@
 #include "model/document/HevKrDocumentEventWatcher.h"
 #include "model/document/HevKrFeatureCreator.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrHostUtilities.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrLayer.h"
@@ -86,6 +88,30 @@ bool HevKrFeatureManager::KeyOf(const HevKrFeatureInfo* object, ObjectKey& key) 
     return true;
 }
 
+void HevKrFeatureManager::InputKeys(const InfoList& infos, std::vector<ObjectKey>& out) {
+    // An input naming a face or an edge of an object is also an input of
+    // that object as a whole: the object's replacement or deletion concerns
+    // it, and the feature that made the object is its parent.
+    const auto add = [&out](const ObjectKey& key) {
+        if (std::find(out.begin(), out.end(), key) == out.end()) {
+            out.push_back(key);
+        }
+    };
+    for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
+        ObjectKey key;
+        if (!KeyOf(info.Get(), key)) {
+            continue;
+        }
+        add(key);
+        const ON_COMPONENT_INDEX whole = ON_COMPONENT_INDEX::UnsetComponentIndex;
+        if (key.type != static_cast<int>(whole.m_type)) {
+            key.type = static_cast<int>(whole.m_type);
+            key.index = whole.m_index;
+            add(key);
+        }
+    }
+}
+
 const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const {
     Relations& r = m_relations;
     if (r.valid) {
@@ -122,13 +148,8 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
         }
         infos.clear();
         definition->GetInputInfos(infos, false);
-        for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
-            ObjectKey input;
-            if (!KeyOf(info.Get(), input) ||
-                std::find(r.inputs[i].begin(), r.inputs[i].end(), input) != r.inputs[i].end()) {
-                continue;
-            }
-            r.inputs[i].push_back(input);
+        InputKeys(infos, r.inputs[i]);
+        for (const ObjectKey& input : r.inputs[i]) {
             r.users[input].insert(i);
         }
     }
@@ -268,12 +289,7 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
     InfoList infos;
     definition->GetInputInfos(infos, false);
     std::vector<ObjectKey> inputs;
-    for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
-        ObjectKey key;
-        if (KeyOf(info.Get(), key) && std::find(inputs.begin(), inputs.end(), key) == inputs.end()) {
-            inputs.push_back(key);
-        }
-    }
+    InputKeys(infos, inputs);
     std::vector<ObjectKey>& previous = r.inputs[i];
     if (inputs == previous) {
         return;
@@ -1270,9 +1286,19 @@ bool HevKrFeatureManager::RebuildOne(HevKrFeatureDefinition* definition, HevKrCh
     DefinitionRef held(definition);
     m_current = held;
     HevKrModificationList records;
+    const bool without = definition->GetRemovalNote().kind == HevKrFeatureDefinition::RebuildingWithout;
     const bool rebuilt = definition->Update(records, saveType);
     ++m_handingOver;
     RefreshRelations(definition);
+    if (without) {
+        // Told once the tree knows the new result, so that whoever lists the
+        // feature finds it by that result.
+        definition->SetRemovalNoteKind(rebuilt ? HevKrFeatureDefinition::RebuiltWithout
+                                               : HevKrFeatureDefinition::NotRebuiltWithout);
+        SayAboutFeature(rebuilt ? "FeatureRebuiltWithout" : "FeatureNotRebuiltWithout", *definition,
+                        definition->GetRemovalNote().objectName);
+        PublishStatusChanged(definition);
+    }
     if (rebuilt) {
         event.AddObjects(records);
         PropagateModifications(records);
@@ -1282,9 +1308,9 @@ bool HevKrFeatureManager::RebuildOne(HevKrFeatureDefinition* definition, HevKrCh
     return rebuilt;
 }
 
-void HevKrFeatureManager::PropagateModifications(const HevKrModificationList& records) {
+bool HevKrFeatureManager::PropagateModifications(const HevKrModificationList& records) {
     if (records.empty()) {
-        return;
+        return false;
     }
     RelationScope scope(*this);
     // Only definitions whose inputs name a deleted or replaced object can
@@ -1318,15 +1344,19 @@ void HevKrFeatureManager::PropagateModifications(const HevKrModificationList& re
             definitions.push_back(m_definitions[index]);
         }
     }
+    bool marked = false;
     for (const DefinitionRef& definition : definitions) {
         if (m_current && (definition.Get() == m_current.Get())) {
             continue;
         }
-        if (definition->ApplyModifications(records)) {
+        const bool applied = definition->ApplyModifications(records);
+        if (applied) {
             RefreshRelations(definition.Get());
             MarkDescendants(definition.Get(), 1);
+            marked = true;
         }
     }
+    return marked;
 }
 
 void HevKrFeatureManager::Cascade(HevKrChangeObjectsEvent& event, const HevKrLayer* layer, bool* rebuilt) {
@@ -1372,7 +1402,8 @@ void HevKrFeatureManager::UpdateFeatures(bool full, int saveType) {
     HevKrRefPtr<HevKrPartDocument> document;
     if (!pending.empty() && full) {
         document = HevKrPartDocument::GetCurrent();
-        document->BeginUndoRecord(HevKrWString(u"Update Features"), true);
+        document->BeginUndoRecord(m_updateRecordName.GetLength() == 0 ? HevKrWString(u"Update Features") : m_updateRecordName,
+                                  true);
     }
     // Without a level the passes still end: when a pass rebuilds nothing
     // (what is left waits on features that feed themselves) and after one
@@ -1584,24 +1615,85 @@ bool HevKrFeatureManager::ApplyDeletions(const HevKrModificationList& records, b
         if (HevKrFeatureDefinition* producer = FindFeature(object.Get())) {
             RemoveFeature(producer, false, undoOrRedo);
         }
+        const HevKrWString objectName = object->GetDisplayName().text;
         const DefinitionList definitions = m_definitions;
         for (const DefinitionRef& child : definitions) {
             if (!child->UsesInput(object.Get())) {
                 continue;
             }
+            const bool parametric = child->IsParametric();
+            const int status = child->GetStatus();
+            const HevKrFeatureDefinition::ResultState built = child->CaptureState();
             const bool keeps = child->TestInputRemoval(object);
             InvalidateRelations();
             if (keeps) {
                 MarkDescendants(child.Get(), 1);
                 child->SetTakeParameterSet(true);
                 marked = true;
-            } else if (child->IsParametric()) {
+                if (parametric) {
+                    child->PinResultState(built);
+                    // Said when the rebuild has run: it may still fail.
+                    child->SetRemovalNote(HevKrFeatureDefinition::RebuildingWithout, object, objectName);
+                    PublishStatusChanged(child.Get());
+                }
+            } else if (parametric) {
+                // Its parameters as they are now, naming the object: an undo
+                // that brings the object back makes it parametric again.
+                MadeReusable kept;
+                kept.definition = child;
+                kept.object = object;
+                kept.status = status;
+                child->GetParameterList()->Clone(kept.parameters, 0);
+                m_madeReusable.push_back(kept);
+                child->SetRemovalNote(HevKrFeatureDefinition::NoLongerParametric, object, objectName);
                 child->SetCreateFeatureMode(3);
                 child->SetStatus(0);
+                PublishStatusChanged(child.Get());
+                SayAboutFeature("FeatureNoLongerParametric", *child, objectName);
             }
         }
     }
     return marked;
+}
+
+void HevKrFeatureManager::SayAboutFeature(const char* key, HevKrFeatureDefinition& definition,
+                                          const HevKrWString& objectName) {
+    HevKrWString text;
+    FormatNlsText("HevKrFeatureNLS", key, {definition.GetName(), objectName}, text);
+    PrintToCommandLine(text);
+}
+
+void HevKrFeatureManager::RestoreAfterUndo(const HevKrModificationList& records) {
+    for (const HevKrModificationInfo& record : records) {
+        const HevKrRefPtr<HevKrFeatureInfo>& back = record.GetNew();
+        if (record.GetKind() != HevKrModAdded || !back || back->GetObject() == nullptr) {
+            continue;
+        }
+        const auto sameObject = [&back](const HevKrRefPtr<HevKrFeatureInfo>& object) {
+            return object && object->GetObject() == back->GetObject();
+        };
+        for (std::size_t i = m_madeReusable.size(); i-- > 0;) {
+            const MadeReusable& kept = m_madeReusable[i];
+            if (!sameObject(kept.object)) {
+                continue;
+            }
+            HevKrFeatureDefinition* definition = kept.definition.Get();
+            if (Contains(definition) && !definition->IsParametric() && definition->GetParameterList() != nullptr &&
+                kept.parameters) {
+                definition->GetParameterList()->AssignFrom(kept.parameters.Get());
+                definition->WriteCreateFeatureMode();
+                definition->SetStatus(kept.status == 1 || kept.status == 2 ? kept.status : 0);
+                InvalidateRelations();
+            }
+            m_madeReusable.erase(m_madeReusable.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        for (const DefinitionRef& definition : m_definitions) {
+            if (sameObject(definition->GetRemovalNote().object)) {
+                definition->ClearRemovalNote();
+                PublishStatusChanged(definition.Get());
+            }
+        }
+    }
 }
 
 void HevKrFeatureManager::CheckObjects(const HevKrModificationList& records, bool publish) {
@@ -1658,6 +1750,8 @@ void HevKrFeatureManager::OnCloseDocument(HevKrCloseDocumentEvent&, HevKrEventSe
     m_pendingCheck.clear();
     m_deferred.clear();
     m_objectToEdit.Reset();
+    m_madeReusable.clear();
+    m_stepStates.clear();
 }
 
 void HevKrFeatureManager::OnCommand(HevKrCommandEvent& event, HevKrEventSender&, int) {
@@ -1680,6 +1774,7 @@ void HevKrFeatureManager::OnChangeObjects(HevKrChangeObjectsEvent& event, HevKrE
     change.saveType = event.GetSaveType();
     change.undoOrRedo = event.IsUndoOrRedo();
     change.ownChange = event.IsOwnChange();
+    change.undoRecordSerial = event.GetUndoRecordSerial();
     if (m_updating) {
         // Handled when the update has ended: a deletion made meanwhile must
         // still take its definitions out.
@@ -1689,7 +1784,95 @@ void HevKrFeatureManager::OnChangeObjects(HevKrChangeObjectsEvent& event, HevKrE
     HandleChange(change);
 }
 
+std::vector<HevKrFeatureManager::StepState> HevKrFeatureManager::TakeStepStates() const {
+    std::vector<StepState> states;
+    states.reserve(m_definitions.size());
+    for (const DefinitionRef& definition : m_definitions) {
+        StepState kept;
+        kept.definition = definition;
+        kept.resultSerial = definition->GetResult() ? definition->GetResult()->GetRuntimeSerialNumber() : -1;
+        HevKrFeatureDefinition::ResultState state = definition->CaptureState();
+        kept.status = state.status;
+        kept.inputs = std::move(state.inputs);
+        states.push_back(std::move(kept));
+    }
+    return states;
+}
+
+void HevKrFeatureManager::RestoreStepStates(const std::vector<StepState>& states) {
+    for (const StepState& kept : states) {
+        HevKrFeatureDefinition* definition = kept.definition.Get();
+        if (!Contains(definition) || definition->GetStatus() == 4 || kept.status == 4 ||
+            definition->GetStatus() == kept.status) {
+            continue;
+        }
+        const int resultSerial = definition->GetResult() ? definition->GetResult()->GetRuntimeSerialNumber() : -1;
+        if (resultSerial != kept.resultSerial || definition->CaptureState().inputs != kept.inputs) {
+            continue;
+        }
+        definition->SetStatus(kept.status);
+        PublishStatusChanged(definition);
+    }
+}
+
+bool HevKrFeatureManager::TouchesDefinitions(const HevKrModificationList& records) const {
+    RelationScope scope(*this);
+    const Relations& r = GetRelations();
+    for (const HevKrModificationInfo& record : records) {
+        const HevKrFeatureInfo* old = record.GetOld().Get();
+        ObjectKey key;
+        if (old == nullptr || !KeyOf(old, key)) {
+            continue;
+        }
+        if (r.users.count(key) != 0) {
+            return true;
+        }
+        for (std::size_t i = 0; i < m_definitions.size(); ++i) {
+            if (r.hasResultKey[i] && r.resultKey[i] == key) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
+    RelationScope scope(*this);
+    const HevKrModificationList& records = change.records;
+    // The statuses an undo or a redo of this change's step gives back.
+    const unsigned int step = change.undoRecordSerial > 0 ? static_cast<unsigned int>(change.undoRecordSerial) : 0;
+    const bool tracked = step != 0 && !change.ownChange && !m_definitions.empty() &&
+                         (m_stepStates.count(step) != 0 || TouchesDefinitions(records));
+    bool redone = false;
+    if (tracked) {
+        StepStates& states = m_stepStates[step];
+        if (!change.undoOrRedo) {
+            if (states.before.empty()) {
+                states.before = TakeStepStates();
+            }
+        } else {
+            HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+            redone = document && document->GetUndoMark() == step;
+            // Taken before the step's records reach the definitions: the
+            // statuses as the step left them (undo) or found them (redo).
+            (redone ? states.before : states.after) = TakeStepStates();
+        }
+        while (m_stepStates.size() > 200) {
+            m_stepStates.erase(m_stepStates.begin());
+        }
+    }
+    HandleChangeRecords(change);
+    if (tracked && m_stepStates.count(step) != 0) {
+        StepStates& states = m_stepStates[step];
+        if (!change.undoOrRedo) {
+            states.after = TakeStepStates();
+        } else {
+            RestoreStepStates(redone ? states.after : states.before);
+        }
+    }
+}
+
+void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
     RelationScope scope(*this);
     const HevKrModificationList& records = change.records;
     // A definition takes only the records whose old object is its result:
@@ -1747,7 +1930,7 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
         }
     }
     const bool marked = ApplyDeletions(records, change.undoOrRedo);
-    PropagateModifications(records);
+    const bool followed = PropagateModifications(records);
     for (HevKrRefPtr<HevKrFeatureInfo>& shown : m_shown) {
         for (const HevKrModificationInfo& record : records) {
             if (record.GetNew() && SameObject(shown.Get(), record.GetOld().Get())) {
@@ -1756,7 +1939,7 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
             }
         }
     }
-    DefinitionList followed;
+    DefinitionList resultsFollowed;
     for (std::size_t i = 0; i < m_definitions.size();) {
         DefinitionRef definition = m_definitions[i];
         bool blocked = false;
@@ -1770,7 +1953,7 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
             if (replaced) {
                 InvalidateRelations();
                 if (!blocked && definition->GetResult()) {
-                    followed.push_back(definition);
+                    resultsFollowed.push_back(definition);
                 }
             }
         }
@@ -1780,12 +1963,12 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
         }
         ++i;
     }
-    if (change.undoOrRedo && !followed.empty()) {
+    if (change.undoOrRedo && !resultsFollowed.empty()) {
         // An undo or redo hands a definition a result object it had before,
         // possibly built from other inputs than it names now: such a result
         // is not presented as up to date.
         DefinitionList pending;
-        for (const DefinitionRef& definition : followed) {
+        for (const DefinitionRef& definition : resultsFollowed) {
             if (definition->SettleAfterUndoOrRedo()) {
                 pending.push_back(definition);
             }
@@ -1795,6 +1978,7 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
         }
     }
     if (change.undoOrRedo) {
+        RestoreAfterUndo(records);
         RestoreRemovedFeatures(records);
         CheckObjects(records, true);
     } else if (change.ownChange) {
@@ -1803,7 +1987,18 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
         } else {
             UpdateModifiedJoins(records);
         }
-    } else if (marked) {
+    } else if (marked || followed) {
+        // An input changed by a command or by the host (moved in place, its
+        // control points dragged) marks the features built on it; they
+        // follow at the next idle call, as after a deletion. When the change
+        // made an undo step of its own, their update becomes part of that
+        // step: one undo takes back the change and what followed from it.
+        // (An update still pending from an earlier change joins the latest
+        // change's step.)
+        HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+        const unsigned int mark = document ? document->GetUndoMark() : 0;
+        m_joinIdleUpdate = change.undoRecordSerial > 0 && mark == static_cast<unsigned int>(change.undoRecordSerial);
+        m_changeMark = mark;
         RequestIdleAction(1);
     }
 }
@@ -1840,7 +2035,26 @@ void HevKrFeatureManager::OnIdle(HevKrIdleEvent&, HevKrEventSender&, int) {
     }
     if (m_idleAction == 1) {
         if (m_automaticUpdate) {
+            HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+            const bool join = m_joinIdleUpdate && document && document->GetUndoMark() == m_changeMark;
+            if (join) {
+                m_updateRecordName = document->GetUndoName();
+            }
             UpdateFeatures(true, 3);
+            m_updateRecordName = HevKrWString();
+            if (join && document->GetUndoMark() != m_changeMark &&
+                document->JoinUndoStepsAfter(m_changeMark - 1)) {
+                // Serials grow with every step: the steps after the one
+                // before the change's are the change's and the update's.
+                // The joined step takes the update's serial.
+                const auto found = m_stepStates.find(m_changeMark);
+                if (found != m_stepStates.end()) {
+                    StepStates states = std::move(found->second);
+                    m_stepStates.erase(found);
+                    states.after = TakeStepStates();
+                    m_stepStates[document->GetUndoMark()] = std::move(states);
+                }
+            }
         }
     } else if (m_idleAction == 2 && m_objectToEdit) {
         if (HevKrFeatureDefinition* definition = FindFeature(m_objectToEdit.Get())) {
@@ -1852,4 +2066,6 @@ void HevKrFeatureManager::OnIdle(HevKrIdleEvent&, HevKrEventSender&, int) {
     HevKrDocumentEventWatcher::Instance().DisableIdle();
     m_idleRequestPending = false;
     m_idleAction = 0;
+    m_joinIdleUpdate = false;
 }
+

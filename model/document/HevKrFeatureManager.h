@@ -33,9 +33,11 @@
 #include "framework/HevKrString.h"
 #include "model/document/HevKrDocumentEvents.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <iterator>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,6 +48,7 @@ class HevKrFeatureDefinition;
 class HevKrFeatureInfo;
 class HevKrIdleEvent;
 class HevKrLayer;
+class HevKrParBase;
 class Krx3DLine;
 class Krx3DPoint;
 
@@ -187,7 +190,9 @@ class HevKrFeatureManager : public HevKrEventSubscriber {
     int GetUpdateState(HevKrFeatureDefinition* definition) const;
     bool CollectReadyAncestors(HevKrFeatureDefinition* definition, DefinitionList& out) const;
     bool UpdateAncestors(HevKrFeatureDefinition* definition, HevKrChangeObjectsEvent& event);
-    void PropagateModifications(const HevKrModificationList& records);
+    // Whether any definition followed a record (and was marked with what
+    // depends on it).
+    bool PropagateModifications(const HevKrModificationList& records);
     void UpdateJoins(HevKrChangeObjectsEvent& event);
     void UpdateModifiedJoins(const HevKrModificationList& records);
     bool ApplyDeletions(const HevKrModificationList& records, bool undoOrRedo);
@@ -349,6 +354,9 @@ private:
     };
 
     static bool KeyOf(const HevKrFeatureInfo* object, ObjectKey& key);
+    // The keys of the inputs, each once, in input order: an input naming a
+    // component of an object adds the object's own key after its own.
+    static void InputKeys(const InfoList& infos, std::vector<ObjectKey>& out);
     const Relations& GetRelations() const;
     void InvalidateRelations() const {
         m_relations.valid = false;
@@ -378,6 +386,8 @@ private:
         int saveType = 2;
         bool undoOrRedo = false;
         bool ownChange = false;
+        // The host undo record the change was made in; 0 outside any.
+        std::int32_t undoRecordSerial = 0;
     };
 
     // The definition of the tree that is the given one or has its serial
@@ -406,6 +416,14 @@ private:
     // nothing, at most one pass per definition.
     void Cascade(HevKrChangeObjectsEvent& event, const HevKrLayer* layer, bool* rebuilt);
     void HandleChange(const DeferredChange& change);
+    // The command line's word about what became of a feature when the object
+    // was deleted: the key of "HevKrFeatureNLS" with the feature's name and
+    // the object's.
+    static void SayAboutFeature(const char* key, HevKrFeatureDefinition& definition, const HevKrWString& objectName);
+    // An undo brought objects back: the features that stopped being
+    // parametric when they were deleted are parametric again with their
+    // parameters of then, and the features rebuilt without them forget it.
+    void RestoreAfterUndo(const HevKrModificationList& records);
     void FinishUpdate(std::size_t messagesBefore);
     void ProcessDeferred();
     bool EditDefinition(HevKrFeatureDefinition* definition, bool morph);
@@ -433,7 +451,46 @@ private:
     InfoList m_pendingCheck;
     std::vector<DeferredChange> m_deferred;
     bool m_processingDeferred = false;
+    // The features that stopped being parametric when an input object was
+    // deleted, with that object and their parameters as they were.
+    struct MadeReusable {
+        DefinitionRef definition;
+        HevKrRefPtr<HevKrFeatureInfo> object;
+        HevKrRefPtr<HevKrParBase> parameters;
+        int status = 0;
+    };
+    std::vector<MadeReusable> m_madeReusable;
     int m_lastPassCount = 0;
+    // When an idle update follows a change of inputs made in an undo step
+    // of its own (a command's, the host's), the serial of that step: the
+    // update joins it while no other step came between.
+    bool m_joinIdleUpdate = false;
+    unsigned int m_changeMark = 0;
+    // The statuses of the definitions before and after each undo step that
+    // changed their inputs or results (by the step's serial), each with the
+    // result and the inputs it held: an undo or redo of the step gives a
+    // definition back its status when it holds that result and those inputs
+    // again.
+    struct StepState {
+        DefinitionRef definition;
+        int resultSerial = -1;
+        int status = 0;
+        std::vector<std::array<int, 3>> inputs;
+    };
+    struct StepStates {
+        std::vector<StepState> before;
+        std::vector<StepState> after;
+    };
+    std::map<unsigned int, StepStates> m_stepStates;
+    std::vector<StepState> TakeStepStates() const;
+    void HandleChangeRecords(const DeferredChange& change);
+    void RestoreStepStates(const std::vector<StepState>& states);
+    // Whether some record of the list concerns a definition's input or
+    // result.
+    bool TouchesDefinitions(const HevKrModificationList& records) const;
+    // The name of the undo record an update opens; "Update Features" when
+    // empty.
+    HevKrWString m_updateRecordName;
     mutable Relations m_relations;
     // Answers of IsReadyForUpdate, valid while no status and no relation
     // changed (the stamp counts such changes).

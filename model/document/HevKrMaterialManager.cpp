@@ -396,6 +396,10 @@ int HevKrMaterialManagerImpl::AddMaterialFromFile(const HevKrWString& path) {
     Refresh(*doc);
     const std::string utf8 = ToUtf8StdString(path);
     HevKrMaterialFileReader reader(utf8.c_str());
+    // What the reader limited or refused is said, with the file.
+    for (const std::string& message : reader.GetMessages()) {
+        RhinoApp().Print("%s: %s\n", utf8.c_str(), message.c_str());
+    }
     if (reader.IsValid()) {
         ON_Material material;
         const HevKrWString& name = reader.GetName();

@@ -71,6 +71,15 @@ public:
     bool GetReplace() const { return m_replace; }
     void SetReplace(bool replace) { m_replace = replace; }
     const SetList& GetSets() const { return m_sets; }
+    // Calls f with every stored list (the empty ones left out).
+    template <class F>
+    void ForEachList(F f) {
+        for (HevKrObjectParameterSet& set : m_sets) {
+            if (set.list) {
+                f(*set.list);
+            }
+        }
+    }
     // Position of the current set, GetEnd() when there is none.
     std::size_t GetCurrent() const { return m_hasCurrent ? m_current : GetEnd(); }
 

@@ -241,6 +241,10 @@ unsigned int HevKrPartDocumentImpl::GetUndoMark() const {
     return m_document != nullptr ? m_document->LastUndoRecordSerialNumber() : 0;
 }
 
+HevKrWString HevKrPartDocumentImpl::GetUndoName() const {
+    return m_document != nullptr ? FromON(m_document->UndoRecordName()) : HevKrWString();
+}
+
 bool HevKrPartDocumentImpl::JoinUndoStepsAfter(unsigned int mark) {
     return m_document != nullptr && m_document->JoinUndoRecordsAfter(mark);
 }

@@ -59,6 +59,7 @@ class HevKrPartDocumentImpl : public HevKrBaseUnknown {
     static int OpenUndoRecordCount();
     void ClearUndoRecords();
     unsigned int GetUndoMark() const;
+    HevKrWString GetUndoName() const;
     bool JoinUndoStepsAfter(unsigned int mark);
 
     // A point in the changes of the innermost open host record; rolling back

@@ -154,7 +154,13 @@ bool HevKrAnalysisDefinition::Update(const HevKrModificationList& records, int m
     // Held for the call: a handler of the operator may drop the definition.
     HevKrRefPtr<HevKrAnalysisOperator> op = m_operator;
     try {
-        const int answer = op->ApplyChanges(mode, records);
+        int answer = op->ApplyChanges(mode, records);
+        // An input object came back (an undo of its deletion, a redo of the
+        // command that made it): not every analysis makes a result for one
+        // object alone, so it computes itself again.
+        if (op->TakeInputsRestored()) {
+            answer = op->ComputeResults(mode) == 0 ? answer : 1;
+        }
         m_status = 0;
         return answer == 0;
     } catch (const HevKrException&) {

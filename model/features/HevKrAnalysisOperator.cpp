@@ -8,6 +8,7 @@
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrPartDocument.h"
 #include "model/features/HevKrPartIterator.h"
+#include "model/parameters/HevKrFeatureInput.h"
 
 #include <algorithm>
 
@@ -126,6 +127,50 @@ bool HevKrAnalysisOperator::ApplyListModificationInfo(HevKrParList* list, const 
         }
     }
     return answer || appended;
+}
+
+bool HevKrAnalysisOperator::ApplyModificationInfo(HevKrFeatureInput* input, const HevKrModificationList& records,
+                                                   HevKrModificationList* applied) {
+    if (input == nullptr) {
+        return false;
+    }
+    bool answer = false;
+    for (const HevKrModificationInfo& record : records) {
+        const HevKrFeatureInfo* gone = record.GetOld().Get();
+        const HevKrFeatureInfo* back = record.GetNew().Get();
+        if (record.GetKind() == HevKrModDeleted && gone != nullptr && gone->GetObject() != nullptr) {
+            for (int i = 0; i < input->GetBRepAccessCount(); ++i) {
+                const HevKrRefPtr<HevKrBRepAccess> item = input->GetBRepAccess(i);
+                const HevKrFeatureInfo* named = item ? item->GetFeatureInfo() : nullptr;
+                if (named != nullptr && named->GetObject() == gone->GetObject()) {
+                    m_deletedItems.push_back({input->GetName(), i, HevKrMakeRef<HevKrBRepAccess>(*item), gone->GetObject()});
+                }
+            }
+        } else if (record.GetKind() == HevKrModAdded && back != nullptr && back->GetObject() != nullptr) {
+            for (std::size_t k = 0; k < m_deletedItems.size();) {
+                const DeletedItem& kept = m_deletedItems[k];
+                if (kept.object != back->GetObject() || !(kept.input == input->GetName())) {
+                    ++k;
+                    continue;
+                }
+                std::vector<HevKrRefPtr<HevKrBRepAccess>> items(input->GetItems().begin(), input->GetItems().end());
+                const std::size_t at = std::min(static_cast<std::size_t>(std::max(kept.index, 0)), items.size());
+                items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), kept.item);
+                input->RemoveAllBRepAccesses();
+                for (const HevKrRefPtr<HevKrBRepAccess>& item : items) {
+                    input->AddBRepAccess(item.Get());
+                }
+                m_deletedItems.erase(m_deletedItems.begin() + static_cast<std::ptrdiff_t>(k));
+                answer = true;
+                m_inputsRestored = true;
+                if (applied != nullptr) {
+                    applied->push_back(record);
+                }
+            }
+        }
+        answer = HevKrBuildOperator::ApplyModificationInfo(input, HevKrModificationList{record}, applied) || answer;
+    }
+    return answer;
 }
 
 bool HevKrAnalysisOperator::ApplyModificationInfoToInputs(const HevKrModificationList& records,

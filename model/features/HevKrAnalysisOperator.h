@@ -26,6 +26,8 @@
 class HevKrChangeAttributeEvent;
 class HevKrChangeObjectsEvent;
 class HevKrLayerEvent;
+class HevKrBRepAccess;
+class CRhinoObject;
 
 class HevKrAnalysisOperator : public HevKrBuildOperator {
     HEVKR_DECLARE_CLASS(HevKrAnalysisOperator, HevKrBuildOperator)
@@ -58,6 +60,20 @@ class HevKrAnalysisOperator : public HevKrBuildOperator {
                                    HevKrModificationList* applied) override;
     // ApplyListModificationInfo on the operator's own list.
     bool ApplyModificationInfoToInputs(const HevKrModificationList& records, HevKrModificationList* applied) override;
+    // The base's handling, and an item that a deletion takes out of an
+    // input is kept aside: when its object comes back (an undo of the
+    // deletion, a redo of the command that made it) the item is put back
+    // where it was, so that the analysis covers the object again and keeps
+    // it in the stored model.
+    bool ApplyModificationInfo(HevKrFeatureInput* input, const HevKrModificationList& records,
+                               HevKrModificationList* applied) override;
+    // Whether items came back into the inputs since last asked (the
+    // analysis is then computed again as a whole); clears the mark.
+    bool TakeInputsRestored() {
+        const bool restored = m_inputsRestored;
+        m_inputsRestored = false;
+        return restored;
+    }
 
     // ---- operations of the analyses
 
@@ -162,4 +178,14 @@ private:
     // Set while the base walks nested lists, so that the kind records are
     // appended once per call.
     bool m_inNestedApply = false;
+    // Items taken out of an input by the deletion of their object, with
+    // the input's name and their place in it.
+    struct DeletedItem {
+        HevKrWString input;
+        int index = 0;
+        HevKrRefPtr<HevKrBRepAccess> item;
+        const CRhinoObject* object = nullptr;
+    };
+    std::vector<DeletedItem> m_deletedItems;
+    bool m_inputsRestored = false;
 };

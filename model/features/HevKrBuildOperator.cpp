@@ -299,17 +299,21 @@ void HevKrBuildOperator::GetInputTopObjects(const HevKrWString& name, int kind, 
     }
 }
 
-int HevKrBuildOperator::GetInputCount(const HevKrWString& name) const {
-    if (!m_list) {
+int HevKrBuildOperator::GetInputCount(const HevKrWString& name) const { return CountInputItems(m_list.Get(), name); }
+
+int HevKrBuildOperator::CountInputItems(const HevKrParList* list, const HevKrWString& name) {
+    if (list == nullptr) {
         return 0;
     }
     HevKrRefPtr<HevKrParBase> found;
-    m_list->FindChild(name, found);
+    list->FindChild(name, found);
     if (!found || !HevKrIsA<HevKrFeatureInput>(found.Get())) {
         return 0;
     }
     return static_cast<HevKrFeatureInput*>(found.Get())->GetBRepAccessCount();
 }
+
+bool HevKrBuildOperator::KeepsRequiredInputs(const HevKrParList& /*before*/) { return HasRequiredInputs(); }
 
 // ---------------------------------------------------------------- build context
 

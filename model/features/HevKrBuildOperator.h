@@ -169,6 +169,13 @@ class HevKrBuildOperator : public HevKrEventSubscriber {
     virtual void FindInputInfoAt(HevKrRefPtr<HevKrFeatureInfo>& out, const HevKrFeatureInfo* info) const;
     // For every support reference, whether no feature has it as result.
     virtual void GetSupportsWithoutFeature(std::vector<bool>& out);
+    // Whether the feature can still be built as it was meant after one of
+    // its input objects was deleted: the deletion is applied to the own
+    // list, `before` holds that list as it was. The base asks
+    // HasRequiredInputs; an operator whose inputs define the result's shape
+    // together (a cutter, a closed loop of curves, a source and a target)
+    // says no when the deletion breaks that.
+    virtual bool KeepsRequiredInputs(const HevKrParList& before);
 
     bool ReferencesObject(const HevKrFeatureInfo* info) const;
     bool ApplyReplacement(const HevKrRefPtr<HevKrFeatureInfo>& oldInfo, const HevKrRefPtr<HevKrFeatureInfo>& newInfo);
@@ -207,6 +214,9 @@ class HevKrBuildOperator : public HevKrEventSubscriber {
     void GetInputTopObjects(const HevKrWString& name, int kind, TopObjectList& out, bool requireVisible,
                             bool excludePlanes);
     int GetInputCount(const HevKrWString& name) const;
+    // The number of items of the feature input of that name standing in the
+    // list; 0 without such an input.
+    static int CountInputItems(const HevKrParList* list, const HevKrWString& name);
 
     // ---- build context
 

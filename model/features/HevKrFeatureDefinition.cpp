@@ -42,6 +42,18 @@ std::vector<HevKrFeatureInput*> DirectInputs(const HevKrParList* list) {
 
 int SerialOf(const HevKrRefPtr<HevKrFeatureInfo>& info) { return info ? info->GetRuntimeSerialNumber() : -1; }
 
+// Whether an input names the object: the same reference, or a face or an
+// edge of the object as a whole.
+bool InputNames(const HevKrFeatureInfo* input, const HevKrFeatureInfo* object) {
+    if (SameObject(input, object)) {
+        return true;
+    }
+    if (input == nullptr || object == nullptr || object->GetComponentIndexValue().IsSet()) {
+        return false;
+    }
+    return input->GetObject() != nullptr && input->GetObject() == object->GetObject();
+}
+
 }  // namespace
 
 HevKrFeatureDefinition::HevKrFeatureDefinition() : m_serialNumber(static_cast<std::int32_t>(++g_serialCounter)) {}
@@ -70,6 +82,13 @@ std::uint32_t HevKrFeatureDefinition::GetSerialCounter() { return g_serialCounte
 
 void HevKrFeatureDefinition::Init(const HevKrRefPtr<HevKrBuildOperator>& op, const HevKrRefPtr<HevKrFeatureInfo>& result,
                                   const HevKrWString& name, const HevKrWString& typeName) {
+    // An edit that ends with another result object than the one it began
+    // with: the result it began with keeps the state it had, for an undo
+    // that brings it back with its parameters.
+    if (m_editStartSerial >= 0 && SerialOf(result) != m_editStartSerial) {
+        m_leftResults[m_editStartSerial] = m_editStartState;
+    }
+    m_editStartSerial = -1;
     m_operator = op;
     m_typeName = typeName;
     m_result = result;
@@ -171,7 +190,7 @@ bool HevKrFeatureDefinition::UsesInput(const HevKrFeatureInfo* info) const {
     InfoList inputs;
     GetInputInfos(inputs, false);
     return std::any_of(inputs.begin(), inputs.end(),
-                       [info](const HevKrRefPtr<HevKrFeatureInfo>& input) { return SameObject(input.Get(), info); });
+                       [info](const HevKrRefPtr<HevKrFeatureInfo>& input) { return InputNames(input.Get(), info); });
 }
 
 bool HevKrFeatureDefinition::HidesInput(const HevKrFeatureInfo* info) const {
@@ -213,6 +232,21 @@ bool HevKrFeatureDefinition::ApplyModifications(const HevKrModificationList& rec
         return false;
     }
     const bool changed = m_operator->ApplyModificationInfoToInputs(records, nullptr);
+    // The stored parameter sets name the inputs too: an undo that brings
+    // back an older result must find them as they are now, not as the
+    // objects they have been replaced by. Deletions stay out: the set of a
+    // result built with the object is the state an undo brings back.
+    HevKrModificationList replaced;
+    for (const HevKrModificationInfo& record : records) {
+        if (record.GetKind() == HevKrModReplaced && record.GetNew()) {
+            replaced.push_back(record);
+        }
+    }
+    if (!replaced.empty()) {
+        m_parameterSets.ForEachList([this, &replaced](HevKrParList& list) {
+            m_operator->ApplyListModificationInfo(&list, replaced, nullptr);
+        });
+    }
     if (changed) {
         SetStatus(1);
     }
@@ -230,11 +264,24 @@ bool HevKrFeatureDefinition::TestInputRemoval(const HevKrRefPtr<HevKrFeatureInfo
     if (m_operator->ApplyModificationInfoToInputs(records, nullptr)) {
         SetStatus(1);
     }
-    const bool answer = m_operator->HasRequiredInputs();
+    const auto* before = dynamic_cast<const HevKrParList*>(saved.Get());
+    const bool answer = before != nullptr ? m_operator->KeepsRequiredInputs(*before) : m_operator->HasRequiredInputs();
     if (saved) {
         list->AssignFrom(saved.Get());
     }
     return answer;
+}
+
+void HevKrFeatureDefinition::SetRemovalNote(int kind, const HevKrRefPtr<HevKrFeatureInfo>& object,
+                                            const HevKrWString& objectName) {
+    m_removalNote.kind = kind;
+    m_removalNote.object = object;
+    m_removalNote.objectName = objectName;
+}
+
+void HevKrFeatureDefinition::PinResultState(const ResultState& state) {
+    m_pinnedSerial = SerialOf(m_result);
+    m_pinnedState = state;
 }
 
 // ---- status, edit, morphing
@@ -245,6 +292,10 @@ void HevKrFeatureDefinition::SetStatus(int requested) {
         s = 3;
     }
     if (s != m_status) {
+        if (s == 4) {
+            m_editStartSerial = SerialOf(m_result);
+            m_editStartState = CaptureState();
+        }
         m_statusBeforeEdit = s == 4 ? m_status : s;
         if (IsParametric() || s != 1) {
             const int before = m_status;
@@ -274,6 +325,7 @@ void HevKrFeatureDefinition::SetStatus(int requested) {
 }
 
 void HevKrFeatureDefinition::EndEdit() {
+    m_editStartSerial = -1;
     if (m_status == 4) {
         SetStatus(m_statusBeforeEdit);
     }
@@ -330,8 +382,9 @@ bool HevKrFeatureDefinition::Update(HevKrModificationList& records, int saveType
         success = document && document->SaveResultNoTransaction(m_operator->GetResult().Get(), result, records, saveType);
         if (success) {
             if (oldSerial >= 0) {
-                m_leftResults[oldSerial] = before;
+                m_leftResults[oldSerial] = oldSerial == m_pinnedSerial ? m_pinnedState : before;
             }
+            m_pinnedSerial = -1;
             m_result = result;
             const int newSerial = SerialOf(m_result);
             SetStatus(0);

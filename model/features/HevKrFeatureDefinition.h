@@ -150,6 +150,30 @@ class HevKrFeatureDefinition : public HevKrEventSubscriber {
     HevKrObjectParameterSets& GetParameterSets() { return m_parameterSets; }
     const HevKrObjectParameterSets& GetParameterSets() const { return m_parameterSets; }
 
+    // ---- what became of the feature when one of its input objects was deleted
+
+    enum RemovalNoteKind {
+        NoRemoval = 0,
+        RebuildingWithout = 1,    // keeps its required inputs; waits for its rebuild
+        RebuiltWithout = 2,       // rebuilt without the object
+        NotRebuiltWithout = 3,    // the rebuild without the object failed
+        NoLongerParametric = 4,   // kept its geometry as a plain result
+    };
+    struct RemovalNote {
+        int kind = NoRemoval;
+        // The deleted object, and its name when it was deleted.
+        HevKrRefPtr<HevKrFeatureInfo> object;
+        HevKrWString objectName;
+    };
+    const RemovalNote& GetRemovalNote() const { return m_removalNote; }
+    void SetRemovalNote(int kind, const HevKrRefPtr<HevKrFeatureInfo>& object, const HevKrWString& objectName);
+    void SetRemovalNoteKind(int kind) { m_removalNote.kind = kind; }
+    void ClearRemovalNote() { m_removalNote = RemovalNote(); }
+    // Keeps the state (inputs and status, taken by CaptureState) as the one
+    // to remember with the current result when the next rebuild replaces
+    // it: the inputs it was built from, before a deletion took one away.
+    void PinResultState(const ResultState& state);
+
     // ---- result attributes and hidden inputs
 
     void UpdateResultAttributes();
@@ -177,4 +201,10 @@ private:
     // The state kept with each result object that stopped being current, by
     // its runtime serial number.
     std::unordered_map<int, ResultState> m_leftResults;
+    RemovalNote m_removalNote;
+    int m_pinnedSerial = -1;
+    ResultState m_pinnedState;
+    // The result and the state the running edit began with.
+    int m_editStartSerial = -1;
+    ResultState m_editStartState;
 };

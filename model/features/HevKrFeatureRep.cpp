@@ -271,7 +271,15 @@ void HevKrFeatureRep::RememberState(HevKrFeatureDefinition* definition) {
     }
     m_savedTopology = m_operator->GetResult();
     if (definition != nullptr) {
-        m_resultInfo = definition->GetResult();
+        // A dialog that builds as it opens has already replaced the result
+        // the definition holds (the definition leaves its own result alone
+        // while it is edited): the representation keeps the live result, so
+        // that the edit's builds replace it instead of adding another.
+        const HevKrRefPtr<HevKrFeatureInfo>& held = definition->GetResult();
+        const bool followed = m_resultInfo && !m_resultInfo->IsDeleted() && held && held->IsDeleted();
+        if (!followed) {
+            m_resultInfo = held;
+        }
         if (m_resultInfo) {
             HevKrRefPtr<HevKrTopObject> topology = m_resultInfo->GetTopObject();
             if (topology) {

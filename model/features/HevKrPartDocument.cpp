@@ -40,6 +40,7 @@ void HevKrPartDocument::EndUndoRecord() {
 }
 
 unsigned int HevKrPartDocument::GetUndoMark() const { return m_impl ? m_impl->GetUndoMark() : 0; }
+HevKrWString HevKrPartDocument::GetUndoName() const { return m_impl ? m_impl->GetUndoName() : HevKrWString(); }
 
 bool HevKrPartDocument::JoinUndoStepsAfter(unsigned int mark) { return m_impl && m_impl->JoinUndoStepsAfter(mark); }
 

@@ -83,6 +83,8 @@ class HevKrPartDocument : public HevKrBaseUnknown {
     // previews saved results in steps of their own leaves one step.
     unsigned int GetUndoMark() const;
     bool JoinUndoStepsAfter(unsigned int mark);
+    // The name of the step an undo would take back; empty when none.
+    HevKrWString GetUndoName() const;
     // Whether the series flag of this handle is set (a type-1 save opened the
     // series' record and no type-0 or type-2 save has closed it yet).
     bool IsUndoGroupOpen() const { return m_undoGroupOpen; }

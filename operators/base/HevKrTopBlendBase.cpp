@@ -294,12 +294,16 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator::BuildBaseBlend(
     if (!rail1 || !rail2) {
         return out;
     }
+    // Closed rails start at their closing points; manual coupling points
+    // become junctions.
+    PrepareRails(rail1, rail2, edgeChain1, edgeChain2);
+    const bool manual = automaticCoupling == 0 && !manualCouplingParameters1.empty();
 
     int relative = 1;
     GetChainRelativeOrientation(edgeChain1, edgeChain2, relative);
     const int orientation = relative * edgeInversion < 0 ? -1 : 1;
 
-    if (couplingMode == 2 && n1 == n2) {
+    if (couplingMode == 2 && n1 == n2 && !manual) {
         // Paired mode: edge i of one rail faces edge i of the other.
         if (orientation == -1) {
             rail2->Reverse();

@@ -3,11 +3,14 @@
 // edge-chain functions live in files of their own.
 #include "operators/base/HevKrTopBlendOperator.h"
 
+#include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/KrxToolData.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBlendApprox.h"
+#include "operators/base/HevKrTopBlendBase.h"
+#include "topology/HevKrTopBody.h"
 
 namespace {
 
@@ -265,9 +268,201 @@ void HevKrTopBlendOperator::GetResultQuality(double& deviation, double& angleDev
     radius = minimumRadius;
 }
 
-void HevKrTopBlendOperator::ComputeCouplingEntries() {}
+namespace {
 
-void HevKrTopBlendOperator::ComputeClosingCoupling() {}
+HevKrRefPtr<KrxWire> BlendOrientedWire(const HevKrTopBlendOperator::ObjectHolder& chain) {
+    HevKrRefPtr<KrxWire> wire;
+    if (HevKrRefPtr<HevKrTopBody> body{chain}) {
+        body->GetOrientedEdgeWire(wire);
+    }
+    return wire;
+}
+
+// The wire cut at its point nearest to the given one (or, atJunction, at
+// the junction nearest to it): the part before and the part after (either
+// may be empty when the cut is an end).
+void BlendSplitWire(const HevKrRefPtr<KrxWire>& wire, const Krx3DPoint& point, bool atJunction,
+                    std::vector<HevKrRefPtr<KrxCurve>>& before, std::vector<HevKrRefPtr<KrxCurve>>& after) {
+    before.clear();
+    after.clear();
+    auto head = HevKrMakeRef<KrxWire>(std::vector<HevKrRefPtr<KrxCurve>>{});
+    for (int i = 0; i < wire->GetCurveCount(); ++i) {
+        HevKrRefPtr<KrxCurve> curve;
+        wire->GetCurve(curve, i);
+        if (curve) {
+            KrxCurve* copy = nullptr;
+            curve->Clone(copy);
+            head->AddCurve(HevKrRefPtr<KrxCurve>::Adopt(copy));
+        }
+    }
+    HevKrRefPtr<KrxWire> tail;
+    head->SplitAt(point, tail, !atJunction);
+    for (int i = 0; i < head->GetCurveCount(); ++i) {
+        HevKrRefPtr<KrxCurve> curve;
+        head->GetCurve(curve, i);
+        before.push_back(curve);
+    }
+    for (int i = 0; tail && i < tail->GetCurveCount(); ++i) {
+        HevKrRefPtr<KrxCurve> curve;
+        tail->GetCurve(curve, i);
+        after.push_back(curve);
+    }
+}
+
+// Replaces the wire's curves by the list, the closed flag found anew.
+void BlendRebuildWire(HevKrRefPtr<KrxWire>& wire, const std::vector<HevKrRefPtr<KrxCurve>>& curves) {
+    auto rebuilt = HevKrMakeRef<KrxWire>(curves);
+    if (rebuilt->GetCurveCount() > 0) {
+        rebuilt->UpdateClosed(1e-6, 2.0);
+        wire = rebuilt;
+    }
+}
+
+// A chain's closed flag and start point.
+bool BlendChainClosed(const HevKrTopBlendOperator::ObjectHolder& chain, Krx3DPoint& start) {
+    HevKrRefPtr<KrxWire> wire = BlendOrientedWire(chain);
+    if (!wire || wire->GetCurveCount() <= 0) {
+        return false;
+    }
+    PointAtRelativeChainParameter(chain, 0.0, start);
+    return wire->IsClosed();
+}
+
+}  // namespace
+
+// The closing of closed chains: a closed chain starts at its point nearest
+// to the other chain's start; when both are closed, chain 1 keeps its own
+// start and chain 2 starts at its point nearest to it. A chain that starts
+// at its closing point gets marker 1 (nothing to move), one that is opened
+// there marker 0; open chains offer no closing (markers -1).
+void HevKrTopBlendOperator::ComputeClosingCoupling(const ObjectHolder& chain1, const ObjectHolder& chain2, double,
+                                                   int, KrxCouplingData& data) {
+    data.SetMarkers(-1, -1);
+    data.SetParameters(0.0, 0.0);
+    Krx3DPoint start1;
+    Krx3DPoint start2;
+    const bool closed1 = BlendChainClosed(chain1, start1);
+    const bool closed2 = BlendChainClosed(chain2, start2);
+    if (!closed1 && !closed2) {
+        return;
+    }
+    double t1 = 0.0;
+    double t2 = 0.0;
+    if (closed1 && !closed2) {
+        RelativeChainParameter(chain1, start2, t1);
+    } else {
+        RelativeChainParameter(chain2, start1, t2);
+    }
+    // A closing parameter at either end is the chain's own start.
+    auto marker = [](bool closed, double t) { return closed && t > 1e-9 && t < 1.0 - 1e-9 ? 0 : 1; };
+    data.SetMarkers(marker(closed1, t1), marker(closed2, t2));
+    data.SetParameters(t1, t2);
+    Krx3DPoint p1 = start1;
+    Krx3DPoint p2 = start2;
+    PointAtRelativeChainParameter(chain1, t1, p1);
+    PointAtRelativeChainParameter(chain2, t2, p2);
+    data.SetPoints(p1, p2);
+}
+
+// The coupling the run itself makes between the chains (their rails opened
+// at the closing points and coupled automatically, as the provisional
+// result does), each line as an entry: its points and their chordal
+// parameters on the two chains. The closing goes to `data`.
+void HevKrTopBlendOperator::ComputeCouplingEntries(const ObjectHolder& chain1, const ObjectHolder& chain2,
+                                                   double toleranceFactor, int mode, KrxCouplingData& data,
+                                                   std::vector<KrxCouplingData>& entries) {
+    entries.clear();
+    ComputeClosingCoupling(chain1, chain2, toleranceFactor, mode, data);
+    HevKrRefPtr<KrxWire> rail1 = BlendOrientedWire(chain1);
+    HevKrRefPtr<KrxWire> rail2 = BlendOrientedWire(chain2);
+    if (!rail1 || !rail2) {
+        return;
+    }
+    int relative = 1;
+    GetChainRelativeOrientation(chain1, chain2, relative);
+    const int sense2 = relative * edgeInversion < 0 ? -1 : 1;
+    // The automatic coupling, whatever manual coupling is set.
+    const int automatic = automaticCoupling;
+    automaticCoupling = 1;
+    PrepareRails(rail1, rail2, chain1, chain2);
+    CouplingList lines;
+    ComputeCoupling(rail1, chain1, 1, rail2, chain2, sense2, toleranceFactor, mode, lines, 0);
+    automaticCoupling = automatic;
+    for (const HevKrRefPtr<HevKrBlendCoupling>& line : lines) {
+        if (!line) {
+            continue;
+        }
+        double t1 = 0.0;
+        double t2 = 0.0;
+        RelativeChainParameter(chain1, line->point1, t1);
+        RelativeChainParameter(chain2, line->point2, t2);
+        KrxCouplingData entry(line->point1, line->point2);
+        entry.SetParameters(t1, t2);
+        entry.SetMarkers(line->curve1, line->curve2);
+        entries.push_back(entry);
+    }
+}
+
+void HevKrTopBlendOperator::PrepareRails(HevKrRefPtr<KrxWire>& rail1, HevKrRefPtr<KrxWire>& rail2,
+                                         const ObjectHolder& chain1, const ObjectHolder& chain2) {
+    if (!rail1 || !rail2) {
+        return;
+    }
+    // Which closed rail opens where: by the closing mode and parameters, or
+    // (mode below 0) by the automatic closing.
+    bool open[2] = {false, false};
+    double at[2] = {closingParameter1, closingParameter2};
+    if (closingMode < 0) {
+        KrxCouplingData data;
+        ComputeClosingCoupling(chain1, chain2, couplingToleranceFactor, couplingMode, data);
+        int marker1 = -1;
+        int marker2 = -1;
+        data.GetMarkers(marker1, marker2);
+        data.GetParameters(at[0], at[1]);
+        open[0] = marker1 == 0;
+        open[1] = marker2 == 0;
+    } else {
+        open[0] = closingMode == 1 || closingMode == 3;
+        open[1] = closingMode == 2 || closingMode == 3;
+    }
+    HevKrRefPtr<KrxWire>* rails[2] = {&rail1, &rail2};
+    const ObjectHolder* chains[2] = {&chain1, &chain2};
+    const bool manual = automaticCoupling == 0 && !manualCouplingParameters1.empty() &&
+                        manualCouplingParameters1.size() == manualCouplingParameters2.size();
+    // Rails paired curve for curve keep their counts: they open at the
+    // junction nearest to the closing point.
+    const bool paired = couplingMode == 2 && !manual && rail1->GetCurveCount() == rail2->GetCurveCount();
+    for (int side = 0; side < 2; ++side) {
+        HevKrRefPtr<KrxWire>& rail = *rails[side];
+        if (!open[side] || !rail->IsClosed() || !(at[side] > 1e-9 && at[side] < 1.0 - 1e-9)) {
+            continue;
+        }
+        Krx3DPoint point;
+        PointAtRelativeChainParameter(*chains[side], at[side], point);
+        std::vector<HevKrRefPtr<KrxCurve>> before;
+        std::vector<HevKrRefPtr<KrxCurve>> after;
+        BlendSplitWire(rail, point, paired, before, after);
+        after.insert(after.end(), before.begin(), before.end());
+        BlendRebuildWire(rail, after);
+    }
+    // Manual coupling: both rails gain a junction at every coupling point,
+    // so that the pieces are cut there.
+    if (!manual) {
+        return;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<double>& parameters = side == 0 ? manualCouplingParameters1 : manualCouplingParameters2;
+        for (double t : parameters) {
+            Krx3DPoint point;
+            PointAtRelativeChainParameter(*chains[side], t, point);
+            std::vector<HevKrRefPtr<KrxCurve>> before;
+            std::vector<HevKrRefPtr<KrxCurve>> after;
+            BlendSplitWire(*rails[side], point, false, before, after);
+            before.insert(before.end(), after.begin(), after.end());
+            BlendRebuildWire(*rails[side], before);
+        }
+    }
+}
 
 void HevKrTopBlendOperator::PrepareSide(const ObjectHolder&, const ObjectHolder&, double, HevKrBlendSideData& side) {
     side.Clear();

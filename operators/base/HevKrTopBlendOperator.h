@@ -171,9 +171,17 @@ public:
                                   int& controlPointCount, double& baseNormalDeviation1, double& baseNormalDeviation2,
                                   double& boundaryDeviation1, double& boundaryDeviation2,
                                   double& minimumRadius) const;
-    // Two slots that do nothing.
-    virtual void ComputeCouplingEntries();
-    virtual void ComputeClosingCoupling();
+    // The coupling the run makes between the two chains, as entries (the
+    // points of each coupling line and their chordal parameters on the
+    // chains), with the closing of closed chains in `data`.
+    virtual void ComputeCouplingEntries(const ObjectHolder& chain1, const ObjectHolder& chain2,
+                                        double couplingToleranceFactor, int couplingMode, KrxCouplingData& data,
+                                        std::vector<KrxCouplingData>& entries);
+    // The closing of closed chains into `data`: the chordal parameter where
+    // each chain starts and a marker per chain (0 opened there, 1 starts
+    // where it did, -1 for two open chains).
+    virtual void ComputeClosingCoupling(const ObjectHolder& chain1, const ObjectHolder& chain2,
+                                        double couplingToleranceFactor, int couplingMode, KrxCouplingData& data);
     // Hook: the side's wire and lists (emptied first). The base version
     // hands back no wire.
     virtual void PrepareSide(const ObjectHolder& edgeChain, const ObjectHolder& support,
@@ -193,6 +201,12 @@ public:
     virtual void ComputeCoupling(const HevKrRefPtr<KrxWire>& wire1, const ObjectHolder& edgeChain1, int flag1,
                                  const HevKrRefPtr<KrxWire>& wire2, const ObjectHolder& edgeChain2, int orientation,
                                  double couplingToleranceFactor, int couplingMode, CouplingList& list, int flag2);
+    // The rails of the base blend before they are coupled: a closed rail
+    // starts at its closing point (by the closing mode, or the automatic
+    // closing), and with manual coupling both rails gain a junction at each
+    // coupling point.
+    virtual void PrepareRails(HevKrRefPtr<KrxWire>& rail1, HevKrRefPtr<KrxWire>& rail2, const ObjectHolder& chain1,
+                              const ObjectHolder& chain2);
     // Reshapes the single surface of the list so that its far side follows
     // the near rail; true when it replaced it.
     virtual bool ApplyRailMode(SurfaceList& surfaces);

@@ -12,6 +12,8 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrBlendApprox.h"
 #include "operators/base/HevKrTopBlendOperator.h"
+
+#include <algorithm>
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
 
@@ -112,10 +114,19 @@ void HevKrTopBlendOperator::Prepare(int continuity1, int continuity2, int& tensi
         BuildBaseBlend(base, edgeChain1, side1.wire, side1.vertexCount, side1.closed, supportCount1, edgeChain2,
                        side2.wire, side2.vertexCount, side2.closed, supportCount2, coupling, orientationEdge1,
                        orientationEdge2, spare);
-        // 7. Manual coupling: one record per coupling object left.
+        // 7. Manual coupling: one record per coupling line, its points on the
+        // two chains at its chordal parameters (the base blend cut the rails
+        // there).
         if (automaticCoupling == 0) {
-            for (std::size_t i = 0; i < coupling.size(); ++i) {
-                couplingDataList.emplace_back();
+            const std::size_t lines = std::min(manualCouplingParameters1.size(), manualCouplingParameters2.size());
+            for (std::size_t i = 0; i < lines; ++i) {
+                Krx3DPoint p1;
+                Krx3DPoint p2;
+                PointAtRelativeChainParameter(edgeChain1, manualCouplingParameters1[i], p1);
+                PointAtRelativeChainParameter(edgeChain2, manualCouplingParameters2[i], p2);
+                KrxCouplingData record(p1, p2);
+                record.SetParameters(manualCouplingParameters1[i], manualCouplingParameters2[i]);
+                couplingDataList.push_back(record);
             }
             usedEdgeChain1 = edgeChain1;
             usedEdgeChain2 = edgeChain2;

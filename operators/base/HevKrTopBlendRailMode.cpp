@@ -310,7 +310,15 @@ bool HevKrTopBlendOperator::ApplyRailMode(SurfaceList& surfaces) {
                                               kRailModeDistanceTolerance, kRailModeRetryIterations, 0.0, 0.0, 0);
             }
             if (distance < 0.0) return false;
-            if (tc > section->GetStartParameter() && tc < section->GetEndParameter()) {
+            // A cut within the split's margin of the far end leaves the
+            // section whole (the far boundary runs through its end); one at
+            // the near end leaves nothing.
+            const double cs = section->GetStartParameter(), ce = section->GetEndParameter();
+            const double margin = 0.001 * (ce - cs);
+            const bool atFarEnd = nearAtEnd ? tc < cs + margin : tc > ce - margin;
+            const bool atNearEnd = nearAtEnd ? tc > ce - margin : tc < cs + margin;
+            if (atNearEnd) return false;
+            if (!atFarEnd && tc > cs && tc < ce) {
                 KrxCurve* rest = nullptr;
                 const int done = section->Split(tc, nearAtEnd, rest);
                 if (rest) rest->Release();

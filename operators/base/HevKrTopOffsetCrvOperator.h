@@ -4,11 +4,13 @@
 // hands the result out. It also measures the distance of a picked point from
 // a curve body (MeasureOffset), which needs no run.
 //
-// The implementation computes no offset and reports failure on every run, so
-// Execute answers false with status 1 and the result stays empty: callers
-// take their paths for a missing offset. Only the revision 311 is ever made
-// (CreateTopOffsetCrvOperator); it differs from the base in the values its
-// run leaves for the fitting error and the deviation (-1, not 0).
+// The implementation moves the curve along the support by the law. The base
+// hands its result out as it is; the revision 311, the only one ever made
+// (CreateTopOffsetCrvOperator), refits the offset edges into as few smooth
+// curves as their joints allow and measures the fit and the result's
+// distance from the support. A run that makes no offset answers false with
+// status 1 and an empty result (the fit values then -1 in the revision, 0 in
+// the base).
 //
 // The setters that talk to the implementation do nothing before SetInput has
 // made one; a later SetInput replaces it, so the law and the implementation's
@@ -35,7 +37,7 @@ public:
     ~HevKrTopOffsetCrvOperator() override;
 
     // Status 1 and both fit values 0; false without an implementation or
-    // when its run fails (always, see above).
+    // when its run fails, else status 0 and the implementation's result.
     bool Execute() override;
     int GetStatus() override { return m_status; }
     // The result cell's content with a reference added (empty after a
@@ -115,9 +117,13 @@ protected:
     double m_deviation = 0.0;
 };
 
-// The revision that is made: its run leaves -1 for the fitting error and the
-// deviation, and its measure (MeasureDistance) is the base's in every case
-// this system reaches.
+// The revision that is made: its run refits the offset (one curve of the
+// configured order per chain of edges that meet without gap or kink, to the
+// tolerance with the approximation option, else to a hundredth of the
+// smaller law distance), joins the chains, and reports the largest fitting
+// error and the largest distance from the support, both measured densely;
+// a run without offset leaves -1 for both. Its measure (MeasureDistance) is
+// the base's in every case this system reaches.
 class HevKrTopOffsetCrvOperator311 : public HevKrTopOffsetCrvOperator {
     HEVKR_DECLARE_CLASS(HevKrTopOffsetCrvOperator311, HevKrTopOffsetCrvOperator)
 
@@ -126,7 +132,7 @@ public:
     ~HevKrTopOffsetCrvOperator311() override;
 
     // Status 1, both fit values -1; false without an implementation or when
-    // its run fails.
+    // its run or the refit fails; else status 0 with the refitted result.
     bool Execute() override;
     double MeasureOffset(const HevKrRefPtr<HevKrTopBody>& curve, const HevKrRefPtr<HevKrTopBody>& support,
                          Krx3DPoint& point, Krx3DPoint& foot) override;

@@ -4,10 +4,16 @@
 #include "operators/blend/HevKrBlendApproxPass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/queries/KrxCurveDeviation.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/blend/HevKrBlendApprox310.h"
@@ -374,11 +380,12 @@ void HevKrBlendMeasureCrossCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPar
         }
         double u0, u1, v0, v1;
         held->GetDomain(u0, u1, v0, v1);
-        for (int i = 0; i <= count; ++i) {
-            const double u = u0 + (u1 - u0) * i / count;
+        // The largest curvature of the curves across, searched along U from
+        // the stations (the bend is often sharpest between two of them).
+        auto curvatureAt = [&](double u) {
             HevKrRefPtr<KrxNurbsMonoForm> iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(held->GetIsoCurve(u, true));
             if (!iso) {
-                continue;
+                return -1.0;
             }
             Krx3DPoint point;
             const double kappa = iso->FindMaxCurvaturePoint(point, 1, nullptr, true);
@@ -386,7 +393,9 @@ void HevKrBlendMeasureCrossCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPar
                 maxCurvature = kappa;
                 maxPoint = point;
             }
-        }
+            return std::isfinite(kappa) ? kappa : -1.0;
+        };
+        LargestValueOver(curvatureAt, u0, u1, nullptr, count - 1);
     }
 }
 
@@ -447,48 +456,87 @@ FinishRailBox FinishRailBoxOf(const KrxNurbsDiPar& surface) {
     return box;
 }
 
-FinishRailBox FinishRailBoxOf(const KrxNurbsMonoForm& curve) {
-    FinishRailBox box;
-    if (curve.GetDimension() != 3) {
-        return box;
-    }
-    std::vector<double> values;
-    for (int j = 0; j < curve.GetNumberOfControlPoints(); ++j) {
-        if (curve.IsRational()) {
-            curve.GetControlPoint(0, j, values);
-            if (values.size() < 4 || !(values[3] > 0.0)) {
-                return FinishRailBox();
-            }
-        }
-        Krx3DPoint p;
-        curve.GetControlPoint(0, j, p);
-        box.Add(p);
-    }
-    return box;
-}
-
 // The normal of the nearest of the supports at a point; false without one.
-bool FinishRailSupportNormal(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports,
-                             const std::vector<FinishRailBox>& boxes, const Krx3DPoint& p, Krx3DVector& normal) {
-    double closest = -1.0;
-    for (std::size_t k = 0; k < supports.size(); ++k) {
-        if (!supports[k] || (closest >= 0.0 && boxes[k].DistanceTo(p) >= closest)) {
-            continue;
-        }
-        double foot[2] = {0.0, 0.0};
-        const double d = PointSurfaceDistance(supports[k].Get(), p, foot, false);
-        if (d >= 0.0 && (closest < 0.0 || d < closest)) {
-            Krx3DPoint q;
-            Krx3DVector n;
-            supports[k]->EvaluatePointNormalTo(foot, q, n);
-            if (n.Length() > 1e-8) {
-                closest = d;
-                normal = n;
-            }
+// The normal of the nearest of some surfaces at points that follow each
+// other along a curve: each surface's foot is found from the last one
+// (locally), over the whole surface only the first time or where the local
+// foot stops on the surface's boundary; surfaces whose box lies farther
+// than the nearest foot found are passed over.
+class FinishSurfaceFeet {
+public:
+    explicit FinishSurfaceFeet(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces)
+        : m_surfaces(surfaces), m_uv(surfaces.size(), {0.0, 0.0}), m_seeded(surfaces.size(), false) {
+        for (const HevKrRefPtr<KrxNurbsDiPar>& surface : surfaces) {
+            m_boxes.push_back(surface ? FinishRailBoxOf(*surface) : FinishRailBox());
         }
     }
-    return closest >= 0.0;
-}
+
+    bool NormalAt(const Krx3DPoint& p, Krx3DVector& normal) {
+        double closest = -1.0;
+        std::size_t nearest = m_last;
+        const std::size_t n = m_surfaces.size();
+        for (std::size_t step = 0; step < n; ++step) {
+            // The surface nearest last time first: its foot prunes the rest.
+            const std::size_t k = (m_last + step) % n;
+            const HevKrRefPtr<KrxNurbsDiPar>& surface = m_surfaces[k];
+            if (!surface || (closest >= 0.0 && m_boxes[k].DistanceTo(p) >= closest)) {
+                continue;
+            }
+            double uv[2] = {m_uv[k][0], m_uv[k][1]};
+            double d = m_seeded[k] ? PointSurfaceDistance(surface.Get(), p, uv, true) : -1.0;
+            // A local foot counts where it is one: inside the surface, the
+            // point right above it along the normal.
+            if (!(d >= 0.0) || OnBoundary(*surface, uv) || !IsFoot(*surface, uv, p)) {
+                d = PointSurfaceDistance(surface.Get(), p, uv, false);
+            }
+            if (!(d >= 0.0)) {
+                continue;
+            }
+            m_uv[k] = {uv[0], uv[1]};
+            m_seeded[k] = true;
+            if (closest < 0.0 || d < closest) {
+                Krx3DPoint q;
+                Krx3DVector normalHere;
+                surface->EvaluatePointNormalTo(uv, q, normalHere);
+                if (normalHere.Length() > 1e-8) {
+                    closest = d;
+                    normal = normalHere;
+                    nearest = k;
+                }
+            }
+        }
+        m_last = nearest;
+        return closest >= 0.0;
+    }
+
+private:
+    static bool IsFoot(const KrxNurbsDiPar& surface, const double* uv, const Krx3DPoint& p) {
+        Krx3DPoint q;
+        Krx3DVector n;
+        surface.EvaluatePointNormalTo(uv, q, n);
+        const Krx3DVector off = p - q;
+        const double length = off.Length();
+        const double normal = n.Length();
+        if (!(normal > 0.0)) {
+            return false;
+        }
+        return off.Cross(n).Length() <= 1e-7 * normal * std::max(length, 1e-6);
+    }
+
+    static bool OnBoundary(const KrxNurbsDiPar& surface, const double* uv) {
+        double u0, u1, v0, v1;
+        surface.GetDomain(u0, u1, v0, v1);
+        const double eu = 1e-9 * std::max(1.0, u1 - u0);
+        const double ev = 1e-9 * std::max(1.0, v1 - v0);
+        return uv[0] <= u0 + eu || uv[0] >= u1 - eu || uv[1] <= v0 + ev || uv[1] >= v1 - ev;
+    }
+
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& m_surfaces;
+    std::vector<FinishRailBox> m_boxes;
+    std::vector<std::array<double, 2>> m_uv;
+    std::vector<bool> m_seeded;
+    std::size_t m_last = 0;
+};
 
 void FinishRailRaiseAngle(const Krx3DVector& normal, const Krx3DVector& supportNormal, double& angle) {
     const double alpha = std::fabs(normal.AngleTo(supportNormal));
@@ -500,128 +548,233 @@ void FinishRailRaiseAngle(const Krx3DVector& normal, const Krx3DVector& supportN
 
 }  // namespace
 
-void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
-                            const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>* rails[2],
-                            const std::vector<HevKrRefPtr<KrxNurbsDiPar>>* supports[2], const bool withAngle[2],
-                            int stations, double& deviation, double& angle) {
-    deviation = -1.0;
-    angle = -1.0;
-    const int count = std::max(1, stations);
-    std::vector<FinishRailBox> surfaceBoxes;
-    for (const HevKrRefPtr<KrxNurbsDiPar>& held : surfaces) {
-        surfaceBoxes.push_back(held ? FinishRailBoxOf(*held) : FinishRailBox());
+namespace {
+
+// Where a surface meets the rails: the boundaries along U (at the V ends)
+// or along V (at the U ends), and which end lies on side 1; the pair of
+// boundaries nearer to the two sides' rails at their middles wins.
+struct FinishBorders {
+    bool alongU = true;
+    bool startOnSide1 = true;
+};
+
+FinishBorders FinishFindBorders(const KrxNurbsDiPar& surface, const std::vector<const KrxCurve*>& rails1,
+                                const std::vector<const KrxCurve*>& rails2) {
+    FinishBorders borders;
+    if (rails1.empty() && rails2.empty()) {
+        return borders;
     }
-    std::vector<FinishRailBox> railBoxes[2];
-    std::vector<FinishRailBox> supportBoxes[2];
-    for (int side = 0; side < 2; ++side) {
-        if (rails[side] != nullptr) {
-            for (const HevKrRefPtr<KrxNurbsMonoForm>& rail : *rails[side]) {
-                railBoxes[side].push_back(rail ? FinishRailBoxOf(*rail) : FinishRailBox());
+    double u0, u1, v0, v1;
+    surface.GetDomain(u0, u1, v0, v1);
+    auto point = [&](double u, double v) {
+        const double uv[2] = {u, v};
+        Krx3DPoint p;
+        surface.EvaluatePointTo(uv, p);
+        return p;
+    };
+    // A side without rails (the far side of a rail mode) adds nothing.
+    auto nearest = [](const std::vector<const KrxCurve*>& rails, const Krx3DPoint& p) {
+        double best = rails.empty() ? 0.0 : std::numeric_limits<double>::infinity();
+        for (const KrxCurve* rail : rails) {
+            double t = 0.0;
+            if (const_cast<KrxCurve*>(rail)->ClosestParameter(p, t)) {
+                double q[3] = {0.0, 0.0, 0.0};
+                rail->Evaluate(t, q);
+                best = std::min(best, p.DistanceTo(Krx3DPoint(q[0], q[1], q[2])));
             }
         }
-        if (supports[side] != nullptr) {
-            for (const HevKrRefPtr<KrxNurbsDiPar>& support : *supports[side]) {
+        return best;
+    };
+    const Krx3DPoint ends[2][2] = {{point(0.5 * (u0 + u1), v0), point(0.5 * (u0 + u1), v1)},
+                                   {point(u0, 0.5 * (v0 + v1)), point(u1, 0.5 * (v0 + v1))}};
+    double best = std::numeric_limits<double>::infinity();
+    for (int direction = 0; direction < 2; ++direction) {
+        for (int first = 0; first < 2; ++first) {
+            const double d = nearest(rails1, ends[direction][first]) + nearest(rails2, ends[direction][1 - first]);
+            if (d < best) {
+                best = d;
+                borders.alongU = direction == 0;
+                borders.startOnSide1 = first == 0;
+            }
+        }
+    }
+    return borders;
+}
+
+}  // namespace
+
+HevKrBlendResultFigures HevKrBlendMeasureResult(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                                                const HevKrBlendMeasureInput& input) {
+    HevKrBlendResultFigures figures;
+    std::vector<const KrxCurve*> rails[2];
+    std::vector<FinishRailBox> supportBoxes[2];
+    for (int side = 0; side < 2; ++side) {
+        if (input.rails[side] != nullptr) {
+            for (const HevKrRefPtr<KrxNurbsMonoForm>& rail : *input.rails[side]) {
+                if (rail) {
+                    rails[side].push_back(rail.Get());
+                }
+            }
+        }
+        if (input.supports[side] != nullptr) {
+            for (const HevKrRefPtr<KrxNurbsDiPar>& support : *input.supports[side]) {
                 supportBoxes[side].push_back(support ? FinishRailBoxOf(*support) : FinishRailBox());
             }
         }
     }
-    // The boundaries of the surfaces against the rails.
+    const int perSpan = std::max(2, input.samplesPerSpan);
+    std::vector<FinishRailBox> surfaceBoxes;
     for (const HevKrRefPtr<KrxNurbsDiPar>& held : surfaces) {
+        surfaceBoxes.push_back(held ? FinishRailBoxOf(*held) : FinishRailBox());
+    }
+    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> rows[2];
+    for (std::size_t k = 0; k < surfaces.size(); ++k) {
+        const HevKrRefPtr<KrxNurbsDiPar>& held = surfaces[k];
         if (!held) {
             continue;
         }
         double u0, u1, v0, v1;
         held->GetDomain(u0, u1, v0, v1);
+        const FinishBorders borders = FinishFindBorders(*held, rails[0], rails[1]);
+        // Along the rails runs U or V; only the part over the rails counts
+        // (an extension asked for runs on beyond them).
+        double a0 = borders.alongU ? u0 : v0;
+        double a1 = borders.alongU ? u1 : v1;
+        if (k < input.ranges.size()) {
+            a0 = std::max(a0, input.ranges[k].first);
+            a1 = std::min(a1, input.ranges[k].second);
+        }
+        const KrxKnotVector& alongKnots = borders.alongU ? held->GetKnotVectorU() : held->GetKnotVectorV();
         for (int side = 0; side < 2; ++side) {
-            const double v = side == 0 ? v0 : v1;
-            for (int i = 0; i <= count; ++i) {
-                const double uv[2] = {u0 + (u1 - u0) * i / count, v};
+            const bool atStart = (side == 0) == borders.startOnSide1;
+            const double across = borders.alongU ? (atStart ? v0 : v1) : (atStart ? u0 : u1);
+            HevKrRefPtr<KrxNurbsMonoForm> row =
+                HevKrRefPtr<KrxNurbsMonoForm>::Adopt(held->GetIsoCurve(across, !borders.alongU));
+            if (!row) {
+                continue;
+            }
+            rows[side].push_back(row);
+            // The boundary from the rails.
+            if (!rails[side].empty()) {
+                const KrxCurveDeviation d = LargestDistanceToCurves(*row, a0, a1, rails[side], perSpan);
+                if (d.distance >= 0.0) {
+                    figures.deviation[side] = std::max(figures.deviation[side], d.distance);
+                }
+            }
+            // The normals against the supports' along the boundary.
+            if (!input.withAngle[side] || input.supports[side] == nullptr || input.supports[side]->empty()) {
+                continue;
+            }
+            FinishSurfaceFeet supportFeet(*input.supports[side]);
+            auto angleAt = [&](double t) {
+                const double uv[2] = {borders.alongU ? t : across, borders.alongU ? across : t};
                 Krx3DPoint p;
                 Krx3DVector normal;
                 held->EvaluatePointNormalTo(uv, p, normal);
-                double nearest = -1.0;
-                if (rails[side] != nullptr) {
-                    const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& list = *rails[side];
-                    for (std::size_t k = 0; k < list.size(); ++k) {
-                        if (!list[k] || (nearest >= 0.0 && railBoxes[side][k].DistanceTo(p) >= nearest)) {
-                            continue;
-                        }
-                        double t = 0.0;
-                        list[k]->ClosestParameter(p, t);
-                        double q[3] = {0.0, 0.0, 0.0};
-                        list[k]->Evaluate(t, q);
-                        const double d = p.DistanceTo(Krx3DPoint(q[0], q[1], q[2]));
-                        if (std::isfinite(d) && (nearest < 0.0 || d < nearest)) {
-                            nearest = d;
-                        }
-                    }
-                }
-                if (nearest >= 0.0) {
-                    deviation = std::max(deviation, nearest);
-                }
-                if (!withAngle[side] || supports[side] == nullptr || !(normal.Length() > 1e-8)) {
-                    continue;
-                }
                 Krx3DVector supportNormal;
-                if (FinishRailSupportNormal(*supports[side], supportBoxes[side], p, supportNormal)) {
-                    FinishRailRaiseAngle(normal, supportNormal, angle);
+                if (!(normal.Length() > 1e-8) || !supportFeet.NormalAt(p, supportNormal)) {
+                    return -1.0;
                 }
-            }
+                double angle = -1.0;
+                FinishRailRaiseAngle(normal, supportNormal, angle);
+                return angle;
+            };
+            const double angle = LargestValueOver(angleAt, a0, a1, &alongKnots, perSpan);
+            figures.angle[side] = std::max(figures.angle[side], angle);
         }
     }
-    // And from the rails to the result: a boundary row that strays across
-    // the rail, along the tangent plane, leaves the rail points on the
-    // surface's inside, where the boundary's own distance shows it but the
-    // normal is the one of a point inside the blend. Rail points whose
-    // nearest result point lies at a U end of a surface are not counted: the
-    // rail may run on beyond the blend.
+    // The rails from the boundary: a rail end the blend stops short of, or a
+    // stretch the boundary strays from, shows here.
     for (int side = 0; side < 2; ++side) {
-        if (rails[side] == nullptr) {
+        std::vector<const KrxCurve*> references;
+        for (const HevKrRefPtr<KrxNurbsMonoForm>& row : rows[side]) {
+            references.push_back(row.Get());
+        }
+        if (references.empty()) {
             continue;
         }
-        for (const HevKrRefPtr<KrxNurbsMonoForm>& rail : *rails[side]) {
-            if (!rail) {
+        for (const KrxCurve* rail : rails[side]) {
+            const KrxCurveDeviation d = LargestDistanceToCurves(*rail, rail->GetStartParameter(),
+                                                                rail->GetEndParameter(), references, perSpan);
+            if (d.distance >= 0.0) {
+                figures.deviation[side] = std::max(figures.deviation[side], d.distance);
+            }
+            // And the normals there: the result's at the rail point's foot
+            // on it against the support's at the rail point.
+            if (!input.withAngle[side] || input.supports[side] == nullptr || input.supports[side]->empty()) {
                 continue;
             }
-            const double t0 = rail->GetStartParameter();
-            const double t1 = rail->GetEndParameter();
-            for (int i = 0; i <= count; ++i) {
+            FinishSurfaceFeet resultFeet(surfaces);
+            FinishSurfaceFeet supportFeet(*input.supports[side]);
+            auto angleAt = [&](double t) {
                 double q[3] = {0.0, 0.0, 0.0};
-                rail->Evaluate(t0 + (t1 - t0) * i / count, q);
+                rail->Evaluate(t, q);
                 const Krx3DPoint r(q[0], q[1], q[2]);
-                double nearest = -1.0;
                 Krx3DVector normal;
-                bool inside = false;
-                for (std::size_t k = 0; k < surfaces.size(); ++k) {
-                    const HevKrRefPtr<KrxNurbsDiPar>& held = surfaces[k];
-                    if (!held || (nearest >= 0.0 && surfaceBoxes[k].DistanceTo(r) >= nearest)) {
-                        continue;
-                    }
-                    double uv[2] = {0.0, 0.0};
-                    const double d = PointSurfaceDistance(held.Get(), r, uv, false);
-                    if (!(d >= 0.0) || (nearest >= 0.0 && d >= nearest)) {
-                        continue;
-                    }
-                    double u0, u1, v0, v1;
-                    held->GetDomain(u0, u1, v0, v1);
-                    const double margin = 1e-9 * std::max(1.0, std::fabs(u1 - u0));
-                    nearest = d;
-                    inside = uv[0] > u0 + margin && uv[0] < u1 - margin;
-                    Krx3DPoint p;
-                    held->EvaluatePointNormalTo(uv, p, normal);
-                }
-                if (!(nearest >= 0.0) || !inside) {
-                    continue;
-                }
-                deviation = std::max(deviation, nearest);
-                if (!withAngle[side] || supports[side] == nullptr || !(normal.Length() > 1e-8)) {
-                    continue;
-                }
                 Krx3DVector supportNormal;
-                if (FinishRailSupportNormal(*supports[side], supportBoxes[side], r, supportNormal)) {
-                    FinishRailRaiseAngle(normal, supportNormal, angle);
+                if (!resultFeet.NormalAt(r, normal) || !supportFeet.NormalAt(r, supportNormal)) {
+                    return -1.0;
                 }
+                double angle = -1.0;
+                FinishRailRaiseAngle(normal, supportNormal, angle);
+                return angle;
+            };
+            const auto* family = dynamic_cast<const KrxNurbsMonoForm*>(rail);
+            const double angle = LargestValueOver(angleAt, rail->GetStartParameter(), rail->GetEndParameter(),
+                                                   family != nullptr ? &family->GetKnotVectorConst() : nullptr,
+                                                   perSpan);
+            figures.angle[side] = std::max(figures.angle[side], angle);
+        }
+    }
+    // Across the joins of consecutive surfaces (and the closing join).
+    const std::size_t n = surfaces.size();
+    const std::size_t joins = input.closed ? n : (n > 0 ? n - 1 : 0);
+    for (std::size_t k = 0; k < joins && n > 1; ++k) {
+        const HevKrRefPtr<KrxNurbsDiPar>& a = surfaces[k];
+        const HevKrRefPtr<KrxNurbsDiPar>& b = surfaces[(k + 1) % n];
+        if (!a || !b) {
+            continue;
+        }
+        double u0, u1, v0, v1;
+        a->GetDomain(u0, u1, v0, v1);
+        const std::vector<HevKrRefPtr<KrxNurbsDiPar>> next = {b};
+        FinishSurfaceFeet nextFeet(next);
+        auto angleAt = [&](double v) {
+            const double uv[2] = {u1, v};
+            Krx3DPoint p;
+            Krx3DVector normal;
+            a->EvaluatePointNormalTo(uv, p, normal);
+            Krx3DVector other;
+            if (!(normal.Length() > 1e-8) || !nextFeet.NormalAt(p, other)) {
+                return -1.0;
             }
+            double angle = -1.0;
+            FinishRailRaiseAngle(normal, other, angle);
+            return angle;
+        };
+        const double angle = LargestValueOver(angleAt, v0, v1, &a->GetKnotVectorV(), perSpan);
+        figures.internalAngle = std::max(figures.internalAngle, angle);
+    }
+    return figures;
+}
+
+void HevKrBlendMeasureRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                            const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>* rails[2],
+                            const std::vector<HevKrRefPtr<KrxNurbsDiPar>>* supports[2], const bool withAngle[2],
+                            int stations, double& deviation, double& angle) {
+    HevKrBlendMeasureInput input;
+    for (int side = 0; side < 2; ++side) {
+        input.rails[side] = rails[side];
+        input.supports[side] = supports[side];
+        input.withAngle[side] = withAngle[side];
+    }
+    input.samplesPerSpan = std::max(4, stations / 25);
+    const HevKrBlendResultFigures figures = HevKrBlendMeasureResult(surfaces, input);
+    deviation = std::max(figures.deviation[0], figures.deviation[1]);
+    angle = -1.0;
+    for (int side = 0; side < 2; ++side) {
+        if (withAngle[side]) {
+            angle = std::max(angle, figures.angle[side]);
         }
     }
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
@@ -244,6 +245,36 @@ void HevKrBlendMeasureResultCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPa
 // raising maxCurvature with its point.
 void HevKrBlendMeasureCrossCurvature(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, int stations,
                                      double& maxCurvature, Krx3DPoint& maxPoint);
+
+// What the measure of a result takes: each side's rail curves and support
+// surfaces as given, whether the side's normals count, the U range of each
+// surface that lies over the rails (none: the whole domain), whether the
+// chain of surfaces closes on itself, and the samples inside every knot span.
+struct HevKrBlendMeasureInput {
+    const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>* rails[2] = {nullptr, nullptr};
+    const std::vector<HevKrRefPtr<KrxNurbsDiPar>>* supports[2] = {nullptr, nullptr};
+    bool withAngle[2] = {false, false};
+    std::vector<std::pair<double, double>> ranges;
+    bool closed = false;
+    int samplesPerSpan = 8;
+};
+
+// Per side: the largest distance between the boundary and the rails, both
+// ways (boundary points from the rails, rail points from the boundary, so a
+// rail end the blend falls short of or runs past counts), and the largest
+// acute angle between the result's normal along the boundary and the normal
+// of the nearest support; across the joins of consecutive surfaces, the
+// largest angle between their normals. Each sampled densely (every knot and
+// between) with the largest values refined by golden section; -1 for what
+// was not measured. A surface's side-1 boundary is the V end nearer to the
+// side-1 rails.
+struct HevKrBlendResultFigures {
+    double deviation[2] = {-1.0, -1.0};
+    double angle[2] = {-1.0, -1.0};
+    double internalAngle = -1.0;
+};
+HevKrBlendResultFigures HevKrBlendMeasureResult(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                                                const HevKrBlendMeasureInput& input);
 
 // How the result meets the rails: the largest distance of the side-1
 // boundary (V start) and side-2 boundary (V end) of the surfaces from the

@@ -11,6 +11,7 @@
 #include "kernel/fillets/KrxG2G3FilletProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/blend/HevKrBlendApprox310.h"
+#include "operators/blend/HevKrBlendPoint.h"
 #include "operators/blend/HevKrBlendSegment.h"
 #include "operators/blend/HevKrBlendSolvers.h"
 
@@ -86,6 +87,51 @@ void SectionsSetSideBoundary(HevKrBlendSegment* segment, int side, int atStart, 
     }
 }
 
+// The plane a free end of the blend ends in: the plane through both rail
+// ends that holds both supports' cross directions there, when there is one
+// (within the angle tolerance). Supports that end flush, in one plane, then
+// give a blend that ends in it too: its end sections, their tangent and
+// curvature legs lie in that plane instead of bulging beyond the rails'
+// ends.
+bool SectionsFreeEndPlane(const HevKrBlendSegment& segment, bool atStart, double angleTolerance, KrxMatPlane& plane) {
+    const HevKrBlendSegment::PointList& points = segment.GetPoints();
+    if (points.empty()) {
+        return false;
+    }
+    const HevKrBlendPoint* end = (atStart ? points.front() : points.back()).Get();
+    if (end == nullptr) {
+        return false;
+    }
+    Krx3DPoint c1;
+    Krx3DPoint c2;
+    end->GetContactPoints(c1, c2);
+    int iso1 = segment.m_IsoDirection1;
+    int iso2 = segment.m_IsoDirection2;
+    Krx3DVector x1(0.0, 0.0, 0.0);
+    Krx3DVector x2(0.0, 0.0, 0.0);
+    end->GetCrossDerivatives(x1, x2, iso1, iso2);
+    const Krx3DVector chord = c2 - c1;
+    const double l1 = x1.Length();
+    const double l2 = x2.Length();
+    const double chordLength = chord.Length();
+    if (!(l1 > 0.0) || !(l2 > 0.0) || !(chordLength > 0.0)) {
+        return false;
+    }
+    // The normal from the cross direction that stands best to the chord.
+    Krx3DVector normal = (l1 >= l2 ? x1 : x2).Cross(chord);
+    const double n = normal.Length();
+    if (!(n > std::sin(angleTolerance) * (l1 >= l2 ? l1 : l2) * chordLength)) {
+        return false;
+    }
+    normal = normal * (1.0 / n);
+    const Krx3DVector& other = l1 >= l2 ? x2 : x1;
+    if (std::fabs(other.Dot(normal)) > std::sin(angleTolerance) * other.Length()) {
+        return false;
+    }
+    plane = KrxMatPlane(c1, normal);
+    return true;
+}
+
 // Both sides at one end: the lateral boundary conditions, then the plane.
 void SectionsPrepareEnd(HevKrBlendApprox310& approx, bool atStart) {
     if (approx.segments.empty()) {
@@ -114,8 +160,15 @@ void SectionsPrepareEnd(HevKrBlendApprox310& approx, bool atStart) {
     const int code2 = atStart ? approx.boundary1Edge2Condition : approx.boundary2Edge2Condition;
     SectionsSetSideBoundary(segment, 1, flag, code1, approx.closed, data.direction1, data.innerPoint1, length1);
     SectionsSetSideBoundary(segment, 2, flag, code2, approx.closed, data.direction2, data.innerPoint2, length2);
-    SetBoundaryPlane(segment, flag, atStart ? approx.boundary1Planar : approx.boundary2Planar,
-                     atStart ? approx.boundary1Plane : approx.boundary2Plane);
+    const bool planar = atStart ? approx.boundary1Planar : approx.boundary2Planar;
+    const bool lateralCurve = atStart ? static_cast<bool>(approx.boundary1Curve) : static_cast<bool>(approx.boundary2Curve);
+    KrxMatPlane endPlane;
+    if (!planar && !lateralCurve && !approx.closed && code1 >= 2 && code2 >= 2 &&
+        SectionsFreeEndPlane(*segment, atStart, approx.newNormalTolerance, endPlane)) {
+        SetBoundaryPlane(segment, flag, true, endPlane);
+        return;
+    }
+    SetBoundaryPlane(segment, flag, planar, atStart ? approx.boundary1Plane : approx.boundary2Plane);
 }
 
 // The end-curvature survey: per group the largest estimate of each side

@@ -279,6 +279,31 @@ void HevKrTopBlendOperator310::ComputeCoupling(const HevKrRefPtr<KrxWire>& wire1
         return;
     }
     const bool showing = show != 0;
+    // Manual coupling: the designer's lines, each from the point at its
+    // chordal parameter on chain 1 to the one on chain 2 (the rails have
+    // junctions there, see PrepareRails).
+    if (automaticCoupling == 0 && !manualCouplingParameters1.empty() &&
+        manualCouplingParameters1.size() == manualCouplingParameters2.size()) {
+        for (std::size_t i = 0; i < manualCouplingParameters1.size(); ++i) {
+            Krx3DPoint p;
+            Krx3DPoint q;
+            PointAtRelativeChainParameter(chain1, manualCouplingParameters1[i], p);
+            PointAtRelativeChainParameter(chain2, manualCouplingParameters2[i], q);
+            double t1 = 0.0;
+            double t2 = 0.0;
+            int index1 = 0;
+            int index2 = 0;
+            if (!wire1->ProjectPoint(p.GetData(), t1, index1, 0, -1) ||
+                !wire2->ProjectPoint(q.GetData(), t2, index2, 0, -1)) {
+                continue;
+            }
+            list.push_back(HevKrMakeRef<HevKrBlendCoupling>(p, index1, t1, q, index2, t2));
+            if (showing) {
+                ShowCouplingLine(p, q, 0);
+            }
+        }
+        return;
+    }
     const std::vector<Krx3DPoint> vertices1 = CouplingRailVertices(*wire1, sense1);
     const std::vector<Krx3DPoint> vertices2 = CouplingRailVertices(*wire2, sense2);
     const int n1 = static_cast<int>(vertices1.size());

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
@@ -23,6 +25,7 @@
 #include "operators/base/HevKrBlendApprox.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
+#include "operators/blend/HevKrBlendApproxPass.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
@@ -109,6 +112,52 @@ void Blend310TurnLeg(KrxNurbsDiPar& surface, int i, int j, const Krx3DPoint& p0,
     d = d * (1.0 / h);
     const Krx3DVector t = d.Cross(normal);
     surface.SetControlPoint(i, j, p0 + (d * std::cos(angle) + t * std::sin(angle)) * h);
+}
+
+// The smallest distance from the point to the side's rail curves.
+double Blend310DistanceToRails(const HevKrBlendSideData& side, const Krx3DPoint& point) {
+    double best = std::numeric_limits<double>::infinity();
+    for (const HevKrRefPtr<KrxNurbsMonoForm>& rail : side.curves) {
+        double t = 0.0;
+        if (rail && rail->ClosestParameter(point, t)) {
+            double q[3] = {0.0, 0.0, 0.0};
+            rail->Evaluate(t, q);
+            best = std::min(best, point.DistanceTo(Krx3DPoint(q[0], q[1], q[2])));
+        }
+    }
+    return best;
+}
+
+// The middle of the surface's boundary at the start or end of one parameter.
+Krx3DPoint Blend310BoundaryMiddle(const KrxNurbsDiPar& surface, bool ofU, bool atStart) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    const double uv[2] = {ofU ? (atStart ? u0 : u1) : 0.5 * (u0 + u1), ofU ? 0.5 * (v0 + v1) : (atStart ? v0 : v1)};
+    Krx3DPoint p;
+    surface.EvaluatePointTo(uv, p);
+    return p;
+}
+
+// Whether the surface's first parameter runs across the blend: its U
+// boundaries lie on the rails rather than its V boundaries.
+bool Blend310AcrossIsU(const KrxNurbsDiPar& surface, const HevKrBlendSideData& side1,
+                       const HevKrBlendSideData& side2) {
+    auto onRails = [&](bool ofU) {
+        const Krx3DPoint a = Blend310BoundaryMiddle(surface, ofU, true);
+        const Krx3DPoint b = Blend310BoundaryMiddle(surface, ofU, false);
+        return std::min(Blend310DistanceToRails(side1, a) + Blend310DistanceToRails(side2, b),
+                        Blend310DistanceToRails(side1, b) + Blend310DistanceToRails(side2, a));
+    };
+    return onRails(true) < onRails(false);
+}
+
+// Whether the start of the parameter across (U when acrossIsU) lies on side 1.
+bool Blend310StartOnSide1(const KrxNurbsDiPar& surface, const HevKrBlendSideData& side1,
+                          const HevKrBlendSideData& side2, bool acrossIsU) {
+    const Krx3DPoint a = Blend310BoundaryMiddle(surface, acrossIsU, true);
+    const Krx3DPoint b = Blend310BoundaryMiddle(surface, acrossIsU, false);
+    return Blend310DistanceToRails(side1, a) + Blend310DistanceToRails(side2, b) <=
+           Blend310DistanceToRails(side1, b) + Blend310DistanceToRails(side2, a);
 }
 
 // On leaving the run by an exception the operator keeps no result of it.
@@ -345,12 +394,60 @@ void HevKrTopBlendOperator310::ApplyBoundaryAngles(SurfaceList& surfaces) {
     }
 }
 
+// ---- the figures ----
+
+void HevKrTopBlendOperator310::ResetResultMeasures() {
+    maximumDeviation = -1.0;
+    maximumAngleDeviation = -1.0;
+    internalNormalDeviation = 0.0;
+    boundaryDeviation1 = 0.0;
+    boundaryDeviation2 = 0.0;
+    segmentCount = -1;
+    faceCount = -1;
+    controlPointCount = 0;
+    minimumRadius = -1.0;
+}
+
+void HevKrTopBlendOperator310::MeasureFinalResult(const SurfaceList& surfaces,
+                                                  const std::vector<std::pair<double, double>>& overRails,
+                                                  const HevKrBlendSideData& side1, const HevKrBlendSideData& side2,
+                                                  bool closed, int farSide) {
+    HevKrBlendMeasureInput input;
+    const HevKrBlendSideData* sides[2] = {&side1, &side2};
+    const int continuities[2] = {continuityEdge1, continuityEdge2};
+    for (int side = 0; side < 2; ++side) {
+        if (side + 1 == farSide) {
+            continue;
+        }
+        input.rails[side] = &sides[side]->curves;
+        input.supports[side] = &sides[side]->supportSurfaces;
+        input.withAngle[side] = continuities[side] > 0 && !sides[side]->supportSurfaces.empty();
+    }
+    input.ranges = overRails;
+    input.closed = closed;
+    const HevKrBlendResultFigures figures = HevKrBlendMeasureResult(surfaces, input);
+    maximumDeviation = std::max(figures.deviation[0], figures.deviation[1]);
+    maximumAngleDeviation = -1.0;
+    for (int side = 0; side < 2; ++side) {
+        if (input.withAngle[side]) {
+            maximumAngleDeviation = std::max(maximumAngleDeviation, figures.angle[side]);
+        }
+    }
+    internalNormalDeviation = std::max(0.0, figures.internalAngle);
+    double curvature = -1.0;
+    Krx3DPoint where;
+    HevKrBlendMeasureCrossCurvature(surfaces, 40, curvature, where);
+    minimumRadius = curvature > 1e-8 ? 1.0 / curvature : (curvature >= 0.0 ? 1e8 : -1.0);
+}
+
 // ---- the run ----
 
 HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder& out, int runMode) {
     Blend310RunGuard guard{*this};
-    // 1. A run starts from nothing.
+    // 1. A run starts from nothing: no figures of an earlier run are read
+    // as this run's.
     std::unique_ptr<HevKrTimer> timer = StartRun();
+    ResetResultMeasures();
     HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance();
     // 2. The inputs stay alive for the whole run, whatever the setters do.
     const ObjectHolder chain1 = edgeChain1;
@@ -365,8 +462,8 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder&
         return out;
     }
     // 3.-7. Both sides, the start geometry of each side, the lateral
-    // boundaries and closed sides (neither the closing mode nor its
-    // parameters are used).
+    // boundaries and closed sides (the base blend opens closed rails at
+    // their closing points, PrepareRails).
     RunSides sides;
     if (!PrepareRunSides(chain1, base1, chain2, base2, Blend310SideUsable, sides, timer.get())) {
         PostErrorMessage("NoResultInconsistentInput", kBlend310Messages, HevKrMessageError);
@@ -449,6 +546,16 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder&
             }
             approximation->GetNormalDeviations(internalNormalDeviation, baseNormalDeviation1, baseNormalDeviation2);
         }
+        // The part of each surface that lies over the rails, before an
+        // extension runs on beyond them.
+        std::vector<std::pair<double, double>> overRails;
+        for (const HevKrRefPtr<KrxNurbsDiPar>& surface : surfaces) {
+            double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+            if (surface) {
+                surface->GetDomain(u0, u1, v0, v1);
+            }
+            overRails.emplace_back(u0, u1);
+        }
         // 25. Extension at the ends.
         if ((extendEdge1 || extendEdge2) && !surfaces.empty()) {
             ExtendAtEnds(surfaces);
@@ -457,10 +564,28 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder&
         if (applyCrossAngles) {
             ApplyBoundaryAngles(surfaces);
         }
-        // 27. Rail mode.
+        // 27. Rail mode. It reshapes a surface whose first parameter runs
+        // across the blend; the approximation's run along it, so the surface
+        // is turned for it and back.
+        int railModeFarSide = 0;
         if (boundary1OffsetMode > 0 || boundary2OffsetMode > 0) {
-            if (surfaces.size() == 1) {
-                if (!ApplyRailMode(surfaces)) {
+            if (surfaces.size() == 1 && surfaces.front()) {
+                const bool turned = !Blend310AcrossIsU(*surfaces.front(), side1, side2);
+                SurfaceList across = {HevKrMakeRef<KrxNurbsDiPar>(*surfaces.front())};
+                if (turned) {
+                    across.front()->SwapUV();
+                }
+                const bool startOnSide1 = Blend310StartOnSide1(*across.front(), side1, side2, true);
+                if (ApplyRailMode(across)) {
+                    if (turned) {
+                        across.front()->SwapUV();
+                    }
+                    surfaces = across;
+                    // The near side keeps its rail; the far side now follows
+                    // the near one and no longer its own.
+                    const bool nearAtEnd = boundary1OffsetMode >= 1;
+                    railModeFarSide = (nearAtEnd == startOnSide1) ? 1 : 2;
+                } else {
                     PostErrorMessage("RailModeFailed", kBlend310Messages, HevKrMessageError);
                 }
             } else if (surfaces.size() > 1) {
@@ -475,8 +600,15 @@ HevKrTopBlendOperator::ObjectHolder& HevKrTopBlendOperator310::Run(ObjectHolder&
         if (blendBody) {
             result = blendBody;
             output = result;
+            // The figures of what is handed out, measured against the rails
+            // and supports as given.
+            MeasureFinalResult(surfaces, overRails, side1, side2, side1.closed && side2.closed, railModeFarSide);
+            if (maximumDeviation > approximationTolerance) {
+                PostErrorMessage("EdgeDeviationFailed", kBlend310Messages, HevKrMessageError);
+            }
         } else {
             result.Reset();
+            ResetResultMeasures();
         }
         // 29. The trim curves: the blend's own boundary edges at both sides;
         // with curve-line-curve sections the rails pick the edges that lie

@@ -9,6 +9,7 @@
 // done by HevKrMinDistCoupling (one object per coupling, released at once).
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
@@ -38,12 +39,14 @@ public:
     // first face of the support at that edge (each empty when missing).
     void GetSideStartGeometry(const ObjectHolder& edgeChain, const ObjectHolder& support,
                               HevKrRefPtr<KrxCurve>& startCurve, HevKrRefPtr<KrxNurbsDiPar>& startSurface) override;
-    // Closed rails are not realigned: the list is emptied, 0.
+    // Nothing to prepare again: the list is emptied, 0 (closed rails are
+    // opened at their closing points when the base blend couples them).
     int ResolveClosedSides(const HevKrRefPtr<KrxWire>& wire1, const HevKrRefPtr<KrxWire>& wire2,
                            const ObjectHolder& edgeChain1, const ObjectHolder& edgeChain2,
                            double couplingToleranceFactor, CouplingList& list) override;
-    // The coupling lines between vertices of the two wires (one coupling
-    // object per line, from a side-1 vertex to a side-2 vertex): by minimum
+    // The coupling lines between the two wires (one coupling object per line,
+    // from side 1 to side 2): with manual coupling the designer's lines at
+    // their chordal parameters; otherwise between vertices, by minimum
     // distance in mode 2 with different vertex counts, by relative arc
     // length in mode 0 with closed wires or different counts, else by index.
     // `sense1` and `sense2` give the rail order of each wire (-1 backwards);
@@ -57,6 +60,17 @@ public:
     // linearly from the start values at the first row to the negated end
     // values at the last.
     void ApplyBoundaryAngles(SurfaceList& surfaces);
+    // The result figures before a run has made a result: none.
+    void ResetResultMeasures();
+    // The figures of the result surfaces as they are handed out: deviation
+    // and normal angle against the rails and supports of both sides (only
+    // the part of each surface over the rails, `overRails`), the normal angle
+    // across the joins of the surfaces, and the smallest radius across. The
+    // far side of a rail mode (1 or 2; 0 none) follows the near rail, not
+    // its own: it is not measured against its rail.
+    void MeasureFinalResult(const SurfaceList& surfaces, const std::vector<std::pair<double, double>>& overRails,
+                            const HevKrBlendSideData& side1, const HevKrBlendSideData& side2, bool closed,
+                            int farSide);
     // Extends the first surface at its U start and the last at its U end by
     // the percentages of the blend's length along its middle.
     void ExtendAtEnds(SurfaceList& surfaces);

@@ -1,6 +1,14 @@
-// The inputs and the offset law of the offset-curve-on-body operator. The
-// offset itself is not computed here: Run reports failure and both results
-// stay empty.
+// The offset of a curve on a support body by a distance law: every point of
+// the input's edge chain moves along the support, across the curve (along
+// the support's normal crossed with the curve's tangent; a negative distance
+// the other way), by the law's distance at its place along the chain. The
+// distance is measured on the support (a walk along it that keeps straight
+// ahead), so on a plane it is the plane's distance and on a cylinder the
+// arc along it. Each edge gives one offset curve fitted through the moved
+// points; the offset curves form the result body. The law's parameters run
+// from the chain's start (first entry) to its end (last entry): kind 0 is
+// the first distance throughout, kind 1 linear between the entries, kind 2
+// a smooth step between them (zero slope at each entry).
 #pragma once
 
 #include <vector>
@@ -25,8 +33,12 @@ public:
                                   HevKrConfig* config);
     ~HevKrTopOffsetCrvOperatorImpl() override;
 
-    // Computes nothing: false.
+    // The offset; false (no result) without input, support or law, for
+    // distances that are not finite, or when a point cannot be moved along
+    // the support or its curve cannot be fitted.
     virtual bool Run();
+    // The law's distance at the fraction s in [0, 1] along the chain.
+    double LawDistance(double s) const;
 
     void SetLaw(const std::vector<double>& parameters, const std::vector<double>& values, int kind);
     // Parameters {0, 1}, values {start, end}; kind 0 when they differ by less
@@ -40,7 +52,7 @@ public:
     void GetResult(HevKrRefPtr<HevKrTopObjectImpl>& out) const { out = m_result; }
     void GetSecondResult(HevKrRefPtr<HevKrTopObjectImpl>& out) const { out = m_secondResult; }
     void ReleaseResult(int /*which*/, HevKrRefPtr<HevKrTopObjectImpl>& out) const { out.Reset(); }
-    // Drops the result when there is one (never, as Run computes none).
+    // Drops the result when there is one.
     void RefreshResult(double a, double b, double c);
     int GetResultStatus() const { return 0; }
 

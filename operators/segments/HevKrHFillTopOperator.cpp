@@ -127,4 +127,12 @@ void HevKrHFillTopOperator::ReleaseResults() {
     m_resultSurface.Reset();
     m_status = 0;
     m_warning = 0;
+    // A run reports only what it measured.
+    m_positionDeviation = -1.0;
+    m_tangentDeviation = -1.0;
+    m_curvatureDeviation = -1.0;
+    m_sidePosition.clear();
+    m_sideTangent.clear();
+    m_sideCurvature.clear();
+    m_contradictedCorners.clear();
 }

@@ -28,7 +28,9 @@
 //      result
 // Warning codes: 0 none; 1 the control-polygon check failed in a direction
 // under check; 2, 3, 4 the blend did not take over the boundary knots of the
-// first pair of opposite sides, the second pair, or both.
+// first pair of opposite sides, the second pair, or both; 5 (with status 9)
+// a control-point count outside 1..64 that is not searched: nothing was
+// computed.
 //
 // Every status other than 0, 3 and 4 leaves the result null. Inputs and
 // settings persist between runs; every run replaces all results.
@@ -62,6 +64,9 @@ struct HevKrHFillEdgeInfo {
     HevKrRefPtr<HevKrTopObject> support;
     // The edge cut back to the stretch between its neighbours (relimit mode).
     HevKrRefPtr<HevKrTopObject> relimitedEdge;
+    // The input the edge came from (kept when the loop order renumbers the
+    // sides).
+    int input = -1;
 };
 
 class HevKrHFillTopOperator : public HevKrBaseUnknown {
@@ -121,6 +126,7 @@ public:
     void GetResult(HevKrRefPtr<HevKrTopObject>& out) const;
     int GetStatus() const { return m_status; }
     int GetWarning() const { return m_warning; }
+    static constexpr int kCountsOutOfReach = 5;
     void GetDeviations(double* position, double* tangent, double* curvature, double* fourth) const;
     void GetSpanCounts(int* spansU, int* spansV) const;
     void GetSideDeviations(const std::vector<double>** position, const std::vector<double>** tangent,
@@ -175,9 +181,22 @@ public:
     // minimumDistance from the boundary body.
     void CollectFacePoints(HevKrTopObject* face, HevKrTopObject* boundary, double meshTolerance,
                            double minimumDistance, double edgeLength, std::vector<Krx3DPoint>& points);
+    // Measures every side of the result against its input (the relimited
+    // boundary in relimit mode) and its support: per side the largest
+    // distance between the side's edges and the result's border (the
+    // edges' points from the result, and with the blend that built it the
+    // blend's border figure of the side), the largest angle in radians between the result's and the
+    // support's normals, and the largest curvature difference across the
+    // side, |k1 - k2| / (sqrt(k1^2 + k2^2) s + 1) of the two normal
+    // curvatures with normals oriented alike (s the fourth tolerance, the
+    // blend's tolerance scale; against the curvature tolerance). Each edge
+    // is sampled densely and the largest values refined; angle and
+    // curvature leave out the zone of a corner whose supports contradict
+    // each other. The maxima go to maxPosition, maxTangent, maxCurvature.
     void MeasureSideContinuity(const std::vector<HevKrHFillEdgeInfo>& records, HevKrTopObject* result,
                                double& maxTangent, double& maxCurvature, std::vector<double>& position,
-                               std::vector<double>& tangent, std::vector<double>& curvature);
+                               std::vector<double>& tangent, std::vector<double>& curvature,
+                               double* maxPosition = nullptr, const double* blendBorder = nullptr);
     void RemeasureContinuity(HevKrTopObject* result);
 
     // ---- members of the interface that callers write directly ----
@@ -213,9 +232,18 @@ protected:
     double m_curvatureTolerance = 0.1;
     double m_fourthTolerance = 0.1;
     double m_joinTolerance = 1.0;
-    double m_positionDeviation = 0.01;
-    double m_tangentDeviation = 0.0;
-    double m_curvatureDeviation = 0.0;
+    // -1: the last run measured nothing.
+    double m_positionDeviation = -1.0;
+    double m_tangentDeviation = -1.0;
+    double m_curvatureDeviation = -1.0;
+    // Corners of the last patch whose supports contradict each other, and
+    // the fraction of a side's length off them that is not measured for
+    // angle and curvature.
+    std::vector<Krx3DPoint> m_contradictedCorners;
+    // The blend's border figure per blend side for the patch taken (the
+    // count search computes several).
+    double m_blendBorder[4] = {0.0, 0.0, 0.0, 0.0};
+    void TakeBlendBorder(const Krx4SideBlend& blend);
     double m_fourthDeviation = 0.0;
     int m_spansU = 0;
     int m_spansV = 0;

@@ -9,6 +9,7 @@
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrTopDistMinOperator.h"
+#include "operators/flange/HevKrTopAdapterOperator.h"
 #include "operators/segments/HevKrHFillTopOperator.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
@@ -19,7 +20,8 @@ namespace {
 HevKrTopBody* LoopBody(HevKrTopObject* object) { return dynamic_cast<HevKrTopBody*>(object); }
 
 // Whether the pieces join into exactly one piece within the tolerance.
-bool AssembleIntoOne(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies, int mode, double tolerance) {
+bool AssembleIntoOne(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies, int mode, double tolerance,
+                     HevKrRefPtr<HevKrTopObject>* joined = nullptr) {
     std::vector<HevKrRefPtr<HevKrTopObject>> objects(bodies.begin(), bodies.end());
     HevKrTopAssembleOperator assemble(objects, nullptr);
     assemble.SetMode(mode != 0);
@@ -28,7 +30,21 @@ bool AssembleIntoOne(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies, int m
     HevKrRefPtr<HevKrTopObject> result;
     int count = 0;
     assemble.GetResultInfo(result, count);
+    if (joined) *joined = result;
     return result && count == 1;
+}
+
+// The two edges are the same stretch of curve within the tolerance: their
+// ends (either way round) and their middles meet.
+bool SameStretch(HevKrTopEdge& a, HevKrTopEdge& b, double tolerance) {
+    Krx3DPoint a0, a1, b0, b1, am, bm;
+    a.GetEndPoints(a0, a1);
+    b.GetEndPoints(b0, b1);
+    a.GetMidPointAndTangent(am);
+    b.GetMidPointAndTangent(bm);
+    const bool ends = (a0.DistanceTo(b0) < tolerance && a1.DistanceTo(b1) < tolerance) ||
+                      (a0.DistanceTo(b1) < tolerance && a1.DistanceTo(b0) < tolerance);
+    return ends && am.DistanceTo(bm) < tolerance;
 }
 
 // A fresh copy of the curve (the edges cache theirs, so it is never changed
@@ -227,6 +243,7 @@ void HevKrHFillTopOperator::CollectEdgeInfo(std::vector<HevKrHFillEdgeInfo>& rec
             HevKrHFillEdgeInfo record;
             record.continuity = j < m_continuities.size() ? m_continuities[j] : 0;
             record.inputIndex = static_cast<int>(j);
+            record.input = static_cast<int>(j);
             record.edge = edge;
             if (j < m_supports.size()) record.support = m_supports[j];
             records.push_back(record);
@@ -336,12 +353,39 @@ void HevKrHFillTopOperator::CollectEdges(std::vector<HevKrRefPtr<HevKrTopBody>>&
 int HevKrHFillTopOperator::FindCornerSides(std::vector<HevKrHFillEdgeInfo>& records) {
     std::vector<HevKrRefPtr<HevKrTopBody>> bodies;
     CollectEdges(bodies, records);
-    if (bodies.size() < 2 || !AssembleIntoOne(bodies, 1, m_joinTolerance)) return 0;
-    // The corner split hands out one side index per edge of the joined loop;
-    // a loop edge is traced back to its record through the assembly's
-    // journal, which keeps no relations in this system: no record gets a
-    // side and the fill falls back to one side per input.
-    return 0;
+    HevKrRefPtr<HevKrTopObject> joined;
+    if (bodies.size() < 2 || !AssembleIntoOne(bodies, 1, m_joinTolerance, &joined)) return 0;
+    // The joined loop split at its corners: four pieces are four sides.
+    std::vector<HevKrRefPtr<HevKrTopObject>> pieces;
+    std::vector<int> codes;
+    if (HevKrTopAdapterOperator::SplitWireIntoFourSides(joined, pieces, codes, 0.0) != 4) return 0;
+    // Each record goes to the piece that holds its edge: the journal of the
+    // assembly keeps no relations here, so the edges are traced by their
+    // geometry, within the join tolerance.
+    for (HevKrHFillEdgeInfo& record : records) record.sideIndex = -1;
+    bool used[4] = {false, false, false, false};
+    for (int side = 0; side < 4; ++side) {
+        HevKrTopBody* piece = dynamic_cast<HevKrTopBody*>(pieces[static_cast<std::size_t>(side)].Get());
+        if (piece == nullptr) continue;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        piece->GetEdges(edges);
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            for (HevKrHFillEdgeInfo& record : records) {
+                HevKrTopEdge* own = dynamic_cast<HevKrTopEdge*>(EffectiveEdge(record));
+                if (record.sideIndex >= 0 || own == nullptr || !edge) continue;
+                if (SameStretch(*own, *edge, m_joinTolerance)) {
+                    record.sideIndex = side;
+                    used[side] = true;
+                    break;
+                }
+            }
+        }
+    }
+    // Every edge must have found its side, or the sides are not the inputs'.
+    for (const HevKrHFillEdgeInfo& record : records) {
+        if (EffectiveEdge(record) != nullptr && record.sideIndex < 0) return 0;
+    }
+    return static_cast<int>(std::count(std::begin(used), std::end(used), true));
 }
 
 int HevKrHFillTopOperator::BuildSideWires(bool byInput, std::vector<HevKrHFillEdgeInfo>& records,

@@ -1,10 +1,13 @@
 // The fill's interior points (lift, reference objects, scan meshes, face
 // samples) and the continuity measurement along its sides.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 #include "analysis/computations/HevKrTopTessellateBody.h"
 #include "framework/HevKrGlobalOptions.h"
+#include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
@@ -246,12 +249,81 @@ void HevKrHFillTopOperator::SampleFace(HevKrTopObject* face, const std::vector<H
     }
 }
 
+namespace {
+
+// Steps refining a largest value between the neighbours of its sample.
+constexpr int kRefinementSteps = 14;
+
+// The largest value of each of the three figures of f over [t0, t1]: n
+// samples, then between the neighbours of each figure's largest sample
+// parabolic interpolation and golden sections in turn. A figure below 0
+// was not measured there.
+void LargestFigures(const std::function<void(double, double*)>& f, double t0, double t1, int n, double* largest) {
+    std::vector<double> t(static_cast<std::size_t>(n));
+    std::vector<std::array<double, 3>> v(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        t[static_cast<std::size_t>(k)] = t0 + (t1 - t0) * k / (n - 1);
+        f(t[static_cast<std::size_t>(k)], v[static_cast<std::size_t>(k)].data());
+    }
+    for (int q = 0; q < 3; ++q) {
+        int best = -1;
+        double top = -1.0;
+        for (int k = 0; k < n; ++k) {
+            if (v[static_cast<std::size_t>(k)][q] > top) {
+                top = v[static_cast<std::size_t>(k)][q];
+                best = k;
+            }
+        }
+        if (best < 0 || !(top > 0.0)) {
+            largest[q] = std::max(largest[q], std::max(top, 0.0));
+            continue;
+        }
+        const std::size_t lo = static_cast<std::size_t>(std::max(best - 1, 0));
+        const std::size_t hi = static_cast<std::size_t>(std::min(best + 1, n - 1));
+        auto at = [&](double x) {
+            double w[3];
+            f(x, w);
+            return w[q];
+        };
+        top = RefineLargestValue(at, t[lo], v[lo][q], t[static_cast<std::size_t>(best)], top, t[hi], v[hi][q],
+                                 kRefinementSteps);
+        largest[q] = std::max(largest[q], top);
+    }
+}
+
+// The distance of q from the surface after Newton steps on the foot uv
+// (the local search stops at its own tolerance).
+double PolishFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv) {
+    double u0, u1, v0, v1;
+    surface.GetDomain(u0, u1, v0, v1);
+    double p[3], su[3], sv[3];
+    for (int step = 0; step < 3; ++step) {
+        surface.EvaluateRaw(uv, false, false, p, su, sv);
+        const double r[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+        const double a = su[0] * su[0] + su[1] * su[1] + su[2] * su[2];
+        const double b = su[0] * sv[0] + su[1] * sv[1] + su[2] * sv[2];
+        const double c = sv[0] * sv[0] + sv[1] * sv[1] + sv[2] * sv[2];
+        const double e = r[0] * su[0] + r[1] * su[1] + r[2] * su[2];
+        const double f = r[0] * sv[0] + r[1] * sv[1] + r[2] * sv[2];
+        const double det = a * c - b * b;
+        if (!(std::fabs(det) > 0.0)) break;
+        uv[0] = std::min(std::max(uv[0] + (e * c - f * b) / det, u0), u1);
+        uv[1] = std::min(std::max(uv[1] + (f * a - e * b) / det, v0), v1);
+    }
+    surface.EvaluateRaw(uv, false, false, p, su, sv);
+    return std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) + (q[2] - p[2]) * (q[2] - p[2]));
+}
+
+}  // namespace
+
 void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEdgeInfo>& records,
                                                   HevKrTopObject* result, double& maxTangent,
                                                   double& maxCurvature, std::vector<double>& position,
-                                                  std::vector<double>& tangent, std::vector<double>& curvature) {
+                                                  std::vector<double>& tangent, std::vector<double>& curvature,
+                                                  double* maxPosition, const double* blendBorder) {
     maxTangent = 0.0;
     maxCurvature = 0.0;
+    if (maxPosition) *maxPosition = 0.0;
     position.clear();
     tangent.clear();
     curvature.clear();
@@ -269,97 +341,152 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
         resultBody->GetFaces(faces);
         if (!faces.empty() && faces[0]) faces[0]->GetSurface(resultSurface, true);
     }
-    (void)records;
-    for (std::size_t i = 0; i < m_supports.size() && i < m_relimitedBoundaries.size(); ++i) {
-        HevKrTopBody* boundary = PointsBody(m_relimitedBoundaries[i].Get());
-        double p = 0.0, sideTangent = 0.0, sideCurvature = 0.0;
-        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-        if (boundary != nullptr) boundary->GetEdges(edges);
-        // Supports of the side: the given one (for its first edge), else the
+    // At least twice as dense as the blend's boundary fit samples of the
+    // patch (3 per control-point interval), so that samples lie between
+    // them too.
+    if (resultSurface) {
+        const int most = std::max(resultSurface->GetNumberOfControlPointsU(), resultSurface->GetNumberOfControlPointsV());
+        n = std::max(n, 2 * (3 * most - 2) + 1);
+    }
+    // The boundary of each side: the relimited one in relimit mode, else
+    // the input itself; its edges.
+    const std::size_t sides = std::min(m_supports.size(), m_inputs.size());
+    std::vector<std::vector<HevKrRefPtr<HevKrTopEdge>>> sideEdges(sides);
+    for (std::size_t i = 0; i < sides; ++i) {
+        HevKrTopObject* object = relimitMode && i < m_relimitedBoundaries.size() && m_relimitedBoundaries[i]
+                                     ? m_relimitedBoundaries[i].Get()
+                                     : m_inputs[i].Get();
+        if (HevKrTopBody* boundary = PointsBody(object)) boundary->GetEdges(sideEdges[i]);
+    }
+    std::vector<double> sidePosition(sides, 0.0);
+    // From the result's border to the sides: the blend measured its border
+    // against the side wires made of these edges; each edge's record names
+    // its loop side and its input.
+    if (blendBorder != nullptr) {
+        static const int kBlendSide[4] = {0, 3, 1, 2};
+        const bool byInput = sidesByInput && m_inputs.size() == 4;
+        for (const HevKrHFillEdgeInfo& record : records) {
+            const int loopSide = byInput ? record.inputIndex : record.sideIndex;
+            if (loopSide < 0 || loopSide > 3 || record.input < 0 || record.input >= static_cast<int>(sides)) continue;
+            const double border = blendBorder[kBlendSide[loopSide]];
+            double& side = sidePosition[static_cast<std::size_t>(record.input)];
+            side = std::max(side, border);
+        }
+    }
+    for (std::size_t i = 0; i < sides; ++i) {
+        const std::vector<HevKrRefPtr<HevKrTopEdge>>& edges = sideEdges[i];
+        double figures[3] = {sidePosition[i], 0.0, 0.0};
+        // Supports of the side: the given one (for every edge), else the
         // surface each edge lies on.
-        std::vector<HevKrRefPtr<HevKrTopBody>> supports;
-        if (HevKrTopBody* given = PointsBody(m_supports[i].Get())) {
-            supports.emplace_back(given);
-        } else {
-            for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
-                HevKrRefPtr<KrxCurve> own;
-                HevKrRefPtr<HevKrTopBody> body;
-                if (edge && edge->GetPCurve(own, false, true) && own && own->GetKind() == 2) {
-                    if (KrxNurbsPCurve* onSurface = dynamic_cast<KrxNurbsPCurve*>(own.Get())) {
-                        HevKrRefPtr<KrxNurbsDiPar> surface(onSurface->GetSurface());
-                        if (surface) {
-                            body = GetBoundTopFactory(nullptr)->CreateBodyFromSurface(m_config.Get(), surface, 1);
-                        }
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> supports;
+        HevKrRefPtr<KrxNurbsDiPar> given;
+        if (HevKrTopBody* body = PointsBody(m_supports[i].Get())) {
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            body->GetFaces(faces);
+            if (!faces.empty() && faces[0]) faces[0]->GetSurface(given, true);
+        }
+        double sideLength = 0.0;
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+            HevKrRefPtr<KrxNurbsDiPar> own = given;
+            if (!own && edge) {
+                HevKrRefPtr<KrxCurve> pcurve;
+                if (edge->GetPCurve(pcurve, false, true) && pcurve && pcurve->GetKind() == 2) {
+                    if (KrxNurbsPCurve* onSurface = dynamic_cast<KrxNurbsPCurve*>(pcurve.Get())) {
+                        own = HevKrRefPtr<KrxNurbsDiPar>(onSurface->GetSurface());
                     }
                 }
-                supports.push_back(body);
             }
+            supports.push_back(own);
+            if (edge) sideLength += std::max(0.0, edge->GetLength());
         }
+        // Away from a corner whose supports contradict each other.
+        const double zone = Krx4SideBlend::kContradictedCornerZone * sideLength;
+        auto inZone = [&](const Krx3DPoint& q) {
+            for (const Krx3DPoint& corner : m_contradictedCorners) {
+                if (q.DistanceTo(corner) < zone) return true;
+            }
+            return false;
+        };
+        const bool measureContinuity = i < m_continuities.size() && m_continuities[i] >= 1;
+        const bool measureCurvature = i < m_continuities.size() && m_continuities[i] >= 2;
         for (std::size_t j = 0; j < edges.size(); ++j) {
             if (!edges[j]) continue;
             HevKrRefPtr<KrxCurve> curve;
             edges[j]->GetKernelCurve(curve, true);
             if (!curve) continue;
+            const HevKrRefPtr<KrxNurbsDiPar>& support = supports[j];
+            double lastResult[2] = {0.0, 0.0}, lastSupport[2] = {0.0, 0.0};
+            bool haveResultFoot = false, haveSupportFoot = false;
             const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
-            // Position: the largest distance of the edge samples from the
-            // result (the kernel's global closest point on the result's
-            // surface; the distance operator for a body without one).
-            for (int k = 0; k < n; ++k) {
-                double q[3] = {0.0, 0.0, 0.0};
-                curve->Evaluate(t0 + (t1 - t0) * k / (n - 1), q);
-                double uv[2] = {0.0, 0.0};
-                const double d = resultSurface ? resultSurface->ClosestPoint(Krx3DPoint(q), uv, false)
-                                               : DistanceToBody(Krx3DPoint(q), resultBody);
-                if (std::isfinite(d)) p = std::max(p, d);
-            }
-            if (j >= supports.size() || !supports[j]) continue;
-            HevKrRefPtr<HevKrTopBody> support = supports[j];
-            HevKrRefPtr<KrxNurbsDiPar> supportSurface;
-            {
-                std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-                support->GetFaces(faces);
-                if (!faces.empty() && faces[0]) faces[0]->GetSurface(supportSurface, true);
-            }
-            if (!resultSurface || !supportSurface) continue;
-            for (int k = 0; k < n; ++k) {
-                const double t = t0 + (t1 - t0) * k / (n - 1);
+            const double near = 2.0 * std::fabs(t1 - t0) / (n - 1);
+            double lastT = t0;
+            auto figure = [&](double t, double* out) {
+                out[0] = out[1] = out[2] = -1.0;
+                // The last feet start the search only next to their point.
+                if (std::fabs(t - lastT) > near) haveResultFoot = haveSupportFoot = false;
+                lastT = t;
                 double q[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
                 curve->Evaluate(t, q, d);
                 const Krx3DPoint Q(q);
-                double resultUV[2] = {0.0, 0.0}, supportUV[2] = {0.0, 0.0};
-                const double dr = resultSurface->ClosestPoint(Q, resultUV, false);
-                const double ds = supportSurface->ClosestPoint(Q, supportUV, false);
-                if (!std::isfinite(dr) || !std::isfinite(ds)) continue;
+                // Feet by a local search from the last one along the edge.
+                double resultUV[2] = {lastResult[0], lastResult[1]};
+                const double dr = resultSurface ? resultSurface->ClosestPoint(Q, resultUV, haveResultFoot)
+                                                : DistanceToBody(Q, resultBody);
+                haveResultFoot = resultSurface && std::isfinite(dr);
+                if (haveResultFoot) {
+                    out[0] = PolishFoot(*resultSurface, Q, resultUV);
+                } else if (std::isfinite(dr)) {
+                    out[0] = dr;
+                }
+                lastResult[0] = resultUV[0];
+                lastResult[1] = resultUV[1];
+                if (!resultSurface || !support || !measureContinuity || inZone(Q)) return;
+                double supportUV[2] = {lastSupport[0], lastSupport[1]};
+                const bool found = std::isfinite(support->ClosestPoint(Q, supportUV, haveSupportFoot));
+                lastSupport[0] = supportUV[0];
+                lastSupport[1] = supportUV[1];
+                haveSupportFoot = found;
+                if (!found) return;
                 Krx3DPoint foot;
                 Krx3DVector resultNormal, supportNormal;
                 resultSurface->EvaluatePointNormalTo(resultUV, foot, resultNormal);
-                supportSurface->EvaluatePointNormalTo(supportUV, foot, supportNormal);
-                sideTangent = std::max(sideTangent, resultNormal.LineAngleTo(supportNormal));
+                support->EvaluatePointNormalTo(supportUV, foot, supportNormal);
+                out[1] = resultNormal.LineAngleTo(supportNormal);
+                if (!measureCurvature) return;
+                // Normal curvatures across the side, with the support's
+                // normal turned to face the result's.
                 const Krx3DVector T(d[0], d[1], d[2]);
                 const Krx3DVector D = T.Cross(supportNormal);
                 Krx2DDirection resultDirection, supportDirection;
                 resultSurface->ParameterDirectionOfTangent(resultUV, D, resultDirection);
-                supportSurface->ParameterDirectionOfTangent(supportUV, D, supportDirection);
-                const double kResult = resultSurface->NormalCurvatureInDirection(resultUV, resultDirection);
-                const double kSupport = supportSurface->NormalCurvatureInDirection(supportUV, supportDirection);
-                sideCurvature = std::max(sideCurvature, CurvatureDifference(kResult, kSupport));
-            }
-            // A given support serves the side's first edge only.
-            if (PointsBody(m_supports[i].Get()) != nullptr) break;
+                support->ParameterDirectionOfTangent(supportUV, D, supportDirection);
+                const double kr = resultSurface->NormalCurvatureInDirection(resultUV, resultDirection);
+                double ks = support->NormalCurvatureInDirection(supportUV, supportDirection);
+                if (resultNormal.Dot(supportNormal) < 0.0) ks = -ks;
+                out[2] = std::fabs(kr - ks) / (std::sqrt(kr * kr + ks * ks) * m_fourthTolerance + 1.0);
+            };
+            LargestFigures(figure, t0, t1, n, figures);
         }
-        maxTangent = std::max(maxTangent, sideTangent);
-        maxCurvature = std::max(maxCurvature, sideCurvature);
-        position.push_back(p);
-        tangent.push_back(sideTangent);
-        curvature.push_back(100.0 * sideCurvature);
+        if (maxPosition) *maxPosition = std::max(*maxPosition, figures[0]);
+        maxTangent = std::max(maxTangent, figures[1]);
+        maxCurvature = std::max(maxCurvature, figures[2]);
+        position.push_back(figures[0]);
+        tangent.push_back(figures[1]);
+        curvature.push_back(figures[2]);
     }
+}
+
+void HevKrHFillTopOperator::TakeBlendBorder(const Krx4SideBlend& blend) {
+    for (int side = 0; side < 4; ++side) blend.GetSideDeviations(side, &m_blendBorder[side], nullptr, nullptr);
 }
 
 void HevKrHFillTopOperator::RemeasureContinuity(HevKrTopObject* result) {
     CollectEdgeInfo(m_records);
     double maxTangent = 0.0, maxCurvature = 0.0;
+    double maxPosition = 0.0;
     MeasureSideContinuity(m_records, result, maxTangent, maxCurvature, m_sidePosition, m_sideTangent,
-                          m_sideCurvature);
+                          m_sideCurvature, &maxPosition);
+    m_positionDeviation = maxPosition;
     m_tangentDeviation = maxTangent;
     m_curvatureDeviation = maxCurvature;
 }

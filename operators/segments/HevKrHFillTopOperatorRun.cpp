@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kMaxControlPoints = 64;
+// The blend's highest order: a count beyond it is not computed.
+constexpr int kMaxControlPoints = Krx4SideBlend::kMaxOrder;
 
 // Distinct knots of the patch in U plus those in V.
 int DistinctKnotSum(const KrxNurbsDiPar& patch, int* u = nullptr, int* v = nullptr) {
@@ -28,12 +29,6 @@ int DistinctKnotSum(const KrxNurbsDiPar& patch, int* u = nullptr, int* v = nullp
 
 int HevKrHFillTopOperator::SearchControlPointCounts(Krx4SideBlend& blend, HevKrRefPtr<KrxNurbsDiPar>& working,
                                                     int& outCode) {
-    // The blend's systems grow with the square of the net: counts beyond
-    // kMaxControlPoints are not computed (a failed compute).
-    if (m_countU > kMaxControlPoints || m_countV > kMaxControlPoints) {
-        outCode = 0;
-        return 0;
-    }
     const int firstU = m_searchU ? 4 : m_countU, lastU = m_searchU ? 16 : m_countU;
     const int firstV = m_searchV ? 4 : m_countV, lastV = m_searchV ? 16 : m_countV;
     int taken = 0;
@@ -52,6 +47,7 @@ int HevKrHFillTopOperator::SearchControlPointCounts(Krx4SideBlend& blend, HevKrR
                 const int sum = DistinctKnotSum(*fresh, &ku, &kv);
                 if (sum < best) {
                     working = fresh;
+                    TakeBlendBorder(blend);
                     m_chosenU = cu;
                     m_chosenV = cv;
                     outCode = code;
@@ -62,6 +58,7 @@ int HevKrHFillTopOperator::SearchControlPointCounts(Krx4SideBlend& blend, HevKrR
                 }
             } else if (!success && last) {
                 working = fresh;
+                TakeBlendBorder(blend);
                 taken = result;
                 outCode = code;
                 m_chosenU = cu;
@@ -75,6 +72,16 @@ int HevKrHFillTopOperator::SearchControlPointCounts(Krx4SideBlend& blend, HevKrR
 int HevKrHFillTopOperator::Run() {
     // Every run starts from the stored inputs and replaces all results.
     ReleaseResults();
+    // Counts the blend cannot compute are refused before anything is built
+    // for them; the warning says why.
+    const auto outOfReach = [](int count) { return count < 1 || count > kMaxControlPoints; };
+    if ((!m_searchU && outOfReach(m_countU)) || (!m_searchV && outOfReach(m_countV))) {
+        m_status = 9;
+        m_warning = kCountsOutOfReach;
+        m_spansU = 0;
+        m_spansV = 0;
+        return m_status;
+    }
     // The meshes stay alive for the whole run whatever their other owners do.
     const std::vector<HevKrRefPtr<KrxSTLModel>> meshesHeld = m_meshes;
     // Joinability of the effective edges.
@@ -128,6 +135,7 @@ int HevKrHFillTopOperator::Run() {
         HevKrRefPtr<KrxNurbsDiPar> again = HevKrMakeRef<KrxNurbsDiPar>();
         result = blend.Compute(*again, &outCode);
         working = again;
+        TakeBlendBorder(blend);
     }
     // An acceptable patch.
     if (result <= 0 || !working || !working->CheckControlPoints()) {
@@ -171,6 +179,7 @@ int HevKrHFillTopOperator::Run() {
             return m_status;
         }
         working = withPoints;
+        TakeBlendBorder(blend);
         m_pointDeviation = blend.GetInteriorPointError();
         m_pointNormalDeviation = blend.GetInteriorNormalError();
     }
@@ -193,6 +202,21 @@ int HevKrHFillTopOperator::Run() {
     m_spansV = working->GetKnotVectorV().GetNumberOfKnots() - 1;
     HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(nullptr);
     m_result = factory->CreateBodyFromSurfacePtr(m_config.Get(), working.Get(), 1);
+    // The patch is measured as built, before any conversion into pieces.
+    const HevKrRefPtr<HevKrTopObject> built = m_result;
+    {
+        double u0, u1, v0, v1;
+        working->GetDomain(u0, u1, v0, v1);
+        const double corners[4][2] = {{u0, v0}, {u0, v1}, {u1, v0}, {u1, v1}};
+        for (int k = 0; k < 4; ++k) {
+            if (blend.GetCornerDefect(k) > blend.GetAngleTolerance()) {
+                Krx3DPoint p;
+                Krx3DVector normal;
+                working->EvaluatePointNormalTo(corners[k], p, normal);
+                m_contradictedCorners.push_back(p);
+            }
+        }
+    }
     if (bezierConversion && m_spansU + m_spansV > 2 && m_result) {
         HevKrRefPtr<HevKrConvertBezierTopOperator> convert;
         CreateConvertBezierTopOperator(convert, m_config.Get());
@@ -207,13 +231,20 @@ int HevKrHFillTopOperator::Run() {
             m_spansV = 1;
         }
     }
-    // Deviations, the measurement along the sides and the journal.
-    blend.GetDeviations(&m_positionDeviation, &m_tangentDeviation, &m_curvatureDeviation);
-    double measuredTangent = 0.0, measuredCurvature = 0.0;
-    MeasureSideContinuity(m_records, m_result.Get(), measuredTangent, measuredCurvature, m_sidePosition,
-                          m_sideTangent, m_sideCurvature);
-    m_tangentDeviation = std::max(m_tangentDeviation, measuredTangent);
-    m_curvatureDeviation = std::max(m_curvatureDeviation, measuredCurvature);
+    // The figures are the patch's own, side by side against the inputs as
+    // given (every mode), the global ones their maxima; a patch outside its
+    // tolerances is reported as such.
+    double measuredPosition = 0.0, measuredTangent = 0.0, measuredCurvature = 0.0;
+    MeasureSideContinuity(m_records, built.Get(), measuredTangent, measuredCurvature, m_sidePosition, m_sideTangent,
+                          m_sideCurvature, &measuredPosition, m_blendBorder);
+    m_positionDeviation = measuredPosition;
+    m_tangentDeviation = measuredTangent;
+    m_curvatureDeviation = measuredCurvature;
+    const bool met = m_positionDeviation < m_blendTolerance && m_tangentDeviation < m_angleTolerance &&
+                     m_curvatureDeviation < m_curvatureTolerance;
+    if (m_status == 0 && !met) {
+        m_status = blend.GetCornerDefect() > blend.GetAngleTolerance() ? 4 : 3;
+    }
     RecordJournal(m_records);
     return m_status;
 }

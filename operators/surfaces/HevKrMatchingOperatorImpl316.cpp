@@ -206,6 +206,110 @@ int Solver316Level(const KrxEdgeConditionData& condition) {
     return level;
 }
 
+// Inflections of a cross curve: sign changes of its curvature about the
+// binormal that dominates along it, at dense samples, where the curvature on
+// both sides is measurably off zero (a straight curve has none).
+int Solver316Inflections(const KrxNurbsMonoForm& curve) {
+    constexpr int kSamples = 200;
+    const double a = curve.GetStartParameter();
+    const double b = curve.GetEndParameter();
+    std::vector<Krx3DVector> binormals;
+    double largest = 0.0;
+    double length = 0.0;
+    Krx3DPoint previous;
+    for (int k = 0; k <= kSamples; ++k) {
+        double p[3], d1[3], d2[3];
+        curve.Evaluate(a + (b - a) * k / kSamples, p, d1, d2);
+        const Krx3DPoint at(p[0], p[1], p[2]);
+        if (k > 0) {
+            length += at.DistanceTo(previous);
+        }
+        previous = at;
+        const Krx3DVector first(d1[0], d1[1], d1[2]);
+        const Krx3DVector second(d2[0], d2[1], d2[2]);
+        const double speed = first.Length();
+        const Krx3DVector binormal = speed > 0.0 ? first.Cross(second) * (1.0 / (speed * speed * speed))
+                                                 : Krx3DVector(0.0, 0.0, 0.0);
+        binormals.push_back(binormal);
+        largest = std::max(largest, binormal.Length());
+    }
+    Krx3DVector dominant(0.0, 0.0, 0.0);
+    for (const Krx3DVector& binormal : binormals) {
+        dominant = dominant + (binormal.Dot(dominant) < 0.0 ? -binormal : binormal);
+    }
+    if (!(dominant.Length() > 0.0) || !(largest > 0.0)) {
+        return 0;
+    }
+    dominant.Normalize();
+    // Curvature that bends the curve by less than a millionth of its length
+    // is rounding, not a bend.
+    const double floor = std::max(1e-3 * largest, length > 0.0 ? 1e-6 / length : 0.0);
+    int changes = 0;
+    int sign = 0;
+    for (const Krx3DVector& binormal : binormals) {
+        const double k = binormal.Dot(dominant);
+        if (std::fabs(k) <= floor) {
+            continue;
+        }
+        const int now = k > 0.0 ? 1 : -1;
+        if (sign != 0 && now != sign) {
+            ++changes;
+        }
+        sign = now;
+    }
+    return changes;
+}
+
+// The direction across the side a free corner's leg takes: where the corner's
+// own cross curve (an unmatched boundary of the surface) lies in a plane, the
+// line that plane cuts from the tangent plane, so that the boundary stays in
+// it; otherwise the reference's direction across the side there. Null when
+// neither gives one.
+Krx3DVector Solver316FreeCornerDirection(const KrxNurbsMonoForm& corner, const Krx3DVector& m,
+                                         const Krx3DVector& referenceCross, double tolerance) {
+    const int n = corner.GetNumberOfControlPoints();
+    Krx3DVector none(0.0, 0.0, 0.0);
+    if (n < 2) {
+        return referenceCross;
+    }
+    Krx3DPoint p0;
+    Krx3DPoint p1;
+    corner.GetControlPoint(0, 0, p0);
+    corner.GetControlPoint(0, 1, p1);
+    const Krx3DVector leg = p1 - p0;
+    if (!(leg.Length() > 0.0)) {
+        return referenceCross;
+    }
+    // The control point farthest from the first leg's line spans the plane.
+    Krx3DVector farthest = none;
+    double farDistance = 0.0;
+    for (int k = 2; k < n; ++k) {
+        Krx3DPoint q;
+        corner.GetControlPoint(0, k, q);
+        const Krx3DVector w = q - p0;
+        const double d = w.Cross(leg).Length() / leg.Length();
+        if (d > farDistance) {
+            farDistance = d;
+            farthest = w;
+        }
+    }
+    if (farDistance > tolerance) {
+        Krx3DVector normal = leg.Cross(farthest);
+        normal.Normalize();
+        bool planar = true;
+        for (int k = 2; k < n && planar; ++k) {
+            Krx3DPoint q;
+            corner.GetControlPoint(0, k, q);
+            planar = std::fabs((q - p0).Dot(normal)) <= tolerance;
+        }
+        const Krx3DVector cut = normal.Cross(m);
+        if (planar && cut.Length() > 1e-6) {
+            return cut.GetNormalized();
+        }
+    }
+    return referenceCross.Length() > 0.0 ? referenceCross.GetNormalized() : none;
+}
+
 // Per sample of stage B: the cross iso-curve and the reference data.
 struct Solver316Sample {
     HevKrRefPtr<KrxNurbsMonoForm> curve;
@@ -673,13 +777,67 @@ bool HevKrMatchingOperatorImpl316::Solve(HevKrTopObject* referenceEdge) {
         }
         return tangent.GetNormalized();
     };
-    if (Solver316Level(StartCondition) > 0 && Continuity >= 1) {
-        ApplyEdgeTangent(true, edgeTangent(StartCondition, samples.front(), parameters.front()), parameters,
-                         boundaryTangents, referenceNormals, sections);
+    // In a tangent matching a corner without edge condition keeps the
+    // unmatched boundary that ends there in its plane (or runs it on along
+    // the reference's across direction): turning the corner leg about the
+    // side alone would push that boundary out along the side wherever the
+    // side meets it askew. (A curvature matching keeps the legs as turned
+    // about the side: its curvature rows follow them.)
+    const bool freeCorners = Continuity == 1 && !KeepTangent && !planeMatching && !insideAlong && InsideMode != 2 &&
+                             InsideMode != 3 && TwoStageMode <= 0;
+    for (int end = 0; end < 2; ++end) {
+        const KrxEdgeConditionData& condition = end == 0 ? StartCondition : EndCondition;
+        const Solver316Sample& corner = end == 0 ? samples.front() : samples.back();
+        const double at = end == 0 ? parameters.front() : parameters.back();
+        if (Solver316Level(condition) > 0 && Continuity >= 1) {
+            ApplyEdgeTangent(end == 0, edgeTangent(condition, corner, at), parameters, boundaryTangents,
+                             referenceNormals, sections);
+        } else if (freeCorners && Solver316Level(condition) == 0) {
+            HevKrRefPtr<KrxNurbsMonoForm> own = CrossCurveAtSide(at, surface.Get(), side, nullptr);
+            const Krx3DVector direction =
+                own ? Solver316FreeCornerDirection(*own, corner.normal.GetNormalized(), corner.cross, DistanceTolerance)
+                    : corner.cross;
+            if (direction.Length() > 0.0) {
+                // Only the legs turn: the rows beyond stay where a drag rule
+                // does not move them.
+                const int blendOption = BlendOption;
+                BlendOption = -1;
+                ApplyEdgeTangent(end == 0, direction, parameters, boundaryTangents, referenceNormals, sections);
+                BlendOption = blendOption;
+            }
+        }
     }
-    if (Solver316Level(EndCondition) > 0 && Continuity >= 1) {
-        ApplyEdgeTangent(false, edgeTangent(EndCondition, samples.back(), parameters.back()), parameters,
-                         boundaryTangents, referenceNormals, sections);
+    // A tangent condition that turns a cross curve's leg while its further
+    // rows stay gives it a turn back where the leg meets them: an inflection
+    // the curve did not have. Then the move of the leg is carried on to the
+    // rows beyond it with a share falling linearly to none at the far
+    // boundary row, which stays, at every sample alike.
+    m_draggedAcross = false;
+    if (Continuity == 1 && !KeepTangent && BlendOption < 0) {
+        bool gained = false;
+        std::vector<HevKrRefPtr<KrxNurbsMonoForm>> originals;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            originals.push_back(CrossCurveAtSide(parameters[i], surface.Get(), side, nullptr));
+            const HevKrRefPtr<KrxNurbsMonoForm>& original = originals.back();
+            if (original && original->GetNumberOfControlPoints() == samples[i].curve->GetNumberOfControlPoints() &&
+                Solver316Inflections(*samples[i].curve) > Solver316Inflections(*original)) {
+                gained = true;
+            }
+        }
+        for (std::size_t i = 0; gained && i < samples.size(); ++i) {
+            KrxNurbsMonoForm& curve = *samples[i].curve;
+            const HevKrRefPtr<KrxNurbsMonoForm>& original = originals[i];
+            const int count = curve.GetNumberOfControlPoints();
+            if (!original || original->GetNumberOfControlPoints() != count || count < 4) {
+                continue;
+            }
+            const Krx3DVector moved = Solver316ControlPoint(curve, 1) - Solver316ControlPoint(*original, 1);
+            for (int k = 2; k < count - 1; ++k) {
+                const double share = static_cast<double>(count - 1 - k) / (count - 2);
+                curve.SetControlPoint(0, k, Solver316ControlPoint(*original, k) + moved * share);
+            }
+            m_draggedAcross = true;
+        }
     }
     if (ExactG1 > 0 && !planeMatching && Continuity >= 1 && (!MatchMaxContinuity || Continuity == 1)) {
         ExactG1Pass(ExactG1, FactorMode, BlendOption, parameters, boundaryTangents, referenceTangents, sections);
@@ -933,9 +1091,10 @@ void HevKrMatchingOperatorImpl316::RestoreFarRows(const KrxNurbsDiPar* startSurf
     const int crossResult = Result->GetNumberOfControlPointsV();
     const int crossStart = start.GetNumberOfControlPointsV();
     int rows = 0;
-    if (BlendOption < 0) {
+    if (BlendOption < 0 && !m_draggedAcross) {
         rows = crossResult - std::max(level, Continuity) - 1;
-    } else if (BlendOption > 0) {
+    } else if (BlendOption > 0 || m_draggedAcross) {
+        // Only the far boundary row: the rows between were carried along.
         rows = 1;
     }
     if (crossResult != crossStart && rows > 0) {

@@ -135,6 +135,8 @@ private:
     int m_lastOrientation = 0;
     int m_lastSampleCount = 0;
     int m_lastFitCount = 0;
+    // The last solve carried the tangent rows' move on to the rows beyond.
+    bool m_draggedAcross = false;
     int m_lastLongOrder = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "operators/surfaces/HevKrMatchingOperatorImpl316.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
+#include "kernel/queries/KrxCurveDeviation.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "operators/base/HevKrBoundTopFactory.h"
@@ -256,20 +258,26 @@ void HevKrMatchingOperatorImpl316::MeasureAlongEdge(KrxNurbsDiPar* surface, HevK
     const int green = MakeTmpDataColor(0, 255, 0), red = MakeTmpDataColor(255, 0, 0),
               yellow = MakeTmpDataColor(255, 255, 0), blue = MakeTmpDataColor(0, 0, 255),
               cyan = MakeTmpDataColor(0, 255, 255);
-    Krx3DPoint previousP;
-    bool havePrevious = false;
-    for (int i = 0; i < N; ++i) {
+    // One sample at the wire parameter w: the surface's point and normal at
+    // the foot of the wire point (projected from uv, which it updates), the
+    // reference's there, and the four deviations.
+    struct Sample {
+        Krx3DPoint P, R;
+        Krx3DVector n, c;
+        double values[4] = {0.0, 0.0, 0.0, 0.0};  // distance, angle, curvature, g3
+    };
+    auto measureAt = [&](double w, bool global, double* at, Sample& out) -> bool {
         double wp[3], wt[3];
-        wire->Evaluate(E * i / (N - 1), wp, wt);
+        wire->Evaluate(w, wp, wt);
         const Krx3DPoint onWire(wp);
         const Krx3DVector tangent(wt[0], wt[1], wt[2]);
-        if (i == 0) {
-            projector.ProjectPoint(onWire, uv);
+        if (global) {
+            projector.ProjectPoint(onWire, at);
         } else {
-            projector.ProjectPointFrom(onWire, uv);
+            projector.ProjectPointFrom(onWire, at);
         }
         double S[3], Su[3], Sv[3];
-        surface->EvaluateRaw(uv, true, true, S, Su, Sv);
+        surface->EvaluateRaw(at, true, true, S, Su, Sv);
         const Krx3DPoint P(S);
         Krx3DVector n = Krx3DVector(Su[0], Su[1], Su[2]).Cross(Krx3DVector(Sv[0], Sv[1], Sv[2]));
         if (n.Length() > 0.001) n.Normalize();
@@ -280,10 +288,10 @@ void HevKrMatchingOperatorImpl316::MeasureAlongEdge(KrxNurbsDiPar* surface, HevK
         Krx3DVector m, referenceCross;
         double referenceCurvature = 0.0, referencePerParameter = 0.0, referenceSlope = 0.0;
         if (!Inside) {
-            if (referenceWire == nullptr) return;
+            if (referenceWire == nullptr) return false;
             double t = 0.0;
             int index = 0;
-            if (!referenceWire->ProjectPoint(P.GetData(), t, index, 0, -1)) continue;
+            if (!referenceWire->ProjectPoint(P.GetData(), t, index, 0, -1)) return false;
             HevKrRefPtr<HevKrTopFace> face;
             Krx2DPoint footUv;
             EvaluateReferenceEdge(&c, t, index, referenceWire, R, m, referenceCross, referenceCurvature,
@@ -304,11 +312,11 @@ void HevKrMatchingOperatorImpl316::MeasureAlongEdge(KrxNurbsDiPar* surface, HevK
             Krx2DPoint footUv;
             if (!EvaluateReferenceFace(P, &c, m, referenceCross, referenceCurvature, referencePerParameter,
                                        referenceSlope, faceSurface, footUv)) {
-                continue;
+                return false;
             }
-            const double at[2] = {footUv[0], footUv[1]};
+            const double footAt[2] = {footUv[0], footUv[1]};
             double F[3];
-            faceSurface->EvaluateRaw(at, true, true, F);
+            faceSurface->EvaluateRaw(footAt, true, true, F);
             R = Krx3DPoint(F);
         }
         if (PlaneMatchingActivated) {
@@ -321,21 +329,38 @@ void HevKrMatchingOperatorImpl316::MeasureAlongEdge(KrxNurbsDiPar* surface, HevK
             const Krx3DVector product = axis.Cross(turned);
             if (product.Length() > 0.001) m = product.GetNormalized();
         }
-        const double d = P.DistanceTo(R);
-        const double a = Measure316LineAngle(n, m);
-        double k = 0.0, kPerParameter = 0.0, s = 0.0;
-        Measure316CurvatureAlong(*surface, uv, c, k, kPerParameter, s);
+        double k = 0.0, kPerParameter = 0.0, slope = 0.0;
+        Measure316CurvatureAlong(*surface, at, c, k, kPerParameter, slope);
         if (n.Dot(m) < 0.0) {
             k = -k;
-            s = -s;
+            slope = -slope;
         }
-        const double curvatureDeviation =
+        out.P = P;
+        out.R = R;
+        out.n = n;
+        out.c = c;
+        out.values[0] = P.DistanceTo(R);
+        out.values[1] = Measure316LineAngle(n, m);
+        out.values[2] =
             (PlaneMatchingActivated && PlaneMatchAngle != 0.0) ? 0.0 : CurvatureDifference(k, referenceCurvature);
-        const double g3Deviation = AcuteAngleBetweenSlopes(referenceSlope, s);
-        distance = std::max(distance, d);
-        angle = std::max(angle, a);
-        curvature = std::max(curvature, curvatureDeviation);
-        g3 = std::max(g3, g3Deviation);
+        out.values[3] = AcuteAngleBetweenSlopes(referenceSlope, slope);
+        return true;
+    };
+    auto raise = [&](const Sample& sample) {
+        distance = std::max(distance, sample.values[0]);
+        angle = std::max(angle, sample.values[1]);
+        curvature = std::max(curvature, sample.values[2]);
+        g3 = std::max(g3, sample.values[3]);
+    };
+    Krx3DPoint previousP;
+    bool havePrevious = false;
+    for (int i = 0; i < N; ++i) {
+        Sample sample;
+        if (!measureAt(E * i / (N - 1), i == 0, uv, sample)) continue;
+        raise(sample);
+        const Krx3DPoint& P = sample.P;
+        const double d = sample.values[0], a = sample.values[1], curvatureDeviation = sample.values[2],
+                     g3Deviation = sample.values[3];
         if (display) {
             const bool distanceOk = d <= DistanceTolerance;
             const bool angleOk = a <= AngleTolerance;
@@ -344,14 +369,55 @@ void HevKrMatchingOperatorImpl316::MeasureAlongEdge(KrxNurbsDiPar* surface, HevK
             const bool within = distanceOk && (level <= 0 || angleOk) && (level <= 1 || curvatureOk) &&
                                 (level <= 2 || g3Ok);
             if (havePrevious && level >= 0) HevKrTmpShow::Line(previousP, P, within ? green : red, 2);
-            HevKrTmpShow::Line(P, R, distanceOk ? green : red, 2);
+            HevKrTmpShow::Line(P, sample.R, distanceOk ? green : red, 2);
             const double degrees = a * 180.0 / kMeasure316Pi;
-            if (level > 0) HevKrTmpShow::Line(P, P + n * (50.0 * degrees), angleOk ? green : yellow, 2);
-            if (level > 1) HevKrTmpShow::Line(P, P - n * (100.0 * curvatureDeviation), curvatureOk ? green : blue, 2);
-            if (level > 2) HevKrTmpShow::Line(P, P + c * (50.0 * g3Deviation), g3Ok ? green : cyan, 2);
+            if (level > 0) HevKrTmpShow::Line(P, P + sample.n * (50.0 * degrees), angleOk ? green : yellow, 2);
+            if (level > 1)
+                HevKrTmpShow::Line(P, P - sample.n * (100.0 * curvatureDeviation), curvatureOk ? green : blue, 2);
+            if (level > 2) HevKrTmpShow::Line(P, P + sample.c * (50.0 * g3Deviation), g3Ok ? green : cyan, 2);
         }
         previousP = P;
         havePrevious = true;
+    }
+    // The figures are the largest values along the whole edge: denser
+    // samples than the ones shown (eight per control point of the surface
+    // along the edge), each figure's largest sampled maxima then refined by
+    // golden section between their neighbours, every value seen counting.
+    const int dense = std::max(N, 8 * std::max(surface->GetNumberOfControlPointsU(), surface->GetNumberOfControlPointsV()));
+    std::vector<double> stations;
+    std::vector<std::array<double, 2>> feet;
+    std::vector<std::array<double, 4>> values;
+    double denseUv[2] = {uv[0], uv[1]};
+    for (int i = 0; i < dense; ++i) {
+        const double w = E * i / (dense - 1);
+        Sample sample;
+        if (!measureAt(w, i == 0, denseUv, sample)) continue;
+        raise(sample);
+        stations.push_back(w);
+        feet.push_back({denseUv[0], denseUv[1]});
+        values.push_back({sample.values[0], sample.values[1], sample.values[2], sample.values[3]});
+    }
+    const int count = static_cast<int>(stations.size());
+    for (int figure = 0; figure < 4 && count >= 3; ++figure) {
+        std::vector<std::pair<double, int>> maxima;
+        for (int i = 0; i < count; ++i) {
+            const double v = values[i][figure];
+            if ((i == 0 || v >= values[i - 1][figure]) && (i == count - 1 || v >= values[i + 1][figure])) {
+                maxima.emplace_back(v, i);
+            }
+        }
+        std::sort(maxima.begin(), maxima.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        for (std::size_t m = 0; m < maxima.size() && m < 3; ++m) {
+            const int i = maxima[m].second;
+            double at[2] = {feet[i][0], feet[i][1]};
+            auto f = [&](double w) {
+                Sample sample;
+                if (!measureAt(w, false, at, sample)) return -1.0;
+                raise(sample);
+                return sample.values[figure];
+            };
+            RefineLargestValue(f, stations[std::max(i - 1, 0)], stations[std::min(i + 1, count - 1)], 30);
+        }
     }
     m_lastDeviations[0] = distance;
     m_lastDeviations[1] = angle;

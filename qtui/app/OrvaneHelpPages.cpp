@@ -1,7 +1,6 @@
 // What the help window reads from a page's HTML: its anchors with their
 // paragraphs' texts, and the page with the image sizes taken out. Apart
 // from the window so that these readers run without it (fuzzing).
-#include <QDebug>
 #include <QRegularExpression>
 
 #include "qtui/app/OrvaneHelpWindow.h"
@@ -136,7 +135,6 @@ OrvaneHelpWindow::AnchorMap OrvaneHelpWindow::scanAnchors(const QByteArray& page
         }
         const QString text = paragraph >= 0 ? lastText : QString();
         if (!anchors.contains(name)) {
-            qDebug() << "help anchor" << name << text;
             anchors.insert(name, text);
         }
     }

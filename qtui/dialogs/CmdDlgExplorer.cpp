@@ -407,11 +407,14 @@ CmdDlgExplorer::CmdDlgExplorer(const HevKrUiDlgDescription* description, HevKrUi
             {u"ObjectEditPushList", K::BoolVector, "Edit"},
             {u"ObjectVisibilityList", K::IntVector, "Visible"},
             {u"ObjectUpdatePushList", K::BoolVector, "Update"},
+            {u"ObjectStatusList", K::TextList, "Status"},
         };
         for (const auto& c : columns) {
             ParUiTableModel::Column& column = model->addColumn(value(c.name, c.kind, {view}));
             column.title = explorerText(c.title);
             column.togglesEdit = &c == &columns[0];
+            // The status is the feature's, never typed.
+            column.editable = &c != &columns[5];
         }
         view->setItemDelegateForColumn(1, typeIcons);
         auto* edit = new ColumnDelegateBoolIcon(QIcon(QStringLiteral(":/icons/dialogs/buttons_edit.svg")), QIcon(), this);
@@ -434,10 +437,12 @@ CmdDlgExplorer::CmdDlgExplorer(const HevKrUiDlgDescription* description, HevKrUi
         // The marker columns are narrower than the style's smallest section.
         header->setMinimumSectionSize(20);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
-        for (const auto& [section, width] : {std::pair<int, int>{1, 30}, {2, 30}, {3, 30}, {4, 40}}) {
+        for (const auto& [section, width] : {std::pair<int, int>{1, 30}, {2, 30}, {3, 30}, {4, 40}, {5, 300}}) {
             header->setSectionResizeMode(section, QHeaderView::Fixed);
             header->resizeSection(section, width);
         }
+        // The names keep room beside the markers and the status.
+        view->setMinimumWidth(600);
         if (HevKrParUIValue* start = value(u"StartEditObjectName", K::Int, {view}))
             new EditTableColProxy(start, view, 0, this);
         auto* menu = new QMenu(this);

@@ -1,5 +1,6 @@
 // orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --l-back-panel | --l-split | --hood-side |
-// --construction | --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports |
+// --construction | --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --roof-drop |
+// --roof-wall |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features |
 // --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate]
@@ -14,7 +15,9 @@
 // (adapter-plates.zh3dm) with --adapter-plates, two plates 30 degrees apart
 // and the blend between them (blend-plates.zh3dm) with --blend-plates, the
 // same with position only at the first plate with --blend-plates-c0, the
-// two plates alone (blend-supports.zh3dm) with --blend-supports, a panel
+// two plates alone (blend-supports.zh3dm) with --blend-supports, a roof with
+// a drop beyond its edge (roof-drop.zh3dm) with --roof-drop, the roof with a
+// wall leaving its edge at a crease (roof-wall.zh3dm) with --roof-wall, a panel
 // with its flange and a reference face with a patch matched to it with G2
 // (flange-match.zh3dm) with --flange-match, the same with the patch matched
 // in position only with --flange-match-g0, surfaces whose analyses are
@@ -50,8 +53,10 @@
 #include "testing/demo/OrvaneDemoModel.h"
 #include "testing/demo/OrvaneKernelPeripheryModel.h"
 #include "testing/demo/OrvaneLabelModel.h"
+#include "testing/demo/OrvaneParametricInputs.h"
 #include "testing/demo/OrvanePeripheryUiModel.h"
 #include "testing/demo/OrvaneProfileSweep.h"
+#include "testing/demo/OrvaneRoofModels.h"
 
 int main(int argc, char** argv)
 {
@@ -69,6 +74,8 @@ int main(int argc, char** argv)
                             {"--blend-plates", orvane_demo::WriteBlendPlatesModel},
                             {"--blend-plates-c0", orvane_demo::WriteBlendPlatesPositionOnlyModel},
                             {"--blend-supports", orvane_demo::WriteBlendSupportsModel},
+                            {"--roof-drop", orvane_demo::WriteRoofDropModel},
+                            {"--roof-wall", orvane_demo::WriteRoofWallModel},
                             {"--flange-match", orvane_demo::WriteFlangeMatchModel},
                             {"--flange-match-g0", orvane_demo::WriteFlangeMatchPositionOnlyModel},
                             {"--analysis-patches", orvane_demo::WriteAnalysisPatchesModel},
@@ -85,7 +92,8 @@ int main(int argc, char** argv)
                             {"--periphery-ui", orvane_demo::WritePeripheryUiModel},
                             {"--labels", orvane_demo::WriteLabelModel},
                             {"--hood-side-facing", orvane_demo::WriteHoodAndSideModel},
-                            {"--bump-plate", orvane_demo::WriteBumpPlateModel}};
+                            {"--bump-plate", orvane_demo::WriteBumpPlateModel},
+                            {"--parametric-inputs", orvane_demo::WriteParametricInputsModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -97,9 +105,11 @@ int main(int argc, char** argv)
     if (argc != first + 1 || argv[first][0] == '\0' || argv[first][0] == '-') {
         std::fprintf(stderr,
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --l-back-panel | --l-split | --hood-side | "
-                     "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --flange-match | "
+                     "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --roof-drop | --roof-wall | "
+                     "--flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
-                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate] "
+                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | "
+                     "--parametric-inputs] "
                      "<path.zh3dm>\n");
         return 2;
     }

@@ -1,9 +1,11 @@
-// Undo and Redo after a cancelled fillet command, played headless on the
-// demo model post-on-floor.zh3dm (objects "Floor" and "Post"): they move only
+// Undo and Redo after a cancelled fillet command and a cancelled
+// intersection (a construction command), played headless on the demo model
+// post-on-floor.zh3dm (objects "Floor" and "Post"): they move only
 // between the models the designer had (the model before the command and,
-// after a dialog Apply, the model as applied), each step changes something,
-// and neither shows the cancelled fillet again nor hides a support the
-// cancel showed again. The models are compared by the live objects' run-time
+// after a dialog Apply, the model as applied: the result with the inputs as
+// the command showed them, the fillet's supports hidden as OK would leave
+// them), each step changes something, and no step shows a result beside
+// supports it hid. The models are compared by the live objects' run-time
 // serials, ids, names and visibility. Each case is a child process (the
 // plug-in loads once per process).
 #include <gtest/gtest.h>
@@ -122,11 +124,15 @@ CRhinoDoc* Start(UndoPlugIn& plugIn, Report& report, int creationMode = 2)
 
 const char* const kPicks =
     "!ZorFillet\npick Floor face 0 at 40,0,0\nenter\npick Post face 0 at 20,0,30\nenter\nset Radius=5\n";
+// The intersection curve of the floor and the post (picking the second
+// surface ends the selection).
+const char* const kIntersectionPicks = "!ZorIntersection\npick Floor\nenter\npick Post\n";
 
-// The fillet built, set, optionally applied (and changed and previewed
-// after), then cancelled by the given line; then Undo and Redo, each step
-// checked against the models the designer had.
-[[noreturn]] void CancelChild(bool apply, bool previewAfter, const std::string& cancel, int creationMode)
+// The command started with its picks, built, optionally applied (and
+// changed and previewed after), then cancelled by the given line; then Undo
+// and Redo, each step checked against the models the designer had.
+[[noreturn]] void CancelChild(const char* picks, bool apply, bool previewAfter, const std::string& cancel,
+                              int creationMode)
 {
     Report report;
     UndoPlugIn plugIn;
@@ -136,21 +142,18 @@ const char* const kPicks =
     const int stepsBefore = doc->UndoRecordCount();
     report.Check(before.size() == 2, "the demo model holds" + Text(before));
 
-    std::string macro = kPicks;
+    std::string macro = picks;
     if (apply) macro += "dialog Apply\n";
     if (previewAfter) macro += "set Radius=7\ndialog Preview\n";
     macro += cancel + "\n";
     // The model as applied: what the document holds once the Apply is done,
-    // the supports as the designer keeps them (shown).
+    // as the designer sees it.
     Model applied;
     Model preview;
     Play(macro, [&](const zh::InputItem& item) {
         if (item.kind == zh::InputKind::Dialog && item.name == "Apply") applied = Look();
         if (item.kind == zh::InputKind::Dialog && item.name == "Preview") preview = Look();
     });
-    for (Seen& s : applied) {
-        if (s.name == "Floor" || s.name == "Post") s.shown = true;
-    }
     if (apply) report.Check(applied.size() == 3, "the Apply left" + Text(applied));
     if (previewAfter) {
         report.Check(preview.size() == 3 && !(preview[2] == applied[2]),
@@ -183,6 +186,7 @@ const char* const kPicks =
 
 struct CancelCase {
     const char* label;
+    const char* picks;
     bool apply;
     bool previewAfter;
     const char* cancel;
@@ -194,17 +198,23 @@ class CancelledCommandUndo : public ::testing::TestWithParam<CancelCase> {};
 TEST_P(CancelledCommandUndo, MovesOnlyBetweenTheModelsTheDesignerHad)
 {
     const CancelCase& c = GetParam();
-    EXPECT_EXIT(CancelChild(c.apply, c.previewAfter, c.cancel, c.creationMode), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(CancelChild(c.picks, c.apply, c.previewAfter, c.cancel, c.creationMode),
+                ::testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CancelledCommandUndo,
-                         ::testing::Values(CancelCase{"Cancel", false, false, "dialog Cancel", 2},
-                                           CancelCase{"Bang", false, false, "!", 2},
-                                           CancelCase{"ApplyCancel", true, false, "dialog Cancel", 2},
-                                           CancelCase{"ApplyBang", true, false, "!", 2},
-                                           CancelCase{"ApplyPreviewCancel", true, true, "dialog Cancel", 2},
-                                           CancelCase{"PlainCancel", false, false, "dialog Cancel", 0},
-                                           CancelCase{"PlainApplyCancel", true, false, "dialog Cancel", 0}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CancelledCommandUndo,
+    ::testing::Values(CancelCase{"Cancel", kPicks, false, false, "dialog Cancel", 2},
+                      CancelCase{"Bang", kPicks, false, false, "!", 2},
+                      CancelCase{"ApplyCancel", kPicks, true, false, "dialog Cancel", 2},
+                      CancelCase{"ApplyBang", kPicks, true, false, "!", 2},
+                      CancelCase{"ApplyPreviewCancel", kPicks, true, true, "dialog Cancel", 2},
+                      CancelCase{"PlainCancel", kPicks, false, false, "dialog Cancel", 0},
+                      CancelCase{"PlainApplyCancel", kPicks, true, false, "dialog Cancel", 0},
+                      CancelCase{"IntersectionApplyCancel", kIntersectionPicks, true, false, "dialog Cancel", 2},
+                      CancelCase{"IntersectionApplyBang", kIntersectionPicks, true, false, "!", 2},
+                      CancelCase{"PlainIntersectionApplyCancel", kIntersectionPicks, true, false, "dialog Cancel",
+                                 0}),
                          [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.label; });
 
 // OK after an Apply stays one undo step: Undo takes the whole command back,

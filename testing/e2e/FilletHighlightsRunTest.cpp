@@ -895,9 +895,15 @@ const CRhinoObject* E2eBuiltObject(const CRhinoDoc& doc)
     const fs::path damaged = fs::current_path() / "damaged.zh3dm";
     fs::copy_file(fs::current_path() / "post-on-floor.zh3dm", damaged, fs::copy_options::overwrite_existing);
     report.Check(E2eDamageFirstObject(damaged), "no object chunk in the model");
+    // It does not replace the open model; what it holds opens only as a new,
+    // unnamed document.
     zh::DocumentFileReport opened;
-    CRhinoDoc* reopened = zh::App::OpenDocumentFile(damaged.u16string(), &opened);
-    report.Check(reopened != nullptr, "the damaged model did not open");
+    const CRhinoDoc* open = RhinoApp().ActiveDoc();
+    report.Check(zh::App::OpenDocumentFile(damaged.u16string(), &opened) == nullptr && RhinoApp().ActiveDoc() == open,
+                 "the damaged model replaced the open one");
+    CRhinoDoc* reopened = zh::App::OpenDocumentFile(damaged.u16string(), &opened, zh::DamagedFile::OpenUnnamed);
+    report.Check(reopened != nullptr && reopened->GetPathName().IsEmpty(),
+                 "what the damaged model holds did not open as an unnamed document");
     std::string messages;
     for (const std::string& m : opened.messages) messages += m + "; ";
     report.Check(messages.find("object") != std::string::npos && messages.find("damaged") != std::string::npos,

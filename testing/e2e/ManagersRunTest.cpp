@@ -50,6 +50,7 @@
 #include "testing/OrvaneDocumentBytes.h"
 #include "testing/demo/OrvaneDemoModel.h"
 #include "testing/e2e/E2eFeatureDefinitions.h"
+#include "testing/e2e/E2eFilletRun.h"
 #include "testing/e2e/E2eGolden.h"
 #include "testing/e2e/E2eRun.h"
 #include "testing/e2e/checks/E2eFeatureChecks.h"
@@ -59,6 +60,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using orvane_e2e::E2eFinish;
+using orvane_e2e::E2eReadFile;
 using orvane_e2e::E2eLogSince;
 using orvane_e2e::E2eReport;
 using PL = orvane_demo::PostOnFloorLayout;

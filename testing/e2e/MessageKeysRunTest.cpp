@@ -258,12 +258,16 @@ bool Constant(const std::vector<Source>& sources, const Source& at, std::string 
     for (auto it = std::sregex_iterator(at.code.begin(), at.code.end(), include); it != std::sregex_iterator(); ++it) {
         included.push_back(Root() / (*it)[1].str());
     }
+    // In another file only a constant counts: a plain assignment there
+    // belongs to a function of that file, not to this one's name.
+    const std::regex constant(R"re(\b(const|constexpr)\b[^;={}()]*\b)re" + name +
+                              R"re(\s*(\[\s*\])?\s*=\s*"([^"]*)")re");
     for (const bool sameFolder : {false, true}) {
         for (const Source& s : sources) {
             const bool take = sameFolder ? s.path.parent_path() == at.path.parent_path()
                                          : std::find(included.begin(), included.end(), s.path) != included.end();
-            if (take && std::regex_search(s.code, m, definition)) {
-                value = m[2].str();
+            if (take && std::regex_search(s.code, m, constant)) {
+                value = m[3].str();
                 return true;
             }
         }

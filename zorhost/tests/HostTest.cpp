@@ -345,13 +345,17 @@ TEST_F(HostTest, AModelThatIsNoDocumentLeavesTheOpenDocumentAlone)
     Line().Submit("!_Open \"" + bad + "\"");
     EXPECT_EQ(RhinoApp().ActiveDoc(), before);
     EXPECT_EQ(QString::fromStdU16String(RhinoApp().ActiveDoc()->GetPathName().Str()), good);
-    // A truncated file opens with what it holds and says so.
+    // A truncated file leaves it too, and says what the file lacks (without
+    // a screen nobody can answer the box: it takes No).
     QByteArray bytes = zhtest::ReadFile(good);
     ASSERT_GT(bytes.size(), 40);
     const QString cut = m_dir.path() + "/cut.zh3dm";
     ASSERT_TRUE(zhtest::WriteFile(cut, bytes.left(bytes.size() - 10)));
     Line().Submit("!_Open \"" + cut + "\"");
-    EXPECT_TRUE(History(*m_host).contains("truncated")) << History(*m_host).toStdString();
+    EXPECT_EQ(RhinoApp().ActiveDoc(), before);
+    EXPECT_EQ(QString::fromStdU16String(RhinoApp().ActiveDoc()->GetPathName().Str()), good);
+    EXPECT_TRUE(History(*m_host).contains(cut + ": file truncated")) << History(*m_host).toStdString();
+    EXPECT_TRUE(History(*m_host).contains("does not read whole; the document is left as it was"));
 }
 
 TEST_F(HostTest, ExitClosesTheDocumentThenUnloadsThePlugIn)

@@ -162,7 +162,7 @@ TEST(ZorhostProcess, AModelThatCannotBeOpenedIsReported)
     }
 }
 
-TEST(ZorhostProcess, ADamagedOrTruncatedModelOpensWithWhatItHoldsAndSaysWhatWasLost)
+TEST(ZorhostProcess, ADamagedOrTruncatedModelIsRefusedAndSaysWhatItLacks)
 {
     QTemporaryDir dir;
     const QString good = dir.path() + "/good.zh3dm";
@@ -174,29 +174,28 @@ TEST(ZorhostProcess, ADamagedOrTruncatedModelOpensWithWhatItHoldsAndSaysWhatWasL
     const int block = bytes.indexOf("test block");
     ASSERT_GT(block, 20);
 
-    // One byte changed inside the plug-in's block: that block is lost, the
-    // rest is read, and saving again writes a whole, sound file.
+    // One byte changed inside the plug-in's block: the file does not read
+    // whole, so the run keeps its new document, says what was lost and fails;
+    // nothing writes over the damaged file.
     QByteArray damaged = bytes;
     damaged[block + 2] = static_cast<char>(damaged[block + 2] ^ 0x20);
     const QString damagedPath = ProcessWriteScript(dir, "damaged.zh3dm", damaged);
-    const QString resaved = dir.path() + "/resaved.zh3dm";
-    r = zhtest::RunZorhost({"--plugin", Good(), "--script",
-                    ProcessWriteScript(dir, "resave.txt", "!_SaveAs \"" + resaved.toUtf8() + "\"\n"), "--exit-after-script",
-                    damagedPath});
+    r = zhtest::RunZorhost({"--plugin", Good(), "--script", ProcessWriteScript(dir, "save.txt", "!_Save\n"),
+                            "--exit-after-script", damagedPath});
     ASSERT_TRUE(r.finished);
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains("damaged.zh3dm: plug-in data 1 damaged")) << r.err.toStdString();
-    r = zhtest::RunZorhost({"--plugin", Good(), "--timing", resaved});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_FALSE(r.err.contains("resaved.zh3dm: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("cannot be opened; the document is left as it was")) << r.err.toStdString();
+    EXPECT_EQ(zhtest::ReadFile(damagedPath), damaged);
 
-    // Cut at every tenth byte past the header: reported, never a crash.
+    // Cut at every tenth byte past the header: refused with what is missing,
+    // never a crash.
     for (int cut = 20; cut < bytes.size(); cut += std::max(1, bytes.size() / 10)) {
         const QString path = ProcessWriteScript(dir, "cut.zh3dm", bytes.left(cut));
         r = zhtest::RunZorhost({"--plugin", Good(), "--timing", path});
         ASSERT_TRUE(r.finished) << cut;
-        EXPECT_EQ(r.exitCode, 0) << cut << ": " << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains("truncated")) << cut << ": " << r.err.toStdString();
+        EXPECT_EQ(r.exitCode, 1) << cut << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("cut.zh3dm: file truncated")) << cut << ": " << r.err.toStdString();
     }
     // A header cut short is no document at all.
     r = zhtest::RunZorhost({"--plugin", Good(), "--timing", ProcessWriteScript(dir, "short.zh3dm", bytes.left(12))});

@@ -140,6 +140,10 @@
         <translation>Alle Eltern und Kinder zeigen</translation>
     </message>
     <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
         <source>Swap Objects Visibility</source>
         <translation>Sichtbarkeit der Objekte tauschen</translation>
     </message>

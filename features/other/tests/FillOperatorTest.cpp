@@ -565,7 +565,8 @@ TEST(FillTemplate, ParametersAsListed) {
 TEST(FillMessages, EveryPostedKeyHasOneTextInBothLanguages) {
     const auto english = orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "english" / "ZorFillDlgWnd.ZorNls");
     const auto german = orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "german" / "ZorFillDlgWnd.ZorNls");
-    for (const char* key : {"CurvesNotClosed", "NoResultCreated", "Command"}) {
+    for (const char* key : {"CurvesNotClosed", "NoResultCreated", "Command", "PositionMissed", "TangencyMissed",
+                            "CurvatureMissed", "TangencyAwayFromCorner"}) {
         ASSERT_EQ(english.count(key), 1u) << key;
         ASSERT_EQ(german.count(key), 1u) << key;
         EXPECT_FALSE(english.find(key)->second.empty()) << key;

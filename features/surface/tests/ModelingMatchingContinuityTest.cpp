@@ -65,12 +65,18 @@ TEST_P(ModelingMatchingContinuityTest, TheMatchedBoundaryMeetsTheToleranceAndThe
     const double reported[3] = {List()->GetDouble(HevKrWString(u"MatchResultDeviation")),
                                 List()->GetDouble(HevKrWString(u"MatchResultNormalDeviation")),
                                 List()->GetDouble(HevKrWString(u"MatchResultCurvatureDeviation"))};
-    EXPECT_NEAR(reported[0], after.distance, 1e-6);
-    EXPECT_NEAR(reported[1], after.angle, 1e-6);
+    // The evaluation searches between its samples for the largest values:
+    // never below the 41 samples measured here, within 1 % above them.
+    auto expectReported = [](double value, double measured) {
+        EXPECT_GE(value, measured - 1e-6);
+        EXPECT_LE(value, std::max(1.01 * measured, measured + 1e-6));
+    };
+    expectReported(reported[0], after.distance);
+    expectReported(reported[1], after.angle);
     // The curvature across the boundary is taken along one cross direction
     // for both surfaces: comparable once their tangent planes agree.
     if (continuity >= 1) {
-        EXPECT_NEAR(reported[2], after.curvature, 1e-6);
+        expectReported(reported[2], after.curvature);
     }
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(op->GetMatchResultMaximum(i), reported[i]) << i;

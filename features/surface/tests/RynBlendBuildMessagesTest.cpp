@@ -1,5 +1,6 @@
-// The messages the blend feature's build posts: each key has a text in both
-// languages of the blend's message group, and the texts differ.
+// The messages the blend feature's build and its topology operator post: each
+// key has a text in both languages of the blend's message group, and the
+// texts differ.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +16,7 @@ namespace {
 TEST(BlendBuildMessages, EveryPostedKeyHasOneTextInBothLanguages) {
     const char* keys[] = {"NoResultCheckInput",      "MinimumRadiusFailed",   "NoResultCheckRadii",
                           "BaseNormalTransitionAll", "BaseNormalTransition1", "BaseNormalTransition2",
-                          "NormalTransitionFailed",  "NormalTransitionToExtFailed"};
+                          "NormalTransitionFailed",  "NormalTransitionToExtFailed", "EdgeDeviationFailed"};
     const auto english = orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "english" / "ZorBlendDlgWnd.ZorNls");
     const auto german = orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "german" / "ZorBlendDlgWnd.ZorNls");
     for (const char* key : keys) {

@@ -416,6 +416,8 @@ TEST_F(BlendBuildTest, TheStatisticsAreWrittenBack) {
         recorder->figures.base2 = 0.02;
         recorder->figures.minimumRadius = 4.5;
         recorder->settledOrientation = -1;
+        // Figures within the tolerances: the build succeeds.
+        op->GetParameterList()->SetDouble(HevKrWString(u"ApproxTolerance"), 0.05);
         ASSERT_EQ(op->Execute(0), 0) << blend_plates::Posted();
         const HevKrParList* list = op->GetParameterList();
         EXPECT_NEAR(list->GetDouble(HevKrWString(u"ResultDeviation")), c.stored, 1e-12);
@@ -555,15 +557,19 @@ TEST_F(BlendBuildTest, EachMessagePostsOnItsConditionOnly) {
              f.internalNormal = 2.0 * newNormal;
              f.angleDeviation = 2.0 * newNormal;
          },
-         0,
+         3,
          " NormalTransitionFailed"},
         {"angle deviation beyond the tolerance",
          0,
          {},
          {},
          [=](BlendBuildFigures& f) { f.angleDeviation = 2.0 * newNormal; },
-         0,
+         3,
          " NormalTransitionToExtFailed"},
+        {"angle deviation beyond the tolerance in an update", 3, {}, {},
+         [=](BlendBuildFigures& f) { f.angleDeviation = 2.0 * newNormal; }, 3, ""},
+        {"deviation beyond the approximation tolerance", 0, {}, {{u"ApproxTolerance", 0.01}},
+         [](BlendBuildFigures& f) { f.deviation = 0.02; }, 3, ""},
         {"a transition in a preview", 1, {}, {}, [=](BlendBuildFigures& f) { f.base1 = 2.0 * normalProblem; }, 0, ""},
         {"a transition in an update", 3, {}, {}, [=](BlendBuildFigures& f) { f.base1 = 2.0 * normalProblem; }, 0, ""},
         {"minimum radius in an update",

@@ -235,7 +235,8 @@ TEST_F(BlendChainsTest, AnOffsetThatIsNoNumberKeepsTheEdge) {
 
 // Offset mode 2: the offset-curve operator is asked with the side's values,
 // then with both negated; when neither run answers the chain stays the
-// edge, and a run that answers replaces it.
+// edge, and a run that answers replaces it; the operator as it is answers
+// with the offset along the support.
 TEST_F(BlendChainsTest, AnOffsetCurveIsRetriedOnTheOtherSideAndKeepsTheEdgeWhenBothFail) {
     AddSide1();
     List().SetInt(HevKrWString(u"Offset1"), 2);
@@ -281,11 +282,13 @@ TEST_F(BlendChainsTest, AnOffsetCurveIsRetriedOnTheOtherSideAndKeepsTheEdgeWhenB
             EXPECT_EQ(chain.Get(), answer.Get());
         }
     }
-    // The operator itself computes no offset curve: the edge stays.
+    // The offset-curve operator itself moves the edge along the support by
+    // the law: 3 from the edge at its start, 4 at its end.
     SetBlendOffsetRunner(RynBlendOffsetRunner());
     const std::vector<Krx3DPoint> samples = ChainsTestSamples(m_op->GetEdgeChain(HevKrWString(u"Edge1Input"), true));
-    EXPECT_NEAR(samples.front().DistanceTo(Krx3DPoint(0, 0, 0)), 0.0, 1e-6);
-    EXPECT_NEAR(samples.back().DistanceTo(Krx3DPoint(0, 40, 0)), 0.0, 1e-6);
+    ASSERT_FALSE(samples.empty());
+    EXPECT_NEAR(samples.front().DistanceTo(Krx3DPoint(0, 0, 0)), 3.0, 0.03);
+    EXPECT_NEAR(samples.back().DistanceTo(Krx3DPoint(0, 40, 0)), 4.0, 0.04);
 }
 
 // The offset values of a side: from its picked point when that lies more

@@ -294,11 +294,11 @@ TEST_F(BlendCouplingTest, AClosingPointMovesOnlyClearOfTheCouplingPoints) {
     }
 }
 
-// The coupling data of the topology blend operator is not computed (its two
-// operations do nothing): the automatic closing always ends with
-// "ClosingMode" -1, whatever the data object held, and the computed
-// coupling makes no elements (it removes those there were).
-TEST_F(BlendCouplingTest, TheComputedClosingAndCouplingAreEmpty) {
+// Two open chains without inner vertices: the automatic closing offers none
+// ("ClosingMode" -1, whatever the data object held), and the coupling the
+// run makes has no lines, so the computed coupling has no elements (it
+// removes those there were).
+TEST_F(BlendCouplingTest, OpenChainsWithoutInnerVerticesGiveNoClosingAndNoCoupling) {
     AddLines();
     HevKrRefPtr<HevKrTopObject> chain1 = m_op->GetEdgeChain(HevKrWString(u"Edge1Input"), true);
     HevKrRefPtr<HevKrTopObject> chain2 = m_op->GetEdgeChain(HevKrWString(u"Edge2Input"), true);

@@ -4,6 +4,7 @@
 // document events, and the actions guarded by a question.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrLayerImpl.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/document/tests/FeatureTreeSupport.h"
 #include "model/features/HevKrLayer.h"
 #include "model/parameters/HevKrParUI.h"
@@ -285,6 +287,60 @@ TEST_F(FeatureManagerControllerTest, DroppingFromAnotherListMovesNothing) {
     Value(u"LayerMoveInputId")->SetString(HevKrString("ObjectList"));
     Press(u"LayerMoveInputId");
     EXPECT_EQ(Doc()->UndoRecordCount(), steps + 1);
+}
+
+// Listens to the edit requests of the feature manager.
+class EditRequests : public HevKrEventSubscriber {
+public:
+    void On(HevKrFeatureEditEvent& event, HevKrEventSender&, int) { edited.push_back(event.definition.Get()); }
+    std::vector<const HevKrFeatureDefinition*> edited;
+};
+
+// The row picked in the list (a click, or the object picked in a view) is
+// the row the row actions work on: Edit edits that row's feature without
+// ActionObject being written first; the status column says each feature's
+// state.
+TEST_F(FeatureManagerControllerTest, APickedRowIsTheRowEditedAndItsStatusIsShown) {
+    const std::filesystem::path folder = GetNlsFolder();
+    SetNlsFolder(std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "Resources" / "NlsFiles" /
+                 "english");
+    const auto named = [this](const char16_t* name, double y) {
+        ON_3dmObjectAttributes attributes;
+        attributes.SetName(ON_wString(name), true);
+        return AddLine(ON_3dPoint(0, y, 0), ON_3dPoint(1, y, 0), &attributes);
+    };
+    CRhinoObject* input = named(u"Input", 0);
+    auto first = MakeFeature("First", input, named(u"First", 5));
+    auto second = MakeFeature("Second", input, named(u"Second", 9));
+    second->SetStatus(1);
+    Make();
+    const std::vector<HevKrWString> names = Value(u"ObjectNameList")->GetWStrings();
+    const auto rowOf = [&names](const HevKrFeatureDefinition& d) {
+        for (std::size_t row = 0; row < names.size(); ++row) {
+            if (names[row] == const_cast<HevKrFeatureDefinition&>(d).GetName()) return static_cast<int>(row);
+        }
+        return -1;
+    };
+    const int row = rowOf(*second);
+    ASSERT_GE(row, 0);
+    const std::vector<HevKrWString> statuses = Value(u"ObjectStatusList")->GetWStrings();
+    ASSERT_EQ(statuses.size(), names.size());
+    EXPECT_TRUE(statuses[static_cast<std::size_t>(row)] == W(u"Needs update"));
+    EXPECT_TRUE(statuses[static_cast<std::size_t>(rowOf(*first))] == W(u"Up to date"));
+    EXPECT_TRUE(statuses[0].GetLength() == 0) << "a plain object has no status";
+
+    auto requests = HevKrMakeRef<EditRequests>();
+    requests->Subscribe(&Manager(), HevKrFeatureEditEvent(), &EditRequests::On, 0);
+    Select({row});
+    Press(u"ObjectSelectionList");
+    EXPECT_EQ(Group()->GetInt(W(u"ActionObject")), row);
+    Value(u"EditFeature")->SetBool(true);
+    Press(u"EditFeature");
+    requests->UnsubscribeAll();
+    ASSERT_EQ(requests->edited.size(), 1u);
+    EXPECT_EQ(requests->edited.front(), second.Get());
+    second->EndEdit();
+    SetNlsFolder(folder);
 }
 
 }  // namespace

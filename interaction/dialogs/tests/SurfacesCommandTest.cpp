@@ -10,6 +10,9 @@
 // undo step, and leaving every object as it was when they cannot.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -247,7 +250,8 @@ TEST_F(SurfacesCommandTest, TheCommandTitlesAndMessagesExistInEnglishAndGerman) 
         {"ZorOffsetDlgWnd", "Command"},       {"ZorOffsetDlgWnd", "SelectInput"},
         {"ZorConvertDlgWnd", "Command"},      {"ZorConvertDlgWnd", "SelectInput"},
         {"ZorIsoCurveDlgWnd", "Command"},     {"ZorIsoCurveDlgWnd", "SelectionPromptSurface"},
-        {"ZorIsoCurveDlgWnd", "SelectionPromptPoint"}, {"ZorFilletCurveDlgWnd", "Command"},
+        {"ZorIsoCurveDlgWnd", "SelectionPromptPoint"}, {"ZorIsoCurveDlgWnd", "PositionPoint"},
+        {"ZorFilletCurveDlgWnd", "Command"},
         {"ZorFilletCurveDlgWnd", "SelectionPromptCurve1"}, {"ZorFilletCurveDlgWnd", "SelectionPromptCurve2"},
         {"ZorFilletCurveDlgWnd", "SelectionPromptPoint"}, {"ZorFilletCurveDlgWnd", "SelectionCurve1"},
         {"ZorFilletCurveDlgWnd", "SelectionCurve2"}, {"ZorFilletCurveDlgWnd", "CurvesAreCollinear"},
@@ -755,6 +759,33 @@ TEST_F(SurfacesCommandTest, TheIsoCurvePositionFollowsThePicksAndTheSwitch) {
     EXPECT_FALSE(m_group->GetBool(SfW(u"SwitchUV")));
     Change(u"SwitchUV", [](HevKrParUIValue& v) { v.SetBool(true); });
     EXPECT_EQ(m_group->GetInt(SfW(u"Direction")), 0);
+}
+
+// An empty point box says where the curve passes: the position taken from
+// the surface's pick, in model units; a picked point shows itself instead.
+TEST_F(SurfacesCommandTest, TheEmptyIsoCurvePointBoxShowsThePosition) {
+    const std::filesystem::path folder = GetNlsFolder();
+    SetNlsFolder(FeatureCommandTest::Messages("english"));
+    const ON_NurbsSurface surface = construction_shapes::WavyBicubic();
+    CRhinoObject* patch = construction_shapes::AddSurface(*Doc(), surface);
+    Open(SfIsoCurve());
+    auto* point = dynamic_cast<HevKrParUISelInfo*>(m_group->FindParameter(SfW(u"Point")).Get());
+    ASSERT_NE(point, nullptr);
+    EXPECT_TRUE(point->GetEmptyText().empty()) << "nothing to show before a surface is picked";
+    Pick(u"Surface", patch, surface.PointAt(0.3, 0.6));
+    Krx3DPoint origin;
+    HevKrParValueAccess(m_group, SfW(u"Position")).GetOrigin(origin);
+    // The text drops trailing zeros; compare the numbers it gives.
+    double x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(point->GetEmptyText().c_str(), "At %lf, %lf, %lf", &x, &y, &z), 3) << point->GetEmptyText();
+    EXPECT_NEAR(x, origin.GetX(), 5e-4);
+    EXPECT_NEAR(y, origin.GetY(), 5e-4);
+    EXPECT_NEAR(z, origin.GetZ(), 5e-4);
+    const ON_3dPoint target = surface.PointAt(0.7, 0.2);
+    Pick(u"Point", Doc()->AddPointObject(target), target);
+    if (point->GetBRepAccessCount() > 0) EXPECT_TRUE(point->GetEmptyText().empty()) << "the pick shows itself";
+    End(SfIsoCurve());
+    SetNlsFolder(folder);
 }
 
 // ---------------------------------------------------------------- fillet curve

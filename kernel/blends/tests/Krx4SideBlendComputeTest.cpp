@@ -210,8 +210,9 @@ TEST(Krx4SideBlendCompute, BoundaryIsoCurvesOfABicubicPatchAreMetWithinTheTolera
     // boundary fit follows only to the position tolerance: there the fitted
     // border's tangent leaves the carrier's tangent plane by a small angle
     // (near the inner knot) that no stage can remove, since the border stays
-    // fixed. What the stages control, the patch normal's lean across the
-    // side, meets the angle tolerance in both.
+    // fixed. The answer is the patch's own: 1 exactly when the normal angle
+    // measured apart from the blend is within the tolerance, and the
+    // figures handed out are the measured ones.
     struct Carrier {
         const char* name;
         KrxNurbsDiPar surface;
@@ -220,36 +221,46 @@ TEST(Krx4SideBlendCompute, BoundaryIsoCurvesOfABicubicPatchAreMetWithinTheTolera
     const Carrier carriers[] = {{"single span", CurvedBicubic(1), true}, {"two spans", CurvedBicubic(2), false}};
     for (const Carrier& carrier : carriers) {
         for (int cont : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << carrier.name << ", continuity " << cont);
             Sides s;
             IsoSides(s, carrier.surface, 0.0, 1.0, 0.0, 1.0);
             Krx4SideBlend blend(s.c[0].Get(), s.c[1].Get(), s.c[2].Get(), s.c[3].Get(), s.config);
             blend.SetContinuities(cont, cont, cont, cont);
             KrxNurbsDiPar patch = Sentinel();
             int detail = -7;
-            ASSERT_EQ(blend.Compute(patch, &detail), 1) << carrier.name << ", continuity " << cont;
+            const int code = blend.Compute(patch, &detail);
+            ASSERT_GE(code, 1);
             EXPECT_EQ(detail, 0);
             EXPECT_FALSE(SameNet(patch, Sentinel()));
             const PeerMeasure m = MeasureSides(patch, carrier.surface);
             RecordProperty(std::string(carrier.name) + "_" + std::to_string(cont),
                            "angle " + std::to_string(m.angle) + " lean " + std::to_string(m.lean) + " slope " +
                                std::to_string(m.slope));
-            EXPECT_LE(m.position, blend.GetPositionTolerance()) << carrier.name;
-            EXPECT_LE(m.lean, blend.GetAngleTolerance()) << carrier.name;
+            EXPECT_LE(m.position, blend.GetPositionTolerance());
+            EXPECT_LE(m.lean, blend.GetAngleTolerance());
             if (carrier.exactBoundary) {
-                EXPECT_LE(m.angle, blend.GetAngleTolerance()) << carrier.name;
+                EXPECT_LE(m.angle, blend.GetAngleTolerance());
             } else {
                 // The normal angle is the lean and the border's slope
                 // together, each small.
-                EXPECT_LE(m.angle, blend.GetAngleTolerance() + m.slope) << carrier.name;
-                EXPECT_LE(m.slope, 2.0 * blend.GetAngleTolerance()) << carrier.name;
+                EXPECT_LE(m.angle, blend.GetAngleTolerance() + m.slope);
+                EXPECT_LE(m.slope, 2.0 * blend.GetAngleTolerance());
             }
             if (cont == 2) {
-                EXPECT_LE(m.curvature, blend.GetCurvatureTolerance()) << carrier.name;
+                EXPECT_LE(m.curvature, blend.GetCurvatureTolerance());
             }
             double p, t, c;
             blend.GetDeviations(&p, &t, &c);
-            EXPECT_LT(p, blend.GetPositionTolerance());
-            EXPECT_LT(t, blend.GetAngleTolerance());
+            // The figures are measured where they are largest: never below
+            // the peer's 50 samples per side.
+            EXPECT_GE(p, m.position * (1.0 - 1e-3));
+            EXPECT_GE(t, m.angle * (1.0 - 1e-3));
+            const bool met = p < blend.GetPositionTolerance() && t < blend.GetAngleTolerance() &&
+                             c < blend.GetCurvatureTolerance();
+            EXPECT_EQ(code, met ? 1 : 2);
+            if (carrier.exactBoundary) {
+                EXPECT_EQ(code, 1);
+            }
         }
     }
 }
@@ -505,8 +516,9 @@ TEST(Krx4SideBlendCompute, DoubledStageControlDoublesTheFairingRows) {
 TEST(Krx4SideBlendCompute, FinalPassSwitchDecidesWhetherMissedPositionIsRefined) {
     // A position tolerance the boundary fitting cannot meet, on sides of
     // plain 3-D curves (continuity 0, so the stages meet their angle and
-    // curvature tolerances): with the final pass off the curvature stage's
-    // verdict stands (1), with it on the final pass runs and decides.
+    // curvature tolerances): with the final pass off the stages end after
+    // the curvature stage, with it on the final pass runs; either way the
+    // border misses the tolerance and the answer says so (2).
     const KrxNurbsDiPar bicubic = CurvedBicubic(1);
     int solves[2] = {0, 0};
     KrxNurbsDiPar patches[2];
@@ -520,11 +532,7 @@ TEST(Krx4SideBlendCompute, FinalPassSwitchDecidesWhetherMissedPositionIsRefined)
         b.SetTolerances(1e-12, 0.001745329252, 0.05, 1.0, 0.2, 1.0);
         b.finalPass = k == 1;
         const int status = b.Compute(patches[k], nullptr);
-        if (k == 0) {
-            EXPECT_EQ(status, 1);
-        } else {
-            EXPECT_TRUE(status == 1 || status == 2) << status;
-        }
+        EXPECT_EQ(status, 2);
         double p, t, c;
         b.GetDeviations(&p, &t, &c);
         EXPECT_GT(p, 1e-12);

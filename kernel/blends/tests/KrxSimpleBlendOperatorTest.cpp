@@ -8,6 +8,8 @@
 #include "kernel/curves/KrxCircle.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "testing/KrxCurveBruteForce.h"
+#include "testing/KrxGoldenSection.h"
+#include "testing/KrxTestCurves.h"
 #include "testing/OrvaneOcctTwins.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,9 @@
 #include <Geom_Surface.hxx>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -268,6 +272,190 @@ TEST(SimpleBlend, DefaultsAndTheConfigurationHeld) {
         EXPECT_FALSE(result);
     }
     EXPECT_EQ(config->GetRefCount(), before);
+}
+
+// ---- the border rows measured against the curves as given
+
+// The largest value of f over [a, b]: 400 even samples, the largest refined
+// by golden section between its neighbours.
+double Largest(const std::function<double(double)>& f, double a, double b) {
+    return -KrxGoldenSection::ScannedMinimum([&](double t) { return -f(t); }, a, b, 400, 60);
+}
+
+// Distance of p from a curve: a closed form when one is given, else a dense
+// brute-force foot.
+using DistanceFrom = std::function<double(const Krx3DPoint&)>;
+
+DistanceFrom BruteFoot(const KrxNurbsMonoForm& curve) {
+    return [&curve](const Krx3DPoint& p) {
+        return KrxCurveBruteForce::BruteDistance(curve, p, curve.GetStartParameter(), curve.GetEndParameter(), 300);
+    };
+}
+
+// The arc of radius r about the z axis at height z over the angles [0, angle].
+DistanceFrom ArcFoot(double r, double z, double angle) {
+    return [=](const Krx3DPoint& p) {
+        const double phi = std::atan2(p[1], p[0]);
+        if (phi >= 0.0 && phi <= angle) {
+            return std::hypot(std::hypot(p[0], p[1]) - r, p[2] - z);
+        }
+        return std::min(p.DistanceTo(Krx3DPoint(r, 0, z)),
+                        p.DistanceTo(Krx3DPoint(r * std::cos(angle), r * std::sin(angle), z)));
+    };
+}
+
+// The largest distance between the border row at the V fraction t and the
+// curve, both ways: row points from the curve, curve points from the row
+// (the row evaluated on the surface itself).
+double BorderOracle(const KrxNurbsDiPar& surface, double t, const KrxNurbsMonoForm& curve, const DistanceFrom& foot) {
+    const double fromCurve = Largest([&](double s) { return foot(At(surface, s, t).point); }, 0.0, 1.0);
+    const double fromRow = Largest(
+        [&](double c) {
+            double p[3];
+            curve.Evaluate(c, p);
+            const Krx3DPoint q(p[0], p[1], p[2]);
+            return KrxCurveBruteForce::BruteMinimum([&](double s) { return q.DistanceTo(At(surface, s, t).point); },
+                                                    0.0, 1.0, 300);
+        },
+        curve.GetStartParameter(), curve.GetEndParameter());
+    return std::max(fromCurve, fromRow);
+}
+
+struct BlendOutcome {
+    bool success = false;
+    double reported = -1.0;
+    double measured = -1.0;  // of the result, when there is one
+};
+
+BlendOutcome MeasuredBlend(KrxNurbsMonoForm& a, KrxNurbsMonoForm& b, int sampling, const DistanceFrom& footA,
+                           const DistanceFrom& footB, double smoothing = 0.01) {
+    HevKrRefPtr<KrxSimpleBlendOperator> op;
+    CreateSimpleBlendOperator(op, &a, &b, nullptr);
+    op->SetOptions(sampling, smoothing);
+    BlendOutcome out;
+    out.success = op->Compute();
+    out.reported = op->GetBorderDistance();
+    HevKrRefPtr<KrxNurbsDiPar> result;
+    op->GetResult(result);
+    EXPECT_EQ(out.success, static_cast<bool>(result));
+    if (result) {
+        out.measured = std::max(BorderOracle(*result, 0.0, a, footA), BorderOracle(*result, 1.0, b, footB));
+    }
+    return out;
+}
+
+// Success exactly when the measured border distance is within the fit
+// tolerance; the reported figure within 1 % (or 1e-9) of the measured one,
+// never below it; a fit that stays outside reports a figure above the
+// tolerance.
+void ExpectMeasuredAsReported(const BlendOutcome& o, double tolerance, const std::string& name) {
+    if (o.success) {
+        EXPECT_LE(o.measured, tolerance) << name;
+        EXPECT_GE(o.reported, o.measured - 1e-9) << name;
+        EXPECT_LE(o.reported, std::max(1.01 * o.measured, o.measured + 1e-9)) << name;
+    } else {
+        EXPECT_GT(o.reported, tolerance) << name;
+    }
+}
+
+// Concentric rational arcs, one span each: the rows follow the arcs within
+// the fit tolerance in both samplings (closed-form distance to the arcs).
+TEST(SimpleBlend, RationalArcsAreFollowedWithinTheFitTolerance) {
+    const double angle = 1.5;
+    auto inner = CouplingCurves::Arc(Krx3DPoint(0, 0, 0), 10.0, Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0), angle);
+    auto outer = CouplingCurves::Arc(Krx3DPoint(0, 0, 10), 15.0, Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0), angle);
+    for (int sampling : {1, 0}) {
+        const BlendOutcome o =
+            MeasuredBlend(*inner, *outer, sampling, ArcFoot(10.0, 0.0, angle), ArcFoot(15.0, 10.0, angle));
+        EXPECT_TRUE(o.success) << sampling;
+        ExpectMeasuredAsReported(o, 0.001, "arcs, sampling " + std::to_string(sampling));
+    }
+}
+
+// A smoothing so heavy that the rows along the knots cannot follow the
+// curves however the knots are refined: the fit stays outside, answers false
+// and reports how far it came; the previous result stays in place.
+TEST(SimpleBlend, FitThatStaysOutsideAnswersFalse) {
+    auto a =
+        CouplingCurves::Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(5, 0, 8), Krx3DPoint(10, 0, -8), Krx3DPoint(15, 0, 0)});
+    auto b = CouplingCurves::Bezier({Krx3DPoint(0, 6, 0), Krx3DPoint(15, 6, 0)});
+    HevKrRefPtr<KrxSimpleBlendOperator> op;
+    CreateSimpleBlendOperator(op, a.Get(), b.Get(), nullptr);
+    ASSERT_TRUE(op->Compute());
+    EXPECT_LE(op->GetBorderDistance(), op->GetFitTolerance());
+    HevKrRefPtr<KrxNurbsDiPar> before;
+    op->GetResult(before);
+    op->SetOptions(1, 1e6);
+    EXPECT_FALSE(op->Compute());
+    EXPECT_GT(op->GetBorderDistance(), op->GetFitTolerance());
+    HevKrRefPtr<KrxNurbsDiPar> after;
+    op->GetResult(after);
+    EXPECT_EQ(after.Get(), before.Get());
+}
+
+// Options a caller should not pass: any sampling other than 0 pairs along
+// the knots; a smoothing weight that is not finite or negative makes no
+// surface or a measured one, never a crash or an unmeasured success.
+TEST(SimpleBlend, BadOptionsAreMeasuredOrRefused) {
+    auto a = CouplingCurves::Bezier({Krx3DPoint(0, 0, 0), Krx3DPoint(5, 0, 3), Krx3DPoint(10, 0, 0)});
+    auto b = CouplingCurves::Bezier({Krx3DPoint(0, 6, 0), Krx3DPoint(10, 6, 1)});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        int sampling;
+        double smoothing;
+    } cases[] = {{-1, 0.01}, {1000000, 0.01}, {1, nan}, {0, nan}, {1, -5.0}, {0, 1e300}};
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.sampling) + " " + std::to_string(c.smoothing);
+        const BlendOutcome o = MeasuredBlend(*a, *b, c.sampling, BruteFoot(*a), BruteFoot(*b), c.smoothing);
+        if (o.success) {
+            ExpectMeasuredAsReported(o, 0.001, name);
+        }
+    }
+}
+
+// Random pairs of curves (polynomial, rational with random weights, arcs of
+// random angles, different control-point counts, one of them reversed at
+// times), both samplings: the same assertions on each.
+TEST(SimpleBlend, RandomCurvePairsAreMeasuredAsReported) {
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto between = [&](double lo, double hi) { return lo + (hi - lo) * unit(random); };
+    auto randomCurve = [&](int kind, double y, int count, bool reverse) {
+        if (kind == 2) {
+            const double angle = between(0.3, 2.5);
+            const double z = y;
+            auto arc = CouplingCurves::Arc(Krx3DPoint(0, 0, z), between(5.0, 20.0), Krx3DVector(1, 0, 0),
+                                           Krx3DVector(0, 1, 0), angle);
+            return arc;
+        }
+        const KrxKnotVector kv = KrxTestCurves::UniformKnots(std::min(count, 4), count);
+        std::vector<double> values;
+        for (int i = 0; i < count; ++i) {
+            const int index = reverse ? count - 1 - i : i;
+            const double x = 20.0 * index / (count - 1);
+            const double w = kind == 1 ? between(0.4, 2.5) : 1.0;
+            const double point[3] = {x + between(-1.0, 1.0), y + between(-2.0, 2.0), between(-3.0, 3.0)};
+            for (double c : point) {
+                values.push_back(kind == 1 ? w * c : c);
+            }
+            if (kind == 1) {
+                values.push_back(w);
+            }
+        }
+        return HevKrMakeRef<KrxNurbsMonoForm>(values, kv, kind == 1 ? 4 : 3, 1, kind == 1);
+    };
+    for (int n = 0; n < 12; ++n) {
+        const int kindA = n % 3;
+        const int kindB = (n / 3) % 3;
+        auto a = randomCurve(kindA, 0.0, 3 + static_cast<int>(between(0, 8)), false);
+        auto b = randomCurve(kindB, 8.0, 3 + static_cast<int>(between(0, 8)), n % 4 == 1);
+        for (int sampling : {1, 0}) {
+            const std::string name = "case " + std::to_string(n) + " kinds " + std::to_string(kindA) +
+                                     std::to_string(kindB) + " sampling " + std::to_string(sampling);
+            const BlendOutcome o = MeasuredBlend(*a, *b, sampling, BruteFoot(*a), BruteFoot(*b));
+            ExpectMeasuredAsReported(o, 0.001, name);
+        }
+    }
 }
 
 }  // namespace simple_blend_test

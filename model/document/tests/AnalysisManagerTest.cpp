@@ -269,6 +269,47 @@ TEST_F(AnalysisManagerTest, ResultsFollowAddedReplacedAndDeletedObjectsThroughUn
     ExpectDrawnAsShown(definition);
 }
 
+// An analysis of chosen objects keeps an object that an undo takes back
+// and a redo brings again (a command's result): the object leaves its input
+// and its result goes while it is deleted; it comes back into the input, in
+// its place, with its result when the object comes back.
+TEST_F(AnalysisManagerTest, AnObjectTakenBackAndBroughtAgainStaysAnalysed) {
+    CRhinoObject* kept = AddPoint(1, 0, 0);
+    unsigned int record = Doc()->BeginUndoRecordEx(u"Command");
+    CRhinoObject* made = AddPoint(2, 0, 0);
+    Doc()->EndUndoRecord(record);
+    HevKrRefPtr<HevKrAnalysisDefinition> definition =
+        Analyses().CreateAnalysis(HevKrWString(u"Points"), HevKrWString(u"Section"));
+    ASSERT_TRUE(definition);
+    AnalysisTest::SectionOperator* op = AnalysisTest::Section(definition);
+    op->conduit = &conduit;
+    op->input->SetFeatureInfos({Ref(made), Ref(kept)});
+    definition->PrepareOperator();
+    definition->Execute(3);
+    const auto both = std::vector<std::pair<int, bool>>{{S(made), true}, {S(kept), true}};
+    ASSERT_EQ(Results(definition), both);
+    const auto inputObjects = [op] {
+        std::vector<const CRhinoObject*> out;
+        for (const auto& info : op->input->GetFeatureInfos(false, false)) out.push_back(info ? info->GetObject() : nullptr);
+        return out;
+    };
+
+    ASSERT_TRUE(Doc()->Undo());  // the command: its point goes
+    EXPECT_EQ(Results(definition), (std::vector<std::pair<int, bool>>{{S(kept), true}}));
+    EXPECT_EQ(inputObjects(), (std::vector<const CRhinoObject*>{kept}));
+    ASSERT_TRUE(Doc()->Redo());  // and comes again, analysed in its place
+    EXPECT_EQ(inputObjects(), (std::vector<const CRhinoObject*>{made, kept}));
+    ASSERT_EQ(Results(definition).size(), 2u);
+    EXPECT_EQ(definition->GetStatus(), 0);
+    ExpectDrawnAsShown(definition);
+    // Deleted for good, it leaves the input as before.
+    record = Doc()->BeginUndoRecordEx(u"Delete");
+    Doc()->DeleteObject(CRhinoObjRef(made));
+    Doc()->EndUndoRecord(record);
+    EXPECT_EQ(inputObjects(), (std::vector<const CRhinoObject*>{kept}));
+    EXPECT_EQ(Results(definition), (std::vector<std::pair<int, bool>>{{S(kept), true}}));
+}
+
 TEST_F(AnalysisManagerTest, AHiddenAnalysisWaitsAndCatchesUpWhenShown) {
     HevKrRefPtr<HevKrAnalysisDefinition> definition = AddPointSection();
     definition->SetVisible(false, true);

@@ -494,6 +494,20 @@ TEST_F(MaterialFileTest, UnreadableOrOutOfRangeFilesAddNothingAndAnswerNoPositio
     }
 }
 
+TEST_F(MaterialFileTest, ColoursOutsideTheirRangeAreLimitedAndSaidWithTheFile) {
+    Impl().Reload();
+    zh::App::ClearPrintedTexts();
+    const HevKrWString path = Write("Hot.rmtl", "<diffuse>1.5,-0.25,0.5</diffuse>\n<shine>30</shine>\n");
+    ASSERT_GE(Impl().AddMaterialFromFile(path), 0);
+    EXPECT_EQ(Table()[Impl().GetList().back()].Diffuse(), ON_Color(255, 0, 127));
+    const std::vector<std::u16string>& printed = zh::App::PrintedTexts();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], Utf8ToStdWString(HevKrString(
+                              ((m_dir / "Hot.rmtl").string() + ": line 1: diffuse 1.5,-0.25,0.5 is outside 0 to 1; "
+                                                                "limited to it\n")
+                                  .c_str())));
+}
+
 TEST_F(MaterialFileTest, MaterialFoldersUseRenderContentWhereItExists) {
     zh::SetProfileRoot((m_dir / "profile").string());
     // A manager of its own: the singleton would stay subscribed to the

@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -277,6 +281,67 @@ TEST_F(StreamBadInput, UnknownFeatureTypeIsPassedOverAndReported) {
     EXPECT_EQ(left[0], all[0]);
     EXPECT_EQ(left[1], all[2]);
     EXPECT_EQ(ModelText().substr(ModelText().find("list ")), lists);
+}
+
+// A parameter name crafted to drive a terminal (an escape sequence that
+// sets the window title, a bell, one that clears the screen, a C1 control,
+// a direction override) and thousands of characters long, stored in each of
+// the three features in place of the parameter "Leaf": read back through a
+// pipe from a child's standard output, it is printed escaped, cut short and
+// once.
+TEST_F(StreamBadInput, UnknownParameterNamesArePrintedEscapedCutShortAndOnce) {
+    BuildModel();
+    std::vector<std::uint8_t> bytes = WriteBlock();
+    const std::vector<std::uint8_t> leaf =
+        Record([](zh::MemoryArchive& a) { ASSERT_TRUE(a.WriteWideString(ON_wString(u"Leaf"))); });
+    std::u16string crafted = u"\x1b]0;owned\x07\x1b[2J\x009b" u"31m\x202e\\";
+    crafted += std::u16string(5000, u'A');
+    const std::vector<std::uint8_t> name =
+        Record([&](zh::MemoryArchive& a) { ASSERT_TRUE(a.WriteWideString(ON_wString(crafted.c_str()))); });
+    int replaced = 0;
+    for (auto at = std::search(bytes.begin(), bytes.end(), leaf.begin(), leaf.end()); at != bytes.end();
+         at = std::search(bytes.begin(), bytes.end(), leaf.begin(), leaf.end())) {
+        bytes = Splice(bytes, static_cast<std::size_t>(at - bytes.begin()), name, leaf.size());
+        ++replaced;
+    }
+    ASSERT_EQ(replaced, 3);
+    ResetManagers();
+
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe_ends[0]);
+        ::dup2(pipe_ends[1], 1);
+        ReadBlock(bytes);
+        std::fflush(stdout);
+        ::_exit(Manager().GetDefinitions().size() == 3 ? 0 : 1);
+    }
+    ::close(pipe_ends[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // The features are read all the same, the unknown parameter passed over.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::string shown = "\\x1B]0;owned\\x07\\x1B[2J\\u009B31m\\u202E\\\\" + std::string(44, 'A') +
+                              "... (5020 characters)";
+    EXPECT_EQ(out, "Error in readParList  Parameter not found \nParameter = \n" + shown + "\nType = \n3\n") << out;
+    // Nothing a terminal acts on: no control character but the line feeds,
+    // no C1 control or direction override in its UTF-8 form.
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        EXPECT_FALSE((c < 0x20 && c != '\n') || c == 0x7F) << i;
+        EXPECT_FALSE(c == 0xC2 && i + 1 < out.size() && (static_cast<unsigned char>(out[i + 1]) & 0xE0) == 0x80) << i;
+        EXPECT_FALSE(c == 0xE2 && out.compare(i, 3, "\xE2\x80\xAE") == 0) << i;
+    }
 }
 
 TEST_F(StreamBadInput, StoredSerialNumbersNeverCollideOrWrap) {

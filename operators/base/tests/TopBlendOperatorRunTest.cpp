@@ -659,9 +659,9 @@ TEST_F(TopBlendRunTest, PrepareKeepsTheSensesTheSegmentsAgreeOn) {
 }
 
 TEST_F(TopBlendRunTest, PrepareHandsOutCouplingRecordsOnlyWithManualCoupling) {
-    // Two coupling objects across the rails at y = 3 and y = 6: the walk
-    // takes the first and keeps the last one it takes, so one record
-    // remains.
+    // Automatic coupling hands out no records; manual coupling one record
+    // per designer's line, its points on the rails at its chordal
+    // parameters (the rails run over y in [0, 10]).
     auto blend = SceneBlend();
     blend->couplingMode = 0;
     blend->couplings = {
@@ -673,22 +673,21 @@ TEST_F(TopBlendRunTest, PrepareHandsOutCouplingRecordsOnlyWithManualCoupling) {
     EXPECT_FALSE(automatic.used1);
     EXPECT_FALSE(automatic.used2);
 
-    ASSERT_TRUE(blend->SetManualCoupling({0.3, 0.6}, {0.3, 0.6}));
+    ASSERT_TRUE(blend->SetManualCoupling({0.3, 0.6}, {0.35, 0.65}));
     PrepareOut manual;
     manual.Run(*blend);
-    ASSERT_EQ(manual.couplingList.size(), 1u);
-    Krx3DPoint p1(1, 1, 1), p2(1, 1, 1);
-    manual.couplingList[0].GetPoints(p1, p2);
-    EXPECT_EQ(p1.DistanceTo(Krx3DPoint()), 0.0);
-    EXPECT_EQ(p2.DistanceTo(Krx3DPoint()), 0.0);
-    double c1 = 1, c2 = 1;
-    manual.couplingList[0].GetParameters(c1, c2);
-    EXPECT_EQ(c1, 0.0);
-    EXPECT_EQ(c2, 0.0);
-    int m1 = 0, m2 = 0;
-    manual.couplingList[0].GetMarkers(m1, m2);
-    EXPECT_EQ(m1, -1);
-    EXPECT_EQ(m2, -1);
+    ASSERT_EQ(manual.couplingList.size(), 2u);
+    const double fractions[2][2] = {{0.3, 0.35}, {0.6, 0.65}};
+    for (int i = 0; i < 2; ++i) {
+        Krx3DPoint p1(1, 1, 1), p2(1, 1, 1);
+        manual.couplingList[i].GetPoints(p1, p2);
+        EXPECT_LT(p1.DistanceTo(Krx3DPoint(10, 10 * fractions[i][0], 0)), 1e-9) << i;
+        EXPECT_LT(p2.DistanceTo(Krx3DPoint(0, 10 * fractions[i][1], 10)), 1e-9) << i;
+        double c1 = 1, c2 = 1;
+        manual.couplingList[i].GetParameters(c1, c2);
+        EXPECT_EQ(c1, fractions[i][0]) << i;
+        EXPECT_EQ(c2, fractions[i][1]) << i;
+    }
     EXPECT_EQ(manual.used1.Get(), scene.rail1.Get());
     EXPECT_EQ(manual.used2.Get(), scene.rail2.Get());
 }

@@ -357,8 +357,8 @@ TEST(BlendFinishSteps, RailMeasuresSeeABoundaryThatStraysEitherWay) {
         // The rail runs on the strip's inside: seen from the rail the strip
         // is near, but its normal there has turned.
         {"boundary across the rail", 0.0, 10.0, 0.4},
-        // A rail that runs on beyond the strip's ends counts where the strip
-        // is.
+        // A rail that runs on beyond the strip's ends: the blend stops short
+        // of the rail's ends by 5, and that counts.
         {"rail longer than the strip", -5.0, 15.0, 0.0},
     };
     for (const Case& c : cases) {
@@ -371,15 +371,12 @@ TEST(BlendFinishSteps, RailMeasuresSeeABoundaryThatStraysEitherWay) {
         double angle = -1.0;
         HevKrBlendMeasureRails({strip}, railSides, supportSides, withAngle, 50, deviation, angle);
         // Independent figures: the boundary's distance from the rail line is
-        // |y|; from the rail points inside the strip's length, the strip's
-        // nearest point and its normal by brute force.
+        // |y|; from every rail point, the strip's nearest point and its
+        // normal by brute force.
         double railDistance = 0.0;
         double railAngle = 0.0;
         for (int k = 0; k <= 50; ++k) {
             const double x = c.x0 + (c.x1 - c.x0) * k / 50.0;
-            if (x <= 1e-9 || x >= 10.0 - 1e-9) {
-                continue;
-            }
             double d = 0.0;
             double a = 0.0;
             StripFootByBruteForce(*strip, x, c.y, d, a);

@@ -289,8 +289,8 @@ TEST_F(BlendOperatorRunTest, MessageTableRowByRow) {
                          OperatorTest::LineBody(ON_3dPoint(10, 0, 0), ON_3dPoint(0, 0, 10)), Holder(), HevKrRefPtr<HevKrJournal>());
          },
          "NotAllBoundariesSet", 2, true, true},
-        {"rail mode on one surface",
-         [](HevKrTopBlendOperator310& b) { b.SetBoundaryOffsets(1, 5.0, 0, 5.0, false); }, "RailModeFailed", 3, true,
+        {"rail mode on one surface by a length no section can be cut to",
+         [](HevKrTopBlendOperator310& b) { b.SetBoundaryOffsets(2, -5.0, 0, 5.0, false); }, "RailModeFailed", 3, true,
          true},
         {"rail mode on three surfaces",
          [this](HevKrTopBlendOperator310& b) {
@@ -316,17 +316,24 @@ TEST_F(BlendOperatorRunTest, MessageTableRowByRow) {
     }
 }
 
-// Value mode on a single result surface that runs across the blend first:
-// the rail mode applies, so the run posts no message and hands out a blend.
-TEST_F(BlendOperatorRunTest, RailModeByValueOnOneSurfacePostsNothing) {
-    HevKrRefPtr<KrxNurbsDiPar> across = FloorWallChamfer();
-    across->SwapUV();
-    ScriptChamfer(0, 0, {across});
-    auto blend = SceneBlend();
-    blend->SetBoundaryOffsets(0, 5.0, 2, 5.0, false);
-    const Holder out = RunQuiet(*blend);
-    EXPECT_TRUE(static_cast<bool>(out));
-    EXPECT_EQ(MessageCount(), 0);
+// The rail mode on a single result surface that runs across the blend first,
+// by value and geometrically from either side: it applies, so the run posts
+// no message and hands out a blend.
+TEST_F(BlendOperatorRunTest, RailModeOnOneSurfacePostsNothing) {
+    const int modes[3][2] = {{0, 2}, {0, 1}, {1, 0}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(std::to_string(mode[0]) + " " + std::to_string(mode[1]));
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        script = Script();
+        HevKrRefPtr<KrxNurbsDiPar> across = FloorWallChamfer();
+        across->SwapUV();
+        ScriptChamfer(0, 0, {across});
+        auto blend = SceneBlend();
+        blend->SetBoundaryOffsets(mode[0], 5.0, mode[1], 5.0, false);
+        const Holder out = RunQuiet(*blend);
+        EXPECT_TRUE(static_cast<bool>(out));
+        EXPECT_EQ(MessageCount(), 0) << (MessageCount() > 0 ? Message(0)->GetId() : "");
+    }
 }
 
 // A side that cannot be prepared stops the run before anything else: no
@@ -415,7 +422,10 @@ TEST_F(BlendOperatorRunTest, BothTrimsOffGiveTheBlendAloneWithoutAssembly) {
     int n[3] = {};
     double radius = 0.0;
     blend->GetResultQuality(v[0], v[1], v[2], n[0], n[1], n[2], v[3], v[4], v[5], v[6], radius);
-    EXPECT_EQ(v[0], 0.004);
+    // The deviation is the result's own against the rails, not the figure
+    // the approximation reported: the chamfer lies on both rails.
+    EXPECT_GE(v[0], 0.0);
+    EXPECT_LT(v[0], 1e-9);
 }
 
 // The assembly lists the blend before the trimmed supports for orientation
@@ -627,9 +637,11 @@ TEST_F(BlendOperatorRunTest, SettingsReachTheApproximation) {
     EXPECT_EQ(script.runMode, 3);
 }
 
-// Kept as specified: the manual coupling lists and the closing settings are
-// stored but no run reads them; the provisional result is the same.
-TEST_F(BlendOperatorRunTest, ManualCouplingListsAndClosingSettingsChangeNothing) {
+// The manual coupling lists reach the run: the provisional result is cut at
+// the designer's lines (rail 1 at y = 2 and 6, rail 2 at y = 3 and 7), one
+// patch per piece, each patch's ends on the lines. A closing on open rails
+// changes nothing.
+TEST_F(BlendOperatorRunTest, ManualCouplingCutsTheProvisionalResultAndClosingLeavesOpenRails) {
     auto netOf = [](const SurfaceList& surfaces) {
         std::vector<double> values;
         for (const auto& s : surfaces) {
@@ -643,7 +655,7 @@ TEST_F(BlendOperatorRunTest, ManualCouplingListsAndClosingSettingsChangeNothing)
         }
         return values;
     };
-    std::vector<std::vector<double>> nets;
+    std::vector<SurfaceList> patches;
     for (int variant = 0; variant < 3; ++variant) {
         script = Script();
         auto blend = SceneBlend();
@@ -653,11 +665,34 @@ TEST_F(BlendOperatorRunTest, ManualCouplingListsAndClosingSettingsChangeNothing)
         const Holder out = RunQuiet(*blend);
         ASSERT_TRUE(out) << variant;
         ASSERT_EQ(script.patchLists.size(), 1u);
-        nets.push_back(netOf(script.patchLists.front()));
+        patches.push_back(script.patchLists.front());
     }
-    EXPECT_FALSE(nets[0].empty());
-    EXPECT_EQ(nets[1], nets[0]);
-    EXPECT_EQ(nets[2], nets[0]);
+    EXPECT_FALSE(netOf(patches[0]).empty());
+    EXPECT_EQ(netOf(patches[2]), netOf(patches[0]));
+    // The cut patches: their corners on the rails at the lines' ends.
+    ASSERT_EQ(patches[1].size(), 3u);
+    const double cuts1[4] = {0.0, 2.0, 6.0, 10.0};
+    const double cuts2[4] = {0.0, 3.0, 7.0, 10.0};
+    std::vector<Krx3DPoint> corners;
+    for (const auto& s : patches[1]) {
+        double u0, u1, v0, v1;
+        s->GetDomain(u0, u1, v0, v1);
+        for (double u : {u0, u1}) {
+            for (double v : {v0, v1}) {
+                const double uv[2] = {u, v};
+                Krx3DPoint p;
+                s->EvaluatePointTo(uv, p);
+                corners.push_back(p);
+            }
+        }
+    }
+    for (int k = 0; k < 4; ++k) {
+        for (const Krx3DPoint& wanted : {Krx3DPoint(10, cuts1[k], 0), Krx3DPoint(0, cuts2[k], 10)}) {
+            double nearest = 1e300;
+            for (const Krx3DPoint& c : corners) nearest = std::min(nearest, c.DistanceTo(wanted));
+            EXPECT_LT(nearest, 1e-6) << wanted[0] << " " << wanted[1] << " " << wanted[2];
+        }
+    }
 }
 
 // The blend's sections may throw from deep inside the approximation; the

@@ -14,6 +14,7 @@
 #include <gp_Pnt.hxx>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -158,6 +159,77 @@ BlendPair BicubicPatches() {
     pair.name = "BicubicPatches";
     pair.side1 = BlendSupportSide("Patch1", BlendSupportBicubic(-40.0, z1), RailOnSurface{true, 1.0, 0.0, 1.0});
     pair.side2 = BlendSupportSide("Patch2", BlendSupportBicubic(20.0, z2), RailOnSurface{true, 0.0, 0.0, 1.0});
+    return pair;
+}
+
+OrvaneTestBreps::Surface SampledBicubic(const std::function<Point3(double, double)>& at, int count) {
+    OrvaneTestBreps::Surface s;
+    s.degreeU = s.degreeV = 3;
+    s.countU = s.countV = count;
+    const int spans = count - 3;
+    s.knotsU = {0, 0, 0};
+    for (int k = 0; k <= spans; ++k) {
+        s.knotsU.push_back(static_cast<double>(k) / spans);
+    }
+    s.knotsU.insert(s.knotsU.end(), {1, 1, 1});
+    s.knotsV = s.knotsU;
+    for (int i = 0; i < count; ++i) {
+        for (int j = 0; j < count; ++j) {
+            s.poles.push_back(at(static_cast<double>(i) / (count - 1), static_cast<double>(j) / (count - 1)));
+        }
+    }
+    return s;
+}
+
+BlendPair FanPlates() {
+    BlendPair pair;
+    pair.name = "FanPlates";
+    pair.side1 = BlendSupportSide("Plate1", OrvaneTestBreps::Bilinear({-40, 0, 0}, {40, 0, 0}, {0, 60, 0}),
+                                  RailOnSurface{true, 1.0, 0.0, 1.0});
+    pair.side2 = BlendSupportSide("Plate2", OrvaneTestBreps::Bilinear({20, 0, 0}, {40, 0, 0}, {10, 60, 0}),
+                                  RailOnSurface{true, 0.0, 0.0, 1.0});
+    return pair;
+}
+
+BlendPair RoofAndDrop() {
+    const double pi = kBlendSupportPi;
+    BlendPair pair;
+    pair.name = "RoofAndDrop";
+    pair.side1 = BlendSupportSide("Roof",
+                                  SampledBicubic(
+                                      [pi](double u, double v) {
+                                          const double s = std::sin(pi * u);
+                                          return Point3{{100.0 * u, (40.0 + 6.0 * s) * v,
+                                                         6.0 * v * s + 2.0 * std::sin(pi * v) * s}};
+                                      },
+                                      6),
+                                  RailOnSurface{false, 1.0, 0.0, 1.0});
+    pair.side2 = BlendSupportSide("Drop",
+                                  SampledBicubic(
+                                      [pi](double u, double v) {
+                                          const double s = std::sin(pi * u);
+                                          return Point3{{100.0 * u, 60.0 + 6.0 * s + 10.0 * v, 6.0 * s - 12.0 - 30.0 * v}};
+                                      },
+                                      6),
+                                  RailOnSurface{false, 0.0, 0.0, 1.0});
+    return pair;
+}
+
+BlendPair CurledPatches() {
+    const double z1[4][4] = {{3, -2, 4, 1}, {-1, 5, 0, 2}, {2, 1, 6, -2}, {0, 3, -1, 2}};
+    const double z2[4][4] = {{1, -2, 2, 0}, {4, 0, 5, 3}, {-2, 6, 1, 4}, {2, -1, 3, 5}};
+    BlendPair pair;
+    pair.name = "CurledPatches";
+    pair.side1 = BlendSupportSide("Patch1", BlendSupportBicubic(-40.0, z1), RailOnSurface{true, 1.0, 0.0, 1.0});
+    OrvaneTestBreps::Surface curled = BlendSupportBicubic(20.0, z2);
+    // The rail's poles (column 0) wind about the line x = 20, z = 0 on the
+    // circle of radius 5, a third of a turn from one pole to the next; the
+    // rest of the net as it was.
+    for (int j = 0; j < 4; ++j) {
+        const double a = 2.0 * kBlendSupportPi * j / 3.0;
+        curled.poles[j] = {{20.0 + 5.0 * std::cos(a), 20.0 * j, 5.0 * std::sin(a)}};
+    }
+    pair.side2 = BlendSupportSide("Curled", curled, RailOnSurface{true, 0.0, 0.0, 1.0});
     return pair;
 }
 

@@ -12,6 +12,13 @@
 // - PlateAndCylinder: a quarter of the cylinder of radius 30 about the z
 //   axis, z in [20, 60] (rail: the arc at z = 20), and the plate z = 0 over
 //   the quarter ring between radii 50 and 90 (rail: the arc of radius 50).
+// - RoofAndDrop: a roof (100u, (40 + 6 sin pi u) v, 6 v sin pi u + 2 sin pi v
+//   sin pi u), rail v = 1, and a drop (100u, 60 + 6 sin pi u + 10 v,
+//   6 sin pi u - 12 - 30 v), rail v = 0; both bicubic 6 x 6 on uniform knots,
+//   control point (i, j) at the closed form at (i / 5, j / 5). Both rails end
+//   at x = 0 and x = 100.
+// - CurledPatches: BicubicPatches with the second rail's poles on a half
+//   circle of radius 5 in the plane x = 20.
 // - BicubicPatches: two single-span bicubic patches with waving nets, x in
 //   [-40, 0] and [20, 60], y in [0, 60] (rails x = 0 and x = 20).
 #pragma once
@@ -24,6 +31,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +68,14 @@ BlendPair TiltedPlates(double angleDegrees = 30.0);
 BlendPair PlateAndCylinder();
 BlendPair BicubicPatches();
 std::vector<BlendPair> ThreePairs();
+BlendPair RoofAndDrop();
+// Two plates in z = 0 whose rails spread: x = 0 (y 0 to 60) and the line from
+// (20, 0, 0) to (30, 60, 0).
+BlendPair FanPlates();
+BlendPair CurledPatches();
+// A bicubic patch on uniform knots with count x count control points, point
+// (i, j) at the closed form at (i / (count - 1), j / (count - 1)).
+OrvaneTestBreps::Surface SampledBicubic(const std::function<Point3(double, double)>& at, int count);
 
 // The rail point at t in [0, 1] and the support's unit normal there, on the
 // OpenCASCADE face (GeomLProp_SLProps).

@@ -400,6 +400,14 @@ std::vector<BlendSection> CrossSectionsWithEnds(const BlendFaces& blend, const B
     return out;
 }
 
+std::vector<BlendSection> SectionsAt(const BlendFaces& blend, const BlendPair& pair, double f, int samples) {
+    std::vector<BlendSection> out;
+    for (const MeasureChain& chain : MeasureChains(blend, pair)) {
+        out.push_back(MeasureChainSection(chain, f, samples));
+    }
+    return out;
+}
+
 double BoundaryDistanceFromRail(const BlendFaces& blend, const BlendPair& pair, int sideNumber, int stations) {
     const BlendSide& side = sideNumber == 1 ? pair.side1 : pair.side2;
     if (side.twins.faces.empty()) {

@@ -79,6 +79,9 @@ std::vector<BlendSection> CrossSections(const BlendFaces& blend, const BlendPair
 std::vector<BlendSection> CrossSectionsWithEnds(const BlendFaces& blend, const BlendPair& pair, int count,
                                                 int samples);
 
+// The sections of every chain of faces at the fraction f along the blend.
+std::vector<BlendSection> SectionsAt(const BlendFaces& blend, const BlendPair& pair, double f, int samples);
+
 // The largest distance of the blend's boundary on the side (1 or 2) from
 // that side's rail, at stations + 1 points along every face: the other half
 // of "the boundary lies on the rail", which the distance from the rail

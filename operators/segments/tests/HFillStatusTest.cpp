@@ -132,13 +132,27 @@ TEST(HFillStatus, CodesOverBuiltInputs) {
              f->SetControlPointCounts(4, 4);
              return f;
          }},
-        {"supports disagree at a corner", 4, true,
+        // Where two supports contradict each other at a corner no patch is
+        // tangent to both there: the tangency is met away from the corner.
+        {"supports disagree at a corner", 0, true,
          [] {
              const KrxNurbsDiPar flat = Plane(Krx3DPoint(-5, -5, 0), Krx3DPoint(20, 0, 0), Krx3DPoint(0, 20, 0));
              const KrxNurbsDiPar tilted = Plane(Krx3DPoint(5, -5, -5), Krx3DPoint(0, 20, 0), Krx3DPoint(10, 0, 10));
              const Krx3DPoint p0(0, 0, 0), p1(10, 0, 0), p2(10, 10, 0), p3(0, 10, 0);
              return MakeFill(QuadBoundary(p0, p1, p2, p3), {1, 1, 1, 1},
                              {SurfaceBody(flat), SurfaceBody(tilted), SurfaceBody(flat), SurfaceBody(flat)});
+         }},
+        // ... and missed there too: the blend's second kind of miss.
+        {"supports disagree at a corner, tangency out of reach", 4, true,
+         [] {
+             const KrxNurbsDiPar flat = Plane(Krx3DPoint(-5, -5, 0), Krx3DPoint(20, 0, 0), Krx3DPoint(0, 20, 0));
+             const KrxNurbsDiPar tilted = Plane(Krx3DPoint(5, -5, -5), Krx3DPoint(0, 20, 0), Krx3DPoint(10, 0, 10));
+             const Krx3DPoint p0(0, 0, 0), p1(10, 0, 0), p2(10, 10, 0), p3(0, 10, 0);
+             auto f = MakeFill(QuadBoundary(p0, p1, p2, p3), {1, 1, 1, 1},
+                               {SurfaceBody(flat), SurfaceBody(tilted), SurfaceBody(flat), SurfaceBody(flat)});
+             f->SetTolerances(0.001, 1e-9, 0.1, 0.1);
+             f->SetControlPointCounts(4, 4);
+             return f;
          }},
         {"fewer than four side wires", 2, false,
          [] {

@@ -167,8 +167,8 @@ inline void CubicPiece(const double* p, int stride, double a, double b, double* 
 
 // The piece [ua, ub] x [va, vb] of the dome as a bicubic Bezier patch on
 // [0, 1]^2 (the same surface there, by the blossom of each row and column).
-inline KrxNurbsDiPar DomePiece(double ua, double ub, double va, double vb) {
-    const std::vector<double> net = DomeNet();
+inline KrxNurbsDiPar DomePiece(double ua, double ub, double va, double vb,
+                               const std::vector<double>& net = DomeNet()) {
     std::vector<double> rows(48), piece(48);
     for (int j = 0; j < 4; ++j) {  // along u for every v index
         double column[12], out[12];
@@ -197,15 +197,15 @@ struct DomeHole {
     Handles boundaries;
 };
 
-inline DomeHole MakeDomeHole() {
+inline DomeHole MakeDomeHole(const std::vector<double>& net = DomeNet()) {
     const double a = 1.0 / 3.0, b = 2.0 / 3.0;
     DomeHole hole;
-    hole.middle = DomePiece(a, b, a, b);
+    hole.middle = DomePiece(a, b, a, b, net);
     // Around the hole head to tail: below (v < a), right, above, left.
-    hole.neighbours[0] = DomePiece(a, b, 0.0, a);
-    hole.neighbours[1] = DomePiece(b, 1.0, a, b);
-    hole.neighbours[2] = DomePiece(a, b, b, 1.0);
-    hole.neighbours[3] = DomePiece(0.0, a, a, b);
+    hole.neighbours[0] = DomePiece(a, b, 0.0, a, net);
+    hole.neighbours[1] = DomePiece(b, 1.0, a, b, net);
+    hole.neighbours[2] = DomePiece(a, b, b, 1.0, net);
+    hole.neighbours[3] = DomePiece(0.0, a, a, b, net);
     // The middle piece's boundary midpoints in the same order.
     const Krx3DPoint mids[4] = {At(hole.middle, 0.5, 0.0), At(hole.middle, 1.0, 0.5), At(hole.middle, 0.5, 1.0),
                                 At(hole.middle, 0.0, 0.5)};

@@ -905,12 +905,13 @@ TEST_F(MatchingSolverFlatReferenceTest, EdgeConditionModeTwoFollowsTheProjectedF
     solver->StartCondition = KrxEdgeConditionData(1, 2, nullptr, nullptr, nullptr);
     ASSERT_TRUE(solver->Solve(solver->ReferenceEdge.Get()));
     EXPECT_LT(corner(*solver->GetResult()), 1e-3);
-    // Neither the reference's own cross direction nor the leg the tangent
-    // plane gives without the condition is that direction.
+    // The reference's own cross direction is not that direction. Without the
+    // condition the corner keeps the patch's side boundary in its plane,
+    // which over a plane cuts the same direction from it.
     EXPECT_GT(LineAngle(wanted, gp_Vec(0.0, 1.0, 0.0)), 0.3);
     auto plain = MakeSolver(patch, 1);
     ASSERT_TRUE(plain->Solve(plain->ReferenceEdge.Get()));
-    EXPECT_GT(corner(*plain->GetResult()), 0.03);
+    EXPECT_LT(corner(*plain->GetResult()), 1e-3);
     // The projection of a curve that leaves along the normal has no start
     // tangent: the solver's projection says so.
     auto straightUp = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(patch->GetBoundaryCurve(0));

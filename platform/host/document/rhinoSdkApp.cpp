@@ -413,7 +413,7 @@ struct AppAccess {
     static void SetPath(CRhinoDoc& doc, const std::u16string& path)
     {
         doc.m_path_name = ON_wString(path.c_str());
-        doc.m_model_name = FileStem(path);
+        doc.m_model_name = path.empty() ? ON_wString(u"Untitled") : FileStem(path);
     }
 };
 
@@ -481,8 +481,11 @@ void App::ClearRecentFiles() { RecentFiles().clear(); }
 namespace {
 
 // Opens a document as App::OpenDocument says; a file opened (remember) is
-// the first recent document before OnEndOpenDocument fires.
-CRhinoDoc* OpenDocumentAs(const std::u16string& path, const std::function<void(CRhinoDoc&)>& reader, bool remember);
+// the first recent document before OnEndOpenDocument fires. When the reader
+// left a report that is not whole (loss), the document gets no path: it is
+// modified, not remembered, and the event tells an empty path.
+CRhinoDoc* OpenDocumentAs(const std::u16string& path, const std::function<void(CRhinoDoc&)>& reader, bool remember,
+                          const DocumentFileReport* loss = nullptr);
 
 }  // namespace
 
@@ -493,7 +496,8 @@ CRhinoDoc* App::OpenDocument(const std::u16string& path, const std::function<voi
 
 namespace {
 
-CRhinoDoc* OpenDocumentAs(const std::u16string& path, const std::function<void(CRhinoDoc&)>& reader, bool remember)
+CRhinoDoc* OpenDocumentAs(const std::u16string& path, const std::function<void(CRhinoDoc&)>& reader, bool remember,
+                          const DocumentFileReport* loss)
 {
     CRhinoDoc* doc = AppAccess::NewDocument();
     if (reader) reader(*doc);
@@ -506,10 +510,12 @@ CRhinoDoc* OpenDocumentAs(const std::u16string& path, const std::function<void(C
     ON_SimpleArray<CRhinoView*> views;
     doc->GetViewList(views);
     for (int i = 0; i < views.Count(); ++i) views[i]->ActiveViewport().ClearCameraHistory();
-    AppAccess::SetPath(*doc, path);
-    doc->SetModifiedFlag(false);
-    if (remember) App::AddRecentFile(path);
-    const ON_wString p(path.c_str());
+    const bool named = !loss || loss->Whole();
+    const std::u16string kept = named ? path : std::u16string();
+    AppAccess::SetPath(*doc, kept);
+    doc->SetModifiedFlag(!named);
+    if (remember && named) App::AddRecentFile(path);
+    const ON_wString p(kept.c_str());
     zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnEndOpenDocument(*doc, p.Array(), false, false); });
     return doc;
 }
@@ -528,7 +534,7 @@ bool App::SaveDocument(const std::u16string& path)
     return true;
 }
 
-CRhinoDoc* App::OpenDocumentFile(const std::u16string& path, DocumentFileReport* report)
+CRhinoDoc* App::OpenDocumentFile(const std::u16string& path, DocumentFileReport* report, DamagedFile damaged)
 {
     DocumentFileReport local;
     DocumentFileReport& r = report ? *report : local;
@@ -546,7 +552,12 @@ CRhinoDoc* App::OpenDocumentFile(const std::u16string& path, DocumentFileReport*
         r.messages.push_back(reason);
         return nullptr;
     }
-    return OpenDocumentAs(path, [&](CRhinoDoc& doc) { ReadDocumentBytes(doc, file.Data(), file.Size(), r); }, true);
+    // The open document is given up only for a file that reads whole, or
+    // for what a damaged one holds when that was asked for.
+    if (!CheckDocumentBytes(file.Data(), file.Size(), r) && damaged == DamagedFile::Refuse) return nullptr;
+    r = DocumentFileReport();
+    return OpenDocumentAs(
+        path, [&](CRhinoDoc& doc) { ReadDocumentBytes(doc, file.Data(), file.Size(), r); }, true, &r);
 }
 
 bool App::SaveDocumentFile(const std::u16string& path, std::string* error)

@@ -118,6 +118,12 @@ namespace zh {
 
 struct DocumentFileReport;
 
+// What opening a document file that does not read whole does.
+enum class DamagedFile {
+    Refuse,       // nothing: the open document stays as it was
+    OpenUnnamed,  // what could be read, as a new unnamed document
+};
+
 // Test and shell access to the stand-in application.
 class App {
 public:
@@ -141,10 +147,17 @@ public:
     static bool SaveDocument(const std::u16string& path);
     // Opens the document file at the path (zh_document_file.h). A file that
     // cannot be read or is no document is refused: null, the open document
-    // left as it was, no event. Otherwise as OpenDocument, the file's tables
-    // and objects read in, then the plug-ins' data, then OnEndOpenDocument;
-    // what was damaged or lost goes into the report (when given).
-    static CRhinoDoc* OpenDocumentFile(const std::u16string& path, DocumentFileReport* report = nullptr);
+    // left as it was, no event. So is a file that does not read whole
+    // (damaged, truncated), unless damaged is OpenUnnamed: what could be read
+    // then becomes a new document without a path ("Untitled", modified, not
+    // among the recent files; OnEndOpenDocument tells an empty path), so
+    // that no save overwrites the damaged file with a part of it. A whole
+    // file opens as OpenDocument says, the file's tables and objects read
+    // in, then the plug-ins' data, then OnEndOpenDocument; should a plug-in
+    // fail to read its data, the document is left unnamed in the same way.
+    // What was damaged or lost goes into the report (when given).
+    static CRhinoDoc* OpenDocumentFile(const std::u16string& path, DocumentFileReport* report = nullptr,
+                                       DamagedFile damaged = DamagedFile::Refuse);
     // Saves the open document into the file at the path: OnBeginSaveDocument,
     // the file written (through a temporary file), then the path and model
     // name set, the modified flag cleared, OnEndSaveDocument. When the file

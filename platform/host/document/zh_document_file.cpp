@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <map>
@@ -16,6 +18,8 @@
 #include "platform/host/archive/zh_archive_chunks.h"
 #include "platform/host/brep/zh_object_io.h"
 #include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkEventWatcher.h"
+#include "platform/host/document/zh_document_internal.h"
 #include "platform/host/document/zh_plugin_data.h"
 
 namespace zh {
@@ -466,6 +470,92 @@ void InjectSaveFailure(SaveStep step)
     InjectedFailure() = step;
 }
 
+}  // namespace zh
+
+namespace {
+
+// The signal that arrived while a save held it (0: none).
+volatile sig_atomic_t g_heldSignal = 0;
+
+extern "C" void HoldSignal(int signal) { g_heldSignal = signal; }
+
+// While a save writes its temporary file, the signals that end a process
+// from outside are held (in whichever thread they arrive) and raised again
+// once the file is renamed or removed; a file-size limit fails the write
+// (EFBIG) instead of ending the process. Signals the process ignores stay
+// ignored.
+class HeldSignals {
+public:
+    HeldSignals()
+    {
+        g_heldSignal = 0;
+        struct sigaction hold = {};
+        hold.sa_handler = HoldSignal;
+        hold.sa_flags = SA_RESTART;
+        sigemptyset(&hold.sa_mask);
+        for (std::size_t i = 0; i < kCount; ++i) {
+            sigaddset(&hold.sa_mask, kHeld[i]);
+        }
+        for (std::size_t i = 0; i < kCount; ++i) {
+            m_set[i] = false;
+            if (::sigaction(kHeld[i], nullptr, &m_old[i]) != 0 || m_old[i].sa_handler == SIG_IGN) continue;
+            m_set[i] = ::sigaction(kHeld[i], &hold, nullptr) == 0;
+        }
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        m_size_set = ::sigaction(SIGXFSZ, &ignore, &m_old_size) == 0;
+    }
+    ~HeldSignals()
+    {
+        if (m_size_set) ::sigaction(SIGXFSZ, &m_old_size, nullptr);
+        for (std::size_t i = 0; i < kCount; ++i) {
+            if (m_set[i]) ::sigaction(kHeld[i], &m_old[i], nullptr);
+        }
+        const int held = g_heldSignal;
+        g_heldSignal = 0;
+        if (held != 0) ::raise(held);
+    }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    static constexpr std::size_t kCount = 4;
+    static constexpr int kHeld[kCount] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+    struct sigaction m_old[kCount];
+    bool m_set[kCount];
+    struct sigaction m_old_size;
+    bool m_size_set = false;
+};
+
+// Removes the temporary files of earlier saves of the target that were
+// ended before they could remove their own: "<name>.tmp-<pid>" beside it,
+// a regular file, whose process no longer runs.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const std::string prefix = name + ".tmp-";
+    const long own = static_cast<long>(::getpid());
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const std::string entry_name = entry->d_name;
+        if (entry_name.size() <= prefix.size() || entry_name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = entry_name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const long pid = std::stol(digits);
+        if (pid <= 0 || pid == own) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // it may still be saving
+        const std::string path = folder + "/" + entry_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+namespace zh {
+
 bool SaveDocument(CRhinoDoc& doc, const std::u16string& path, std::string* error)
 {
     auto fail = [&](const std::string& why) {
@@ -498,6 +588,7 @@ bool SaveDocument(CRhinoDoc& doc, const std::u16string& path, std::string* error
         return fail("cannot save to " + target + ": a broken link (what it names does not exist)");
     }
     const bool replacing = exists;
+    const HeldSignals held;
     // A temporary file left by an earlier save would keep its own mode.
     ::unlink(temporary.c_str());
     int fd = injected == SaveStep::open
@@ -560,6 +651,7 @@ bool SaveDocument(CRhinoDoc& doc, const std::u16string& path, std::string* error
         ::fsync(dfd);
         ::close(dfd);
     }
+    RemoveStaleTemporaries(folder, slash == std::string::npos ? target : target.substr(slash + 1));
     return true;
 }
 
@@ -577,7 +669,12 @@ struct Item {
 
 class Reader {
 public:
-    Reader(CRhinoDoc& doc, zh::DocumentFileReport& report) : m_doc(doc), m_report(report) {}
+    // A checking reader (check) reads into a document nobody sees and hands
+    // no plug-in its data: it only finds what the file lacks.
+    Reader(CRhinoDoc& doc, zh::DocumentFileReport& report, bool check = false)
+        : m_doc(doc), m_report(report), m_check(check)
+    {
+    }
 
     void Run(zh::MemoryArchive& file);
 
@@ -606,6 +703,7 @@ private:
 
     CRhinoDoc& m_doc;
     zh::DocumentFileReport& m_report;
+    bool m_check = false;
     bool m_first_layer = true;
     std::vector<std::pair<int, ON_UUID>> m_parents;  // layer index, parent id to set
     std::vector<ON_UUID> m_plugins_read;
@@ -879,6 +977,7 @@ void Reader::PlugIn(Item& item)
         Say(Name(item) + " skipped: written by a newer release");
         return;
     }
+    if (m_check) return;
     zh::MemoryArchive block = a.SubArchive(a.CurrentPosition(), a.BytesLeft());
     const CRhinoFileReadOptions options;
     bool ok = false;
@@ -896,11 +995,16 @@ void Reader::Run(zh::MemoryArchive& file)
     std::map<std::uint32_t, int> ordinals;
     std::uint32_t anchor = 0;
     bool ended = false;
+    // For a file that ends early: the item it ends in, else the last read.
+    std::string cut, last;
     while (!ended) {
         zh::ChunkInfo info;
         zh::MemoryArchive payload;
         const std::uint64_t at = file.CurrentPosition();
         const zh::ChunkStatus status = zh::BeginReadChunk(file, info, payload);
+        if (status == zh::ChunkStatus::truncated && info.offset == at && file.BytesLeft() >= zh::kChunkHeaderSize) {
+            cut = KindName(info.type) + " " + std::to_string(ordinals[info.type] + 1);
+        }
         if (status == zh::ChunkStatus::end_of_data || status == zh::ChunkStatus::truncated) break;
         if (status == zh::ChunkStatus::bad_header) {
             zh::FindNextChunk(file);
@@ -910,6 +1014,7 @@ void Reader::Run(zh::MemoryArchive& file)
             continue;
         }
         const int ordinal = ++ordinals[info.type];
+        last = KindName(info.type) + " " + std::to_string(ordinal);
         if (status == zh::ChunkStatus::bad_payload) {
             Say(KindName(info.type) + " " + std::to_string(ordinal) + " damaged");
         } else if (info.type == zh::kChunkEnd) {
@@ -933,7 +1038,9 @@ void Reader::Run(zh::MemoryArchive& file)
     }
     if (!ended) {
         m_report.truncated = true;
-        Say("file truncated");
+        Say(!cut.empty()    ? "file truncated: " + cut + " and all that follows it are missing"
+            : !last.empty() ? "file truncated: all that follows " + last + " is missing"
+                            : std::string("file truncated"));
     }
 
     // Tables first, then the objects, then the plug-ins' data.
@@ -1004,6 +1111,28 @@ bool ReadDocumentBytes(CRhinoDoc& doc, const std::uint8_t* data, std::size_t siz
     file.SeekFromStart(kDocumentHeaderSize);
     Reader(doc, report).Run(file);
     return true;
+}
+
+bool CheckDocumentBytes(const std::uint8_t* data, std::size_t size, DocumentFileReport& report)
+{
+    report = DocumentFileReport();
+    std::string reason;
+    if (!CheckDocumentHeader(data, size, &reason)) {
+        report.refused = true;
+        report.messages.push_back(reason);
+        return false;
+    }
+    // Read as an open would read it, into a document of its own that no
+    // watcher hears of, so that what the file lacks is known before the open
+    // document is given up.
+    {
+        const UntoldChangesScope untold;  // a document read only to be checked
+        CRhinoDoc scratch;
+        MemoryArchive file = MemoryArchive::View(data, size);
+        file.SeekFromStart(kDocumentHeaderSize);
+        Reader(scratch, report, true).Run(file);
+    }
+    return report.messages.empty();
 }
 
 }  // namespace zh

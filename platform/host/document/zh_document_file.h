@@ -27,6 +27,10 @@
 //   and reported; version 1 records take their place from their ordinal
 //   among the chunks of their kind, damaged ones included;
 // - no END: "file truncated", everything read before is kept.
+// A file is whole when its reading reports nothing. Opening one that is not
+// (zh::App::OpenDocumentFile) checks it first (CheckDocumentBytes) and leaves
+// the open document as it was; what could be read is offered only as a new,
+// unnamed document, so that no save replaces the damaged file by a part of it.
 // Chunks of unknown types and the blocks of plug-ins not registered are kept
 // with the document as bytes and written back unchanged (an unknown chunk
 // after the section it followed). A bad magic, a bad header CRC or a newer
@@ -35,7 +39,13 @@
 // Writing builds the whole file in memory, writes it to "<path>.tmp-<pid>"
 // in the same folder, flushes it to the disk (fsync) and renames it over the
 // target; on any failure the temporary file is removed and the old file is
-// left as it was. The new file keeps the old one's permissions and, where the
+// left as it was. While the file is written, the signals that end a process
+// from outside (SIGHUP, SIGINT, SIGQUIT, SIGTERM) wait, and a file-size limit
+// (SIGXFSZ) fails the write rather than ending the process, so that neither
+// leaves the temporary file behind. One that could not be removed (the
+// process was killed) is removed by the next save of that file that
+// succeeds: every "<name>.tmp-<digits>" beside the target whose process no
+// longer runs. The new file keeps the old one's permissions and, where the
 // system allows, its owner and group (without its group, the group has no
 // rights); a file that did not exist gets read and write for all, less the
 // umask.
@@ -74,6 +84,8 @@ struct DocumentFileReport {
     // One line per problem, in the order met, e.g. "object 12 damaged",
     // "bytes 140-212 lost", "file truncated".
     std::vector<std::string> messages;
+    // Read whole: not refused and nothing to report.
+    bool Whole() const { return !refused && messages.empty(); }
 };
 
 // The document as the bytes of its file. False only when a value cannot be
@@ -96,6 +108,11 @@ bool CheckDocumentHeader(const std::uint8_t* data, std::size_t size, std::string
 // empty: layer 0 takes the settings of the first layer read) outside any undo
 // record. False when the bytes are refused (the document is then untouched).
 bool ReadDocumentBytes(CRhinoDoc& doc, const std::uint8_t* data, std::size_t size, DocumentFileReport& report);
+
+// Reads the bytes as ReadDocumentBytes would, into a document of its own
+// that no watcher hears of and without handing plug-ins their data, and
+// answers whether the file is whole; the report says what it lacks.
+bool CheckDocumentBytes(const std::uint8_t* data, std::size_t size, DocumentFileReport& report);
 
 // Test hook: the next saves fail at this step (none: no failure).
 enum class SaveStep { none, open, write, flush, rename };

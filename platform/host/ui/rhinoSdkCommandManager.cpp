@@ -142,14 +142,7 @@ public:
             zh::LogInput("Open: no file name given; cancelled");
             return cancel;
         }
-        zh::DocumentFileReport report;
-        if (!zh::App::OpenDocumentFile(zh::Utf8ToUtf16(path), &report)) {
-            for (const std::string& m : report.messages) RhinoApp().Print("%s\n", m.c_str());
-            zh::LogInput("Open: \"" + path + "\" cannot be opened");
-            return failure;
-        }
-        for (const std::string& m : report.messages) RhinoApp().Print("%s\n", m.c_str());
-        return success;
+        return zh::OpenDocumentFileAsking(path) ? success : failure;
     }
 };
 
@@ -377,6 +370,61 @@ bool IsWithdrawn(const CRhinoCommand* c)
 }  // namespace
 
 namespace zh {
+
+namespace {
+
+// At most this many of a damaged file's problems are listed in its box.
+constexpr std::size_t kListedProblems = 12;
+
+std::string DamagedFileText(const std::string& path, const std::vector<std::string>& problems)
+{
+    std::string text = "The file \"" + path + "\" does not read whole:\n";
+    for (std::size_t i = 0; i < problems.size() && i < kListedProblems; ++i) text += "  " + problems[i] + "\n";
+    if (problems.size() > kListedProblems) {
+        text += "  and " + std::to_string(problems.size() - kListedProblems) + " problems more\n";
+    }
+    text += "The open model is kept as it was. Open what could be read as a new, unnamed document?";
+    return text;
+}
+
+}  // namespace
+
+bool OpenDocumentFileAsking(const std::string& path)
+{
+    const std::u16string wide = Utf8ToUtf16(path);
+    DocumentFileReport report;
+    if (App::OpenDocumentFile(wide, &report)) return true;
+    if (report.refused) {
+        for (const std::string& m : report.messages) RhinoApp().Print("Open: %s: %s\n", path.c_str(), m.c_str());
+        LogInput("Open: \"" + path + "\" cannot be opened; the document is left as it was");
+        return false;
+    }
+    // A person finds the problems in the history too; a macro gets them
+    // with the box's text.
+    if (PersonAnswers()) {
+        for (std::size_t i = 0; i < report.messages.size() && i < kListedProblems; ++i) {
+            RhinoApp().Print("Open: %s: %s\n", path.c_str(), report.messages[i].c_str());
+        }
+    }
+    MessageBoxRequest box;
+    box.icon = BoxIcon::Warning;
+    box.title = "Open";
+    box.text = DamagedFileText(path, report.messages);
+    box.buttons = {BoxButton::Yes, BoxButton::No};
+    box.defaultButton = BoxButton::No;
+    if (ShowHostMessageBox(box) != BoxButton::Yes) {
+        LogInput("Open: \"" + path + "\" does not read whole; the document is left as it was");
+        return false;
+    }
+    if (!App::OpenDocumentFile(wide, &report, DamagedFile::OpenUnnamed)) {
+        LogInput("Open: \"" + path + "\" cannot be opened; the document is left as it was");
+        return false;
+    }
+    RhinoApp().Print("Open: what \"%s\" holds is a new, unnamed document (%d problems)\n", path.c_str(),
+                     static_cast<int>(report.messages.size()));
+    return true;
+}
+
 void WithdrawCommand(const CRhinoCommand* command)
 {
     if (command && !IsWithdrawn(command)) Withdrawn().push_back(command);

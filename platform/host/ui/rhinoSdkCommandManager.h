@@ -101,6 +101,17 @@ bool IsCommandWithdrawn(const CRhinoCommand* command);
 // <name>" and answers nothing (2).
 CRhinoCommand::result RunCommandByName(const char16_t* name);
 
+// Opens the document file at the path (UTF-8) as the Open command does. A
+// file that cannot be read or is no document is refused, its reasons
+// printed. One that does not read whole (damaged, truncated) leaves the open
+// document, its undo steps and its modified flag as they were, and says so
+// in a box (title "Open", Yes and No, No the default): the file, what it
+// lacks, and whether to open what could be read as a new, unnamed document.
+// While a macro runs the box goes to the command history and the standard
+// error, and unless the macro answers it "Yes" the macro stops and counts as
+// failed. True when a document was opened.
+bool OpenDocumentFileAsking(const std::string& path);
+
 // One RunScript call as it was made.
 struct ScriptRun {
     unsigned int documentSerial = 0;

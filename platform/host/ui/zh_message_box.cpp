@@ -139,6 +139,23 @@ BoxButton ShowMessageBox(const MessageBoxRequest& request, const ModalMessageBox
     return fallback;
 }
 
+namespace {
+ModalMessageBox& HostBox()
+{
+    static ModalMessageBox box;
+    return box;
+}
+}  // namespace
+
+void SetHostMessageBox(ModalMessageBox modal) { HostBox() = std::move(modal); }
+
+BoxButton ShowHostMessageBox(const MessageBoxRequest& request)
+{
+    // A copy: the box may be replaced while it waits.
+    const ModalMessageBox modal = HostBox();
+    return ShowMessageBox(request, modal);
+}
+
 std::string WaitingIn()
 {
     WaitingState& w = Waiting();

@@ -50,6 +50,13 @@ using ModalMessageBox = std::function<BoxButton(const MessageBoxRequest& request
 // header says. Answers the button chosen.
 BoxButton ShowMessageBox(const MessageBoxRequest& request, const ModalMessageBox& modal);
 
+// The box the host's own commands show a person (zorhost's window sets it;
+// headless there is none, and a box takes its default button). An empty
+// function removes it.
+void SetHostMessageBox(ModalMessageBox modal);
+// Shows a box of the host's own through that box, as ShowMessageBox does.
+BoxButton ShowHostMessageBox(const MessageBoxRequest& request);
+
 // What the host waits in at this moment, for a run that is ended from
 // outside (a time limit): the innermost running command and the prompt or
 // box that waits, e.g. "the command ZorFillet, the prompt \"Select the

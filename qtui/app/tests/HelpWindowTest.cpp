@@ -181,7 +181,10 @@ TEST_F(HelpWindowTest, AnchorScanKeepsTheFirstOfEqualNamesAndEndsOnBrokenPages) 
         "<a name=\"Radius\"></a><h2>R</h2><p class=\"x\">Set the <b>radius</b>.</p>"
         "<a name=\"Radius\"></a><p>Second.</p>"
         "<a name=\"Last\"></a> no paragraph follows <p unclosed";
+    MessageLog log;
     const OrvaneHelpWindow::AnchorMap anchors = OrvaneHelpWindow::scanAnchors(page);
+    // The scan writes nothing, per anchor or otherwise.
+    EXPECT_TRUE(log.messages.isEmpty()) << log.messages.join('\n').toStdString();
     EXPECT_EQ(anchors.value(QStringLiteral("Radius")), QStringLiteral("Set the radius."));
     EXPECT_TRUE(anchors.contains(QStringLiteral("Last")));
     EXPECT_TRUE(anchors.value(QStringLiteral("Last")).isEmpty());

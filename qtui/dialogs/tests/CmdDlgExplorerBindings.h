@@ -38,6 +38,7 @@ inline const std::vector<Row>& Rows()
         {u"ObjectEditPushList", nullptr, N::BoolList, HevKrParKindBools},
         {u"ObjectVisibilityList", nullptr, N::IntList, HevKrParKindInts},
         {u"ObjectUpdatePushList", nullptr, N::BoolList, HevKrParKindBools},
+        {u"ObjectStatusList", nullptr, N::TextList, HevKrParKindWStrings},
         {u"ListModification", nullptr, N::Any, HevKrParKindBool},
         {u"ListModificationRange", nullptr, N::IntOrIntList, HevKrParKindInts},
         {u"ActionObject", nullptr, N::Int, HevKrParKindInt},

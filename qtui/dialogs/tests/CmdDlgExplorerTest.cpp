@@ -114,6 +114,7 @@ protected:
         Value(u"ObjectEditPushList")->SetBools({false, true, false});
         Value(u"ObjectVisibilityList")->SetInts({0, 1, 2});
         Value(u"ObjectUpdatePushList")->SetBools({false, false, true});
+        Value(u"ObjectStatusList")->SetWStrings({HevKrWString(), HevKrWString(), HevKrWString(u"Needs update")});
         Value(u"ObjectSelectionList")->SetInts({});
         Flip(u"ListModification");
         Value(u"LayerNameList")->SetWStrings({HevKrWString(u"Default"), HevKrWString(u"Layer 01"), HevKrWString(u"Sub")});
@@ -341,12 +342,12 @@ TEST_F(CmdDlgExplorerTest, TheColumnsHeadersAndDelegatesOfTheFourLists)
     ASSERT_NE(OpenExplorer(), nullptr);
     auto* objects = Child<ZorUiQt::ZorTreeView>("treeViewObjects");
     auto* layers = Child<ZorUiQt::ZorTreeView>("treeViewFolder");
-    EXPECT_EQ(HeaderTitles(objects->model()), (QStringList{"Name", "Type", "Edit", "Visible", "Update"}));
+    EXPECT_EQ(HeaderTitles(objects->model()), (QStringList{"Name", "Type", "Edit", "Visible", "Update", "Status"}));
     EXPECT_EQ(HeaderTitles(layers->model()), (QStringList{"Name", "Color", "Visible"}));
     const struct {
         QTreeView* view;
         std::vector<int> widths;  // of the fixed sections 1, 2, ...
-    } headers[] = {{objects, {30, 30, 30, 40}}, {layers, {25, 25}}};
+    } headers[] = {{objects, {30, 30, 30, 40, 300}}, {layers, {25, 25}}};
     for (const auto& h : headers) {
         QHeaderView* header = h.view->header();
         EXPECT_FALSE(header->stretchLastSection());
@@ -742,8 +743,8 @@ TEST_F(CmdDlgExplorerTest, TheExplorerMatchesItsGoldenPicture)
     ASSERT_NE(OpenExplorer({}, true), nullptr);
     EXPECT_EQ(m_dialog->okButton(), nullptr);
     FillLists();
-    ShowAt(QSize(760, 420));
-    ASSERT_EQ(m_dialog->size(), QSize(760, 420));
+    ShowAt(QSize(980, 420));
+    ASSERT_EQ(m_dialog->size(), QSize(980, 420));
     const QImage picture = m_dialog->grab().toImage();
     const QString golden = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/golden/CmdDlgExplorer.png";
     if (qEnvironmentVariableIntValue("ORVANE_UPDATE_GOLDENS") == 1) {

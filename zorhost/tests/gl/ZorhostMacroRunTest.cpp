@@ -196,6 +196,70 @@ TEST_P(MacroRun, TheTimeLimitSaysWhatItEndedIn)
         << run.output.toStdString();
 }
 
+// The model cut at 10 %, 20 % ... 90 % of its length, as files beside it;
+// their paths.
+QStringList WriteCuts(const QString& folder, const QByteArray& model)
+{
+    QStringList cuts;
+    for (int percent = 10; percent <= 90; percent += 10) {
+        const QString path = folder + QString("/cut%1.zh3dm").arg(percent);
+        EXPECT_TRUE(WriteFile(path, model.left(model.size() * percent / 100)));
+        cuts << path;
+    }
+    return cuts;
+}
+
+TEST_P(MacroRun, ATruncatedModelLeavesTheOpenModelAndFailsTheScript)
+{
+    const QStringList cuts = WriteCuts(m_dir.path(), m_modelBytes);
+    QByteArray macro;
+    for (const QString& cut : cuts) macro += "!_-Open \"" + cut.toUtf8() + "\"\nanswer No\n";
+    const QString kept = m_dir.path() + "/kept.zh3dm";
+    macro += "!_SaveAs \"" + kept.toUtf8() + "\"\n";
+    const HostRun run = Play(macro, m_model);
+    const std::string out = run.output.toStdString();
+    EXPECT_EQ(run.code, 1) << out;
+    for (const QString& cut : cuts) {
+        // The box names the file and what it lacks, in the history and on
+        // the error output.
+        EXPECT_TRUE(run.output.contains("The file \"" + cut + "\" does not read whole:")) << cut.toStdString() << out;
+        EXPECT_TRUE(run.output.contains("\"" + cut + "\" does not read whole; the document is left as it was"))
+            << cut.toStdString();
+    }
+    EXPECT_EQ(run.output.count("  file truncated: "), 2 * cuts.size()) << out;
+    // The model it had is saved whole, and no file changed.
+    EXPECT_EQ(ObjectNames(kept), (std::vector<std::string>{"Floor", "Strip"})) << out;
+    EXPECT_EQ(ReadFile(m_model), m_modelBytes);
+    for (const QString& cut : cuts) EXPECT_EQ(ReadFile(cut).size(), m_modelBytes.size() * (cuts.indexOf(cut) + 1) / 10);
+}
+
+TEST_P(MacroRun, ATruncatedModelUnansweredStopsTheMacro)
+{
+    const QString cut = WriteCuts(m_dir.path(), m_modelBytes)[4];
+    const QString kept = m_dir.path() + "/kept.zh3dm";
+    const HostRun run = Play("!_-Open \"" + cut.toUtf8() + "\"\n!_SaveAs \"" + kept.toUtf8() + "\"\n", m_model);
+    EXPECT_EQ(run.code, 1) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("warning box \"Open\" [Yes|No]")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("takes No and the macro stops")) << run.output.toStdString();
+    EXPECT_FALSE(QFile::exists(kept));
+}
+
+TEST_P(MacroRun, WhatATruncatedModelHoldsOpensOnlyAsAnUnnamedDocument)
+{
+    const QString cut = WriteCuts(m_dir.path(), m_modelBytes)[8];
+    const QByteArray cutBytes = ReadFile(cut);
+    const QString part = m_dir.path() + "/part.zh3dm";
+    // Save has no file to write to: the damaged file is never written over.
+    const HostRun run = Play("!_-Open \"" + cut.toUtf8() + "\"\nanswer Yes\n!_Save\n!_SaveAs \"" + part.toUtf8() + "\"\n",
+                             m_model);
+    EXPECT_EQ(run.code, 1) << run.output.toStdString();  // the Save is cancelled
+    EXPECT_TRUE(run.output.contains("is a new, unnamed document")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("Save: the document has no file name yet")) << run.output.toStdString();
+    EXPECT_EQ(ReadFile(cut), cutBytes);
+    const std::vector<std::string> names = ObjectNames(part);
+    EXPECT_LT(names.size(), 2u) << run.output.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Platforms, MacroRun, ::testing::ValuesIn(kPlatforms),
                          [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
 

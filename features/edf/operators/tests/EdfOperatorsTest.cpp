@@ -57,6 +57,22 @@ HevKrWString Wide(const fs::path& path) {
 
 std::string Utf8(const HevKrWString& text) { return ToUtf8StdString(text); }
 
+// The argument texts of the first message posted with the id (UTF-8).
+std::vector<std::string> MessageArguments(const char* id) {
+    const HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
+    for (int i = 0; i < handler->GetMessageCount(); ++i) {
+        const HevKrRefPtr<HevKrErrorMessage> m = handler->GetMessage(i);
+        if (m && std::string(m->GetId() != nullptr ? m->GetId() : "") == id) {
+            std::vector<std::string> out;
+            for (const HevKrWString& a : m->GetArgumentList()) {
+                out.push_back(ToUtf8StdString(a));
+            }
+            return out;
+        }
+    }
+    return {};
+}
+
 bool HasMessage(const char* id) {
     const HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
     for (int i = 0; i < handler->GetMessageCount(); ++i) {
@@ -429,6 +445,14 @@ TEST_F(EdfOperatorsTest, AFileThatCannotBeReadAnswers3WithoutAnUndoRecord) {
         EXPECT_FALSE(Doc()->UndoRecordingIsActive());
         EXPECT_EQ(LiveObjects(), 0);
         EXPECT_TRUE(HasMessage(c.message));
+        // The message names the file once: its reason does not name it again.
+        const std::vector<std::string> arguments = MessageArguments(c.message);
+        if (!c.path.empty()) {
+            ASSERT_EQ(arguments.size(), 2u);
+            EXPECT_EQ(arguments[0], c.path.string());
+            EXPECT_FALSE(arguments[1].empty());
+            EXPECT_EQ(arguments[1].find(c.path.filename().string()), std::string::npos) << arguments[1];
+        }
     }
 }
 

@@ -15,7 +15,12 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <chrono>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/host/document/rhinoSdk.h"
@@ -351,6 +356,45 @@ protected:
         out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
 
+    // Opens a file that does not read whole: the plain open refuses it,
+    // telling nobody and leaving the open document (its objects, undo steps
+    // and modified flag) as it was; asked for, what could be read opens as a
+    // new, unnamed, modified document, not among the recent files.
+    CRhinoDoc* OpenDamaged(const char* name, zh::DocumentFileReport& report)
+    {
+        CRhinoDoc* before = RhinoApp().ActiveDoc();
+        const size_t objects = before->ObjectTable().size();
+        const int steps = before->UndoRecordCount();
+        const bool modified = before->IsModified();
+        const ON_wString path = before->GetPathName();
+        zh::App::ClearRecentFiles();
+        {
+            EventLog events;
+            zh::DocumentFileReport refused;
+            EXPECT_EQ(nullptr, zh::App::OpenDocumentFile(Path(name), &refused)) << name;
+            EXPECT_FALSE(refused.refused);
+            EXPECT_FALSE(refused.messages.empty());
+            EXPECT_EQ(before, RhinoApp().ActiveDoc());
+            EXPECT_EQ(objects, before->ObjectTable().size());
+            EXPECT_EQ(steps, before->UndoRecordCount());
+            EXPECT_EQ(modified, before->IsModified());
+            EXPECT_EQ(path, before->GetPathName());
+            EXPECT_TRUE(events.log.empty());
+            report = refused;
+        }
+        zh::DocumentFileReport unnamed;
+        CRhinoDoc* opened = zh::App::OpenDocumentFile(Path(name), &unnamed, zh::DamagedFile::OpenUnnamed);
+        EXPECT_EQ(report.messages, unnamed.messages);
+        report = unnamed;
+        if (opened) {
+            EXPECT_TRUE(opened->GetPathName().IsEmpty());
+            EXPECT_EQ(ON_wString(u"Untitled"), opened->ModelName());
+            EXPECT_TRUE(opened->IsModified());
+            EXPECT_EQ(0, CRhinoRecentFileList().GetSize());
+        }
+        return opened;
+    }
+
     // Other entries of the folder than the named files (temporary files).
     std::vector<std::string> Strays(const std::vector<std::string>& expected) const
     {
@@ -521,7 +565,7 @@ TEST_F(DocumentFile, FlippedByteInOneObjectLosesThatObjectAlone)
         bad[objects[victim]->payload + objects[victim]->length / 2] ^= 0x40;
         WriteAll("bad.zh3dm", bad);
         zh::DocumentFileReport report;
-        ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("bad.zh3dm"), &report));
+        ASSERT_NE(nullptr, OpenDamaged("bad.zh3dm", report));
         ASSERT_EQ(1u, report.messages.size());
         EXPECT_EQ("object " + std::to_string(victim + 1) + " damaged", report.messages[0]);
         EXPECT_FALSE(report.truncated);
@@ -538,7 +582,7 @@ TEST_F(DocumentFile, DamagedChunkHeaderLosesItsByteRangeAndNothingElse)
     bad[victim->offset + 13] ^= 0x01;  // the length field
     WriteAll("bad.zh3dm", bad);
     zh::DocumentFileReport report;
-    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("bad.zh3dm"), &report));
+    ASSERT_NE(nullptr, OpenDamaged("bad.zh3dm", report));
     ASSERT_EQ(1u, report.messages.size());
     EXPECT_EQ("bytes " + std::to_string(victim->offset) + "-" + std::to_string(victim->End()) + " lost",
               report.messages[0]);
@@ -566,7 +610,7 @@ TEST_F(DocumentFile, ContentThatDoesNotReadIsSkippedAndReported)
     file.insert(file.end(), good.begin() + static_cast<std::ptrdiff_t>(objects.back()->End()), good.end());
     WriteAll("bad.zh3dm", file);
     zh::DocumentFileReport report;
-    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("bad.zh3dm"), &report));
+    ASSERT_NE(nullptr, OpenDamaged("bad.zh3dm", report));
     ASSERT_EQ(2u, report.messages.size());
     EXPECT_EQ("object 2 skipped: its id is used by another object", report.messages[0]);
     EXPECT_EQ("object 5 skipped: written by a newer release", report.messages[1]);
@@ -601,7 +645,7 @@ TEST_F(DocumentFile, AttributeValuesOutOfRangeLoseTheirObjectAlone)
         file.insert(file.end(), good.begin() + static_cast<std::ptrdiff_t>(line->End()), good.end());
         WriteAll("bad.zh3dm", file);
         zh::DocumentFileReport report;
-        ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("bad.zh3dm"), &report));
+        ASSERT_NE(nullptr, OpenDamaged("bad.zh3dm", report));
         ASSERT_EQ(1u, report.messages.size()) << c.value;
         EXPECT_EQ("object 2 damaged", report.messages[0]);
         ExpectModel({1});
@@ -663,14 +707,18 @@ TEST_F(DocumentFile, MissingEndReportsTruncationAndKeepsWhatWasRead)
     const Bytes good = Save("a.zh3dm");
     const auto chunks = Chunks(good);
     const auto objects = OfType(chunks, 20);
-    // Cut after the fourth object, and in the middle of the fifth.
-    for (size_t cut : {objects[3]->End(), objects[4]->payload + 5}) {
+    // Cut after the fourth object, and in the middle of the fifth: the
+    // message says where the file ends.
+    const std::pair<size_t, const char*> cuts[] = {
+        {objects[3]->End(), "file truncated: all that follows object 4 is missing"},
+        {objects[4]->payload + 5, "file truncated: object 5 and all that follows it are missing"}};
+    for (const auto& [cut, message] : cuts) {
         WriteAll("cut.zh3dm", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
         zh::DocumentFileReport report;
-        ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("cut.zh3dm"), &report));
+        ASSERT_NE(nullptr, OpenDamaged("cut.zh3dm", report));
         EXPECT_TRUE(report.truncated);
         ASSERT_EQ(1u, report.messages.size());
-        EXPECT_EQ("file truncated", report.messages[0]);
+        EXPECT_EQ(message, report.messages[0]);
         ExpectModel({4, 5});
     }
 }
@@ -789,10 +837,15 @@ TEST_F(DocumentFile, PlugInThatFailsToReadIsReportedAndTheRestStays)
     ASSERT_TRUE(zh::RegisterDocumentDataProvider(shorter));
     Save("a.zh3dm");
     zh::DocumentFileReport report;
-    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("a.zh3dm"), &report));
+    // Its bytes are whole, so the file opens; what the plug-in lost makes it
+    // an unnamed document that no save writes over the file.
+    CRhinoDoc* opened = zh::App::OpenDocumentFile(Path("a.zh3dm"), &report);
+    ASSERT_NE(nullptr, opened);
     ASSERT_EQ(1u, report.messages.size());
     EXPECT_EQ("plug-in data 2: plug-in 0f3e9a55-8c21-4b7d-a6e2-1d94c7b8f302 could not read its data",
               report.messages[0]);
+    EXPECT_TRUE(opened->GetPathName().IsEmpty());
+    EXPECT_TRUE(opened->IsModified());
     EXPECT_EQ(1, provider.reads);
     ExpectModel();
     zh::UnregisterDocumentDataProvider(shorter);
@@ -826,7 +879,7 @@ TEST_F(DocumentFile, ObjectOnAMissingLayerIsKeptOnTheCurrentLayer)
     file.insert(file.end(), good.begin() + static_cast<std::ptrdiff_t>(child->End()), good.end());
     WriteAll("b.zh3dm", file);
     zh::DocumentFileReport report;
-    CRhinoDoc* opened = zh::App::OpenDocumentFile(Path("b.zh3dm"), &report);
+    CRhinoDoc* opened = OpenDamaged("b.zh3dm", report);
     ASSERT_NE(nullptr, opened);
     ASSERT_EQ(1u, report.messages.size());
     EXPECT_EQ("object 2: its layer is missing, put on the current layer", report.messages[0]);
@@ -909,7 +962,7 @@ TEST_F(DocumentFile, ViewsKeepTheirPlacesWhenAViewChunkIsDamagedOrRepeated)
         file[second->payload + second->length / 2] ^= 0x10;
         WriteAll("bad.zh3dm", file);
         zh::DocumentFileReport report;
-        CRhinoDoc* opened = zh::App::OpenDocumentFile(Path("bad.zh3dm"), &report);
+        CRhinoDoc* opened = OpenDamaged("bad.zh3dm", report);
         ASSERT_NE(nullptr, opened);
         EXPECT_EQ(std::vector<std::string>{"view 2 damaged"}, report.messages) << first_form;
         ON_SimpleArray<CRhinoView*> read;
@@ -935,7 +988,7 @@ TEST_F(DocumentFile, ViewsKeepTheirPlacesWhenAViewChunkIsDamagedOrRepeated)
     twice.insert(twice.begin() + 2, views[1]);
     WriteAll("twice.zh3dm", WithPayloads(good, 13, twice));
     zh::DocumentFileReport report;
-    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("twice.zh3dm"), &report));
+    ASSERT_NE(nullptr, OpenDamaged("twice.zh3dm", report));
     EXPECT_EQ(std::vector<std::string>{"view 3 skipped: view 2 was read already"}, report.messages);
     ExpectModel();
 }
@@ -948,7 +1001,7 @@ TEST_F(DocumentFile, RepeatedNamedPlaneChunkAddsNoPlaneAndPlacesHoldTheOrder)
 
     WriteAll("twice.zh3dm", WithPayloads(good, 12, {planes[0], planes[0], planes[1]}));
     zh::DocumentFileReport report;
-    ASSERT_NE(nullptr, zh::App::OpenDocumentFile(Path("twice.zh3dm"), &report));
+    ASSERT_NE(nullptr, OpenDamaged("twice.zh3dm", report));
     EXPECT_EQ(std::vector<std::string>{"named construction plane 2 skipped: named construction plane 1 was read "
                                        "already"},
               report.messages);
@@ -1076,4 +1129,156 @@ TEST_F(DocumentFile, PathsThatAreNoRegularFileAreRefusedWithAMessage)
     EXPECT_TRUE(Strays(made).empty()) << Strays(made).front();
     EXPECT_EQ(saved, ReadAll(folder / "a.zh3dm"));
     for (const auto& e : events.log) EXPECT_NE("endsave", e);
+}
+
+TEST_F(DocumentFile, TruncatedFilesLeaveTheOpenModelItsUndoStepsAndItsModifiedFlag)
+{
+    const Bytes good = Save("a.zh3dm");
+    // The model has changed since it was saved, by one undo step.
+    CRhinoDoc* open = RhinoApp().ActiveDoc();
+    const unsigned int step = open->BeginUndoRecordEx(u"Add point");
+    CRhinoObject* added = open->AddPointObject(ON_3dPoint(7, 7, 7));
+    open->EndUndoRecord(step);
+    ASSERT_NE(nullptr, added);
+    const size_t objects = open->ObjectTable().size();
+    const int steps = open->UndoRecordCount();
+    ASSERT_TRUE(open->IsModified());
+    EventLog events;
+    for (int percent = 10; percent <= 90; percent += 10) {
+        WriteAll("cut.zh3dm", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * percent / 100)));
+        zh::DocumentFileReport report;
+        EXPECT_EQ(nullptr, zh::App::OpenDocumentFile(Path("cut.zh3dm"), &report)) << percent;
+        EXPECT_FALSE(report.refused) << percent;
+        EXPECT_TRUE(report.truncated) << percent;
+        EXPECT_TRUE(HasMessage(report, "file truncated")) << percent;
+        EXPECT_EQ(open, RhinoApp().ActiveDoc()) << percent;
+        EXPECT_EQ(objects, open->ObjectTable().size()) << percent;
+        EXPECT_EQ(steps, open->UndoRecordCount()) << percent;
+        EXPECT_TRUE(open->IsModified()) << percent;
+        EXPECT_EQ(ON_wString(Path("a.zh3dm").c_str()), open->GetPathName()) << percent;
+    }
+    EXPECT_TRUE(events.log.empty());
+    // The step is still there to be undone.
+    EXPECT_TRUE(open->Undo());
+    EXPECT_TRUE(added->IsDeleted());
+    EXPECT_EQ(good, ReadAll(folder / "a.zh3dm"));
+}
+
+namespace {
+
+// A process that ended: its id names no running process (until reused).
+pid_t FinishedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// Whether the bytes read whole as a document.
+bool ReadsWhole(const Bytes& bytes)
+{
+    zh::DocumentFileReport report;
+    return zh::CheckDocumentBytes(bytes.data(), bytes.size(), report);
+}
+
+// A point cloud of that many points (24 bytes each in the file).
+void AddLargeCloud(CRhinoDoc& doc, int points)
+{
+    ON_PointCloud cloud;
+    for (int i = 0; i < points; ++i) cloud.AppendPoint(ON_3dPoint(i, i % 97, i % 13));
+    doc.AddPointCloudObject(cloud);
+}
+
+}  // namespace
+
+TEST_F(DocumentFile, ASuccessfulSaveRemovesTheTemporaryFilesOfSavesThatWereEnded)
+{
+    Save("a.zh3dm");
+    const std::string dead = std::to_string(FinishedProcess());
+    const std::string ended = "a.zh3dm.tmp-" + dead;
+    // Left alone: a save that may still run (process 1 always does), names
+    // not of our making, another file's, and what is no regular file.
+    const std::vector<std::string> kept = {"a.zh3dm", "a.zh3dm.tmp-1", "a.zh3dm.tmp-12ab", "a.zh3dm.tmp-",
+                                           "b.zh3dm.tmp-" + dead, "a.zh3dm.tmp-" + dead + ".old"};
+    for (const std::string& name : kept) {
+        if (name != "a.zh3dm") WriteAll(name.c_str(), Bytes{1, 2, 3});
+    }
+    fs::create_directory(folder / ("a.zh3dm.tmp-" + std::to_string(FinishedProcess())));
+    WriteAll(ended.c_str(), Bytes(1000, 7));
+    const std::vector<std::string> before = Strays({"a.zh3dm"});
+    // A failed save removes nothing.
+    zh::InjectSaveFailure(zh::SaveStep::rename);
+    EXPECT_FALSE(zh::App::SaveDocumentFile(Path("a.zh3dm")));
+    zh::InjectSaveFailure(zh::SaveStep::none);
+    EXPECT_EQ(before.size(), Strays({"a.zh3dm"}).size());
+    // A saved one removes the temporary file of the process that ended.
+    Save("a.zh3dm");
+    EXPECT_FALSE(fs::exists(folder / ended));
+    EXPECT_EQ(before.size() - 1, Strays({"a.zh3dm"}).size());
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+}
+
+TEST_F(DocumentFile, ASaveEndedByASignalLeavesTheOldFileWholeAndNoTemporaryFile)
+{
+    const Bytes old = Save("a.zh3dm");
+    // The child saves a large model over and over; it is ended while a
+    // temporary file of its own exists. Ending signals wait for the save,
+    // a kill cannot: its temporary file goes with the next save.
+    for (int signal : {SIGTERM, SIGINT, SIGKILL}) {
+        bool caught = false;
+        for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                AddLargeCloud(*RhinoApp().ActiveDoc(), 500000);
+                for (;;) zh::App::SaveDocumentFile(Path("a.zh3dm"));
+            }
+            const std::string own = "a.zh3dm.tmp-" + std::to_string(child);
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!fs::exists(folder / own) && std::chrono::steady_clock::now() < limit) {
+            }
+            ::kill(child, signal);
+            int status = 0;
+            ASSERT_EQ(child, ::waitpid(child, &status, 0));
+            ASSERT_TRUE(WIFSIGNALED(status)) << signal;
+            EXPECT_EQ(signal, WTERMSIG(status));
+            // Whichever save it was in, the file is whole: the old one or a new one.
+            EXPECT_TRUE(ReadsWhole(ReadAll(folder / "a.zh3dm"))) << signal;
+            if (signal != SIGKILL) {
+                EXPECT_TRUE(Strays({"a.zh3dm"}).empty()) << signal << " " << Strays({"a.zh3dm"}).front();
+                caught = true;
+            } else {
+                caught = fs::exists(folder / own);
+            }
+        }
+        EXPECT_TRUE(caught) << signal;
+    }
+    // The killed save's temporary file stays until the next save succeeds.
+    EXPECT_FALSE(Strays({"a.zh3dm"}).empty());
+    EXPECT_EQ(old, Save("a.zh3dm"));
+    EXPECT_TRUE(Strays({"a.zh3dm"}).empty()) << Strays({"a.zh3dm"}).front();
+}
+
+TEST_F(DocumentFile, ASaveBeyondTheFileSizeLimitFailsAndLeavesNoTemporaryFile)
+{
+    const Bytes old = Save("a.zh3dm");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AddLargeCloud(*RhinoApp().ActiveDoc(), 100000);
+        const rlimit limit = {static_cast<rlim_t>(old.size() + 4096), static_cast<rlim_t>(old.size() + 4096)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const bool saved = zh::App::SaveDocumentFile(Path("a.zh3dm"), &error);
+        ::_exit(!saved && error.find(std::strerror(EFBIG)) != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    // Not ended by the limit's signal: the save failed and said why.
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ(old, ReadAll(folder / "a.zh3dm"));
+    EXPECT_TRUE(Strays({"a.zh3dm"}).empty()) << Strays({"a.zh3dm"}).front();
 }

@@ -1,0 +1,333 @@
+// Features follow their inputs: an input that names a face of an object
+// follows the object's replacement and waits for its parent; a replacement
+// made by the host or a command marks the features and they rebuild at the
+// next idle call (with automatic update), or at the update (without); a
+// deleted input leaves a feature rebuilt without it or no longer parametric,
+// said on the command line, and an undo that brings the object back makes
+// the feature parametric again; the undo of a rebuild, or of an edit, leaves
+// the feature up to date with the result it brings back.
+#include "model/document/tests/FeatureTreeSupport.h"
+
+#include "model/document/HevKrMessageFile.h"
+#include "model/features/HevKrPartDocument.h"
+#include "platform/host/document/rhinoSdkApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::filesystem::path FifMessagesFolder(const char* language) {
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    const std::filesystem::path tests =
+        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
+    return tests / ".." / ".." / ".." / "Resources" / "NlsFiles" / language;
+}
+
+class FeatureInputsFollow : public FeatureTreeTest::FeatureTreeFixture {
+protected:
+    void SetUp() override {
+        FeatureTreeTest::FeatureTreeFixture::SetUp();
+        SetNlsFolder(FifMessagesFolder("english"));
+        zh::App::ClearPrintedTexts();
+    }
+
+    // A feature whose one input is the face of the object.
+    HevKrRefPtr<HevKrFeatureDefinition> MakeFaceFeature(const std::string& label, const CRhinoObject* object,
+                                                        const CRhinoObject* result) {
+        auto op = HevKrMakeRef<FeatureTreeTest::CopyOperator>(label);
+        const ON_COMPONENT_INDEX face(ON_COMPONENT_INDEX::brep_face, 0);
+        op->input->SetSingleFeatureInfo(HevKrFeatureInfo::FromComponent(object, face).Get());
+        auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+        definition->Init(op, Ref(result), HevKrWString(), HevKrWString(u"Copy"));
+        EXPECT_TRUE(Manager().AddFeature(definition.Get()));
+        definition->SetCreationSerial(definition->GetResult().Get());
+        FeatureTreeTest::FinishAsCommand(*definition);
+        return definition;
+    }
+
+    // The host replaces the object, as a move by a person or a command's
+    // "ModifyInput" does, in an undo record of its own.
+    CRhinoObject* ReplaceByHost(const CRhinoObject* object, const ON_Geometry& geometry) {
+        const unsigned int record = Doc()->BeginUndoRecordEx(u"Move");
+        CRhinoObject* moved = nullptr;
+        if (const ON_Brep* brep = ON_Brep::Cast(&geometry)) {
+            moved = Doc()->ReplaceObject(CRhinoObjRef(object), *brep);
+        } else if (const ON_Curve* curve = ON_Curve::Cast(&geometry)) {
+            moved = Doc()->ReplaceObject(CRhinoObjRef(object), *curve);
+        }
+        Doc()->EndUndoRecord(record);
+        return moved;
+    }
+
+    void Delete(const CRhinoObject* object) {
+        const unsigned int record = Doc()->BeginUndoRecordEx(u"Delete");
+        ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(object)));
+        Doc()->EndUndoRecord(record);
+    }
+
+    static bool Printed(const std::u16string& text) {
+        for (const std::u16string& line : zh::App::PrintedTexts()) {
+            if (line.find(text) != std::u16string::npos) return true;
+        }
+        return false;
+    }
+};
+
+// The face's feature is a child of the feature that made the object; the
+// object replaced by the host marks the face's feature, whose input then
+// names the same face of the new object, and it waits for nothing.
+TEST_F(FeatureInputsFollow, AnInputNamingAFaceFollowsTheObjectAndItsMaker) {
+    CRhinoObject* box = AddBox();
+    ASSERT_NE(box, nullptr);
+    auto maker = MakeFeature("Maker", AddSegment(0), box);
+    auto onFace = MakeFaceFeature("OnFace", box, AddSegment(20));
+    HevKrFeatureManager::DefinitionList children;
+    Manager().CollectChildren(maker->GetResult().Get(), children);
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children.front().Get(), onFace.Get());
+    EXPECT_TRUE(onFace->UsesInput(Ref(box).Get()));
+    // The maker needs an update: the face's feature waits for it.
+    maker->SetStatus(1);
+    onFace->SetStatus(1);
+    EXPECT_FALSE(Manager().IsReadyForUpdate(onFace.Get()));
+    maker->SetStatus(0);
+    onFace->SetStatus(0);
+
+    std::unique_ptr<ON_Brep> moved(ON_Brep::Cast(box->Geometry())->Duplicate());
+    ASSERT_TRUE(moved);
+    moved->Transform(ON_Xform::TranslationTransformation(ON_3dVector(0, 0, 5)));
+    Manager().SetAutomaticUpdate(false);
+    CRhinoObject* replaced = ReplaceByHost(box, *moved);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(onFace->GetStatus(), 1);
+    const HevKrFeatureInfo* input = FirstInput(onFace);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->GetObject(), replaced);
+    EXPECT_EQ(input->GetComponentIndexValue().m_type, ON_COMPONENT_INDEX::brep_face);
+    EXPECT_EQ(input->GetComponentIndexValue().m_index, 0);
+}
+
+// A replacement by the host arms the idle request: with automatic update
+// the marked feature is rebuilt at the next idle call from the new input;
+// without, it waits for the update and the idle call rebuilds nothing.
+TEST_F(FeatureInputsFollow, AHostReplacementRebuildsAtTheNextIdleCallOnlyWithAutomaticUpdate) {
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic" : "manual");
+        TearDown();
+        SetUp();
+        Manager().SetAutomaticUpdate(automatic);
+        CRhinoObject* input = AddSegment(0);
+        auto copy = MakeFeature("Copy", input, AddSegment(10));
+        FeatureTreeTest::BuildLog().clear();
+        CRhinoObject* moved = ReplaceByHost(input, ON_LineCurve(ON_3dPoint(7, 0, 0), ON_3dPoint(7, 1, 0)));
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(copy->GetStatus(), 1);
+        EXPECT_TRUE(Manager().IsIdleRequestPending());
+        EXPECT_TRUE(FeatureTreeTest::BuildLog().empty()) << "rebuilt before the idle call";
+        zh::App::RunIdle();
+        if (automatic) {
+            EXPECT_EQ(copy->GetStatus(), 0);
+            ASSERT_NE(Live(copy), nullptr);
+            const ON_Curve* curve = ON_Curve::Cast(Live(copy)->Geometry());
+            ASSERT_NE(curve, nullptr);
+            EXPECT_EQ(curve->PointAtStart().x, 7.0);
+        } else {
+            EXPECT_EQ(copy->GetStatus(), 1);
+            EXPECT_TRUE(FeatureTreeTest::BuildLog().empty());
+            Manager().SetUpdateLevel(1);
+            Manager().UpdateFeatures(true, 3);
+            EXPECT_EQ(copy->GetStatus(), 0);
+        }
+        EXPECT_FALSE(Manager().IsIdleRequestPending());
+    }
+}
+
+// A system save over an input (a control-point drag saves a series of
+// type 1) rebuilds the feature in the same change, without an idle call.
+TEST_F(FeatureInputsFollow, AnOwnSaveOverAnInputRebuildsAtOnce) {
+    CRhinoObject* input = AddSegment(0);
+    auto copy = MakeFeature("Copy", input, AddSegment(10));
+    HevKrRefPtr<HevKrTopObject> body = Ref(AddSegment(3))->GetTopObject();
+    ASSERT_TRUE(body);
+    HevKrRefPtr<HevKrFeatureInfo> cell = Ref(input);
+    HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
+    ASSERT_TRUE(document->SaveResult(body.Get(), cell, 1, HevKrWString(u"Drag")));
+    document->EndUndoRecord();
+    EXPECT_EQ(copy->GetStatus(), 0);
+    const ON_Curve* curve = Live(copy) ? ON_Curve::Cast(Live(copy)->Geometry()) : nullptr;
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->PointAtStart().x, 3.0);
+}
+
+// The only input deleted: no longer parametric, the geometry kept, said on
+// the command line; the undo brings the input and the parametric feature
+// back with the state it had; the redo makes it plain again.
+TEST_F(FeatureInputsFollow, TheOnlyInputDeletedLeavesAPlainResultUntilTheUndo) {
+    ON_3dmObjectAttributes named;
+    named.SetName(ON_wString(u"Rail"), true);
+    CRhinoObject* input = AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 1, 0), &named);
+    auto copy = MakeFeature("Copy", input, AddSegment(10));
+    const HevKrWString featureName = copy->GetName();
+    const CRhinoObject* result = Live(copy);
+    Delete(input);
+    EXPECT_FALSE(copy->IsParametric());
+    EXPECT_EQ(copy->GetStatus(), 0);
+    EXPECT_EQ(Live(copy), result);
+    EXPECT_EQ(copy->GetRemovalNote().kind, HevKrFeatureDefinition::NoLongerParametric);
+    EXPECT_TRUE(copy->GetRemovalNote().objectName == HevKrWString(u"Rail"));
+    EXPECT_TRUE(Printed(featureName.ToStdWString() + u" is no longer parametric: Rail was deleted. It keeps its geometry."));
+
+    ASSERT_TRUE(Doc()->Undo());
+    EXPECT_TRUE(copy->IsParametric());
+    EXPECT_EQ(copy->GetStatus(), 0);
+    EXPECT_EQ(copy->GetRemovalNote().kind, HevKrFeatureDefinition::NoRemoval);
+    ASSERT_NE(FirstInput(copy), nullptr);
+    EXPECT_EQ(FirstInput(copy)->GetObject(), input);
+    EXPECT_EQ(Live(copy), result);
+
+    ASSERT_TRUE(Doc()->Redo());
+    EXPECT_FALSE(copy->IsParametric());
+}
+
+// One of two inputs deleted: the feature keeps its required input and is
+// rebuilt without it at the next idle call, which the command line says;
+// the rebuild is part of the deletion's undo step: one undo brings back the
+// object and the old result, up to date with the parameters that name the
+// object.
+TEST_F(FeatureInputsFollow, OneOfTwoInputsDeletedIsRebuiltWithoutItAndTheUndosSettleIt) {
+    CRhinoObject* first = AddSegment(0);
+    CRhinoObject* second = AddSegment(5);
+    auto op = HevKrMakeRef<FeatureTreeTest::CopyOperator>("Two", 1);
+    op->input->SetFeatureInfos({Ref(first), Ref(second)});
+    auto copy = HevKrMakeRef<HevKrFeatureDefinition>();
+    copy->Init(op, Ref(AddSegment(10)), HevKrWString(), HevKrWString(u"Copy"));
+    ASSERT_TRUE(Manager().AddFeature(copy.Get()));
+    copy->SetCreationSerial(copy->GetResult().Get());
+    FeatureTreeTest::FinishAsCommand(*copy);
+    const CRhinoObject* before = Live(copy);
+
+    Delete(first);
+    EXPECT_TRUE(copy->IsParametric());
+    EXPECT_EQ(copy->GetStatus(), 1);
+    EXPECT_EQ(copy->GetRemovalNote().kind, HevKrFeatureDefinition::RebuildingWithout);
+    zh::App::RunIdle();
+    EXPECT_EQ(copy->GetStatus(), 0);
+    EXPECT_EQ(copy->GetRemovalNote().kind, HevKrFeatureDefinition::RebuiltWithout);
+    EXPECT_NE(Live(copy), before);
+    const ON_Curve* curve = Live(copy) ? ON_Curve::Cast(Live(copy)->Geometry()) : nullptr;
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->PointAtStart().x, 5.0) << "built from the input left";
+    bool said = false;
+    for (const std::u16string& line : zh::App::PrintedTexts()) {
+        said = said || line.find(u" was rebuilt without ") != std::u16string::npos;
+    }
+    EXPECT_TRUE(said);
+
+    EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Delete"));
+    ASSERT_TRUE(Doc()->Undo());  // the deletion and the rebuild
+    EXPECT_EQ(Live(copy), before);
+    EXPECT_FALSE(first->IsDeleted());
+    EXPECT_EQ(copy->GetStatus(), 0);
+    EXPECT_EQ(copy->GetRemovalNote().kind, HevKrFeatureDefinition::NoRemoval);
+    EXPECT_EQ(Op(copy)->CurrentInput()->GetBRepAccessCount(), 2);
+}
+
+// The idle rebuild that follows a host's replacement is part of the
+// replacement's undo step, named as it: one undo brings back the input, the
+// result and the statuses as they were, the grandchild that waited for its
+// parent (one pass) included; one redo brings the moved input, the rebuilt
+// result and the waiting grandchild again.
+TEST_F(FeatureInputsFollow, TheIdleRebuildIsPartOfTheReplacementsUndoStep) {
+    Manager().SetAutomaticUpdate(true);
+    CRhinoObject* input = AddSegment(0);
+    auto copy = MakeFeature("Copy", input, AddSegment(10));
+    auto grandchild = MakeFeature("Grandchild", Live(copy), AddSegment(20));
+    const CRhinoObject* first = Live(copy);
+    const CRhinoObject* last = Live(grandchild);
+    const int records = Doc()->UndoRecordCount();
+    CRhinoObject* moved = ReplaceByHost(input, ON_LineCurve(ON_3dPoint(2, 0, 0), ON_3dPoint(2, 1, 0)));
+    ASSERT_NE(moved, nullptr);
+    zh::App::RunIdle();
+    ASSERT_EQ(copy->GetStatus(), 0);
+    const CRhinoObject* rebuilt = Live(copy);
+    EXPECT_NE(rebuilt, first);
+    const int waiting = grandchild->GetStatus();
+    EXPECT_EQ(Doc()->UndoRecordCount(), records + 1);
+    EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Move"));
+
+    ASSERT_TRUE(Doc()->Undo());
+    EXPECT_FALSE(input->IsDeleted());
+    EXPECT_EQ(Live(copy), first);
+    EXPECT_EQ(copy->GetStatus(), 0);
+    EXPECT_EQ(Live(grandchild), last);
+    EXPECT_EQ(grandchild->GetStatus(), 0);
+    ASSERT_NE(FirstInput(copy), nullptr);
+    EXPECT_EQ(FirstInput(copy)->GetObject(), input);
+
+    ASSERT_TRUE(Doc()->Redo());
+    EXPECT_EQ(Live(copy), rebuilt);
+    EXPECT_EQ(copy->GetStatus(), 0);
+    EXPECT_EQ(grandchild->GetStatus(), waiting);
+}
+
+// A replaced input reaches the stored parameter sets too: the undo of the
+// update that followed the replacement (its own step: automatic update off)
+// brings back the old result with parameters naming the replacing object,
+// not the replaced one; that result predates the replacement, so the
+// feature waits for an update, which builds it from the replacing object;
+// the undo of the replacement leaves it up to date.
+TEST_F(FeatureInputsFollow, ParameterSetsFollowAReplacedInput) {
+    Manager().SetAutomaticUpdate(false);
+    CRhinoObject* input = AddSegment(0);
+    auto copy = MakeFeature("Copy", input, AddSegment(10));
+    const CRhinoObject* first = Live(copy);
+    CRhinoObject* moved = ReplaceByHost(input, ON_LineCurve(ON_3dPoint(2, 0, 0), ON_3dPoint(2, 1, 0)));
+    ASSERT_NE(moved, nullptr);
+    zh::App::RunIdle();
+    ASSERT_EQ(copy->GetStatus(), 1);
+    Manager().SetUpdateLevel(1);
+    Manager().UpdateFeatures(true, 3);
+    ASSERT_EQ(copy->GetStatus(), 0);
+    EXPECT_EQ(Doc()->UndoRecordName(), ON_wString(u"Update Features"));
+    ASSERT_TRUE(Doc()->Undo());  // the update
+    EXPECT_EQ(Live(copy), first);
+    ASSERT_NE(FirstInput(copy), nullptr);
+    EXPECT_EQ(FirstInput(copy)->GetObject(), moved);
+    EXPECT_EQ(copy->GetStatus(), 1);
+    ASSERT_TRUE(Doc()->Undo());  // the replacement
+    EXPECT_EQ(Live(copy), first);
+    EXPECT_EQ(copy->GetStatus(), 0);
+    ASSERT_TRUE(Doc()->Redo());
+    EXPECT_EQ(copy->GetStatus(), 1);
+    Manager().UpdateFeatures(true, 3);
+    const ON_Curve* curve = Live(copy) ? ON_Curve::Cast(Live(copy)->Geometry()) : nullptr;
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->PointAtStart().x, 2.0);
+}
+
+// What the command line says about a feature whose input was deleted, in
+// both languages: the feature's name and the object's in their places.
+TEST(FeatureInputRemovalMessages, EveryKeyHasItsTextInBothLanguages) {
+    const char* const keys[] = {"FeatureRebuiltWithout", "FeatureNotRebuiltWithout", "FeatureNoLongerParametric"};
+    for (const char* language : {"english", "german"}) {
+        SetNlsFolder(FifMessagesFolder(language));
+        for (const char* key : keys) {
+            HevKrWString raw;
+            ASSERT_TRUE(GetNlsText("HevKrFeatureNLS", key, raw)) << language << " " << key;
+            HevKrWString text;
+            FormatNlsText("HevKrFeatureNLS", key, {HevKrWString(u"Trim.1"), HevKrWString(u"Side")}, text);
+            const std::u16string said = text.ToStdWString();
+            EXPECT_NE(said.find(u"Trim.1"), std::u16string::npos) << language << " " << key;
+            EXPECT_NE(said.find(u"Side"), std::u16string::npos) << language << " " << key;
+            EXPECT_EQ(said.find(u"/P0"), std::u16string::npos) << language << " " << key;
+        }
+    }
+    SetNlsFolder(FifMessagesFolder("english"));
+}
+
+}  // namespace
