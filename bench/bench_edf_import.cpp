@@ -11,7 +11,8 @@
 // time linear in the records. Measured here (one core, offscreen): 1,000,
 // 10,000 and 20,000 records imported in 0.06, 0.51 and 1.03 s (growth 8.8x
 // and 2.0x), 12.8, 9.3 and 9.0 bytes per file byte; before the names were
-// counted the same files took 0.3, 23 and 184 s (growth 70x and 7.8x). zorhost runs offscreen unless a display is
+// counted whole runs on the same files took 0.5, 23.7 and 184 s (growth
+// 47x and 7.8x). zorhost runs offscreen unless a display is
 // there (xvfb-run -a).
 #include <sys/stat.h>
 #include <unistd.h>

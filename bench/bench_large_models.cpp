@@ -7,7 +7,8 @@
 // triangles per face and the resident memory added (VmRSS) are reported,
 // with one meshing thread and with the default count.
 //
-// Through zorhost (spawned, the peer being the same program on the empty
+// Through zorhost (spawned with its plug-in, as a user starts it; with
+// --no-plugin without; the peer being the same program on the empty
 // model): the model opened to its first frame in wireframe, and opened, then
 // switched to shaded by a script, to the screenshot of the shaded frame; the
 // wall time of each and the peak resident memory (ru_maxrss, the VmHWM of
@@ -18,7 +19,17 @@
 // Goals: first shaded frame of 10,000 faces under 10 s on one core;
 // resident memory at most 8 bytes per file byte in wireframe and 30 in
 // shaded; time and memory linear in the face count (10,000 faces in at most
-// 12 times the figure of 1,000).
+// 12 times the figure of 1,000); first wireframe frame of 1,000 trimmed
+// faces under 2 s.
+// Measured (one core, xvfb, Mesa's software renderer), before -> after:
+// 10,000 faces with the plug-in: first wireframe frame 2.0 -> 1.75 s, peak
+// 23.8 -> 16.4 bytes per file byte (goal 8: not met, see below); shaded run
+// 5.9 s, 17.9 bytes per byte (goals met). Without the plug-in: 10,000 faces
+// 5.8 s and 72.5 bytes per byte; 1,000 trimmed faces 7.7 -> 2.3 s (with the
+// plug-in 0.53 s). What remains of the wireframe memory: each of the four
+// views keeps its frame's batches (a float vertex pair per polyline
+// segment), and the frame being recorded holds every call with its points in
+// doubles.
 #include <sys/stat.h>
 #include <unistd.h>
 

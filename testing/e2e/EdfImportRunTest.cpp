@@ -80,8 +80,7 @@ std::vector<int> EdfRunPercents(const std::vector<std::string>& lines, const std
         history += "  " + lines.back();
     }
     const std::vector<int> reading = EdfRunPercents(lines, "EDF Import: Reading " + file.string());
-    const std::vector<int> creating =
-        EdfRunPercents(lines, "EDF Import: Creating " + std::to_string(kEdfRunPatches) + " objects");
+    const std::vector<int> creating = EdfRunPercents(lines, "EDF Import: Creating objects from " + file.string());
     report.Check(!reading.empty() && reading.front() == 0, "no reading line from 0 %:\n" + history);
     report.Check(!creating.empty() && creating.back() == 100, "no creating line up to 100 %:\n" + history);
     // Under one label each line a tenth above the one before; the creating

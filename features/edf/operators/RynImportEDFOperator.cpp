@@ -113,7 +113,7 @@ int RynImportEDFOperator::Execute(int /*mode*/) {
     }
     // One undo record "EDF Import", closed also when a creation throws.
     if (window) {
-        window->SetLabel(ImportText("CreatingObjects", ImportDecimal(static_cast<int>(content.GetEntityCount()))).c_str());
+        window->SetLabel(ImportText("CreatingObjects", fileName).c_str());
     }
     HevKrProgressStage creating(window.get(), 1.0 / 3.0, 1.0);
     content.CreateDocumentObjects(document.Get(), &m_counts, window ? &creating : nullptr);
