@@ -393,8 +393,12 @@ struct AppAccess {
             CRhinoDoc& old = *app.m_doc;
             zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnCloseDocument(old); });
         }
+        // Made while the old one still lives, so that the new document never
+        // takes the old one's address: a pointer kept to the closed document
+        // never names the new one.
+        std::unique_ptr<CRhinoDoc> fresh = std::make_unique<CRhinoDoc>();
         app.m_doc.reset();
-        app.m_doc = std::make_unique<CRhinoDoc>();
+        app.m_doc = std::move(fresh);
         CRhinoDoc& doc = *app.m_doc;
         zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnNewDocument(doc); });
         return app.m_doc.get();
