@@ -90,7 +90,8 @@ int main(int argc, char** argv)
         std::string dir;
         ~Cleanup()
         {
-            for (const char* name : {"empty.zhm", "import.zhm", "file.edf"}) std::remove((dir + "/" + name).c_str());
+            for (const char* name : {"empty.zhm", "import.zhm", "export.zhm", "file.edf", "out.edf"})
+                std::remove((dir + "/" + name).c_str());
             rmdir(dir.c_str());
         }
     } cleanup{dir};
@@ -103,8 +104,10 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("empty macro: wall %.3f s, peak %.1f MB\n", empty.wall, empty.peak_bytes / 1e6);
-    std::printf("%8s %9s | %9s %9s %9s | %8s\n", "records", "file MB", "wall s", "import s", "growth", "B/byte");
+    std::printf("%8s %9s | %9s %9s %9s | %8s | %9s %9s\n", "records", "file MB", "wall s", "import s", "growth",
+                "B/byte", "export s", "growth");
     double previous = 0.0;
+    double previousExport = 0.0;
     int previousRecords = 0;
     bool met = true;
     for (int records : kRecordCounts) {
@@ -113,12 +116,26 @@ int main(int argc, char** argv)
         if (!WriteFile(file, records)) return 1;
         {
             std::ofstream(dir + "/import.zhm") << "!ZorImportEDF\nset FileName=\"" << file << "\"\ndialog OK\n";
+            std::ofstream(dir + "/export.zhm") << "!ZorImportEDF\nset FileName=\"" << file << "\"\ndialog OK\n"
+                                               << "!ZorExportEDF\nset FileName=\"" << dir << "/out.edf\"\ndialog OK\n";
         }
         bench::ChildRun run;
         if (!Run(dir + "/import.zhm", runs, run)) {
             std::fprintf(stderr, "the import of %d records failed\n", records);
             return 1;
         }
+        // The export of what was imported: the same run with the export
+        // after the import, less the run without it.
+        bench::ChildRun both;
+        if (!Run(dir + "/export.zhm", runs, both) || FileBytes(dir + "/out.edf") <= 0) {
+            std::fprintf(stderr, "the export of %d records failed\n", records);
+            return 1;
+        }
+        const double exportTime = std::max(0.0, both.wall - run.wall);
+        char exportGrowth[32] = "-";
+        if (previousExport > 0.0)
+            std::snprintf(exportGrowth, sizeof exportGrowth, "%.1fx/%.0fx", exportTime / previousExport,
+                          static_cast<double>(records) / previousRecords);
         const double bytes = static_cast<double>(FileBytes(file));
         const double import = std::max(0.0, run.wall - empty.wall);
         const double perByte = (run.peak_bytes - empty.peak_bytes) / bytes;
@@ -126,15 +143,18 @@ int main(int argc, char** argv)
         if (previous > 0.0)
             std::snprintf(growth, sizeof growth, "%.1fx/%.0fx", import / previous,
                           static_cast<double>(records) / previousRecords);
-        std::printf("%8d %9.2f | %9.3f %9.3f %9s | %8.1f\n", records, bytes / 1e6, run.wall, import, growth, perByte);
+        std::printf("%8d %9.2f | %9.3f %9.3f %9s | %8.1f | %9.3f %9s\n", records, bytes / 1e6, run.wall, import, growth,
+                    perByte, exportTime, exportGrowth);
         std::fflush(stdout);
         // The goals hold for the large file; a small one carries the fixed
         // cost of the command and its dialog (a few MB).
-        if (records == 20000) met = met && run.wall < 10.0 && perByte <= 10.0;
+        if (records == 20000) met = met && run.wall < 10.0 && both.wall < 10.0 && perByte <= 10.0;
         previous = import;
+        previousExport = exportTime;
         previousRecords = records;
     }
-    std::printf("goals (20,000 records under 10 s, at most 10 bytes per byte of the file): %s\n",
+    std::printf("goals (20,000 records imported, and exported again, under 10 s, at most 10 bytes per byte of the\n"
+                "file): %s\n",
                 met ? "met" : "NOT met");
     return 0;
 }
