@@ -513,7 +513,12 @@ CRhinoDoc* OpenDocumentAs(const std::u16string& path, const std::function<void(C
     // The cameras read are where the views start, not steps of the user's.
     ON_SimpleArray<CRhinoView*> views;
     doc->GetViewList(views);
-    for (int i = 0; i < views.Count(); ++i) views[i]->ActiveViewport().ClearCameraHistory();
+    // A file that holds no view of its own shows all of itself in every view.
+    const ON_BoundingBox box = loss && loss->viewsRead == 0 ? doc->TightBoundingBox(false) : ON_BoundingBox();
+    for (int i = 0; i < views.Count(); ++i) {
+        if (box.IsValid()) zh::FrameBox(*views[i], box);
+        views[i]->ActiveViewport().ClearCameraHistory();
+    }
     const bool named = !loss || loss->Whole();
     const std::u16string kept = named ? path : std::u16string();
     AppAccess::SetPath(*doc, kept);
