@@ -29,7 +29,10 @@
 // plug-in 0.53 s). What remains of the wireframe memory: each of the four
 // views keeps its frame's batches (a float vertex pair per polyline
 // segment), and the frame being recorded holds every call with its points in
-// doubles.
+// doubles. A later run with the plug-in (one core, other work on the
+// machine): 1,000 and 10,000 faces, first wireframe frame 0.49 and 2.56 s
+// (18.6 and 16.4 bytes per byte), shaded 1.12 and 7.15 s (24.4 and 18.0);
+// 1,000 trimmed faces 0.79 s wireframe (20.3), 1.83 s shaded (23.5).
 #include <sys/stat.h>
 #include <unistd.h>
 
