@@ -6,7 +6,7 @@
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/zh_input.h"
 
-bool HevKrMacroProgress::SetProgress(double fraction) {
+void HevKrMacroProgress::Note(double fraction) {
     if (!std::isfinite(fraction)) {
         fraction = 0.0;
     }
@@ -14,16 +14,39 @@ bool HevKrMacroProgress::SetProgress(double fraction) {
     if (percent / 10 != m_printed) {
         PrintLine(percent);
     }
-    return false;
 }
 
-void HevKrMacroProgress::SetTitle(const char* title) { m_title = title != nullptr ? title : ""; }
+bool HevKrMacroProgress::SetProgress(double fraction) {
+    Note(fraction);
+    return m_shown != nullptr && m_shown->SetProgress(fraction);
+}
+
+bool HevKrMacroProgress::SetProgressSteps(int done, int total) {
+    Note(total >= 1 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
+    return m_shown != nullptr && m_shown->SetProgressSteps(done, total);
+}
+
+void HevKrMacroProgress::SetTitle(const char* title) {
+    m_title = title != nullptr ? title : "";
+    if (m_shown != nullptr) {
+        m_shown->SetTitle(title);
+    }
+}
 
 void HevKrMacroProgress::SetLabel(const char* label) {
     const std::string text = label != nullptr ? label : "";
     if (text != m_label) {
         m_label = text;
         m_printed = -1;
+    }
+    if (m_shown != nullptr) {
+        m_shown->SetLabel(label);
+    }
+}
+
+void HevKrMacroProgress::DisableCancel() {
+    if (m_shown != nullptr) {
+        m_shown->DisableCancel();
     }
 }
 
@@ -33,9 +56,10 @@ void HevKrMacroProgress::PrintLine(int percent) {
     RhinoApp().Print("%s %d %%\n", head.c_str(), percent);
 }
 
-std::unique_ptr<HevKrProgressCallbackInterface> HevKrCreateMacroProgress() {
+std::unique_ptr<HevKrProgressCallbackInterface> HevKrCreateMacroProgress(
+    std::unique_ptr<HevKrProgressCallbackInterface>& shown) {
     if (!zh::MacroRuns()) {
         return nullptr;
     }
-    return std::make_unique<HevKrMacroProgress>();
+    return std::make_unique<HevKrMacroProgress>(std::move(shown));
 }

@@ -60,9 +60,10 @@ std::unique_ptr<HevKrFileDialogInterface> CreateFileDialog(HevKrEditPresenterInt
     return CreateFrom<HevKrFileDialogFactory>(presenter);
 }
 std::unique_ptr<HevKrProgressCallbackInterface> CreateProgressWindow() {
-    // While a macro runs the progress goes to the command history, and
-    // nobody is asked to wait or to cancel.
-    if (std::unique_ptr<HevKrProgressCallbackInterface> scripted = HevKrCreateMacroProgress()) return scripted;
-    return CreateFrom<HevKrProgressWindowFactory>();
+    // While a macro runs the progress goes to the command history too, and
+    // nobody is asked to wait.
+    std::unique_ptr<HevKrProgressCallbackInterface> shown = CreateFrom<HevKrProgressWindowFactory>();
+    if (std::unique_ptr<HevKrProgressCallbackInterface> scripted = HevKrCreateMacroProgress(shown)) return scripted;
+    return shown;
 }
 std::unique_ptr<HevKrRadialMenuInterface> CreateRadialMenu() { return CreateFrom<HevKrRadialMenuFactory>(); }

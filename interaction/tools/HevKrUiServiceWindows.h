@@ -130,8 +130,8 @@ void SetRadialMenuFactory(HevKrRadialMenuFactory* factory);
 
 // A new window from the installed factory; null without one. A file
 // dialog asked for while a macro runs is the macro's own, answered by its
-// next item, whatever factory is installed (HevKrMacroFileDialog.h); so is
-// a progress window, which then writes to the command history
+// next item, whatever factory is installed (HevKrMacroFileDialog.h); a
+// progress window then also writes its progress to the command history
 // (HevKrMacroProgress.h).
 std::unique_ptr<HevKrEditVectorWindowInterface> CreateEditVectorWindow(HevKrEditPresenterInterface* presenter);
 std::unique_ptr<HevKrEditPlaneWindowInterface> CreateEditPlaneWindow(HevKrEditPresenterInterface* presenter);

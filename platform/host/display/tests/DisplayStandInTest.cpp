@@ -340,30 +340,49 @@ TEST_F(DisplayStandIn, AChainIsDrawnRunByRunAcrossItsGaps)
     }
 }
 
+// A flat square of side 10 in z = 0 from x = x0, degree one both ways.
+OrvaneTestBreps::Surface TenSquare(double x0)
+{
+    OrvaneTestBreps::Surface s;
+    s.degreeU = s.degreeV = 1;
+    s.countU = s.countV = 2;
+    s.knotsU = s.knotsV = {0, 0, 1, 1};
+    s.poles = {{x0, 0, 0}, {x0, 10, 0}, {x0 + 10, 0, 0}, {x0 + 10, 10, 0}};
+    return s;
+}
+
+// The square [a, b] x [a, b] of the surface's domain as a loop.
+OrvaneTestBreps::Loop SquareLoop(double a, double b)
+{
+    using OrvaneTestBreps::Line2d;
+    OrvaneTestBreps::Loop l;
+    l.trims = {Line2d(a, a, b, a), Line2d(b, a, b, b), Line2d(b, b, a, b), Line2d(a, b, a, a)};
+    return l;
+}
+
+// Edges and isocurves each in a colour of their own.
+CDisplayPipelineAttributes IsoColours()
+{
+    CDisplayPipelineAttributes attrs;
+    attrs.m_nEdgeColorUsage = 1;
+    attrs.m_nIsoColorUsage = 1;
+    attrs.m_EdgeColor = ON_Color(1, 2, 3);
+    attrs.m_IsoUColor = ON_Color(4, 5, 6);
+    attrs.m_IsoVColor = ON_Color(7, 8, 9);
+    return attrs;
+}
+
 // A face that is its whole surface draws each isocurve end to end, from one
 // side of the face to the other; a face whose outer trim is inset in its
 // surface draws only what lies inside the trim.
 TEST_F(DisplayStandIn, IsocurvesRunAcrossAWholeFaceAndStayInsideAnInsetTrim)
 {
     using namespace OrvaneTestBreps;
-    auto plane = [](double x0) {
-        Surface s;
-        s.degreeU = s.degreeV = 1;
-        s.countU = s.countV = 2;
-        s.knotsU = s.knotsV = {0, 0, 1, 1};
-        s.poles = {{x0, 0, 0}, {x0, 10, 0}, {x0 + 10, 0, 0}, {x0 + 10, 10, 0}};
-        return s;
-    };
-    auto square = [](double a, double b) {
-        Loop l;
-        l.trims = {Line2d(a, a, b, a), Line2d(b, a, b, b), Line2d(b, b, a, b), Line2d(a, b, a, a)};
-        return l;
-    };
     for (const bool inset : {false, true}) {
         SCOPED_TRACE(inset ? "inset trim" : "whole face");
         Description d;
         d.name = inset ? "Inset" : "Whole";
-        d.faces.push_back(Face{plane(0), {inset ? square(0.2, 0.8) : square(0.0, 1.0)}});
+        d.faces.push_back(Face{TenSquare(0), {inset ? SquareLoop(0.2, 0.8) : SquareLoop(0.0, 1.0)}});
         Twins twins = Build(d);
         ASSERT_TRUE(twins.brep);
         EXPECT_EQ(twins.brep->FaceIsSurface(0), !inset);
@@ -371,12 +390,7 @@ TEST_F(DisplayStandIn, IsocurvesRunAcrossAWholeFaceAndStayInsideAnInsetTrim)
         oa.m_wire_density = 3;
         CRhinoObject* obj = doc->AddBrepObject(*twins.brep, &oa);
         ASSERT_NE(obj, nullptr);
-        CDisplayPipelineAttributes attrs;
-        attrs.m_nEdgeColorUsage = 1;
-        attrs.m_nIsoColorUsage = 1;
-        attrs.m_EdgeColor = ON_Color(1, 2, 3);
-        attrs.m_IsoUColor = ON_Color(4, 5, 6);
-        attrs.m_IsoVColor = ON_Color(7, 8, 9);
+        const CDisplayPipelineAttributes attrs = IsoColours();
         CRhinoDisplayPipeline dp(View().ActiveViewport());
         dp.DrawObject(obj, attrs);
         int isos = 0;
@@ -412,25 +426,12 @@ TEST_F(DisplayStandIn, TrimmedIsocurvesOfAReplacedObjectFollowItsNewGeometry)
 {
     using namespace OrvaneTestBreps;
     auto inset = [](double x0) {
-        Surface s;
-        s.degreeU = s.degreeV = 1;
-        s.countU = s.countV = 2;
-        s.knotsU = s.knotsV = {0, 0, 1, 1};
-        s.poles = {{x0, 0, 0}, {x0, 10, 0}, {x0 + 10, 0, 0}, {x0 + 10, 10, 0}};
-        Loop l;
-        l.trims = {Line2d(0.2, 0.2, 0.8, 0.2), Line2d(0.8, 0.2, 0.8, 0.8), Line2d(0.8, 0.8, 0.2, 0.8),
-                   Line2d(0.2, 0.8, 0.2, 0.2)};
         Description d;
         d.name = "Inset";
-        d.faces.push_back(Face{s, {l}});
+        d.faces.push_back(Face{TenSquare(x0), {SquareLoop(0.2, 0.8)}});
         return Build(d);
     };
-    CDisplayPipelineAttributes attrs;
-    attrs.m_nEdgeColorUsage = 1;
-    attrs.m_nIsoColorUsage = 1;
-    attrs.m_EdgeColor = ON_Color(1, 2, 3);
-    attrs.m_IsoUColor = ON_Color(4, 5, 6);
-    attrs.m_IsoVColor = ON_Color(7, 8, 9);
+    const CDisplayPipelineAttributes attrs = IsoColours();
     auto isos = [&](const CRhinoObject* object) {
         CRhinoDisplayPipeline dp(View().ActiveViewport());
         dp.DrawObject(object, attrs);
