@@ -221,30 +221,49 @@ TEST_F(DisplayStandIn, ChangingAViewportsModeTellsTheWatcherOnce)
     w.UnRegister();
 }
 
+// A flat square of side 10 in z = 0 from x = x0, degree one both ways.
+OrvaneTestBreps::Surface TenSquare(double x0)
+{
+    OrvaneTestBreps::Surface s;
+    s.degreeU = s.degreeV = 1;
+    s.countU = s.countV = 2;
+    s.knotsU = s.knotsV = {0, 0, 1, 1};
+    s.poles = {{x0, 0, 0}, {x0, 10, 0}, {x0 + 10, 0, 0}, {x0 + 10, 10, 0}};
+    return s;
+}
+
+// The square [a, b] x [a, b] of the surface's domain as a loop.
+OrvaneTestBreps::Loop SquareLoop(double a, double b)
+{
+    using OrvaneTestBreps::Line2d;
+    OrvaneTestBreps::Loop l;
+    l.trims = {Line2d(a, a, b, a), Line2d(b, a, b, b), Line2d(b, b, a, b), Line2d(a, b, a, a)};
+    return l;
+}
+
+// Edges and isocurves each in a colour of their own.
+CDisplayPipelineAttributes IsoColours()
+{
+    CDisplayPipelineAttributes attrs;
+    attrs.m_nEdgeColorUsage = 1;
+    attrs.m_nIsoColorUsage = 1;
+    attrs.m_EdgeColor = ON_Color(1, 2, 3);
+    attrs.m_IsoUColor = ON_Color(4, 5, 6);
+    attrs.m_IsoVColor = ON_Color(7, 8, 9);
+    return attrs;
+}
+
 // Two faces side by side; the second has a round hole.
 OrvaneTestBreps::Description TwoFaces()
 {
     using namespace OrvaneTestBreps;
-    auto plane = [](double x0) {
-        Surface s;
-        s.degreeU = s.degreeV = 1;
-        s.countU = s.countV = 2;
-        s.knotsU = s.knotsV = {0, 0, 1, 1};
-        s.poles = {{x0, 0, 0}, {x0, 10, 0}, {x0 + 10, 0, 0}, {x0 + 10, 10, 0}};
-        return s;
-    };
-    auto square = [] {
-        Loop l;
-        l.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
-        return l;
-    };
     Description d;
     d.name = "TwoFaces";
-    d.faces.push_back(Face{plane(0), {square()}});
+    d.faces.push_back(Face{TenSquare(0), {SquareLoop(0, 1)}});
     Loop hole;
     hole.outer = false;
     hole.trims = {Circle2d(0.5, 0.5, 0.25, true)};
-    d.faces.push_back(Face{plane(10), {square(), hole}});
+    d.faces.push_back(Face{TenSquare(10), {SquareLoop(0, 1), hole}});
     return d;
 }
 
@@ -258,12 +277,7 @@ TEST_F(DisplayStandIn, BrepsDrawTheirEdgesAndClippedIsocurvesInTheAttributeColou
     ASSERT_NE(obj, nullptr);
     const ON_Brep& brep = *ON_Brep::Cast(obj->Geometry());
 
-    CDisplayPipelineAttributes attrs;
-    attrs.m_nEdgeColorUsage = 1;
-    attrs.m_nIsoColorUsage = 1;
-    attrs.m_EdgeColor = ON_Color(1, 2, 3);
-    attrs.m_IsoUColor = ON_Color(4, 5, 6);
-    attrs.m_IsoVColor = ON_Color(7, 8, 9);
+    CDisplayPipelineAttributes attrs = IsoColours();
     attrs.m_nEdgeThickness = 2;
     CRhinoDisplayPipeline dp(View().ActiveViewport());
     dp.DrawObject(obj, attrs);
@@ -338,38 +352,6 @@ TEST_F(DisplayStandIn, AChainIsDrawnRunByRunAcrossItsGaps)
             }
         }
     }
-}
-
-// A flat square of side 10 in z = 0 from x = x0, degree one both ways.
-OrvaneTestBreps::Surface TenSquare(double x0)
-{
-    OrvaneTestBreps::Surface s;
-    s.degreeU = s.degreeV = 1;
-    s.countU = s.countV = 2;
-    s.knotsU = s.knotsV = {0, 0, 1, 1};
-    s.poles = {{x0, 0, 0}, {x0, 10, 0}, {x0 + 10, 0, 0}, {x0 + 10, 10, 0}};
-    return s;
-}
-
-// The square [a, b] x [a, b] of the surface's domain as a loop.
-OrvaneTestBreps::Loop SquareLoop(double a, double b)
-{
-    using OrvaneTestBreps::Line2d;
-    OrvaneTestBreps::Loop l;
-    l.trims = {Line2d(a, a, b, a), Line2d(b, a, b, b), Line2d(b, b, a, b), Line2d(a, b, a, a)};
-    return l;
-}
-
-// Edges and isocurves each in a colour of their own.
-CDisplayPipelineAttributes IsoColours()
-{
-    CDisplayPipelineAttributes attrs;
-    attrs.m_nEdgeColorUsage = 1;
-    attrs.m_nIsoColorUsage = 1;
-    attrs.m_EdgeColor = ON_Color(1, 2, 3);
-    attrs.m_IsoUColor = ON_Color(4, 5, 6);
-    attrs.m_IsoVColor = ON_Color(7, 8, 9);
-    return attrs;
 }
 
 // A face that is its whole surface draws each isocurve end to end, from one
