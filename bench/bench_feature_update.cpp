@@ -12,6 +12,14 @@
 //  3. HevKrPartDocument::GetUniqueName with 10,000 objects in the document.
 // A table after the runs gives the times against the goals and the growth
 // from 1,000 to 10,000 features (the medians when run with repetitions).
+// Measured (one core): chain 15.6, 69.4, 360 ms and fan 14.4, 71.5, 399 ms
+// for 1,000, 3,000, 10,000 features (growth 23x and 28x) while asking
+// whether a change touched the features walked every definition per
+// record; since it is one look-up: chain 16.3, 61.8, 254 ms (15.6x), fan
+// 17.3, 71.6, 327 ms (18.8x). No per-feature walk is left in the profile
+// (the relations are rebuilt three times per update, the rest is hash
+// look-ups, list searches and allocation, spread thin); the growth stays
+// above ten times.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

@@ -7,7 +7,8 @@
 // triangles per face and the resident memory added (VmRSS) are reported,
 // with one meshing thread and with the default count.
 //
-// Through zorhost (spawned, the peer being the same program on the empty
+// Through zorhost (spawned with its plug-in, as a user starts it; with
+// --no-plugin without; the peer being the same program on the empty
 // model): the model opened to its first frame in wireframe, and opened, then
 // switched to shaded by a script, to the screenshot of the shaded frame; the
 // wall time of each and the peak resident memory (ru_maxrss, the VmHWM of
@@ -18,7 +19,20 @@
 // Goals: first shaded frame of 10,000 faces under 10 s on one core;
 // resident memory at most 8 bytes per file byte in wireframe and 30 in
 // shaded; time and memory linear in the face count (10,000 faces in at most
-// 12 times the figure of 1,000).
+// 12 times the figure of 1,000); first wireframe frame of 1,000 trimmed
+// faces under 2 s.
+// Measured (one core, xvfb, Mesa's software renderer), before -> after:
+// 10,000 faces with the plug-in: first wireframe frame 2.0 -> 1.75 s, peak
+// 23.8 -> 16.4 bytes per file byte (goal 8: not met, see below); shaded run
+// 5.9 s, 17.9 bytes per byte (goals met). Without the plug-in: 10,000 faces
+// 5.8 s and 72.5 bytes per byte; 1,000 trimmed faces 7.7 -> 2.3 s (with the
+// plug-in 0.53 s). What remains of the wireframe memory: each of the four
+// views keeps its frame's batches (a float vertex pair per polyline
+// segment), and the frame being recorded holds every call with its points in
+// doubles. A later run with the plug-in (one core, other work on the
+// machine): 1,000 and 10,000 faces, first wireframe frame 0.49 and 2.56 s
+// (18.6 and 16.4 bytes per byte), shaded 1.12 and 7.15 s (24.4 and 18.0);
+// 1,000 trimmed faces 0.79 s wireframe (20.3), 1.83 s shaded (23.5).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -186,11 +200,16 @@ struct Spawned {
     double peak_bytes = 0;
 };
 
+// Whether zorhost runs without its plug-in (--no-plugin given to the
+// benchmark); by default it runs as a user starts it, with the plug-in.
+bool g_noPlugin = false;
+
 bool RunZorhost(const std::vector<std::string>& args, Spawned& out)
 {
     // $ZORHOST_BENCH_EXE: another zorhost to time (an older build, for a before figure).
     const char* exe = std::getenv("ZORHOST_BENCH_EXE");
-    std::vector<std::string> all = {exe ? exe : ZORHOST_BENCH_EXE, "--timing", "--no-plugin", "--time-limit", "600"};
+    std::vector<std::string> all = {exe ? exe : ZORHOST_BENCH_EXE, "--timing", "--time-limit", "600"};
+    if (g_noPlugin) all.push_back("--no-plugin");
     all.insert(all.end(), args.begin(), args.end());
     bench::ChildRun run;
     const bool ok = bench::RunChild(all, false, run);
@@ -229,6 +248,12 @@ int main(int argc, char** argv)
         if (a == "--meshing-only") meshingOnly = true;
         if (a == "--trimmed") trimmed = true;
         if (a.rfind("--faces=", 0) == 0) onlyFaces = std::atoi(argv[i] + 8);
+        if (a == "--no-plugin") g_noPlugin = true;
+        if (a.rfind("--write=", 0) == 0) {
+            // --write=PATH: only the model of --faces (default 10,000) written there.
+            const int faces = onlyFaces > 0 ? onlyFaces : kFaceCounts[1];
+            return WriteModel(faces, a.substr(8), trimmed) ? 0 : 1;
+        }
     }
     char folder[] = "/tmp/bench_large_models_XXXXXX";
     if (!mkdtemp(folder)) return 1;

@@ -3,7 +3,10 @@
 // timing), against the brute-force projection of the same number of
 // samples (every triangle tested for every sample) on the smallest mesh.
 // The tracing should grow by at most three times per tenfold triangles
-// and stay under 0.2 s at 1e6.
+// and stay under 0.2 s at 1e6. Measured on one core: 10.1, 32.4 and 98.3 ms
+// (3.2x and 3.0x per tenfold) while the face tree kept the triangles
+// across its octant planes in its upper nodes; 4.9, 5.5 and 6.8 ms (1.1x
+// and 1.2x) since they go down to the octant of their centre.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

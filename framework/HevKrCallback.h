@@ -26,3 +26,23 @@ public:
     virtual void SetLabel(const char* label) = 0;
     virtual void DisableCancel() = 0;
 };
+
+// One stage of longer work: the stage reports its own 0 to 1, which becomes
+// the part from..to of the whole callback (none: silent, never cancelled).
+class HevKrProgressStage : public HevKrCallback {
+public:
+    HevKrProgressStage(HevKrCallback* whole, double from, double to) : m_whole(whole), m_from(from), m_to(to) {}
+    bool SetProgress(double fraction) override {
+        return m_whole != nullptr && m_whole->SetProgress(m_from + (m_to - m_from) * fraction);
+    }
+    void SetMessage(const char* text) override {
+        if (m_whole != nullptr) {
+            m_whole->SetMessage(text);
+        }
+    }
+
+private:
+    HevKrCallback* m_whole;
+    double m_from;
+    double m_to;
+};

@@ -818,7 +818,8 @@ bool HevKrEDFContent::WriteFile(const HevKrWString& fileName, std::string* error
 
 int HevKrEDFContent::CreateDocumentObjects() { return CreateDocumentObjects(nullptr, nullptr); }
 
-int HevKrEDFContent::CreateDocumentObjects(HevKrPartDocument* document, HevKrEDFCreateCounts* counts) {
+int HevKrEDFContent::CreateDocumentObjects(HevKrPartDocument* document, HevKrEDFCreateCounts* counts,
+                                           HevKrCallback* progress) {
     HevKrEDFCreateCounts local;
     HevKrEDFCreateCounts& c = counts != nullptr ? *counts : local;
     c = HevKrEDFCreateCounts();
@@ -831,8 +832,18 @@ int HevKrEDFContent::CreateDocumentObjects(HevKrPartDocument* document, HevKrEDF
     const int openBefore = HevKrPartDocumentImpl::OpenUndoRecordCount();
     cell.document->BeginUndoRecord(HevKrWString(u"EDF Import"), false);
     const bool opened = HevKrPartDocumentImpl::OpenUndoRecordCount() > openBefore;
+    HevKrPartDocumentImpl* impl = cell.document->GetImpl().Get();
+    const HevKrPartDocumentImpl::RollbackMark mark = impl->MarkRollback();
     // Saves of a series: the redraw waits for the end.
     g_saveType = 1;
+    const std::size_t total = GetEntityCount();
+    std::size_t done = 0;
+    // The callback is asked every few entities (it may draw a window).
+    auto cancelled = [&]() {
+        ++done;
+        return progress != nullptr && (done % 32 == 0 || done == total) &&
+               progress->SetProgressSteps(static_cast<int>(done), static_cast<int>(total));
+    };
     // A record whose geometry the kernel or the host rejects by throwing is
     // one refused record; the import goes on with the next.
     auto take = [&](HevKrEDFEntity& e) {
@@ -849,35 +860,44 @@ int HevKrEDFContent::CreateDocumentObjects(HevKrPartDocument* document, HevKrEDF
         } else {
             ++c.refused;
         }
+        return cancelled();
     };
-    try {
-        for (HevKrEDFSurface& e : surfaces) {
-            take(e);
-        }
-        for (HevKrEDFCurve& e : curves) {
-            take(e);
-        }
-        for (HevKrEDFPoint& e : points) {
-            take(e);
-        }
-        for (HevKrEDFMesh& e : meshes) {
-            HevKrEDFMeshData data;
-            if (e.BuildMesh(data)) {
-                c.droppedFaces += data.droppedFaces;
-            }
-            take(e);
-        }
-    } catch (...) {
+    auto finish = [&]() {
         g_saveType = 0;
         if (opened) {
             cell.document->EndUndoRecord();
         }
+    };
+    try {
+        bool stop = false;
+        for (std::size_t i = 0; i < surfaces.size() && !stop; ++i) {
+            stop = take(surfaces[i]);
+        }
+        for (std::size_t i = 0; i < curves.size() && !stop; ++i) {
+            stop = take(curves[i]);
+        }
+        for (std::size_t i = 0; i < points.size() && !stop; ++i) {
+            stop = take(points[i]);
+        }
+        for (std::size_t i = 0; i < meshes.size() && !stop; ++i) {
+            HevKrEDFMeshData data;
+            if (meshes[i].BuildMesh(data)) {
+                c.droppedFaces += data.droppedFaces;
+            }
+            stop = take(meshes[i]);
+        }
+        if (stop) {
+            // Nothing of the file is kept: the document goes back to the
+            // state before the first object.
+            impl->RollBack(mark);
+            c = HevKrEDFCreateCounts();
+            c.cancelled = true;
+        }
+    } catch (...) {
+        finish();
         throw;
     }
-    g_saveType = 0;
-    if (opened) {
-        cell.document->EndUndoRecord();
-    }
+    finish();
     HevKrPartDocument::RedrawCurrent();
     return c.created;
 }

@@ -39,6 +39,7 @@
 #pragma once
 
 #include "framework/HevKrBaseUnknown.h"
+#include "framework/HevKrCallback.h"
 #include "framework/HevKrString.h"
 
 #include <cstdint>
@@ -212,6 +213,7 @@ struct HevKrEDFCreateCounts {
     int created = 0;
     int refused = 0;      // records that failed a check or made no object
     int droppedFaces = 0; // mesh faces left out of the meshes made
+    bool cancelled = false; // the progress was cancelled: nothing was kept
 };
 
 // The entities of one file, in four ordered sequences held by value.
@@ -250,8 +252,14 @@ public:
     // record stays open and the objects join it); returns how many were
     // created. Without document: 0 and no undo record. A record that was open
     // before stays open (only a record opened here is closed here).
+    //
+    // With a progress callback the creation reports the part of the entities
+    // done; when it answers cancel, every change the creation made is taken
+    // back (the document, its undo and redo steps and its modified flag as
+    // they were), counts->cancelled is set and 0 returned.
     int CreateDocumentObjects();
-    int CreateDocumentObjects(HevKrPartDocument* document, HevKrEDFCreateCounts* counts);
+    int CreateDocumentObjects(HevKrPartDocument* document, HevKrEDFCreateCounts* counts,
+                              HevKrCallback* progress = nullptr);
 };
 
 // The header line, without line end.

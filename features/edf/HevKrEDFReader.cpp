@@ -5,6 +5,7 @@
 #include <boost/phoenix/operator.hpp>
 #include <boost/spirit/include/qi.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -43,6 +44,46 @@ struct EdfSpace : qi::primitive_parser<EdfSpace> {
 };
 
 struct RecordLimitReached {};
+struct ParseCancelled {};
+
+// Where the parse stands, for the progress callback: asked whenever the
+// parse has moved on by a step since the last question.
+struct ParseProgress {
+    const char* begin = nullptr;
+    std::size_t size = 0;
+    std::size_t next = 0;
+    HevKrCallback* callback = nullptr;
+    static constexpr std::size_t kStep = 64 * 1024;
+};
+
+// Matches the empty text at every position; tells the progress where the
+// parse stands, and stops the parse when the callback cancels.
+struct ProgressPoint : qi::primitive_parser<ProgressPoint> {
+    explicit ProgressPoint(ParseProgress* p = nullptr) : progress(p) {}
+    template <typename Context, typename Iterator>
+    struct attribute {
+        typedef boost::spirit::unused_type type;
+    };
+    template <typename Iterator, typename Context, typename Skipper, typename Attribute>
+    bool parse(Iterator& first, const Iterator&, Context&, const Skipper&, Attribute&) const {
+        if (progress != nullptr && progress->callback != nullptr) {
+            const std::size_t at = static_cast<std::size_t>(first - progress->begin);
+            if (at >= progress->next) {
+                progress->next = at + ParseProgress::kStep;
+                if (progress->callback->SetProgress(progress->size > 0 ? static_cast<double>(at) / progress->size
+                                                                       : 1.0)) {
+                    throw ParseCancelled();
+                }
+            }
+        }
+        return true;
+    }
+    template <typename Context>
+    boost::spirit::info what(Context&) const {
+        return boost::spirit::info("edf-progress");
+    }
+    ParseProgress* progress;
+};
 
 template <typename It>
 struct HevKrEDFGrammar : qi::grammar<It, HevKrEDFContent(), EdfSpace> {
@@ -86,7 +127,9 @@ struct HevKrEDFGrammar : qi::grammar<It, HevKrEDFContent(), EdfSpace> {
                                   niList[phx::bind(&HevKrEDFEntity::SetNI, _val, _1)] |
                                   nvList[phx::bind(&HevKrEDFEntity::SetNV, _val, _1)] |
                                   nrList[phx::bind(&HevKrEDFEntity::SetNR, _val, _1)] | fallback);
-        start = *(surface[phx::bind(&HevKrEDFGrammar::TakeSurface, this, _val, _1)] |
+        // The progress point goes before the first alternative, so it is
+        // passed at every position the loop tries.
+        start = *(ProgressPoint(&progress) >> surface[phx::bind(&HevKrEDFGrammar::TakeSurface, this, _val, _1)] |
                   curve[phx::bind(&HevKrEDFGrammar::TakeCurve, this, _val, _1)] |
                   point[phx::bind(&HevKrEDFGrammar::TakePoint, this, _val, _1)] |
                   mesh[phx::bind(&HevKrEDFGrammar::TakeMesh, this, _val, _1)] | anyChar) >>
@@ -117,6 +160,7 @@ struct HevKrEDFGrammar : qi::grammar<It, HevKrEDFContent(), EdfSpace> {
     }
 
     std::uint64_t records = 0;
+    ParseProgress progress;
     qi::rule<It> anyChar;
     qi::rule<It, std::vector<int>(), qi::locals<int>, EdfSpace> nsList, nxList, niList, nvList;
     qi::rule<It, std::vector<double>(), qi::locals<int>, EdfSpace> nrList;
@@ -161,37 +205,57 @@ bool ParseList(const char* first, const char* last, Rule TextGrammar::*rule, Out
 
 // Reads the stream to its end into text, refusing (false) as soon as it
 // holds more than the size the reader accepts.
-bool ReadBounded(std::istream& in, std::string& text) {
+enum class ReadResult { Read, TooLarge, Cancelled };
+
+// Reads to the end, at most kEdfMaxFileBytes; with a progress callback and
+// the expected size, the part read is reported after each block.
+ReadResult ReadBounded(std::istream& in, std::string& text, HevKrCallback* progress = nullptr,
+                       std::size_t expected = 0) {
     char buffer[65536];
     for (;;) {
         in.read(buffer, sizeof buffer);
         const std::streamsize n = in.gcount();
         if (n > 0) {
             if (text.size() + static_cast<std::size_t>(n) > kEdfMaxFileBytes) {
-                return false;
+                return ReadResult::TooLarge;
             }
             text.append(buffer, static_cast<std::size_t>(n));
         }
         if (!in) {
-            return true;
+            return ReadResult::Read;
+        }
+        if (progress != nullptr && expected > 0 &&
+            progress->SetProgress(std::min(1.0, static_cast<double>(text.size()) / static_cast<double>(expected)))) {
+            return ReadResult::Cancelled;
         }
     }
 }
 
 } // namespace
 
-bool ParseEdfText(std::string_view text, HevKrEDFContent& content, HevKrEDFReadStatus& status) {
+bool ParseEdfText(std::string_view text, HevKrEDFContent& content, HevKrEDFReadStatus& status,
+                  HevKrCallback* progress) {
     status = HevKrEDFReadStatus();
     HevKrEDFContent read;
     TextGrammar grammar;
     const char* first = text.data();
     const char* last = text.data() + text.size();
+    grammar.progress.begin = first;
+    grammar.progress.size = text.size();
+    grammar.progress.callback = progress;
     bool ok = false;
     try {
         ok = qi::phrase_parse(first, last, grammar, EdfSpace(), read);
     } catch (const RecordLimitReached&) {
         Refuse(status, HevKrEDFReadCode::TooManyRecords,
                "more than " + std::to_string(kEdfMaxRecords) + " records");
+        return false;
+    } catch (const ParseCancelled&) {
+        Refuse(status, HevKrEDFReadCode::Cancelled, "The reading was cancelled.");
+        return false;
+    }
+    if (progress != nullptr && progress->SetProgress(1.0)) {
+        Refuse(status, HevKrEDFReadCode::Cancelled, "The reading was cancelled.");
         return false;
     }
     AppendAll(content.surfaces, read.surfaces);
@@ -215,7 +279,7 @@ bool ParseEdfText(const char* first, const char* last, HevKrEDFContent& content)
 
 bool ParseEdfStream(std::istream& in, HevKrEDFContent& content) {
     std::string text;
-    if (!ReadBounded(in, text)) {
+    if (ReadBounded(in, text) != ReadResult::Read) {
         return false;
     }
     return ParseEdfText(text, content);
@@ -237,7 +301,8 @@ bool HevKrEDFParseReal(const char* first, const char* last, double& value) {
     return qi::parse(first, last, qi::double_, value) && first == last;
 }
 
-bool ReadEdfFile(const std::filesystem::path& path, HevKrEDFContent& content, HevKrEDFReadStatus& status) {
+bool ReadEdfFile(const std::filesystem::path& path, HevKrEDFContent& content, HevKrEDFReadStatus& status,
+                 HevKrCallback* progress) {
     status = HevKrEDFReadStatus();
     std::error_code ec;
     const std::filesystem::file_status st = std::filesystem::status(path, ec);
@@ -270,7 +335,14 @@ bool ReadEdfFile(const std::filesystem::path& path, HevKrEDFContent& content, He
     if (!ec) {
         text.reserve(static_cast<std::size_t>(size));
     }
-    if (!ReadBounded(in, text)) {
+    HevKrProgressStage reading(progress, 0.0, 0.1);
+    const ReadResult result =
+        ReadBounded(in, text, progress != nullptr ? &reading : nullptr, ec ? 0 : static_cast<std::size_t>(size));
+    if (result == ReadResult::Cancelled) {
+        Refuse(status, HevKrEDFReadCode::Cancelled, "The reading was cancelled.");
+        return false;
+    }
+    if (result == ReadResult::TooLarge) {
         Refuse(status, HevKrEDFReadCode::TooLarge, tooLarge);
         return false;
     }
@@ -278,5 +350,6 @@ bool ReadEdfFile(const std::filesystem::path& path, HevKrEDFContent& content, He
         Refuse(status, HevKrEDFReadCode::Unreadable, "a read error");
         return false;
     }
-    return ParseEdfText(text, content, status);
+    HevKrProgressStage parsing(progress, 0.1, 1.0);
+    return ParseEdfText(text, content, status, progress != nullptr ? &parsing : nullptr);
 }

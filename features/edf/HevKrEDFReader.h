@@ -40,7 +40,8 @@ enum class HevKrEDFReadCode {
     NotAFile,      // a folder or another non-regular file
     Unreadable,    // cannot be opened or read
     TooLarge,      // above kEdfMaxFileBytes
-    TooManyRecords // above kEdfMaxRecords
+    TooManyRecords, // above kEdfMaxRecords
+    Cancelled       // the progress callback answered cancel
 };
 
 struct HevKrEDFReadStatus {
@@ -63,12 +64,18 @@ bool ParseEdfNcList(const char* first, const char* last, std::string& out);
 bool ParseEdfNiList(const char* first, const char* last, std::vector<int>& out);
 bool ParseEdfNrList(const char* first, const char* last, std::vector<double>& out);
 
-// The same with a status: the reason why nothing was read.
-bool ParseEdfText(std::string_view text, HevKrEDFContent& content, HevKrEDFReadStatus& status);
+// The same with a status: the reason why nothing was read. With a progress
+// callback the parse reports the part of the text read (every 64 KiB or
+// so); when the callback answers cancel, nothing is appended and the status
+// is Cancelled.
+bool ParseEdfText(std::string_view text, HevKrEDFContent& content, HevKrEDFReadStatus& status,
+                  HevKrCallback* progress = nullptr);
 // Reads a file: checked to exist, to be a regular file of at most
-// kEdfMaxFileBytes and to be readable, then read whole and parsed. On any
+// kEdfMaxFileBytes and to be readable, then read whole and parsed (the
+// reading the first tenth of the progress, the parse the rest). On any
 // failure the content is left unchanged.
-bool ReadEdfFile(const std::filesystem::path& path, HevKrEDFContent& content, HevKrEDFReadStatus& status);
+bool ReadEdfFile(const std::filesystem::path& path, HevKrEDFContent& content, HevKrEDFReadStatus& status,
+                 HevKrCallback* progress = nullptr);
 
 // One real of the reader's syntax filling the whole range; false otherwise.
 bool HevKrEDFParseReal(const char* first, const char* last, double& value);

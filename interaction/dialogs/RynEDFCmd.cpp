@@ -7,6 +7,7 @@
 #include "interaction/dialogs/RynCommandParameterList.h"
 #include "interaction/dialogs/RynCommandTables.h"
 #include "interaction/dialogs/RynDialogPresenter.h"
+#include "interaction/tools/HevKrUiServiceWindows.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/parameters/HevKrParUI.h"
 
@@ -68,6 +69,11 @@ bool AssembleExchangeDialog(HevKrUIDialogModel& dialog, const HevKrRefPtr<HevKrU
 RynImportEDFCmd::RynImportEDFCmd(const std::shared_ptr<HevKrUiDlgFactory>& factory)
     : HevKrCommand(HevKrWString(u"RynImportEDF"), false) {
     SetUpExchangeCommand<RynImportEDFOperator>(*this, m_editedDefinition);
+    // A long import shows the progress window (with Cancel) of the user
+    // interface, or its lines in the command history while a macro runs.
+    if (auto* importer = dynamic_cast<RynImportEDFOperator*>(GetBuildOperator())) {
+        importer->SetProgressWindowMaker([] { return CreateProgressWindow(); });
+    }
     SetTitle(HevKrRefPtr<HevKrBaseUnknown>(m_editedDefinition.Get()), "ZorImportEDFDlgWnd", "Command");
     DialogCell() = HevKrMakeRef<RynImportEDFDlg>("ZorImportEDF", "ZorImportEDFDlgWnd", GetTitle(),
                                                  &ParameterListCell(), IsEditMode(), factory, this);

@@ -1,6 +1,7 @@
 #include "interaction/tools/HevKrUiServiceWindows.h"
 
 #include "interaction/commands/HevKrMacroFileDialog.h"
+#include "interaction/commands/HevKrMacroProgress.h"
 
 namespace {
 
@@ -59,6 +60,10 @@ std::unique_ptr<HevKrFileDialogInterface> CreateFileDialog(HevKrEditPresenterInt
     return CreateFrom<HevKrFileDialogFactory>(presenter);
 }
 std::unique_ptr<HevKrProgressCallbackInterface> CreateProgressWindow() {
-    return CreateFrom<HevKrProgressWindowFactory>();
+    // While a macro runs the progress goes to the command history too, and
+    // nobody is asked to wait.
+    std::unique_ptr<HevKrProgressCallbackInterface> shown = CreateFrom<HevKrProgressWindowFactory>();
+    if (std::unique_ptr<HevKrProgressCallbackInterface> scripted = HevKrCreateMacroProgress(shown)) return scripted;
+    return shown;
 }
 std::unique_ptr<HevKrRadialMenuInterface> CreateRadialMenu() { return CreateFrom<HevKrRadialMenuFactory>(); }

@@ -130,7 +130,9 @@ void SetRadialMenuFactory(HevKrRadialMenuFactory* factory);
 
 // A new window from the installed factory; null without one. A file
 // dialog asked for while a macro runs is the macro's own, answered by its
-// next item, whatever factory is installed (HevKrMacroFileDialog.h).
+// next item, whatever factory is installed (HevKrMacroFileDialog.h); a
+// progress window then also writes its progress to the command history
+// (HevKrMacroProgress.h).
 std::unique_ptr<HevKrEditVectorWindowInterface> CreateEditVectorWindow(HevKrEditPresenterInterface* presenter);
 std::unique_ptr<HevKrEditPlaneWindowInterface> CreateEditPlaneWindow(HevKrEditPresenterInterface* presenter);
 std::unique_ptr<HevKrFileDialogInterface> CreateFileDialog(HevKrEditPresenterInterface* presenter);

@@ -74,13 +74,52 @@ bool MeshSearchFits(const Krx3DFBox& box, const KrxSTLFace& face, const std::vec
     return true;
 }
 
-// Offers the node's faces to eight new children; keeps the children that
-// received faces. False (node unchanged) when no face fits any child.
-bool MeshSearchDistribute(KrxSTLFaceTreeNode& node, const std::vector<KrxSTLFace>& faces,
-                          const std::vector<KrxSTLVertex>& vertices) {
+// The largest extent of the face's box on any axis, and that box.
+Krx3DFBox MeshSearchFaceBox(const KrxSTLFace& face, const std::vector<KrxSTLVertex>& vertices) {
+    Krx3DFBox box;
+    for (const std::int32_t v : face.vertices) {
+        box.AddPoint(vertices[static_cast<std::size_t>(v)].position);
+    }
+    return box;
+}
+
+// Whether the face is small against the cell: its largest extent at most
+// half the cell's largest, so that it can be given to the cell of its
+// centre and the cell's box grown over it while the cells below still
+// halve towards the faces' size (a thin cell of a flat sheet takes faces
+// larger than its thickness).
+bool MeshSearchSmallFor(const Krx3DFBox& face, const Krx3DFBox& cell) {
+    float f[6];
+    float c[6];
+    face.Get(f[0], f[1], f[2], f[3], f[4], f[5]);
+    cell.Get(c[0], c[1], c[2], c[3], c[4], c[5]);
+    float faceSize = 0.0f;
+    float cellSize = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        faceSize = std::max(faceSize, f[2 * axis + 1] - f[2 * axis]);
+        cellSize = std::max(cellSize, c[2 * axis + 1] - c[2 * axis]);
+    }
+    return faceSize <= 0.5f * cellSize;
+}
+
+// Deeper splits stop here whatever the faces (a cluster of faces at one
+// point would otherwise split until the cells vanish).
+constexpr int kMeshSearchMaxDepth = 40;
+
+// Offers the node's faces to eight new children over the octants of the
+// node's cell. A face strictly inside an octant goes to it; a face that
+// straddles the octants' planes goes to the octant of its centre when it is
+// small against that octant, and the child's box grows over it; larger
+// faces stay with the node. So a node's box bounds its own faces and every
+// face below it, and few faces stay in the upper nodes, where every query
+// along a line through them tests them all. Keeps the children that
+// received faces with their cells; false (node unchanged) when no face moved.
+bool MeshSearchDistribute(KrxSTLFaceTreeNode& node, const Krx3DFBox& cell, const std::vector<KrxSTLFace>& faces,
+                          const std::vector<KrxSTLVertex>& vertices, std::array<Krx3DFBox, 8>& cells) {
     auto children = std::make_unique<KrxSTLFaceTreeNode::Children>();
     for (int i = 0; i < 8; ++i) {
-        (*children)[i] = std::make_unique<KrxSTLFaceTreeNode>(&node, KrxSTLOctantBox(node.box, i));
+        cells[static_cast<std::size_t>(i)] = KrxSTLOctantBox(cell, i);
+        (*children)[i] = std::make_unique<KrxSTLFaceTreeNode>(&node, cells[static_cast<std::size_t>(i)]);
     }
     std::vector<std::int32_t> stay;
     bool moved = false;
@@ -90,9 +129,16 @@ bool MeshSearchDistribute(KrxSTLFaceTreeNode& node, const std::vector<KrxSTLFace
         const KrxSTLFace& face = faces[static_cast<std::size_t>(f)];
         int slot = -1;
         if (!face.vertices.empty()) {
-            const int i = KrxSTLOctantOf(node.box, vertices[static_cast<std::size_t>(face.vertices[0])].position);
-            if (MeshSearchFits((*children)[i]->box, face, vertices)) {
+            const int i = KrxSTLOctantOf(cell, vertices[static_cast<std::size_t>(face.vertices[0])].position);
+            if (MeshSearchFits(cells[static_cast<std::size_t>(i)], face, vertices)) {
                 slot = i;
+            } else {
+                const Krx3DFBox box = MeshSearchFaceBox(face, vertices);
+                const int centre = KrxSTLOctantOf(cell, box.GetCenter());
+                if (MeshSearchSmallFor(box, cells[static_cast<std::size_t>(centre)])) {
+                    slot = centre;
+                    (*children)[centre]->box.Union(box);
+                }
             }
         }
         if (slot < 0) {
@@ -118,26 +164,33 @@ bool MeshSearchDistribute(KrxSTLFaceTreeNode& node, const std::vector<KrxSTLFace
     return true;
 }
 
-void MeshSearchSplit(KrxSTLFaceTreeNode& node, const std::vector<KrxSTLFace>& faces,
-                     const std::vector<KrxSTLVertex>& vertices, int limit) {
-    if (node.children || static_cast<int>(node.faces.size()) <= limit) {
+// Splits the node over its cell while it holds more than the limit; its box
+// then grows over its children's.
+void MeshSearchSplit(KrxSTLFaceTreeNode& node, const Krx3DFBox& cell, const std::vector<KrxSTLFace>& faces,
+                     const std::vector<KrxSTLVertex>& vertices, int limit, int depth) {
+    if (node.children || static_cast<int>(node.faces.size()) <= limit || depth >= kMeshSearchMaxDepth) {
         return;
     }
-    if (!MeshSearchDistribute(node, faces, vertices)) {
+    std::array<Krx3DFBox, 8> cells;
+    if (!MeshSearchDistribute(node, cell, faces, vertices, cells)) {
         return;
     }
-    for (auto& child : *node.children) {
-        if (child) {
-            MeshSearchSplit(*child, faces, vertices, limit);
+    for (int i = 0; i < 8; ++i) {
+        if (auto& child = (*node.children)[i]) {
+            MeshSearchSplit(*child, cells[static_cast<std::size_t>(i)], faces, vertices, limit, depth + 1);
+            node.box.Union(child->box);
         }
     }
 }
 
 void MeshSearchCollectLine(const KrxSTLFaceTreeNode* node, const Krx3DFPoint& point, const Krx3DFVector& direction,
                            KrxSTLNodeDistanceList& list) {
-    if (node->box.LineHits(point, direction, 0.0f)) {
-        list.Append(node, node->box.SquaredDistanceTo(point));
+    // A node's box bounds every face below it: a line that misses it
+    // meets nothing there.
+    if (!node->box.LineHits(point, direction, 0.0f)) {
+        return;
     }
+    list.Append(node, node->box.SquaredDistanceTo(point));
     if (node->children) {
         for (const auto& child : *node->children) {
             if (child) {
@@ -392,7 +445,7 @@ bool KrxSTLFaceTree::Build(const Krx3DFBox& box, const std::vector<KrxSTLFace>& 
     }
     // The root splits like every other node; one that holds no more than
     // the limit, or whose faces fit no octant, keeps them all in order.
-    MeshSearchSplit(*m_root, faces, vertices, limit);
+    MeshSearchSplit(*m_root, box, faces, vertices, limit, 0);
     return m_root->GetFaceCount() == n;
 }
 

@@ -1824,13 +1824,10 @@ bool HevKrFeatureManager::TouchesDefinitions(const HevKrModificationList& record
         if (old == nullptr || !KeyOf(old, key)) {
             continue;
         }
-        if (r.users.count(key) != 0) {
+        // The result table holds exactly the keys of the results, so one
+        // look-up answers for every definition.
+        if (r.users.count(key) != 0 || r.firstByResult.count(key) != 0) {
             return true;
-        }
-        for (std::size_t i = 0; i < m_definitions.size(); ++i) {
-            if (r.hasResultKey[i] && r.resultKey[i] == key) {
-                return true;
-            }
         }
     }
     return false;

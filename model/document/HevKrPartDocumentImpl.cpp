@@ -13,9 +13,10 @@
 #include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopWireImpl.h"
 
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -642,30 +643,60 @@ bool HevKrPartDocumentImpl::AddMesh(int faceCount, const std::vector<int>& faceL
     return true;
 }
 
+HevKrPartDocumentImpl::RollbackMark HevKrPartDocumentImpl::MarkRollback() const {
+    RollbackMark mark;
+    if (m_document == nullptr) {
+        return mark;
+    }
+    const zh::UndoRollbackMark host = zh::MarkUndoRollback(*m_document);
+    mark.record = host.record;
+    mark.changes = host.actions;
+    mark.redoClears = host.redo_clears;
+    mark.modified = host.modified;
+    return mark;
+}
+
+bool HevKrPartDocumentImpl::RollBack(const RollbackMark& mark) {
+    if (m_document == nullptr) {
+        return false;
+    }
+    zh::UndoRollbackMark host;
+    host.record = mark.record;
+    host.actions = mark.changes;
+    host.redo_clears = mark.redoClears;
+    host.modified = mark.modified;
+    return zh::RollBackUndoRecord(*m_document, host);
+}
+
 // ---- names, selection, visibility
 
 HevKrWString HevKrPartDocumentImpl::GetUniqueName(const HevKrWString& prefix) const {
     if (m_document == nullptr) {
         return HevKrWString();
     }
-    // One walk gathers the names; the candidates are then tested against
-    // them, so the cost grows with the objects, not with their product.
-    std::unordered_set<std::u16string> names;
-    CRhinoObjectIterator it(*m_document, CRhinoObjectIterator::undeleted_objects,
-                            CRhinoObjectIterator::active_and_reference_objects);
-    for (const CRhinoObject* object = it.First(); object != nullptr; object = it.Next()) {
-        const ON_wString& name = object->Attributes().Name();
-        if (name.Length() > 0) {
-            names.insert(name.Str());
-        }
-    }
+    // The document counts the names of its objects, so each candidate costs
+    // one look-up. Per document and prefix the first number not yet found
+    // free is kept: every number below it was taken when it was found, and
+    // stays taken until a name leaves the document (the document counts
+    // those), so a series of new names does not test the taken ones again.
+    struct Hint {
+        unsigned long releases = 0;
+        int next = 1;
+    };
+    static std::map<std::pair<unsigned int, std::u16string>, Hint> hints;
     const std::u16string base = prefix.ToStdWString();
-    for (int k = 1;; ++k) {
+    Hint& hint = hints[{m_document->RuntimeSerialNumber(), base}];
+    const unsigned long releases = zh::ObjectNameReleaseCount(*m_document);
+    if (hint.releases != releases) {
+        hint = Hint();
+        hint.releases = releases;
+    }
+    for (int& k = hint.next;; ++k) {
         std::u16string candidate = base;
         candidate += u'.';
         const std::string digits = std::to_string(k);
         candidate.append(digits.begin(), digits.end());
-        if (names.count(candidate) == 0) {
+        if (zh::ObjectNameUseCount(*m_document, ON_wString(candidate)) == 0) {
             return HevKrWString(candidate.c_str(), static_cast<int>(candidate.size()));
         }
     }

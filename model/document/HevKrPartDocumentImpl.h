@@ -20,6 +20,7 @@
 
 #include "platform/host/base/opennurbs_uuid.h"
 
+#include <cstddef>
 #include <vector>
 
 class CRhinoDoc;
@@ -60,6 +61,19 @@ class HevKrPartDocumentImpl : public HevKrBaseUnknown {
     unsigned int GetUndoMark() const;
     HevKrWString GetUndoName() const;
     bool JoinUndoStepsAfter(unsigned int mark);
+
+    // A point in the changes of the innermost open host record; rolling back
+    // to it takes back every change made since (added objects go), leaving
+    // nothing of them to undo or redo and the modified flag as it was. False
+    // when no record was open at the mark or it is no longer the innermost.
+    struct RollbackMark {
+        unsigned int record = 0;
+        std::size_t changes = 0;
+        unsigned long redoClears = 0;
+        bool modified = false;
+    };
+    RollbackMark MarkRollback() const;
+    bool RollBack(const RollbackMark& mark);
 
     // ---- results
 

@@ -87,9 +87,18 @@ bool Finite(const ON_3dPoint& p)
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-ON_3dPoint Apply(const ON_Xform& x, const ON_3dPoint& p)
+// The model transform of a call, asked once whether it is the identity (as
+// most are), not again for every point of a frame of many thousand
+// polylines.
+struct Placement {
+    explicit Placement(const ON_Xform& xform) : x(xform), identity(xform.IsIdentity()) {}
+    ON_Xform x;
+    bool identity;
+};
+
+ON_3dPoint Apply(const Placement& m, const ON_3dPoint& p)
 {
-    return x.IsIdentity() ? p : x * p;
+    return m.identity ? p : m.x * p;
 }
 
 QString ToQString(const ON_wString& s)
@@ -124,7 +133,7 @@ ON_2dPoint SphereMapCoordinates(const FrameCamera& camera, ON_3dVector n, bool b
     return ON_2dPoint(0.5 + 0.5 * (n * camera.x), 0.5 + 0.5 * (n * camera.y));
 }
 
-void AddMesh(Builder& b, FrameBatches& out, const zh::DrawCall& call, const ON_Xform& mx, DrawRange state,
+void AddMesh(Builder& b, FrameBatches& out, const zh::DrawCall& call, const Placement& mx, DrawRange state,
              const FrameCamera& camera)
 {
     const size_t n = call.points.size();
@@ -332,7 +341,7 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
         state.clipping = clipping && !clip_planes.empty();
         state.depth_test = depth_test;
         state.depth_write = depth_write;
-        const ON_Xform mx = projections.empty() ? call.model_transform : projections.back() * call.model_transform;
+        const Placement mx(projections.empty() ? call.model_transform : projections.back() * call.model_transform);
         switch (call.kind) {
         case zh::DrawCall::push_projection:
             if (invertible) projections.push_back(clip_to_view * call.xform);
@@ -445,7 +454,7 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
             t.middle = call.flag;
             t.screen = call.kind == zh::DrawCall::string_2d || call.kind == zh::DrawCall::dot_2d;
             if (call.kind == zh::DrawCall::text_content) {
-                const ON_Xform x = mx * call.xform;
+                const ON_Xform x = mx.x * call.xform;
                 t.at = x * ON_3dPoint(0.0, 0.0, 0.0);
                 t.up_point = x * ON_3dPoint(0.0, 1.0, 0.0);
                 t.world_height = (t.up_point - t.at).Length();

@@ -134,7 +134,8 @@ void ViewController::Sync(CRhinoView& view)
 
 const FrameBatches& ViewController::Record(int screen_left, int screen_top, int width, int height)
 {
-    m_calls.clear();
+    m_objects.clear();
+    std::vector<zh::DrawCall> calls;
     CRhinoView* view = View();
     if (!view || width < 1 || height < 1) {
         m_batches = FrameBatches();
@@ -163,7 +164,7 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
     }
     CRhinoDisplayPipeline pipeline(viewport);
     zh::DrawViewFrame(*view, pipeline);
-    zh::TakeDrawCalls(pipeline, m_calls);
+    zh::TakeDrawCalls(pipeline, calls);
     ++m_frames;
     CDisplayPipelineAttributes attrs;
     if (const DisplayAttrsMgrListDesc* mode = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(viewport.DisplayModeId())) {
@@ -179,7 +180,13 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
         e = ON_PlaneEquation(e.x / len, e.y / len, e.z / len, e.d / len - c.m_depth);
         planes.push_back(e);
     }
-    BuildFrameBatches(m_calls, attrs, viewport.VP(), planes, m_batches);
+    BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches);
+    // The batches hold what is drawn: the calls (every point again, in
+    // doubles, with each call's state) go now rather than stay for each view
+    // until its next frame.
+    for (const zh::DrawCall& c : calls) {
+        if (c.kind == zh::DrawCall::object) m_objects.push_back(c.object_ptr);
+    }
     return m_batches;
 }
 

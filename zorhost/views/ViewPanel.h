@@ -52,11 +52,12 @@ public:
     CRhinoView* View() const;
     // Sizes the view to the widget (its client area at screen_left,
     // screen_top; its frustum in the widget's aspect), runs one frame
-    // through the conduits and sorts it into batches. The frame's calls stay
-    // readable until the next frame.
-    // The batches stay valid until the next frame (their memory is reused).
+    // through the conduits and sorts it into batches. The batches stay valid
+    // until the next frame (their memory is reused); the frame's calls are
+    // dropped once sorted.
     const FrameBatches& Record(int screen_left, int screen_top, int width, int height);
-    const std::vector<zh::DrawCall>& LastCalls() const { return m_calls; }
+    // The document objects the last frame drew, in the order drawn.
+    const std::vector<const CRhinoObject*>& LastObjects() const { return m_objects; }
     // The last frame's batches, as the view painted them.
     const FrameBatches& LastBatches() const { return m_batches; }
     int Frames() const { return m_frames; }
@@ -76,7 +77,7 @@ private:
     unsigned int m_doc_serial = 0;
     ON_3dPoint m_target;
     QPoint m_last;
-    std::vector<zh::DrawCall> m_calls;
+    std::vector<const CRhinoObject*> m_objects;
     FrameBatches m_batches;
     int m_frames = 0;
 };

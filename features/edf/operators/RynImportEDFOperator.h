@@ -12,9 +12,19 @@
 // are refused; when any are, a message gives how many objects were created
 // and how many records were refused. The undo record is closed on every
 // path, also when an exception leaves the build.
+//
+// With a progress window maker (the command gives the user interface's),
+// the build shows its progress, reading and then creating, in one window
+// whose Cancel stops it at any point: nothing of the file is kept then, the
+// document, its undo and redo steps and its modified flag stay as they were
+// before, and a message says so.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include "features/edf/HevKrEDFEntity.h"
+#include "framework/HevKrCallback.h"
 #include "model/features/HevKrBuildOperator.h"
 
 class HevKrParFactory;
@@ -36,8 +46,13 @@ public:
     // The counts of the last build.
     const HevKrEDFCreateCounts& GetLastCounts() const { return m_counts; }
 
+    using ProgressWindowMaker = std::function<std::unique_ptr<HevKrProgressCallbackInterface>()>;
+    // Made once per build (none: the build runs without progress).
+    void SetProgressWindowMaker(ProgressWindowMaker maker) { m_progressMaker = std::move(maker); }
+
     static void AddTemplateParameters(HevKrParFactory& f, const HevKrRefPtr<HevKrParList>& list);
 
 private:
     HevKrEDFCreateCounts m_counts;
+    ProgressWindowMaker m_progressMaker;
 };

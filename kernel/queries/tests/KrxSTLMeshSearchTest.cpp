@@ -55,41 +55,87 @@ bool SearchFaceInside(const KrxSTLModel& m, int f, const Krx3DFBox& box) {
     return true;
 }
 
-// Every face exactly once, each in a node whose box strictly contains it
-// and none of whose octants would (the deepest such node); leaves hold at
-// most the limit unless none of their faces fits an octant.
+// The face's box and whether it is small against a cell (its largest extent
+// at most half the cell's largest), written out here.
+Krx3DFBox SearchFaceBox(const KrxSTLModel& m, int f) {
+    Krx3DFBox box;
+    for (const auto v : m.GetFaces()[f].vertices) box.AddPoint(m.GetVertices()[v].position);
+    return box;
+}
+
+bool SearchSmall(const Krx3DFBox& face, const Krx3DFBox& cell) {
+    float f = 0.0f, c = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        f = std::max(f, face.GetMax()[i] - face.GetMin()[i]);
+        c = std::max(c, cell.GetMax()[i] - cell.GetMin()[i]);
+    }
+    return f <= 0.5f * c;
+}
+
+bool SearchBoxInside(const Krx3DFBox& inner, const Krx3DFBox& outer) {
+    for (int i = 0; i < 3; ++i) {
+        if (inner.GetMin()[i] < outer.GetMin()[i] || inner.GetMax()[i] > outer.GetMax()[i]) return false;
+    }
+    return true;
+}
+
+// The octant of a point in a cell by the halving rule, written out here.
+int SearchOctantOf(const Krx3DFBox& cell, const Krx3DFPoint& p) {
+    const int bits[3] = {2, 4, 1};
+    int octant = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = cell.GetMin()[i], hi = cell.GetMax()[i];
+        if (hi > lo ? (p[i] - lo) / (hi - lo) > 0.5f : p[i] > hi) octant |= bits[i];
+    }
+    return octant;
+}
+
+// Every face exactly once. The cells halve from the root's box down; a face
+// below the root lies strictly inside its node's cell, or straddles it and
+// is small against it with its centre in it. A face kept by a node with
+// children fits none of their cells and is not small against the cell of
+// its centre. Every node's box bounds its faces and its children's boxes
+// (what the queries prune by); leaves hold at most the limit unless none of
+// their faces could go down.
 void SearchCheckPlacement(const KrxSTLModel& m, const KrxSTLFaceTree& tree, int limit) {
     std::vector<int> seen(m.GetFaceCount(), 0);
-    std::function<void(const KrxSTLFaceTreeNode*)> walk = [&](const KrxSTLFaceTreeNode* node) {
-        bool anyFits = false;
+    std::function<void(const KrxSTLFaceTreeNode*, const Krx3DFBox&, const Krx3DFBox&, int)> walk =
+        [&](const KrxSTLFaceTreeNode* node, const Krx3DFBox& cell, const Krx3DFBox& parentCell, int slot) {
+        bool anyCouldMove = false;
         for (const auto f : node->faces) {
             ++seen[f];
+            const Krx3DFBox box = SearchFaceBox(m, f);
+            EXPECT_TRUE(SearchBoxInside(box, node->box)) << f;
             if (node->parent != nullptr) {
-                EXPECT_TRUE(SearchFaceInside(m, f, node->box)) << f;
+                EXPECT_TRUE(SearchFaceInside(m, f, cell) ||
+                            (SearchSmall(box, cell) && SearchOctantOf(parentCell, box.GetCenter()) == slot))
+                    << f;
             }
-            for (int o = 0; o < 8; ++o) {
-                const bool fits = SearchFaceInside(m, f, SearchHalfBox(node->box, o));
-                anyFits = anyFits || fits;
-                if (node->children) {
-                    EXPECT_FALSE(fits) << "face " << f << " fits octant " << o;
-                }
+            bool fits = false;
+            for (int o = 0; o < 8; ++o) fits = fits || SearchFaceInside(m, f, SearchHalfBox(cell, o));
+            const bool small = SearchSmall(box, SearchHalfBox(cell, SearchOctantOf(cell, box.GetCenter())));
+            anyCouldMove = anyCouldMove || fits || small;
+            if (node->children) {
+                EXPECT_FALSE(fits) << "face " << f << " fits an octant";
+                EXPECT_FALSE(small) << "face " << f << " is small against the octant of its centre";
             }
         }
         if (!node->children) {
-            EXPECT_TRUE(static_cast<int>(node->faces.size()) <= limit || !anyFits);
+            EXPECT_TRUE(static_cast<int>(node->faces.size()) <= limit || !anyCouldMove);
             return;
         }
         for (int o = 0; o < 8; ++o) {
             const auto& child = (*node->children)[o];
             if (child) {
                 EXPECT_EQ(child->parent, node);
-                EXPECT_TRUE(child->box == SearchHalfBox(node->box, o));
+                EXPECT_TRUE(SearchBoxInside(SearchHalfBox(cell, o), child->box));
+                EXPECT_TRUE(SearchBoxInside(child->box, node->box));
                 EXPECT_GT(child->GetFaceCount(), 0);
-                walk(child.get());
+                walk(child.get(), SearchHalfBox(cell, o), cell, o);
             }
         }
     };
-    walk(tree.GetRoot());
+    walk(tree.GetRoot(), tree.GetRoot()->box, tree.GetRoot()->box, -1);
     for (int f = 0; f < m.GetFaceCount(); ++f) {
         EXPECT_EQ(seen[f], 1) << f;
     }
@@ -117,6 +163,37 @@ TEST(KrxSTLFaceTree, EveryFaceOnceInTheDeepestContainingNode) {
         EXPECT_EQ(tree.GetFaceCount(), m->GetFaceCount());
         EXPECT_GT(tree.GetNodeCount(), 1);
         SearchCheckPlacement(*m, tree, k.limit);
+    }
+}
+
+// On meshes of small triangles no face stays in the upper nodes, the ones
+// across the octants' planes included (a line query through them would test
+// them all): the nodes with children hold only a few faces, near the leaves,
+// where the cells come down to the faces' size.
+TEST(KrxSTLFaceTree, SmallFacesAcrossTheSplitsGoDownToTheLeaves) {
+    for (const int cells : {20, 60}) {
+        SCOPED_TRACE(cells);
+        SearchMesh m(MeshBruteForce::NoisyHeightField(cells));
+        Krx3DFBox box = m->GetFBox();
+        box.Inflate(0.001f * box.GetDiagonalLength());
+        KrxSTLFaceTree tree;
+        ASSERT_TRUE(tree.Build(box, m->GetFaces(), m->GetVertices(), 20));
+        int inner = 0, upper = 0, leaves = 0;
+        std::function<void(const KrxSTLFaceTreeNode*, int)> walk = [&](const KrxSTLFaceTreeNode* node, int depth) {
+            if (!node->children) {
+                ++leaves;
+                return;
+            }
+            inner += static_cast<int>(node->faces.size());
+            upper += depth < 2 ? static_cast<int>(node->faces.size()) : 0;
+            for (const auto& child : *node->children) {
+                if (child) walk(child.get(), depth + 1);
+            }
+        };
+        walk(tree.GetRoot(), 0);
+        EXPECT_EQ(upper, 0);
+        EXPECT_LT(inner, m->GetFaceCount() / 20);
+        EXPECT_GT(leaves, m->GetFaceCount() / 20 / 4);
     }
 }
 

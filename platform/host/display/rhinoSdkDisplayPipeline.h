@@ -62,6 +62,17 @@ struct DrawCall {
     };
     static constexpr int kCurveSamples = 33;
 
+    // Moved, never copied, when the list of a frame grows: a frame of many
+    // thousand calls would otherwise hold every point twice for a moment
+    // (the material's own moves are copies, which would make the vector
+    // copy the whole call).
+    DrawCall() = default;
+    DrawCall(const DrawCall&) = default;
+    DrawCall(DrawCall&&) noexcept = default;
+    DrawCall& operator=(const DrawCall&) = default;
+    DrawCall& operator=(DrawCall&&) noexcept = default;
+    ~DrawCall() = default;
+
     Kind kind = point;
     std::vector<ON_3dPoint> points;
     ON_Color color;

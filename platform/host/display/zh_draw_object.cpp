@@ -125,6 +125,74 @@ std::vector<ON_Polyline> ClippedIso(const ON_BrepFace& face, const ON_Surface& s
     return runs;
 }
 
+// The isocurve runs of a brep with trimmed faces, clipped once and kept: the
+// point-on-face test of every sample costs far more than drawing them, and
+// the same runs come back in every view and every frame. An object's
+// geometry never changes (a replacement is a new object with a new serial),
+// so an entry holds while the object's serial, geometry and the density
+// agree. The runs are kept in floats, within a budget of points: past it
+// the cache starts empty again.
+struct IsoRun {
+    int dir = 0;  // 0: along u at constant v
+    std::vector<float> xyz;
+};
+struct TrimmedIsos {
+    const ON_Geometry* geometry = nullptr;
+    int density = 0;
+    std::vector<IsoRun> runs;
+};
+constexpr std::size_t kMaxCachedIsoPoints = std::size_t(4) << 20;
+
+std::map<unsigned int, TrimmedIsos>& TrimmedIsoCache()
+{
+    static auto* cache = new std::map<unsigned int, TrimmedIsos>();
+    return *cache;
+}
+std::size_t g_cachedIsoPoints = 0;
+
+const TrimmedIsos& IsosOfTrimmedBrep(const CRhinoObject& object, const ON_Brep& brep, int density)
+{
+    std::map<unsigned int, TrimmedIsos>& cache = TrimmedIsoCache();
+    auto found = cache.find(object.RuntimeSerialNumber());
+    if (found != cache.end() && found->second.geometry == &brep && found->second.density == density)
+        return found->second;
+    TrimmedIsos made;
+    made.geometry = &brep;
+    made.density = density;
+    std::size_t points = 0;
+    for (int fi = 0; fi < brep.FaceCount(); ++fi) {
+        const ON_BrepFace* face = brep.Face(fi);
+        const ON_Surface* srf = face ? face->SurfaceOf() : nullptr;
+        if (!srf) continue;
+        const bool whole = brep.FaceIsSurface(fi);
+        for (int dir = 0; dir < 2; ++dir) {
+            // dir 0: curves along u at constant v (the v parameters).
+            for (double c : IsoParameters(*srf, dir == 0 ? 1 : 0, density)) {
+                for (const ON_Polyline& run : ClippedIso(*face, *srf, dir, c, whole)) {
+                    IsoRun kept;
+                    kept.dir = dir;
+                    kept.xyz.reserve(3 * static_cast<std::size_t>(run.Count()));
+                    for (int k = 0; k < run.Count(); ++k) {
+                        kept.xyz.push_back(static_cast<float>(run[k].x));
+                        kept.xyz.push_back(static_cast<float>(run[k].y));
+                        kept.xyz.push_back(static_cast<float>(run[k].z));
+                    }
+                    points += static_cast<std::size_t>(run.Count());
+                    made.runs.push_back(std::move(kept));
+                }
+            }
+        }
+    }
+    if (g_cachedIsoPoints + points > kMaxCachedIsoPoints) {
+        cache.clear();
+        g_cachedIsoPoints = 0;
+    }
+    g_cachedIsoPoints += points;
+    TrimmedIsos& cell = cache[object.RuntimeSerialNumber()];
+    cell = std::move(made);
+    return cell;
+}
+
 }  // namespace
 
 void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDisplayPipelineAttributes& attrs)
@@ -198,7 +266,16 @@ void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDispla
             }
         }
         const int density = object->Attributes().m_wire_density;
-        if (attrs.m_bShowIsocurves && attrs.m_IsoThickness > 0 && density > 0) {
+        bool trimmed = false;
+        for (int fi = 0; fi < brep->FaceCount() && !trimmed; ++fi) trimmed = !brep->FaceIsSurface(fi);
+        if (attrs.m_bShowIsocurves && attrs.m_IsoThickness > 0 && density > 0 && trimmed) {
+            for (const IsoRun& run : IsosOfTrimmedBrep(*object, *brep, density).runs) {
+                ON_Polyline pl;
+                for (std::size_t k = 0; k + 2 < run.xyz.size(); k += 3)
+                    pl.Append(ON_3dPoint(run.xyz[k], run.xyz[k + 1], run.xyz[k + 2]));
+                DrawPolyline(pl, run.dir == 0 ? isoU : isoV, attrs.m_IsoThickness);
+            }
+        } else if (attrs.m_bShowIsocurves && attrs.m_IsoThickness > 0 && density > 0) {
             for (int fi = 0; fi < brep->FaceCount(); ++fi) {
                 const ON_BrepFace* face = brep->Face(fi);
                 const ON_Surface* srf = face ? face->SurfaceOf() : nullptr;

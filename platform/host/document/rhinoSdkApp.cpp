@@ -393,8 +393,12 @@ struct AppAccess {
             CRhinoDoc& old = *app.m_doc;
             zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnCloseDocument(old); });
         }
+        // Made while the old one still lives, so that the new document never
+        // takes the old one's address: a pointer kept to the closed document
+        // never names the new one.
+        std::unique_ptr<CRhinoDoc> fresh = std::make_unique<CRhinoDoc>();
         app.m_doc.reset();
-        app.m_doc = std::make_unique<CRhinoDoc>();
+        app.m_doc = std::move(fresh);
         CRhinoDoc& doc = *app.m_doc;
         zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnNewDocument(doc); });
         return app.m_doc.get();
@@ -509,7 +513,12 @@ CRhinoDoc* OpenDocumentAs(const std::u16string& path, const std::function<void(C
     // The cameras read are where the views start, not steps of the user's.
     ON_SimpleArray<CRhinoView*> views;
     doc->GetViewList(views);
-    for (int i = 0; i < views.Count(); ++i) views[i]->ActiveViewport().ClearCameraHistory();
+    // A file that holds no view of its own shows all of itself in every view.
+    const ON_BoundingBox box = loss && loss->viewsRead == 0 ? doc->TightBoundingBox(false) : ON_BoundingBox();
+    for (int i = 0; i < views.Count(); ++i) {
+        if (box.IsValid()) zh::FrameBox(*views[i], box);
+        views[i]->ActiveViewport().ClearCameraHistory();
+    }
     const bool named = !loss || loss->Whole();
     const std::u16string kept = named ? path : std::u16string();
     AppAccess::SetPath(*doc, kept);

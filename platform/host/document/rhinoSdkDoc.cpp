@@ -232,6 +232,7 @@ void CRhinoDoc::TableInsertAt(size_t position, CRhinoObject* object)
 {
     position = std::min(position, m_table.size());
     m_table.insert(m_table.begin() + static_cast<std::ptrdiff_t>(position), object);
+    NameTaken(object);
     if (m_table_index_valid && position + 1 == m_table.size()) {
         m_table_index[object] = position;
     } else {
@@ -242,6 +243,7 @@ void CRhinoDoc::TableInsertAt(size_t position, CRhinoObject* object)
 void CRhinoDoc::TableEraseAt(size_t position)
 {
     if (position >= m_table.size()) return;
+    NameReleased(m_table[position]);
     if (m_table_index_valid && position + 1 == m_table.size()) {
         m_table_index.erase(m_table[position]);
     } else {
@@ -249,6 +251,42 @@ void CRhinoDoc::TableEraseAt(size_t position)
     }
     m_table.erase(m_table.begin() + static_cast<std::ptrdiff_t>(position));
 }
+
+void CRhinoDoc::NameTaken(const CRhinoObject* object)
+{
+    const std::u16string& name = object->m_attributes.m_name.Str();
+    if (!name.empty()) ++m_name_uses[name];
+}
+
+void CRhinoDoc::NameReleased(const CRhinoObject* object)
+{
+    const std::u16string& name = object->m_attributes.m_name.Str();
+    if (name.empty()) return;
+    auto it = m_name_uses.find(name);
+    if (it != m_name_uses.end() && --it->second <= 0) m_name_uses.erase(it);
+    ++m_name_releases;
+}
+
+void CRhinoDoc::SetLiveAttributes(CRhinoObject* object, const ON_3dmObjectAttributes& attributes)
+{
+    // Most changes (visibility, layer, colour) keep the name.
+    if (object->m_attributes.m_name.Str() == attributes.m_name.Str()) {
+        object->m_attributes = attributes;
+        return;
+    }
+    NameReleased(object);
+    object->m_attributes = attributes;
+    NameTaken(object);
+}
+
+int zh::ObjectNameUseCount(const CRhinoDoc& doc, const ON_wString& name)
+{
+    if (name.Str().empty()) return 0;
+    auto it = doc.m_name_uses.find(name.Str());
+    return it == doc.m_name_uses.end() ? 0 : it->second;
+}
+
+unsigned long zh::ObjectNameReleaseCount(const CRhinoDoc& doc) { return doc.m_name_releases; }
 
 bool CRhinoDoc::Insert(std::unique_ptr<CRhinoObject> object, bool bReference, CRhinoObject* after, bool bTakePlace)
 {
@@ -267,7 +305,9 @@ bool CRhinoDoc::Insert(std::unique_ptr<CRhinoObject> object, bool bReference, CR
     o->m_deleted = false;
     const size_t at = after ? TablePosition(after) : m_table.size();
     if (bTakePlace && at < m_table.size()) {
+        NameReleased(m_table[at]);
         m_table[at] = o;
+        NameTaken(o);
         if (m_table_index_valid) {
             m_table_index.erase(after);
             m_table_index[o] = at;
@@ -425,7 +465,7 @@ bool CRhinoDoc::ModifyObjectAttributes(const CRhinoObjRef& objref, const ON_3dmO
     const int li = new_attributes.m_layer_index;
     if (li < 0 || li >= m_layer_table.LayerCount() || m_layer_table[li].IsDeleted()) return false;
     const CRhinoObjectAttributes before = o->m_attributes;
-    o->m_attributes = new_attributes;
+    SetLiveAttributes(o, new_attributes);
     // An object that can no longer be selected loses its selection.
     if (!o->IsSelectable()) {
         o->m_selected = 0;

@@ -124,6 +124,30 @@ struct UndoRecord {
     std::deque<UndoAction> actions;
 };
 
+// A point in the changes of the innermost open undo record (none open: a
+// mark that rolls nothing back).
+struct UndoRollbackMark {
+    unsigned int record = 0;
+    size_t actions = 0;
+    unsigned long redo_clears = 0;
+    bool modified = false;
+};
+UndoRollbackMark MarkUndoRollback(const CRhinoDoc& doc);
+// Takes back every change that record gained since the mark, newest first
+// and with the callbacks of Undo, so that no step of them is left to undo or
+// redo; the redo steps their first change dropped come back, and the
+// modified flag is as it was. False, changing nothing, when that record is
+// no longer the innermost open one.
+bool RollBackUndoRecord(CRhinoDoc& doc, const UndoRollbackMark& mark);
+
+// How many live objects of the document bear the name (0 for an empty
+// name), without walking the objects.
+int ObjectNameUseCount(const CRhinoDoc& doc, const ON_wString& name);
+// Counts every time a non-empty name stopped naming a live object (object
+// deleted, replaced away, renamed, undone): a name found taken stays taken
+// while this count is unchanged.
+unsigned long ObjectNameReleaseCount(const CRhinoDoc& doc);
+
 }  // namespace zh
 
 class CRhinoDoc {
@@ -264,6 +288,10 @@ private:
     friend struct AppAccess;
     friend struct DocUndo;
     friend struct DocumentFileAccess;
+    friend int zh::ObjectNameUseCount(const CRhinoDoc& doc, const ON_wString& name);
+    friend unsigned long zh::ObjectNameReleaseCount(const CRhinoDoc& doc);
+    friend zh::UndoRollbackMark zh::MarkUndoRollback(const CRhinoDoc& doc);
+    friend bool zh::RollBackUndoRecord(CRhinoDoc& doc, const zh::UndoRollbackMark& mark);
     CRhinoObject* Add(std::unique_ptr<ON_Geometry> geometry, const ON_3dmObjectAttributes* attributes,
                       bool bReference);
     // Puts the object into the table after `after` (at the end without it),
@@ -278,7 +306,16 @@ private:
     void TableInsertAt(size_t position, CRhinoObject* object);
     void TableEraseAt(size_t position);
     CRhinoObject* Replace(const CRhinoObjRef& objref, std::unique_ptr<ON_Geometry> geometry, bool bIgnoreModes);
+    // Takes one recorded change back (undo, roll-back).
+    void TakeBack(zh::UndoAction* action);
     const CRhinoObject* FindLive(const ON_UUID& id) const;
+    // The names of the table's objects, counted, so that asking whether a
+    // name is taken costs the same however many objects there are. Every
+    // move into or out of the table and every change of a live object's
+    // attributes passes here.
+    void NameTaken(const CRhinoObject* object);
+    void NameReleased(const CRhinoObject* object);
+    void SetLiveAttributes(CRhinoObject* object, const ON_3dmObjectAttributes& attributes);
 
     unsigned int m_serial;
     ON_wString m_model_name;
@@ -299,6 +336,8 @@ private:
     std::unordered_map<ON_UUID, CRhinoObject*, UuidHash> m_live_by_id;
     mutable std::unordered_map<const CRhinoObject*, size_t> m_table_index;
     mutable bool m_table_index_valid = false;
+    std::unordered_map<std::u16string, int> m_name_uses;  // non-empty names of the table's objects
+    unsigned long m_name_releases = 0;                    // how often a name left the table
     CRhinoLayerTable m_layer_table;
     CRhinoMaterialTable m_material_table;
     CRhinoDocProperties m_properties;
@@ -307,6 +346,8 @@ private:
     std::vector<zh::UndoRecord> m_open_records;  // innermost last
     std::vector<zh::UndoRecord> m_undo_stack;
     std::vector<zh::UndoRecord> m_redo_stack;
+    std::vector<zh::UndoRecord> m_cleared_redo;  // the redo steps the latest change dropped
+    unsigned long m_redo_clears = 0;
     bool m_replaying = false;  // an undo or redo runs
     // While the end of the outermost record is told: 1 + its place on the
     // undo stack, where the watchers' reactions go (0: none).

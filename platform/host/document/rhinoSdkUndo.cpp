@@ -132,8 +132,13 @@ void DocUndo::Record(CRhinoDoc& doc, zh::UndoAction action)
         doc.m_undo_stack[doc.m_closing_step - 1].actions.push_back(std::move(action));
         return;
     }
-    // A new change makes the undone steps unreachable.
-    doc.m_redo_stack.clear();
+    // A new change makes the undone steps unreachable; the latest steps so
+    // dropped are kept aside for a roll-back that takes that change back.
+    if (!doc.m_redo_stack.empty()) {
+        doc.m_cleared_redo = std::move(doc.m_redo_stack);
+        doc.m_redo_stack.clear();
+        ++doc.m_redo_clears;
+    }
     doc.m_open_records.back().actions.push_back(std::move(action));
 }
 
@@ -216,6 +221,8 @@ void CRhinoDoc::ClearUndoRecords(bool)
 {
     m_undo_stack.clear();
     m_redo_stack.clear();
+    m_cleared_redo.clear();
+    ++m_redo_clears;
 }
 
 unsigned int CRhinoDoc::CurrentUndoRecordSerialNumber() const
@@ -282,6 +289,105 @@ bool CRhinoDoc::JoinUndoRecordsAfter(unsigned int undo_record_sn)
     return true;
 }
 
+void CRhinoDoc::TakeBack(zh::UndoAction* a)
+{
+    switch (a->kind) {
+    case zh::UndoAction::add_object:
+        if (DocUndo::IsLive(*this, a->object)) {
+            DocUndo::Remove(*this, a->object);
+            TellDelete(*this, *a->object);
+        }
+        break;
+    case zh::UndoAction::delete_object:
+        if (DocUndo::CanComeBack(*this, a->object)) {
+            DocUndo::PutBack(*this, a->object, a->table_position);
+            TellUnDelete(*this, *a->object);
+        }
+        break;
+    case zh::UndoAction::replace_object:
+        // The new object holds the shared id while it is live.
+        if (DocUndo::IsLive(*this, a->new_object) && a->object && a->object->m_deleted &&
+            a->object->m_doc == this) {
+            const size_t position = DocUndo::Remove(*this, a->new_object);
+            DocUndo::PutBack(*this, a->object, position);
+            TellReplace(*this, *a->new_object, *a->object);
+            TellDelete(*this, *a->new_object);
+            TellUnDelete(*this, *a->object);
+        }
+        break;
+    case zh::UndoAction::modify_attributes: {
+        CRhinoObject* o = a->object;
+        const int li = a->old_attributes.m_layer_index;
+        if (DocUndo::IsLive(*this, o) && li >= 0 && li < m_layer_table.LayerCount() &&
+            !m_layer_table[li].IsDeleted()) {
+            const CRhinoObjectAttributes before = o->m_attributes;
+            SetLiveAttributes(o, a->old_attributes);
+            TellAttributes(*this, *o, before);
+        }
+        break;
+    }
+    case zh::UndoAction::add_layer:
+    case zh::UndoAction::undelete_layer:
+        if (m_layer_table.CanDelete(a->layer_index)) {
+            const ON_Layer before(m_layer_table[a->layer_index]);
+            m_layer_table.SetDeleted(a->layer_index, true);
+            m_layer_table.Tell(CRhinoEventWatcher::layer_deleted, a->layer_index, &before);
+        }
+        break;
+    case zh::UndoAction::delete_layer:
+        if (a->layer_index >= 0 && a->layer_index < m_layer_table.LayerCount() &&
+            m_layer_table[a->layer_index].IsDeleted()) {
+            const ON_Layer before(m_layer_table[a->layer_index]);
+            m_layer_table.SetDeleted(a->layer_index, false);
+            m_layer_table.Tell(CRhinoEventWatcher::layer_undeleted, a->layer_index, &before);
+        }
+        break;
+    case zh::UndoAction::table_change:
+        if (a->undo_step) a->undo_step();
+        break;
+    case zh::UndoAction::modify_layer:
+        if (a->old_layer && m_layer_table.CanModify(*a->old_layer, a->layer_index)) {
+            const ON_Layer before(m_layer_table[a->layer_index]);
+            m_layer_table.SetSettings(a->layer_index, *a->old_layer);
+            m_layer_table.Tell(CRhinoEventWatcher::layer_modified, a->layer_index, &before);
+        }
+        break;
+    }
+}
+
+zh::UndoRollbackMark zh::MarkUndoRollback(const CRhinoDoc& doc)
+{
+    zh::UndoRollbackMark mark;
+    if (doc.m_open_records.empty()) return mark;
+    mark.record = doc.m_open_records.back().serial;
+    mark.actions = doc.m_open_records.back().actions.size();
+    mark.redo_clears = doc.m_redo_clears;
+    mark.modified = doc.m_modified;
+    return mark;
+}
+
+bool zh::RollBackUndoRecord(CRhinoDoc& doc, const zh::UndoRollbackMark& mark)
+{
+    if (mark.record == 0 || doc.m_replaying || doc.m_open_records.empty() ||
+        doc.m_open_records.back().serial != mark.record || doc.m_open_records.back().actions.size() < mark.actions) {
+        return false;
+    }
+    std::deque<zh::UndoAction>& actions = doc.m_open_records.back().actions;
+    std::deque<zh::UndoAction> later(std::make_move_iterator(actions.begin() + static_cast<std::ptrdiff_t>(mark.actions)),
+                                     std::make_move_iterator(actions.end()));
+    actions.erase(actions.begin() + static_cast<std::ptrdiff_t>(mark.actions), actions.end());
+    doc.m_replaying = true;
+    for (auto a = later.rbegin(); a != later.rend(); ++a) doc.TakeBack(&*a);
+    doc.m_replaying = false;
+    // Exactly one clearing since the mark: the steps it dropped come back.
+    if (doc.m_redo_clears == mark.redo_clears + 1 && doc.m_redo_stack.empty()) {
+        doc.m_redo_stack = std::move(doc.m_cleared_redo);
+        doc.m_cleared_redo.clear();
+    }
+    doc.m_modified = mark.modified;
+    return true;
+}
+
 bool CRhinoDoc::Undo()
 {
     if (m_replaying) return false;
@@ -293,70 +399,7 @@ bool CRhinoDoc::Undo()
     const unsigned int s = record.serial;
     TellUndo(CRhinoEventWatcher::begin_undo, s);
     TellUndo(CRhinoEventWatcher::begin_recording, s);
-    for (auto a = record.actions.rbegin(); a != record.actions.rend(); ++a) {
-        switch (a->kind) {
-        case zh::UndoAction::add_object:
-            if (DocUndo::IsLive(*this, a->object)) {
-                DocUndo::Remove(*this, a->object);
-                TellDelete(*this, *a->object);
-            }
-            break;
-        case zh::UndoAction::delete_object:
-            if (DocUndo::CanComeBack(*this, a->object)) {
-                DocUndo::PutBack(*this, a->object, a->table_position);
-                TellUnDelete(*this, *a->object);
-            }
-            break;
-        case zh::UndoAction::replace_object:
-            // The new object holds the shared id while it is live.
-            if (DocUndo::IsLive(*this, a->new_object) && a->object && a->object->m_deleted &&
-                a->object->m_doc == this) {
-                const size_t position = DocUndo::Remove(*this, a->new_object);
-                DocUndo::PutBack(*this, a->object, position);
-                TellReplace(*this, *a->new_object, *a->object);
-                TellDelete(*this, *a->new_object);
-                TellUnDelete(*this, *a->object);
-            }
-            break;
-        case zh::UndoAction::modify_attributes: {
-            CRhinoObject* o = a->object;
-            const int li = a->old_attributes.m_layer_index;
-            if (DocUndo::IsLive(*this, o) && li >= 0 && li < m_layer_table.LayerCount() &&
-                !m_layer_table[li].IsDeleted()) {
-                const CRhinoObjectAttributes before = o->m_attributes;
-                o->m_attributes = a->old_attributes;
-                TellAttributes(*this, *o, before);
-            }
-            break;
-        }
-        case zh::UndoAction::add_layer:
-        case zh::UndoAction::undelete_layer:
-            if (m_layer_table.CanDelete(a->layer_index)) {
-                const ON_Layer before(m_layer_table[a->layer_index]);
-                m_layer_table.SetDeleted(a->layer_index, true);
-                m_layer_table.Tell(CRhinoEventWatcher::layer_deleted, a->layer_index, &before);
-            }
-            break;
-        case zh::UndoAction::delete_layer:
-            if (a->layer_index >= 0 && a->layer_index < m_layer_table.LayerCount() &&
-                m_layer_table[a->layer_index].IsDeleted()) {
-                const ON_Layer before(m_layer_table[a->layer_index]);
-                m_layer_table.SetDeleted(a->layer_index, false);
-                m_layer_table.Tell(CRhinoEventWatcher::layer_undeleted, a->layer_index, &before);
-            }
-            break;
-        case zh::UndoAction::table_change:
-            if (a->undo_step) a->undo_step();
-            break;
-        case zh::UndoAction::modify_layer:
-            if (a->old_layer && m_layer_table.CanModify(*a->old_layer, a->layer_index)) {
-                const ON_Layer before(m_layer_table[a->layer_index]);
-                m_layer_table.SetSettings(a->layer_index, *a->old_layer);
-                m_layer_table.Tell(CRhinoEventWatcher::layer_modified, a->layer_index, &before);
-            }
-            break;
-        }
-    }
+    for (auto a = record.actions.rbegin(); a != record.actions.rend(); ++a) TakeBack(&*a);
     TellUndo(CRhinoEventWatcher::end_recording, s);
     TellUndo(CRhinoEventWatcher::end_undo, s);
     m_replaying = false;
@@ -406,7 +449,7 @@ bool CRhinoDoc::Redo()
             if (DocUndo::IsLive(*this, o) && li >= 0 && li < m_layer_table.LayerCount() &&
                 !m_layer_table[li].IsDeleted()) {
                 const CRhinoObjectAttributes before = o->m_attributes;
-                o->m_attributes = a.new_attributes;
+                SetLiveAttributes(o, a.new_attributes);
                 TellAttributes(*this, *o, before);
             }
             break;

@@ -1,6 +1,9 @@
 // Stands in for the host SDK: CRhinoView and CRhinoViewport as state.
 #include "platform/host/document/rhinoSdkView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/document/zh_document_internal.h"
@@ -197,6 +200,32 @@ const ON_UUID& DisplayModes::Rendered()
 {
     static const ON_UUID id = ON_UuidFromString("1d1bd7e2-6c1b-4c55-9f8e-4f1b2f7d6a03");
     return id;
+}
+
+bool FrameBox(CRhinoView& view, const ON_BoundingBox& box)
+{
+    ON_Viewport vp = view.ActiveViewport().VP();
+    const ON_3dPoint centre = box.Center();
+    double radius = 0.5 * box.Diagonal().Length();
+    if (!(radius > 0)) radius = 1.0;
+    double l, r, b, t, n, f;
+    if (!vp.GetFrustum(&l, &r, &b, &t, &n, &f)) return false;
+    ON_3dVector dir = vp.CameraDirection();
+    if (!dir.Unitize()) return false;
+    const double halfMin = std::min(r - l, t - b) / 2;
+    if (vp.IsPerspectiveProjection()) {
+        const double distance = radius * std::sqrt(1.0 + (n / halfMin) * (n / halfMin)) * 1.1;
+        if (!vp.SetCameraLocation(centre - distance * dir)) return false;
+        if (!vp.SetFrustum(l, r, b, t, n, std::max(f, distance + 2 * radius))) return false;
+    } else {
+        const double scale = 1.1 * radius / halfMin;
+        const double distance = std::max(n + radius, 2 * radius);
+        if (!vp.SetCameraLocation(centre - distance * dir)) return false;
+        if (!vp.SetFrustum(l * scale, r * scale, b * scale, t * scale, n, std::max(f, distance + 2 * radius))) {
+            return false;
+        }
+    }
+    return view.ActiveViewport().SetVP(vp, true);
 }
 
 }  // namespace zh

@@ -51,6 +51,10 @@ void BeginCameraGesture();
 void EndCameraGesture();
 // Whether the two viewports show the same: projection, camera, frustum.
 bool SameCamera(const ON_Viewport& a, const ON_Viewport& b);
+// Keeps the camera's direction, puts the box's centre on the view axis and
+// widens the frustum so the box's bounding sphere fits. False (the view as it
+// was) when the viewport has no frustum or direction.
+bool FrameBox(CRhinoView& view, const ON_BoundingBox& box);
 }  // namespace zh
 
 class CRhinoViewport {

@@ -859,6 +859,7 @@ void Reader::View(Item& item, const ON_SimpleArray<CRhinoView*>& views)
     view->SetHidden(hidden);
     if (m_views_read.size() <= place) m_views_read.resize(place + 1, false);
     m_views_read[place] = true;
+    ++m_report.viewsRead;
 }
 
 void Reader::NamedCPlane(Item& item)

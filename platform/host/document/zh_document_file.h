@@ -84,6 +84,8 @@ struct DocumentFileReport {
     // One line per problem, in the order met, e.g. "object 12 damaged",
     // "bytes 140-212 lost", "file truncated".
     std::vector<std::string> messages;
+    // How many views the file set; none: the file holds no view of its own.
+    int viewsRead = 0;
     // Read whole: not refused and nothing to report.
     bool Whole() const { return !refused && messages.empty(); }
 };

@@ -24,33 +24,7 @@ bool ViewRedrawn(CRhinoView& view)
     return true;
 }
 
-// Keeps the camera's direction, puts the box's centre on the view axis and
-// widens the frustum so the box's bounding sphere fits.
-bool ZoomExtents(CRhinoView& view, const ON_BoundingBox& box)
-{
-    ON_Viewport vp = view.ActiveViewport().VP();
-    const ON_3dPoint centre = box.Center();
-    double radius = 0.5 * box.Diagonal().Length();
-    if (!(radius > 0)) radius = 1.0;
-    double l, r, b, t, n, f;
-    if (!vp.GetFrustum(&l, &r, &b, &t, &n, &f)) return false;
-    ON_3dVector dir = vp.CameraDirection();
-    if (!dir.Unitize()) return false;
-    const double halfMin = std::min(r - l, t - b) / 2;
-    if (vp.IsPerspectiveProjection()) {
-        const double distance = radius * std::sqrt(1.0 + (n / halfMin) * (n / halfMin)) * 1.1;
-        if (!vp.SetCameraLocation(centre - distance * dir)) return false;
-        if (!vp.SetFrustum(l, r, b, t, n, std::max(f, distance + 2 * radius))) return false;
-    } else {
-        const double scale = 1.1 * radius / halfMin;
-        const double distance = std::max(n + radius, 2 * radius);
-        if (!vp.SetCameraLocation(centre - distance * dir)) return false;
-        if (!vp.SetFrustum(l * scale, r * scale, b * scale, t * scale, n, std::max(f, distance + 2 * radius))) {
-            return false;
-        }
-    }
-    return view.ActiveViewport().SetVP(vp, true) && ViewRedrawn(view);
-}
+bool ZoomExtents(CRhinoView& view, const ON_BoundingBox& box) { return FrameBox(view, box) && ViewRedrawn(view); }
 
 // The frustum window scaled about its centre (by 1/2 zooming in, by 2 out):
 // everything at the view's centre stays there, in both projections.

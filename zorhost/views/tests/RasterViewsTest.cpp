@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QTest>
 
@@ -65,10 +67,10 @@ TEST(RasterViews, EachViewRecordsItsFrameThroughTheConduits)
     zorhost_test::Panel p;
     for (int i = 0; i < 4; ++i) p.panel.GrabView(i);
     EXPECT_GE(calls_in_foreground, 4);
-    const std::vector<zh::DrawCall>& calls = p.panel.Controller(1).LastCalls();
-    int objects = 0;
-    for (const zh::DrawCall& c : calls) objects += c.kind == zh::DrawCall::object;
-    EXPECT_EQ(objects, static_cast<int>(doc.ObjectTable().size()));
+    const std::vector<const CRhinoObject*>& objects = p.panel.Controller(1).LastObjects();
+    EXPECT_EQ(objects.size(), doc.ObjectTable().size());
+    for (const CRhinoObject* o : doc.ObjectTable())
+        EXPECT_NE(std::find(objects.begin(), objects.end(), o), objects.end());
     // The view was sized to its widget: port and client area.
     RECT rect;
     zorhost_test::ViewOf(doc, 1)->GetClientRect(&rect);

@@ -505,6 +505,138 @@ TEST_F(EdfOperatorsTest, RefusedRecordsAreCountedAndTheRestImported) {
     EXPECT_TRUE(HasMessage("RecordsRefused"));
 }
 
+// A progress window that answers cancel at its n-th report (never with 0)
+// and keeps every fraction and label it was given.
+class CancellingWindow : public HevKrProgressCallbackInterface {
+public:
+    CancellingWindow(int cancelAt, std::vector<double>* fractions, std::vector<std::string>* labels)
+        : m_cancelAt(cancelAt), m_fractions(fractions), m_labels(labels) {}
+    bool SetProgress(double fraction) override {
+        m_fractions->push_back(fraction);
+        return m_cancelAt > 0 && static_cast<int>(m_fractions->size()) >= m_cancelAt;
+    }
+    void SetTitle(const char*) override {}
+    void SetLabel(const char* label) override { m_labels->push_back(label); }
+    void DisableCancel() override {}
+
+private:
+    int m_cancelAt;
+    std::vector<double>* m_fractions;
+    std::vector<std::string>* m_labels;
+};
+
+// An EDF text of n bicubic patches (two by two spans each), long enough for
+// the reader to report its progress several times.
+std::string PatchFile(int n) {
+    std::string text = "HEA EDF Version XXXX.X.X.XXX\n";
+    for (int i = 0; i < n; ++i) {
+        text += "ENT CP\nNS=1\n4 \nNI=14\n4 4 2 2 3 3 5 5 4 1 4 4 1 4 \nNR=85\n0 2 0 2 0 1 2 0 1 2 ";
+        for (int v = 0; v < 5; ++v) {
+            for (int u = 0; u < 5; ++u) {
+                text += std::to_string(3.0 * (i % 30) + 0.5 * u) + " " + std::to_string(3.0 * (i / 30) + 0.5 * v) +
+                        " " + std::to_string(0.01 * ((u * v + i) % 7)) + " ";
+            }
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// Cancel at any point of a long import (while the file is read, while it is
+// parsed, while the objects are made, at the very last report) leaves the
+// document as it was: its objects and their names, its undo and its redo
+// steps (a redo step made before still redoes), its modified flag. Run to its
+// end the same import is one undo step, its progress rising to 1.
+TEST_F(EdfOperatorsTest, ACancelledImportLeavesTheDocumentItsUndoAndRedoStepsAsTheyWere) {
+    const int patches = 400;
+    WriteBytes(m_dir / "patches.edf", PatchFile(patches));
+    auto live = [](const CRhinoDoc* doc) {
+        int n = 0;
+        for (const CRhinoObject* o : doc->ObjectTable()) n += o->IsDeleted() ? 0 : 1;
+        return n;
+    };
+    auto run = [&](int cancelAt, std::vector<double>& fractions, std::vector<std::string>& labels) {
+        auto op = HevKrMakeRef<RynImportEDFOperator>();
+        HevKrRefPtr<HevKrParList> list;
+        op->CreateParameterList(list);
+        op->SetParameterList(list);
+        list->SetWString(HevKrWString(u"FileName"), Wide(m_dir / "patches.edf"));
+        op->SetProgressWindowMaker(
+            [&, cancelAt] { return std::make_unique<CancellingWindow>(cancelAt, &fractions, &labels); });
+        const int code = op->Execute(0);
+        return std::make_pair(code, op->GetLastCounts());
+    };
+
+    // A whole run: every patch in one undo step; how many reports it makes
+    // and where reading ends.
+    std::vector<double> whole;
+    std::vector<std::string> wholeLabels;
+    ASSERT_EQ(run(0, whole, wholeLabels).first, 0);
+    EXPECT_EQ(live(Doc()), patches);
+    EXPECT_EQ(Doc()->UndoRecordCount(), 1);
+    EXPECT_EQ(std::u16string(Doc()->UndoRecordName().Str()), u"EDF Import");
+    ASSERT_TRUE(Doc()->Undo());
+    EXPECT_EQ(live(Doc()), 0);
+    ASSERT_GE(whole.size(), 8u);
+    EXPECT_TRUE(std::is_sorted(whole.begin(), whole.end()));
+    EXPECT_GE(whole.front(), 0.0);
+    EXPECT_DOUBLE_EQ(whole.back(), 1.0);
+    EXPECT_EQ(wholeLabels.size(), 2u);
+    const auto creatingAt = static_cast<int>(
+        std::find_if(whole.begin(), whole.end(), [](double f) { return f > 1.0 / 3.0; }) - whole.begin());
+    ASSERT_GT(creatingAt, 2);
+
+    // Before each cancelled run: a named point kept, one undone step waiting
+    // to be redone, the model unmodified.
+    CRhinoDoc* doc = zh::App::NewDocument();
+    const unsigned int first = doc->BeginUndoRecordEx(u"first");
+    CRhinoObject* kept = doc->AddPointObject(ON_3dPoint(0, 0, -5));
+    ON_3dmObjectAttributes named = kept->Attributes();
+    named.SetName(ON_wString(u"Surface.1"), false);
+    ASSERT_TRUE(doc->ModifyObjectAttributes(CRhinoObjRef(kept), named));
+    doc->EndUndoRecord(first);
+    const unsigned int second = doc->BeginUndoRecordEx(u"second");
+    doc->AddPointObject(ON_3dPoint(0, 0, -6));
+    doc->EndUndoRecord(second);
+    ASSERT_TRUE(doc->Undo());
+    doc->SetModifiedFlag(false);
+    ASSERT_EQ(live(doc), 1);
+    struct Case {
+        const char* what;
+        int cancelAt;
+    } cases[] = {
+        {"at the first report, while reading", 1},
+        {"while parsing", creatingAt / 2 + 1},
+        {"while creating", (creatingAt + static_cast<int>(whole.size())) / 2},
+        {"at the last report", static_cast<int>(whole.size())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        std::vector<double> fractions;
+        std::vector<std::string> labels;
+        const auto [code, counts] = run(c.cancelAt, fractions, labels);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(counts.cancelled);
+        EXPECT_EQ(counts.created, 0);
+        EXPECT_EQ(static_cast<int>(fractions.size()), c.cancelAt);
+        EXPECT_TRUE(HasMessage("ImportCancelled"));
+        EXPECT_EQ(live(doc), 1);
+        EXPECT_EQ(doc->UndoRecordCount(), 1);
+        EXPECT_EQ(doc->RedoRecordCount(), 1);
+        EXPECT_FALSE(doc->UndoRecordingIsActive());
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(zh::ObjectNameUseCount(*doc, ON_wString(u"Surface.1")), 1);
+        EXPECT_EQ(zh::ObjectNameUseCount(*doc, ON_wString(u"Surface.2")), 0);
+    }
+    // The step waiting before still redoes, then undoes with the first.
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_EQ(live(doc), 2);
+    ASSERT_TRUE(doc->Undo());
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_EQ(live(doc), 0);
+}
+
 TEST_F(EdfOperatorsTest, TheOperatorsDeclareTheirTypesAndRecordNoUndoStepForParameterChanges) {
     auto exporter = HevKrMakeRef<RynExportEDFOperator>();
     auto importer = HevKrMakeRef<RynImportEDFOperator>();

@@ -221,30 +221,49 @@ TEST_F(DisplayStandIn, ChangingAViewportsModeTellsTheWatcherOnce)
     w.UnRegister();
 }
 
+// A flat square of side 10 in z = 0 from x = x0, degree one both ways.
+OrvaneTestBreps::Surface TenSquare(double x0)
+{
+    OrvaneTestBreps::Surface s;
+    s.degreeU = s.degreeV = 1;
+    s.countU = s.countV = 2;
+    s.knotsU = s.knotsV = {0, 0, 1, 1};
+    s.poles = {{x0, 0, 0}, {x0, 10, 0}, {x0 + 10, 0, 0}, {x0 + 10, 10, 0}};
+    return s;
+}
+
+// The square [a, b] x [a, b] of the surface's domain as a loop.
+OrvaneTestBreps::Loop SquareLoop(double a, double b)
+{
+    using OrvaneTestBreps::Line2d;
+    OrvaneTestBreps::Loop l;
+    l.trims = {Line2d(a, a, b, a), Line2d(b, a, b, b), Line2d(b, b, a, b), Line2d(a, b, a, a)};
+    return l;
+}
+
+// Edges and isocurves each in a colour of their own.
+CDisplayPipelineAttributes IsoColours()
+{
+    CDisplayPipelineAttributes attrs;
+    attrs.m_nEdgeColorUsage = 1;
+    attrs.m_nIsoColorUsage = 1;
+    attrs.m_EdgeColor = ON_Color(1, 2, 3);
+    attrs.m_IsoUColor = ON_Color(4, 5, 6);
+    attrs.m_IsoVColor = ON_Color(7, 8, 9);
+    return attrs;
+}
+
 // Two faces side by side; the second has a round hole.
 OrvaneTestBreps::Description TwoFaces()
 {
     using namespace OrvaneTestBreps;
-    auto plane = [](double x0) {
-        Surface s;
-        s.degreeU = s.degreeV = 1;
-        s.countU = s.countV = 2;
-        s.knotsU = s.knotsV = {0, 0, 1, 1};
-        s.poles = {{x0, 0, 0}, {x0, 10, 0}, {x0 + 10, 0, 0}, {x0 + 10, 10, 0}};
-        return s;
-    };
-    auto square = [] {
-        Loop l;
-        l.trims = {Line2d(0, 0, 1, 0), Line2d(1, 0, 1, 1), Line2d(1, 1, 0, 1), Line2d(0, 1, 0, 0)};
-        return l;
-    };
     Description d;
     d.name = "TwoFaces";
-    d.faces.push_back(Face{plane(0), {square()}});
+    d.faces.push_back(Face{TenSquare(0), {SquareLoop(0, 1)}});
     Loop hole;
     hole.outer = false;
     hole.trims = {Circle2d(0.5, 0.5, 0.25, true)};
-    d.faces.push_back(Face{plane(10), {square(), hole}});
+    d.faces.push_back(Face{TenSquare(10), {SquareLoop(0, 1), hole}});
     return d;
 }
 
@@ -258,12 +277,7 @@ TEST_F(DisplayStandIn, BrepsDrawTheirEdgesAndClippedIsocurvesInTheAttributeColou
     ASSERT_NE(obj, nullptr);
     const ON_Brep& brep = *ON_Brep::Cast(obj->Geometry());
 
-    CDisplayPipelineAttributes attrs;
-    attrs.m_nEdgeColorUsage = 1;
-    attrs.m_nIsoColorUsage = 1;
-    attrs.m_EdgeColor = ON_Color(1, 2, 3);
-    attrs.m_IsoUColor = ON_Color(4, 5, 6);
-    attrs.m_IsoVColor = ON_Color(7, 8, 9);
+    CDisplayPipelineAttributes attrs = IsoColours();
     attrs.m_nEdgeThickness = 2;
     CRhinoDisplayPipeline dp(View().ActiveViewport());
     dp.DrawObject(obj, attrs);
@@ -346,24 +360,11 @@ TEST_F(DisplayStandIn, AChainIsDrawnRunByRunAcrossItsGaps)
 TEST_F(DisplayStandIn, IsocurvesRunAcrossAWholeFaceAndStayInsideAnInsetTrim)
 {
     using namespace OrvaneTestBreps;
-    auto plane = [](double x0) {
-        Surface s;
-        s.degreeU = s.degreeV = 1;
-        s.countU = s.countV = 2;
-        s.knotsU = s.knotsV = {0, 0, 1, 1};
-        s.poles = {{x0, 0, 0}, {x0, 10, 0}, {x0 + 10, 0, 0}, {x0 + 10, 10, 0}};
-        return s;
-    };
-    auto square = [](double a, double b) {
-        Loop l;
-        l.trims = {Line2d(a, a, b, a), Line2d(b, a, b, b), Line2d(b, b, a, b), Line2d(a, b, a, a)};
-        return l;
-    };
     for (const bool inset : {false, true}) {
         SCOPED_TRACE(inset ? "inset trim" : "whole face");
         Description d;
         d.name = inset ? "Inset" : "Whole";
-        d.faces.push_back(Face{plane(0), {inset ? square(0.2, 0.8) : square(0.0, 1.0)}});
+        d.faces.push_back(Face{TenSquare(0), {inset ? SquareLoop(0.2, 0.8) : SquareLoop(0.0, 1.0)}});
         Twins twins = Build(d);
         ASSERT_TRUE(twins.brep);
         EXPECT_EQ(twins.brep->FaceIsSurface(0), !inset);
@@ -371,12 +372,7 @@ TEST_F(DisplayStandIn, IsocurvesRunAcrossAWholeFaceAndStayInsideAnInsetTrim)
         oa.m_wire_density = 3;
         CRhinoObject* obj = doc->AddBrepObject(*twins.brep, &oa);
         ASSERT_NE(obj, nullptr);
-        CDisplayPipelineAttributes attrs;
-        attrs.m_nEdgeColorUsage = 1;
-        attrs.m_nIsoColorUsage = 1;
-        attrs.m_EdgeColor = ON_Color(1, 2, 3);
-        attrs.m_IsoUColor = ON_Color(4, 5, 6);
-        attrs.m_IsoVColor = ON_Color(7, 8, 9);
+        const CDisplayPipelineAttributes attrs = IsoColours();
         CRhinoDisplayPipeline dp(View().ActiveViewport());
         dp.DrawObject(obj, attrs);
         int isos = 0;
@@ -402,6 +398,56 @@ TEST_F(DisplayStandIn, IsocurvesRunAcrossAWholeFaceAndStayInsideAnInsetTrim)
             }
         }
         EXPECT_EQ(isos, 2 * 3);
+    }
+}
+
+// The isocurves of a trimmed face are clipped once per object and drawn from
+// what was kept: a second frame draws the same runs, and a replacement (a
+// new object, moved) draws its own runs where it lies, never the old ones.
+TEST_F(DisplayStandIn, TrimmedIsocurvesOfAReplacedObjectFollowItsNewGeometry)
+{
+    using namespace OrvaneTestBreps;
+    auto inset = [](double x0) {
+        Description d;
+        d.name = "Inset";
+        d.faces.push_back(Face{TenSquare(x0), {SquareLoop(0.2, 0.8)}});
+        return Build(d);
+    };
+    const CDisplayPipelineAttributes attrs = IsoColours();
+    auto isos = [&](const CRhinoObject* object) {
+        CRhinoDisplayPipeline dp(View().ActiveViewport());
+        dp.DrawObject(object, attrs);
+        std::vector<std::vector<ON_3dPoint>> runs;
+        for (const zh::DrawCall& call : zh::DrawCalls(dp))
+            if (call.kind == zh::DrawCall::polyline && call.color != attrs.m_EdgeColor) runs.push_back(call.points);
+        return runs;
+    };
+    Twins first = inset(0.0);
+    ASSERT_TRUE(first.brep);
+    ON_3dmObjectAttributes oa;
+    oa.m_wire_density = 2;
+    CRhinoObject* obj = doc->AddBrepObject(*first.brep, &oa);
+    ASSERT_NE(obj, nullptr);
+    const auto once = isos(obj);
+    ASSERT_EQ(once.size(), 2u * 2u);
+    EXPECT_EQ(isos(obj), once);
+    for (const auto& run : once)
+        for (const ON_3dPoint& p : run) {
+            EXPECT_GE(p.x, 2.0 - 0.02);
+            EXPECT_LE(p.x, 8.0 + 0.02);
+        }
+    Twins moved = inset(100.0);
+    ASSERT_TRUE(moved.brep);
+    CRhinoObject* replaced = doc->ReplaceObject(CRhinoObjRef(obj), *moved.brep);
+    ASSERT_NE(replaced, nullptr);
+    const auto after = isos(replaced);
+    ASSERT_EQ(after.size(), once.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        ASSERT_EQ(after[i].size(), once[i].size());
+        for (std::size_t k = 0; k < after[i].size(); ++k) {
+            EXPECT_NEAR(after[i][k].x, once[i][k].x + 100.0, 1e-4);
+            EXPECT_NEAR(after[i][k].y, once[i][k].y, 1e-4);
+        }
     }
 }
 

@@ -994,3 +994,91 @@ TEST_F(DocumentEvents, JoinedStepsThatTakeThemselvesBackLeaveNoStep)
     EXPECT_FALSE(input->Attributes().IsVisible());
     EXPECT_EQ(input->Attributes().Name(), ON_wString(u"i"));
 }
+
+// The counted names follow every way an object enters or leaves the table or
+// changes its name, compared with a walk over the live objects; the release
+// count moves only when a name stops naming a live object.
+TEST_F(DocumentEvents, NameCountsFollowAddsDeletesReplacesRenamesUndoAndRedo)
+{
+    auto walked = [&](const char16_t* name) {
+        int n = 0;
+        CRhinoObjectIterator it(*doc, CRhinoObjectIterator::undeleted_objects,
+                                CRhinoObjectIterator::active_and_reference_objects);
+        for (CRhinoObject* o = it.First(); o; o = it.Next()) n += o->Attributes().Name() == ON_wString(name) ? 1 : 0;
+        return n;
+    };
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (const char16_t* name : {u"a", u"b", u"c"}) EXPECT_EQ(zh::ObjectNameUseCount(*doc, name), walked(name));
+        EXPECT_EQ(zh::ObjectNameUseCount(*doc, u""), 0);
+    };
+    ON_3dmObjectAttributes named;
+    named.SetName(u"a", false);
+    const unsigned int sn = doc->BeginUndoRecordEx(u"Names");
+    CRhinoObject* p = doc->AddPointObject(ON_3dPoint(0, 0, 0), &named);
+    CRhinoObject* q = doc->AddPointObject(ON_3dPoint(1, 0, 0), &named);
+    check("two added under one name");
+    unsigned long releases = zh::ObjectNameReleaseCount(*doc);
+    ON_3dmObjectAttributes hidden = q->Attributes();
+    hidden.SetVisible(false);
+    ASSERT_TRUE(doc->ModifyObjectAttributes(CRhinoObjRef(q), hidden));
+    EXPECT_EQ(zh::ObjectNameReleaseCount(*doc), releases);  // the name stays
+    ASSERT_TRUE(doc->ModifyObjectAttributes(CRhinoObjRef(q), Named(q, u"b")));
+    EXPECT_GT(zh::ObjectNameReleaseCount(*doc), releases);
+    check("renamed");
+    CRhinoObject* r = doc->ReplaceObject(CRhinoObjRef(p), ON_3dPoint(2, 0, 0));
+    ASSERT_NE(r, nullptr);
+    check("replaced");
+    ASSERT_TRUE(doc->DeleteObject(CRhinoObjRef(q)));
+    check("deleted");
+    doc->AddPointObject(ON_3dPoint(3, 0, 0), &named);
+    doc->EndUndoRecord(sn);
+    check("record closed");
+    ASSERT_TRUE(doc->Undo());
+    check("undone");
+    EXPECT_EQ(zh::ObjectNameUseCount(*doc, u"a"), 0);
+    ASSERT_TRUE(doc->Redo());
+    check("redone");
+    EXPECT_EQ(zh::ObjectNameUseCount(*doc, u"a"), 2);
+}
+
+// A roll-back takes back exactly what the open record gained since the mark,
+// with the callbacks of an undo, gives back the redo steps that the first of
+// those changes dropped and the modified flag; what came before the mark
+// stays in the record, and a stale mark changes nothing.
+TEST_F(DocumentEvents, ARollBackTakesBackWhatTheRecordGainedSinceTheMark)
+{
+    unsigned int sn = doc->BeginUndoRecordEx(u"Undone");
+    CRhinoObject* undone = AddPoint(1.0);
+    doc->EndUndoRecord(sn);
+    ASSERT_TRUE(doc->Undo());
+    doc->SetModifiedFlag(false);
+    sn = doc->BeginUndoRecordEx(u"Import");
+    EXPECT_EQ(doc->RedoRecordCount(), 1);
+    const zh::UndoRollbackMark empty = zh::MarkUndoRollback(*doc);
+    const std::vector<unsigned int> before = Table(*doc);
+    CRhinoObject* a = AddPoint(2.0);
+    ASSERT_TRUE(doc->ModifyObjectAttributes(CRhinoObjRef(a), Named(a, u"a")));
+    CRhinoObject* b = AddPoint(3.0);
+    EXPECT_EQ(doc->RedoRecordCount(), 0);
+    RecordingWatcher w;
+    ASSERT_TRUE(zh::RollBackUndoRecord(*doc, empty));
+    EXPECT_EQ(w.own, (std::vector<std::string>{"delete " + S(*b), "attrs " + S(*a) + " a>", "delete " + S(*a)}));
+    EXPECT_EQ(Table(*doc), before);
+    EXPECT_EQ(zh::ObjectNameUseCount(*doc, u"a"), 0);
+    EXPECT_EQ(doc->RedoRecordCount(), 1);
+    EXPECT_FALSE(doc->IsModified());
+    // Changes before a mark stay; the record is then kept with them alone.
+    CRhinoObject* c = AddPoint(4.0);
+    const zh::UndoRollbackMark later = zh::MarkUndoRollback(*doc);
+    AddPoint(5.0);
+    ASSERT_TRUE(zh::RollBackUndoRecord(*doc, later));
+    EXPECT_FALSE(c->IsDeleted());
+    doc->EndUndoRecord(sn);
+    EXPECT_FALSE(zh::RollBackUndoRecord(*doc, later));  // its record is closed
+    EXPECT_FALSE(zh::RollBackUndoRecord(*doc, zh::UndoRollbackMark()));
+    EXPECT_FALSE(doc->Redo());  // the record with c dropped the redo step
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_TRUE(c->IsDeleted());
+    EXPECT_TRUE(undone->IsDeleted());
+}

@@ -993,6 +993,71 @@ TEST_F(DocumentFile, ViewsKeepTheirPlacesWhenAViewChunkIsDamagedOrRepeated)
     ExpectModel();
 }
 
+// Where each corner of the box lands in the view's clip coordinates: the
+// largest |x| or |y| over the corners and whether every corner lies
+// inside (within -1..1 in both).
+struct BoxInView {
+    double reach = 0;
+    bool inside = true;
+};
+BoxInView PlaceInView(const ON_Viewport& vp, const ON_BoundingBox& box)
+{
+    BoxInView out;
+    ON_Xform toClip;
+    if (!vp.GetXform(ON::world_cs, ON::clip_cs, toClip)) return BoxInView{0, false};
+    for (int i = 0; i < 8; ++i) {
+        const ON_3dPoint corner(i & 1 ? box.m_max.x : box.m_min.x, i & 2 ? box.m_max.y : box.m_min.y,
+                                i & 4 ? box.m_max.z : box.m_min.z);
+        const ON_3dPoint c = toClip * corner;
+        out.reach = std::max({out.reach, std::fabs(c.x), std::fabs(c.y)});
+        out.inside = out.inside && std::fabs(c.x) <= 1 && std::fabs(c.y) <= 1;
+    }
+    return out;
+}
+
+TEST_F(DocumentFile, AFileThatHoldsNoViewShowsAllOfItselfInEveryView)
+{
+    // A curve far out, beyond what the standard views show.
+    ASSERT_NE(nullptr, RhinoApp().ActiveDoc()->AddCurveObject(
+                           ON_LineCurve(ON_3dPoint(900, 800, 700), ON_3dPoint(960, 830, 720))));
+    const Bytes good = Save("a.zh3dm");
+    const ON_BoundingBox box = RhinoApp().ActiveDoc()->TightBoundingBox(false);
+    ASSERT_TRUE(box.IsValid());
+    ON_SimpleArray<CRhinoView*> standard;
+    zh::App::NewDocument()->GetViewList(standard);
+    ASSERT_EQ(4, standard.Count());
+    for (int i = 0; i < standard.Count(); ++i)
+        EXPECT_FALSE(PlaceInView(standard[i]->ActiveViewport().VP(), box).inside) << i;
+
+    WriteAll("noviews.zh3dm", WithPayloads(good, 13, {}));
+    zh::DocumentFileReport report;
+    CRhinoDoc* opened = zh::App::OpenDocumentFile(Path("noviews.zh3dm"), &report);
+    ASSERT_NE(nullptr, opened);
+    EXPECT_TRUE(report.Whole());
+    EXPECT_EQ(0, report.viewsRead);
+    ASSERT_TRUE(opened->TightBoundingBox(false).IsValid());
+    EXPECT_TRUE(opened->TightBoundingBox(false).Diagonal().Length() - box.Diagonal().Length() < 1e-9);
+    ON_SimpleArray<CRhinoView*> views;
+    opened->GetViewList(views);
+    ASSERT_EQ(4, views.Count());
+    for (int i = 0; i < views.Count(); ++i) {
+        const BoxInView seen = PlaceInView(views[i]->ActiveViewport().VP(), box);
+        EXPECT_TRUE(seen.inside) << i;
+        // Not a speck in the middle: the model spans a good part of the view.
+        EXPECT_GT(seen.reach, 0.3) << i;
+        // Framing on open is no step of the user's camera history.
+        EXPECT_EQ(0, views[i]->ActiveViewport().CameraUndoCount()) << i;
+    }
+
+    // A file with its views keeps the cameras it holds.
+    CRhinoDoc* withViews = zh::App::OpenDocumentFile(Path("a.zh3dm"), &report);
+    ASSERT_NE(nullptr, withViews);
+    EXPECT_EQ(4, report.viewsRead);
+    ON_SimpleArray<CRhinoView*> kept;
+    withViews->GetViewList(kept);
+    EXPECT_EQ(ON_3dPoint(10, -20, 30), kept[0]->ActiveViewport().VP().CameraLocation());
+}
+
 TEST_F(DocumentFile, RepeatedNamedPlaneChunkAddsNoPlaneAndPlacesHoldTheOrder)
 {
     const Bytes good = Save("a.zh3dm");

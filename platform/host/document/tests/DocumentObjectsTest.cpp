@@ -61,6 +61,14 @@ TEST_F(DocumentObjects, NewDocumentHasItsOwnSerialAndNoObjects)
     EXPECT_EQ(CRhinoDoc::FromRuntimeSerialNumber(first), nullptr);
     EXPECT_EQ(CRhinoDoc::FromRuntimeSerialNumber(second->RuntimeSerialNumber()), second);
     EXPECT_TRUE(second->ObjectTable().empty());
+    // A pointer kept to a closed document never names the one that
+    // replaced it: several replacements in a row, each at a new address.
+    CRhinoDoc* previous = second;
+    for (int i = 0; i < 4; ++i) {
+        CRhinoDoc* next = zh::App::NewDocument();
+        EXPECT_NE(next, previous);
+        previous = next;
+    }
 }
 
 TEST_F(DocumentObjects, AddingCopiesGeometryAndGivesIncreasingSerials)

@@ -1,0 +1,65 @@
+#include "interaction/commands/HevKrMacroProgress.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/ui/zh_input.h"
+
+void HevKrMacroProgress::Note(double fraction) {
+    if (!std::isfinite(fraction)) {
+        fraction = 0.0;
+    }
+    const int percent = static_cast<int>(std::floor(100.0 * std::max(0.0, std::min(1.0, fraction))));
+    if (percent / 10 != m_printed) {
+        PrintLine(percent);
+    }
+}
+
+bool HevKrMacroProgress::SetProgress(double fraction) {
+    Note(fraction);
+    return m_shown != nullptr && m_shown->SetProgress(fraction);
+}
+
+bool HevKrMacroProgress::SetProgressSteps(int done, int total) {
+    Note(total >= 1 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
+    return m_shown != nullptr && m_shown->SetProgressSteps(done, total);
+}
+
+void HevKrMacroProgress::SetTitle(const char* title) {
+    m_title = title != nullptr ? title : "";
+    if (m_shown != nullptr) {
+        m_shown->SetTitle(title);
+    }
+}
+
+void HevKrMacroProgress::SetLabel(const char* label) {
+    const std::string text = label != nullptr ? label : "";
+    if (text != m_label) {
+        m_label = text;
+        m_printed = -1;
+    }
+    if (m_shown != nullptr) {
+        m_shown->SetLabel(label);
+    }
+}
+
+void HevKrMacroProgress::DisableCancel() {
+    if (m_shown != nullptr) {
+        m_shown->DisableCancel();
+    }
+}
+
+void HevKrMacroProgress::PrintLine(int percent) {
+    m_printed = percent / 10;
+    const std::string head = m_title.empty() ? m_label : (m_label.empty() ? m_title : m_title + ": " + m_label);
+    RhinoApp().Print("%s %d %%\n", head.c_str(), percent);
+}
+
+std::unique_ptr<HevKrProgressCallbackInterface> HevKrCreateMacroProgress(
+    std::unique_ptr<HevKrProgressCallbackInterface>& shown) {
+    if (!zh::MacroRuns()) {
+        return nullptr;
+    }
+    return std::make_unique<HevKrMacroProgress>(std::move(shown));
+}
