@@ -52,7 +52,12 @@ void HevKrMacroProgress::DisableCancel() {
 
 void HevKrMacroProgress::PrintLine(int percent) {
     m_printed = percent / 10;
-    const std::string head = m_title.empty() ? m_label : (m_label.empty() ? m_title : m_title + ": " + m_label);
+    // A label that already starts with the title ("Create Meshes ..." in
+    // the window "Create Meshes") is not prefixed with it a second time.
+    const bool labelSaysTitle = !m_title.empty() && m_label.compare(0, m_title.size(), m_title) == 0;
+    const std::string head = m_title.empty() || labelSaysTitle ? m_label
+                             : m_label.empty()                 ? m_title
+                                                               : m_title + ": " + m_label;
     RhinoApp().Print("%s %d %%\n", head.c_str(), percent);
 }
 
