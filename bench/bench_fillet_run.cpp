@@ -476,23 +476,47 @@ void PrintTwinRows(const std::vector<std::string>& groups) {
     std::printf("  (goals: ours / peer at most 1.0 on every row, the chain's growth at most twice the peer's)\n");
 }
 
+// Our side of a group's rows alone, 20 runs of each, nothing printed: for a
+// profiler. 2 for an unknown group.
+int RunOursOnly(const std::string& group) {
+    GetBoundTopFactory(nullptr);
+    const std::vector<TwinRow> rows = TwinRows(group);
+    if (rows.empty()) {
+        std::fprintf(stderr, "unknown row group \"%s\"\n", group.c_str());
+        return 2;
+    }
+    for (const TwinRow& row : rows) {
+        const FilletTwins twins = OrvaneTestBreps::BuildPair(row.pair);
+        for (int k = 0; k < 20; ++k) {
+            int trimmed = 0;
+            benchmark::DoNotOptimize(fillet_twins::TwinOperator(twins, row.radius, row.heldEnds)->Run(trimmed));
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 // bench_fillet_run [group] [benchmark flags]: without a group, everything; "analytic",
 // the registered benchmarks and the rows with the analytic peer; "bspline", all rows
-// built twice; or one group of them: folds, ring, cap, bicubic, corner, chain.
+// built twice; or one group of them: folds, ring, cap, bicubic, corner, chain;
+// "GROUP ours" runs only our side of that group's rows, 20 times each, for a profiler.
 int main(int argc, char** argv) {
     benchpeer::PinToOneCore();
     std::string group;
+    bool oursOnly = false;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] != '-' && group.empty()) {
             group = argv[i];
+        } else if (std::strcmp(argv[i], "ours") == 0 && !group.empty()) {
+            oursOnly = true;
         } else {
             argv[kept++] = argv[i];
         }
     }
     argc = kept;
+    if (oursOnly) return RunOursOnly(group);
     std::vector<std::string> twinGroups;
     if (group.empty() || group == "bspline") {
         twinGroups.assign(std::begin(kTwinGroups), std::end(kTwinGroups));
