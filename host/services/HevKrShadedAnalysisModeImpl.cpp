@@ -32,7 +32,9 @@ bool HevKrRunAnalysisLoop(int count, HevKrLoopProgress* progress, const std::fun
     // Exceptions must not leave an OpenMP region: a failing item is counted
     // and the loop goes on.
     std::atomic<int> failed{0};
-#pragma omp parallel default(none) shared(count, progress, work, done, canceled, failed)
+    // The last count the window heard (written by the entering thread only).
+    int reported = 0;
+#pragma omp parallel default(none) shared(count, progress, work, done, canceled, failed, reported)
     {
         // Only the thread that entered the region reaches the window.
         const bool entering = omp_get_thread_num() == 0;
@@ -42,6 +44,7 @@ bool HevKrRunAnalysisLoop(int count, HevKrLoopProgress* progress, const std::fun
             if (entering && progress) {
                 bool stop = false;
                 try {
+                    reported = now;
                     stop = progress->Progress(now, count);
                 } catch (...) {
                     stop = true;
@@ -61,7 +64,7 @@ bool HevKrRunAnalysisLoop(int count, HevKrLoopProgress* progress, const std::fun
     }
     // The entering thread may finish its last item before the others: the
     // window hears the end once the loop is through.
-    if (progress && !canceled.load()) {
+    if (progress && !canceled.load() && reported != count) {
         try {
             progress->Progress(count, count);
         } catch (...) {
