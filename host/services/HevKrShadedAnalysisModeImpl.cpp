@@ -11,6 +11,7 @@
 #include "framework/HevKrDspTexture.h"
 #include "framework/HevKrString.h"
 #include "host/services/HevKrSpecialMaterialImpl.h"
+#include "model/document/HevKrPartDocumentImpl.h"
 #include "host/services/HevKrUpdateValueControlImpl.h"
 #include "platform/host/display/rhinoSdkDisplayAttributes.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -280,6 +281,10 @@ HevKrShadedAnalysisModeImpl::HevKrShadedAnalysisModeImpl()
     : m_mode(std::make_unique<HevKrShadedAnalysisModeRHN>(this)), m_textureFolder(MakePrivateFolder()) {
     GrowMarks(4095);
     CRhinoVisualAnalysisMode::Register(m_mode.get());
+    // A result the feature update replaces while it shows the shading gets
+    // its analysis meshes with it: without them it would draw unshaded until
+    // the shading is made anew.
+    HevKrPartDocumentImpl::SetShadedAnalysisModeId(HevKrShadedAnalysisModeRHN::kModeId);
     if (!m_textureFolder.empty()) {
         m_writer = std::make_unique<HevKrUpdateRHNTexture>(
             Utf8ToWString(m_textureFolder));
@@ -289,6 +294,7 @@ HevKrShadedAnalysisModeImpl::HevKrShadedAnalysisModeImpl()
 HevKrShadedAnalysisModeImpl::~HevKrShadedAnalysisModeImpl() {
     Clear();
     CRhinoVisualAnalysisMode::Unregister(m_mode.get());
+    HevKrPartDocumentImpl::SetShadedAnalysisModeId(ON_nil_uuid);
     if (!m_textureFolder.empty()) {
         std::error_code error;
         std::filesystem::remove_all(m_textureFolder, error);
