@@ -769,7 +769,9 @@ HevKrMeasuredDeviation MeasureSurface(const KrxNurbsDiPar& surface, const HevKrD
         double best = values[order[k]];
         double hu = 0.5 * (us[std::min(i + 1, us.size() - 1)] - us[i > 0 ? i - 1 : 0]);
         double hv = 0.5 * (vs[std::min(j + 1, vs.size() - 1)] - vs[j > 0 ? j - 1 : 0]);
-        for (int step = 0; step < 60 && (hu > 1e-12 * (u1 - u0) || hv > 1e-12 * (v1 - v0)); ++step) {
+        // At a largest value the deviation changes with the square of the
+        // step: below a step of 1e-9 of the domain nothing is left to find.
+        for (int step = 0; step < 60 && (hu > 1e-9 * (u1 - u0) || hv > 1e-9 * (v1 - v0)); ++step) {
             bool moved = false;
             const double du[4] = {hu, -hu, 0.0, 0.0};
             const double dv[4] = {0.0, 0.0, hv, -hv};
