@@ -197,7 +197,9 @@ double HevKrTopEdgeImpl::FollowClosestPoint(const Krx3DPoint& point, double& t, 
         return p.DistanceTo(curve->PointAt(t));
     }
     // An end holds the parameter where the distance falls beyond it: that
-    // end is the local minimum.
+    // end is the local minimum. Not on a closed edge: there the curve goes
+    // on past the end, and the foot is the whole search's to find.
+    const bool closed = curve->IsClosed();
     const ON_Interval domain = curve->Domain();
     double s = std::min(std::max(t, domain[0]), domain[1]);
     for (int step = 0; step < 12; ++step) {
@@ -213,7 +215,11 @@ double HevKrTopEdgeImpl::FollowClosestPoint(const Krx3DPoint& point, double& t, 
         if (!(length > 0.0) || !std::isfinite(g) || !std::isfinite(h)) {
             return -1.0;
         }
-        const bool held = (s <= domain[0] && g > 0.0) || (s >= domain[1] && g < 0.0);
+        const bool atEnd = (s <= domain[0] && g > 0.0) || (s >= domain[1] && g < 0.0);
+        if (atEnd && closed) {
+            return -1.0;
+        }
+        const bool held = atEnd;
         if (held || std::fabs(g) <= 1e-10 * length * (1.0 + r.Length())) {
             if (!held && !(h > 0.0)) {
                 return -1.0;

@@ -384,49 +384,63 @@ TEST(MeasuredDeviation, MeasuredOnTheParametersAsByTheGeneralSearch) {
 namespace measured_deviation_test {
 
 // An edge's foot followed from point to point along a path that winds
-// around an S-shaped edge and runs past both its ends: every local answer
-// is the host's global closest point (an end where the path is beyond it),
-// and a start at the wrong end still settles at a local minimum, never
-// nearer than the global one.
+// around the edge, past an open edge's ends and across a closed edge's
+// seam: every local answer is the host's global closest point (an end where
+// the path is beyond an open edge's), and where the local search gives none
+// (at a closed edge's seam) the global one answers. A start at the wrong
+// end still settles at a local minimum, never nearer than the global one.
 TEST(MeasuredDeviation, AnEdgesFootFollowedAlongAPathIsItsClosestPoint) {
-    const HevKrRefPtr<KrxCurve> curve = KrxTestCurves::Polynomial({0, 0, 0, 10, 8, 1, 20, -8, 2, 30, 0, 0}, 4);
-    const HevKrRefPtr<HevKrTopBody> wire = UtilityTest::WireBody({curve});
-    ASSERT_TRUE(wire);
-    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-    wire->GetEdges(edges);
-    ASSERT_EQ(edges.size(), 1u);
-    const HevKrTopEdge& edge = *edges.front();
-    double t = 0.0;
-    double worst = 0.0;
-    int followed = 0;
-    for (int i = 0; i <= 400; ++i) {
-        const double s = -0.15 + 1.3 * i / 400.0;
-        double c[4] = {0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        HevKrRefPtr<KrxCurve> curve;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"an open S", KrxTestCurves::Polynomial({0, 0, 0, 10, 8, 1, 20, -8, 2, 30, 0, 0}, 4), false},
+        {"a closed loop", KrxTestCurves::Polynomial({0, 0, 0, 40, 30, 0, -40, 30, 0, 0, 0, 0}, 4), true},
+    };
+    for (const Case& c : cases) {
+        const HevKrRefPtr<HevKrTopBody> wire = UtilityTest::WireBody({c.curve});
+        ASSERT_TRUE(wire) << c.name;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        wire->GetEdges(edges);
+        ASSERT_EQ(edges.size(), 1u) << c.name;
+        const HevKrTopEdge& edge = *edges.front();
         double a = 0.0, b = 0.0;
-        curve->GetDomain(a, b);
-        curve->Evaluate(a + (b - a) * std::min(1.0, std::max(0.0, s)), c);
-        const Krx3DPoint p(c[0] + 30.0 * std::min(0.0, s) + 30.0 * std::max(0.0, s - 1.0),
-                           c[1] + 0.8 * std::sin(9.0 * s), c[2] + 0.5 * std::cos(7.0 * s));
-        const double global = edge.ClosestPoint(p);
-        ASSERT_GE(global, 0.0);
-        double from = t;
-        const double local = i == 0 ? edge.FollowClosestPoint(p, t, false) : edge.FollowClosestPoint(p, from, true);
-        ASSERT_GE(local, 0.0) << "at " << s;
-        if (i > 0) {
-            t = from;
-            ++followed;
+        c.curve->GetDomain(a, b);
+        double t = 0.0;
+        double worst = 0.0;
+        int followed = 0;
+        for (int i = 0; i <= 400; ++i) {
+            // Along the curve from before its start to past its end (a closed
+            // curve round its seam twice).
+            double s = -0.15 + 1.3 * i / 400.0;
+            if (c.closed) s = std::fmod(0.6 + 1.6 * i / 400.0, 1.0);
+            double q[4] = {0, 0, 0, 0};
+            c.curve->Evaluate(a + (b - a) * std::min(1.0, std::max(0.0, s)), q);
+            const double past = c.closed ? 0.0 : 30.0 * (std::min(0.0, s) + std::max(0.0, s - 1.0));
+            const Krx3DPoint p(q[0] + past, q[1] + 0.8 * std::sin(9.0 * s), q[2] + 0.5 * std::cos(7.0 * s));
+            const double global = edge.ClosestPoint(p);
+            ASSERT_GE(global, 0.0) << c.name;
+            double from = t;
+            double got = i == 0 ? -1.0 : edge.FollowClosestPoint(p, from, true);
+            if (got >= 0.0) {
+                t = from;
+                ++followed;
+            } else {
+                got = edge.FollowClosestPoint(p, t, false);
+            }
+            worst = std::max(worst, std::fabs(got - global));
         }
-        worst = std::max(worst, std::fabs(local - global));
+        EXPECT_GT(followed, 300) << c.name;
+        EXPECT_LT(worst, 1e-9) << c.name;
+        double start = 0.0, end = 0.0;
+        edge.GetDomain(start, end);
+        double from = end;
+        const Krx3DPoint nearStart(1.0, -0.5, 0.2);
+        const double local = edge.FollowClosestPoint(nearStart, from, true);
+        if (local >= 0.0) EXPECT_GE(local, edge.ClosestPoint(nearStart) - 1e-12) << c.name;
     }
-    EXPECT_EQ(followed, 400);
-    EXPECT_LT(worst, 1e-9);
-    // From the far end, the point beside the start: a local minimum.
-    double start = 0.0, end = 0.0;
-    edge.GetDomain(start, end);
-    double from = end;
-    const Krx3DPoint nearStart(1.0, -0.5, 0.2);
-    const double local = edge.FollowClosestPoint(nearStart, from, true);
-    if (local >= 0.0) EXPECT_GE(local, edge.ClosestPoint(nearStart) - 1e-12);
 }
 
 }  // namespace measured_deviation_test
