@@ -32,6 +32,7 @@
 #include <Geom_Surface.hxx>
 #include <TopExp_Explorer.hxx>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,23 +82,17 @@ std::unique_ptr<ON_Brep> CurvedBody() {
 // does; measure 0: without it. The offset measures its reached distances
 // with the shared dense measurement either way (the rows stay comparable
 // with earlier runs, where measure 0 measured nothing).
-void SurfaceOffset_Feature(benchmark::State& state) {
-    const bool measure = state.range(0) != 0;
-    const HevKrFaceDeviationMaker previous =
-        measure ? HevKrInstallFaceSampleDeviation() : InstallFaceDeviationMaker(HevKrFaceDeviationMaker());
-    std::unique_ptr<ON_Brep> body = CurvedBody();
-    if (!body || body->m_F.Count() != 16) {
-        state.SkipWithError("the body was not made");
-        return;
-    }
+// The feature built on the body again and again, its parameters filled by
+// `fill` beyond the input; the reached distances as counters.
+void TimeOffsetFeature(benchmark::State& state, const ON_Brep& body, const std::function<void(HevKrParList&)>& fill) {
     CRhinoDoc* doc = zh::App::NewDocument();
-    const CRhinoObject* object = doc->AddBrepObject(*body);
+    const CRhinoObject* object = doc->AddBrepObject(body);
     auto op = HevKrMakeRef<RynOffsetOperator>();
     HevKrRefPtr<HevKrParList> list;
     op->CreateParameterList(list);
     op->SetParameterList(list);
     HevKrFindFeatureInput(list.Get(), u"Input")->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    list->SetDouble(HevKrWString(u"Offset"), 5.0);
+    fill(*list);
     op->SetJournal(HevKrMakeRef<HevKrJournal>());
     for (auto _ : state) {
         if (op->Execute(0) != 0) {
@@ -108,6 +103,18 @@ void SurfaceOffset_Feature(benchmark::State& state) {
     }
     state.counters["min"] = list->GetDouble(HevKrWString(u"MinDistance"));
     state.counters["max"] = list->GetDouble(HevKrWString(u"MaxDistance"));
+}
+
+void SurfaceOffset_Feature(benchmark::State& state) {
+    const bool measure = state.range(0) != 0;
+    const HevKrFaceDeviationMaker previous =
+        measure ? HevKrInstallFaceSampleDeviation() : InstallFaceDeviationMaker(HevKrFaceDeviationMaker());
+    std::unique_ptr<ON_Brep> body = CurvedBody();
+    if (!body || body->m_F.Count() != 16) {
+        state.SkipWithError("the body was not made");
+    } else {
+        TimeOffsetFeature(state, *body, [](HevKrParList& list) { list.SetDouble(HevKrWString(u"Offset"), 5.0); });
+    }
     InstallFaceDeviationMaker(previous);
 }
 BENCHMARK(SurfaceOffset_Feature)->ArgName("measure")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -191,27 +198,12 @@ void SurfaceOffset_TorusFeature(benchmark::State& state) {
     ON_Brep brep;
     brep.NewFace(torus);
     brep.SetTolerancesBoxesAndFlags();
-    CRhinoDoc* doc = zh::App::NewDocument();
-    const CRhinoObject* object = doc->AddBrepObject(brep);
-    auto op = HevKrMakeRef<RynOffsetOperator>();
-    HevKrRefPtr<HevKrParList> list;
-    op->CreateParameterList(list);
-    op->SetParameterList(list);
-    HevKrFindFeatureInput(list.Get(), u"Input")->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    list->SetDouble(HevKrWString(u"Offset"), 1.0);
-    list->SetBool(HevKrWString(u"Tolerance"), true);
-    list->SetDouble(HevKrWString(u"MaxTolerance"), 0.001);
-    list->SetInt(HevKrWString(u"MaxOrder"), 8);
-    op->SetJournal(HevKrMakeRef<HevKrJournal>());
-    for (auto _ : state) {
-        if (op->Execute(0) != 0) {
-            state.SkipWithError("no offset");
-            break;
-        }
-        benchmark::DoNotOptimize(op->GetResult().Get());
-    }
-    state.counters["min"] = list->GetDouble(HevKrWString(u"MinDistance"));
-    state.counters["max"] = list->GetDouble(HevKrWString(u"MaxDistance"));
+    TimeOffsetFeature(state, brep, [](HevKrParList& list) {
+        list.SetDouble(HevKrWString(u"Offset"), 1.0);
+        list.SetBool(HevKrWString(u"Tolerance"), true);
+        list.SetDouble(HevKrWString(u"MaxTolerance"), 0.001);
+        list.SetInt(HevKrWString(u"MaxOrder"), 8);
+    });
     InstallFaceDeviationMaker(previous);
 }
 BENCHMARK(SurfaceOffset_TorusFeature)->Unit(benchmark::kMillisecond);
