@@ -328,17 +328,21 @@ HevKrDistanceReference HevKrDistanceToCurve(KrxCurve* curve) {
 
 // Whether the surface point at uv is a foot of the point: the distance
 // vector stands square to both parameter directions there (or vanishes).
-bool IsFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, const double* uv) {
+// Its part along the surface may be as large as `noise` (the evaluation's
+// rounding at the surface's size): a point lying on the surface has a
+// distance vector of rounding only, pointing anywhere, and the distance
+// answered is then at most `noise` above the true one.
+bool IsFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, const double* uv, double noise) {
     Krx3DPoint q;
     surface.EvaluatePointTo(uv, q);
     const Krx3DVector away = point - q;
     const double length = away.Length();
-    if (length <= 1e-12) return true;
+    if (length <= std::max(1e-12, noise)) return true;
     Krx3DVector su, sv;
     surface.EvaluateFirstTo(uv, su, sv);
     for (const Krx3DVector* d : {&su, &sv}) {
         const double l = d->Length();
-        if (l > 0.0 && std::fabs(away.Dot(*d)) > 1e-6 * length * l) return false;
+        if (l > 0.0 && std::fabs(away.Dot(*d)) > (1e-6 * length + noise) * l) return false;
     }
     return true;
 }
@@ -388,14 +392,16 @@ HevKrDistanceReference HevKrDistanceToSurface(KrxNurbsDiPar* surface) {
         const double eu = 1e-9 * (u1 - u0), ev = 1e-9 * (v1 - v0);
         return uv[0] <= u0 + eu || uv[0] >= u1 - eu || uv[1] <= v0 + ev || uv[1] >= v1 - ev;
     };
-    return [surface, state, onBoundary, reach](const Krx3DPoint& point, double*) {
+    // Rounding at the surface's size: far below any tolerance asked.
+    const double noise = 2e-10 * reach;
+    return [surface, state, onBoundary, reach, noise](const Krx3DPoint& point, double*) {
         if (state->anchored) {
             const double away = point.DistanceTo(state->anchor);
             if (away <= reach) {
                 double uv[2] = {state->uv[0], state->uv[1]};
                 const double d = PointSurfaceDistance(surface, point, uv, true);
                 if (d >= 0.0 && !onBoundary(uv) && d <= state->anchorDistance + away * (1.0 + 1e-9) + 1e-12 &&
-                    IsFoot(*surface, point, uv)) {
+                    IsFoot(*surface, point, uv, noise)) {
                     state->uv[0] = uv[0];
                     state->uv[1] = uv[1];
                     return d;

@@ -9,6 +9,7 @@
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -109,6 +110,19 @@ inline ON_NurbsSurface WavyBicubic(double lift = 0.0) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             surface.SetCV(i, j, ON_3dPoint(100.0 * i / 3.0, 80.0 * j / 3.0, lift + heights[i][j]));
+    return surface;
+}
+
+// A bicubic patch of spans x spans uniform spans whose control points lie
+// on at(s, t), s and t in [0, 1] over the control net.
+template <class At>
+ON_NurbsSurface BicubicOnNet(int spans, const At& at) {
+    const int n = spans + 3;
+    ON_NurbsSurface surface(3, false, 4, 4, n, n);
+    for (int dir = 0; dir < 2; ++dir)
+        for (int k = 0; k < n + 2; ++k) surface.SetKnot(dir, k, std::min(std::max(k - 2, 0), spans));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) surface.SetCV(i, j, at(static_cast<double>(i) / (n - 1), static_cast<double>(j) / (n - 1)));
     return surface;
 }
 
