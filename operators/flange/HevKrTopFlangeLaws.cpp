@@ -208,13 +208,28 @@ struct HevKrFlangeFootCache {
     double onSurface = 0.0;
 };
 
+// Whether the vector from the surface point at uv stands square to the
+// surface there: a foot.
+bool IsSquareFoot(const KrxNurbsDiPar& surface, const double* uv, const Krx3DVector& away) {
+    Krx3DVector su, sv;
+    surface.EvaluateFirstTo(uv, su, sv);
+    const double length = away.Length();
+    for (const Krx3DVector* d : {&su, &sv}) {
+        const double l = d->Length();
+        if (!(l > 0.0) || std::fabs(away.Dot(*d)) > 1e-6 * length * l) return false;
+    }
+    return true;
+}
+
 double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& point, double& u, double& v) {
     // Base points lie on the curve on the support, one after the other: a
     // local search from the last foot that lands on the surface itself
-    // (distance no more than rounding) has found the foot, which the
-    // face's global search would find again. On a trimmed face the surface
-    // point may lie outside the trims, and a point off the surface has
-    // nearer candidates elsewhere: the face's own search answers those.
+    // (distance no more than rounding), or square to it within the
+    // approximation tolerance (a curve refitted near the support), has
+    // found the foot, which the face's global search would find again. On
+    // a trimmed face the surface point may lie outside the trims, and a
+    // point farther off has nearer candidates elsewhere: the face's own
+    // search answers those.
     if (!footCache || !footCache->face || !footCache->face->HasSameImpl(&face)) {
         footCache = std::make_shared<HevKrFlangeFootCache>();
         footCache->face = HevKrRefPtr<HevKrTopFace>(&face);
@@ -236,18 +251,22 @@ double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& 
         }
     }
     HevKrFlangeFootCache& cache = *footCache;
-    if (cache.usable && cache.anchored) {
+    // A search from far off may stop short of the foot: it goes on once
+    // from where it stopped.
+    for (int round = 0; cache.usable && cache.anchored && round < 2; ++round) {
         double uv[2] = {cache.uv[0], cache.uv[1]};
-        if (cache.projector->ProjectPointFrom(point, uv)) {
-            Krx3DPoint q;
-            cache.surface->EvaluatePointTo(uv, q);
-            const double d = q.DistanceTo(point);
-            if (d <= cache.onSurface) {
-                cache.uv[0] = u = uv[0];
-                cache.uv[1] = v = uv[1];
-                return d;
-            }
+        if (!cache.projector->ProjectPointFrom(point, uv)) break;
+        Krx3DPoint q;
+        cache.surface->EvaluatePointTo(uv, q);
+        const double d = q.DistanceTo(point);
+        if (d <= cache.onSurface || (d <= approximationTolerance && IsSquareFoot(*cache.surface, uv, point - q))) {
+            cache.uv[0] = u = uv[0];
+            cache.uv[1] = v = uv[1];
+            return d;
         }
+        if (!(d <= approximationTolerance)) break;
+        cache.uv[0] = uv[0];
+        cache.uv[1] = uv[1];
     }
     const double d = face.ClosestPoint(point, &u, &v);
     cache.anchored = d >= 0.0;
