@@ -313,7 +313,7 @@ void BenchFlangeRow(const BenchFlangeCase& c, int runs, bool oursOnly) {
                                },
                                nullptr};
     if (oursOnly) {
-        for (int k = 0; k < 300; ++k) ours.call();
+        for (int k = 0; k < 1000; ++k) ours.call();
         return;
     }
     TopoDS_Shape peerShape;

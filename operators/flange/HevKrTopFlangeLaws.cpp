@@ -251,22 +251,42 @@ double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& 
         }
     }
     HevKrFlangeFootCache& cache = *footCache;
-    // A search from far off may stop short of the foot: it goes on once
-    // from where it stopped.
-    for (int round = 0; cache.usable && cache.anchored && round < 2; ++round) {
+    // The local search stops at a parameter step, a few nanometres short of
+    // a foot the point lies on: Gauss-Newton steps finish it (quadratic for
+    // a point on the surface), kept inside the domain.
+    if (cache.usable && cache.anchored) {
         double uv[2] = {cache.uv[0], cache.uv[1]};
-        if (!cache.projector->ProjectPointFrom(point, uv)) break;
-        Krx3DPoint q;
-        cache.surface->EvaluatePointTo(uv, q);
-        const double d = q.DistanceTo(point);
-        if (d <= cache.onSurface || (d <= approximationTolerance && IsSquareFoot(*cache.surface, uv, point - q))) {
-            cache.uv[0] = u = uv[0];
-            cache.uv[1] = v = uv[1];
-            return d;
+        if (cache.projector->ProjectPointFrom(point, uv)) {
+            const KrxNurbsDiPar& surface = *cache.surface;
+            const double lo[2] = {surface.GetKnotVectorU().GetFirstKnot(), surface.GetKnotVectorV().GetFirstKnot()};
+            const double hi[2] = {surface.GetKnotVectorU().GetLastKnot(), surface.GetKnotVectorV().GetLastKnot()};
+            Krx3DPoint q;
+            surface.EvaluatePointTo(uv, q);
+            for (int step = 0; step < 3 && q.DistanceTo(point) > cache.onSurface; ++step) {
+                Krx3DVector su, sv;
+                surface.EvaluateFirstTo(uv, su, sv);
+                const Krx3DVector r = point - q;
+                const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv);
+                const double det = a * c - b * b;
+                if (!(det > 1e-300)) break;
+                const double ru = su.Dot(r), rv = sv.Dot(r);
+                double next[2] = {uv[0] + (c * ru - b * rv) / det, uv[1] + (a * rv - b * ru) / det};
+                for (int k = 0; k < 2; ++k) next[k] = std::min(std::max(next[k], lo[k]), hi[k]);
+                Krx3DPoint nq;
+                surface.EvaluatePointTo(next, nq);
+                if (!(nq.DistanceTo(point) < q.DistanceTo(point))) break;
+                uv[0] = next[0];
+                uv[1] = next[1];
+                q = nq;
+            }
+            const double d = q.DistanceTo(point);
+            if (d <= cache.onSurface ||
+                (d <= approximationTolerance && IsSquareFoot(*cache.surface, uv, point - q))) {
+                cache.uv[0] = u = uv[0];
+                cache.uv[1] = v = uv[1];
+                return d;
+            }
         }
-        if (!(d <= approximationTolerance)) break;
-        cache.uv[0] = uv[0];
-        cache.uv[1] = uv[1];
     }
     const double d = face.ClosestPoint(point, &u, &v);
     cache.anchored = d >= 0.0;
