@@ -46,6 +46,9 @@ struct Case {
     const char* name;
     ON_NurbsSurface a, b;
     bool againstIntSS;
+    // The surfaces do not meet: the feature refuses (answers 3), the peer
+    // finds no line.
+    bool disjoint = false;
 };
 
 std::vector<Case> Cases() {
@@ -60,6 +63,9 @@ std::vector<Case> Cases() {
         return ON_3dPoint(50.0 + 9.0 * std::sin(y / 20.0) + 0.008 * z * z, y, z);
     });
     cases.push_back({"two bicubics of 3 x 3 spans", waves, wall, true});
+    ON_NurbsSurface away = Sphere(30.0);
+    away.Transform(ON_Xform::TranslationTransformation(ON_3dVector(100.0, 0.0, 0.0)));
+    cases.push_back({"refused: cylinder and a sphere apart", Cylinder(20.0, -60.0, 60.0), away, true, true});
     const double angle = M_PI / 6.0;
     cases.push_back({"cylinder x tilted plane", Cylinder(20.0, -60.0, 60.0),
                      PlaneThroughOrigin(ON_3dVector(std::sin(angle), 0.0, std::cos(angle)), 100.0), false});
@@ -108,7 +114,8 @@ void Table(const std::string& only, bool oursOnly) {
         HevKrFindFeatureInput(list.Get(), u"Surface2")->SetFeatureInfos({HevKrFeatureInfo::FromObject(second)});
         op->SetJournal(HevKrMakeRef<HevKrJournal>());
         const Handle(Geom_BSplineSurface) sa = SurfaceTwin(first), sb = SurfaceTwin(second);
-        const benchpeer::Side ours{[&] { return op->Execute(0) == 0; }, nullptr};
+        const int expected = c.disjoint ? 3 : 0;
+        const benchpeer::Side ours{[&] { return op->Execute(0) == expected; }, nullptr};
         if (oursOnly) {
             for (int k = 0; k < 20; ++k) ours.call();
             continue;
@@ -117,15 +124,21 @@ void Table(const std::string& only, bool oursOnly) {
         if (c.againstIntSS) {
             const benchpeer::Side peer{[&] {
                                            GeomAPI_IntSS intersection(sa, sb, 1e-6);
-                                           lines = intersection.IsDone() ? intersection.NbLines() : 0;
-                                           return lines > 0;
+                                           if (!intersection.IsDone()) return false;
+                                           lines = intersection.NbLines();
+                                           return c.disjoint ? lines == 0 : lines > 0;
                                        },
                                        nullptr};
             const benchpeer::Row row = benchpeer::Compare(std::string(c.name) + ", GeomAPI_IntSS", ours, peer, kRuns);
             benchpeer::Print(row);
-            std::printf("  %-44s ours %d edges (deviation %.3g), peer %d lines\n", "", EdgeCount(op->GetResult()),
-                        list->GetDouble(HevKrWString(u"Deviation")), lines);
+            if (c.disjoint) {
+                std::printf("  %-44s ours refused (%d edges), peer %d lines\n", "", EdgeCount(op->GetResult()), lines);
+            } else {
+                std::printf("  %-44s ours %d edges (deviation %.3g), peer %d lines\n", "", EdgeCount(op->GetResult()),
+                            list->GetDouble(HevKrWString(u"Deviation")), lines);
+            }
         }
+        if (c.disjoint) continue;
         const TopoDS_Face fa = BRepBuilderAPI_MakeFace(sa, 1e-7).Face();
         const TopoDS_Face fb = BRepBuilderAPI_MakeFace(sb, 1e-7).Face();
         const benchpeer::Side section{[&] {
