@@ -54,14 +54,8 @@ struct Case {
 std::vector<Case> Cases() {
     std::vector<Case> cases;
     cases.push_back({"cylinder r 20 x sphere R 30", Cylinder(20.0, -60.0, 60.0), Sphere(30.0), true});
-    const ON_NurbsSurface waves = BicubicOnNet(3, [](double s, double t) {
-        const double x = 100.0 * s, y = 100.0 * t;
-        return ON_3dPoint(x, y, 6.0 * std::sin(x / 18.0) * std::cos(y / 23.0));
-    });
-    const ON_NurbsSurface wall = BicubicOnNet(3, [](double s, double t) {
-        const double y = 100.0 * s, z = -20.0 + 40.0 * t;
-        return ON_3dPoint(50.0 + 9.0 * std::sin(y / 20.0) + 0.008 * z * z, y, z);
-    });
+    const ON_NurbsSurface waves = WavesOfNineSpans();
+    const ON_NurbsSurface wall = BentWall();
     cases.push_back({"two bicubics of 3 x 3 spans", waves, wall, true});
     ON_NurbsSurface away = Sphere(30.0);
     away.Transform(ON_Xform::TranslationTransformation(ON_3dVector(100.0, 0.0, 0.0)));

@@ -347,6 +347,34 @@ bool IsFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, const double*
     return true;
 }
 
+double HevKrFinishFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, double* uv) {
+    const double lo[2] = {surface.GetKnotVectorU().GetFirstKnot(), surface.GetKnotVectorV().GetFirstKnot()};
+    const double hi[2] = {surface.GetKnotVectorU().GetLastKnot(), surface.GetKnotVectorV().GetLastKnot()};
+    Krx3DPoint q;
+    surface.EvaluatePointTo(uv, q);
+    double d = q.DistanceTo(point);
+    for (int step = 0; step < 3 && d > 0.0; ++step) {
+        Krx3DVector su, sv;
+        surface.EvaluateFirstTo(uv, su, sv);
+        const Krx3DVector r = point - q;
+        const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv);
+        const double det = a * c - b * b;
+        if (!(det > 1e-300)) break;
+        const double ru = su.Dot(r), rv = sv.Dot(r);
+        double next[2] = {uv[0] + (c * ru - b * rv) / det, uv[1] + (a * rv - b * ru) / det};
+        for (int k = 0; k < 2; ++k) next[k] = std::min(std::max(next[k], lo[k]), hi[k]);
+        Krx3DPoint nq;
+        surface.EvaluatePointTo(next, nq);
+        const double nd = nq.DistanceTo(point);
+        if (!(nd < d)) break;
+        uv[0] = next[0];
+        uv[1] = next[1];
+        q = nq;
+        d = nd;
+    }
+    return d;
+}
+
 HevKrDistanceReference HevKrDistanceToSurface(KrxNurbsDiPar* surface) {
     if (surface == nullptr) {
         return HevKrDistanceReference();
@@ -399,7 +427,8 @@ HevKrDistanceReference HevKrDistanceToSurface(KrxNurbsDiPar* surface) {
             const double away = point.DistanceTo(state->anchor);
             if (away <= reach) {
                 double uv[2] = {state->uv[0], state->uv[1]};
-                const double d = PointSurfaceDistance(surface, point, uv, true);
+                double d = PointSurfaceDistance(surface, point, uv, true);
+                if (d >= 0.0) d = HevKrFinishFoot(*surface, point, uv);
                 if (d >= 0.0 && !onBoundary(uv) && d <= state->anchorDistance + away * (1.0 + 1e-9) + 1e-12 &&
                     IsFoot(*surface, point, uv, noise)) {
                     state->uv[0] = uv[0];

@@ -15,6 +15,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrMeasuredDeviation.h"
 #include "operators/flange/HevKrTopFlangeLawsInternal.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "topology/HevKrTopEdge.h"
@@ -221,6 +222,24 @@ bool IsSquareFoot(const KrxNurbsDiPar& surface, const double* uv, const Krx3DVec
     return true;
 }
 
+// The support body and its face when it has exactly one.
+struct HevKrFlangeOnlyFace {
+    HevKrRefPtr<HevKrTopBody> body;
+    HevKrRefPtr<HevKrTopFace> face;
+};
+
+bool HevKrTopFlangeOperator::SupportOnlyFace(HevKrTopBody& body, HevKrRefPtr<HevKrTopFace>& face) {
+    if (!onlyFace || onlyFace->body.Get() != &body) {
+        onlyFace = std::make_shared<HevKrFlangeOnlyFace>();
+        onlyFace->body = HevKrRefPtr<HevKrTopBody>(&body);
+        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+        body.GetFaces(faces);
+        if (faces.size() == 1 && faces.front()) onlyFace->face = faces.front();
+    }
+    face = onlyFace->face;
+    return static_cast<bool>(face);
+}
+
 double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& point, double& u, double& v) {
     // Base points lie on the curve on the support, one after the other: a
     // local search from the last foot that lands on the surface itself
@@ -251,35 +270,14 @@ double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& 
         }
     }
     HevKrFlangeFootCache& cache = *footCache;
-    // The local search stops at a parameter step, a few nanometres short of
-    // a foot the point lies on: Gauss-Newton steps finish it (quadratic for
-    // a point on the surface), kept inside the domain.
+    // The local search may stop a few nanometres short of a foot the point
+    // lies on: Gauss-Newton steps finish it.
     if (cache.usable && cache.anchored) {
         double uv[2] = {cache.uv[0], cache.uv[1]};
         if (cache.projector->ProjectPointFrom(point, uv)) {
-            const KrxNurbsDiPar& surface = *cache.surface;
-            const double lo[2] = {surface.GetKnotVectorU().GetFirstKnot(), surface.GetKnotVectorV().GetFirstKnot()};
-            const double hi[2] = {surface.GetKnotVectorU().GetLastKnot(), surface.GetKnotVectorV().GetLastKnot()};
+            const double d = HevKrFinishFoot(*cache.surface, point, uv);
             Krx3DPoint q;
-            surface.EvaluatePointTo(uv, q);
-            for (int step = 0; step < 3 && q.DistanceTo(point) > cache.onSurface; ++step) {
-                Krx3DVector su, sv;
-                surface.EvaluateFirstTo(uv, su, sv);
-                const Krx3DVector r = point - q;
-                const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv);
-                const double det = a * c - b * b;
-                if (!(det > 1e-300)) break;
-                const double ru = su.Dot(r), rv = sv.Dot(r);
-                double next[2] = {uv[0] + (c * ru - b * rv) / det, uv[1] + (a * rv - b * ru) / det};
-                for (int k = 0; k < 2; ++k) next[k] = std::min(std::max(next[k], lo[k]), hi[k]);
-                Krx3DPoint nq;
-                surface.EvaluatePointTo(next, nq);
-                if (!(nq.DistanceTo(point) < q.DistanceTo(point))) break;
-                uv[0] = next[0];
-                uv[1] = next[1];
-                q = nq;
-            }
-            const double d = q.DistanceTo(point);
+            cache.surface->EvaluatePointTo(uv, q);
             if (d <= cache.onSurface ||
                 (d <= approximationTolerance && IsSquareFoot(*cache.surface, uv, point - q))) {
                 cache.uv[0] = u = uv[0];
@@ -386,7 +384,13 @@ int HevKrTopFlangeOperator::ComputeFlangePoint(
     } else if (supportBody) {
         std::pair<double, double> uv(0.0, 0.0);
         HevKrRefPtr<HevKrTopFace> nearest;
-        double d = supportBody->ClosestFace(p, nearest, &uv);
+        // A support of one face: its foot, followed as on a given face.
+        double d = -1.0;
+        if (SupportOnlyFace(*supportBody, nearest)) {
+            d = FootOnFace(*nearest, p, uv.first, uv.second);
+        } else {
+            d = supportBody->ClosestFace(p, nearest, &uv);
+        }
         if (!nearest) {
             // The body's search names no face when the foot is a corner
             // (where a flange curve along a boundary starts): the nearest

@@ -135,10 +135,6 @@ int HevKrTopFlangeOperator::ComputeSampleParameters(const KrxNurbsMonoForm& piec
             before = p;
         }
     } else {
-        // The piece's span lengths first, once: every length from the
-        // piece's start (inserted samples, the positions' parameters) is
-        // then the cached spans before it plus the part of one span.
-        lengthOp.GetTotalLength();
         // Lengths summed span by span between consecutive samples.
         lengths.push_back(s + lengthOp.Length(f, parameters[0]));
         for (std::size_t i = 1; i < parameters.size(); ++i) {

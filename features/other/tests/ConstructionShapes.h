@@ -126,6 +126,24 @@ ON_NurbsSurface BicubicOnNet(int spans, const At& at) {
     return surface;
 }
 
+// Waves of 3 x 3 spans: control points on z = 6 sin(x/18) cos(y/23) over
+// [0, 100]^2.
+inline ON_NurbsSurface WavesOfNineSpans() {
+    return BicubicOnNet(3, [](double s, double t) {
+        const double x = 100.0 * s, y = 100.0 * t;
+        return ON_3dPoint(x, y, 6.0 * std::sin(x / 18.0) * std::cos(y / 23.0));
+    });
+}
+
+// A bent wall of 3 x 3 spans crossing those waves: control points on
+// x = 50 + 9 sin(y/20) + 0.008 z^2, y in [0, 100], z in [-20, 20].
+inline ON_NurbsSurface BentWall() {
+    return BicubicOnNet(3, [](double s, double t) {
+        const double y = 100.0 * s, z = -20.0 + 40.0 * t;
+        return ON_3dPoint(50.0 + 9.0 * std::sin(y / 20.0) + 0.008 * z * z, y, z);
+    });
+}
+
 // The upper half of the cylinder of the radius about the x axis, from x = 0
 // to x = length: u along the axis (linear), v over the top from -y to +y
 // (rational quadratic, one span per quarter).

@@ -271,14 +271,8 @@ std::vector<gp_Pnt> CrossingsAlongIsoCurves(const Handle(Geom_BSplineSurface)& f
 TEST_F(IntersectionPropertyTest, BicubicPairsGiveEveryCrossingWithinTheTolerance) {
     ON_NurbsSurface tilted = WavyBicubic(1.0);
     tilted.Transform(ON_Xform::RotationTransformation(0.3, ON_3dVector(1, 0, 0), ON_3dPoint(50, 40, 0)));
-    const ON_NurbsSurface waves = BicubicOnNet(3, [](double s, double t) {
-        const double x = 100.0 * s, y = 100.0 * t;
-        return ON_3dPoint(x, y, 6.0 * std::sin(x / 18.0) * std::cos(y / 23.0));
-    });
-    const ON_NurbsSurface wall = BicubicOnNet(3, [](double s, double t) {
-        const double y = 100.0 * s, z = -20.0 + 40.0 * t;
-        return ON_3dPoint(50.0 + 9.0 * std::sin(y / 20.0) + 0.008 * z * z, y, z);
-    });
+    const ON_NurbsSurface waves = WavesOfNineSpans();
+    const ON_NurbsSurface wall = BentWall();
     const struct {
         const char* name;
         ON_NurbsSurface a, b;

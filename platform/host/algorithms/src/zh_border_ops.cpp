@@ -20,7 +20,6 @@
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomConvert.hxx>
-#include <GeomInt_IntSS.hxx>
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
@@ -617,44 +616,6 @@ std::vector<gp_Pnt> IsolatedPoints(const TopoDS_Shape& section)
     return points;
 }
 
-// The one face of a shape; null when it has none or several.
-TopoDS_Face OnlyFace(const TopoDS_Shape& shape)
-{
-    TopExp_Explorer ex(shape, TopAbs_FACE);
-    if (!ex.More()) return TopoDS_Face();
-    const TopoDS_Face face = TopoDS::Face(ex.Current());
-    ex.Next();
-    return ex.More() ? TopoDS_Face() : face;
-}
-
-// Two faces that are whole surfaces meet where their surfaces do, within
-// the surfaces' domains: the surface/surface intersection gives that
-// directly, without the section's face-by-face bookkeeping and its grid of
-// reached tolerances (the caller measures the curves it keeps). Its lines
-// chained as the section's edges are. False where it cannot decide (it
-// failed, or the surfaces lie on each other): the section answers then.
-bool SurfaceIntersection(const TopoDS_Face& a, const TopoDS_Face& b, double faceTolerance, double tolerance,
-                         SectionChains& chains, std::vector<gp_Pnt>& isolated)
-{
-    if (a.IsNull() || b.IsNull()) return false;
-    const Handle(Geom_Surface) sa = BRep_Tool::Surface(a);
-    const Handle(Geom_Surface) sb = BRep_Tool::Surface(b);
-    if (sa.IsNull() || sb.IsNull()) return false;
-    GeomInt_IntSS intersection(sa, sb, faceTolerance, true, false, false);
-    if (!intersection.IsDone() || intersection.NbBoundaries() > 0) return false;
-    Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape;
-    for (int i = 1; i <= intersection.NbLines(); ++i) {
-        const Handle(Geom_Curve) line = intersection.Line(i);
-        if (line.IsNull()) return false;
-        BRepBuilderAPI_MakeEdge edge(line);
-        if (!edge.IsDone()) return false;
-        edges->Append(edge.Edge());
-    }
-    if (edges->Length() > 0) ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, tolerance, false, chains.wires);
-    for (int i = 1; i <= intersection.NbPoints(); ++i) isolated.push_back(intersection.Point(i));
-    return true;
-}
-
 }  // namespace
 
 bool IntersectBreps(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance, ON_SimpleArray<ON_Curve*>& curves,
@@ -681,23 +642,6 @@ bool IntersectBreps(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance
             const double faceTolerance = std::min(tolerance, kSectionFaceTolerance);
             Handle(TopTools_HSequenceOfShape) wires;
             TopoDS_Shape R;
-            if (brep0.IsSurface() && brep1.IsSurface()) {
-                TopoDS_Shape A, B;
-                std::string why;
-                SectionChains chains;
-                std::vector<gp_Pnt> points;
-                if (ToShapeCached(brep0, faceTolerance, A, nullptr, &why) &&
-                    ConvertInput(brep1, faceTolerance, B, nullptr, &why, {A}) &&
-                    SurfaceIntersection(OnlyFace(A), OnlyFace(B), faceTolerance, tolerance, chains, points)) {
-                    for (int i = 1; i <= chains.wires->Length(); ++i) {
-                        ON_NurbsCurve* c = ChainCurve(TopoDS::Wire(chains.wires->Value(i)), tolerance);
-                        if (!c) return Fail("intersection chain");
-                        made.push_back(c);
-                    }
-                    for (const gp_Pnt& p : points) isolated.emplace_back(p.X(), p.Y(), p.Z());
-                    return true;
-                }
-            }
             auto sectionAt = [&](double faceTol, SectionChains& chains, TopoDS_Shape& section) {
                 TopoDS_Shape A, B;
                 std::string why;
