@@ -347,13 +347,13 @@ bool IsFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, const double*
     return true;
 }
 
-double HevKrFinishFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, double* uv) {
+double HevKrFinishFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, double* uv, double enough) {
     const double lo[2] = {surface.GetKnotVectorU().GetFirstKnot(), surface.GetKnotVectorV().GetFirstKnot()};
     const double hi[2] = {surface.GetKnotVectorU().GetLastKnot(), surface.GetKnotVectorV().GetLastKnot()};
     Krx3DPoint q;
     surface.EvaluatePointTo(uv, q);
     double d = q.DistanceTo(point);
-    for (int step = 0; step < 3 && d > 0.0; ++step) {
+    for (int step = 0; step < 3 && d > enough; ++step) {
         Krx3DVector su, sv;
         surface.EvaluateFirstTo(uv, su, sv);
         const Krx3DVector r = point - q;

@@ -222,24 +222,6 @@ bool IsSquareFoot(const KrxNurbsDiPar& surface, const double* uv, const Krx3DVec
     return true;
 }
 
-// The support body and its face when it has exactly one.
-struct HevKrFlangeOnlyFace {
-    HevKrRefPtr<HevKrTopBody> body;
-    HevKrRefPtr<HevKrTopFace> face;
-};
-
-bool HevKrTopFlangeOperator::SupportOnlyFace(HevKrTopBody& body, HevKrRefPtr<HevKrTopFace>& face) {
-    if (!onlyFace || onlyFace->body.Get() != &body) {
-        onlyFace = std::make_shared<HevKrFlangeOnlyFace>();
-        onlyFace->body = HevKrRefPtr<HevKrTopBody>(&body);
-        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        body.GetFaces(faces);
-        if (faces.size() == 1 && faces.front()) onlyFace->face = faces.front();
-    }
-    face = onlyFace->face;
-    return static_cast<bool>(face);
-}
-
 double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& point, double& u, double& v) {
     // Base points lie on the curve on the support, one after the other: a
     // local search from the last foot that lands on the surface itself
@@ -275,7 +257,7 @@ double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& 
     if (cache.usable && cache.anchored) {
         double uv[2] = {cache.uv[0], cache.uv[1]};
         if (cache.projector->ProjectPointFrom(point, uv)) {
-            const double d = HevKrFinishFoot(*cache.surface, point, uv);
+            const double d = HevKrFinishFoot(*cache.surface, point, uv, cache.onSurface);
             Krx3DPoint q;
             cache.surface->EvaluatePointTo(uv, q);
             if (d <= cache.onSurface ||
@@ -384,13 +366,7 @@ int HevKrTopFlangeOperator::ComputeFlangePoint(
     } else if (supportBody) {
         std::pair<double, double> uv(0.0, 0.0);
         HevKrRefPtr<HevKrTopFace> nearest;
-        // A support of one face: its foot, followed as on a given face.
-        double d = -1.0;
-        if (SupportOnlyFace(*supportBody, nearest)) {
-            d = FootOnFace(*nearest, p, uv.first, uv.second);
-        } else {
-            d = supportBody->ClosestFace(p, nearest, &uv);
-        }
+        double d = supportBody->ClosestFace(p, nearest, &uv);
         if (!nearest) {
             // The body's search names no face when the foot is a corner
             // (where a flange curve along a boundary starts): the nearest

@@ -263,8 +263,6 @@ public:
     // foot where the point lies on the face's whole surface there, else the
     // face's own search.
     double FootOnFace(HevKrTopFace& face, const Krx3DPoint& point, double& u, double& v);
-    // Whether the body has exactly one face (then in `face`).
-    bool SupportOnlyFace(HevKrTopBody& body, HevKrRefPtr<HevKrTopFace>& face);
     bool RunStart(HevKrTopFlangeRunState& state);             // start and curve preparation
     void RunMergePieces(HevKrTopFlangeRunState& state);       // curve pieces merged into segments
     bool RunFlangeCurves(HevKrTopFlangeRunState& state);      // edge curves and section lists
@@ -411,8 +409,6 @@ public:
     // The last foot on a whole-surface support face, the next flange
     // point's foot searched from it (see FootOnFace).
     std::shared_ptr<struct HevKrFlangeFootCache> footCache;
-    // The support body last asked for its only face, and that face.
-    std::shared_ptr<struct HevKrFlangeOnlyFace> onlyFace;
     // Exists only while a timed run is under way.
     std::unique_ptr<HevKrTimer> timer;
     double flangePointTime = 0.0;
