@@ -17,42 +17,31 @@
 // B-spline peer (supports built twice through testing/breps: the same B-spline
 // faces as the stand-in supports and sewn into one OpenCASCADE shell, so that
 // the comparison is of the algorithms): folds at 60, 90 and 120 degrees; a post
-// in a holed floor with the ring in 1, 4 and 16 faces; a sphere cap on a floor;
-// a bicubic pair on an S-shaped edge at radii 1, 3 and 7; the inside of a box
-// corner (two edges); a fold cut into 1, 4 and 16 strips (an open chain). Each
-// row: both times, their ratio, the radius error of our fillet and of the
-// peer's (the pair's closed form where it has one, else the ball on the fillet's
-// normal against OpenCASCADE's distance to both supports), and
-// BRepCheck_Analyzer's verdict on our joined result and on the peer's shape;
-// then the growth from 1 to 16 edges along the chain and around the ring.
+// of radius 12 in a holed floor at radii 1, 4 and 10, and with the ring in 4 and
+// 16 faces at radius 4; a sphere cap of radius 20 on a floor at radii 1, 4 and
+// 10; a bicubic pair on an S-shaped edge at radii 1, 3 and 7; the inside of a box
+// corner (two edges) at radii 1, 4 and 10; a fold cut into 1, 4 and 16 strips (an
+// open chain) at radius 6. Each row: ours and the peer in turn, 7 runs each, in a
+// process pinned to one core, min and median of both and their ratios; then the
+// faces and free boundary of our joined result against the peer's shape, the
+// radius error of our fillet and of the peer's (the pair's closed form where it
+// has one, else the ball on the fillet's normal against OpenCASCADE's distance
+// to both supports), and BRepCheck_Analyzer's verdict on both; last the growth
+// from 1 to 16 edges along the chain, ours beside the peer's.
 //
 // bench_fillet_run [group]: see main for the groups.
 #include <benchmark/benchmark.h>
 
-#include <BRepAdaptor_Surface.hxx>
-#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <BRepClass_FaceClassifier.hxx>
-#include <BRepExtrema_DistShapeShape.hxx>
-#include <BRepFilletAPI_MakeFillet.hxx>
-#include <BRepTools.hxx>
-#include <Standard_Failure.hxx>
-#include <TopTools_ListIteratorOfListOfShape.hxx>
-#include <TopoDS_Builder.hxx>
-#include <TopoDS_Compound.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <stdexcept>
-#include <tuple>
 #include <utility>
 #include <string>
 #include <vector>
@@ -67,6 +56,8 @@
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
+#include "operators/fillet/tests/FilletTwinRuns.h"
+#include "bench/BenchPeer.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "testing/breps/OrvaneFilletSupports.h"
 #include "topology/HevKrTopBody.h"
@@ -282,213 +273,6 @@ double BestMilliseconds(F call) {
     return best;
 }
 
-// The best times of two calls run in turn, so that both meet the same load of a
-// shared machine: at least 5 rounds, more (up to 25) while the first call has had
-// less than 200 ms in all.
-template <class A, class B>
-std::pair<double, double> BestMillisecondsInTurn(A first, B second) {
-    using Clock = std::chrono::steady_clock;
-    auto time = [](auto& call) {
-        const Clock::time_point start = Clock::now();
-        call();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
-    double bestFirst = 1e300, bestSecond = 1e300, total = 0.0;
-    for (int round = 0; round < 25 && (round < 5 || total < 200.0); ++round) {
-        const double t = time(first);
-        total += t;
-        bestFirst = std::min(bestFirst, t);
-        bestSecond = std::min(bestSecond, time(second));
-    }
-    return {bestFirst, bestSecond};
-}
-
-// ---- supports built twice: the same B-spline faces on both sides ----
-
-using OrvaneTestBreps::FilletPair;
-using OrvaneTestBreps::FilletTwins;
-
-struct TwinRow {
-    FilletPair pair;
-    double radius = kRadius;
-    // The fillet's ends held as on the bicubic patches above (both supports end
-    // across the edge there).
-    bool patchEnds = false;
-};
-
-// The rows of a group, in the order printed.
-std::vector<TwinRow> TwinRows(const std::string& group) {
-    namespace tb = OrvaneTestBreps;
-    std::vector<TwinRow> rows;
-    if (group == "folds") {
-        for (double angle : {60.0, 90.0, 120.0}) rows.push_back({tb::Fold(angle, 1), kRadius});
-    } else if (group == "ring") {
-        for (int n : {1, 4, 16}) rows.push_back({tb::PostInHoledFloor(n), kRadius});
-    } else if (group == "cap") {
-        rows.push_back({tb::SphereCapOnFloor(1), kRadius});
-    } else if (group == "bicubic") {
-        for (double r : {1.0, 3.0, 7.0}) rows.push_back({tb::BicubicOnSEdge(), r, true});
-    } else if (group == "corner") {
-        rows.push_back({tb::BoxCorner(), kRadius});
-    } else if (group == "chain") {
-        for (int n : {1, 4, 16}) rows.push_back({tb::Fold(90.0, n), kRadius});
-    }
-    return rows;
-}
-
-const char* const kTwinGroups[] = {"folds", "ring", "cap", "bicubic", "corner", "chain"};
-
-// The run on fresh copies of the supports (as the peer starts from its shell), with
-// the settings of the rows above.
-HevKrRefPtr<HevKrTopFilletOperator310> TwinOperator(const FilletTwins& t, double r, bool patchEnds) {
-    HevKrRefPtr<HevKrTopFilletOperator310> op(
-        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
-    op->SetRadii(r, r, 1.5, 0);
-    op->support1 = HevKrRefPtr<HevKrTopObject>(UtilityTest::BrepBody(*t.first.brep));
-    op->support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::BrepBody(*t.second.brep));
-    op->support1Orientation = t.sign1;
-    op->support2Orientation = t.sign2;
-    op->firstAttempt = true;
-    if (patchEnds) {
-        op->SetBoundaryConditions(true, 1, false, true, 1, false, 1.0);
-    } else {
-        op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
-    }
-    op->SetTrimOptions(1, 1, 0);
-    return op;
-}
-
-TopoDS_Compound CompoundOf(const std::vector<TopoDS_Face>& faces) {
-    TopoDS_Builder builder;
-    TopoDS_Compound compound;
-    builder.MakeCompound(compound);
-    for (const TopoDS_Face& f : faces) builder.Add(compound, f);
-    return compound;
-}
-
-// The largest radius error over 50 x 10 samples of every face (those inside its trims): with the pair's closed
-// form, |distance to the ball's centre curve - r|; without one, the ball of radius r
-// touching the face at the sample (its centre r along the face's normal, on whichever
-// side fits better) against the supports: the larger of |distance to each support - r|
-// (OpenCASCADE's distance to the peer's support faces), where the nearest points lie
-// inside the supports' faces. On the box corner, away from the corner patch.
-double RadiusError(const std::vector<TopoDS_Face>& faces, const FilletPair& pair, const FilletTwins& t, double r) {
-    const TopoDS_Compound first = CompoundOf(t.firstFaces), second = CompoundOf(t.secondFaces);
-    // The distance to the support, or -1 when its nearest point is not inside a face
-    // (the ball hangs over the support's border there: no fillet of the run's reaches).
-    auto toSupport = [](const TopoDS_Shape& support, const gp_Pnt& p) {
-        BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(p).Vertex(), support);
-        if (!d.IsDone() || d.NbSolution() < 1 || d.SupportTypeShape2(1) != BRepExtrema_IsInFace) return -1.0;
-        return d.Value();
-    };
-    double worst = 0.0;
-    for (const TopoDS_Face& face : faces) {
-        double u0, u1, v0, v1;
-        BRepTools::UVBounds(face, u0, u1, v0, v1);
-        const BRepAdaptor_Surface surface(face, false);
-        for (int i = 0; i < 50; ++i) {
-            for (int j = 0; j < 10; ++j) {
-                const double u = u0 + (u1 - u0) * i / 49.0, v = v0 + (v1 - v0) * j / 9.0;
-                if (BRepClass_FaceClassifier(face, gp_Pnt2d(u, v), 1e-7).State() == TopAbs_OUT) continue;
-                gp_Pnt p;
-                gp_Vec du, dv;
-                surface.D1(u, v, p, du, dv);
-                if (pair.centreDistance) {
-                    if (pair.centreDistanceHolds && !pair.centreDistanceHolds({p.X(), p.Y(), p.Z()}, r)) continue;
-                    worst = std::max(worst, std::fabs(pair.centreDistance({p.X(), p.Y(), p.Z()}, r) - r));
-                    continue;
-                }
-                gp_Vec n = du.Crossed(dv);
-                if (n.Magnitude() < 1e-12) continue;
-                n.Normalize();
-                double best = -1.0;
-                for (double side : {1.0, -1.0}) {
-                    const gp_Pnt c = p.Translated(side * r * n);
-                    const double d1 = toSupport(first, c), d2 = toSupport(second, c);
-                    if (d1 < 0.0 || d2 < 0.0) continue;
-                    const double e = std::max(std::fabs(d1 - r), std::fabs(d2 - r));
-                    if (best < 0.0 || e < best) best = e;
-                }
-                if (best >= 0.0) worst = std::max(worst, best);
-            }
-        }
-    }
-    return worst;
-}
-
-std::vector<TopoDS_Face> FacesOf(const TopoDS_Shape& shape) {
-    std::vector<TopoDS_Face> faces;
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) faces.push_back(TopoDS::Face(it.Current()));
-    return faces;
-}
-
-struct TwinOutcome {
-    bool done = false;
-    int trimmed = 0;
-    double radiusError = -1.0;
-    const char* valid = "-";
-};
-
-TwinOutcome RunTwin(const TwinRow& row, const FilletTwins& t, bool measure) {
-    TwinOutcome out;
-    HevKrRefPtr<HevKrTopFilletOperator310> op = TwinOperator(t, row.radius, row.patchEnds);
-    out.done = op->Run(out.trimmed);
-    if (!out.done || !measure) return out;
-    TopoDS_Shape shape;
-    const ON_Brep* fillet = op->resultCopy ? OperatorTest::BrepOf(op->resultCopy.Get()) : nullptr;
-    if (fillet != nullptr && zh::ToShape(*fillet, 1e-6, shape)) {
-        out.radiusError = RadiusError(FacesOf(shape), row.pair, t, row.radius);
-    }
-    HevKrTopFilletOperator::ObjectHolder assembled;
-    op->GetAssembledResult(assembled);
-    const ON_Brep* joined = assembled ? OperatorTest::BrepOf(assembled.Get()) : nullptr;
-    TopoDS_Shape joinedShape;
-    if (joined == nullptr) {
-        out.valid = "none";
-    } else if (!zh::ToShape(*joined, 1e-6, joinedShape)) {
-        out.valid = "unconv";
-    } else {
-        out.valid = BRepCheck_Analyzer(joinedShape).IsValid() ? "yes" : "NO";
-    }
-    return out;
-}
-
-struct PeerOutcome {
-    bool done = false;
-    std::string error;
-    std::vector<TopoDS_Face> faces;
-    const char* valid = "-";
-};
-
-// BRepFilletAPI_MakeFillet on the pair's chain (an edge tangent to one already added
-// comes in with it).
-PeerOutcome RunTwinPeer(const FilletTwins& t, double r, bool measure) {
-    PeerOutcome out;
-    try {
-        BRepFilletAPI_MakeFillet mk(t.shell);
-        for (const TopoDS_Edge& e : t.chain) {
-            if (mk.Contour(e) == 0) mk.Add(r, e);
-        }
-        mk.Build();
-        out.done = mk.IsDone();
-        if (!out.done) {
-            out.error = "not done";
-            return out;
-        }
-        if (!measure) return out;
-        for (int i = 1; i <= mk.NbSurfaces(); ++i) {
-            for (TopTools_ListIteratorOfListOfShape it(mk.NewFaces(i)); it.More(); it.Next()) {
-                out.faces.push_back(TopoDS::Face(it.Value()));
-            }
-        }
-        out.valid = BRepCheck_Analyzer(mk.Shape()).IsValid() ? "yes" : "NO";
-    } catch (const Standard_Failure& e) {
-        out.done = false;
-        out.error = std::string("raised ") + e.GetMessageString();
-    }
-    return out;
-}
-
 // The rows on the planes, the post and the patches whose peer shells are built on
 // their own (the post's from an analytic plane and cylinder).
 void PrintAnalyticRows() {
@@ -543,89 +327,196 @@ void PrintAnalyticRows() {
     }
 }
 
-// One table of rows built twice; the times by name for the growth lines.
-void PrintTwinGroup(const std::string& group, std::map<std::string, std::pair<double, double>>& times) {
+// ---- supports built twice: the same B-spline faces on both sides ----
+
+using OrvaneTestBreps::FilletPair;
+using OrvaneTestBreps::FilletTwins;
+
+struct TwinRow {
+    std::string label;
+    FilletPair pair;
+    double radius = kRadius;
+    // The fillet's ends held as on the bicubic patches above (both supports end
+    // across the edge there).
+    bool heldEnds = false;
+};
+
+// The rows of a group, in the order printed.
+std::vector<TwinRow> TwinRows(const std::string& group) {
+    namespace tb = OrvaneTestBreps;
+    std::vector<TwinRow> rows;
+    if (group == "folds") {
+        for (double angle : {60.0, 90.0, 120.0}) {
+            const FilletPair fold = tb::Fold(angle, 1);
+            rows.push_back({fold.name, fold, kRadius});
+        }
+    } else if (group == "ring") {
+        for (double r : {1.0, 4.0, 10.0}) rows.push_back({"post R 12 in a holed floor", tb::PostInHoledFloor(1, 12.0), r});
+        for (int n : {4, 16}) {
+            rows.push_back({"post R 12, ring in " + std::to_string(n) + " faces", tb::PostInHoledFloor(n, 12.0), 4.0});
+        }
+    } else if (group == "cap") {
+        for (double r : {1.0, 4.0, 10.0}) rows.push_back({"sphere R 20 cap on a floor", tb::SphereCapOnFloor(1, 20.0, 10.0), r});
+    } else if (group == "bicubic") {
+        for (double r : {1.0, 3.0, 7.0}) rows.push_back({"bicubic pair on an S-shaped edge", tb::BicubicOnSEdge(), r, true});
+    } else if (group == "corner") {
+        for (double r : {1.0, 4.0, 10.0}) rows.push_back({"box corner, two edges", tb::BoxCorner(), r});
+    } else if (group == "chain") {
+        for (int n : {1, 4, 16}) {
+            const FilletPair fold = tb::Fold(90.0, n);
+            rows.push_back({fold.name, fold, 6.0});
+        }
+    }
+    return rows;
+}
+
+const char* const kTwinGroups[] = {"folds", "ring", "cap", "bicubic", "corner", "chain"};
+
+// What our run gives, measured: the radius error of the fillet faces, the joined
+// result's faces and free boundary, BRepCheck_Analyzer's verdict on it.
+struct TwinOutcome {
+    bool done = false;
+    double radiusError = -1.0;
+    fillet_twins::JoinedCount count;
+    const char* valid = "-";
+};
+
+TwinOutcome RunTwin(const TwinRow& row, const FilletTwins& t) {
+    TwinOutcome out;
+    HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(t, row.radius, row.heldEnds);
+    int trimmed = 0;
+    out.done = op->Run(trimmed);
+    if (!out.done) return out;
+    TopoDS_Shape shape;
+    const ON_Brep* fillet = op->resultCopy ? OperatorTest::BrepOf(op->resultCopy.Get()) : nullptr;
+    if (fillet != nullptr && zh::ToShape(*fillet, 1e-6, shape)) {
+        out.radiusError = fillet_twins::RadiusError(fillet_twins::FacesOf(shape), row.pair, t, row.radius);
+    }
+    HevKrTopFilletOperator::ObjectHolder assembled;
+    op->GetAssembledResult(assembled);
+    const ON_Brep* joined = assembled ? OperatorTest::BrepOf(assembled.Get()) : nullptr;
+    TopoDS_Shape joinedShape;
+    if (joined == nullptr) {
+        out.valid = "none";
+    } else if (!zh::ToShape(*joined, 1e-6, joinedShape)) {
+        out.valid = "unconv";
+    } else {
+        out.valid = BRepCheck_Analyzer(joinedShape).IsValid() ? "yes" : "NO";
+        out.count = fillet_twins::CountOf(joinedShape);
+    }
+    return out;
+}
+
+constexpr int kTwinRuns = 7;
+
+// One table of rows built twice; the times by row for the growth lines.
+void PrintTwinGroup(const std::string& group, std::map<std::string, benchpeer::Row>& times) {
     for (const TwinRow& row : TwinRows(group)) {
-        const char* label = row.pair.name.c_str();
+        char label[96];
+        std::snprintf(label, sizeof label, "%s, r %g", row.label.c_str(), row.radius);
         FilletTwins twins;
         try {
             twins = OrvaneTestBreps::BuildPair(row.pair);
         } catch (const std::exception& e) {
-            std::printf("  %-44s %5g  the supports were not built: %s\n", label, row.radius, e.what());
+            std::printf("  %-44s the supports were not built: %s\n", label, e.what());
             continue;
         }
-        const TwinOutcome ours = RunTwin(row, twins, true);
-        const PeerOutcome peer = RunTwinPeer(twins, row.radius, true);
-        const auto runOurs = [&] { benchmark::DoNotOptimize(RunTwin(row, twins, false).done); };
-        const auto runPeer = [&] { benchmark::DoNotOptimize(RunTwinPeer(twins, row.radius, false).done); };
-        double t = -1.0, tp = -1.0;
-        if (ours.done && peer.done) {
-            std::tie(t, tp) = BestMillisecondsInTurn(runOurs, runPeer);
-        } else if (ours.done) {
-            t = BestMilliseconds(runOurs);
-        } else if (peer.done) {
-            tp = BestMilliseconds(runPeer);
+        const TwinOutcome ours = RunTwin(row, twins);
+        const fillet_twins::PeerFillet peer = fillet_twins::PeerFilletOf(twins, row.radius, true);
+        if (!ours.done || !peer.done) {
+            std::printf("  %-44s %s%s\n", label, ours.done ? "" : "our run gave no result  ",
+                        peer.done ? "" : ("peer: " + peer.error).c_str());
+            continue;
         }
-        const double peerError = peer.done ? RadiusError(peer.faces, row.pair, twins, row.radius) : -1.0;
-        times[row.pair.name + "@" + std::to_string(row.radius)] = {t, tp};
-        char tOurs[16] = "-", tPeer[16] = "-", ratio[16] = "-", eOurs[16] = "-", ePeer[16] = "-";
-        if (ours.done) std::snprintf(tOurs, sizeof tOurs, "%.2f", t);
-        if (peer.done) std::snprintf(tPeer, sizeof tPeer, "%.2f", tp);
-        if (ours.done && peer.done) std::snprintf(ratio, sizeof ratio, "%.2f", t / tp);
-        if (ours.radiusError >= 0.0) std::snprintf(eOurs, sizeof eOurs, "%.2e", ours.radiusError);
-        if (peerError >= 0.0) std::snprintf(ePeer, sizeof ePeer, "%.2e", peerError);
-        std::printf("  %-44s %5g %9s %9s %7s %7s %12s %12s %6s/%-6s%s%s%s\n", label, row.radius, tOurs, tPeer, ratio,
-                    ours.done ? std::to_string(ours.trimmed).c_str() : "-", eOurs, ePeer, ours.valid, peer.valid,
-                    ours.done ? "" : "  (our run gave no result)", peer.done ? "" : "  (peer: ",
-                    peer.done ? "" : (peer.error + ")").c_str());
+        const benchpeer::Side oursSide{[&] {
+            int trimmed = 0;
+            return fillet_twins::TwinOperator(twins, row.radius, row.heldEnds)->Run(trimmed);
+        }, nullptr};
+        const benchpeer::Side peerSide{[&] { return fillet_twins::PeerFilletOf(twins, row.radius, false).done; },
+                                       nullptr};
+        const benchpeer::Row timed = benchpeer::Compare(label, oursSide, peerSide, kTwinRuns, 0.02);
+        times[row.label + "@" + std::to_string(row.radius)] = timed;
+        benchpeer::Print(timed);
+        const double peerError = fillet_twins::RadiusError(peer.faces, row.pair, twins, row.radius);
+        const fillet_twins::JoinedCount peerCount = fillet_twins::CountOf(peer.shape);
+        const double boundaryOff = peerCount.freeBoundary > 0.0
+                                       ? 100.0 * (ours.count.freeBoundary - peerCount.freeBoundary) / peerCount.freeBoundary
+                                       : 0.0;
+        std::printf("  %-44s faces %d / %d, free boundary %.3f / %.3f (%+.2f %%), radius error %.2e / %.2e, "
+                    "valid %s / %s\n",
+                    "", ours.count.faces, peerCount.faces, ours.count.freeBoundary, peerCount.freeBoundary,
+                    boundaryOff, ours.radiusError, peerError, ours.valid,
+                    BRepCheck_Analyzer(peer.shape).IsValid() ? "yes" : "NO");
         std::fflush(stdout);
     }
 }
 
-void PrintGrowth(const char* what, const std::map<std::string, std::pair<double, double>>& times,
-                 const std::string& one, const std::string& sixteen) {
+void PrintGrowth(const char* what, const std::map<std::string, benchpeer::Row>& times, const std::string& one,
+                 const std::string& sixteen) {
     const auto a = times.find(one), b = times.find(sixteen);
-    if (a == times.end() || b == times.end()) return;
-    const auto ratio = [](double x, double y) { return x > 0.0 && y > 0.0 ? y / x : -1.0; };
-    const double ours = ratio(a->second.first, b->second.first), peer = ratio(a->second.second, b->second.second);
-    std::printf("  growth %-38s ours %6.2fx, peer %6.2fx%s\n", what, ours, peer,
-                ours > 16.0 ? "  (above the goal of 16x)" : "");
+    if (a == times.end() || b == times.end() || !a->second.ok || !b->second.ok) return;
+    const benchpeer::Row &x = a->second, &y = b->second;
+    const double ours = y.ours.min / x.ours.min, peer = y.peer.min / x.peer.min;
+    std::printf("  growth %-36s ours %5.2fx / %5.2fx, peer %5.2fx / %5.2fx (min / median)%s\n", what, ours,
+                y.ours.median / x.ours.median, peer, y.peer.median / x.peer.median,
+                ours > 2.0 * peer ? "  (above twice the peer's)" : "");
 }
 
 void PrintTwinRows(const std::vector<std::string>& groups) {
     GetBoundTopFactory(nullptr);
-    std::printf("\nFillet run on supports built twice, B-spline peer: BRepFilletAPI_MakeFillet on the same B-spline\n"
-                "faces sewn into one shell (ms, best of 5 to 25 runs of each in turn; the run on fresh copies of the supports, strips,\n"
-                "supports trimmed and joined; radius error of the fillet faces, ours and the peer's; valid:\n"
-                "BRepCheck_Analyzer on our joined result converted / on the peer's shape)\n");
-    std::printf("  %-44s %5s %9s %9s %7s %7s %12s %12s %13s\n", "case", "r", "ours", "peer", "ratio", "trimmed",
-                "radius error", "peer r. err", "valid");
-    std::map<std::string, std::pair<double, double>> times;
+    benchpeer::PrintHeader("Fillet run on supports built twice against BRepFilletAPI_MakeFillet on the same B-spline\n"
+                           "faces sewn into one shell (the run on fresh copies of the supports, both trimmed and joined;\n"
+                           "below each row ours / the peer's: faces and free boundary of the joined shape, radius error\n"
+                           "of the fillet faces, BRepCheck_Analyzer)",
+                           kTwinRuns);
+    std::map<std::string, benchpeer::Row> times;
     for (const std::string& group : groups) PrintTwinGroup(group, times);
-    const std::string r5 = "@" + std::to_string(kRadius);
-    PrintGrowth("along the open chain, 16 / 1 strips:", times, OrvaneTestBreps::Fold(90.0, 1).name + r5,
-                OrvaneTestBreps::Fold(90.0, 16).name + r5);
-    PrintGrowth("around the ring, 16 / 1 faces:", times, OrvaneTestBreps::PostInHoledFloor(1).name + r5,
-                OrvaneTestBreps::PostInHoledFloor(16).name + r5);
-    std::printf("  (goals: ratio at most 1.0 on every row, growth at most 16x)\n");
+    PrintGrowth("along the open chain, 16 / 1 strips:", times, OrvaneTestBreps::Fold(90.0, 1).name + "@" + std::to_string(6.0),
+                OrvaneTestBreps::Fold(90.0, 16).name + "@" + std::to_string(6.0));
+    std::printf("  (goals: ours / peer at most 1.0 on every row, the chain's growth at most twice the peer's)\n");
+}
+
+// Our side of a group's rows alone, 20 runs of each, nothing printed: for a
+// profiler. 2 for an unknown group.
+int RunOursOnly(const std::string& group) {
+    GetBoundTopFactory(nullptr);
+    const std::vector<TwinRow> rows = TwinRows(group);
+    if (rows.empty()) {
+        std::fprintf(stderr, "unknown row group \"%s\"\n", group.c_str());
+        return 2;
+    }
+    for (const TwinRow& row : rows) {
+        const FilletTwins twins = OrvaneTestBreps::BuildPair(row.pair);
+        for (int k = 0; k < 20; ++k) {
+            int trimmed = 0;
+            benchmark::DoNotOptimize(fillet_twins::TwinOperator(twins, row.radius, row.heldEnds)->Run(trimmed));
+        }
+    }
+    return 0;
 }
 
 }  // namespace
 
 // bench_fillet_run [group] [benchmark flags]: without a group, everything; "analytic",
 // the registered benchmarks and the rows with the analytic peer; "bspline", all rows
-// built twice; or one group of them: folds, ring, cap, bicubic, corner, chain.
+// built twice; or one group of them: folds, ring, cap, bicubic, corner, chain;
+// "GROUP ours" runs only our side of that group's rows, 20 times each, for a profiler.
 int main(int argc, char** argv) {
+    benchpeer::PinToOneCore();
     std::string group;
+    bool oursOnly = false;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] != '-' && group.empty()) {
             group = argv[i];
+        } else if (std::strcmp(argv[i], "ours") == 0 && !group.empty()) {
+            oursOnly = true;
         } else {
             argv[kept++] = argv[i];
         }
     }
     argc = kept;
+    if (oursOnly) return RunOursOnly(group);
     std::vector<std::string> twinGroups;
     if (group.empty() || group == "bspline") {
         twinGroups.assign(std::begin(kTwinGroups), std::end(kTwinGroups));

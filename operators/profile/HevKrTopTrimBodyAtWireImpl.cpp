@@ -126,6 +126,63 @@ Krx3DPoint CurvePoint(const KrxCurve* c, double t) {
     return Krx3DPoint(p[0], p[1], p[2]);
 }
 
+// The closest pair of points of two curves near (s, t), by Gauss-Newton steps
+// on the squared distance, each parameter kept in its curve's domain: the
+// two-curve search stops at its own tolerance, a crossing is where the
+// curves meet. s and t are moved only where the gap shrinks; the gap left.
+double RefinedGap(const KrxCurve* a, double& s, const KrxCurve* b, double& t) {
+    const double sa = a->GetStartParameter(), ea = a->GetEndParameter();
+    const double sb = b->GetStartParameter(), eb = b->GetEndParameter();
+    double pa[3], da[3], pb[3], db[3];
+    auto gapAt = [&](double x, double y) {
+        a->Evaluate(x, pa, da);
+        b->Evaluate(y, pb, db);
+        return std::sqrt((pa[0] - pb[0]) * (pa[0] - pb[0]) + (pa[1] - pb[1]) * (pa[1] - pb[1]) +
+                         (pa[2] - pb[2]) * (pa[2] - pb[2]));
+    };
+    double gap = gapAt(s, t);
+    for (int step = 0; step < 16 && gap > 1e-12; ++step) {
+        const double r[3] = {pa[0] - pb[0], pa[1] - pb[1], pa[2] - pb[2]};
+        // Normal equations of r(s + x, t + y) = r + x da - y db.
+        const double aa = da[0] * da[0] + da[1] * da[1] + da[2] * da[2];
+        const double bb = db[0] * db[0] + db[1] * db[1] + db[2] * db[2];
+        const double ab = -(da[0] * db[0] + da[1] * db[1] + da[2] * db[2]);
+        const double ga = -(r[0] * da[0] + r[1] * da[1] + r[2] * da[2]);
+        const double gb = r[0] * db[0] + r[1] * db[1] + r[2] * db[2];
+        const double det = aa * bb - ab * ab;
+        if (!(std::fabs(det) > 1e-14 * std::max(1.0, aa * bb))) break;
+        const double x = (ga * bb - ab * gb) / det, y = (aa * gb - ab * ga) / det;
+        const double ns = std::min(ea, std::max(sa, s + x)), nt = std::min(eb, std::max(sb, t + y));
+        const double next = gapAt(ns, nt);
+        if (!(next < gap)) {
+            gapAt(s, t);
+            break;
+        }
+        s = ns;
+        t = nt;
+        gap = next;
+    }
+    return gap;
+}
+
+// Whether the curves pass each other at s and t: both points inner points of
+// their curves (not a cut that stops short, nor one passing a corner), the
+// tangents at an angle of at least a tenth of a right angle (either sense).
+bool CrossesAtAnAngle(const KrxCurve* a, double s, const KrxCurve* b, double t) {
+    const auto inner = [](const KrxCurve* c, double x) {
+        const double lo = c->GetStartParameter(), hi = c->GetEndParameter(), margin = 1e-9 * (hi - lo);
+        return x > lo + margin && x < hi - margin;
+    };
+    if (!inner(a, s) || !inner(b, t)) return false;
+    double p[3], da[3], db[3];
+    a->Evaluate(s, p, da);
+    b->Evaluate(t, p, db);
+    const Krx3DVector u(da[0], da[1], da[2]), v(db[0], db[1], db[2]);
+    const double lu = u.Length(), lv = v.Length();
+    if (!(lu > 1e-12) || !(lv > 1e-12)) return false;
+    return u.Cross(v).Length() / (lu * lv) >= std::sin(0.05 * M_PI);
+}
+
 Krx3DPoint CurveMid(const KrxCurve* c) { return CurvePoint(c, 0.5 * (c->GetStartParameter() + c->GetEndParameter())); }
 
 // A closed cutting wire is opened away from the face: at the first curve
@@ -1219,8 +1276,25 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         for (std::size_t i = 0; i < contacts.measures.size(); ++i) {
             // The contact's measure is a squared distance where the search
             // found an inner minimum: the gap is measured between the points.
-            const double gap = CurvePoint(CurveAt(*cut, contacts.curves1[i]), contacts.parameters1[i])
-                                   .DistanceTo(CurvePoint(CurveAt(*boundary, contacts.curves2[i]), contacts.parameters2[i]));
+            double gap = CurvePoint(CurveAt(*cut, contacts.curves1[i]), contacts.parameters1[i])
+                             .DistanceTo(CurvePoint(CurveAt(*boundary, contacts.curves2[i]), contacts.parameters2[i]));
+            // The search answers within its own tolerance: a contact that
+            // near is taken to where the curves meet, if they do, rather than
+            // sending a cut that reaches the boundary to the host's cut.
+            if (gap > kCrossingDistance && gap < kCrossingTolerance) {
+                gap = RefinedGap(CurveAt(*cut, contacts.curves1[i]), contacts.parameters1[i],
+                                 CurveAt(*boundary, contacts.curves2[i]), contacts.parameters2[i]);
+                // A cut fitted to lie on the support within the trim
+                // tolerance passes its boundary that near where it crosses
+                // it: a cut running on past the boundary at a clear angle
+                // crosses; one that stops short, grazes the boundary or
+                // passes a corner does not.
+                if (gap > kCrossingDistance && gap <= std::min(m_trimTolerance, kCrossingTolerance) &&
+                    CrossesAtAnAngle(CurveAt(*cut, contacts.curves1[i]), contacts.parameters1[i],
+                                     CurveAt(*boundary, contacts.curves2[i]), contacts.parameters2[i])) {
+                    gap = 0.0;
+                }
+            }
             if (gap > kCrossingDistance) continue;
             crossings.push_back({contacts.curves1[i], contacts.parameters1[i], contacts.curves2[i],
                                  contacts.parameters2[i]});

@@ -161,6 +161,61 @@ TEST_F(TrimBodyAtWire, NearMissesAreNotCrossings) {
     EXPECT_TRUE(Run(op).empty());
 }
 
+// A cut fitted onto a face lies on it only within the trim tolerance: where
+// it runs across the boundary at a clear angle, a hair above the face, it
+// crosses there, and the face is cut in its own parameter space (no host
+// cutter) into the pieces a cut on the face gives. On the plate (slanted) and
+// across a quarter cylinder; the areas against the closed form.
+TEST_F(TrimBodyAtWire, ACutAHairOffTheFaceStillCutsItInItsParameters) {
+    const double r = 10.0, h = 6.0, c = std::sqrt(0.5);
+    for (double lift : {0.002, 0.008}) {
+        struct Case {
+            const char* name;
+            HevKrRefPtr<HevKrTopBodyImpl> face;
+            std::vector<Krx3DPoint> wire;
+            Krx3DPoint probe;  // a point of the piece of area `area`
+            double area, whole;
+        } cases[] = {
+            {"plate", Plate(), {{1, -1, lift}, {3, 4, lift}}, {0.2, 2.8, 0}, 0.5 * (1.4 + 2.6) * 3.0, 12.0},
+            {"quarter cylinder",
+             ImplOf(UtilityTest::SurfaceBody(fillet_test::QuarterCylinder(r, h))),
+             {{c * (r + lift), c * (r + lift), -1.0}, {c * (r + lift), c * (r + lift), h + 1.0}},
+             {r, 0.0, 0.5 * h},
+             0.25 * M_PI * r * h,
+             0.5 * M_PI * r * h},
+        };
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << k.name << ", " << lift << " off the face");
+            HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(k.wire));
+            HevKrTopTrimBodyAtWireImpl op(k.face.Get(), wire.Get(), nullptr, false, false);
+            op.SetSide(0);
+            op.SetTolerances(0.01, 0.01);
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+            ASSERT_EQ(pieces.size(), 2u);
+            EXPECT_FALSE(op.GetCutter());
+            const int probe = Contains(pieces[0], k.probe) ? 0 : 1;
+            ASSERT_TRUE(Contains(pieces[size_t(probe)], k.probe));
+            EXPECT_FALSE(Contains(pieces[size_t(1 - probe)], k.probe));
+            EXPECT_NEAR(Area(pieces[size_t(probe)]), k.area, 1e-3 * k.whole);
+            EXPECT_NEAR(Area(pieces[0]) + Area(pieces[1]), k.whole, 1e-4 * k.whole);
+        }
+    }
+}
+
+// Passing the plate's corner a hair outside it is no crossing, however near:
+// nothing is cut off the plate.
+TEST_F(TrimBodyAtWire, PassingACornerAHairOutsideCutsNothing) {
+    for (double gap : {0.002, 0.008}) {
+        HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
+        const double d = gap * std::sqrt(2.0);
+        HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({{3, -1 - d, 0}, {5, 1 - d, 0}}));
+        HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(0);
+        op.SetTolerances(0.01, 0.01);
+        for (const auto& piece : Run(op)) EXPECT_NEAR(Area(piece), 12.0, 1e-6) << gap;
+    }
+}
+
 // A wire that runs from edge to edge and ends exactly on both is one cut
 // curve whole: the face is cut in its own parameter space (no host cutter),
 // straight or slanted.
