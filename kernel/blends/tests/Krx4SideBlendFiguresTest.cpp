@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "testing/KrxGoldenSection.h"
 #include "framework/HevKrConfig.h"
 #include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
@@ -40,28 +41,7 @@ struct Config {
 // between the neighbours of the largest sample.
 double Largest(const std::function<double(double)>& f, double a, double b) {
     if (!(b > a)) return 0.0;
-    int best = 0;
-    double largest = -1.0;
-    for (int i = 0; i <= 200; ++i) {
-        const double v = f(a + (b - a) * i / 200.0);
-        if (v > largest) {
-            largest = v;
-            best = i;
-        }
-    }
-    double lo = a + (b - a) * std::max(best - 1, 0) / 200.0, hi = a + (b - a) * std::min(best + 1, 200) / 200.0;
-    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-    for (int k = 0; k < 40; ++k) {
-        const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-        const double f1 = f(x1), f2 = f(x2);
-        largest = std::max(largest, std::max(f1, f2));
-        if (f1 > f2) {
-            hi = x2;
-        } else {
-            lo = x1;
-        }
-    }
-    return largest;
+    return -KrxGoldenSection::ScannedMinimum([&](double t) { return -f(t); }, a, b, 200, 40);
 }
 
 // The smallest of f over [a, b], same search.

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 
+#include "testing/KrxGoldenSection.h"
 #include "operators/segments/tests/HFillTestSupport.h"
 #include "testing/OrvaneOcctTwins.h"
 
@@ -28,28 +29,7 @@ constexpr double kDegree = 3.14159265358979323846 / 180.0;
 // The largest of f over [a, b]: 401 samples, then a golden-section search
 // between the neighbours of the largest sample.
 double Largest(const std::function<double(double)>& f, double a, double b) {
-    int best = 0;
-    double largest = -1.0;
-    for (int i = 0; i <= 400; ++i) {
-        const double v = f(a + (b - a) * i / 400.0);
-        if (v > largest) {
-            largest = v;
-            best = i;
-        }
-    }
-    double lo = a + (b - a) * std::max(best - 1, 0) / 400.0, hi = a + (b - a) * std::min(best + 1, 400) / 400.0;
-    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-    for (int k = 0; k < 40; ++k) {
-        const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-        const double f1 = f(x1), f2 = f(x2);
-        largest = std::max(largest, std::max(f1, f2));
-        if (f1 > f2) {
-            hi = x2;
-        } else {
-            lo = x1;
-        }
-    }
-    return largest;
+    return -KrxGoldenSection::ScannedMinimum([&](double t) { return -f(t); }, a, b, 400, 40);
 }
 
 double SegmentDistance(const Krx3DPoint& p, const Krx3DPoint& a, const Krx3DPoint& b) {
