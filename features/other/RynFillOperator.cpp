@@ -235,9 +235,14 @@ int RynFillOperator::Execute(int mode) {
         if (curve) curve->SetConfig(GetConfig().Get());
     }
 
-    // More curves than sides: sides in pieces are joined first.
+    // More curves than sides: sides in pieces are joined first. The curves
+    // beyond the fourth have no side value of their own: they take the
+    // common one, or the smallest side value where the sides differ.
     if (curves.size() > 4 && std::isfinite(tolerance) && tolerance > 0.0) {
-        GroupIntoFourSides(tolerance, curves, continuities);
+        const int common = list->GetInt(HevKrWString(u"Continuity"));
+        const int beyond = common >= 0 ? common : *std::min_element(continuities.begin(), continuities.end());
+        continuities.resize(curves.size(), beyond);
+        if (!GroupIntoFourSides(tolerance, curves, continuities)) continuities.resize(4);
     }
     const bool twoTouching = curves.size() == 2 && curves[0] && curves[1] && EndsTouch(curves[0], curves[1]);
     if (curves.size() > 2 || twoTouching) return FillFourSided(curves, continuities, tolerance);

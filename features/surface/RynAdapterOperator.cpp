@@ -238,6 +238,9 @@ void RynAdapterOperator::PostRunMessages(int mode, bool trimming, int trimmedSup
         if (!strict && fillStatus == 0 && approx > 0.0 && fillDeviation > approx) {
             PostErrorMessage("FillMissesBoundaries", kAdapterMessages, 2);
         }
+        if (fillStatus == 1) {
+            PostErrorMessage("FillNeedsFourSides", kAdapterMessages, failure);
+        }
         if (fillStatus == 2) {
             PostErrorMessage("NotClosedBoundaries", kAdapterMessages, failure);
         }

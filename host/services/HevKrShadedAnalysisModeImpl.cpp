@@ -59,6 +59,14 @@ bool HevKrRunAnalysisLoop(int count, HevKrLoopProgress* progress, const std::fun
             }
         }
     }
+    // The entering thread may finish its last item before the others: the
+    // window hears the end once the loop is through.
+    if (progress && !canceled.load()) {
+        try {
+            progress->Progress(count, count);
+        } catch (...) {
+        }
+    }
     return !canceled.load();
 }
 

@@ -609,6 +609,29 @@ bool HevKrCommand::BeginCommandTransaction(const HevKrWString& name) {
     return access->BeginTransaction(m_id, name, false) > 0;
 }
 
+HevKrBuildStateKey HevKrCommand::CurrentBuildState() const {
+    HevKrBuildStateKey key;
+    HevKrParList* list = GetParameterList();
+    key.Add(list);
+    if (HevKrBuildOperator* op = GetBuildOperator()) {
+        if (op->GetParameterList() != list) {
+            key.Add(op->GetParameterList());
+        }
+    }
+    return key;
+}
+
+bool HevKrCommand::PreviewIsCurrent() const {
+    if (!m_previewState.IsComplete() || !m_usesTransactions) {
+        return false;
+    }
+    const HevKrRefPtr<HevKrFeatureInfo> result = ResultReference();
+    if (!result || result->IsDeleted()) {
+        return false;
+    }
+    return m_previewState.Matches(CurrentBuildState());
+}
+
 bool HevKrCommand::BuildInTransaction(int mode, const HevKrWString& name, bool selectFlag, bool resultOptionA,
                                       bool resultOptionB) {
     if (!m_usesTransactions) {
@@ -629,6 +652,7 @@ bool HevKrCommand::BuildInTransaction(int mode, const HevKrWString& name, bool s
         tan = access->BeginTransaction(m_id, name, false);
     }
     m_inBuild = true;
+    m_previewState.Clear();
     HevKrBuildOperator* op = GetBuildOperator();
     if (m_recordPending) {
         if (m_datumCommand && op != nullptr) {
@@ -717,6 +741,15 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
     HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
     const bool isOK = HevKrIsA<HevKrUIOKEvent>(&event);
     const HevKrWString& name = event.actionName;
+    // The build once the inputs are complete runs again on every update of
+    // the dialog's dependencies, also when the update changed nothing (a
+    // selection restarted and ended without a pick): the preview on show is
+    // then already the result.
+    const bool implicitPreview = event.implicitAction && !isOK && !final && event.actionCode == 0 &&
+                                 event.actionKind != 0 && !disassemble;
+    if (implicitPreview && PreviewIsCurrent()) {
+        return true;
+    }
     bool result = false;
     bool undoOpen = false;
     bool trimPending = false;
@@ -772,6 +805,9 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
             trimPending = true;
             if (built) {
                 result = EndCommandTransaction(true, false);
+                if (result && implicitPreview) {
+                    m_previewState = CurrentBuildState();
+                }
             } else {
                 AbortCommandTransaction();
                 result = false;
@@ -1251,6 +1287,7 @@ void HevKrCommand::OnUndoStep(HevKrEvent& event, HevKrEventSender&, int) {
         return;
     }
     auto& step = static_cast<HevKrUIUndoStepEvent&>(event);
+    m_previewState.Clear();
     if (step.flag) {
         access->UpdateClosedSnapshot(m_id);
     } else {
@@ -1323,6 +1360,9 @@ void HevKrCommand::OnObjectsChanged(HevKrEvent& event) {
     auto& change = static_cast<HevKrChangeObjectsEvent&>(event);
     if (!change.HasObjects()) {
         return;
+    }
+    if (!change.IsOwnChange()) {
+        m_previewState.Clear();
     }
     HevKrRefPtr<HevKrCommand> held(this);
     // The replacement flag of the host's event: an undo or redo, or an

@@ -26,6 +26,7 @@
 #include "framework/HevKrEventsCmd.h"
 #include "framework/HevKrParList.h"
 #include "framework/HevKrString.h"
+#include "interaction/commands/HevKrBuildStateKey.h"
 #include "model/document/HevKrResultRecord.h"
 
 #include <vector>
@@ -251,7 +252,16 @@ private:
     static std::vector<HevKrRefPtr<HevKrFeatureInput>> FeatureInputsOf(const HevKrParList* list);
     HevKrRefPtr<HevKrFeatureInfo> ResultReference() const;
     void RollBackStepResult(const HevKrRefPtr<HevKrFeatureInfo>& before);
+    // What the next build would read: the command's and the operator's
+    // parameters with their inputs.
+    HevKrBuildStateKey CurrentBuildState() const;
+    // True when the preview on show was built from exactly the current
+    // inputs and parameters and its result is still in the model.
+    bool PreviewIsCurrent() const;
     bool m_optionsSubscribed = false;
+    // The state the last preview was built from; empty (matching nothing)
+    // after any other build, an undo step or a change of objects.
+    HevKrBuildStateKey m_previewState;
     // End stored the operator, and with it the parameter list, in a kept
     // feature.
     bool m_listHandedOver = false;

@@ -11,8 +11,14 @@ void HevKrMacroProgress::Note(double fraction) {
         fraction = 0.0;
     }
     const int percent = static_cast<int>(std::floor(100.0 * std::max(0.0, std::min(1.0, fraction))));
-    if (percent / 10 != m_printed) {
-        PrintLine(percent);
+    // Every tenth passed is printed, also those a jump skipped: work spread
+    // over threads reports its counts as the threads happen to finish, and
+    // the history a macro leaves must not depend on that.
+    if (percent / 10 < m_printed) {
+        m_printed = -1;  // the work starts over under the same label
+    }
+    for (int tenth = m_printed + 1; tenth <= percent / 10; ++tenth) {
+        PrintLine(10 * tenth);
     }
 }
 

@@ -27,7 +27,12 @@ void HevKrTopAdapterOperator::CreateFill(const std::vector<int>* continuities, c
                                          const int* order, HevKrRefPtr<KrxNurbsDiPar>* firstSurface,
                                          HevKrRefPtr<KrxNurbsDiPar>* lastSurface) {
     m_boundaryCount = static_cast<int>(m_boundaries.size());
-    if (m_boundaryCount != 4) {
+    // More pieces than four may still bound a hole of four sides (sides in
+    // pieces, corners split where the pieces meet at a slight kink): the
+    // fill finds the sides at the hole's corners itself. Fewer than three
+    // pieces, or a hole that does not turn at four corners, gets no fill
+    // (status 1).
+    if (m_boundaryCount < 3) {
         m_fillStatus = 1;
         return;
     }
@@ -93,7 +98,7 @@ void HevKrTopAdapterOperator::CreateFill(const std::vector<int>* continuities, c
         }
     }
     if (!m_result) {
-        m_fillStatus = firstStatus == 2 ? 2 : 3;
+        m_fillStatus = firstStatus == 5 ? 1 : firstStatus == 2 ? 2 : 3;
         return;
     }
     Krx3DVector arrow = normal;

@@ -77,8 +77,8 @@ void OrvaneFloatingDialog::writeConfig()
     QSettings settings;
     const QString prefix = settingsPrefix();
     writeStoredPosition(settings, prefix);
-    settings.setValue(prefix + QStringLiteral("visible"), isVisible());
-    settings.setValue(prefix + QStringLiteral("locked"), m_moveHandle->isLocked());
+    OrvaneFloatingSettings::writeValue(settings, prefix + QStringLiteral("visible"), isVisible());
+    OrvaneFloatingSettings::writeValue(settings, prefix + QStringLiteral("locked"), m_moveHandle->isLocked());
 }
 
 void OrvaneFloatingDialog::showEvent(QShowEvent* e)

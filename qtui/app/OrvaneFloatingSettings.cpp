@@ -74,4 +74,19 @@ bool readBool(const QVariant& value, bool* flag)
     return false;
 }
 
+void writeValue(QSettings& settings, const QString& key, const QVariant& value)
+{
+    const QVariant stored = settings.value(key);
+    bool same = false;
+    if (stored.isValid()) {
+        if (stored.userType() == value.userType()) {
+            same = stored == value;
+        } else if (stored.userType() == QMetaType::QString && value.canConvert<QString>()) {
+            const QString text = value.toString();
+            same = !text.isEmpty() && stored.toString() == text;
+        }
+    }
+    if (!same) settings.setValue(key, value);
+}
+
 }  // namespace OrvaneFloatingSettings

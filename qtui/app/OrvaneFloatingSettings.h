@@ -7,6 +7,8 @@
 #pragma once
 
 #include <QPointF>
+#include <QSettings>
+#include <QString>
 #include <QVariant>
 
 namespace OrvaneFloatingSettings {
@@ -17,5 +19,11 @@ bool readPoint(const QVariant& value, QPointF* point);
 bool readInt(const QVariant& value, int* number);
 // A bool, or "true"/"false"/"1"/"0" (any case, blanks around allowed).
 bool readBool(const QVariant& value, bool* flag);
+
+// Stores the value unless the store holds it already (as the same value, or
+// as the text the settings file answers for it): every change is a durable
+// save of the whole settings file, and leaving the workbench writes every
+// floating window's state.
+void writeValue(QSettings& settings, const QString& key, const QVariant& value);
 
 }  // namespace OrvaneFloatingSettings

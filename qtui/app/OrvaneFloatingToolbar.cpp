@@ -115,7 +115,7 @@ void OrvaneFloatingToolbar::writeConfig()
     QSettings settings;
     const QString prefix = settingsPrefix();
     writeStoredPosition(settings, prefix);
-    settings.setValue(prefix + QStringLiteral("layoutDirection"), m_layoutDirection);
+    OrvaneFloatingSettings::writeValue(settings, prefix + QStringLiteral("layoutDirection"), m_layoutDirection);
 }
 
 void OrvaneFloatingToolbar::resetAll()

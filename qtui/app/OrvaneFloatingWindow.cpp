@@ -278,8 +278,8 @@ void OrvaneFloatingWindow::readStoredPosition(const QSettings& settings, const Q
 
 void OrvaneFloatingWindow::writeStoredPosition(QSettings& settings, const QString& prefix) const
 {
-    settings.setValue(prefix + QStringLiteral("position"), offset());
-    settings.setValue(prefix + QStringLiteral("positionMode"), positionMode());
+    OrvaneFloatingSettings::writeValue(settings, prefix + QStringLiteral("position"), offset());
+    OrvaneFloatingSettings::writeValue(settings, prefix + QStringLiteral("positionMode"), positionMode());
 }
 
 void OrvaneFloatingWindow::ensureOnScreen()

@@ -20,6 +20,7 @@
 
 #include <string>
 
+#include "qtui/app/OrvaneFloatingSettings.h"
 #include "platform/host/base/opennurbs_array.h"
 #include "platform/host/base/opennurbs_string.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -250,7 +251,8 @@ void OrvaneRhinoCommandPromptWindow::writeConfig() {
     if (objectName().isEmpty()) {
         return;
     }
-    QSettings().setValue(PromptSizeKey(settingsPrefix()), size());
+    QSettings settings;
+    OrvaneFloatingSettings::writeValue(settings, PromptSizeKey(settingsPrefix()), size());
 }
 
 void OrvaneRhinoCommandPromptWindow::resetAll() {

@@ -470,7 +470,9 @@ void ZorRadialMenu::repaintShaped() {
     // Where no compositor blends the window's transparency (an X display
     // without one) the unpainted part would show black: the window's shape
     // is what the menu paints, so the view shows through everywhere else.
-    if (width() > 0 && height() > 0) {
+    // A hidden menu gets its shape when it is shown (showEvent): a dialog
+    // filling its menu item by item does not cut a shape for every item.
+    if (width() > 0 && height() > 0 && isVisible()) {
         QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         {

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStringList>
 
 #include <algorithm>
@@ -31,6 +32,11 @@ HevKrRefPtr<HevKrUiCommand> findCommand(const QString& path)
 
 QPixmap textPixmap(const QString& text, const QSize& size)
 {
+    // A pixmap depends on the text and the size alone; a dialog shows the
+    // same captions in many frames and draws them again on every value.
+    const QString key = QStringLiteral("zor-text-pixmap:%1x%2:").arg(size.width()).arg(size.height()) + text;
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return cached;
     QString lines = text;
     lines.replace(QLatin1Char(' '), QLatin1Char('\n'));
     QPixmap pixmap(size);
@@ -62,6 +68,8 @@ QPixmap textPixmap(const QString& text, const QSize& size)
         rect.setHeight(rect.height() / f);
     }
     painter.drawText(rect, Qt::AlignCenter, lines);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

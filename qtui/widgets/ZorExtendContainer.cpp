@@ -109,7 +109,9 @@ void ZorExtendContainer::wrapContent()
     auto* wrap = new QHBoxLayout(this);
     wrap->setContentsMargins(0, 0, 0, 0);
     wrap->addWidget(m_content);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A window not shown yet lays itself out and polishes its widgets when it
+    // is shown; only a shown one is settled now.
+    if (window()->isVisible()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ZorExtendContainer::showContent(bool show)
@@ -129,7 +131,12 @@ void ZorExtendContainer::showContent(bool show)
     }
     if (isVisible()) m_contentHeight = m_content->height();
     m_content->hide();
-    if (m_decreaseDialog) {
+    if (m_decreaseDialog && !win->isVisible() && m_contentHeight < 0) {
+        // A section never shown in a window not shown yet: there is no height
+        // to give back, and the window settles its layout when shown.
+        updateGeometryUpwards();
+        m_windowChange = 0;
+    } else if (m_decreaseDialog) {
         updateGeometryUpwards();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const int h0 = win->height();

@@ -84,16 +84,27 @@ protected:
     HevKrParList& List() { return *op->GetParameterList(); }
 
     // One body of the four neighbours; picks their edges along the hole.
-    void PickNeighbourEdges(double theta) {
+    // With firstInTwo the first side's neighbour is two faces, split at its
+    // middle, so its side is picked as two edges (the first two of five).
+    void PickNeighbourEdges(double theta, bool firstInTwo = false) {
         OrvaneTestBreps::Description d;
         d.name = "neighbours";
-        for (const Side& side : Sides(theta)) {
-            OrvaneTestBreps::Face face;
-            const std::array<double, 3> along = {side.b[0] - side.a[0], side.b[1] - side.a[1], side.b[2] - side.a[2]};
-            const std::array<double, 3> out = {10 * side.out[0], 10 * side.out[1], 10 * side.out[2]};
-            face.surface = OrvaneTestBreps::Bilinear(side.a, along, out);
-            face.loops.push_back(OrvaneTestBreps::DomainLoop(0, 0, 1, 1));
-            d.faces.push_back(face);
+        for (const Side& whole : Sides(theta)) {
+            std::vector<Side> parts = {whole};
+            if (firstInTwo && d.faces.empty()) {
+                const std::array<double, 3> m = {0.5 * (whole.a[0] + whole.b[0]), 0.5 * (whole.a[1] + whole.b[1]),
+                                                 0.5 * (whole.a[2] + whole.b[2])};
+                parts = {{whole.a, m, whole.out}, {m, whole.b, whole.out}};
+            }
+            for (const Side& side : parts) {
+                OrvaneTestBreps::Face face;
+                const std::array<double, 3> along = {side.b[0] - side.a[0], side.b[1] - side.a[1],
+                                                     side.b[2] - side.a[2]};
+                const std::array<double, 3> out = {10 * side.out[0], 10 * side.out[1], 10 * side.out[2]};
+                face.surface = OrvaneTestBreps::Bilinear(side.a, along, out);
+                face.loops.push_back(OrvaneTestBreps::DomainLoop(0, 0, 1, 1));
+                d.faces.push_back(face);
+            }
         }
         twins = OrvaneTestBreps::Build(d);
         const CRhinoObject* object = Doc()->AddBrepObject(*twins.brep);
@@ -109,7 +120,7 @@ protected:
                 infos.push_back(HevKrFeatureInfo::FromComponent(object, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, e)));
             }
         }
-        ASSERT_EQ(infos.size(), 4u);
+        ASSERT_EQ(infos.size(), firstInTwo ? 5u : 4u);
         HevKrFindFeatureInput(op->GetParameterList(), u"Curves")->SetFeatureInfos(infos);
     }
 
@@ -322,6 +333,41 @@ TEST_F(FillTangencyTest, FiveAndSixCurvesOnFourSidesFill) {
             for (int j = 1; j <= fill->NbVPoles(); ++j) EXPECT_NEAR(fill->Pole(i, j).Z(), 0.0, 1e-9);
         }
     }
+}
+
+// A side in two pieces among five edges: the side whose edge comes fifth
+// and alone has no side value of its own and takes the common one, so it is
+// tangent to its neighbour like the other whole sides, and their figures
+// are the measured ones. (The side joined from two edges is measured only
+// for its distance: its joined curve carries no neighbour.)
+TEST_F(FillTangencyTest, FiveEdgesWithASideInTwoPiecesFillTangentOnTheirWholeSides) {
+    PickNeighbourEdges(175.0, true);
+    List().SetInt(HevKrWString(u"Continuity"), 1);
+    for (const char16_t* side : {u"Continuity1", u"Continuity2", u"Continuity3", u"Continuity4"}) {
+        List().SetInt(HevKrWString(side), 1);
+    }
+    ASSERT_EQ(op->Execute(0), 0) << Posted();
+    const RynFillOperator::Figures& figures = op->GetFigures();
+    Handle(Geom_BSplineSurface) fill = FillTwin();
+    ASSERT_FALSE(fill.IsNull());
+    const std::vector<Side> sides = Sides(175.0);
+    const double asked = 0.1 * kPi / 180.0;
+    std::vector<bool> seen(4, false);
+    for (int e = 0; e < 4; ++e) {
+        const int nearest = NearestSide(fill, sides, e);
+        seen[static_cast<std::size_t>(nearest)] = true;
+        const Side& side = sides[static_cast<std::size_t>(nearest)];
+        SCOPED_TRACE(testing::Message() << "edge " << e << " on side " << nearest);
+        EXPECT_LT(LargestDistance(fill, side, e), List().GetDouble(HevKrWString(u"Tolerance")));
+        if (nearest == 0) continue;
+        const double middle = LargestAngle(fill, side, e, 0.25, 0.75);
+        EXPECT_LT(middle, asked);
+        const double measured = LargestAngle(fill, side, e, Krx4SideBlend::kContradictedCornerZone,
+                                             1.0 - Krx4SideBlend::kContradictedCornerZone);
+        EXPECT_GE(figures.angle[e], measured - 1e-9);
+        EXPECT_LE(figures.angle[e], 1.01 * measured + 1e-9);
+    }
+    EXPECT_EQ(seen, std::vector<bool>(4, true));
 }
 
 }  // namespace fill_tangency_test

@@ -229,7 +229,7 @@ TEST_F(AdapterTablesTest, MessagesOfARunFollowTheModeAndTheFill) {
         {"fill status 2 without fill", 0, false, 2, 0.0, 0, 0, 0, {1, 1}, ""},
         {"fill status 2", 0, true, 2, 0.0, 0, 0, 0, {1, 1}, "GeneralFillFailed:2 NotClosedBoundaries:2 "},
         {"fill status 2, update", 3, true, 2, 0.0, 0, 0, 0, {1, 1}, "GeneralFillFailed:3 NotClosedBoundaries:3 "},
-        {"fill status 1", 1, true, 1, 0.0, 0, 0, 0, {1, 1}, "GeneralFillFailed:2 "},
+        {"fill status 1", 1, true, 1, 0.0, 0, 0, 0, {1, 1}, "GeneralFillFailed:2 FillNeedsFourSides:2 "},
         {"fill status 3, final", 2, true, 3, 0.0, 0, 0, 0, {1, 1},
          "GeneralFillFailed:3 InternalErrorNoFillCreated:3 "},
         {"general fill", 0, true, -1, 0.0, 0, 0, 0, {1, 1}, "GeneralFillCreated:2 "},

@@ -14,6 +14,8 @@
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace CommandTest {
@@ -553,6 +555,97 @@ TEST_F(DialogCommandTest, ASelectionLabelClickStartsTheEditOfTheSelectedObjectsF
     EXPECT_EQ(running->endFlags, std::vector<bool>{false});
     requests->Unsubscribe(&HevKrFeatureManager::Instance());
     holder->Disconnect();
+}
+
+}  // namespace
+}  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// The implicit preview a dialog asks for when its dependencies update.
+void RequestImplicitPreview(HevKrParUI& group) {
+    group.RequestApply(HevKrWString(u"Apply"));
+    group.UpdateDependencies(group.GetFirstId(), true);
+}
+
+// The largest distance between the curves at 101 parameters spread evenly
+// over each one's own domain.
+double LargestCurveGap(const ON_Curve& a, const ON_Curve& b) {
+    double largest = 0.0;
+    for (int i = 0; i <= 100; ++i) {
+        const double s = i / 100.0;
+        const ON_Interval da = a.Domain(), db = b.Domain();
+        largest = std::max(largest, a.PointAt(da.ParameterAt(s)).DistanceTo(b.PointAt(db.ParameterAt(s))));
+    }
+    return largest;
+}
+
+// A preview asked for again while its inputs and parameters are as the last
+// preview left them is not built again; a changed value, another input or an
+// input object edited in the model is. After OK the feature's result is the
+// geometry a fresh build of the inputs gives.
+TEST_F(DialogCommandTest, AnImplicitPreviewBuildsAgainOnlyWhenItsInputsOrValuesChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(StubOperator& op, CRhinoObject*& input)> change;
+        bool builds;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](StubOperator&, CRhinoObject*&) {}, false},
+        {"a value changed", [](StubOperator& op, CRhinoObject*&) {
+             op.GetParameterList()->SetDouble(HevKrWString(u"Offset"), 2.5);
+         }, true},
+        {"another input object", [this](StubOperator& op, CRhinoObject*& input) {
+             input = AddLine(ON_3dPoint(0, 2, 0), ON_3dPoint(3, 2, 0));
+             op.input->SetSingleFeatureInfo(HevKrFeatureInfo::FromObject(input).Get());
+         }, true},
+        {"the input object edited", [this](StubOperator&, CRhinoObject*& input) {
+             const ON_LineCurve longer(ON_3dPoint(0, 0, 0), ON_3dPoint(4, 1, 0));
+             input = Doc()->ReplaceObject(CRhinoObjRef(input), longer);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto op = MakeOperator();
+        m_nextOperator = op;
+        ASSERT_TRUE(RunMacro("!_ZorDlgStub\n"));
+        ASSERT_TRUE(m_command);
+        HevKrParUI& group = *m_command->control->GetParameterList();
+        RequestImplicitPreview(group);
+        const int first = op->builds;
+        ASSERT_GE(first, 1);
+        // A second request at once finds the preview current.
+        RequestImplicitPreview(group);
+        EXPECT_EQ(op->builds, first);
+
+        CRhinoObject* input = m_input;
+        c.change(*op, input);
+        ASSERT_NE(input, nullptr);
+        // The host tells of its edits when idle.
+        zh::App::RunIdle();
+        RequestImplicitPreview(group);
+        EXPECT_EQ(op->builds > first, c.builds);
+
+        ASSERT_TRUE(RunMacro("dialog OK\n"));
+        EXPECT_EQ(m_command->endFlags, std::vector<bool>{false});
+        const auto& definitions = HevKrFeatureManager::Instance().GetDefinitions();
+        ASSERT_EQ(definitions.size(), 1u);
+        const HevKrRefPtr<HevKrFeatureInfo>& result = definitions.front()->GetResult();
+        ASSERT_TRUE(result && result->GetObject() != nullptr);
+        const ON_Curve* made = ON_Curve::Cast(result->GetObject()->Geometry());
+        ASSERT_NE(made, nullptr);
+        // The copy's fresh build is the shape of the object its input holds.
+        const HevKrFeatureInfo* held = op->input->GetBRepAccess(0)->GetFeatureInfo();
+        ASSERT_TRUE(held != nullptr && held->GetObject() != nullptr);
+        const ON_Curve* source = ON_Curve::Cast(held->GetObject()->Geometry());
+        ASSERT_NE(source, nullptr);
+        EXPECT_LT(LargestCurveGap(*made, *source), 1e-9);
+
+        ASSERT_TRUE(RunMacro("!_Undo\n"));
+        HevKrFeatureManager::Instance().RemoveAllFeatures(false);
+        m_command.Reset();
+    }
 }
 
 }  // namespace

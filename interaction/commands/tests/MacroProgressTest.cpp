@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "interaction/commands/HevKrMacroProgress.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -99,6 +100,34 @@ TEST_F(MacroProgressTest, AMacroRunPrintsEachTenthOnceAndShowsTheFactorysWindowB
         for (int done = 0; done <= 20; ++done)
             EXPECT_EQ(g_progressShown[2 + done], "steps " + std::to_string(done) + "/20");
     }
+}
+
+// Work shared out over threads reports its counts as they come: a jump
+// from a quarter to the end, or one that never reports the end exactly,
+// leaves the same lines as a run that reported every step, so that the
+// history a macro leaves does not depend on the threads' timing. A label
+// that starts with the title is not prefixed with it again.
+TEST_F(MacroProgressTest, EveryTenthIsPrintedOnceWhateverStepsTheWorkReports)
+{
+    std::vector<std::string> everyTenth;
+    for (int tenth = 0; tenth <= 10; ++tenth) everyTenth.push_back("Work: Faces " + std::to_string(10 * tenth) + " %\n");
+    const std::vector<std::vector<double>> runs = {{0.25, 1.0}, {0.37, 0.88, 1.0}, {1.0}, {0.0, 0.5, 0.5, 1.0}};
+    for (const std::vector<double>& fractions : runs) {
+        zh::App::ClearPrintedTexts();
+        HevKrMacroProgress progress;
+        progress.SetTitle("Work");
+        progress.SetLabel("Faces");
+        for (double f : fractions) progress.SetProgress(f);
+        EXPECT_EQ(ProgressHistoryLines(), everyTenth);
+    }
+    zh::App::ClearPrintedTexts();
+    HevKrMacroProgress meshes;
+    meshes.SetTitle("Work");
+    meshes.SetLabel("Work: Faces ...");
+    meshes.SetProgress(1.0);
+    const std::vector<std::string> lines = ProgressHistoryLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Work: Faces ... 0 %\n");
 }
 
 TEST_F(MacroProgressTest, OutsideAMacroRunOnlyTheFactorysWindowReports)

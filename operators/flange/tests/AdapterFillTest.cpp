@@ -1,5 +1,5 @@
-// The adapter's fill: only a hole of exactly four boundaries is filled, the
-// fill meets its boundaries, and the centre offset pulls a second run's
+// The adapter's fill: only a hole of four sides is filled (its sides may come
+// in pieces), the fill meets its boundaries, and the centre offset pulls a second run's
 // middle along the normal.
 #include <gtest/gtest.h>
 
@@ -43,8 +43,10 @@ AdapterFillStatistics AdapterFillStatisticsOf(const OpenAdapterOperator& op) {
     return s;
 }
 
-TEST(AdapterFill, AHoleOfOtherThanFourBoundariesIsNotFilled) {
-    for (int count : {0, 1, 3, 5}) {
+// Fewer than four boundaries (three sides of the square, open) turn at no
+// four corners: no fill, status 1.
+TEST(AdapterFill, AHoleOfFewerThanFourBoundariesIsNotFilled) {
+    for (int count : {0, 1, 3}) {
         auto op = MakeOperator();
         op->Boundaries() = AdapterSquareBoundaries(count);
         op->CreateFill(nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -53,6 +55,117 @@ TEST(AdapterFill, AHoleOfOtherThanFourBoundariesIsNotFilled) {
         EXPECT_EQ(s.boundaries, count);
         EXPECT_FALSE(op->GetResult());
         EXPECT_EQ(s.faces, 0);
+    }
+}
+
+// The pieces of the polygon's sides, each side cut into the given number of
+// collinear pieces (head to tail).
+ObjectList AdapterPolygonPieces(const std::vector<Krx3DPoint>& corners, const std::vector<int>& pieces) {
+    ObjectList out;
+    const std::size_t n = corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Krx3DPoint& a = corners[i];
+        const Krx3DPoint& b = corners[(i + 1) % n];
+        const int k = pieces[i];
+        for (int j = 0; j < k; ++j) {
+            // Unequal pieces: the cuts at (j + 0.4) / k.
+            const double t0 = j == 0 ? 0.0 : (j + 0.4) / k, t1 = j + 1 == k ? 1.0 : (j + 1.4) / k;
+            out.push_back(LineBody(a + (b - a) * t0, a + (b - a) * t1));
+        }
+    }
+    return out;
+}
+
+// The surface's point at (u, v).
+Krx3DPoint AdapterPointAt(const KrxNurbsDiPar& surface, double u, double v) {
+    const double uv[2] = {u, v};
+    std::vector<double> p;
+    surface.EvaluatePoint(uv, p);
+    return Krx3DPoint(p[0], p[1], p[2]);
+}
+
+// The distance from p to the segment a b.
+double AdapterToSegment(const Krx3DPoint& p, const Krx3DPoint& a, const Krx3DPoint& b) {
+    const Krx3DVector d = b - a;
+    const double t = std::clamp((p - a).Dot(d) / d.Dot(d), 0.0, 1.0);
+    return p.DistanceTo(a + d * t);
+}
+
+// A ring whose sides come in pieces (eight and more boundaries on the four
+// sides of a square) is one hole of four sides: it is filled with the
+// square's plane, its border on the square's sides both ways, measured
+// densely. A hole of five or six corners is refused with status 1 (which
+// the adapter feature reports as needing four sides) and nothing is made.
+TEST(AdapterFill, PiecesOnFourSidesAreFilledAndOtherCornerCountsAreRefused) {
+    struct Case {
+        std::vector<Krx3DPoint> corners;
+        std::vector<int> pieces;
+        bool filled;
+    };
+    const std::vector<Krx3DPoint> square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    const std::vector<Krx3DPoint> pentagon = {{0, 0, 0}, {10, 0, 0}, {13, 6, 0}, {5, 11, 0}, {-3, 6, 0}};
+    const std::vector<Krx3DPoint> hexagon = {{0, 0, 0}, {10, 0, 0}, {15, 8, 0}, {10, 16, 0}, {0, 16, 0}, {-5, 8, 0}};
+    const Case cases[] = {{square, {2, 2, 2, 2}, true},
+                          {square, {1, 2, 3, 2}, true},
+                          {square, {3, 1, 1, 1}, true},
+                          {pentagon, {1, 1, 1, 1, 1}, false},
+                          {pentagon, {2, 1, 2, 1, 2}, false},
+                          {hexagon, {1, 1, 1, 1, 1, 1}, false}};
+    for (const Case& c : cases) {
+        const ObjectList pieces = AdapterPolygonPieces(c.corners, c.pieces);
+        SCOPED_TRACE(testing::Message() << c.corners.size() << " corners, " << pieces.size() << " pieces");
+        auto op = MakeOperator();
+        op->Boundaries() = pieces;
+        HevKrRefPtr<KrxNurbsDiPar> surface, last;
+        op->CreateFill(nullptr, nullptr, nullptr, &surface, &last);
+        const AdapterFillStatistics s = AdapterFillStatisticsOf(*op);
+        EXPECT_EQ(s.boundaries, static_cast<int>(pieces.size()));
+        if (!c.filled) {
+            EXPECT_EQ(s.status, 1);
+            EXPECT_FALSE(op->GetResult());
+            EXPECT_EQ(s.faces, 0);
+            continue;
+        }
+        ASSERT_TRUE(op->GetResult()) << "fill status " << s.status;
+        EXPECT_EQ(s.status, 0);
+        ASSERT_TRUE(surface);
+        EXPECT_TRUE(PeerValid(op->GetResult()));
+        EXPECT_NEAR(PeerArea(op->GetResult()), 100.0, 1e-3);
+        double u0, u1, v0, v1;
+        surface->GetDomain(u0, u1, v0, v1);
+        double offPlane = 0.0, borderOff = 0.0;
+        for (int i = 0; i <= 40; ++i) {
+            for (int j = 0; j <= 40; ++j) {
+                const Krx3DPoint p = AdapterPointAt(*surface, u0 + (u1 - u0) * i / 40.0, v0 + (v1 - v0) * j / 40.0);
+                offPlane = std::max(offPlane, std::fabs(p[2]));
+            }
+        }
+        // The border, 801 points a side, off the square's sides.
+        std::vector<Krx3DPoint> border;
+        for (int k = 0; k < 4; ++k) {
+            for (int i = 0; i <= 800; ++i) {
+                const double t = i / 800.0;
+                const double u = k == 0 ? u0 + (u1 - u0) * t : k == 1 ? u1 : k == 2 ? u1 - (u1 - u0) * t : u0;
+                const double v = k == 0 ? v0 : k == 1 ? v0 + (v1 - v0) * t : k == 2 ? v1 : v1 - (v1 - v0) * t;
+                border.push_back(AdapterPointAt(*surface, u, v));
+                double d = 1e300;
+                for (std::size_t q = 0; q < 4; ++q) d = std::min(d, AdapterToSegment(border.back(), square[q], square[(q + 1) % 4]));
+                borderOff = std::max(borderOff, d);
+            }
+        }
+        // The square's sides, 401 points each, off the border polyline.
+        double sidesOff = 0.0;
+        for (std::size_t q = 0; q < 4; ++q) {
+            for (int i = 0; i <= 400; ++i) {
+                const Krx3DPoint p = square[q] + (square[(q + 1) % 4] - square[q]) * (i / 400.0);
+                double d = 1e300;
+                for (std::size_t j = 0; j + 1 < border.size(); ++j) d = std::min(d, AdapterToSegment(p, border[j], border[j + 1]));
+                sidesOff = std::max(sidesOff, d);
+            }
+        }
+        EXPECT_LT(offPlane, 1e-9);
+        EXPECT_LT(borderOff, 1e-9);
+        EXPECT_LT(sidesOff, 1e-9);
     }
 }
 

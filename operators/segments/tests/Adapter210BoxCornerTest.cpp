@@ -250,10 +250,10 @@ TEST(Adapter210ChainTest, CutEndsJoinOnlyAcrossTheirOwnGap) {
         EXPECT_TRUE(firstGap || secondGap) << k << ": x in [" << x0 << ", " << x1 << "]";
     }
 
-    // Two separate gaps are no single four-sided hole: no fill, and the
-    // supports are all met.
+    // Two separate gaps are no single closed hole: no fill (their pieces do
+    // not chain into one loop), and the supports are all met.
     const AdapterStatistics stats = StatisticsOf(op);
-    EXPECT_EQ(stats.fillStatus, 1);
+    EXPECT_EQ(stats.fillStatus, 2);
     EXPECT_EQ(stats.violations, 0);
 
     // The result keeps the four strips, each valid and ending at its cut:

@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QMenu>
@@ -187,6 +190,34 @@ TEST_F(FloatingToolbarTest, HorizontalIsStoredAndComesBack)
     ThreeButtonToolbar other(parent.get(), QStringLiteral("OtherToolbar"));
     ToolbarSettle();
     EXPECT_EQ(other.layoutDirection(), 0);
+}
+
+// Storing a state the settings hold already leaves the settings file alone
+// (every write is a durable save of the whole file, and leaving the
+// workbench stores every floating window); a changed state is stored.
+TEST_F(FloatingToolbarTest, StoringAnUnchangedStateLeavesTheSettingsFileAlone)
+{
+    const auto fileIdentity = [] {
+        struct stat st {};
+        const QByteArray path = QFile::encodeName(QSettings().fileName());
+        return ::stat(path.constData(), &st) == 0 ? static_cast<long long>(st.st_ino) : -1LL;
+    };
+    ThreeButtonToolbar bar(parent.get());
+    bar.show();
+    ToolbarSettle();
+    bar.writeConfig();
+    const long long first = fileIdentity();
+    ASSERT_NE(first, -1LL);
+    bar.writeConfig();
+    EXPECT_EQ(fileIdentity(), first) << "nothing changed: no new file";
+    bar.horizontalAction()->trigger();
+    ToolbarSettle();
+    bar.writeConfig();
+    EXPECT_NE(fileIdentity(), first) << "the direction changed: the file is saved";
+    EXPECT_EQ(QSettings().value("toolbars/TestViewToolbar/layoutDirection").toInt(), 1);
+    const long long second = fileIdentity();
+    bar.writeConfig();
+    EXPECT_EQ(fileIdentity(), second);
 }
 
 TEST_F(FloatingToolbarTest, ResetAllMakesItVerticalAtItsDefaultPlace)

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,33 @@ TEST(ZorExtendContainer, ExpandingBeforeAnyShrinkLeavesTheWindow)
     d.container->setExtended(false);
     d.container->setExtended(true);
     EXPECT_EQ(d.window.height(), 400);
+}
+
+// A dialog collapses its sections while it is built, before it is shown:
+// the events waiting for the dialog wait for its show, the section is hidden
+// at once, and the window gives back nothing on a later expand.
+TEST(ZorExtendContainer, CollapsedBeforeTheWindowIsShownLeavesItsEventsForTheShow)
+{
+    WidgetsTestApp();
+    Dialog d(100);
+    d.window.setMinimumHeight(50);
+    d.window.resize(300, 400);
+    int posted = 0;
+    QTimer::singleShot(0, [&posted] { ++posted; });
+    d.container->setExtended(false);
+    EXPECT_EQ(posted, 0) << "building the dialog runs no event loop";
+    ASSERT_NE(d.container->contentWidget(), nullptr);
+    EXPECT_TRUE(d.container->contentWidget()->isHidden());
+    d.show(400);
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(d.window.height(), 400);
+    EXPECT_FALSE(d.block->isVisible());
+    d.container->setExtended(true);
+    EXPECT_TRUE(d.block->isVisible());
+    EXPECT_EQ(d.window.height(), 400);
+    // Once shown, a collapse gives the section's height back as before.
+    d.container->setExtended(false);
+    EXPECT_EQ(d.window.height(), 300);
 }
 
 TEST(ZorExtendContainer, TopMarginIsHeaderHeightPlusTheParentsSpacing)
