@@ -19,7 +19,16 @@
 // 17.3, 71.6, 327 ms (18.8x). No per-feature walk is left in the profile
 // (the relations are rebuilt three times per update, the rest is hash
 // look-ups, list searches and allocation, spread thin); the growth stays
-// above ten times.
+// above ten times. Clearing the marked set zeroed every bucket a whole tree
+// had left on each status change (1.6 % of the 10,000 chain); since it costs
+// the entries: chain 14.4, 234 ms against 14.5, 252 ms before in the same
+// run (a loaded machine), fan unchanged (11.9, 339 against 11.6, 329 ms).
+// Keeping the relations between change events when a walk finds them still
+// true (one build per update instead of three, each 9-15 ms at 10,000)
+// measured slower on the chain (329-352 against 274-277 ms) and was left
+// out. What grows is the cost per feature itself (cache misses in the hash
+// look-ups, page faults of new memory: 15 % of the 10,000 run, 7 % of the
+// 1,000 one).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

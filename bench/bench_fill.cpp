@@ -1,15 +1,19 @@
-// The four-sided fill over the hole of a dome split 3 x 3 (middle piece
-// removed, the four pieces beside it as supports) against OpenCASCADE on the
-// same boundaries: position only against GeomFill_ConstrainedFilling, tangent
-// to the supports against BRepOffsetAPI_MakeFilling. Prints the time per
-// patch and, for every patch, its largest distance from the boundaries and
-// its largest normal angle to the supports at 45 samples per side.
+// The four-sided fill against OpenCASCADE on the same boundaries, in one
+// process pinned to one core, the two sides alternating: position only
+// against GeomFill_ConstrainedFilling(8, 2) over the hole of a dome split
+// 3 x 3 and over four free cubics bowed out of their chords; tangent to the
+// dome's supports against BRepOffsetAPI_MakeFilling. Prints, per row, ours /
+// peer as min and median, and every patch's largest distance from its
+// boundaries (dense samples, each projected onto the patch).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomFill_ConstrainedFilling.hxx>
+#include <GeomFill_SimpleBound.hxx>
+
 #include <cstdio>
 
-#include "bench/BenchTiming.h"
+#include "bench/BenchPeer.h"
 #include "operators/segments/tests/HFillPeers.h"
 
 namespace {
@@ -21,52 +25,147 @@ const DomeHole& Hole() {
     return hole;
 }
 
-HevKrRefPtr<KrxNurbsDiPar> RunFill(int continuity) {
-    const DomeHole& hole = Hole();
-    auto fill = MakeFill(hole.boundaries, {continuity, continuity, continuity, continuity}, hole.supports);
+// Four cubics head to tail from corner to corner, each bowed out of its
+// chord: sideways away from the middle of the quadrilateral and up or down.
+struct BowedPatch {
+    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> curves;
+    Handles bodies;
+};
+
+const BowedPatch& Bowed() {
+    static const BowedPatch patch = [] {
+        const Krx3DPoint c[4] = {Krx3DPoint(0, 0, 0), Krx3DPoint(100, 0, 6), Krx3DPoint(110, 80, -4),
+                                 Krx3DPoint(-5, 75, 9)};
+        const double lift[4][2] = {{4, -2}, {-3, 5}, {6, 1}, {-2, -5}};
+        const Krx3DPoint middle((c[0][0] + c[1][0] + c[2][0] + c[3][0]) / 4, (c[0][1] + c[1][1] + c[2][1] + c[3][1]) / 4, 0);
+        BowedPatch out;
+        for (int s = 0; s < 4; ++s) {
+            const Krx3DPoint& a = c[s];
+            const Krx3DPoint& b = c[(s + 1) % 4];
+            double away[2] = {0.5 * (a[0] + b[0]) - middle[0], 0.5 * (a[1] + b[1]) - middle[1]};
+            const double n = std::hypot(away[0], away[1]);
+            std::vector<double> points{a[0], a[1], a[2]};
+            for (int k = 1; k <= 2; ++k) {
+                const double t = k / 3.0, bow = 0.12 * (s % 2 ? 80.0 : 100.0) * (k == 1 ? 1.0 : 0.7);
+                points.insert(points.end(), {a[0] + t * (b[0] - a[0]) + bow * away[0] / n,
+                                             a[1] + t * (b[1] - a[1]) + bow * away[1] / n,
+                                             a[2] + t * (b[2] - a[2]) + lift[s][k - 1]});
+            }
+            points.insert(points.end(), {b[0], b[1], b[2]});
+            out.curves.push_back(KrxTestCurves::Polynomial(points, 4));
+            out.bodies.push_back(CurveBody(out.curves.back()));
+        }
+        return out;
+    }();
+    return patch;
+}
+
+const std::vector<Handle(Geom_BSplineCurve)>& BowedTwins() {
+    static const std::vector<Handle(Geom_BSplineCurve)> twins = [] {
+        std::vector<Handle(Geom_BSplineCurve)> out;
+        for (const auto& c : Bowed().curves) out.push_back(OrvaneOcctTwins::CurveTwin(*c));
+        return out;
+    }();
+    return twins;
+}
+
+HevKrRefPtr<KrxNurbsDiPar> RunFill(const Handles& boundaries, int continuity, const Handles& supports = {}) {
+    auto fill = MakeFill(boundaries, {continuity, continuity, continuity, continuity}, supports);
     fill->SetTolerances(0.001, NewNormalTolerance(), 0.1, 0.1);
     fill->Run();
     return ResultSurface(*fill);
 }
 
+Handle(Geom_BSplineSurface) ConstrainedFilling(const std::vector<Handle(Geom_BSplineCurve)>& sides) {
+    auto bound = [](const Handle(Geom_BSplineCurve) & c) {
+        return Handle(GeomFill_SimpleBound)(new GeomFill_SimpleBound(new GeomAdaptor_Curve(c), 1e-5, 1e-4));
+    };
+    GeomFill_ConstrainedFilling filling(8, 2);
+    filling.Init(bound(sides[0]), bound(sides[1]), bound(sides[2]), bound(sides[3]));
+    return filling.Surface();
+}
+
+// The largest distance of 200 samples per side from the surface (each
+// projected onto it by OpenCASCADE, for both results alike).
+double BoundaryDeviation(const std::vector<Handle(Geom_BSplineCurve)>& sides, const Handle(Geom_Surface) & surface) {
+    if (surface.IsNull()) return -1.0;
+    double largest = 0.0;
+    for (const Handle(Geom_BSplineCurve)& c : sides) {
+        for (int i = 0; i <= 200; ++i) {
+            const double t = c->FirstParameter() + (c->LastParameter() - c->FirstParameter()) * i / 200.0;
+            GeomAPI_ProjectPointOnSurf foot(c->Value(t), surface);
+            largest = std::max(largest, foot.NbPoints() > 0 ? foot.LowerDistance() : 1e300);
+        }
+    }
+    return largest;
+}
+
+void BM_FillBowedG0(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(RunFill(Bowed().bodies, 0).Get());
+}
+void BM_ConstrainedFillingBowed(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(ConstrainedFilling(BowedTwins()).get());
+}
 void BM_FillG0(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(RunFill(0).Get());
+    for (auto _ : state) benchmark::DoNotOptimize(RunFill(Hole().boundaries, 0).Get());
 }
 void BM_ConstrainedFillingG0(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(HFillPeers::ConstrainedFilling(Hole()).get());
 }
 void BM_FillG1(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(RunFill(1).Get());
+    for (auto _ : state) benchmark::DoNotOptimize(RunFill(Hole().boundaries, 1, Hole().supports).Get());
 }
 void BM_MakeFillingG1(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(HFillPeers::MakeFilling(Hole()).IsNull());
 }
 
+BENCHMARK(BM_FillBowedG0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConstrainedFillingBowed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillG0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConstrainedFillingG0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillG1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeFillingG1)->Unit(benchmark::kMillisecond);
 
-void Report(const char* name, double seconds, const Handle(Geom_Surface) & surface) {
-    const HFillPeers::Deviations d = HFillPeers::Measure(Hole(), surface);
-    std::printf("  %-34s %9.3f ms   G0 %.3e   G1 %.3e rad\n", name, 1000.0 * seconds, d.position, d.angle);
+// The dome hole's sides as OpenCASCADE curves (the middle piece's border,
+// head to tail).
+std::vector<Handle(Geom_BSplineCurve)> HoleSides() {
+    Handle(Geom_BSplineSurface) middle = OrvaneOcctTwins::SurfaceTwin(Hole().middle);
+    std::vector<Handle(Geom_BSplineCurve)> sides{Handle(Geom_BSplineCurve)::DownCast(middle->VIso(0.0)),
+                                                 Handle(Geom_BSplineCurve)::DownCast(middle->UIso(1.0)),
+                                                 Handle(Geom_BSplineCurve)::DownCast(middle->VIso(1.0)),
+                                                 Handle(Geom_BSplineCurve)::DownCast(middle->UIso(0.0))};
+    sides[2]->Reverse();
+    sides[3]->Reverse();
+    return sides;
+}
+
+void Table() {
+    const int runs = 7;
+    benchpeer::PrintHeader("Four-sided fill against OpenCASCADE (tolerances 0.001, 0.1 deg)", runs);
+    using benchpeer::Side;
+    const Side bowed{[] { return RunFill(Bowed().bodies, 0).Get() != nullptr; }, {}};
+    const Side bowedPeer{[] { return !ConstrainedFilling(BowedTwins()).IsNull(); }, {}};
+    const Side dome{[] { return RunFill(Hole().boundaries, 0).Get() != nullptr; }, {}};
+    const Side domePeer{[] { return !HFillPeers::ConstrainedFilling(Hole()).IsNull(); }, {}};
+    const Side tangent{[] { return RunFill(Hole().boundaries, 1, Hole().supports).Get() != nullptr; }, {}};
+    const Side tangentPeer{[] { return !HFillPeers::MakeFilling(Hole()).IsNull(); }, {}};
+    benchpeer::Print(benchpeer::Compare("bowed cubics, C0 / ConstrainedFilling(8, 2)", bowed, bowedPeer, runs));
+    benchpeer::Print(benchpeer::Compare("dome hole, C0 / ConstrainedFilling(8, 2)", dome, domePeer, runs));
+    benchpeer::Print(benchpeer::Compare("dome hole, G1 / MakeFilling", tangent, tangentPeer, runs));
+    std::printf("\nLargest boundary distance (201 samples per side, projected onto the patch):\n");
+    auto twin = [](const HevKrRefPtr<KrxNurbsDiPar>& s) {
+        return s ? Handle(Geom_Surface)(OrvaneOcctTwins::SurfaceTwin(*s)) : Handle(Geom_Surface)();
+    };
+    std::printf("  bowed cubics: ours %.2e, peer %.2e\n", BoundaryDeviation(BowedTwins(), twin(RunFill(Bowed().bodies, 0))),
+                BoundaryDeviation(BowedTwins(), ConstrainedFilling(BowedTwins())));
+    std::printf("  dome hole C0: ours %.2e, peer %.2e\n", BoundaryDeviation(HoleSides(), twin(RunFill(Hole().boundaries, 0))),
+                BoundaryDeviation(HoleSides(), HFillPeers::ConstrainedFilling(Hole())));
+    const HFillPeers::Deviations g1 = HFillPeers::Measure(Hole(), twin(RunFill(Hole().boundaries, 1, Hole().supports)));
+    const HFillPeers::Deviations g1Peer = HFillPeers::Measure(Hole(), HFillPeers::SurfaceOf(HFillPeers::MakeFilling(Hole())));
+    std::printf("  dome hole G1: ours %.2e / %.2e rad, peer %.2e / %.2e rad (45 samples per side)\n", g1.position,
+                g1.angle, g1Peer.position, g1Peer.angle);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nFour-sided fill of the dome hole (tolerances 0.001, 0.1 deg; 45 samples per side):\n");
-    const double tFill0 = BenchTiming::SecondsOverHalfASecond([] { RunFill(0); });
-    const double tCf = BenchTiming::SecondsOverHalfASecond([] { HFillPeers::ConstrainedFilling(Hole()); });
-    const double tFill1 = BenchTiming::SecondsOverHalfASecond([] { RunFill(1); });
-    const double tMf = BenchTiming::SecondsOverHalfASecond([] { HFillPeers::MakeFilling(Hole()); });
-    Report("fill, continuity 0", tFill0, OrvaneOcctTwins::SurfaceTwin(*RunFill(0)));
-    Report("GeomFill_ConstrainedFilling", tCf, HFillPeers::ConstrainedFilling(Hole()));
-    Report("fill, continuity 1", tFill1, OrvaneOcctTwins::SurfaceTwin(*RunFill(1)));
-    Report("BRepOffsetAPI_MakeFilling (G1)", tMf, HFillPeers::SurfaceOf(HFillPeers::MakeFilling(Hole())));
-    std::printf("  time ratio G0 %.2f, G1 %.2f (goal at most 2)\n", tFill0 / tCf, tFill1 / tMf);
-    return 0;
-}
+int main(int argc, char** argv) { return benchpeer::RunPinned(argc, argv, Table); }

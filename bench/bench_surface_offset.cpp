@@ -3,7 +3,9 @@
 // within the tolerance and the measurement of the reached distances both
 // ways) against OpenCASCADE's BRepOffsetAPI_MakeOffsetShape of the same
 // shape, converted once beforehand, and against OpenCASCADE's exact offset
-// surface of each face approximated by a B-spline at the same tolerance.
+// surface of each face approximated by a B-spline at the same tolerance;
+// and a quarter torus patch (rational) against OpenCASCADE's offset followed
+// by the approximation of its face.
 #include <benchmark/benchmark.h>
 
 #include "analysis/computations/HevKrFaceSampleDeviation.h"
@@ -18,16 +20,19 @@
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrJournal.h"
 
+#include "features/other/tests/ConstructionShapes.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "testing/OrvaneOcctTwins.h"
 #include "topology/HevKrONConversions.h"
 
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
 #include <GeomConvert_ApproxSurface.hxx>
 #include <Geom_OffsetSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <TopExp_Explorer.hxx>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,23 +82,17 @@ std::unique_ptr<ON_Brep> CurvedBody() {
 // does; measure 0: without it. The offset measures its reached distances
 // with the shared dense measurement either way (the rows stay comparable
 // with earlier runs, where measure 0 measured nothing).
-void SurfaceOffset_Feature(benchmark::State& state) {
-    const bool measure = state.range(0) != 0;
-    const HevKrFaceDeviationMaker previous =
-        measure ? HevKrInstallFaceSampleDeviation() : InstallFaceDeviationMaker(HevKrFaceDeviationMaker());
-    std::unique_ptr<ON_Brep> body = CurvedBody();
-    if (!body || body->m_F.Count() != 16) {
-        state.SkipWithError("the body was not made");
-        return;
-    }
+// The feature built on the body again and again, its parameters filled by
+// `fill` beyond the input; the reached distances as counters.
+void TimeOffsetFeature(benchmark::State& state, const ON_Brep& body, const std::function<void(HevKrParList&)>& fill) {
     CRhinoDoc* doc = zh::App::NewDocument();
-    const CRhinoObject* object = doc->AddBrepObject(*body);
+    const CRhinoObject* object = doc->AddBrepObject(body);
     auto op = HevKrMakeRef<RynOffsetOperator>();
     HevKrRefPtr<HevKrParList> list;
     op->CreateParameterList(list);
     op->SetParameterList(list);
     HevKrFindFeatureInput(list.Get(), u"Input")->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    list->SetDouble(HevKrWString(u"Offset"), 5.0);
+    fill(*list);
     op->SetJournal(HevKrMakeRef<HevKrJournal>());
     for (auto _ : state) {
         if (op->Execute(0) != 0) {
@@ -104,6 +103,18 @@ void SurfaceOffset_Feature(benchmark::State& state) {
     }
     state.counters["min"] = list->GetDouble(HevKrWString(u"MinDistance"));
     state.counters["max"] = list->GetDouble(HevKrWString(u"MaxDistance"));
+}
+
+void SurfaceOffset_Feature(benchmark::State& state) {
+    const bool measure = state.range(0) != 0;
+    const HevKrFaceDeviationMaker previous =
+        measure ? HevKrInstallFaceSampleDeviation() : InstallFaceDeviationMaker(HevKrFaceDeviationMaker());
+    std::unique_ptr<ON_Brep> body = CurvedBody();
+    if (!body || body->m_F.Count() != 16) {
+        state.SkipWithError("the body was not made");
+    } else {
+        TimeOffsetFeature(state, *body, [](HevKrParList& list) { list.SetDouble(HevKrWString(u"Offset"), 5.0); });
+    }
     InstallFaceDeviationMaker(previous);
 }
 BENCHMARK(SurfaceOffset_Feature)->ArgName("measure")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -175,6 +186,58 @@ void SurfaceOffset_OcctApproxOffsetSurface(benchmark::State& state) {
     state.counters["faces"] = done;
 }
 BENCHMARK(SurfaceOffset_OcctApproxOffsetSurface)->Unit(benchmark::kMillisecond);
+
+// A rational input: the quarter turn of the torus R 40 r 10 (exact), offset
+// by 1 within 0.001 at most order 8, "Tolerance" on; against
+// MakeOffsetShape of the same face (the simple offset: a single face has no
+// neighbour to join) followed by the approximation of the offset face to the
+// same tolerance (C2, degree 7), so that both sides hand out B-spline faces.
+void SurfaceOffset_TorusFeature(benchmark::State& state) {
+    const HevKrFaceDeviationMaker previous = HevKrInstallFaceSampleDeviation();
+    const ON_NurbsSurface torus = construction_shapes::Torus(40.0, 10.0, 1);
+    ON_Brep brep;
+    brep.NewFace(torus);
+    brep.SetTolerancesBoxesAndFlags();
+    TimeOffsetFeature(state, brep, [](HevKrParList& list) {
+        list.SetDouble(HevKrWString(u"Offset"), 1.0);
+        list.SetBool(HevKrWString(u"Tolerance"), true);
+        list.SetDouble(HevKrWString(u"MaxTolerance"), 0.001);
+        list.SetInt(HevKrWString(u"MaxOrder"), 8);
+    });
+    InstallFaceDeviationMaker(previous);
+}
+BENCHMARK(SurfaceOffset_TorusFeature)->Unit(benchmark::kMillisecond);
+
+void SurfaceOffset_TorusOcctOffsetAndApprox(benchmark::State& state) {
+    const ON_NurbsSurface torus = construction_shapes::Torus(40.0, 10.0, 1);
+    HevKrRefPtr<KrxNurbsDiPar> kernel = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&torus));
+    if (!kernel) {
+        state.SkipWithError("the torus was not converted");
+        return;
+    }
+    const Handle(Geom_Surface) surface = OrvaneOcctTwins::SurfaceTwin(*kernel);
+    const TopoDS_Shape face = BRepBuilderAPI_MakeFace(surface, 1e-7).Shape();
+    int done = 0;
+    for (auto _ : state) {
+        BRepOffsetAPI_MakeOffsetShape offset;
+        offset.PerformBySimple(face, 1.0);
+        if (!offset.IsDone()) {
+            state.SkipWithError("the peer failed");
+            return;
+        }
+        // The offset face's surface is the exact offset surface of the
+        // face's: approximated as such.
+        done = 0;
+        for (TopExp_Explorer it(offset.Shape(), TopAbs_FACE); it.More(); it.Next()) {
+            Handle(Geom_OffsetSurface) exact = new Geom_OffsetSurface(surface, 1.0);
+            GeomConvert_ApproxSurface approx(exact, 0.001, GeomAbs_C2, GeomAbs_C2, 7, 7, 32, 0);
+            if (approx.HasResult()) ++done;
+            benchmark::DoNotOptimize(approx.Surface().get());
+        }
+    }
+    state.counters["faces"] = done;
+}
+BENCHMARK(SurfaceOffset_TorusOcctOffsetAndApprox)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -110,6 +110,11 @@ double HevKrTopEdge::ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot, Krx
     return impl != nullptr ? impl->ClosestPoint(point, foot, tangent) : -1.0;
 }
 
+double HevKrTopEdge::FollowClosestPoint(const Krx3DPoint& point, double& t, bool local) const {
+    HevKrTopEdgeImpl* impl = GetEdgeImpl();
+    return impl != nullptr ? impl->FollowClosestPoint(point, t, local) : -1.0;
+}
+
 void HevKrTopEdge::GetEndPoints(Krx3DPoint& start, Krx3DPoint& end, Krx3DVector* startTangent,
                                 Krx3DVector* endTangent) const {
     if (HevKrTopEdgeImpl* impl = GetEdgeImpl()) {

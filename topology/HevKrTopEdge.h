@@ -60,6 +60,11 @@ public:
     // ---- geometry
     // -1 without implementation, without curve or when the search fails.
     double ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot = nullptr, Krx3DVector* tangent = nullptr) const;
+    // The distance with the foot's parameter t on the edge's curve: searched
+    // over the whole edge (local false), or by Newton's method from t (local
+    // true: a local minimum, an end of an open edge included, or -1 where it
+    // does not settle quickly).
+    double FollowClosestPoint(const Krx3DPoint& point, double& t, bool local) const;
     void GetEndPoints(Krx3DPoint& start, Krx3DPoint& end, Krx3DVector* startTangent = nullptr,
                       Krx3DVector* endTangent = nullptr) const;
     void GetMidPointAndTangent(Krx3DPoint& point, Krx3DVector* tangent = nullptr) const;

@@ -1,5 +1,8 @@
 #include "topology/HevKrTopEdgeImpl.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "topology/HevKrBrepTools.h"
 #include "topology/HevKrCurveImpl.h"
 #include "topology/HevKrONApproxConversions.h"
@@ -174,6 +177,62 @@ void HevKrTopEdgeImpl::Evaluate(double t, Krx3DPoint& point, Krx3DVector* first,
         return;
     }
     ToPoint(p, point);
+}
+
+double HevKrTopEdgeImpl::FollowClosestPoint(const Krx3DPoint& point, double& t, bool local) const {
+    if (m_object.IsEmpty()) {
+        return -1.0;
+    }
+    const ON_Curve* curve = EvaluatedCurve();
+    if (curve == nullptr) {
+        return -1.0;
+    }
+    const ON_3dPoint p(point.GetX(), point.GetY(), point.GetZ());
+    if (!local) {
+        double found = 0.0;
+        if (!curve->GetClosestPoint(p, &found)) {
+            return -1.0;
+        }
+        t = found;
+        return p.DistanceTo(curve->PointAt(t));
+    }
+    // An end holds the parameter where the distance falls beyond it: that
+    // end is the local minimum. Not on a closed edge: there the curve goes
+    // on past the end, and the foot is the whole search's to find.
+    const bool closed = curve->IsClosed();
+    const ON_Interval domain = curve->Domain();
+    double s = std::min(std::max(t, domain[0]), domain[1]);
+    for (int step = 0; step < 12; ++step) {
+        ON_3dPoint q;
+        ON_3dVector d1, d2;
+        if (!curve->Ev2Der(s, q, d1, d2)) {
+            return -1.0;
+        }
+        const ON_3dVector r = q - p;
+        const double g = r * d1;
+        const double h = d1 * d1 + r * d2;
+        const double length = d1.Length();
+        if (!(length > 0.0) || !std::isfinite(g) || !std::isfinite(h)) {
+            return -1.0;
+        }
+        const bool atEnd = (s <= domain[0] && g > 0.0) || (s >= domain[1] && g < 0.0);
+        if (atEnd && closed) {
+            return -1.0;
+        }
+        const bool held = atEnd;
+        if (held || std::fabs(g) <= 1e-10 * length * (1.0 + r.Length())) {
+            if (!held && !(h > 0.0)) {
+                return -1.0;
+            }
+            t = s;
+            return r.Length();
+        }
+        if (!(h > 0.0)) {
+            return -1.0;
+        }
+        s = std::min(std::max(s - g / h, domain[0]), domain[1]);
+    }
+    return -1.0;
 }
 
 double HevKrTopEdgeImpl::ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot, Krx3DVector* tangent) const {

@@ -265,6 +265,7 @@ void HevKrGlobalShadingInfo::OnDocumentEvent(HevKrEvent& event, HevKrEventSender
     }
     if (HevKrIsA<HevKrEndOpenDocumentEvent>(&event)) {
         DetachCurrentMaterials(false, false);
+        Publish(DocumentOpenedEvent(), 0);
         return;
     }
     if (HevKrIsA<HevKrChangeObjectsEvent>(&event)) {
@@ -291,7 +292,11 @@ void HevKrGlobalShadingInfo::OnChangeObjects(const HevKrChangeObjectsEvent& even
         if (oldValid && newValid) {
             for (const auto& material : list->GetMaterials()) {
                 if (material && material->IsFor(record.GetOld())) {
-                    material->Rebind(record.GetNew(), true, m_documentWide);
+                    // A material on every object of the document stays on
+                    // all of them: bound to the new object alone, it would
+                    // leave the other objects in the mode without a
+                    // material and stand, stale, before the next shading.
+                    material->Rebind(record.GetNew(), true, m_documentWide || material->AppliesToAllObjects());
                     break;
                 }
             }
@@ -305,7 +310,12 @@ void HevKrGlobalShadingInfo::OnChangeObjects(const HevKrChangeObjectsEvent& even
             }
         } else if (newValid) {
             HevKrRefPtr<HevKrSpecialMaterial> first = list->GetAt(0);
-            if (first) {
+            if (first && first->AppliesToAllObjects()) {
+                // Already the new object's material. A copy bound to the
+                // new object alone would first switch the whole document
+                // out of the mode.
+                first->Rebind(record.GetNew(), true, true);
+            } else if (first) {
                 auto copy = HevKrMakeRef<HevKrSpecialMaterial>(*first);
                 copy->Rebind(record.GetNew(), false, m_documentWide);
                 list->Append(copy);

@@ -18,6 +18,10 @@ class HevKrFeatureInput;
 class HevKrGlobalShadingInfo : public HevKrEventSubscriber {
     HEVKR_DECLARE_CLASS(HevKrGlobalShadingInfo, HevKrEventSubscriber)
 
+    // Published once the shading of a document that ended opening has been
+    // let go of: what a shading kept in that document shows comes after it.
+    HEVKR_DECLARE_PLAIN_EVENT_NAMED(DocumentOpenedEvent, HevKrEvent, "HevKrGlobalShadingInfo::DocumentOpenedEvent")
+
     // Built on first use; subscribed to the model event handler's
     // HevKrParUIInitWB.
     static HevKrGlobalShadingInfo& GetInstance();

@@ -66,8 +66,13 @@ constexpr double kCutTolerance = 0.01;
 constexpr double kOnBoundary = 1e-6;
 
 // The distance of a point from a body's nearest edge. The edges are asked
-// nearest box first, and only while a box can still hold a nearer point:
-// the edges' own closest point is asked at every sample of the cutter.
+// nearest box first, and only while a box can still hold a nearer point.
+// The points come in order along a cutter: each edge's foot is followed from
+// the last one's by a local search, and searched over the whole edge (its
+// anchor) at the first point, wherever the point left the anchor's
+// neighbourhood, where the local answer passes the anchor's distance by more
+// than the point moved (a distance changes no faster than that) and where
+// the local search does not settle.
 class EdgeDistances {
 public:
     explicit EdgeDistances(const HevKrTopBody& body) {
@@ -75,22 +80,25 @@ public:
         body.GetEdges(edges);
         for (const auto& edge : edges) {
             if (!edge) continue;
-            Krx3DBox box;
-            edge->GetBoundingBox(box);
-            m_edges.push_back({edge, box});
+            Entry entry;
+            entry.edge = edge;
+            edge->GetBoundingBox(entry.box);
+            // A twentieth of the edge's length (its box may be flat).
+            entry.reach = 0.05 * std::max(0.0, edge->GetLength());
+            m_edges.push_back(entry);
         }
     }
     // The nearest edge's distance; -1 when none answers.
-    double Nearest(const Krx3DPoint& point) const {
-        std::vector<std::pair<double, const Entry*>> order;
+    double Nearest(const Krx3DPoint& point) {
+        std::vector<std::pair<double, Entry*>> order;
         order.reserve(m_edges.size());
-        for (const Entry& entry : m_edges) order.emplace_back(entry.box.IsEmpty() ? 0.0 : entry.box.DistanceTo(point), &entry);
+        for (Entry& entry : m_edges) order.emplace_back(entry.box.IsEmpty() ? 0.0 : entry.box.DistanceTo(point), &entry);
         std::sort(order.begin(), order.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         double nearest = -1.0;
         for (const auto& [lower, entry] : order) {
             if (nearest >= 0.0 && lower >= nearest) break;
-            const double d = entry->edge->ClosestPoint(point);
+            const double d = Distance(*entry, point);
             if (d >= 0.0 && (nearest < 0.0 || d < nearest)) nearest = d;
         }
         return nearest;
@@ -100,7 +108,34 @@ private:
     struct Entry {
         HevKrRefPtr<HevKrTopEdge> edge;
         Krx3DBox box;
+        double reach = 0.0;
+        bool anchored = false;
+        Krx3DPoint anchor;
+        double anchorDistance = 0.0;
+        double t = 0.0;
     };
+
+    static double Distance(Entry& entry, const Krx3DPoint& point) {
+        if (entry.anchored) {
+            const double away = point.DistanceTo(entry.anchor);
+            if (away <= entry.reach) {
+                double t = entry.t;
+                const double d = entry.edge->FollowClosestPoint(point, t, true);
+                if (d >= 0.0 && d <= entry.anchorDistance + away * (1.0 + 1e-9) + 1e-12) {
+                    entry.t = t;
+                    return d;
+                }
+            }
+        }
+        double t = 0.0;
+        const double d = entry.edge->FollowClosestPoint(point, t, false);
+        entry.anchored = d >= 0.0;
+        entry.anchor = point;
+        entry.anchorDistance = d;
+        entry.t = t;
+        return d;
+    }
+
     std::vector<Entry> m_edges;
 };
 
@@ -113,7 +148,7 @@ bool MeasureCut(const HevKrTopBody& cutter, const HevKrTopBody& trimmed, const H
     HevKrRefPtr<KrxWire> wire;
     cutter.GetOrientedEdgeWire(wire);
     if (!wire) return false;
-    const EdgeDistances boundary(trimmed), cut(piece);
+    EdgeDistances boundary(trimmed), cut(piece);
     const HevKrDistanceReference reference = [&](const Krx3DPoint& point, double*) {
         // A cutter point that lies on a cut edge needs no foot on the body:
         // the distance is that of the cutter itself (the usual case of a

@@ -19,6 +19,7 @@
 #include "features/other/RynMorphingOperator.h"
 #include "features/other/RynLineCreationOperator.h"
 #include "features/other/RynPointCreationOperator.h"
+#include "features/other/RynHighlightsKept.h"
 #include "features/other/RynReflectionsOperator.h"
 #include "features/other/RynProfileOperator.h"
 #include "features/other/RynProjectionOperator.h"
@@ -80,6 +81,7 @@ constexpr RynTypeRow kAnalysisRows[] = {
     {5, u"HevKrSplitlines", u"ZorSplitlines", true},
     {6, u"HevKrInflections", u"ZorInflections", true},
     {7, u"HevKrReflections", u"ZorReflections", true},
+    {8, u"HevKrXHighlights", u"ZorHighlights", true},
 };
 
 template <std::size_t N>
@@ -175,8 +177,9 @@ HevKrRefPtr<HevKrBuildOperator> MakeFeatureOperator(int code) {
 }
 
 // The build operator of an analysis code; null for the codes whose operator
-// is not in this build. The feature explorer's and the shading analyses'
-// operators have no row: their commands make them directly.
+// is not in this build. The feature explorer's operator has no row: its
+// command makes it directly; the highlight-line tool's shading is kept as
+// an analysis of its own list.
 HevKrRefPtr<HevKrBuildOperator> MakeAnalysisOperator(int code) {
     switch (code) {
         case 1:
@@ -193,6 +196,8 @@ HevKrRefPtr<HevKrBuildOperator> MakeAnalysisOperator(int code) {
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynInflectionsOperator>());
         case 7:
             return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynReflectionsOperator>());
+        case 8:
+            return HevKrRefPtr<HevKrBuildOperator>(HevKrMakeRef<RynHighlightsAnalysisOperator>());
         default:
             return HevKrRefPtr<HevKrBuildOperator>();
     }

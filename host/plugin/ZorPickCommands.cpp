@@ -1,6 +1,7 @@
 #include "host/plugin/ZorPickCommands.h"
 
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
+#include "features/other/RynHighlightsKept.h"
 #include "framework/HevKrEventHubs.h"
 #include "framework/HevKrTranslator.h"
 #include "host/plugin/ZorHostCommands.h"
@@ -119,5 +120,6 @@ void ZorInstallPickCommands() {
     ZorSetCommandToggle("Highlights", [] {
         HevKrCommandStarter::Instance().EndCommand(HevKrWString(u"Highlights"), false);
         HevKrGlobalShadingInfo::GetInstance().ToggleVisible();
+        RynHighlightsAnalysisOperator::FollowShown(HevKrGlobalShadingInfo::GetInstance().IsVisible());
     });
 }

@@ -11,6 +11,7 @@
 #include "framework/HevKrDspTexture.h"
 #include "framework/HevKrString.h"
 #include "host/services/HevKrSpecialMaterialImpl.h"
+#include "model/document/HevKrPartDocumentImpl.h"
 #include "host/services/HevKrUpdateValueControlImpl.h"
 #include "platform/host/display/rhinoSdkDisplayAttributes.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -32,7 +33,9 @@ bool HevKrRunAnalysisLoop(int count, HevKrLoopProgress* progress, const std::fun
     // Exceptions must not leave an OpenMP region: a failing item is counted
     // and the loop goes on.
     std::atomic<int> failed{0};
-#pragma omp parallel default(none) shared(count, progress, work, done, canceled, failed)
+    // The last count the window heard (written by the entering thread only).
+    int reported = 0;
+#pragma omp parallel default(none) shared(count, progress, work, done, canceled, failed, reported)
     {
         // Only the thread that entered the region reaches the window.
         const bool entering = omp_get_thread_num() == 0;
@@ -42,6 +45,7 @@ bool HevKrRunAnalysisLoop(int count, HevKrLoopProgress* progress, const std::fun
             if (entering && progress) {
                 bool stop = false;
                 try {
+                    reported = now;
                     stop = progress->Progress(now, count);
                 } catch (...) {
                     stop = true;
@@ -61,7 +65,7 @@ bool HevKrRunAnalysisLoop(int count, HevKrLoopProgress* progress, const std::fun
     }
     // The entering thread may finish its last item before the others: the
     // window hears the end once the loop is through.
-    if (progress && !canceled.load()) {
+    if (progress && !canceled.load() && reported != count) {
         try {
             progress->Progress(count, count);
         } catch (...) {
@@ -277,6 +281,10 @@ HevKrShadedAnalysisModeImpl::HevKrShadedAnalysisModeImpl()
     : m_mode(std::make_unique<HevKrShadedAnalysisModeRHN>(this)), m_textureFolder(MakePrivateFolder()) {
     GrowMarks(4095);
     CRhinoVisualAnalysisMode::Register(m_mode.get());
+    // A result the feature update replaces while it shows the shading gets
+    // its analysis meshes with it: without them it would draw unshaded until
+    // the shading is made anew.
+    HevKrPartDocumentImpl::SetShadedAnalysisModeId(HevKrShadedAnalysisModeRHN::kModeId);
     if (!m_textureFolder.empty()) {
         m_writer = std::make_unique<HevKrUpdateRHNTexture>(
             Utf8ToWString(m_textureFolder));
@@ -286,6 +294,7 @@ HevKrShadedAnalysisModeImpl::HevKrShadedAnalysisModeImpl()
 HevKrShadedAnalysisModeImpl::~HevKrShadedAnalysisModeImpl() {
     Clear();
     CRhinoVisualAnalysisMode::Unregister(m_mode.get());
+    HevKrPartDocumentImpl::SetShadedAnalysisModeId(ON_nil_uuid);
     if (!m_textureFolder.empty()) {
         std::error_code error;
         std::filesystem::remove_all(m_textureFolder, error);

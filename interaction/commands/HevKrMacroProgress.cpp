@@ -14,9 +14,14 @@ void HevKrMacroProgress::Note(double fraction) {
     // Every tenth passed is printed, also those a jump skipped: work spread
     // over threads reports its counts as the threads happen to finish, and
     // the history a macro leaves must not depend on that.
+    // A new label under a title that already printed continues the same
+    // work (reading, then creating): it starts at the tenth reached.
     if (percent / 10 < m_printed) {
         m_printed = -1;  // the work starts over under the same label
+    } else if (m_printed < 0 && m_continues) {
+        m_printed = percent / 10 - 1;
     }
+    m_continues = false;
     for (int tenth = m_printed + 1; tenth <= percent / 10; ++tenth) {
         PrintLine(10 * tenth);
     }
@@ -34,6 +39,8 @@ bool HevKrMacroProgress::SetProgressSteps(int done, int total) {
 
 void HevKrMacroProgress::SetTitle(const char* title) {
     m_title = title != nullptr ? title : "";
+    m_printed = -1;
+    m_continues = false;
     if (m_shown != nullptr) {
         m_shown->SetTitle(title);
     }
@@ -43,6 +50,7 @@ void HevKrMacroProgress::SetLabel(const char* label) {
     const std::string text = label != nullptr ? label : "";
     if (text != m_label) {
         m_label = text;
+        m_continues = m_continues || m_printed >= 0;
         m_printed = -1;
     }
     if (m_shown != nullptr) {

@@ -31,6 +31,7 @@ private:
     std::string m_title;
     std::string m_label;
     int m_printed = -1;  // the tenth last printed; -1 after a new label
+    bool m_continues = false;  // a new label goes on from the last one's tenth
 };
 
 // A progress window writing to the command history and showing the given

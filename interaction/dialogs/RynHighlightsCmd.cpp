@@ -11,6 +11,7 @@
 #include "analysis/shading/HevKrShadingHost.h"
 #include "analysis/shading/HevKrSpecialMaterial.h"
 #include "analysis/shading/HevKrSplitlineShading.h"
+#include "features/other/RynHighlightsKept.h"
 #include "features/other/RynHighlightsOperator.h"
 #include "interaction/commands/HevKrCmdCtrlBase.h"
 #include "interaction/controllers/RynUIHighlightsCtrl.h"
@@ -48,11 +49,6 @@ int MemberOfType(int type) {
 
 HevKrWString W(const char16_t* text) { return HevKrWString(text); }
 
-template <class T>
-HevKrRefPtr<HevKrShadingOperation> HighlightsOperationCell(const HevKrRefPtr<T>& operation) {
-    return HevKrRefPtr<HevKrShadingOperation>(operation.Get());
-}
-
 }  // namespace
 
 RynHighlightsCmd::RynHighlightsCmd(const std::shared_ptr<HevKrUiDlgFactory>& factory)
@@ -68,6 +64,7 @@ RynHighlightsCmd::~RynHighlightsCmd() {
 }
 
 void RynHighlightsCmd::Init(const std::shared_ptr<HevKrUiDlgFactory>& factory) {
+    RynHighlightsAnalysisOperator::HandOverToTool();
     // 1. A new operator and its list (manager shape).
     auto op = HevKrMakeRef<RynHighlightsOperator>();
     SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(op.Get()));
@@ -76,18 +73,9 @@ void RynHighlightsCmd::Init(const std::shared_ptr<HevKrUiDlgFactory>& factory) {
     // order; the radius analysis reports its sections' progress through the
     // host's progress windows.
     const HevKrRefPtr<HevKrParList>& list = ParameterListCell();
-    m_operations[0] = HighlightsOperationCell(HevKrMakeRef<HevKrHighlightsOperation>(list));
-    m_operations[1] = HighlightsOperationCell(HevKrMakeRef<HevKrSplitlineOperation>(list));
-    m_operations[2] = HighlightsOperationCell(HevKrMakeRef<HevKrRenderingOperation>(list));
-    m_operations[3] = HighlightsOperationCell(HevKrMakeRef<HevKrFlatSpotOperation>(list));
-    m_operations[4] = HighlightsOperationCell(HevKrMakeRef<HevKrCurvatureOperation>(list));
-    m_operations[5] = HighlightsOperationCell(HevKrMakeRef<HevKrDepthOperation>(list));
-    auto radius = HevKrMakeRef<HevKrRadiusOperation>(list);
-    radius->SetProgressFactory([]() -> std::unique_ptr<HevKrProgressCallbackInterface> {
-        HevKrShadingHostServices* services = HevKrGetShadingHostServices();
-        return services != nullptr ? services->CreateProgress() : nullptr;
-    });
-    m_operations[6] = HighlightsOperationCell(radius);
+    for (int member = 0; member < 7; ++member) {
+        m_operations[member] = RynMakeShadingOperation(kTypeOfMember[member], list);
+    }
     // 4.-6.
     SetTitleFromText("ZorHighlightsDlgWnd", "Command");
     DialogCell() = HevKrMakeRef<RynHighlightsDlg>("ZorHighlights", "ZorHighlightsDlgWnd", GetTitle(),
@@ -113,33 +101,8 @@ HevKrShadingOperation* RynHighlightsCmd::GetOperationOfType(int type) const {
 void RynHighlightsCmd::CreateShadingMapping(HevKrRefPtr<HevKrDspMapping>& out) const {
     out.Reset();
     HevKrParList* list = GetParameterList();
-    if (list == nullptr || !list->FindParameter(W(u"ShadingType"))) {
-        return;
-    }
-    switch (list->GetInt(W(u"ShadingType"))) {
-    case HevKrShadingHighlights:
-        out = HevKrRefPtr<HevKrDspMapping>(HevKrHighlightsMapping::Create().Get());
-        break;
-    case HevKrShadingSplitlines:
-        out = HevKrRefPtr<HevKrDspMapping>(HevKrSplitlineMapping::Create().Get());
-        break;
-    case HevKrShadingFlatSpots:
-        out = HevKrRefPtr<HevKrDspMapping>(HevKrFlatSpotMapping::Create().Get());
-        break;
-    case HevKrShadingCurvature:
-        out = HevKrRefPtr<HevKrDspMapping>(HevKrCurvatureMapping::Create().Get());
-        break;
-    case HevKrShadingRendering:
-        out = HevKrRefPtr<HevKrDspMapping>(HevKrRenderingMapping::Create().Get());
-        break;
-    case HevKrShadingDepth:
-        out = HevKrRefPtr<HevKrDspMapping>(HevKrDepthMapping::Create().Get());
-        break;
-    case HevKrShadingRadius:
-        out = HevKrRefPtr<HevKrDspMapping>(HevKrRadiusMapping::Create().Get());
-        break;
-    default:
-        break;
+    if (list != nullptr && list->FindParameter(W(u"ShadingType"))) {
+        out = RynMakeShadingMapping(list->GetInt(W(u"ShadingType")));
     }
 }
 
@@ -383,6 +346,11 @@ void RynHighlightsCmd::OnDialogOK(HevKrUIActionEvent& event, HevKrEventSender& s
     shading.SetCurrentIgnoreShowHide(true);
     HevKrCommand::OnDialogOK(event, sender, code);
     shading.SetCurrentIgnoreShowHide(false);
+    // The shading stays on the model with it: saved, it comes back when the
+    // model is opened again.
+    if (HevKrParList* list = GetParameterList()) {
+        RynHighlightsAnalysisOperator::Keep(*list);
+    }
 }
 
 void RynHighlightsCmd::OnDialogCancel(HevKrEvent& event, HevKrEventSender& sender, int code) {

@@ -5,6 +5,7 @@
 // basis transfer matrices, to the output patch.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kernel/blends/Krx4SideBlend.h"
 
@@ -226,7 +227,120 @@ void Krx4SideBlend::AddNaturalBoundaryRows(int side, double factor) {
     }
 }
 
+namespace {
+
+// The undamped least-squares solve of a tall system whose rows each hold
+// few unknowns (fairing differences, boundary samples): the normal
+// equations gathered row by row over each row's nonzero free entries, then
+// a Cholesky factorisation. False, leaving the system as it was, where the
+// free unknowns are not all determined well enough for that (a pivot below
+// 1e-10 of the largest diagonal): the caller's QR decides there.
+bool SolveSparseNormalEquations(const KrxFullMatrix& matrix, int rowCount, const char* fixed,
+                                std::vector<double>& rhs) {
+    const int n = matrix.GetColumnCount();
+    const int m = std::min(rowCount, matrix.GetRowCount());
+    std::vector<int> index(static_cast<size_t>(n), -1);
+    int free = 0;
+    for (int c = 0; c < n; ++c) {
+        if (fixed[c] == 0) {
+            index[static_cast<size_t>(c)] = free++;
+        }
+    }
+    if (free == 0 || m < free) {
+        return false;
+    }
+    std::vector<double> g(static_cast<size_t>(free) * free, 0.0), b(static_cast<size_t>(free), 0.0);
+    std::vector<int> at;
+    std::vector<double> value;
+    const double* a = matrix.GetData();
+    for (int i = 0; i < m; ++i) {
+        const double* row = a + static_cast<size_t>(i) * n;
+        at.clear();
+        value.clear();
+        for (int c = 0; c < n; ++c) {
+            const int f = index[static_cast<size_t>(c)];
+            if (f >= 0 && row[c] != 0.0) {
+                at.push_back(f);
+                value.push_back(row[c]);
+            }
+        }
+        const double r = rhs[static_cast<size_t>(i)];
+        for (size_t p = 0; p < at.size(); ++p) {
+            double* gp = &g[static_cast<size_t>(at[p]) * free];
+            for (size_t q = 0; q < at.size(); ++q) {
+                gp[at[q]] += value[p] * value[q];
+            }
+            b[static_cast<size_t>(at[p])] += value[p] * r;
+        }
+    }
+    double largest = 0.0;
+    for (int k = 0; k < free; ++k) {
+        largest = std::max(largest, g[static_cast<size_t>(k) * free + k]);
+    }
+    if (!(largest > 0.0) || !std::isfinite(largest)) {
+        return false;
+    }
+    // Lower triangle of g becomes L (g = L L^T).
+    for (int k = 0; k < free; ++k) {
+        double* gk = &g[static_cast<size_t>(k) * free];
+        double d = gk[k];
+        for (int t = 0; t < k; ++t) {
+            d -= gk[t] * gk[t];
+        }
+        if (!(d > 1e-10 * largest)) {
+            return false;
+        }
+        d = std::sqrt(d);
+        gk[k] = d;
+        for (int i = k + 1; i < free; ++i) {
+            double* gi = &g[static_cast<size_t>(i) * free];
+            double v = gi[k];
+            for (int t = 0; t < k; ++t) {
+                v -= gi[t] * gk[t];
+            }
+            gi[k] = v / d;
+        }
+    }
+    for (int i = 0; i < free; ++i) {
+        const double* gi = &g[static_cast<size_t>(i) * free];
+        double v = b[static_cast<size_t>(i)];
+        for (int t = 0; t < i; ++t) {
+            v -= gi[t] * b[static_cast<size_t>(t)];
+        }
+        b[static_cast<size_t>(i)] = v / gi[i];
+    }
+    for (int i = free - 1; i >= 0; --i) {
+        double v = b[static_cast<size_t>(i)];
+        for (int t = i + 1; t < free; ++t) {
+            v -= g[static_cast<size_t>(t) * free + i] * b[static_cast<size_t>(t)];
+        }
+        b[static_cast<size_t>(i)] = v / g[static_cast<size_t>(i) * free + i];
+    }
+    for (int i = 0; i < free; ++i) {
+        if (!std::isfinite(b[static_cast<size_t>(i)])) {
+            return false;
+        }
+    }
+    if (rhs.size() < static_cast<size_t>(n)) {
+        rhs.resize(static_cast<size_t>(n), 0.0);
+    }
+    for (int c = 0; c < n; ++c) {
+        const int f = index[static_cast<size_t>(c)];
+        rhs[static_cast<size_t>(c)] = f >= 0 ? b[static_cast<size_t>(f)] : 0.0;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Krx4SideBlend::SolveSystem(double damping, int mode) {
+    // The stages' rows are sparse and far more than the unknowns: their
+    // normal equations are small and quick to gather, where the dense QR
+    // would work through every zero of the matrix.
+    if (damping == 0.0 && mode == 0 && !m_vectorForm && m_fixed.size() >= static_cast<size_t>(m_systemMatrix.GetColumnCount()) &&
+        SolveSparseNormalEquations(m_systemMatrix, m_rowCount, m_fixed.data(), m_rhs)) {
+        return true;
+    }
     return m_systemMatrix.SolveWithFixedUnknowns(m_rhs.data(), m_fixed.data(), m_vectorForm ? 3 : 1, damping,
                                                  mode);
 }

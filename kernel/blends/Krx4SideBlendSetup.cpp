@@ -3,8 +3,51 @@
 #include <cmath>
 
 #include "kernel/blends/Krx4SideBlend.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/KrxVec3.h"
+
+namespace {
+
+// One polynomial curve of at most `order` in each wire, the two on the
+// same knots once their domains are scaled to a common one.
+bool CompatibleWires(KrxWire* a, KrxWire* b, int order) {
+    const KrxNurbsMonoForm* forms[2] = {nullptr, nullptr};
+    KrxWire* wires[2] = {a, b};
+    for (int k = 0; k < 2; ++k) {
+        if (wires[k] == nullptr || wires[k]->GetCurveCount() != 1) {
+            return false;
+        }
+        KrxCurve* curve = wires[k]->GetCurves()[0];
+        if (curve == nullptr || curve->GetKind() != KrxCurve::kMonoForm) {
+            return false;
+        }
+        forms[k] = dynamic_cast<const KrxNurbsMonoForm*>(curve);
+        if (forms[k] == nullptr || forms[k]->IsRational() || forms[k]->GetDimension() != 3 ||
+            forms[k]->GetOrder() > order) {
+            return false;
+        }
+    }
+    const KrxKnotVector& ka = forms[0]->GetKnotVectorConst();
+    const KrxKnotVector& kb = forms[1]->GetKnotVectorConst();
+    if (ka.GetOrder() != kb.GetOrder() || ka.GetNumberOfKnots() != kb.GetNumberOfKnots()) {
+        return false;
+    }
+    const int n = ka.GetNumberOfKnots();
+    const double a0 = ka.GetKnot(0), a1 = ka.GetKnot(n - 1), b0 = kb.GetKnot(0), b1 = kb.GetKnot(n - 1);
+    if (!(a1 > a0) || !(b1 > b0)) {
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        const double sa = (ka.GetKnot(i) - a0) / (a1 - a0), sb = (kb.GetKnot(i) - b0) / (b1 - b0);
+        if (ka.GetMultiplicity(i) != kb.GetMultiplicity(i) || std::fabs(sa - sb) > 1e-9) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 int Krx4SideBlend::Setup(KrxNurbsDiPar& patch, int& status) {
     status = 0;
@@ -60,6 +103,29 @@ int Krx4SideBlend::Setup(KrxNurbsDiPar& patch, int& status) {
         } else {
             status += vPair ? 1 : 2;
             fit = true;
+        }
+    }
+
+    // Opposite sides that are each one polynomial curve on the same knots
+    // (after scaling) give the patch its boundaries as they are, raised to
+    // the order asked for: a common refit could only approximate them.
+    if (m_wireMode) {
+        for (int p = 0; p < 2; ++p) {
+            const bool vPair = p == 0;
+            bool& fit = vPair ? m_fitV : m_fitU;
+            const int a = vPair ? 0 : 2;
+            const int b = vPair ? 1 : 3;
+            const int order = vPair ? m_orderV : m_orderU;
+            if (!fit || !CompatibleWires(m_wires[a], m_wires[b], order)) {
+                continue;
+            }
+            KrxNurbsMonoForm* pair = vPair ? m_boundaryV : m_boundaryU;
+            bool keepA = true;
+            bool keepB = true;
+            if (MakeExactWirePair(m_wires[a], m_wires[b], keepA, keepB, pair, order) && keepA && keepB) {
+                (vPair ? m_knotsV : m_knotsU) = pair[0].GetKnotVectorConst();
+                fit = false;
+            }
         }
     }
 

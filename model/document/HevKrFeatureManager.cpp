@@ -69,6 +69,25 @@ HevKrFeatureManager::~HevKrFeatureManager() = default;
 
 // ---- relations
 
+namespace {
+
+// Empties a hash table in time of its entries: clear() zeroes every bucket,
+// and a table that once held a whole tree keeps its buckets, so clearing it
+// per status change would cost the size of the tree each time.
+template <typename Table>
+void DropAll(Table& table) {
+    if (table.empty()) {
+        return;
+    }
+    if (table.bucket_count() > 8 * table.size() + 64) {
+        Table().swap(table);
+    } else {
+        table.clear();
+    }
+}
+
+}  // namespace
+
 HevKrFeatureManager::RelationScope::RelationScope(const HevKrFeatureManager& manager) : m_manager(manager) {
     if (m_manager.m_scopeDepth++ == 0) {
         m_manager.InvalidateRelations();
@@ -391,7 +410,7 @@ void HevKrFeatureManager::NoteStatusChange(const HevKrFeatureDefinition* definit
 }
 
 void HevKrFeatureManager::NoteModeChange(const HevKrFeatureDefinition*) {
-    m_marked.clear();
+    DropAll(m_marked);
     m_markedStamp = ~std::uint64_t(0);
 }
 
@@ -401,14 +420,14 @@ bool HevKrFeatureManager::MarkedBelow(const HevKrFeatureDefinition* definition) 
 
 void HevKrFeatureManager::DropMarkedUpward(const HevKrFeatureDefinition* definition) const {
     if (m_markedStamp != m_structureStamp) {
-        m_marked.clear();
+        DropAll(m_marked);
         return;
     }
     if (m_marked.erase(definition) == 0) {
         return;
     }
     if (!m_relations.valid) {
-        m_marked.clear();
+        DropAll(m_marked);
         m_markedStamp = ~std::uint64_t(0);
         return;
     }
@@ -1173,7 +1192,7 @@ bool HevKrFeatureManager::IsReadyForUpdate(HevKrFeatureDefinition* definition, V
         return ready;
     }
     if (m_memoStamp != m_changeStamp) {
-        m_readyMemo.clear();
+        DropAll(m_readyMemo);
         m_memoStamp = m_changeStamp;
     }
     auto known = m_readyMemo.find(definition);
@@ -1244,7 +1263,7 @@ void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, in
     }
     if (complete && stamp == m_structureStamp && definition->GetStatus() == 1) {
         if (m_markedStamp != m_structureStamp) {
-            m_marked.clear();
+            DropAll(m_marked);
             m_markedStamp = m_structureStamp;
         }
         m_marked.insert(definition);

@@ -13,6 +13,7 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
@@ -423,6 +424,90 @@ HevKrDistanceReference HevKrDistanceToSurface(KrxNurbsDiPar* surface) {
     };
 }
 
+namespace {
+
+// Newton's method on the foot equations of the point from uv, kept on the
+// domain: a parameter on a side of it where the distance falls outward
+// stays there and the other is solved alone. True when it settles at a
+// minimum of the distance (the tangential residual vanishing, the second
+// order model positive); uv is then the foot. A few steps from a start as
+// near as an offset's parameters; false, for the general search to take
+// over, where it does not settle quickly.
+bool NewtonFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, const double* domain, double* uv,
+                double& distance) {
+    constexpr int kSteps = 12;
+    for (int step = 0; step < kSteps; ++step) {
+        double S[3] = {0, 0, 0}, Su[3] = {0, 0, 0}, Sv[3] = {0, 0, 0};
+        double Suu[3] = {0, 0, 0}, Suv[3] = {0, 0, 0}, Svv[3] = {0, 0, 0};
+        surface.EvaluateRaw(uv, false, false, S, Su, Sv, Suu, Suv, Svv);
+        const Krx3DVector r(S[0] - point[0], S[1] - point[1], S[2] - point[2]);
+        const Krx3DVector su(Su[0], Su[1], Su[2]), sv(Sv[0], Sv[1], Sv[2]);
+        const double gu = r.Dot(su), gv = r.Dot(sv);
+        const double huu = su.Dot(su) + r.Dot(Krx3DVector(Suu[0], Suu[1], Suu[2]));
+        const double huv = su.Dot(sv) + r.Dot(Krx3DVector(Suv[0], Suv[1], Suv[2]));
+        const double hvv = sv.Dot(sv) + r.Dot(Krx3DVector(Svv[0], Svv[1], Svv[2]));
+        const double E = su.Dot(su), G = sv.Dot(sv);
+        if (!(E > 0.0) || !(G > 0.0) || !std::isfinite(gu + gv + huu + huv + hvv)) return false;
+        // A side of the domain holds a parameter where the distance falls
+        // across it.
+        const bool holdU = (uv[0] <= domain[0] && gu > 0.0) || (uv[0] >= domain[1] && gu < 0.0);
+        const bool holdV = (uv[1] <= domain[2] && gv > 0.0) || (uv[1] >= domain[3] && gv < 0.0);
+        const double tu = holdU ? 0.0 : gu * gu / E, tv = holdV ? 0.0 : gv * gv / G;
+        const double det = huu * hvv - huv * huv;
+        const bool minimum = holdU ? (holdV || hvv > 0.0) : holdV ? huu > 0.0 : (huu > 0.0 && det > 0.0);
+        if (!minimum) return false;
+        distance = r.Length();
+        if (std::sqrt(tu + tv) <= 1e-10 * (1.0 + distance)) return true;
+        double du = 0.0, dv = 0.0;
+        if (holdU && !holdV) {
+            dv = -gv / hvv;
+        } else if (holdV && !holdU) {
+            du = -gu / huu;
+        } else if (!holdU && !holdV) {
+            du = -(hvv * gu - huv * gv) / det;
+            dv = -(huu * gv - huv * gu) / det;
+        }
+        uv[0] = std::min(std::max(uv[0] + du, domain[0]), domain[1]);
+        uv[1] = std::min(std::max(uv[1] + dv, domain[2]), domain[3]);
+    }
+    return false;
+}
+
+}  // namespace
+
+HevKrParameterDistanceReference HevKrDistanceToSurfaceNear(KrxNurbsDiPar* surface) {
+    if (surface == nullptr) {
+        return HevKrParameterDistanceReference();
+    }
+    auto projector = std::make_shared<KrxNormalProjOnSurf>(surface);
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface->GetDomain(u0, u1, v0, v1);
+    projector->SetSearchBounds(u0, u1, v0, v1);
+    return [surface, projector, u0, u1, v0, v1](const Krx3DPoint& point, const double* at, double*) {
+        const double domain[4] = {u0, u1, v0, v1};
+        double uv[2] = {std::min(std::max(at[0], u0), u1), std::min(std::max(at[1], v0), v1)};
+        double distance = -1.0;
+        if (NewtonFoot(*surface, point, domain, uv, distance)) return distance;
+        uv[0] = std::min(std::max(at[0], u0), u1);
+        uv[1] = std::min(std::max(at[1], v0), v1);
+        if (!projector->ProjectPointFrom(point, uv)) {
+            if (projector->GetFootKind() == kFootOnBound) {
+                // A local minimum on the domain's boundary (the distance
+                // falling outward) is the foot as much as one inside.
+                uv[0] = projector->GetU();
+                uv[1] = projector->GetV();
+            } else if (!projector->ProjectPoint(point, uv)) {
+                return -1.0;
+            }
+        }
+        uv[0] = std::min(std::max(uv[0], u0), u1);
+        uv[1] = std::min(std::max(uv[1], v0), v1);
+        Krx3DPoint foot;
+        surface->EvaluatePointTo(uv, foot);
+        return foot.DistanceTo(point);
+    };
+}
+
 HevKrDistanceReference HevKrDistanceToFaceSurfaces(const HevKrTopBody& body) {
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
     body.GetSurfaces(surfaces);
@@ -622,9 +707,12 @@ HevKrMeasuredDeviation HevKrMeasureCurveDeviation(const KrxCurve& curve, const H
     return MeasureAlong(evaluate, Breaks(knots, a, b), knots != nullptr ? knots->GetOrder() : 4, reference, law);
 }
 
-HevKrMeasuredDeviation HevKrMeasureSurfaceDeviation(const KrxNurbsDiPar& surface,
-                                                    const HevKrDistanceReference& reference,
-                                                    const HevKrDeviationLaw& law) {
+namespace {
+
+// The surface core: `at`, where given, holds the measured surface's
+// parameters of each point while the reference is asked about it.
+HevKrMeasuredDeviation MeasureSurface(const KrxNurbsDiPar& surface, const HevKrDistanceReference& reference,
+                                      const HevKrDeviationLaw& law, double* at) {
     HevKrMeasuredDeviation out;
     const KrxKnotVector& ku = surface.GetKnotVectorU();
     const KrxKnotVector& kv = surface.GetKnotVectorV();
@@ -648,6 +736,10 @@ HevKrMeasuredDeviation HevKrMeasureSurfaceDeviation(const KrxNurbsDiPar& surface
                               OutOfSideStrip(std::min(std::max(v, v0), v1), breaksV)};
         Krx3DPoint p;
         surface.EvaluatePointTo(uv, p);
+        if (at != nullptr) {
+            at[0] = uv[0];
+            at[1] = uv[1];
+        }
         return p;
     };
     // The law's position is the relative U parameter.
@@ -677,7 +769,9 @@ HevKrMeasuredDeviation HevKrMeasureSurfaceDeviation(const KrxNurbsDiPar& surface
         double best = values[order[k]];
         double hu = 0.5 * (us[std::min(i + 1, us.size() - 1)] - us[i > 0 ? i - 1 : 0]);
         double hv = 0.5 * (vs[std::min(j + 1, vs.size() - 1)] - vs[j > 0 ? j - 1 : 0]);
-        for (int step = 0; step < 60 && (hu > 1e-12 * (u1 - u0) || hv > 1e-12 * (v1 - v0)); ++step) {
+        // At a largest value the deviation changes with the square of the
+        // step: below a step of 1e-9 of the domain nothing is left to find.
+        for (int step = 0; step < 60 && (hu > 1e-9 * (u1 - u0) || hv > 1e-9 * (v1 - v0)); ++step) {
             bool moved = false;
             const double du[4] = {hu, -hu, 0.0, 0.0};
             const double dv[4] = {0.0, 0.0, hv, -hv};
@@ -701,6 +795,25 @@ HevKrMeasuredDeviation HevKrMeasureSurfaceDeviation(const KrxNurbsDiPar& surface
     }
     tally.Into(out);
     return out;
+}
+
+}  // namespace
+
+HevKrMeasuredDeviation HevKrMeasureSurfaceDeviation(const KrxNurbsDiPar& surface,
+                                                    const HevKrDistanceReference& reference,
+                                                    const HevKrDeviationLaw& law) {
+    return MeasureSurface(surface, reference, law, nullptr);
+}
+
+HevKrMeasuredDeviation HevKrMeasureSurfaceDeviationOnParameters(const KrxNurbsDiPar& surface,
+                                                                const HevKrParameterDistanceReference& reference,
+                                                                const HevKrDeviationLaw& law) {
+    if (!reference) return HevKrMeasuredDeviation();
+    double at[2] = {0.0, 0.0};
+    const HevKrDistanceReference plain = [&](const Krx3DPoint& point, double* position) {
+        return reference(point, at, position);
+    };
+    return MeasureSurface(surface, plain, law, at);
 }
 
 HevKrMeasuredDeviation HevKrMeasureBodyCurvesDeviation(const HevKrTopBody& body,

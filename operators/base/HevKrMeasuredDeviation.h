@@ -59,11 +59,21 @@ struct HevKrMeasuredDeviation {
     Krx3DPoint point;
 };
 
+// A reference that is also handed the measured surface's parameters of the
+// point (`uv`), for a result made on the reference's own parameters.
+using HevKrParameterDistanceReference =
+    std::function<double(const Krx3DPoint& point, const double* uv, double* position)>;
+
 // The references the operators need.
 HevKrDistanceReference HevKrDistanceToCurve(KrxCurve* curve);
 // The surface's foot is searched from the last sample's, globally where
 // that answer cannot be the nearest: one reference serves one measurement.
 HevKrDistanceReference HevKrDistanceToSurface(KrxNurbsDiPar* surface);
+// The surface's foot searched from the measured point's own parameters (an
+// offset's or a refit's foot lies near the parameters it was made at), over
+// the whole surface where that search finds no foot. Serves any number of
+// measurements.
+HevKrParameterDistanceReference HevKrDistanceToSurfaceNear(KrxNurbsDiPar* surface);
 // The nearest of a body's edge curves, the foot followed from the last
 // sample's as on a surface: one reference serves one measurement.
 HevKrDistanceReference HevKrDistanceToBodyCurves(const HevKrTopBody& body);
@@ -88,6 +98,11 @@ HevKrMeasuredDeviation HevKrMeasureCurveDeviation(const KrxCurve& curve, const H
 HevKrMeasuredDeviation HevKrMeasureSurfaceDeviation(const KrxNurbsDiPar& surface,
                                                     const HevKrDistanceReference& reference,
                                                     const HevKrDeviationLaw& law = HevKrDeviationLaw());
+// The same with a reference handed each point's parameters on the measured
+// surface.
+HevKrMeasuredDeviation HevKrMeasureSurfaceDeviationOnParameters(const KrxNurbsDiPar& surface,
+                                                                const HevKrParameterDistanceReference& reference,
+                                                                const HevKrDeviationLaw& law = HevKrDeviationLaw());
 // A body's curves (its edges, each over its own domain, spanned by its
 // kernel curve's knots) measured together: the largest deviation of all, the
 // smallest and largest distance of all. Invalid when the body has no edge.

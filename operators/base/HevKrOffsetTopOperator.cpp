@@ -156,29 +156,6 @@ KrxKnotVector OffsetKnots(const KrxKnotVector& own, int order) {
     return KrxKnotVector(order, count, knots.data(), multiplicities.data());
 }
 
-// The distance of a point from the surface: its foot found from the last
-// one (the measurement walks its samples in order, neighbour after
-// neighbour), searched for over the whole surface at the first point and
-// wherever the walk loses it.
-HevKrDistanceReference OffsetDistanceToSurface(KrxNurbsDiPar* surface) {
-    auto projector = std::make_shared<KrxNormalProjOnSurf>(surface);
-    auto last = std::make_shared<std::vector<double>>();
-    return [surface, projector, last](const Krx3DPoint& point, double*) {
-        double uv[2] = {0.0, 0.0};
-        bool found = false;
-        if (last->size() == 2) {
-            uv[0] = (*last)[0];
-            uv[1] = (*last)[1];
-            found = projector->ProjectPointFrom(point, uv);
-        }
-        if (!found && !projector->ProjectPoint(point, uv)) return -1.0;
-        *last = {uv[0], uv[1]};
-        Krx3DPoint foot;
-        surface->EvaluatePointTo(uv, foot);
-        return foot.DistanceTo(point);
-    };
-}
-
 }  // namespace
 
 // The exact offset of the surface by the distance along its sense-turned
@@ -454,10 +431,12 @@ void HevKrOffsetTopOperator::Run(HevKrRefPtr<HevKrTopObject>& result, int skipMe
     result = body;
     if (skipMeasure == 0) {
         for (std::size_t f = 0; f < fits.size(); ++f) {
+            // The fit lies on the face's own parameters: a point's foot on
+            // the other surface is searched from its parameters.
             const HevKrMeasuredDeviation out =
-                HevKrMeasureSurfaceDeviation(*fits[f], OffsetDistanceToSurface(surfaces[f].Get()));
+                HevKrMeasureSurfaceDeviationOnParameters(*fits[f], HevKrDistanceToSurfaceNear(surfaces[f].Get()));
             const HevKrMeasuredDeviation back =
-                HevKrMeasureSurfaceDeviation(*surfaces[f], OffsetDistanceToSurface(fits[f].Get()));
+                HevKrMeasureSurfaceDeviationOnParameters(*surfaces[f], HevKrDistanceToSurfaceNear(fits[f].Get()));
             if (!out.valid || !back.valid) {
                 result.Reset();
                 Fail("OffsetNotMeasurable", {});

@@ -300,8 +300,8 @@ void LargestFigures(const std::function<void(double, double*, int)>& f, double t
 
 // Newton steps on the foot uv of q on the surface (kept in its domain), at
 // most `steps`: true once a step is nothing (at the foot, or held on the
-// domain's border). The distance is q's from the last point evaluated,
-// exact to second order at the foot.
+// domain's border). The distance is q's from the foot once settled, else
+// from the last point evaluated.
 bool NewtonFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, int steps, double& distance) {
     double u0, u1, v0, v1;
     surface.GetDomain(u0, u1, v0, v1);
@@ -321,9 +321,17 @@ bool NewtonFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, int ste
         if (!(det > 1e-300) || !std::isfinite(det)) return false;
         const double nu = std::min(std::max(uv[0] + (e * c - f * b) / det, u0), u1);
         const double nv = std::min(std::max(uv[1] + (f * a - e * b) / det, v0), v1);
-        if (std::fabs(nu - uv[0]) + std::fabs(nv - uv[1]) <= still) return true;
+        const bool settled = std::fabs(nu - uv[0]) + std::fabs(nv - uv[1]) <= still;
         uv[0] = nu;
         uv[1] = nv;
+        if (settled) {
+            // A point on the surface is as far from the last point evaluated
+            // as the last step is long: the distance is taken at the foot.
+            surface.EvaluateRaw(uv, false, false, p, su, sv);
+            const double g[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+            distance = std::min(distance, std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]));
+            return true;
+        }
     }
     return false;
 }

@@ -10,8 +10,9 @@
 //
 // The figures are read from the analyses' results as drawn (every result's
 // kind, visibility and the boxes of its curves and graph points, the
-// marks' values) and from the connection check's three result values; the
-// highlight lines from the shading entries and the fillet's analysis mode.
+// marks' values) and from the connection check's result values; the
+// highlight lines from the shading registry: whether it shows, each
+// entry's shading type and the objects its materials are on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +23,10 @@
 #include <vector>
 
 #include <algorithm>
+#include "analysis/shading/HevKrFeatureShadingInfo.h"
+#include "analysis/shading/HevKrGlobalShadingInfo.h"
+#include "framework/HevKrDspMapping.h"
+#include "host/services/HevKrShadedAnalysisModeImpl.h"
 #include "kernel/primitives/Krx3DBox.h"
 #include "model/document/HevKrAnalysisManager.h"
 #include "model/document/HevKrAnalysisResults.h"
@@ -44,7 +49,7 @@ using orvane_e2e::E2eReport;
 
 // The analyses the macro makes, by type.
 const char16_t* const kAsvTypes[] = {u"HevKrConnectChecker", u"HevKrCurvature", u"HevKrDeviation", u"HevKrSection",
-                                     u"HevKrReflections"};
+                                     u"HevKrReflections", u"HevKrXHighlights"};
 
 const CRhinoObject* AsvNamed(const CRhinoDoc& doc, const char* name)
 {
@@ -108,6 +113,27 @@ std::string AsvFigures(const HevKrAnalysisDefinition& analysis)
     return out;
 }
 
+// What the highlight shading shows: the shading type of its entries and
+// the ids of the objects shown in the shading analyses' mode.
+std::string AsvShading(const CRhinoDoc& doc)
+{
+    HevKrGlobalShadingInfo& shading = HevKrGlobalShadingInfo::GetInstance();
+    std::string out = shading.IsVisible() ? "shown" : "hidden";
+    for (int i = 0; i < shading.GetEntryCount(); ++i) {
+        if (const HevKrRefPtr<HevKrFeatureShadingInfo> entry = shading.GetEntryAt(i))
+            out += " type " + std::to_string(entry->GetShadingType());
+    }
+    out += ":";
+    std::vector<std::string> ids;
+    for (const CRhinoObject* o : orvane_e2e::E2eLiveObjects(doc)) {
+        if (o->IsVisible() && o->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId))
+            ids.push_back(orvane_test::IdText(o->ModelObjectId()));
+    }
+    std::sort(ids.begin(), ids.end());
+    for (const std::string& id : ids) out += " " + id;
+    return out + "\n";
+}
+
 // The ids of the objects the analysis's inputs name.
 std::vector<std::string> AsvInputIds(const HevKrAnalysisDefinition& analysis)
 {
@@ -129,13 +155,13 @@ struct AsvState {
     std::map<std::string, std::string> lists;
 };
 
-AsvState AsvRead()
+AsvState AsvRead(const CRhinoDoc* doc)
 {
     AsvState state;
     for (const char16_t* type : kAsvTypes) {
         const std::string key = ToUtf8StdString(HevKrWString(type));
         if (HevKrAnalysisDefinition* analysis = AsvAnalysis(type)) {
-            state.figures[key] = AsvFigures(*analysis);
+            state.figures[key] = key == "HevKrXHighlights" && doc ? AsvShading(*doc) : AsvFigures(*analysis);
             state.inputs[key] = AsvInputIds(*analysis);
             state.lists[key] = PlugInStreamTest::DumpList(analysis->GetParameterList());
         } else {
@@ -163,7 +189,7 @@ AsvState AsvRead()
         if (item.kind != zh::InputKind::Screenshot) return;
         CRhinoDoc* doc = RhinoApp().ActiveDoc();
         if (doc == nullptr) return;
-        states[item.name] = AsvRead();
+        states[item.name] = AsvRead(doc);
         if (item.name == "analyses-made") {
             if (const CRhinoObject* fillet = AsvNamed(*doc, "HevKrXFillet.1"))
                 filletId = orvane_test::IdText(fillet->ModelObjectId());

@@ -157,6 +157,9 @@ void BlnEditByDoubleClick(CRhinoDoc& doc, E2eReport& report)
     report.Check(doc.UndoRecordCount() == steps + 1,
                  "the edit left " + std::to_string(doc.UndoRecordCount() - steps) + " undo steps");
     report.Check(orvane_test::ObjectBytes(doc) != beforeEdit, "the edit changed no object");
+    // The stripes kept in the reopened model stay on: the blend the edit
+    // replaced is striped at once, and its stripes still meet the plates'.
+    BlnCheckStripes(doc, orvane_e2e::E2eBlendObject(), report, "after the edit");
     // The edited blend judged with the stripes again (the plates added to
     // the blend the edit left selected), the analysis cancelled: no step of
     // its own.

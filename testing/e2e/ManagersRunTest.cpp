@@ -3,7 +3,8 @@
 // kept and exported, a display list and a named view with their cameras, a
 // material assigned, undone and redone, the construction planes, the
 // analysis manager over highlight stripes, the symmetry of the post, the
-// explorer, the model saved and reopened and the display list shown again.
+// explorer, the model saved and reopened (the stripes with it) and the
+// display list shown again.
 // The plug-in is linked into the program, so the checks read the global
 // options, the document and the managers directly. The run is a child
 // process: the plug-in loads once per process.
@@ -161,6 +162,9 @@ std::string MrDrawnObjects(const std::string& text, const std::vector<std::strin
             continue;
         }
         keep = false;
+        // The wires: the shading of the highlight stripes kept in the model
+        // comes back with it, so shaded records are no measure of the list.
+        if (line.find(" shaded_mesh ") != std::string::npos) continue;
         for (const std::string& name : names) keep = keep || line.find("object=\"" + name + "\"") != std::string::npos;
         if (keep) out += line.substr(line.find(' ') + 1) + "\n";
     }
@@ -292,7 +296,8 @@ std::string MrDrawnObjects(const std::string& text, const std::vector<std::strin
                                     work / "shots", ORVANE_E2E_GOLDEN_DIR, orvane_e2e::E2eOutFolder() / "managers",
                                     report);
     // Showing a list shows what it holds and hides nothing made after it
-    // (the sections, the mirrored post): its own objects draw as they did.
+    // (the sections, the mirrored post): its own objects' wires draw as they
+    // did.
     const std::string shown = MrDrawnObjects(E2eReadFile(work / "shots" / "displaylist.txt"), {"Floor", "Post"});
     report.Check(!shown.empty() &&
                      shown == MrDrawnObjects(E2eReadFile(work / "shots" / "displaylist-reopened.txt"), {"Floor", "Post"}),

@@ -128,6 +128,30 @@ TEST_F(GlobalShadingInfoTest, ReplacementRebindsAndAdditionCopiesTheFirstMateria
     EXPECT_EQ(list->GetCount(), 2);
 }
 
+// A material on every object of the document (the shading of all surfaces)
+// stays on all of them when one of them is replaced: bound to the new object
+// alone, the others would keep the mode without a material.
+TEST_F(GlobalShadingInfoTest, ReplacementKeepsADocumentMaterialOnTheWholeDocument) {
+    Registry().SelectOrCreateEntry(NewFeature());
+    Registry().SetDocumentWide(false);
+    auto a = HevKrFeatureInfo::FromObject(AddPoint(1, 0, 0));
+    auto b = HevKrFeatureInfo::FromObject(AddPoint(2, 0, 0));
+    auto list = HevKrMakeRef<HevKrSpecialMaterialList>();
+    auto material = HevKrMakeRef<HevKrSpecialMaterial>(a, true);
+    material->Attach(false);
+    list->Append(material);
+    Registry().SetCurrentMaterialList(list);
+    Publish(3, a, b);
+    ASSERT_EQ(list->GetCount(), 1);
+    EXPECT_TRUE(list->GetAt(0)->AppliesToAllObjects());
+    EXPECT_EQ(shading_test::GetJournal().Count("RebindKeep"), 1);
+    // A material of one object still follows its object alone.
+    auto one = PerObjectList({b});
+    Publish(3, b, a);
+    EXPECT_FALSE(one->GetAt(0)->AppliesToAllObjects());
+    EXPECT_TRUE(one->GetAt(0)->IsFor(a));
+}
+
 TEST_F(GlobalShadingInfoTest, HiddenShadingIgnoresDocumentChanges) {
     Registry().SelectOrCreateEntry(NewFeature());
     auto a = HevKrFeatureInfo::FromObject(AddPoint(1, 0, 0));

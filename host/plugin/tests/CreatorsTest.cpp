@@ -5,6 +5,7 @@
 #include <set>
 
 #include "features/other/RynFeatureManagerOperator.h"
+#include "features/other/RynHighlightsKept.h"
 #include "features/other/RynJoinOperator.h"
 #include "features/other/RynSectionOperator.h"
 #include "features/other/RynTrimCrvOperator.h"
@@ -32,7 +33,7 @@ TEST(TypeTables, CodesAreAOneToOneMapOfTheNames) {
         std::function<int(const HevKrWString&)> code;
     } tables[] = {
         {30, [&](int c) { return features.GetTypeName(c); }, [&](const HevKrWString& n) { return features.GetTypeCode(n); }},
-        {7, [&](int c) { return analyses.GetTypeName(c); }, [&](const HevKrWString& n) { return analyses.GetTypeCode(n); }},
+        {8, [&](int c) { return analyses.GetTypeName(c); }, [&](const HevKrWString& n) { return analyses.GetTypeCode(n); }},
     };
     for (const auto& table : tables) {
         std::set<std::u16string> names;
@@ -154,17 +155,35 @@ TEST(TypeTables, SectionRowMakesTheSectionAnalysisWithItsOwnList) {
     EXPECT_EQ(b->GetInt(W(u"Number")), 1);
 }
 
-TEST(TypeTables, ExplorerAndShadingOperatorsHaveNoAnalysisRow) {
-    // Their commands make them directly; their type names are not stored
-    // analysis types.
+TEST(TypeTables, TheExplorerHasNoAnalysisRow) {
+    // Its command makes it directly; its type names are not stored analysis
+    // types.
     RynAnalysisCreator analyses;
     RynFeatureCreator features;
     EXPECT_EQ(RynFeatureManagerOperator().GetFeatureType(), W(u"ZorFeatureManager"));
-    for (const HevKrWString& type : {W(u"ZorFeatureManager"), W(u"HevKrXHighlights"), W(u"HevKrFeatureManager")}) {
+    for (const HevKrWString& type : {W(u"ZorFeatureManager"), W(u"HevKrFeatureManager")}) {
         EXPECT_EQ(analyses.GetTypeCode(type), 0);
         EXPECT_FALSE(analyses.CreateOperator(type));
         EXPECT_FALSE(features.CreateOperator(type));
     }
+}
+
+// The highlight-line tool's shading is kept as a stored analysis of the
+// tool's own list, so that a model read back shows it again.
+TEST(TypeTables, TheHighlightShadingIsAStoredAnalysisOfTheToolsList) {
+    RynAnalysisCreator analyses;
+    RynFeatureCreator features;
+    const HevKrWString type = W(u"HevKrXHighlights");
+    EXPECT_EQ(analyses.GetTypeCode(type), 8);
+    EXPECT_EQ(analyses.GetCommandName(type), W(u"ZorHighlights"));
+    const HevKrRefPtr<HevKrBuildOperator> op = analyses.CreateOperator(type);
+    ASSERT_TRUE(op);
+    EXPECT_TRUE(HevKrIsA<RynHighlightsAnalysisOperator>(op.Get()));
+    ASSERT_NE(op->GetParameterList(), nullptr);
+    EXPECT_EQ(op->GetParameterList()->GetName(), type);
+    EXPECT_TRUE(op->GetParameterList()->FindParameter(W(u"ShadingType")));
+    EXPECT_TRUE(op->GetParameterList()->FindParameter(W(u"Surface")));
+    EXPECT_FALSE(features.CreateOperator(type));
 }
 
 TEST(TypeTables, FilletRowsMakeTheFilletOfTheirMode) {

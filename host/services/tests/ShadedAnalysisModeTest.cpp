@@ -25,6 +25,7 @@
 #include "host/services/HevKrSpecialMaterialImpl.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrPartDocumentImpl.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/display/rhinoSdkDisplayAttributes.h"
@@ -240,6 +241,16 @@ TEST_F(ShadedAnalysisMode, ToleranceWithinOneHundredThousandthChangesNothing) {
     EXPECT_GT(zh::ObjectMeshRequests(*objects[1]).size(), before);
     EXPECT_DOUBLE_EQ(doc->Properties().AnalysisMeshSettings().m_tolerance, 0.51);
     EXPECT_TRUE(objects[1]->InAnalysisMode(HevKrShadedAnalysisModeRHN::kModeId));
+}
+
+// The document meshes a result it replaces for the shading while the mode
+// is registered (so that the result stays shaded), and no longer once the
+// mode is gone.
+TEST_F(ShadedAnalysisMode, TheDocumentKnowsTheModeWhileItIsRegistered) {
+    HevKrShadedAnalysisModeImpl::GetInstance();
+    EXPECT_EQ(HevKrPartDocumentImpl::GetShadedAnalysisModeId(), HevKrShadedAnalysisModeRHN::kModeId);
+    HevKrShadedAnalysisModeImpl::Destroy();
+    EXPECT_EQ(HevKrPartDocumentImpl::GetShadedAnalysisModeId(), ON_nil_uuid);
 }
 
 TEST_F(ShadedAnalysisMode, DocumentWithoutBrepsOpensNoProgress) {

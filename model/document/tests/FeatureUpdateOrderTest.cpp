@@ -75,8 +75,8 @@ protected:
     static std::string Label(int i) { return "F" + std::to_string(i); }
 
     // The system replaces the root's input, as a command saving over it would.
-    void ChangeRoot() {
-        HevKrRefPtr<HevKrTopObject> body = Ref(AddSegment(-1))->GetTopObject();
+    void ChangeRoot(double to = -1) {
+        HevKrRefPtr<HevKrTopObject> body = Ref(AddSegment(to))->GetTopObject();
         ASSERT_TRUE(body);
         HevKrRefPtr<HevKrFeatureInfo> cell = rootInput ? rootInput : Ref(x);
         ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(body.Get(), cell, 0, HevKrWString(u"Move")));
@@ -168,6 +168,49 @@ TEST_F(FeatureTreeOrder, UpdatesInStepsKeepTheUpstreamStatesOfTheTree) {
     }
     EXPECT_EQ(FeatureTreeTest::BuildLog(), ExpectedOrder());
     EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+}
+
+// Between two changes an input is pointed elsewhere without the tree being
+// told (as a dialog edits a feature's parameters): the next update follows
+// the tree as it stands, and every result is the copy a rebuild from
+// scratch gives, the root's input as it is now.
+TEST_F(FeatureTreeOrder, UpdatesFollowInputsRedirectedBetweenChanges) {
+    const auto sameSegment = [](const CRhinoObject* a, const CRhinoObject* b) {
+        const ON_Curve* ca = a != nullptr ? ON_Curve::Cast(a->Geometry()) : nullptr;
+        const ON_Curve* cb = b != nullptr ? ON_Curve::Cast(b->Geometry()) : nullptr;
+        return ca != nullptr && cb != nullptr && ca->PointAtStart().DistanceTo(cb->PointAtStart()) < 1e-12 &&
+               ca->PointAtEnd().DistanceTo(cb->PointAtEnd()) < 1e-12;
+    };
+    for (unsigned seed : {11u, 12u}) {
+        SCOPED_TRACE(seed);
+        Build(60, seed);
+        UpdateAllScope updateAll(true);
+        ChangeRoot(-1);
+        ASSERT_EQ(FeatureTreeTest::BuildLog(), ExpectedOrder());
+        // The deepest node now takes the root's result.
+        const int moved = static_cast<int>(std::max_element(depth.begin(), depth.end()) - depth.begin());
+        ASSERT_GT(depth[moved], 3);
+        Op(definitions[moved])->input->SetSingleFeatureInfo(Ref(Live(definitions[0])).Get());
+        parent[moved] = 0;
+        for (std::size_t i = 1; i < parent.size(); ++i) {
+            depth[i] = depth[parent[i]] + 1;
+        }
+        FeatureTreeTest::BuildLog().clear();
+        ChangeRoot(-7);
+        EXPECT_EQ(FeatureTreeTest::BuildLog(), ExpectedOrder());
+        EXPECT_EQ(Manager().GetLastPassCount(), *std::max_element(depth.begin(), depth.end()));
+        EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+        const CRhinoObject* input = rootInput->GetObject();
+        for (std::size_t i = 0; i < definitions.size(); ++i) {
+            EXPECT_TRUE(sameSegment(Live(definitions[i]), input)) << Label(static_cast<int>(i));
+            if (i > 0) {
+                ASSERT_NE(FirstInput(definitions[i]), nullptr);
+                EXPECT_TRUE(FirstInput(definitions[i])->IsSameObject(definitions[parent[i]]->GetResult().Get()));
+            }
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(FeatureTreeOrder, ChainOfManyFeaturesIsRebuiltInOnePassPerLink) {

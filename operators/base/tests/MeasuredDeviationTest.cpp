@@ -10,6 +10,8 @@
 #include "kernel/queries/tests/QueryShapes.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "testing/KrxTestCurves.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,192 @@ TEST(MeasuredDeviation, TheDistanceFromABodysCurvesFollowsItsFootAcrossCorners) 
         worst = std::max(worst, std::fabs(reference(p, nullptr) - brute(p)));
     }
     EXPECT_LT(worst, 1e-9);
+}
+
+}  // namespace measured_deviation_test
+
+namespace measured_deviation_test {
+
+// The foot searched from the measured point's own parameters against the
+// nearest of a dense grid of the surface, for points made near those
+// parameters the way an offset or a refit makes them: along the normal by
+// a varying height, shifted sideways, and beyond the domain's sides (the
+// foot then on a side or a corner). The oracle: the nearest of a grid,
+// refined by a compass search on the distance.
+TEST(MeasuredDeviation, TheFootFromTheParametersIsTheNearestPoint) {
+    std::vector<double> net;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 5; ++j) net.insert(net.end(), {10.0 * i, 10.0 * j, 3.0 * std::sin(1.3 * i + 0.7 * j * j)});
+    KrxNurbsDiPar surface(net, KrxTestCurves::UniformKnots(4, 6), KrxTestCurves::UniformKnots(4, 5), 3, false);
+    // The nearest of a 200 x 200 grid, refined by a compass search on the
+    // distance itself (kept on the domain).
+    const int grid = 200;
+    std::vector<Krx3DPoint> dense;
+    dense.reserve((grid + 1) * (grid + 1));
+    for (int i = 0; i <= grid; ++i)
+        for (int j = 0; j <= grid; ++j) {
+            const double uv[2] = {static_cast<double>(i) / grid, static_cast<double>(j) / grid};
+            Krx3DPoint p;
+            surface.EvaluatePointTo(uv, p);
+            dense.push_back(p);
+        }
+    auto brute = [&](const Krx3DPoint& p) {
+        std::size_t nearest = 0;
+        for (std::size_t k = 1; k < dense.size(); ++k)
+            if (p.DistanceTo(dense[k]) < p.DistanceTo(dense[nearest])) nearest = k;
+        double uv[2] = {static_cast<double>(nearest / (grid + 1)) / grid,
+                        static_cast<double>(nearest % (grid + 1)) / grid};
+        auto at = [&](double u, double v) {
+            const double w[2] = {std::min(1.0, std::max(0.0, u)), std::min(1.0, std::max(0.0, v))};
+            Krx3DPoint q;
+            surface.EvaluatePointTo(w, q);
+            return p.DistanceTo(q);
+        };
+        double best = at(uv[0], uv[1]);
+        for (double h = 1.0 / grid; h > 1e-13;) {
+            bool moved = false;
+            for (const auto& d : {std::make_pair(h, 0.0), std::make_pair(-h, 0.0), std::make_pair(0.0, h),
+                                  std::make_pair(0.0, -h), std::make_pair(h, h), std::make_pair(-h, -h),
+                                  std::make_pair(h, -h), std::make_pair(-h, h)}) {
+                const double u = std::min(1.0, std::max(0.0, uv[0] + d.first));
+                const double v = std::min(1.0, std::max(0.0, uv[1] + d.second));
+                const double value = at(u, v);
+                if (value < best) {
+                    best = value;
+                    uv[0] = u;
+                    uv[1] = v;
+                    moved = true;
+                    break;
+                }
+            }
+            if (!moved) h *= 0.5;
+        }
+        return best;
+    };
+    struct Case {
+        const char* name;
+        double height;  // along the normal
+        double shift;   // sideways, in the surface's own x
+        double beyond;  // parameters past the domain's sides by this much
+    };
+    const Case cases[] = {{"an offset", 2.0, 0.0, 0.0},
+                          {"an offset the other way", -1.5, 0.0, 0.0},
+                          {"a shifted offset", 2.5, 0.7, 0.0},
+                          {"beyond the sides", 1.0, 0.0, 0.08}};
+    const HevKrParameterDistanceReference reference = HevKrDistanceToSurfaceNear(&surface);
+    ASSERT_TRUE(reference);
+    for (const Case& c : cases) {
+        double worst = 0.0, below = 0.0;
+        for (int i = 0; i <= 6; ++i)
+            for (int j = 0; j <= 6; ++j) {
+                const double at[2] = {-c.beyond + (1.0 + 2.0 * c.beyond) * i / 6.0,
+                                      -c.beyond + (1.0 + 2.0 * c.beyond) * j / 6.0};
+                // The point made at `at`: on the surface's extension by its
+                // first-order expansion where `at` lies outside.
+                const double on[2] = {std::min(1.0, std::max(0.0, at[0])), std::min(1.0, std::max(0.0, at[1]))};
+                Krx3DPoint s;
+                Krx3DVector su, sv;
+                surface.EvaluatePointTo(on, s);
+                surface.EvaluateFirstTo(on, su, sv);
+                Krx3DVector n = su.Cross(sv);
+                n *= 1.0 / n.Length();
+                const Krx3DPoint p = s + su * (at[0] - on[0]) + sv * (at[1] - on[1]) + n * (c.height * (1.0 + 0.2 * i / 6.0)) +
+                                     Krx3DVector(c.shift, 0.0, 0.0);
+                const double got = reference(p, at, nullptr);
+                const double oracle = brute(p);
+                ASSERT_GE(got, 0.0) << c.name;
+                worst = std::max(worst, std::fabs(got - oracle));
+                below = std::max(below, got - oracle);
+            }
+        EXPECT_LT(worst, 1e-7) << c.name;
+        EXPECT_LT(below, 1e-9) << c.name;
+    }
+}
+
+// Measured on the parameters, a surface made on the reference's parameters
+// gives the figures of the general search from sample to sample.
+TEST(MeasuredDeviation, MeasuredOnTheParametersAsByTheGeneralSearch) {
+    std::vector<double> base, made;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 5; ++j) {
+            const double z = 3.0 * std::sin(1.3 * i + 0.7 * j * j);
+            base.insert(base.end(), {10.0 * i, 10.0 * j, z});
+            made.insert(made.end(), {10.0 * i + 0.3 * std::sin(j), 10.0 * j, z + 2.0 + 0.1 * std::cos(2.0 * i + j)});
+        }
+    KrxNurbsDiPar surface(base, KrxTestCurves::UniformKnots(4, 6), KrxTestCurves::UniformKnots(4, 5), 3, false);
+    KrxNurbsDiPar result(made, KrxTestCurves::UniformKnots(4, 6), KrxTestCurves::UniformKnots(4, 5), 3, false);
+    const HevKrMeasuredDeviation general = HevKrMeasureSurfaceDeviation(result, HevKrDistanceToSurface(&surface));
+    const HevKrMeasuredDeviation near =
+        HevKrMeasureSurfaceDeviationOnParameters(result, HevKrDistanceToSurfaceNear(&surface));
+    ASSERT_TRUE(general.valid);
+    ASSERT_TRUE(near.valid);
+    EXPECT_NEAR(near.maxDistance, general.maxDistance, 1e-9);
+    EXPECT_NEAR(near.minDistance, general.minDistance, 1e-9);
+    EXPECT_FALSE(HevKrMeasureSurfaceDeviationOnParameters(result, HevKrParameterDistanceReference()).valid);
+}
+
+}  // namespace measured_deviation_test
+
+namespace measured_deviation_test {
+
+// An edge's foot followed from point to point along a path that winds
+// around the edge, past an open edge's ends and across a closed edge's
+// seam: every local answer is the host's global closest point (an end where
+// the path is beyond an open edge's), and where the local search gives none
+// (at a closed edge's seam) the global one answers. A start at the wrong
+// end still settles at a local minimum, never nearer than the global one.
+TEST(MeasuredDeviation, AnEdgesFootFollowedAlongAPathIsItsClosestPoint) {
+    struct Case {
+        const char* name;
+        HevKrRefPtr<KrxCurve> curve;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"an open S", KrxTestCurves::Polynomial({0, 0, 0, 10, 8, 1, 20, -8, 2, 30, 0, 0}, 4), false},
+        {"a closed loop", KrxTestCurves::Polynomial({0, 0, 0, 40, 30, 0, -40, 30, 0, 0, 0, 0}, 4), true},
+    };
+    for (const Case& c : cases) {
+        const HevKrRefPtr<HevKrTopBody> wire = UtilityTest::WireBody({c.curve});
+        ASSERT_TRUE(wire) << c.name;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        wire->GetEdges(edges);
+        ASSERT_EQ(edges.size(), 1u) << c.name;
+        const HevKrTopEdge& edge = *edges.front();
+        double a = 0.0, b = 0.0;
+        c.curve->GetDomain(a, b);
+        double t = 0.0;
+        double worst = 0.0;
+        int followed = 0;
+        for (int i = 0; i <= 400; ++i) {
+            // Along the curve from before its start to past its end (a closed
+            // curve round its seam twice).
+            double s = -0.15 + 1.3 * i / 400.0;
+            if (c.closed) s = std::fmod(0.6 + 1.6 * i / 400.0, 1.0);
+            double q[4] = {0, 0, 0, 0};
+            c.curve->Evaluate(a + (b - a) * std::min(1.0, std::max(0.0, s)), q);
+            const double past = c.closed ? 0.0 : 30.0 * (std::min(0.0, s) + std::max(0.0, s - 1.0));
+            const Krx3DPoint p(q[0] + past, q[1] + 0.8 * std::sin(9.0 * s), q[2] + 0.5 * std::cos(7.0 * s));
+            const double global = edge.ClosestPoint(p);
+            ASSERT_GE(global, 0.0) << c.name;
+            double from = t;
+            double got = i == 0 ? -1.0 : edge.FollowClosestPoint(p, from, true);
+            if (got >= 0.0) {
+                t = from;
+                ++followed;
+            } else {
+                got = edge.FollowClosestPoint(p, t, false);
+            }
+            worst = std::max(worst, std::fabs(got - global));
+        }
+        EXPECT_GT(followed, 300) << c.name;
+        EXPECT_LT(worst, 1e-9) << c.name;
+        double start = 0.0, end = 0.0;
+        edge.GetDomain(start, end);
+        double from = end;
+        const Krx3DPoint nearStart(1.0, -0.5, 0.2);
+        const double local = edge.FollowClosestPoint(nearStart, from, true);
+        if (local >= 0.0) EXPECT_GE(local, edge.ClosestPoint(nearStart) - 1e-12) << c.name;
+    }
 }
 
 }  // namespace measured_deviation_test

@@ -2,12 +2,13 @@
 // survival macro (testing/macros/analyses-survive.zhm) on
 // parametric-inputs.zh3dm: a fillet, six analyses on it, undo, redo, a save
 // and a reopen, a picture of the view after each step. The run must log
-// nothing, and the picture after the redo must show what the picture of
-// the analyses made shows (the analyses drawn again on the fillet), within
-// the golden comparison's tolerance, the undone one not. The highlight
-// lines are kept in no model, so the reopened picture lacks them; the
-// headless run (testing/e2e/AnalysesSurviveRunTest.cpp) measures the five
-// stored analyses' results after the reopen. Without a display it fails.
+// nothing, and the pictures after the redo and after the reopen must show
+// what the picture of the analyses made shows (the analyses and the
+// highlight lines drawn again on the fillet), within the golden
+// comparison's tolerance, the undone one not; the headless run
+// (testing/e2e/AnalysesSurviveRunTest.cpp) measures the stored analyses'
+// results and the highlight shading after the reopen. Without a display it
+// fails.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -53,8 +54,11 @@ ZasRun ZasRunTheMacro(const QString& folder)
         run.faults.push_back("no picture of the analyses made");
         return run;
     }
-    if (shot("analyses-reopened").isNull()) run.faults.push_back("no picture of the reopened model");
-    for (const char* name : {"analyses-redone"}) {
+    for (const char* name : {"analyses-redone", "analyses-reopened"}) {
+        if (shot(name).isNull()) {
+            run.faults.push_back(std::string("no picture ") + name);
+            continue;
+        }
         const orvane_golden::ImageDifference d = orvane_golden::CompareImages(shot(name), made);
         run.figures += std::string(name) + ": " + std::to_string(d.shareWithin * 100.0) + " % of the pixels as made\n";
         if (!d.PassesRule()) run.faults.push_back(std::string(name) + " differs from the picture of the analyses made");
