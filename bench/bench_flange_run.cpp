@@ -2,25 +2,24 @@
 // points, fitting, corners, shaping and assembly) against OpenCASCADE's
 // BRepOffsetAPI_MakePipeShell sweeping the same line profile along the same
 // curve, the support face as its surface mode (the profile keeps its angle
-// to the support's normal all along).
+// to the support's normal all along), in one process pinned to one core,
+// the sides alternating; ours / peer as min and median.
 //
-// The support is one bicubic panel of 16 spans along U (x from 0 to 160)
-// and one span across (y from -20 to 20), waving along x and bent across y.
-// The flange curves are its iso-curve at V = 0.5 over its first 1, 4 and 16
-// spans, so that every span of every curve carries the same shape: handed
-// to the flange as one curve (argument 0) or as a wire of its Bezier pieces
-// (argument 1); the peer sweeps along the one curve. The flange leaves the
-// curve along the support's normal (angle 0) with length 10 and continuity
-// 0, driven the way the flange build operator drives it. The goals: at
-// most twice the peer's time, and time linear in the spans.
+// The support is one bicubic panel of 18 spans along U (x from 0 to 180)
+// and one span across (y from -25 to 25), the control points at
+// z = 2.5 cos 0.7 i + 0.015 y^2 - 0.03 x. The flange curves are its
+// iso-curve at V = 0.4 over 1, 4 and 16 spans: from span 1 on (both ends
+// inside the support) and up to the support's border at U = 1. Each is
+// handed to the flange as one curve and as a wire of its Bezier pieces; the
+// peer sweeps along the one curve. The flange leaves the curve along the
+// support's normal (angle 0) with length 10, tolerance 0.01, driven the way
+// the flange build operator drives it. The goals: at most 1.5 times the
+// peer's time, and time linear in the spans (16 spans at most 16 times one).
 //
-// Per case, after the timed runs, one run more with the operator's time
-// measurement gives the shares of its stages (counters, fractions of the
-// run) and the number of rows (flange-point sections) it fitted, and both
-// results are measured against the exact flange (the base point plus the
-// length along the support's normal) at 101 stations along the curve, at
-// half and full length ("deviation"; the tolerance is 0.01).
-#include <benchmark/benchmark.h>
+// Per row, one run more with the operator's time measurement gives the
+// shares of its stages, and both results are measured against the exact
+// flange (the base point plus the length along the support's normal) at 101
+// stations along the curve, at half and full length ("deviation").
 
 #include <unistd.h>
 
@@ -50,7 +49,7 @@
 #include <TopoDS_Wire.hxx>
 #include <gp_Pnt.hxx>
 
-#include "BenchTable.h"
+#include "BenchPeer.h"
 #include "framework/HevKrConfig.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -68,13 +67,13 @@ namespace {
 
 using Holder = HevKrRefPtr<HevKrTopObject>;
 
-constexpr int kBenchFlangePanelSpans = 16;
+constexpr int kBenchFlangePanelSpans = 18;
 constexpr double kBenchFlangeLength = 10.0;
 constexpr double kBenchFlangeTolerance = 0.01;
-constexpr double kBenchFlangeIsoV = 0.5;
+constexpr double kBenchFlangeIsoV = 0.4;
 
-// The panel: U order 4 with 16 uniform spans over [0, 1], V order 4 with one
-// span; the control points over x in [0, 160], y in [-20, 20].
+// The panel: U order 4 with 18 uniform spans over [0, 1], V order 4 with one
+// span; the control points over x in [0, 180], y in [-25, 25].
 HevKrRefPtr<KrxNurbsDiPar> BenchFlangePanel() {
     std::vector<double> knots;
     std::vector<int> mults;
@@ -87,8 +86,8 @@ HevKrRefPtr<KrxNurbsDiPar> BenchFlangePanel() {
     const int count = u.GetNumberOfControlPoints();
     for (int i = 0; i < count; ++i) {
         for (int j = 0; j < 4; ++j) {
-            const double x = 160.0 * i / (count - 1), y = -20.0 + 40.0 * j / 3.0;
-            const double z = 3.0 * std::sin(0.9 * i) + 0.01 * y * y + 0.05 * x;
+            const double x = 180.0 * i / (count - 1), y = -25.0 + 50.0 * j / 3.0;
+            const double z = 2.5 * std::cos(0.7 * i) + 0.015 * y * y - 0.03 * x;
             panel->SetControlPoint(i, j, Krx3DPoint(x, y, z));
         }
     }
@@ -106,15 +105,28 @@ struct BenchFlangeScene {
     TopoDS_Wire peerSpine, peerProfile;
     bool ok = false;
 
-    BenchFlangeScene(int spans, bool chain) {
+    // The iso-curve over the panel's spans first to last (0 to 18).
+    BenchFlangeScene(int first, int last, bool chain) {
         panel = BenchFlangePanel();
         curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(panel->GetIsoCurve(kBenchFlangeIsoV, false));
         if (!curve) return;
-        if (spans < kBenchFlangePanelSpans) {
+        const double n = kBenchFlangePanelSpans;
+        if (last < kBenchFlangePanelSpans) {
             KrxCurve* rest = nullptr;
-            curve->Split(static_cast<double>(spans) / kBenchFlangePanelSpans, false, rest);
+            curve->Split(last / n, false, rest);
             HevKrRefPtr<KrxCurve>::Adopt(rest);
         }
+        if (first > 0) {
+            KrxCurve* rest = nullptr;
+            curve->Split(first / n, false, rest);
+            auto* tail = dynamic_cast<KrxNurbsMonoForm*>(rest);
+            if (tail == nullptr) {
+                HevKrRefPtr<KrxCurve>::Adopt(rest);
+                return;
+            }
+            curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(tail);
+        }
+        const int spans = last - first;
         support = Holder(GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, panel, 1));
         if (chain) {
             // The same curve cut at its inner knots: a wire of Bezier pieces.
@@ -127,7 +139,7 @@ struct BenchFlangeScene {
             std::vector<HevKrRefPtr<KrxCurve>> pieces;
             for (int k = 1; k < spans; ++k) {
                 KrxCurve* rest = nullptr;
-                copy->Split(static_cast<double>(k) / kBenchFlangePanelSpans, false, rest);
+                copy->Split((first + k) / n, false, rest);
                 pieces.push_back(copy);
                 copy = HevKrRefPtr<KrxCurve>::Adopt(rest);
                 if (!copy) return;
@@ -276,133 +288,90 @@ std::map<std::string, double> BenchFlangeShares(const std::string& text) {
     return stage;
 }
 
-void BM_FlangeRun(benchmark::State& state) {
-    const int spans = static_cast<int>(state.range(0));
-    const bool chain = state.range(1) != 0;
+struct BenchFlangeCase {
+    const char* name;
+    int first, last;
+    bool chain;
+};
+
+// One row: ours against the peer, then one timed run of ours for the stage
+// shares and both results' deviation from the exact flange.
+void BenchFlangeRow(const BenchFlangeCase& c, int runs, bool oursOnly) {
     HevKrTopFactory::ReleaseInstance();
     GetBoundTopFactory(nullptr);
-    const BenchFlangeScene scene(spans, chain);
+    const BenchFlangeScene scene(c.first, c.last, c.chain);
     if (!scene.ok) {
-        state.SkipWithError("no scene");
+        std::printf("  %-44s no scene\n", c.name);
         return;
     }
-    bool made = true;
-    for (auto _ : state) {
-        HevKrRefPtr<HevKrTopFlangeOperator> op = BenchFlangeOperator(scene, false);
-        Holder result;
-        op->Run(result);
-        made = made && static_cast<bool>(result);
-        benchmark::DoNotOptimize(result.Get());
-    }
-    state.counters["spans"] = spans;
-    if (!made) {
-        state.SkipWithError("the flange run made no result");
-        return;
-    }
-    // One run more with the timing lines, for the stage shares and the
-    // result's faces and deviation.
-    HevKrRefPtr<HevKrTopFlangeOperator> op = BenchFlangeOperator(scene, true);
     Holder result;
-    const std::string caught = BenchFlangeRunCaught(*op, result);
-    const std::map<std::string, double> shares = BenchFlangeShares(caught);
-    const auto total = shares.find("total");
-    if (total != shares.end() && total->second > 0.0) {
-        for (const char* name : {"prepare", "curves", "rawdata", "fitting", "trim", "shaping", "assembly", "points"}) {
-            const auto it = shares.find(name);
-            state.counters[name] = it == shares.end() ? 0.0 : it->second / total->second;
-        }
+    const benchpeer::Side ours{[&] {
+                                   HevKrRefPtr<HevKrTopFlangeOperator> op = BenchFlangeOperator(scene, false);
+                                   result = Holder();
+                                   op->Run(result);
+                                   return static_cast<bool>(result);
+                               },
+                               nullptr};
+    if (oursOnly) {
+        for (int k = 0; k < 1000; ++k) ours.call();
+        return;
     }
-    const auto rows = shares.find("rows");
-    state.counters["rows"] = rows == shares.end() ? 0.0 : rows->second;
-    state.counters["faces"] = op->faceCount;
-    state.counters["segments"] = op->segmentCount;
+    TopoDS_Shape peerShape;
+    const benchpeer::Side peer{[&] {
+                                   BRepOffsetAPI_MakePipeShell pipe(scene.peerSpine);
+                                   pipe.SetMode(scene.peerSupport);
+                                   pipe.SetTolerance(kBenchFlangeTolerance, kBenchFlangeTolerance, 0.00872664626);
+                                   pipe.Add(scene.peerProfile);
+                                   pipe.Build();
+                                   if (!pipe.IsDone()) return false;
+                                   peerShape = pipe.Shape();
+                                   return true;
+                               },
+                               nullptr};
+    const benchpeer::Row row = benchpeer::Compare(c.name, ours, peer, runs);
+    benchpeer::Print(row);
+    if (!row.ok) return;
+    HevKrRefPtr<HevKrTopFlangeOperator> op = BenchFlangeOperator(scene, true);
+    Holder timed;
+    const std::map<std::string, double> shares = BenchFlangeShares(BenchFlangeRunCaught(*op, timed));
     TopoDS_Shape shape;
     std::string why;
-    const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
-    state.counters["deviation"] =
+    const ON_Brep* brep = OperatorTest::BrepOf(timed.Get());
+    const double deviation =
         brep != nullptr && zh::ToShape(*brep, 1e-6, shape, nullptr, &why) ? scene.Deviation(shape) : -1.0;
+    std::printf("  %-44s deviation ours %.3g peer %.3g; faces %d; shares", "", deviation, scene.Deviation(peerShape),
+                op->faceCount);
+    const auto total = shares.find("total");
+    for (const char* name : {"prepare", "curves", "points", "fitting", "shaping", "assembly"}) {
+        const auto it = shares.find(name);
+        std::printf(" %s %.2f", name,
+                    it == shares.end() || total == shares.end() || !(total->second > 0.0) ? 0.0
+                                                                                           : it->second / total->second);
+    }
+    std::printf("\n");
 }
-
-void BM_PipeShellPeer(benchmark::State& state) {
-    const int spans = static_cast<int>(state.range(0));
-    HevKrTopFactory::ReleaseInstance();
-    GetBoundTopFactory(nullptr);
-    const BenchFlangeScene scene(spans, false);
-    if (!scene.ok) {
-        state.SkipWithError("no scene");
-        return;
-    }
-    bool made = true;
-    TopoDS_Shape shape;
-    for (auto _ : state) {
-        BRepOffsetAPI_MakePipeShell pipe(scene.peerSpine);
-        pipe.SetMode(scene.peerSupport);
-        pipe.SetTolerance(kBenchFlangeTolerance, kBenchFlangeTolerance, 0.00872664626);
-        pipe.Add(scene.peerProfile);
-        pipe.Build();
-        made = made && pipe.IsDone();
-        if (pipe.IsDone()) shape = pipe.Shape();
-        benchmark::DoNotOptimize(shape);
-    }
-    state.counters["spans"] = spans;
-    if (!made) {
-        state.SkipWithError("BRepOffsetAPI_MakePipeShell failed");
-        return;
-    }
-    int faces = 0;
-    for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) ++faces;
-    state.counters["faces"] = faces;
-    state.counters["deviation"] = scene.Deviation(shape);
-}
-
-// Ours (the single curve and the chain of pieces), the peer, the ratios and
-// ours per span, for 1, 4 and 16 spans.
-class BenchFlangeTable : public BenchTableReporter {
-public:
-    BenchFlangeTable() : BenchTableReporter(Clock::Real, true) {}
-
-    void PrintTable() const override {
-        std::printf("\nFlange run against the pipe shell (ms, medians)\n");
-        std::printf("%6s %12s %12s %12s %10s %10s %12s %12s\n", "spans", "ours curve", "ours chain", "peer",
-                    "curve/peer", "chain/peer", "curve/span", "chain/span");
-        for (int spans : {1, 4, 16}) {
-            const std::string arg = std::to_string(spans);
-            const double* curve = TimeOf("BM_FlangeRun/" + arg + "/0");
-            const double* chain = TimeOf("BM_FlangeRun/" + arg + "/1");
-            const double* peer = TimeOf("BM_PipeShellPeer/" + arg);
-            std::printf("%6d", spans);
-            for (const double* t : {curve, chain, peer}) {
-                if (t != nullptr) {
-                    std::printf(" %12.3f", *t);
-                } else {
-                    std::printf(" %12s", "-");
-                }
-            }
-            for (const double* t : {curve, chain}) {
-                if (t != nullptr && peer != nullptr && *peer > 0.0) {
-                    std::printf(" %10.2f", *t / *peer);
-                } else {
-                    std::printf(" %10s", "-");
-                }
-            }
-            for (const double* t : {curve, chain}) {
-                if (t != nullptr) {
-                    std::printf(" %12.3f", *t / spans);
-                } else {
-                    std::printf(" %12s", "-");
-                }
-            }
-            std::printf("\n");
-        }
-    }
-};
 
 }  // namespace
 
-BENCHMARK(BM_FlangeRun)->ArgsProduct({{1, 4, 16}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PipeShellPeer)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
-
+// Arguments: a part of the row names to run (all when absent), then "ours"
+// to run our side alone (for a profile).
 int main(int argc, char** argv) {
-    BenchFlangeTable reporter;
-    return RunBenchmarksWithTable(argc, argv, reporter);
+    benchpeer::PinToOneCore();
+    const std::string only = argc > 1 ? argv[1] : "";
+    const bool oursOnly = argc > 2 && std::string(argv[2]) == "ours";
+    constexpr int kRuns = 5;
+    const int n = kBenchFlangePanelSpans;
+    const BenchFlangeCase cases[] = {
+        {"1 span inside, one curve", 1, 2, false},      {"4 spans inside, one curve", 1, 5, false},
+        {"16 spans inside, one curve", 1, 17, false},   {"1 span to the border, one curve", n - 1, n, false},
+        {"4 spans to the border, one curve", n - 4, n, false}, {"16 spans to the border, one curve", n - 16, n, false},
+        {"1 span inside, chain", 1, 2, true},           {"4 spans inside, chain", 1, 5, true},
+        {"16 spans inside, chain", 1, 17, true},        {"1 span to the border, chain", n - 1, n, true},
+        {"4 spans to the border, chain", n - 4, n, true}, {"16 spans to the border, chain", n - 16, n, true},
+    };
+    if (!oursOnly) benchpeer::PrintHeader("Flange run against the pipe shell", kRuns);
+    for (const BenchFlangeCase& c : cases) {
+        if (only.empty() || std::string(c.name).find(only) != std::string::npos) BenchFlangeRow(c, kRuns, oursOnly);
+    }
+    return 0;
 }

@@ -5,6 +5,7 @@
 #include "framework/HevKrString.h"
 #include "framework/HevKrParList.h"
 #include "kernel/blends/Krx4SideBlend.h"
+#include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -12,7 +13,6 @@
 #include "model/parameters/HevKrFeatureInput.h"
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrFourSidedLoop.h"
-#include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrTopBlendOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
@@ -60,22 +60,24 @@ bool EndsTouch(const HevKrRefPtr<HevKrTopObject>& a, const HevKrRefPtr<HevKrTopO
 constexpr double kCornerTurn = 20.0 * 3.14159265358979323846 / 180.0;
 
 // More curves than sides: the curves chained head to tail into one loop
-// and split at its four sharpest turns, each side's curves joined into one
-// body, each side with the smallest continuity of its curves. False (the
-// curves unchanged) when they do not chain into one loop or do not turn at
+// and split at its four sharpest turns, each side the wire of its curves in
+// loop order (an edge's curve on its face stays so, so the side keeps its
+// neighbours), each side with the smallest continuity of its curves. False
+// (nothing made) when they do not chain into one loop or do not turn at
 // exactly four corners.
-bool GroupIntoFourSides(double tolerance, std::vector<HevKrRefPtr<HevKrTopObject>>& curves,
-                        std::vector<int>& continuities) {
+bool GroupIntoFourSides(double tolerance, const std::vector<HevKrRefPtr<HevKrTopObject>>& curves,
+                        std::vector<int>& continuities, std::vector<HevKrRefPtr<KrxWire>>& sides) {
     const std::size_t n = curves.size();
     struct End {
         Krx3DPoint start, end;
         Krx3DVector startTangent, endTangent;
     };
     std::vector<End> ends(n);
+    std::vector<HevKrRefPtr<KrxWire>> wires(n);
     for (std::size_t i = 0; i < n; ++i) {
         auto* body = dynamic_cast<HevKrTopBody*>(curves[i].Get());
         if (body == nullptr) return false;
-        HevKrRefPtr<KrxWire> wire;
+        HevKrRefPtr<KrxWire>& wire = wires[i];
         body->GetEdgeWire(wire, 0);
         if (!wire || wire->GetCurveCount() == 0) return false;
         wire->GetStartPointAndTangent(ends[i].start, &ends[i].startTangent);
@@ -124,30 +126,30 @@ bool GroupIntoFourSides(double tolerance, std::vector<HevKrRefPtr<HevKrTopObject
     // Sides from each corner to the next.
     std::size_t first = 0;
     while (!corner[first]) ++first;
-    std::vector<HevKrRefPtr<HevKrTopObject>> sides;
+    std::vector<HevKrRefPtr<KrxWire>> joined;
     std::vector<int> values;
     for (std::size_t k = 0; k < n;) {
-        std::vector<HevKrRefPtr<HevKrTopObject>> pieces;
+        std::vector<HevKrRefPtr<KrxCurve>> pieces;
         int value = 1000;
         do {
             const std::size_t i = order[(first + k) % n];
-            pieces.push_back(curves[i]);
+            HevKrRefPtr<KrxWire> piece;
+            wires[i]->Clone(piece);
+            if (!piece) return false;
+            if (reversed[i]) piece->Reverse();
+            for (int c = 0; c < piece->GetCurveCount(); ++c) {
+                HevKrRefPtr<KrxCurve> curve;
+                piece->GetCurve(curve, c);
+                if (!curve) return false;
+                pieces.push_back(curve);
+            }
             if (i < continuities.size()) value = std::min(value, continuities[i]);
             ++k;
         } while (k < n && !corner[(first + k) % n]);
-        HevKrRefPtr<HevKrTopObject> side = pieces.front();
-        if (pieces.size() > 1) {
-            HevKrTopAssembleOperator assemble(pieces, nullptr);
-            assemble.SetTolerances(tolerance, 0.001);
-            assemble.Execute();
-            int count = 0;
-            assemble.GetResultInfo(side, count);
-            if (!side || count != 1) return false;
-        }
-        sides.push_back(side);
+        joined.push_back(HevKrMakeRef<KrxWire>(std::move(pieces)));
         values.push_back(value == 1000 ? 0 : value);
     }
-    curves = sides;
+    sides = joined;
     continuities = values;
     return true;
 }
@@ -242,7 +244,11 @@ int RynFillOperator::Execute(int mode) {
         const int common = list->GetInt(HevKrWString(u"Continuity"));
         const int beyond = common >= 0 ? common : *std::min_element(continuities.begin(), continuities.end());
         continuities.resize(curves.size(), beyond);
-        if (!GroupIntoFourSides(tolerance, curves, continuities)) continuities.resize(4);
+        std::vector<HevKrRefPtr<KrxWire>> sides;
+        if (GroupIntoFourSides(tolerance, curves, continuities, sides)) {
+            return FillLoop(sides, continuities, tolerance, curves.front().Get());
+        }
+        continuities.resize(4);
     }
     const bool twoTouching = curves.size() == 2 && curves[0] && curves[1] && EndsTouch(curves[0], curves[1]);
     if (curves.size() > 2 || twoTouching) return FillFourSided(curves, continuities, tolerance);
@@ -392,9 +398,23 @@ int RynFillOperator::FillFourSided(const std::vector<HevKrRefPtr<HevKrTopObject>
                                    std::vector<int> continuities, double tolerance) {
     std::vector<HevKrRefPtr<KrxWire>> sides;
     BuildFourSidedLoop(tolerance, curves, sides, continuities);
+    return FillLoop(sides, continuities, tolerance, curves.empty() ? nullptr : curves.front().Get());
+}
+
+int RynFillOperator::FillLoop(const std::vector<HevKrRefPtr<KrxWire>>& sides, const std::vector<int>& continuities,
+                              double tolerance, const HevKrTopObject* source) {
     if (sides.size() != 4 || continuities.size() != 4) {
         PostErrorMessage("CurvesNotClosed", kFillMessages, 3);
         return 3;
+    }
+    // A side asked to be tangent needs a face to be tangent to: the blend
+    // would quietly fill it in position only and measure no angle there.
+    for (int k = 0; k < 4; ++k) {
+        if (continuities[static_cast<std::size_t>(k)] != 0 &&
+            sides[static_cast<std::size_t>(k)]->GetCommonKind() != KrxCurve::kPCurve) {
+            PostErrorMessage("NoNeighbourForTangency", kFillMessages, {Utf8ToWString(std::to_string(k + 1))}, 3);
+            return 3;
+        }
     }
     KrxWire* loop[4] = {sides[0].Get(), sides[1].Get(), sides[2].Get(), sides[3].Get()};
     const int c[4] = {continuities[0], continuities[1], continuities[2], continuities[3]};
@@ -408,7 +428,7 @@ int RynFillOperator::FillFourSided(const std::vector<HevKrRefPtr<HevKrTopObject>
         return 3;
     }
     if (code == 1) {
-        HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(curves.front().Get());
+        HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(source);
         if (factory) {
             HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromSurfacePtr(GetConfig().Get(), patch.Get(), 1);
             if (body) SetResult(HevKrRefPtr<HevKrTopObject>(body.Get()));

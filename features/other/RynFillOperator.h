@@ -81,6 +81,10 @@ private:
     static void AddTemplateParameters(HevKrParFactory& factory, const HevKrRefPtr<HevKrParList>& list);
     int FillFourSided(const std::vector<HevKrRefPtr<HevKrTopObject>>& curves, std::vector<int> continuities,
                       double tolerance);
+    // The fill of a loop of four sides in order (each side's end at the next
+    // one's start); source binds the result to its factory.
+    int FillLoop(const std::vector<HevKrRefPtr<KrxWire>>& sides, const std::vector<int>& continuities,
+                 double tolerance, const HevKrTopObject* source);
     // Posts why a patch missed its tolerances (the side, the figure reached
     // and the one asked), or for a met one whose neighbours contradict each
     // other at a corner, where it is tangent from.

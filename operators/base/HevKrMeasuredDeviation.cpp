@@ -337,19 +337,51 @@ HevKrDistanceReference HevKrDistanceToCurve(KrxCurve* curve) {
 
 // Whether the surface point at uv is a foot of the point: the distance
 // vector stands square to both parameter directions there (or vanishes).
-bool IsFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, const double* uv) {
+// Its part along the surface may be as large as `noise` (the evaluation's
+// rounding at the surface's size): a point lying on the surface has a
+// distance vector of rounding only, pointing anywhere, and the distance
+// answered is then at most `noise` above the true one.
+bool IsFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, const double* uv, double noise) {
     Krx3DPoint q;
     surface.EvaluatePointTo(uv, q);
     const Krx3DVector away = point - q;
     const double length = away.Length();
-    if (length <= 1e-12) return true;
+    if (length <= std::max(1e-12, noise)) return true;
     Krx3DVector su, sv;
     surface.EvaluateFirstTo(uv, su, sv);
     for (const Krx3DVector* d : {&su, &sv}) {
         const double l = d->Length();
-        if (l > 0.0 && std::fabs(away.Dot(*d)) > 1e-6 * length * l) return false;
+        if (l > 0.0 && std::fabs(away.Dot(*d)) > (1e-6 * length + noise) * l) return false;
     }
     return true;
+}
+
+double HevKrFinishFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, double* uv, double enough) {
+    const double lo[2] = {surface.GetKnotVectorU().GetFirstKnot(), surface.GetKnotVectorV().GetFirstKnot()};
+    const double hi[2] = {surface.GetKnotVectorU().GetLastKnot(), surface.GetKnotVectorV().GetLastKnot()};
+    Krx3DPoint q;
+    surface.EvaluatePointTo(uv, q);
+    double d = q.DistanceTo(point);
+    for (int step = 0; step < 3 && d > enough; ++step) {
+        Krx3DVector su, sv;
+        surface.EvaluateFirstTo(uv, su, sv);
+        const Krx3DVector r = point - q;
+        const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv);
+        const double det = a * c - b * b;
+        if (!(det > 1e-300)) break;
+        const double ru = su.Dot(r), rv = sv.Dot(r);
+        double next[2] = {uv[0] + (c * ru - b * rv) / det, uv[1] + (a * rv - b * ru) / det};
+        for (int k = 0; k < 2; ++k) next[k] = std::min(std::max(next[k], lo[k]), hi[k]);
+        Krx3DPoint nq;
+        surface.EvaluatePointTo(next, nq);
+        const double nd = nq.DistanceTo(point);
+        if (!(nd < d)) break;
+        uv[0] = next[0];
+        uv[1] = next[1];
+        q = nq;
+        d = nd;
+    }
+    return d;
 }
 
 HevKrDistanceReference HevKrDistanceToSurface(KrxNurbsDiPar* surface) {
@@ -397,14 +429,17 @@ HevKrDistanceReference HevKrDistanceToSurface(KrxNurbsDiPar* surface) {
         const double eu = 1e-9 * (u1 - u0), ev = 1e-9 * (v1 - v0);
         return uv[0] <= u0 + eu || uv[0] >= u1 - eu || uv[1] <= v0 + ev || uv[1] >= v1 - ev;
     };
-    return [surface, state, onBoundary, reach](const Krx3DPoint& point, double*) {
+    // Rounding at the surface's size: far below any tolerance asked.
+    const double noise = 2e-10 * reach;
+    return [surface, state, onBoundary, reach, noise](const Krx3DPoint& point, double*) {
         if (state->anchored) {
             const double away = point.DistanceTo(state->anchor);
             if (away <= reach) {
                 double uv[2] = {state->uv[0], state->uv[1]};
-                const double d = PointSurfaceDistance(surface, point, uv, true);
+                double d = PointSurfaceDistance(surface, point, uv, true);
+                if (d >= 0.0) d = HevKrFinishFoot(*surface, point, uv);
                 if (d >= 0.0 && !onBoundary(uv) && d <= state->anchorDistance + away * (1.0 + 1e-9) + 1e-12 &&
-                    IsFoot(*surface, point, uv)) {
+                    IsFoot(*surface, point, uv, noise)) {
                     state->uv[0] = uv[0];
                     state->uv[1] = uv[1];
                     return d;

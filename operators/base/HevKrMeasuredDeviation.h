@@ -90,6 +90,13 @@ HevKrDistanceReference HevKrDistanceToBody(const HevKrTopBody* body);
 // a body without faces. Cheaper than the body's closest point.
 HevKrDistanceReference HevKrDistanceToFaceSurfaces(const HevKrTopBody& body);
 
+// A local foot search stops at a parameter step, possibly a little short
+// of the foot: Gauss-Newton steps from uv finish it (quadratically for a
+// point lying on the surface), uv kept inside the surface's domain and
+// moved only where the distance falls, no further once the distance is at
+// most `enough`. The distance at the final uv.
+double HevKrFinishFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, double* uv, double enough = 0.0);
+
 // The measurements. The objects are only evaluated; a reference that fails
 // at some samples is measured at the others (the result is invalid only when
 // it fails everywhere).

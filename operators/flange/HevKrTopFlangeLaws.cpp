@@ -13,7 +13,9 @@
 #include "framework/HevKrTimer.h"
 #include "kernel/blends/KrxNurbsBlendLaw.h"
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/HevKrMeasuredDeviation.h"
 #include "operators/flange/HevKrTopFlangeLawsInternal.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "topology/HevKrTopEdge.h"
@@ -194,6 +196,85 @@ double HevKrTopFlangeOperator::InterpolatedPlaneAngle(double s, const Krx3DVecto
 
 // ---------------------------------------------------------------- the flange point
 
+// The foot of the last base point on an untrimmed support face and the
+// projector onto its surface.
+struct HevKrFlangeFootCache {
+    HevKrRefPtr<HevKrTopFace> face;
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    std::unique_ptr<KrxNormalProjOnSurf> projector;
+    bool usable = false;
+    double uv[2] = {0.0, 0.0};
+    bool anchored = false;
+    // How far a point lying on the surface may be from it by rounding.
+    double onSurface = 0.0;
+};
+
+// Whether the vector from the surface point at uv stands square to the
+// surface there: a foot.
+bool IsSquareFoot(const KrxNurbsDiPar& surface, const double* uv, const Krx3DVector& away) {
+    Krx3DVector su, sv;
+    surface.EvaluateFirstTo(uv, su, sv);
+    const double length = away.Length();
+    for (const Krx3DVector* d : {&su, &sv}) {
+        const double l = d->Length();
+        if (!(l > 0.0) || std::fabs(away.Dot(*d)) > 1e-6 * length * l) return false;
+    }
+    return true;
+}
+
+double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& point, double& u, double& v) {
+    // Base points lie on the curve on the support, one after the other: a
+    // local search from the last foot that lands on the surface itself
+    // (distance no more than rounding), or square to it within the
+    // approximation tolerance (a curve refitted near the support), has
+    // found the foot, which the face's global search would find again. On
+    // a trimmed face the surface point may lie outside the trims, and a
+    // point farther off has nearer candidates elsewhere: the face's own
+    // search answers those.
+    if (!footCache || !footCache->face || !footCache->face->HasSameImpl(&face)) {
+        footCache = std::make_shared<HevKrFlangeFootCache>();
+        footCache->face = HevKrRefPtr<HevKrTopFace>(&face);
+        footCache->usable = face.IsUntrimmed(false, 1e-9) && face.GetSurfaceCached(footCache->surface, true) &&
+                            footCache->surface;
+        if (footCache->usable) {
+            footCache->projector = std::make_unique<KrxNormalProjOnSurf>(footCache->surface.Get());
+            const KrxNurbsDiPar& surface = *footCache->surface;
+            footCache->projector->SetSearchBounds(surface.GetKnotVectorU().GetFirstKnot(),
+                                                  surface.GetKnotVectorU().GetLastKnot(),
+                                                  surface.GetKnotVectorV().GetFirstKnot(),
+                                                  surface.GetKnotVectorV().GetLastKnot());
+            const Krx3DBox& box = footCache->surface->ComputeBoundingBox();
+            Krx3DPoint lo, hi;
+            box.GetMin(lo);
+            box.GetMax(hi);
+            footCache->onSurface = 1e-11 * (1.0 + lo.DistanceTo(hi));
+            footCache->usable = std::isfinite(footCache->onSurface);
+        }
+    }
+    HevKrFlangeFootCache& cache = *footCache;
+    // The local search may stop a few nanometres short of a foot the point
+    // lies on: Gauss-Newton steps finish it.
+    if (cache.usable && cache.anchored) {
+        double uv[2] = {cache.uv[0], cache.uv[1]};
+        if (cache.projector->ProjectPointFrom(point, uv)) {
+            const double d = HevKrFinishFoot(*cache.surface, point, uv, cache.onSurface);
+            Krx3DPoint q;
+            cache.surface->EvaluatePointTo(uv, q);
+            if (d <= cache.onSurface ||
+                (d <= approximationTolerance && IsSquareFoot(*cache.surface, uv, point - q))) {
+                cache.uv[0] = u = uv[0];
+                cache.uv[1] = v = uv[1];
+                return d;
+            }
+        }
+    }
+    const double d = face.ClosestPoint(point, &u, &v);
+    cache.anchored = d >= 0.0;
+    cache.uv[0] = u;
+    cache.uv[1] = v;
+    return d;
+}
+
 int HevKrTopFlangeOperator::ComputeFlangePoint(
     const Krx3DVector* referenceVector, double t, Krx3DPoint* basePoint, Krx3DPoint& flangePoint, Krx3DVector& normal,
     Krx3DVector& flangeDirection, const double* lawParameter, FaceHolder& face, int& sense, int partialSelector,
@@ -277,7 +358,7 @@ int HevKrTopFlangeOperator::ComputeFlangePoint(
     HevKrRefPtr<HevKrTopFace> used;
     double fu = 0.0, fv = 0.0;
     if (withGivenFace) {
-        const double d = givenFace->ClosestPoint(p, &fu, &fv);
+        const double d = FootOnFace(*givenFace, p, fu, fv);
         if (d < -1e-8) return finish(1);
         used = givenFace;
         sense = givenSense != nullptr && *givenSense < 0 ? -1 : 1;

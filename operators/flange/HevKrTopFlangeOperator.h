@@ -259,6 +259,10 @@ public:
 
     // The phases of Run, in order; each answers false when the run must end
     // with an empty result.
+    // The face's closest point to the base point: followed from the last
+    // foot where the point lies on the face's whole surface there, else the
+    // face's own search.
+    double FootOnFace(HevKrTopFace& face, const Krx3DPoint& point, double& u, double& v);
     bool RunStart(HevKrTopFlangeRunState& state);             // start and curve preparation
     void RunMergePieces(HevKrTopFlangeRunState& state);       // curve pieces merged into segments
     bool RunFlangeCurves(HevKrTopFlangeRunState& state);      // edge curves and section lists
@@ -402,6 +406,9 @@ public:
     // 0 nothing; 1 segment numbers; 2 also point numbers and segment
     // curves; above 2 a normal line at every base point.
     int displayFlangePoints = 0;
+    // The last foot on a whole-surface support face, the next flange
+    // point's foot searched from it (see FootOnFace).
+    std::shared_ptr<struct HevKrFlangeFootCache> footCache;
     // Exists only while a timed run is under way.
     std::unique_ptr<HevKrTimer> timer;
     double flangePointTime = 0.0;

@@ -22,8 +22,8 @@
 // Every object's bytes around each undo and redo, one undo step per
 // command; after the reopen the features come back through the plug-in's
 // feature creator with the values they were saved with, and a second save
-// writes the file's bytes again; the fill's edit to "Continuity1" 1 is one
-// undo step, which one !_Undo takes back.
+// writes the file's bytes again; the fill's edit to "Tolerance" 0.005 is
+// one undo step, which one !_Undo takes back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -374,9 +374,10 @@ HevKrRefPtr<HevKrCommand> FtuRunningWith(const char16_t* parameter)
     return HevKrRefPtr<HevKrCommand>();
 }
 
-// The reopened fill edited by a double click on it: "Continuity1" 1 and OK
-// in one undo step; one undo gives back the bytes and the value before. (With
-// no neighbouring surface on that side the patch itself stays as it was.)
+// The reopened fill edited by a double click on it: "Tolerance" 0.005 and OK
+// in one undo step; one undo gives back the bytes and the value before.
+// (Its sides are plain curves, with no face to be tangent to: a tangency
+// asked there would be refused.)
 void FtuEditTheFill(CRhinoDoc& doc, E2eReport& report, std::string& figures)
 {
     doc.UnselectAll();
@@ -404,18 +405,22 @@ void FtuEditTheFill(CRhinoDoc& doc, E2eReport& report, std::string& figures)
     if (!command) return;
     report.Check(command->GetParameterList()->GetInt(HevKrWString(u"Continuity1")) == 0,
                  "the edit does not show Continuity1 0");
+    const double tolerance = command->GetParameterList()->GetDouble(HevKrWString(u"Tolerance"));
     size_t from = zh::InputLog().size();
-    report.Check(E2ePlay("set Continuity1=1\ndialog OK\n", "fill-edit.zhm", nullptr),
+    report.Check(E2ePlay("set Tolerance=0.005\ndialog OK\n", "fill-edit.zhm", nullptr),
                  "the edit logged:\n" + E2eLogSince(from));
     report.Check(!FtuRunningWith(u"Continuity1"), "the fill command still runs after OK");
-    FtuCheckFill(doc, 1, "after the edit", report, figures);
+    FtuCheckFill(doc, 0, "after the edit", report, figures);
+    const std::vector<HevKrFeatureDefinition*> edited = E2eDefinitionsOf<RynFillOperator>();
+    report.Check(edited.size() == 1 && edited[0]->GetParameterList()->GetDouble(HevKrWString(u"Tolerance")) == 0.005,
+                 "the edit does not keep Tolerance 0.005");
     report.Check(doc.UndoRecordCount() == steps + 1,
                  "the edit left " + std::to_string(doc.UndoRecordCount() - steps) + " undo steps");
     report.Check(E2ePlay("!_Undo\n", "fill-edit.zhm", nullptr), "the undo of the edit logged");
     report.Check(orvane_test::ObjectBytes(doc) == beforeEdit, "one undo does not give back the bytes before the edit");
     const std::vector<HevKrFeatureDefinition*> back = E2eDefinitionsOf<RynFillOperator>();
-    report.Check(back.size() == 1 && back[0]->GetParameterList()->GetInt(HevKrWString(u"Continuity1")) == 0,
-                 "one undo does not give back Continuity1 0");
+    report.Check(back.size() == 1 && back[0]->GetParameterList()->GetDouble(HevKrWString(u"Tolerance")) == tolerance,
+                 "one undo does not give back the tolerance before the edit");
 }
 
 [[noreturn]] void FillTrimCrvUntrimRunChild()

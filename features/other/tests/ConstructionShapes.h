@@ -9,6 +9,7 @@
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -111,6 +112,37 @@ inline ON_NurbsSurface WavyBicubic(double lift = 0.0) {
         for (int j = 0; j < 4; ++j)
             surface.SetCV(i, j, ON_3dPoint(100.0 * i / 3.0, 80.0 * j / 3.0, lift + heights[i][j]));
     return surface;
+}
+
+// A bicubic patch of spans x spans uniform spans whose control points lie
+// on at(s, t), s and t in [0, 1] over the control net.
+template <class At>
+ON_NurbsSurface BicubicOnNet(int spans, const At& at) {
+    const int n = spans + 3;
+    ON_NurbsSurface surface(3, false, 4, 4, n, n);
+    for (int dir = 0; dir < 2; ++dir)
+        for (int k = 0; k < n + 2; ++k) surface.SetKnot(dir, k, std::min(std::max(k - 2, 0), spans));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) surface.SetCV(i, j, at(static_cast<double>(i) / (n - 1), static_cast<double>(j) / (n - 1)));
+    return surface;
+}
+
+// Waves of 3 x 3 spans: control points on z = 6 sin(x/18) cos(y/23) over
+// [0, 100]^2.
+inline ON_NurbsSurface WavesOfNineSpans() {
+    return BicubicOnNet(3, [](double s, double t) {
+        const double x = 100.0 * s, y = 100.0 * t;
+        return ON_3dPoint(x, y, 6.0 * std::sin(x / 18.0) * std::cos(y / 23.0));
+    });
+}
+
+// A bent wall of 3 x 3 spans crossing those waves: control points on
+// x = 50 + 9 sin(y/20) + 0.008 z^2, y in [0, 100], z in [-20, 20].
+inline ON_NurbsSurface BentWall() {
+    return BicubicOnNet(3, [](double s, double t) {
+        const double y = 100.0 * s, z = -20.0 + 40.0 * t;
+        return ON_3dPoint(50.0 + 9.0 * std::sin(y / 20.0) + 0.008 * z * z, y, z);
+    });
 }
 
 // The upper half of the cylinder of the radius about the x axis, from x = 0

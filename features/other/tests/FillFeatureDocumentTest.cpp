@@ -199,7 +199,9 @@ TEST_F(FillDocumentTest, TheFillIsOneUndoStepFollowsAMovedCurveAndComesBackEdita
         std::vector<HevKrRefPtr<HevKrFeatureInfo>> infos;
         for (const CRhinoObject* s : sides) infos.push_back(Ref(s));
         HevKrFindFeatureInput(&list, u"Curves")->SetFeatureInfos(infos);
-        list.SetInt(HevKrWString(u"Continuity2"), 1);
+        // Plain curves have no neighbour to be tangent to: position only,
+        // with a tolerance of its own that the file keeps.
+        list.SetDouble(HevKrWString(u"Tolerance"), 0.005);
     });
     ASSERT_TRUE(m_definition && m_definition->GetResult() && m_definition->GetResult()->GetObject());
     EXPECT_EQ(Doc()->UndoRecordCount(), steps + 1);
@@ -225,7 +227,7 @@ TEST_F(FillDocumentTest, TheFillIsOneUndoStepFollowsAMovedCurveAndComesBackEdita
 
     HevKrRefPtr<HevKrFeatureDefinition> reopened = SaveAndReopen(u"HevKrXHFill");
     ASSERT_TRUE(reopened);
-    EXPECT_EQ(reopened->GetParameterList()->GetInt(HevKrWString(u"Continuity2")), 1);
+    EXPECT_EQ(reopened->GetParameterList()->GetDouble(HevKrWString(u"Tolerance")), 0.005);
     // Editable: a tighter tolerance and an update in mode 3.
     reopened->GetParameterList()->SetDouble(HevKrWString(u"Tolerance"), 0.001);
     Modes<RynFillOperator>(reopened).clear();

@@ -337,9 +337,9 @@ TEST_F(FillTangencyTest, FiveAndSixCurvesOnFourSidesFill) {
 
 // A side in two pieces among five edges: the side whose edge comes fifth
 // and alone has no side value of its own and takes the common one, so it is
-// tangent to its neighbour like the other whole sides, and their figures
-// are the measured ones. (The side joined from two edges is measured only
-// for its distance: its joined curve carries no neighbour.)
+// tangent to its neighbour like the other whole sides; the side joined from
+// two edges keeps their faces, so it is tangent to them too, and every
+// figure is the measured one.
 TEST_F(FillTangencyTest, FiveEdgesWithASideInTwoPiecesFillTangentOnTheirWholeSides) {
     PickNeighbourEdges(175.0, true);
     List().SetInt(HevKrWString(u"Continuity"), 1);
@@ -359,7 +359,6 @@ TEST_F(FillTangencyTest, FiveEdgesWithASideInTwoPiecesFillTangentOnTheirWholeSid
         const Side& side = sides[static_cast<std::size_t>(nearest)];
         SCOPED_TRACE(testing::Message() << "edge " << e << " on side " << nearest);
         EXPECT_LT(LargestDistance(fill, side, e), List().GetDouble(HevKrWString(u"Tolerance")));
-        if (nearest == 0) continue;
         const double middle = LargestAngle(fill, side, e, 0.25, 0.75);
         EXPECT_LT(middle, asked);
         const double measured = LargestAngle(fill, side, e, Krx4SideBlend::kContradictedCornerZone,
@@ -368,6 +367,50 @@ TEST_F(FillTangencyTest, FiveEdgesWithASideInTwoPiecesFillTangentOnTheirWholeSid
         EXPECT_LE(figures.angle[e], 1.01 * measured + 1e-9);
     }
     EXPECT_EQ(seen, std::vector<bool>(4, true));
+}
+
+}  // namespace fill_tangency_test
+
+namespace fill_tangency_test {
+
+// A side asked to be tangent whose curve lies on no face is no success:
+// the fill says which side has no neighbour and makes nothing, with four
+// curves and with a side in two pieces alike; position only fills.
+TEST_F(FillTangencyTest, ASideAskedTangentWithoutAFaceIsRefusedWithItsMessage) {
+    const double corners[4][2] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    for (int pieces : {1, 2}) {
+        for (int continuity : {1, 2, 0}) {
+            SCOPED_TRACE(testing::Message() << pieces << " pieces on side 1, continuity " << continuity);
+            TearDown();
+            SetUp();
+            std::vector<HevKrRefPtr<HevKrFeatureInfo>> infos;
+            for (int s = 0; s < 4; ++s) {
+                const double* a = corners[s];
+                const double* b = corners[(s + 1) % 4];
+                const int n = s == 0 ? pieces : 1;
+                for (int k = 0; k < n; ++k) {
+                    const double t0 = double(k) / n, t1 = double(k + 1) / n;
+                    infos.push_back(HevKrFeatureInfo::FromObject(
+                        AddLine(ON_3dPoint(a[0] + (b[0] - a[0]) * t0, a[1] + (b[1] - a[1]) * t0, 0),
+                                ON_3dPoint(a[0] + (b[0] - a[0]) * t1, a[1] + (b[1] - a[1]) * t1, 0))));
+                }
+            }
+            HevKrFindFeatureInput(op->GetParameterList(), u"Curves")->SetFeatureInfos(infos);
+            List().SetInt(HevKrWString(u"Continuity"), continuity);
+            List().SetInt(HevKrWString(u"Continuity3"), continuity);
+            const int code = op->Execute(0);
+            if (continuity == 0) {
+                EXPECT_EQ(code, 0) << Posted();
+                EXPECT_TRUE(op->GetResult());
+                continue;
+            }
+            EXPECT_EQ(code, 3);
+            EXPECT_EQ(Posted(), " NoNeighbourForTangency");
+            EXPECT_FALSE(op->GetResult());
+            HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
+            ASSERT_EQ(handler->GetMessageCount(), 1);
+        }
+    }
 }
 
 }  // namespace fill_tangency_test

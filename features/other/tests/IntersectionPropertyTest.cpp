@@ -19,6 +19,8 @@
 #include "topology/HevKrTopBody.h"
 
 #include <GeomAPI_IntSS.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <gp_Vec.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -200,37 +202,107 @@ TEST_F(IntersectionPropertyTest, TouchingAndCoincidentSurfacesAreRefused) {
     }
 }
 
-// A bicubic pair: the result against the peer's branches and both surfaces.
-TEST_F(IntersectionPropertyTest, ABicubicPairAgainstThePeer) {
-    const CRhinoObject* lower = AddSurface(*Doc(), WavyBicubic());
-    ON_NurbsSurface tilted = WavyBicubic(1.0);
-    tilted.Transform(ON_Xform::RotationTransformation(0.3, ON_3dVector(1, 0, 0), ON_3dPoint(50, 40, 0)));
-    const CRhinoObject* upper = AddSurface(*Doc(), tilted);
-    SetInput(u"Surface1", lower);
-    SetInput(u"Surface2", upper);
-    ASSERT_EQ(op->Execute(0), 0);
-    HevKrTopBody* result = AsBody(op->GetResult());
-    ASSERT_NE(result, nullptr);
-    const Handle(Geom_BSplineSurface) a = Twin(lower), b = Twin(upper);
-    GeomAPI_IntSS peer(a, b, 1e-7);
-    ASSERT_TRUE(peer.IsDone());
-    ASSERT_GE(peer.NbLines(), 1);
-    const double tolerance = RynIntersectionOperator::ToleranceOfOrder(List().GetInt(W(u"Order")));
-    double farthest = 0.0;
-    for (int i = 1; i <= peer.NbLines(); ++i) {
-        const Handle(Geom_Curve) line = peer.Line(i);
-        for (int k = 0; k <= 200; ++k) {
-            const double t = line->FirstParameter() + (line->LastParameter() - line->FirstParameter()) * k / 200;
-            const gp_Pnt q = line->Value(t);
-            farthest = std::max(farthest, result->ClosestPoint(Krx3DPoint(q.X(), q.Y(), q.Z()), nullptr, nullptr, 0.0));
+// Where the first surface crosses the second along its iso-curves: the
+// signed distance of its points from the second (along the second's normal
+// at the foot) changes sign, and bisection finds the crossing. Only
+// crossings inside the second surface count (a foot on its border is no
+// crossing). Independent of any surface/surface intersection.
+std::vector<gp_Pnt> CrossingsAlongIsoCurves(const Handle(Geom_BSplineSurface)& first,
+                                            const Handle(Geom_BSplineSurface)& second, int rows, int samples) {
+    double u0, u1, v0, v1;
+    first->Bounds(u0, u1, v0, v1);
+    // One projector for all points (its search grid built once).
+    double a0, a1, b0, b1;
+    second->Bounds(a0, a1, b0, b1);
+    GeomAPI_ProjectPointOnSurf projection;
+    projection.Init(second, a0, a1, b0, b1);
+    auto signedDistance = [&](double u, double v, bool& inside) {
+        const gp_Pnt p = first->Value(u, v);
+        projection.Perform(p);
+        inside = projection.NbPoints() > 0;
+        if (!inside) return 0.0;
+        double a, b;
+        projection.LowerDistanceParameters(a, b);
+        gp_Pnt q;
+        gp_Vec du, dv;
+        second->D1(a, b, q, du, dv);
+        const gp_Vec normal = du.Crossed(dv);
+        return gp_Vec(q, p).Dot(normal) / normal.Magnitude();
+    };
+    std::vector<gp_Pnt> crossings;
+    // Along U at fixed V, then along V at fixed U: (s, t) is (u, v) or (v, u).
+    for (int dir = 0; dir < 2; ++dir) {
+        const double s0 = dir == 0 ? u0 : v0, s1 = dir == 0 ? u1 : v1;
+        const double t0 = dir == 0 ? v0 : u0, t1 = dir == 0 ? v1 : u1;
+        auto at = [&](double s, double t, bool& inside) {
+            return dir == 0 ? signedDistance(s, t, inside) : signedDistance(t, s, inside);
+        };
+        for (int r = 0; r <= rows; ++r) {
+            const double t = t0 + (t1 - t0) * r / rows;
+            bool insideBefore = false;
+            double before = at(s0, t, insideBefore);
+            for (int k = 1; k <= samples; ++k) {
+                const double s = s0 + (s1 - s0) * k / samples;
+                bool inside = false;
+                const double now = at(s, t, inside);
+                if (inside && insideBefore && (before < 0.0) != (now < 0.0)) {
+                    double lo = s - (s1 - s0) / samples, hi = s;
+                    for (int step = 0; step < 34; ++step) {
+                        const double mid = 0.5 * (lo + hi);
+                        bool in = false;
+                        const double m = at(mid, t, in);
+                        ((m < 0.0) == (before < 0.0) ? lo : hi) = mid;
+                    }
+                    const double c = 0.5 * (lo + hi);
+                    const gp_Pnt p = dir == 0 ? first->Value(c, t) : first->Value(t, c);
+                    if (oracle::FromSurface(second, Krx3DPoint(p.X(), p.Y(), p.Z())) <= 1e-7) crossings.push_back(p);
+                }
+                before = now;
+                insideBefore = inside;
+            }
         }
     }
-    EXPECT_LE(farthest, tolerance);
-    const double off = oracle::LargestOverEdges(*result, [&](const Krx3DPoint& p) {
-        return std::max(oracle::FromSurface(a, p), oracle::FromSurface(b, p));
-    }, 300);
-    EXPECT_LE(off, tolerance);
-    EXPECT_GE(List().GetDouble(W(u"Deviation")), off * 0.99 - 1e-9);
+    return crossings;
+}
+
+// Bicubic pairs: every crossing of the first surface's iso-curves with the
+// second lies within the tolerance of the result, the result lies on both
+// surfaces, and "Deviation" is that distance measured apart.
+TEST_F(IntersectionPropertyTest, BicubicPairsGiveEveryCrossingWithinTheTolerance) {
+    ON_NurbsSurface tilted = WavyBicubic(1.0);
+    tilted.Transform(ON_Xform::RotationTransformation(0.3, ON_3dVector(1, 0, 0), ON_3dPoint(50, 40, 0)));
+    const ON_NurbsSurface waves = WavesOfNineSpans();
+    const ON_NurbsSurface wall = BentWall();
+    const struct {
+        const char* name;
+        ON_NurbsSurface a, b;
+    } pairs[] = {{"a wavy patch and its tilted twin", WavyBicubic(), tilted},
+                 {"waves of 3 x 3 spans and a bent wall", waves, wall}};
+    const double tolerance = RynIntersectionOperator::ToleranceOfOrder(List().GetInt(W(u"Order")));
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        const CRhinoObject* first = AddSurface(*Doc(), pair.a);
+        const CRhinoObject* second = AddSurface(*Doc(), pair.b);
+        SetInput(u"Surface1", first);
+        SetInput(u"Surface2", second);
+        ASSERT_EQ(op->Execute(0), 0);
+        HevKrTopBody* result = AsBody(op->GetResult());
+        ASSERT_NE(result, nullptr);
+        const Handle(Geom_BSplineSurface) a = Twin(first), b = Twin(second);
+        const std::vector<gp_Pnt> crossings = CrossingsAlongIsoCurves(a, b, 20, 60);
+        ASSERT_GE(crossings.size(), 10u);
+        double farthest = 0.0;
+        for (const gp_Pnt& q : crossings) {
+            farthest = std::max(farthest, result->ClosestPoint(Krx3DPoint(q.X(), q.Y(), q.Z()), nullptr, nullptr, 0.0));
+        }
+        EXPECT_LE(farthest, tolerance);
+        const double off = oracle::LargestOverEdges(*result, [&](const Krx3DPoint& p) {
+            return std::max(oracle::FromSurface(a, p), oracle::FromSurface(b, p));
+        }, 300);
+        EXPECT_LE(off, tolerance);
+        EXPECT_GE(List().GetDouble(W(u"Deviation")), off * 0.99 - 1e-9);
+        EXPECT_LE(List().GetDouble(W(u"Deviation")), off * 1.01 + 1e-7);
+    }
 }
 
 TEST(IntersectionPropertyMessages, TheRefusalsHaveTextsInBothLanguages) {

@@ -110,15 +110,32 @@ HevKrRefPtr<HevKrTopObject> WavyRun(const HevKrRefPtr<HevKrTopObject>& curve,
 }
 
 TEST(FlangeWavyCurve, ALongCurveOfManySpansIsMetBetweenItsSectionsOrReportedAsItIs) {
+    // The panel's spans, the angle, and the curve over spans first to last
+    // of the panel: border to border, ending on one border or on none.
     struct Case {
         int spans;
         double degrees;
+        int first, last;
     };
-    for (const Case c : {Case{16, 0.0}, Case{12, 30.0}, Case{6, -20.0}}) {
-        SCOPED_TRACE(std::to_string(c.spans) + " spans, angle " + std::to_string(c.degrees));
+    for (const Case c : {Case{16, 0.0, 0, 16}, Case{12, 30.0, 0, 12}, Case{6, -20.0, 0, 6}, Case{18, 0.0, 1, 17},
+                         Case{18, 15.0, 2, 18}, Case{18, 0.0, 14, 18}, Case{18, -10.0, 1, 2}}) {
+        SCOPED_TRACE(std::to_string(c.spans) + " spans, angle " + std::to_string(c.degrees) + ", spans " +
+                     std::to_string(c.first) + " to " + std::to_string(c.last));
         const HevKrRefPtr<KrxNurbsDiPar> panel = WavyPanel(c.spans);
-        const auto curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(panel->GetIsoCurve(kWavyIsoV, false));
+        auto curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(panel->GetIsoCurve(kWavyIsoV, false));
         ASSERT_TRUE(curve);
+        if (c.last < c.spans) {
+            KrxCurve* rest = nullptr;
+            curve->Split(static_cast<double>(c.last) / c.spans, false, rest);
+            HevKrRefPtr<KrxCurve>::Adopt(rest);
+        }
+        if (c.first > 0) {
+            KrxCurve* rest = nullptr;
+            curve->Split(static_cast<double>(c.first) / c.spans, false, rest);
+            auto* tail = dynamic_cast<KrxNurbsMonoForm*>(rest);
+            ASSERT_NE(tail, nullptr);
+            curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(tail);
+        }
         const HevKrRefPtr<HevKrTopObject> support(GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, panel, 1));
         const HevKrRefPtr<HevKrTopObject> curveBody(
             GetBoundTopFactory(nullptr)->CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(curve), false));

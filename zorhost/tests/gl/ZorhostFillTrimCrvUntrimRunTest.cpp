@@ -5,7 +5,7 @@
 // face), the four sides are filled in the fill's Qt dialog, the two crossing
 // curves trimmed at each other, the plate with the hole untrimmed; each
 // undone and redone; the model saved and reopened, and the reopened fill
-// edited by a double click on it ("Continuity1" 1, OK) and the edit undone.
+// edited by a double click on it ("Tolerance" 0.005, OK) and the edit undone.
 // Checked from the document:
 //   - one undo gives back every object's bytes from before each command, one
 //     redo those after it;
@@ -119,7 +119,7 @@ ZftRun ZftRunTheMacro(const QString& folder)
     zorhost_test::ZmrWriteScriptWithTail(
         ZH_FILL_TRIMCRV_UNTRIM_MACRO, options.script,
         "\n# The edit of the reopened fill, after the run's double click on it.\nidle\n"
-        "set Continuity1=1\ndialog OK\n!_Undo\n");
+        "set Tolerance=0.005\ndialog OK\n!_Undo\n");
     const std::unique_ptr<zorhost::Host> host = zorhost_test::ZwrStartHost(options, run.exitCode);
     if (!host) return run;
     if (!host->Window() || !zorhost_test::ZwrSwitchDoubleClickEditingOn(*host->Window()))
