@@ -17,7 +17,7 @@
 #include "bench/BenchPeer.h"
 
 #include "bench/BenchWavedPatch.h"
-#include "analysis/computations/HevKrSectionGeometry.h"
+#include "operators/base/HevKrSectionGeometry.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/brep/opennurbs_brep.h"

@@ -8,9 +8,9 @@
 // reference refined by the kernel's projection) over the same parameters.
 #include <benchmark/benchmark.h>
 
-#include "analysis/computations/HevKrTopDeviationOperator.h"
+#include "operators/base/HevKrTopDeviationOperator.h"
 #include "analysis/computations/HevKrTopFaceDeviation.h"
-#include "analysis/computations/tests/DeviationTestSupport.h"
+#include "operators/base/tests/DeviationTestSupport.h"
 
 #include <cmath>
 #include <cstdio>

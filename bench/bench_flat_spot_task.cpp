@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/computations/HevKrTopFlatSpotOperator.h"
-#include "analysis/computations/HevKrTopTessellateBody.h"
+#include "operators/base/HevKrTopTessellateBody.h"
 #include "features/other/RynHighlightsOperator.h"
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrParList.h"

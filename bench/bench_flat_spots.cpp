@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/computations/HevKrTopFlatSpotOperator.h"
-#include "analysis/computations/HevKrTopTessellateBody.h"
+#include "operators/base/HevKrTopTessellateBody.h"
 #include "framework/HevKrConfig.h"
 #include "operators/base/HevKrTopFlatPoints.h"
 #include "testing/OrvaneCurvedPatches.h"

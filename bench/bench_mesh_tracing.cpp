@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/computations/HevKrSTLOperatorSet.h"
+#include "operators/base/HevKrSTLOperatorSet.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/segments/HevKrTopProjectCurveSTLTracing.h"

@@ -13,7 +13,7 @@
 
 #include "bench/BenchTiming.h"
 #include "host/plugin/ZorCommandRegistration.h"
-#include "host/plugin/ZorCreateCmdCatList.h"
+#include "qtui/app/ZorCreateCmdCatList.h"
 #include "host/plugin/ZorCreateUiCommands.h"
 #include "host/plugin/ZorGenRhToolbar.h"
 #include "host/plugin/ZorPlugIn.h"

@@ -8,7 +8,7 @@
 
 #include "analysis/computations/HevKrCrvTraceFunctional.h"
 #include "analysis/computations/HevKrCurveTracer.h"
-#include "analysis/computations/tests/TraceTestSurfaces.h"
+#include "operators/base/tests/TraceTestSurfaces.h"
 
 #include <cmath>
 

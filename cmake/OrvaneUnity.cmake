@@ -23,7 +23,6 @@ if(ORVANE_UNITY)
 endif()
 
 set(ORVANE_UNITY_ALONE
-  analysis/computations/HevKrFitSectionCurves.cpp
   analysis/computations/HevKrTopFaceDeviation.cpp
   analysis/display/HevKrDisplayManagerImpl.cpp
   analysis/shading/HevKrHighlightsMapping.cpp
@@ -86,6 +85,7 @@ set(ORVANE_UNITY_ALONE
   model/document/HevKrPartDocumentImpl.cpp
   model/features/HevKrParTemplatesCoupling.cpp
   model/parameters/HevKrFeatureInput.cpp
+  operators/base/HevKrFitSectionCurves.cpp
   operators/base/HevKrTopSectionOperator.cpp
   operators/fillet/HevKrFilletFitting.cpp
   operators/fillet/HevKrTopFilletSolvers.cpp

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "analysis/computations/HevKrSharedGeometry.h"
+#include "operators/base/HevKrSharedGeometry.h"
 #include "kernel/continuity/KrxContactCurvature.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"

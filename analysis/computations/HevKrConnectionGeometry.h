@@ -22,8 +22,8 @@
 #include <array>
 #include <vector>
 
-#include "analysis/computations/HevKrSectionGeometry.h"
-#include "analysis/computations/HevKrSectionServices.h"
+#include "operators/base/HevKrSectionGeometry.h"
+#include "operators/base/HevKrSectionServices.h"
 #include "platform/host/base/opennurbs_point.h"
 #include "platform/host/base/opennurbs_xform.h"
 

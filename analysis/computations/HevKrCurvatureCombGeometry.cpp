@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "analysis/computations/Curvature_Comb.h"
-#include "analysis/computations/HevKrSharedGeometry.h"
+#include "operators/base/HevKrSharedGeometry.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "platform/host/base/opennurbs_xform.h"

@@ -14,7 +14,7 @@
 // left out of both polylines of their pair, so the pairs stay aligned.
 #pragma once
 
-#include "analysis/computations/HevKrSectionGeometry.h"
+#include "operators/base/HevKrSectionGeometry.h"
 
 class ON_Xform;
 

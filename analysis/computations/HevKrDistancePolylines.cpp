@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "analysis/computations/DistancePolylineBuilder.h"
-#include "analysis/computations/HevKrSharedGeometry.h"
+#include "operators/base/HevKrSharedGeometry.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 #include "topology/HevKrONObjectBridges.h"

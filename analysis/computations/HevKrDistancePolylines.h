@@ -12,7 +12,7 @@
 // no pair leaves them, and both points, as they were.
 #pragma once
 
-#include "analysis/computations/HevKrSectionGeometry.h"
+#include "operators/base/HevKrSectionGeometry.h"
 
 class HevKrTopObject;
 class Krx3DPoint;

@@ -1,7 +1,7 @@
 #include "analysis/computations/HevKrTopFlatSpotOperator.h"
 
 #include "analysis/computations/HevKrTopCheckPointFlatOperator.h"
-#include "analysis/computations/HevKrTopTessellateBody.h"
+#include "operators/base/HevKrTopTessellateBody.h"
 #include "framework/HevKrConfig.h"
 #include "kernel/primitives/Krx2D.h"
 #include "kernel/surfaces/KrxCurvatureLimit.h"

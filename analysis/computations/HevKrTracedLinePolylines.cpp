@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "analysis/computations/HevKrSharedGeometry.h"
+#include "operators/base/HevKrSharedGeometry.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 #include "topology/HevKrONObjectBridges.h"

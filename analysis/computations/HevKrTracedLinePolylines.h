@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "analysis/computations/HevKrSectionGeometry.h"
-#include "analysis/computations/HevKrSectionServices.h"
+#include "operators/base/HevKrSectionGeometry.h"
+#include "operators/base/HevKrSectionServices.h"
 #include "platform/host/base/opennurbs_xform.h"
 
 class HevKrTopBody;

@@ -1,7 +1,7 @@
 #include "features/other/RynHighlightsOperator.h"
 
 #include "analysis/computations/HevKrTopFlatSpotOperator.h"
-#include "analysis/computations/HevKrTopTessellateBody.h"
+#include "operators/base/HevKrTopTessellateBody.h"
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrException.h"
 #include "framework/HevKrParList.h"

@@ -2,7 +2,7 @@
 
 #include "features/other/RynAnalysisOperatorSupport.h"
 
-#include "analysis/computations/HevKrSectionGeometry.h"
+#include "operators/base/HevKrSectionGeometry.h"
 #include "features/surface/RynCurveThroughPoints.h"
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrGlobalOptions.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "analysis/computations/HevKrTopDeviationOperator.h"
+#include "operators/base/HevKrTopDeviationOperator.h"
 #include "features/surface/RynFlangeOperator.h"
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrException.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "framework/HevKrEventSubscriber.h"
-#include "host/plugin/OrvaneCallBackInterface.h"
+#include "qtui/app/OrvaneCallBackInterface.h"
 #include "interaction/tools/HevKrShortcutHandler.h"
 #include "qtui/app/RynVersionInfo.h"
 

@@ -1,4 +1,4 @@
-#include "host/plugin/ZorCreateCmdCatList.h"
+#include "qtui/app/ZorCreateCmdCatList.h"
 
 #include "host/plugin/ZorBaseCommand.h"
 #include "host/plugin/ZorCreateUiCommands.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "host/plugin/ZorCreateCmdCatList.h"
+#include "qtui/app/ZorCreateCmdCatList.h"
 
 class QWidget;
 

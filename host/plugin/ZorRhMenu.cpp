@@ -3,7 +3,7 @@
 #include "framework/HevKrEventsPar.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrTranslator.h"
-#include "host/plugin/ZorCreateCmdCatList.h"
+#include "qtui/app/ZorCreateCmdCatList.h"
 #include "host/plugin/ZorUiCommands.h"
 #include "interaction/commands/HevKrViewController.h"
 #include "platform/host/base/opennurbs_string.h"

@@ -1,6 +1,6 @@
 #include "operators/base/HevKrConvertBezierTopOperator.h"
 
-#include "analysis/computations/HevKrFacePatches.h"
+#include "operators/base/HevKrFacePatches.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"

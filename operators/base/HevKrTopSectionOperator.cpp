@@ -1,6 +1,6 @@
 #include "operators/base/HevKrTopSectionOperator.h"
 
-#include "analysis/computations/HevKrSectionServices.h"
+#include "operators/base/HevKrSectionServices.h"
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/Krx3DPoint.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/computations/HevKrTopDeviationOperator.h"
+#include "operators/base/HevKrTopDeviationOperator.h"
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"

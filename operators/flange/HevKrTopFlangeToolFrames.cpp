@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/computations/HevKrEdgeSurfaceOrder.h"
+#include "operators/base/HevKrEdgeSurfaceOrder.h"
 #include "kernel/blends/KrxNurbsBlendLaw.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/queries/KrxLengthOp.h"

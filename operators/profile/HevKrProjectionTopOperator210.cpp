@@ -9,7 +9,7 @@
 
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrException.h"
-#include "analysis/computations/HevKrSTLOperatorSet.h"
+#include "operators/base/HevKrSTLOperatorSet.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxMonoFormExtrapolation.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/computations/HevKrBodyMeasuring.h"
+#include "operators/base/HevKrBodyMeasuring.h"
 #include "operators/profile/HevKrTopAssembleOperatorImpl.h"
 #include "platform/host/geometry/opennurbs_curve.h"
 #include "topology/HevKrJournalImpl.h"

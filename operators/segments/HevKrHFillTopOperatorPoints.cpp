@@ -7,7 +7,7 @@
 #include <iterator>
 #include <limits>
 
-#include "analysis/computations/HevKrTopTessellateBody.h"
+#include "operators/base/HevKrTopTessellateBody.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/curves/KrxCurve.h"

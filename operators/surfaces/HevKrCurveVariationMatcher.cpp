@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/computations/HevKrTopDeviationOperator.h"
+#include "operators/base/HevKrTopDeviationOperator.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "operators/base/HevKrBoundTopFactory.h"

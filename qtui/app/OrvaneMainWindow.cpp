@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "host/plugin/OrvaneCallBackInterface.h"
+#include "qtui/app/OrvaneCallBackInterface.h"
 #include "qtui/app/OrvaneCommandBar.h"
 #include "qtui/app/OrvaneDisplayOptions.h"
 #include "qtui/app/OrvaneFloatingDialog.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "framework/HevKrGlobalOptions.h"
-#include "host/plugin/OrvaneCallBackInterface.h"
+#include "qtui/app/OrvaneCallBackInterface.h"
 #include "model/document/HevKrDocumentEventWatcher.h"
 #include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrHostUtilities.h"

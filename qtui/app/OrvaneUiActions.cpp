@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "host/plugin/OrvaneCallBackInterface.h"
+#include "qtui/app/OrvaneCallBackInterface.h"
 #include "interaction/commands/HevKrSystemController.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "platform/host/document/rhinoSdkApp.h"

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "analysis/computations/HevKrTopFlatSpotOperator.h"
-#include "analysis/computations/HevKrTopTessellateBody.h"
+#include "operators/base/HevKrTopTessellateBody.h"
 #include "features/other/RynSectionOperator.h"
 #include "framework/HevKrCallback.h"
 #include "framework/HevKrConfig.h"

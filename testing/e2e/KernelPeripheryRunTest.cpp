@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/computations/HevKrSTLOperatorSet.h"
+#include "operators/base/HevKrSTLOperatorSet.h"
 #include "features/other/RynProjectionOperator.h"
 #include "interaction/commands/HevKrCommandStarter.h"
 #include "model/document/HevKrFeatureInfo.h"

@@ -14,7 +14,7 @@
 #include <random>
 
 #include "analysis/computations/Curvature_Comb.h"
-#include "analysis/computations/HevKrSharedGeometry.h"
+#include "operators/base/HevKrSharedGeometry.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"

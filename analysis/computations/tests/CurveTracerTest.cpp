@@ -8,7 +8,7 @@
 #include "analysis/computations/HevKrCrvTraceResult.h"
 #include "analysis/computations/HevKrCurveTracer.h"
 #include "analysis/computations/HevKrTopFaceTesselation.h"
-#include "analysis/computations/tests/TraceTestSurfaces.h"
+#include "operators/base/tests/TraceTestSurfaces.h"
 #include "testing/OrvaneCurvedPatches.h"
 #include "testing/OrvaneOcctTwins.h"
 

@@ -3,7 +3,7 @@
 // the reported points.
 #include <gtest/gtest.h>
 
-#include "DeviationTestSupport.h"
+#include "operators/base/tests/DeviationTestSupport.h"
 #include "analysis/computations/HevKrTopFaceDeviation.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"

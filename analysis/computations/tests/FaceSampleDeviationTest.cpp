@@ -4,7 +4,7 @@
 // x = 0 to 2 / sqrt(1.01) at x = 10, the grid reaches both ends.
 #include <gtest/gtest.h>
 
-#include "TraceTestSurfaces.h"
+#include "operators/base/tests/TraceTestSurfaces.h"
 #include "analysis/computations/HevKrFaceSampleDeviation.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"

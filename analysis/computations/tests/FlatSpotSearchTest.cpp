@@ -2,7 +2,7 @@
 // tessellation the shaded analyses show and against OpenCASCADE's surface
 // curvatures at the same parameters.
 #include "analysis/computations/HevKrTopFlatSpotOperator.h"
-#include "analysis/computations/HevKrTopTessellateBody.h"
+#include "operators/base/HevKrTopTessellateBody.h"
 #include "framework/HevKrConfig.h"
 #include "operators/base/HevKrTopFlatPoints.h"
 #include "platform/host/algorithms/rhino_algorithms.h"

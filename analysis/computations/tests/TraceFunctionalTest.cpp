@@ -5,7 +5,7 @@
 
 #include "analysis/computations/HevKrCrvTraceFunctional.h"
 #include "analysis/computations/HevKrTopFaceTesselation.h"
-#include "analysis/computations/tests/TraceTestSurfaces.h"
+#include "operators/base/tests/TraceTestSurfaces.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrBrepConstruction.h"

@@ -14,7 +14,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "host/plugin/ZorBaseCommand.h"
 #include "host/plugin/ZorCommandRegistration.h"
-#include "host/plugin/ZorCreateCmdCatList.h"
+#include "qtui/app/ZorCreateCmdCatList.h"
 #include "host/plugin/ZorCreateUiCommands.h"
 #include "host/plugin/ZorPlugIn.h"
 #include "host/plugin/ZorRhMenu.h"

@@ -31,7 +31,7 @@
 #include "PlugInTestSupport.h"
 #include "host/plugin/ZorBaseCommand.h"
 #include "host/plugin/ZorCommandRegistration.h"
-#include "host/plugin/ZorCreateCmdCatList.h"
+#include "qtui/app/ZorCreateCmdCatList.h"
 #include "host/plugin/ZorCreateUiCommands.h"
 #include "host/plugin/ZorGenRhToolbar.h"
 #include "host/plugin/ZorPlugIn.h"

@@ -11,7 +11,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrTranslator.h"
 #include "host/plugin/OrvaneCallBacks.h"
-#include "host/plugin/ZorCreateCmdCatList.h"
+#include "qtui/app/ZorCreateCmdCatList.h"
 #include "interaction/commands/HevKrUiCommand.h"
 #include "interaction/tools/HevKrKeyboardEventHandler.h"
 #include "interaction/tools/HevKrShortcutHandler.h"

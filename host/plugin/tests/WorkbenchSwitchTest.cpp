@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/plugin/OrvaneCallBackInterface.h"
+#include "qtui/app/OrvaneCallBackInterface.h"
 #include "host/plugin/ZorChangeWorkbench.h"
 #include "host/plugin/ZorCommandRegistration.h"
 #include "host/plugin/ZorHostCommands.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/computations/HevKrTopFlatSpotOperator.h"
-#include "analysis/computations/HevKrTopTessellateBody.h"
+#include "operators/base/HevKrTopTessellateBody.h"
 #include "analysis/shading/HevKrGlobalShadingInfo.h"
 #include "analysis/shading/tests/ShadingTestDoubles.h"
 #include "framework/HevKrCallback.h"

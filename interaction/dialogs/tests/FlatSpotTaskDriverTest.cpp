@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/computations/HevKrTopFlatSpotOperator.h"
-#include "analysis/computations/HevKrTopTessellateBody.h"
+#include "operators/base/HevKrTopTessellateBody.h"
 #include "framework/HevKrCallback.h"
 #include "framework/HevKrConfig.h"
 #include "framework/HevKrException.h"

@@ -9,7 +9,7 @@
 #include "framework/HevKrConfig.h"
 
 #include <cmath>
-#include "analysis/computations/HevKrSectionServices.h"
+#include "operators/base/HevKrSectionServices.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrJournal.h"

@@ -1,7 +1,7 @@
 #include "operators/base/HevKrTopSectionOperator.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 
-#include "analysis/computations/HevKrSectionServices.h"
+#include "operators/base/HevKrSectionServices.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "topology/HevKrTopFactory.h"
 

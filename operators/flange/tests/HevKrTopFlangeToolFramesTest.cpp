@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/computations/HevKrEdgeSurfaceOrder.h"
+#include "operators/base/HevKrEdgeSurfaceOrder.h"
 #include "kernel/curves/KrxWire.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "operators/flange/tests/FlangeLawsTestSupport.h"

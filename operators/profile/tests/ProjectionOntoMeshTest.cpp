@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/computations/HevKrSTLOperatorSet.h"
+#include "operators/base/HevKrSTLOperatorSet.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "testing/KrxMeshBruteForce.h"

@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-#include "analysis/computations/HevKrTopDeviationOperator.h"
+#include "operators/base/HevKrTopDeviationOperator.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/base/tests/UtilityTestSupport.h"

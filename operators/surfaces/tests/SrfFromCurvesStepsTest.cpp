@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/computations/HevKrSectionServices.h"
+#include "operators/base/HevKrSectionServices.h"
 #include "framework/HevKrEventsModel.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "operators/base/tests/UtilityTestSupport.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/computations/HevKrFacePatches.h"
+#include "operators/base/HevKrFacePatches.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/brep/opennurbs_brep.h"

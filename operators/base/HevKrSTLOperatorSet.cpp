@@ -1,4 +1,4 @@
-#include "analysis/computations/HevKrSTLOperatorSet.h"
+#include "operators/base/HevKrSTLOperatorSet.h"
 
 #include "platform/host/mesh/opennurbs_mesh.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DeviationTestSupport.h"
-#include "analysis/computations/HevKrTopDeviationOperator.h"
+#include "operators/base/HevKrTopDeviationOperator.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopWireImpl.h"

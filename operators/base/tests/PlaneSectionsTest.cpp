@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/computations/HevKrSectionGeometry.h"
-#include "analysis/computations/HevKrSectionServices.h"
-#include "analysis/computations/Sections_Surface.h"
+#include "operators/base/HevKrSectionGeometry.h"
+#include "operators/base/HevKrSectionServices.h"
+#include "operators/base/Sections_Surface.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/Krx3DPoint.h"

@@ -12,7 +12,7 @@ class KrxSTLModelOperatorProj;
 
 #include <vector>
 
-#include "analysis/computations/HevKrSectionServices.h"
+#include "operators/base/HevKrSectionServices.h"
 #include "platform/host/base/opennurbs_line.h"
 #include "platform/host/base/opennurbs_plane.h"
 #include "topology/HevKrONObjectHolder.h"

@@ -19,7 +19,7 @@
 // is refused with false before anything is allocated.
 #pragma once
 
-#include "analysis/computations/HevKrDistanceResult.h"
+#include "operators/base/HevKrDistanceResult.h"
 #include "framework/HevKrBaseUnknown.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"

@@ -1,4 +1,4 @@
-#include "analysis/computations/HevKrDistanceResult.h"
+#include "operators/base/HevKrDistanceResult.h"
 
 #include "framework/HevKrFile.h"
 #include "framework/HevKrNumberText.h"

@@ -1,4 +1,4 @@
-#include "analysis/computations/HevKrFacePatches.h"
+#include "operators/base/HevKrFacePatches.h"
 
 #include <memory>
 

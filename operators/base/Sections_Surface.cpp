@@ -1,4 +1,4 @@
-#include "analysis/computations/Sections_Surface.h"
+#include "operators/base/Sections_Surface.h"
 
 #include <algorithm>
 #include <cmath>

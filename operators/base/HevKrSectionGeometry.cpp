@@ -1,12 +1,12 @@
-#include "analysis/computations/HevKrSectionGeometry.h"
+#include "operators/base/HevKrSectionGeometry.h"
 
 #include <cmath>
 #include <memory>
 
-#include "analysis/computations/HevKrSTLOperatorSet.h"
-#include "analysis/computations/HevKrSharedGeometry.h"
+#include "operators/base/HevKrSTLOperatorSet.h"
+#include "operators/base/HevKrSharedGeometry.h"
 #include "kernel/queries/KrxSTLModelOperatorProj.h"
-#include "analysis/computations/Sections_Surface.h"
+#include "operators/base/Sections_Surface.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/queries/KrxCurvatureOnPlanarCurve.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"

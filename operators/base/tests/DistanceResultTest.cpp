@@ -2,7 +2,7 @@
 // and without window, the display arrays.
 #include <gtest/gtest.h>
 
-#include "analysis/computations/HevKrDistanceResult.h"
+#include "operators/base/HevKrDistanceResult.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/primitives/HevKrTmpDataElement.h"
 

@@ -4,7 +4,7 @@
 // up that meets the tolerance (the highest order whatever its deviation).
 #pragma once
 
-#include "analysis/computations/HevKrSectionServices.h"
+#include "operators/base/HevKrSectionServices.h"
 
 // One body per polyline edge of sectionResult, in edge order; empty without either
 // body, for a tolerance that is not positive and finite, or without a bound

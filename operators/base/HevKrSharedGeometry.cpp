@@ -1,4 +1,4 @@
-#include "analysis/computations/HevKrSharedGeometry.h"
+#include "operators/base/HevKrSharedGeometry.h"
 
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_curveonsurface.h"

@@ -1,4 +1,4 @@
-#include "analysis/computations/HevKrEdgeSurfaceOrder.h"
+#include "operators/base/HevKrEdgeSurfaceOrder.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "analysis/computations/HevKrSectionServices.h"
+#include "operators/base/HevKrSectionServices.h"
 
-#include "analysis/computations/HevKrFitSectionCurves.h"
-#include "analysis/computations/HevKrSectionGeometry.h"
+#include "operators/base/HevKrFitSectionCurves.h"
+#include "operators/base/HevKrSectionGeometry.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "analysis/computations/HevKrFitSectionCurves.h"
+#include "operators/base/HevKrFitSectionCurves.h"
 
 #include <algorithm>
 #include <cmath>

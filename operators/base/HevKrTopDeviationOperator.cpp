@@ -1,6 +1,6 @@
-#include "analysis/computations/HevKrTopDeviationOperator.h"
+#include "operators/base/HevKrTopDeviationOperator.h"
 
-#include "analysis/computations/HevKrSTLOperatorSet.h"
+#include "operators/base/HevKrSTLOperatorSet.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxWire.h"

@@ -2,7 +2,7 @@
 // mesh, and forward to an installed double.
 #include <gtest/gtest.h>
 
-#include "analysis/computations/HevKrSectionServices.h"
+#include "operators/base/HevKrSectionServices.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "DeviationTestSupport.h"
-#include "analysis/computations/HevKrSTLOperatorSet.h"
-#include "analysis/computations/HevKrTopDeviationOperator.h"
-#include "analysis/computations/HevKrSectionGeometry.h"
+#include "operators/base/HevKrSTLOperatorSet.h"
+#include "operators/base/HevKrTopDeviationOperator.h"
+#include "operators/base/HevKrSectionGeometry.h"
 #include "platform/host/geometry/opennurbs_curveonsurface.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"

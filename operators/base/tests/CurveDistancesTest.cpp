@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DeviationTestSupport.h"
-#include "analysis/computations/HevKrTopDeviationOperator.h"
+#include "operators/base/HevKrTopDeviationOperator.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxWire.h"
 #include "operators/base/HevKrBoundTopFactory.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
-#include "host/plugin/ZorCreateCmdCatList.h"
+#include "qtui/app/ZorCreateCmdCatList.h"
 #include "interaction/commands/HevKrUiBoolOption.h"
 
 class RynVersionInfo;

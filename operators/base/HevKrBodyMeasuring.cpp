@@ -1,4 +1,4 @@
-#include "analysis/computations/HevKrBodyMeasuring.h"
+#include "operators/base/HevKrBodyMeasuring.h"
 
 #include <algorithm>
 

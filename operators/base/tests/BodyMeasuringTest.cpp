@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "analysis/computations/HevKrBodyMeasuring.h"
+#include "operators/base/HevKrBodyMeasuring.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"

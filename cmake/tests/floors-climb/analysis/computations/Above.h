@@ -1,0 +1,2 @@
+// A service the analyses own.
+#pragma once

@@ -1,0 +1,2 @@
+// A kernel header: below every floor but the ground.
+#pragma once
