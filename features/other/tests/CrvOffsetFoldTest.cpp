@@ -11,6 +11,7 @@
 // with it.
 #include "features/other/RynCrvOffsetOperator.h"
 #include "features/other/tests/ConstructionCurveTestSupport.h"
+#include "features/other/tests/CrvOffsetOnPlateTest.h"
 #include "features/other/tests/OperatorTestFixture.h"
 
 #include "framework/HevKrErrorMessage.h"
@@ -72,20 +73,8 @@ double SmallestRadius(const Handle(Geom_BSplineCurve)& curve) {
                                                    curve->LastParameter(), 4000);
 }
 
-class CrvOffsetFoldTest : public operator_test_support::OperatorTest<RynCrvOffsetOperator> {
+class CrvOffsetFoldTest : public CrvOffsetOnPlateTest {
 protected:
-    void SetUp() override {
-        OperatorTest::SetUp();
-        op->SetJournal(HevKrMakeRef<HevKrJournal>());
-        ON_Brep brep;
-        brep.NewFace(PlanePatch(-150, 150, -150, 150));
-        SetInput(u"Support", Doc()->AddBrepObject(brep));
-    }
-    HevKrParList& List() { return *op->GetParameterList(); }
-    void SetLength(double length) {
-        List().SetDouble(W(u"OffsetValue1"), length);
-        List().SetDouble(W(u"OffsetValue2"), length);
-    }
     static void ClearMessages() { HevKrErrorMsgHandler::Instance()->ClearMessages(); }
 };
 

@@ -10,6 +10,7 @@
 // sections but strays between them is caught where it strays most.
 #include "features/other/RynCrvOffsetOperator.h"
 #include "features/other/tests/ConstructionCurveTestSupport.h"
+#include "features/other/tests/CrvOffsetOnPlateTest.h"
 #include "features/other/tests/OperatorTestFixture.h"
 
 #include "kernel/curves/KrxKnotVector.h"
@@ -70,20 +71,8 @@ double LargestDeviation(const HevKrRefPtr<HevKrTopObject>& result,
     return largest;
 }
 
-class CrvOffsetTrueOffsetTest : public operator_test_support::OperatorTest<RynCrvOffsetOperator> {
+class CrvOffsetTrueOffsetTest : public CrvOffsetOnPlateTest {
 protected:
-    void SetUp() override {
-        OperatorTest::SetUp();
-        op->SetJournal(HevKrMakeRef<HevKrJournal>());
-        ON_Brep brep;
-        brep.NewFace(PlanePatch(-150, 150, -150, 150));
-        SetInput(u"Support", Doc()->AddBrepObject(brep));
-    }
-    HevKrParList& List() { return *op->GetParameterList(); }
-    void SetLength(double length) {
-        List().SetDouble(W(u"OffsetValue1"), length);
-        List().SetDouble(W(u"OffsetValue2"), length);
-    }
     // The tolerance the feature fits its offset to.
     double FitTolerance() { return List().GetDouble(W(u"ApproxTolerance")); }
 };
