@@ -1,11 +1,6 @@
 #include "qtui/dialogs/CmdDlgBlendCurve.h"
 
-#include <QCoreApplication>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QSpacerItem>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
