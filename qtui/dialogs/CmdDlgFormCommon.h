@@ -167,6 +167,33 @@ public:
     ZorSwitchButton* switchButtonInsideTrim;
     ZorToleranceFrame* resultFrameMatch;
 
+    // Points the set at the widgets of the same names in the form.
+    template <class Form>
+    void takeMatchingOptions(const Form& form)
+    {
+        label_2 = form.label_2;
+        selectionBoxMatchSurfaceSelInfo = form.selectionBoxMatchSurfaceSelInfo;
+        label_3 = form.label_3;
+        selectionBoxMatchReferenceSelInfo = form.selectionBoxMatchReferenceSelInfo;
+        checkButtonMatchPartly = form.checkButtonMatchPartly;
+        checkButtonMatchUntrimmed = form.checkButtonMatchUntrimmed;
+        toolButtonMatchDynamic = form.toolButtonMatchDynamic;
+        toolButtonMatchCombDisplay = form.toolButtonMatchCombDisplay;
+        checkButtonMatchEdges = form.checkButtonMatchEdges;
+        continuityButtonsMatch = form.continuityButtonsMatch;
+        toolButtonMatchExactAlignment = form.toolButtonMatchExactAlignment;
+        checkButtonMatchExact = form.checkButtonMatchExact;
+        comboBoxMatchExactLength = form.comboBoxMatchExactLength;
+        checkButtonMatchBlendOption = form.checkButtonMatchBlendOption;
+        comboBoxMatchBlendOptionFix = form.comboBoxMatchBlendOptionFix;
+        checkButtonMatchPlaneMatching = form.checkButtonMatchPlaneMatching;
+        spinBoxMatchPlaneMatchingAngle = form.spinBoxMatchPlaneMatchingAngle;
+        checkButtonMatchInside = form.checkButtonMatchInside;
+        selectionBoxInside = form.selectionBoxInside;
+        toolButtonMatchInsideExtrapol = form.toolButtonMatchInsideExtrapol;
+        switchButtonInsideTrim = form.switchButtonInsideTrim;
+        resultFrameMatch = form.resultFrameMatch;
+    }
     // The texts of these widgets but the extrapolation button's, translated
     // in the dialog's context.
     void retranslateMatchingOptions(const char* context);
