@@ -190,6 +190,10 @@ protected:
         return OrvaneOcctTwins::SurfaceTwin(*surface);
     }
 
+    // Runs the fill, which must succeed, and measures it against the
+    // neighbours at theta.
+    void ExpectTangentFill(double theta);
+
     HevKrRefPtr<RynFillOperator> op;
     OrvaneTestBreps::Twins twins;
 };
@@ -281,6 +285,36 @@ double LargestDistance(const Handle(Geom_BSplineSurface)& fill, const Side& side
         0.0, 1.0);
 }
 
+// A fill that succeeds: every side of the hole is met by one border, within
+// the position tolerance and tangent from the blend's corner zone on (so in
+// the middle half, where a designer looks first), and every side's figures
+// are the measured ones.
+void FillTangencyTest::ExpectTangentFill(double theta) {
+    ASSERT_EQ(op->Execute(0), 0) << Posted();
+    const RynFillOperator::Figures& figures = op->GetFigures();
+    Handle(Geom_BSplineSurface) fill = FillTwin();
+    ASSERT_FALSE(fill.IsNull());
+    const std::vector<Side> sides = Sides(theta);
+    const double zone = Krx4SideBlend::kContradictedCornerZone;
+    const double asked = 0.1 * kPi / 180.0;
+    std::vector<bool> seen(4, false);
+    for (int e = 0; e < 4; ++e) {
+        const int nearest = NearestSide(fill, sides, e);
+        seen[static_cast<std::size_t>(nearest)] = true;
+        const Side& side = sides[static_cast<std::size_t>(nearest)];
+        SCOPED_TRACE(testing::Message() << "edge " << e << " on side " << nearest);
+        const double measured = LargestAngle(fill, side, e, zone, 1.0 - zone);
+        EXPECT_LT(measured, asked);
+        EXPECT_GE(figures.angle[e], measured - 1e-9);
+        EXPECT_LE(figures.angle[e], 1.01 * measured + 1e-9);
+        const double distance = LargestDistance(fill, side, e);
+        EXPECT_LT(distance, List().GetDouble(HevKrWString(u"Tolerance")));
+        EXPECT_GE(figures.position[e], distance - 1e-9);
+        EXPECT_LE(figures.position[e], 1.01 * distance + 1e-9);
+    }
+    EXPECT_EQ(seen, std::vector<bool>(4, true));
+}
+
 // Four neighbours at the dihedral angle theta: every corner contradicts (the
 // two straight sides fix the fill's tangent plane there to the hole's), so
 // tangency is measured from the blend's corner zone on. The fill is a
@@ -354,27 +388,7 @@ TEST_F(FillTangencyTest, PickedEdgesOfLineTrimmedPlanesAndCurvedFacesFillTangent
             for (const char16_t* side : {u"Continuity1", u"Continuity2", u"Continuity3", u"Continuity4"}) {
                 List().SetInt(HevKrWString(side), continuity);
             }
-            ASSERT_EQ(op->Execute(0), 0) << Posted();
-            const RynFillOperator::Figures& figures = op->GetFigures();
-            Handle(Geom_BSplineSurface) fill = FillTwin();
-            ASSERT_FALSE(fill.IsNull());
-            const std::vector<Side> sides = Sides(theta);
-            std::vector<bool> seen(4, false);
-            for (int e = 0; e < 4; ++e) {
-                const int nearest = NearestSide(fill, sides, e);
-                seen[static_cast<std::size_t>(nearest)] = true;
-                const Side& side = sides[static_cast<std::size_t>(nearest)];
-                SCOPED_TRACE(testing::Message() << "edge " << e << " on side " << nearest);
-                const double measured = LargestAngle(fill, side, e, zone, 1.0 - zone);
-                EXPECT_LT(measured, asked);
-                EXPECT_GE(figures.angle[e], measured - 1e-9);
-                EXPECT_LE(figures.angle[e], 1.01 * measured + 1e-9);
-                const double distance = LargestDistance(fill, side, e);
-                EXPECT_LT(distance, List().GetDouble(HevKrWString(u"Tolerance")));
-                EXPECT_GE(figures.position[e], distance - 1e-9);
-                EXPECT_LE(figures.position[e], 1.01 * distance + 1e-9);
-            }
-            EXPECT_EQ(seen, std::vector<bool>(4, true));
+            ExpectTangentFill(theta);
         }
     }
 }
@@ -441,27 +455,7 @@ TEST_F(FillTangencyTest, FiveEdgesWithASideInTwoPiecesFillTangentOnTheirWholeSid
     for (const char16_t* side : {u"Continuity1", u"Continuity2", u"Continuity3", u"Continuity4"}) {
         List().SetInt(HevKrWString(side), 1);
     }
-    ASSERT_EQ(op->Execute(0), 0) << Posted();
-    const RynFillOperator::Figures& figures = op->GetFigures();
-    Handle(Geom_BSplineSurface) fill = FillTwin();
-    ASSERT_FALSE(fill.IsNull());
-    const std::vector<Side> sides = Sides(175.0);
-    const double asked = 0.1 * kPi / 180.0;
-    std::vector<bool> seen(4, false);
-    for (int e = 0; e < 4; ++e) {
-        const int nearest = NearestSide(fill, sides, e);
-        seen[static_cast<std::size_t>(nearest)] = true;
-        const Side& side = sides[static_cast<std::size_t>(nearest)];
-        SCOPED_TRACE(testing::Message() << "edge " << e << " on side " << nearest);
-        EXPECT_LT(LargestDistance(fill, side, e), List().GetDouble(HevKrWString(u"Tolerance")));
-        const double middle = LargestAngle(fill, side, e, 0.25, 0.75);
-        EXPECT_LT(middle, asked);
-        const double measured = LargestAngle(fill, side, e, Krx4SideBlend::kContradictedCornerZone,
-                                             1.0 - Krx4SideBlend::kContradictedCornerZone);
-        EXPECT_GE(figures.angle[e], measured - 1e-9);
-        EXPECT_LE(figures.angle[e], 1.01 * measured + 1e-9);
-    }
-    EXPECT_EQ(seen, std::vector<bool>(4, true));
+    ExpectTangentFill(175.0);
 }
 
 }  // namespace fill_tangency_test
