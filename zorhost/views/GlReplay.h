@@ -6,11 +6,19 @@
 // the material by up to eight lights, a texture. The texts are left to
 // QPainter (PaintFrameTexts).
 //
+// The document objects' blocks of a grouped frame (see ObjectBlock) stay in
+// buffers of their own, uploaded once when a block is built and drawn from
+// there in later frames while its key comes again; a block no frame draws any
+// more is freed after that frame.
+//
 // Use from a thread whose current context is the one Initialize ran in.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include <QOpenGLBuffer>
 #include <QOpenGLFunctions>
@@ -42,9 +50,34 @@ public:
     int MaxTextureSize();
     // Leaves the GL state as QPainter expects it.
     void Release();
+    // Vertex buffer uploads by every replay of the process so far: of the
+    // frames' own vertices, and of the kept blocks'.
+    static long Uploads();
+    static long BlockUploads();
+    // Whether the replay holds the block of this key (for BuildFrameBatches).
+    bool Keeps(std::uint64_t key) const { return m_blocks.count(key) > 0; }
+    // The blocks held and their vertices.
+    size_t KeptBlocks() const { return m_blocks.size(); }
 
 private:
-    void DrawRangeGl(const FrameBatches& frame, const DrawRange& r, const float* world_mvp, const float* screen_mvp);
+    struct Buffers {
+        QOpenGLBuffer* lines;
+        QOpenGLBuffer* points;
+        QOpenGLBuffer* tris;
+        const std::vector<CDisplayPipelineMaterial>* materials;
+    };
+    // A block's vertices on the GPU side, its ranges and their materials.
+    struct KeptBlock {
+        QOpenGLBuffer lines{QOpenGLBuffer::VertexBuffer};
+        QOpenGLBuffer points{QOpenGLBuffer::VertexBuffer};
+        QOpenGLBuffer tris{QOpenGLBuffer::VertexBuffer};
+        std::vector<DrawRange> ranges;
+        std::vector<CDisplayPipelineMaterial> materials;
+        unsigned long frame = 0;  // the last frame that drew it
+    };
+    KeptBlock* Keep(const FrameBatches& frame, const ObjectBlock& block);
+    void DrawRangeGl(const FrameBatches& frame, const DrawRange& r, const Buffers& buffers, const float* world_mvp,
+                     const float* screen_mvp);
     void SetClipUniforms(QOpenGLShaderProgram& p, const FrameBatches& frame, bool on);
     QOpenGLTexture* Texture(const CRhinoDib* dib);
 
@@ -63,6 +96,8 @@ private:
     int m_tri_capacity = 0;
     void (*m_lineStipple)(int, unsigned short) = nullptr;
     std::map<const CRhinoDib*, std::unique_ptr<QOpenGLTexture>> m_textures;
+    std::unordered_map<std::uint64_t, std::unique_ptr<KeptBlock>> m_blocks;
+    unsigned long m_frame = 0;
 };
 
 }  // namespace zorhost

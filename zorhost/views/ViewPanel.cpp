@@ -132,7 +132,8 @@ void ViewController::Sync(CRhinoView& view)
     }
 }
 
-const FrameBatches& ViewController::Record(int screen_left, int screen_top, int width, int height)
+const FrameBatches& ViewController::Record(int screen_left, int screen_top, int width, int height,
+                                           const std::function<bool(std::uint64_t)>& kept)
 {
     m_objects.clear();
     std::vector<zh::DrawCall> calls;
@@ -180,7 +181,8 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
         e = ON_PlaneEquation(e.x / len, e.y / len, e.z / len, e.d / len - c.m_depth);
         planes.push_back(e);
     }
-    BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches);
+    if (kept) BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches, kept);
+    else BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches);
     // The batches hold what is drawn: the calls (every point again, in
     // doubles, with each call's state) go now rather than stay for each view
     // until its next frame.
@@ -390,7 +392,13 @@ void GlViewWidget::initializeGL()
 void GlViewWidget::paintGL()
 {
     const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const FrameBatches& frame = m_controller.Record(origin.x(), origin.y(), width(), height());
+    // The replay keeps the objects' blocks it drew; a context without shaders
+    // paints the whole frame with the raster replay.
+    const GlReplay* replay = m_ok ? m_replay.get() : nullptr;
+    const FrameBatches& frame =
+        replay ? m_controller.Record(origin.x(), origin.y(), width(), height(),
+                                     [replay](std::uint64_t key) { return replay->Keeps(key); })
+               : m_controller.Record(origin.x(), origin.y(), width(), height());
     CRhinoView* view = m_controller.View();
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::lround(width() * ratio)), static_cast<int>(std::lround(height() * ratio)));
