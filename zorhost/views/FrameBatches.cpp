@@ -28,6 +28,13 @@ class Builder {
 public:
     explicit Builder(FrameBatches& out) : m_out(out) {}
 
+    // Vertices go to the blocks' arrays (on) or the frame's own (off).
+    void InBlock(bool on)
+    {
+        m_lines = on ? &m_out.block_line_vertices : &m_out.line_vertices;
+        m_points = on ? &m_out.block_point_vertices : &m_out.point_vertices;
+        m_mesh = on ? &m_out.block_mesh_vertices : &m_out.mesh_vertices;
+    }
     // Opens (or continues) a range of the given state; vertices appended
     // afterwards belong to it.
     void Use(const DrawRange& state)
@@ -43,20 +50,20 @@ public:
     }
     void Line(const ON_3dPoint& a, const ON_3dPoint& b, const ON_Color& c)
     {
-        m_out.line_vertices.push_back(Vertex(a, c));
-        m_out.line_vertices.push_back(Vertex(b, c));
+        m_lines->push_back(Vertex(a, c));
+        m_lines->push_back(Vertex(b, c));
         m_out.ranges.back().count += 2;
     }
     void Point(const ON_3dPoint& a, const ON_Color& c)
     {
-        m_out.point_vertices.push_back(Vertex(a, c));
+        m_points->push_back(Vertex(a, c));
         m_out.ranges.back().count += 1;
     }
     void Triangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c)
     {
-        m_out.mesh_vertices.push_back(a);
-        m_out.mesh_vertices.push_back(b);
-        m_out.mesh_vertices.push_back(c);
+        m_mesh->push_back(a);
+        m_mesh->push_back(b);
+        m_mesh->push_back(c);
         m_out.ranges.back().count += 3;
     }
     // Drops a range that received nothing.
@@ -69,9 +76,9 @@ private:
     int Count(DrawRange::Type t) const
     {
         switch (t) {
-        case DrawRange::lines: return static_cast<int>(m_out.line_vertices.size());
-        case DrawRange::points: return static_cast<int>(m_out.point_vertices.size());
-        default: return static_cast<int>(m_out.mesh_vertices.size());
+        case DrawRange::lines: return static_cast<int>(m_lines->size());
+        case DrawRange::points: return static_cast<int>(m_points->size());
+        default: return static_cast<int>(m_mesh->size());
         }
     }
     static ColorVertex Vertex(const ON_3dPoint& p, const ON_Color& c)
@@ -81,6 +88,9 @@ private:
                            static_cast<std::uint8_t>(c.Blue()), static_cast<std::uint8_t>(255 - c.Alpha())};
     }
     FrameBatches& m_out;
+    std::vector<ColorVertex>* m_lines = &m_out.line_vertices;
+    std::vector<ColorVertex>* m_points = &m_out.point_vertices;
+    std::vector<MeshVertex>* m_mesh = &m_out.mesh_vertices;
 };
 
 bool Finite(const ON_3dPoint& p)
@@ -391,7 +401,8 @@ bool Reorderable(const FrameBatches& out, const ObjectBlock& b)
             if (m.m_FrontMaterial.m_transparency > 0.0 || m.m_BackMaterial.m_transparency > 0.0) return false;
             continue;
         }
-        const std::vector<ColorVertex>& v = r.type == DrawRange::lines ? out.line_vertices : out.point_vertices;
+        const std::vector<ColorVertex>& v =
+            r.type == DrawRange::lines ? out.block_line_vertices : out.block_point_vertices;
         const int base = r.type == DrawRange::lines ? b.line_first : b.point_first;
         for (int i = base + r.first; i < base + r.first + r.count; ++i)
             if (v[static_cast<size_t>(i)].a != 255) return false;
@@ -406,9 +417,9 @@ void CloseBlock(FrameBatches& out, size_t marker)
 {
     ObjectBlock& b = out.blocks[static_cast<size_t>(out.ranges[marker].first)];
     if (b.built) {
-        b.line_count = static_cast<int>(out.line_vertices.size()) - b.line_first;
-        b.point_count = static_cast<int>(out.point_vertices.size()) - b.point_first;
-        b.mesh_count = static_cast<int>(out.mesh_vertices.size()) - b.mesh_first;
+        b.line_count = static_cast<int>(out.block_line_vertices.size()) - b.line_first;
+        b.point_count = static_cast<int>(out.block_point_vertices.size()) - b.point_first;
+        b.mesh_count = static_cast<int>(out.block_mesh_vertices.size()) - b.mesh_first;
         b.ranges.assign(out.ranges.begin() + static_cast<std::ptrdiff_t>(marker) + 1, out.ranges.end());
         for (DrawRange& r : b.ranges) {
             r.first -= r.type == DrawRange::lines ? b.line_first : r.type == DrawRange::points ? b.point_first
@@ -487,6 +498,9 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
                        FrameBatches& out, const std::function<bool(std::uint64_t)>& kept)
 {
     out.blocks.clear();
+    out.block_line_vertices.clear();
+    out.block_point_vertices.clear();
+    out.block_mesh_vertices.clear();
     const std::vector<PlannedBlock> planned =
         kept ? PlanBlocks(calls, !clip_planes.empty()) : std::vector<PlannedBlock>();
     std::vector<bool> skipped(planned.size(), false);
@@ -551,26 +565,31 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
 
     // One allocation per array: large frames would otherwise copy their
     // vertices again at each growth.
-    size_t segment_vertices = 0, point_vertices = 0;
-    size_t next_skip = 0;
+    // The blocks built in this frame have arrays of their own (index 1).
+    size_t segment_vertices[2] = {0, 0}, point_vertices[2] = {0, 0};
+    size_t in_plan = 0;
     for (size_t i = 0; i < calls.size(); ++i) {
-        while (next_skip < planned.size() && (!skipped[next_skip] || planned[next_skip].end <= i)) ++next_skip;
-        if (next_skip < planned.size() && planned[next_skip].first <= i) continue;
+        while (in_plan < planned.size() && planned[in_plan].end <= i) ++in_plan;
+        const bool planned_here = in_plan < planned.size() && planned[in_plan].first <= i;
+        if (planned_here && skipped[in_plan]) continue;
         const zh::DrawCall& call = calls[i];
+        const int to = planned_here ? 1 : 0;
         switch (call.kind) {
         case zh::DrawCall::line:
         case zh::DrawCall::polyline:
         case zh::DrawCall::curve:
         case zh::DrawCall::line_2d:
-            segment_vertices += call.points.empty() ? 0 : 2 * (call.points.size() - 1);
+            segment_vertices[to] += call.points.empty() ? 0 : 2 * (call.points.size() - 1);
             break;
         case zh::DrawCall::point:
-        case zh::DrawCall::mesh_vertices: point_vertices += call.points.size(); break;
+        case zh::DrawCall::mesh_vertices: point_vertices[to] += call.points.size(); break;
         default: break;
         }
     }
-    out.line_vertices.reserve(segment_vertices);
-    out.point_vertices.reserve(point_vertices);
+    out.line_vertices.reserve(segment_vertices[0]);
+    out.point_vertices.reserve(point_vertices[0]);
+    out.block_line_vertices.reserve(segment_vertices[1]);
+    out.block_point_vertices.reserve(point_vertices[1]);
 
     Builder b(out);
     bool clipping = true;
@@ -591,6 +610,7 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
     const auto close = [&] {
         if (!in_block) return;
         CloseBlock(out, marker);
+        b.InBlock(false);
         in_block = in_kept = false;
         ++next_block;
     };
@@ -601,9 +621,9 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
             ObjectBlock blk;
             blk.key = planned[next_block].key;
             blk.built = !skipped[next_block];
-            blk.line_first = static_cast<int>(out.line_vertices.size());
-            blk.point_first = static_cast<int>(out.point_vertices.size());
-            blk.mesh_first = static_cast<int>(out.mesh_vertices.size());
+            blk.line_first = static_cast<int>(out.block_line_vertices.size());
+            blk.point_first = static_cast<int>(out.block_point_vertices.size());
+            blk.mesh_first = static_cast<int>(out.block_mesh_vertices.size());
             out.blocks.push_back(std::move(blk));
             DrawRange r;
             r.type = DrawRange::block;
@@ -613,6 +633,7 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
             marker = out.ranges.size() - 1;
             in_block = true;
             in_kept = skipped[next_block];
+            b.InBlock(true);
         }
         if (in_kept && !IsState(call.kind)) continue;
         DrawRange state;

@@ -88,9 +88,9 @@ struct FrameLight {
 // drawn (geometry, colours, material, state): equal keys draw the same.
 struct ObjectBlock {
     std::uint64_t key = 0;
-    // Built in this frame: its vertices are in the frame's arrays from the
-    // firsts on, its ranges count from there. Else the replay keeps it and the
-    // frame holds nothing of it.
+    // Built in this frame: its vertices are in the frame's block arrays from
+    // the firsts on, its ranges count from there. Else the replay keeps it and
+    // the frame holds nothing of it.
     bool built = false;
     int line_first = 0, line_count = 0;
     int point_first = 0, point_count = 0;
@@ -104,6 +104,11 @@ struct FrameBatches {
     std::vector<MeshVertex> mesh_vertices;    // triples: one triangle each
     std::vector<DrawRange> ranges;            // in drawing order
     std::vector<ObjectBlock> blocks;          // grouped frames only
+    // The vertices of the blocks built in this frame, apart from the frame's
+    // own so that a replay uploads them once into the blocks' buffers.
+    std::vector<ColorVertex> block_line_vertices;
+    std::vector<ColorVertex> block_point_vertices;
+    std::vector<MeshVertex> block_mesh_vertices;
     std::vector<TextItem> texts;              // drawn last, in order
     std::vector<CDisplayPipelineMaterial> materials;
 

@@ -382,10 +382,12 @@ GlReplay::KeptBlock* GlReplay::Keep(const FrameBatches& frame, const ObjectBlock
         return true;
     };
     const bool ok =
-        upload(kept->lines, frame.line_vertices.data() + block.line_first, block.line_count * sizeof(ColorVertex)) &&
-        upload(kept->points, frame.point_vertices.data() + block.point_first,
+        upload(kept->lines, frame.block_line_vertices.data() + block.line_first,
+               block.line_count * sizeof(ColorVertex)) &&
+        upload(kept->points, frame.block_point_vertices.data() + block.point_first,
                block.point_count * sizeof(ColorVertex)) &&
-        upload(kept->tris, frame.mesh_vertices.data() + block.mesh_first, block.mesh_count * sizeof(MeshVertex));
+        upload(kept->tris, frame.block_mesh_vertices.data() + block.mesh_first,
+               block.mesh_count * sizeof(MeshVertex));
     if (!ok) return nullptr;
     kept->ranges = block.ranges;
     // The block's own materials: the frame's list is rebuilt every frame.

@@ -192,6 +192,13 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
     return m_batches;
 }
 
+void ViewController::DropBlockVertices()
+{
+    std::vector<ColorVertex>().swap(m_batches.block_line_vertices);
+    std::vector<ColorVertex>().swap(m_batches.block_point_vertices);
+    std::vector<MeshVertex>().swap(m_batches.block_mesh_vertices);
+}
+
 void ViewController::Wheel(double degrees)
 {
     CRhinoView* view = View();
@@ -422,6 +429,7 @@ void GlViewWidget::paintGL()
         return;
     }
     m_replay->Draw(frame, vp, pixels.width(), pixels.height());
+    m_controller.DropBlockVertices();
     QPainter painter(&device);
     PaintFrameTexts(painter, frame, vp, width(), height());
     PaintViewLabel(painter, view, *this);

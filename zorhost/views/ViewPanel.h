@@ -61,6 +61,9 @@ public:
     // the keys kept answers true for get no vertices (see BuildFrameBatches).
     const FrameBatches& Record(int screen_left, int screen_top, int width, int height,
                                const std::function<bool(std::uint64_t)>& kept = {});
+    // Frees the vertices of the blocks the last frame built, once a replay
+    // holds them.
+    void DropBlockVertices();
     // The document objects the last frame drew, in the order drawn.
     const std::vector<const CRhinoObject*>& LastObjects() const { return m_objects; }
     // The last frame's batches, as the view painted them.
