@@ -426,6 +426,7 @@ void CloseBlock(FrameBatches& out, size_t marker)
                                                                                               : b.mesh_first;
         }
         if (Reorderable(out, b)) {
+            for (DrawRange& r : b.ranges) r.opaque = true;
             std::stable_sort(b.ranges.begin(), b.ranges.end(), [](const DrawRange& x, const DrawRange& y) {
                 return TypeOrder(x.type) < TypeOrder(y.type);
             });

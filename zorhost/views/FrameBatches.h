@@ -52,6 +52,7 @@ struct DrawRange {
     bool depth_write = true;
     bool screen = false;  // pixels of the view instead of world
     bool lit = false;     // triangles lit with their material
+    bool opaque = false;  // lines and points known to have no transparent vertex: drawn without blending
     int material = -1;    // into FrameBatches::materials
     const CRhinoDib* texture = nullptr;
 };

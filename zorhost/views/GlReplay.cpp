@@ -492,7 +492,10 @@ void GlReplay::DrawRangeGl(const FrameBatches& frame, const DrawRange& r, const 
     p.setUniformValue("u_bias", Bias(r.depth_mode));
     p.setUniformValue("u_size", static_cast<float>(r.size));
     SetClipUniforms(p, frame, r.clipping);
-    glEnable(GL_BLEND);
+    // Blending an opaque colour gives the colour itself: a software renderer
+    // draws such lines faster without it.
+    if (r.opaque) glDisable(GL_BLEND);
+    else glEnable(GL_BLEND);
     QOpenGLBuffer& buffer = r.type == DrawRange::lines ? *buffers.lines : *buffers.points;
     buffer.bind();
     p.enableAttributeArray(0);
