@@ -1,5 +1,6 @@
 #include "zorhost/views/GlReplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QImage>
@@ -174,16 +175,61 @@ long g_block_uploads = 0;
 long GlReplay::Uploads() { return g_uploads; }
 long GlReplay::BlockUploads() { return g_block_uploads; }
 
+// The kept blocks of one group of sharing contexts.
+struct GlReplay::BlockStore {
+    std::unordered_map<std::uint64_t, std::unique_ptr<KeptBlock>> blocks;
+};
+
+namespace {
+
+// The stores by share group, each alive while a replay of the group uses it.
+std::map<QOpenGLContextGroup*, std::weak_ptr<void>>& Stores()
+{
+    static auto* stores = new std::map<QOpenGLContextGroup*, std::weak_ptr<void>>();
+    return *stores;
+}
+
+}  // namespace
+
+GlReplay::KeptBlock::~KeptBlock()
+{
+    // Deleted while a context of the group is current (the replay's).
+    for (QOpenGLBuffer* b : {&lines, &points, &tris})
+        if (b->isCreated()) b->destroy();
+}
+
+bool GlReplay::Keeps(std::uint64_t key) const
+{
+    return m_store && m_store->blocks.count(key) > 0;
+}
+
+size_t GlReplay::KeptBlocks() const
+{
+    return m_store ? m_store->blocks.size() : 0;
+}
+
+void GlReplay::ForgetBlocks(bool everything)
+{
+    if (!m_store) return;
+    for (auto it = m_store->blocks.begin(); it != m_store->blocks.end();) {
+        auto& by = it->second->drawn_by;
+        by.erase(std::remove_if(by.begin(), by.end(),
+                                [&](const std::pair<const GlReplay*, unsigned long>& d) {
+                                    return d.first == this && (everything || d.second != m_frame);
+                                }),
+                 by.end());
+        if (by.empty()) it = m_store->blocks.erase(it);
+        else ++it;
+    }
+}
+
 GlReplay::GlReplay(bool mip_mapped) : m_mip_mapped(mip_mapped) {}
 
 GlReplay::~GlReplay()
 {
     m_textures.clear();
-    for (auto& kept : m_blocks) {
-        for (QOpenGLBuffer* b : {&kept.second->lines, &kept.second->points, &kept.second->tris})
-            if (b->isCreated()) b->destroy();
-    }
-    m_blocks.clear();
+    ForgetBlocks(true);
+    m_store.reset();
     if (m_lines.isCreated()) m_lines.destroy();
     if (m_points.isCreated()) m_points.destroy();
     if (m_tris.isCreated()) m_tris.destroy();
@@ -222,6 +268,13 @@ bool GlReplay::Initialize(QString* error)
     ok = m_lines.create() && m_points.create() && m_tris.create();
     for (QOpenGLBuffer* b : {&m_lines, &m_points, &m_tris}) b->setUsagePattern(QOpenGLBuffer::StreamDraw);
     if (QOpenGLContext* ctx = QOpenGLContext::currentContext()) {
+        // One store for the group: the first replay of a group makes it.
+        std::weak_ptr<void>& cell = Stores()[ctx->shareGroup()];
+        m_store = std::static_pointer_cast<BlockStore>(cell.lock());
+        if (!m_store) {
+            m_store = std::make_shared<BlockStore>();
+            cell = m_store;
+        }
         m_lineStipple = reinterpret_cast<void (*)(int, unsigned short)>(ctx->getProcAddress("glLineStipple"));
     }
     m_ready = ok;
@@ -349,29 +402,31 @@ void GlReplay::Draw(const FrameBatches& frame, const ON_Viewport& viewport, int 
         const Buffers theirs{&kept->lines, &kept->points, &kept->tris, &kept->materials};
         for (const DrawRange& k : kept->ranges) DrawRangeGl(frame, k, theirs, world, screen);
     }
-    // What this frame did not draw is gone from the model or changed.
-    for (auto it = m_blocks.begin(); it != m_blocks.end();) {
-        if (it->second->frame == m_frame) {
-            ++it;
-            continue;
-        }
-        for (QOpenGLBuffer* b : {&it->second->lines, &it->second->points, &it->second->tris})
-            if (b->isCreated()) b->destroy();
-        it = m_blocks.erase(it);
-    }
+    // What this frame did not draw is gone from the model or changed, for
+    // this view at least.
+    ForgetBlocks(false);
     Release();
 }
 
 GlReplay::KeptBlock* GlReplay::Keep(const FrameBatches& frame, const ObjectBlock& block)
 {
-    auto it = m_blocks.find(block.key);
-    if (it != m_blocks.end()) {
-        it->second->frame = m_frame;
+    if (!m_store) return nullptr;
+    const auto mark = [this](KeptBlock& k) {
+        for (auto& d : k.drawn_by)
+            if (d.first == this) {
+                d.second = m_frame;
+                return;
+            }
+        k.drawn_by.emplace_back(this, m_frame);
+    };
+    auto it = m_store->blocks.find(block.key);
+    if (it != m_store->blocks.end()) {
+        mark(*it->second);
         return it->second.get();
     }
     if (!block.built) return nullptr;  // not held, not given: nothing to draw
     auto kept = std::make_unique<KeptBlock>();
-    kept->frame = m_frame;
+    mark(*kept);
     const auto upload = [](QOpenGLBuffer& buffer, const void* data, size_t bytes) {
         if (bytes == 0) return true;
         if (!buffer.create()) return false;
@@ -400,7 +455,7 @@ GlReplay::KeptBlock* GlReplay::Keep(const FrameBatches& frame, const ObjectBlock
         r.material = static_cast<int>(i);
     }
     KeptBlock* raw = kept.get();
-    m_blocks[block.key] = std::move(kept);
+    m_store->blocks[block.key] = std::move(kept);
     return raw;
 }
 

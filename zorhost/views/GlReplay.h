@@ -8,8 +8,9 @@
 //
 // The document objects' blocks of a grouped frame (see ObjectBlock) stay in
 // buffers of their own, uploaded once when a block is built and drawn from
-// there in later frames while its key comes again; a block no frame draws any
-// more is freed after that frame.
+// there in later frames while its key comes again. The replays of contexts
+// that share their objects (the views of one window) keep one copy of each
+// block between them; a block that no replay drew in its last frame is freed.
 //
 // Use from a thread whose current context is the one Initialize ran in.
 #pragma once
@@ -55,9 +56,9 @@ public:
     static long Uploads();
     static long BlockUploads();
     // Whether the replay holds the block of this key (for BuildFrameBatches).
-    bool Keeps(std::uint64_t key) const { return m_blocks.count(key) > 0; }
-    // The blocks held and their vertices.
-    size_t KeptBlocks() const { return m_blocks.size(); }
+    bool Keeps(std::uint64_t key) const;
+    // The blocks held for this replay's share group.
+    size_t KeptBlocks() const;
 
 private:
     struct Buffers {
@@ -73,8 +74,14 @@ private:
         QOpenGLBuffer tris{QOpenGLBuffer::VertexBuffer};
         std::vector<DrawRange> ranges;
         std::vector<CDisplayPipelineMaterial> materials;
-        unsigned long frame = 0;  // the last frame that drew it
+        // The replays that drew it in their last frame, with that frame.
+        std::vector<std::pair<const GlReplay*, unsigned long>> drawn_by;
+        ~KeptBlock();
     };
+    struct BlockStore;
+    // Forgets the blocks this replay did not draw in its frame (all of them
+    // with everything), freeing those no replay drew.
+    void ForgetBlocks(bool everything);
     KeptBlock* Keep(const FrameBatches& frame, const ObjectBlock& block);
     void DrawRangeGl(const FrameBatches& frame, const DrawRange& r, const Buffers& buffers, const float* world_mvp,
                      const float* screen_mvp);
@@ -96,7 +103,7 @@ private:
     int m_tri_capacity = 0;
     void (*m_lineStipple)(int, unsigned short) = nullptr;
     std::map<const CRhinoDib*, std::unique_ptr<QOpenGLTexture>> m_textures;
-    std::unordered_map<std::uint64_t, std::unique_ptr<KeptBlock>> m_blocks;
+    std::shared_ptr<BlockStore> m_store;
     unsigned long m_frame = 0;
 };
 
