@@ -413,7 +413,8 @@ bool Reorderable(const FrameBatches& out, const ObjectBlock& b)
 // Moves the ranges of the block opened at marker out of the frame's list into
 // the block, counted from its firsts; triangles first where allowed, with
 // ranges of one state that meet joined.
-void CloseBlock(FrameBatches& out, size_t marker)
+void CloseBlock(FrameBatches& out, size_t marker,
+                const std::function<void(const FrameBatches&, const ObjectBlock&)>& built)
 {
     ObjectBlock& b = out.blocks[static_cast<size_t>(out.ranges[marker].first)];
     if (b.built) {
@@ -439,6 +440,14 @@ void CloseBlock(FrameBatches& out, size_t marker)
                 }
             }
             b.ranges = std::move(joined);
+        }
+        if (built) {
+            built(out, b);
+            b.built = false;
+            b.ranges.clear();
+            out.block_line_vertices.clear();
+            out.block_point_vertices.clear();
+            out.block_mesh_vertices.clear();
         }
     }
     out.ranges.resize(marker + 1);
@@ -496,7 +505,8 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
 
 void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
                        const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes,
-                       FrameBatches& out, const std::function<bool(std::uint64_t)>& kept)
+                       FrameBatches& out, const std::function<bool(std::uint64_t)>& kept,
+                       const std::function<void(const FrameBatches&, const ObjectBlock&)>& built)
 {
     out.blocks.clear();
     out.block_line_vertices.clear();
@@ -589,8 +599,10 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
     }
     out.line_vertices.reserve(segment_vertices[0]);
     out.point_vertices.reserve(point_vertices[0]);
-    out.block_line_vertices.reserve(segment_vertices[1]);
-    out.block_point_vertices.reserve(point_vertices[1]);
+    if (!built) {
+        out.block_line_vertices.reserve(segment_vertices[1]);
+        out.block_point_vertices.reserve(point_vertices[1]);
+    }
 
     Builder b(out);
     bool clipping = true;
@@ -610,7 +622,7 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
     bool in_block = false, in_kept = false;
     const auto close = [&] {
         if (!in_block) return;
-        CloseBlock(out, marker);
+        CloseBlock(out, marker, built);
         b.InBlock(false);
         in_block = in_kept = false;
         ++next_block;

@@ -142,9 +142,14 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
 // those blocks get no vertices. Within a block drawn with depth testing and
 // writing and without transparency the triangles go before the lines and the
 // points, so that a block of thousands of objects is a few draw calls.
+// built, when given, takes each block built as soon as it is complete (a
+// replay uploads it there); its vertices then leave the frame, which marks it
+// no longer built, so that a frame of a large model never holds all of its
+// objects' vertices at once.
 void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
                        const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes,
-                       FrameBatches& out, const std::function<bool(std::uint64_t)>& kept);
+                       FrameBatches& out, const std::function<bool(std::uint64_t)>& kept,
+                       const std::function<void(const FrameBatches&, const ObjectBlock&)>& built = {});
 
 // The screen colour of a lit point: the material (front, or back for a back
 // face) under the frame's lights and ambient colour, with the normal n and

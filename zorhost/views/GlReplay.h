@@ -57,6 +57,8 @@ public:
     static long BlockUploads();
     // Whether the replay holds the block of this key (for BuildFrameBatches).
     bool Keeps(std::uint64_t key) const;
+    // Uploads a block just built (BuildFrameBatches' built) unless it is held.
+    void Adopt(const FrameBatches& frame, const ObjectBlock& block) { Keep(frame, block); }
     // The blocks held for this replay's share group.
     size_t KeptBlocks() const;
 

@@ -133,7 +133,8 @@ void ViewController::Sync(CRhinoView& view)
 }
 
 const FrameBatches& ViewController::Record(int screen_left, int screen_top, int width, int height,
-                                           const std::function<bool(std::uint64_t)>& kept)
+                                           const std::function<bool(std::uint64_t)>& kept,
+                                           const std::function<void(const FrameBatches&, const ObjectBlock&)>& built)
 {
     m_objects.clear();
     std::vector<zh::DrawCall> calls;
@@ -181,7 +182,7 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
         e = ON_PlaneEquation(e.x / len, e.y / len, e.z / len, e.d / len - c.m_depth);
         planes.push_back(e);
     }
-    if (kept) BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches, kept);
+    if (kept) BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches, kept, built);
     else BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches);
     // The batches hold what is drawn: the calls (every point again, in
     // doubles, with each call's state) go now rather than stay for each view
@@ -401,10 +402,12 @@ void GlViewWidget::paintGL()
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     // The replay keeps the objects' blocks it drew; a context without shaders
     // paints the whole frame with the raster replay.
-    const GlReplay* replay = m_ok ? m_replay.get() : nullptr;
+    // Each block goes to the GPU side as soon as it is built.
+    GlReplay* replay = m_ok ? m_replay.get() : nullptr;
     const FrameBatches& frame =
-        replay ? m_controller.Record(origin.x(), origin.y(), width(), height(),
-                                     [replay](std::uint64_t key) { return replay->Keeps(key); })
+        replay ? m_controller.Record(
+                     origin.x(), origin.y(), width(), height(), [replay](std::uint64_t key) { return replay->Keeps(key); },
+                     [replay](const FrameBatches& f, const ObjectBlock& b) { replay->Adopt(f, b); })
                : m_controller.Record(origin.x(), origin.y(), width(), height());
     CRhinoView* view = m_controller.View();
     const qreal ratio = devicePixelRatioF();

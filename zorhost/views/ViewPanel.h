@@ -59,8 +59,10 @@ public:
     // dropped once sorted.
     // With kept, the document objects are grouped into blocks and those of
     // the keys kept answers true for get no vertices (see BuildFrameBatches).
+    // built takes each block as soon as it is built (see BuildFrameBatches).
     const FrameBatches& Record(int screen_left, int screen_top, int width, int height,
-                               const std::function<bool(std::uint64_t)>& kept = {});
+                               const std::function<bool(std::uint64_t)>& kept = {},
+                               const std::function<void(const FrameBatches&, const ObjectBlock&)>& built = {});
     // Frees the vertices of the blocks the last frame built, once a replay
     // holds them.
     void DropBlockVertices();
