@@ -33,6 +33,13 @@
 // machine): 1,000 and 10,000 faces, first wireframe frame 0.49 and 2.56 s
 // (18.6 and 16.4 bytes per byte), shaded 1.12 and 7.15 s (24.4 and 18.0);
 // 1,000 trimmed faces 0.79 s wireframe (20.3), 1.83 s shaded (23.5).
+// With the GL views keeping each object block once on the GPU side for the
+// four views, built and uploaded block by block (10,000 faces, one run,
+// same machine, the older zorhost run through ZORHOST_BENCH_EXE): wireframe
+// peak 16.4 -> 9.0 bytes per file byte (goal 8: not met; what is left at the
+// peak is the first frame's recorded calls, their array alone about 76 MB,
+// and the kept blocks, about 110 MB in the renderer), first wireframe frame
+// 2.65 -> 2.30 s; shaded 18.9 -> 11.3 bytes per byte, 5.30 -> 4.10 s.
 #include <sys/stat.h>
 #include <unistd.h>
 

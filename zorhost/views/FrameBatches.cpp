@@ -230,6 +230,18 @@ public:
         const auto* p = static_cast<const unsigned char*>(data);
         Word(bytes);
         size_t i = 0;
+        // Four lanes side by side: the points of a large frame go through
+        // here every frame, and one chain of multiplies would wait on itself.
+        std::uint64_t lane[4] = {m_h, m_h ^ 0x452821E638D01377ull, m_h ^ 0xBE5466CF34E90C6Cull, m_h ^ 0xC0AC29B7C97C50DDull};
+        for (; i + 32 <= bytes; i += 32) {
+            for (int k = 0; k < 4; ++k) {
+                std::uint64_t w = 0;
+                std::memcpy(&w, p + i + 8 * k, 8);
+                lane[k] = (lane[k] ^ w) * 0x9E3779B97F4A7C15ull;
+                lane[k] ^= lane[k] >> 31;
+            }
+        }
+        for (std::uint64_t l : lane) Word(l);
         for (; i + 8 <= bytes; i += 8) {
             std::uint64_t w = 0;
             std::memcpy(&w, p + i, 8);
