@@ -400,9 +400,9 @@ void GlViewWidget::initializeGL()
 void GlViewWidget::paintGL()
 {
     const QPoint origin = mapToGlobal(QPoint(0, 0));
-    // The replay keeps the objects' blocks it drew; a context without shaders
-    // paints the whole frame with the raster replay.
-    // Each block goes to the GPU side as soon as it is built.
+    // The replay keeps the objects' blocks it drew, each uploaded as soon as
+    // it is built; a context without shaders paints the whole frame with the
+    // raster replay.
     GlReplay* replay = m_ok ? m_replay.get() : nullptr;
     const FrameBatches& frame =
         replay ? m_controller.Record(
