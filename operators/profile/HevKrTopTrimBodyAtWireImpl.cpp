@@ -747,9 +747,15 @@ std::vector<double> ElementSamples(const ON_Surface& surface, int dir, double a,
 // there, widened by its own width for what the grid misses: a constant
 // element (a plane) keeps exact bounds. False when the face has no loop to
 // measure or an evaluation fails.
-bool TrimAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
-    low = 0.0;
-    high = 0.0;
+// The region of a face's surface parameters its loops bound: its area with the
+// bound of the quadrature's error, its box, and the surface.
+struct TrimRegion {
+    const ON_Surface* surface = nullptr;
+    double area = 0.0, error = 0.0;
+    double uMin = 0.0, uMax = 0.0, vMin = 0.0, vMax = 0.0;
+};
+
+bool TrimUvRegion(const HevKrTopFaceImpl& face, TrimRegion& region) {
     const GeometryRef<ON_BrepFace>& host = face.GetFace();
     if (!host) return false;
     const ON_Brep* brep = host->Brep();
@@ -817,11 +823,28 @@ bool TrimAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
     if (!any || !std::isfinite(sum) || !(uMax >= uMin) || !(vMax >= vMin)) return false;
     // Rounding of the sum, far below any quadrature error that matters.
     error += 1e-12 * magnitude;
-    const double area = std::fabs(sum);
+    region.surface = surface;
+    region.area = std::fabs(sum);
+    region.error = error;
+    region.uMin = uMin;
+    region.uMax = uMax;
+    region.vMin = vMin;
+    region.vMax = vMax;
+    return true;
+}
 
-    double gMin = 1e300, gMax = 0.0;
-    const std::vector<double> us = ElementSamples(*surface, 0, std::max(uMin, du[0]), std::min(uMax, du[1]));
-    const std::vector<double> vs = ElementSamples(*surface, 1, std::max(vMin, dv[0]), std::min(vMax, dv[1]));
+// The range of the surface's area element |Su x Sv| over the region's box,
+// sampled on a grid and widened by its own width for what the grid misses (a
+// constant element, a plane's, keeps its value). False where an evaluation fails.
+bool ElementRange(const TrimRegion& region, double& gMin, double& gMax) {
+    const ON_Surface* surface = region.surface;
+    const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
+    gMin = 1e300;
+    gMax = 0.0;
+    const std::vector<double> us =
+        ElementSamples(*surface, 0, std::max(region.uMin, du[0]), std::min(region.uMax, du[1]));
+    const std::vector<double> vs =
+        ElementSamples(*surface, 1, std::max(region.vMin, dv[0]), std::min(region.vMax, dv[1]));
     for (double u : us) {
         for (double v : vs) {
             ON_3dPoint p;
@@ -836,9 +859,60 @@ bool TrimAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
     const double spread = gMax - gMin;
     gMin = std::max(0.0, gMin - spread) * (1.0 - 1e-6);
     gMax = (gMax + spread) * (1.0 + 1e-6);
-    low = std::max(0.0, area - error) * gMin;
-    high = (area + error) * gMax;
+    return std::isfinite(gMax);
+}
+
+bool TrimAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
+    low = 0.0;
+    high = 0.0;
+    TrimRegion region;
+    double gMin = 0.0, gMax = 0.0;
+    if (!TrimUvRegion(face, region) || !ElementRange(region, gMin, gMax)) return false;
+    low = std::max(0.0, region.area - region.error) * gMin;
+    high = (region.area + region.error) * gMax;
     return std::isfinite(high);
+}
+
+// Whether two surfaces are one: the same domain and the same points across it.
+bool SameSurface(const ON_Surface& a, const ON_Surface& b) {
+    if (&a == &b) return true;
+    for (int dir = 0; dir < 2; ++dir) {
+        if (a.Domain(dir)[0] != b.Domain(dir)[0] || a.Domain(dir)[1] != b.Domain(dir)[1]) return false;
+    }
+    for (double x : {0.13, 0.5, 0.87}) {
+        for (double y : {0.21, 0.5, 0.79}) {
+            const double u = a.Domain(0).ParameterAt(x), v = a.Domain(1).ParameterAt(y);
+            const ON_3dPoint p = a.PointAt(u, v), q = b.PointAt(u, v);
+            if (!(p.DistanceTo(q) <= 1e-12 * (1.0 + std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z)))) return false;
+        }
+    }
+    return true;
+}
+
+// Whether the pieces, all on the face's own surface, leave out more of the face
+// than `dropped` by their parameter regions alone: the region the face's loops
+// bound less the pieces' regions, at the least area element over the face's box.
+// False where that cannot be told this way (then the areas are measured).
+bool ClearlyLeavesOut(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, const HevKrTopFaceImpl& face,
+                      double dropped) {
+    TrimRegion whole;
+    if (!TrimUvRegion(face, whole)) return false;
+    double held = 0.0, error = whole.error;
+    for (const auto& piece : pieces) {
+        if (!piece) continue;
+        HevKrTopBodyImpl::FaceList faces;
+        piece->GetFaces(faces);
+        for (const auto& f : faces) {
+            TrimRegion r;
+            if (!f || !TrimUvRegion(*f, r) || !SameSurface(*r.surface, *whole.surface)) return false;
+            held += r.area;
+            error += r.error;
+        }
+    }
+    const double missing = whole.area - held - error;
+    if (!(missing > 0.0)) return false;
+    double gMin = 0.0, gMax = 0.0;
+    return ElementRange(whole, gMin, gMax) && missing * gMin > dropped;
 }
 
 // Whether a point of the face lies `reach` or farther from all its trims:
@@ -924,6 +998,14 @@ bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
 bool HoldsWholeFaces(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces,
                      const std::vector<HevKrTopFaceImpl*>& whole, double tolerance) {
     if (whole.empty()) return false;
+    // One face cut on its own surface: the pieces' parameter regions short of
+    // the face's by more than the full measure below lets pass.
+    if (whole.size() == 1 && whole[0] != nullptr) {
+        double low = 0.0, high = 0.0;
+        if (TrimAreaBounds(*whole[0], low, high) &&
+            ClearlyLeavesOut(pieces, *whole[0], std::max(1e-6 * high, tolerance * tolerance)))
+            return false;
+    }
     // Pieces short of the faces by their bounds from the trims.
     {
         double high = 0.0, wholeLow = 0.0, low = 0.0;
