@@ -889,10 +889,38 @@ bool SameSurface(const ON_Surface& a, const ON_Surface& b) {
     return true;
 }
 
+// A floor under the surface's area element over the region's box: the least of
+// it on a 32 x 32 grid less twice the largest step between neighbours on the
+// grid (what the element can fall between them); 0 where that leaves nothing.
+double ElementFloor(const TrimRegion& region) {
+    const ON_Surface* surface = region.surface;
+    const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
+    const double u0 = std::max(region.uMin, du[0]), u1 = std::min(region.uMax, du[1]);
+    const double v0 = std::max(region.vMin, dv[0]), v1 = std::min(region.vMax, dv[1]);
+    constexpr int kCells = 32;
+    std::vector<double> g(static_cast<std::size_t>((kCells + 1) * (kCells + 1)));
+    double least = 1e300, step = 0.0;
+    for (int i = 0; i <= kCells; ++i) {
+        for (int j = 0; j <= kCells; ++j) {
+            ON_3dPoint p;
+            ON_3dVector su, sv;
+            if (!surface->Ev1Der(u0 + (u1 - u0) * i / kCells, v0 + (v1 - v0) * j / kCells, p, su, sv)) return 0.0;
+            const double e = ON_CrossProduct(su, sv).Length();
+            if (!std::isfinite(e)) return 0.0;
+            g[static_cast<std::size_t>(i * (kCells + 1) + j)] = e;
+            least = std::min(least, e);
+            if (i > 0) step = std::max(step, std::fabs(e - g[static_cast<std::size_t>((i - 1) * (kCells + 1) + j)]));
+            if (j > 0) step = std::max(step, std::fabs(e - g[static_cast<std::size_t>(i * (kCells + 1) + j - 1)]));
+        }
+    }
+    return std::max(0.0, least - 2.0 * step);
+}
+
 // Whether the pieces, all on the face's own surface, leave out more of the face
 // than `dropped` by their parameter regions alone: the region the face's loops
-// bound less the pieces' regions, at the least area element over the face's box.
-// False where that cannot be told this way (then the areas are measured).
+// bound less the pieces' regions, at a floor under the area element over the
+// face's box. False where that cannot be told this way (then the areas are
+// measured).
 bool ClearlyLeavesOut(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, const HevKrTopFaceImpl& face,
                       double dropped) {
     TrimRegion whole;
@@ -911,8 +939,7 @@ bool ClearlyLeavesOut(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, 
     }
     const double missing = whole.area - held - error;
     if (!(missing > 0.0)) return false;
-    double gMin = 0.0, gMax = 0.0;
-    return ElementRange(whole, gMin, gMax) && missing * gMin > dropped;
+    return missing * ElementFloor(whole) > dropped;
 }
 
 // Whether a point of the face lies `reach` or farther from all its trims:
