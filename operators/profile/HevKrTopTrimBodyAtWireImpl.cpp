@@ -890,14 +890,14 @@ bool SameSurface(const ON_Surface& a, const ON_Surface& b) {
 }
 
 // A floor under the surface's area element over the region's box: the least of
-// it on a 32 x 32 grid less twice the largest step between neighbours on the
+// it on a 16 x 16 grid less twice the largest step between neighbours on the
 // grid (what the element can fall between them); 0 where that leaves nothing.
 double ElementFloor(const TrimRegion& region) {
     const ON_Surface* surface = region.surface;
     const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
     const double u0 = std::max(region.uMin, du[0]), u1 = std::min(region.uMax, du[1]);
     const double v0 = std::max(region.vMin, dv[0]), v1 = std::min(region.vMax, dv[1]);
-    constexpr int kCells = 32;
+    constexpr int kCells = 16;
     std::vector<double> g(static_cast<std::size_t>((kCells + 1) * (kCells + 1)));
     double least = 1e300, step = 0.0;
     for (int i = 0; i <= kCells; ++i) {

@@ -191,12 +191,16 @@ bool OverOneCurve(const ON_BrepEdge& a, const ON_BrepEdge& c, bool same)
 
 // Whether a sample of a, away from its ends, lies within tol of edge b: the edges
 // overlap along a stretch without meeting end to end, which only sewing's cutting
-// decides.
-bool RunsAlong(const JoinEdge& a, const ON_BrepEdge& b, const ON_BoundingBox& bBox, double tol)
+// decides. With `awayFromEnds`, samples bunched within 2 tol of a's ends (where b
+// may end too) say nothing.
+bool RunsAlong(const JoinEdge& a, const ON_BrepEdge& b, const ON_BoundingBox& bBox, double tol,
+               bool awayFromEnds = false)
 {
     for (std::size_t k = 1; k + 1 < a.points.size(); ++k) {
         const ON_3dPoint& P = a.points[k];
         if (!bBox.IsPointIn(P)) continue;
+        if (awayFromEnds && (P.DistanceTo(a.points.front()) <= 2.0 * tol || P.DistanceTo(a.points.back()) <= 2.0 * tol))
+            continue;
         double t = 0.0;
         ON_3dPoint Q;
         if (!b.GetClosestPoint(P, &t) || !b.EvPoint(t, Q) || Q.DistanceTo(P) <= tol) return true;
@@ -490,7 +494,7 @@ bool MatchNakedEdges(const ON_Brep& b, const std::vector<JoinEdge>& edges, doubl
                     // Ends that meet on curves that part everywhere between (a
                     // ring's two halves against one half of another face's ring)
                     // make no pair; curves that part only in places sewing decides.
-                    if (RunsAlong(a, ec, c.box, tol) || RunsAlong(c, ea, a.box, tol)) return false;
+                    if (RunsAlong(a, ec, c.box, tol, true) || RunsAlong(c, ea, a.box, tol, true)) return false;
                     continue;
                 }
                 // Each edge pairs once; two sides of one face may pair (a seam,
