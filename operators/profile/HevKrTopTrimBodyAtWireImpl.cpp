@@ -766,7 +766,7 @@ bool TrimUvRegion(const HevKrTopFaceImpl& face, TrimRegion& region) {
     const double* kNode = nullptr;
     const double* kWeight = nullptr;
     if (!GaussLegendreRule(kPoints, kNode, kWeight)) return false;
-    const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
+    const ON_Interval du = surface->Domain(0);
     // u is taken from the middle of the domain so that the long trims of a
     // thin region do not cancel large terms.
     const double uMid = du.Mid();
@@ -823,13 +823,7 @@ bool TrimUvRegion(const HevKrTopFaceImpl& face, TrimRegion& region) {
     if (!any || !std::isfinite(sum) || !(uMax >= uMin) || !(vMax >= vMin)) return false;
     // Rounding of the sum, far below any quadrature error that matters.
     error += 1e-12 * magnitude;
-    region.surface = surface;
-    region.area = std::fabs(sum);
-    region.error = error;
-    region.uMin = uMin;
-    region.uMax = uMax;
-    region.vMin = vMin;
-    region.vMax = vMax;
+    region = TrimRegion{surface, std::fabs(sum), error, uMin, uMax, vMin, vMax};
     return true;
 }
 
