@@ -883,31 +883,69 @@ bool SameSurface(const ON_Surface& a, const ON_Surface& b) {
     return true;
 }
 
-// A floor under the surface's area element over the region's box: the least of
-// it on a 16 x 16 grid less twice the largest step between neighbours on the
-// grid (what the element can fall between them); 0 where that leaves nothing.
+// Where the area element is sampled for its floor across [a, b] in the
+// surface's direction `dir`: every span the interval meets cut into `parts`
+// (fewer where there are many spans, at least 2), so that the step between
+// neighbours follows the element's swing inside a span (the quarters of a
+// rational circle).
+std::vector<double> FloorSamples(const ON_Surface& surface, int dir, double a, double b, int parts) {
+    std::vector<double> breaks{a};
+    const int n = surface.SpanCount(dir);
+    if (n > 0) {
+        std::vector<double> knots(static_cast<std::size_t>(n + 1));
+        if (surface.GetSpanVector(dir, knots.data())) {
+            for (double k : knots) {
+                if (k > a && k < b) breaks.push_back(k);
+            }
+        }
+    }
+    breaks.push_back(b);
+    const int spans = static_cast<int>(breaks.size()) - 1;
+    const int cut = std::max(2, std::min(parts, 64 / spans));
+    std::vector<double> out;
+    for (int i = 0; i < spans; ++i) {
+        for (int j = 0; j < cut; ++j) {
+            out.push_back(breaks[static_cast<std::size_t>(i)] +
+                          (breaks[static_cast<std::size_t>(i) + 1] - breaks[static_cast<std::size_t>(i)]) * j / cut);
+        }
+    }
+    out.push_back(b);
+    return out;
+}
+
+// A floor under the surface's area element over the region's box: its least
+// value on a grid of FloorSamples less twice the largest step between
+// neighbours on the grid (what the element can fall between them); the grid is
+// made finer (8, 16, 32 parts a span) while that leaves nothing of a positive
+// least value. 0 where no floor is found.
 double ElementFloor(const TrimRegion& region) {
     const ON_Surface* surface = region.surface;
     const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
     const double u0 = std::max(region.uMin, du[0]), u1 = std::min(region.uMax, du[1]);
     const double v0 = std::max(region.vMin, dv[0]), v1 = std::min(region.vMax, dv[1]);
-    constexpr int kCells = 16;
-    std::vector<double> g(static_cast<std::size_t>((kCells + 1) * (kCells + 1)));
-    double least = 1e300, step = 0.0;
-    for (int i = 0; i <= kCells; ++i) {
-        for (int j = 0; j <= kCells; ++j) {
-            ON_3dPoint p;
-            ON_3dVector su, sv;
-            if (!surface->Ev1Der(u0 + (u1 - u0) * i / kCells, v0 + (v1 - v0) * j / kCells, p, su, sv)) return 0.0;
-            const double e = ON_CrossProduct(su, sv).Length();
-            if (!std::isfinite(e)) return 0.0;
-            g[static_cast<std::size_t>(i * (kCells + 1) + j)] = e;
-            least = std::min(least, e);
-            if (i > 0) step = std::max(step, std::fabs(e - g[static_cast<std::size_t>((i - 1) * (kCells + 1) + j)]));
-            if (j > 0) step = std::max(step, std::fabs(e - g[static_cast<std::size_t>(i * (kCells + 1) + j - 1)]));
+    for (int parts = 8; parts <= 32; parts *= 2) {
+        const std::vector<double> us = FloorSamples(*surface, 0, u0, u1, parts);
+        const std::vector<double> vs = FloorSamples(*surface, 1, v0, v1, parts);
+        const std::size_t nv = vs.size();
+        std::vector<double> g(us.size() * nv);
+        double least = 1e300, step = 0.0;
+        for (std::size_t i = 0; i < us.size(); ++i) {
+            for (std::size_t j = 0; j < nv; ++j) {
+                ON_3dPoint p;
+                ON_3dVector su, sv;
+                if (!surface->Ev1Der(us[i], vs[j], p, su, sv)) return 0.0;
+                const double e = ON_CrossProduct(su, sv).Length();
+                if (!std::isfinite(e)) return 0.0;
+                g[i * nv + j] = e;
+                least = std::min(least, e);
+                if (i > 0) step = std::max(step, std::fabs(e - g[(i - 1) * nv + j]));
+                if (j > 0) step = std::max(step, std::fabs(e - g[i * nv + j - 1]));
+            }
         }
+        if (least - 2.0 * step > 0.0) return least - 2.0 * step;
+        if (!(least > 0.0)) return 0.0;
     }
-    return std::max(0.0, least - 2.0 * step);
+    return 0.0;
 }
 
 // Whether the pieces, all on the face's own surface, leave out more of the face
