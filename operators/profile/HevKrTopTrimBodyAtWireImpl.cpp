@@ -712,12 +712,9 @@ double RoughArea(HevKrTopFaceImpl* face) {
     return std::isfinite(area) ? area : -1.0;
 }
 
-// Where the area element is sampled across [a, b] in the surface's direction
-// `dir`: the ends and quarters of every span the interval meets, so that
-// spans alike (the quarters of a rational circle) cannot hide the element's
-// swing inside them; with many spans, their ends and middles.
-std::vector<double> ElementSamples(const ON_Surface& surface, int dir, double a, double b) {
-    std::vector<double> breaks;
+// [a, b] cut at the knots of the surface's direction `dir` inside it.
+std::vector<double> SpanBreaks(const ON_Surface& surface, int dir, double a, double b) {
+    std::vector<double> breaks{a};
     const int n = surface.SpanCount(dir);
     if (n > 0) {
         std::vector<double> knots(static_cast<std::size_t>(n + 1));
@@ -727,15 +724,27 @@ std::vector<double> ElementSamples(const ON_Surface& surface, int dir, double a,
             }
         }
     }
-    breaks.insert(breaks.begin(), a);
     breaks.push_back(b);
-    const int parts = breaks.size() > 17 ? 2 : 4;
+    return breaks;
+}
+
+// The breaks with every stretch between them cut into `parts`.
+std::vector<double> CutSpans(const std::vector<double>& breaks, int parts) {
     std::vector<double> out;
     for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
         for (int j = 0; j < parts; ++j) out.push_back(breaks[i] + (breaks[i + 1] - breaks[i]) * j / parts);
     }
-    out.push_back(b);
+    out.push_back(breaks.back());
     return out;
+}
+
+// Where the area element is sampled across [a, b] in the surface's direction
+// `dir`: the ends and quarters of every span the interval meets, so that
+// spans alike (the quarters of a rational circle) cannot hide the element's
+// swing inside them; with many spans, their ends and middles.
+std::vector<double> ElementSamples(const ON_Surface& surface, int dir, double a, double b) {
+    const std::vector<double> breaks = SpanBreaks(surface, dir, a, b);
+    return CutSpans(breaks, breaks.size() > 17 ? 2 : 4);
 }
 
 // Bounds of the face's area from its own trims, at a small part of the rough
@@ -889,28 +898,9 @@ bool SameSurface(const ON_Surface& a, const ON_Surface& b) {
 // neighbours follows the element's swing inside a span (the quarters of a
 // rational circle).
 std::vector<double> FloorSamples(const ON_Surface& surface, int dir, double a, double b, int parts) {
-    std::vector<double> breaks{a};
-    const int n = surface.SpanCount(dir);
-    if (n > 0) {
-        std::vector<double> knots(static_cast<std::size_t>(n + 1));
-        if (surface.GetSpanVector(dir, knots.data())) {
-            for (double k : knots) {
-                if (k > a && k < b) breaks.push_back(k);
-            }
-        }
-    }
-    breaks.push_back(b);
+    const std::vector<double> breaks = SpanBreaks(surface, dir, a, b);
     const int spans = static_cast<int>(breaks.size()) - 1;
-    const int cut = std::max(2, std::min(parts, 64 / spans));
-    std::vector<double> out;
-    for (int i = 0; i < spans; ++i) {
-        for (int j = 0; j < cut; ++j) {
-            out.push_back(breaks[static_cast<std::size_t>(i)] +
-                          (breaks[static_cast<std::size_t>(i) + 1] - breaks[static_cast<std::size_t>(i)]) * j / cut);
-        }
-    }
-    out.push_back(b);
-    return out;
+    return CutSpans(breaks, std::max(2, std::min(parts, 64 / spans)));
 }
 
 // A floor under the surface's area element over the region's box: its least
