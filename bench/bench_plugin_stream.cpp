@@ -16,6 +16,16 @@
 // 1,000), the peak 6.32 times the block, all of it what the model keeps
 // afterwards (6.32 times): the reader's own working memory is nil, the
 // features' parameter lists in memory are six times their bytes in the file.
+// Counted by allocation site (10,000 features read, per feature): the
+// operator's input table held ten slots whatever its use, each slot a name
+// buffer of 31 characters (860 bytes); since the table holds the entries in
+// use only: peak and kept 5.96 times the block (14.3 KB a feature for a
+// 2.4 KB record). What stays is the parameters themselves: 136 bytes an
+// object (a value of about 48 bytes in the file) and 32 bytes of the list's
+// two indexes per child, 173 bytes for a stored double, 3.6 times its record
+// before any list, input or feature around it; the lists (6 a feature, 240
+// bytes each), the inputs (4, 224 bytes) and the array's two copied
+// sections (1.2 KB) make up most of the rest.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
