@@ -188,7 +188,7 @@ std::size_t HevKrFeatureManager::PositionOf(const HevKrFeatureDefinition* defini
     return slot < m_definitions.size() && m_definitions[slot].Get() == definition ? slot : kNoPosition;
 }
 
-void HevKrFeatureManager::MarkedSet::Insert(std::size_t position, const HevKrFeatureDefinition* definition) {
+void HevKrFeatureManager::PositionSet::Insert(std::size_t position, const HevKrFeatureDefinition* definition) {
     if (position >= m_owner.size()) {
         m_owner.resize(position + 1, nullptr);
     }
@@ -208,7 +208,7 @@ void HevKrFeatureManager::MarkedSet::Insert(std::size_t position, const HevKrFea
     m_owner[position] = definition;
 }
 
-bool HevKrFeatureManager::MarkedSet::Erase(std::size_t position, const HevKrFeatureDefinition* definition) {
+bool HevKrFeatureManager::PositionSet::Erase(std::size_t position, const HevKrFeatureDefinition* definition) {
     if (!Contains(position, definition)) {
         return false;
     }
@@ -217,7 +217,20 @@ bool HevKrFeatureManager::MarkedSet::Erase(std::size_t position, const HevKrFeat
     return true;
 }
 
-void HevKrFeatureManager::MarkedSet::Clear() {
+std::vector<std::size_t> HevKrFeatureManager::PositionSet::Sorted() const {
+    std::vector<std::size_t> held;
+    held.reserve(m_set.size());
+    for (std::size_t position : m_set) {
+        if (m_owner[position] != nullptr) {
+            held.push_back(position);
+        }
+    }
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    return held;
+}
+
+void HevKrFeatureManager::PositionSet::Clear() {
     if (m_set.size() > m_owner.size()) {
         std::fill(m_owner.begin(), m_owner.end(), nullptr);
     } else {
@@ -418,9 +431,9 @@ void HevKrFeatureManager::UpdateCandidate(std::size_t position) const {
         }
     }
     if (candidate) {
-        m_candidates.insert(position);
+        m_candidates.Insert(position, definition);
     } else {
-        m_candidates.erase(position);
+        m_candidates.Erase(position, definition);
     }
 }
 
@@ -1332,7 +1345,7 @@ HevKrFeatureManager::DefinitionList HevKrFeatureManager::CollectPending(const He
     RelationScope scope(*this);
     GetRelations();
     if (m_candidatesStamp != m_structureStamp) {
-        m_candidates.clear();
+        m_candidates.Clear();
         for (std::size_t i = 0; i < m_definitions.size(); ++i) {
             UpdateCandidate(i);
         }
@@ -1340,7 +1353,7 @@ HevKrFeatureManager::DefinitionList HevKrFeatureManager::CollectPending(const He
     }
     DefinitionList pending;
     // Every ready definition is a candidate; taken in list order.
-    const std::vector<std::size_t> candidates(m_candidates.begin(), m_candidates.end());
+    const std::vector<std::size_t> candidates = m_candidates.Sorted();
     for (std::size_t position : candidates) {
         const DefinitionRef& definition = m_definitions[position];
         if (definition->GetStatus() != 1 || !definition->IsParametric()) {
@@ -1817,7 +1830,7 @@ void HevKrFeatureManager::OnCloseDocument(HevKrCloseDocumentEvent&, HevKrEventSe
     m_bySerial.clear();
     InvalidateRelations();
     m_readyCache.clear();
-    m_candidates.clear();
+    m_candidates.Clear();
     m_marked.Clear();
     m_removed.clear();
     m_removedSerials.clear();

@@ -530,14 +530,10 @@ private:
     // The list positions of the definitions needing an update none of whose
     // parents needs one: every ready definition is among them, so a pass
     // looks at these instead of the whole list.
-    mutable std::set<std::size_t> m_candidates;
-    mutable std::uint64_t m_candidatesStamp = ~std::uint64_t(0);
-    // Definitions needing an update whose whole descendance was marked as
-    // needing one by a completed walk; dropped with their ancestors when the
-    // status of one of them changes, all together when the relations change.
-    // By list position as the answers above; the positions set are listed
-    // so that dropping them all costs their number.
-    class MarkedSet {
+    // Definitions by list position (each entry names its definition): the
+    // positions set are listed, so that dropping them all or walking them in
+    // list order costs their number, not the list's length.
+    class PositionSet {
     public:
         bool Contains(std::size_t position, const HevKrFeatureDefinition* definition) const {
             return position < m_owner.size() && m_owner[position] == definition && definition != nullptr;
@@ -545,11 +541,19 @@ private:
         void Insert(std::size_t position, const HevKrFeatureDefinition* definition);
         bool Erase(std::size_t position, const HevKrFeatureDefinition* definition);
         void Clear();
+        // The positions held, ascending.
+        std::vector<std::size_t> Sorted() const;
 
     private:
         std::vector<const HevKrFeatureDefinition*> m_owner;
         std::vector<std::size_t> m_set;
     };
-    mutable MarkedSet m_marked;
+    mutable PositionSet m_candidates;
+    mutable std::uint64_t m_candidatesStamp = ~std::uint64_t(0);
+    // Definitions needing an update whose whole descendance was marked as
+    // needing one by a completed walk; dropped with their ancestors when the
+    // status of one of them changes, all together when the relations change.
+    // By list position as the answers above.
+    mutable PositionSet m_marked;
     mutable std::uint64_t m_markedStamp = ~std::uint64_t(0);
 };
