@@ -42,7 +42,10 @@
 // replaced beside the old one), 51-64 times the samples for ten times the
 // features, about 4 % of the 10,000 run; the rest (allocation, the host's
 // id look-ups, event records) grows 15-20 times without one cost standing
-// out.
+// out. With the ready candidates kept by position too, medians of three
+// repetitions, the same hour, before against after: chain 15.6 / 292.6 ms
+// (18.7x) against 17.9 / 305.1 ms (17.1x), fan 17.5 / 378.4 ms (21.6x)
+// against 15.7 / 261.9 ms (16.6x) for 1,000 / 10,000 features.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
