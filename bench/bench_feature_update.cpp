@@ -28,7 +28,24 @@
 // measured slower on the chain (329-352 against 274-277 ms) and was left
 // out. What grows is the cost per feature itself (cache misses in the hash
 // look-ups, page faults of new memory: 15 % of the 10,000 run, 7 % of the
-// 1,000 one).
+// 1,000 one). Profiled at 1,000 and 10,000 (samples per run compared
+// function by function), the costs growing past ten times were the tables
+// keyed by a definition's address asked once or more per feature (its list
+// position, its ready answer, the marked set: 33-65 times the samples for
+// ten times the features, a cache miss or two per question on the large
+// tree). A definition now keeps its list position as a checked slot and
+// those answers are kept by position: in one run, three times each, chain
+// 287-296 against 244-280 ms at 10,000 (growth 15.1-17.7x against
+// 13.9-14.9x), fan 323-350 against 218-267 ms (20.7-23.9x against
+// 15.2-16.0x). Left growing: the host's object table rebuilds its whole
+// position index after every insertion or removal not at its end (a result
+// replaced beside the old one), 51-64 times the samples for ten times the
+// features, about 4 % of the 10,000 run; the rest (allocation, the host's
+// id look-ups, event records) grows 15-20 times without one cost standing
+// out. With the ready candidates kept by position too, medians of three
+// repetitions, the same hour, before against after: chain 15.6 / 292.6 ms
+// (18.7x) against 17.9 / 305.1 ms (17.1x), fan 17.5 / 378.4 ms (21.6x)
+// against 15.7 / 261.9 ms (16.6x) for 1,000 / 10,000 features.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

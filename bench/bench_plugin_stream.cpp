@@ -16,6 +16,19 @@
 // 1,000), the peak 6.32 times the block, all of it what the model keeps
 // afterwards (6.32 times): the reader's own working memory is nil, the
 // features' parameter lists in memory are six times their bytes in the file.
+// Counted by allocation site (10,000 features read, per feature): the
+// operator's input table held ten slots whatever its use, each slot a name
+// buffer of 31 characters (860 bytes); since the table holds the entries in
+// use only: peak and kept 5.96 times the block (14.3 KB a feature for a
+// 2.4 KB record). A value object took a 136-byte block, its small codes
+// (kind, category, modes, status, magnitude, geometry type) in 32 bits each;
+// in 16 bits it fits 120 bytes: 5.56 times (13.3 KB a feature). What stays
+// is the parameters themselves: 120 bytes an object (a value of about 48
+// bytes in the file) and 32 bytes of the list's two indexes per child, 157
+// bytes for a stored double, 3.3 times its record before any list, input or
+// feature around it; the lists (6 a feature, 232 bytes each), the inputs (4,
+// 216 bytes) and the array's two copied sections (1.1 KB) make up most of
+// the rest.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

@@ -137,7 +137,6 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
         return r;
     }
     const std::size_t count = m_definitions.size();
-    r.position.clear();
     r.firstByResult.clear();
     r.users.clear();
     r.cyclic.clear();
@@ -151,13 +150,15 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
     for (std::vector<ObjectKey>& inputs : r.inputs) {
         inputs.clear();
     }
-    r.position.reserve(count);
     r.firstByResult.reserve(count);
     r.users.reserve(count);
     InfoList infos;
     for (std::size_t i = 0; i < count; ++i) {
         const HevKrFeatureDefinition* definition = m_definitions[i].Get();
-        r.position.emplace(definition, i);
+        const std::size_t slot = definition->GetListSlot();
+        if (slot >= i || m_definitions[slot].Get() != definition) {
+            definition->SetListSlot(i);
+        }
         ObjectKey key;
         if (KeyOf(definition->GetResult().Get(), key)) {
             r.hasResultKey[i] = true;
@@ -177,6 +178,67 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
     r.valid = true;
     r.cyclicValid = false;
     return r;
+}
+
+std::size_t HevKrFeatureManager::PositionOf(const HevKrFeatureDefinition* definition) const {
+    if (definition == nullptr) {
+        return kNoPosition;
+    }
+    const std::size_t slot = definition->GetListSlot();
+    return slot < m_definitions.size() && m_definitions[slot].Get() == definition ? slot : kNoPosition;
+}
+
+void HevKrFeatureManager::PositionSet::Insert(std::size_t position, const HevKrFeatureDefinition* definition) {
+    if (position >= m_owner.size()) {
+        m_owner.resize(position + 1, nullptr);
+    }
+    if (m_owner[position] == nullptr) {
+        // Positions erased and set again are listed again: the list is
+        // pruned when it outgrows the positions.
+        if (m_set.size() > 2 * m_owner.size() + 64) {
+            m_set.clear();
+            for (std::size_t at = 0; at < m_owner.size(); ++at) {
+                if (m_owner[at] != nullptr) {
+                    m_set.push_back(at);
+                }
+            }
+        }
+        m_set.push_back(position);
+    }
+    m_owner[position] = definition;
+}
+
+bool HevKrFeatureManager::PositionSet::Erase(std::size_t position, const HevKrFeatureDefinition* definition) {
+    if (!Contains(position, definition)) {
+        return false;
+    }
+    // Left in the list of set positions: Clear skips the ones emptied since.
+    m_owner[position] = nullptr;
+    return true;
+}
+
+std::vector<std::size_t> HevKrFeatureManager::PositionSet::Sorted() const {
+    std::vector<std::size_t> held;
+    held.reserve(m_set.size());
+    for (std::size_t position : m_set) {
+        if (m_owner[position] != nullptr) {
+            held.push_back(position);
+        }
+    }
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    return held;
+}
+
+void HevKrFeatureManager::PositionSet::Clear() {
+    if (m_set.size() > m_owner.size()) {
+        std::fill(m_owner.begin(), m_owner.end(), nullptr);
+    } else {
+        for (std::size_t position : m_set) {
+            m_owner[position] = nullptr;
+        }
+    }
+    m_set.clear();
 }
 
 void HevKrFeatureManager::ComputeCycles() const {
@@ -277,13 +339,12 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
     if (!r.valid) {
         return;
     }
-    auto at = r.position.find(definition);
-    if (at == r.position.end()) {
+    const std::size_t i = PositionOf(definition);
+    if (i == kNoPosition) {
         r.valid = false;
         ++m_structureStamp;
         return;
     }
-    const std::size_t i = at->second;
     ObjectKey resultKey;
     const bool hasResult = KeyOf(definition->GetResult().Get(), resultKey);
     if (hasResult != r.hasResultKey[i] || (hasResult && !(resultKey == r.resultKey[i]))) {
@@ -370,9 +431,9 @@ void HevKrFeatureManager::UpdateCandidate(std::size_t position) const {
         }
     }
     if (candidate) {
-        m_candidates.insert(position);
+        m_candidates.Insert(position, definition);
     } else {
-        m_candidates.erase(position);
+        m_candidates.Erase(position, definition);
     }
 }
 
@@ -393,15 +454,15 @@ void HevKrFeatureManager::NoteStatusChange(const HevKrFeatureDefinition* definit
     if (!r.valid || m_candidatesStamp != m_structureStamp) {
         return;
     }
-    auto at = r.position.find(definition);
-    if (at == r.position.end()) {
+    const std::size_t at = PositionOf(definition);
+    if (at == kNoPosition) {
         return;
     }
-    UpdateCandidate(at->second);
-    if (!r.hasResultKey[at->second]) {
+    UpdateCandidate(at);
+    if (!r.hasResultKey[at]) {
         return;
     }
-    auto users = r.users.find(r.resultKey[at->second]);
+    auto users = r.users.find(r.resultKey[at]);
     if (users != r.users.end()) {
         for (std::size_t user : users->second) {
             UpdateCandidate(user);
@@ -410,24 +471,24 @@ void HevKrFeatureManager::NoteStatusChange(const HevKrFeatureDefinition* definit
 }
 
 void HevKrFeatureManager::NoteModeChange(const HevKrFeatureDefinition*) {
-    DropAll(m_marked);
+    m_marked.Clear();
     m_markedStamp = ~std::uint64_t(0);
 }
 
 bool HevKrFeatureManager::MarkedBelow(const HevKrFeatureDefinition* definition) const {
-    return m_markedStamp == m_structureStamp && m_marked.count(definition) != 0;
+    return m_markedStamp == m_structureStamp && m_marked.Contains(PositionOf(definition), definition);
 }
 
 void HevKrFeatureManager::DropMarkedUpward(const HevKrFeatureDefinition* definition) const {
     if (m_markedStamp != m_structureStamp) {
-        DropAll(m_marked);
+        m_marked.Clear();
         return;
     }
-    if (m_marked.erase(definition) == 0) {
+    if (!m_marked.Erase(PositionOf(definition), definition)) {
         return;
     }
     if (!m_relations.valid) {
-        DropAll(m_marked);
+        m_marked.Clear();
         m_markedStamp = ~std::uint64_t(0);
         return;
     }
@@ -438,7 +499,7 @@ void HevKrFeatureManager::DropMarkedUpward(const HevKrFeatureDefinition* definit
         const HevKrFeatureDefinition* current = work.back();
         work.pop_back();
         for (HevKrFeatureDefinition* parent : ParentsOf(const_cast<HevKrFeatureDefinition*>(current))) {
-            if (m_marked.erase(parent) != 0) {
+            if (m_marked.Erase(PositionOf(parent), parent)) {
                 work.push_back(parent);
             }
         }
@@ -454,8 +515,8 @@ HevKrFeatureDefinition* HevKrFeatureManager::ParentOf(const ObjectKey& key) cons
 std::vector<HevKrFeatureDefinition*> HevKrFeatureManager::ParentsOf(HevKrFeatureDefinition* definition) const {
     std::vector<HevKrFeatureDefinition*> parents;
     const Relations& r = GetRelations();
-    auto at = r.position.find(definition);
-    if (at == r.position.end()) {
+    const std::size_t at = PositionOf(definition);
+    if (at == kNoPosition) {
         InfoList inputs;
         definition->GetInputInfos(inputs, false);
         for (const HevKrRefPtr<HevKrFeatureInfo>& input : inputs) {
@@ -467,7 +528,7 @@ std::vector<HevKrFeatureDefinition*> HevKrFeatureManager::ParentsOf(HevKrFeature
         }
         return parents;
     }
-    for (const ObjectKey& key : r.inputs[at->second]) {
+    for (const ObjectKey& key : r.inputs[at]) {
         HevKrFeatureDefinition* parent = ParentOf(key);
         if (parent != nullptr && parent != definition) {
             parents.push_back(parent);
@@ -478,8 +539,8 @@ std::vector<HevKrFeatureDefinition*> HevKrFeatureManager::ParentsOf(HevKrFeature
 
 void HevKrFeatureManager::ChildrenOf(HevKrFeatureDefinition* definition, DefinitionList& out) const {
     const Relations& r = GetRelations();
-    auto at = r.position.find(definition);
-    if (at == r.position.end() || !r.hasResultKey[at->second]) {
+    const std::size_t at = PositionOf(definition);
+    if (at == kNoPosition || !r.hasResultKey[at]) {
         if (definition != nullptr && definition->GetResult()) {
             // Not in the tree: asked directly.
             for (const DefinitionRef& candidate : m_definitions) {
@@ -490,7 +551,7 @@ void HevKrFeatureManager::ChildrenOf(HevKrFeatureDefinition* definition, Definit
         }
         return;
     }
-    auto users = r.users.find(r.resultKey[at->second]);
+    auto users = r.users.find(r.resultKey[at]);
     if (users != r.users.end()) {
         for (std::size_t user : users->second) {
             out.push_back(m_definitions[user]);
@@ -1168,10 +1229,13 @@ bool HevKrFeatureManager::IsReadyForUpdate(HevKrFeatureDefinition* definition, V
     if (IsAcyclic()) {
         // Without cycles the answer depends only on the statuses upstream
         // and the relations: kept across passes (see m_readyCache).
-        auto known = m_readyCache.find(definition);
-        if (known != m_readyCache.end() && known->second.structure == m_structureStamp &&
-            known->second.generation == (known->second.ready ? m_enterGeneration : m_leaveGeneration)) {
-            return known->second.ready;
+        const std::size_t position = PositionOf(definition);
+        if (position < m_readyCache.size()) {
+            const ReadyEntry& known = m_readyCache[position];
+            if (known.definition == definition && known.structure == m_structureStamp &&
+                known.generation == (known.ready ? m_enterGeneration : m_leaveGeneration)) {
+                return known.ready;
+            }
         }
         if (!Visit(visited, definition)) {
             return true;
@@ -1183,8 +1247,12 @@ bool HevKrFeatureManager::IsReadyForUpdate(HevKrFeatureDefinition* definition, V
                 break;
             }
         }
-        if (m_handingOver == 0) {
-            ReadyEntry& entry = m_readyCache[definition];
+        if (m_handingOver == 0 && position != kNoPosition) {
+            if (position >= m_readyCache.size()) {
+                m_readyCache.resize(m_definitions.size());
+            }
+            ReadyEntry& entry = m_readyCache[position];
+            entry.definition = definition;
             entry.ready = ready;
             entry.generation = ready ? m_enterGeneration : m_leaveGeneration;
             entry.structure = m_structureStamp;
@@ -1263,10 +1331,13 @@ void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, in
     }
     if (complete && stamp == m_structureStamp && definition->GetStatus() == 1) {
         if (m_markedStamp != m_structureStamp) {
-            DropAll(m_marked);
+            m_marked.Clear();
             m_markedStamp = m_structureStamp;
         }
-        m_marked.insert(definition);
+        const std::size_t position = PositionOf(definition);
+        if (position != kNoPosition) {
+            m_marked.Insert(position, definition);
+        }
     }
 }
 
@@ -1274,7 +1345,7 @@ HevKrFeatureManager::DefinitionList HevKrFeatureManager::CollectPending(const He
     RelationScope scope(*this);
     GetRelations();
     if (m_candidatesStamp != m_structureStamp) {
-        m_candidates.clear();
+        m_candidates.Clear();
         for (std::size_t i = 0; i < m_definitions.size(); ++i) {
             UpdateCandidate(i);
         }
@@ -1282,7 +1353,7 @@ HevKrFeatureManager::DefinitionList HevKrFeatureManager::CollectPending(const He
     }
     DefinitionList pending;
     // Every ready definition is a candidate; taken in list order.
-    const std::vector<std::size_t> candidates(m_candidates.begin(), m_candidates.end());
+    const std::vector<std::size_t> candidates = m_candidates.Sorted();
     for (std::size_t position : candidates) {
         const DefinitionRef& definition = m_definitions[position];
         if (definition->GetStatus() != 1 || !definition->IsParametric()) {
@@ -1759,8 +1830,8 @@ void HevKrFeatureManager::OnCloseDocument(HevKrCloseDocumentEvent&, HevKrEventSe
     m_bySerial.clear();
     InvalidateRelations();
     m_readyCache.clear();
-    m_candidates.clear();
-    m_marked.clear();
+    m_candidates.Clear();
+    m_marked.Clear();
     m_removed.clear();
     m_removedSerials.clear();
     m_shown.clear();

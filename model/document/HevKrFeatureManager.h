@@ -327,7 +327,6 @@ private:
     };
     struct Relations {
         bool valid = false;
-        std::unordered_map<const HevKrFeatureDefinition*, std::size_t> position;
         std::vector<bool> hasResultKey;
         std::vector<ObjectKey> resultKey;
         std::vector<std::vector<ObjectKey>> inputs;
@@ -358,6 +357,12 @@ private:
     // component of an object adds the object's own key after its own.
     static void InputKeys(const InfoList& infos, std::vector<ObjectKey>& out);
     const Relations& GetRelations() const;
+    // The definition's position in the list (the first, when it stands there
+    // twice), or kNoPosition when it is not in it: the slot each definition
+    // keeps, checked against the list, so that no table of positions is
+    // searched on every question a walk asks.
+    static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
+    std::size_t PositionOf(const HevKrFeatureDefinition* definition) const;
     void InvalidateRelations() const {
         m_relations.valid = false;
         ++m_changeStamp;
@@ -507,12 +512,16 @@ private:
     // without cycles: a "ready" answer holds until some definition starts
     // needing an update, a "not ready" one until some definition stops
     // needing it (the generations count those events).
+    // Kept by list position (an entry names its definition): a walk over a
+    // large tree asks for every definition in turn, and a table keyed by
+    // address would cost a cache miss or two per question.
     struct ReadyEntry {
+        const HevKrFeatureDefinition* definition = nullptr;
         bool ready = false;
         std::uint64_t generation = 0;
         std::uint64_t structure = 0;
     };
-    mutable std::unordered_map<const HevKrFeatureDefinition*, ReadyEntry> m_readyCache;
+    mutable std::vector<ReadyEntry> m_readyCache;
     mutable std::uint64_t m_enterGeneration = 0;
     mutable std::uint64_t m_leaveGeneration = 0;
     // Between a rebuild and the hand-over of its records the children still
@@ -521,11 +530,30 @@ private:
     // The list positions of the definitions needing an update none of whose
     // parents needs one: every ready definition is among them, so a pass
     // looks at these instead of the whole list.
-    mutable std::set<std::size_t> m_candidates;
+    // Definitions by list position (each entry names its definition): the
+    // positions set are listed, so that dropping them all or walking them in
+    // list order costs their number, not the list's length.
+    class PositionSet {
+    public:
+        bool Contains(std::size_t position, const HevKrFeatureDefinition* definition) const {
+            return position < m_owner.size() && m_owner[position] == definition && definition != nullptr;
+        }
+        void Insert(std::size_t position, const HevKrFeatureDefinition* definition);
+        bool Erase(std::size_t position, const HevKrFeatureDefinition* definition);
+        void Clear();
+        // The positions held, ascending.
+        std::vector<std::size_t> Sorted() const;
+
+    private:
+        std::vector<const HevKrFeatureDefinition*> m_owner;
+        std::vector<std::size_t> m_set;
+    };
+    mutable PositionSet m_candidates;
     mutable std::uint64_t m_candidatesStamp = ~std::uint64_t(0);
     // Definitions needing an update whose whole descendance was marked as
     // needing one by a completed walk; dropped with their ancestors when the
     // status of one of them changes, all together when the relations change.
-    mutable std::unordered_set<const HevKrFeatureDefinition*> m_marked;
+    // By list position as the answers above.
+    mutable PositionSet m_marked;
     mutable std::uint64_t m_markedStamp = ~std::uint64_t(0);
 };

@@ -181,6 +181,13 @@ class HevKrFeatureDefinition : public HevKrEventSubscriber {
     void RestoreHiddenInputs(bool keepHidden);
     void DeleteHiddenInputs();
 
+    // ---- the feature manager's bookkeeping
+
+    // The position the manager last found the definition at in its list; a
+    // hint that the manager checks against its list before use.
+    std::size_t GetListSlot() const { return m_listSlot; }
+    void SetListSlot(std::size_t slot) const { m_listSlot = slot; }
+
 private:
     // The objects of the inputs standing directly in the list whose
     // hide-input flag is set (their hidden-object lists).
@@ -207,4 +214,5 @@ private:
     // The result and the state the running edit began with.
     int m_editStartSerial = -1;
     ResultState m_editStartState;
+    mutable std::size_t m_listSlot = static_cast<std::size_t>(-1);
 };

@@ -45,14 +45,14 @@ public:
         Assign(other);
         return *this;
     }
-    // Every allocated entry releases its element when the storage goes.
+    // Every entry releases its element when the collection goes.
     ~HevKrKeyedArray() = default;
 
     // Empties the collection (releasing its elements) and starts it afresh
     // with the capacity, growth step and key function given.
     void Create(int capacity, KeyFunction keyFunction) {
         const int n = capacity > 0 ? capacity : 0;
-        std::vector<Entry> fresh(static_cast<std::size_t>(n));
+        std::vector<Entry> fresh;
         m_entries.swap(fresh);
         m_count = 0;
         m_capacity = n;
@@ -71,10 +71,7 @@ public:
             return;
         }
         const int capacity = m_capacity > other.m_count ? m_capacity : other.m_count;
-        std::vector<Entry> fresh(static_cast<std::size_t>(capacity));
-        for (int i = 0; i < other.m_count; ++i) {
-            fresh[i] = other.m_entries[i];
-        }
+        std::vector<Entry> fresh(other.m_entries.begin(), other.m_entries.begin() + other.m_count);
         m_entries.swap(fresh);
         m_count = other.m_count;
         m_capacity = capacity;
@@ -106,11 +103,10 @@ public:
         if (m_count + 1 > m_capacity && !Grow(m_count + 1)) {
             return false;
         }
-        for (int i = m_count; i > position; --i) {
-            m_entries[i] = std::move(m_entries[i - 1]);
-        }
-        m_entries[position].key = std::move(key);
-        m_entries[position].element = element;
+        Entry entry;
+        entry.key = std::move(key);
+        entry.element = element;
+        m_entries.insert(m_entries.begin() + position, std::move(entry));
         ++m_count;
         return true;
     }
@@ -140,11 +136,10 @@ public:
         return m_cursor < m_count ? m_entries[m_cursor].element : HevKrRefPtr<Element>();
     }
 
-    // Releases every element in use; the storage stays allocated.
+    // Releases every element in use, once the collection is empty again.
     void Clear() {
-        for (int i = 0; i < m_count; ++i) {
-            m_entries[i] = Entry();
-        }
+        std::vector<Entry> released;
+        released.swap(m_entries);
         m_count = 0;
         m_cursor = 0;
     }
@@ -218,12 +213,7 @@ private:
 
     void RemoveEntries(int first, int last) {
         const int removed = last - first;
-        for (int i = first; i + removed < m_count; ++i) {
-            m_entries[i] = std::move(m_entries[i + removed]);
-        }
-        for (int i = m_count - removed; i < m_count; ++i) {
-            m_entries[i] = Entry();
-        }
+        m_entries.erase(m_entries.begin() + first, m_entries.begin() + last);
         m_count -= removed;
         if (m_cursor > m_count) {
             m_cursor = m_count;
@@ -231,7 +221,8 @@ private:
     }
 
     // The capacity becomes capacity + growth step, but at least `needed`;
-    // the entries move to the new storage in order.
+    // the entries stay where they are (the capacity is a count: the storage
+    // holds the entries in use only).
     bool Grow(int needed) {
         constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
         std::int64_t capacity = static_cast<std::int64_t>(m_capacity) + m_growthStep;
@@ -244,15 +235,12 @@ private:
         if (capacity < needed || capacity <= m_capacity) {
             return false;
         }
-        std::vector<Entry> fresh(static_cast<std::size_t>(capacity));
-        for (int i = 0; i < m_count; ++i) {
-            fresh[i] = std::move(m_entries[i]);
-        }
-        m_entries.swap(fresh);
         m_capacity = static_cast<int>(capacity);
         return true;
     }
 
+    // Only the entries in use: every feature's operator keeps a table of ten
+    // slots, and an empty slot would still carry a key (a name's buffer).
     std::vector<Entry> m_entries;
     int m_count = 0;
     int m_capacity = 0;

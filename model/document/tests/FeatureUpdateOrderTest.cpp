@@ -237,4 +237,212 @@ TEST_F(FeatureTreeOrder, ChainOfManyFeaturesIsRebuiltInOnePassPerLink) {
     }
 }
 
+// Graphs where a feature may have several parents: every feature reads its
+// parents' results and an object of its own (the base), in one input. A
+// base replaced as a command would replace it must rebuild that feature and
+// everything downstream of it, nothing else, each once; the order is checked
+// against the relations and against the order the passes give, worked out
+// here by brute force (longest path from the changed feature, then list
+// position).
+class FeatureGraphUpdate : public FeatureTreeTest::FeatureTreeFixture {
+protected:
+    void Build(const std::vector<std::vector<int>>& parentsOf, unsigned seed) {
+        parents = parentsOf;
+        const int count = static_cast<int>(parents.size());
+        bases.clear();
+        results.clear();
+        for (int i = 0; i < count; ++i) {
+            bases.push_back(Ref(AddSegment(-10 - i)));
+            results.push_back(AddSegment(10 + i));
+        }
+        std::vector<int> order(count);
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+        definitions.assign(count, nullptr);
+        position.assign(count, 0);
+        for (int at = 0; at < count; ++at) {
+            const int i = order[at];
+            definitions[i] = MakeFeature(Label(i), bases[i]->GetObject(), results[i]);
+            HevKrFeatureDefinition::InfoList inputs;
+            for (int p : parents[i]) {
+                inputs.push_back(Ref(results[p]));
+            }
+            inputs.push_back(bases[i]);
+            Op(definitions[i])->input->SetFeatureInfos(inputs);
+            position[i] = at;
+        }
+        FeatureTreeTest::BuildLog().clear();
+    }
+
+    static std::string Label(int i) { return "G" + std::to_string(i); }
+
+    // Replaces the base of feature k and answers the labels the update
+    // should rebuild, in the order the passes take them.
+    std::vector<std::string> ChangeBase(int k) {
+        const int count = static_cast<int>(parents.size());
+        // Downstream of k by brute force: repeat until nothing joins.
+        std::vector<bool> affected(count, false);
+        affected[k] = true;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (int i = 0; i < count; ++i) {
+                for (int p : parents[i]) {
+                    if (affected[p] && !affected[i]) {
+                        affected[i] = grew = true;
+                    }
+                }
+            }
+        }
+        // Longest path from k inside the affected part (the pass it falls in).
+        std::vector<int> level(count, 0);
+        for (int round = 0; round < count; ++round) {
+            for (int i = 0; i < count; ++i) {
+                for (int p : parents[i]) {
+                    if (affected[i] && affected[p]) {
+                        level[i] = std::max(level[i], level[p] + 1);
+                    }
+                }
+            }
+        }
+        std::vector<int> nodes;
+        for (int i = 0; i < count; ++i) {
+            if (affected[i]) {
+                nodes.push_back(i);
+            }
+        }
+        std::sort(nodes.begin(), nodes.end(), [&](int a, int b) {
+            return level[a] != level[b] ? level[a] < level[b] : position[a] < position[b];
+        });
+        std::vector<std::string> expected;
+        for (int node : nodes) {
+            expected.push_back(Label(node));
+        }
+        expectedPasses = level[nodes.back()] + 1;
+
+        FeatureTreeTest::BuildLog().clear();
+        HevKrRefPtr<HevKrTopObject> body = Ref(AddSegment(-100 - k))->GetTopObject();
+        EXPECT_TRUE(body);
+        HevKrRefPtr<HevKrFeatureInfo> cell = bases[k];
+        EXPECT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(body.Get(), cell, 0, HevKrWString(u"Move")));
+        bases[k] = cell;
+        return expected;
+    }
+
+    // Every relation among the rebuilt features holds in the log's order.
+    void ExpectLogRespectsRelations() const {
+        const std::vector<std::string>& log = FeatureTreeTest::BuildLog();
+        std::map<std::string, int> at;
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            EXPECT_TRUE(at.emplace(log[i], static_cast<int>(i)).second) << log[i] << " rebuilt twice";
+        }
+        for (std::size_t i = 0; i < parents.size(); ++i) {
+            for (int p : parents[i]) {
+                auto child = at.find(Label(static_cast<int>(i)));
+                auto parent = at.find(Label(p));
+                if (child != at.end()) {
+                    EXPECT_TRUE(parent == at.end() || parent->second < child->second)
+                        << Label(p) << " after its child " << child->first;
+                }
+            }
+        }
+    }
+
+    std::vector<std::vector<int>> parents;
+    std::vector<HevKrRefPtr<HevKrFeatureInfo>> bases;
+    std::vector<CRhinoObject*> results;
+    std::vector<int> position;
+    std::vector<HevKrRefPtr<HevKrFeatureDefinition>> definitions;
+    int expectedPasses = 0;
+};
+
+std::vector<std::vector<int>> ChainGraph(int n) {
+    std::vector<std::vector<int>> parents(n);
+    for (int i = 1; i < n; ++i) {
+        parents[i] = {i - 1};
+    }
+    return parents;
+}
+
+std::vector<std::vector<int>> FanGraph(int n) {
+    std::vector<std::vector<int>> parents(n);
+    for (int i = 1; i < n; ++i) {
+        parents[i] = {0};
+    }
+    return parents;
+}
+
+// Diamonds stacked: a top, two sides over it, a bottom over both sides,
+// which is the next diamond's top.
+std::vector<std::vector<int>> DiamondGraph(int diamonds) {
+    std::vector<std::vector<int>> parents(1);
+    for (int d = 0; d < diamonds; ++d) {
+        const int top = static_cast<int>(parents.size()) - 1;
+        const int left = top + 1;
+        const int right = top + 2;
+        parents.push_back({top});
+        parents.push_back({top});
+        parents.push_back({left, right});
+    }
+    return parents;
+}
+
+// Each feature over one to three earlier ones, near or far.
+std::vector<std::vector<int>> RandomGraph(int n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::vector<int>> parents(n);
+    for (int i = 1; i < n; ++i) {
+        const int wanted = std::uniform_int_distribution<int>(1, std::min(3, i))(random);
+        while (static_cast<int>(parents[i].size()) < wanted) {
+            const int p = std::uniform_int_distribution<int>(0, i - 1)(random);
+            if (std::find(parents[i].begin(), parents[i].end(), p) == parents[i].end()) {
+                parents[i].push_back(p);
+            }
+        }
+    }
+    return parents;
+}
+
+TEST_F(FeatureGraphUpdate, ChangeRebuildsExactlyWhatIsDownstreamInAnOrderRespectingEveryRelation) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> parents;
+        std::vector<int> changed;
+    };
+    const std::vector<Case> cases = {
+        {"chain", ChainGraph(40), {0, 17, 39}},
+        {"fan", FanGraph(40), {0, 5, 39}},
+        {"diamonds", DiamondGraph(8), {0, 3, 4, 13, 24}},
+        {"random graph", RandomGraph(60, 5), {0, 1, 20, 45, 59}},
+        {"random graph", RandomGraph(60, 6), {2, 30, 31}},
+    };
+    UpdateAllScope updateAll(true);
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        for (int k : c.changed) {
+            ASSERT_LT(k, static_cast<int>(c.parents.size()));
+            SCOPED_TRACE(std::string(c.name) + ", change at " + std::to_string(k));
+            Build(c.parents, seed++);
+            const std::vector<std::string> expected = ChangeBase(k);
+            EXPECT_EQ(FeatureTreeTest::BuildLog(), expected);
+            ExpectLogRespectsRelations();
+            EXPECT_EQ(Manager().GetLastPassCount(), expectedPasses);
+            EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+            // Every rebuilt feature reads its parents' results as they are now.
+            for (std::size_t i = 0; i < parents.size(); ++i) {
+                ASSERT_NE(Live(definitions[i]), nullptr) << Label(static_cast<int>(i));
+                const HevKrFeatureInput* input = Op(definitions[i])->CurrentInput();
+                ASSERT_NE(input, nullptr);
+                ASSERT_EQ(input->GetBRepAccessCount(), static_cast<int>(parents[i].size()) + 1);
+                for (std::size_t j = 0; j < parents[i].size(); ++j) {
+                    EXPECT_TRUE(input->GetBRepAccess(static_cast<int>(j))->GetFeatureInfo()->IsSameObject(
+                        definitions[parents[i][j]]->GetResult().Get()))
+                        << Label(static_cast<int>(i));
+                }
+            }
+            TearDown();
+            SetUp();
+        }
+    }
+}
+
 }  // namespace
