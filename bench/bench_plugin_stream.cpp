@@ -20,15 +20,12 @@
 // operator's input table held ten slots whatever its use, each slot a name
 // buffer of 31 characters (860 bytes); since the table holds the entries in
 // use only: peak and kept 5.96 times the block (14.3 KB a feature for a
-// 2.4 KB record). A value object took a 136-byte block, its small codes
-// (kind, category, modes, status, magnitude, geometry type) in 32 bits each;
-// in 16 bits it fits 120 bytes: 5.56 times (13.3 KB a feature). What stays
-// is the parameters themselves: 120 bytes an object (a value of about 48
-// bytes in the file) and 32 bytes of the list's two indexes per child, 157
-// bytes for a stored double, 3.3 times its record before any list, input or
-// feature around it; the lists (6 a feature, 232 bytes each), the inputs (4,
-// 216 bytes) and the array's two copied sections (1.1 KB) make up most of
-// the rest.
+// 2.4 KB record). What stays is the parameters themselves: 136 bytes an
+// object (a value of about 48 bytes in the file) and 32 bytes of the list's
+// two indexes per child, 173 bytes for a stored double, 3.6 times its record
+// before any list, input or feature around it; the lists (6 a feature, 240
+// bytes each), the inputs (4, 224 bytes) and the array's two copied
+// sections (1.2 KB) make up most of the rest.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
