@@ -48,15 +48,12 @@ HevKrParBase::HevKrParBase(const char16_t* name, int nameLength, int kind, int p
     : HevKrParBase(HevKrParName(name, name != nullptr ? nameLength : 0), kind, persistMode, withIds) {}
 
 HevKrParBase::HevKrParBase(const HevKrParName& name, int kind, int persistMode, bool withIds)
-    : m_name(name),
-      m_kind(static_cast<std::int16_t>(kind)),
-      m_persistMode(static_cast<std::int16_t>(persistMode)),
-      m_persistent(persistMode != 0) {
+    : m_name(name), m_kind(kind), m_persistMode(persistMode), m_persistent(persistMode != 0) {
     if (withIds) {
         m_firstId = DrawFirstId();
         m_secondId = DrawSecondId();
     }
-    m_category = static_cast<std::int16_t>(HevKrParCategoryOfKind(kind));
+    m_category = HevKrParCategoryOfKind(kind);
 }
 
 HevKrParBase::HevKrParBase(const HevKrWString& name) : m_name(name) {}
@@ -109,7 +106,7 @@ void HevKrParBase::ResetToDefault(bool) {}
 int HevKrParBase::SetStatus(int status) {
     const int old = m_status;
     if (status != old && (old == 0 || (old == 1 && status == 2))) {
-        m_status = static_cast<std::int16_t>(status);
+        m_status = status;
     }
     return old;
 }

@@ -131,7 +131,7 @@ class HevKrParBase : public HevKrEventSubscriber {
     bool IsInsideArray() const;
     bool IsInsideDialogList() const;
     bool IsArray() const;
-    void RefreshCategory() { m_category = static_cast<std::int16_t>(HevKrParCategoryOfKind(m_kind)); }
+    void RefreshCategory() { m_category = HevKrParCategoryOfKind(m_kind); }
     bool IsBoundToUI() const { return m_status == 2; }
     bool HasStatus() const { return m_status != 0; }
     void SetFirstId(int id) { m_firstId = id; }
@@ -144,9 +144,9 @@ class HevKrParBase : public HevKrEventSubscriber {
     void SetName(const HevKrWString& name) { m_name = HevKrParName(name); }
     void SetName(const HevKrParName& name) { m_name = name; }
     int GetKind() const { return m_kind; }
-    void SetKind(int kind) { m_kind = static_cast<std::int16_t>(kind); }
+    void SetKind(int kind) { m_kind = kind; }
     int GetCategory() const { return m_category; }
-    void SetCategory(int category) { m_category = static_cast<std::int16_t>(category); }
+    void SetCategory(int category) { m_category = category; }
     int GetFirstId() const { return m_firstId; }
     int GetSecondId() const { return m_secondId; }
     void SetSecondId(int id) { m_secondId = id; }
@@ -164,9 +164,9 @@ class HevKrParBase : public HevKrEventSubscriber {
     int GetElementKey() const { return m_elementKey; }
     void SetElementKey(int key) { m_elementKey = key; }
     int GetPersistMode() const { return m_persistMode; }
-    void SetPersistMode(int mode) { m_persistMode = static_cast<std::int16_t>(mode); }
+    void SetPersistMode(int mode) { m_persistMode = mode; }
     int GetUpdateMode() const { return m_updateMode; }
-    void SetUpdateMode(int mode) { m_updateMode = static_cast<std::int16_t>(mode); }
+    void SetUpdateMode(int mode) { m_updateMode = mode; }
     int GetStatus() const { return m_status; }
 
 protected:
@@ -176,20 +176,17 @@ protected:
 
 private:
     // Ordered by size, so that a document's many parameters carry no padding.
-    // Kind, category, modes and status are small codes of the program's own
-    // (below a hundred), held in 16 bits: a value object then fits a smaller
-    // heap block, and a document holds hundreds of thousands of them.
     HevKrParName m_name;
     HevKrParBase* m_parent = nullptr;  // not counted
     std::int32_t m_firstId = 0;
     std::int32_t m_secondId = 0;
+    std::int32_t m_kind = HevKrParKindUntyped;
+    std::int32_t m_category = HevKrParKindUntyped;
     std::int32_t m_elementIndex = -1;
     std::int32_t m_elementKey = -1;
-    std::int16_t m_kind = HevKrParKindUntyped;
-    std::int16_t m_category = HevKrParKindUntyped;
-    std::int16_t m_persistMode = 0;
-    std::int16_t m_updateMode = 2;
-    std::int16_t m_status = 0;
+    std::int32_t m_persistMode = 0;
+    std::int32_t m_updateMode = 2;
+    std::int32_t m_status = 0;
     bool m_persistent = false;
     bool m_publishAtOnce = false;
     bool m_modified = true;

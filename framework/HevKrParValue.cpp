@@ -88,9 +88,9 @@ HevKrParValue::HevKrParValue(const char16_t* name, int nameLength, int kind, int
 HevKrParValue::HevKrParValue(const HevKrParName& name, int kind, int persistMode, bool withIds, int magnitude,
                              bool free, int geometryType)
     : HevKrParBase(name, kind, persistMode, withIds),
+      m_magnitude(magnitude),
       m_free(free),
-      m_magnitude(static_cast<std::int16_t>(magnitude)),
-      m_geometryType(static_cast<std::int16_t>(geometryType)) {
+      m_geometryType(geometryType) {
     InitialValueAndSeed();
 }
 

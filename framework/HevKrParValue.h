@@ -180,7 +180,7 @@ class HevKrParValue : public HevKrParBase {
     bool IsInteractive() const { return m_interactive; }
     int GetMagnitude() const { return m_magnitude; }
     // The plain field; lists run the change protocol around it.
-    void SetMagnitude(int magnitude) { m_magnitude = static_cast<std::int16_t>(magnitude); }
+    void SetMagnitude(int magnitude) { m_magnitude = magnitude; }
     int GetGeometryType() const { return m_geometryType; }
     bool GetChangedFlag() const { return m_changed; }
     // The value this one was cloned from with a link; null once it is gone
@@ -231,16 +231,14 @@ private:
     void DropExtras();
 
     // Ordered by size, so that a document's many values carry no padding.
-    // Flags first, then the two small codes in 16 bits: they fill the end of
-    // the base's fields, and the value object stays within a 120-byte block.
     bool m_interactive = true;
     bool m_unbound = true;
     bool m_changed = true;
     mutable bool m_isSource = false;
     bool m_hasExtras = false;
+    std::int32_t m_magnitude = 0;
     bool m_free = true;
-    std::int16_t m_magnitude = 0;
-    std::int16_t m_geometryType = 0;
+    std::int32_t m_geometryType = 0;
     HevKrParValueStorage m_value;
     CellLink m_source;
 };
