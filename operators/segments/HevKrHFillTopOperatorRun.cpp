@@ -1,6 +1,7 @@
 // The fill operator's run: loop, patch, count search, codes and journal.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kernel/blends/Krx4SideBlend.h"
 #include "operators/base/HevKrBoundTopFactory.h"
@@ -33,7 +34,7 @@ int HevKrHFillTopOperator::SearchControlPointCounts(Krx4SideBlend& blend, HevKrR
     const int firstV = m_searchV ? 4 : m_countV, lastV = m_searchV ? 16 : m_countV;
     int taken = 0;
     bool success = false;
-    int best = 20;
+    int best = std::numeric_limits<int>::max();
     outCode = 0;
     for (int cu = firstU; cu <= lastU; ++cu) {
         for (int cv = firstV; cv <= lastV; ++cv) {
