@@ -15,7 +15,7 @@
 namespace {
 
 // The blend's highest order: a count beyond it is not computed.
-constexpr int kMaxControlPoints = Krx4SideBlend::kMaxOrder;
+constexpr int kMaxSingleSpanCount = Krx4SideBlend::kMaxOrder;
 
 // Distinct knots of the patch in U plus those in V.
 int DistinctKnotSum(const KrxNurbsDiPar& patch, int* u = nullptr, int* v = nullptr) {
@@ -75,7 +75,7 @@ int HevKrHFillTopOperator::Run() {
     ReleaseResults();
     // Counts the blend cannot compute are refused before anything is built
     // for them; the warning says why.
-    const auto outOfReach = [](int count) { return count < 1 || count > kMaxControlPoints; };
+    const auto outOfReach = [](int count) { return count < 1 || count > kMaxSingleSpanCount; };
     if ((!m_searchU && outOfReach(m_countU)) || (!m_searchV && outOfReach(m_countV))) {
         m_status = 9;
         m_warning = kCountsOutOfReach;
@@ -141,6 +141,7 @@ int HevKrHFillTopOperator::Run() {
     // An acceptable patch.
     if (result <= 0 || !working || !working->CheckControlPoints()) {
         m_status = 9;
+        if (result == Krx4SideBlend::kOrdersOutOfReach) m_warning = kCountsOutOfReach;
         m_spansU = 0;
         m_spansV = 0;
         return m_status;

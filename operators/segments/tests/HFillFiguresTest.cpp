@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 
+#include "kernel/blends/Krx4SideBlend.h"
 #include "testing/KrxGoldenSection.h"
 #include "testing/KrxTestCurves.h"
 #include "operators/segments/tests/HFillTestSupport.h"
@@ -234,6 +235,23 @@ TEST(HFillFigures, CountsBeyondReachAreRefusedWithTheirReason) {
         fill->GetResult(result);
         EXPECT_FALSE(result);
     }
+    // Boundaries kept exactly with more control points than a patch holds:
+    // refused the same way, before the net is built.
+    const Krx3DPoint corners[4] = {kA, kB, kC, kD};
+    Handles inputs;
+    const int n = Krx4SideBlend::kMaxControlPoints + 1;
+    for (int s = 0; s < 4; ++s) {
+        std::vector<double> points;
+        for (int k = 0; k < n; ++k) {
+            const Krx3DPoint p = corners[s] + (corners[(s + 1) % 4] - corners[s]) * (static_cast<double>(k) / (n - 1));
+            points.insert(points.end(), {p[0], p[1], p[2]});
+        }
+        inputs.push_back(CurveBody(KrxTestCurves::Polynomial(points, 4)));
+    }
+    auto fill = MakeFill(inputs, {0, 0, 0, 0});
+    fill->SetKnotFlags(true, true, true, true, false, false);
+    EXPECT_EQ(fill->Run(), 9);
+    EXPECT_EQ(fill->GetWarning(), HevKrHFillTopOperator::kCountsOutOfReach);
 }
 
 // Long boundaries kept exactly need as many control points as they have,
