@@ -121,6 +121,10 @@ public:
     // final pass runs.
     double stageControl = 1.0;
     bool finalPass = true;
+    // For benchmarks only, which time a run with and without its figures in
+    // one process: true leaves the figures of the blend and of the fill
+    // operator unmeasured (read as 0). Never set outside a benchmark.
+    static bool benchmarkWithoutFigures;
 
 private:
     static bool InRange(int side) { return side >= 0 && side < 4; }

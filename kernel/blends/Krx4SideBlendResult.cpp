@@ -156,9 +156,15 @@ bool Krx4SideBlend::MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s
     return true;
 }
 
+bool Krx4SideBlend::benchmarkWithoutFigures = false;
+
 void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
     for (int side = 0; side < 4; ++side) {
         m_sideFigures[side][0] = m_sideFigures[side][1] = m_sideFigures[side][2] = 0.0;
+    }
+    if (benchmarkWithoutFigures) {
+        m_positionError = m_tangentError = m_curvatureError = 0.0;
+        return;
     }
     double uStart, uEnd, vStart, vEnd;
     patch.GetDomain(uStart, uEnd, vStart, vEnd);

@@ -237,8 +237,10 @@ int HevKrHFillTopOperator::Run() {
     // given (every mode), the global ones their maxima; a patch outside its
     // tolerances is reported as such.
     double measuredPosition = 0.0, measuredTangent = 0.0, measuredCurvature = 0.0;
-    MeasureSideContinuity(m_records, built.Get(), measuredTangent, measuredCurvature, m_sidePosition, m_sideTangent,
-                          m_sideCurvature, &measuredPosition, m_blendBorder);
+    if (!Krx4SideBlend::benchmarkWithoutFigures) {
+        MeasureSideContinuity(m_records, built.Get(), measuredTangent, measuredCurvature, m_sidePosition,
+                              m_sideTangent, m_sideCurvature, &measuredPosition, m_blendBorder);
+    }
     m_positionDeviation = measuredPosition;
     m_tangentDeviation = measuredTangent;
     m_curvatureDeviation = measuredCurvature;
