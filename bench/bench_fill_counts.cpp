@@ -1,7 +1,7 @@
 // The four-sided fill of long boundaries kept exactly, against
 // BRepOffsetAPI_MakeFilling on the same four curves, in one process pinned
 // to one core, the two sides alternating: four wavy cubics of n control
-// points each around a 100 x 100 square (n = 16, 32, 48, 60, 64, 100, 200),
+// points each around a 100 x 100 square (n = 16, 32, 48, 60, 64, 100),
 // so that the patch needs n control points per direction. Prints ours /
 // peer as min and median per n, the growth of both from 16 to 64, and each
 // patch's largest distance from its boundaries (dense samples projected onto
@@ -101,14 +101,15 @@ void BM_FillCounts(benchmark::State& state) {
 void BM_MakeFillingCounts(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(MakeFilling(static_cast<int>(state.range(0))).IsNull());
 }
-BENCHMARK(BM_FillCounts)->Arg(16)->Arg(32)->Arg(60)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MakeFillingCounts)->Arg(16)->Arg(32)->Arg(60)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillCounts)->Arg(16)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeFillingCounts)->Arg(16)->Arg(60)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void Table() {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int runs = 5;
     benchpeer::PrintHeader("Fill of long exact boundaries against BRepOffsetAPI_MakeFilling (C0)", runs);
     std::map<int, benchpeer::Row> rows;
-    for (int n : {16, 32, 48, 60, 64, 100, 200}) {
+    for (int n : {16, 32, 48, 60, 64, 100}) {
         const benchpeer::Side ours{[n] { return RunFill(n).Get() != nullptr; }, {}};
         const benchpeer::Side peer{[n] { return !MakeFilling(n).IsNull(); }, {}};
         char name[64];
@@ -119,7 +120,7 @@ void Table() {
     std::printf("\nGrowth from 16 to 64 control points (min): ours %.2fx, peer %.2fx\n",
                 rows[64].ours.min / rows[16].ours.min, rows[64].peer.min / rows[16].peer.min);
     std::printf("\nLargest boundary distance (8 n samples per side, projected onto the patch):\n");
-    for (int n : {16, 60, 200}) {
+    for (int n : {16, 60, 100}) {
         const HevKrRefPtr<KrxNurbsDiPar> ours = RunFill(n);
         const TopoDS_Face peer = MakeFilling(n);
         std::printf("  n = %3d: ours %.2e (%d x %d control points), peer %.2e\n", n,
