@@ -12,8 +12,11 @@
 #include <GeomFill_SimpleBound.hxx>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "bench/BenchPeer.h"
+#include "kernel/blends/Krx4SideBlend.h"
 #include "operators/segments/tests/HFillPeers.h"
 
 namespace {
@@ -152,6 +155,17 @@ void Table() {
     benchpeer::Print(benchpeer::Compare("bowed cubics, C0 / ConstrainedFilling(8, 2)", bowed, bowedPeer, runs));
     benchpeer::Print(benchpeer::Compare("dome hole, C0 / ConstrainedFilling(8, 2)", dome, domePeer, runs));
     benchpeer::Print(benchpeer::Compare("dome hole, G1 / MakeFilling", tangent, tangentPeer, runs));
+    // The same runs with and without the figures (the blend's and the
+    // operator's measurement of the patch), alternating in this process.
+    std::printf("\nThe measurement's cost: with figures / without:\n");
+    auto with = [](bool figures, std::function<bool()> call) {
+        return Side{call, [figures] { Krx4SideBlend::benchmarkWithoutFigures = !figures; }};
+    };
+    const std::pair<const char*, Side> measured[] = {{"bowed cubics, C0", bowed}, {"dome hole, C0", dome}, {"dome hole, G1", tangent}};
+    for (const auto& [name, side] : measured) {
+        benchpeer::Print(benchpeer::Compare(name, with(true, side.call), with(false, side.call), runs));
+    }
+    Krx4SideBlend::benchmarkWithoutFigures = false;
     std::printf("\nLargest boundary distance (201 samples per side, projected onto the patch):\n");
     auto twin = [](const HevKrRefPtr<KrxNurbsDiPar>& s) {
         return s ? Handle(Geom_Surface)(OrvaneOcctTwins::SurfaceTwin(*s)) : Handle(Geom_Surface)();

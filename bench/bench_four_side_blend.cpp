@@ -206,9 +206,15 @@ int main(int argc, char** argv) {
         const Outcome b = RunBlend(row.r, false);
         const Outcome f = RunFilling(row.r);
         const double tb = Seconds(row.r, true, false), tf = Seconds(row.r, false, false);
+        // The blend without its figures, for the measurement's cost.
+        Krx4SideBlend::benchmarkWithoutFigures = true;
+        const double tn = Seconds(row.r, true, false);
+        Krx4SideBlend::benchmarkWithoutFigures = false;
+        const double tb2 = Seconds(row.r, true, false);
         std::printf("  %-13s blend %7.2f ms (status %d, position %.2e, angle %.2e) | filling %7.2f ms "
-                    "(position %.2e, angle %.2e) | ratio %.2f\n",
-                    row.name, 1e3 * tb, b.status, b.position, b.angle, 1e3 * tf, f.position, f.angle, tb / tf);
+                    "(position %.2e, angle %.2e) | ratio %.2f | with / without figures %.3f\n",
+                    row.name, 1e3 * tb, b.status, b.position, b.angle, 1e3 * tf, f.position, f.angle, tb / tf,
+                    std::min(tb, tb2) / tn);
     }
     std::printf("\nGrowth with spans per side (exact iso-curve boundaries of a bicubic carrier):\n");
     double previous = 0.0;

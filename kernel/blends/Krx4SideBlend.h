@@ -84,6 +84,9 @@ public:
     // Compute for an order outside 1..kMaxOrder (nothing is built then).
     static constexpr int kMaxOrder = 64;
     static constexpr int kOrdersOutOfReach = -6;
+    // The most control points per direction of a patch with spans (long
+    // boundaries kept exactly); Compute answers kOrdersOutOfReach beyond.
+    static constexpr int kMaxControlPoints = 256;
     // Runs the computation into patch; 0 (patch untouched) while a boundary
     // slot of the current mode is empty.
     int Compute(KrxNurbsDiPar& patch, int* detail);
@@ -118,6 +121,10 @@ public:
     // final pass runs.
     double stageControl = 1.0;
     bool finalPass = true;
+    // For benchmarks only, which time a run with and without its figures in
+    // one process: true leaves the figures of the blend and of the fill
+    // operator unmeasured (read as 0). Never set outside a benchmark.
+    static bool benchmarkWithoutFigures;
 
 private:
     static bool InRange(int side) { return side >= 0 && side < 4; }
@@ -211,7 +218,8 @@ public:
 protected:
     // The setup of one run. Returns 1 (patch holds the initial patch), -1
     // (wires not a loop), -2 (a boundary fitting failed), -5 (a corner gap
-    // too large), or 0 when the basis transfer could not be solved: the run
+    // too large), kOrdersOutOfReach (more control points than a patch
+    // holds), or 0 when the basis transfer could not be solved: the run
     // then ends with 0. The caller's patch is written only when the setup
     // returns 1. status: +1 exact v pair failed, +2 exact u pair failed.
     int Setup(KrxNurbsDiPar& patch, int& status);

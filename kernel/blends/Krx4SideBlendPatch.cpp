@@ -17,6 +17,152 @@ double FractionalPart(double x) { return x - std::floor(x); }
 
 bool HasInteriorKnots(const KrxKnotVector& knots) { return knots.GetNumberOfKnots() > 2; }
 
+// Nets of up to this many control points are faired by the dense QR of the
+// fairing rows; larger ones through the banded normal equations, whose
+// memory and work grow with the net times its shorter side squared, where
+// the dense rows grow with the square of the net (and its work with the
+// cube): a net of 200 x 200 would need tens of gigabytes.
+constexpr int kDenseFairingLimit = 400;
+
+// One fairing row: up to six control points (flat indices) and weights.
+struct FairingRow {
+    int column[6];
+    double weight[6];
+    int count = 0;
+    void Add(int c, double w) {
+        column[count] = c;
+        weight[count] = w;
+        ++count;
+    }
+};
+
+// The least-squares solution of the fairing rows for the interior control
+// points (the border ones fixed, their corrections zero) through the normal
+// equations, numbered along the shorter side so that their band is
+// narrowest, and a banded Cholesky factorisation. False, correction
+// untouched, when the equations are not positive definite.
+bool SolveFairingBanded(const std::vector<FairingRow>& rows, const std::vector<double>& rhs, int nu, int nv,
+                        std::vector<double>& correction) {
+    const int mu = nu - 2;
+    const int mv = nv - 2;
+    const bool vInner = mv <= mu;
+    const int n = mu * mv;
+    auto unknown = [&](int column) {
+        const int i = column / nv;
+        const int j = column % nv;
+        if (i == 0 || i == nu - 1 || j == 0 || j == nv - 1) {
+            return -1;
+        }
+        return vInner ? (i - 1) * mv + (j - 1) : (j - 1) * mu + (i - 1);
+    };
+    // Band width from the rows themselves.
+    int band = 0;
+    for (const FairingRow& row : rows) {
+        int lo = n, hi = -1;
+        for (int e = 0; e < row.count; ++e) {
+            const int x = unknown(row.column[e]);
+            if (x >= 0) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+        band = std::max(band, hi - lo);
+    }
+    // Lower band: entry (r, r - d) at r * (band + 1) + d.
+    const size_t width = static_cast<size_t>(band) + 1;
+    std::vector<double> G(static_cast<size_t>(n) * width, 0.0);
+    std::vector<double> B(static_cast<size_t>(n) * 3, 0.0);
+    int at[6];
+    double value[6];
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const FairingRow& row = rows[r];
+        int m = 0;
+        for (int e = 0; e < row.count; ++e) {
+            const int x = unknown(row.column[e]);
+            if (x >= 0) {
+                at[m] = x;
+                value[m] = row.weight[e];
+                ++m;
+            }
+        }
+        for (int p = 0; p < m; ++p) {
+            for (int q = 0; q < m; ++q) {
+                if (at[q] <= at[p]) {
+                    G[static_cast<size_t>(at[p]) * width + static_cast<size_t>(at[p] - at[q])] += value[p] * value[q];
+                }
+            }
+            for (int d = 0; d < 3; ++d) {
+                B[static_cast<size_t>(at[p]) * 3 + d] += value[p] * rhs[r * 3 + d];
+            }
+        }
+    }
+    double largest = 0.0;
+    for (int k = 0; k < n; ++k) {
+        largest = std::max(largest, G[static_cast<size_t>(k) * width]);
+    }
+    if (!(largest > 0.0) || !std::isfinite(largest)) {
+        return false;
+    }
+    // G = L L^T in place, L(r, c) at r * width + (r - c).
+    for (int k = 0; k < n; ++k) {
+        double* gk = &G[static_cast<size_t>(k) * width];
+        const int first = std::max(0, k - band);
+        for (int c = first; c <= k; ++c) {
+            const double* gc = &G[static_cast<size_t>(c) * width];
+            double v = gk[k - c];
+            const int from = std::max(first, c - band);
+            for (int t = from; t < c; ++t) {
+                v -= gk[k - t] * gc[c - t];
+            }
+            if (c == k) {
+                if (!(v > 1e-14 * largest)) {
+                    return false;
+                }
+                gk[0] = std::sqrt(v);
+            } else {
+                gk[k - c] = v / gc[0];
+            }
+        }
+    }
+    // Forward and back substitution, three columns at once.
+    for (int k = 0; k < n; ++k) {
+        const double* gk = &G[static_cast<size_t>(k) * width];
+        for (int t = std::max(0, k - band); t < k; ++t) {
+            for (int d = 0; d < 3; ++d) {
+                B[static_cast<size_t>(k) * 3 + d] -= gk[k - t] * B[static_cast<size_t>(t) * 3 + d];
+            }
+        }
+        for (int d = 0; d < 3; ++d) {
+            B[static_cast<size_t>(k) * 3 + d] /= gk[0];
+        }
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        for (int r = k + 1; r <= std::min(n - 1, k + band); ++r) {
+            const double l = G[static_cast<size_t>(r) * width + static_cast<size_t>(r - k)];
+            for (int d = 0; d < 3; ++d) {
+                B[static_cast<size_t>(k) * 3 + d] -= l * B[static_cast<size_t>(r) * 3 + d];
+            }
+        }
+        for (int d = 0; d < 3; ++d) {
+            B[static_cast<size_t>(k) * 3 + d] /= G[static_cast<size_t>(k) * width];
+        }
+    }
+    for (double x : B) {
+        if (!std::isfinite(x)) {
+            return false;
+        }
+    }
+    for (int i = 1; i + 1 < nu; ++i) {
+        for (int j = 1; j + 1 < nv; ++j) {
+            const int x = unknown(i * nv + j);
+            for (int d = 0; d < 3; ++d) {
+                correction[static_cast<size_t>(i * nv + j) * 3 + d] = B[static_cast<size_t>(x) * 3 + d];
+            }
+        }
+    }
+    return true;
+}
+
 // Normalised Greville abscissae of a knot vector.
 std::vector<double> NormalisedGreville(const KrxKnotVector& knots) {
     const int n = knots.GetNumberOfControlPoints();
@@ -167,66 +313,62 @@ void Krx4SideBlend::FairInterior(KrxNurbsDiPar& patch) {
     const double c = std::sqrt(du * dv);
     const double cu = std::cbrt(du);
     const double cv = std::cbrt(dv);
-    const int rows = nu * (nv - 3) + nv * (nu - 3) + (nu - 1) * (nv - 2) + (nu - 2) * (nv - 1);
     const int columns = nu * nv;
-    m_systemMatrix.ResetState();
-    m_systemMatrix.Resize(rows, columns, false);
-    m_systemMatrix.SetZero();
-    double* a = m_systemMatrix.GetData();
     auto index = [nv](int i, int j) { return i * nv + j; };
-    int row = 0;
+    // Every row touches at most six control points: the rows are kept as
+    // their entries, in increasing column order.
+    std::vector<FairingRow> rows;
+    rows.reserve(static_cast<size_t>(nu * (nv - 3) + nv * (nu - 3) + (nu - 1) * (nv - 2) + (nu - 2) * (nv - 1)));
     double w[4];
     // Third differences along v.
     for (int i = 0; i < nu; ++i) {
-        for (int k = 0; k + 3 < nv; ++k, ++row) {
+        for (int k = 0; k + 3 < nv; ++k) {
             ComputeThirdDifferenceWeights(h[k], h[k + 1], h[k + 2], h[k + 3], c * dv, w);
+            FairingRow& r = rows.emplace_back();
             for (int m = 0; m < 4; ++m) {
-                a[row * columns + index(i, k + m)] = w[m];
+                r.Add(index(i, k + m), w[m]);
             }
         }
     }
     // Mixed rows: u once, v twice.
     for (int i = 0; i + 1 < nu; ++i) {
         const double r = std::pow(g[i + 1] - g[i], 2.0 / 3.0);
-        for (int k = 0; k + 2 < nv; ++k, ++row) {
+        for (int k = 0; k + 2 < nv; ++k) {
             const double e1 = h[k + 1] - h[k];
             const double e2 = h[k + 2] - h[k + 1];
             const double q = 2.0 * c * cu * cv * cv * std::sqrt(3.0) * std::cbrt(e1 * e2);
-            const double v0 = -q / ((e1 + e2) * e1 * r);
-            const double v1 = q / (e1 * e2 * r);
-            const double v2 = -q / ((e1 + e2) * e2 * r);
-            a[row * columns + index(i, k)] = v0;
-            a[row * columns + index(i, k + 1)] = v1;
-            a[row * columns + index(i, k + 2)] = v2;
-            a[row * columns + index(i + 1, k)] = -v0;
-            a[row * columns + index(i + 1, k + 1)] = -v1;
-            a[row * columns + index(i + 1, k + 2)] = -v2;
+            const double v[3] = {-q / ((e1 + e2) * e1 * r), q / (e1 * e2 * r), -q / ((e1 + e2) * e2 * r)};
+            FairingRow& row = rows.emplace_back();
+            for (int m = 0; m < 3; ++m) {
+                row.Add(index(i, k + m), v[m]);
+            }
+            for (int m = 0; m < 3; ++m) {
+                row.Add(index(i + 1, k + m), -v[m]);
+            }
         }
     }
     // Mixed rows: u twice, v once.
     for (int j = 0; j + 1 < nv; ++j) {
         const double r = std::pow(h[j + 1] - h[j], 2.0 / 3.0);
-        for (int k = 0; k + 2 < nu; ++k, ++row) {
+        for (int k = 0; k + 2 < nu; ++k) {
             const double e1 = g[k + 1] - g[k];
             const double e2 = g[k + 2] - g[k + 1];
             const double q = 2.0 * c * cu * cu * cv * std::sqrt(3.0) * std::cbrt(e1 * e2);
-            const double v0 = -q / ((e1 + e2) * e1 * r);
-            const double v1 = q / (e1 * e2 * r);
-            const double v2 = -q / ((e1 + e2) * e2 * r);
-            a[row * columns + index(k, j)] = v0;
-            a[row * columns + index(k + 1, j)] = v1;
-            a[row * columns + index(k + 2, j)] = v2;
-            a[row * columns + index(k, j + 1)] = -v0;
-            a[row * columns + index(k + 1, j + 1)] = -v1;
-            a[row * columns + index(k + 2, j + 1)] = -v2;
+            const double v[3] = {-q / ((e1 + e2) * e1 * r), q / (e1 * e2 * r), -q / ((e1 + e2) * e2 * r)};
+            FairingRow& row = rows.emplace_back();
+            for (int m = 0; m < 3; ++m) {
+                row.Add(index(k + m, j), v[m]);
+                row.Add(index(k + m, j + 1), -v[m]);
+            }
         }
     }
     // Third differences along u.
     for (int j = 0; j < nv; ++j) {
-        for (int k = 0; k + 3 < nu; ++k, ++row) {
+        for (int k = 0; k + 3 < nu; ++k) {
             ComputeThirdDifferenceWeights(g[k], g[k + 1], g[k + 2], g[k + 3], c * du, w);
+            FairingRow& r = rows.emplace_back();
             for (int m = 0; m < 4; ++m) {
-                a[row * columns + index(k + m, j)] = w[m];
+                r.Add(index(k + m, j), w[m]);
             }
         }
     }
@@ -238,26 +380,40 @@ void Krx4SideBlend::FairInterior(KrxNurbsDiPar& patch) {
             GetPoint(patch, i, j, &net[static_cast<size_t>(index(i, j)) * 3]);
         }
     }
-    std::vector<double> rhs(static_cast<size_t>(rows) * 3, 0.0);
-    for (int r = 0; r < rows; ++r) {
-        for (int k = 0; k < columns; ++k) {
-            const double coefficient = a[r * columns + k];
-            if (coefficient != 0.0) {
-                for (int d = 0; d < 3; ++d) {
-                    rhs[static_cast<size_t>(r) * 3 + d] -= coefficient * net[static_cast<size_t>(k) * 3 + d];
-                }
+    const int rowCount = static_cast<int>(rows.size());
+    std::vector<double> rhs(static_cast<size_t>(rowCount) * 3, 0.0);
+    for (int r = 0; r < rowCount; ++r) {
+        const FairingRow& row = rows[static_cast<size_t>(r)];
+        for (int e = 0; e < row.count; ++e) {
+            for (int d = 0; d < 3; ++d) {
+                rhs[static_cast<size_t>(r) * 3 + d] -= row.weight[e] * net[static_cast<size_t>(row.column[e]) * 3 + d];
             }
-        }
-    }
-    std::vector<char> fixed(static_cast<size_t>(columns), 0);
-    for (int i = 0; i < nu; ++i) {
-        for (int j = 0; j < nv; ++j) {
-            fixed[static_cast<size_t>(index(i, j))] = (i == 0 || i == nu - 1 || j == 0 || j == nv - 1) ? 1 : 0;
         }
     }
     std::vector<double> correction(static_cast<size_t>(columns) * 3, 0.0);
     // A solve that fails leaves the interior as the Coons fill made it.
-    if (!m_systemMatrix.SolveWithFixedPoints(rhs.data(), correction.data(), fixed.data(), 3, 0.0001)) {
+    if (columns <= kDenseFairingLimit) {
+        // Small nets: the dense QR of the rows, as cheap as anything.
+        m_systemMatrix.ResetState();
+        m_systemMatrix.Resize(rowCount, columns, false);
+        m_systemMatrix.SetZero();
+        double* a = m_systemMatrix.GetData();
+        for (int r = 0; r < rowCount; ++r) {
+            const FairingRow& row = rows[static_cast<size_t>(r)];
+            for (int e = 0; e < row.count; ++e) {
+                a[static_cast<size_t>(r) * columns + row.column[e]] = row.weight[e];
+            }
+        }
+        std::vector<char> fixed(static_cast<size_t>(columns), 0);
+        for (int i = 0; i < nu; ++i) {
+            for (int j = 0; j < nv; ++j) {
+                fixed[static_cast<size_t>(index(i, j))] = (i == 0 || i == nu - 1 || j == 0 || j == nv - 1) ? 1 : 0;
+            }
+        }
+        if (!m_systemMatrix.SolveWithFixedPoints(rhs.data(), correction.data(), fixed.data(), 3, 0.0001)) {
+            return;
+        }
+    } else if (!SolveFairingBanded(rows, rhs, nu, nv, correction)) {
         return;
     }
     for (int i = 1; i + 1 < nu; ++i) {

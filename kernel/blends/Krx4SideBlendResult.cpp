@@ -156,9 +156,15 @@ bool Krx4SideBlend::MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s
     return true;
 }
 
+bool Krx4SideBlend::benchmarkWithoutFigures = false;
+
 void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
     for (int side = 0; side < 4; ++side) {
         m_sideFigures[side][0] = m_sideFigures[side][1] = m_sideFigures[side][2] = 0.0;
+    }
+    if (benchmarkWithoutFigures) {
+        m_positionError = m_tangentError = m_curvatureError = 0.0;
+        return;
     }
     double uStart, uEnd, vStart, vEnd;
     patch.GetDomain(uStart, uEnd, vStart, vEnd);
@@ -203,15 +209,36 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
             foot = s.front();
         }
         for (int i = 0; i < n; ++i) {
+            const double si = s[static_cast<size_t>(i)];
             if (!m_wireMode) {
                 double dt = 0.0;
-                m_lengthTables[side].InverseAndDerivative(s[static_cast<size_t>(i)], foot, dt);
+                m_lengthTables[side].InverseAndDerivative(si, foot, dt);
+            } else if (i >= 2) {
+                // The border need not share its side's parametrisation (an
+                // exactly kept pair is made compatible): the foot follows
+                // from the last two, so that on a side that waves it stays
+                // on the wave it belongs to.
+                const size_t a = static_cast<size_t>(i - 2), b = static_cast<size_t>(i - 1);
+                const double ds = s[b] - s[a];
+                const double rate = ds > 0.0 ? (feet[b] - feet[a]) / ds : 1.0;
+                foot = feet[b] + (si - s[b]) * (std::isfinite(rate) ? rate : 1.0);
             } else {
-                foot = s[static_cast<size_t>(i)];
+                foot = si;
             }
             double f[3];
-            if (!MeasureSideAt(patch, side, s[static_cast<size_t>(i)], foot, f)) {
+            if (!MeasureSideAt(patch, side, si, foot, f)) {
                 f[0] = HUGE_VAL;
+            }
+            if (m_wireMode && i >= 2 && !(f[0] < m_positionTolerance)) {
+                // A foot that missed from there may still be found from the
+                // side's own parameter: the nearer of the two counts.
+                double plain = si, g[3];
+                if (MeasureSideAt(patch, side, si, plain, g) && g[0] < f[0]) {
+                    foot = plain;
+                    f[0] = g[0];
+                    f[1] = g[1];
+                    f[2] = g[2];
+                }
             }
             feet[static_cast<size_t>(i)] = foot;
             values[0][static_cast<size_t>(i)] = f[0];
@@ -253,6 +280,7 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
                     b = std::min(b, zoneEnd);
                 }
                 const double startFoot = feet[static_cast<size_t>(best)];
+                const double startS = s[static_cast<size_t>(best)];
                 auto value = [&](double t) {
                     double f[3];
                     double ft = startFoot;
@@ -260,7 +288,7 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
                         double dt = 0.0;
                         m_lengthTables[side].InverseAndDerivative(t, ft, dt);
                     } else {
-                        ft = t;
+                        ft = startFoot + (t - startS);
                     }
                     return MeasureSideAt(patch, side, t, ft, f) ? f[figure] : HUGE_VAL;
                 };

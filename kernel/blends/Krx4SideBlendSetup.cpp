@@ -137,6 +137,14 @@ int Krx4SideBlend::Setup(KrxNurbsDiPar& patch, int& status) {
         return -2;
     }
 
+    // A net the fairing cannot hold (its banded equations grow with the
+    // cube of the control points per direction) is refused before it is
+    // built.
+    if (m_knotsU.GetNumberOfControlPoints() > kMaxControlPoints ||
+        m_knotsV.GetNumberOfControlPoints() > kMaxControlPoints) {
+        return kOrdersOutOfReach;
+    }
+
     // 7. Corner closing and the initial patch, on a patch of our own so
     // that the caller's patch only ever receives a finished setup.
     KrxNurbsDiPar initial;

@@ -352,6 +352,8 @@ namespace {
 // still misses (sides next to a corner whose carriers contradict each
 // other need the knots the second pass put near it).
 constexpr int kFinalPasses = 3;
+// The largest reference net (control points) the final pass solves on.
+constexpr int kFinalPassUnknowns = 32 * 32;
 
 int DistinctKnots(const KrxKnotVector& k) { return k.GetNumberOfKnots(); }
 
@@ -460,6 +462,13 @@ bool Krx4SideBlend::RunFinalPass(KrxNurbsDiPar& patch) {
             if (!ComputeBasisTransfer(m_referenceKnotsV, kv, m_basisTransferV)) {
                 return false;
             }
+        }
+        // The pass solves densely on a net with the patch's knots: a net
+        // beyond the limit (long boundaries kept exactly) keeps the patch as
+        // the stages left it, measured as any other.
+        if (m_referenceKnotsU.GetNumberOfControlPoints() * m_referenceKnotsV.GetNumberOfControlPoints() >
+            kFinalPassUnknowns) {
+            return false;
         }
         KrxNurbsDiPar reference(m_referenceKnotsU, m_referenceKnotsV, 3, false);
         FitReferenceNet(patch, m_basisTransferU, m_basisTransferV, reference);

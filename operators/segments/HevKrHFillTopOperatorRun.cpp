@@ -1,6 +1,7 @@
 // The fill operator's run: loop, patch, count search, codes and journal.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kernel/blends/Krx4SideBlend.h"
 #include "operators/base/HevKrBoundTopFactory.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // The blend's highest order: a count beyond it is not computed.
-constexpr int kMaxControlPoints = Krx4SideBlend::kMaxOrder;
+constexpr int kMaxSingleSpanCount = Krx4SideBlend::kMaxOrder;
 
 // Distinct knots of the patch in U plus those in V.
 int DistinctKnotSum(const KrxNurbsDiPar& patch, int* u = nullptr, int* v = nullptr) {
@@ -33,7 +34,7 @@ int HevKrHFillTopOperator::SearchControlPointCounts(Krx4SideBlend& blend, HevKrR
     const int firstV = m_searchV ? 4 : m_countV, lastV = m_searchV ? 16 : m_countV;
     int taken = 0;
     bool success = false;
-    int best = 20;
+    int best = std::numeric_limits<int>::max();
     outCode = 0;
     for (int cu = firstU; cu <= lastU; ++cu) {
         for (int cv = firstV; cv <= lastV; ++cv) {
@@ -74,7 +75,7 @@ int HevKrHFillTopOperator::Run() {
     ReleaseResults();
     // Counts the blend cannot compute are refused before anything is built
     // for them; the warning says why.
-    const auto outOfReach = [](int count) { return count < 1 || count > kMaxControlPoints; };
+    const auto outOfReach = [](int count) { return count < 1 || count > kMaxSingleSpanCount; };
     if ((!m_searchU && outOfReach(m_countU)) || (!m_searchV && outOfReach(m_countV))) {
         m_status = 9;
         m_warning = kCountsOutOfReach;
@@ -140,6 +141,7 @@ int HevKrHFillTopOperator::Run() {
     // An acceptable patch.
     if (result <= 0 || !working || !working->CheckControlPoints()) {
         m_status = 9;
+        if (result == Krx4SideBlend::kOrdersOutOfReach) m_warning = kCountsOutOfReach;
         m_spansU = 0;
         m_spansV = 0;
         return m_status;
@@ -235,8 +237,10 @@ int HevKrHFillTopOperator::Run() {
     // given (every mode), the global ones their maxima; a patch outside its
     // tolerances is reported as such.
     double measuredPosition = 0.0, measuredTangent = 0.0, measuredCurvature = 0.0;
-    MeasureSideContinuity(m_records, built.Get(), measuredTangent, measuredCurvature, m_sidePosition, m_sideTangent,
-                          m_sideCurvature, &measuredPosition, m_blendBorder);
+    if (!Krx4SideBlend::benchmarkWithoutFigures) {
+        MeasureSideContinuity(m_records, built.Get(), measuredTangent, measuredCurvature, m_sidePosition,
+                              m_sideTangent, m_sideCurvature, &measuredPosition, m_blendBorder);
+    }
     m_positionDeviation = measuredPosition;
     m_tangentDeviation = measuredTangent;
     m_curvatureDeviation = measuredCurvature;

@@ -7,6 +7,7 @@
 // measured one and never below it; the global figures are the side maxima.
 #include <gtest/gtest.h>
 
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -16,7 +17,9 @@
 #include <cmath>
 #include <functional>
 
+#include "kernel/blends/Krx4SideBlend.h"
 #include "testing/KrxGoldenSection.h"
+#include "testing/KrxTestCurves.h"
 #include "operators/segments/tests/HFillTestSupport.h"
 #include "testing/OrvaneOcctTwins.h"
 
@@ -231,6 +234,87 @@ TEST(HFillFigures, CountsBeyondReachAreRefusedWithTheirReason) {
         Obj result;
         fill->GetResult(result);
         EXPECT_FALSE(result);
+    }
+    // Boundaries kept exactly with more control points than a patch holds:
+    // refused the same way, before the net is built.
+    const Krx3DPoint corners[4] = {kA, kB, kC, kD};
+    Handles inputs;
+    const int n = Krx4SideBlend::kMaxControlPoints + 1;
+    for (int s = 0; s < 4; ++s) {
+        std::vector<double> points;
+        for (int k = 0; k < n; ++k) {
+            const Krx3DPoint p = corners[s] + (corners[(s + 1) % 4] - corners[s]) * (static_cast<double>(k) / (n - 1));
+            points.insert(points.end(), {p[0], p[1], p[2]});
+        }
+        inputs.push_back(CurveBody(KrxTestCurves::Polynomial(points, 4)));
+    }
+    auto fill = MakeFill(inputs, {0, 0, 0, 0});
+    fill->SetKnotFlags(true, true, true, true, false, false);
+    EXPECT_EQ(fill->Run(), 9);
+    EXPECT_EQ(fill->GetWarning(), HevKrHFillTopOperator::kCountsOutOfReach);
+}
+
+// Long boundaries kept exactly need as many control points as they have,
+// more than one span holds: four cubics of n control points each around a
+// square, waving up and sideways (a different number of waves per side), are
+// filled as they are. Their distance from the patch's border is measured
+// apart from the operator (OpenCASCADE's projections onto the border lines,
+// 2 n samples per side and a golden-section search at the largest) and the
+// reported figure is that one, never below it.
+TEST(HFillFigures, LongBoundariesKeptExactlyAreFilledWithTheirControlPoints) {
+    constexpr double kPi = 3.14159265358979323846;
+    for (int n : {24, 65, 200}) {
+        SCOPED_TRACE(n);
+        const Krx3DPoint corners[4] = {{0, 0, 0}, {120, 10, 4}, {110, 90, -3}, {-5, 80, 2}};
+        Handles inputs;
+        std::vector<Handle(Geom_BSplineCurve)> sides;
+        for (int s = 0; s < 4; ++s) {
+            const Krx3DPoint a = corners[s], b = corners[(s + 1) % 4];
+            const Krx3DVector chord = b - a;
+            const Krx3DVector across = Krx3DVector(chord[1], -chord[0], 0) * (1.0 / std::hypot(chord[0], chord[1]));
+            std::vector<double> points;
+            for (int k = 0; k < n; ++k) {
+                const double t = static_cast<double>(k) / (n - 1);
+                const double waves = n / 5.0 + s;
+                const Krx3DPoint p = a + chord * t + across * (3.0 * std::sin(kPi * t) * std::sin(3.0 * kPi * t));
+                points.insert(points.end(), {p[0], p[1], p[2] + (2.0 + s) * std::sin(kPi * t) * std::sin(waves * kPi * t)});
+            }
+            HevKrRefPtr<KrxNurbsMonoForm> curve = KrxTestCurves::Polynomial(points, 4);
+            sides.push_back(OrvaneOcctTwins::CurveTwin(*curve));
+            inputs.push_back(CurveBody(curve));
+        }
+        auto fill = MakeFill(inputs, {0, 0, 0, 0});
+        fill->SetTolerances(0.001, 0.1 * kDegree, 0.1, 0.1);
+        fill->SetKnotFlags(true, true, true, true, false, false);
+        ASSERT_EQ(fill->Run(), 0);
+        const HevKrRefPtr<KrxNurbsDiPar> patch = ResultSurface(*fill);
+        ASSERT_TRUE(patch);
+        EXPECT_EQ(patch->GetNumberOfControlPointsU(), n);
+        EXPECT_EQ(patch->GetNumberOfControlPointsV(), n);
+        const Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(*patch);
+        double u0, u1, v0, v1;
+        twin->Bounds(u0, u1, v0, v1);
+        const Handle(Geom_Curve) border[4] = {twin->UIso(u0), twin->UIso(u1), twin->VIso(v0), twin->VIso(v1)};
+        double measured = 0.0;
+        for (const Handle(Geom_BSplineCurve)& side : sides) {
+            const double t0 = side->FirstParameter(), t1 = side->LastParameter();
+            auto distance = [&](double t) {
+                const gp_Pnt p = side->Value(t);
+                double nearest = 1e300;
+                for (const Handle(Geom_Curve)& line : border) {
+                    GeomAPI_ProjectPointOnCurve foot(p, line);
+                    nearest = std::min(nearest, foot.NbPoints() > 0 ? foot.LowerDistance() : 1e300);
+                }
+                return nearest;
+            };
+            measured = std::max(measured, -KrxGoldenSection::ScannedMinimum([&](double t) { return -distance(t); },
+                                                                           t0, t1, 2 * n, 30));
+        }
+        EXPECT_LT(measured, 0.001);
+        double p = 0.0, t = 0.0, c = 0.0;
+        fill->GetDeviations(&p, &t, &c, nullptr);
+        EXPECT_GE(p, measured - 1e-9);
+        EXPECT_LE(p, 1.01 * measured + 1e-9);
     }
 }
 

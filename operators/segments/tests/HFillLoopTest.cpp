@@ -250,25 +250,24 @@ Obj SpanLine(const Krx3DPoint& a, const Krx3DPoint& b, int spans) {
     return CurveBody(HevKrMakeRef<KrxNurbsMonoForm>(net, k, 3, 1, false));
 }
 
-TEST(HFillLoop, SearchRejectsTwentyDistinctKnots) {
+TEST(HFillLoop, SearchTakesPatchesOfAnyNumberOfKnots) {
     // Boundaries whose knots the patch takes over: (spans along the v pair,
-    // spans along the u pair) -> distinct knots of the patch; 11 + 9 = 20 is
-    // never taken over (no patch, status 9), 9 + 9 is.
+    // spans along the u pair); the patch has those spans, however many
+    // distinct knots that makes (11 + 9 and more were once never taken).
     const struct {
-        int spansV, spansU, status;
-    } cases[] = {{8, 8, 0}, {8, 10, 9}, {10, 8, 9}};
+        int spansV, spansU;
+    } cases[] = {{8, 8}, {8, 10}, {10, 8}, {20, 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.spansV << " " << c.spansU);
         auto fill = MakeFill({SpanLine(kA, kB, c.spansV), SpanLine(kB, kC, c.spansU), SpanLine(kC, kD, c.spansV),
                               SpanLine(kD, kA, c.spansU)},
                              {0, 0, 0, 0});
         fill->SetKnotFlags(true, true, true, true, false, false);
-        EXPECT_EQ(fill->Run(), c.status);
-        if (c.status == 0) {
-            HevKrRefPtr<KrxNurbsDiPar> patch = ResultSurface(*fill);
-            ASSERT_TRUE(patch);
-            EXPECT_EQ(patch->GetKnotVectorU().GetNumberOfKnots() + patch->GetKnotVectorV().GetNumberOfKnots(), 18);
-        }
+        EXPECT_EQ(fill->Run(), 0);
+        HevKrRefPtr<KrxNurbsDiPar> patch = ResultSurface(*fill);
+        ASSERT_TRUE(patch);
+        EXPECT_EQ(patch->GetKnotVectorU().GetNumberOfKnots() + patch->GetKnotVectorV().GetNumberOfKnots(),
+                  c.spansU + c.spansV + 2);
     }
 }
 
