@@ -209,7 +209,6 @@ HevKrMeasuredDeviation HevKrMeasureFlangeAgainstLaw(const HevKrTopBody& result, 
     result.GetSurfaces(surfaces);
     for (const auto& surface : surfaces) {
         if (!surface) continue;
-        // The cross lines at the knots across and within each span.
         const KrxKnotVector& kv = surface->GetKnotVectorV();
         std::vector<double> vs;
         for (int i = 0; i < kv.GetNumberOfKnots(); ++i) {
@@ -217,9 +216,13 @@ HevKrMeasuredDeviation HevKrMeasureFlangeAgainstLaw(const HevKrTopBody& result, 
             if (vs.empty() || v > vs.back()) vs.push_back(v);
         }
         {
+            // A straight cross line lies farthest from the law's straight
+            // section near its ends: its middle is asked besides, a curved
+            // one at twice its order's points per span.
+            const int parts = kv.GetOrder() > 2 ? 2 * kv.GetOrder() : 2;
             std::vector<double> inner;
             for (std::size_t i = 0; i + 1 < vs.size(); ++i)
-                for (int k = 1; k < 2 * std::max(kv.GetOrder(), 4); ++k) inner.push_back(vs[i] + (vs[i + 1] - vs[i]) * k / (2.0 * std::max(kv.GetOrder(), 4)));
+                for (int k = 1; k < parts; ++k) inner.push_back(vs[i] + (vs[i + 1] - vs[i]) * k / parts);
             vs.insert(vs.end(), inner.begin(), inner.end());
         }
         for (double v : vs) {
