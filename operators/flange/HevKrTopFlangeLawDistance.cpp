@@ -72,18 +72,8 @@ public:
             }
         }
         std::size_t nearest = 0;
-        double nearestT = 0.0, nearestDistance = -1.0;
-        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
-            double t = m_pieces[i].a;
-            if (!m_pieces[i].projector->ProjectPoint(point, t)) continue;
-            const double d = DistanceAt(m_pieces[i], t, point);
-            if (nearestDistance < 0.0 || d < nearestDistance) {
-                nearestDistance = d;
-                nearest = i;
-                nearestT = t;
-            }
-        }
-        if (nearestDistance < 0.0) return best;
+        double nearestT = 0.0;
+        if (NearestFoot(point, nearest, nearestT) < 0.0) return best;
         const double global = FromSection(state, m_pieces[nearest], nearestT, point, sign, from, to);
         if (global >= 0.0 && (best < 0.0 || global < best)) {
             best = global;
@@ -118,20 +108,10 @@ public:
     double Sign(const Krx3DPoint& base, const Krx3DPoint& flange) const {
         LawState state;
         std::size_t nearest = 0;
-        double nearestT = 0.0, nearestDistance = -1.0;
-        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
-            double t = m_pieces[i].a;
-            if (!m_pieces[i].projector->ProjectPoint(base, t)) continue;
-            const double d = DistanceAt(m_pieces[i], t, base);
-            if (nearestDistance < 0.0 || d < nearestDistance) {
-                nearestDistance = d;
-                nearest = i;
-                nearestT = t;
-            }
-        }
+        double nearestT = 0.0;
         Krx3DPoint b;
         Krx3DVector u;
-        if (nearestDistance < 0.0 || !Section(state, m_pieces[nearest], nearestT, b, u)) return 0.0;
+        if (NearestFoot(base, nearest, nearestT) < 0.0 || !Section(state, m_pieces[nearest], nearestT, b, u)) return 0.0;
         return (flange - base).Dot(u) < 0.0 ? -1.0 : 1.0;
     }
 
@@ -148,6 +128,23 @@ private:
         const double length = std::fabs(m_length);
         const double s = std::min(std::max(w.Dot(u), from * length), to * length);
         return (w - u * s).Length();
+    }
+
+    // The point's nearest foot over all pieces: its distance (-1 for none),
+    // the piece and the parameter.
+    double NearestFoot(const Krx3DPoint& point, std::size_t& piece, double& t) const {
+        double nearest = -1.0;
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+            double at = m_pieces[i].a;
+            if (!m_pieces[i].projector->ProjectPoint(point, at)) continue;
+            const double d = DistanceAt(m_pieces[i], at, point);
+            if (nearest < 0.0 || d < nearest) {
+                nearest = d;
+                piece = i;
+                t = at;
+            }
+        }
+        return nearest;
     }
 
     static double DistanceAt(const LawPiece& piece, double t, const Krx3DPoint& point) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "FlangeCurvesTestSupport.h"
@@ -367,13 +368,28 @@ TEST(FlangeNewOperator, AnLShapedCurveGivesTwoWallsMeetingAtTheCorner) {
     }
 }
 
+// Runs the record and checks its deviation against an independent measure
+// of its strips: within 1 %, never below it.
+void ExpectTheMeasuredDeviation(HevKrTopFlangeNewParameter& record,
+                                const std::function<double(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>&)>& measure) {
+    auto op = HevKrMakeRef<HevKrTopFlangeNewOperator>();
+    ASSERT_EQ(op->Run(record), 0);
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    dynamic_cast<HevKrTopBody*>(record.result.Get())->GetSurfaces(surfaces);
+    ASSERT_FALSE(surfaces.empty());
+    const double measured = measure(surfaces);
+    EXPECT_GE(record.resultDeviation, measured - 1e-5);
+    EXPECT_LE(record.resultDeviation, measured * 1.01 + 1e-5);
+}
+
 // The deviation is the strips measured against the law: base plus
 // s * length * direction. Arcs on the floor (open and closed) with a flange
-// of 15 at angles 0 and 0.4, fitted at the default tolerance and at a coarse
-// one (2, 5) that lets the strips leave the law's surface of revolution
-// between their sections: the reported figure is the largest distance of
-// dense samples of the strips from that surface within 1 %, never below it,
-// and beyond the tolerance where the strips are.
+// of 15 at angles 0 and 0.4, at the default tolerance and coarser ones,
+// measured against the law's surface of revolution; a cubic wave at angle 0,
+// fitted by default, as Bezier pieces at a coarse tolerance and smoothed,
+// which leave the law's upright wall by up to 0.044, measured against that
+// wall. The reported figure is the largest distance of dense samples of the
+// strips within 1 %, never below it.
 TEST(FlangeNewOperator, TheDeviationIsTheStripsMeasuredAgainstTheLaw) {
     struct Case {
         double radius, turn, angle, tolerance;
@@ -389,14 +405,9 @@ TEST(FlangeNewOperator, TheDeviationIsTheStripsMeasuredAgainstTheLaw) {
         record->lawLengths = {15.0, 15.0};
         record->lawAngles = {c.angle, c.angle};
         record->approximationTolerance = c.tolerance;
-        auto op = HevKrMakeRef<HevKrTopFlangeNewOperator>();
-        ASSERT_EQ(op->Run(*record), 0);
-        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
-        dynamic_cast<HevKrTopBody*>(record->result.Get())->GetSurfaces(surfaces);
-        ASSERT_FALSE(surfaces.empty());
-        const double measured = FlangeCurvesTestSupport::RevolvedLawDeviation(surfaces, c.radius, c.angle, 15.0);
-        EXPECT_GE(record->resultDeviation, measured - 1e-5);
-        EXPECT_LE(record->resultDeviation, measured * 1.01 + 1e-5);
+        ExpectTheMeasuredDeviation(*record, [&](const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
+            return FlangeCurvesTestSupport::RevolvedLawDeviation(surfaces, c.radius, c.angle, 15.0);
+        });
     }
     // A cubic wave on the floor at angle 0: the law's flange is the upright
     // wall over it.
@@ -416,14 +427,9 @@ TEST(FlangeNewOperator, TheDeviationIsTheStripsMeasuredAgainstTheLaw) {
         record->smoothingFactor = f.smoothing;
         record->approximationOrder = f.order;
         record->createBezier = f.bezier;
-        auto op = HevKrMakeRef<HevKrTopFlangeNewOperator>();
-        ASSERT_EQ(op->Run(*record), 0);
-        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
-        dynamic_cast<HevKrTopBody*>(record->result.Get())->GetSurfaces(surfaces);
-        ASSERT_FALSE(surfaces.empty());
-        const double measured = FlangeCurvesTestSupport::WallLawDeviation(surfaces, *wave, 15.0);
-        EXPECT_GE(record->resultDeviation, measured - 1e-5);
-        EXPECT_LE(record->resultDeviation, measured * 1.01 + 1e-5);
+        ExpectTheMeasuredDeviation(*record, [&](const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
+            return FlangeCurvesTestSupport::WallLawDeviation(surfaces, *wave, 15.0);
+        });
     }
 }
 
