@@ -14,6 +14,7 @@
 #include "framework/HevKrString.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/primitives/Krx3DBox.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "kernel/curves/KrxWire.h"
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrMeasuredDeviation.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -66,11 +68,12 @@ constexpr double kCutTolerance = 0.01;
 constexpr double kOnBoundary = 1e-6;
 
 // The distance of a point from a body's nearest edge. The edges are asked
-// nearest box first, and only while a box can still hold a nearer point.
+// nearest bound first (the box, or where an edge has none the bound its ends
+// and length give), and only while a bound can still hold a nearer point.
 // The points come in order along a cutter: each edge's foot is followed from
 // the last one's by a local search, and searched over the whole edge (its
-// anchor) at the first point, wherever the point left the anchor's
-// neighbourhood, where the local answer passes the anchor's distance by more
+// anchor) at the first point, wherever the point left the last point's
+// neighbourhood, where the local answer passes the last distance by more
 // than the point moved (a distance changes no faster than that) and where
 // the local search does not settle.
 class EdgeDistances {
@@ -82,9 +85,11 @@ public:
             if (!edge) continue;
             Entry entry;
             entry.edge = edge;
+            edge->GetEndPoints(entry.start, entry.end);
             edge->GetBoundingBox(entry.box);
             // A twentieth of the edge's length (its box may be flat).
-            entry.reach = 0.05 * std::max(0.0, edge->GetLength());
+            entry.length = std::max(0.0, edge->GetLength());
+            entry.reach = 0.05 * entry.length;
             m_edges.push_back(entry);
         }
     }
@@ -92,7 +97,7 @@ public:
     double Nearest(const Krx3DPoint& point) {
         std::vector<std::pair<double, Entry*>> order;
         order.reserve(m_edges.size());
-        for (Entry& entry : m_edges) order.emplace_back(entry.box.IsEmpty() ? 0.0 : entry.box.DistanceTo(point), &entry);
+        for (Entry& entry : m_edges) order.emplace_back(LowerBound(entry, point), &entry);
         std::sort(order.begin(), order.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         double nearest = -1.0;
@@ -105,8 +110,21 @@ public:
     }
 
 private:
+    struct Entry;
+    // No point of the edge is nearer than this: its box's distance, or
+    // without a box the ends' bound (a point an arc s from the start lies
+    // within s of it and within the length less s of the end).
+    static double LowerBound(const Entry& entry, const Krx3DPoint& point) {
+        if (!entry.box.IsEmpty()) return entry.box.DistanceTo(point);
+        if (!(entry.length > 0.0)) return 0.0;
+        return std::max(0.0, 0.5 * (point.DistanceTo(entry.start) + point.DistanceTo(entry.end) - entry.length) -
+                                 1e-6 * entry.length);
+    }
+
     struct Entry {
         HevKrRefPtr<HevKrTopEdge> edge;
+        Krx3DPoint start, end;
+        double length = 0.0;
         Krx3DBox box;
         double reach = 0.0;
         bool anchored = false;
@@ -123,6 +141,8 @@ private:
                 const double d = entry.edge->FollowClosestPoint(point, t, true);
                 if (d >= 0.0 && d <= entry.anchorDistance + away * (1.0 + 1e-9) + 1e-12) {
                     entry.t = t;
+                    entry.anchor = point;
+                    entry.anchorDistance = d;
                     return d;
                 }
             }
@@ -148,16 +168,44 @@ bool MeasureCut(const HevKrTopBody& cutter, const HevKrTopBody& trimmed, const H
     HevKrRefPtr<KrxWire> wire;
     cutter.GetOrientedEdgeWire(wire);
     if (!wire) return false;
-    EdgeDistances boundary(trimmed), cut(piece);
+    // The trimmed body's edges are asked only for points beside the cut.
+    std::unique_ptr<EdgeDistances> boundary;
+    EdgeDistances cut(piece);
+    // A one-face body lies within its face's surface: a cutter point whose
+    // foot on that surface is on the surface's border runs beside the body.
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    trimmed.GetFaces(faces);
+    if (faces.size() == 1 && faces.front()) faces.front()->GetSurface(surface, true);
+    bool started = false;
+    double uv[2] = {0.0, 0.0};
+    // The foot is followed from the last one's; one that stops on the border
+    // is confirmed by the whole surface's search (a local search may stop
+    // there for a point over the surface).
+    auto onBorder = [&](double d) {
+        const double du = 1e-9 * (surface->GetEndU() - surface->GetStartU());
+        const double dv = 1e-9 * (surface->GetEndV() - surface->GetStartV());
+        return d > kOnBoundary && (uv[0] <= surface->GetStartU() + du || uv[0] >= surface->GetEndU() - du ||
+                                   uv[1] <= surface->GetStartV() + dv || uv[1] >= surface->GetEndV() - dv);
+    };
+    auto beside = [&](const Krx3DPoint& point) {
+        if (!surface) return false;
+        double d = surface->ClosestPoint(point, uv, started);
+        if (started && d >= 0.0 && onBorder(d)) d = surface->ClosestPoint(point, uv, false);
+        started = d >= 0.0;
+        return started && onBorder(d);
+    };
     const HevKrDistanceReference reference = [&](const Krx3DPoint& point, double*) {
         // A cutter point that lies on a cut edge needs no foot on the body:
         // the distance is that of the cutter itself (the usual case of a
         // cutter on the surface, and much cheaper than a foot).
         const double direct = cut.Nearest(point);
         if (direct >= 0.0 && direct <= kCutTolerance) return direct;
+        if (beside(point)) return -1.0;
         Krx3DPoint foot;
         if (trimmed.ClosestPoint(point, &foot, nullptr, 0.0) < 0.0) return -1.0;
-        const double toBoundary = boundary.Nearest(foot);
+        if (!boundary) boundary = std::make_unique<EdgeDistances>(trimmed);
+        const double toBoundary = boundary->Nearest(foot);
         if (toBoundary >= 0.0 && toBoundary <= kOnBoundary) return -1.0;
         return cut.Nearest(foot);
     };

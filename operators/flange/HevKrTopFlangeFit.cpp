@@ -23,11 +23,13 @@
 #include "kernel/surfaces/KrxNurbsDiParExtrapolate.h"
 #include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/base/HevKrMeasuredDeviation.h"
+#include "operators/flange/HevKrTopFlangeLawDistance.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/flange/HevKrRadiusOverCrowning.h"
 #include "operators/flange/HevKrTopFlangeRunState.h"
 #include "operators/surfaces/HevKrMatchingOperator.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFactory.h"
 
 namespace {
@@ -1418,6 +1420,33 @@ void HevKrTopFlangeOperator::MeasureEdges(const HevKrTopFlangeRunState& state, c
         if (std::fabs(std::fabs(l) - length) > 1e-12) return;
     const auto* curve = dynamic_cast<const HevKrTopBody*>(state.preparedCurve ? state.preparedCurve.Get() : flangeCurve.Get());
     if (curve == nullptr) return;
+    // One angle too, on a support, the tangent the curve's own: the flange
+    // the law asks for is known all over, and the result is measured
+    // against it as a whole (the smoothing moves the free edge sideways,
+    // which its distance from the curve hardly shows).
+    const auto* supportBody = dynamic_cast<const HevKrTopBody*>(support.Get());
+    bool oneAngle = !angles.empty() && supportBody != nullptr && tangentMode <= 0 && specialRotation == 0;
+    for (double a : angles)
+        if (!(std::fabs(a - angles.front()) <= 1e-12)) oneAngle = false;
+    if (oneAngle) {
+        HevKrFlangeLaw law;
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        curve->GetEdgesWithSenses(edges, 0);
+        for (const auto& edge : edges) {
+            HevKrRefPtr<KrxCurve> piece;
+            if (edge) edge->GetKernelCurve(piece, true);
+            if (piece) law.curves.push_back(piece);
+        }
+        law.support = HevKrRefPtr<HevKrTopBody>(const_cast<HevKrTopBody*>(supportBody));
+        law.angle = angles.front();
+        law.length = oneSidedAngleLaw ? length / std::fabs(std::cos(law.angle)) : length;
+        const HevKrMeasuredDeviation m = HevKrMeasureFlangeAgainstLaw(*body, law);
+        if (m.valid) {
+            fittingDeviation = m.deviation;
+            supportPointDeviation = m.deviation;
+            return;
+        }
+    }
     const HevKrDistanceReference fromCurve = HevKrDistanceToBodyCurves(*curve);
     const HevKrDeviationLaw atLength = [length](double) { return length; };
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;

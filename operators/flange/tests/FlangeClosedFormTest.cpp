@@ -585,68 +585,49 @@ TEST(FlangeClosedForm, NormalSmoothingEvensOutTheFreeEdgeAndKeepsTheBase) {
     EXPECT_LT(worst, 0.01);
 }
 
-// The figures are measured on the flange's edges: a circle on the floor
-// with a flange of 10 standing up (angle 0 along the floor's normal, the free
-// edge 10 above the circle), lying out (pi/2, the free edge a circle of
-// radius r + 10) or leaning (0.3), the normal smoothing on or off. The base
-// edge belongs on the circle and the free edge at 10 from it; the reported
-// fitting and support point deviations are never below the largest departure
-// of either (dense samples, golden section), measured here from the closed
-// form. On the circle of radius 12 lying out, the base edge bulges 0.23 off
-// the circle between the fit's sections.
-TEST(FlangeClosedForm, TheFiguresAreTheEdgesMeasuredDistanceFromTheLaw) {
-    for (double radius : {12.0, 20.0}) {
+// The figures are the result measured against the flange the law asks for:
+// an arc on the floor (closed circles and open arcs) with a flange of 10
+// standing up (angle 0 along the floor's normal), lying in (pi/2, towards
+// the arc's centre) or leaning (0.3), the normal smoothing on or off. The
+// law's flange is a surface of revolution about z whose meridian is the
+// segment from (r, 0) along (-sin angle, cos angle): every point's distance
+// from it is its distance from that segment in its own meridian plane, the
+// base edge's from its start (the arc), the free edge's from its end. Dense samples of
+// every face (400 along, 9 across, the largest of each cross line refined by
+// golden section) give the largest distance; the reported fitting and
+// support point deviations are that figure within 1 %, never below it.
+// Smoothing moves the free edge sideways (0.72 off the cylinder of radius 12)
+// while its distance from the circle stays within 0.03 of the length.
+TEST(FlangeClosedForm, TheFiguresAreTheResultMeasuredAgainstTheLaw) {
+    struct Arc {
+        double radius, turn;
+    };
+    for (const Arc arc : {Arc{12.0, 2.0 * kClosedPi}, Arc{20.0, 2.0 * kClosedPi}, Arc{25.0, 0.75 * kClosedPi},
+                          Arc{15.0, 1.5 * kClosedPi}}) {
         for (double smoothing : {0.0, 10.0}) {
             for (double angle : {0.0, 0.3, 0.5 * kClosedPi}) {
-                SCOPED_TRACE("radius " + std::to_string(radius) + ", smoothing " + std::to_string(smoothing) +
-                             ", angle " + std::to_string(angle));
+                const double radius = arc.radius;
+                SCOPED_TRACE("radius " + std::to_string(radius) + ", turn " + std::to_string(arc.turn) +
+                             ", smoothing " + std::to_string(smoothing) + ", angle " + std::to_string(angle));
                 FlangeClosedFormSettings c;
                 c.support = FaceBody(Plane(Krx3DPoint(-50, -50, 0), Krx3DVector(100, 0, 0), Krx3DVector(0, 100, 0)));
-                c.curve = CurveBody(FlangeClosedFormCircle(radius, 0.0));
+                c.curve = CurveBody(FloorArc(radius, arc.turn));
                 c.angles = {angle, angle};
                 c.normalSmoothing = smoothing;
                 HevKrRefPtr<HevKrTopFlangeOperator> op;
                 const auto surfaces = FlangeClosedFormSurfaces(FlangeClosedFormRun(c, &op));
                 ASSERT_FALSE(surfaces.empty());
-                auto fromCircle = [radius](const Krx3DPoint& p) {
-                    return std::hypot(std::hypot(p[0], p[1]) - radius, p[2]);
-                };
-                double off = 0.0;
-                for (const auto& s : surfaces) {
-                    for (int side = 0; side < 2; ++side) {
-                        const double v = side == 0 ? s->GetStartV() : s->GetEndV(), want = side == 0 ? 0.0 : 10.0;
-                        auto at = [&](double u) {
-                            const double uv[2] = {std::min(std::max(u, s->GetStartU()), s->GetEndU()), v};
-                            Krx3DPoint p;
-                            s->EvaluatePointTo(uv, p);
-                            return std::fabs(fromCircle(p) - want);
-                        };
-                        const int n = 400;
-                        const double h = (s->GetEndU() - s->GetStartU()) / n;
-                        int best = 0;
-                        double bestValue = -1.0;
-                        for (int i = 0; i <= n; ++i) {
-                            const double value = at(s->GetStartU() + h * i);
-                            if (value > bestValue) {
-                                bestValue = value;
-                                best = i;
-                            }
-                        }
-                        double lo = s->GetStartU() + h * (best - 1), hi = s->GetStartU() + h * (best + 1);
-                        const double g = (std::sqrt(5.0) - 1.0) / 2.0;
-                        for (int k = 0; k < 60; ++k) {
-                            const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-                            if (at(x1) > at(x2)) hi = x2; else lo = x1;
-                        }
-                        off = std::max({off, bestValue, at(0.5 * (lo + hi))});
-                    }
-                }
+                const double off = RevolvedLawDeviation(surfaces, radius, angle, 10.0);
                 double d[10];
                 int counts[4];
                 op->GetResultValues(d[0], d[1], d[2], d[3], counts[0], counts[1], counts[2], d[4], d[5], d[6],
                                     counts[3], d[7], d[8], d[9]);
-                EXPECT_GE(d[0], off * 0.99 - 1e-7) << "fitting deviation " << d[0] << ", measured " << off;
-                EXPECT_GE(d[9], off * 0.99 - 1e-7) << "support point deviation " << d[9] << ", measured " << off;
+                for (int k : {0, 9}) {
+                    EXPECT_GE(d[k], off - 1e-9) << (k == 0 ? "fitting" : "support point") << " deviation " << d[k]
+                                                << ", measured " << off;
+                    EXPECT_LE(d[k], off * 1.01 + 1e-9) << (k == 0 ? "fitting" : "support point") << " deviation "
+                                                       << d[k] << ", measured " << off;
+                }
             }
         }
     }

@@ -5,6 +5,7 @@
 // on its own.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -32,6 +33,95 @@ namespace FlangeCurvesTestSupport {
 // The shared scene helpers of the flange tests.
 using FlangeLawsTestSupport::Bezier;
 using FlangeLawsTestSupport::CurveBody;
+
+// An arc of radius r about the origin on the floor z = 0, from angle 0 to
+// `turn` (2 pi: the closed circle), exact rational quadratic in pieces of at
+// most a quarter turn.
+inline HevKrRefPtr<KrxNurbsMonoForm> FloorArc(double r, double turn) {
+    const double quarter = 2.0 * std::atan(1.0);
+    const int pieces = std::max(1, static_cast<int>(std::ceil(turn / quarter - 1e-9)));
+    const double step = turn / pieces, w = std::cos(0.5 * step);
+    std::vector<double> values, knots;
+    std::vector<int> mults;
+    for (int k = 0; k <= 2 * pieces; ++k) {
+        const double a = 0.5 * step * k;
+        const double wi = k % 2 == 1 ? w : 1.0, ri = k % 2 == 1 ? r / w : r;
+        values.insert(values.end(), {wi * ri * std::cos(a), wi * ri * std::sin(a), 0.0, wi});
+    }
+    for (int k = 0; k <= pieces; ++k) {
+        knots.push_back(static_cast<double>(k) / pieces);
+        mults.push_back(k == 0 || k == pieces ? 3 : 2);
+    }
+    return HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(3, pieces + 1, knots.data(), mults.data()), 4, 1,
+                                          true);
+}
+
+// The largest of a distance from the law over flange surfaces: every face
+// at 401 points along each of 9 cross lines, the largest of each line
+// refined by golden section. The distance is asked of the part of the law's
+// section between `from` and `to` along the length: the base edge's of its
+// start, the free edge's of its end, the lines between of all of it.
+inline double DenseLawDeviation(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, double length,
+                                const std::function<double(const Krx3DPoint&, double, double)>& fromLaw) {
+    double off = 0.0;
+    for (const auto& s : surfaces) {
+        for (int j = 0; j <= 8; ++j) {
+            const double v = s->GetStartV() + (s->GetEndV() - s->GetStartV()) * j / 8.0;
+            auto at = [&](double u) {
+                const double uv[2] = {std::min(std::max(u, s->GetStartU()), s->GetEndU()), v};
+                Krx3DPoint p;
+                s->EvaluatePointTo(uv, p);
+                return fromLaw(p, j == 8 ? length : 0.0, j == 0 ? 0.0 : length);
+            };
+            const int n = 400;
+            const double h = (s->GetEndU() - s->GetStartU()) / n;
+            int best = 0;
+            double bestValue = -1.0;
+            for (int i = 0; i <= n; ++i) {
+                const double value = at(s->GetStartU() + h * i);
+                if (value > bestValue) {
+                    bestValue = value;
+                    best = i;
+                }
+            }
+            double lo = s->GetStartU() + h * (best - 1), hi = s->GetStartU() + h * (best + 1);
+            const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+            for (int k = 0; k < 60; ++k) {
+                const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+                if (at(x1) > at(x2)) hi = x2; else lo = x1;
+            }
+            off = std::max({off, bestValue, at(0.5 * (lo + hi))});
+        }
+    }
+    return off;
+}
+
+// Along an arc about z on the floor, one length and one angle: the law's
+// flange is a surface of revolution whose meridian is the segment from
+// (r, 0) along (-sin angle, cos angle) in (radius, z), so a point's distance
+// from it is its distance from that segment in its own meridian plane.
+inline double RevolvedLawDeviation(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, double radius,
+                                   double angle, double length) {
+    const double dr = -std::sin(angle), dz = std::cos(angle);
+    return DenseLawDeviation(surfaces, length, [&](const Krx3DPoint& p, double from, double to) {
+        const double wr = std::hypot(p[0], p[1]) - radius, wz = p[2];
+        const double s = std::min(std::max(wr * dr + wz * dz, from), to);
+        return std::hypot(wr - s * dr, wz - s * dz);
+    });
+}
+
+// Along any curve on the floor at angle 0: the law's flange is the upright
+// wall over the curve, a point's distance from it the hypotenuse of its
+// plan distance from the curve (brute force) and its height beyond the part.
+inline double WallLawDeviation(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, const KrxCurve& curve,
+                               double length) {
+    double a = 0.0, b = 0.0;
+    curve.GetDomain(a, b);
+    return DenseLawDeviation(surfaces, length, [&](const Krx3DPoint& p, double from, double to) {
+        const double plan = KrxCurveBruteForce::BruteDistance(curve, Krx3DPoint(p[0], p[1], 0.0), a, b, 100);
+        return std::hypot(plan, p[2] - std::min(std::max(p[2], from), to));
+    });
+}
 
 // A curve of the given order with `spans` uniform spans whose control points
 // lie on y = amplitude sin(x) over [0, length] (z = 0).

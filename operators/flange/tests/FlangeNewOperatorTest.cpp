@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
 
 #include "FlangeCurvesTestSupport.h"
 #include "framework/HevKrConfig.h"
@@ -361,6 +364,72 @@ TEST(FlangeNewOperator, AnLShapedCurveGivesTwoWallsMeetingAtTheCorner) {
         EXPECT_LE(worst, record->approximationTolerance);
         EXPECT_LE(gap, record->approximationTolerance);
         EXPECT_GE(record->resultDeviation, worst - 1e-9);
+        EXPECT_LE(record->resultDeviation, worst * 1.01 + 1e-5);
+    }
+}
+
+// Runs the record and checks its deviation against an independent measure
+// of its strips: within 1 %, never below it.
+void ExpectTheMeasuredDeviation(HevKrTopFlangeNewParameter& record,
+                                const std::function<double(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>&)>& measure) {
+    auto op = HevKrMakeRef<HevKrTopFlangeNewOperator>();
+    ASSERT_EQ(op->Run(record), 0);
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    dynamic_cast<HevKrTopBody*>(record.result.Get())->GetSurfaces(surfaces);
+    ASSERT_FALSE(surfaces.empty());
+    const double measured = measure(surfaces);
+    EXPECT_GE(record.resultDeviation, measured - 1e-5);
+    EXPECT_LE(record.resultDeviation, measured * 1.01 + 1e-5);
+}
+
+// The deviation is the strips measured against the law: base plus
+// s * length * direction. Arcs on the floor (open and closed) with a flange
+// of 15 at angles 0 and 0.4, at the default tolerance and coarser ones,
+// measured against the law's surface of revolution; a cubic wave at angle 0,
+// fitted by default, as Bezier pieces at a coarse tolerance and smoothed,
+// which leave the law's upright wall by up to 0.044, measured against that
+// wall. The reported figure is the largest distance of dense samples of the
+// strips within 1 %, never below it.
+TEST(FlangeNewOperator, TheDeviationIsTheStripsMeasuredAgainstTheLaw) {
+    struct Case {
+        double radius, turn, angle, tolerance;
+    };
+    const double pi = 4.0 * std::atan(1.0);
+    for (const Case c : {Case{20.0, pi, 0.0, 0.01}, Case{20.0, pi, 0.0, 2.0}, Case{20.0, pi, 0.4, 5.0},
+                         Case{12.0, 2.0 * pi, 0.0, 0.01}, Case{30.0, 2.0 * pi, 0.4, 2.0}, Case{25.0, 0.4 * pi, 0.4, 0.01}}) {
+        SCOPED_TRACE("radius " + std::to_string(c.radius) + ", turn " + std::to_string(c.turn) + ", angle " +
+                     std::to_string(c.angle) + ", tolerance " + std::to_string(c.tolerance));
+        auto record = HevKrMakeRef<HevKrTopFlangeNewParameter>();
+        record->supportSurface = FaceBody(Plane(Krx3DPoint(-60, -60, 0), Krx3DVector(120, 0, 0), Krx3DVector(0, 120, 0)));
+        record->flangeCurve = CurveBody(FlangeCurvesTestSupport::FloorArc(c.radius, c.turn));
+        record->lawLengths = {15.0, 15.0};
+        record->lawAngles = {c.angle, c.angle};
+        record->approximationTolerance = c.tolerance;
+        ExpectTheMeasuredDeviation(*record, [&](const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
+            return FlangeCurvesTestSupport::RevolvedLawDeviation(surfaces, c.radius, c.angle, 15.0);
+        });
+    }
+    // A cubic wave on the floor at angle 0: the law's flange is the upright
+    // wall over it.
+    struct Fit {
+        double tolerance, smoothing;
+        int order, bezier;
+    };
+    for (const Fit f : {Fit{0.01, 0.001, 6, 0}, Fit{2.0, 0.001, 4, 1}, Fit{2.0, 1.0, 4, 0}, Fit{0.5, 10.0, 6, 0}}) {
+        const double tolerance = f.tolerance;
+        SCOPED_TRACE("wave, tolerance " + std::to_string(tolerance));
+        auto record = HevKrMakeRef<HevKrTopFlangeNewParameter>();
+        record->supportSurface = FaceBody(Plane(Krx3DPoint(-10, -20, 0), Krx3DVector(80, 0, 0), Krx3DVector(0, 40, 0)));
+        const HevKrRefPtr<KrxNurbsMonoForm> wave = FlangeCurvesTestSupport::Wave(4, 8, 60.0, 6.0);
+        record->flangeCurve = CurveBody(wave);
+        record->lawLengths = {15.0, 15.0};
+        record->approximationTolerance = tolerance;
+        record->smoothingFactor = f.smoothing;
+        record->approximationOrder = f.order;
+        record->createBezier = f.bezier;
+        ExpectTheMeasuredDeviation(*record, [&](const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces) {
+            return FlangeCurvesTestSupport::WallLawDeviation(surfaces, *wave, 15.0);
+        });
     }
 }
 

@@ -1,0 +1,258 @@
+// The distance of a flange from the flange its law asks for.
+#include "operators/flange/HevKrTopFlangeLawDistance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxCurveEvaluate3.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+
+namespace {
+
+struct LawPiece {
+    HevKrRefPtr<KrxCurve> curve;
+    std::shared_ptr<KrxNormalProjOnCrv> projector;
+    double a = 0.0, b = 0.0;
+};
+
+// What a reference keeps from one point to the next: the feet on the flange
+// curve and on the support.
+struct LawState {
+    bool onCurve = false;
+    std::size_t piece = 0;
+    double t = 0.0;
+    bool onSupport = false;
+    double uv[2] = {0.0, 0.0};
+};
+
+class LawSections {
+public:
+    explicit LawSections(const HevKrFlangeLaw& law) : m_length(law.length), m_angle(law.angle), m_support(law.support) {
+        for (const auto& curve : law.curves) {
+            if (!curve) continue;
+            LawPiece piece;
+            piece.curve = curve;
+            curve->GetDomain(piece.a, piece.b);
+            if (!(piece.b > piece.a)) continue;
+            piece.projector = std::make_shared<KrxNormalProjOnCrv>(curve.Get());
+            m_pieces.push_back(std::move(piece));
+        }
+        if (m_support) {
+            m_support->GetFaces(m_faces);
+            m_faces.erase(std::remove(m_faces.begin(), m_faces.end(), HevKrRefPtr<HevKrTopFace>()), m_faces.end());
+            if (m_faces.size() == 1) m_faces.front()->GetSurface(m_surface, true);
+        }
+    }
+
+    bool Usable() const { return !m_pieces.empty() && !m_faces.empty() && std::isfinite(m_length) && std::isfinite(m_angle); }
+
+    // The distance of the point from the law's section through its foot
+    // on the flange curve, the direction turned to the flange's side by
+    // `sign`; -1 where there is none. Any section is part of the law's
+    // flange, so its distance is never below the flange's: the foot
+    // followed from the last point's is taken, and where that section lies
+    // farther than rounding the nearest foot's too, the nearer of the two
+    // (a curve curved tighter than the length has several sections through
+    // a point of the free edge).
+    double Distance(LawState& state, const Krx3DPoint& point, double sign, double from, double to) const {
+        double best = -1.0;
+        if (state.onCurve) {
+            const LawPiece& piece = m_pieces[state.piece];
+            double t = state.t;
+            const double end = 1e-9 * (piece.b - piece.a);
+            if (piece.projector->ProjectPointFrom(point, t) && t > piece.a + end && t < piece.b - end) {
+                best = FromSection(state, piece, t, point, sign, from, to);
+                if (best >= 0.0) state.t = t;
+                if (best >= 0.0 && best <= 1e-9 * (1.0 + std::fabs(m_length))) return best;
+            }
+        }
+        std::size_t nearest = 0;
+        double nearestT = 0.0;
+        if (NearestFoot(point, nearest, nearestT) < 0.0) return best;
+        const double global = FromSection(state, m_pieces[nearest], nearestT, point, sign, from, to);
+        if (global >= 0.0 && (best < 0.0 || global < best)) {
+            best = global;
+            state.piece = nearest;
+            state.t = nearestT;
+            state.onCurve = true;
+        }
+        return best;
+    }
+
+    // The section's base point and unit direction (the support's side as
+    // the normal gives it) at parameter t of a piece.
+    bool Section(LawState& state, const LawPiece& piece, double t, Krx3DPoint& base, Krx3DVector& direction) const {
+        double p[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+        EvaluateCurve3(*piece.curve, t, p, d);
+        base = Krx3DPoint(p[0], p[1], p[2]);
+        Krx3DVector tangent(d[0], d[1], d[2]);
+        Krx3DVector normal;
+        if (!SupportNormal(state, base, normal)) return false;
+        if (tangent.Length() < 1e-300 || normal.Length() < 1e-300) return false;
+        tangent.Normalize();
+        normal.Normalize();
+        Krx3DVector side = tangent.Cross(normal);
+        if (side.Length() < 1e-12) return false;
+        side.Normalize();
+        direction = normal * std::cos(m_angle) - side * std::sin(m_angle);
+        return true;
+    }
+
+    // The side of the flange at a base and flange point of the result: the
+    // law's direction at the base point's foot points to the flange point.
+    double Sign(const Krx3DPoint& base, const Krx3DPoint& flange) const {
+        LawState state;
+        std::size_t nearest = 0;
+        double nearestT = 0.0;
+        Krx3DPoint b;
+        Krx3DVector u;
+        if (NearestFoot(base, nearest, nearestT) < 0.0 || !Section(state, m_pieces[nearest], nearestT, b, u)) return 0.0;
+        return (flange - base).Dot(u) < 0.0 ? -1.0 : 1.0;
+    }
+
+private:
+    // The distance from the section's part between the fractions `from`
+    // and `to` of the length.
+    double FromSection(LawState& state, const LawPiece& piece, double t, const Krx3DPoint& point, double sign,
+                       double from, double to) const {
+        Krx3DPoint b;
+        Krx3DVector u;
+        if (!Section(state, piece, t, b, u)) return -1.0;
+        u = u * sign;
+        const Krx3DVector w = point - b;
+        const double length = std::fabs(m_length);
+        const double s = std::min(std::max(w.Dot(u), from * length), to * length);
+        return (w - u * s).Length();
+    }
+
+    // The point's nearest foot over all pieces: its distance (-1 for none),
+    // the piece and the parameter.
+    double NearestFoot(const Krx3DPoint& point, std::size_t& piece, double& t) const {
+        double nearest = -1.0;
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+            double at = m_pieces[i].a;
+            if (!m_pieces[i].projector->ProjectPoint(point, at)) continue;
+            const double d = DistanceAt(m_pieces[i], at, point);
+            if (nearest < 0.0 || d < nearest) {
+                nearest = d;
+                piece = i;
+                t = at;
+            }
+        }
+        return nearest;
+    }
+
+    static double DistanceAt(const LawPiece& piece, double t, const Krx3DPoint& point) {
+        double p[3] = {0, 0, 0};
+        EvaluateCurve3(*piece.curve, std::min(std::max(t, piece.a), piece.b), p);
+        return point.DistanceTo(Krx3DPoint(p[0], p[1], p[2]));
+    }
+
+    // The support's normal at a base point, which lies on the support: the
+    // foot on a one-face support followed from the last one's, the body's
+    // nearest face otherwise.
+    bool SupportNormal(LawState& state, const Krx3DPoint& base, Krx3DVector& normal) const {
+        if (m_surface) {
+            if (!state.onSupport) {
+                if (!(m_surface->ClosestPoint(base, state.uv, false) >= 0.0)) return false;
+                state.onSupport = true;
+            }
+            const double near = HevKrFinishFoot(*m_surface, base, state.uv);
+            if (!(near <= 1e-6 * (1.0 + std::fabs(m_length)))) {
+                // Not this foot's neighbourhood: the whole surface.
+                if (!(m_surface->ClosestPoint(base, state.uv, false) >= 0.0)) return false;
+            }
+            m_surface->EvaluateNormal(state.uv, normal);
+            return true;
+        }
+        HevKrRefPtr<HevKrTopFace> face;
+        std::pair<double, double> uv(0.0, 0.0);
+        if (m_support->ClosestFace(base, face, &uv) < 0.0 || !face) return false;
+        Krx3DPoint onFace;
+        face->EvaluatePointAndNormal(uv.first, uv.second, onFace, normal);
+        if (m_support->GetFaceSense(face.Get()) < 0) normal = -normal;
+        return true;
+    }
+
+    double m_length;
+    double m_angle;
+    HevKrRefPtr<HevKrTopBody> m_support;
+    std::vector<LawPiece> m_pieces;
+    std::vector<HevKrRefPtr<HevKrTopFace>> m_faces;
+    HevKrRefPtr<KrxNurbsDiPar> m_surface;
+};
+
+}  // namespace
+
+HevKrDistanceReference HevKrFlangeLawDistance(const HevKrFlangeLaw& law, double from, double to) {
+    auto sections = std::make_shared<const LawSections>(law);
+    if (!sections->Usable()) return HevKrDistanceReference();
+    const double sign = sections->Sign(law.base, law.flange);
+    if (sign == 0.0) return HevKrDistanceReference();
+    auto state = std::make_shared<LawState>();
+    return [sections, state, sign, from, to](const Krx3DPoint& point, double*) {
+        return sections->Distance(*state, point, sign, from, to);
+    };
+}
+
+HevKrMeasuredDeviation HevKrMeasureFlangeAgainstLaw(const HevKrTopBody& result, HevKrFlangeLaw law) {
+    HevKrMeasuredDeviation out;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    result.GetSurfaces(surfaces);
+    for (const auto& surface : surfaces) {
+        if (!surface) continue;
+        const KrxKnotVector& kv = surface->GetKnotVectorV();
+        std::vector<double> vs;
+        for (int i = 0; i < kv.GetNumberOfKnots(); ++i) {
+            const double v = kv.GetKnot(i);
+            if (vs.empty() || v > vs.back()) vs.push_back(v);
+        }
+        {
+            // A straight cross line lies farthest from the law's straight
+            // section near its ends: its middle is asked besides, a curved
+            // one at twice its order's points per span.
+            const int parts = kv.GetOrder() > 2 ? 2 * kv.GetOrder() : 2;
+            std::vector<double> inner;
+            for (std::size_t i = 0; i + 1 < vs.size(); ++i)
+                for (int k = 1; k < parts; ++k) inner.push_back(vs[i] + (vs[i + 1] - vs[i]) * k / parts);
+            vs.insert(vs.end(), inner.begin(), inner.end());
+        }
+        for (double v : vs) {
+            HevKrRefPtr<KrxCurve> iso = HevKrRefPtr<KrxCurve>::Adopt(surface->GetIsoCurve(v, false));
+            if (!iso) return HevKrMeasuredDeviation();
+            if (!out.valid) {
+                // The side of the support: the result's first cross line.
+                double uv[2] = {surface->GetStartU(), surface->GetStartV()};
+                surface->EvaluatePointTo(uv, law.base);
+                uv[1] = surface->GetEndV();
+                surface->EvaluatePointTo(uv, law.flange);
+            }
+            // The base edge belongs on the flange curve, the free edge at the
+            // full length, the lines between anywhere across.
+            const bool base = v == kv.GetFirstKnot(), free = v == kv.GetLastKnot();
+            const HevKrDistanceReference reference =
+                HevKrFlangeLawDistance(law, free ? 1.0 : 0.0, base ? 0.0 : 1.0);
+            if (!reference) return HevKrMeasuredDeviation();
+            const HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(*iso, reference);
+            if (!m.valid) return HevKrMeasuredDeviation();
+            if (!out.valid || m.deviation > out.deviation) {
+                const double lo = out.valid ? std::min(out.minDistance, m.minDistance) : m.minDistance;
+                const double hi = out.valid ? std::max(out.maxDistance, m.maxDistance) : m.maxDistance;
+                out = m;
+                out.at[1] = v;
+                out.minDistance = lo;
+                out.maxDistance = hi;
+            } else {
+                out.minDistance = std::min(out.minDistance, m.minDistance);
+                out.maxDistance = std::max(out.maxDistance, m.maxDistance);
+            }
+            out.valid = true;
+        }
+    }
+    return out;
+}
