@@ -5,12 +5,9 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
-#include <QSpacerItem>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -28,6 +25,7 @@
 #include "qtui/widgets/ZorTableDelegates.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgExplorer.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgExplorer", CmdDlgExplorer);
 
@@ -48,14 +46,6 @@ public:
         return ParUiTableModel::data(index, role);
     }
 };
-
-QFrame* explorerLine(QWidget* parent, const char* name)
-{
-    auto* line = cmdDlgNamed(new QFrame(parent), name);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
 
 // A vertical title: a line, the dock's title written upwards, a line.
 void giveDockTitleBar(QDockWidget* dock)
@@ -82,291 +72,9 @@ void giveDockTitleBar(QDockWidget* dock)
 
 }  // namespace
 
-// The form, laid out once into the content main window; the widgets and
-// actions belong to their Qt parents.
-class CmdDlgExplorerForm {
-public:
-    QAction* actionDisassemble;
-    QAction* actionIsolateAllObjects;
-    QAction* actionNew_Root_Layer;
-    QAction* actionNew_Sublayer;
-    QAction* actionShowAllLayer;
-    QAction* actionHideAllLayer;
-    QAction* actionInvertSublayerVisibility;
-    QAction* actionSet_as_current_layer;
-    QAction* actionShow_current_layer_exclusive;
-    QAction* actionShowAllObjects;
-    QAction* actionHideAllObjects;
-    QAction* actionInvertObjectVisibility;
-    QAction* actionShowSubLayer;
-    QAction* actionHideSubLayer;
-    QAction* actionDeleteLayer;
-    QAction* actionDeleteObjects;
-    QAction* actionIsolateObjects;
-    QAction* actionShowObjects;
-    QAction* actionHideObjects;
-    QAction* actionZoomToObjects;
-    QAction* actionRenameLayer;
-    QAction* actionRenameObject;
-
-    QWidget* centralwidget;
-    QVBoxLayout* verticalLayout;
-    ZorTreeView* treeViewObjects;
-    QWidget* widget;
-    QHBoxLayout* horizontalLayout;
-    ZorToolButton* toolButtonShowObjects;
-    ZorToolButton* toolButtonHideObjects;
-    QFrame* line_2;
-    ZorToolButton* pushButtonGetObjects;
-    ZorToolButton* pushButtonSelectObject;
-    ZorToolButton* pushButtonZoomInObject;
-    QFrame* line_3;
-    ZorToolButton* pushButtonReplaceFeature;
-
-    QMenuBar* menubar;
-    QMenu* menuLayer;
-    QMenu* menuObjects;
-    QMenu* menuIsolate;
-
-    QDockWidget* layerDockWidget;
-    QWidget* dockWidgetContents_2;
-    QVBoxLayout* verticalLayout_2;
-    ZorTreeView* treeViewFolder;
-    QWidget* widget_2;
-    QHBoxLayout* horizontalLayout_2;
-    ZorToolButton* pushButtonNewLayer;
-    ZorToolButton* checkButtonShowLayerExclusive;
-
-    QDockWidget* parentsChildrenDockWidget;
-    QWidget* parentsChildrenDockWidgetContents;
-    QBoxLayout* parentsWhildrenMainLayout;
-    QSplitter* parentsChildrenSplitter;
-    ZorLabel* label_3;
-    ZorListView* listViewParents;
-    ZorLabel* label_4;
-    ZorListView* listViewChildrens;
-    ZorToolButton* toolButtonShowGrandChildsAndParents;
-
-    void setupUi(QMainWindow* window)
-    {
-        if (window->objectName().isEmpty()) window->setObjectName(QStringLiteral("CmdDlgExplorer"));
-        window->resize(575, 259);
-        window->setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
-
-        const auto action = [window](const char* name, const char* icon = nullptr) {
-            auto* a = cmdDlgNamed(new QAction(window), name);
-            if (icon) a->setIcon(cmdDlgFormIcon(icon));
-            return a;
-        };
-        actionDisassemble = action("actionDisassemble");
-        actionIsolateAllObjects = action("actionIsolateAllObjects");
-        actionNew_Root_Layer = action("actionNew_Root_Layer", ":/icons/general/documentNew.svg");
-        actionNew_Sublayer = action("actionNew_Sublayer", ":/icons/general/documentNew.svg");
-        actionShowAllLayer = action("actionShowAllLayer", ":/icons/general/show.svg");
-        actionHideAllLayer = action("actionHideAllLayer", ":/icons/general/hide.svg");
-        actionInvertSublayerVisibility = action("actionInvertSublayerVisibility", ":/icons/ui/hideswap.svg");
-        actionSet_as_current_layer = action("actionSet_as_current_layer");
-        actionShow_current_layer_exclusive = action("actionShow_current_layer_exclusive");
-        actionShowAllObjects = action("actionShowAllObjects", ":/icons/general/show.svg");
-        actionHideAllObjects = action("actionHideAllObjects", ":/icons/general/hide.svg");
-        actionInvertObjectVisibility = action("actionInvertObjectVisibility", ":/icons/ui/hideswap.svg");
-        actionShowSubLayer = action("actionShowSubLayer", ":/icons/general/show.svg");
-        actionHideSubLayer = action("actionHideSubLayer", ":/icons/general/hide.svg");
-        actionDeleteLayer = action("actionDeleteLayer", ":/icons/dialogs/trash_can.svg");
-        actionDeleteObjects = action("actionDeleteObjects", ":/icons/dialogs/trash_can.svg");
-        actionIsolateObjects = action("actionIsolateObjects", ":/icons/ui/remove_parametric.svg");
-        actionShowObjects = action("actionShowObjects", ":/icons/general/show.svg");
-        actionHideObjects = action("actionHideObjects", ":/icons/general/hide.svg");
-        actionZoomToObjects = action("actionZoomToObjects", ":/icons/general/Zoom_to_and_Min-Max.svg");
-        actionRenameLayer = action("actionRenameLayer");
-        actionRenameObject = action("actionRenameObject");
-
-        // ---- the object tree and its button row
-        centralwidget = cmdDlgNamed(new QWidget(window), "centralwidget");
-        verticalLayout = cmdDlgNamed(new QVBoxLayout(centralwidget), "verticalLayout");
-        verticalLayout->setContentsMargins(0, 0, 0, 0);
-        treeViewObjects = cmdDlgNamed(new ZorTreeView(centralwidget), "treeViewObjects");
-        treeViewObjects->setIndentation(0);
-        verticalLayout->addWidget(treeViewObjects);
-        widget = cmdDlgNamed(new QWidget(centralwidget), "widget");
-        horizontalLayout = cmdDlgNamed(new QHBoxLayout(widget), "horizontalLayout");
-        horizontalLayout->setContentsMargins(0, 0, 0, 0);
-        const auto button = [](QWidget* parent, QBoxLayout* layout, const char* name, const char* icon) {
-            auto* b = cmdDlgNamed(new ZorToolButton(parent), name);
-            b->setIcon(cmdDlgFormIcon(icon));
-            layout->addWidget(b);
-            return b;
-        };
-        toolButtonShowObjects = button(widget, horizontalLayout, "toolButtonShowObjects", ":/icons/general/show.svg");
-        toolButtonHideObjects = button(widget, horizontalLayout, "toolButtonHideObjects", ":/icons/general/hide.svg");
-        line_2 = explorerLine(widget, "line_2");
-        horizontalLayout->addWidget(line_2);
-        pushButtonGetObjects = button(widget, horizontalLayout, "pushButtonGetObjects",
-                                      ":/icons/dialogs/object_to_current_layer.svg");
-        pushButtonSelectObject = button(widget, horizontalLayout, "pushButtonSelectObject",
-                                        ":/icons/dialogs/identify_object.svg");
-        pushButtonZoomInObject = button(widget, horizontalLayout, "pushButtonZoomInObject",
-                                        ":/icons/general/Zoom_to_and_Min-Max.svg");
-        line_3 = explorerLine(widget, "line_3");
-        horizontalLayout->addWidget(line_3);
-        pushButtonReplaceFeature = button(widget, horizontalLayout, "pushButtonReplaceFeature",
-                                          ":/icons/dialogs/replace_feature.svg");
-        // The buttons keep their size and sit on the left.
-        horizontalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        verticalLayout->addWidget(widget);
-        window->setCentralWidget(centralwidget);
-
-        // ---- the menus
-        menubar = cmdDlgNamed(new QMenuBar(window), "menubar");
-        menubar->setGeometry(QRect(0, 0, 575, 21));
-        menuLayer = cmdDlgNamed(new QMenu(menubar), "menuLayer");
-        menuObjects = cmdDlgNamed(new QMenu(menubar), "menuObjects");
-        menuIsolate = cmdDlgNamed(new QMenu(menubar), "menuIsolate");
-        window->setMenuBar(menubar);
-        const auto fill = [](QMenu* menu, std::initializer_list<QAction*> actions) {
-            for (QAction* a : actions) {
-                if (a)
-                    menu->addAction(a);
-                else
-                    menu->addSeparator();
-            }
-        };
-        menubar->addAction(menuLayer->menuAction());
-        menubar->addAction(menuObjects->menuAction());
-        menubar->addAction(menuIsolate->menuAction());
-        fill(menuLayer, {actionNew_Root_Layer, actionNew_Sublayer, nullptr, actionShowAllLayer, actionHideAllLayer,
-                         nullptr, actionShowSubLayer, actionHideSubLayer, actionInvertSublayerVisibility, nullptr,
-                         actionSet_as_current_layer, actionShow_current_layer_exclusive, nullptr, actionRenameLayer,
-                         actionDeleteLayer});
-        fill(menuObjects, {actionShowAllObjects, actionHideAllObjects, actionInvertObjectVisibility, nullptr,
-                           actionShowObjects, actionHideObjects, actionZoomToObjects, nullptr, actionRenameObject,
-                           actionIsolateObjects, actionDeleteObjects});
-        fill(menuIsolate, {actionDisassemble, nullptr, actionIsolateObjects, actionIsolateAllObjects});
-
-        const QDockWidget::DockWidgetFeatures features =
-            QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetVerticalTitleBar;
-
-        // ---- the layer dock
-        layerDockWidget = cmdDlgNamed(new QDockWidget(window), "layerDockWidget");
-        layerDockWidget->setFeatures(features);
-        layerDockWidget->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-        dockWidgetContents_2 = cmdDlgNamed(new QWidget(), "dockWidgetContents_2");
-        verticalLayout_2 = cmdDlgNamed(new QVBoxLayout(dockWidgetContents_2), "verticalLayout_2");
-        verticalLayout_2->setContentsMargins(0, 0, 0, 0);
-        treeViewFolder = cmdDlgNamed(new ZorTreeView(dockWidgetContents_2), "treeViewFolder");
-        QSizePolicy folderPolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
-        folderPolicy.setVerticalStretch(1);
-        folderPolicy.setHeightForWidth(treeViewFolder->sizePolicy().hasHeightForWidth());
-        treeViewFolder->setSizePolicy(folderPolicy);
-        treeViewFolder->setMinimumSize(QSize(150, 150));
-        treeViewFolder->setIndentation(0);
-        treeViewFolder->setProperty("useCustomSizeHint", QVariant(true));
-        verticalLayout_2->addWidget(treeViewFolder);
-        widget_2 = cmdDlgNamed(new QWidget(dockWidgetContents_2), "widget_2");
-        horizontalLayout_2 = cmdDlgNamed(new QHBoxLayout(widget_2), "horizontalLayout_2");
-        // The style's side margins, none above and below.
-        horizontalLayout_2->setContentsMargins(-1, 0, -1, 0);
-        pushButtonNewLayer = button(widget_2, horizontalLayout_2, "pushButtonNewLayer", ":/icons/general/documentNew.svg");
-        pushButtonNewLayer->setPopupMode(QToolButton::MenuButtonPopup);
-        checkButtonShowLayerExclusive = button(widget_2, horizontalLayout_2, "checkButtonShowLayerExclusive",
-                                               ":/icons/general/ViewIsolate.svg");
-        checkButtonShowLayerExclusive->setLayoutDirection(Qt::LeftToRight);
-        horizontalLayout_2->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        verticalLayout_2->addWidget(widget_2);
-        layerDockWidget->setWidget(dockWidgetContents_2);
-        window->addDockWidget(Qt::LeftDockWidgetArea, layerDockWidget);
-
-        // ---- the parents and children dock
-        parentsChildrenDockWidget = cmdDlgNamed(new QDockWidget(window), "parentsChildrenDockWidget");
-        parentsChildrenDockWidget->setFeatures(features);
-        parentsChildrenDockWidget->setAllowedAreas(Qt::AllDockWidgetAreas);
-        parentsChildrenDockWidgetContents = cmdDlgNamed(new QWidget(), "parentsChildrenDockWidgetContents");
-        parentsWhildrenMainLayout = cmdDlgNamed(new QBoxLayout(QBoxLayout::TopToBottom, parentsChildrenDockWidgetContents),
-                                                "parentsWhildrenMainLayout");
-        parentsWhildrenMainLayout->setContentsMargins(0, 0, 0, 0);
-        parentsChildrenSplitter = cmdDlgNamed(new QSplitter(parentsChildrenDockWidgetContents), "parentsChildrenSplitter");
-        parentsChildrenSplitter->setOrientation(Qt::Vertical);
-        parentsChildrenSplitter->setChildrenCollapsible(false);
-        const auto pane = [this](const char* name, const char* labelName, ZorLabel*& label, const char* listName,
-                                 ZorListView*& list) {
-            auto* p = cmdDlgNamed(new QWidget(parentsChildrenSplitter), name);
-            auto* layout = new QVBoxLayout(p);
-            layout->setContentsMargins(0, 0, 0, 0);
-            label = cmdDlgNamed(new ZorLabel(p), labelName);
-            layout->addWidget(label);
-            list = cmdDlgNamed(new ZorListView(p), listName);
-            list->setMinimumSize(QSize(150, 50));
-            list->setProperty("useCustomSizeHint", QVariant(true));
-            layout->addWidget(list);
-            parentsChildrenSplitter->addWidget(p);
-        };
-        pane("widgetParents", "label_3", label_3, "listViewParents", listViewParents);
-        pane("widgetChildren", "label_4", label_4, "listViewChildrens", listViewChildrens);
-        parentsWhildrenMainLayout->addWidget(parentsChildrenSplitter);
-        toolButtonShowGrandChildsAndParents = cmdDlgNamed(new ZorToolButton(parentsChildrenDockWidgetContents),
-                                                          "toolButtonShowGrandChildsAndParents");
-        toolButtonShowGrandChildsAndParents->setIcon(cmdDlgFormIcon(":/icons/dialogs/explorer_show_all.svg"));
-        toolButtonShowGrandChildsAndParents->setLayoutDirection(Qt::LeftToRight);
-        parentsWhildrenMainLayout->addWidget(toolButtonShowGrandChildsAndParents, 0, Qt::AlignHCenter);
-        parentsChildrenDockWidget->setWidget(parentsChildrenDockWidgetContents);
-        window->addDockWidget(Qt::RightDockWidgetArea, parentsChildrenDockWidget);
-
-        retranslateUi(window);
-        QMetaObject::connectSlotsByName(window);
-    }
-
-    void retranslateUi(QMainWindow*)
-    {
-        const auto tr = explorerText;
-        const std::initializer_list<std::pair<QAction*, const char*>> texts = {
-            {actionDisassemble, "Disassemble"},
-            {actionIsolateAllObjects, "Isolate all Objects"},
-            {actionNew_Root_Layer, "New Layer"},
-            {actionNew_Sublayer, "New Sublayer"},
-            {actionShowAllLayer, "Show all Layers"},
-            {actionHideAllLayer, "Hide all Layers"},
-            {actionInvertSublayerVisibility, "Swap Sublayers Visibility"},
-            {actionSet_as_current_layer, "Set Current Layer"},
-            {actionShow_current_layer_exclusive, "Show Current Layer Exclusive"},
-            {actionShowAllObjects, "Show all Objects"},
-            {actionHideAllObjects, "Hide all Objects"},
-            {actionInvertObjectVisibility, "Swap Objects Visibility"},
-            {actionShowSubLayer, "Show Sublayers"},
-            {actionHideSubLayer, "Hide Sublayers"},
-            {actionDeleteLayer, "Delete Layer"},
-            {actionDeleteObjects, "Delete Objects"},
-            {actionIsolateObjects, "Isolate Object"},
-            {actionShowObjects, "Show Objects"},
-            {actionHideObjects, "Hide Objects"},
-            {actionZoomToObjects, "Zoom to Objects"},
-            {actionRenameLayer, "Rename Layer"},
-            {actionRenameObject, "Rename Object"},
-        };
-        for (const auto& [a, text] : texts) a->setText(tr(text));
-        actionNew_Root_Layer->setShortcut(QKeySequence(tr("Ctrl+Shift+N")));
-        actionNew_Sublayer->setShortcut(QKeySequence(tr("Ctrl+N")));
-        setButtonText(toolButtonShowObjects, tr("Show Objects"));
-        setButtonText(toolButtonHideObjects, tr("Hide Objects"));
-        setButtonText(pushButtonGetObjects, tr("Move Selected Objects to Current Layer"));
-        setButtonText(pushButtonSelectObject, tr("Identify Selected Object"));
-        setButtonText(pushButtonZoomInObject, tr("Zoom to Object"));
-        setButtonText(pushButtonReplaceFeature, tr("Replace by Selected Object"));
-        menuLayer->setTitle(tr("Layer"));
-        menuObjects->setTitle(tr("Object"));
-        menuIsolate->setTitle(tr("Isolate"));
-        layerDockWidget->setWindowTitle(tr("Layer"));
-        setButtonText(pushButtonNewLayer, tr("New Layer"));
-        setButtonText(checkButtonShowLayerExclusive, tr("Show Current Layer Exclusive"));
-        parentsChildrenDockWidget->setWindowTitle(tr("Feature"));
-        label_3->setText(tr("Parents"));
-        label_4->setText(tr("Children"));
-        setButtonText(toolButtonShowGrandChildsAndParents, tr("Show all Parents and Children"));
-    }
-};
-
 CmdDlgExplorer::CmdDlgExplorer(const HevKrUiDlgDescription* description, HevKrUiDlgPresenterInterface* presenter,
                                QWidget* parent)
-    : UiDialog(description, presenter, parent), m_form(new CmdDlgExplorerForm), m_window(new QMainWindow)
+    : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgExplorer), m_window(new QMainWindow)
 {
     // 1. the form into a main window named after the class
     m_window->setObjectName(QString::fromLatin1(metaObject()->className()));
@@ -376,7 +84,7 @@ CmdDlgExplorer::CmdDlgExplorer(const HevKrUiDlgDescription* description, HevKrUi
     setMainWindowContent(m_window);
     collectTreeViews(m_window);
 
-    CmdDlgExplorerForm& f = *m_form;
+    Ui::CmdDlgExplorer& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
     using K = CmdDlgKind;
     const auto value = [&find](const char16_t* name, K kind, std::initializer_list<QWidget*> widgets = {}) {
@@ -395,7 +103,6 @@ CmdDlgExplorer::CmdDlgExplorer(const HevKrUiDlgDescription* description, HevKrUi
     // 4. the object tree
     {
         ZorTreeView* view = f.treeViewObjects;
-        view->setUniformRowHeights(true);
         auto* model = new ParUiTableModel(this);
         const struct {
             const char16_t* name;
@@ -431,7 +138,6 @@ CmdDlgExplorer::CmdDlgExplorer(const HevKrUiDlgDescription* description, HevKrUi
         model->setEditParameter(value(u"ObjectEditPushList", K::BoolVector, {view}));
         if (HevKrParUIValue* id = value(u"ObjectListId", K::Any, {view})) model->setDragSource(new ParUiDragStaticInfo(id));
         model->attachToView(view);
-        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         QHeaderView* header = view->header();
         header->setStretchLastSection(false);
         // The marker columns are narrower than the style's smallest section.
@@ -441,8 +147,6 @@ CmdDlgExplorer::CmdDlgExplorer(const HevKrUiDlgDescription* description, HevKrUi
             header->setSectionResizeMode(section, QHeaderView::Fixed);
             header->resizeSection(section, width);
         }
-        // The names keep room beside the markers and the status.
-        view->setMinimumWidth(600);
         if (HevKrParUIValue* start = value(u"StartEditObjectName", K::Int, {view}))
             new EditTableColProxy(start, view, 0, this);
         auto* menu = new QMenu(this);
@@ -460,7 +164,6 @@ CmdDlgExplorer::CmdDlgExplorer(const HevKrUiDlgDescription* description, HevKrUi
     // 5. the layer tree
     {
         ZorTreeView* view = f.treeViewFolder;
-        view->setUniformRowHeights(true);
         auto* names = new ColumnDelegateText(this);
         names->setCurrentRowParameter(value(u"CurrentLayerIndex", K::Int, {view}));
         names->setIndentParameter(value(u"LayerNameIndentList", K::IntVector, {view}));
@@ -542,24 +245,20 @@ CmdDlgExplorer::CmdDlgExplorer(const HevKrUiDlgDescription* description, HevKrUi
         }
         return proxy;
     };
-    const auto toggleAction = [](ParUiValueQtProxy* proxy, QAction* action) {
-        action->setCheckable(true);
-        bindCheckableAction(proxy, action);
-    };
 
     {
         ParUiValueQtProxy* exclusive = bindToolButtonToggle(
             proxyOf(u"ShowLayerExclusive", {f.checkButtonShowLayerExclusive}, {f.actionShow_current_layer_exclusive}),
             this, f.checkButtonShowLayerExclusive);
-        toggleAction(exclusive, f.actionShow_current_layer_exclusive);
+        bindCheckableAction(exclusive, f.actionShow_current_layer_exclusive);
     }
     bindToolButtonToggle(proxyOf(u"ShowGrandChildsAndParents", {f.toolButtonShowGrandChildsAndParents}, {}), this,
                          f.toolButtonShowGrandChildsAndParents);
     trigger(u"SelectObject", {f.pushButtonSelectObject}, {});
     trigger(u"IsolateFeature", {}, {f.actionIsolateObjects});
     trigger(u"IsolateAll", {}, {f.actionIsolateAllObjects});
-    toggleAction(new ParUiValueQtProxy(proxyOf(u"IsolateDisassemble", {}, {f.actionDisassemble}), this),
-                 f.actionDisassemble);
+    bindCheckableAction(new ParUiValueQtProxy(proxyOf(u"IsolateDisassemble", {}, {f.actionDisassemble}), this),
+                        f.actionDisassemble);
     trigger(u"ReplaceInputFeature", {f.pushButtonReplaceFeature}, {});
     trigger(u"ZoomInObject", {f.pushButtonZoomInObject}, {f.actionZoomToObjects});
     trigger(u"LayerGetObjectsToggle", {f.pushButtonGetObjects}, {});

@@ -17,7 +17,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgExplorerForm;
+namespace Ui {
+class CmdDlgExplorer;
+}
 class QMainWindow;
 
 class CmdDlgExplorer : public ZorUiQt::UiDialog {
@@ -42,6 +44,6 @@ private slots:
     void updateLayout();
 
 private:
-    CmdDlgExplorerForm* m_form;
+    Ui::CmdDlgExplorer* m_form;
     QMainWindow* m_window;
 };
