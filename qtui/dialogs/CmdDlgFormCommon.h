@@ -45,6 +45,13 @@ QIcon cmdDlgFormIcon(const char* path);
 // Buttons naming the same file share one icon.
 void drawCmdDlgSvgIcons(QWidget* form);
 
+// uic adds each tab page once it is filled, so the first page is shown, and
+// its layout asks its combo boxes for their sizes, before the bindings give
+// them their items. A combo box keeps that size until it is first shown:
+// each combo box of the form is told so now, after the bindings, and
+// measures its items again.
+void measureCmdDlgComboBoxes(QWidget* form);
+
 // The object, named.
 template <class W>
 W* cmdDlgNamed(W* object, const char* name)

@@ -22,11 +22,11 @@ using namespace ZorUiQt;
 
 CmdDlgSymmetry::CmdDlgSymmetry(const HevKrUiDlgDescription* description, HevKrUiDlgPresenterInterface* presenter,
                                QWidget* parent)
-    : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgSymmetry)
+    : UiDialog(description, presenter, parent), m_form(new Ui::SymmetryDlg)
 {
     setUpContent(*m_form);
 
-    Ui::CmdDlgSymmetry& f = *m_form;
+    Ui::SymmetryDlg& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
     const CmdDlgBinder bind(find, this);
     bind.spin(u"PlaneOffset", f.planeOffsetSpinBox);

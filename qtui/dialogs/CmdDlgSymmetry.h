@@ -6,7 +6,7 @@
 #include "qtui/dialogs/ZorUiDialog.h"
 
 namespace Ui {
-class CmdDlgSymmetry;
+class SymmetryDlg;
 }
 
 class CmdDlgSymmetry : public ZorUiQt::UiDialog {
@@ -17,5 +17,5 @@ public:
     ~CmdDlgSymmetry() override;
 
 private:
-    Ui::CmdDlgSymmetry* m_form;
+    Ui::SymmetryDlg* m_form;
 };
