@@ -180,6 +180,38 @@ public:
     ZorSwitchButton* switchButtonInsideTrim;
     ZorToleranceFrame* resultFrameMatch;
 
+
+    // The options of a form whose members carry these names (a Designer
+    // form's Ui class), to bind them; the forms name the angle's check
+    // button each their own way.
+    template <class Form>
+    static CmdDlgMatchingOptions of(const Form& f, ZorCheckButton* planeMatching)
+    {
+        CmdDlgMatchingOptions o;
+        o.label_2 = f.label_2;
+        o.selectionBoxMatchSurfaceSelInfo = f.selectionBoxMatchSurfaceSelInfo;
+        o.label_3 = f.label_3;
+        o.selectionBoxMatchReferenceSelInfo = f.selectionBoxMatchReferenceSelInfo;
+        o.checkButtonMatchPartly = f.checkButtonMatchPartly;
+        o.checkButtonMatchUntrimmed = f.checkButtonMatchUntrimmed;
+        o.toolButtonMatchDynamic = f.toolButtonMatchDynamic;
+        o.toolButtonMatchCombDisplay = f.toolButtonMatchCombDisplay;
+        o.checkButtonMatchEdges = f.checkButtonMatchEdges;
+        o.continuityButtonsMatch = f.continuityButtonsMatch;
+        o.toolButtonMatchExactAlignment = f.toolButtonMatchExactAlignment;
+        o.checkButtonMatchExact = f.checkButtonMatchExact;
+        o.comboBoxMatchExactLength = f.comboBoxMatchExactLength;
+        o.checkButtonMatchBlendOption = f.checkButtonMatchBlendOption;
+        o.comboBoxMatchBlendOptionFix = f.comboBoxMatchBlendOptionFix;
+        o.checkButtonMatchPlaneMatching = planeMatching;
+        o.spinBoxMatchPlaneMatchingAngle = f.spinBoxMatchPlaneMatchingAngle;
+        o.checkButtonMatchInside = f.checkButtonMatchInside;
+        o.selectionBoxInside = f.selectionBoxInside;
+        o.toolButtonMatchInsideExtrapol = f.toolButtonMatchInsideExtrapol;
+        o.switchButtonInsideTrim = f.switchButtonInsideTrim;
+        o.resultFrameMatch = f.resultFrameMatch;
+        return o;
+    }
     // The texts of these widgets but the extrapolation button's, translated
     // in the dialog's context.
     void retranslateMatchingOptions(const char* context);
