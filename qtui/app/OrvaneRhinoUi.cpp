@@ -93,11 +93,13 @@ bool TriggerWorkbenchAction(const QPointer<OrvaneMainWindow>& window, const std:
 OrvaneRhinoUiData::OrvaneRhinoUiData() = default;
 
 OrvaneRhinoUiData::~OrvaneRhinoUiData() {
-    palette.reset();
     promptReceiver.reset();
     messages.reset();
     actions.reset();
     delete mainWindow.data();
+    // The host's palette back once the workbench's widgets are gone: it
+    // repolishes every widget alive, and the workbench's are most of them.
+    palette.reset();
 }
 
 OrvaneRhinoUi::OrvaneRhinoUi(std::unique_ptr<OrvaneCallBackInterface> callbacks,
@@ -107,6 +109,10 @@ OrvaneRhinoUi::OrvaneRhinoUi(std::unique_ptr<OrvaneCallBackInterface> callbacks,
     qApp->setProperty("SyncronizeUiColorsWithRhino", false);
     m_data->palette = std::make_unique<OrvanePalette>(nullptr);
     ZorUiQt::applyStyleSheetTemplate(":/css/orvaneui.css", ":/StyleSheets/orvanedark.ini");
+    // The palette the sheet gives, in force before the workbench's widgets
+    // exist: applied later, it would repolish every one of them.
+    m_data->palette->ensurePolished();
+    QCoreApplication::sendPostedEvents(m_data->palette.get(), QEvent::MetaCall);
     ReleaseHostMouseButtons(false);
 
     m_data->actions = std::make_shared<OrvaneUiQtProxy>(callbacks);

@@ -39,9 +39,18 @@ ZorRightLeftClickToolButton::ZorRightLeftClickToolButton(QAction* leftAction, QA
 }
 
 ZorRightLeftClickToolButton::ZorRightLeftClickToolButton(QWidget* parent)
-    : QToolButton(parent), m_toolTip(new OrvaneToolTip(this, Qt::ToolTip)), m_grid(new QGridLayout(m_toolTip))
+    : QToolButton(parent)
 {
-    m_grid->setContentsMargins(4, 4, 4, 4);
+}
+
+void ZorRightLeftClickToolButton::ensureToolTip()
+{
+    if (m_toolTip == nullptr) {
+        m_toolTip = new OrvaneToolTip(this, Qt::ToolTip);
+        m_grid = new QGridLayout(m_toolTip);
+        m_grid->setContentsMargins(4, 4, 4, 4);
+    }
+    if (m_toolTipStale) buildToolTipRows();
 }
 
 void ZorRightLeftClickToolButton::setLeftAction(QAction* action) { setAction(m_left, action, true); }
@@ -70,7 +79,10 @@ void ZorRightLeftClickToolButton::updateStatus()
     bool visible = false, checked = false;
     if (m_left) {
         setText(m_left->iconText());
-        m_leftText = m_left->text();
+        if (m_leftText != m_left->text()) {
+            m_leftText = m_left->text();
+            rebuildToolTip();
+        }
         syncShortcutLabel(m_leftShortcut, m_left);
         setEnabled(m_left->isEnabled());
         setCheckable(m_left->isCheckable());
@@ -78,7 +90,10 @@ void ZorRightLeftClickToolButton::updateStatus()
         checked = checked || m_left->isChecked();
     }
     if (m_right) {
-        m_rightText = m_right->text();
+        if (m_rightText != m_right->text()) {
+            m_rightText = m_right->text();
+            rebuildToolTip();
+        }
         syncShortcutLabel(m_rightShortcut, m_right);
         visible = visible || m_right->isVisible();
         checked = checked || m_right->isChecked();
@@ -114,6 +129,13 @@ void ZorRightLeftClickToolButton::updateIcon()
 
 void ZorRightLeftClickToolButton::rebuildToolTip()
 {
+    m_toolTipStale = true;
+    if (m_toolTip != nullptr) buildToolTipRows();
+}
+
+void ZorRightLeftClickToolButton::buildToolTipRows()
+{
+    m_toolTipStale = false;
     EmptyLayout(m_grid);
     m_leftShortcut = m_rightShortcut = nullptr;
     int row = 0;
@@ -149,8 +171,9 @@ QLabel* ZorRightLeftClickToolButton::addShortcutLabel(const QKeySequence& sequen
 bool ZorRightLeftClickToolButton::event(QEvent* e)
 {
     if (e->type() == QEvent::Leave) {
-        m_toolTip->hide();
+        if (m_toolTip != nullptr) m_toolTip->hide();
     } else if (e->type() == QEvent::ToolTip) {
+        ensureToolTip();
         if (m_toolTip->isVisible()) return true;
         const QPoint global = static_cast<QHelpEvent*>(e)->globalPos();
         const QSize size = m_toolTip->sizeHint();

@@ -38,9 +38,20 @@ public:
     bool dragEnabled() const { return m_dragEnabled; }
     void setDragEnabled(bool enabled) { m_dragEnabled = enabled; }
     int pressedAction() const { return m_pressed; }
-    OrvaneToolTip* toolTipFrame() const { return m_toolTip; }
-    QGridLayout* toolTipLayout() const { return m_grid; }
+    // The tool tip is built when first shown or asked for: a workbench holds
+    // a hundred buttons whose tips are mostly never seen.
+    OrvaneToolTip* toolTipFrame()
+    {
+        ensureToolTip();
+        return m_toolTip;
+    }
+    QGridLayout* toolTipLayout()
+    {
+        ensureToolTip();
+        return m_grid;
+    }
 
+    // The rows anew: at once where the tip was built, else when it is.
     void rebuildToolTip();
 
 signals:
@@ -64,6 +75,8 @@ private:
     void addToolTipRow(const QString& iconPath, const QString& text, int row);
     QLabel* addShortcutLabel(const QKeySequence& sequence, int row);
     void syncShortcutLabel(QLabel*& label, QAction* action);
+    void ensureToolTip();
+    void buildToolTipRows();
 
     QPointer<QAction> m_left;
     QPointer<QAction> m_right;
@@ -71,8 +84,9 @@ private:
     QString m_rightText;
     QLabel* m_leftShortcut = nullptr;
     QLabel* m_rightShortcut = nullptr;
-    OrvaneToolTip* m_toolTip;
-    QGridLayout* m_grid;
+    OrvaneToolTip* m_toolTip = nullptr;
+    QGridLayout* m_grid = nullptr;
+    bool m_toolTipStale = true;
     QIcon m_customIcon;
     qint32 m_pressed = 0;
     QPoint m_pressPos;

@@ -115,17 +115,30 @@ public:
         put(line);
         texts(w, depth + 1);
         if (QLayout* layout = w->layout()) this->layout(layout, depth + 1);
+        children(w, depth + 1);
+        m_written.insert(w);
+    }
+
+    // The children not yet written. Qt's internal parts are not written
+    // themselves, but what the form put into them is: a tab widget's pages,
+    // a scroll area's content.
+    void children(QWidget* w, int depth)
+    {
         for (QObject* child : w->children()) {
-            if (IsQtInternal(child) || child == w->layout()) continue;
-            if (auto* cw = qobject_cast<QWidget*>(child)) {
+            if (child == w->layout()) continue;
+            auto* cw = qobject_cast<QWidget*>(child);
+            if (IsQtInternal(child)) {
+                if (cw) children(cw, depth);
+                continue;
+            }
+            if (cw) {
                 // Widgets in a layout are written where the layout holds them.
-                if (!m_written.count(cw)) widget(cw, depth + 1);
+                if (!m_written.count(cw)) widget(cw, depth);
             } else if (!qobject_cast<QLayout*>(child)) {
-                put(indent(depth + 1) + QStringLiteral("object ") + QLatin1String(child->metaObject()->className()) +
-                     QLatin1Char(' ') + Name(child));
+                put(indent(depth) + QStringLiteral("object ") + QLatin1String(child->metaObject()->className()) +
+                    QLatin1Char(' ') + Name(child));
             }
         }
-        m_written.insert(w);
     }
 
     void layout(QLayout* layout, int depth)
@@ -303,6 +316,20 @@ TEST_F(DialogFormTrees, TheWriterNamesPositionsPoliciesAndTexts)
     EXPECT_TRUE(tree.contains(QStringLiteral("toolTip \"Tip\""))) << tree.toStdString();
     // Each widget once, though it is both a child and a layout item.
     EXPECT_EQ(tree.count(QStringLiteral("QWidget inner")), 1);
+
+    // What a form puts into Qt's own parts is written: a tab widget's pages
+    // and what they hold.
+    QTabWidget tabs;
+    tabs.setObjectName(QStringLiteral("tabs"));
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("pageOne"));
+    auto* onPage = new QLabel(QStringLiteral("On the page"), page);
+    onPage->setObjectName(QStringLiteral("labelOnPage"));
+    tabs.addTab(page, QStringLiteral("One"));
+    const QString tabTree = TreeOf(&tabs);
+    EXPECT_TRUE(tabTree.contains(QStringLiteral("QWidget pageOne"))) << tabTree.toStdString();
+    EXPECT_TRUE(tabTree.contains(QStringLiteral("QLabel labelOnPage"))) << tabTree.toStdString();
+    EXPECT_FALSE(tabTree.contains(QStringLiteral("qt_tabwidget"))) << tabTree.toStdString();
 }
 
 }  // namespace
