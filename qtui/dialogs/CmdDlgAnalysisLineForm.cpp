@@ -1,8 +1,6 @@
 #include "qtui/dialogs/CmdDlgAnalysisLineForm.h"
 
-#include <QCheckBox>
 #include <QFormLayout>
-#include <QToolButton>
 
 #include "platform/columnresizer/columnresizer.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"

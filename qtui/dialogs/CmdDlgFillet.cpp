@@ -2,13 +2,7 @@
 
 #include "ui_CmdDlgFillet.h"
 
-#include <QCoreApplication>
 #include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QSpacerItem>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "platform/columnresizer/columnresizer.h"
@@ -118,7 +112,6 @@ CmdDlgFillet::CmdDlgFillet(const HevKrUiDlgDescription* description, HevKrUiDlgP
     resizer->addWidgetsFromFormLayout(f.layoutTolerances, QFormLayout::LabelRole);
     resizer->addWidgetsFromFormLayout(f.layoutOvercorwning, QFormLayout::LabelRole);
     resizer->addWidgetsFromGridLayout(f.gridLayoutApproximation, 0);
-    measureCmdDlgComboBoxes(this);
     adjustSize();
 }
 

@@ -2,18 +2,6 @@
 
 #include "ui_CmdDlgFillet2.h"
 
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QSize>
-#include <QSpacerItem>
-#include <QTabWidget>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -88,7 +76,6 @@ CmdDlgFillet2::CmdDlgFillet2(const HevKrUiDlgDescription* description, HevKrUiDl
                       f.spinBoxApproxCurvatureTolerance);
     bindClickToToggle(find.value(u"GetTolerances", K::Bool, {f.pushButtonGetTolerances}), this,
                       f.pushButtonGetTolerances);
-    measureCmdDlgComboBoxes(this);
     adjustSize();
 }
 

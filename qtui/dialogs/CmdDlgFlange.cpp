@@ -3,12 +3,6 @@
 #include "ui_CmdDlgFlange.h"
 
 #include <QColor>
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QSpacerItem>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -117,7 +111,6 @@ CmdDlgFlange::CmdDlgFlange(const HevKrUiDlgDescription* description, HevKrUiDlgP
     bindToolButtonValue(adaptAngle, f.toolButtonOvercrowningAngleStart);
     bindCmdDlgTolerances(find, this, f.groupBoxTolerances, f.spinBoxPointTolerance, f.spinBoxNormalTolerance,
                          f.spinBoxSegmentTolerance, f.pushButtonGetTolerances, u"NormalTolerance");
-    measureCmdDlgComboBoxes(this);
     adjustSize();
 }
 

@@ -1,10 +1,8 @@
 #include "qtui/dialogs/CmdDlgFormCommon.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QHash>
-#include <QShowEvent>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -39,16 +37,6 @@ void drawCmdDlgSvgIcons(QWidget* form)
         auto icon = icons.find(path);
         if (icon == icons.end()) icon = icons.insert(path, cmdDlgFormIcon(path.toLatin1().constData()));
         button->setIcon(*icon);
-    }
-}
-
-void measureCmdDlgComboBoxes(QWidget* form)
-{
-    // The show event is what drops the size a combo box keeps (the other
-    // ways also make its popup before it is needed).
-    for (QComboBox* box : form->findChildren<QComboBox*>()) {
-        QShowEvent shown;
-        QCoreApplication::sendEvent(box, &shown);
     }
 }
 

@@ -45,13 +45,6 @@ QIcon cmdDlgFormIcon(const char* path);
 // Buttons naming the same file share one icon.
 void drawCmdDlgSvgIcons(QWidget* form);
 
-// uic adds each tab page once it is filled, so the first page is shown, and
-// its layout asks its combo boxes for their sizes, before the bindings give
-// them their items. A combo box keeps that size until it is first shown:
-// each combo box of the form is told so now, after the bindings, and
-// measures its items again.
-void measureCmdDlgComboBoxes(QWidget* form);
-
 // The object, named.
 template <class W>
 W* cmdDlgNamed(W* object, const char* name)
@@ -180,37 +173,32 @@ public:
     ZorSwitchButton* switchButtonInsideTrim;
     ZorToleranceFrame* resultFrameMatch;
 
-
-    // The options of a form whose members carry these names (a Designer
-    // form's Ui class), to bind them; the forms name the angle's check
-    // button each their own way.
+    // Points the set at the widgets of the same names in the form.
     template <class Form>
-    static CmdDlgMatchingOptions of(const Form& f, ZorCheckButton* planeMatching)
+    void takeMatchingOptions(const Form& form)
     {
-        CmdDlgMatchingOptions o;
-        o.label_2 = f.label_2;
-        o.selectionBoxMatchSurfaceSelInfo = f.selectionBoxMatchSurfaceSelInfo;
-        o.label_3 = f.label_3;
-        o.selectionBoxMatchReferenceSelInfo = f.selectionBoxMatchReferenceSelInfo;
-        o.checkButtonMatchPartly = f.checkButtonMatchPartly;
-        o.checkButtonMatchUntrimmed = f.checkButtonMatchUntrimmed;
-        o.toolButtonMatchDynamic = f.toolButtonMatchDynamic;
-        o.toolButtonMatchCombDisplay = f.toolButtonMatchCombDisplay;
-        o.checkButtonMatchEdges = f.checkButtonMatchEdges;
-        o.continuityButtonsMatch = f.continuityButtonsMatch;
-        o.toolButtonMatchExactAlignment = f.toolButtonMatchExactAlignment;
-        o.checkButtonMatchExact = f.checkButtonMatchExact;
-        o.comboBoxMatchExactLength = f.comboBoxMatchExactLength;
-        o.checkButtonMatchBlendOption = f.checkButtonMatchBlendOption;
-        o.comboBoxMatchBlendOptionFix = f.comboBoxMatchBlendOptionFix;
-        o.checkButtonMatchPlaneMatching = planeMatching;
-        o.spinBoxMatchPlaneMatchingAngle = f.spinBoxMatchPlaneMatchingAngle;
-        o.checkButtonMatchInside = f.checkButtonMatchInside;
-        o.selectionBoxInside = f.selectionBoxInside;
-        o.toolButtonMatchInsideExtrapol = f.toolButtonMatchInsideExtrapol;
-        o.switchButtonInsideTrim = f.switchButtonInsideTrim;
-        o.resultFrameMatch = f.resultFrameMatch;
-        return o;
+        label_2 = form.label_2;
+        selectionBoxMatchSurfaceSelInfo = form.selectionBoxMatchSurfaceSelInfo;
+        label_3 = form.label_3;
+        selectionBoxMatchReferenceSelInfo = form.selectionBoxMatchReferenceSelInfo;
+        checkButtonMatchPartly = form.checkButtonMatchPartly;
+        checkButtonMatchUntrimmed = form.checkButtonMatchUntrimmed;
+        toolButtonMatchDynamic = form.toolButtonMatchDynamic;
+        toolButtonMatchCombDisplay = form.toolButtonMatchCombDisplay;
+        checkButtonMatchEdges = form.checkButtonMatchEdges;
+        continuityButtonsMatch = form.continuityButtonsMatch;
+        toolButtonMatchExactAlignment = form.toolButtonMatchExactAlignment;
+        checkButtonMatchExact = form.checkButtonMatchExact;
+        comboBoxMatchExactLength = form.comboBoxMatchExactLength;
+        checkButtonMatchBlendOption = form.checkButtonMatchBlendOption;
+        comboBoxMatchBlendOptionFix = form.comboBoxMatchBlendOptionFix;
+        checkButtonMatchPlaneMatching = form.checkButtonMatchPlaneMatching;
+        spinBoxMatchPlaneMatchingAngle = form.spinBoxMatchPlaneMatchingAngle;
+        checkButtonMatchInside = form.checkButtonMatchInside;
+        selectionBoxInside = form.selectionBoxInside;
+        toolButtonMatchInsideExtrapol = form.toolButtonMatchInsideExtrapol;
+        switchButtonInsideTrim = form.switchButtonInsideTrim;
+        resultFrameMatch = form.resultFrameMatch;
     }
     // The texts of these widgets but the extrapolation button's, translated
     // in the dialog's context.

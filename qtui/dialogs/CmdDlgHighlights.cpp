@@ -2,14 +2,6 @@
 
 #include "ui_CmdDlgHighlights.h"
 
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QSpacerItem>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"

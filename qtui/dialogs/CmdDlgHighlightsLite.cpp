@@ -2,12 +2,6 @@
 
 #include "ui_CmdDlgHighlightsLite.h"
 
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QSpacerItem>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"

@@ -2,8 +2,6 @@
 
 #include "ui_CmdDlgInflections.h"
 
-#include <QCoreApplication>
-#include <QGroupBox>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgAnalysisLineForm.h"

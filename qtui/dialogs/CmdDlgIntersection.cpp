@@ -2,9 +2,6 @@
 
 #include "ui_CmdDlgIntersection.h"
 
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QLabel>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"

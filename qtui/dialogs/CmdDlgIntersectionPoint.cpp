@@ -2,8 +2,6 @@
 
 #include "ui_CmdDlgIntersectionPoint.h"
 
-#include <QCoreApplication>
-#include <QFormLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"

@@ -2,10 +2,6 @@
 
 #include "ui_CmdDlgMatching.h"
 
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QSpacerItem>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -27,6 +23,16 @@ ZOR_REGISTER_UI_DIALOG("CmdDlgMatching", CmdDlgMatching);
 
 using namespace ZorUiQt;
 
+namespace {
+
+// The form under the names the shared matching options take: this form
+// names the angle's check button "checkButtonMatchAngle".
+struct MatchingNames : Ui::CmdDlgMatching {
+    ZorCheckButton* checkButtonMatchPlaneMatching;
+};
+
+}  // namespace
+
 CmdDlgMatching::CmdDlgMatching(const HevKrUiDlgDescription* description, HevKrUiDlgPresenterInterface* presenter,
                                QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgMatching)
@@ -38,7 +44,9 @@ CmdDlgMatching::CmdDlgMatching(const HevKrUiDlgDescription* description, HevKrUi
     const CmdDlgBinder bind(find, this);
     using K = CmdDlgKind;
 
-    CmdDlgMatchingOptions::of(f, f.checkButtonMatchAngle).bindMatchingOptions(bind);
+    CmdDlgMatchingOptions options;
+    options.takeMatchingOptions(MatchingNames{f, f.checkButtonMatchAngle});
+    options.bindMatchingOptions(bind);
     bind.toggle(u"MatchRepeatSelection", f.toolButtonMatchRepeat);
     bind.toggle(u"MatchControlPoints", f.toolButtonMatchControlPoints);
     // An integer shown by a checkable button: checked at 1, 0 when unchecked.

@@ -3,9 +3,6 @@
 #include "ui_CmdDlgMaterialEditor.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
-#include <QTreeView>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"

@@ -2,12 +2,6 @@
 
 #include "ui_CmdDlgMorphing.h"
 
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QSpacerItem>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"

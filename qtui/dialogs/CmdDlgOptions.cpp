@@ -2,13 +2,6 @@
 
 #include "ui_CmdDlgOptions.h"
 
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QSpacerItem>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -72,7 +65,6 @@ CmdDlgOptions::CmdDlgOptions(const HevKrUiDlgDescription* description, HevKrUiDl
     bind.proxy(u"ParametricOptionsCtrl", K::Any, {f.groupBoxUpdateOptions})
         ->connectWidgetState(f.groupBoxUpdateOptions);
     bind.proxy(u"OrvaneUiOptionsCtrl", K::Any, {f.tabFunctionKeys})->connectWidgetState(f.tabFunctionKeys);
-    measureCmdDlgComboBoxes(this);
     adjustSize();
 }
 

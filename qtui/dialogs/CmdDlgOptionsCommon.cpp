@@ -1,11 +1,5 @@
 #include "qtui/dialogs/CmdDlgOptionsCommon.h"
 
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QVBoxLayout>
-#include <QWidget>
-
 #include "qtui/dialogs/CmdDlgFormCommon.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"

@@ -2,11 +2,7 @@
 
 #include "ui_CmdDlgOptionsLite.h"
 
-#include <QCoreApplication>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QSpacerItem>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "platform/columnresizer/columnresizer.h"

@@ -3,13 +3,9 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSpacerItem>
 #include <QString>
-#include <QTreeView>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <string>

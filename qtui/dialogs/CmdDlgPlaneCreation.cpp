@@ -2,8 +2,6 @@
 
 #include "ui_CmdDlgPlaneCreation.h"
 
-#include <QCoreApplication>
-#include <QFormLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"

@@ -2,9 +2,6 @@
 
 #include "ui_CmdDlgPointCreation.h"
 
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"

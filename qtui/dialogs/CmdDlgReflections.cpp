@@ -2,10 +2,6 @@
 
 #include "ui_CmdDlgReflections.h"
 
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgAnalysisLineForm.h"

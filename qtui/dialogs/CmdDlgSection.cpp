@@ -2,14 +2,7 @@
 
 #include "ui_CmdDlgSection.h"
 
-#include <QCheckBox>
-#include <QCoreApplication>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QSpacerItem>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "platform/columnresizer/columnresizer.h"

@@ -1,6 +1,5 @@
 #include "qtui/dialogs/CmdDlgStripesGroups.h"
 
-
 #include "qtui/dialogs/CmdDlgFormCommon.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"

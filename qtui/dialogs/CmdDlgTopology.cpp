@@ -2,12 +2,6 @@
 
 #include "ui_CmdDlgTopology.h"
 
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QSpacerItem>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"

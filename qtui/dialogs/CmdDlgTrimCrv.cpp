@@ -2,10 +2,6 @@
 
 #include "ui_CmdDlgTrimCrv.h"
 
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"

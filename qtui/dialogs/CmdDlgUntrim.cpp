@@ -2,8 +2,6 @@
 
 #include "ui_CmdDlgUntrim.h"
 
-#include <QCoreApplication>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"

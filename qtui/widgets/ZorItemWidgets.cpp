@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
@@ -179,6 +180,16 @@ void ZorTreeView::contextMenuEvent(QContextMenuEvent* e)
 ZorTabWidget::ZorTabWidget(QWidget* parent) : QTabWidget(parent)
 {
     connect(this, &QTabWidget::currentChanged, this, &ZorTabWidget::tabWidgetChanged);
+}
+
+int ZorTabWidget::addTab(QWidget* page, const QString& label)
+{
+    QLayout* layout = page && m_deferredPageLayout ? page->layout() : nullptr;
+    const bool enabled = layout && layout->isEnabled();
+    if (layout) layout->setEnabled(false);
+    const int index = QTabWidget::addTab(page, label);
+    if (layout) layout->setEnabled(enabled);
+    return index;
 }
 
 void ZorTabWidget::setPageValue(QWidget* page, int value) { m_pages.emplace_back(page, value); }

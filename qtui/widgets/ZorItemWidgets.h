@@ -123,8 +123,18 @@ private:
 
 class ZorTabWidget : public QTabWidget {
     Q_OBJECT
+    // Whether a page added filled (as the forms compiled by uic add theirs)
+    // waits to be laid out with the dialog. The first page added is shown at
+    // once; laid out then, its combo boxes keep the size they have without
+    // items for good (a box measures itself once, until it is first shown),
+    // and the dialog opens wider or narrower than the items ask.
+    Q_PROPERTY(bool deferredPageLayout READ deferredPageLayout WRITE setDeferredPageLayout)
 public:
     explicit ZorTabWidget(QWidget* parent = nullptr);
+    bool deferredPageLayout() const { return m_deferredPageLayout; }
+    void setDeferredPageLayout(bool deferred) { m_deferredPageLayout = deferred; }
+    // QTabWidget's, laying the page out later while deferredPageLayout holds.
+    int addTab(QWidget* page, const QString& label);
     void setPageValue(QWidget* page, int value);
     // -1 when the current page was never registered.
     int value() const;
@@ -140,6 +150,7 @@ private slots:
 
 private:
     std::vector<std::pair<QWidget*, int>> m_pages;
+    bool m_deferredPageLayout = false;
 };
 
 class ZorToleranceFrame : public QWidget {
