@@ -35,9 +35,11 @@
 #include <BRepCheck_Analyzer.hxx>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -476,16 +478,18 @@ void PrintTwinRows(const std::vector<std::string>& groups) {
     std::printf("  (goals: ours / peer at most 1.0 on every row, the chain's growth at most twice the peer's)\n");
 }
 
-// Our side of a group's rows alone, 20 runs of each, nothing printed: for a
-// profiler. 2 for an unknown group.
-int RunOursOnly(const std::string& group) {
+// Our side of a group's rows alone (or of its row `only`, counted from 0), 20 runs
+// of each, nothing printed: for a profiler. 2 for an unknown group.
+int RunOursOnly(const std::string& group, int only) {
     GetBoundTopFactory(nullptr);
     const std::vector<TwinRow> rows = TwinRows(group);
     if (rows.empty()) {
         std::fprintf(stderr, "unknown row group \"%s\"\n", group.c_str());
         return 2;
     }
-    for (const TwinRow& row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (only >= 0 && static_cast<std::size_t>(only) != i) continue;
+        const TwinRow& row = rows[i];
         const FilletTwins twins = OrvaneTestBreps::BuildPair(row.pair);
         for (int k = 0; k < 20; ++k) {
             int trimmed = 0;
@@ -500,23 +504,27 @@ int RunOursOnly(const std::string& group) {
 // bench_fillet_run [group] [benchmark flags]: without a group, everything; "analytic",
 // the registered benchmarks and the rows with the analytic peer; "bspline", all rows
 // built twice; or one group of them: folds, ring, cap, bicubic, corner, chain;
-// "GROUP ours" runs only our side of that group's rows, 20 times each, for a profiler.
+// "GROUP ours [ROW]" runs only our side of that group's rows (or of the row counted
+// from 0), 20 times each, for a profiler.
 int main(int argc, char** argv) {
     benchpeer::PinToOneCore();
     std::string group;
     bool oursOnly = false;
+    int only = -1;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (argv[i][0] != '-' && group.empty()) {
             group = argv[i];
         } else if (std::strcmp(argv[i], "ours") == 0 && !group.empty()) {
             oursOnly = true;
+        } else if (oursOnly && std::isdigit(static_cast<unsigned char>(argv[i][0])) != 0) {
+            only = std::atoi(argv[i]);
         } else {
             argv[kept++] = argv[i];
         }
     }
     argc = kept;
-    if (oursOnly) return RunOursOnly(group);
+    if (oursOnly) return RunOursOnly(group, only);
     std::vector<std::string> twinGroups;
     if (group.empty() || group == "bspline") {
         twinGroups.assign(std::begin(kTwinGroups), std::end(kTwinGroups));

@@ -33,6 +33,13 @@
 // machine): 1,000 and 10,000 faces, first wireframe frame 0.49 and 2.56 s
 // (18.6 and 16.4 bytes per byte), shaded 1.12 and 7.15 s (24.4 and 18.0);
 // 1,000 trimmed faces 0.79 s wireframe (20.3), 1.83 s shaded (23.5).
+// With the GL views keeping each object block once on the GPU side for the
+// four views, built and uploaded block by block (10,000 faces, one run,
+// same machine, the older zorhost run through ZORHOST_BENCH_EXE): wireframe
+// peak 16.4 -> 9.0 bytes per file byte (goal 8: not met; what is left at the
+// peak is the first frame's recorded calls, their array alone about 76 MB,
+// and the kept blocks, about 110 MB in the renderer), first wireframe frame
+// 2.65 -> 2.30 s; shaded 18.9 -> 11.3 bytes per byte, 5.30 -> 4.10 s.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +52,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchLargeModel.h"
 #include "bench/BenchProcess.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -55,6 +63,8 @@
 
 
 namespace {
+
+using bench::WriteModel;
 
 constexpr int kFaceCounts[] = {1000, 10000};
 
@@ -78,79 +88,6 @@ long FileBytes(const std::string& path)
 {
     struct stat st{};
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
-}
-
-// --trimmed: each face gets a square hole over the middle fifth of its domain in both
-// directions, its trims straight in (u, v) and its edges the surface's iso curves.
-void AddSquareHole(ON_Brep& brep)
-{
-    ON_BrepFace& face = brep.m_F[0];
-    const ON_Surface& srf = *brep.m_S[face.m_si];
-    const ON_Interval du = srf.Domain(0), dv = srf.Domain(1);
-    const double u0 = du.ParameterAt(0.4), u1 = du.ParameterAt(0.6), v0 = dv.ParameterAt(0.4), v1 = dv.ParameterAt(0.6);
-    // Corners clockwise in (u, v), as an inner loop runs.
-    const ON_2dPoint c[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
-    ON_BrepVertex* vx[4];
-    for (int k = 0; k < 4; ++k) vx[k] = &brep.NewVertex(srf.PointAt(c[k].x, c[k].y), 0.0);
-    ON_BrepLoop& loop = brep.NewLoop(ON_BrepLoop::inner, face);
-    for (int k = 0; k < 4; ++k) {
-        const ON_2dPoint a = c[k], b = c[(k + 1) % 4];
-        // Sides 0 and 2 run along v, 1 and 3 along u; sides 2 and 3 against the iso
-        // curve's direction.
-        const bool alongV = k % 2 == 0;
-        const bool rev = k >= 2;
-        ON_Curve* iso = srf.IsoCurve(alongV ? 1 : 0, alongV ? a.x : a.y);
-        const ON_Interval sub = alongV ? ON_Interval(v0, v1) : ON_Interval(u0, u1);
-        const int c3i = brep.AddEdgeCurve(iso);
-        ON_BrepVertex& from = rev ? *vx[(k + 1) % 4] : *vx[k];
-        ON_BrepVertex& to = rev ? *vx[k] : *vx[(k + 1) % 4];
-        ON_BrepEdge& edge = brep.NewEdge(from, to, c3i, &sub);
-        ON_LineCurve* c2 = new ON_LineCurve(ON_3dPoint(a.x, a.y, 0.0), ON_3dPoint(b.x, b.y, 0.0));
-        c2->ChangeDimension(2);
-        const int c2i = brep.AddTrimCurve(c2);
-        brep.NewTrim(edge, rev, loop, c2i);
-    }
-    brep.SetTolerancesBoxesAndFlags();
-}
-
-// A bicubic face over [x, x + 1] x [y, y + 1], 6 x 6 control points, on a swell
-// that spans the whole tiling (so faces differ and none is flat).
-ON_Brep FaceBrep(int ix, int iy, int side, bool trimmed)
-{
-    ON_NurbsSurface srf(3, false, 4, 4, 6, 6);
-    srf.MakeClampedUniformKnotVector(0);
-    srf.MakeClampedUniformKnotVector(1);
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j) {
-            const double x = ix + i / 5.0, y = iy + j / 5.0;
-            const double z = 0.15 * std::sin(x * 1.7) * std::cos(y * 1.3) + 0.02 * side * std::sin(ON_PI * x / side);
-            srf.SetCV(i, j, ON_3dPoint(x, y, z));
-        }
-    ON_Brep brep;
-    brep.NewFace(srf);
-    if (trimmed) AddSquareHole(brep);
-    return brep;
-}
-
-bool WriteModel(int faces, const std::string& path, bool trimmed)
-{
-    CRhinoDoc* doc = zh::App::NewDocument();
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(faces))));
-    for (int k = 0; k < faces; ++k) {
-        const ON_Brep brep = FaceBrep(k % side, k / side, side, trimmed);
-        if (trimmed && k == 0 && !brep.IsValid()) {
-            ON_TextLog log;
-            brep.IsValid(&log);
-            std::fprintf(stderr, "the trimmed face is not valid: %s\n", log.Text().c_str());
-            return false;
-        }
-        if (!doc->AddBrepObject(brep)) return false;
-    }
-    std::string error;
-    const bool ok = zh::App::SaveDocumentFile(std::u16string(path.begin(), path.end()), &error);
-    if (!ok) std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
-    zh::App::NewDocument();
-    return ok;
 }
 
 struct InProcess {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "topology/HevKrBrepTools.h"
 #include "topology/HevKrCurveImpl.h"
@@ -19,6 +20,7 @@
 #include "platform/host/geometry/opennurbs_curveonsurface.h"
 #include "platform/host/geometry/opennurbs_curveproxy.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 
 namespace {
@@ -384,7 +386,7 @@ void HevKrTopEdgeImpl::EvaluateOnFace(double t, const HevKrTopFaceImpl* face, Kr
 bool HevKrTopEdgeImpl::IsCurveOnSurface() const { return ON_CurveOnSurface::Cast(m_object.object) != nullptr; }
 
 void HevKrTopEdgeImpl::GetPCurveOnFace(HevKrRefPtr<KrxNurbsPCurve>& out, const HevKrTopFaceImpl* face,
-                                       bool reverse) const {
+                                       bool reverse, bool anyTrimForm) const {
     const ON_BrepTrim* trim = ON_BrepTrim::Cast(m_object.object);
     int sense = 1;
     if (trim == nullptr) {
@@ -406,8 +408,16 @@ void HevKrTopEdgeImpl::GetPCurveOnFace(HevKrRefPtr<KrxNurbsPCurve>& out, const H
     const ON_BrepFace* trimFace = trim->Face();
     const ON_Surface* surface = trimFace != nullptr ? trimFace->SurfaceOf() : nullptr;
     const ON_Interval interval = trim->ProxyCurveDomain();
+    const ON_Curve* trimCurve = trim->TrimCurveOf();
+    // The NURBS form keeps the trim curve's parameters, so the proxy's
+    // interval still cuts the same piece out of it.
+    std::unique_ptr<ON_NurbsCurve> nurbsForm;
+    if (anyTrimForm && trimCurve != nullptr && ON_NurbsCurve::Cast(trimCurve) == nullptr) {
+        nurbsForm.reset(trimCurve->NurbsCurve());
+        if (nurbsForm) trimCurve = nurbsForm.get();
+    }
     out = HevKrRefPtr<KrxNurbsPCurve>::Adopt(
-        ONCurvesToPCurve(trim->TrimCurveOf(), surface, &interval, true, nullptr, nullptr, true));
+        ONCurvesToPCurve(trimCurve, surface, &interval, true, nullptr, nullptr, true));
     if (out && reverse && sense == -1) {
         out->Reverse();
     }

@@ -88,8 +88,11 @@ class HevKrTopEdgeImpl : public HevKrTopCellImpl {
     void EvaluateOnFace(double t, const HevKrTopFaceImpl* face, Krx2DPoint& uv) const;
     // The edge's trim on the face (the first trim when no face is given) as
     // a kernel curve on the face's surface, reversed when asked and the trim
-    // runs against the edge. Nothing is written when no trim fits.
-    void GetPCurveOnFace(HevKrRefPtr<KrxNurbsPCurve>& out, const HevKrTopFaceImpl* face, bool reverse = false) const;
+    // runs against the edge. Nothing is written when no trim fits. Only a
+    // NURBS trim converts, unless anyTrimForm: then a trim of another form
+    // (a line trim of a planar face) converts by its exact NURBS form.
+    void GetPCurveOnFace(HevKrRefPtr<KrxNurbsPCurve>& out, const HevKrTopFaceImpl* face, bool reverse = false,
+                         bool anyTrimForm = false) const;
     // Whether the edge's host object is a curve on a surface.
     bool IsCurveOnSurface() const;
     // A new curve implementation over the space curve (not cached); null

@@ -78,7 +78,7 @@ bool GroupIntoFourSides(double tolerance, const std::vector<HevKrRefPtr<HevKrTop
         auto* body = dynamic_cast<HevKrTopBody*>(curves[i].Get());
         if (body == nullptr) return false;
         HevKrRefPtr<KrxWire>& wire = wires[i];
-        body->GetEdgeWire(wire, 0);
+        GetFillEdgeWire(*body, wire);
         if (!wire || wire->GetCurveCount() == 0) return false;
         wire->GetStartPointAndTangent(ends[i].start, &ends[i].startTangent);
         wire->GetEndPointAndTangent(ends[i].end, &ends[i].endTangent);

@@ -107,7 +107,9 @@ RynUIFillCtrl::RynUIFillCtrl(HevKrParList* operatorList, bool editFlag) {
     }
     if (auto* curves = dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(FillW(u"Curves")).Get())) {
         curves->SetPrompt(FillW(u"SelectCurves"));
-        curves->SetSelectionMode(2, 4, false, 0, false, false);
+        // No most (0): a side in pieces makes more curves than sides, so
+        // the designer ends the selection with Enter.
+        curves->SetSelectionMode(2, 0, false, 0, false, false);
         curves->SetAllowedType(3);
         curves->AddAllowedType(4);
         curves->SetSelectionRequest(GetSelectionRequest());

@@ -40,12 +40,17 @@ HevKrRefPtr<KrxWire> LineWire(const Krx3DPoint& a, const Krx3DPoint& b) {
 }  // namespace
 
 void OrderBoundaryLoop(double tolerance, const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies,
-                       std::vector<HevKrRefPtr<KrxWire>>& wires, std::vector<int>& values) {
+                       std::vector<HevKrRefPtr<KrxWire>>& wires, std::vector<int>& values,
+                       const std::vector<HevKrRefPtr<KrxWire>>* bodyWires) {
     // 1. The working list.
     std::vector<Entry> list;
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         Entry e;
-        if (bodies[i]) bodies[i]->GetEdgeWire(e.wire, 0);
+        if (bodyWires != nullptr) {
+            if (i < bodyWires->size()) e.wire = (*bodyWires)[i];
+        } else if (bodies[i]) {
+            bodies[i]->GetEdgeWire(e.wire, 0);
+        }
         // A body without a wire has no boundary to place.
         if (!e.wire || e.wire->GetCurveCount() == 0) continue;
         e.hasValue = i < values.size();

@@ -18,6 +18,8 @@ class KrxWire;
 // empty) is rewritten with one value per output wire: the placed values in
 // placing order, then 0 for the added lines and wires without a value.
 // Boundaries that never touch the chain are left out; an open chain gives at
-// most three wires, a closed loop at most four.
+// most three wires, a closed loop at most four. With `bodyWires` (one per
+// body) those wires stand for the bodies' edge wires.
 void OrderBoundaryLoop(double tolerance, const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies,
-                       std::vector<HevKrRefPtr<KrxWire>>& wires, std::vector<int>& values);
+                       std::vector<HevKrRefPtr<KrxWire>>& wires, std::vector<int>& values,
+                       const std::vector<HevKrRefPtr<KrxWire>>* bodyWires = nullptr);

@@ -1,10 +1,13 @@
 #include "operators/base/HevKrFourSidedLoop.h"
 
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "operators/base/HevKrBoundaryLoopOrdering.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopEdgeImpl.h"
 
 #include <cmath>
 
@@ -37,6 +40,27 @@ double SampledLength(const KrxWire& wire) {
 
 }  // namespace
 
+void GetFillEdgeWire(const HevKrTopBody& body, HevKrRefPtr<KrxWire>& out) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body.GetEdges(edges);
+    std::vector<HevKrRefPtr<KrxCurve>> curves;
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+        if (!edge) continue;
+        // The curve the body's own edge wire has; only where that is no
+        // curve on a face is the trim's NURBS form asked for (the edge's
+        // curve otherwise answers as the other callers rely on).
+        HevKrRefPtr<KrxCurve> curve;
+        edge->GetPCurve(curve, false, true, false, -1, 0.001);
+        if (!curve || curve->GetKind() != KrxCurve::kPCurve) {
+            HevKrRefPtr<KrxNurbsPCurve> onFace;
+            if (const HevKrTopEdgeImpl* impl = edge->GetEdgeImpl()) impl->GetPCurveOnFace(onFace, nullptr, false, true);
+            if (onFace) curve = onFace;
+        }
+        if (curve) curves.push_back(curve);
+    }
+    if (!curves.empty()) out = HevKrMakeRef<KrxWire>(std::move(curves));
+}
+
 void BuildFourSidedLoop(double tolerance, const std::vector<HevKrRefPtr<HevKrTopObject>>& curves,
                         std::vector<HevKrRefPtr<KrxWire>>& wires, std::vector<int>& continuities) {
     wires.clear();
@@ -47,20 +71,22 @@ void BuildFourSidedLoop(double tolerance, const std::vector<HevKrRefPtr<HevKrTop
     // neighbours would touch each other and the order of the sides would be
     // a guess. Each curve keeps its value.
     std::vector<HevKrRefPtr<HevKrTopBody>> bodies;
+    std::vector<HevKrRefPtr<KrxWire>> bodyWires;
     std::vector<int> values;
     for (std::size_t i = 0; i < curves.size(); ++i) {
         auto* body = dynamic_cast<HevKrTopBody*>(curves[i].Get());
         if (body == nullptr) return;
         HevKrRefPtr<KrxWire> wire;
-        body->GetEdgeWire(wire, 0);
+        GetFillEdgeWire(*body, wire);
         if (!wire || wire->GetCurveCount() == 0 || !(SampledLength(*wire) > 2.0 * tolerance)) return;
         bodies.emplace_back(body);
+        bodyWires.push_back(wire);
         values.push_back(i < continuities.size() ? continuities[i] : 0);
     }
     if (bodies.size() < 2 || bodies.size() > 4) return;
 
     std::vector<HevKrRefPtr<KrxWire>> ordered;
-    OrderBoundaryLoop(tolerance, bodies, ordered, values);
+    OrderBoundaryLoop(tolerance, bodies, ordered, values, &bodyWires);
     if (ordered.size() != 4) return;
     // Every curve must have found its place: a curve left out means the
     // picked curves do not form one loop.

@@ -11,8 +11,15 @@
 
 #include "framework/HevKrBaseUnknown.h"
 
+class HevKrTopBody;
 class HevKrTopObject;
 class KrxWire;
+
+// The curve body's edge wire as a fill side needs it: an edge of a face as
+// its curve on the face, whatever the form of its trim (a line trim of a
+// planar face too), so that the side keeps the neighbour it is tangent to;
+// other edges as their curves. `out` is left null without curves.
+void GetFillEdgeWire(const HevKrTopBody& body, HevKrRefPtr<KrxWire>& out);
 
 // `wires` receives the four side wires (copies: the curve bodies are not
 // changed) and `continuities` is rewritten with one value per side, the

@@ -33,6 +33,17 @@ void PrintTiming(HevKrTimer* timer, const char* label, const char* format) {
     std::printf(format, seconds);
 }
 
+// The distance from the point to the box (0 inside it).
+double PointBoxDistance(const Krx3DPoint& p, const HevKrFilletBox& box) {
+    double squared = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        const double x = p[c];
+        const double d = x < box.lo[c] ? box.lo[c] - x : x > box.hi[c] ? x - box.hi[c] : 0.0;
+        squared += d * d;
+    }
+    return std::sqrt(squared);
+}
+
 }  // namespace
 
 void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std::vector<int>& junctionFlags,
@@ -159,11 +170,11 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
     const double ballRadius = GetKernelRadius(startRadius);
     const double centreSlack = 2.0 * (0.01 + approxTolerance) + 0.001 * ballRadius;
     std::vector<std::vector<HevKrFilletBox>> cells2(n2);
-    std::vector<HevKrFilletBox> boxes2(n2);
+    std::vector<HevKrFilletBox> boxes2(n2), hulls2(n2);
     std::vector<HevKrFilletCentreBoxes> centres2(n2);
     for (size_t j = 0; j < n2; ++j) {
         if (!support2FaceSurfaces[j]) continue;
-        boxes2[j] = HevKrFilletControlBox(*support2FaceSurfaces[j]);
+        boxes2[j] = hulls2[j] = HevKrFilletControlBox(*support2FaceSurfaces[j]);
         boxes2[j].Grow(margin);
         cells2[j] = HevKrFilletCells(*support2FaceSurfaces[j], cellLength);
         if (centreCulling) centres2[j] = HevKrFilletBallCentres(*support2FaceSurfaces[j], ballRadius, centreSlack);
@@ -181,7 +192,8 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
             HevKrRefPtr<KrxNurbsPCurve> hold1 =
                 filletKind == 4 && i < holdCurve1PCurves.size() ? holdCurve1PCurves[i] : HevKrRefPtr<KrxNurbsPCurve>();
             const int orientation1 = support1Orientation * signOf(support1FaceSigns, i) * signOf(support1FaceSenses, i);
-            HevKrFilletBox box1 = HevKrFilletControlBox(*surface1);
+            const HevKrFilletBox hull1 = HevKrFilletControlBox(*surface1);
+            HevKrFilletBox box1 = hull1;
             box1.Grow(margin);
             const std::vector<HevKrFilletBox> cells1 = HevKrFilletCells(*surface1, cellLength);
             const HevKrFilletCentreBoxes centres1 =
@@ -217,9 +229,14 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
                     Krx3DPoint m1, m2;
                     s1->GetMidPoint(m1);
                     s2->GetMidPoint(m2);
+                    // A surface lies in the box of its control points: a middle
+                    // that far from the other's box is that far from the other,
+                    // and the faces do not coincide (the first pass needs no more).
+                    const bool apart = run == 0 && (PointBoxDistance(m1, hulls2[j]) >= 0.001 ||
+                                                    PointBoxDistance(m2, hull1) >= 0.001);
                     double uv[2] = {0.0, 0.0};
-                    const double d12 = s2->ClosestPoint(m1, uv, false);
-                    const double d21 = s1->ClosestPoint(m2, uv, false);
+                    const double d12 = apart ? 1.0 : s2->ClosestPoint(m1, uv, false);
+                    const double d21 = apart ? 1.0 : s1->ClosestPoint(m2, uv, false);
                     if (d12 < 0.001 && d21 < 0.001) break;  // the faces coincide
                     if (run > 0) {
                         // Halve the surface that lies closer to the other.

@@ -712,12 +712,9 @@ double RoughArea(HevKrTopFaceImpl* face) {
     return std::isfinite(area) ? area : -1.0;
 }
 
-// Where the area element is sampled across [a, b] in the surface's direction
-// `dir`: the ends and quarters of every span the interval meets, so that
-// spans alike (the quarters of a rational circle) cannot hide the element's
-// swing inside them; with many spans, their ends and middles.
-std::vector<double> ElementSamples(const ON_Surface& surface, int dir, double a, double b) {
-    std::vector<double> breaks;
+// [a, b] cut at the knots of the surface's direction `dir` inside it.
+std::vector<double> SpanBreaks(const ON_Surface& surface, int dir, double a, double b) {
+    std::vector<double> breaks{a};
     const int n = surface.SpanCount(dir);
     if (n > 0) {
         std::vector<double> knots(static_cast<std::size_t>(n + 1));
@@ -727,15 +724,27 @@ std::vector<double> ElementSamples(const ON_Surface& surface, int dir, double a,
             }
         }
     }
-    breaks.insert(breaks.begin(), a);
     breaks.push_back(b);
-    const int parts = breaks.size() > 17 ? 2 : 4;
+    return breaks;
+}
+
+// The breaks with every stretch between them cut into `parts`.
+std::vector<double> CutSpans(const std::vector<double>& breaks, int parts) {
     std::vector<double> out;
     for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
         for (int j = 0; j < parts; ++j) out.push_back(breaks[i] + (breaks[i + 1] - breaks[i]) * j / parts);
     }
-    out.push_back(b);
+    out.push_back(breaks.back());
     return out;
+}
+
+// Where the area element is sampled across [a, b] in the surface's direction
+// `dir`: the ends and quarters of every span the interval meets, so that
+// spans alike (the quarters of a rational circle) cannot hide the element's
+// swing inside them; with many spans, their ends and middles.
+std::vector<double> ElementSamples(const ON_Surface& surface, int dir, double a, double b) {
+    const std::vector<double> breaks = SpanBreaks(surface, dir, a, b);
+    return CutSpans(breaks, breaks.size() > 17 ? 2 : 4);
 }
 
 // Bounds of the face's area from its own trims, at a small part of the rough
@@ -747,9 +756,15 @@ std::vector<double> ElementSamples(const ON_Surface& surface, int dir, double a,
 // there, widened by its own width for what the grid misses: a constant
 // element (a plane) keeps exact bounds. False when the face has no loop to
 // measure or an evaluation fails.
-bool TrimAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
-    low = 0.0;
-    high = 0.0;
+// The region of a face's surface parameters its loops bound: its area with the
+// bound of the quadrature's error, its box, and the surface.
+struct TrimRegion {
+    const ON_Surface* surface = nullptr;
+    double area = 0.0, error = 0.0;
+    double uMin = 0.0, uMax = 0.0, vMin = 0.0, vMax = 0.0;
+};
+
+bool TrimUvRegion(const HevKrTopFaceImpl& face, TrimRegion& region) {
     const GeometryRef<ON_BrepFace>& host = face.GetFace();
     if (!host) return false;
     const ON_Brep* brep = host->Brep();
@@ -760,7 +775,7 @@ bool TrimAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
     const double* kNode = nullptr;
     const double* kWeight = nullptr;
     if (!GaussLegendreRule(kPoints, kNode, kWeight)) return false;
-    const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
+    const ON_Interval du = surface->Domain(0);
     // u is taken from the middle of the domain so that the long trims of a
     // thin region do not cancel large terms.
     const double uMid = du.Mid();
@@ -817,11 +832,22 @@ bool TrimAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
     if (!any || !std::isfinite(sum) || !(uMax >= uMin) || !(vMax >= vMin)) return false;
     // Rounding of the sum, far below any quadrature error that matters.
     error += 1e-12 * magnitude;
-    const double area = std::fabs(sum);
+    region = TrimRegion{surface, std::fabs(sum), error, uMin, uMax, vMin, vMax};
+    return true;
+}
 
-    double gMin = 1e300, gMax = 0.0;
-    const std::vector<double> us = ElementSamples(*surface, 0, std::max(uMin, du[0]), std::min(uMax, du[1]));
-    const std::vector<double> vs = ElementSamples(*surface, 1, std::max(vMin, dv[0]), std::min(vMax, dv[1]));
+// The range of the surface's area element |Su x Sv| over the region's box,
+// sampled on a grid and widened by its own width for what the grid misses (a
+// constant element, a plane's, keeps its value). False where an evaluation fails.
+bool ElementRange(const TrimRegion& region, double& gMin, double& gMax) {
+    const ON_Surface* surface = region.surface;
+    const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
+    gMin = 1e300;
+    gMax = 0.0;
+    const std::vector<double> us =
+        ElementSamples(*surface, 0, std::max(region.uMin, du[0]), std::min(region.uMax, du[1]));
+    const std::vector<double> vs =
+        ElementSamples(*surface, 1, std::max(region.vMin, dv[0]), std::min(region.vMax, dv[1]));
     for (double u : us) {
         for (double v : vs) {
             ON_3dPoint p;
@@ -836,9 +862,106 @@ bool TrimAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
     const double spread = gMax - gMin;
     gMin = std::max(0.0, gMin - spread) * (1.0 - 1e-6);
     gMax = (gMax + spread) * (1.0 + 1e-6);
-    low = std::max(0.0, area - error) * gMin;
-    high = (area + error) * gMax;
+    return std::isfinite(gMax);
+}
+
+bool TrimAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
+    low = 0.0;
+    high = 0.0;
+    TrimRegion region;
+    double gMin = 0.0, gMax = 0.0;
+    if (!TrimUvRegion(face, region) || !ElementRange(region, gMin, gMax)) return false;
+    low = std::max(0.0, region.area - region.error) * gMin;
+    high = (region.area + region.error) * gMax;
     return std::isfinite(high);
+}
+
+// Whether two surfaces are one: the same domain and the same points across it.
+bool SameSurface(const ON_Surface& a, const ON_Surface& b) {
+    if (&a == &b) return true;
+    for (int dir = 0; dir < 2; ++dir) {
+        if (a.Domain(dir)[0] != b.Domain(dir)[0] || a.Domain(dir)[1] != b.Domain(dir)[1]) return false;
+    }
+    for (double x : {0.13, 0.5, 0.87}) {
+        for (double y : {0.21, 0.5, 0.79}) {
+            const double u = a.Domain(0).ParameterAt(x), v = a.Domain(1).ParameterAt(y);
+            const ON_3dPoint p = a.PointAt(u, v), q = b.PointAt(u, v);
+            if (!(p.DistanceTo(q) <= 1e-12 * (1.0 + std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z)))) return false;
+        }
+    }
+    return true;
+}
+
+// Where the area element is sampled for its floor across [a, b] in the
+// surface's direction `dir`: every span the interval meets cut into `parts`
+// (fewer where there are many spans, at least 2), so that the step between
+// neighbours follows the element's swing inside a span (the quarters of a
+// rational circle).
+std::vector<double> FloorSamples(const ON_Surface& surface, int dir, double a, double b, int parts) {
+    const std::vector<double> breaks = SpanBreaks(surface, dir, a, b);
+    const int spans = static_cast<int>(breaks.size()) - 1;
+    return CutSpans(breaks, std::max(2, std::min(parts, 64 / spans)));
+}
+
+// A floor under the surface's area element over the region's box: its least
+// value on a grid of FloorSamples less twice the largest step between
+// neighbours on the grid (what the element can fall between them); the grid is
+// made finer (8, 16, 32 parts a span) while that leaves nothing of a positive
+// least value. 0 where no floor is found.
+double ElementFloor(const TrimRegion& region) {
+    const ON_Surface* surface = region.surface;
+    const ON_Interval du = surface->Domain(0), dv = surface->Domain(1);
+    const double u0 = std::max(region.uMin, du[0]), u1 = std::min(region.uMax, du[1]);
+    const double v0 = std::max(region.vMin, dv[0]), v1 = std::min(region.vMax, dv[1]);
+    for (int parts = 8; parts <= 32; parts *= 2) {
+        const std::vector<double> us = FloorSamples(*surface, 0, u0, u1, parts);
+        const std::vector<double> vs = FloorSamples(*surface, 1, v0, v1, parts);
+        const std::size_t nv = vs.size();
+        std::vector<double> g(us.size() * nv);
+        double least = 1e300, step = 0.0;
+        for (std::size_t i = 0; i < us.size(); ++i) {
+            for (std::size_t j = 0; j < nv; ++j) {
+                ON_3dPoint p;
+                ON_3dVector su, sv;
+                if (!surface->Ev1Der(us[i], vs[j], p, su, sv)) return 0.0;
+                const double e = ON_CrossProduct(su, sv).Length();
+                if (!std::isfinite(e)) return 0.0;
+                g[i * nv + j] = e;
+                least = std::min(least, e);
+                if (i > 0) step = std::max(step, std::fabs(e - g[(i - 1) * nv + j]));
+                if (j > 0) step = std::max(step, std::fabs(e - g[i * nv + j - 1]));
+            }
+        }
+        if (least - 2.0 * step > 0.0) return least - 2.0 * step;
+        if (!(least > 0.0)) return 0.0;
+    }
+    return 0.0;
+}
+
+// Whether the pieces, all on the face's own surface, leave out more of the face
+// than `dropped` by their parameter regions alone: the region the face's loops
+// bound less the pieces' regions, at a floor under the area element over the
+// face's box. False where that cannot be told this way (then the areas are
+// measured).
+bool ClearlyLeavesOut(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, const HevKrTopFaceImpl& face,
+                      double dropped) {
+    TrimRegion whole;
+    if (!TrimUvRegion(face, whole)) return false;
+    double held = 0.0, error = whole.error;
+    for (const auto& piece : pieces) {
+        if (!piece) continue;
+        HevKrTopBodyImpl::FaceList faces;
+        piece->GetFaces(faces);
+        for (const auto& f : faces) {
+            TrimRegion r;
+            if (!f || !TrimUvRegion(*f, r) || !SameSurface(*r.surface, *whole.surface)) return false;
+            held += r.area;
+            error += r.error;
+        }
+    }
+    const double missing = whole.area - held - error;
+    if (!(missing > 0.0)) return false;
+    return missing * ElementFloor(whole) > dropped;
 }
 
 // Whether a point of the face lies `reach` or farther from all its trims:
@@ -924,6 +1047,14 @@ bool AreaReaches(const HevKrTopBodyImpl& body, double least) {
 bool HoldsWholeFaces(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces,
                      const std::vector<HevKrTopFaceImpl*>& whole, double tolerance) {
     if (whole.empty()) return false;
+    // One face cut on its own surface: the pieces' parameter regions short of
+    // the face's by more than the full measure below lets pass.
+    if (whole.size() == 1 && whole[0] != nullptr) {
+        double low = 0.0, high = 0.0;
+        if (TrimAreaBounds(*whole[0], low, high) &&
+            ClearlyLeavesOut(pieces, *whole[0], std::max(1e-6 * high, tolerance * tolerance)))
+            return false;
+    }
     // Pieces short of the faces by their bounds from the trims.
     {
         double high = 0.0, wholeLow = 0.0, low = 0.0;

@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgAdapterForm;
+namespace Ui {
+class CmdDlgAdapter;
+}
 
 class CmdDlgAdapter : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgAdapter() override;
 
 private:
-    CmdDlgAdapterForm* m_form;
+    Ui::CmdDlgAdapter* m_form;
 };

@@ -1,10 +1,8 @@
 #include "qtui/dialogs/CmdDlgAnalysisManager.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTreeView>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -17,58 +15,19 @@
 #include "qtui/widgets/ZorTableDelegates.h"
 #include "qtui/widgets/ZorValueButtons.h"
 
+#include "ui_CmdDlgAnalysisManager.h"
+
 ZOR_REGISTER_UI_DIALOG("CmdDlgAnalysisManager", CmdDlgAnalysisManager);
 
 using namespace ZorUiQt;
 
-// The form, laid out once; the widgets belong to their Qt parents.
-class CmdDlgAnalysisManagerForm {
-public:
-    QVBoxLayout* verticalLayout;
-    QTreeView* treeView;
-    ZorCheckButton* checkButtonSameType;
-    QHBoxLayout* horizontalLayout;
-    ZorPushButton* pushButtonEdit;
-    ZorPushButton* pushButtonShowHide;
-    ZorPushButton* pushButtonDelete;
-
-    void setupUi(QWidget* form)
-    {
-        if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgAnalysisManager"));
-        form->resize(257, 143);
-        verticalLayout = cmdDlgNamed(new QVBoxLayout(form), "verticalLayout");
-        treeView = addCmdDlgManagerTree(form, verticalLayout);
-        checkButtonSameType = cmdDlgNamed(new ZorCheckButton(form), "checkButtonSameType");
-        cmdDlgPolicy(checkButtonSameType, QSizePolicy::Minimum, QSizePolicy::Expanding);
-        verticalLayout->addWidget(checkButtonSameType);
-        horizontalLayout = addCmdDlgButtonRow(form, verticalLayout, "horizontalLayout",
-                                              {{&pushButtonEdit, "pushButtonEdit"},
-                                               {&pushButtonShowHide, "pushButtonShowHide"},
-                                               {&pushButtonDelete, "pushButtonDelete"}});
-
-        finishCmdDlgForm(*this, form);
-    }
-
-    void retranslateUi(QWidget* form)
-    {
-        const auto tr = [](const char* text) { return QCoreApplication::translate("CmdDlgAnalysisManager", text); };
-        form->setWindowTitle(tr("Form"));
-        checkButtonSameType->setText(tr("Same Type"));
-        pushButtonEdit->setToolTip(tr("Edit the selected analysis"));
-        pushButtonEdit->setText(tr("Edit"));
-        pushButtonShowHide->setText(tr("Hide/Show"));
-        pushButtonDelete->setToolTip(tr("Delete the selected analysis"));
-        pushButtonDelete->setText(tr("Delete"));
-    }
-};
-
 CmdDlgAnalysisManager::CmdDlgAnalysisManager(const HevKrUiDlgDescription* description,
                                              HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
-    : UiDialog(description, presenter, parent), m_form(new CmdDlgAnalysisManagerForm)
+    : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgAnalysisManager)
 {
     setUpContent(*m_form);
 
-    CmdDlgAnalysisManagerForm& f = *m_form;
+    Ui::CmdDlgAnalysisManager& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
     const CmdDlgBinder bind(find, this);
     using K = CmdDlgKind;

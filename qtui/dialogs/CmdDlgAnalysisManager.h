@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgAnalysisManagerForm;
+namespace Ui {
+class CmdDlgAnalysisManager;
+}
 class ParUiTableModel;
 
 class CmdDlgAnalysisManager : public ZorUiQt::UiDialog {
@@ -20,6 +22,6 @@ public:
     ParUiTableModel* tableModel() const { return m_model; }
 
 private:
-    CmdDlgAnalysisManagerForm* m_form;
+    Ui::CmdDlgAnalysisManager* m_form;
     ParUiTableModel* m_model = nullptr;
 };

@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgArcCreationForm;
+namespace Ui {
+class CmdDlgArcCreation;
+}
 
 class CmdDlgArcCreation : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -17,5 +19,5 @@ public:
     ~CmdDlgArcCreation() override;
 
 private:
-    CmdDlgArcCreationForm* m_form;
+    Ui::CmdDlgArcCreation* m_form;
 };

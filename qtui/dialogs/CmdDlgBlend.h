@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgBlendForm;
+namespace Ui {
+class CmdDlgBlend;
+}
 
 class CmdDlgBlend : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgBlend() override;
 
 private:
-    CmdDlgBlendForm* m_form;
+    Ui::CmdDlgBlend* m_form;
 };

@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgBlendCurveForm;
+namespace Ui {
+class CmdDlgBlendCurve;
+}
 
 class CmdDlgBlendCurve : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -17,5 +19,5 @@ public:
     ~CmdDlgBlendCurve() override;
 
 private:
-    CmdDlgBlendCurveForm* m_form;
+    Ui::CmdDlgBlendCurve* m_form;
 };

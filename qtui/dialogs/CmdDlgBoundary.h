@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgBoundaryForm;
+namespace Ui {
+class CmdDlgBoundary;
+}
 
 class CmdDlgBoundary : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgBoundary() override;
 
 private:
-    CmdDlgBoundaryForm* m_form;
+    Ui::CmdDlgBoundary* m_form;
 };

@@ -1,10 +1,8 @@
 #include "qtui/dialogs/CmdDlgCPlanesManager.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTreeView>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -16,52 +14,19 @@
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
 
+#include "ui_CmdDlgCPlanesManager.h"
+
 ZOR_REGISTER_UI_DIALOG("CmdDlgCPlanesManager", CmdDlgCPlanesManager);
 
 using namespace ZorUiQt;
 
-// The form, laid out once; the widgets belong to their Qt parents.
-class CmdDlgCPlanesManagerForm {
-public:
-    QVBoxLayout* verticalLayout;
-    QTreeView* treeView;
-    QHBoxLayout* horizontalLayout;
-    ZorPushButton* pushButtonEdit;
-    ZorPushButton* pushButtonShowHide;
-    ZorPushButton* pushButtonDelete;
-
-    void setupUi(QWidget* form)
-    {
-        if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgCPlanesManager"));
-        form->resize(400, 300);
-        verticalLayout = cmdDlgNamed(new QVBoxLayout(form), "verticalLayout");
-        treeView = addCmdDlgManagerTree(form, verticalLayout);
-        horizontalLayout = addCmdDlgButtonRow(form, verticalLayout, "horizontalLayout",
-                                              {{&pushButtonEdit, "pushButtonEdit"},
-                                               {&pushButtonShowHide, "pushButtonShowHide"},
-                                               {&pushButtonDelete, "pushButtonDelete"}});
-        finishCmdDlgForm(*this, form);
-    }
-
-    void retranslateUi(QWidget* form)
-    {
-        const auto tr = [](const char* text) { return QCoreApplication::translate("CmdDlgCPlanesManager", text); };
-        form->setWindowTitle(tr("Form"));
-        pushButtonEdit->setToolTip(tr("Edit the selected plane"));
-        pushButtonEdit->setText(tr("Edit"));
-        pushButtonShowHide->setText(tr("Show/Hide"));
-        pushButtonDelete->setToolTip(tr("Delete the selected plane"));
-        pushButtonDelete->setText(tr("Delete"));
-    }
-};
-
 CmdDlgCPlanesManager::CmdDlgCPlanesManager(const HevKrUiDlgDescription* description,
                                            HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
-    : UiDialog(description, presenter, parent), m_form(new CmdDlgCPlanesManagerForm)
+    : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgCPlanesManager)
 {
     setUpContent(*m_form);
 
-    CmdDlgCPlanesManagerForm& f = *m_form;
+    Ui::CmdDlgCPlanesManager& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
     const CmdDlgBinder bind(find, this);
     using K = CmdDlgKind;

@@ -8,7 +8,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgCPlanesManagerForm;
+namespace Ui {
+class CmdDlgCPlanesManager;
+}
 class ParUiTableModel;
 
 class CmdDlgCPlanesManager : public ZorUiQt::UiDialog {
@@ -21,6 +23,6 @@ public:
     ParUiTableModel* tableModel() const { return m_model; }
 
 private:
-    CmdDlgCPlanesManagerForm* m_form;
+    Ui::CmdDlgCPlanesManager* m_form;
     ParUiTableModel* m_model = nullptr;
 };

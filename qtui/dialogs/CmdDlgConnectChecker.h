@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgConnectCheckerForm;
+namespace Ui {
+class CmdDlgConnectChecker;
+}
 
 class CmdDlgConnectChecker : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -17,5 +19,5 @@ public:
     ~CmdDlgConnectChecker() override;
 
 private:
-    CmdDlgConnectCheckerForm* m_form;
+    Ui::CmdDlgConnectChecker* m_form;
 };

@@ -1,14 +1,7 @@
 #include "qtui/dialogs/CmdDlgControlPoints.h"
 
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QMap>
-#include <QSpacerItem>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgControlPointsPage.h"
@@ -26,232 +19,21 @@
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
 
+#include "ui_CmdDlgControlPoints.h"
+
 // ---- registration of the control points dialog (full registry)
 ZOR_REGISTER_UI_DIALOG("CmdDlgControlPoints", CmdDlgControlPoints);
 // ---- end of the control points dialog's registration
 
 using namespace ZorUiQt;
 
-// The form, laid out once: pointers to every layout and widget in the order
-// of their creation, those the other forms hold too in its bases. The widgets
-// belong to their Qt parents.
-class CmdDlgControlPointsForm : public CmdDlgControlPointsPage,
-                                public CmdDlgMatchingOptions,
-                                public CmdDlgControlPointsOptions {
+// The form and the sets of its widgets that the control points dialogs
+// bind alike.
+class CmdDlgControlPointsForm : public Ui::CmdDlgControlPoints {
 public:
-    QVBoxLayout* verticalLayout;
-    ZorTabWidget* tabWidget;
-    // Page "Matching".
-    QWidget* tabMatching;
-    QFormLayout* formLayout;
-    QWidget* widget;
-    QVBoxLayout* verticalLayout_2;
-    ZorCheckButton* checkButtonMatchAssociative;
-    ZorCheckButton* checkButtonMatchBidirectional;
-    ZorListView* listViewMatchName;
-    QHBoxLayout* horizontalLayout_7;
-    QHBoxLayout* horizontalLayout;
-    ZorToolButton* toolButtonMatchCreationToggle;
-    ZorToolButton* toolButtonMatchRepeatToggle;
-    ZorToolButton* toolButtonGetMatchings;
-    ZorToolButton* toolButtonMatchDeleteToggle;
-    QSpacerItem* horizontalSpacer_2;
-    QHBoxLayout* horizontalLayout_2;
-    QSpacerItem* horizontalSpacer_3;
-    QHBoxLayout* horizontalLayout_3;
-    QHBoxLayout* horizontalLayout_5;
-    // Page "Options".
-    QWidget* tabOptions;
-    QVBoxLayout* verticalLayout_3;
-    QGroupBox* groupBox;
-    QGridLayout* gridLayout_2;
-    ZorCheckButton* checkButtonDeviation;
-    QGroupBox* groupBox_2;
-    QFormLayout* formLayout_3;
-    QHBoxLayout* horizontalLayout_6;
-    QGroupBox* groupBox_3;
-    QHBoxLayout* horizontalLayout_4;
-    QSpacerItem* verticalSpacer;
-
-    void setupUi(QWidget* form)
-    {
-        if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgControlPoints"));
-        form->resize(296, 518);
-        // Buttons that show the same file share one icon.
-        QMap<QString, QIcon> icons;
-        const auto icon = [&icons](const char* path) {
-            const QString key = QString::fromLatin1(path);
-            auto it = icons.find(key);
-            if (it == icons.end()) it = icons.insert(key, cmdDlgFormIcon(path));
-            return *it;
-        };
-        verticalLayout = cmdDlgNamed(new QVBoxLayout(form), "verticalLayout");
-        tabWidget = cmdDlgNamed(new ZorTabWidget(form), "tabWidget");
-
-        // Each page goes into the tab widget before its widgets are made, so
-        // that they are born under their final parent.
-        setupControlPointsPage(tabWidget, icon, ":/icons/dialogs/region_select.svg", 20);
-
-        // ---- "Matching"
-        tabMatching = cmdDlgNamed(new QWidget(), "tabMatching");
-        tabWidget->addTab(tabMatching, QString());
-        formLayout = cmdDlgNamed(new QFormLayout(tabMatching), "formLayout");
-        const auto matchTool = [this, &icon](const char* name, const char* path) {
-            auto* button = cmdDlgNamed(new ZorToolButton(tabMatching), name);
-            button->setIcon(icon(path));
-            return button;
-        };
-        const auto optionCheck = [this](const char* name) {
-            auto* check = cmdDlgNamed(new ZorCheckButton(tabMatching), name);
-            cmdDlgPolicy(check, QSizePolicy::Minimum, QSizePolicy::Expanding);
-            return check;
-        };
-        label_2 = cmdDlgNamed(new ZorLabel(tabMatching), "label_2");
-        cmdDlgPolicy(label_2, QSizePolicy::Preferred, QSizePolicy::Expanding);
-        formLayout->setWidget(0, QFormLayout::LabelRole, label_2);
-        selectionBoxMatchSurfaceSelInfo =
-            cmdDlgNamed(new ZorSelectionBox(tabMatching), "selectionBoxMatchSurfaceSelInfo");
-        cmdDlgPolicy(selectionBoxMatchSurfaceSelInfo, QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1);
-        formLayout->setWidget(0, QFormLayout::FieldRole, selectionBoxMatchSurfaceSelInfo);
-        label_3 = cmdDlgNamed(new ZorLabel(tabMatching), "label_3");
-        cmdDlgPolicy(label_3, QSizePolicy::Preferred, QSizePolicy::Expanding);
-        formLayout->setWidget(1, QFormLayout::LabelRole, label_3);
-        selectionBoxMatchReferenceSelInfo =
-            cmdDlgNamed(new ZorSelectionBox(tabMatching), "selectionBoxMatchReferenceSelInfo");
-        cmdDlgPolicy(selectionBoxMatchReferenceSelInfo, QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1);
-        formLayout->setWidget(1, QFormLayout::FieldRole, selectionBoxMatchReferenceSelInfo);
-        widget = cmdDlgNamed(new QWidget(tabMatching), "widget");
-        verticalLayout_2 = cmdDlgNamed(new QVBoxLayout(widget), "verticalLayout_2");
-        verticalLayout_2->setContentsMargins(0, 0, 0, 0);
-        checkButtonMatchAssociative = cmdDlgNamed(new ZorCheckButton(widget), "checkButtonMatchAssociative");
-        verticalLayout_2->addWidget(checkButtonMatchAssociative);
-        checkButtonMatchBidirectional = cmdDlgNamed(new ZorCheckButton(widget), "checkButtonMatchBidirectional");
-        verticalLayout_2->addWidget(checkButtonMatchBidirectional);
-        checkButtonMatchPartly = cmdDlgNamed(new ZorCheckButton(widget), "checkButtonMatchPartly");
-        cmdDlgPolicy(checkButtonMatchPartly, QSizePolicy::Minimum, QSizePolicy::Fixed);
-        verticalLayout_2->addWidget(checkButtonMatchPartly);
-        formLayout->setWidget(2, QFormLayout::LabelRole, widget);
-        listViewMatchName = cmdDlgNamed(new ZorListView(tabMatching), "listViewMatchName");
-        cmdDlgPolicy(listViewMatchName, QSizePolicy::Expanding, QSizePolicy::Expanding, 0, 2);
-        listViewMatchName->setCustomSizeHint(QSize(150, 100));
-        listViewMatchName->setProperty("useCustomSizeHint", true);
-        formLayout->setWidget(2, QFormLayout::FieldRole, listViewMatchName);
-        horizontalLayout_7 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_7");
-        checkButtonMatchUntrimmed = matchTool("checkButtonMatchUntrimmed", ":/icons/commands/Untrim.svg");
-        horizontalLayout_7->addWidget(checkButtonMatchUntrimmed);
-        toolButtonMatchDynamic = matchTool("toolButtonMatchDynamic", ":/icons/dialogs/matching_refine.svg");
-        horizontalLayout_7->addWidget(toolButtonMatchDynamic);
-        formLayout->setLayout(3, QFormLayout::LabelRole, horizontalLayout_7);
-        horizontalLayout = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout");
-        toolButtonMatchCreationToggle =
-            matchTool("toolButtonMatchCreationToggle", ":/icons/dialogs/matching_add.svg");
-        horizontalLayout->addWidget(toolButtonMatchCreationToggle);
-        toolButtonMatchRepeatToggle =
-            matchTool("toolButtonMatchRepeatToggle", ":/icons/dialogs/matching_multi_add.svg");
-        horizontalLayout->addWidget(toolButtonMatchRepeatToggle);
-        toolButtonGetMatchings = matchTool("toolButtonGetMatchings", ":/icons/dialogs/matching_auto_find.svg");
-        horizontalLayout->addWidget(toolButtonGetMatchings);
-        toolButtonMatchDeleteToggle = matchTool("toolButtonMatchDeleteToggle", ":/icons/dialogs/matching_delete.svg");
-        horizontalLayout->addWidget(toolButtonMatchDeleteToggle);
-        horizontalSpacer_2 = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
-        horizontalLayout->addItem(horizontalSpacer_2);
-        toolButtonMatchCombDisplay = matchTool("toolButtonMatchCombDisplay", ":/icons/dialogs/comb_display.svg");
-        horizontalLayout->addWidget(toolButtonMatchCombDisplay);
-        formLayout->setLayout(3, QFormLayout::FieldRole, horizontalLayout);
-        checkButtonMatchEdges = optionCheck("checkButtonMatchEdges");
-        formLayout->setWidget(4, QFormLayout::LabelRole, checkButtonMatchEdges);
-        horizontalLayout_2 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_2");
-        continuityButtonsMatch = cmdDlgNamed(new ZorContinuityButtons(tabMatching), "continuityButtonsMatch");
-        cmdDlgPolicy(continuityButtonsMatch, QSizePolicy::Maximum, QSizePolicy::Preferred);
-        horizontalLayout_2->addWidget(continuityButtonsMatch);
-        horizontalSpacer_3 = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
-        horizontalLayout_2->addItem(horizontalSpacer_3);
-        toolButtonMatchExactAlignment =
-            matchTool("toolButtonMatchExactAlignment", ":/icons/dialogs/buttons_align_intersect.svg");
-        horizontalLayout_2->addWidget(toolButtonMatchExactAlignment);
-        formLayout->setLayout(4, QFormLayout::FieldRole, horizontalLayout_2);
-        checkButtonMatchExact = optionCheck("checkButtonMatchExact");
-        formLayout->setWidget(5, QFormLayout::LabelRole, checkButtonMatchExact);
-        comboBoxMatchExactLength = cmdDlgNamed(new ZorComboBoxInt(tabMatching), "comboBoxMatchExactLength");
-        formLayout->setWidget(5, QFormLayout::FieldRole, comboBoxMatchExactLength);
-        checkButtonMatchBlendOption = optionCheck("checkButtonMatchBlendOption");
-        formLayout->setWidget(6, QFormLayout::LabelRole, checkButtonMatchBlendOption);
-        comboBoxMatchBlendOptionFix = cmdDlgNamed(new ZorComboBoxInt(tabMatching), "comboBoxMatchBlendOptionFix");
-        formLayout->setWidget(6, QFormLayout::FieldRole, comboBoxMatchBlendOptionFix);
-        checkButtonMatchPlaneMatching = optionCheck("checkButtonMatchPlaneMatching");
-        formLayout->setWidget(7, QFormLayout::LabelRole, checkButtonMatchPlaneMatching);
-        horizontalLayout_3 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_3");
-        spinBoxMatchPlaneMatchingAngle =
-            cmdDlgNamed(new ZorDoubleSpinBox(tabMatching), "spinBoxMatchPlaneMatchingAngle");
-        cmdDlgPolicy(spinBoxMatchPlaneMatchingAngle, QSizePolicy::Preferred, QSizePolicy::Fixed);
-        horizontalLayout_3->addWidget(spinBoxMatchPlaneMatchingAngle);
-        formLayout->setLayout(7, QFormLayout::FieldRole, horizontalLayout_3);
-        checkButtonMatchInside = optionCheck("checkButtonMatchInside");
-        formLayout->setWidget(8, QFormLayout::LabelRole, checkButtonMatchInside);
-        horizontalLayout_5 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_5");
-        selectionBoxInside = cmdDlgNamed(new ZorSelectionBox(tabMatching), "selectionBoxInside");
-        cmdDlgPolicy(selectionBoxInside, QSizePolicy::Preferred, QSizePolicy::Fixed);
-        horizontalLayout_5->addWidget(selectionBoxInside);
-        toolButtonMatchInsideExtrapol = matchTool("toolButtonMatchInsideExtrapol", ":/icons/dialogs/extrapolate.svg");
-        horizontalLayout_5->addWidget(toolButtonMatchInsideExtrapol);
-        switchButtonInsideTrim = cmdDlgNamed(new ZorSwitchButton(tabMatching), "switchButtonInsideTrim");
-        horizontalLayout_5->addWidget(switchButtonInsideTrim);
-        formLayout->setLayout(8, QFormLayout::FieldRole, horizontalLayout_5);
-        resultFrameMatch = cmdDlgNamed(new ZorToleranceFrame(tabMatching), "resultFrameMatch");
-        formLayout->setWidget(9, QFormLayout::SpanningRole, resultFrameMatch);
-
-        // ---- "Options"
-        tabOptions = cmdDlgNamed(new QWidget(), "tabOptions");
-        tabWidget->addTab(tabOptions, QString());
-        verticalLayout_3 = cmdDlgNamed(new QVBoxLayout(tabOptions), "verticalLayout_3");
-        groupBox = cmdDlgNamed(new QGroupBox(tabOptions), "groupBox");
-        gridLayout_2 = cmdDlgNamed(new QGridLayout(groupBox), "gridLayout_2");
-        setupDisplayOptions(groupBox, gridLayout_2);
-        cmdDlgPolicy(checkButtonExtrapolVisible, QSizePolicy::Fixed, QSizePolicy::Fixed);
-        checkButtonDeviation = cmdDlgNamed(new ZorCheckButton(groupBox), "checkButtonDeviation");
-        gridLayout_2->addWidget(checkButtonDeviation, 4, 0, 1, 1);
-        verticalLayout_3->addWidget(groupBox);
-
-        groupBox_2 = cmdDlgNamed(new QGroupBox(tabOptions), "groupBox_2");
-        formLayout_3 = cmdDlgNamed(new QFormLayout(groupBox_2), "formLayout_3");
-        horizontalLayout_6 = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout_6");
-        setupControlPointsOptions(groupBox_2, formLayout_3, horizontalLayout_6);
-        cmdDlgPolicy(label_6, QSizePolicy::Preferred, QSizePolicy::Expanding);
-        verticalLayout_3->addWidget(groupBox_2);
-
-        groupBox_3 = cmdDlgNamed(new QGroupBox(tabOptions), "groupBox_3");
-        horizontalLayout_4 = cmdDlgNamed(new QHBoxLayout(groupBox_3), "horizontalLayout_4");
-        setupModifyButtons(groupBox_3, horizontalLayout_4, icon);
-        verticalLayout_3->addWidget(groupBox_3);
-        verticalSpacer = new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
-        verticalLayout_3->addItem(verticalSpacer);
-
-        verticalLayout->addWidget(tabWidget);
-
-        finishCmdDlgForm(*this, form, tabWidget);
-    }
-
-    void retranslateUi(QWidget* form)
-    {
-        const auto tr = [](const char* text) { return QCoreApplication::translate("CmdDlgControlPoints", text); };
-        form->setWindowTitle(tr("Form"));
-        retranslateControlPointsPage(tabWidget, "CmdDlgControlPoints");
-        retranslateControlPointsOptions("CmdDlgControlPoints");
-        retranslateMatchingOptions("CmdDlgControlPoints");
-        checkButtonMatchAssociative->setText(tr("Update"));
-        checkButtonMatchBidirectional->setText(tr("Swap"));
-        toolButtonMatchCreationToggle->setToolTip(tr("Add one matching"));
-        toolButtonMatchRepeatToggle->setToolTip(tr("Add multiple matchings"));
-        toolButtonGetMatchings->setToolTip(tr("Add inner matchings"));
-        toolButtonMatchDeleteToggle->setToolTip(tr("Delete"));
-        toolButtonMatchInsideExtrapol->setToolTip(tr("Extrapolate"));
-        tabWidget->setTabText(tabWidget->indexOf(tabMatching), tr("Matching"));
-        groupBox->setTitle(tr("Display"));
-        checkButtonDeviation->setText(tr("Deviation"));
-        groupBox_2->setTitle(tr("Control Points"));
-        groupBox_3->setTitle(tr("Modify"));
-        tabWidget->setTabText(tabWidget->indexOf(tabOptions), tr("Options"));
-    }
+    CmdDlgControlPointsPage page;
+    CmdDlgMatchingOptions matching;
+    CmdDlgControlPointsOptions options;
 };
 
 CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* description,
@@ -261,6 +43,9 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
     setUpContent(*m_form);
 
     CmdDlgControlPointsForm& f = *m_form;
+    f.page.takeControlPointsPage(f);
+    f.matching.takeMatchingOptions(f);
+    f.options.takeControlPointsOptions(f);
     // The page of each value, before "ModelingCmdTabPage" is bound, so the
     // dialog opens on the page the parameter names.
     f.tabWidget->setPageValue(f.tabControlPoints, 2);
@@ -319,13 +104,13 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
                                                    {f.comboBoxMeshModeAcross, f.toolButtonMeshModeAcross}),
                                         this, f.comboBoxMeshModeAcross),
                         f.toolButtonMeshModeAcross);
-    f.bindControlPointsPage(bind);
+    f.page.bindControlPointsPage(bind);
     {
         ParUiValueQtProxy* split = bind.proxy(u"SplitToggle", K::Int, {f.toolButtonSplitToggle});
         f.toolButtonSplitToggle->setToggleValues(1, 0);
         bindToolButtonValue(split, f.toolButtonSplitToggle);
     }
-    f.bindMatchingOptions(bind);
+    f.matching.bindMatchingOptions(bind);
     {
         // One row per matching name; the selected row is the current set.
         HevKrParUIValue* names = find.value(u"MatchNameList", K::Any, {f.listViewMatchName});
@@ -351,7 +136,7 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
         bindLabelNumber(bind.proxy(name, K::Double, {label}), label);
     }
     bind.check(u"DisplayDeviation", f.checkButtonDeviation);
-    f.bindControlPointsOptions(bind);
+    f.options.bindControlPointsOptions(bind);
     {
         // A second proxy on the split value: the "Split" button of the first
         // page and this one still form one choice through the parameter.

@@ -1,12 +1,5 @@
 #include "qtui/dialogs/CmdDlgControlPointsLite.h"
 
-#include <QCoreApplication>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QSpacerItem>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgControlPointsPage.h"
@@ -21,84 +14,19 @@
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
 
+#include "ui_CmdDlgControlPointsLite.h"
+
 // In the reduced mode the modelling command's dialog name gives this one.
 ZOR_REGISTER_UI_DIALOG_LITE("CmdDlgControlPoints", CmdDlgControlPointsLite);
 
 using namespace ZorUiQt;
 
-// The form, laid out once: pointers to every layout and widget in the order
-// of their creation, those the full dialog's form holds too in its bases.
-// The widgets belong to their Qt parents.
-class CmdDlgControlPointsLiteForm : public CmdDlgControlPointsPage, public CmdDlgControlPointsOptions {
+// The form and the sets of its widgets that the control points dialogs
+// bind alike.
+class CmdDlgControlPointsLiteForm : public Ui::CmdDlgControlPointsLite {
 public:
-    QVBoxLayout* verticalLayout;
-    ZorTabWidget* tabWidget;
-    // Page "Options".
-    QWidget* tabOptions;
-    QVBoxLayout* verticalLayout_2;
-    QGroupBox* groupBoxDisplay;
-    QGridLayout* gridLayout_2;
-    QGroupBox* groupBoxControlPoints;
-    QFormLayout* formLayout;
-    QHBoxLayout* horizontalLayout;
-    QGroupBox* groupBoxModify;
-    QHBoxLayout* horizontalLayout_2;
-    QSpacerItem* verticalSpacer;
-
-    void setupUi(QWidget* form)
-    {
-        if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgControlPointsLite"));
-        form->resize(293, 530);
-        verticalLayout = cmdDlgNamed(new QVBoxLayout(form), "verticalLayout");
-        tabWidget = cmdDlgNamed(new ZorTabWidget(form), "tabWidget");
-
-        // Each page goes into the tab widget before its widgets are made, so
-        // that they are born under their final parent.
-        setupControlPointsPage(tabWidget, cmdDlgFormIcon, ":/icons/general/ZoomToSelection.svg", 40);
-
-        // ---- "Options": three groups and a spacer.
-        tabOptions = cmdDlgNamed(new QWidget(), "tabOptions");
-        tabWidget->addTab(tabOptions, QString());
-        QWidget* o = tabOptions;
-        verticalLayout_2 = cmdDlgNamed(new QVBoxLayout(o), "verticalLayout_2");
-
-        groupBoxDisplay = cmdDlgNamed(new QGroupBox(o), "groupBoxDisplay");
-        gridLayout_2 = cmdDlgNamed(new QGridLayout(groupBoxDisplay), "gridLayout_2");
-        setupDisplayOptions(groupBoxDisplay, gridLayout_2);
-        verticalLayout_2->addWidget(groupBoxDisplay);
-
-        groupBoxControlPoints = cmdDlgNamed(new QGroupBox(o), "groupBoxControlPoints");
-        formLayout = cmdDlgNamed(new QFormLayout(groupBoxControlPoints), "formLayout");
-        horizontalLayout = cmdDlgNamed(new QHBoxLayout(), "horizontalLayout");
-        setupControlPointsOptions(groupBoxControlPoints, formLayout, horizontalLayout);
-        verticalLayout_2->addWidget(groupBoxControlPoints);
-
-        groupBoxModify = cmdDlgNamed(new QGroupBox(o), "groupBoxModify");
-        horizontalLayout_2 = cmdDlgNamed(new QHBoxLayout(groupBoxModify), "horizontalLayout_2");
-        setupModifyButtons(groupBoxModify, horizontalLayout_2, cmdDlgFormIcon);
-        verticalLayout_2->addWidget(groupBoxModify);
-
-        verticalSpacer = new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);
-        verticalLayout_2->addItem(verticalSpacer);
-
-        verticalLayout->addWidget(tabWidget);
-
-        finishCmdDlgForm(*this, form, tabWidget);
-    }
-
-    void retranslateUi(QWidget* form)
-    {
-        const auto tr = [](const char* text) {
-            return QCoreApplication::translate("CmdDlgControlPointsLite", text);
-        };
-        form->setWindowTitle(tr("Form"));
-        retranslateControlPointsPage(tabWidget, "CmdDlgControlPointsLite");
-        retranslateControlPointsOptions("CmdDlgControlPointsLite");
-        groupBoxDisplay->setTitle(tr("Display"));
-        groupBoxControlPoints->setTitle(tr("Control Points"));
-        groupBoxModify->setTitle(tr("Modify"));
-        tabWidget->setTabText(tabWidget->indexOf(tabOptions), tr("Options"));
-    }
+    CmdDlgControlPointsPage page;
+    CmdDlgControlPointsOptions options;
 };
 
 CmdDlgControlPointsLite::CmdDlgControlPointsLite(const HevKrUiDlgDescription* description,
@@ -108,6 +36,8 @@ CmdDlgControlPointsLite::CmdDlgControlPointsLite(const HevKrUiDlgDescription* de
     setUpContent(*m_form);
 
     CmdDlgControlPointsLiteForm& f = *m_form;
+    f.page.takeControlPointsPage(f);
+    f.options.takeControlPointsOptions(f);
     CmdDlgParameterLookup find(objectName(), description);
     const CmdDlgBinder bind(find, this);
     using K = CmdDlgKind;
@@ -154,11 +84,11 @@ CmdDlgControlPointsLite::CmdDlgControlPointsLite(const HevKrUiDlgDescription* de
                                     {5, "Bell"}}),
                         f.toolButtonMeshModeAcross);
 
-    f.bindControlPointsPage(bind);
+    f.page.bindControlPointsPage(bind);
     bindToolButtonValue(bind.proxy(u"SplitToggle", K::Int, {f.toolButtonSplitToggle}), f.toolButtonSplitToggle);
     f.toolButtonSplitToggle->setToggleValues(1, 0);
 
-    f.bindControlPointsOptions(bind);
+    f.options.bindControlPointsOptions(bind);
     // "Trim" is the split toggle's second value, on a proxy of its own: the
     // two buttons follow each other through the parameter.
     bindToolButtonValue(bind.proxy(u"SplitToggle", K::Int, {f.toolButtonSplitToggle2}), f.toolButtonSplitToggle2);

@@ -1,19 +1,8 @@
 // The "Control Points" page that the full and the reduced control points
-// dialogs show alike: its widgets, laid out on a grid of twelve rows (rows 2
-// and 6 empty), their texts, and the bindings both dialogs make the same way.
-// A dialog's form derives from it, so the page's widgets are the form's own.
+// dialogs show alike (each lays it out in its own form, on a grid of twelve
+// rows, rows 2 and 6 empty) and the widgets of their "Options" pages: the
+// widgets by their names, and the bindings both dialogs make the same way.
 #pragma once
-
-#include <functional>
-
-#include <QIcon>
-
-class QBoxLayout;
-class QFormLayout;
-class QHBoxLayout;
-class QGridLayout;
-class QSpacerItem;
-class QWidget;
 
 namespace ZorUiQt {
 class CmdDlgBinder;
@@ -23,17 +12,12 @@ class ZorContinuityButtons;
 class ZorDoubleSpinBox;
 class ZorLabel;
 class ZorSelectionBox;
-class ZorTabWidget;
 class ZorToolButton;
 }  // namespace ZorUiQt
-
-using CmdDlgIconSource = std::function<QIcon(const char* path)>;
 
 class CmdDlgControlPointsPage {
 public:
 
-    QWidget* tabControlPoints;
-    QGridLayout* gridLayout;
     ZorUiQt::ZorSelectionBox* selectionBoxSelectedDatums;
     ZorUiQt::ZorToolButton* toolButtonMeshModeAlong;
     ZorUiQt::ZorComboBoxInt* comboBoxMeshModeAlong;
@@ -48,7 +32,6 @@ public:
     ZorUiQt::ZorToolButton* toolButtonOffsetCoordinates;
     ZorUiQt::ZorToolButton* toolButtonMeshCoordinates;
     ZorUiQt::ZorToolButton* toolButtonSelectRegion;
-    QSpacerItem* horizontalSpacer;
     ZorUiQt::ZorToolButton* toolButtonViewCoordinates;
     ZorUiQt::ZorToolButton* toolButtonTangentLines;
     ZorUiQt::ZorToolButton* toolButtonTangentPlanes;
@@ -71,14 +54,46 @@ public:
     ZorUiQt::ZorToolButton* toolButtonCreate4PtPatch;
     ZorUiQt::ZorToolButton* toolButtonSplitToggle;
 
-    // Adds the page to the tab widget before its widgets are made, so that
-    // they are born under their final parent, and lays it out. icon gives
-    // each button its icon; the two dialogs differ only in the region
-    // button's icon and the width of the spacer beside it.
-    void setupControlPointsPage(ZorUiQt::ZorTabWidget* tabWidget, const CmdDlgIconSource& icon,
-                                const char* selectRegionIcon, int spacerWidth);
-    // The page's texts, translated in the dialog's context.
-    void retranslateControlPointsPage(ZorUiQt::ZorTabWidget* tabWidget, const char* context);
+    // Points the set at the widgets of the same names in the form.
+    template <class Form>
+    void takeControlPointsPage(const Form& form)
+    {
+        selectionBoxSelectedDatums = form.selectionBoxSelectedDatums;
+        toolButtonMeshModeAlong = form.toolButtonMeshModeAlong;
+        comboBoxMeshModeAlong = form.comboBoxMeshModeAlong;
+        toolButtonModelCoord = form.toolButtonModelCoord;
+        toolButtonModelX = form.toolButtonModelX;
+        toolButtonModelY = form.toolButtonModelY;
+        toolButtonModelZ = form.toolButtonModelZ;
+        toolButtonMeshModeAcross = form.toolButtonMeshModeAcross;
+        comboBoxMeshModeAcross = form.comboBoxMeshModeAcross;
+        toolButtonTangentialCoordinates = form.toolButtonTangentialCoordinates;
+        toolButtonNormalCoordinates = form.toolButtonNormalCoordinates;
+        toolButtonOffsetCoordinates = form.toolButtonOffsetCoordinates;
+        toolButtonMeshCoordinates = form.toolButtonMeshCoordinates;
+        toolButtonSelectRegion = form.toolButtonSelectRegion;
+        toolButtonViewCoordinates = form.toolButtonViewCoordinates;
+        toolButtonTangentLines = form.toolButtonTangentLines;
+        toolButtonTangentPlanes = form.toolButtonTangentPlanes;
+        toolButtonMeshRotation = form.toolButtonMeshRotation;
+        comboBoxMeshTranslationMode = form.comboBoxMeshTranslationMode;
+        doubleSpinBoxMeshStaticVal = form.doubleSpinBoxMeshStaticVal;
+        toolButtonStaticInvert = form.toolButtonStaticInvert;
+        checkButtonMeshAttenuation = form.checkButtonMeshAttenuation;
+        doubleSpinBoxMeshAttenuationVal = form.doubleSpinBoxMeshAttenuationVal;
+        checkButtonMeshSymmetry = form.checkButtonMeshSymmetry;
+        comboBoxMeshSymmetryPlaneXYZ = form.comboBoxMeshSymmetryPlaneXYZ;
+        toolButtonMirror = form.toolButtonMirror;
+        selectionBoxSymmetryPlane = form.selectionBoxSymmetryPlane;
+        label = form.label;
+        comboBoxMeshAlignMode = form.comboBoxMeshAlignMode;
+        toolButtonMeshAlignOptionIntersect = form.toolButtonMeshAlignOptionIntersect;
+        checkButtonCtrlPtMeshGlobal = form.checkButtonCtrlPtMeshGlobal;
+        toolButtonCurveByPoints = form.toolButtonCurveByPoints;
+        toolButtonCurveByCtrlPoints = form.toolButtonCurveByCtrlPoints;
+        toolButtonCreate4PtPatch = form.toolButtonCreate4PtPatch;
+        toolButtonSplitToggle = form.toolButtonSplitToggle;
+    }
     // The selections, the region button, the translation, warp, symmetry
     // and alignment widgets and the three ways to create. The coordinate
     // systems, the laws and the split toggle each dialog binds itself.
@@ -107,18 +122,28 @@ public:
     ZorUiQt::ZorToolButton* toolButtonDisplaySmoothToolsPtConvert;
     ZorUiQt::ZorToolButton* toolButtonSplitToggle2;
 
-    // The widgets of the "Display" group, made in the group, on rows 0 to 3
-    // of its grid.
-    void setupDisplayOptions(QWidget* group, QGridLayout* grid);
-    // The widgets of the "Control Points" group, made in the group, on rows
-    // 0 to 5 of its form layout; the overcrowning value and type go into
-    // their row, which takes field 5.
-    void setupControlPointsOptions(QWidget* group, QFormLayout* form, QHBoxLayout* overcrownRow);
-    // The four buttons of the "Modify" group, made in the group and put
-    // into its row.
-    void setupModifyButtons(QWidget* group, QBoxLayout* row, const CmdDlgIconSource& icon);
-    // The texts of these widgets, translated in the dialog's context.
-    void retranslateControlPointsOptions(const char* context);
+    // Points the set at the widgets of the same names in the form.
+    template <class Form>
+    void takeControlPointsOptions(const Form& form)
+    {
+        checkButtonMeshOrderVisible = form.checkButtonMeshOrderVisible;
+        checkButtonExtrapolVisible = form.checkButtonExtrapolVisible;
+        comboBoxExtrapolMode = form.comboBoxExtrapolMode;
+        checkButtonPreHighlight = form.checkButtonPreHighlight;
+        checkButtonLocSecurityCheck = form.checkButtonLocSecurityCheck;
+        checkButtonEdgeModeling = form.checkButtonEdgeModeling;
+        checkButtonNurbsBezierModelling = form.checkButtonNurbsBezierModelling;
+        checkButtonRunMorphing = form.checkButtonRunMorphing;
+        label_6 = form.label_6;
+        continuityButtonsMeshEdgeCondition = form.continuityButtonsMeshEdgeCondition;
+        label_4 = form.label_4;
+        spinBoxOvercrownValue = form.spinBoxOvercrownValue;
+        comboBoxOvercrownType = form.comboBoxOvercrownType;
+        toolButtonDisplaySmoothToolsPtSmooth = form.toolButtonDisplaySmoothToolsPtSmooth;
+        toolButtonDisplaySmoothToolsPtUntrim = form.toolButtonDisplaySmoothToolsPtUntrim;
+        toolButtonDisplaySmoothToolsPtConvert = form.toolButtonDisplaySmoothToolsPtConvert;
+        toolButtonSplitToggle2 = form.toolButtonSplitToggle2;
+    }
     // The display and control-point options and the smoothing tools; the
     // second split button each dialog binds itself.
     void bindControlPointsOptions(const ZorUiQt::CmdDlgBinder& bind);

@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgConvertForm;
+namespace Ui {
+class CmdDlgConvert;
+}
 
 class CmdDlgConvert : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgConvert() override;
 
 private:
-    CmdDlgConvertForm* m_form;
+    Ui::CmdDlgConvert* m_form;
 };

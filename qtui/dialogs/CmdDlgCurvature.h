@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgCurvatureForm;
+namespace Ui {
+class CmdDlgCurvature;
+}
 
 class CmdDlgCurvature : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgCurvature() override;
 
 private:
-    CmdDlgCurvatureForm* m_form;
+    Ui::CmdDlgCurvature* m_form;
 };

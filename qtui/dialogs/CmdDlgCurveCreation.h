@@ -8,7 +8,10 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgCurveCreationForm;
+namespace Ui {
+class CmdDlgCurveCreation;
+class CmdDlgCurveCreationCv;
+}
 
 class CmdDlgCurveCreation : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -18,7 +21,7 @@ public:
     ~CmdDlgCurveCreation() override;
 
 private:
-    CmdDlgCurveCreationForm* m_form;
+    Ui::CmdDlgCurveCreation* m_form;
 };
 
 class CmdDlgCurveCreationCv : public ZorUiQt::UiDialog {
@@ -29,5 +32,5 @@ public:
     ~CmdDlgCurveCreationCv() override;
 
 private:
-    CmdDlgCurveCreationForm* m_form;
+    Ui::CmdDlgCurveCreationCv* m_form;
 };

@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgDeviationForm;
+namespace Ui {
+class CmdDlgDeviation;
+}
 
 class CmdDlgDeviation : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -15,5 +17,5 @@ public:
     ~CmdDlgDeviation() override;
 
 private:
-    CmdDlgDeviationForm* m_form;
+    Ui::CmdDlgDeviation* m_form;
 };

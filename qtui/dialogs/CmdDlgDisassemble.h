@@ -1,12 +1,15 @@
 // The dialog of the disassembly: the objects to take apart picked into
 // "Input" and whether they are kept ("KeepInput"), bound by name to the
 // group "RynDisassemble" of the disassemble controller.
-// A passive view on the shared pick list form.
+// A passive view on its form (forms/CmdDlgDisassemble.ui): a caption, the pick list
+// and one check button.
 #pragma once
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgPickListForm;
+namespace Ui {
+class CmdDlgDisassemble;
+}
 
 class CmdDlgDisassemble : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +19,5 @@ public:
     ~CmdDlgDisassemble() override;
 
 private:
-    CmdDlgPickListForm* m_form;
+    Ui::CmdDlgDisassemble* m_form;
 };

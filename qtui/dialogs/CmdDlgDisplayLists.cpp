@@ -2,10 +2,8 @@
 
 #include <QCoreApplication>
 
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QTreeView>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -17,77 +15,20 @@
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorValueButtons.h"
 
+#include "ui_CmdDlgDisplayLists.h"
+
 ZOR_REGISTER_UI_DIALOG("CmdDlgDisplayLists", CmdDlgDisplayLists);
 
 using namespace ZorUiQt;
 
-// The form, laid out once; the widgets belong to their Qt parents.
-class CmdDlgDisplayListsForm {
-public:
-    QVBoxLayout* verticalLayout;
-    QTreeView* treeView;
-    QGridLayout* gridLayout;
-    ZorPushButton* pushButtonNew;
-    ZorPushButton* pushButtonShow;
-    ZorPushButton* pushButtonSave;
-    ZorPushButton* pushButtonUpdate;
-    ZorPushButton* pushButtonMove;
-    ZorPushButton* pushButtonCopy;
-    ZorCheckButton* checkButtonView;
-    ZorPushButton* pushButtonDelete;
-
-    void setupUi(QWidget* form)
-    {
-        if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgDisplayLists"));
-        form->resize(217, 251);
-        verticalLayout = cmdDlgNamed(new QVBoxLayout(form), "verticalLayout");
-        treeView = addCmdDlgManagerTree(form, verticalLayout);
-        gridLayout = cmdDlgNamed(new QGridLayout(), "gridLayout");
-        // Grid row 0 stays empty.
-        pushButtonNew = cmdDlgNamed(new ZorPushButton(form), "pushButtonNew");
-        gridLayout->addWidget(pushButtonNew, 1, 0, 1, 1);
-        pushButtonShow = cmdDlgNamed(new ZorPushButton(form), "pushButtonShow");
-        gridLayout->addWidget(pushButtonShow, 1, 1, 1, 1);
-        pushButtonSave = cmdDlgNamed(new ZorPushButton(form), "pushButtonSave");
-        gridLayout->addWidget(pushButtonSave, 2, 0, 1, 1);
-        pushButtonUpdate = cmdDlgNamed(new ZorPushButton(form), "pushButtonUpdate");
-        gridLayout->addWidget(pushButtonUpdate, 2, 1, 1, 1);
-        pushButtonMove = cmdDlgNamed(new ZorPushButton(form), "pushButtonMove");
-        gridLayout->addWidget(pushButtonMove, 3, 0, 1, 1);
-        pushButtonCopy = cmdDlgNamed(new ZorPushButton(form), "pushButtonCopy");
-        gridLayout->addWidget(pushButtonCopy, 3, 1, 1, 1);
-        checkButtonView = cmdDlgNamed(new ZorCheckButton(form), "checkButtonView");
-        gridLayout->addWidget(checkButtonView, 4, 0, 1, 1);
-        pushButtonDelete = cmdDlgNamed(new ZorPushButton(form), "pushButtonDelete");
-        gridLayout->addWidget(pushButtonDelete, 4, 1, 1, 1);
-        verticalLayout->addLayout(gridLayout);
-        finishCmdDlgForm(*this, form);
-    }
-
-    void retranslateUi(QWidget* form)
-    {
-        const auto tr = [](const char* text) { return QCoreApplication::translate("CmdDlgDisplayLists", text); };
-        form->setWindowTitle(tr("Form"));
-        pushButtonNew->setText(tr("New"));
-        pushButtonShow->setText(tr("Show"));
-        pushButtonSave->setText(tr("Save"));
-        pushButtonUpdate->setText(tr("Update"));
-        pushButtonMove->setText(tr("Move"));
-        pushButtonCopy->setText(tr("Copy"));
-        checkButtonView->setText(tr("View"));
-        pushButtonDelete->setToolTip(tr("Delete the selected display list"));
-        pushButtonDelete->setText(tr("Delete"));
-    }
-};
-
 CmdDlgDisplayLists::CmdDlgDisplayLists(const HevKrUiDlgDescription* description,
                                        HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
-    : UiDialog(description, presenter, parent), m_form(new CmdDlgDisplayListsForm)
+    : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgDisplayLists)
 {
     setUpContent(*m_form);
 
     CmdDlgParameterLookup find(objectName(), description);
-    CmdDlgDisplayListsForm& f = *m_form;
+    Ui::CmdDlgDisplayLists& f = *m_form;
     const auto tr = [](const char* text) { return QCoreApplication::translate("CmdDlgDisplayLists", text); };
 
     // The active list's row is drawn bold and underlined.

@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgDisplayListsForm;
+namespace Ui {
+class CmdDlgDisplayLists;
+}
 class ParUiTableModel;
 
 class CmdDlgDisplayLists : public ZorUiQt::UiDialog {
@@ -19,6 +21,6 @@ public:
     ParUiTableModel* tableModel() const { return m_model; }
 
 private:
-    CmdDlgDisplayListsForm* m_form;
+    Ui::CmdDlgDisplayLists* m_form;
     ParUiTableModel* m_model = nullptr;
 };

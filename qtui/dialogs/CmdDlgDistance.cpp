@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgDistance.h"
 
-#include <QCoreApplication>
-#include <QFormLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -10,40 +8,15 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 
+#include "ui_CmdDlgDistance.h"
+
 ZOR_REGISTER_UI_DIALOG("CmdDlgDistance", CmdDlgDistance);
 
 using namespace ZorUiQt;
 
-// The form, laid out once; the widgets belong to their Qt parents.
-class CmdDlgDistanceForm {
-public:
-    QFormLayout* formLayout;
-    ZorLabel* label;
-    ZorComboBoxInt* comboBoxType;
-
-    void setupUi(QWidget* form)
-    {
-        if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgDistance"));
-        form->resize(198, 44);
-        formLayout = cmdDlgNamed(new QFormLayout(form), "formLayout");
-        label = cmdDlgNamed(new ZorLabel(form), "label");
-        formLayout->setWidget(0, QFormLayout::LabelRole, label);
-        comboBoxType = cmdDlgNamed(new ZorComboBoxInt(form), "comboBoxType");
-        formLayout->setWidget(0, QFormLayout::FieldRole, comboBoxType);
-        finishCmdDlgForm(*this, form);
-    }
-
-    void retranslateUi(QWidget* form)
-    {
-        const auto tr = [](const char* text) { return QCoreApplication::translate("CmdDlgDistance", text); };
-        form->setWindowTitle(tr("Form"));
-        label->setText(tr("Between"));
-    }
-};
-
 CmdDlgDistance::CmdDlgDistance(const HevKrUiDlgDescription* description, HevKrUiDlgPresenterInterface* presenter,
                                QWidget* parent)
-    : UiDialog(description, presenter, parent), m_form(new CmdDlgDistanceForm)
+    : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgDistance)
 {
     setUpContent(*m_form);
 

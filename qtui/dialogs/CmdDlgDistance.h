@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgDistanceForm;
+namespace Ui {
+class CmdDlgDistance;
+}
 
 class CmdDlgDistance : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgDistance() override;
 
 private:
-    CmdDlgDistanceForm* m_form;
+    Ui::CmdDlgDistance* m_form;
 };

@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgDynSectionForm;
+namespace Ui {
+class CmdDlgDynSection;
+}
 
 class CmdDlgDynSection : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgDynSection() override;
 
 private:
-    CmdDlgDynSectionForm* m_form;
+    Ui::CmdDlgDynSection* m_form;
 };

@@ -9,8 +9,10 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgExportEDFForm;
-class CmdDlgImportEDFForm;
+namespace Ui {
+class CmdDlgExportEDF;
+class CmdDlgImportEDF;
+}
 
 class CmdDlgExportEDF : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -20,7 +22,7 @@ public:
     ~CmdDlgExportEDF() override;
 
 private:
-    CmdDlgExportEDFForm* m_form;
+    Ui::CmdDlgExportEDF* m_form;
 };
 
 class CmdDlgImportEDF : public ZorUiQt::UiDialog {
@@ -31,5 +33,5 @@ public:
     ~CmdDlgImportEDF() override;
 
 private:
-    CmdDlgImportEDFForm* m_form;
+    Ui::CmdDlgImportEDF* m_form;
 };

@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgEdgeFilletForm;
+namespace Ui {
+class CmdDlgEdgeFillet;
+}
 
 class CmdDlgEdgeFillet : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -17,5 +19,5 @@ public:
     ~CmdDlgEdgeFillet() override;
 
 private:
-    CmdDlgEdgeFilletForm* m_form;
+    Ui::CmdDlgEdgeFillet* m_form;
 };

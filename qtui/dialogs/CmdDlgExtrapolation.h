@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgExtrapolationForm;
+namespace Ui {
+class CmdDlgExtrapolation;
+}
 
 class CmdDlgExtrapolation : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgExtrapolation() override;
 
 private:
-    CmdDlgExtrapolationForm* m_form;
+    Ui::CmdDlgExtrapolation* m_form;
 };

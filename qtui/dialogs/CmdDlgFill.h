@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgFillForm;
+namespace Ui {
+class CmdDlgFill;
+}
 
 class CmdDlgFill : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -15,5 +17,5 @@ public:
     ~CmdDlgFill() override;
 
 private:
-    CmdDlgFillForm* m_form;
+    Ui::CmdDlgFill* m_form;
 };

@@ -1,12 +1,15 @@
 // The dialog of the surface join: the surfaces to join picked into
 // "Surfaces" and whether the joined surfaces go ("RemoveInput"), bound by
 // name to the group "RynJoin" of the join controller.
-// A passive view on the shared pick list form.
+// A passive view on its form (forms/CmdDlgJoin.ui): a caption, the pick list
+// and one check button.
 #pragma once
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgPickListForm;
+namespace Ui {
+class CmdDlgJoin;
+}
 
 class CmdDlgJoin : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +19,5 @@ public:
     ~CmdDlgJoin() override;
 
 private:
-    CmdDlgPickListForm* m_form;
+    Ui::CmdDlgJoin* m_form;
 };

@@ -1,12 +1,15 @@
 // The dialog of the curve join: the curves to join picked into "Curves"
 // and whether the joined curves go ("RemoveInput"), bound by name to the
 // group "RynJoin" of the join controller, which serves the surface join too.
-// A passive view on the shared pick list form.
+// A passive view on its form (forms/CmdDlgJoinCurves.ui): a caption, the pick list
+// and one check button.
 #pragma once
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgPickListForm;
+namespace Ui {
+class CmdDlgJoinCurves;
+}
 
 class CmdDlgJoinCurves : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +19,5 @@ public:
     ~CmdDlgJoinCurves() override;
 
 private:
-    CmdDlgPickListForm* m_form;
+    Ui::CmdDlgJoinCurves* m_form;
 };

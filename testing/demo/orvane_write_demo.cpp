@@ -1,6 +1,6 @@
 // orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --l-back-panel | --l-split | --hood-side |
 // --construction | --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --roof-drop |
-// --roof-wall |
+// --roof-wall | --fill-holes |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features |
 // --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate]
@@ -17,7 +17,9 @@
 // same with position only at the first plate with --blend-plates-c0, the
 // two plates alone (blend-supports.zh3dm) with --blend-supports, a roof with
 // a drop beyond its edge (roof-drop.zh3dm) with --roof-drop, the roof with a
-// wall leaving its edge at a crease (roof-wall.zh3dm) with --roof-wall, a panel
+// wall leaving its edge at a crease (roof-wall.zh3dm) with --roof-wall, two
+// square holes framed by planes at 175 and at 90 degrees (fill-holes.zh3dm)
+// with --fill-holes, a panel
 // with its flange and a reference face with a patch matched to it with G2
 // (flange-match.zh3dm) with --flange-match, the same with the patch matched
 // in position only with --flange-match-g0, surfaces whose analyses are
@@ -53,6 +55,7 @@
 #include "testing/demo/OrvaneConstructionFeaturesModel.h"
 #include "testing/demo/OrvaneConstructionModel.h"
 #include "testing/demo/OrvaneDemoModel.h"
+#include "testing/demo/OrvaneFillHoles.h"
 #include "testing/demo/OrvaneKernelPeripheryModel.h"
 #include "testing/demo/OrvaneLabelModel.h"
 #include "testing/demo/OrvaneParametricInputs.h"
@@ -79,6 +82,7 @@ int main(int argc, char** argv)
                             {"--blend-supports", orvane_demo::WriteBlendSupportsModel},
                             {"--roof-drop", orvane_demo::WriteRoofDropModel},
                             {"--roof-wall", orvane_demo::WriteRoofWallModel},
+                            {"--fill-holes", orvane_demo::WriteFillHolesModel},
                             {"--flange-match", orvane_demo::WriteFlangeMatchModel},
                             {"--flange-match-g0", orvane_demo::WriteFlangeMatchPositionOnlyModel},
                             {"--analysis-patches", orvane_demo::WriteAnalysisPatchesModel},
@@ -110,7 +114,7 @@ int main(int argc, char** argv)
     if (argc != first + 1 || argv[first][0] == '\0' || argv[first][0] == '-') {
         std::fprintf(stderr,
                      "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --l-back-panel | --l-split | --hood-side | "
-                     "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --roof-drop | --roof-wall | "
+                     "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --roof-drop | --roof-wall | --fill-holes | "
                      "--flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
                      "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/host/geometry/opennurbs_viewport.h"
 
@@ -27,6 +28,13 @@ class Builder {
 public:
     explicit Builder(FrameBatches& out) : m_out(out) {}
 
+    // Vertices go to the blocks' arrays (on) or the frame's own (off).
+    void InBlock(bool on)
+    {
+        m_lines = on ? &m_out.block_line_vertices : &m_out.line_vertices;
+        m_points = on ? &m_out.block_point_vertices : &m_out.point_vertices;
+        m_mesh = on ? &m_out.block_mesh_vertices : &m_out.mesh_vertices;
+    }
     // Opens (or continues) a range of the given state; vertices appended
     // afterwards belong to it.
     void Use(const DrawRange& state)
@@ -42,20 +50,20 @@ public:
     }
     void Line(const ON_3dPoint& a, const ON_3dPoint& b, const ON_Color& c)
     {
-        m_out.line_vertices.push_back(Vertex(a, c));
-        m_out.line_vertices.push_back(Vertex(b, c));
+        m_lines->push_back(Vertex(a, c));
+        m_lines->push_back(Vertex(b, c));
         m_out.ranges.back().count += 2;
     }
     void Point(const ON_3dPoint& a, const ON_Color& c)
     {
-        m_out.point_vertices.push_back(Vertex(a, c));
+        m_points->push_back(Vertex(a, c));
         m_out.ranges.back().count += 1;
     }
     void Triangle(const MeshVertex& a, const MeshVertex& b, const MeshVertex& c)
     {
-        m_out.mesh_vertices.push_back(a);
-        m_out.mesh_vertices.push_back(b);
-        m_out.mesh_vertices.push_back(c);
+        m_mesh->push_back(a);
+        m_mesh->push_back(b);
+        m_mesh->push_back(c);
         m_out.ranges.back().count += 3;
     }
     // Drops a range that received nothing.
@@ -68,9 +76,9 @@ private:
     int Count(DrawRange::Type t) const
     {
         switch (t) {
-        case DrawRange::lines: return static_cast<int>(m_out.line_vertices.size());
-        case DrawRange::points: return static_cast<int>(m_out.point_vertices.size());
-        default: return static_cast<int>(m_out.mesh_vertices.size());
+        case DrawRange::lines: return static_cast<int>(m_lines->size());
+        case DrawRange::points: return static_cast<int>(m_points->size());
+        default: return static_cast<int>(m_mesh->size());
         }
     }
     static ColorVertex Vertex(const ON_3dPoint& p, const ON_Color& c)
@@ -80,6 +88,9 @@ private:
                            static_cast<std::uint8_t>(c.Blue()), static_cast<std::uint8_t>(255 - c.Alpha())};
     }
     FrameBatches& m_out;
+    std::vector<ColorVertex>* m_lines = &m_out.line_vertices;
+    std::vector<ColorVertex>* m_points = &m_out.point_vertices;
+    std::vector<MeshVertex>* m_mesh = &m_out.mesh_vertices;
 };
 
 bool Finite(const ON_3dPoint& p)
@@ -198,6 +209,262 @@ void AddMesh(Builder& b, FrameBatches& out, const zh::DrawCall& call, const Plac
     b.Close();
 }
 
+
+// A 64-bit sum of words, for the keys of object blocks.
+class KeyHash {
+public:
+    void Word(std::uint64_t w)
+    {
+        m_h ^= w;
+        m_h *= 0x9E3779B97F4A7C15ull;
+        m_h ^= m_h >> 31;
+    }
+    void Double(double d)
+    {
+        std::uint64_t w = 0;
+        std::memcpy(&w, &d, sizeof w);
+        Word(w);
+    }
+    void Bytes(const void* data, size_t bytes)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        Word(bytes);
+        size_t i = 0;
+        // Four lanes side by side: the points of a large frame go through
+        // here every frame, and one chain of multiplies would wait on itself.
+        std::uint64_t lane[4] = {m_h, m_h ^ 0x452821E638D01377ull, m_h ^ 0xBE5466CF34E90C6Cull, m_h ^ 0xC0AC29B7C97C50DDull};
+        for (; i + 32 <= bytes; i += 32) {
+            for (int k = 0; k < 4; ++k) {
+                std::uint64_t w = 0;
+                std::memcpy(&w, p + i + 8 * k, 8);
+                lane[k] = (lane[k] ^ w) * 0x9E3779B97F4A7C15ull;
+                lane[k] ^= lane[k] >> 31;
+            }
+        }
+        for (std::uint64_t l : lane) Word(l);
+        for (; i + 8 <= bytes; i += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p + i, 8);
+            Word(w);
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, p + i, bytes - i);
+        Word(tail);
+    }
+    void Color(const ON_Color& c)
+    {
+        Word(static_cast<std::uint64_t>(c.Red()) | static_cast<std::uint64_t>(c.Green()) << 8 |
+             static_cast<std::uint64_t>(c.Blue()) << 16 | static_cast<std::uint64_t>(c.Alpha()) << 24);
+    }
+    std::uint64_t Value() const { return m_h; }
+
+private:
+    std::uint64_t m_h = 0x243F6A8885A308D3ull;
+};
+
+bool IsState(zh::DrawCall::Kind k)
+{
+    return k == zh::DrawCall::clipping || k == zh::DrawCall::depth_testing || k == zh::DrawCall::depth_writing;
+}
+
+// Calls whose batches depend on the model and the attributes alone: no
+// texts, nothing in pixels, no texture (an environment map follows the
+// camera), no pushed projection.
+bool Keepable(const zh::DrawCall& c)
+{
+    switch (c.kind) {
+    case zh::DrawCall::point:
+    case zh::DrawCall::mesh_vertices:
+    case zh::DrawCall::line:
+    case zh::DrawCall::polyline:
+    case zh::DrawCall::curve:
+    case zh::DrawCall::wire_mesh:
+    case zh::DrawCall::object:
+    case zh::DrawCall::push_model_transform:
+    case zh::DrawCall::pop_model_transform:
+    case zh::DrawCall::clipping:
+    case zh::DrawCall::depth_testing:
+    case zh::DrawCall::depth_writing: return true;
+    case zh::DrawCall::polygon: return !c.flag;
+    case zh::DrawCall::shaded_mesh: return c.texture == nullptr;
+    default: return false;
+    }
+}
+
+void HashMaterial(KeyHash& k, const CDisplayAttributeMaterial& m)
+{
+    k.Color(m.m_ambient);
+    k.Color(m.m_diffuse);
+    k.Color(m.m_specular);
+    k.Color(m.m_emission);
+    k.Double(m.m_transparency);
+    k.Double(m.m_shine);
+}
+
+// Everything of a call its batches are made of, with the state in force.
+void HashCall(KeyHash& k, const zh::DrawCall& c, bool clipping, bool depth_test, bool depth_write)
+{
+    k.Word(static_cast<std::uint64_t>(c.kind) | (clipping ? 1u << 8 : 0u) | (depth_test ? 1u << 9 : 0u) |
+           (depth_write ? 1u << 10 : 0u) | (c.flag ? 1u << 11 : 0u));
+    k.Bytes(c.points.data(), c.points.size() * sizeof(ON_3dPoint));
+    k.Color(c.color);
+    k.Word(static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.size)) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.style)) << 32);
+    k.Word(static_cast<std::uint64_t>(c.pattern) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.depth_mode)) << 32);
+    for (int r = 0; r < 4; ++r)
+        for (int col = 0; col < 4; ++col) k.Double(c.model_transform[r][col]);
+    if (c.kind == zh::DrawCall::shaded_mesh || c.kind == zh::DrawCall::wire_mesh) {
+        k.Bytes(c.faces.data(), c.faces.size() * sizeof(int));
+        HashMaterial(k, c.material.m_FrontMaterial);
+        HashMaterial(k, c.material.m_BackMaterial);
+    }
+}
+
+// Consecutive calls [first, end) of document objects drawn as one block.
+struct PlannedBlock {
+    size_t first = 0, end = 0;
+    std::uint64_t key = 0;
+};
+
+// A block ends after an object whose own key ends in seven zero bits (so
+// that deleting or adding an object changes its block alone, not every block
+// after it), or at 512 objects or a million points.
+constexpr std::uint64_t kBlockEndMask = 127;
+constexpr int kBlockObjects = 512;
+constexpr size_t kBlockPoints = 1u << 20;
+
+std::vector<PlannedBlock> PlanBlocks(const std::vector<zh::DrawCall>& calls, bool clip_planes)
+{
+    std::vector<PlannedBlock> out;
+    bool clipping = true, depth_test = true, depth_write = true;
+    int projections = 0;
+    PlannedBlock open;
+    bool is_open = false;
+    int objects = 0;
+    size_t points = 0;
+    KeyHash block;
+    const auto close = [&](size_t end) {
+        if (!is_open) return;
+        open.end = end;
+        block.Word(static_cast<std::uint64_t>(objects));
+        open.key = block.Value();
+        out.push_back(open);
+        is_open = false;
+    };
+    size_t i = 0;
+    while (i < calls.size()) {
+        const CRhinoObject* object = calls[i].object_ptr;
+        size_t end = i + 1;
+        if (object) {
+            while (end < calls.size() && calls[end].object_ptr == object) ++end;
+        }
+        bool keepable = object != nullptr && projections == 0;
+        KeyHash span;
+        for (size_t j = i; j < end; ++j) {
+            const zh::DrawCall& c = calls[j];
+            keepable = keepable && Keepable(c);
+            if (keepable) HashCall(span, c, clipping && clip_planes, depth_test, depth_write);
+            points += c.points.size();
+            switch (c.kind) {
+            case zh::DrawCall::clipping: clipping = c.flag; break;
+            case zh::DrawCall::depth_testing: depth_test = c.flag; break;
+            case zh::DrawCall::depth_writing: depth_write = c.flag; break;
+            case zh::DrawCall::push_projection: ++projections; break;
+            case zh::DrawCall::pop_projection: projections = std::max(0, projections - 1); break;
+            default: break;
+            }
+        }
+        if (!keepable) {
+            close(i);
+        } else {
+            if (!is_open) {
+                open = PlannedBlock();
+                open.first = i;
+                is_open = true;
+                objects = 0;
+                points = 0;
+                block = KeyHash();
+            }
+            ++objects;
+            block.Word(span.Value());
+            if ((span.Value() & kBlockEndMask) == 0 || objects >= kBlockObjects || points >= kBlockPoints) close(end);
+        }
+        i = end;
+    }
+    close(calls.size());
+    return out;
+}
+
+int TypeOrder(DrawRange::Type t)
+{
+    return t == DrawRange::triangles ? 0 : t == DrawRange::lines ? 1 : 2;
+}
+
+// Whether the block's ranges may be drawn type by type: every one tested and
+// written into the depth buffer, opaque.
+bool Reorderable(const FrameBatches& out, const ObjectBlock& b)
+{
+    for (const DrawRange& r : b.ranges) {
+        if (!r.depth_test || !r.depth_write || r.screen) return false;
+        if (r.type == DrawRange::triangles) {
+            if (!r.lit || r.material < 0) return false;
+            const CDisplayPipelineMaterial& m = out.materials[static_cast<size_t>(r.material)];
+            if (m.m_FrontMaterial.m_transparency > 0.0 || m.m_BackMaterial.m_transparency > 0.0) return false;
+            continue;
+        }
+        const std::vector<ColorVertex>& v =
+            r.type == DrawRange::lines ? out.block_line_vertices : out.block_point_vertices;
+        const int base = r.type == DrawRange::lines ? b.line_first : b.point_first;
+        for (int i = base + r.first; i < base + r.first + r.count; ++i)
+            if (v[static_cast<size_t>(i)].a != 255) return false;
+    }
+    return true;
+}
+
+// Moves the ranges of the block opened at marker out of the frame's list into
+// the block, counted from its firsts; triangles first where allowed, with
+// ranges of one state that meet joined.
+void CloseBlock(FrameBatches& out, size_t marker,
+                const std::function<void(const FrameBatches&, const ObjectBlock&)>& built)
+{
+    ObjectBlock& b = out.blocks[static_cast<size_t>(out.ranges[marker].first)];
+    if (b.built) {
+        b.line_count = static_cast<int>(out.block_line_vertices.size()) - b.line_first;
+        b.point_count = static_cast<int>(out.block_point_vertices.size()) - b.point_first;
+        b.mesh_count = static_cast<int>(out.block_mesh_vertices.size()) - b.mesh_first;
+        b.ranges.assign(out.ranges.begin() + static_cast<std::ptrdiff_t>(marker) + 1, out.ranges.end());
+        for (DrawRange& r : b.ranges) {
+            r.first -= r.type == DrawRange::lines ? b.line_first : r.type == DrawRange::points ? b.point_first
+                                                                                              : b.mesh_first;
+        }
+        if (Reorderable(out, b)) {
+            for (DrawRange& r : b.ranges) r.opaque = true;
+            std::stable_sort(b.ranges.begin(), b.ranges.end(), [](const DrawRange& x, const DrawRange& y) {
+                return TypeOrder(x.type) < TypeOrder(y.type);
+            });
+            std::vector<DrawRange> joined;
+            for (const DrawRange& r : b.ranges) {
+                if (!joined.empty() && SameState(joined.back(), r) && joined.back().first + joined.back().count == r.first) {
+                    joined.back().count += r.count;
+                } else {
+                    joined.push_back(r);
+                }
+            }
+            b.ranges = std::move(joined);
+        }
+        if (built) {
+            built(out, b);
+            b.built = false;
+            b.ranges.clear();
+            out.block_line_vertices.clear();
+            out.block_point_vertices.clear();
+            out.block_mesh_vertices.clear();
+        }
+    }
+    out.ranges.resize(marker + 1);
+}
+
 }  // namespace
 
 QString ViewFontFamily(const ON_wString& font)
@@ -245,6 +512,22 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
                        const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes,
                        FrameBatches& out)
 {
+    BuildFrameBatches(calls, attrs, viewport, clip_planes, out, nullptr);
+}
+
+void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
+                       const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes,
+                       FrameBatches& out, const std::function<bool(std::uint64_t)>& kept,
+                       const std::function<void(const FrameBatches&, const ObjectBlock&)>& built)
+{
+    out.blocks.clear();
+    out.block_line_vertices.clear();
+    out.block_point_vertices.clear();
+    out.block_mesh_vertices.clear();
+    const std::vector<PlannedBlock> planned =
+        kept ? PlanBlocks(calls, !clip_planes.empty()) : std::vector<PlannedBlock>();
+    std::vector<bool> skipped(planned.size(), false);
+    for (size_t k = 0; k < planned.size(); ++k) skipped[k] = kept(planned[k].key);
     out.line_vertices.clear();
     out.point_vertices.clear();
     out.mesh_vertices.clear();
@@ -305,22 +588,33 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
 
     // One allocation per array: large frames would otherwise copy their
     // vertices again at each growth.
-    size_t segment_vertices = 0, point_vertices = 0;
-    for (const zh::DrawCall& call : calls) {
+    // The blocks built in this frame have arrays of their own (index 1).
+    size_t segment_vertices[2] = {0, 0}, point_vertices[2] = {0, 0};
+    size_t in_plan = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        while (in_plan < planned.size() && planned[in_plan].end <= i) ++in_plan;
+        const bool planned_here = in_plan < planned.size() && planned[in_plan].first <= i;
+        if (planned_here && skipped[in_plan]) continue;
+        const zh::DrawCall& call = calls[i];
+        const int to = planned_here ? 1 : 0;
         switch (call.kind) {
         case zh::DrawCall::line:
         case zh::DrawCall::polyline:
         case zh::DrawCall::curve:
         case zh::DrawCall::line_2d:
-            segment_vertices += call.points.empty() ? 0 : 2 * (call.points.size() - 1);
+            segment_vertices[to] += call.points.empty() ? 0 : 2 * (call.points.size() - 1);
             break;
         case zh::DrawCall::point:
-        case zh::DrawCall::mesh_vertices: point_vertices += call.points.size(); break;
+        case zh::DrawCall::mesh_vertices: point_vertices[to] += call.points.size(); break;
         default: break;
         }
     }
-    out.line_vertices.reserve(segment_vertices);
-    out.point_vertices.reserve(point_vertices);
+    out.line_vertices.reserve(segment_vertices[0]);
+    out.point_vertices.reserve(point_vertices[0]);
+    if (!built) {
+        out.block_line_vertices.reserve(segment_vertices[1]);
+        out.block_point_vertices.reserve(point_vertices[1]);
+    }
 
     Builder b(out);
     bool clipping = true;
@@ -335,7 +629,38 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
     const bool invertible = viewport.GetXform(ON::world_cs, ON::clip_cs, clip_to_view) && clip_to_view.Invert();
     // Each pushed projection, carried back through the view's inverse.
     std::vector<ON_Xform> projections;
-    for (const zh::DrawCall& call : calls) {
+    size_t next_block = 0;
+    size_t marker = 0;  // the block range of the open block
+    bool in_block = false, in_kept = false;
+    const auto close = [&] {
+        if (!in_block) return;
+        CloseBlock(out, marker, built);
+        b.InBlock(false);
+        in_block = in_kept = false;
+        ++next_block;
+    };
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const zh::DrawCall& call = calls[i];
+        if (in_block && i == planned[next_block].end) close();
+        if (!in_block && next_block < planned.size() && i == planned[next_block].first) {
+            ObjectBlock blk;
+            blk.key = planned[next_block].key;
+            blk.built = !skipped[next_block];
+            blk.line_first = static_cast<int>(out.block_line_vertices.size());
+            blk.point_first = static_cast<int>(out.block_point_vertices.size());
+            blk.mesh_first = static_cast<int>(out.block_mesh_vertices.size());
+            out.blocks.push_back(std::move(blk));
+            DrawRange r;
+            r.type = DrawRange::block;
+            r.first = static_cast<int>(out.blocks.size()) - 1;
+            r.count = 1;
+            out.ranges.push_back(r);
+            marker = out.ranges.size() - 1;
+            in_block = true;
+            in_kept = skipped[next_block];
+            b.InBlock(true);
+        }
+        if (in_kept && !IsState(call.kind)) continue;
         DrawRange state;
         state.depth_mode = call.depth_mode;
         state.clipping = clipping && !clip_planes.empty();
@@ -483,6 +808,7 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
         default: break;
         }
     }
+    close();
 }
 
 ON_Color ShadeColor(const FrameBatches& frame, const CDisplayPipelineMaterial& material, bool back,

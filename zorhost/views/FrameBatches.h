@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -37,7 +38,8 @@ struct MeshVertex {
 };
 
 struct DrawRange {
-    enum Type { lines, points, triangles };
+    // block: the document objects of FrameBatches::blocks[first] (count 1).
+    enum Type { lines, points, triangles, block };
     Type type = lines;
     int first = 0;  // into the type's vertex array
     int count = 0;
@@ -50,6 +52,7 @@ struct DrawRange {
     bool depth_write = true;
     bool screen = false;  // pixels of the view instead of world
     bool lit = false;     // triangles lit with their material
+    bool opaque = false;  // lines and points known to have no transparent vertex: drawn without blending
     int material = -1;    // into FrameBatches::materials
     const CRhinoDib* texture = nullptr;
 };
@@ -80,11 +83,33 @@ struct FrameLight {
     ON_Color specular{255, 255, 255};
 };
 
+// A run of document objects whose calls a replay may keep on the GPU side
+// from one frame to the next: their calls depend on the model and the display
+// attributes, not on the camera. The key sums up every call of the run as
+// drawn (geometry, colours, material, state): equal keys draw the same.
+struct ObjectBlock {
+    std::uint64_t key = 0;
+    // Built in this frame: its vertices are in the frame's block arrays from
+    // the firsts on, its ranges count from there. Else the replay keeps it and
+    // the frame holds nothing of it.
+    bool built = false;
+    int line_first = 0, line_count = 0;
+    int point_first = 0, point_count = 0;
+    int mesh_first = 0, mesh_count = 0;
+    std::vector<DrawRange> ranges;  // firsts from the block's own firsts
+};
+
 struct FrameBatches {
     std::vector<ColorVertex> line_vertices;   // pairs: one segment each
     std::vector<ColorVertex> point_vertices;
     std::vector<MeshVertex> mesh_vertices;    // triples: one triangle each
     std::vector<DrawRange> ranges;            // in drawing order
+    std::vector<ObjectBlock> blocks;          // grouped frames only
+    // The vertices of the blocks built in this frame, apart from the frame's
+    // own so that a replay uploads them once into the blocks' buffers.
+    std::vector<ColorVertex> block_line_vertices;
+    std::vector<ColorVertex> block_point_vertices;
+    std::vector<MeshVertex> block_mesh_vertices;
     std::vector<TextItem> texts;              // drawn last, in order
     std::vector<CDisplayPipelineMaterial> materials;
 
@@ -112,6 +137,19 @@ FrameBatches BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDi
 void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
                        const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes,
                        FrameBatches& out);
+// The same with the document objects grouped into blocks (ranges of type
+// block), for a replay that keeps them: kept says which keys it holds, and
+// those blocks get no vertices. Within a block drawn with depth testing and
+// writing and without transparency the triangles go before the lines and the
+// points, so that a block of thousands of objects is a few draw calls.
+// built, when given, takes each block built as soon as it is complete (a
+// replay uploads it there); its vertices then leave the frame, which marks it
+// no longer built, so that a frame of a large model never holds all of its
+// objects' vertices at once.
+void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
+                       const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes,
+                       FrameBatches& out, const std::function<bool(std::uint64_t)>& kept,
+                       const std::function<void(const FrameBatches&, const ObjectBlock&)>& built = {});
 
 // The screen colour of a lit point: the material (front, or back for a back
 // face) under the frame's lights and ambient colour, with the normal n and

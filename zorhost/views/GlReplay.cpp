@@ -1,5 +1,6 @@
 #include "zorhost/views/GlReplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QImage>
@@ -166,13 +167,69 @@ float Bias(int mode)
     }
 }
 
+long g_uploads = 0;
+long g_block_uploads = 0;
+
 }  // namespace
+
+long GlReplay::Uploads() { return g_uploads; }
+long GlReplay::BlockUploads() { return g_block_uploads; }
+
+// The kept blocks of one group of sharing contexts.
+struct GlReplay::BlockStore {
+    std::unordered_map<std::uint64_t, std::unique_ptr<KeptBlock>> blocks;
+};
+
+namespace {
+
+// The stores by share group, each alive while a replay of the group uses it.
+std::map<QOpenGLContextGroup*, std::weak_ptr<void>>& Stores()
+{
+    static auto* stores = new std::map<QOpenGLContextGroup*, std::weak_ptr<void>>();
+    return *stores;
+}
+
+}  // namespace
+
+GlReplay::KeptBlock::~KeptBlock()
+{
+    // Deleted while a context of the group is current (the replay's).
+    for (QOpenGLBuffer* b : {&lines, &points, &tris})
+        if (b->isCreated()) b->destroy();
+}
+
+bool GlReplay::Keeps(std::uint64_t key) const
+{
+    return m_store && m_store->blocks.count(key) > 0;
+}
+
+size_t GlReplay::KeptBlocks() const
+{
+    return m_store ? m_store->blocks.size() : 0;
+}
+
+void GlReplay::ForgetBlocks(bool everything)
+{
+    if (!m_store) return;
+    for (auto it = m_store->blocks.begin(); it != m_store->blocks.end();) {
+        auto& by = it->second->drawn_by;
+        by.erase(std::remove_if(by.begin(), by.end(),
+                                [&](const std::pair<const GlReplay*, unsigned long>& d) {
+                                    return d.first == this && (everything || d.second != m_frame);
+                                }),
+                 by.end());
+        if (by.empty()) it = m_store->blocks.erase(it);
+        else ++it;
+    }
+}
 
 GlReplay::GlReplay(bool mip_mapped) : m_mip_mapped(mip_mapped) {}
 
 GlReplay::~GlReplay()
 {
     m_textures.clear();
+    ForgetBlocks(true);
+    m_store.reset();
     if (m_lines.isCreated()) m_lines.destroy();
     if (m_points.isCreated()) m_points.destroy();
     if (m_tris.isCreated()) m_tris.destroy();
@@ -211,6 +268,13 @@ bool GlReplay::Initialize(QString* error)
     ok = m_lines.create() && m_points.create() && m_tris.create();
     for (QOpenGLBuffer* b : {&m_lines, &m_points, &m_tris}) b->setUsagePattern(QOpenGLBuffer::StreamDraw);
     if (QOpenGLContext* ctx = QOpenGLContext::currentContext()) {
+        // One store for the group: the first replay of a group makes it.
+        std::weak_ptr<void>& cell = Stores()[ctx->shareGroup()];
+        m_store = std::static_pointer_cast<BlockStore>(cell.lock());
+        if (!m_store) {
+            m_store = std::make_shared<BlockStore>();
+            cell = m_store;
+        }
         m_lineStipple = reinterpret_cast<void (*)(int, unsigned short)>(ctx->getProcAddress("glLineStipple"));
     }
     m_ready = ok;
@@ -305,12 +369,19 @@ void GlReplay::Draw(const FrameBatches& frame, const ON_Viewport& viewport, int 
             buffer.allocate(size);
             capacity = size;
         }
-        if (size > 0) buffer.write(0, data, size);
+        if (size > 0) {
+            buffer.write(0, data, size);
+            ++g_uploads;
+        }
     };
     upload(m_lines, m_line_capacity, frame.line_vertices.data(), frame.line_vertices.size() * sizeof(ColorVertex));
     upload(m_points, m_point_capacity, frame.point_vertices.data(),
            frame.point_vertices.size() * sizeof(ColorVertex));
     upload(m_tris, m_tri_capacity, frame.mesh_vertices.data(), frame.mesh_vertices.size() * sizeof(MeshVertex));
+
+    ++m_frame;
+    std::vector<KeptBlock*> blocks(frame.blocks.size(), nullptr);
+    for (size_t i = 0; i < frame.blocks.size(); ++i) blocks[i] = Keep(frame, frame.blocks[i]);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -318,14 +389,80 @@ void GlReplay::Draw(const FrameBatches& frame, const ON_Viewport& viewport, int 
     glEnable(kProgramPointSize);
     glEnable(kPointSprite);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (const DrawRange& r : frame.ranges) DrawRangeGl(frame, r, world, screen);
+    const Buffers own{&m_lines, &m_points, &m_tris, &frame.materials};
+    for (const DrawRange& r : frame.ranges) {
+        if (r.type != DrawRange::block) {
+            DrawRangeGl(frame, r, own, world, screen);
+            continue;
+        }
+        KeptBlock* kept = r.first >= 0 && static_cast<size_t>(r.first) < blocks.size()
+                              ? blocks[static_cast<size_t>(r.first)]
+                              : nullptr;
+        if (!kept) continue;
+        const Buffers theirs{&kept->lines, &kept->points, &kept->tris, &kept->materials};
+        for (const DrawRange& k : kept->ranges) DrawRangeGl(frame, k, theirs, world, screen);
+    }
+    // What this frame did not draw is gone from the model or changed, for
+    // this view at least.
+    ForgetBlocks(false);
     Release();
 }
 
-void GlReplay::DrawRangeGl(const FrameBatches& frame, const DrawRange& r, const float* world_mvp,
-                           const float* screen_mvp)
+GlReplay::KeptBlock* GlReplay::Keep(const FrameBatches& frame, const ObjectBlock& block)
 {
-    if (r.count <= 0) return;
+    if (!m_store) return nullptr;
+    const auto mark = [this](KeptBlock& k) {
+        for (auto& d : k.drawn_by)
+            if (d.first == this) {
+                d.second = m_frame;
+                return;
+            }
+        k.drawn_by.emplace_back(this, m_frame);
+    };
+    auto it = m_store->blocks.find(block.key);
+    if (it != m_store->blocks.end()) {
+        mark(*it->second);
+        return it->second.get();
+    }
+    if (!block.built) return nullptr;  // not held, not given: nothing to draw
+    auto kept = std::make_unique<KeptBlock>();
+    mark(*kept);
+    const auto upload = [](QOpenGLBuffer& buffer, const void* data, size_t bytes) {
+        if (bytes == 0) return true;
+        if (!buffer.create()) return false;
+        buffer.setUsagePattern(QOpenGLBuffer::StaticDraw);
+        buffer.bind();
+        buffer.allocate(data, static_cast<int>(bytes));
+        ++g_block_uploads;
+        return true;
+    };
+    const bool ok =
+        upload(kept->lines, frame.block_line_vertices.data() + block.line_first,
+               block.line_count * sizeof(ColorVertex)) &&
+        upload(kept->points, frame.block_point_vertices.data() + block.point_first,
+               block.point_count * sizeof(ColorVertex)) &&
+        upload(kept->tris, frame.block_mesh_vertices.data() + block.mesh_first,
+               block.mesh_count * sizeof(MeshVertex));
+    if (!ok) return nullptr;
+    kept->ranges = block.ranges;
+    // The block's own materials: the frame's list is rebuilt every frame.
+    for (DrawRange& r : kept->ranges) {
+        if (r.material < 0 || static_cast<size_t>(r.material) >= frame.materials.size()) continue;
+        const CDisplayPipelineMaterial& m = frame.materials[static_cast<size_t>(r.material)];
+        size_t i = 0;
+        while (i < kept->materials.size() && !(kept->materials[i] == m)) ++i;
+        if (i == kept->materials.size()) kept->materials.push_back(m);
+        r.material = static_cast<int>(i);
+    }
+    KeptBlock* raw = kept.get();
+    m_store->blocks[block.key] = std::move(kept);
+    return raw;
+}
+
+void GlReplay::DrawRangeGl(const FrameBatches& frame, const DrawRange& r, const Buffers& buffers,
+                           const float* world_mvp, const float* screen_mvp)
+{
+    if (r.count <= 0 || r.type == DrawRange::block) return;
     if (r.depth_test && !r.screen) glEnable(GL_DEPTH_TEST);
     else glDisable(GL_DEPTH_TEST);
     glDepthMask(r.depth_write ? GL_TRUE : GL_FALSE);
@@ -341,8 +478,8 @@ void GlReplay::DrawRangeGl(const FrameBatches& frame, const DrawRange& r, const 
         SetClipUniforms(p, frame, r.clipping);
         p.setUniformValue("u_lit", r.lit ? 1 : 0);
         QOpenGLTexture* texture = nullptr;
-        if (r.lit && r.material >= 0) {
-            const CDisplayPipelineMaterial& mat = frame.materials[static_cast<size_t>(r.material)];
+        if (r.lit && r.material >= 0 && static_cast<size_t>(r.material) < buffers.materials->size()) {
+            const CDisplayPipelineMaterial& mat = (*buffers.materials)[static_cast<size_t>(r.material)];
             QVector4D v[10];
             const CDisplayAttributeMaterial* sides[2] = {&mat.m_FrontMaterial, &mat.m_BackMaterial};
             float shine[2];
@@ -387,7 +524,7 @@ void GlReplay::DrawRangeGl(const FrameBatches& frame, const DrawRange& r, const 
         if (texture) texture->bind(0);
         if (blend) glEnable(GL_BLEND);
         else glDisable(GL_BLEND);
-        m_tris.bind();
+        buffers.tris->bind();
         p.enableAttributeArray(0);
         p.enableAttributeArray(1);
         p.enableAttributeArray(2);
@@ -410,8 +547,11 @@ void GlReplay::DrawRangeGl(const FrameBatches& frame, const DrawRange& r, const 
     p.setUniformValue("u_bias", Bias(r.depth_mode));
     p.setUniformValue("u_size", static_cast<float>(r.size));
     SetClipUniforms(p, frame, r.clipping);
-    glEnable(GL_BLEND);
-    QOpenGLBuffer& buffer = r.type == DrawRange::lines ? m_lines : m_points;
+    // Blending an opaque colour gives the colour itself: a software renderer
+    // draws such lines faster without it.
+    if (r.opaque) glDisable(GL_BLEND);
+    else glEnable(GL_BLEND);
+    QOpenGLBuffer& buffer = r.type == DrawRange::lines ? *buffers.lines : *buffers.points;
     buffer.bind();
     p.enableAttributeArray(0);
     p.enableAttributeArray(1);

@@ -6,11 +6,20 @@
 // the material by up to eight lights, a texture. The texts are left to
 // QPainter (PaintFrameTexts).
 //
+// The document objects' blocks of a grouped frame (see ObjectBlock) stay in
+// buffers of their own, uploaded once when a block is built and drawn from
+// there in later frames while its key comes again. The replays of contexts
+// that share their objects (the views of one window) keep one copy of each
+// block between them; a block that no replay drew in its last frame is freed.
+//
 // Use from a thread whose current context is the one Initialize ran in.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include <QOpenGLBuffer>
 #include <QOpenGLFunctions>
@@ -42,9 +51,42 @@ public:
     int MaxTextureSize();
     // Leaves the GL state as QPainter expects it.
     void Release();
+    // Vertex buffer uploads by every replay of the process so far: of the
+    // frames' own vertices, and of the kept blocks'.
+    static long Uploads();
+    static long BlockUploads();
+    // Whether the replay holds the block of this key (for BuildFrameBatches).
+    bool Keeps(std::uint64_t key) const;
+    // Uploads a block just built (BuildFrameBatches' built) unless it is held.
+    void Adopt(const FrameBatches& frame, const ObjectBlock& block) { Keep(frame, block); }
+    // The blocks held for this replay's share group.
+    size_t KeptBlocks() const;
 
 private:
-    void DrawRangeGl(const FrameBatches& frame, const DrawRange& r, const float* world_mvp, const float* screen_mvp);
+    struct Buffers {
+        QOpenGLBuffer* lines;
+        QOpenGLBuffer* points;
+        QOpenGLBuffer* tris;
+        const std::vector<CDisplayPipelineMaterial>* materials;
+    };
+    // A block's vertices on the GPU side, its ranges and their materials.
+    struct KeptBlock {
+        QOpenGLBuffer lines{QOpenGLBuffer::VertexBuffer};
+        QOpenGLBuffer points{QOpenGLBuffer::VertexBuffer};
+        QOpenGLBuffer tris{QOpenGLBuffer::VertexBuffer};
+        std::vector<DrawRange> ranges;
+        std::vector<CDisplayPipelineMaterial> materials;
+        // The replays that drew it in their last frame, with that frame.
+        std::vector<std::pair<const GlReplay*, unsigned long>> drawn_by;
+        ~KeptBlock();
+    };
+    struct BlockStore;
+    // Forgets the blocks this replay did not draw in its frame (all of them
+    // with everything), freeing those no replay drew.
+    void ForgetBlocks(bool everything);
+    KeptBlock* Keep(const FrameBatches& frame, const ObjectBlock& block);
+    void DrawRangeGl(const FrameBatches& frame, const DrawRange& r, const Buffers& buffers, const float* world_mvp,
+                     const float* screen_mvp);
     void SetClipUniforms(QOpenGLShaderProgram& p, const FrameBatches& frame, bool on);
     QOpenGLTexture* Texture(const CRhinoDib* dib);
 
@@ -63,6 +105,8 @@ private:
     int m_tri_capacity = 0;
     void (*m_lineStipple)(int, unsigned short) = nullptr;
     std::map<const CRhinoDib*, std::unique_ptr<QOpenGLTexture>> m_textures;
+    std::shared_ptr<BlockStore> m_store;
+    unsigned long m_frame = 0;
 };
 
 }  // namespace zorhost

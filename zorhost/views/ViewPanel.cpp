@@ -132,7 +132,9 @@ void ViewController::Sync(CRhinoView& view)
     }
 }
 
-const FrameBatches& ViewController::Record(int screen_left, int screen_top, int width, int height)
+const FrameBatches& ViewController::Record(int screen_left, int screen_top, int width, int height,
+                                           const std::function<bool(std::uint64_t)>& kept,
+                                           const std::function<void(const FrameBatches&, const ObjectBlock&)>& built)
 {
     m_objects.clear();
     std::vector<zh::DrawCall> calls;
@@ -180,7 +182,8 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
         e = ON_PlaneEquation(e.x / len, e.y / len, e.z / len, e.d / len - c.m_depth);
         planes.push_back(e);
     }
-    BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches);
+    if (kept) BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches, kept, built);
+    else BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches);
     // The batches hold what is drawn: the calls (every point again, in
     // doubles, with each call's state) go now rather than stay for each view
     // until its next frame.
@@ -188,6 +191,13 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
         if (c.kind == zh::DrawCall::object) m_objects.push_back(c.object_ptr);
     }
     return m_batches;
+}
+
+void ViewController::DropBlockVertices()
+{
+    std::vector<ColorVertex>().swap(m_batches.block_line_vertices);
+    std::vector<ColorVertex>().swap(m_batches.block_point_vertices);
+    std::vector<MeshVertex>().swap(m_batches.block_mesh_vertices);
 }
 
 void ViewController::Wheel(double degrees)
@@ -390,7 +400,15 @@ void GlViewWidget::initializeGL()
 void GlViewWidget::paintGL()
 {
     const QPoint origin = mapToGlobal(QPoint(0, 0));
-    const FrameBatches& frame = m_controller.Record(origin.x(), origin.y(), width(), height());
+    // The replay keeps the objects' blocks it drew, each uploaded as soon as
+    // it is built; a context without shaders paints the whole frame with the
+    // raster replay.
+    GlReplay* replay = m_ok ? m_replay.get() : nullptr;
+    const FrameBatches& frame =
+        replay ? m_controller.Record(
+                     origin.x(), origin.y(), width(), height(), [replay](std::uint64_t key) { return replay->Keeps(key); },
+                     [replay](const FrameBatches& f, const ObjectBlock& b) { replay->Adopt(f, b); })
+               : m_controller.Record(origin.x(), origin.y(), width(), height());
     CRhinoView* view = m_controller.View();
     const qreal ratio = devicePixelRatioF();
     const QSize pixels(static_cast<int>(std::lround(width() * ratio)), static_cast<int>(std::lround(height() * ratio)));
@@ -414,6 +432,7 @@ void GlViewWidget::paintGL()
         return;
     }
     m_replay->Draw(frame, vp, pixels.width(), pixels.height());
+    m_controller.DropBlockVertices();
     QPainter painter(&device);
     PaintFrameTexts(painter, frame, vp, width(), height());
     PaintViewLabel(painter, view, *this);

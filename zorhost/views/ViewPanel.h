@@ -15,6 +15,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,7 +57,15 @@ public:
     // through the conduits and sorts it into batches. The batches stay valid
     // until the next frame (their memory is reused); the frame's calls are
     // dropped once sorted.
-    const FrameBatches& Record(int screen_left, int screen_top, int width, int height);
+    // With kept, the document objects are grouped into blocks and those of
+    // the keys kept answers true for get no vertices (see BuildFrameBatches).
+    // built takes each block as soon as it is built (see BuildFrameBatches).
+    const FrameBatches& Record(int screen_left, int screen_top, int width, int height,
+                               const std::function<bool(std::uint64_t)>& kept = {},
+                               const std::function<void(const FrameBatches&, const ObjectBlock&)>& built = {});
+    // Frees the vertices of the blocks the last frame built, once a replay
+    // holds them.
+    void DropBlockVertices();
     // The document objects the last frame drew, in the order drawn.
     const std::vector<const CRhinoObject*>& LastObjects() const { return m_objects; }
     // The last frame's batches, as the view painted them.

@@ -14,6 +14,8 @@
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
 
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -86,10 +88,16 @@ protected:
     // One body of the four neighbours; picks their edges along the hole.
     // With firstInTwo the first side's neighbour is two faces, split at its
     // middle, so its side is picked as two edges (the first two of five).
-    void PickNeighbourEdges(double theta, bool firstInTwo = false) {
+    // With mixed, the neighbours of the odd sides are curved (bent away
+    // from their sides, tangent planes along the hole kept) and the planar
+    // ones are trimmed by lines, as planar faces of the demo models are.
+    void PickNeighbourEdges(double theta, bool firstInTwo = false, bool mixed = false) {
         OrvaneTestBreps::Description d;
         d.name = "neighbours";
+        std::vector<bool> planar;
+        int sideIndex = -1;
         for (const Side& whole : Sides(theta)) {
+            ++sideIndex;
             std::vector<Side> parts = {whole};
             if (firstInTwo && d.faces.empty()) {
                 const std::array<double, 3> m = {0.5 * (whole.a[0] + whole.b[0]), 0.5 * (whole.a[1] + whole.b[1]),
@@ -102,11 +110,29 @@ protected:
                                                      side.b[2] - side.a[2]};
                 const std::array<double, 3> out = {10 * side.out[0], 10 * side.out[1], 10 * side.out[2]};
                 face.surface = OrvaneTestBreps::Bilinear(side.a, along, out);
+                const bool bent = mixed && sideIndex % 2 == 1;
+                if (bent) face.surface = Bent(side.a, along, out);
+                planar.push_back(!bent);
                 face.loops.push_back(OrvaneTestBreps::DomainLoop(0, 0, 1, 1));
                 d.faces.push_back(face);
             }
         }
         twins = OrvaneTestBreps::Build(d);
+        if (mixed) {
+            ON_Brep& brep = *twins.brep;
+            for (int t = 0; t < brep.m_T.Count(); ++t) {
+                ON_BrepTrim& trim = brep.m_T[t];
+                if (!planar[static_cast<std::size_t>(trim.Face()->m_face_index)]) continue;
+                const ON_Curve* nurbs = brep.m_C2[trim.m_c2i];
+                const ON_Interval domain = nurbs->Domain();
+                auto* line = new ON_LineCurve(nurbs->PointAt(domain[0]), nurbs->PointAt(domain[1]));
+                line->m_dim = 2;
+                line->SetDomain(domain[0], domain[1]);
+                delete brep.m_C2[trim.m_c2i];
+                brep.m_C2[trim.m_c2i] = line;
+                trim.SetProxyCurve(line);
+            }
+        }
         const CRhinoObject* object = Doc()->AddBrepObject(*twins.brep);
         ASSERT_NE(object, nullptr);
         const ON_Brep* brep = ON_Brep::Cast(object->Geometry());
@@ -121,7 +147,36 @@ protected:
             }
         }
         ASSERT_EQ(infos.size(), firstInTwo ? 5u : 4u);
+        if (mixed) {
+            int lines = 0;
+            for (int t = 0; t < brep->m_T.Count(); ++t) lines += ON_LineCurve::Cast(brep->m_T[t].TrimCurveOf()) != nullptr;
+            ASSERT_GT(lines, 0) << "the planar neighbours keep their line trims in the document";
+        }
         HevKrFindFeatureInput(op->GetParameterList(), u"Curves")->SetFeatureInfos(infos);
+    }
+
+    // The neighbour O + u A + v B bent by v^2 along A x B: quadratic across
+    // its side, leaving the side in the plane of A and B.
+    static OrvaneTestBreps::Surface Bent(const std::array<double, 3>& O, const std::array<double, 3>& A,
+                                         const std::array<double, 3>& B) {
+        OrvaneTestBreps::Surface s;
+        s.degreeU = 1;
+        s.degreeV = 2;
+        s.countU = 2;
+        s.countV = 3;
+        s.knotsU = {0, 0, 1, 1};
+        s.knotsV = {0, 0, 0, 1, 1, 1};
+        std::array<double, 3> n = {A[1] * B[2] - A[2] * B[1], A[2] * B[0] - A[0] * B[2], A[0] * B[1] - A[1] * B[0]};
+        const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (double& x : n) x *= 3.0 / l;
+        for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                std::array<double, 3> p;
+                for (int c = 0; c < 3; ++c) p[c] = O[c] + i * A[c] + 0.5 * j * B[c] + (j == 2 ? n[c] : 0.0);
+                s.poles.push_back(p);
+            }
+        }
+        return s;
     }
 
     // The fill's surface as OpenCASCADE's, null without result.
@@ -134,6 +189,10 @@ protected:
         faces.at(0)->GetSurface(surface, true);
         return OrvaneOcctTwins::SurfaceTwin(*surface);
     }
+
+    // Runs the fill, which must succeed, and measures it against the
+    // neighbours at theta.
+    void ExpectTangentFill(double theta);
 
     HevKrRefPtr<RynFillOperator> op;
     OrvaneTestBreps::Twins twins;
@@ -226,6 +285,36 @@ double LargestDistance(const Handle(Geom_BSplineSurface)& fill, const Side& side
         0.0, 1.0);
 }
 
+// A fill that succeeds: every side of the hole is met by one border, within
+// the position tolerance and tangent from the blend's corner zone on (so in
+// the middle half, where a designer looks first), and every side's figures
+// are the measured ones.
+void FillTangencyTest::ExpectTangentFill(double theta) {
+    ASSERT_EQ(op->Execute(0), 0) << Posted();
+    const RynFillOperator::Figures& figures = op->GetFigures();
+    Handle(Geom_BSplineSurface) fill = FillTwin();
+    ASSERT_FALSE(fill.IsNull());
+    const std::vector<Side> sides = Sides(theta);
+    const double zone = Krx4SideBlend::kContradictedCornerZone;
+    const double asked = 0.1 * kPi / 180.0;
+    std::vector<bool> seen(4, false);
+    for (int e = 0; e < 4; ++e) {
+        const int nearest = NearestSide(fill, sides, e);
+        seen[static_cast<std::size_t>(nearest)] = true;
+        const Side& side = sides[static_cast<std::size_t>(nearest)];
+        SCOPED_TRACE(testing::Message() << "edge " << e << " on side " << nearest);
+        const double measured = LargestAngle(fill, side, e, zone, 1.0 - zone);
+        EXPECT_LT(measured, asked);
+        EXPECT_GE(figures.angle[e], measured - 1e-9);
+        EXPECT_LE(figures.angle[e], 1.01 * measured + 1e-9);
+        const double distance = LargestDistance(fill, side, e);
+        EXPECT_LT(distance, List().GetDouble(HevKrWString(u"Tolerance")));
+        EXPECT_GE(figures.position[e], distance - 1e-9);
+        EXPECT_LE(figures.position[e], 1.01 * distance + 1e-9);
+    }
+    EXPECT_EQ(seen, std::vector<bool>(4, true));
+}
+
 // Four neighbours at the dihedral angle theta: every corner contradicts (the
 // two straight sides fix the fill's tangent plane there to the hole's), so
 // tangency is measured from the blend's corner zone on. The fill is a
@@ -281,6 +370,26 @@ TEST_F(FillTangencyTest, TangencyToNeighboursAtAnAngleIsMetOrRefusedWithItsFigur
             EXPECT_LT(LargestAngle(fill, side, e, 0.25, 0.75), asked);
         }
         EXPECT_LT(largest, asked);
+    }
+}
+
+// Edges picked on faces trimmed by lines (planes) and on curved faces alike
+// reach the fill on their faces: the fill is tangent to each neighbour,
+// measured densely along every side, and its figures are the measured ones.
+TEST_F(FillTangencyTest, PickedEdgesOfLineTrimmedPlanesAndCurvedFacesFillTangent) {
+    const double zone = Krx4SideBlend::kContradictedCornerZone;
+    const double asked = 0.1 * kPi / 180.0;
+    for (double theta : {175.0, 160.0}) {
+        for (int continuity : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "theta " << theta << " continuity " << continuity);
+            TearDown();
+            SetUp();
+            PickNeighbourEdges(theta, false, true);
+            for (const char16_t* side : {u"Continuity1", u"Continuity2", u"Continuity3", u"Continuity4"}) {
+                List().SetInt(HevKrWString(side), continuity);
+            }
+            ExpectTangentFill(theta);
+        }
     }
 }
 
@@ -346,27 +455,7 @@ TEST_F(FillTangencyTest, FiveEdgesWithASideInTwoPiecesFillTangentOnTheirWholeSid
     for (const char16_t* side : {u"Continuity1", u"Continuity2", u"Continuity3", u"Continuity4"}) {
         List().SetInt(HevKrWString(side), 1);
     }
-    ASSERT_EQ(op->Execute(0), 0) << Posted();
-    const RynFillOperator::Figures& figures = op->GetFigures();
-    Handle(Geom_BSplineSurface) fill = FillTwin();
-    ASSERT_FALSE(fill.IsNull());
-    const std::vector<Side> sides = Sides(175.0);
-    const double asked = 0.1 * kPi / 180.0;
-    std::vector<bool> seen(4, false);
-    for (int e = 0; e < 4; ++e) {
-        const int nearest = NearestSide(fill, sides, e);
-        seen[static_cast<std::size_t>(nearest)] = true;
-        const Side& side = sides[static_cast<std::size_t>(nearest)];
-        SCOPED_TRACE(testing::Message() << "edge " << e << " on side " << nearest);
-        EXPECT_LT(LargestDistance(fill, side, e), List().GetDouble(HevKrWString(u"Tolerance")));
-        const double middle = LargestAngle(fill, side, e, 0.25, 0.75);
-        EXPECT_LT(middle, asked);
-        const double measured = LargestAngle(fill, side, e, Krx4SideBlend::kContradictedCornerZone,
-                                             1.0 - Krx4SideBlend::kContradictedCornerZone);
-        EXPECT_GE(figures.angle[e], measured - 1e-9);
-        EXPECT_LE(figures.angle[e], 1.01 * measured + 1e-9);
-    }
-    EXPECT_EQ(seen, std::vector<bool>(4, true));
+    ExpectTangentFill(175.0);
 }
 
 }  // namespace fill_tangency_test

@@ -146,7 +146,8 @@ TEST_F(FillControllerTest, TheGroupLinksTheOperatorsValuesAndHoldsTheSideValues)
     ASSERT_NE(curves, nullptr);
     EXPECT_EQ(curves->GetPrompt(), FillT(u"SelectCurves"));
     EXPECT_EQ(curves->GetMinimumCount(), 2);
-    EXPECT_EQ(curves->GetMaximumCount(), 4);
+    // No most: sides in pieces make more curves than sides; Enter ends.
+    EXPECT_EQ(curves->GetMaximumCount(), 0);
     EXPECT_EQ(curves->GetSelectionKind(), 0);
     for (int type : {2, 3, 4}) {
         EXPECT_TRUE(curves->IsAllowedType(type)) << type;

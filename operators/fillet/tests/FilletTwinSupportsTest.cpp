@@ -23,7 +23,8 @@ class FilletTwinSupports : public UtilityTest::FreshFactoryTest {};
 
 // Curved supports whose contact curves the support trims cut along: bicubic
 // patches at radii across the range where the trims reach the patches' ends, a
-// sphere cap and a post of other sizes than the benches', a leaning fold in strips.
+// sphere cap and a post of other sizes than the benches', the bench's cap at a radius
+// whose contact circle meets the trimmed hole in two halves, a leaning fold in strips.
 TEST_F(FilletTwinSupports, TheJoinedResultHasThePeersFacesAndFreeBoundary) {
     namespace tb = OrvaneTestBreps;
     struct Case {
@@ -36,6 +37,7 @@ TEST_F(FilletTwinSupports, TheJoinedResultHasThePeersFacesAndFreeBoundary) {
         {tb::BicubicOnSEdge(), 5.0, true},
         {tb::BicubicOnSEdge(), 7.0, true},
         {tb::SphereCapOnFloor(1, 25.0, 5.0), 6.0, false},
+        {tb::SphereCapOnFloor(1, 20.0, 10.0), 10.0, false},
         {tb::PostInHoledFloor(1, 15.0, 40.0, 80.0), 3.0, false},
         {tb::Fold(75.0, 3), 4.0, false},
     };

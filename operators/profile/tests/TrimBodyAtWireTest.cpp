@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "operators/base/HevKrTopAssembleOperator.h"
@@ -381,6 +382,63 @@ TEST_F(TrimBodyAtWire, PiecesOfACurvedFaceAreValidAndJoinAgain) {
     ASSERT_NE(joined, nullptr);
     EXPECT_EQ(joined->m_F.Count(), 2);
     delete joined;
+}
+
+// A cut along the face's iso-line u = d, from beyond one edge to beyond the
+// other, takes a strip off it however thin: kept on either side, the piece is a
+// cut (not the whole face), and the two sides' areas, measured in full, add up to
+// the face's. On the leaning wall and on a flat fan (x = u, y = v (1 - 0.045 u),
+// whose area element falls tenfold along u), where the smaller side's area is the
+// strip's 15 d - 0.3375 d^2 or the rest's, in closed form.
+TEST_F(TrimBodyAtWire, AThinStripCutOffAFaceIsACut) {
+    const std::vector<double> fanNet = {0, 0, 0, 0, 15, 0, 20, 0, 0, 20, 1.5, 0};
+    struct Case {
+        const char* name;
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        std::function<double(double)> strip;
+    } cases[] = {
+        {"leaning wall", TrimAtWireLeaningWall(), nullptr},
+        {"fan",
+         HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(fanNet, fillet_test::BezierKnots(2, 0.0, 20.0),
+                                                             fillet_test::BezierKnots(2, 0.0, 15.0), 3, false)),
+         [](double d) { return 15.0 * d - 0.3375 * d * d; }},
+    };
+    for (const Case& c : cases) {
+        HevKrRefPtr<KrxNurbsDiPar> surface = c.surface;
+        HevKrRefPtr<HevKrTopBodyImpl> wall = ImplOf(UtilityTest::SurfaceBody(surface));
+        ASSERT_TRUE(wall);
+        const double whole = Area(wall);
+        for (double d : {0.01, 0.2, 2.0, 10.0}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", u = " << d);
+            std::vector<Krx3DPoint> points;
+            for (int k = 0; k <= 60; ++k) {
+                const double uv[2] = {d, -kTrimAtWireOvershoot + (15.0 + 2.0 * kTrimAtWireOvershoot) * k / 60.0};
+                std::vector<double> S;
+                surface->EvaluatePoint(uv, S);
+                points.emplace_back(S[0], S[1], S[2]);
+            }
+            HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(points));
+            double sum = 0.0, least = whole;
+            for (int side : {1, -1}) {
+                SCOPED_TRACE(side);
+                HevKrTopTrimBodyAtWireImpl op(wall.Get(), wire.Get(), nullptr, false, false);
+                op.SetSide(side);
+                std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+                ASSERT_EQ(pieces.size(), 1u);
+                const double a = Area(pieces[0]);
+                EXPECT_LT(a, whole * (1.0 - 1e-5));
+                sum += a;
+                least = std::min(least, a);
+            }
+            EXPECT_NEAR(sum, whole, 1e-6 * whole);
+            if (c.strip) {
+                EXPECT_NEAR(least, std::min(c.strip(d), whole - c.strip(d)), 1e-6 * whole);
+            } else {
+                // About d / 20 of the face: its rows run nearly alike.
+                EXPECT_NEAR(least / whole, d / 20.0, 0.5 * d / 20.0);
+            }
+        }
+    }
 }
 
 // The plate as four strips x in [k, k + 1] joined into one body: edges

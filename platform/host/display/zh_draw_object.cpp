@@ -148,6 +148,20 @@ std::map<unsigned int, TrimmedIsos>& TrimmedIsoCache()
     static auto* cache = new std::map<unsigned int, TrimmedIsos>();
     return *cache;
 }
+// The edges of a brep sampled once and kept, as its trimmed isocurves are:
+// evaluating every edge again in every frame costs more than drawing it. The
+// same serial, geometry and budget rules hold.
+struct BrepEdges {
+    const ON_Geometry* geometry = nullptr;
+    std::vector<std::vector<float>> xyz;  // one polyline per edge
+};
+
+std::map<unsigned int, BrepEdges>& EdgeCache()
+{
+    static auto* cache = new std::map<unsigned int, BrepEdges>();
+    return *cache;
+}
+
 std::size_t g_cachedIsoPoints = 0;
 
 const TrimmedIsos& IsosOfTrimmedBrep(const CRhinoObject& object, const ON_Brep& brep, int density)
@@ -185,12 +199,54 @@ const TrimmedIsos& IsosOfTrimmedBrep(const CRhinoObject& object, const ON_Brep& 
     }
     if (g_cachedIsoPoints + points > kMaxCachedIsoPoints) {
         cache.clear();
+        EdgeCache().clear();
         g_cachedIsoPoints = 0;
     }
     g_cachedIsoPoints += points;
     TrimmedIsos& cell = cache[object.RuntimeSerialNumber()];
     cell = std::move(made);
     return cell;
+}
+
+const BrepEdges& EdgesOfBrep(const CRhinoObject& object, const ON_Brep& brep)
+{
+    std::map<unsigned int, BrepEdges>& cache = EdgeCache();
+    auto found = cache.find(object.RuntimeSerialNumber());
+    if (found != cache.end() && found->second.geometry == &brep) return found->second;
+    BrepEdges made;
+    made.geometry = &brep;
+    std::size_t points = 0;
+    for (int ei = 0; ei < brep.EdgeCount(); ++ei) {
+        const ON_BrepEdge* e = brep.Edge(ei);
+        if (!e) continue;
+        const ON_Polyline pl = SampleCurve(*e, zh::DrawCall::kCurveSamples);
+        std::vector<float> xyz;
+        xyz.reserve(3 * static_cast<std::size_t>(pl.Count()));
+        for (int k = 0; k < pl.Count(); ++k) {
+            xyz.push_back(static_cast<float>(pl[k].x));
+            xyz.push_back(static_cast<float>(pl[k].y));
+            xyz.push_back(static_cast<float>(pl[k].z));
+        }
+        points += static_cast<std::size_t>(pl.Count());
+        made.xyz.push_back(std::move(xyz));
+    }
+    if (g_cachedIsoPoints + points > kMaxCachedIsoPoints) {
+        TrimmedIsoCache().clear();
+        cache.clear();
+        g_cachedIsoPoints = 0;
+    }
+    g_cachedIsoPoints += points;
+    BrepEdges& cell = cache[object.RuntimeSerialNumber()];
+    cell = std::move(made);
+    return cell;
+}
+
+ON_Polyline PolylineOf(const std::vector<float>& xyz)
+{
+    ON_Polyline pl;
+    pl.Reserve(static_cast<int>(xyz.size() / 3));
+    for (std::size_t k = 0; k + 2 < xyz.size(); k += 3) pl.Append(ON_3dPoint(xyz[k], xyz[k + 1], xyz[k + 2]));
+    return pl;
 }
 
 }  // namespace
@@ -258,23 +314,15 @@ void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDispla
             if (meshes[i]) DrawShadedMesh(*meshes[i], attrs.m_pMaterial, texture);
         }
         if (attrs.m_bShowSurfaceEdges) {
-            for (int ei = 0; ei < brep->EdgeCount(); ++ei) {
-                const ON_BrepEdge* e = brep->Edge(ei);
-                if (!e) continue;
-                const ON_Polyline pl = SampleCurve(*e, zh::DrawCall::kCurveSamples);
-                DrawPolyline(pl, edge, attrs.m_nEdgeThickness);
-            }
+            for (const std::vector<float>& xyz : EdgesOfBrep(*object, *brep).xyz)
+                DrawPolyline(PolylineOf(xyz), edge, attrs.m_nEdgeThickness);
         }
         const int density = object->Attributes().m_wire_density;
         bool trimmed = false;
         for (int fi = 0; fi < brep->FaceCount() && !trimmed; ++fi) trimmed = !brep->FaceIsSurface(fi);
         if (attrs.m_bShowIsocurves && attrs.m_IsoThickness > 0 && density > 0 && trimmed) {
-            for (const IsoRun& run : IsosOfTrimmedBrep(*object, *brep, density).runs) {
-                ON_Polyline pl;
-                for (std::size_t k = 0; k + 2 < run.xyz.size(); k += 3)
-                    pl.Append(ON_3dPoint(run.xyz[k], run.xyz[k + 1], run.xyz[k + 2]));
-                DrawPolyline(pl, run.dir == 0 ? isoU : isoV, attrs.m_IsoThickness);
-            }
+            for (const IsoRun& run : IsosOfTrimmedBrep(*object, *brep, density).runs)
+                DrawPolyline(PolylineOf(run.xyz), run.dir == 0 ? isoU : isoV, attrs.m_IsoThickness);
         } else if (attrs.m_bShowIsocurves && attrs.m_IsoThickness > 0 && density > 0) {
             for (int fi = 0; fi < brep->FaceCount(); ++fi) {
                 const ON_BrepFace* face = brep->Face(fi);

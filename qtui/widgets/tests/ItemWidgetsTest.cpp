@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -253,6 +255,45 @@ TEST(ZorTabWidget, ValueFollowsRegisteredPagesOnly)
     EXPECT_EQ(spy.count(), 2);
     tabs.setValue(20);
     EXPECT_EQ(spy.count(), 2);
+}
+
+// A page filled before it is added (as uic adds pages): with the deferred
+// layout, a combo box on the first page measures the items it gets after
+// the page was added, as one measured only then; without it the tab widget
+// behaves as Qt's own. Either way the page is laid out once shown.
+TEST(ZorTabWidget, DeferredPageLayoutMeasuresItemsGivenAfterAdding)
+{
+    WidgetsTestApp();
+    const QString item = QStringLiteral("An item far wider than an empty box");
+    QComboBox reference;
+    reference.addItem(item);
+    const auto addFilled = [&item](QTabWidget& tabs) {
+        auto* page = new QWidget;
+        auto* layout = new QFormLayout(page);
+        auto* box = new QComboBox(page);
+        layout->setWidget(0, QFormLayout::FieldRole, box);
+        if (auto* zor = qobject_cast<ZorUiQt::ZorTabWidget*>(&tabs))
+            zor->addTab(page, QStringLiteral("Page"));
+        else
+            tabs.addTab(page, QStringLiteral("Page"));
+        box->addItem(item);
+        return box;
+    };
+    ZorUiQt::ZorTabWidget deferred;
+    deferred.setProperty("deferredPageLayout", true);
+    QComboBox* deferredBox = addFilled(deferred);
+    EXPECT_EQ(deferredBox->sizeHint(), reference.sizeHint());
+    EXPECT_EQ(deferredBox->minimumSizeHint(), reference.minimumSizeHint());
+    EXPECT_TRUE(deferredBox->parentWidget()->layout()->isEnabled());
+
+    ZorUiQt::ZorTabWidget immediate;
+    EXPECT_FALSE(immediate.deferredPageLayout());
+    QTabWidget plain;
+    EXPECT_EQ(addFilled(immediate)->sizeHint(), addFilled(plain)->sizeHint());
+
+    deferred.show();
+    QApplication::processEvents();
+    EXPECT_GE(deferredBox->width(), reference.sizeHint().width());
 }
 
 TEST(ZorToleranceFrame, TitleAndLabels)

@@ -38,6 +38,7 @@
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_surface.h"
 
 namespace {
@@ -50,7 +51,8 @@ constexpr double kZmrAngle = 0.1 * kZmrPi / 180.0;
 
 // Writes the demo model and plays the macro on it in the folder; the exit
 // code (-1: not ended).
-int ZmrPlay(const QString& folder, const char* writerFlag, const QString& model, const char* macro)
+int ZmrPlay(const QString& folder, const char* writerFlag, const QString& model, const char* macro,
+            QString* output = nullptr)
 {
     QProcess writer;
     writer.start(ZH_WRITE_DEMO, {writerFlag, folder + "/" + model});
@@ -72,6 +74,7 @@ int ZmrPlay(const QString& folder, const char* writerFlag, const QString& model,
         zorhost.waitForFinished();
         return -1;
     }
+    if (output) *output = QString::fromUtf8(zorhost.readAllStandardOutput());
     return zorhost.exitCode();
 }
 
@@ -389,3 +392,116 @@ TEST_F(ZorhostMacroResults, TheMatchedWallLeavesTheRoofTangentiallyKeepsItsSideP
 }
 
 }  // namespace
+
+namespace {
+
+// The face of the file whose bounding box lies over x in [x0, x1]; null
+// when there is none or more than one.
+const ON_Surface* ZmrFaceOver(const ZmrFile& file, double x0, double x1)
+{
+    const ON_Surface* found = nullptr;
+    int count = 0;
+    for (const auto& f : file.faces) {
+        const ON_BoundingBox box = f.second->BoundingBox();
+        if (box.m_min.x > x0 - 1.0 && box.m_max.x < x1 + 1.0) {
+            found = f.second.get();
+            ++count;
+        }
+    }
+    return count == 1 ? found : nullptr;
+}
+
+// Distance from p to the segment from a to b.
+double ZmrToSegment(const ON_3dPoint& p, const ON_3dPoint& a, const ON_3dPoint& b)
+{
+    const ON_3dVector ab = b - a;
+    const double t = std::clamp((p - a) * ab / (ab * ab), 0.0, 1.0);
+    return p.DistanceTo(a + ab * t);
+}
+
+}  // namespace
+
+// testing/macros/fill-holes.zhm: the hole framed by planes at 175 degrees is
+// filled tangent to them, the one framed at 90 degrees refused with its
+// message in the history, and squares of five and six line curves filled by
+// their planes. In fill-holes-filled.zh3dm the fills lie on the holes'
+// sides; the bowl's fill leaves each side in its neighbour's tangent plane,
+// measured densely over the middle half of the side (its corners, where
+// adjacent neighbours differ by 5 degrees, cannot be tangent to both).
+TEST_F(ZorhostMacroResults, TheBowlFillsTangentTheWallsAreRefusedAndSidesInPiecesFillTheirPlane)
+{
+    QString output;
+    ASSERT_EQ(ZmrPlay(Folder(), "--fill-holes", "fill-holes.zh3dm", "fill-holes.zhm", &output), 0)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("misses the tangent plane of its neighbour by 90°; 0.1° is asked")))
+        << "the refusal of the walls is not in the history";
+    ZmrFile saved;
+    ASSERT_TRUE(ZmrOpen(Folder() + "/fill-holes-filled.zh3dm", saved)) << "the saved file does not open";
+    EXPECT_EQ(saved.objects, 2 + 11 + 3) << "the two holes' bodies, the eleven curves and three fills";
+    EXPECT_EQ(ZmrFaceOver(saved, 50.0, 70.0), nullptr) << "the walls' hole was filled";
+
+    // The bowl: corners and the neighbours' normals in closed form.
+    const ON_Surface* bowl = ZmrFaceOver(saved, 0.0, 20.0);
+    ASSERT_NE(bowl, nullptr) << "no fill of the bowl";
+    const double lean = 5.0 * kZmrPi / 180.0;
+    const ON_3dPoint corners[4] = {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}};
+    const ON_3dVector away[4] = {{0, -std::cos(lean), std::sin(lean)},
+                                 {std::cos(lean), 0, std::sin(lean)},
+                                 {0, std::cos(lean), std::sin(lean)},
+                                 {-std::cos(lean), 0, std::sin(lean)}};
+    const ON_Interval u = bowl->Domain(0), v = bowl->Domain(1);
+    // The fill's four borders: u = u0, u = u1, v = v0, v = v1.
+    for (int border = 0; border < 4; ++border) {
+        auto at = [&](double t, double& s, double& r) {
+            s = border < 2 ? u.ParameterAt(border) : u.ParameterAt(t);
+            r = border < 2 ? v.ParameterAt(t) : v.ParameterAt(border - 2);
+        };
+        double s = 0, r = 0;
+        at(0.5, s, r);
+        const ON_3dPoint middle = bowl->PointAt(s, r);
+        int side = 0;
+        for (int k = 1; k < 4; ++k) {
+            if (ZmrToSegment(middle, corners[k], corners[(k + 1) % 4]) <
+                ZmrToSegment(middle, corners[side], corners[(side + 1) % 4]))
+                side = k;
+        }
+        ON_3dVector normal = ON_CrossProduct(corners[(side + 1) % 4] - corners[side], away[side]);
+        normal.Unitize();
+        double gap = 0.0, angle = 0.0;
+        for (int i = 0; i <= 400; ++i) {
+            at(i / 400.0, s, r);
+            const ON_3dPoint p = bowl->PointAt(s, r);
+            gap = std::max(gap, ZmrToSegment(p, corners[side], corners[(side + 1) % 4]));
+            if (i < 100 || i > 300) continue;
+            ON_3dVector n = bowl->NormalAt(s, r);
+            n.Unitize();
+            angle = std::max(angle, std::atan2(ON_CrossProduct(n, normal).Length(), std::fabs(n * normal)));
+        }
+        SCOPED_TRACE(testing::Message() << "border " << border << " on side " << side);
+        EXPECT_LE(gap, 0.01) << "the fill leaves the hole's side";
+        EXPECT_LE(angle, 0.1 * kZmrPi / 180.0) << "the fill is not tangent to the neighbour";
+    }
+
+    // The squares of pieces: planes in z = 0 over the squares.
+    for (double x0 : {100.0, 150.0}) {
+        SCOPED_TRACE(testing::Message() << "the square at x " << x0);
+        const ON_Surface* plane = ZmrFaceOver(saved, x0, x0 + 20.0);
+        ASSERT_NE(plane, nullptr) << "no fill";
+        ON_NurbsSurface nurbs;
+        ASSERT_TRUE(plane->GetNurbForm(nurbs));
+        for (int i = 0; i < nurbs.CVCount(0); ++i) {
+            for (int j = 0; j < nurbs.CVCount(1); ++j) {
+                ON_3dPoint cv;
+                ASSERT_TRUE(nurbs.GetCV(i, j, cv));
+                EXPECT_NEAR(cv.z, 0.0, 1e-9);
+            }
+        }
+        const ON_BoundingBox box = plane->BoundingBox();
+        EXPECT_NEAR(box.m_min.x, x0, 0.01);
+        EXPECT_NEAR(box.m_max.x, x0 + 20.0, 0.01);
+        EXPECT_NEAR(box.m_min.y, 0.0, 0.01);
+        EXPECT_NEAR(box.m_max.y, 20.0, 0.01);
+    }
+    ZmrCheckPictures(Folder(), "fill-holes");
+}
+

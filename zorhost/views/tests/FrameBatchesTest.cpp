@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
+#include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/display/rhinoSdkDib.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
 #include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "zorhost/views/FrameBatches.h"
 #include "zorhost/views/RasterReplay.h"
 
@@ -465,6 +470,138 @@ TEST(FrameBatches, AScreenBitmapIsPaintedUnscaledAtItsCorner)
             EXPECT_EQ(image.pixelColor(x, y), inside ? QColor(200, 10, 20) : QColor(160, 160, 160)) << x << "," << y;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A model of many short curves and a few patches, recorded as a view draws
+// it (the Top view, shaded): the calls of document objects, which a grouped
+// build gathers into blocks.
+struct ObjectsFrame {
+    ObjectsFrame()
+    {
+        doc = zh::App::NewDocument();
+        for (int k = 0; k < 1500; ++k) {
+            const double x = (k % 40) * 1.2, y = (k / 40) * 1.2;
+            curves.push_back(
+                doc->AddCurveObject(ON_LineCurve(ON_3dPoint(x, y, 0.0), ON_3dPoint(x + 1.0, y + 0.4, 0.2))));
+        }
+        for (int k = 0; k < 3; ++k) {
+            ON_NurbsSurface srf(3, false, 2, 2, 2, 2);
+            srf.MakeClampedUniformKnotVector(0);
+            srf.MakeClampedUniformKnotVector(1);
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j) srf.SetCV(i, j, ON_3dPoint(60.0 + 5.0 * k + 4.0 * i, 4.0 * j, 0.5 * k));
+            ON_Brep brep;
+            brep.NewFace(srf);
+            doc->AddBrepObject(brep);
+        }
+        view = zorhost_test::ViewOf(*doc, 1);
+        view->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
+    }
+    std::vector<zh::DrawCall> Calls() const
+    {
+        CRhinoDisplayPipeline pipeline(view->ActiveViewport());
+        zh::DrawViewFrame(*view, pipeline);
+        std::vector<zh::DrawCall> calls;
+        zh::TakeDrawCalls(pipeline, calls);
+        return calls;
+    }
+    zorhost::FrameBatches Build(const std::function<bool(std::uint64_t)>& kept) const
+    {
+        zorhost::FrameBatches f;
+        zorhost::BuildFrameBatches(Calls(), Attrs(), view->ActiveViewport().VP(), {}, f, kept);
+        return f;
+    }
+    zorhost::FrameBatches Flat() const
+    {
+        return zorhost::BuildFrameBatches(Calls(), Attrs(), view->ActiveViewport().VP(), {});
+    }
+    CDisplayPipelineAttributes Attrs() const
+    {
+        const DisplayAttrsMgrListDesc* mode =
+            CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(view->ActiveViewport().DisplayModeId());
+        return mode ? *mode->m_pAttrs : CDisplayPipelineAttributes();
+    }
+    CRhinoDoc* doc = nullptr;
+    CRhinoView* view = nullptr;
+    std::vector<CRhinoObject*> curves;
+};
+
+std::vector<std::uint64_t> Keys(const zorhost::FrameBatches& f)
+{
+    std::vector<std::uint64_t> keys;
+    for (const zorhost::ObjectBlock& b : f.blocks) keys.push_back(b.key);
+    return keys;
+}
+
+template <class V>
+std::vector<std::vector<float>> Sorted(const std::vector<V>& a, const std::vector<V>& b = {})
+{
+    std::vector<std::vector<float>> out;
+    for (const std::vector<V>* v : {&a, &b})
+        for (const V& x : *v) out.push_back({x.x, x.y, x.z, float(x.r), float(x.g), float(x.b), float(x.a)});
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(FrameBatchesGrouped, BlocksHoldWhatTheFlatFrameDraws)
+{
+    ObjectsFrame m;
+    const zorhost::FrameBatches flat = m.Flat();
+    const zorhost::FrameBatches grouped = m.Build([](std::uint64_t) { return false; });
+    ASSERT_GT(grouped.blocks.size(), 4u);
+    // The same vertices, the objects' in the blocks' arrays.
+    EXPECT_EQ(Sorted(grouped.line_vertices, grouped.block_line_vertices), Sorted(flat.line_vertices));
+    EXPECT_EQ(Sorted(grouped.mesh_vertices, grouped.block_mesh_vertices), Sorted(flat.mesh_vertices));
+    EXPECT_FALSE(grouped.block_mesh_vertices.empty());
+    // Each block's ranges cover its vertices exactly, the triangles first,
+    // one range of each type (all lines here have one state).
+    size_t ranges = 0;
+    for (const zorhost::ObjectBlock& b : grouped.blocks) {
+        ASSERT_TRUE(b.built);
+        int lines = 0, tris = 0;
+        bool seen_lines = false;
+        for (const DrawRange& r : b.ranges) {
+            if (r.type == DrawRange::lines) {
+                lines += r.count;
+                seen_lines = true;
+            }
+            if (r.type == DrawRange::triangles) {
+                tris += r.count;
+                EXPECT_FALSE(seen_lines);
+            }
+        }
+        EXPECT_EQ(lines, b.line_count);
+        EXPECT_EQ(tris, b.mesh_count);
+        ranges += b.ranges.size();
+    }
+    EXPECT_LE(ranges, 2 * grouped.blocks.size());
+}
+
+TEST(FrameBatchesGrouped, KeptBlocksGetNoVerticesAndAnEditChangesItsBlockAlone)
+{
+    ObjectsFrame m;
+    const std::vector<std::uint64_t> first = Keys(m.Build([](std::uint64_t) { return false; }));
+    EXPECT_EQ(Keys(m.Build([](std::uint64_t) { return false; })), first) << "the same model, other keys";
+    const auto held = [&first](std::uint64_t k) { return std::find(first.begin(), first.end(), k) != first.end(); };
+    const zorhost::FrameBatches kept = m.Build(held);
+    EXPECT_TRUE(kept.block_line_vertices.empty());
+    EXPECT_TRUE(kept.block_mesh_vertices.empty());
+    for (const zorhost::ObjectBlock& b : kept.blocks) EXPECT_FALSE(b.built);
+    EXPECT_EQ(kept.line_vertices.size(), m.Build([](std::uint64_t) { return false; }).line_vertices.size());
+
+    // One curve moved: its block has a new key, the others keep theirs.
+    ON_LineCurve moved(ON_3dPoint(0.0, 0.0, 0.0), ON_3dPoint(3.0, 3.0, 3.0));
+    ASSERT_NE(m.doc->ReplaceObject(CRhinoObjRef(m.curves[800]), moved), nullptr);
+    const zorhost::FrameBatches after = m.Build(held);
+    int rebuilt = 0;
+    for (const zorhost::ObjectBlock& b : after.blocks) rebuilt += b.built ? 1 : 0;
+    EXPECT_GE(rebuilt, 1);
+    EXPECT_LE(rebuilt, 2);
+    EXPECT_GT(after.blocks.size(), 4u);
 }
 
 }  // namespace

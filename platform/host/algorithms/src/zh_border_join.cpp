@@ -191,12 +191,16 @@ bool OverOneCurve(const ON_BrepEdge& a, const ON_BrepEdge& c, bool same)
 
 // Whether a sample of a, away from its ends, lies within tol of edge b: the edges
 // overlap along a stretch without meeting end to end, which only sewing's cutting
-// decides.
-bool RunsAlong(const JoinEdge& a, const ON_BrepEdge& b, const ON_BoundingBox& bBox, double tol)
+// decides. With `awayFromEnds`, samples bunched within 2 tol of a's ends (where b
+// may end too) say nothing.
+bool RunsAlong(const JoinEdge& a, const ON_BrepEdge& b, const ON_BoundingBox& bBox, double tol,
+               bool awayFromEnds = false)
 {
     for (std::size_t k = 1; k + 1 < a.points.size(); ++k) {
         const ON_3dPoint& P = a.points[k];
         if (!bBox.IsPointIn(P)) continue;
+        if (awayFromEnds && (P.DistanceTo(a.points.front()) <= 2.0 * tol || P.DistanceTo(a.points.back()) <= 2.0 * tol))
+            continue;
         double t = 0.0;
         ON_3dPoint Q;
         if (!b.GetClosestPoint(P, &t) || !b.EvPoint(t, Q) || Q.DistanceTo(P) <= tol) return true;
@@ -275,12 +279,178 @@ bool OrientFaces(ON_Brep& b, const std::vector<EdgeMatch>& matches)
     return true;
 }
 
+// The parameter on trim t whose point on its face lies nearest P: the nearest of
+// samples along the trim, then a golden-section search between its neighbours. The
+// distance there, or a huge value where the trim or face cannot be evaluated.
+double TrimFootOf(const ON_BrepTrim& t, const ON_3dPoint& P, double& s)
+{
+    const ON_BrepFace* f = t.Face();
+    if (!f) return 1e300;
+    auto gap = [&](double x) {
+        ON_3dPoint uv;
+        if (!t.EvPoint(x, uv)) return 1e300;
+        return f->PointAt(uv.x, uv.y).DistanceTo(P);
+    };
+    const ON_Interval d = t.Domain();
+    const int n = 64;
+    int best = 0;
+    double bestGap = 1e300;
+    for (int i = 0; i <= n; ++i) {
+        const double g = gap(d.ParameterAt(static_cast<double>(i) / n));
+        if (g < bestGap) bestGap = g, best = i;
+    }
+    double lo = d.ParameterAt(static_cast<double>(std::max(best - 1, 0)) / n);
+    double hi = d.ParameterAt(static_cast<double>(std::min(best + 1, n)) / n);
+    const double r = 0.5 * (std::sqrt(5.0) - 1.0);
+    double x1 = hi - r * (hi - lo), x2 = lo + r * (hi - lo);
+    double f1 = gap(x1), f2 = gap(x2);
+    for (int it = 0; it < 60 && hi - lo > 1e-14 * (1.0 + d.Length()); ++it) {
+        if (f1 > f2) {
+            lo = x1, x1 = x2, f1 = f2, x2 = lo + r * (hi - lo), f2 = gap(x2);
+        } else {
+            hi = x2, x2 = x1, f2 = f1, x1 = hi - r * (hi - lo), f1 = gap(x1);
+        }
+    }
+    s = f1 < f2 ? x1 : x2;
+    return std::min(f1, f2);
+}
+
+// Splits a naked closed edge where other naked edges that lie along it end, so that
+// a ring of edges (a hole's two halves, say) pairs off with its pieces end to end:
+// one piece per stretch between ends, each with its own trim in the loop's order.
+// The edge is left as it is where nothing ends on it away from its vertex, or where
+// its trim cannot be cut at the same points.
+void SplitClosedEdgeAtEnds(ON_Brep& b, int ei, double tol)
+{
+    const ON_BrepEdge& e = b.m_E[ei];
+    if (e.m_ti.Count() != 1 || e.m_vi[0] < 0 || e.m_vi[1] < 0) return;
+    const ON_Interval d = e.Domain();
+    ON_3dPoint start, end, mid;
+    if (!e.EvPoint(d[0], start) || !e.EvPoint(d[1], end) || !e.EvPoint(d.Mid(), mid) ||
+        !(start.DistanceTo(end) <= tol) || !(start.DistanceTo(mid) > 2.0 * tol))
+        return;
+    const int ti = e.m_ti[0];
+    const ON_BrepTrim& t = b.m_T[ti];
+    const ON_BrepFace* face = t.Face();
+    if (!face || t.m_li < 0) return;
+    ON_BoundingBox box = e.BoundingBox();
+    box.m_min = box.m_min - ON_3dVector(tol, tol, tol);
+    box.m_max = box.m_max + ON_3dVector(tol, tol, tol);
+    auto along = [&](const ON_3dPoint& P, double& at) {
+        ON_3dPoint Q;
+        return box.IsPointIn(P) && e.GetClosestPoint(P, &at) && e.EvPoint(at, Q) && Q.DistanceTo(P) <= tol;
+    };
+    std::vector<double> cuts;
+    for (int ci = 0; ci < b.m_E.Count(); ++ci) {
+        const ON_BrepEdge& c = b.m_E[ci];
+        if (ci == ei || c.m_edge_index < 0 || c.m_ti.Count() != 1) continue;
+        const ON_BrepFace* cf = b.m_T[c.m_ti[0]].Face();
+        if (!cf || cf == face) continue;
+        const ON_Interval cd = c.Domain();
+        ON_3dPoint ends[2], middle;
+        if (!c.EvPoint(cd[0], ends[0]) || !c.EvPoint(cd[1], ends[1]) || !c.EvPoint(cd.Mid(), middle)) continue;
+        double at = 0.0;
+        if (!along(middle, at)) continue;
+        for (const ON_3dPoint& P : ends) {
+            if (!along(P, at)) continue;
+            if (P.DistanceTo(start) <= tol || P.DistanceTo(end) <= tol) continue;
+            ON_3dPoint Q;
+            if (!e.EvPoint(at, Q)) return;
+            bool known = false;
+            for (double x : cuts) known = known || e.PointAt(x).DistanceTo(Q) <= tol;
+            if (!known) cuts.push_back(at);
+        }
+    }
+    if (cuts.empty()) return;
+    std::sort(cuts.begin(), cuts.end());
+    if (!(cuts.front() > d[0] && cuts.back() < d[1])) return;
+    // The trim's parameters at the cuts, running along the edge or against it.
+    const bool rev = t.m_bRev3d;
+    const ON_Interval td = t.Domain();
+    const int k = static_cast<int>(cuts.size());
+    std::vector<double> S(static_cast<std::size_t>(k) + 2);
+    S.front() = rev ? td[1] : td[0];
+    S.back() = rev ? td[0] : td[1];
+    for (int i = 0; i < k; ++i) {
+        double s = 0.0;
+        if (!(TrimFootOf(t, e.PointAt(cuts[static_cast<std::size_t>(i)]), s) <= tol)) return;
+        S[static_cast<std::size_t>(i) + 1] = s;
+    }
+    for (std::size_t i = 0; i + 1 < S.size(); ++i)
+        if (!(rev ? S[i] > S[i + 1] : S[i] < S[i + 1])) return;
+    // The pieces, made before the brep changes.
+    std::vector<double> T(static_cast<std::size_t>(k) + 2);
+    T.front() = d[0];
+    T.back() = d[1];
+    std::copy(cuts.begin(), cuts.end(), T.begin() + 1);
+    std::vector<std::unique_ptr<ON_NurbsCurve>> curves3, curves2;
+    for (int j = 0; j <= k; ++j) {
+        const ON_Interval ej(T[static_cast<std::size_t>(j)], T[static_cast<std::size_t>(j) + 1]);
+        const ON_Interval tj(std::min(S[static_cast<std::size_t>(j)], S[static_cast<std::size_t>(j) + 1]),
+                             std::max(S[static_cast<std::size_t>(j)], S[static_cast<std::size_t>(j) + 1]));
+        auto c3 = std::make_unique<ON_NurbsCurve>();
+        auto c2 = std::make_unique<ON_NurbsCurve>();
+        if (e.GetNurbForm(*c3, 0.0, &ej) <= 0 || t.GetNurbForm(*c2, 0.0, &tj) <= 0) return;
+        curves3.push_back(std::move(c3));
+        curves2.push_back(std::move(c2));
+    }
+    const double edgeTol = e.m_tolerance;
+    const double trimTol[2] = {t.m_tolerance[0], t.m_tolerance[1]};
+    const ON_BrepTrim::ISO iso = t.m_iso;
+    const int li = t.m_li;
+    const int v1 = e.m_vi[1];
+    std::vector<int> vertices{e.m_vi[0]};
+    for (double x : cuts) vertices.push_back(b.NewVertex(b.m_E[ei].PointAt(x), std::max(edgeTol, 0.0)).m_vertex_index);
+    vertices.push_back(v1);
+    std::vector<int> pieces;
+    for (int j = 0; j <= k; ++j) {
+        b.m_C3.Append(curves3[static_cast<std::size_t>(j)].release());
+        ON_BrepEdge& piece = b.NewEdge(b.m_V[vertices[static_cast<std::size_t>(j)]],
+                                       b.m_V[vertices[static_cast<std::size_t>(j) + 1]], b.m_C3.Count() - 1, nullptr,
+                                       edgeTol);
+        pieces.push_back(piece.m_edge_index);
+    }
+    // The new trims in the loop's order, where the old one stood.
+    std::vector<int> trims;
+    for (int m = 0; m <= k; ++m) {
+        const int j = rev ? k - m : m;
+        b.m_C2.Append(curves2[static_cast<std::size_t>(j)].release());
+        ON_BrepTrim& nt = b.NewTrim(b.m_E[pieces[static_cast<std::size_t>(j)]], rev, b.m_L[li], b.m_C2.Count() - 1);
+        nt.m_iso = iso;
+        nt.m_tolerance[0] = trimTol[0];
+        nt.m_tolerance[1] = trimTol[1];
+        trims.push_back(nt.m_trim_index);
+    }
+    ON_BrepLoop& loop = b.m_L[li];
+    ON_SimpleArray<int> order;
+    for (int i = 0; i < loop.m_ti.Count(); ++i) {
+        const int x = loop.m_ti[i];
+        if (std::find(trims.begin(), trims.end(), x) != trims.end()) continue;
+        if (x == ti) {
+            for (int y : trims) order.Append(y);
+        } else {
+            order.Append(x);
+        }
+    }
+    loop.m_ti = order;
+    b.DeleteEdge(b.m_E[ei], false);
+}
+
+// Whether the edge's samples close on themselves away from their first point (a
+// closed edge, not a tiny one).
+bool IsRing(const JoinEdge& e, double tol)
+{
+    const std::size_t n = e.points.size();
+    return n >= 3 && e.points.front().DistanceTo(e.points.back()) <= tol &&
+           e.points.front().DistanceTo(e.points[n / 2]) > 2.0 * tol;
+}
+
 // The matching pairs of naked edges; false when sewing must decide: an edge near two
 // others, edges whose ends meet but whose curves part, edges running along each other
 // without meeting end to end, closed or tiny edges near another, a face's edge near
-// another edge of the same face, a naked edge near an edge that already has two
-// faces (sewing refuses a third). Pairs are looked at where their boxes meet (a sweep
-// along x).
+// another edge of the same face without meeting it end to end, a naked edge near an
+// edge that already has two faces (sewing refuses a third). Pairs are looked at where
+// their boxes meet (a sweep along x).
 bool MatchNakedEdges(const ON_Brep& b, const std::vector<JoinEdge>& edges, double tol, std::vector<EdgeMatch>& out)
 {
     std::vector<std::size_t> byX(edges.size());
@@ -302,17 +472,34 @@ bool MatchNakedEdges(const ON_Brep& b, const std::vector<JoinEdge>& edges, doubl
             const ON_BrepEdge& ea = b.m_E[a.edge];
             const ON_BrepEdge& ec = b.m_E[c.edge];
             const ON_3dPoint a0 = a.points.front(), a1 = a.points.back(), c0 = c.points.front(), c1 = c.points.back();
-            const bool same = a0.DistanceTo(c0) <= tol && a1.DistanceTo(c1) <= tol;
+            bool same = a0.DistanceTo(c0) <= tol && a1.DistanceTo(c1) <= tol;
             const bool opposite = a0.DistanceTo(c1) <= tol && a1.DistanceTo(c0) <= tol;
             const bool shortA = a0.DistanceTo(a1) <= 2.0 * tol, shortC = c0.DistanceTo(c1) <= 2.0 * tol;
             if (same || opposite) {
-                if (!a.naked || !c.naked || shortA || shortC || a.face == c.face || partner[i] >= 0 ||
-                    partner[j] >= 0)
-                    return false;
-                const double gap = OverOneCurve(ea, ec, same)
-                                       ? 0.0
-                                       : std::max(MarchedGap(a, ea, ec, same, tol), MarchedGap(c, ec, ea, same, tol));
-                if (!(gap <= tol)) return false;
+                // Two rings from one point (closed edges of a hole and of the
+                // face standing in it) run the way whose gap holds.
+                const bool rings = IsRing(a, tol) && IsRing(c, tol);
+                if (!a.naked || !c.naked || ((shortA || shortC) && !rings)) return false;
+                auto gapOf = [&](bool along) {
+                    return OverOneCurve(ea, ec, along) ? 0.0
+                                                       : std::max(MarchedGap(a, ea, ec, along, tol),
+                                                                  MarchedGap(c, ec, ea, along, tol));
+                };
+                double gap = gapOf(same);
+                if (rings && !(gap <= tol)) {
+                    same = false;
+                    gap = gapOf(false);
+                }
+                if (!(gap <= tol)) {
+                    // Ends that meet on curves that part everywhere between (a
+                    // ring's two halves against one half of another face's ring)
+                    // make no pair; curves that part only in places sewing decides.
+                    if (RunsAlong(a, ec, c.box, tol, true) || RunsAlong(c, ea, a.box, tol, true)) return false;
+                    continue;
+                }
+                // Each edge pairs once; two sides of one face may pair (a seam,
+                // where its surface closes on itself).
+                if (partner[i] >= 0 || partner[j] >= 0) return false;
                 partner[i] = static_cast<int>(j);
                 partner[j] = static_cast<int>(i);
                 out.push_back({std::min(a.edge, c.edge), std::max(a.edge, c.edge), same, gap});
@@ -326,9 +513,11 @@ bool MatchNakedEdges(const ON_Brep& b, const std::vector<JoinEdge>& edges, doubl
 }
 
 // Merges the vertices each match pairs (the lowest index stands for its group, its
-// tolerance grown to hold the others), then gives each match's trim to the kept edge.
-// False when merging would close an edge that was open.
-bool MergeMatches(ON_Brep& b, const std::vector<EdgeMatch>& matches)
+// tolerance grown to hold the others), then gives each match's trim to the kept edge
+// (a seam where both trims are of one face). False when merging would close an edge
+// that was open, unless the edge's own ends lie within tol and it runs away from
+// them (a ring on a surface closing on itself).
+bool MergeMatches(ON_Brep& b, const std::vector<EdgeMatch>& matches, double tol)
 {
     const int nv = b.m_V.Count();
     std::vector<int> parent(static_cast<std::size_t>(nv));
@@ -346,7 +535,12 @@ bool MergeMatches(ON_Brep& b, const std::vector<EdgeMatch>& matches)
     auto rep = [&](int vi) { return vi >= 0 ? Root(parent, vi) : vi; };
     for (int ei = 0; ei < b.m_E.Count(); ++ei) {
         const ON_BrepEdge& e = b.m_E[ei];
-        if (e.m_edge_index >= 0 && e.m_vi[0] != e.m_vi[1] && rep(e.m_vi[0]) == rep(e.m_vi[1])) return false;
+        if (e.m_edge_index < 0 || e.m_vi[0] == e.m_vi[1] || rep(e.m_vi[0]) != rep(e.m_vi[1])) continue;
+        const ON_Interval d = e.Domain();
+        ON_3dPoint P0, P1, Pm;
+        if (!e.EvPoint(d[0], P0) || !e.EvPoint(d[1], P1) || !e.EvPoint(d.Mid(), Pm) || !(P0.DistanceTo(P1) <= tol) ||
+            !(P0.DistanceTo(Pm) > 2.0 * tol))
+            return false;
     }
     for (int vi = 0; vi < nv; ++vi) {
         const int r = rep(vi);
@@ -363,8 +557,9 @@ bool MergeMatches(ON_Brep& b, const std::vector<EdgeMatch>& matches)
         ON_BrepTrim& t = b.m_T[ti];
         t.m_ei = m.keep;
         t.m_bRev3d = t.m_bRev3d != !m.same;
-        t.m_type = ON_BrepTrim::mated;
-        b.m_T[k.m_ti[0]].m_type = ON_BrepTrim::mated;
+        const bool seam = t.Face() == b.m_T[k.m_ti[0]].Face();
+        t.m_type = seam ? ON_BrepTrim::seam : ON_BrepTrim::mated;
+        b.m_T[k.m_ti[0]].m_type = t.m_type;
         k.m_ti.Append(ti);
         k.m_tolerance = std::max({k.m_tolerance, d.m_tolerance, m.gap});
         d.m_ti.Empty();
@@ -481,6 +676,8 @@ EdgeJoin JoinMatchingEdges(const std::vector<const ON_Brep*>& breps, double tol,
     auto b = std::make_unique<ON_Brep>();
     for (const ON_Brep* in : breps) b->Append(*in);
     if (!ToNurbsForms(*b)) return EdgeJoin::kUndecided;
+    for (int ei = 0, n = b->m_E.Count(); ei < n; ++ei)
+        if (b->m_E[ei].m_edge_index >= 0) SplitClosedEdgeAtEnds(*b, ei, tol);
     std::vector<JoinEdge> edges;
     for (int ei = 0; ei < b->m_E.Count(); ++ei) {
         const ON_BrepEdge& e = b->m_E[ei];
@@ -502,7 +699,7 @@ EdgeJoin JoinMatchingEdges(const std::vector<const ON_Brep*>& breps, double tol,
         edges.push_back(std::move(j));
     }
     std::vector<EdgeMatch> matches;
-    if (!MatchNakedEdges(*b, edges, tol, matches) || !OrientFaces(*b, matches) || !MergeMatches(*b, matches))
+    if (!MatchNakedEdges(*b, edges, tol, matches) || !OrientFaces(*b, matches) || !MergeMatches(*b, matches, tol))
         return EdgeJoin::kUndecided;
     b->Compact();
     std::unique_ptr<ON_Brep> r = InSewnOrder(*b);

@@ -6,11 +6,13 @@
 // two short ones, and across a gap wider than the tolerance; and on the faces of test
 // breps built through testing/breps: a box, a strip of bulging ruled patches and a
 // rational cylinder in quarters.
+#include "platform/host/algorithms/src/zh_border_join.h"
 #include "platform/host/algorithms/src/zh_border_ops.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 #include "platform/host/algorithms/tests/BorderTestSupport.h"
 
 #include "platform/host/brep/opennurbs_brep.h"
+#include "testing/breps/OrvaneFilletSupports.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 
@@ -62,8 +64,9 @@ std::unique_ptr<ON_Brep> Flipped(std::unique_ptr<ON_Brep> b)
     return b;
 }
 
+// Shared edges have two faces, seams one face twice, free edges one face once.
 struct Counts {
-    int faces = 0, shared = 0, free = 0, shells = 0;
+    int faces = 0, shared = 0, seams = 0, free = 0, shells = 0;
 };
 
 int Root(std::vector<int>& p, int i)
@@ -98,7 +101,13 @@ Counts PeerCounts(const std::vector<const ON_Brep*>& breps, double tol)
             const int k = faces.FindIndex(f) - 1;
             if (std::find(of.begin(), of.end(), k) == of.end()) of.push_back(k);
         }
-        if (of.size() == 1) ++c.free;
+        const TopoDS_Edge& edge = TopoDS::Edge(edgeFaces.FindKey(i));
+        if (of.size() == 1) {
+            if (BRep_Tool::IsClosed(edge, TopoDS::Face(faces(of[0] + 1))))
+                ++c.seams;
+            else
+                ++c.free;
+        }
         if (of.size() == 2) {
             ++c.shared;
             parent[static_cast<std::size_t>(Root(parent, of[0]))] = Root(parent, of[1]);
@@ -192,6 +201,27 @@ std::vector<std::unique_ptr<ON_Brep>> CylinderQuarters()
     return v;
 }
 
+// The faces of both supports of a fillet pair, each on its own.
+std::vector<std::unique_ptr<ON_Brep>> SupportFaces(const OrvaneTestBreps::FilletPair& pair)
+{
+    std::vector<std::unique_ptr<ON_Brep>> v = Separate(pair.first);
+    for (auto& b : Separate(pair.second)) v.push_back(std::move(b));
+    return v;
+}
+
+// The sphere band of SphereCapOnFloor(1, 20, 10) in a floor whose hole is in three
+// arcs from the band's seam (the band's closed edge against the arcs).
+OrvaneTestBreps::FilletPair CapInAHoleOfThreeArcs()
+{
+    OrvaneTestBreps::FilletPair p = OrvaneTestBreps::SphereCapOnFloor(1, 20.0, 10.0);
+    const double rho = std::sqrt(20.0 * 20.0 - 10.0 * 10.0) / 200.0, third = 2.0 * M_PI / 3.0;
+    std::vector<OrvaneTestBreps::Curve2d>& hole = p.first.faces[0].loops[1].trims;
+    hole.clear();
+    for (int k = 0; k < 3; ++k) hole.push_back(OrvaneTestBreps::Arc2d(0.5, 0.5, rho, -third * k, -third * (k + 1)));
+    p.name += ", the hole in three arcs";
+    return p;
+}
+
 class BorderJoin : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(BorderJoin, MakesWhatSewingMakesWithEveryEdgeOnBothFaces)
@@ -224,13 +254,14 @@ TEST_P(BorderJoin, MakesWhatSewingMakesWithEveryEdgeOnBothFaces)
             const ON_BrepEdge& e = b.m_E[ei];
             ours.free += e.m_ti.Count() == 1;
             if (e.m_ti.Count() != 2) continue;
-            ++ours.shared;
+            ++(b.m_T[e.m_ti[0]].Face() == b.m_T[e.m_ti[1]].Face() ? ours.seams : ours.shared);
             EXPECT_EQ(Sense(b.m_T[e.m_ti[0]]), -Sense(b.m_T[e.m_ti[1]])) << "edge " << ei;
             EXPECT_LE(DenseEdgeGap(b, e), std::max(e.m_tolerance, 1e-9) * 1.01 + 1e-9) << "edge " << ei;
         }
     }
     EXPECT_EQ(ours.faces, peer.faces);
     EXPECT_EQ(ours.shared, peer.shared);
+    EXPECT_EQ(ours.seams, peer.seams);
     EXPECT_EQ(ours.free, peer.free);
     EXPECT_EQ(ours.shells, peer.shells);
     EXPECT_NEAR(area, inputArea, 1e-6 * inputArea);
@@ -260,8 +291,45 @@ INSTANTIATE_TEST_SUITE_P(
         JoinCase{"TestBoxFaces", [] { return Separate(OrvaneTestBreps::Describe(OrvaneTestBreps::Kind::Box)); }},
         JoinCase{"BulgingStrip", [] { return Separate(OrvaneTestBreps::BulgingStrip(6)); }},
         JoinCase{"CylinderQuarters", [] { return CylinderQuarters(); }},
+        JoinCase{"SphereBandInAHole",
+                 [] { return SupportFaces(OrvaneTestBreps::SphereCapOnFloor(1, 20.0, 10.0)); }},
+        JoinCase{"PostInAHole", [] { return SupportFaces(OrvaneTestBreps::PostInHoledFloor(1, 12.0)); }},
+        JoinCase{"SphereBandInAHoleOfThreeArcs", [] { return SupportFaces(CapInAHoleOfThreeArcs()); }},
         JoinCase{"ApartByMoreThanTheTolerance",
                  [] { return List(bordertest::PlaneFace(0, 1, 0, 1, 0), bordertest::PlaneFace(1.05, 2, 0, 1, 0)); }}),
     [](const ::testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Faces closing on themselves (a sphere band and a post, each one face along a seam)
+// standing in a floor's hole, a closed edge or three arcs, against the band's closed
+// edge: the join decides them alone, without handing them to sewing (the cases above
+// check the result against sewing's).
+TEST(BorderJoinAlone, PairsAClosedEdgeWithAHoleAndAFacesTwoSides)
+{
+    const OrvaneTestBreps::FilletPair pairs[] = {OrvaneTestBreps::SphereCapOnFloor(1, 20.0, 10.0),
+                                                 OrvaneTestBreps::SphereCapOnFloor(1, 25.0, 5.0),
+                                                 OrvaneTestBreps::PostInHoledFloor(1, 12.0), CapInAHoleOfThreeArcs()};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        const std::vector<std::unique_ptr<ON_Brep>> faces = SupportFaces(pair);
+        std::vector<const ON_Brep*> in;
+        for (const auto& f : faces) in.push_back(f.get());
+        std::unique_ptr<ON_Brep> joined;
+        ASSERT_EQ(zh::border::JoinMatchingEdges(in, 0.01, joined), zh::border::EdgeJoin::kJoined);
+        ASSERT_TRUE(joined->IsValid());
+        int seams = 0;
+        for (int ei = 0; ei < joined->m_E.Count(); ++ei) {
+            const ON_BrepEdge& e = joined->m_E[ei];
+            if (e.m_ti.Count() == 2 && joined->m_T[e.m_ti[0]].Face() == joined->m_T[e.m_ti[1]].Face()) {
+                ++seams;
+                EXPECT_EQ(joined->m_T[e.m_ti[0]].m_type, ON_BrepTrim::seam);
+            }
+        }
+        EXPECT_GE(seams, 1);
+    }
+}
 
 }  // namespace
