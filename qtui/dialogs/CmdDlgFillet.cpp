@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgFillet.h"
 
-#include "ui_CmdDlgFillet.h"
-
 #include <QFormLayout>
 #include <QWidget>
 
@@ -19,6 +17,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgFillet.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgFillet", CmdDlgFillet);
 
@@ -28,7 +27,7 @@ CmdDlgFillet::CmdDlgFillet(const HevKrUiDlgDescription* description, HevKrUiDlgP
                            QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgFillet)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgFillet& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgFillet2.h"
 
-#include "ui_CmdDlgFillet2.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -15,6 +13,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgFillet2.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgFillet2", CmdDlgFillet2);
 
@@ -24,7 +23,7 @@ CmdDlgFillet2::CmdDlgFillet2(const HevKrUiDlgDescription* description, HevKrUiDl
                              QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgFillet2)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgFillet2& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgFilletCurve.h"
 
-#include "ui_CmdDlgFilletCurve.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -14,6 +12,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgFilletCurve.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgFilletCurve", CmdDlgFilletCurve);
 
@@ -23,7 +22,7 @@ CmdDlgFilletCurve::CmdDlgFilletCurve(const HevKrUiDlgDescription* description,
                                      HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgFilletCurve)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgFilletCurve& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgFlange.h"
 
-#include "ui_CmdDlgFlange.h"
-
 #include <QColor>
 #include <QWidget>
 
@@ -18,6 +16,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgFlange.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgFlange", CmdDlgFlange);
 
@@ -27,7 +26,7 @@ CmdDlgFlange::CmdDlgFlange(const HevKrUiDlgDescription* description, HevKrUiDlgP
                            QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgFlange)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgFlange& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

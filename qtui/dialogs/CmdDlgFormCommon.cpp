@@ -1,8 +1,6 @@
 #include "qtui/dialogs/CmdDlgFormCommon.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
-#include <QHash>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -26,18 +24,6 @@ QIcon cmdDlgFormIcon(const char* path)
     ZorGuiSvgIconEngine* engine = newSvgIconEngine(icon);
     addIconFile(icon, engine, QString::fromLatin1(path), QSize(), QIcon::Normal, QIcon::Off);
     return icon;
-}
-
-void drawCmdDlgSvgIcons(QWidget* form)
-{
-    QHash<QString, QIcon> icons;
-    for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
-        const QString path = button->property("svgIcon").toString();
-        if (path.isEmpty()) continue;
-        auto icon = icons.find(path);
-        if (icon == icons.end()) icon = icons.insert(path, cmdDlgFormIcon(path.toLatin1().constData()));
-        button->setIcon(*icon);
-    }
 }
 
 void cmdDlgPolicy(QWidget* widget, QSizePolicy::Policy h, QSizePolicy::Policy v, int hStretch, int vStretch)

@@ -39,12 +39,6 @@ class ZorToolButton;
 // An icon drawn by the SVG engine from the resource path.
 QIcon cmdDlgFormIcon(const char* path);
 
-// Gives each button of the form whose "svgIcon" property names an SVG file
-// the icon the plug-in's engine draws from it (recoloured for the palette,
-// with its shadow); Designer's own icon sets would draw with Qt's engine.
-// Buttons naming the same file share one icon.
-void drawCmdDlgSvgIcons(QWidget* form);
-
 // The object, named.
 template <class W>
 W* cmdDlgNamed(W* object, const char* name)

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgHighlights.h"
 
-#include "ui_CmdDlgHighlights.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -17,6 +15,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgHighlights.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgHighlights", CmdDlgHighlights);
 

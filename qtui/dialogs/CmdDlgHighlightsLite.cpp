@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgHighlightsLite.h"
 
-#include "ui_CmdDlgHighlightsLite.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -13,6 +11,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgHighlightsLite.h"
 
 // The reduced mode replaces the full highlights dialog under its name.
 ZOR_REGISTER_UI_DIALOG_LITE("CmdDlgHighlights", CmdDlgHighlightsLite);

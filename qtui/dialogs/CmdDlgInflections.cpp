@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgInflections.h"
 
-#include "ui_CmdDlgInflections.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgAnalysisLineForm.h"
@@ -11,6 +9,7 @@
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
+#include "ui_CmdDlgInflections.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgInflections", CmdDlgInflections);
 
@@ -20,7 +19,7 @@ CmdDlgInflections::CmdDlgInflections(const HevKrUiDlgDescription* description,
                                      HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgInflections)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgInflections& f = *m_form;
     const CmdDlgAnalysisLineForm line = CmdDlgAnalysisLineForm::of(f);

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgIntersection.h"
 
-#include "ui_CmdDlgIntersection.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -10,6 +8,7 @@
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgIntersection.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgIntersection", CmdDlgIntersection);
 

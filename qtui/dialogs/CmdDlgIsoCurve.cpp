@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgIsoCurve.h"
 
-#include "ui_CmdDlgIsoCurve.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -12,6 +10,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgIsoCurve.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgIsoCurve", CmdDlgIsoCurve);
 

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgLineCreation.h"
 
-#include "ui_CmdDlgLineCreation.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -10,6 +8,7 @@
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
+#include "ui_CmdDlgLineCreation.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgLineCreation", CmdDlgLineCreation);
 

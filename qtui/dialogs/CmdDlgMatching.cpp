@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgMatching.h"
 
-#include "ui_CmdDlgMatching.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -16,6 +14,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgMatching.h"
 
 // Only the full mode has a matching dialog; the reduced factory hands this
 // name on to the full registry.
@@ -37,7 +36,7 @@ CmdDlgMatching::CmdDlgMatching(const HevKrUiDlgDescription* description, HevKrUi
                                QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgMatching)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgMatching& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgMaterialEditor.h"
 
-#include "ui_CmdDlgMaterialEditor.h"
-
 #include <QCoreApplication>
 #include <QWidget>
 
@@ -13,6 +11,7 @@
 #include "qtui/widgets/ParUiValueQtProxy.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgMaterialEditor.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgMaterialEditor", CmdDlgMaterialEditor);
 

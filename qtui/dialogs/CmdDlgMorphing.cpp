@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgMorphing.h"
 
-#include "ui_CmdDlgMorphing.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -11,6 +9,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgMorphing.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgMorphing", CmdDlgMorphing);
 

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgOffsetCurve.h"
 
-#include "ui_CmdDlgOffsetCurve.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -11,6 +9,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgOffsetCurve.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgOffsetCurve", CmdDlgOffsetCurve);
 
@@ -20,7 +19,7 @@ CmdDlgOffsetCurve::CmdDlgOffsetCurve(const HevKrUiDlgDescription* description,
                                      HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgOffsetCurve)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgOffsetCurve& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

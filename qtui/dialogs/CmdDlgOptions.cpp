@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgOptions.h"
 
-#include "ui_CmdDlgOptions.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -16,6 +14,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgOptions.h"
 
 ZOR_REGISTER_UI_DIALOG("ZorOptions", CmdDlgOptions);
 
@@ -25,7 +24,7 @@ CmdDlgOptions::CmdDlgOptions(const HevKrUiDlgDescription* description, HevKrUiDl
                              QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgOptions)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgOptions& f = *m_form;
     CmdDlgOptionsGroups groups = CmdDlgOptionsGroups::of(f);

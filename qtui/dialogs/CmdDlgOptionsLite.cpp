@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgOptionsLite.h"
 
-#include "ui_CmdDlgOptionsLite.h"
-
 #include <QFormLayout>
 #include <QWidget>
 
@@ -13,6 +11,7 @@
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
+#include "ui_CmdDlgOptionsLite.h"
 
 // The reduced mode replaces the full options dialog under its name.
 ZOR_REGISTER_UI_DIALOG_LITE("ZorOptions", CmdDlgOptionsLite);

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgProfile.h"
 
-#include "ui_CmdDlgProfile.h"
-
 #include <QFormLayout>
 #include <QWidget>
 
@@ -18,6 +16,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgProfile.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgProfile", CmdDlgProfile);
 
@@ -27,7 +26,7 @@ CmdDlgProfile::CmdDlgProfile(const HevKrUiDlgDescription* description, HevKrUiDl
                              QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgProfile)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgProfile& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

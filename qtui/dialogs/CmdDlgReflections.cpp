@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgReflections.h"
 
-#include "ui_CmdDlgReflections.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgAnalysisLineForm.h"
@@ -13,6 +11,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgReflections.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgReflections", CmdDlgReflections);
 
@@ -22,7 +21,7 @@ CmdDlgReflections::CmdDlgReflections(const HevKrUiDlgDescription* description,
                                      HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgReflections)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgReflections& f = *m_form;
     const CmdDlgAnalysisLineForm line = CmdDlgAnalysisLineForm::of(f);

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgSection.h"
 
-#include "ui_CmdDlgSection.h"
-
 #include <QFormLayout>
 #include <QWidget>
 
@@ -16,6 +14,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgSection.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgSection", CmdDlgSection);
 
@@ -25,7 +24,7 @@ CmdDlgSection::CmdDlgSection(const HevKrUiDlgDescription* description, HevKrUiDl
                              QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgSection)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgSection& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgSplitlines.h"
 
-#include "ui_CmdDlgSplitlines.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgAnalysisLineForm.h"
@@ -13,6 +11,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgSplitlines.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgSplitlines", CmdDlgSplitlines);
 
@@ -22,7 +21,7 @@ CmdDlgSplitlines::CmdDlgSplitlines(const HevKrUiDlgDescription* description, Hev
                                    QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgSplitlines)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgSplitlines& f = *m_form;
     const CmdDlgAnalysisLineForm line = CmdDlgAnalysisLineForm::of(f);

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgSurfaceCreation.h"
 
-#include "ui_CmdDlgSurfaceCreation.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -11,6 +9,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgSurfaceCreation.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgSurfaceCreation", CmdDlgSurfaceCreation);
 

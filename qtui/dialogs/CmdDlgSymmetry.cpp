@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgSymmetry.h"
 
-#include "ui_CmdDlgSymmetry.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -12,6 +10,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgSymmetry.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgSymmetry", CmdDlgSymmetry);
 

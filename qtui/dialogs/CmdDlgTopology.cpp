@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgTopology.h"
 
-#include "ui_CmdDlgTopology.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -14,6 +12,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgTopology.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgTopology", CmdDlgTopology);
 

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgTransformation.h"
 
-#include "ui_CmdDlgTransformation.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -10,6 +8,7 @@
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
+#include "ui_CmdDlgTransformation.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgTransformation", CmdDlgTransformation);
 
@@ -19,7 +18,7 @@ CmdDlgTransformation::CmdDlgTransformation(const HevKrUiDlgDescription* descript
                                            HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgTransformation)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgTransformation& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgTrim.h"
 
-#include "ui_CmdDlgTrim.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -12,6 +10,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgTrim.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgTrim", CmdDlgTrim);
 
@@ -21,7 +20,7 @@ CmdDlgTrim::CmdDlgTrim(const HevKrUiDlgDescription* description, HevKrUiDlgPrese
                        QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgTrim)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgTrim& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgTrimCrv.h"
 
-#include "ui_CmdDlgTrimCrv.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -11,6 +9,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgTrimCrv.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgTrimCrv", CmdDlgTrimCrv);
 
@@ -20,7 +19,7 @@ CmdDlgTrimCrv::CmdDlgTrimCrv(const HevKrUiDlgDescription* description, HevKrUiDl
                              QWidget* parent)
     : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgTrimCrv)
 {
-    drawCmdDlgSvgIcons(setUpContent(*m_form));
+    setUpContent(*m_form);
 
     Ui::CmdDlgTrimCrv& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);

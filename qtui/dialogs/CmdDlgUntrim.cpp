@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgUntrim.h"
 
-#include "ui_CmdDlgUntrim.h"
-
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -11,6 +9,7 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgUntrim.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgUntrim", CmdDlgUntrim);
 

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgViews.h"
 
-#include "ui_CmdDlgViews.h"
-
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QWidget>
@@ -12,6 +10,7 @@
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
 #include "qtui/widgets/ParUiTableModel.h"
 #include "qtui/widgets/ZorCommandButtons.h"
+#include "ui_CmdDlgViews.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgViews", CmdDlgViews);
 
