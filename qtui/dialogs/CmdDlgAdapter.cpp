@@ -14,7 +14,6 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
-
 #include "ui_CmdDlgAdapter.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgAdapter", CmdDlgAdapter);

@@ -14,7 +14,6 @@
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorTableDelegates.h"
 #include "qtui/widgets/ZorValueButtons.h"
-
 #include "ui_CmdDlgAnalysisManager.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgAnalysisManager", CmdDlgAnalysisManager);

@@ -10,7 +10,6 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
-
 #include "ui_CmdDlgArcCreation.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgArcCreation", CmdDlgArcCreation);

@@ -13,7 +13,6 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
-
 #include "ui_CmdDlgBlendCurve.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgBlendCurve", CmdDlgBlendCurve);

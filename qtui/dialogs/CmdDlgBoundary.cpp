@@ -11,7 +11,6 @@
 #include "qtui/widgets/ZorFormBindings.h"
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
-
 #include "ui_CmdDlgBoundary.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgBoundary", CmdDlgBoundary);

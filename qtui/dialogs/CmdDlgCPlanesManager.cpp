@@ -13,7 +13,6 @@
 #include "qtui/widgets/ParUiTableModel.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
-
 #include "ui_CmdDlgCPlanesManager.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgCPlanesManager", CmdDlgCPlanesManager);

@@ -22,7 +22,6 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
-
 #include "ui_CmdDlgConnectChecker.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgConnectChecker", CmdDlgConnectChecker);

@@ -18,7 +18,6 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
-
 #include "ui_CmdDlgControlPoints.h"
 
 // ---- registration of the control points dialog (full registry)

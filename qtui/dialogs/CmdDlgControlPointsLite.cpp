@@ -13,7 +13,6 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
-
 #include "ui_CmdDlgControlPointsLite.h"
 
 // In the reduced mode the modelling command's dialog name gives this one.

@@ -11,7 +11,6 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
-
 #include "ui_CmdDlgConvert.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgConvert", CmdDlgConvert);

@@ -12,7 +12,6 @@
 
 #include "ui_CmdDlgCurveCreation.h"
 #include "ui_CmdDlgCurveCreationCv.h"
-
 ZOR_REGISTER_UI_DIALOG("CmdDlgCurveCreation", CmdDlgCurveCreation);
 ZOR_REGISTER_UI_DIALOG("CmdDlgCurveCreationCv", CmdDlgCurveCreationCv);
 

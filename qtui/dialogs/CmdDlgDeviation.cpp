@@ -16,7 +16,6 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
-
 #include "ui_CmdDlgDeviation.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgDeviation", CmdDlgDeviation);

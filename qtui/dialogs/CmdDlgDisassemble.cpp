@@ -3,7 +3,6 @@
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/CmdDlgFormCommon.h"
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
-
 #include "ui_CmdDlgDisassemble.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgDisassemble", CmdDlgDisassemble);

@@ -14,7 +14,6 @@
 #include "qtui/widgets/ParUiTableModel.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorValueButtons.h"
-
 #include "ui_CmdDlgDisplayLists.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgDisplayLists", CmdDlgDisplayLists);

@@ -7,7 +7,6 @@
 #include "qtui/dialogs/ZorUiDialogRegistry.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
-
 #include "ui_CmdDlgDistance.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgDistance", CmdDlgDistance);

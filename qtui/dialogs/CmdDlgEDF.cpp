@@ -14,7 +14,6 @@
 
 #include "ui_CmdDlgExportEDF.h"
 #include "ui_CmdDlgImportEDF.h"
-
 ZOR_REGISTER_UI_DIALOG("CmdDlgExportEDF", CmdDlgExportEDF);
 ZOR_REGISTER_UI_DIALOG("CmdDlgImportEDF", CmdDlgImportEDF);
 

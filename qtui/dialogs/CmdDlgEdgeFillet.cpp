@@ -15,7 +15,6 @@
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
-
 #include "ui_CmdDlgEdgeFillet.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgEdgeFillet", CmdDlgEdgeFillet);

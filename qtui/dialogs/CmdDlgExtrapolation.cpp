@@ -8,7 +8,6 @@
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
-
 #include "ui_CmdDlgExtrapolation.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgExtrapolation", CmdDlgExtrapolation);

@@ -11,7 +11,6 @@
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
-
 #include "ui_CmdDlgFill.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgFill", CmdDlgFill);

@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgFilletForm;
+namespace Ui {
+class CmdDlgFillet;
+}
 
 class CmdDlgFillet : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgFillet() override;
 
 private:
-    CmdDlgFilletForm* m_form;
+    Ui::CmdDlgFillet* m_form;
 };

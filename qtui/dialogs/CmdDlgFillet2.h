@@ -10,7 +10,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgFillet2Form;
+namespace Ui {
+class CmdDlgFillet2;
+}
 
 class CmdDlgFillet2 : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -20,5 +22,5 @@ public:
     ~CmdDlgFillet2() override;
 
 private:
-    CmdDlgFillet2Form* m_form;
+    Ui::CmdDlgFillet2* m_form;
 };

@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgFilletCurveForm;
+namespace Ui {
+class CmdDlgFilletCurve;
+}
 
 class CmdDlgFilletCurve : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -17,5 +19,5 @@ public:
     ~CmdDlgFilletCurve() override;
 
 private:
-    CmdDlgFilletCurveForm* m_form;
+    Ui::CmdDlgFilletCurve* m_form;
 };

@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgFlangeForm;
+namespace Ui {
+class CmdDlgFlange;
+}
 
 class CmdDlgFlange : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgFlange() override;
 
 private:
-    CmdDlgFlangeForm* m_form;
+    Ui::CmdDlgFlange* m_form;
 };

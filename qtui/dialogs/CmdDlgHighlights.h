@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgHighlightsForm;
+namespace Ui {
+class CmdDlgHighlights;
+}
 
 class CmdDlgHighlights : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -17,5 +19,5 @@ public:
     ~CmdDlgHighlights() override;
 
 private:
-    CmdDlgHighlightsForm* m_form;
+    Ui::CmdDlgHighlights* m_form;
 };

@@ -9,7 +9,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgHighlightsLiteForm;
+namespace Ui {
+class CmdDlgHighlightsLite;
+}
 
 class CmdDlgHighlightsLite : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -19,5 +21,5 @@ public:
     ~CmdDlgHighlightsLite() override;
 
 private:
-    CmdDlgHighlightsLiteForm* m_form;
+    Ui::CmdDlgHighlightsLite* m_form;
 };

@@ -1,7 +1,5 @@
 #include "qtui/dialogs/CmdDlgInflections.h"
 
-#include <QCoreApplication>
-#include <QGroupBox>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgAnalysisLineForm.h"
@@ -11,45 +9,24 @@
 #include "qtui/widgets/ZorItemWidgets.h"
 #include "qtui/widgets/ZorNumericWidgets.h"
 #include "qtui/widgets/ZorValueButtons.h"
+#include "ui_CmdDlgInflections.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgInflections", CmdDlgInflections);
 
 using namespace ZorUiQt;
 
-class CmdDlgInflectionsForm : public CmdDlgAnalysisLineForm {
-public:
-    ZorLabel* label_9 = nullptr;
-    ZorDoubleSpinBox* doubleSpinBoxTolerance = nullptr;
-
-    void setupUi(QWidget* form)
-    {
-        if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgInflections"));
-        setupInputGroup(form, 187, 200);
-        doubleSpinBoxTolerance = cmdDlgNamed(new ZorDoubleSpinBox(groupBoxInput), "doubleSpinBoxTolerance");
-        label_9 = addInputRow("label_9", doubleSpinBoxTolerance);
-        addColourRow();
-        finishCmdDlgForm(*this, form);
-    }
-
-    void retranslateUi(QWidget* form)
-    {
-        retranslateInputGroup(form, "CmdDlgInflections",
-                              QT_TRANSLATE_NOOP("CmdDlgInflections", "Create Curve(s) resp. Point(s)"));
-        label_9->setText(QCoreApplication::translate("CmdDlgInflections", "Tolerance"));
-    }
-};
-
 CmdDlgInflections::CmdDlgInflections(const HevKrUiDlgDescription* description,
                                      HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
-    : UiDialog(description, presenter, parent), m_form(new CmdDlgInflectionsForm)
+    : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgInflections)
 {
     setUpContent(*m_form);
 
-    CmdDlgInflectionsForm& f = *m_form;
+    Ui::CmdDlgInflections& f = *m_form;
+    const CmdDlgAnalysisLineForm line = CmdDlgAnalysisLineForm::of(f);
     CmdDlgParameterLookup find(objectName(), description);
-    f.bindInput(find, this);
-    f.bindTail(find, this, f.doubleSpinBoxTolerance);
-    f.keepLabelColumn(this);
+    line.bindInput(find, this);
+    line.bindTail(find, this, f.doubleSpinBoxTolerance);
+    line.keepLabelColumn(this);
     resize(sizeHint());
 }
 

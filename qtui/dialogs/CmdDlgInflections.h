@@ -5,7 +5,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgInflectionsForm;
+namespace Ui {
+class CmdDlgInflections;
+}
 
 class CmdDlgInflections : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -14,5 +16,5 @@ public:
     ~CmdDlgInflections() override;
 
 private:
-    CmdDlgInflectionsForm* m_form;
+    Ui::CmdDlgInflections* m_form;
 };

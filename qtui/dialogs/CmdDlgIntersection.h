@@ -5,7 +5,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgIntersectionForm;
+namespace Ui {
+class CmdDlgIntersection;
+}
 
 class CmdDlgIntersection : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -15,5 +17,5 @@ public:
     ~CmdDlgIntersection() override;
 
 private:
-    CmdDlgIntersectionForm* m_form;
+    Ui::CmdDlgIntersection* m_form;
 };

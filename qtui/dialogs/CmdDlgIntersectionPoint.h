@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgIntersectionPointForm;
+namespace Ui {
+class CmdDlgIntersectionPoint;
+}
 
 class CmdDlgIntersectionPoint : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgIntersectionPoint() override;
 
 private:
-    CmdDlgIntersectionPointForm* m_form;
+    Ui::CmdDlgIntersectionPoint* m_form;
 };

@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgIsoCurveForm;
+namespace Ui {
+class CmdDlgIsoCurve;
+}
 
 class CmdDlgIsoCurve : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgIsoCurve() override;
 
 private:
-    CmdDlgIsoCurveForm* m_form;
+    Ui::CmdDlgIsoCurve* m_form;
 };

@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgLineCreationForm;
+namespace Ui {
+class CmdDlgLineCreation;
+}
 
 class CmdDlgLineCreation : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgLineCreation() override;
 
 private:
-    CmdDlgLineCreationForm* m_form;
+    Ui::CmdDlgLineCreation* m_form;
 };

@@ -9,7 +9,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgMatchingForm;
+namespace Ui {
+class CmdDlgMatching;
+}
 
 class CmdDlgMatching : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -19,5 +21,5 @@ public:
     ~CmdDlgMatching() override;
 
 private:
-    CmdDlgMatchingForm* m_form;
+    Ui::CmdDlgMatching* m_form;
 };

@@ -1,9 +1,6 @@
 #include "qtui/dialogs/CmdDlgMaterialEditor.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
-#include <QTreeView>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qtui/dialogs/CmdDlgFormCommon.h"
@@ -14,58 +11,19 @@
 #include "qtui/widgets/ParUiValueQtProxy.h"
 #include "qtui/widgets/ZorCommandButtons.h"
 #include "qtui/widgets/ZorWidgetBindings.h"
+#include "ui_CmdDlgMaterialEditor.h"
 
 ZOR_REGISTER_UI_DIALOG("CmdDlgMaterialEditor", CmdDlgMaterialEditor);
 
 using namespace ZorUiQt;
 
-// The form, laid out once; the widgets belong to their Qt parents.
-class CmdDlgMaterialEditorForm {
-public:
-    QVBoxLayout* verticalLayout;
-    QTreeView* treeViewMaterials;
-    ZorPushButton* pushButtonAssignMaterial;
-    QPushButton* pushButtonReplaceMaterial;
-    ZorPushButton* pushButtonAddMaterial;
-    ZorPushButton* pushButtonDeleteMaterial;
-
-    void setupUi(QWidget* form)
-    {
-        if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("CmdDlgMaterialEditor"));
-        form->resize(168, 249);
-        verticalLayout = cmdDlgNamed(new QVBoxLayout(form), "verticalLayout");
-        treeViewMaterials = cmdDlgNamed(new QTreeView(form), "treeViewMaterials");
-        verticalLayout->addWidget(treeViewMaterials);
-        pushButtonAssignMaterial = cmdDlgNamed(new ZorPushButton(form), "pushButtonAssignMaterial");
-        verticalLayout->addWidget(pushButtonAssignMaterial);
-        // A plain button: the replace command has no help topic of its own.
-        pushButtonReplaceMaterial = cmdDlgNamed(new QPushButton(form), "pushButtonReplaceMaterial");
-        verticalLayout->addWidget(pushButtonReplaceMaterial);
-        pushButtonAddMaterial = cmdDlgNamed(new ZorPushButton(form), "pushButtonAddMaterial");
-        verticalLayout->addWidget(pushButtonAddMaterial);
-        pushButtonDeleteMaterial = cmdDlgNamed(new ZorPushButton(form), "pushButtonDeleteMaterial");
-        verticalLayout->addWidget(pushButtonDeleteMaterial);
-        finishCmdDlgForm(*this, form);
-    }
-
-    void retranslateUi(QWidget* form)
-    {
-        const auto tr = [](const char* text) { return QCoreApplication::translate("CmdDlgMaterialEditor", text); };
-        form->setWindowTitle(tr("Form"));
-        pushButtonAssignMaterial->setText(tr("Assign"));
-        pushButtonReplaceMaterial->setText(tr("Replace"));
-        pushButtonAddMaterial->setText(tr("Add Material"));
-        pushButtonDeleteMaterial->setText(tr("Delete Material"));
-    }
-};
-
 CmdDlgMaterialEditor::CmdDlgMaterialEditor(const HevKrUiDlgDescription* description,
                                            HevKrUiDlgPresenterInterface* presenter, QWidget* parent)
-    : UiDialog(description, presenter, parent), m_form(new CmdDlgMaterialEditorForm)
+    : UiDialog(description, presenter, parent), m_form(new Ui::CmdDlgMaterialEditor)
 {
     setUpContent(*m_form);
 
-    CmdDlgMaterialEditorForm& f = *m_form;
+    Ui::CmdDlgMaterialEditor& f = *m_form;
     CmdDlgParameterLookup find(objectName(), description);
     using K = CmdDlgKind;
 

@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgMaterialEditorForm;
+namespace Ui {
+class CmdDlgMaterialEditor;
+}
 class ParUiTableModel;
 
 class CmdDlgMaterialEditor : public ZorUiQt::UiDialog {
@@ -19,6 +21,6 @@ public:
     ParUiTableModel* tableModel() const { return m_model; }
 
 private:
-    CmdDlgMaterialEditorForm* m_form;
+    Ui::CmdDlgMaterialEditor* m_form;
     ParUiTableModel* m_model = nullptr;
 };

@@ -5,7 +5,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgMorphingForm;
+namespace Ui {
+class CmdDlgMorphing;
+}
 
 class CmdDlgMorphing : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -15,5 +17,5 @@ public:
     ~CmdDlgMorphing() override;
 
 private:
-    CmdDlgMorphingForm* m_form;
+    Ui::CmdDlgMorphing* m_form;
 };

@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgOffsetForm;
+namespace Ui {
+class CmdDlgOffset;
+}
 
 class CmdDlgOffset : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgOffset() override;
 
 private:
-    CmdDlgOffsetForm* m_form;
+    Ui::CmdDlgOffset* m_form;
 };

@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgOffsetCurveForm;
+namespace Ui {
+class CmdDlgOffsetCurve;
+}
 
 class CmdDlgOffsetCurve : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgOffsetCurve() override;
 
 private:
-    CmdDlgOffsetCurveForm* m_form;
+    Ui::CmdDlgOffsetCurve* m_form;
 };

@@ -10,7 +10,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgOptionsForm;
+namespace Ui {
+class CmdDlgOptions;
+}
 
 class CmdDlgOptions : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -20,5 +22,5 @@ public:
     ~CmdDlgOptions() override;
 
 private:
-    CmdDlgOptionsForm* m_form;
+    Ui::CmdDlgOptions* m_form;
 };

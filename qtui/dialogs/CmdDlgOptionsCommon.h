@@ -21,42 +21,41 @@ class ZorLabel;
 class CmdDlgOptionsGroups {
 public:
     // User Interface
-    QGroupBox* groupBox_2;
-    QFormLayout* formLayoutUI;
     ZorCheckButton* checkButtonMethodsMultibleSelection;
     ZorCheckButton* checkButtonAllApply;
     ZorCheckButton* checkButtonFading;
     ZorDoubleSpinBox* spinBoxFading;
-    ZorLabel* label_6;
     ZorDoubleSpinBox* doubleSpinBoxGumballSize;
     // Tolerances
-    QGroupBox* groupBox;
-    QFormLayout* formLayoutTolerances;
-    ZorLabel* label;
     ZorDoubleSpinBox* spinBoxTolG0;
-    ZorLabel* label_2;
     ZorDoubleSpinBox* spinBoxTolG1;
-    ZorLabel* label_3;
     ZorDoubleSpinBox* spinBoxTolG2;
-    ZorLabel* label_5;
     ZorDoubleSpinBox* spinBoxTolG3;
-    ZorLabel* label_4;
     ZorDoubleSpinBox* spinBoxTolWidth;
     // Data
-    QGroupBox* groupBox_4;
-    QVBoxLayout* verticalLayoutData;
     ZorCheckButton* checkButtonMethodsDisassemble;
     ZorCheckButton* checkButtonMethodsForceBezier;
 
-    // Each group in the parent, added to the layout; the two spanning check
-    // buttons of "User Interface" take the rows from firstRow on, fading and
-    // gumball size rows 3 and 4. The data group's layout gets the name.
-    void setupUserInterface(QWidget* parent, QVBoxLayout* layout, int firstRow);
-    void setupTolerances(QWidget* parent, QVBoxLayout* layout);
-    void setupData(QWidget* parent, QVBoxLayout* layout, const char* layoutName);
-    // The texts of the three groups but the data group's title, translated
-    // in the context.
-    void retranslateGroups(const char* context);
+    // The groups of a form whose members carry these names (a Designer
+    // form's Ui class).
+    template <class Form>
+    static CmdDlgOptionsGroups of(const Form& f)
+    {
+        CmdDlgOptionsGroups g;
+        g.checkButtonMethodsMultibleSelection = f.checkButtonMethodsMultibleSelection;
+        g.checkButtonAllApply = f.checkButtonAllApply;
+        g.checkButtonFading = f.checkButtonFading;
+        g.spinBoxFading = f.spinBoxFading;
+        g.doubleSpinBoxGumballSize = f.doubleSpinBoxGumballSize;
+        g.spinBoxTolG0 = f.spinBoxTolG0;
+        g.spinBoxTolG1 = f.spinBoxTolG1;
+        g.spinBoxTolG2 = f.spinBoxTolG2;
+        g.spinBoxTolG3 = f.spinBoxTolG3;
+        g.spinBoxTolWidth = f.spinBoxTolWidth;
+        g.checkButtonMethodsDisassemble = f.checkButtonMethodsDisassemble;
+        g.checkButtonMethodsForceBezier = f.checkButtonMethodsForceBezier;
+        return g;
+    }
     // The five tolerances; the switches and sizes of the other two groups.
     void bindTolerances(const CmdDlgBinder& bind);
     void bindSwitches(const CmdDlgBinder& bind);

@@ -9,7 +9,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgOptionsLiteForm;
+namespace Ui {
+class CmdDlgOptionsLite;
+}
 
 class CmdDlgOptionsLite : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -19,5 +21,5 @@ public:
     ~CmdDlgOptionsLite() override;
 
 private:
-    CmdDlgOptionsLiteForm* m_form;
+    Ui::CmdDlgOptionsLite* m_form;
 };

@@ -3,13 +3,9 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QSpacerItem>
 #include <QString>
-#include <QTreeView>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <string>
@@ -59,20 +55,6 @@ constexpr const char* kOptionsKeyBindingOrder[] = {
     "Y", "X", "C", "V", "B", "N", "M", "Comma", "Dot", "Minus",                  //
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Plus", "Hashtag", "SmallerBigger"};
 
-ZorToolButton* optionsResetButton(QWidget* parent, const char* name)
-{
-    auto* button = cmdDlgNamed(new ZorToolButton(parent), name);
-    button->setIcon(cmdDlgFormIcon(kOptionsResetIcon));
-    return button;
-}
-
-QTreeView* optionsCommandTree(QWidget* parent, const char* name)
-{
-    auto* tree = cmdDlgNamed(new QTreeView(parent), name);
-    cmdDlgPolicy(tree, QSizePolicy::Expanding, QSizePolicy::Expanding, 0, 1);
-    return tree;
-}
-
 }  // namespace
 
 const std::vector<CmdDlgOptionsKey>& cmdDlgOptionsKeys()
@@ -115,104 +97,19 @@ const std::vector<CmdDlgOptionsKey>& cmdDlgOptionsKeys()
     return keys;
 }
 
-void CmdDlgOptionsPages::setupPages(ZorTabWidget* tabs)
+void CmdDlgOptionsPages::addKeyFrames(const char* context)
 {
-    // "Colors"
-    tabColors = cmdDlgNamed(new QWidget(), "tabColors");
-    verticalLayoutColors = cmdDlgNamed(new QVBoxLayout(tabColors), "verticalLayoutColors");
-    treeColors = cmdDlgNamed(new QTreeView(tabColors), "treeColors");
-    verticalLayoutColors->addWidget(treeColors);
-    tabs->addTab(tabColors, QString());
-
-    // "Keyboard"
-    tabFunctionKeys = cmdDlgNamed(new QWidget(), "tabFunctionKeys");
-    verticalLayoutFunctionKeys = cmdDlgNamed(new QVBoxLayout(tabFunctionKeys), "verticalLayoutFunctionKeys");
-    horizontalLayoutFunctionKeyModifier =
-        cmdDlgNamed(new QHBoxLayout(), "horizontalLayoutFunctionKeyModifier");
-    label_61 = cmdDlgNamed(new ZorLabel(tabFunctionKeys), "label_61");
-    horizontalLayoutFunctionKeyModifier->addWidget(label_61);
-    comboBoxIntFunctionKeyModifier =
-        cmdDlgNamed(new ZorComboBoxInt(tabFunctionKeys), "comboBoxIntFunctionKeyModifier");
-    cmdDlgPolicy(comboBoxIntFunctionKeyModifier, QSizePolicy::Preferred, QSizePolicy::Fixed, 1, 0);
-    horizontalLayoutFunctionKeyModifier->addWidget(comboBoxIntFunctionKeyModifier);
-    resetFunctionKeyItemsButton = optionsResetButton(tabFunctionKeys, "resetFunctionKeyItemsButton");
-    horizontalLayoutFunctionKeyModifier->addWidget(resetFunctionKeyItemsButton);
-    verticalLayoutFunctionKeys->addLayout(horizontalLayoutFunctionKeyModifier);
-    treeViewUiCommandsFunctionKeys = optionsCommandTree(tabFunctionKeys, "treeViewUiCommandsFunctionKeys");
-    verticalLayoutFunctionKeys->addWidget(treeViewUiCommandsFunctionKeys);
-    widget = cmdDlgNamed(new QWidget(tabFunctionKeys), "widget");
-    cmdDlgPolicy(widget, QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1);
     gridLayoutFunctionKeys = cmdDlgNamed(new QGridLayout(widget), "gridLayoutFunctionKeys");
     keyFrames.clear();
     for (const CmdDlgOptionsKey& key : cmdDlgOptionsKeys()) {
         auto* frame = new ZorCommandDropFrame(widget);
         frame->setObjectName(QStringLiteral("commandDropFrame") + QString::fromLatin1(key.name));
+        frame->setToolTip(QCoreApplication::translate(context, key.label));
         gridLayoutFunctionKeys->addWidget(frame, key.row, key.column);
         keyFrames.push_back(frame);
     }
     // Keeps the number block apart from the main block.
     gridLayoutFunctionKeys->addItem(new QSpacerItem(10, 40, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 12);
-    verticalLayoutFunctionKeys->addWidget(widget);
-    tabs->addTab(tabFunctionKeys, QString());
-
-    // "Marking Menus"
-    tabRadialCustomize = cmdDlgNamed(new QWidget(), "tabRadialCustomize");
-    verticalLayoutRadialCustomize = cmdDlgNamed(new QVBoxLayout(tabRadialCustomize), "verticalLayoutRadialCustomize");
-    groupBox_5 = cmdDlgNamed(new QGroupBox(tabRadialCustomize), "groupBox_5");
-    cmdDlgPolicy(groupBox_5, QSizePolicy::Preferred, QSizePolicy::Preferred, 0, 1);
-    formLayoutRMCustomizing = cmdDlgNamed(new QFormLayout(groupBox_5), "formLayoutRMCustomizing");
-    labelRadialMenuChoose = cmdDlgNamed(new ZorLabel(groupBox_5), "labelRadialMenuChoose");
-    formLayoutRMCustomizing->setWidget(0, QFormLayout::LabelRole, labelRadialMenuChoose);
-    horizontalLayoutRadialMenuChooser = cmdDlgNamed(new QHBoxLayout(), "horizontalLayoutRadialMenuChooser");
-    comboBoxRadialMenuChooser = cmdDlgNamed(new ZorComboBoxInt(groupBox_5), "comboBoxRadialMenuChooser");
-    horizontalLayoutRadialMenuChooser->addWidget(comboBoxRadialMenuChooser);
-    resetRadialMenuItemsButton = optionsResetButton(groupBox_5, "resetRadialMenuItemsButton");
-    horizontalLayoutRadialMenuChooser->addWidget(resetRadialMenuItemsButton);
-    formLayoutRMCustomizing->setLayout(0, QFormLayout::FieldRole, horizontalLayoutRadialMenuChooser);
-    label_8 = cmdDlgNamed(new ZorLabel(groupBox_5), "label_8");
-    formLayoutRMCustomizing->setWidget(1, QFormLayout::LabelRole, label_8);
-    spinBoxRadialMenuNumberElement = cmdDlgNamed(new ZorSpinBox(groupBox_5), "spinBoxRadialMenuNumberElement");
-    formLayoutRMCustomizing->setWidget(1, QFormLayout::FieldRole, spinBoxRadialMenuNumberElement);
-    treeViewUiCommandsRadialMenu = optionsCommandTree(groupBox_5, "treeViewUiCommandsRadialMenu");
-    formLayoutRMCustomizing->setWidget(4, QFormLayout::SpanningRole, treeViewUiCommandsRadialMenu);
-    radialMenuWidget = cmdDlgNamed(new ZorRadialMenuConfigurator(groupBox_5), "radialMenuWidget");
-    cmdDlgPolicy(radialMenuWidget, QSizePolicy::Preferred, QSizePolicy::Maximum, 0, 1);
-    radialMenuWidget->setMinimumSize(QSize(100, 100));
-    formLayoutRMCustomizing->setWidget(6, QFormLayout::SpanningRole, radialMenuWidget);
-    verticalLayoutRadialCustomize->addWidget(groupBox_5);
-
-    groupBox_6 = cmdDlgNamed(new QGroupBox(tabRadialCustomize), "groupBox_6");
-    formLayoutRMOptions = cmdDlgNamed(new QFormLayout(groupBox_6), "formLayoutRMOptions");
-    checkButtonOnFly = cmdDlgNamed(new ZorCheckButton(groupBox_6), "checkButtonOnFly");
-    formLayoutRMOptions->setWidget(0, QFormLayout::SpanningRole, checkButtonOnFly);
-    checkButtonRadialMenuHidden = cmdDlgNamed(new ZorCheckButton(groupBox_6), "checkButtonRadialMenuHidden");
-    formLayoutRMOptions->setWidget(1, QFormLayout::LabelRole, checkButtonRadialMenuHidden);
-    spinBoxRadialMenuDrawDelay = cmdDlgNamed(new ZorDoubleSpinBox(groupBox_6), "spinBoxRadialMenuDrawDelay");
-    formLayoutRMOptions->setWidget(1, QFormLayout::FieldRole, spinBoxRadialMenuDrawDelay);
-    verticalLayoutRadialCustomize->addWidget(groupBox_6);
-    tabs->addTab(tabRadialCustomize, QString());
-}
-
-void CmdDlgOptionsPages::retranslatePages(ZorTabWidget* tabs, const char* context)
-{
-    const auto tr = [context](const char* text) { return QCoreApplication::translate(context, text); };
-    tabs->setTabText(tabs->indexOf(tabColors), tr("Colors"));
-    tabs->setTabText(tabs->indexOf(tabFunctionKeys), tr("Keyboard"));
-    tabs->setTabText(tabs->indexOf(tabRadialCustomize), tr("Marking Menus"));
-    label_61->setText(tr("Modifier"));
-    resetFunctionKeyItemsButton->setToolTip(tr("Reset"));
-    // An empty text: the tool tip stays.
-    setButtonText(resetFunctionKeyItemsButton, QString());
-    const std::vector<CmdDlgOptionsKey>& keys = cmdDlgOptionsKeys();
-    for (std::size_t i = 0; i < keys.size() && i < keyFrames.size(); ++i) keyFrames[i]->setToolTip(tr(keys[i].label));
-    groupBox_5->setTitle(tr("Customizing"));
-    labelRadialMenuChoose->setText(tr("Mouse"));
-    resetRadialMenuItemsButton->setToolTip(tr("Reset"));
-    setButtonText(resetRadialMenuItemsButton, QString());
-    label_8->setText(tr("Segments"));
-    groupBox_6->setTitle(tr("Options"));
-    checkButtonOnFly->setText(tr("Radial Menus on the fly"));
-    checkButtonRadialMenuHidden->setText(tr("Blind"));
 }
 
 void CmdDlgOptionsPages::bindPages(const CmdDlgBinder& bind, ZorTabWidget* tabs, QWidget* tabGeneral,

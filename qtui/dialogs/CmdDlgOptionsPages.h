@@ -45,13 +45,9 @@ class CmdDlgOptionsPages {
 public:
     // Colors
     QWidget* tabColors;
-    QVBoxLayout* verticalLayoutColors;
     QTreeView* treeColors;
     // Keyboard
     QWidget* tabFunctionKeys;
-    QVBoxLayout* verticalLayoutFunctionKeys;
-    QHBoxLayout* horizontalLayoutFunctionKeyModifier;
-    ZorLabel* label_61;
     ZorComboBoxInt* comboBoxIntFunctionKeyModifier;
     ZorToolButton* resetFunctionKeyItemsButton;
     QTreeView* treeViewUiCommandsFunctionKeys;
@@ -61,28 +57,46 @@ public:
     std::vector<ZorCommandDropFrame*> keyFrames;
     // Marking Menus
     QWidget* tabRadialCustomize;
-    QVBoxLayout* verticalLayoutRadialCustomize;
-    QGroupBox* groupBox_5;
     QFormLayout* formLayoutRMCustomizing;
-    ZorLabel* labelRadialMenuChoose;
-    QHBoxLayout* horizontalLayoutRadialMenuChooser;
     ZorComboBoxInt* comboBoxRadialMenuChooser;
     ZorToolButton* resetRadialMenuItemsButton;
-    ZorLabel* label_8;
     ZorSpinBox* spinBoxRadialMenuNumberElement;
     QTreeView* treeViewUiCommandsRadialMenu;
     ZorRadialMenuConfigurator* radialMenuWidget;
-    QGroupBox* groupBox_6;
     QFormLayout* formLayoutRMOptions;
     ZorCheckButton* checkButtonOnFly;
     ZorCheckButton* checkButtonRadialMenuHidden;
     ZorDoubleSpinBox* spinBoxRadialMenuDrawDelay;
 
-    // The three pages, added to the tabs after "General" in the order
-    // "Colors", "Keyboard", "Marking Menus".
-    void setupPages(ZorTabWidget* tabs);
-    // Their texts, translated in the context.
-    void retranslatePages(ZorTabWidget* tabs, const char* context);
+    // The pages of a form whose members carry these names (a Designer
+    // form's Ui class), without their keys.
+    template <class Form>
+    static CmdDlgOptionsPages of(const Form& f)
+    {
+        CmdDlgOptionsPages g;
+        g.tabColors = f.tabColors;
+        g.treeColors = f.treeColors;
+        g.tabFunctionKeys = f.tabFunctionKeys;
+        g.comboBoxIntFunctionKeyModifier = f.comboBoxIntFunctionKeyModifier;
+        g.resetFunctionKeyItemsButton = f.resetFunctionKeyItemsButton;
+        g.treeViewUiCommandsFunctionKeys = f.treeViewUiCommandsFunctionKeys;
+        g.widget = f.widget;
+        g.tabRadialCustomize = f.tabRadialCustomize;
+        g.formLayoutRMCustomizing = f.formLayoutRMCustomizing;
+        g.comboBoxRadialMenuChooser = f.comboBoxRadialMenuChooser;
+        g.resetRadialMenuItemsButton = f.resetRadialMenuItemsButton;
+        g.spinBoxRadialMenuNumberElement = f.spinBoxRadialMenuNumberElement;
+        g.treeViewUiCommandsRadialMenu = f.treeViewUiCommandsRadialMenu;
+        g.radialMenuWidget = f.radialMenuWidget;
+        g.formLayoutRMOptions = f.formLayoutRMOptions;
+        g.checkButtonOnFly = f.checkButtonOnFly;
+        g.checkButtonRadialMenuHidden = f.checkButtonRadialMenuHidden;
+        g.spinBoxRadialMenuDrawDelay = f.spinBoxRadialMenuDrawDelay;
+        return g;
+    }
+    // The keys of the keyboard page, made from the key table into a grid on
+    // its key widget, and their tool tips translated in the context.
+    void addKeyFrames(const char* context);
     // The constructor's steps for these pages, in their order: the colour
     // tables, the radial-menu options and editor, the mouse-button and
     // segment choices, the command list, the page values with

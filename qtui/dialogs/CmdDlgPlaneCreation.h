@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgPlaneCreationForm;
+namespace Ui {
+class CmdDlgPlaneCreation;
+}
 
 class CmdDlgPlaneCreation : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgPlaneCreation() override;
 
 private:
-    CmdDlgPlaneCreationForm* m_form;
+    Ui::CmdDlgPlaneCreation* m_form;
 };

@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgPointCreationForm;
+namespace Ui {
+class CmdDlgPointCreation;
+}
 
 class CmdDlgPointCreation : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgPointCreation() override;
 
 private:
-    CmdDlgPointCreationForm* m_form;
+    Ui::CmdDlgPointCreation* m_form;
 };

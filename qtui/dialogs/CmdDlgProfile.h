@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgProfileForm;
+namespace Ui {
+class CmdDlgProfile;
+}
 
 class CmdDlgProfile : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -17,5 +19,5 @@ public:
     ~CmdDlgProfile() override;
 
 private:
-    CmdDlgProfileForm* m_form;
+    Ui::CmdDlgProfile* m_form;
 };

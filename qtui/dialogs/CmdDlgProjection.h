@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgProjectionForm;
+namespace Ui {
+class CmdDlgProjection;
+}
 
 class CmdDlgProjection : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgProjection() override;
 
 private:
-    CmdDlgProjectionForm* m_form;
+    Ui::CmdDlgProjection* m_form;
 };

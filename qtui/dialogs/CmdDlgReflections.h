@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgReflectionsForm;
+namespace Ui {
+class CmdDlgReflections;
+}
 
 class CmdDlgReflections : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -15,5 +17,5 @@ public:
     ~CmdDlgReflections() override;
 
 private:
-    CmdDlgReflectionsForm* m_form;
+    Ui::CmdDlgReflections* m_form;
 };

@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgSectionForm;
+namespace Ui {
+class CmdDlgSection;
+}
 
 class CmdDlgSection : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -17,5 +19,5 @@ public:
     ~CmdDlgSection() override;
 
 private:
-    CmdDlgSectionForm* m_form;
+    Ui::CmdDlgSection* m_form;
 };

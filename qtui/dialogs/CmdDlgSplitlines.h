@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgSplitlinesForm;
+namespace Ui {
+class CmdDlgSplitlines;
+}
 
 class CmdDlgSplitlines : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -15,5 +17,5 @@ public:
     ~CmdDlgSplitlines() override;
 
 private:
-    CmdDlgSplitlinesForm* m_form;
+    Ui::CmdDlgSplitlines* m_form;
 };

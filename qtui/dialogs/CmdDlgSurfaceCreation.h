@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgSurfaceCreationForm;
+namespace Ui {
+class CmdDlgSurfaceCreation;
+}
 
 class CmdDlgSurfaceCreation : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgSurfaceCreation() override;
 
 private:
-    CmdDlgSurfaceCreationForm* m_form;
+    Ui::CmdDlgSurfaceCreation* m_form;
 };

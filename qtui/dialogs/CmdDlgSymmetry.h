@@ -5,7 +5,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgSymmetryForm;
+namespace Ui {
+class SymmetryDlg;
+}
 
 class CmdDlgSymmetry : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -15,5 +17,5 @@ public:
     ~CmdDlgSymmetry() override;
 
 private:
-    CmdDlgSymmetryForm* m_form;
+    Ui::SymmetryDlg* m_form;
 };

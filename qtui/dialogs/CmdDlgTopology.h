@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgTopologyForm;
+namespace Ui {
+class CmdDlgTopology;
+}
 
 class CmdDlgTopology : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -17,5 +19,5 @@ public:
     ~CmdDlgTopology() override;
 
 private:
-    CmdDlgTopologyForm* m_form;
+    Ui::CmdDlgTopology* m_form;
 };

@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgTransformationForm;
+namespace Ui {
+class CmdDlgTransformation;
+}
 
 class CmdDlgTransformation : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -17,5 +19,5 @@ public:
     ~CmdDlgTransformation() override;
 
 private:
-    CmdDlgTransformationForm* m_form;
+    Ui::CmdDlgTransformation* m_form;
 };

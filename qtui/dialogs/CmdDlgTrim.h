@@ -7,7 +7,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgTrimForm;
+namespace Ui {
+class CmdDlgTrim;
+}
 
 class CmdDlgTrim : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgTrim() override;
 
 private:
-    CmdDlgTrimForm* m_form;
+    Ui::CmdDlgTrim* m_form;
 };

@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgTrimCrvForm;
+namespace Ui {
+class CmdDlgTrimCrv;
+}
 
 class CmdDlgTrimCrv : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -16,5 +18,5 @@ public:
     ~CmdDlgTrimCrv() override;
 
 private:
-    CmdDlgTrimCrvForm* m_form;
+    Ui::CmdDlgTrimCrv* m_form;
 };

@@ -5,7 +5,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgUntrimForm;
+namespace Ui {
+class CmdDlgUntrim;
+}
 
 class CmdDlgUntrim : public ZorUiQt::UiDialog {
     Q_OBJECT
@@ -15,5 +17,5 @@ public:
     ~CmdDlgUntrim() override;
 
 private:
-    CmdDlgUntrimForm* m_form;
+    Ui::CmdDlgUntrim* m_form;
 };

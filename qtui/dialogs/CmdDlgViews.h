@@ -6,7 +6,9 @@
 
 #include "qtui/dialogs/ZorUiDialog.h"
 
-class CmdDlgViewsForm;
+namespace Ui {
+class CmdDlgViews;
+}
 class ParUiTableModel;
 
 class CmdDlgViews : public ZorUiQt::UiDialog {
@@ -18,6 +20,6 @@ public:
     ParUiTableModel* tableModel() const { return m_model; }
 
 private:
-    CmdDlgViewsForm* m_form;
+    Ui::CmdDlgViews* m_form;
     ParUiTableModel* m_model = nullptr;
 };

@@ -62,12 +62,12 @@ bool ResourcePathsIsSkippedFolder(const std::filesystem::path& folder) {
     return name == "tests" || name == ".git" || name.rfind("build", 0) == 0;
 }
 
-// Every complete resource path written in a source, style sheet or palette
-// file of the project, with the file that names it.
+// Every complete resource path written in a source, Designer form, style
+// sheet or palette file of the project, with the file that names it.
 std::vector<std::pair<std::string, std::string>> ResourcePathsInSources() {
     const std::filesystem::path root(ORVANE_SOURCE_DIR);
     const std::regex resource(R"(:/((icons|css|docs|StyleSheets)/[A-Za-z0-9_./-]+\.(svg|png|css|ini|html)))");
-    const std::set<std::string> extensions = {".cpp", ".h", ".css", ".ini", ".qss"};
+    const std::set<std::string> extensions = {".cpp", ".h", ".ui", ".css", ".ini", ".qss"};
     std::vector<std::pair<std::string, std::string>> found;
     std::filesystem::recursive_directory_iterator walk(root), end;
     for (; walk != end; ++walk) {
