@@ -26,15 +26,6 @@ QIcon cmdDlgFormIcon(const char* path)
     return icon;
 }
 
-void cmdDlgPolicy(QWidget* widget, QSizePolicy::Policy h, QSizePolicy::Policy v, int hStretch, int vStretch)
-{
-    QSizePolicy policy(h, v);
-    policy.setHorizontalStretch(hStretch);
-    policy.setVerticalStretch(vStretch);
-    policy.setHeightForWidth(widget->sizePolicy().hasHeightForWidth());
-    widget->setSizePolicy(policy);
-}
-
 void addCmdDlgComboItems(const QMetaObject& dialogClass, ZorComboBoxInt* box, CmdDlgComboItems items)
 {
     for (const auto& [value, text] : items) box->addValueItem(value, dialogClass.tr(text, nullptr));
@@ -168,24 +159,6 @@ void bindCmdDlgFilletResults(const CmdDlgBinder& bind, ZorToleranceFrame* frame)
         ZorLabel* label = frame->addLabel();
         bindValueLabel(bind.find().value(name, CmdDlgKind::Double, {label}), bind.dialog(), label);
     }
-}
-
-void CmdDlgMatchingOptions::retranslateMatchingOptions(const char* context)
-{
-    const auto tr = [context](const char* text) { return QCoreApplication::translate(context, text); };
-    label_2->setText(tr("Input"));
-    label_3->setText(tr("Reference"));
-    checkButtonMatchPartly->setText(tr("Partly"));
-    checkButtonMatchUntrimmed->setToolTip(tr("Untrimmed"));
-    toolButtonMatchDynamic->setToolTip(tr("Dynamic Refinement"));
-    toolButtonMatchCombDisplay->setToolTip(tr("Comb Display"));
-    checkButtonMatchEdges->setText(tr("Edges"));
-    toolButtonMatchExactAlignment->setToolTip(tr("Collinear"));
-    checkButtonMatchExact->setText(tr("Exact"));
-    checkButtonMatchBlendOption->setText(tr("Blend"));
-    checkButtonMatchPlaneMatching->setText(tr("Angle"));
-    checkButtonMatchInside->setText(tr("Inside"));
-    resultFrameMatch->setBoxTitle(tr("Result"));
 }
 
 void CmdDlgMatchingOptions::bindMatchingOptions(const CmdDlgBinder& bind)

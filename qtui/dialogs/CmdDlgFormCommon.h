@@ -1,14 +1,11 @@
-// What the command dialogs of this folder build and bind the same way: the
-// small helpers their forms are laid out with, and the bindings of the
-// "Advanced" page (approximation, overcrowning, tolerances), whose widgets
-// and parameter names the dialogs share.
+// What the command dialogs of this folder draw and bind the same way: the
+// icons their forms name, and the bindings of the "Advanced" page
+// (approximation, overcrowning, tolerances), whose widgets and parameter
+// names the dialogs share.
 #pragma once
 
 #include <QIcon>
-#include <QMetaObject>
-#include <QSizePolicy>
 #include <QString>
-#include <QTabWidget>
 
 #include <initializer_list>
 #include <utility>
@@ -46,20 +43,6 @@ W* cmdDlgNamed(W* object, const char* name)
     object->setObjectName(QString::fromLatin1(name));
     return object;
 }
-
-// The last steps of a form's setupUi: the texts, the first page shown when
-// the pages sit in a tab widget, and the form's slots connected by name.
-template <class Form>
-void finishCmdDlgForm(Form& form, QWidget* widget, QTabWidget* pages = nullptr)
-{
-    form.retranslateUi(widget);
-    if (pages) pages->setCurrentIndex(0);
-    QMetaObject::connectSlotsByName(widget);
-}
-
-// Gives the widget the policy and stretches, keeping its height-for-width.
-void cmdDlgPolicy(QWidget* widget, QSizePolicy::Policy h, QSizePolicy::Policy v, int hStretch = 0,
-                  int vStretch = 0);
 
 using CmdDlgComboItems = std::initializer_list<std::pair<int, const char*>>;
 
@@ -196,7 +179,6 @@ public:
     }
     // The texts of these widgets but the extrapolation button's, translated
     // in the dialog's context.
-    void retranslateMatchingOptions(const char* context);
     // The input and reference, untrimmed, partly, the continuity and the
     // options from the edges to the inside matching with its trim and
     // direction, and the exact length and blend choices. The extrapolation

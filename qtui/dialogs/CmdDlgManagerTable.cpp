@@ -1,6 +1,5 @@
 #include "qtui/dialogs/CmdDlgManagerTable.h"
 
-#include <QHBoxLayout>
 #include <QTreeView>
 
 #include <algorithm>
@@ -10,26 +9,6 @@
 #include "qtui/widgets/ZorCommandButtons.h"
 
 namespace ZorUiQt {
-
-QTreeView* addCmdDlgManagerTree(QWidget* form, QBoxLayout* layout)
-{
-    auto* tree = cmdDlgNamed(new QTreeView(form), "treeView");
-    tree->setIndentation(0);
-    layout->addWidget(tree);
-    return tree;
-}
-
-QHBoxLayout* addCmdDlgButtonRow(QWidget* form, QBoxLayout* into, const char* layoutName,
-                                std::initializer_list<std::pair<ZorPushButton**, const char*>> buttons)
-{
-    auto* row = cmdDlgNamed(new QHBoxLayout(), layoutName);
-    for (const auto& [button, name] : buttons) {
-        *button = cmdDlgNamed(new ZorPushButton(form), name);
-        row->addWidget(*button);
-    }
-    into->addLayout(row);
-    return row;
-}
 
 ParUiTableModel::Column& addCmdDlgListColumn(ParUiTableModel& model, CmdDlgParameterLookup& find,
                                              const char16_t* name, CmdDlgKind kind, const QString& title,

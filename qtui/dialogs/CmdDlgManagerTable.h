@@ -1,19 +1,15 @@
 // What the manager dialogs (analyses, construction planes, display lists,
-// views) build the same way: a tree view over a table of the controller's
-// list parameters, a row of push buttons below it, the table's link to the
-// controller and the header that lets the name column take the width.
+// views) bind the same way: the columns of the table over the controller's
+// list parameters, the table's link to the controller and the header that
+// lets the name column take the width.
 #pragma once
 
 #include <QHeaderView>
 #include <QString>
 
-#include <initializer_list>
-#include <utility>
 
 #include "qtui/widgets/ParUiTableModel.h"
 
-class QBoxLayout;
-class QHBoxLayout;
 class QTreeView;
 class QWidget;
 
@@ -21,17 +17,6 @@ namespace ZorUiQt {
 
 class CmdDlgParameterLookup;
 enum class CmdDlgKind;
-class ZorPushButton;
-
-// The table's tree view "treeView" (child of form, no indentation), added
-// to the layout.
-QTreeView* addCmdDlgManagerTree(QWidget* form, QBoxLayout* layout);
-
-// A horizontal layout of the name, appended to `into`, holding new push
-// buttons (children of form) left to right; each is stored where its
-// entry points and named by it.
-QHBoxLayout* addCmdDlgButtonRow(QWidget* form, QBoxLayout* into, const char* layoutName,
-                                std::initializer_list<std::pair<ZorPushButton**, const char*>> buttons);
 
 // The column of the list parameter of the name, with its title; a missing
 // list is reported and leaves the column empty. `disabledWhenMissing` (may
