@@ -222,6 +222,12 @@ HevKrFilletCentreBoxes HevKrFilletBallCentres(const KrxNurbsDiPar& s, double rad
             nlo[k] = -1.0;
             nhi[k] = 1.0;
         }
+    } else if (nlo[0] > -1.0 || nhi[0] < 1.0 || nlo[1] > -1.0 || nhi[1] < 1.0 || nlo[2] > -1.0 || nhi[2] < 1.0) {
+        out.normalBounded = true;
+        for (int k = 0; k < 3; ++k) {
+            out.normalLo[k] = nlo[k];
+            out.normalHi[k] = nhi[k];
+        }
     }
     for (int k = 0; k < 3; ++k) {
         out.side[0].lo[k] = box.lo[k] + radius * nlo[k];
@@ -235,4 +241,73 @@ HevKrFilletCentreBoxes HevKrFilletBallCentres(const KrxNurbsDiPar& s, double rad
     out.side[0].Grow(grow);
     out.side[1].Grow(grow);
     return out;
+}
+
+namespace {
+
+// The range of the control points along a unit axis (the surface lies in
+// their hull).
+void ControlRange(const KrxNurbsDiPar& s, const double* axis, double& lo, double& hi) {
+    lo = 1e300;
+    hi = -1e300;
+    for (int i = 0; i < s.GetNumberOfControlPointsU(); ++i) {
+        for (int j = 0; j < s.GetNumberOfControlPointsV(); ++j) {
+            Krx3DPoint p;
+            s.GetControlPoint(i, j, p);
+            const double x = p[0] * axis[0] + p[1] * axis[1] + p[2] * axis[2];
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    }
+}
+
+// The largest |n . axis| over a normal box.
+double LargestAlong(const double* lo, const double* hi, const double* axis) {
+    double m = 0.0;
+    for (int k = 0; k < 3; ++k) m += std::max(std::fabs(lo[k] * axis[k]), std::fabs(hi[k] * axis[k]));
+    return m;
+}
+
+}  // namespace
+
+bool HevKrFilletCentreRunsAtMost(const KrxNurbsDiPar& a, const HevKrFilletCentreBoxes& ca, const KrxNurbsDiPar& b,
+                                 const HevKrFilletCentreBoxes& cb, double radius, double length) {
+    if (!ca.normalBounded || !cb.normalBounded || a.IsRational() || b.IsRational() || !(radius >= 0.0)) return false;
+    // The axis: the product of the middles of the normal boxes.
+    double ma[3], mb[3];
+    for (int k = 0; k < 3; ++k) {
+        ma[k] = 0.5 * (ca.normalLo[k] + ca.normalHi[k]);
+        mb[k] = 0.5 * (cb.normalLo[k] + cb.normalHi[k]);
+    }
+    double axis[3] = {ma[1] * mb[2] - ma[2] * mb[1], ma[2] * mb[0] - ma[0] * mb[2], ma[0] * mb[1] - ma[1] * mb[0]};
+    const double axisLength = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    if (!(axisLength > 1e-9) || !std::isfinite(axisLength)) return false;
+    for (double& x : axis) x /= axisLength;
+    // The product's box, its least component along the axis (taken with the
+    // sign that makes it largest) and its largest length.
+    double wlo[3], whi[3];
+    for (int k = 0; k < 3; ++k) {
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        double l1, h1, l2, h2;
+        IntervalProduct(ca.normalLo[i], ca.normalHi[i], cb.normalLo[j], cb.normalHi[j], l1, h1);
+        IntervalProduct(ca.normalLo[j], ca.normalHi[j], cb.normalLo[i], cb.normalHi[i], l2, h2);
+        wlo[k] = l1 - h2;
+        whi[k] = h1 - l2;
+    }
+    double along = 0.0, against = 0.0, most = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        along += std::min(wlo[k] * axis[k], whi[k] * axis[k]);
+        against += std::min(-wlo[k] * axis[k], -whi[k] * axis[k]);
+        most += std::max(wlo[k] * wlo[k], whi[k] * whi[k]);
+    }
+    most = std::sqrt(most);
+    const double cosine = std::max(along, against) / most;
+    if (!(cosine > 1e-3) || !std::isfinite(cosine)) return false;
+    double alo, ahi, blo, bhi;
+    ControlRange(a, axis, alo, ahi);
+    ControlRange(b, axis, blo, bhi);
+    const double ea = radius * LargestAlong(ca.normalLo, ca.normalHi, axis);
+    const double eb = radius * LargestAlong(cb.normalLo, cb.normalHi, axis);
+    const double overlap = std::min(ahi + ea, bhi + eb) - std::max(alo - ea, blo - eb);
+    return overlap <= length * cosine;
 }
