@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/HevKrConfig.h"
 #include "kernel/fillets/tests/FilletTestSupports.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/base/tests/OperatorTestSupport.h"
 #include "operators/fillet/HevKrFilletCellBoxes.h"
@@ -140,6 +144,61 @@ TEST_F(FilletChainPairCulling, PassingOverJunctionPairsChangesNoResult) {
                 fillet_twins::RadiusError(fillet_twins::FacesOf(passed.fillet), c.pair, twins, c.r, 20);
             EXPECT_LE(error, 0.01 + 0.003 * c.r);
         }
+    }
+}
+
+// The run keeps its fitted surfaces (their rails meet the supports).
+class RailRun : public HevKrTopFilletOperator310 {
+public:
+    RailRun() : HevKrTopFilletOperator310(HevKrMakeRef<HevKrConfig>()) {}
+    void TrimSupportsAlongContacts(RunLists& lists) override {
+        fitted = lists.surfaces;
+        HevKrTopFilletOperator310::TrimSupportsAlongContacts(lists);
+    }
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> fitted;
+};
+
+// Along a fold in many strips the rail's foot passes from strip to strip: the
+// angle the run reports between the fillet and its supports is the largest
+// along the rails, against the planes' normals in closed form.
+TEST_F(FilletChainPairCulling, TheReportedRailAngleIsTheLargestAlongAChain) {
+    for (const double angle : {90.0, 60.0}) {
+        SCOPED_TRACE(angle);
+        const tb::FilletPair pair = tb::Fold(angle, 16);
+        const tb::FilletTwins twins = tb::BuildPair(pair);
+        HevKrRefPtr<RailRun> op = HevKrMakeRef<RailRun>();
+        op->SetRadii(6.0, 6.0, 1.5, 0);
+        op->support1 = HevKrRefPtr<HevKrTopObject>(UtilityTest::BrepBody(*twins.first.brep));
+        op->support2 = HevKrRefPtr<HevKrTopObject>(UtilityTest::BrepBody(*twins.second.brep));
+        op->support1Orientation = twins.sign1;
+        op->support2Orientation = twins.sign2;
+        op->firstAttempt = true;
+        op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
+        op->SetTrimOptions(1, 1, 0);
+        int trimmed = 0;
+        ASSERT_TRUE(op->Run(trimmed));
+        ASSERT_FALSE(op->fitted.empty());
+        const double a = angle * M_PI / 180.0;
+        const Krx3DVector floorNormal(0, 0, 1), wallNormal(0, std::sin(a), -std::cos(a));
+        double largest = 0.0;
+        for (const auto& s : op->fitted) {
+            double u0, u1, v0, v1;
+            s->GetDomain(u0, u1, v0, v1);
+            for (double v : {v0, v1}) {
+                for (int i = 0; i <= 20000; ++i) {
+                    const double uv[2] = {u0 + (u1 - u0) * i / 20000.0, v};
+                    std::vector<double> S, Su, Sv;
+                    s->EvaluateFirst(uv, S, Su, Sv);
+                    const Krx3DPoint p(S[0], S[1], S[2]);
+                    const Krx3DVector n = Krx3DVector(Su[0], Su[1], Su[2]).Cross(Krx3DVector(Sv[0], Sv[1], Sv[2]));
+                    const double offFloor = std::fabs(p[2]);
+                    const double offWall = std::fabs(p[1] * wallNormal[1] + p[2] * wallNormal[2]);
+                    largest = std::max(largest, n.LineAngleTo(offFloor <= offWall ? floorNormal : wallNormal));
+                }
+            }
+        }
+        EXPECT_GE(op->resultAngleDeviation, largest - 2e-5);
+        EXPECT_LE(op->resultAngleDeviation, largest + 2e-5);
     }
 }
 
