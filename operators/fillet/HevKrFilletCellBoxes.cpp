@@ -167,19 +167,25 @@ void IntervalProduct(double a0, double a1, double b0, double b1, double& lo, dou
     hi = *std::max_element(c, c + 4);
 }
 
+// The box of the cross products of the vectors of two boxes.
+void IntervalCross(const double* alo, const double* ahi, const double* blo, const double* bhi, double* clo,
+                   double* chi) {
+    for (int k = 0; k < 3; ++k) {
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        double l1, h1, l2, h2;
+        IntervalProduct(alo[i], ahi[i], blo[j], bhi[j], l1, h1);
+        IntervalProduct(alo[j], ahi[j], blo[i], bhi[i], l2, h2);
+        clo[k] = l1 - h2;
+        chi[k] = h1 - l2;
+    }
+}
+
 // A box of the unit normal from the boxes of the derivative directions:
 // the cross product taken over the boxes, divided by its least and largest
 // length. False when the product's box holds the zero vector.
 bool UnitNormalBox(const HevKrFilletBox& a, const HevKrFilletBox& b, double lo[3], double hi[3]) {
     double clo[3], chi[3];
-    for (int k = 0; k < 3; ++k) {
-        const int i = (k + 1) % 3, j = (k + 2) % 3;
-        double l1, h1, l2, h2;
-        IntervalProduct(a.lo[i], a.hi[i], b.lo[j], b.hi[j], l1, h1);
-        IntervalProduct(a.lo[j], a.hi[j], b.lo[i], b.hi[i], l2, h2);
-        clo[k] = l1 - h2;
-        chi[k] = h1 - l2;
-    }
+    IntervalCross(a.lo, a.hi, b.lo, b.hi, clo, chi);
     double least = 0.0, most = 0.0;
     for (int k = 0; k < 3; ++k) {
         const double gap = clo[k] > 0.0 ? clo[k] : (chi[k] < 0.0 ? -chi[k] : 0.0);
@@ -286,14 +292,7 @@ bool HevKrFilletCentreRunsAtMost(const KrxNurbsDiPar& a, const HevKrFilletCentre
     // The product's box, its least component along the axis (taken with the
     // sign that makes it largest) and its largest length.
     double wlo[3], whi[3];
-    for (int k = 0; k < 3; ++k) {
-        const int i = (k + 1) % 3, j = (k + 2) % 3;
-        double l1, h1, l2, h2;
-        IntervalProduct(ca.normalLo[i], ca.normalHi[i], cb.normalLo[j], cb.normalHi[j], l1, h1);
-        IntervalProduct(ca.normalLo[j], ca.normalHi[j], cb.normalLo[i], cb.normalHi[i], l2, h2);
-        wlo[k] = l1 - h2;
-        whi[k] = h1 - l2;
-    }
+    IntervalCross(ca.normalLo, ca.normalHi, cb.normalLo, cb.normalHi, wlo, whi);
     double along = 0.0, against = 0.0, most = 0.0;
     for (int k = 0; k < 3; ++k) {
         along += std::min(wlo[k] * axis[k], whi[k] * axis[k]);
