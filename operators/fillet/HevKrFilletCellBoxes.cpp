@@ -167,19 +167,25 @@ void IntervalProduct(double a0, double a1, double b0, double b1, double& lo, dou
     hi = *std::max_element(c, c + 4);
 }
 
+// The box of the cross products of the vectors of two boxes.
+void IntervalCross(const double* alo, const double* ahi, const double* blo, const double* bhi, double* clo,
+                   double* chi) {
+    for (int k = 0; k < 3; ++k) {
+        const int i = (k + 1) % 3, j = (k + 2) % 3;
+        double l1, h1, l2, h2;
+        IntervalProduct(alo[i], ahi[i], blo[j], bhi[j], l1, h1);
+        IntervalProduct(alo[j], ahi[j], blo[i], bhi[i], l2, h2);
+        clo[k] = l1 - h2;
+        chi[k] = h1 - l2;
+    }
+}
+
 // A box of the unit normal from the boxes of the derivative directions:
 // the cross product taken over the boxes, divided by its least and largest
 // length. False when the product's box holds the zero vector.
 bool UnitNormalBox(const HevKrFilletBox& a, const HevKrFilletBox& b, double lo[3], double hi[3]) {
     double clo[3], chi[3];
-    for (int k = 0; k < 3; ++k) {
-        const int i = (k + 1) % 3, j = (k + 2) % 3;
-        double l1, h1, l2, h2;
-        IntervalProduct(a.lo[i], a.hi[i], b.lo[j], b.hi[j], l1, h1);
-        IntervalProduct(a.lo[j], a.hi[j], b.lo[i], b.hi[i], l2, h2);
-        clo[k] = l1 - h2;
-        chi[k] = h1 - l2;
-    }
+    IntervalCross(a.lo, a.hi, b.lo, b.hi, clo, chi);
     double least = 0.0, most = 0.0;
     for (int k = 0; k < 3; ++k) {
         const double gap = clo[k] > 0.0 ? clo[k] : (chi[k] < 0.0 ? -chi[k] : 0.0);
@@ -222,6 +228,12 @@ HevKrFilletCentreBoxes HevKrFilletBallCentres(const KrxNurbsDiPar& s, double rad
             nlo[k] = -1.0;
             nhi[k] = 1.0;
         }
+    } else if (nlo[0] > -1.0 || nhi[0] < 1.0 || nlo[1] > -1.0 || nhi[1] < 1.0 || nlo[2] > -1.0 || nhi[2] < 1.0) {
+        out.normalBounded = true;
+        for (int k = 0; k < 3; ++k) {
+            out.normalLo[k] = nlo[k];
+            out.normalHi[k] = nhi[k];
+        }
     }
     for (int k = 0; k < 3; ++k) {
         out.side[0].lo[k] = box.lo[k] + radius * nlo[k];
@@ -235,4 +247,66 @@ HevKrFilletCentreBoxes HevKrFilletBallCentres(const KrxNurbsDiPar& s, double rad
     out.side[0].Grow(grow);
     out.side[1].Grow(grow);
     return out;
+}
+
+namespace {
+
+// The range of the control points along a unit axis (the surface lies in
+// their hull).
+void ControlRange(const KrxNurbsDiPar& s, const double* axis, double& lo, double& hi) {
+    lo = 1e300;
+    hi = -1e300;
+    for (int i = 0; i < s.GetNumberOfControlPointsU(); ++i) {
+        for (int j = 0; j < s.GetNumberOfControlPointsV(); ++j) {
+            Krx3DPoint p;
+            s.GetControlPoint(i, j, p);
+            const double x = p[0] * axis[0] + p[1] * axis[1] + p[2] * axis[2];
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    }
+}
+
+// The largest |n . axis| over a normal box.
+double LargestAlong(const double* lo, const double* hi, const double* axis) {
+    double m = 0.0;
+    for (int k = 0; k < 3; ++k) m += std::max(std::fabs(lo[k] * axis[k]), std::fabs(hi[k] * axis[k]));
+    return m;
+}
+
+}  // namespace
+
+bool HevKrFilletCentreRunsAtMost(const KrxNurbsDiPar& a, const HevKrFilletCentreBoxes& ca, const KrxNurbsDiPar& b,
+                                 const HevKrFilletCentreBoxes& cb, double radius, double length) {
+    if (!ca.normalBounded || !cb.normalBounded || a.IsRational() || b.IsRational() || !(radius >= 0.0)) return false;
+    // The axis: the product of the middles of the normal boxes.
+    double ma[3], mb[3];
+    for (int k = 0; k < 3; ++k) {
+        ma[k] = 0.5 * (ca.normalLo[k] + ca.normalHi[k]);
+        mb[k] = 0.5 * (cb.normalLo[k] + cb.normalHi[k]);
+    }
+    double axis[3] = {ma[1] * mb[2] - ma[2] * mb[1], ma[2] * mb[0] - ma[0] * mb[2], ma[0] * mb[1] - ma[1] * mb[0]};
+    const double axisLength = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    if (!(axisLength > 1e-9) || !std::isfinite(axisLength)) return false;
+    for (double& x : axis) x /= axisLength;
+    // The product's box, its least component along the axis (taken with the
+    // sign that makes it largest) and its largest length.
+    double wlo[3], whi[3];
+    IntervalCross(ca.normalLo, ca.normalHi, cb.normalLo, cb.normalHi, wlo, whi);
+    double along = 0.0, against = 0.0, most = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        along += std::min(wlo[k] * axis[k], whi[k] * axis[k]);
+        against += std::min(-wlo[k] * axis[k], -whi[k] * axis[k]);
+        most += std::max(wlo[k] * wlo[k], whi[k] * whi[k]);
+    }
+    most = std::sqrt(most);
+    const double cosine = std::max(along, against) / most;
+    if (!(cosine > 1e-3) || !std::isfinite(cosine)) return false;
+    double alo, ahi, blo, bhi;
+    ControlRange(a, axis, alo, ahi);
+    ControlRange(b, axis, blo, bhi);
+    const double ea = radius * LargestAlong(ca.normalLo, ca.normalHi, axis);
+    const double eb = radius * LargestAlong(cb.normalLo, cb.normalHi, axis);
+    const double overlap = std::min(ahi + ea, bhi + eb) - std::max(alo - ea, blo - eb);
+    return overlap <= length * cosine;
 }

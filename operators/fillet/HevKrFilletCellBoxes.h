@@ -37,9 +37,24 @@ std::vector<HevKrFilletBox> HevKrFilletCells(const KrxNurbsDiPar& s, double cell
 // cannot meet can carry no fillet of that radius between them.
 struct HevKrFilletCentreBoxes {
     HevKrFilletBox side[2];
+    // The box of the unit normal, where the nets bound it.
+    bool normalBounded = false;
+    double normalLo[3] = {-1.0, -1.0, -1.0};
+    double normalHi[3] = {1.0, 1.0, 1.0};
     bool Meet(const HevKrFilletCentreBoxes& o) const;
 };
 HevKrFilletCentreBoxes HevKrFilletBallCentres(const KrxNurbsDiPar& s, double radius, double slack);
+
+// Whether every run of ball centres shared by the two surfaces is at most
+// `length` long. The centre of a ball of the radius rolling on both moves
+// along n1 x n2 (the normals at its contacts): where the normal boxes keep
+// that product off zero, its direction stays within a cone about an axis,
+// and the run is no longer than the overlap of the two surfaces' centre
+// ranges along the axis divided by the cone's least cosine. Neighbours along
+// a chain that touch only at a junction overlap there in one place. False
+// where the normals are not bounded so.
+bool HevKrFilletCentreRunsAtMost(const KrxNurbsDiPar& a, const HevKrFilletCentreBoxes& ca, const KrxNurbsDiPar& b,
+                                 const HevKrFilletCentreBoxes& cb, double radius, double length);
 
 // How many pairs of cells, one of each list, lie within the distance.
 int HevKrCountCloseCellPairs(const std::vector<HevKrFilletBox>& a, const std::vector<HevKrFilletBox>& b,

@@ -16,6 +16,7 @@
 #include "topology/HevKrTopFace.h"
 
 HevKrTopFilletOperator::KernelFilletStepSetter HevKrTopFilletOperator::kernelFilletStepSetter = nullptr;
+bool HevKrTopFilletOperator::diagonalCulling = true;
 
 bool HevKrTopFilletOperator::ComputeKernelFilletWithRetry(KrxGeoFillet& fillet, int& runCount) const {
     runCount = 0;

@@ -13,6 +13,8 @@
 #include "framework/HevKrTrace.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/primitives/Krx2D.h"
+#include "kernel/primitives/Krx3DBox.h"
 #include "kernel/fillets/KrxG2G3FilletProfile.h"
 #include "kernel/fitting/KrxDiParFitting.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -568,19 +570,82 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
                                                              Krx3DPoint& worst) const {
     const HevKrRefPtr<HevKrTopBody> support(secondRail ? support2 : support1);
     if (!support && faces.empty()) return -1.0;
-    // The closest point on the faces (or the support) with its normal.
+    // The closest point on the faces (or the support) with its normal: the
+    // first face in their order that comes closest. The rail moves little
+    // from one sample to the next: the foot is followed from the one before
+    // by Newton steps on its face, and the faces are searched whole only
+    // where the steps do not settle on that face, or where another face's box
+    // comes as close (a junction of faces).
+    std::vector<Krx3DBox> boxes(faces.size());
+    for (size_t k = 0; k < faces.size(); ++k) {
+        if (faces[k]) faces[k]->GetBoundingBox(boxes[k]);
+    }
+    size_t previous = faces.size();
+    double previousUV[2] = {0.0, 0.0};
+    auto follow = [&](const Krx3DPoint& point, double* uv, Krx3DPoint& foot, Krx3DVector& normal) {
+        HevKrTopFace* face = faces[previous].Get();
+        Krx2DBox domain;
+        face->GetParameterBox(domain);
+        if (domain.IsEmpty()) return -1.0;
+        double ua = 0.0, ub = 0.0, va = 0.0, vb = 0.0;
+        domain.Get(ua, ub, va, vb);
+        for (int iteration = 0; iteration < 12; ++iteration) {
+            Krx3DPoint S;
+            Krx3DVector Su, Sv, Suu, Suv, Svv;
+            if (!face->EvaluateSecondTo(uv[0], uv[1], S, Su, Sv, Suu, Suv, Svv)) return -1.0;
+            const Krx3DVector r = S - point;
+            const double g0 = r.Dot(Su), g1 = r.Dot(Sv);
+            const double h00 = Su.Dot(Su) + r.Dot(Suu), h01 = Su.Dot(Sv) + r.Dot(Suv), h11 = Sv.Dot(Sv) + r.Dot(Svv);
+            const double det = h00 * h11 - h01 * h01;
+            if (!(det > 1e-14 * h00 * h11) || !(h00 > 0.0)) return -1.0;  // no minimum there
+            const double du = -(h11 * g0 - h01 * g1) / det, dv = -(h00 * g1 - h01 * g0) / det;
+            uv[0] += du;
+            uv[1] += dv;
+            if (!(uv[0] >= ua && uv[0] <= ub && uv[1] >= va && uv[1] <= vb)) return -1.0;
+            if ((Su * du + Sv * dv).Length() <= 1e-12 * (1.0 + r.Length() + point.DistanceTo(Krx3DPoint()))) {
+                if (!face->IsPointOnFace(uv[0], uv[1], true, false, 0.01)) return -1.0;
+                face->EvaluateFirstTo(uv[0], uv[1], foot, Su, Sv);
+                normal = Su.Cross(Sv);
+                return foot.DistanceTo(point);
+            }
+        }
+        return -1.0;
+    };
     auto closest = [&](const Krx3DPoint& point, Krx3DPoint& foot, Krx3DVector& normal) {
         if (faces.empty()) return support->ClosestPoint(point, &foot, &normal, 0.0);
         double best = -1.0;
-        for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
-            Krx3DPoint at = point;
-            Krx3DVector du, dv;
-            const double d = face->ClosestPointWithDerivatives(at, 0, du, dv);
-            if (d < 0.0 || (best >= 0.0 && d >= best)) continue;
-            best = d;
-            foot = at;
-            normal = du.Cross(dv);
+        size_t bestIndex = faces.size();
+        double bestUV[2] = {0.0, 0.0};
+        if (previous < faces.size()) {
+            double uv[2] = {previousUV[0], previousUV[1]};
+            const double d = follow(point, uv, foot, normal);
+            if (d >= 0.0) {
+                best = d;
+                bestIndex = previous;
+                bestUV[0] = uv[0];
+                bestUV[1] = uv[1];
+            }
         }
+        for (size_t k = 0; k < faces.size(); ++k) {
+            if (k == bestIndex || !faces[k]) continue;
+            const Krx3DBox& box = boxes[k];
+            if (best >= 0.0 && !box.IsEmpty() &&
+                box.DistanceTo(point) > best + 1e-9 * (1.0 + box.GetDiagonalLength()))
+                continue;
+            double uv[2] = {0.0, 0.0};
+            const double d = faces[k]->ClosestPoint(point, uv, uv + 1);
+            if (d < 0.0 || (best >= 0.0 && (d > best || (d == best && k > bestIndex)))) continue;
+            Krx3DVector du, dv;
+            faces[k]->EvaluateFirstTo(uv[0], uv[1], foot, du, dv);
+            normal = du.Cross(dv);
+            best = d;
+            bestIndex = k;
+            bestUV[0] = uv[0];
+            bestUV[1] = uv[1];
+        }
+        previous = bestIndex;
+        previousUV[0] = bestUV[0];
+        previousUV[1] = bestUV[1];
         return best;
     };
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;

@@ -169,6 +169,7 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
     const bool centreCulling = boxCulling && filletKind == 0;
     const double ballRadius = GetKernelRadius(startRadius);
     const double centreSlack = 2.0 * (0.01 + approxTolerance) + 0.001 * ballRadius;
+    const double samePlace = 1e-9 * (1.0 + modelSize);
     std::vector<std::vector<HevKrFilletBox>> cells2(n2);
     std::vector<HevKrFilletBox> boxes2(n2), hulls2(n2);
     std::vector<HevKrFilletCentreBoxes> centres2(n2);
@@ -220,6 +221,13 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
                 if (boxCulling) {
                     if (!box1.Intersects(boxes2[j])) continue;
                     if (centreCulling && !centres1.Meet(centres2[j])) continue;
+                    // Faces whose shared ball centres meet in one place at
+                    // most (neighbours across a junction of the chain) give
+                    // no segment, though their traces start there.
+                    if (centreCulling && diagonalCulling &&
+                        HevKrFilletCentreRunsAtMost(*surface1, centres1, *surface2, centres2[j], ballRadius,
+                                                    samePlace))
+                        continue;
                     if (HevKrCountCloseCellPairs(cells1, cells2[j], margin) == 0) continue;
                 }
                 for (int k = 0; k < 2; ++k) {

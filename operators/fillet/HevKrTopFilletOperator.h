@@ -291,6 +291,10 @@ public:
     // the kernel's own step.
     using KernelFilletStepSetter = void (*)(KrxGeoFillet* fillet, double step);
     static KernelFilletStepSetter kernelFilletStepSetter;
+    // Face pairs whose shared ball centres meet in one place at most are
+    // passed over before their search; off, every pair is searched (a check
+    // that the passing over loses no segment).
+    static bool diagonalCulling;
 
     // ---- helpers of the segments on faces
     // Inserts value (and vector at the same place) in ascending order unless
