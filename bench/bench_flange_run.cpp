@@ -331,6 +331,21 @@ void BenchFlangeRow(const BenchFlangeCase& c, int runs, bool oursOnly) {
     const benchpeer::Row row = benchpeer::Compare(c.name, ours, peer, runs);
     benchpeer::Print(row);
     if (!row.ok) return;
+    // What measuring the result against the law costs: the same run with
+    // and without it, alternating.
+    const benchpeer::Side unmeasured{[&] {
+                                         HevKrRefPtr<HevKrTopFlangeOperator> op = BenchFlangeOperator(scene, false);
+                                         op->measureEdges = false;
+                                         Holder bare;
+                                         op->Run(bare);
+                                         return static_cast<bool>(bare);
+                                     },
+                                     nullptr};
+    const benchpeer::Row cost = benchpeer::Compare(c.name, ours, unmeasured, runs);
+    if (cost.ok)
+        std::printf("  %-44s measured %.3f / %.3f, unmeasured %.3f / %.3f: +%.0f %% / +%.0f %%\n", "", cost.ours.min,
+                    cost.ours.median, cost.peer.min, cost.peer.median, 100.0 * (cost.ours.min / cost.peer.min - 1.0),
+                    100.0 * (cost.ours.median / cost.peer.median - 1.0));
     HevKrRefPtr<HevKrTopFlangeOperator> op = BenchFlangeOperator(scene, true);
     Holder timed;
     const std::map<std::string, double> shares = BenchFlangeShares(BenchFlangeRunCaught(*op, timed));

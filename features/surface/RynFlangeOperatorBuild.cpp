@@ -284,7 +284,8 @@ int RynFlangeOperator::Execute(int mode) {
 
     // 15. The result values and warnings.
     if (!result) {
-        PostErrorMessage("NoResult", kMessageTable, 3);
+        // A result the run refused has its reason posted already.
+        if (extension || m_flange->runStatus != 3) PostErrorMessage("NoResult", kMessageTable, 3);
     } else {
         double fitting = 0.0, internal = 0.0, angle = 0.0, normal = 0.0, baseNormal = 0.0, baseTangent = 0.0;
         double targetDeviation = 0.0, junction = 0.0, flangeAngle = 0.0, supportPoint = 0.0;

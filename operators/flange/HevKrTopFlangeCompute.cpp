@@ -130,6 +130,7 @@ Krx3DVector FlangeComputeProject(const Krx3DVector& n, const Krx3DVector& d) { r
 
 HevKrTopFlangeOperator::ObjectHolder& HevKrTopFlangeOperator::Run(ObjectHolder& result) {
     result = nullptr;
+    runStatus = 0;
     HevKrTopFlangeRunState state;
     const auto seconds = [this] { return timer ? timer->GetElapsedSeconds() : 0.0; };
     bool ok = RunStart(state);

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrNumberText.h"
+#include "framework/HevKrString.h"
 #include "framework/HevKrTimer.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
 #include "kernel/continuity/KrxRuledStripJoint.h"
@@ -1403,7 +1405,7 @@ void HevKrTopFlangeOperator::RunAssembly(HevKrTopFlangeRunState& state, ObjectHo
     if (measureEdges) MeasureEdges(state, result);
 }
 
-void HevKrTopFlangeOperator::MeasureEdges(const HevKrTopFlangeRunState& state, const ObjectHolder& result) {
+void HevKrTopFlangeOperator::MeasureEdges(const HevKrTopFlangeRunState& state, ObjectHolder& result) {
     // The fit is checked at its own sections; the smoothing and the shaping
     // after it move the edges between them. Where the law is one length all
     // along, the base edge lies on the flange curve and every point of the
@@ -1425,7 +1427,10 @@ void HevKrTopFlangeOperator::MeasureEdges(const HevKrTopFlangeRunState& state, c
     // against it as a whole (the smoothing moves the free edge sideways,
     // which its distance from the curve hardly shows).
     const auto* supportBody = dynamic_cast<const HevKrTopBody*>(support.Get());
-    bool oneAngle = !angles.empty() && supportBody != nullptr && tangentMode <= 0 && specialRotation == 0;
+    // A flange matched to the support in curvature bends off the straight
+    // strip on purpose: its law is another.
+    bool oneAngle = !angles.empty() && supportBody != nullptr && tangentMode <= 0 && specialRotation == 0 &&
+                    continuity <= 1;
     for (double a : angles)
         if (!(std::fabs(a - angles.front()) <= 1e-12)) oneAngle = false;
     if (oneAngle) {
@@ -1444,6 +1449,20 @@ void HevKrTopFlangeOperator::MeasureEdges(const HevKrTopFlangeRunState& state, c
         if (m.valid) {
             fittingDeviation = m.deviation;
             supportPointDeviation = m.deviation;
+            // The fit meets the approximation tolerance at its sections and
+            // is assembled within the assembly tolerance between them: a
+            // figure between the two is reported (the feature warns of it);
+            // beyond the assembly tolerance the flange is no result: nothing
+            // is handed out, and the designer is told how far it went.
+            const double refuseAbove = std::max(approximationTolerance, state.assemblyTolerance);
+            if (m.deviation > refuseAbove) {
+                PostErrorMessageWithArguments(
+                    "FlangeOutsideTolerance", "ZorFlangeDlgWnd",
+                    {HevKrWString(HevKrString(m.deviation, "%.4g")), HevKrWString(HevKrString(refuseAbove, "%.4g"))},
+                    HevKrMessageError);
+                result = nullptr;
+                runStatus = 3;
+            }
             return;
         }
     }

@@ -7,6 +7,8 @@
 
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxCurveEvaluate3.h"
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "topology/HevKrTopBody.h"
@@ -18,7 +20,72 @@ struct LawPiece {
     HevKrRefPtr<KrxCurve> curve;
     std::shared_ptr<KrxNormalProjOnCrv> projector;
     double a = 0.0, b = 0.0;
+    // A box holding the piece (its control points' where the weights are
+    // positive): no section of the piece comes nearer a point than the box
+    // less the length.
+    bool boxed = false;
+    Krx3DPoint low, high;
+    // Curved tighter than about the length somewhere: sections of the piece
+    // cross, and a point's followed foot need not give the nearest one.
+    bool tight = true;
+    Krx3DPoint start, end;
+    Krx3DVector startTangent, endTangent;
+    // An end where another piece meets this one at an angle.
+    bool startCorner = false, endCorner = false;
 };
+
+// The box of a NURBS piece's control points; false where the curve need not
+// lie inside it.
+bool ControlBox(const KrxCurve& curve, Krx3DPoint& low, Krx3DPoint& high) {
+    const auto* nurbs = dynamic_cast<const KrxNurbsMonoForm*>(&curve);
+    if (nurbs == nullptr || nurbs->GetNumberOfForms() != 1 || nurbs->GetDimension() != 3) return false;
+    const int n = nurbs->GetNumberOfControlPoints();
+    if (n < 1) return false;
+    std::vector<double> raw(4, 0.0);
+    for (int i = 0; i < n; ++i) {
+        if (nurbs->IsRational()) {
+            nurbs->GetControlPointRaw(0, i, raw.data());
+            if (!(raw[3] > 0.0)) return false;
+        }
+        Krx3DPoint p;
+        nurbs->GetControlPoint(0, i, p);
+        for (int k = 0; k < 3; ++k) {
+            if (!std::isfinite(p[k])) return false;
+            if (i == 0 || p[k] < low[k]) low[k] = p[k];
+            if (i == 0 || p[k] > high[k]) high[k] = p[k];
+        }
+    }
+    return true;
+}
+
+double BoxDistance(const Krx3DPoint& point, const Krx3DPoint& low, const Krx3DPoint& high) {
+    double sum = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double out = std::max({low[k] - point[k], point[k] - high[k], 0.0});
+        sum += out * out;
+    }
+    return std::sqrt(sum);
+}
+
+// Whether the piece may kink (an inner knot that leaves it C0, a polyline's
+// corner) or its curvature radius falls below twice the length at eight
+// samples per span.
+bool CurvedTighterThan(const KrxCurve& curve, double a, double b, double length) {
+    int spans = 32;
+    if (auto* nurbs = dynamic_cast<KrxNurbsMonoForm*>(const_cast<KrxCurve*>(&curve))) {
+        const KrxKnotVector* knots = nurbs->GetKnotVector();
+        if (knots == nullptr) return true;
+        for (int i = 1; i + 1 < knots->GetNumberOfKnots(); ++i)
+            if (knots->GetMultiplicity(i) >= knots->GetOrder() - 1) return true;
+        spans = std::max(1, knots->GetNumberOfSpans());
+    }
+    const int samples = 8 * spans;
+    for (int i = 0; i <= samples; ++i) {
+        const double k = curve.GetCurvature(a + (b - a) * i / samples);
+        if (!std::isfinite(k) || k * 2.0 * length >= 1.0) return true;
+    }
+    return false;
+}
 
 // What a reference keeps from one point to the next: the feet on the flange
 // curve and on the support.
@@ -40,8 +107,19 @@ public:
             curve->GetDomain(piece.a, piece.b);
             if (!(piece.b > piece.a)) continue;
             piece.projector = std::make_shared<KrxNormalProjOnCrv>(curve.Get());
+            piece.boxed = ControlBox(*curve, piece.low, piece.high);
+            double p[3] = {0, 0, 0};
+            double d[3] = {0, 0, 0};
+            EvaluateCurve3(*curve, piece.a, p, d);
+            piece.start = Krx3DPoint(p[0], p[1], p[2]);
+            piece.startTangent = Krx3DVector(d[0], d[1], d[2]);
+            EvaluateCurve3(*curve, piece.b, p, d);
+            piece.end = Krx3DPoint(p[0], p[1], p[2]);
+            piece.endTangent = Krx3DVector(d[0], d[1], d[2]);
+            piece.tight = CurvedTighterThan(*curve, piece.a, piece.b, std::fabs(m_length));
             m_pieces.push_back(std::move(piece));
         }
+        MarkCorners();
         if (m_support) {
             m_support->GetFaces(m_faces);
             m_faces.erase(std::remove(m_faces.begin(), m_faces.end(), HevKrRefPtr<HevKrTopFace>()), m_faces.end());
@@ -54,11 +132,13 @@ public:
     // The distance of the point from the law's section through its foot
     // on the flange curve, the direction turned to the flange's side by
     // `sign`; -1 where there is none. Any section is part of the law's
-    // flange, so its distance is never below the flange's: the foot
-    // followed from the last point's is taken, and where that section lies
-    // farther than rounding the nearest foot's too, the nearer of the two
-    // (a curve curved tighter than the length has several sections through
-    // a point of the free edge).
+    // flange, so its distance is never below the flange's. The foot is
+    // followed from the last point's by a local search on its piece (the
+    // points come along the result's lines). That section is the nearest
+    // unless the piece is curved tighter than the length or another piece
+    // comes near enough: then, and where the local search fails or leaves
+    // its piece, the nearest foot of all pieces is searched too and the
+    // nearer section taken.
     double Distance(LawState& state, const Krx3DPoint& point, double sign, double from, double to) const {
         double best = -1.0;
         if (state.onCurve) {
@@ -68,7 +148,9 @@ public:
             if (piece.projector->ProjectPointFrom(point, t) && t > piece.a + end && t < piece.b - end) {
                 best = FromSection(state, piece, t, point, sign, from, to);
                 if (best >= 0.0) state.t = t;
-                if (best >= 0.0 && best <= 1e-9 * (1.0 + std::fabs(m_length))) return best;
+                if (best >= 0.0 && (best <= 1e-9 * (1.0 + std::fabs(m_length)) || !OthersMayBeNearer(state.piece, point, best))) {
+                    return best;
+                }
             }
         }
         std::size_t nearest = 0;
@@ -130,6 +212,50 @@ private:
         return (w - u * s).Length();
     }
 
+    // The ends where two pieces meet with tangents apart (or unknown).
+    void MarkCorners() {
+        const double near = 1e-6 * (1.0 + std::fabs(m_length));
+        const auto apart = [](Krx3DVector a, Krx3DVector b) {
+            if (a.Length() < 1e-300 || b.Length() < 1e-300) return true;
+            a.Normalize();
+            b.Normalize();
+            return a.Cross(b).Length() > 1e-9 || a.Dot(b) < 0.0;
+        };
+        for (LawPiece& one : m_pieces) {
+            for (const LawPiece& other : m_pieces) {
+                if (&one == &other) continue;
+                // The tangents out of the meeting point, each pointing along
+                // its piece: a smooth joint has them opposite.
+                const std::pair<Krx3DPoint, Krx3DVector> ends[2] = {{other.start, other.startTangent},
+                                                                    {other.end, -other.endTangent}};
+                for (const auto& at : ends) {
+                    if (one.start.DistanceTo(at.first) <= near && apart(-one.startTangent, at.second))
+                        one.startCorner = true;
+                    if (one.end.DistanceTo(at.first) <= near && apart(one.endTangent, at.second)) one.endCorner = true;
+                }
+            }
+        }
+    }
+
+    // Whether a section other than the followed one on piece `followed`
+    // may lie nearer the point than `distance`.
+    bool OthersMayBeNearer(std::size_t followed, const Krx3DPoint& point, double distance) const {
+        const LawPiece& piece = m_pieces[followed];
+        if (piece.tight) return true;
+        const double length = std::fabs(m_length);
+        // Near a corner where it meets the next piece a followed foot may be
+        // held at the corner's section while the point belongs past it.
+        if ((piece.startCorner && point.DistanceTo(piece.start) - length < distance) ||
+            (piece.endCorner && point.DistanceTo(piece.end) - length < distance))
+            return true;
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+            if (i == followed) continue;
+            const LawPiece& other = m_pieces[i];
+            if (!other.boxed || BoxDistance(point, other.low, other.high) - length < distance) return true;
+        }
+        return false;
+    }
+
     // The point's nearest foot over all pieces: its distance (-1 for none),
     // the piece and the parameter.
     double NearestFoot(const Krx3DPoint& point, std::size_t& piece, double& t) const {
@@ -189,19 +315,33 @@ private:
 
 }  // namespace
 
-HevKrDistanceReference HevKrFlangeLawDistance(const HevKrFlangeLaw& law, double from, double to) {
-    auto sections = std::make_shared<const LawSections>(law);
-    if (!sections->Usable()) return HevKrDistanceReference();
-    const double sign = sections->Sign(law.base, law.flange);
-    if (sign == 0.0) return HevKrDistanceReference();
+namespace {
+
+// A reference on sections made once, for the side `sign`.
+HevKrDistanceReference LawReference(const std::shared_ptr<const LawSections>& sections, double sign, double from,
+                                    double to) {
     auto state = std::make_shared<LawState>();
     return [sections, state, sign, from, to](const Krx3DPoint& point, double*) {
         return sections->Distance(*state, point, sign, from, to);
     };
 }
 
+}  // namespace
+
+HevKrDistanceReference HevKrFlangeLawDistance(const HevKrFlangeLaw& law, double from, double to) {
+    auto sections = std::make_shared<const LawSections>(law);
+    if (!sections->Usable()) return HevKrDistanceReference();
+    const double sign = sections->Sign(law.base, law.flange);
+    if (sign == 0.0) return HevKrDistanceReference();
+    return LawReference(sections, sign, from, to);
+}
+
 HevKrMeasuredDeviation HevKrMeasureFlangeAgainstLaw(const HevKrTopBody& result, HevKrFlangeLaw law) {
     HevKrMeasuredDeviation out;
+    // The pieces' projectors and the side, made once for every line.
+    auto sections = std::make_shared<const LawSections>(law);
+    if (!sections->Usable()) return out;
+    double sign = 0.0;
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
     result.GetSurfaces(surfaces);
     for (const auto& surface : surfaces) {
@@ -231,13 +371,13 @@ HevKrMeasuredDeviation HevKrMeasureFlangeAgainstLaw(const HevKrTopBody& result, 
                 surface->EvaluatePointTo(uv, law.base);
                 uv[1] = surface->GetEndV();
                 surface->EvaluatePointTo(uv, law.flange);
+                sign = sections->Sign(law.base, law.flange);
+                if (sign == 0.0) return HevKrMeasuredDeviation();
             }
             // The base edge belongs on the flange curve, the free edge at the
             // full length, the lines between anywhere across.
             const bool base = v == kv.GetFirstKnot(), free = v == kv.GetLastKnot();
-            const HevKrDistanceReference reference =
-                HevKrFlangeLawDistance(law, free ? 1.0 : 0.0, base ? 0.0 : 1.0);
-            if (!reference) return HevKrMeasuredDeviation();
+            const HevKrDistanceReference reference = LawReference(sections, sign, free ? 1.0 : 0.0, base ? 0.0 : 1.0);
             const HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(*iso, reference);
             if (!m.valid) return HevKrMeasuredDeviation();
             if (!out.valid || m.deviation > out.deviation) {

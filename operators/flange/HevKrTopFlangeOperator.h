@@ -275,7 +275,14 @@ public:
     // edges' measured distances from the law (where the law is one length).
     // A caller that measures the result itself switches it off.
     bool measureEdges = true;
-    void MeasureEdges(const HevKrTopFlangeRunState& state, const ObjectHolder& result);
+    // Measures the result; where the law's flange is known and the result
+    // lies farther from it than the approximation tolerance, refuses it: the
+    // result is emptied, the reason posted and `runStatus` set to 3.
+    void MeasureEdges(const HevKrTopFlangeRunState& state, ObjectHolder& result);
+    // 0 after a run that built its result or failed without a reason of its
+    // own, 3 after a result refused for lying outside the tolerance (the
+    // message is posted then).
+    int runStatus = 0;
 
     // Deletes the transport frame of normal mode 2 (initial tangent and
     // normal).

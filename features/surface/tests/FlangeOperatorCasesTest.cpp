@@ -12,6 +12,7 @@
 #include "model/features/HevKrParValueAccess.h"
 #include "platform/host/geometry/opennurbs_arccurve.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "topology/HevKrTopFace.h"
 
 #include <gtest/gtest.h>
 
@@ -444,6 +445,50 @@ TEST_F(FlangeCasesTest, TimeMeasurementPrintsTheRunTime) {
     testing::internal::CaptureStdout();
     op->Execute(1);
     EXPECT_EQ(testing::internal::GetCapturedStdout().find(" After Run     : "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A flange along an arc on the plate: straight and exact without the normal
+// smoothing; the smoothing turns its strip off the upright cylinder the law
+// asks for, far beyond the tolerance, and then the build is refused.
+TEST_F(FlangeCasesTest, AFlangeFarFromItsLawIsRefusedWithItsReasonAndNothingIsBuilt) {
+    for (double smoothing : {0.0, 10.0}) {
+        SCOPED_TRACE("smoothing " + std::to_string(smoothing));
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        auto op = NewFlange();
+        OnPlateEdge(*op);
+        const ON_ArcCurve arc(ON_Arc(ON_Circle(ON_3dPoint(50, 30, 0), 12.0), 1.5 * kPi));
+        Input(*op, u"FlangeCurve")->SetFeatureInfos({HevKrFeatureInfo::FromObject(Doc()->AddCurveObject(arc))});
+        HevKrParList* list = op->GetParameterList();
+        for (const char16_t* name : {u"Length1", u"Length2"}) list->SetDouble(HevKrWString(name), 10.0);
+        for (const char16_t* name : {u"Angle1", u"Angle2"}) list->SetDouble(HevKrWString(name), 0.0);
+        list->SetBool(HevKrWString(u"AngularCorrection"), smoothing > 0.0);
+        list->SetDouble(HevKrWString(u"AddNormalSmoothingFactor"), smoothing);
+        const auto area = [this] {
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            Body(m_plate)->GetFaces(faces);
+            double sum = 0.0;
+            for (const auto& face : faces) sum += face->GetArea();
+            return sum;
+        };
+        const double plateArea = area();
+        ASSERT_GT(plateArea, 0.0);
+        if (smoothing == 0.0) {
+            ASSERT_EQ(op->Execute(1), 0) << Posted();
+            EXPECT_LE(list->GetDouble(HevKrWString(u"ResultDeviation")),
+                      list->GetDouble(HevKrWString(u"ApproxTolerance")));
+            EXPECT_TRUE(op->GetResult());
+        } else {
+            EXPECT_EQ(op->Execute(1), 3);
+            EXPECT_EQ(Posted(), " FlangeOutsideTolerance");
+            EXPECT_FALSE(op->GetResult());
+        }
+        // The support is read, never changed.
+        EXPECT_NEAR(area(), plateArea, 1e-9 * plateArea);
+    }
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ TEST(FlangeMessages, EveryPostedKeyHasOneTextInBothLanguages) {
     const char* keys[] = {"ToolSortingViolated",      "NoResult",
                           "NotAllControlPolygonsOK",  "TargetSurfaceNotMet",
                           "InternalTransitionFailed", "DeviationToSupportBiggerThanTolerance",
-                          "NormalTransitionFailed",   "BaseSurfaceTransitionFailed"};
+                          "NormalTransitionFailed",   "BaseSurfaceTransitionFailed",
+                          "FlangeOutsideTolerance"};
     const auto english = orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "english" / "ZorFlangeDlgWnd.ZorNls");
     const auto german = orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "german" / "ZorFlangeDlgWnd.ZorNls");
     for (const char* key : keys) {

@@ -10,6 +10,7 @@
 
 #include "FlangeCurvesTestSupport.h"
 #include "framework/HevKrConfig.h"
+#include "framework/HevKrErrorMessage.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/flange/HevKrTopFlangeNewOperator.h"
@@ -49,6 +50,9 @@ struct FlangeClosedFormSettings {
     double startPercent = 0.0, endPercent = 0.0;
     int createBezier = 0;
     double tolerance = 0.01;
+    // Off: the run hands out what it built without measuring it (and so
+    // without refusing it).
+    bool measureEdges = true;
     int level = 1;
     double normalSmoothing = 0.0;
 };
@@ -77,6 +81,7 @@ HevKrRefPtr<HevKrTopObject> FlangeClosedFormRun(const FlangeClosedFormSettings& 
     op->SetUseFixSupportNormal(true);
     op->SetBothSides(c.bothSides, 1, 1.0);
     op->SetNormalSmoothingFactor(c.normalSmoothing);
+    op->measureEdges = c.measureEdges;
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     if (keep != nullptr) {
@@ -598,10 +603,11 @@ TEST(FlangeClosedForm, NormalSmoothingEvensOutTheFreeEdgeAndKeepsTheBase) {
 // support point deviations are that figure within 1 %, never below it.
 // Smoothing moves the free edge sideways (0.72 off the cylinder of radius 12)
 // while its distance from the circle stays within 0.03 of the length.
-TEST(FlangeClosedForm, TheFiguresAreTheResultMeasuredAgainstTheLaw) {
+TEST(FlangeClosedForm, TheFiguresAreTheResultMeasuredAgainstTheLawAndAResultFarOffIsRefused) {
     struct Arc {
         double radius, turn;
     };
+    int refused = 0, built = 0;
     for (const Arc arc : {Arc{12.0, 2.0 * kClosedPi}, Arc{20.0, 2.0 * kClosedPi}, Arc{25.0, 0.75 * kClosedPi},
                           Arc{15.0, 1.5 * kClosedPi}}) {
         for (double smoothing : {0.0, 10.0}) {
@@ -614,10 +620,35 @@ TEST(FlangeClosedForm, TheFiguresAreTheResultMeasuredAgainstTheLaw) {
                 c.curve = CurveBody(FloorArc(radius, arc.turn));
                 c.angles = {angle, angle};
                 c.normalSmoothing = smoothing;
+                // What the run builds, measured apart from it on the
+                // closed form of the law's flange (a cone about the axis).
+                FlangeClosedFormSettings unmeasured = c;
+                unmeasured.measureEdges = false;
+                const auto built0 = FlangeClosedFormSurfaces(FlangeClosedFormRun(unmeasured, nullptr));
+                ASSERT_FALSE(built0.empty());
+                const double off = RevolvedLawDeviation(built0, radius, angle, 10.0);
+
+                HevKrErrorMsgHandler::Instance()->ClearMessages();
                 HevKrRefPtr<HevKrTopFlangeOperator> op;
-                const auto surfaces = FlangeClosedFormSurfaces(FlangeClosedFormRun(c, &op));
+                const HevKrRefPtr<HevKrTopObject> result = FlangeClosedFormRun(c, &op);
+                // Faces are joined within twice the approximation tolerance:
+                // beyond it the result is refused, with its reason.
+                const double joined = 2.0 * c.tolerance;
+                if (!result) {
+                    ++refused;
+                    EXPECT_GT(off, joined * 0.99) << "refused a flange " << off << " off the law";
+                    EXPECT_EQ(op->runStatus, 3);
+                    const HevKrRefPtr<HevKrErrorMessage> posted = HevKrErrorMsgHandler::Instance()->GetLastMessage(3);
+                    ASSERT_TRUE(posted);
+                    EXPECT_STREQ(posted->GetId(), "FlangeOutsideTolerance");
+                    EXPECT_STREQ(posted->GetGroup(), "ZorFlangeDlgWnd");
+                    continue;
+                }
+                ++built;
+                EXPECT_EQ(op->runStatus, 0);
+                EXPECT_LE(off, joined * 1.01) << "handed out a flange " << off << " off the law";
+                const auto surfaces = FlangeClosedFormSurfaces(result);
                 ASSERT_FALSE(surfaces.empty());
-                const double off = RevolvedLawDeviation(surfaces, radius, angle, 10.0);
                 double d[10];
                 int counts[4];
                 op->GetResultValues(d[0], d[1], d[2], d[3], counts[0], counts[1], counts[2], d[4], d[5], d[6],
@@ -631,6 +662,10 @@ TEST(FlangeClosedForm, TheFiguresAreTheResultMeasuredAgainstTheLaw) {
             }
         }
     }
+    // The smoothed flanges leave the law far: both kinds are asked.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(built, 0);
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
 }
 
 }  // namespace
