@@ -98,13 +98,7 @@ HevKrMeasuredDeviation ConvertDeviation(const HevKrTopObject& result, const HevK
         if (!surface) continue;
         const HevKrMeasuredDeviation m = HevKrMeasureSurfaceDeviation(*surface, reference);
         if (!m.valid) return HevKrMeasuredDeviation();
-        if (!out.valid || m.deviation > out.deviation) {
-            const double lowest = out.valid ? std::min(out.minDistance, m.minDistance) : m.minDistance;
-            const double highest = out.valid ? std::max(out.maxDistance, m.maxDistance) : m.maxDistance;
-            out = m;
-            out.minDistance = lowest;
-            out.maxDistance = highest;
-        }
+        HevKrMergeMeasuredDeviation(out, m);
     }
     return out;
 }

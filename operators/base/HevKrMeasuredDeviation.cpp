@@ -250,24 +250,6 @@ HevKrMeasuredDeviation MeasureAlong(Eval&& evaluate, const std::vector<double>& 
     return out;
 }
 
-void Merge(HevKrMeasuredDeviation& into, const HevKrMeasuredDeviation& part) {
-    if (!part.valid) {
-        return;
-    }
-    if (!into.valid) {
-        into = part;
-        return;
-    }
-    if (part.deviation > into.deviation) {
-        into.deviation = part.deviation;
-        into.at[0] = part.at[0];
-        into.at[1] = part.at[1];
-        into.point = part.point;
-    }
-    into.minDistance = std::min(into.minDistance, part.minDistance);
-    into.maxDistance = std::max(into.maxDistance, part.maxDistance);
-}
-
 // Relative arc-length positions along a curve from a table of chords dense
 // enough for a law (a linear length law is read to well below a tolerance).
 class ArcPositions {
@@ -318,6 +300,24 @@ private:
 };
 
 }  // namespace
+
+void HevKrMergeMeasuredDeviation(HevKrMeasuredDeviation& into, const HevKrMeasuredDeviation& part) {
+    if (!part.valid) {
+        return;
+    }
+    if (!into.valid) {
+        into = part;
+        return;
+    }
+    if (part.deviation > into.deviation) {
+        into.deviation = part.deviation;
+        into.at[0] = part.at[0];
+        into.at[1] = part.at[1];
+        into.point = part.point;
+    }
+    into.minDistance = std::min(into.minDistance, part.minDistance);
+    into.maxDistance = std::max(into.maxDistance, part.maxDistance);
+}
 
 HevKrDistanceReference HevKrDistanceToCurve(KrxCurve* curve) {
     if (curve == nullptr) {
@@ -893,7 +893,7 @@ HevKrMeasuredDeviation HevKrMeasureBodyCurvesDeviation(const HevKrTopBody& body,
             e->Evaluate(s, p);
             return p;
         };
-        Merge(out, MeasureAlong(evaluate, breaks, order, reference, law));
+        HevKrMergeMeasuredDeviation(out, MeasureAlong(evaluate, breaks, order, reference, law));
     }
     return out;
 }

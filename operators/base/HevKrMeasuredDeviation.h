@@ -117,5 +117,9 @@ HevKrMeasuredDeviation HevKrMeasureBodyCurvesDeviation(const HevKrTopBody& body,
                                                        const HevKrDistanceReference& reference,
                                                        const HevKrDeviationLaw& law = HevKrDeviationLaw());
 
+// `part` taken into `into`: the larger deviation with where it lies, the
+// smallest and largest distance of both. An invalid part changes nothing.
+void HevKrMergeMeasuredDeviation(HevKrMeasuredDeviation& into, const HevKrMeasuredDeviation& part);
+
 // The least number of samples a curve gets in all.
 constexpr int HevKrMeasuredDeviationSamples = 48;

@@ -380,18 +380,9 @@ HevKrMeasuredDeviation HevKrMeasureFlangeAgainstLaw(const HevKrTopBody& result, 
             const HevKrDistanceReference reference = LawReference(sections, sign, free ? 1.0 : 0.0, base ? 0.0 : 1.0);
             const HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(*iso, reference);
             if (!m.valid) return HevKrMeasuredDeviation();
-            if (!out.valid || m.deviation > out.deviation) {
-                const double lo = out.valid ? std::min(out.minDistance, m.minDistance) : m.minDistance;
-                const double hi = out.valid ? std::max(out.maxDistance, m.maxDistance) : m.maxDistance;
-                out = m;
-                out.at[1] = v;
-                out.minDistance = lo;
-                out.maxDistance = hi;
-            } else {
-                out.minDistance = std::min(out.minDistance, m.minDistance);
-                out.maxDistance = std::max(out.maxDistance, m.maxDistance);
-            }
-            out.valid = true;
+            HevKrMeasuredDeviation onLine = m;
+            onLine.at[1] = v;
+            HevKrMergeMeasuredDeviation(out, onLine);
         }
     }
     return out;
