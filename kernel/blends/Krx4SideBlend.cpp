@@ -209,6 +209,18 @@ int Krx4SideBlend::Compute(KrxNurbsDiPar& patch, int* detail) {
     return status;
 }
 
+bool Krx4SideBlend::PositionOnly() const {
+    if (m_hasInteriorPoints) {
+        return false;
+    }
+    for (int side = 0; side < 4; ++side) {
+        if (m_continuity[side] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int Krx4SideBlend::Solve(KrxNurbsDiPar& patch, int& detail) {
     for (auto& side : m_sideFigures) {
         side[0] = side[1] = side[2] = 0.0;
@@ -231,20 +243,28 @@ int Krx4SideBlend::Solve(KrxNurbsDiPar& patch, int& detail) {
         MeasureResult(patch);
         return 1;
     }
-    // 8, 9.
-    const bool tangent = SolveTangentStage(patch);
-    if (StageStop(stageControl, 0.33)) {
-        MeasureResult(patch);
-        return 1;
-    }
-    if (!tangent) {
-        return 0;
-    }
-    // 10, 11.
-    bool ok = SolveCurvatureStage(patch);
-    if (StageStop(stageControl, 0.43)) {
-        MeasureResult(patch);
-        return 1;
+    // A patch asked only to pass through its sides (every side position
+    // only, no interior points) has nothing for the tangent and curvature
+    // stages to meet: they would only re-fair the interior with the border
+    // held, so the run goes straight to the position check. A stage switch
+    // that stops after a stage still runs the stages it names.
+    bool ok = true;
+    if (!PositionOnly() || StageStop(stageControl, 0.33) || StageStop(stageControl, 0.43)) {
+        // 8, 9.
+        const bool tangent = SolveTangentStage(patch);
+        if (StageStop(stageControl, 0.33)) {
+            MeasureResult(patch);
+            return 1;
+        }
+        if (!tangent) {
+            return 0;
+        }
+        // 10, 11.
+        ok = SolveCurvatureStage(patch);
+        if (StageStop(stageControl, 0.43)) {
+            MeasureResult(patch);
+            return 1;
+        }
     }
     // 12. The stages' own figures decide whether the final pass runs. A
     // corner whose carriers contradict each other does not end the run

@@ -346,6 +346,8 @@ protected:
     // Steps after the checks of Compute: setup, stages and status, on the
     // working patch.
     int Solve(KrxNurbsDiPar& patch, int& detail);
+    // No side asks for more than position and no interior points are given.
+    bool PositionOnly() const;
     // One linear solve towards tangency and cross-derivative size; false
     // when the system cannot be solved (patches unchanged).
     bool SolveTangentStage(KrxNurbsDiPar& patch);

@@ -85,7 +85,18 @@ bool Krx4SideBlend::MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s
         hi = std::max(curve->GetStartParameter(), curve->GetEndParameter());
     }
     double t = std::min(std::max(foot, lo), hi);
-    for (int step = 0; step < kFootSteps; ++step) {
+    // On a wire the steps run in the parameter of the curve under the
+    // foot (one inverse of the wire's arc-length map per sample, not one
+    // per step); where they leave that curve, by the wire's parameter.
+    bool footPoint = false;
+    if (wire != nullptr) {
+        double w = t;
+        footPoint = wire->FollowFoot(P, w, point, kFootSteps) && w >= lo && w <= hi;
+        if (footPoint) {
+            t = w;
+        }
+    }
+    for (int step = 0; step < kFootSteps && !footPoint; ++step) {
         double q[3], d[3];
         if (wire != nullptr) {
             wire->Evaluate(t, q, d);
@@ -112,7 +123,7 @@ bool Krx4SideBlend::MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s
         if (continuity != 0) {
             frame = wire->EvaluateSurfaceData(t, point, normal, tensorOut);
         }
-        if (!frame) {
+        if (!frame && !footPoint) {
             wire->Evaluate(t, point);
         }
     } else {

@@ -163,7 +163,18 @@ void Krx4SideBlend::SampleBoundaryConditions(KrxNurbsDiPar& patch, const KrxKnot
             bool haveFrame = false;
             if (m_wireMode) {
                 double w = s;
-                wire->ClosestParameter(P, w);
+                // From the last foot where the patch point lies near it,
+                // as for a curve; else the search of the whole wire.
+                double near[3];
+                const bool inner = k > 0 && k + 1 < n;
+                double local = lastFoot;
+                if (inner && haveFoot && wire->FollowFoot(P, local, near, 8) && Vec3Distance(P, near) <= footLimit) {
+                    w = local;
+                } else {
+                    wire->ClosestParameter(P, w);
+                }
+                lastFoot = w;
+                haveFoot = true;
                 if (withFrame) {
                     haveFrame = wire->EvaluateSurfaceData(w, point, normal, tensor, tangent);
                 }

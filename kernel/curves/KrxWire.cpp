@@ -600,6 +600,53 @@ bool KrxWire::EvaluateSided(double w, int side, double* point, double* d1, doubl
     return result;
 }
 
+bool KrxWire::FollowFoot(const double* point, double& w, double* foot, int steps) {
+    if (!m_parametrisationBuilt || point == nullptr || foot == nullptr || !std::isfinite(w)) {
+        return false;
+    }
+    int index = 0;
+    double t = WireToCurveParameter(w, index);
+    if (index < m_stretchStartIndex || index > m_stretchEndIndex || index < 0 || index >= m_curveCount ||
+        !m_lengthFunctions[static_cast<std::size_t>(index)] || !std::isfinite(t)) {
+        return false;
+    }
+    const KrxCurve& curve = *m_curves[static_cast<std::size_t>(index)];
+    const double lo = std::min(curve.GetStartParameter(), curve.GetEndParameter());
+    const double hi = std::max(curve.GetStartParameter(), curve.GetEndParameter());
+    const double still = 1e-9 * (1.0 + (hi - lo));
+    double q[3], d[3];
+    for (int step = 0; step < steps; ++step) {
+        EvaluateCurve3(curve, t, q, d, nullptr, nullptr);
+        const double dd = Vec3Dot(d, d);
+        if (!(dd > 0.0)) {
+            return false;
+        }
+        const double r[3] = {point[0] - q[0], point[1] - q[1], point[2] - q[2]};
+        const double next = t + Vec3Dot(r, d) / dd;
+        // A step onto or past an end of the curve leaves it: the foot may
+        // lie on the neighbour, or be the wire's end, which the caller's
+        // search finds.
+        if (!(next > lo) || !(next < hi)) {
+            return false;
+        }
+        const bool settled = std::fabs(next - t) <= still;
+        t = next;
+        if (settled) {
+            // A foot outside the stretch (on a part of a curve the wire
+            // does not use) is not the wire's.
+            const double at = CurveToWireParameter(index, t);
+            const double a = ToPublic(0.0), b = ToPublic(m_totalLength);
+            if (!std::isfinite(at) || at < std::min(a, b) || at > std::max(a, b)) {
+                return false;
+            }
+            EvaluateCurve3(curve, t, foot, nullptr, nullptr, nullptr);
+            w = at;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool KrxWire::Evaluate(double w, double* point, double* d1, double* d2, double* d3) {
     return EvaluateSided(w, 0, point, d1, d2, d3);
 }

@@ -210,6 +210,13 @@ public:
     bool ProjectPoint(const double* point, double& t, int& index, int first, int last);
     // Wire parameter of the foot; true for a foot inside the stretch.
     bool ClosestParameter(const double* point, double& w);
+    // The foot of point followed from the wire parameter w by Newton steps
+    // in the own parameter of the curve under w, so the arc-length map is
+    // inverted once rather than at every step: true with w and foot (three
+    // doubles) at the foot once the steps settle inside that curve; false
+    // (w untouched) where they do not, or run onto an end of the curve (the
+    // foot may lie beyond it): the caller then searches as before.
+    bool FollowFoot(const double* point, double& w, double* foot, int steps);
     // Distance to the nearest foot; -1 when there is none.
     double DistanceToPoint(const Krx3DPoint& point, int& index, double& t);
     double DistanceAndParameter(const Krx3DPoint& point, double& w);

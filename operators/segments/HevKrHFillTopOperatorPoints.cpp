@@ -340,10 +340,37 @@ bool NewtonFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, int ste
 // uv while they converge (the foot moves little between neighbouring
 // samples); else the nearest point of the whole surface, polished. The
 // distance, or NaN where none was found; uv is the foot.
-double FollowFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, bool haveStart) {
+//
+// A point of the result's own border (onBorder) without a last foot starts
+// from the nearest corner or border middle of the domain: the edges the
+// result is measured along are its border, so the foot lies near one of
+// them; only where Newton does not settle from there is the whole surface
+// searched.
+double FollowFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, bool haveStart, bool onBorder = false) {
     double distance = 0.0;
+    double w[2] = {uv[0], uv[1]};
+    if (!haveStart && onBorder) {
+        double u0, u1, v0, v1;
+        surface.GetDomain(u0, u1, v0, v1);
+        const double us[3] = {u0, 0.5 * (u0 + u1), u1}, vs[3] = {v0, 0.5 * (v0 + v1), v1};
+        double nearest = HUGE_VAL;
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                if (i == 1 && j == 1) continue;
+                double at[2] = {us[i], vs[j]}, p[3], su[3], sv[3];
+                surface.EvaluateRaw(at, false, false, p, su, sv);
+                const double d = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
+                                           (q[2] - p[2]) * (q[2] - p[2]));
+                if (d < nearest) {
+                    nearest = d;
+                    w[0] = at[0];
+                    w[1] = at[1];
+                }
+            }
+        }
+        haveStart = nearest < HUGE_VAL;
+    }
     if (haveStart) {
-        double w[2] = {uv[0], uv[1]};
         if (NewtonFoot(surface, q, w, 8, distance)) {
             uv[0] = w[0];
             uv[1] = w[1];
@@ -501,8 +528,28 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                 const Krx3DPoint Q(q);
                 // Feet followed from the last ones along the edge.
                 double resultUV[2] = {lastResult[0], lastResult[1]};
-                const double dr =
-                    resultSurface ? FollowFoot(*resultSurface, Q, resultUV, haveResultFoot) : DistanceToBody(Q, resultBody);
+                // Along the samples the foot moves evenly: it starts from the
+                // last two extrapolated, which saves Newton a step, and from
+                // the last one where that does not settle.
+                double dr = std::numeric_limits<double>::quiet_NaN();
+                if (resultSurface && sampling && haveResultFoot && sampleFeet.size() >= 2 &&
+                    sampleFeet[sampleFeet.size() - 2].haveResult) {
+                    double u0, u1, v0, v1;
+                    resultSurface->GetDomain(u0, u1, v0, v1);
+                    const double* before = sampleFeet[sampleFeet.size() - 2].result;
+                    double ahead[2] = {std::min(std::max(2.0 * lastResult[0] - before[0], u0), u1),
+                                       std::min(std::max(2.0 * lastResult[1] - before[1], v0), v1)};
+                    double d = 0.0;
+                    if (NewtonFoot(*resultSurface, Q, ahead, 8, d)) {
+                        resultUV[0] = ahead[0];
+                        resultUV[1] = ahead[1];
+                        dr = d;
+                    }
+                }
+                if (!std::isfinite(dr)) {
+                    dr = resultSurface ? FollowFoot(*resultSurface, Q, resultUV, haveResultFoot, true)
+                                       : DistanceToBody(Q, resultBody);
+                }
                 haveResultFoot = resultSurface && std::isfinite(dr);
                 if (std::isfinite(dr)) out[0] = dr;
                 lastResult[0] = resultUV[0];

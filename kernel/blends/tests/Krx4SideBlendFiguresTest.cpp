@@ -9,6 +9,7 @@
 
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_Curve.hxx>
 #include <gp_Vec.hxx>
 
 #include <algorithm>
@@ -95,8 +96,10 @@ struct GivenSide {
     Handle(Geom_BSplineSurface) carrier;   // the carrier, or null
     double ua = 0, va = 0, ub = 0, vb = 0;  // the parameter segment on it
     int continuity = 0;
+    Handle(Geom_Curve) curve;              // a curve in space, or null
 
     gp_Pnt At(double tau) const {
+        if (!curve.IsNull()) return curve->Value(curve->FirstParameter() + tau * (curve->LastParameter() - curve->FirstParameter()));
         if (carrier.IsNull()) return gp_Pnt(a.XYZ() + tau * (b.XYZ() - a.XYZ()));
         return carrier->Value(ua + tau * (ub - ua), va + tau * (vb - va));
     }
@@ -285,6 +288,66 @@ TEST(Krx4SideBlendFigures, RandomBoundariesOnACarrierAnswerWithTheirMeasuredFigu
     // The rounds reach both answers.
     EXPECT_GT(codes[1], 0);
     EXPECT_GT(codes[2] + codes[3], 0);
+}
+
+// Position-only blends (every side continuity 0) over cubic boundaries
+// bowed in and out of their chords and lifted off the plane, random and
+// planar: the border within the position tolerance of the curves as given
+// exactly when the blend says so, its figures the measured ones, and a
+// planar boundary filled by a patch in its plane.
+TEST(Krx4SideBlendFigures, PositionOnlyBlendsOverBowedCubicsMeetTheirCurves) {
+    std::mt19937 rng(20270102);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const bool planar = round < 2;
+        // Corners P00, P10, P11, P01 of a quad about 40 x 30.
+        gp_Pnt corner[2][2];
+        for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                corner[i][j] = gp_Pnt(40.0 * i + 4.0 * unit(rng), 30.0 * j + 4.0 * unit(rng), planar ? 0.0 : 5.0 * unit(rng));
+            }
+        }
+        // The blend's sides: 0 at u0 (P00 to P01), 1 at u1 (P10 to P11),
+        // 2 at v0 (P00 to P10), 3 at v1 (P01 to P11).
+        const gp_Pnt ends[4][2] = {{corner[0][0], corner[0][1]}, {corner[1][0], corner[1][1]},
+                                   {corner[0][0], corner[1][0]}, {corner[0][1], corner[1][1]}};
+        GivenSide given[4];
+        CurveRef c[4];
+        for (int s = 0; s < 4; ++s) {
+            const gp_Pnt& a = ends[s][0];
+            const gp_Pnt& b = ends[s][1];
+            std::vector<double> points{a.X(), a.Y(), a.Z()};
+            for (int k = 1; k <= 2; ++k) {
+                const double t = k / 3.0;
+                const gp_XYZ chord = b.XYZ() - a.XYZ();
+                const gp_XYZ across(-chord.Y(), chord.X(), 0.0);
+                const gp_XYZ q = a.XYZ() + t * chord + 0.25 * unit(rng) * across;
+                points.insert(points.end(), {q.X(), q.Y(), planar ? 0.0 : q.Z() + 4.0 * unit(rng)});
+            }
+            points.insert(points.end(), {b.X(), b.Y(), b.Z()});
+            c[s] = CurveRef(KrxTestCurves::Polynomial(points, 4).Get());
+            given[s].curve = OrvaneOcctTwins::CurveTwin(*KrxTestCurves::Polynomial(points, 4));
+        }
+        Config config;
+        Krx4SideBlend blend(c[0].Get(), c[1].Get(), c[2].Get(), c[3].Get(), config.config);
+        blend.SetContinuities(0, 0, 0, 0);
+        KrxNurbsDiPar patch;
+        const int code = blend.Compute(patch, nullptr);
+        CheckFigures(blend, patch, given, code);
+        EXPECT_EQ(code, 1);
+        if (planar) {
+            Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(patch);
+            double u0, u1, v0, v1, off = 0.0;
+            twin->Bounds(u0, u1, v0, v1);
+            for (int i = 0; i <= 40; ++i) {
+                for (int j = 0; j <= 40; ++j) {
+                    off = std::max(off, std::fabs(twin->Value(u0 + i * (u1 - u0) / 40, v0 + j * (v1 - v0) / 40).Z()));
+                }
+            }
+            EXPECT_LT(off, 1e-9);
+        }
+    }
 }
 
 }  // namespace FiguresTests
