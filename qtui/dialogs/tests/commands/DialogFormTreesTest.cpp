@@ -13,7 +13,6 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
@@ -182,12 +181,9 @@ private:
         if (auto* label = qobject_cast<QLabel*>(w)) add("text", label->text());
         if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             add("text", button->text());
-            // The icon by its pixels: the same file drawn at the same size.
-            if (!button->icon().isNull()) {
-                const QImage image = button->icon().pixmap(QSize(16, 16)).toImage();
-                const QByteArray bits(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes()));
-                add("icon", QString::fromLatin1(QCryptographicHash::hash(bits, QCryptographicHash::Md5).toHex().left(12)));
-            }
+            // Whether it has an icon: which one a button shows may follow the
+            // state of what it is bound to, which is the dialog's, not the form's.
+            if (!button->icon().isNull()) put(indent(depth) + QStringLiteral("icon"));
         }
         if (auto* combo = qobject_cast<QComboBox*>(w))
             for (int i = 0; i < combo->count(); ++i) add("item", combo->itemText(i));
