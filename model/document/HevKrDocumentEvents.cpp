@@ -1,8 +1,9 @@
 #include "model/document/HevKrDocumentEvents.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/host/document/rhinoSdkObject.h"
 
@@ -92,10 +93,30 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
     const std::size_t n = list.size();
     std::vector<int> oldIds(n), newIds(n);
     {
-        std::unordered_map<ReferenceKey, int, ReferenceKeyHash> ids;
-        ids.reserve(2 * n);
-        auto idOf = [&ids](const HevKrRefPtr<HevKrFeatureInfo>& reference) {
-            return ids.emplace(KeyOf(reference), static_cast<int>(ids.size())).first->second;
+        // One flat table, open addressing: a list of ten thousand records
+        // made node by node cost more in the allocator than in the look-ups.
+        struct Slot {
+            ReferenceKey key;
+            int id = -1;
+        };
+        std::size_t capacity = 16;
+        while (capacity < 4 * n) {
+            capacity *= 2;
+        }
+        std::vector<Slot> table(capacity);
+        const std::size_t mask = capacity - 1;
+        int next = 0;
+        auto idOf = [&](const HevKrRefPtr<HevKrFeatureInfo>& reference) {
+            const ReferenceKey key = KeyOf(reference);
+            std::size_t at = (static_cast<std::uint64_t>(ReferenceKeyHash()(key)) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+            while (table[at].id >= 0 && !(table[at].key == key)) {
+                at = (at + 1) & mask;
+            }
+            if (table[at].id < 0) {
+                table[at].key = key;
+                table[at].id = next++;
+            }
+            return table[at].id;
         };
         for (std::size_t i = 0; i < n; ++i) {
             oldIds[i] = idOf(list[i].GetOld());
@@ -129,27 +150,49 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
     // order; a listed position counts while it lies after E and its record is
     // still a replacement (its own ends change only once it is E itself).
     {
-        std::vector<std::vector<std::size_t>> byOld(idCount), byNew(idCount);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (list[i].GetKind() == HevKrModReplaced) {
-                byOld[oldIds[i]].push_back(i);
-                byNew[newIds[i]].push_back(i);
+        // The positions per id, in list order, as one flat array each with
+        // the start of every id's run (ids are dense: at most two a record).
+        struct Index {
+            std::vector<std::size_t> start;
+            std::vector<std::size_t> positions;
+        };
+        auto indexBy = [&](const std::vector<int>& ids) {
+            Index index;
+            index.start.assign(idCount + 1, 0);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (list[i].GetKind() == HevKrModReplaced) {
+                    ++index.start[static_cast<std::size_t>(ids[i]) + 1];
+                }
             }
-        }
-        std::vector<std::size_t> oldCursor(idCount, 0), newCursor(idCount, 0);
+            for (std::size_t id = 0; id < idCount; ++id) {
+                index.start[id + 1] += index.start[id];
+            }
+            index.positions.resize(index.start[idCount]);
+            std::vector<std::size_t> fill(index.start.begin(), index.start.end() - 1);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (list[i].GetKind() == HevKrModReplaced) {
+                    index.positions[fill[static_cast<std::size_t>(ids[i])]++] = i;
+                }
+            }
+            return index;
+        };
+        const Index byOld = indexBy(oldIds);
+        const Index byNew = indexBy(newIds);
+        // A cursor per id, from the start of its run.
+        std::vector<std::size_t> oldCursor(byOld.start.begin(), byOld.start.end() - 1);
+        std::vector<std::size_t> newCursor(byNew.start.begin(), byNew.start.end() - 1);
         const std::size_t none = static_cast<std::size_t>(-1);
         std::size_t e = 0;
         // The first position listed for the id that still counts; positions
         // that no longer count never count again, so the cursor passes them
         // for good.
-        auto first = [&](const std::vector<std::vector<std::size_t>>& index, std::vector<std::size_t>& cursor, int id) {
-            const std::vector<std::size_t>& positions = index[id];
-            std::size_t& c = cursor[id];
-            while (c < positions.size() &&
-                   (positions[c] <= e || list[positions[c]].GetKind() != HevKrModReplaced)) {
+        auto first = [&](const Index& index, std::vector<std::size_t>& cursor, int id) {
+            const std::size_t end = index.start[static_cast<std::size_t>(id) + 1];
+            std::size_t& c = cursor[static_cast<std::size_t>(id)];
+            while (c < end && (index.positions[c] <= e || list[index.positions[c]].GetKind() != HevKrModReplaced)) {
                 ++c;
             }
-            return c < positions.size() ? positions[c] : none;
+            return c < end ? index.positions[c] : none;
         };
         for (; e < n; ++e) {
             HevKrModificationInfo& record = list[e];

@@ -227,6 +227,11 @@ std::vector<std::size_t> HevKrFeatureManager::PositionSet::Sorted() const {
     }
     std::sort(held.begin(), held.end());
     held.erase(std::unique(held.begin(), held.end()), held.end());
+    // The listed positions become the held ones: a set walked once per pass
+    // while a few entries come and go (a chain's next ready feature) would
+    // otherwise walk every position erased since the last pruning, up to
+    // twice the list's length, on every pass.
+    m_set = held;
     return held;
 }
 

@@ -546,7 +546,7 @@ private:
 
     private:
         std::vector<const HevKrFeatureDefinition*> m_owner;
-        std::vector<std::size_t> m_set;
+        mutable std::vector<std::size_t> m_set;
     };
     mutable PositionSet m_candidates;
     mutable std::uint64_t m_candidatesStamp = ~std::uint64_t(0);

@@ -218,14 +218,31 @@ CRhinoDoc* CRhinoDoc::FromRuntimeSerialNumber(unsigned int serial)
 
 size_t CRhinoDoc::TablePosition(const CRhinoObject* object) const
 {
-    if (!m_table_index_valid) {
-        m_table_index.clear();
-        m_table_index.reserve(m_table.size());
-        for (size_t i = 0; i < m_table.size(); ++i) m_table_index.emplace(m_table[i], i);
-        m_table_index_valid = true;
+    if (!object) return m_table.size();
+    const size_t n = m_table.size();
+    const size_t slot = object->m_table_slot;
+    if (slot < n && m_table[slot] == object) return slot;
+    if (slot < m_slots_stale_from) {
+        // An exact slot that does not hold the object: it is not in the table.
+        return n;
     }
-    auto it = m_table_index.find(object);
-    return it == m_table_index.end() ? m_table.size() : it->second;
+    const size_t reach = m_slot_changes;
+    const size_t lo = slot > reach ? slot - reach : 0;
+    const size_t hi = std::min(n, slot + reach + 1);
+    for (size_t i = std::max(lo, m_slots_stale_from); i < hi; ++i) {
+        if (m_table[i] == object) {
+            object->m_table_slot = i;
+            return i;
+        }
+    }
+    return n;
+}
+
+void CRhinoDoc::RenumberTableSlots() const
+{
+    for (size_t i = m_slots_stale_from; i < m_table.size(); ++i) m_table[i]->m_table_slot = i;
+    m_slots_stale_from = m_table.size();
+    m_slot_changes = 0;
 }
 
 void CRhinoDoc::TableInsertAt(size_t position, CRhinoObject* object)
@@ -233,23 +250,29 @@ void CRhinoDoc::TableInsertAt(size_t position, CRhinoObject* object)
     position = std::min(position, m_table.size());
     m_table.insert(m_table.begin() + static_cast<std::ptrdiff_t>(position), object);
     NameTaken(object);
-    if (m_table_index_valid && position + 1 == m_table.size()) {
-        m_table_index[object] = position;
-    } else {
-        m_table_index_valid = false;
+    object->m_table_slot = position;
+    if (position + 1 == m_table.size()) {
+        // Nothing moved: every slot that was exact stays so.
+        if (m_slots_stale_from + 1 == m_table.size()) m_slots_stale_from = m_table.size();
+        return;
     }
+    m_slots_stale_from = std::min(m_slots_stale_from, position);
+    ++m_slot_changes;
+    if (m_slot_changes * m_slot_changes > m_table.size()) RenumberTableSlots();
 }
 
 void CRhinoDoc::TableEraseAt(size_t position)
 {
     if (position >= m_table.size()) return;
     NameReleased(m_table[position]);
-    if (m_table_index_valid && position + 1 == m_table.size()) {
-        m_table_index.erase(m_table[position]);
-    } else {
-        m_table_index_valid = false;
-    }
     m_table.erase(m_table.begin() + static_cast<std::ptrdiff_t>(position));
+    if (position == m_table.size()) {
+        m_slots_stale_from = std::min(m_slots_stale_from, m_table.size());
+        return;
+    }
+    m_slots_stale_from = std::min(m_slots_stale_from, position);
+    ++m_slot_changes;
+    if (m_slot_changes * m_slot_changes > m_table.size()) RenumberTableSlots();
 }
 
 void CRhinoDoc::NameTaken(const CRhinoObject* object)
@@ -308,10 +331,7 @@ bool CRhinoDoc::Insert(std::unique_ptr<CRhinoObject> object, bool bReference, CR
         NameReleased(m_table[at]);
         m_table[at] = o;
         NameTaken(o);
-        if (m_table_index_valid) {
-            m_table_index.erase(after);
-            m_table_index[o] = at;
-        }
+        o->m_table_slot = at;
     } else {
         TableInsertAt(at < m_table.size() ? at + 1 : m_table.size(), o);
     }

@@ -299,9 +299,13 @@ private:
     bool Insert(std::unique_ptr<CRhinoObject> object, bool bReference, CRhinoObject* after, bool bTakePlace = false);
     CRhinoObject* LiveObject(const CRhinoObjRef& objref) const;
     // The table position of a live object (the table's size when it is not
-    // there), from an index kept so that replacing and removing an object
-    // need not search the table; a change that moves other objects drops the
-    // index, and the next question rebuilds it.
+    // there). Each object keeps the slot the table last gave it; an insertion
+    // or removal moves any other object by at most one place, so after k
+    // changes an object is within k places of its slot and a short search of
+    // the contiguous table finds it. The slots are renumbered (from the
+    // first place a change touched) once the changes since the last
+    // renumbering reach about the square root of the table's size, so a
+    // change in the middle of a large table costs that root, not the table.
     size_t TablePosition(const CRhinoObject* object) const;
     void TableInsertAt(size_t position, CRhinoObject* object);
     void TableEraseAt(size_t position);
@@ -334,8 +338,9 @@ private:
         }
     };
     std::unordered_map<ON_UUID, CRhinoObject*, UuidHash> m_live_by_id;
-    mutable std::unordered_map<const CRhinoObject*, size_t> m_table_index;
-    mutable bool m_table_index_valid = false;
+    void RenumberTableSlots() const;
+    mutable size_t m_slot_changes = 0;   // insertions and removals since the slots were renumbered
+    mutable size_t m_slots_stale_from = 0;  // slots below this place are exact
     std::unordered_map<std::u16string, int> m_name_uses;  // non-empty names of the table's objects
     unsigned long m_name_releases = 0;                    // how often a name left the table
     CRhinoLayerTable m_layer_table;

@@ -149,6 +149,9 @@ private:
     ON_UUID m_id;
     unsigned int m_serial = 0;
     CRhinoDoc* m_doc = nullptr;
+    // Where the document's table last numbered this object; the document
+    // checks it against the table before trusting it.
+    mutable size_t m_table_slot = 0;
     bool m_deleted = false;
     bool m_reference = false;
     // Selection and highlight change through const calls, as the host allows.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "platform/host/document/rhinoSdk.h"
 
@@ -163,6 +165,67 @@ TEST_F(DocumentObjects, ReplaceMakesANewObjectWithTheSameIdAndCopiedAttributes)
     // The old object is still readable.
     ASSERT_NE(ON_Brep::Cast(old->Geometry()), nullptr);
     EXPECT_EQ(ON_Brep::Cast(old->Geometry())->m_F.Count(), 1);
+}
+
+// The table against a plain vector under random additions, replacements,
+// deletions, undos and redos (each change its own undo step): order,
+// position (every replacement and deletion has to find its object's place,
+// or the table and the model part), and look-up by id. The table is large
+// enough that its positions are renumbered many times on the way, and the
+// changes fall at its ends as well as in its middle.
+TEST_F(DocumentObjects, TableFollowsAVectorModelUnderRandomChanges)
+{
+    std::mt19937 random(20270102u);
+    std::vector<CRhinoObject*> model;
+    std::vector<std::vector<CRhinoObject*>> undo_models;
+    std::vector<std::vector<CRhinoObject*>> redo_models;
+    for (int i = 0; i < 400; ++i) model.push_back(doc->AddPointObject(ON_3dPoint(i, 0, 0)));
+    auto pick = [&](size_t n) {
+        // Favour the ends, where the cheap paths are, as much as the middle.
+        const size_t kind = random() % 4;
+        if (kind == 0) return n - 1;
+        if (kind == 1) return size_t{0};
+        return static_cast<size_t>(random() % n);
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const unsigned choice = random() % 10;
+        if (choice >= 8) {
+            const bool undo = choice == 8;
+            auto& from = undo ? undo_models : redo_models;
+            auto& to = undo ? redo_models : undo_models;
+            ASSERT_EQ(undo ? doc->Undo() : doc->Redo(), !from.empty());
+            if (!from.empty()) {
+                to.push_back(model);
+                model = from.back();
+                from.pop_back();
+            }
+        } else {
+            std::vector<CRhinoObject*> before = model;
+            const unsigned sn = doc->BeginUndoRecordEx(u"Change");
+            if (choice < 3 || model.empty()) {
+                model.push_back(doc->AddPointObject(ON_3dPoint(step, 1, 0)));
+            } else if (choice < 6) {
+                const size_t at = pick(model.size());
+                CRhinoObject* replacement = doc->ReplaceObject(CRhinoObjRef(model[at]), ON_3dPoint(step, 2, 0));
+                ASSERT_NE(replacement, nullptr);
+                model[at] = replacement;
+            } else {
+                const size_t at = pick(model.size());
+                ASSERT_TRUE(doc->DeleteObject(CRhinoObjRef(model[at])));
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+            ASSERT_TRUE(doc->EndUndoRecord(sn));
+            undo_models.push_back(std::move(before));
+            redo_models.clear();
+        }
+        ASSERT_EQ(doc->ObjectTable(), model) << "after step " << step;
+        if (step % 97 == 0) {
+            for (CRhinoObject* o : model) {
+                ASSERT_EQ(CRhinoObject::FromId(doc->RuntimeSerialNumber(), o->ModelObjectId()), o);
+            }
+        }
+    }
+    EXPECT_GT(model.size(), 100u);
 }
 
 TEST_F(DocumentObjects, ReplaceRefusals)
