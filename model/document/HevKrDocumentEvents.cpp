@@ -91,7 +91,20 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
     // Every reference is given the number of its class under SameReference,
     // so that partners are found by number instead of by rescanning the list.
     const std::size_t n = list.size();
-    std::vector<int> oldIds(n), newIds(n);
+    // The working tables are kept between calls: an update hands over one
+    // list per rebuilt feature, and fresh tables each time cost more in the
+    // allocator (which sweeps its free lists on every larger request, in
+    // proportion to the heap) than the compaction itself.
+    struct Scratch {
+        std::vector<int> oldIds, newIds;
+        std::vector<std::size_t> oldStart, oldPositions, newStart, newPositions, fill, oldCursor, newCursor;
+        std::vector<char> replacedOld, replacingNew;
+    };
+    thread_local Scratch scratch;
+    std::vector<int>& oldIds = scratch.oldIds;
+    std::vector<int>& newIds = scratch.newIds;
+    oldIds.assign(n, 0);
+    newIds.assign(n, 0);
     {
         // One flat table, open addressing: a list of ten thousand records
         // made node by node cost more in the allocator than in the look-ups.
@@ -103,7 +116,8 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
         while (capacity < 4 * n) {
             capacity *= 2;
         }
-        std::vector<Slot> table(capacity);
+        thread_local std::vector<Slot> table;
+        table.assign(capacity, Slot{});
         const std::size_t mask = capacity - 1;
         int next = 0;
         auto idOf = [&](const HevKrRefPtr<HevKrFeatureInfo>& reference) {
@@ -128,7 +142,10 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
     // A deletion of the old object or an addition of the new object of an
     // earlier replacement belongs to that replacement.
     {
-        std::vector<char> replacedOld(idCount, 0), replacingNew(idCount, 0);
+        std::vector<char>& replacedOld = scratch.replacedOld;
+        std::vector<char>& replacingNew = scratch.replacingNew;
+        replacedOld.assign(idCount, 0);
+        replacingNew.assign(idCount, 0);
         for (std::size_t i = 0; i < n; ++i) {
             HevKrModificationInfo& record = list[i];
             if (record.GetKind() == HevKrModReplaced) {
@@ -153,11 +170,10 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
         // The positions per id, in list order, as one flat array each with
         // the start of every id's run (ids are dense: at most two a record).
         struct Index {
-            std::vector<std::size_t> start;
-            std::vector<std::size_t> positions;
+            std::vector<std::size_t>& start;
+            std::vector<std::size_t>& positions;
         };
-        auto indexBy = [&](const std::vector<int>& ids) {
-            Index index;
+        auto indexBy = [&](const std::vector<int>& ids, Index index) {
             index.start.assign(idCount + 1, 0);
             for (std::size_t i = 0; i < n; ++i) {
                 if (list[i].GetKind() == HevKrModReplaced) {
@@ -168,7 +184,8 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
                 index.start[id + 1] += index.start[id];
             }
             index.positions.resize(index.start[idCount]);
-            std::vector<std::size_t> fill(index.start.begin(), index.start.end() - 1);
+            std::vector<std::size_t>& fill = scratch.fill;
+            fill.assign(index.start.begin(), index.start.end() - 1);
             for (std::size_t i = 0; i < n; ++i) {
                 if (list[i].GetKind() == HevKrModReplaced) {
                     index.positions[fill[static_cast<std::size_t>(ids[i])]++] = i;
@@ -176,11 +193,13 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
             }
             return index;
         };
-        const Index byOld = indexBy(oldIds);
-        const Index byNew = indexBy(newIds);
+        const Index byOld = indexBy(oldIds, Index{scratch.oldStart, scratch.oldPositions});
+        const Index byNew = indexBy(newIds, Index{scratch.newStart, scratch.newPositions});
         // A cursor per id, from the start of its run.
-        std::vector<std::size_t> oldCursor(byOld.start.begin(), byOld.start.end() - 1);
-        std::vector<std::size_t> newCursor(byNew.start.begin(), byNew.start.end() - 1);
+        std::vector<std::size_t>& oldCursor = scratch.oldCursor;
+        std::vector<std::size_t>& newCursor = scratch.newCursor;
+        oldCursor.assign(byOld.start.begin(), byOld.start.end() - 1);
+        newCursor.assign(byNew.start.begin(), byNew.start.end() - 1);
         const std::size_t none = static_cast<std::size_t>(-1);
         std::size_t e = 0;
         // The first position listed for the id that still counts; positions

@@ -20,6 +20,7 @@
 #include "topology/HevKrTopObject.h"
 
 #include <algorithm>
+#include <tuple>
 #include <climits>
 
 namespace {
@@ -1970,19 +1971,30 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
     // A definition takes only the records whose old object is its result:
     // those are looked up by object instead of running the whole list for
     // every definition.
-    std::unordered_map<ObjectKey, std::vector<std::size_t>, ObjectKeyHash> recordsByKey;
-    std::unordered_map<const HevKrFeatureInfo*, std::vector<std::size_t>> recordsByCell;
+    // Both as sorted (key, record) pairs: built once per change with two
+    // allocations instead of a node and a vector per record.
+    std::vector<std::pair<const HevKrFeatureInfo*, std::size_t>> recordsByCell;
+    std::vector<std::pair<ObjectKey, std::size_t>> recordsByKey;
+    recordsByCell.reserve(records.size());
+    recordsByKey.reserve(records.size());
     for (std::size_t r = 0; r < records.size(); ++r) {
         const HevKrFeatureInfo* old = records[r].GetOld().Get();
         if (old == nullptr) {
             continue;
         }
-        recordsByCell[old].push_back(r);
+        recordsByCell.emplace_back(old, r);
         ObjectKey key;
         if (KeyOf(old, key)) {
-            recordsByKey[key].push_back(r);
+            recordsByKey.emplace_back(key, r);
         }
     }
+    auto keyLess = [](const ObjectKey& a, const ObjectKey& b) {
+        return std::tie(a.serial, a.type, a.index) < std::tie(b.serial, b.type, b.index);
+    };
+    std::sort(recordsByCell.begin(), recordsByCell.end());
+    std::sort(recordsByKey.begin(), recordsByKey.end(), [&](const auto& a, const auto& b) {
+        return keyLess(a.first, b.first) || (!keyLess(b.first, a.first) && a.second < b.second);
+    });
     auto ownRecords = [&](const HevKrFeatureDefinition* definition) {
         HevKrModificationList own;
         const HevKrFeatureInfo* result = definition->GetResult().Get();
@@ -1990,16 +2002,20 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
             return own;
         }
         std::vector<std::size_t> matching;
-        auto byCell = recordsByCell.find(result);
-        if (byCell != recordsByCell.end()) {
-            matching = byCell->second;
+        for (auto it = std::lower_bound(recordsByCell.begin(), recordsByCell.end(), std::make_pair(result, std::size_t{0}));
+             it != recordsByCell.end() && it->first == result; ++it) {
+            matching.push_back(it->second);
         }
         ObjectKey key;
         if (KeyOf(result, key)) {
-            auto byKey = recordsByKey.find(key);
-            if (byKey != recordsByKey.end()) {
-                matching.insert(matching.end(), byKey->second.begin(), byKey->second.end());
+            auto it = std::lower_bound(recordsByKey.begin(), recordsByKey.end(), key,
+                                       [&](const auto& entry, const ObjectKey& k) { return keyLess(entry.first, k); });
+            for (; it != recordsByKey.end() && it->first == key; ++it) {
+                matching.push_back(it->second);
             }
+        }
+        if (matching.empty()) {
+            return own;
         }
         std::sort(matching.begin(), matching.end());
         matching.erase(std::unique(matching.begin(), matching.end()), matching.end());
