@@ -46,6 +46,26 @@
 // repetitions, the same hour, before against after: chain 15.6 / 292.6 ms
 // (18.7x) against 17.9 / 305.1 ms (17.1x), fan 17.5 / 378.4 ms (21.6x)
 // against 15.7 / 261.9 ms (16.6x) for 1,000 / 10,000 features.
+// Profiled again at 1,000 and 10,000 (perf, pinned, samples inside the
+// change compared function by function): the host's table position now
+// comes from a slot each object keeps, checked against the table and
+// renumbered lazily (a change in the middle costs about the root of the
+// table, no index rebuilt); the set of ready candidates walked once per pass
+// kept every position erased since its last pruning, up to twice the list
+// (108 times the samples for ten times the features) and is now pruned on
+// each walk; the compaction of the change lists allocated a node per
+// reference and a vector per id, and the allocator swept its free lists on
+// every large request in proportion to the heap (64 times): flat tables
+// kept between lists; the records of a change are found per definition in
+// sorted flat lists instead of hashed vectors. Medians of four rounds of
+// three repetitions, before and after alternating on one core: chain
+// 10.9 / 223.5 ms (20.6x) against 9.4 / 162.5 ms (17.4x), fan 8.5 / 196.5 ms
+// (23.3x) against 7.8 / 167 ms (21.5x). What grows now is spread over the
+// look-ups of the feature manager's and the host's hash tables (results by
+// object, users by object, objects by id) and the pointer chains from a
+// reference to its host object: a cache miss each on the large tree, none
+// above three percent of the run; the allocator's sweeps are left where a
+// change copies its records for the features.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
