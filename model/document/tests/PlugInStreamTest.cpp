@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -163,6 +165,49 @@ TEST_F(PlugInStream, ModelRoundTripsThroughTheBlock) {
 
     // Writing again gives the same bytes.
     EXPECT_EQ(WriteBlock(), bytes);
+}
+
+// Values at the ends of their ranges come back as they were written and are
+// written again to the same bytes: 32-bit integers (single, list and pair),
+// doubles at their extremes, the negative zero and the smallest subnormal.
+TEST_F(PlugInStream, ValuesAtTheirLimitsComeBackUnchanged) {
+    using Int = std::numeric_limits<std::int32_t>;
+    using Real = std::numeric_limits<double>;
+    const CRhinoObject* line = AddSegment(0);
+    const std::vector<std::int32_t> ints = {Int::min(), Int::max(), -1, 0, Int::min() + 1, Int::max() - 1, 32767, 32768,
+                                            -32768, -32769, 65535, 65536};
+    const std::vector<double> doubles = {Real::max(), Real::lowest(), Real::min(), Real::denorm_min(), -0.0, 1.0};
+    for (std::int32_t single : {Int::min(), Int::max()}) {
+        ResetManagers();
+        HevKrRefPtr<HevKrFeatureDefinition> feature = MakeStreamFeature(1, line, AddSegment(1));
+        auto* op = static_cast<PlugInStreamTest::StreamOperator*>(feature->GetOperator().Get());
+        op->FindValue(u"CreateFeature")->SetInt(single);
+        op->FindValue(u"Count")->SetInt(single == Int::min() ? Int::max() : Int::min());
+        op->FindValue(u"Indices")->SetInts(ints);
+        op->FindValue(u"Pair")->SetInts({single, ~single});
+        op->FindValue(u"Weights")->SetDoubles(doubles);
+        bool ok = false;
+        const std::vector<std::uint8_t> bytes = WriteBlock(&ok);
+        ASSERT_TRUE(ok);
+
+        ResetManagers();
+        bool read = false;
+        EXPECT_TRUE(ReadBlock(bytes, &read).empty());
+        ASSERT_TRUE(read);
+        ASSERT_EQ(Manager().GetDefinitions().size(), 1u);
+        auto* back = static_cast<PlugInStreamTest::StreamOperator*>(Manager().GetDefinitions()[0]->GetOperator().Get());
+        EXPECT_EQ(back->FindValue(u"CreateFeature")->GetInt(), single);
+        EXPECT_EQ(back->FindValue(u"Count")->GetInt(), single == Int::min() ? Int::max() : Int::min());
+        EXPECT_EQ(back->FindValue(u"Indices")->GetInts(), ints);
+        EXPECT_EQ(back->FindValue(u"Pair")->GetInts(), (std::vector<std::int32_t>{single, ~single}));
+        const std::vector<double>& weights = back->FindValue(u"Weights")->GetDoubles();
+        ASSERT_EQ(weights.size(), doubles.size());
+        for (std::size_t i = 0; i < doubles.size(); ++i) {
+            // Bit for bit: the sign of zero and the subnormal included.
+            EXPECT_EQ(std::memcmp(&weights[i], &doubles[i], sizeof(double)), 0) << "double " << i;
+        }
+        EXPECT_EQ(WriteBlock(), bytes);
+    }
 }
 
 TEST_F(PlugInStream, ModelRoundTripsThroughTheDocumentFile) {
