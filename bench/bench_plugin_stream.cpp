@@ -26,6 +26,18 @@
 // before any list, input or feature around it; the lists (6 a feature, 240
 // bytes each), the inputs (4, 224 bytes) and the array's two copied
 // sections (1.2 KB) make up most of the rest.
+// What a value holds, by its layout (heaptrack and the class sizes, 10,000
+// features of about 50 values each): 136 bytes of object in a 144-byte heap
+// block (vtable and reference count 16, event links 8, shared name 8,
+// parent 8, nine 32-bit fields 36, nine flags, magnitude and geometry type
+// 8, the value's storage 32 (the largest alternative a vector of 24 bytes
+// and its index), the source link 8), and 32 bytes in its list's two
+// indexes plus 4-8 bytes of their tables: about 185 bytes a value, two
+// thirds of the 14.3 KB a feature keeps. The names are already shared,
+// built once per distinct text. Packing the flags alone leaves 128 bytes,
+// the same heap block; a smaller block needs the storage below 32 bytes
+// (vectors held apart) or rarely set fields moved into a side record, and
+// even both (about 1.6 KB a feature) leave the peak near 5.3 times the block.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
