@@ -99,6 +99,7 @@ CRhinoDoc* Start(UndoPlugIn& plugIn, Report& report, int creationMode = 2)
 {
     const fs::path work = fs::temp_directory_path() / ("orvane-undo-" + std::to_string(::getpid()));
     fs::remove_all(work);
+    orvane_e2e::E2eRemoveAtFinish(work);
     fs::create_directories(work / "appdata");
     ::setenv("APPDATA", (work / "appdata").c_str(), 1);
     fs::current_path(work);

@@ -59,6 +59,7 @@ inline CRhinoDoc* BlnStart(E2eToolsPlugIn& plugIn, E2eReport& report, std::uniqu
 {
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("orvane-e2e-blendrun-" + std::to_string(::getpid()));
     std::filesystem::remove_all(work);
+    orvane_e2e::E2eRemoveAtFinish(work);
     std::filesystem::create_directories(work / "appdata");
     std::filesystem::create_directories(work / "shots");
     ::setenv("APPDATA", (work / "appdata").c_str(), 1);

@@ -111,6 +111,17 @@ struct E2eViewPixels {
     int left = 0, right = 0, bottom = 0, top = 0;
 };
 
+// The folders the child made for itself. Each child names its folder by its
+// own pid, so nothing else ever removes them: a child that finishes well
+// removes them, a failed one keeps them for a look and says where.
+inline std::vector<std::filesystem::path>& E2eOwnFolders()
+{
+    static std::vector<std::filesystem::path> folders;
+    return folders;
+}
+
+inline void E2eRemoveAtFinish(const std::filesystem::path& folder) { E2eOwnFolders().push_back(folder); }
+
 // The child's fresh folder <temp>/<name><pid> with appdata/ (APPDATA points
 // there) and shots/, made the current folder; no light carried in from the
 // caller's environment.
@@ -119,6 +130,7 @@ inline std::filesystem::path E2eFreshFolder(const std::string& name)
     namespace fs = std::filesystem;
     const fs::path work = fs::temp_directory_path() / (name + std::to_string(::getpid()));
     fs::remove_all(work);
+    E2eRemoveAtFinish(work);
     fs::create_directories(work / "appdata");
     fs::create_directories(work / "shots");
     ::setenv("APPDATA", (work / "appdata").c_str(), 1);
@@ -259,9 +271,14 @@ inline void E2eCheckCommandsSay(const std::vector<std::pair<const char16_t*, con
 {
     if (!report.text.empty()) {
         std::fprintf(stderr, "%s", report.text.c_str());
+        for (const std::filesystem::path& folder : E2eOwnFolders())
+            std::fprintf(stderr, "the run's files are kept in %s\n", folder.c_str());
         std::fflush(stderr);
         std::_Exit(1);
     }
+    std::error_code ignored;
+    std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+    for (const std::filesystem::path& folder : E2eOwnFolders()) std::filesystem::remove_all(folder, ignored);
     std::_Exit(0);
 }
 

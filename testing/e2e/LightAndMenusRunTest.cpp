@@ -92,6 +92,7 @@ std::string LamText(const double v[3])
     E2eReport report;
     const fs::path work = fs::temp_directory_path() / ("orvane-e2e-light-" + std::to_string(::getpid()));
     fs::remove_all(work);
+    orvane_e2e::E2eRemoveAtFinish(work);
     fs::create_directories(work / "appdata" / "ZorSettings");
     fs::create_directories(work / "shots");
     ::setenv("APPDATA", (work / "appdata").c_str(), 1);

@@ -50,6 +50,7 @@ const CRhinoObject* Named(const CRhinoDoc& doc, const char* name)
     MaterialPlugIn plugIn;
     const fs::path work = fs::temp_directory_path() / ("orvane-material-run-" + std::to_string(::getpid()));
     fs::remove_all(work);
+    orvane_e2e::E2eRemoveAtFinish(work);
     fs::create_directories(work / "appdata");
     ::setenv("APPDATA", (work / "appdata").c_str(), 1);
     fs::current_path(work);

@@ -118,6 +118,7 @@ std::string QarSpansOrderLabel(const ON_NurbsSurface& nurbs, int dir)
     const fs::path work = fs::temp_directory_path() /
                           ("orvane-e2e-quick-analyses-" + std::to_string(::getpid()) + (switchesOn ? "-on" : "-off"));
     fs::remove_all(work);
+    orvane_e2e::E2eRemoveAtFinish(work);
     fs::create_directories(work / "appdata" / "ZorSettings");
     fs::create_directories(work / "shots");
     {
