@@ -175,10 +175,10 @@ void AddMesh(Builder& b, FrameBatches& out, const zh::DrawCall& call, const Plac
     const bool uv = call.texture_coordinates.size() == n;
     // An environment map ignores the mesh's coordinates: each vertex samples
     // it by its normal in the view.
-    const CDisplayAttributeMaterial& front = call.material.m_FrontMaterial;
+    const CDisplayAttributeMaterial& front = call.Material().m_FrontMaterial;
     const bool environment = uv && call.texture != nullptr && front.m_bHasTexture && front.m_bEnvironmentMap &&
                              camera.ok;
-    state.material = MaterialIndex(out, call.material);
+    state.material = MaterialIndex(out, call.Material());
     state.texture = uv ? call.texture : nullptr;
     b.Use(state);
     for (size_t t = 0; t + 2 < tri.size(); t += 3) {
@@ -316,8 +316,8 @@ void HashCall(KeyHash& k, const zh::DrawCall& c, bool clipping, bool depth_test,
         for (int col = 0; col < 4; ++col) k.Double(c.model_transform[r][col]);
     if (c.kind == zh::DrawCall::shaded_mesh || c.kind == zh::DrawCall::wire_mesh) {
         k.Bytes(c.faces.data(), c.faces.size() * sizeof(int));
-        HashMaterial(k, c.material.m_FrontMaterial);
-        HashMaterial(k, c.material.m_BackMaterial);
+        HashMaterial(k, c.Material().m_FrontMaterial);
+        HashMaterial(k, c.Material().m_BackMaterial);
     }
 }
 

@@ -165,8 +165,10 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
         zh::SetViewReservedTextRects(*view, {});
     }
     CRhinoDisplayPipeline pipeline(viewport);
+    zh::ReserveDrawCalls(pipeline, m_last_calls + m_last_calls / 8 + 16);
     zh::DrawViewFrame(*view, pipeline);
     zh::TakeDrawCalls(pipeline, calls);
+    m_last_calls = calls.size();
     ++m_frames;
     CDisplayPipelineAttributes attrs;
     if (const DisplayAttrsMgrListDesc* mode = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(viewport.DisplayModeId())) {

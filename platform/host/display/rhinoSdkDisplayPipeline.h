@@ -90,8 +90,13 @@ struct DrawCall {
     int depth_mode = 0;         // the depth-bias mode in force at the call
     // Meshes: vertex indices of each face (4 per face, a triangle repeats
     // its third), the material and the texture coordinates (one per point).
+    // The material is shared by the calls of a frame that draw with the same
+    // one: a frame of many thousand calls would otherwise hold (and move, as
+    // the list grows) a whole material, textures and all, in every call.
     std::vector<int> faces;
-    CDisplayPipelineMaterial material;
+    std::shared_ptr<const CDisplayPipelineMaterial> material;
+    // The call's material (a default one for calls without).
+    const CDisplayPipelineMaterial& Material() const;
     std::vector<ON_2dPoint> texture_coordinates;
     const CRhinoDib* texture = nullptr;
     ON_wString font;            // strings
@@ -104,6 +109,12 @@ void ClearDrawCalls(CRhinoDisplayPipeline& pipeline);
 // leaving the pipeline with none: a frame kept after its pipeline is gone
 // without a second copy of every point.
 void TakeDrawCalls(CRhinoDisplayPipeline& pipeline, std::vector<DrawCall>& into);
+// Makes room for calls more calls at once (a frame as long as the last one
+// then records without moving its calls as the list grows).
+void ReserveDrawCalls(CRhinoDisplayPipeline& pipeline, size_t calls);
+// How many times a brep's edges or its isocurves were sampled in this
+// process: once per object, density and geometry, kept for the frames after.
+long BrepCurveSamplings();
 // Lays out the texts of the recorded frame (zh_text_layout.h).
 void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline);
 // The channel the frame runner is in (set by zh::DrawViewFrame).
@@ -220,11 +231,14 @@ private:
     friend const std::vector<zh::DrawCall>& zh::DrawCalls(const CRhinoDisplayPipeline&);
     friend void zh::ClearDrawCalls(CRhinoDisplayPipeline&);
     friend void zh::TakeDrawCalls(CRhinoDisplayPipeline&, std::vector<zh::DrawCall>&);
+    friend void zh::ReserveDrawCalls(CRhinoDisplayPipeline&, size_t);
     friend void zh::LayOutFrameTexts(const CRhinoView*, CRhinoDisplayPipeline&);
     friend void zh::SetPipelineChannel(CRhinoDisplayPipeline&, unsigned int);
     friend void zh::SetPipelineSupportsShading(CRhinoDisplayPipeline&, bool);
     friend void zh::SetPipelineDisplayAttrs(CRhinoDisplayPipeline&, CDisplayPipelineAttributes*);
     zh::DrawCall& Record(zh::DrawCall::Kind kind);
+    // A polyline of kept float points (x, y, z each), as DrawPolyline records it.
+    void RecordPolyline(const float* xyz, size_t count, const ON_Color& color, int thickness);
 
     const CRhinoViewport& m_viewport;
     std::vector<zh::DrawCall> m_calls;
@@ -239,4 +253,7 @@ private:
     bool m_supports_shading = true;
     CDisplayPipelineAttributes m_attrs;
     CDisplayPipelineAttributes* m_attrs_in_force = &m_attrs;
+    // The material of the last shaded mesh, shared by the next that draws
+    // with an equal one.
+    std::shared_ptr<const CDisplayPipelineMaterial> m_last_material;
 };

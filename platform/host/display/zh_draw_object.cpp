@@ -1,6 +1,7 @@
 // Stands in for the host SDK: how the display draws a document object,
 // expanded into recorded primitives (CRhinoDisplayPipeline::DrawObject).
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -125,30 +126,29 @@ std::vector<ON_Polyline> ClippedIso(const ON_BrepFace& face, const ON_Surface& s
     return runs;
 }
 
-// The isocurve runs of a brep with trimmed faces, clipped once and kept: the
-// point-on-face test of every sample costs far more than drawing them, and
-// the same runs come back in every view and every frame. An object's
-// geometry never changes (a replacement is a new object with a new serial),
-// so an entry holds while the object's serial, geometry and the density
-// agree. The runs are kept in floats, within a budget of points: past it
-// the cache starts empty again.
-struct IsoRun {
-    int dir = 0;  // 0: along u at constant v
-    std::vector<float> xyz;
-};
-struct TrimmedIsos {
+// The isocurve runs of a brep, sampled (and clipped to trimmed faces) once
+// and kept: evaluating the surfaces again, and the point-on-face test of
+// every sample, costs far more than drawing them, and the same runs come back
+// in every view and every frame. An object's geometry never changes (a
+// replacement is a new object with a new serial), so an entry holds while the
+// object's serial, geometry and the density agree. The runs are kept in
+// floats, as the display draws them, one array for the whole brep, within a
+// budget of points: past it the cache starts empty again.
+struct BrepIsos {
     const ON_Geometry* geometry = nullptr;
     int density = 0;
-    std::vector<IsoRun> runs;
+    std::vector<float> xyz;             // the runs' points one after the other
+    std::vector<std::uint32_t> ends;    // each run's end in points
+    std::vector<std::uint8_t> dirs;     // each run's direction, 0: along u at constant v
 };
-constexpr std::size_t kMaxCachedIsoPoints = std::size_t(4) << 20;
+constexpr std::size_t kMaxCachedIsoPoints = std::size_t(16) << 20;
 
-std::map<unsigned int, TrimmedIsos>& TrimmedIsoCache()
+std::map<unsigned int, BrepIsos>& IsoCache()
 {
-    static auto* cache = new std::map<unsigned int, TrimmedIsos>();
+    static auto* cache = new std::map<unsigned int, BrepIsos>();
     return *cache;
 }
-// The edges of a brep sampled once and kept, as its trimmed isocurves are:
+// The edges of a brep sampled once and kept, as its isocurves are:
 // evaluating every edge again in every frame costs more than drawing it. The
 // same serial, geometry and budget rules hold.
 struct BrepEdges {
@@ -163,17 +163,18 @@ std::map<unsigned int, BrepEdges>& EdgeCache()
 }
 
 std::size_t g_cachedIsoPoints = 0;
+long g_samplings = 0;
 
-const TrimmedIsos& IsosOfTrimmedBrep(const CRhinoObject& object, const ON_Brep& brep, int density)
+const BrepIsos& IsosOfBrep(const CRhinoObject& object, const ON_Brep& brep, int density)
 {
-    std::map<unsigned int, TrimmedIsos>& cache = TrimmedIsoCache();
+    std::map<unsigned int, BrepIsos>& cache = IsoCache();
     auto found = cache.find(object.RuntimeSerialNumber());
     if (found != cache.end() && found->second.geometry == &brep && found->second.density == density)
         return found->second;
-    TrimmedIsos made;
+    ++g_samplings;
+    BrepIsos made;
     made.geometry = &brep;
     made.density = density;
-    std::size_t points = 0;
     for (int fi = 0; fi < brep.FaceCount(); ++fi) {
         const ON_BrepFace* face = brep.Face(fi);
         const ON_Surface* srf = face ? face->SurfaceOf() : nullptr;
@@ -183,27 +184,26 @@ const TrimmedIsos& IsosOfTrimmedBrep(const CRhinoObject& object, const ON_Brep& 
             // dir 0: curves along u at constant v (the v parameters).
             for (double c : IsoParameters(*srf, dir == 0 ? 1 : 0, density)) {
                 for (const ON_Polyline& run : ClippedIso(*face, *srf, dir, c, whole)) {
-                    IsoRun kept;
-                    kept.dir = dir;
-                    kept.xyz.reserve(3 * static_cast<std::size_t>(run.Count()));
                     for (int k = 0; k < run.Count(); ++k) {
-                        kept.xyz.push_back(static_cast<float>(run[k].x));
-                        kept.xyz.push_back(static_cast<float>(run[k].y));
-                        kept.xyz.push_back(static_cast<float>(run[k].z));
+                        made.xyz.push_back(static_cast<float>(run[k].x));
+                        made.xyz.push_back(static_cast<float>(run[k].y));
+                        made.xyz.push_back(static_cast<float>(run[k].z));
                     }
-                    points += static_cast<std::size_t>(run.Count());
-                    made.runs.push_back(std::move(kept));
+                    made.ends.push_back(static_cast<std::uint32_t>(made.xyz.size() / 3));
+                    made.dirs.push_back(static_cast<std::uint8_t>(dir));
                 }
             }
         }
     }
+    made.xyz.shrink_to_fit();
+    const std::size_t points = made.xyz.size() / 3;
     if (g_cachedIsoPoints + points > kMaxCachedIsoPoints) {
         cache.clear();
         EdgeCache().clear();
         g_cachedIsoPoints = 0;
     }
     g_cachedIsoPoints += points;
-    TrimmedIsos& cell = cache[object.RuntimeSerialNumber()];
+    BrepIsos& cell = cache[object.RuntimeSerialNumber()];
     cell = std::move(made);
     return cell;
 }
@@ -213,6 +213,7 @@ const BrepEdges& EdgesOfBrep(const CRhinoObject& object, const ON_Brep& brep)
     std::map<unsigned int, BrepEdges>& cache = EdgeCache();
     auto found = cache.find(object.RuntimeSerialNumber());
     if (found != cache.end() && found->second.geometry == &brep) return found->second;
+    ++g_samplings;
     BrepEdges made;
     made.geometry = &brep;
     std::size_t points = 0;
@@ -231,7 +232,7 @@ const BrepEdges& EdgesOfBrep(const CRhinoObject& object, const ON_Brep& brep)
         made.xyz.push_back(std::move(xyz));
     }
     if (g_cachedIsoPoints + points > kMaxCachedIsoPoints) {
-        TrimmedIsoCache().clear();
+        IsoCache().clear();
         cache.clear();
         g_cachedIsoPoints = 0;
     }
@@ -241,15 +242,12 @@ const BrepEdges& EdgesOfBrep(const CRhinoObject& object, const ON_Brep& brep)
     return cell;
 }
 
-ON_Polyline PolylineOf(const std::vector<float>& xyz)
-{
-    ON_Polyline pl;
-    pl.Reserve(static_cast<int>(xyz.size() / 3));
-    for (std::size_t k = 0; k + 2 < xyz.size(); k += 3) pl.Append(ON_3dPoint(xyz[k], xyz[k + 1], xyz[k + 2]));
-    return pl;
-}
-
 }  // namespace
+
+long zh::BrepCurveSamplings()
+{
+    return g_samplings;
+}
 
 void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDisplayPipelineAttributes& attrs)
 {
@@ -315,28 +313,16 @@ void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDispla
         }
         if (attrs.m_bShowSurfaceEdges) {
             for (const std::vector<float>& xyz : EdgesOfBrep(*object, *brep).xyz)
-                DrawPolyline(PolylineOf(xyz), edge, attrs.m_nEdgeThickness);
+                RecordPolyline(xyz.data(), xyz.size() / 3, edge, attrs.m_nEdgeThickness);
         }
         const int density = object->Attributes().m_wire_density;
-        bool trimmed = false;
-        for (int fi = 0; fi < brep->FaceCount() && !trimmed; ++fi) trimmed = !brep->FaceIsSurface(fi);
-        if (attrs.m_bShowIsocurves && attrs.m_IsoThickness > 0 && density > 0 && trimmed) {
-            for (const IsoRun& run : IsosOfTrimmedBrep(*object, *brep, density).runs)
-                DrawPolyline(PolylineOf(run.xyz), run.dir == 0 ? isoU : isoV, attrs.m_IsoThickness);
-        } else if (attrs.m_bShowIsocurves && attrs.m_IsoThickness > 0 && density > 0) {
-            for (int fi = 0; fi < brep->FaceCount(); ++fi) {
-                const ON_BrepFace* face = brep->Face(fi);
-                const ON_Surface* srf = face ? face->SurfaceOf() : nullptr;
-                if (!srf) continue;
-                const bool whole = brep->FaceIsSurface(fi);
-                for (int dir = 0; dir < 2; ++dir) {
-                    // dir 0: curves along u at constant v (the v parameters).
-                    for (double c : IsoParameters(*srf, dir == 0 ? 1 : 0, density)) {
-                        for (const ON_Polyline& run : ClippedIso(*face, *srf, dir, c, whole)) {
-                            DrawPolyline(run, dir == 0 ? isoU : isoV, attrs.m_IsoThickness);
-                        }
-                    }
-                }
+        if (attrs.m_bShowIsocurves && attrs.m_IsoThickness > 0 && density > 0) {
+            const BrepIsos& isos = IsosOfBrep(*object, *brep, density);
+            std::uint32_t from = 0;
+            for (std::size_t r = 0; r < isos.ends.size(); ++r) {
+                RecordPolyline(isos.xyz.data() + 3 * std::size_t(from), isos.ends[r] - from,
+                               isos.dirs[r] == 0 ? isoU : isoV, attrs.m_IsoThickness);
+                from = isos.ends[r];
             }
         }
     }
