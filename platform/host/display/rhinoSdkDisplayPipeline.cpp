@@ -357,6 +357,11 @@ void ReserveDrawCalls(CRhinoDisplayPipeline& pipeline, size_t calls)
     pipeline.m_calls.reserve(pipeline.m_calls.size() + calls);
 }
 
+void SetPipelineObjectMemo(CRhinoDisplayPipeline& pipeline, const ObjectSpanMemo* memo)
+{
+    pipeline.m_memo = memo;
+}
+
 void SetPipelineChannel(CRhinoDisplayPipeline& pipeline, unsigned int channel)
 {
     pipeline.m_channel = channel;

@@ -11,6 +11,7 @@
 #include "platform/host/display/rhinoSdkDib.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/display/rhinoSdkVisualAnalysisMode.h"
+#include "platform/host/display/zh_key_hash.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/geometry/opennurbs_curve.h"
@@ -242,7 +243,113 @@ const BrepEdges& EdgesOfBrep(const CRhinoObject& object, const ON_Brep& brep)
     return cell;
 }
 
+void HashMesh(zh::KeyHash& k, const ON_Mesh& mesh)
+{
+    k.Bytes(mesh.m_V.Array(), static_cast<size_t>(mesh.m_V.Count()) * sizeof(ON_3fPoint));
+    k.Bytes(mesh.m_F.Array(), static_cast<size_t>(mesh.m_F.Count()) * sizeof(ON_MeshFace));
+}
+
+void HashMaterialOf(zh::KeyHash& k, const CDisplayAttributeMaterial& m)
+{
+    k.Color(m.m_ambient);
+    k.Color(m.m_diffuse);
+    k.Color(m.m_emission);
+    k.Color(m.m_specular);
+    k.Double(m.m_reflectivity);
+    k.Double(m.m_shine);
+    k.Double(m.m_transparency);
+    k.Word(static_cast<std::uint64_t>(m.m_bTwoSided) | static_cast<std::uint64_t>(m.m_bCustom) << 1 |
+           static_cast<std::uint64_t>(m.m_bHasTexture) << 2 | static_cast<std::uint64_t>(m.m_bEnvironmentMap) << 3 |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(m.m_nSides)) << 32);
+}
+
 }  // namespace
+
+namespace zh {
+
+// Everything DrawObject reads to draw the object: the object and its geometry
+// (a replaced object is a new object with a new serial; the sampled edges,
+// isocurves and curves follow from the geometry, the density and the model
+// tolerance), the contents of the meshes it draws, the attributes it draws
+// with and the pipeline state its calls carry. 0 where the object cannot be
+// told apart this way: one in an analysis mode (its meshes and textures
+// follow the mode).
+static std::uint64_t DrawSignature(const CRhinoObject& object, const CDisplayPipelineAttributes& attrs, bool clipping,
+                                   bool depth_testing, bool depth_writing, unsigned int channel, int depth_mode,
+                                   const ON_Xform& model)
+{
+    const ON_Geometry* geometry = object.Geometry();
+    if (!geometry) return 0;
+    for (int m = 0; m < CRhinoVisualAnalysisMode::ModeCount(); ++m) {
+        const CRhinoVisualAnalysisMode* mode = CRhinoVisualAnalysisMode::ModeAt(m);
+        if (mode && object.InAnalysisMode(mode->AnalysisModeId())) return 0;
+    }
+    KeyHash k;
+    k.Word(reinterpret_cast<std::uintptr_t>(&object));
+    k.Word(object.RuntimeSerialNumber());
+    k.Word(reinterpret_cast<std::uintptr_t>(geometry));
+    k.Word(static_cast<std::uint64_t>(static_cast<std::uint32_t>(object.Attributes().m_wire_density)));
+    k.Double(object.Document() ? object.Document()->ModelAbsoluteTolerance() : 0.0);
+    k.Color(attrs.m_ObjectColor);
+    k.Color(attrs.m_WireColor);
+    k.Color(attrs.m_EdgeColor);
+    k.Color(attrs.m_IsoColor);
+    k.Color(attrs.m_IsoUColor);
+    k.Color(attrs.m_IsoVColor);
+    for (int v : {attrs.m_nCurveThickness, attrs.m_nPointSize, attrs.m_nPointStyle, attrs.m_nEdgeColorUsage,
+                  attrs.m_nIsoColorUsage, attrs.m_nEdgeThickness, attrs.m_IsoThickness, depth_mode})
+        k.Word(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)));
+    k.Word(static_cast<std::uint64_t>(attrs.m_bShadeSurface) | static_cast<std::uint64_t>(attrs.m_bShowSurfaceEdges) << 1 |
+           static_cast<std::uint64_t>(attrs.m_bShowIsocurves) << 2 | static_cast<std::uint64_t>(clipping) << 3 |
+           static_cast<std::uint64_t>(depth_testing) << 4 | static_cast<std::uint64_t>(depth_writing) << 5 |
+           static_cast<std::uint64_t>(channel) << 8);
+    k.Word(attrs.m_pMaterial ? 1 : 0);
+    if (attrs.m_pMaterial) {
+        HashMaterialOf(k, attrs.m_pMaterial->m_FrontMaterial);
+        HashMaterialOf(k, attrs.m_pMaterial->m_BackMaterial);
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) k.Double(model[r][c]);
+    if (const ON_Mesh* mesh = ON_Mesh::Cast(geometry)) HashMesh(k, *mesh);
+    if (const ON_PointCloud* cloud = ON_PointCloud::Cast(geometry)) {
+        k.Bytes(cloud->m_P.Array(), static_cast<size_t>(cloud->m_P.Count()) * sizeof(ON_3dPoint));
+    }
+    if (ON_Brep::Cast(geometry) && attrs.m_bShadeSurface) {
+        ON_SimpleArray<const ON_Mesh*> meshes;
+        object.GetMeshes(ON::render_mesh, meshes);
+        k.Word(static_cast<std::uint64_t>(meshes.Count()));
+        for (int i = 0; i < meshes.Count(); ++i) {
+            if (meshes[i]) HashMesh(k, *meshes[i]);
+        }
+    }
+    const std::uint64_t v = k.Value();
+    return v == 0 ? 1 : v;
+}
+
+void DrawFrameObject(CRhinoDisplayPipeline& pipeline, const CRhinoObject* object,
+                     const CDisplayPipelineAttributes& attrs)
+{
+    if (!object || !pipeline.m_memo) {
+        pipeline.DrawObject(object, attrs);
+        return;
+    }
+    const std::uint64_t signature =
+        DrawSignature(*object, attrs, pipeline.m_clipping, pipeline.m_depth_testing, pipeline.m_depth_writing,
+                      pipeline.m_channel, pipeline.m_depth_mode, pipeline.m_model.back());
+    const auto found = signature != 0 ? pipeline.m_memo->find(object) : pipeline.m_memo->end();
+    if (found != pipeline.m_memo->end() && found->second.signature == signature) {
+        DrawCall& c = pipeline.Record(DrawCall::object);
+        c.object_ptr = object;
+        c.signature = signature;
+        c.flag = true;
+        return;
+    }
+    const size_t first = pipeline.m_calls.size();
+    pipeline.DrawObject(object, attrs);
+    if (first < pipeline.m_calls.size()) pipeline.m_calls[first].signature = signature;
+}
+
+}  // namespace zh
 
 long zh::BrepCurveSamplings()
 {
