@@ -19,6 +19,14 @@
 // grouping 15-40 ms, the draw of 1.28 million edge segments 60-70 ms);
 // wireframe median 1,260 -> 1,040 ms (its isocurves are evaluated again in
 // each frame: 720-780 ms of calls).
+// With the isocurves sampled once per object, each mesh call sharing its
+// material, and the calls of unchanged objects left out of a turning frame
+// (one run each, pinned to one core, 20 frames, 599 x 449): shaded median
+// 180 -> 99 ms, largest 205 -> 105 ms (goal not met by a few ms: of a frame
+// the record is 9 ms, the rest is llvmpipe drawing 1.28 million edge
+// segments and the triangles, and the read-back); wireframe median 912 ->
+// 204 ms, largest 1,064 -> 222 ms (record 5 ms). "turn rec" is the record of
+// a turning frame alone.
 #include <sys/stat.h>
 #include <unistd.h>
 
