@@ -174,6 +174,55 @@ TEST_P(GlKeptBlocksEdits, AnEditUploadsItsBlockAndDrawsAsAFreshView)
     EXPECT_NE(fresh, before) << "the edit changed nothing in view";
 }
 
+// A tiling of bicubic faces, one brep each, whose neighbours share their
+// edges: the kept blocks draw each shared edge once, and the picture is the
+// one every segment drawn gives.
+class GlSharedEdges : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GlSharedEdges, RepeatedSegmentsLeftOutChangeNoPixel)
+{
+    CRhinoDoc* doc = zh::App::NewDocument();
+    for (int ix = 0; ix < 8; ++ix)
+        for (int iy = 0; iy < 6; ++iy) {
+            ON_NurbsSurface srf(3, false, 4, 4, 5, 5);
+            srf.MakeClampedUniformKnotVector(0);
+            srf.MakeClampedUniformKnotVector(1);
+            for (int i = 0; i < 5; ++i)
+                for (int j = 0; j < 5; ++j) {
+                    const double x = ix + i / 4.0, y = iy + j / 4.0;
+                    srf.SetCV(i, j, ON_3dPoint(x, y, 0.4 * std::sin(x * 1.3) * std::cos(y * 0.9)));
+                }
+            ON_Brep brep;
+            brep.NewFace(srf);
+            ASSERT_NE(doc->AddBrepObject(brep), nullptr);
+        }
+    zorhost_test::ViewOf(*doc, 0)->ActiveViewport().SetDisplayModeId(GetParam() ? zh::DisplayModes::Wireframe()
+                                                                                 : zh::DisplayModes::Shaded());
+    const auto grab = [](bool drop) {
+        zorhost::GlReplay::SetDropRepeatedSegments(drop);
+        zorhost_test::Panel panel(400, 300);
+        panel.panel.Controller(0).ZoomExtents();
+        const QImage image = panel.panel.GrabView(0);
+        zorhost::GlReplay::SetDropRepeatedSegments(true);
+        return image;
+    };
+    const long dropped = zorhost::GlReplay::DroppedSegments();
+    const QImage fewer = grab(true);
+    EXPECT_GT(zorhost::GlReplay::DroppedSegments(), dropped) << "no shared edge was left out";
+    const QImage every = grab(false);
+    ASSERT_EQ(fewer.size(), every.size());
+    int differ = 0;
+    for (int y = 0; y < every.height(); ++y)
+        for (int x = 0; x < every.width(); ++x) differ += fewer.pixel(x, y) != every.pixel(x, y);
+    EXPECT_EQ(differ, 0);
+    zh::App::NewDocument();
+}
+
+INSTANTIATE_TEST_SUITE_P(, GlSharedEdges, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Wireframe" : "Shaded");
+                         });
+
 // Each edit shaded and in wireframe; the isocurve density shows in wireframe
 // alone.
 std::vector<Edit> Edits()
