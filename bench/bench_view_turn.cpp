@@ -20,13 +20,13 @@
 // wireframe median 1,260 -> 1,040 ms (its isocurves are evaluated again in
 // each frame: 720-780 ms of calls).
 // With the isocurves sampled once per object, each mesh call sharing its
-// material, and the calls of unchanged objects left out of a turning frame
-// (one run each, pinned to one core, 20 frames, 599 x 449): shaded median
-// 180 -> 99 ms, largest 205 -> 105 ms (goal not met by a few ms: of a frame
-// the record is 9 ms, the rest is llvmpipe drawing 1.28 million edge
-// segments and the triangles, and the read-back); wireframe median 912 ->
-// 204 ms, largest 1,064 -> 222 ms (record 5 ms). "turn rec" is the record of
-// a turning frame alone.
+// material, the calls of unchanged objects left out of a turning frame and
+// the kept blocks drawing each shared edge once (two runs each, pinned to one
+// core, 20 frames, 599 x 449, a machine at load 40-50): shaded median
+// 205-224 -> 74-88 ms, largest 221-261 -> 86-95 ms (goal met); wireframe
+// median 1,071-1,103 -> 208-217 ms, largest 1,121-1,261 -> 229-242 ms. Of a
+// turning frame the record is 9 ms shaded and 5 ms wireframe ("turn rec");
+// the rest is llvmpipe drawing the segments and triangles, and the read-back.
 #include <sys/stat.h>
 #include <unistd.h>
 
