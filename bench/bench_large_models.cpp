@@ -40,6 +40,11 @@
 // peak is the first frame's recorded calls, their array alone about 76 MB,
 // and the kept blocks, about 110 MB in the renderer), first wireframe frame
 // 2.65 -> 2.30 s; shaded 18.9 -> 11.3 bytes per byte, 5.30 -> 4.10 s.
+// With each recorded mesh call sharing its material instead of carrying a
+// copy (a call 776 -> 472 bytes), the brep isocurves sampled once per object
+// and the kept blocks drawing each shared edge once (10,000 faces, one run
+// each, one core): wireframe peak 9.0 -> 7.1 bytes per file byte (goal 8:
+// met), 2.69 -> 2.24 s; shaded 11.0 -> 8.3 bytes per byte, 7.63 -> 5.45 s.
 #include <sys/stat.h>
 #include <unistd.h>
 

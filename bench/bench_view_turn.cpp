@@ -19,6 +19,14 @@
 // grouping 15-40 ms, the draw of 1.28 million edge segments 60-70 ms);
 // wireframe median 1,260 -> 1,040 ms (its isocurves are evaluated again in
 // each frame: 720-780 ms of calls).
+// With the isocurves sampled once per object, each mesh call sharing its
+// material, the calls of unchanged objects left out of a turning frame and
+// the kept blocks drawing each shared edge once (two runs each, pinned to one
+// core, 20 frames, 599 x 449, a machine at load 40-50): shaded median
+// 205-224 -> 74-88 ms, largest 221-261 -> 86-95 ms (goal met); wireframe
+// median 1,071-1,103 -> 208-217 ms, largest 1,121-1,261 -> 229-242 ms. Of a
+// turning frame the record is 9 ms shaded and 5 ms wireframe ("turn rec");
+// the rest is llvmpipe drawing the segments and triangles, and the read-back.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +61,7 @@ struct Turn {
     double max_ms = 0;
     double record_ms = 0;  // median of the record alone
     double calls_ms = 0;   // median of the conduits' calls alone (the record without its batches)
+    double kept_ms = 0;    // median of the record of a turning frame (every block kept, unchanged objects left out)
     long uploads = 0;      // uploads of kept blocks in the turning frames
 };
 
@@ -88,6 +97,15 @@ bool TurnView(zorhost::ViewPanel& panel, const ON_UUID& mode, int frames, Turn& 
         panel.Controller(0).Record(0, 0, widget->width(), widget->height());
         records.push_back(Millis(a, std::chrono::steady_clock::now()));
     }
+    std::vector<double> kept;
+    const auto all = [](std::uint64_t) { return true; };
+    for (int f = 0; f < std::min(frames, 5) + 1; ++f) {
+        const auto a = std::chrono::steady_clock::now();
+        panel.Controller(0).Record(0, 0, widget->width(), widget->height(), all);
+        // The first learns the objects (the flat records before left none).
+        if (f > 0) kept.push_back(Millis(a, std::chrono::steady_clock::now()));
+    }
+    out.kept_ms = Median(kept);
     std::vector<double> calls;
     for (int f = 0; f < std::min(frames, 5); ++f) {
         const auto a = std::chrono::steady_clock::now();
@@ -142,8 +160,8 @@ int main(int argc, char** argv)
 
     std::printf("%d %sfaces, perspective view %dx%d turned 3 degrees a frame, %d frames after the first\n", faces,
                 trimmed ? "trimmed " : "", panel.ViewWidget(0)->width(), panel.ViewWidget(0)->height(), frames);
-    std::printf("%-10s %10s %10s %10s %10s %10s %8s  %s\n", "mode", "first ms", "median ms", "max ms", "record ms",
-                "calls ms", "uploads", "goal");
+    std::printf("%-10s %10s %10s %10s %10s %10s %10s %8s  %s\n", "mode", "first ms", "median ms", "max ms",
+                "record ms", "calls ms", "turn rec", "uploads", "goal");
     const struct {
         const char* name;
         ON_UUID id;
@@ -157,8 +175,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const bool ok = !m.goal || t.max_ms < 100.0;
-        std::printf("%-10s %10.1f %10.1f %10.1f %10.1f %10.1f %8ld  %s\n", m.name, t.first_ms, t.median_ms,
-                    t.max_ms, t.record_ms, t.calls_ms, t.uploads, m.goal ? (ok ? "under 100 ms: met" : "under 100 ms: NOT met") : "-");
+        std::printf("%-10s %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %8ld  %s\n", m.name, t.first_ms, t.median_ms,
+                    t.max_ms, t.record_ms, t.calls_ms, t.kept_ms, t.uploads, m.goal ? (ok ? "under 100 ms: met" : "under 100 ms: NOT met") : "-");
         std::fflush(stdout);
     }
     zh::App::NewDocument();

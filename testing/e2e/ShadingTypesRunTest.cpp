@@ -131,7 +131,7 @@ std::vector<ON_Color> StrTextureRow(const CRhinoView& view, const CRhinoObject* 
     for (const zh::DrawCall& c : zh::DrawCalls(pipeline)) {
         if (c.kind != zh::DrawCall::shaded_mesh || c.object_ptr != object || c.texture == nullptr) continue;
         for (int x = 0; x < c.texture->Width(); ++x) row.push_back(c.texture->GetPixel(x, 0));
-        environment = c.material.m_FrontMaterial.m_bHasTexture && c.material.m_FrontMaterial.m_bEnvironmentMap;
+        environment = c.Material().m_FrontMaterial.m_bHasTexture && c.Material().m_FrontMaterial.m_bEnvironmentMap;
         break;
     }
     return row;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/host/display/zh_key_hash.h"
 #include "platform/host/geometry/opennurbs_viewport.h"
 
 namespace zorhost {
@@ -175,10 +176,10 @@ void AddMesh(Builder& b, FrameBatches& out, const zh::DrawCall& call, const Plac
     const bool uv = call.texture_coordinates.size() == n;
     // An environment map ignores the mesh's coordinates: each vertex samples
     // it by its normal in the view.
-    const CDisplayAttributeMaterial& front = call.material.m_FrontMaterial;
+    const CDisplayAttributeMaterial& front = call.Material().m_FrontMaterial;
     const bool environment = uv && call.texture != nullptr && front.m_bHasTexture && front.m_bEnvironmentMap &&
                              camera.ok;
-    state.material = MaterialIndex(out, call.material);
+    state.material = MaterialIndex(out, call.Material());
     state.texture = uv ? call.texture : nullptr;
     b.Use(state);
     for (size_t t = 0; t + 2 < tri.size(); t += 3) {
@@ -210,57 +211,7 @@ void AddMesh(Builder& b, FrameBatches& out, const zh::DrawCall& call, const Plac
 }
 
 
-// A 64-bit sum of words, for the keys of object blocks.
-class KeyHash {
-public:
-    void Word(std::uint64_t w)
-    {
-        m_h ^= w;
-        m_h *= 0x9E3779B97F4A7C15ull;
-        m_h ^= m_h >> 31;
-    }
-    void Double(double d)
-    {
-        std::uint64_t w = 0;
-        std::memcpy(&w, &d, sizeof w);
-        Word(w);
-    }
-    void Bytes(const void* data, size_t bytes)
-    {
-        const auto* p = static_cast<const unsigned char*>(data);
-        Word(bytes);
-        size_t i = 0;
-        // Four lanes side by side: the points of a large frame go through
-        // here every frame, and one chain of multiplies would wait on itself.
-        std::uint64_t lane[4] = {m_h, m_h ^ 0x452821E638D01377ull, m_h ^ 0xBE5466CF34E90C6Cull, m_h ^ 0xC0AC29B7C97C50DDull};
-        for (; i + 32 <= bytes; i += 32) {
-            for (int k = 0; k < 4; ++k) {
-                std::uint64_t w = 0;
-                std::memcpy(&w, p + i + 8 * k, 8);
-                lane[k] = (lane[k] ^ w) * 0x9E3779B97F4A7C15ull;
-                lane[k] ^= lane[k] >> 31;
-            }
-        }
-        for (std::uint64_t l : lane) Word(l);
-        for (; i + 8 <= bytes; i += 8) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, p + i, 8);
-            Word(w);
-        }
-        std::uint64_t tail = 0;
-        std::memcpy(&tail, p + i, bytes - i);
-        Word(tail);
-    }
-    void Color(const ON_Color& c)
-    {
-        Word(static_cast<std::uint64_t>(c.Red()) | static_cast<std::uint64_t>(c.Green()) << 8 |
-             static_cast<std::uint64_t>(c.Blue()) << 16 | static_cast<std::uint64_t>(c.Alpha()) << 24);
-    }
-    std::uint64_t Value() const { return m_h; }
-
-private:
-    std::uint64_t m_h = 0x243F6A8885A308D3ull;
-};
+using zh::KeyHash;
 
 bool IsState(zh::DrawCall::Kind k)
 {
@@ -316,8 +267,8 @@ void HashCall(KeyHash& k, const zh::DrawCall& c, bool clipping, bool depth_test,
         for (int col = 0; col < 4; ++col) k.Double(c.model_transform[r][col]);
     if (c.kind == zh::DrawCall::shaded_mesh || c.kind == zh::DrawCall::wire_mesh) {
         k.Bytes(c.faces.data(), c.faces.size() * sizeof(int));
-        HashMaterial(k, c.material.m_FrontMaterial);
-        HashMaterial(k, c.material.m_BackMaterial);
+        HashMaterial(k, c.Material().m_FrontMaterial);
+        HashMaterial(k, c.Material().m_BackMaterial);
     }
 }
 
@@ -325,6 +276,7 @@ void HashCall(KeyHash& k, const zh::DrawCall& c, bool clipping, bool depth_test,
 struct PlannedBlock {
     size_t first = 0, end = 0;
     std::uint64_t key = 0;
+    bool elided = false;  // an object's calls were left out of the record (see zh::ObjectSpanMemo)
 };
 
 // A block ends after an object whose own key ends in seven zero bits (so
@@ -334,9 +286,14 @@ constexpr std::uint64_t kBlockEndMask = 127;
 constexpr int kBlockObjects = 512;
 constexpr size_t kBlockPoints = 1u << 20;
 
-std::vector<PlannedBlock> PlanBlocks(const std::vector<zh::DrawCall>& calls, bool clip_planes)
+// The blocks of the frame's objects. An object call standing for calls left
+// out takes its key and points from the memo; the memo learns the key of
+// each object recorded in full. False when a left-out object cannot be
+// accounted for (the frame must be recorded in full).
+bool PlanBlocks(const std::vector<zh::DrawCall>& calls, bool clip_planes, zh::ObjectSpanMemo* memo,
+                std::vector<PlannedBlock>& out)
 {
-    std::vector<PlannedBlock> out;
+    out.clear();
     bool clipping = true, depth_test = true, depth_write = true;
     int projections = 0;
     PlannedBlock open;
@@ -360,21 +317,54 @@ std::vector<PlannedBlock> PlanBlocks(const std::vector<zh::DrawCall>& calls, boo
             while (end < calls.size() && calls[end].object_ptr == object) ++end;
         }
         bool keepable = object != nullptr && projections == 0;
+        const bool clipped = clipping && clip_planes;
         KeyHash span;
+        std::uint64_t span_key = 0;
+        size_t span_points = 0;
+        int object_calls = 0;
+        bool elided = false;
         for (size_t j = i; j < end; ++j) {
             const zh::DrawCall& c = calls[j];
-            keepable = keepable && Keepable(c);
-            if (keepable) HashCall(span, c, clipping && clip_planes, depth_test, depth_write);
-            points += c.points.size();
-            switch (c.kind) {
-            case zh::DrawCall::clipping: clipping = c.flag; break;
-            case zh::DrawCall::depth_testing: depth_test = c.flag; break;
-            case zh::DrawCall::depth_writing: depth_write = c.flag; break;
-            case zh::DrawCall::push_projection: ++projections; break;
-            case zh::DrawCall::pop_projection: projections = std::max(0, projections - 1); break;
-            default: break;
+            if (c.kind == zh::DrawCall::object) {
+                ++object_calls;
+                elided = elided || c.flag;
             }
         }
+        if (elided) {
+            // The object's calls were left out: its span must be that call
+            // alone, drawn as when the memo learnt it.
+            const auto found = memo && object ? memo->find(object) : zh::ObjectSpanMemo::iterator();
+            if (!memo || !object || end != i + 1 || !keepable || found == memo->end() ||
+                found->second.signature != calls[i].signature || found->second.clipped != clipped)
+                return false;
+            span_key = found->second.key;
+            span_points = found->second.points;
+        } else {
+            for (size_t j = i; j < end; ++j) {
+                const zh::DrawCall& c = calls[j];
+                keepable = keepable && Keepable(c);
+                if (keepable) HashCall(span, c, clipped, depth_test, depth_write);
+                span_points += c.points.size();
+                switch (c.kind) {
+                case zh::DrawCall::clipping: clipping = c.flag; break;
+                case zh::DrawCall::depth_testing: depth_test = c.flag; break;
+                case zh::DrawCall::depth_writing: depth_write = c.flag; break;
+                case zh::DrawCall::push_projection: ++projections; break;
+                case zh::DrawCall::pop_projection: projections = std::max(0, projections - 1); break;
+                default: break;
+                }
+            }
+            span_key = span.Value();
+            if (memo && object) {
+                // One drawing of the object, signed and keepable: the next
+                // frame may leave its calls out.
+                if (keepable && object_calls == 1 && calls[i].kind == zh::DrawCall::object && calls[i].signature != 0)
+                    (*memo)[object] = zh::ObjectSpan{calls[i].signature, span_key, span_points, clipped};
+                else
+                    memo->erase(object);
+            }
+        }
+        points += span_points;
         if (!keepable) {
             close(i);
         } else {
@@ -387,13 +377,14 @@ std::vector<PlannedBlock> PlanBlocks(const std::vector<zh::DrawCall>& calls, boo
                 block = KeyHash();
             }
             ++objects;
-            block.Word(span.Value());
-            if ((span.Value() & kBlockEndMask) == 0 || objects >= kBlockObjects || points >= kBlockPoints) close(end);
+            open.elided = open.elided || elided;
+            block.Word(span_key);
+            if ((span_key & kBlockEndMask) == 0 || objects >= kBlockObjects || points >= kBlockPoints) close(end);
         }
         i = end;
     }
     close(calls.size());
-    return out;
+    return true;
 }
 
 int TypeOrder(DrawRange::Type t)
@@ -515,19 +506,24 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
     BuildFrameBatches(calls, attrs, viewport, clip_planes, out, nullptr);
 }
 
-void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
+bool BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
                        const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes,
                        FrameBatches& out, const std::function<bool(std::uint64_t)>& kept,
-                       const std::function<void(const FrameBatches&, const ObjectBlock&)>& built)
+                       const std::function<void(const FrameBatches&, const ObjectBlock&)>& built,
+                       zh::ObjectSpanMemo* memo)
 {
+    std::vector<PlannedBlock> planned;
+    if (kept && !PlanBlocks(calls, !clip_planes.empty(), memo, planned)) return false;
+    std::vector<bool> skipped(planned.size(), false);
+    for (size_t k = 0; k < planned.size(); ++k) {
+        skipped[k] = kept(planned[k].key);
+        // A block to build needs every call of its objects.
+        if (!skipped[k] && planned[k].elided) return false;
+    }
     out.blocks.clear();
     out.block_line_vertices.clear();
     out.block_point_vertices.clear();
     out.block_mesh_vertices.clear();
-    const std::vector<PlannedBlock> planned =
-        kept ? PlanBlocks(calls, !clip_planes.empty()) : std::vector<PlannedBlock>();
-    std::vector<bool> skipped(planned.size(), false);
-    for (size_t k = 0; k < planned.size(); ++k) skipped[k] = kept(planned[k].key);
     out.line_vertices.clear();
     out.point_vertices.clear();
     out.mesh_vertices.clear();
@@ -809,6 +805,7 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
         }
     }
     close();
+    return true;
 }
 
 ON_Color ShadeColor(const FrameBatches& frame, const CDisplayPipelineMaterial& material, bool back,

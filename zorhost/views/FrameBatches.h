@@ -146,10 +146,15 @@ void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
 // replay uploads it there); its vertices then leave the frame, which marks it
 // no longer built, so that a frame of a large model never holds all of its
 // objects' vertices at once.
-void BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
+// memo, when given, learns each object's key, and stands in for the calls of
+// the objects the record left out (zh::ObjectSpanMemo). False, with out
+// untouched, when a block to build holds such an object, or one the memo
+// cannot account for: the frame is then to be recorded in full.
+bool BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPipelineAttributes& attrs,
                        const ON_Viewport& viewport, const std::vector<ON_PlaneEquation>& clip_planes,
                        FrameBatches& out, const std::function<bool(std::uint64_t)>& kept,
-                       const std::function<void(const FrameBatches&, const ObjectBlock&)>& built = {});
+                       const std::function<void(const FrameBatches&, const ObjectBlock&)>& built = {},
+                       zh::ObjectSpanMemo* memo = nullptr);
 
 // The screen colour of a lit point: the material (front, or back for a back
 // face) under the frame's lights and ambient colour, with the normal n and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <QImage>
 #include <QOpenGLContext>
@@ -408,6 +409,77 @@ void GlReplay::Draw(const FrameBatches& frame, const ON_Viewport& viewport, int 
     Release();
 }
 
+namespace {
+
+// The block's segments, range by range, without the repeats of a segment a
+// range drew before where a repeat cannot change a pixel: the range is drawn
+// in one colour without blending, so a repeat draws over what the first drew
+// (the depth test passes equal depths) in the colour already there. The
+// faces of a tiling share their edges, each drawn by both faces otherwise.
+bool g_drop_repeats = true;
+long g_dropped = 0;
+
+std::vector<ColorVertex> WithoutRepeatedSegments(const ColorVertex* v, std::vector<DrawRange>& ranges)
+{
+    constexpr size_t kSegment = 2 * sizeof(ColorVertex);
+    std::vector<ColorVertex> out;
+    std::vector<std::int32_t> table;  // open addressing: indices of kept segments in out (pairs), -1 free
+    for (DrawRange& r : ranges) {
+        if (r.type != DrawRange::lines) continue;
+        const ColorVertex* first = v + r.first;
+        bool one_colour = r.opaque && g_drop_repeats;
+        for (int i = 1; i < r.count && one_colour; ++i)
+            one_colour = std::memcmp(&first[i].r, &first[0].r, 4) == 0;
+        const size_t start = out.size();
+        size_t mask = 0;
+        if (one_colour) {
+            size_t size = 16;
+            while (size < static_cast<size_t>(r.count)) size *= 2;  // twice the segments
+            table.assign(size, -1);
+            mask = size - 1;
+        }
+        for (int i = 0; i + 1 < r.count; i += 2) {
+            if (one_colour) {
+                std::uint64_t w[4];
+                std::memcpy(w, first + i, kSegment);
+                std::uint64_t h = 0x243F6A8885A308D3ull;
+                for (std::uint64_t x : w) h = (h ^ x) * 0x9E3779B97F4A7C15ull;
+                size_t slot = static_cast<size_t>(h ^ (h >> 29)) & mask;
+                bool repeat = false;
+                while (table[slot] >= 0) {
+                    if (std::memcmp(&out[static_cast<size_t>(table[slot])], first + i, kSegment) == 0) {
+                        repeat = true;
+                        break;
+                    }
+                    slot = (slot + 1) & mask;
+                }
+                if (repeat) {
+                    ++g_dropped;
+                    continue;
+                }
+                table[slot] = static_cast<std::int32_t>(out.size());
+            }
+            out.push_back(first[i]);
+            out.push_back(first[i + 1]);
+        }
+        r.first = static_cast<int>(start);
+        r.count = static_cast<int>(out.size() - start);
+    }
+    return out;
+}
+
+}  // namespace
+
+void GlReplay::SetDropRepeatedSegments(bool on)
+{
+    g_drop_repeats = on;
+}
+
+long GlReplay::DroppedSegments()
+{
+    return g_dropped;
+}
+
 GlReplay::KeptBlock* GlReplay::Keep(const FrameBatches& frame, const ObjectBlock& block)
 {
     if (!m_store) return nullptr;
@@ -436,15 +508,16 @@ GlReplay::KeptBlock* GlReplay::Keep(const FrameBatches& frame, const ObjectBlock
         ++g_block_uploads;
         return true;
     };
+    kept->ranges = block.ranges;
+    const std::vector<ColorVertex> lines =
+        WithoutRepeatedSegments(frame.block_line_vertices.data() + block.line_first, kept->ranges);
     const bool ok =
-        upload(kept->lines, frame.block_line_vertices.data() + block.line_first,
-               block.line_count * sizeof(ColorVertex)) &&
+        upload(kept->lines, lines.data(), lines.size() * sizeof(ColorVertex)) &&
         upload(kept->points, frame.block_point_vertices.data() + block.point_first,
                block.point_count * sizeof(ColorVertex)) &&
         upload(kept->tris, frame.block_mesh_vertices.data() + block.mesh_first,
                block.mesh_count * sizeof(MeshVertex));
     if (!ok) return nullptr;
-    kept->ranges = block.ranges;
     // The block's own materials: the frame's list is rebuilt every frame.
     for (DrawRange& r : kept->ranges) {
         if (r.material < 0 || static_cast<size_t>(r.material) >= frame.materials.size()) continue;

@@ -55,6 +55,11 @@ public:
     // frames' own vertices, and of the kept blocks'.
     static long Uploads();
     static long BlockUploads();
+    // The kept blocks leave out the repeats of a segment their ranges draw
+    // where a repeat cannot change a pixel (on by default; off draws every
+    // segment, for comparison). Segments so left out by every replay so far.
+    static void SetDropRepeatedSegments(bool on);
+    static long DroppedSegments();
     // Whether the replay holds the block of this key (for BuildFrameBatches).
     bool Keeps(std::uint64_t key) const;
     // Uploads a block just built (BuildFrameBatches' built) unless it is held.

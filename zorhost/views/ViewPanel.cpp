@@ -164,9 +164,21 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
     } else {
         zh::SetViewReservedTextRects(*view, {});
     }
-    CRhinoDisplayPipeline pipeline(viewport);
-    zh::DrawViewFrame(*view, pipeline);
-    zh::TakeDrawCalls(pipeline, calls);
+    // Into kept blocks the objects whose drawing has not changed are left out
+    // of the record; a frame that must build a block holding one of them is
+    // recorded again in full.
+    if (!kept || m_memo.size() > 2 * m_objects_last + 1024) m_memo.clear();
+    bool elided = false;
+    const auto record = [&] {
+        CRhinoDisplayPipeline pipeline(viewport);
+        elided = kept && !m_memo.empty();
+        zh::ReserveDrawCalls(pipeline, elided ? m_objects_last + 64 : m_last_calls + m_last_calls / 8 + 16);
+        // The memo signs every object drawn; objects it already holds are left out.
+        zh::SetPipelineObjectMemo(pipeline, kept ? &m_memo : nullptr);
+        zh::DrawViewFrame(*view, pipeline);
+        zh::TakeDrawCalls(pipeline, calls);
+    };
+    record();
     ++m_frames;
     CDisplayPipelineAttributes attrs;
     if (const DisplayAttrsMgrListDesc* mode = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(viewport.DisplayModeId())) {
@@ -182,14 +194,23 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
         e = ON_PlaneEquation(e.x / len, e.y / len, e.z / len, e.d / len - c.m_depth);
         planes.push_back(e);
     }
-    if (kept) BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches, kept, built);
-    else BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches);
+    if (kept) {
+        if (!BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches, kept, built, &m_memo)) {
+            m_memo.clear();
+            record();
+            BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches, kept, built, &m_memo);
+        }
+    } else {
+        BuildFrameBatches(calls, attrs, viewport.VP(), planes, m_batches);
+    }
+    if (!elided) m_last_calls = calls.size();
     // The batches hold what is drawn: the calls (every point again, in
     // doubles, with each call's state) go now rather than stay for each view
     // until its next frame.
     for (const zh::DrawCall& c : calls) {
         if (c.kind == zh::DrawCall::object) m_objects.push_back(c.object_ptr);
     }
+    m_objects_last = m_objects.size();
     return m_batches;
 }
 

@@ -90,6 +90,13 @@ private:
     std::vector<const CRhinoObject*> m_objects;
     FrameBatches m_batches;
     int m_frames = 0;
+    // The calls of the last frame: the next frame's list is made that long at
+    // once instead of growing (and moving every call) step by step.
+    size_t m_last_calls = 0;
+    // The objects' keys of the frames drawn into kept blocks: a frame leaves
+    // out the calls of the objects whose drawing has not changed.
+    zh::ObjectSpanMemo m_memo;
+    size_t m_objects_last = 0;
 };
 
 class ViewPanel : public QWidget {

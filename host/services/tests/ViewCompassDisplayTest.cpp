@@ -199,16 +199,16 @@ TEST_F(CompassDisplay, HoverFourDrawsTheBodyFromAboveFifteenThirteenthsLarger) {
             ++body;
             // Seen from above the roof faces the viewer squarely: its grey
             // (200) is not lightened.
-            roofStraightOn = roofStraightOn || c.material.m_FrontMaterial.m_diffuse == ON_Color(200, 200, 200);
+            roofStraightOn = roofStraightOn || c.Material().m_FrontMaterial.m_diffuse == ON_Color(200, 200, 200);
         }
     }
     EXPECT_GT(body, 0);
     EXPECT_TRUE(roofStraightOn);
     // Unlit groups: ambient 111, no emission, no specular.
     ASSERT_FALSE(meshes.empty());
-    EXPECT_EQ(meshes[0].material.m_FrontMaterial.m_ambient, ON_Color(111, 111, 111));
-    EXPECT_EQ(meshes[0].material.m_FrontMaterial.m_specular, ON_Color(0, 0, 0));
-    EXPECT_EQ(meshes[0].material.m_FrontMaterial.m_emission, ON_Color(0, 0, 0));
+    EXPECT_EQ(meshes[0].Material().m_FrontMaterial.m_ambient, ON_Color(111, 111, 111));
+    EXPECT_EQ(meshes[0].Material().m_FrontMaterial.m_specular, ON_Color(0, 0, 0));
+    EXPECT_EQ(meshes[0].Material().m_FrontMaterial.m_emission, ON_Color(0, 0, 0));
 
     // Without a standard view under the cursor the body is drawn as the
     // view sees it, also for codes outside every table; nothing else runs.

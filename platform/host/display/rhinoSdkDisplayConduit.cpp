@@ -123,7 +123,7 @@ ON_BoundingBox DrawViewFrame(const CRhinoView& view, CRhinoDisplayPipeline& pipe
                 ON_Xform dynamic;
                 const bool moved = object->GetDynamicTransform(dynamic);
                 if (moved) pipeline.PushModelTransform(dynamic);
-                pipeline.DrawObject(object, object_attrs);
+                zh::DrawFrameObject(pipeline, object, object_attrs);
                 if (moved) pipeline.PopModelTransform();
             }
             zh::SetPipelineDisplayAttrs(pipeline, &frame_attrs);

@@ -71,8 +71,10 @@ void CRhinoDisplayPipeline::DrawShadedMesh(const ON_Mesh& mesh, const CDisplayPi
     if (mesh.VertexCount() < 3 || mesh.FaceCount() < 1 || !FacesInRange(mesh)) return;
     zh::DrawCall& c = Record(zh::DrawCall::shaded_mesh);
     RecordMesh(c, mesh);
-    c.material = material ? *material : *m_attrs_in_force->m_pMaterial;
-    c.color = c.material.m_FrontMaterial.m_diffuse;
+    const CDisplayPipelineMaterial& m = material ? *material : *m_attrs_in_force->m_pMaterial;
+    if (!m_last_material || *m_last_material != m) m_last_material = std::make_shared<const CDisplayPipelineMaterial>(m);
+    c.material = m_last_material;
+    c.color = m.m_FrontMaterial.m_diffuse;
     c.texture = texture;
     if (texture && mesh.HasTextureCoordinates()) {
         c.texture_coordinates.reserve(static_cast<size_t>(mesh.VertexCount()));
@@ -212,6 +214,16 @@ void CRhinoDisplayPipeline::DrawPolyline(const ON_Polyline& polyline, const ON_C
     c.pattern = pattern;
 }
 
+void CRhinoDisplayPipeline::RecordPolyline(const float* xyz, size_t count, const ON_Color& color, int thickness)
+{
+    if (count < 2) return;
+    zh::DrawCall& c = Record(zh::DrawCall::polyline);
+    c.points.reserve(count);
+    for (size_t k = 0; k < count; ++k, xyz += 3) c.points.emplace_back(xyz[0], xyz[1], xyz[2]);
+    c.color = color;
+    c.size = thickness;
+}
+
 void CRhinoDisplayPipeline::DrawCurve(const ON_Curve& curve, const ON_Color& color, int thickness,
                                       unsigned int pattern)
 {
@@ -318,6 +330,12 @@ void CRhinoDisplayPipeline::EnableDepthWriting(bool on)
 
 namespace zh {
 
+const CDisplayPipelineMaterial& DrawCall::Material() const
+{
+    static const CDisplayPipelineMaterial* none = new CDisplayPipelineMaterial();
+    return material ? *material : *none;
+}
+
 const std::vector<DrawCall>& DrawCalls(const CRhinoDisplayPipeline& pipeline)
 {
     return pipeline.m_calls;
@@ -332,6 +350,16 @@ void TakeDrawCalls(CRhinoDisplayPipeline& pipeline, std::vector<DrawCall>& into)
 {
     into = std::move(pipeline.m_calls);
     pipeline.m_calls.clear();
+}
+
+void ReserveDrawCalls(CRhinoDisplayPipeline& pipeline, size_t calls)
+{
+    pipeline.m_calls.reserve(pipeline.m_calls.size() + calls);
+}
+
+void SetPipelineObjectMemo(CRhinoDisplayPipeline& pipeline, const ObjectSpanMemo* memo)
+{
+    pipeline.m_memo = memo;
 }
 
 void SetPipelineChannel(CRhinoDisplayPipeline& pipeline, unsigned int channel)

@@ -10,7 +10,9 @@
 // engine shades (SupportsShading) unless a test says otherwise.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/host/base/opennurbs_base.h"
@@ -86,16 +88,46 @@ struct DrawCall {
     ON_Xform model_transform;   // the model transform in force at the call
     unsigned int cache_serial = 0;  // the cache handle's serial; 0 without
     const CRhinoObject* object_ptr = nullptr;
+    // Object calls of a frame drawn with an object memo (SetPipelineObjectMemo):
+    // the signature of what the object's drawing depended on. With flag set
+    // the object's own calls were left out: the memo's span of that signature
+    // stands for them.
+    std::uint64_t signature = 0;
     unsigned int channel = 0;   // the frame channel the call was made in; 0 outside a frame
     int depth_mode = 0;         // the depth-bias mode in force at the call
     // Meshes: vertex indices of each face (4 per face, a triangle repeats
     // its third), the material and the texture coordinates (one per point).
+    // The material is shared by the calls of a frame that draw with the same
+    // one: a frame of many thousand calls would otherwise hold (and move, as
+    // the list grows) a whole material, textures and all, in every call.
     std::vector<int> faces;
-    CDisplayPipelineMaterial material;
+    std::shared_ptr<const CDisplayPipelineMaterial> material;
+    // The call's material (a default one for calls without).
+    const CDisplayPipelineMaterial& Material() const;
     std::vector<ON_2dPoint> texture_coordinates;
     const CRhinoDib* texture = nullptr;
     ON_wString font;            // strings
 };
+
+// What a view remembers of the document objects of its last frames: the
+// signature of what an object's drawing depended on (its geometry, meshes,
+// attributes and the pipeline state), and the key and point count of its
+// calls then. A frame drawn with a memo leaves out the calls of an object
+// whose signature comes again (see DrawCall::signature); the view fills the
+// memo from the frames it records in full.
+struct ObjectSpan {
+    std::uint64_t signature = 0;
+    std::uint64_t key = 0;
+    size_t points = 0;
+    bool clipped = false;  // the key was summed with clipping planes in force
+};
+using ObjectSpanMemo = std::unordered_map<const CRhinoObject*, ObjectSpan>;
+// The memo the frame's objects are drawn with (null: every call recorded).
+void SetPipelineObjectMemo(CRhinoDisplayPipeline& pipeline, const ObjectSpanMemo* memo);
+// A document object as the frame runner draws it: DrawObject, or with a memo
+// that holds the object's signature an object call alone.
+void DrawFrameObject(CRhinoDisplayPipeline& pipeline, const CRhinoObject* object,
+                     const CDisplayPipelineAttributes& attrs);
 
 // The calls recorded so far, in order.
 const std::vector<DrawCall>& DrawCalls(const CRhinoDisplayPipeline& pipeline);
@@ -104,6 +136,12 @@ void ClearDrawCalls(CRhinoDisplayPipeline& pipeline);
 // leaving the pipeline with none: a frame kept after its pipeline is gone
 // without a second copy of every point.
 void TakeDrawCalls(CRhinoDisplayPipeline& pipeline, std::vector<DrawCall>& into);
+// Makes room for calls more calls at once (a frame as long as the last one
+// then records without moving its calls as the list grows).
+void ReserveDrawCalls(CRhinoDisplayPipeline& pipeline, size_t calls);
+// How many times a brep's edges or its isocurves were sampled in this
+// process: once per object, density and geometry, kept for the frames after.
+long BrepCurveSamplings();
 // Lays out the texts of the recorded frame (zh_text_layout.h).
 void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline);
 // The channel the frame runner is in (set by zh::DrawViewFrame).
@@ -220,11 +258,16 @@ private:
     friend const std::vector<zh::DrawCall>& zh::DrawCalls(const CRhinoDisplayPipeline&);
     friend void zh::ClearDrawCalls(CRhinoDisplayPipeline&);
     friend void zh::TakeDrawCalls(CRhinoDisplayPipeline&, std::vector<zh::DrawCall>&);
+    friend void zh::ReserveDrawCalls(CRhinoDisplayPipeline&, size_t);
+    friend void zh::SetPipelineObjectMemo(CRhinoDisplayPipeline&, const zh::ObjectSpanMemo*);
+    friend void zh::DrawFrameObject(CRhinoDisplayPipeline&, const CRhinoObject*, const CDisplayPipelineAttributes&);
     friend void zh::LayOutFrameTexts(const CRhinoView*, CRhinoDisplayPipeline&);
     friend void zh::SetPipelineChannel(CRhinoDisplayPipeline&, unsigned int);
     friend void zh::SetPipelineSupportsShading(CRhinoDisplayPipeline&, bool);
     friend void zh::SetPipelineDisplayAttrs(CRhinoDisplayPipeline&, CDisplayPipelineAttributes*);
     zh::DrawCall& Record(zh::DrawCall::Kind kind);
+    // A polyline of kept float points (x, y, z each), as DrawPolyline records it.
+    void RecordPolyline(const float* xyz, size_t count, const ON_Color& color, int thickness);
 
     const CRhinoViewport& m_viewport;
     std::vector<zh::DrawCall> m_calls;
@@ -239,4 +282,8 @@ private:
     bool m_supports_shading = true;
     CDisplayPipelineAttributes m_attrs;
     CDisplayPipelineAttributes* m_attrs_in_force = &m_attrs;
+    // The material of the last shaded mesh, shared by the next that draws
+    // with an equal one.
+    std::shared_ptr<const CDisplayPipelineMaterial> m_last_material;
+    const zh::ObjectSpanMemo* m_memo = nullptr;
 };

@@ -1,6 +1,7 @@
 // Stands in for the host SDK: how the display draws a document object,
 // expanded into recorded primitives (CRhinoDisplayPipeline::DrawObject).
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/host/display/rhinoSdkDib.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/display/rhinoSdkVisualAnalysisMode.h"
+#include "platform/host/display/zh_key_hash.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
 #include "platform/host/geometry/opennurbs_curve.h"
@@ -125,30 +127,29 @@ std::vector<ON_Polyline> ClippedIso(const ON_BrepFace& face, const ON_Surface& s
     return runs;
 }
 
-// The isocurve runs of a brep with trimmed faces, clipped once and kept: the
-// point-on-face test of every sample costs far more than drawing them, and
-// the same runs come back in every view and every frame. An object's
-// geometry never changes (a replacement is a new object with a new serial),
-// so an entry holds while the object's serial, geometry and the density
-// agree. The runs are kept in floats, within a budget of points: past it
-// the cache starts empty again.
-struct IsoRun {
-    int dir = 0;  // 0: along u at constant v
-    std::vector<float> xyz;
-};
-struct TrimmedIsos {
+// The isocurve runs of a brep, sampled (and clipped to trimmed faces) once
+// and kept: evaluating the surfaces again, and the point-on-face test of
+// every sample, costs far more than drawing them, and the same runs come back
+// in every view and every frame. An object's geometry never changes (a
+// replacement is a new object with a new serial), so an entry holds while the
+// object's serial, geometry and the density agree. The runs are kept in
+// floats, as the display draws them, one array for the whole brep, within a
+// budget of points: past it the cache starts empty again.
+struct BrepIsos {
     const ON_Geometry* geometry = nullptr;
     int density = 0;
-    std::vector<IsoRun> runs;
+    std::vector<float> xyz;             // the runs' points one after the other
+    std::vector<std::uint32_t> ends;    // each run's end in points
+    std::vector<std::uint8_t> dirs;     // each run's direction, 0: along u at constant v
 };
-constexpr std::size_t kMaxCachedIsoPoints = std::size_t(4) << 20;
+constexpr std::size_t kMaxCachedIsoPoints = std::size_t(16) << 20;
 
-std::map<unsigned int, TrimmedIsos>& TrimmedIsoCache()
+std::map<unsigned int, BrepIsos>& IsoCache()
 {
-    static auto* cache = new std::map<unsigned int, TrimmedIsos>();
+    static auto* cache = new std::map<unsigned int, BrepIsos>();
     return *cache;
 }
-// The edges of a brep sampled once and kept, as its trimmed isocurves are:
+// The edges of a brep sampled once and kept, as its isocurves are:
 // evaluating every edge again in every frame costs more than drawing it. The
 // same serial, geometry and budget rules hold.
 struct BrepEdges {
@@ -163,17 +164,18 @@ std::map<unsigned int, BrepEdges>& EdgeCache()
 }
 
 std::size_t g_cachedIsoPoints = 0;
+long g_samplings = 0;
 
-const TrimmedIsos& IsosOfTrimmedBrep(const CRhinoObject& object, const ON_Brep& brep, int density)
+const BrepIsos& IsosOfBrep(const CRhinoObject& object, const ON_Brep& brep, int density)
 {
-    std::map<unsigned int, TrimmedIsos>& cache = TrimmedIsoCache();
+    std::map<unsigned int, BrepIsos>& cache = IsoCache();
     auto found = cache.find(object.RuntimeSerialNumber());
     if (found != cache.end() && found->second.geometry == &brep && found->second.density == density)
         return found->second;
-    TrimmedIsos made;
+    ++g_samplings;
+    BrepIsos made;
     made.geometry = &brep;
     made.density = density;
-    std::size_t points = 0;
     for (int fi = 0; fi < brep.FaceCount(); ++fi) {
         const ON_BrepFace* face = brep.Face(fi);
         const ON_Surface* srf = face ? face->SurfaceOf() : nullptr;
@@ -183,27 +185,26 @@ const TrimmedIsos& IsosOfTrimmedBrep(const CRhinoObject& object, const ON_Brep& 
             // dir 0: curves along u at constant v (the v parameters).
             for (double c : IsoParameters(*srf, dir == 0 ? 1 : 0, density)) {
                 for (const ON_Polyline& run : ClippedIso(*face, *srf, dir, c, whole)) {
-                    IsoRun kept;
-                    kept.dir = dir;
-                    kept.xyz.reserve(3 * static_cast<std::size_t>(run.Count()));
                     for (int k = 0; k < run.Count(); ++k) {
-                        kept.xyz.push_back(static_cast<float>(run[k].x));
-                        kept.xyz.push_back(static_cast<float>(run[k].y));
-                        kept.xyz.push_back(static_cast<float>(run[k].z));
+                        made.xyz.push_back(static_cast<float>(run[k].x));
+                        made.xyz.push_back(static_cast<float>(run[k].y));
+                        made.xyz.push_back(static_cast<float>(run[k].z));
                     }
-                    points += static_cast<std::size_t>(run.Count());
-                    made.runs.push_back(std::move(kept));
+                    made.ends.push_back(static_cast<std::uint32_t>(made.xyz.size() / 3));
+                    made.dirs.push_back(static_cast<std::uint8_t>(dir));
                 }
             }
         }
     }
+    made.xyz.shrink_to_fit();
+    const std::size_t points = made.xyz.size() / 3;
     if (g_cachedIsoPoints + points > kMaxCachedIsoPoints) {
         cache.clear();
         EdgeCache().clear();
         g_cachedIsoPoints = 0;
     }
     g_cachedIsoPoints += points;
-    TrimmedIsos& cell = cache[object.RuntimeSerialNumber()];
+    BrepIsos& cell = cache[object.RuntimeSerialNumber()];
     cell = std::move(made);
     return cell;
 }
@@ -213,6 +214,7 @@ const BrepEdges& EdgesOfBrep(const CRhinoObject& object, const ON_Brep& brep)
     std::map<unsigned int, BrepEdges>& cache = EdgeCache();
     auto found = cache.find(object.RuntimeSerialNumber());
     if (found != cache.end() && found->second.geometry == &brep) return found->second;
+    ++g_samplings;
     BrepEdges made;
     made.geometry = &brep;
     std::size_t points = 0;
@@ -231,7 +233,7 @@ const BrepEdges& EdgesOfBrep(const CRhinoObject& object, const ON_Brep& brep)
         made.xyz.push_back(std::move(xyz));
     }
     if (g_cachedIsoPoints + points > kMaxCachedIsoPoints) {
-        TrimmedIsoCache().clear();
+        IsoCache().clear();
         cache.clear();
         g_cachedIsoPoints = 0;
     }
@@ -241,15 +243,118 @@ const BrepEdges& EdgesOfBrep(const CRhinoObject& object, const ON_Brep& brep)
     return cell;
 }
 
-ON_Polyline PolylineOf(const std::vector<float>& xyz)
+void HashMesh(zh::KeyHash& k, const ON_Mesh& mesh)
 {
-    ON_Polyline pl;
-    pl.Reserve(static_cast<int>(xyz.size() / 3));
-    for (std::size_t k = 0; k + 2 < xyz.size(); k += 3) pl.Append(ON_3dPoint(xyz[k], xyz[k + 1], xyz[k + 2]));
-    return pl;
+    k.Bytes(mesh.m_V.Array(), static_cast<size_t>(mesh.m_V.Count()) * sizeof(ON_3fPoint));
+    k.Bytes(mesh.m_F.Array(), static_cast<size_t>(mesh.m_F.Count()) * sizeof(ON_MeshFace));
+}
+
+void HashMaterialOf(zh::KeyHash& k, const CDisplayAttributeMaterial& m)
+{
+    k.Color(m.m_ambient);
+    k.Color(m.m_diffuse);
+    k.Color(m.m_emission);
+    k.Color(m.m_specular);
+    k.Double(m.m_reflectivity);
+    k.Double(m.m_shine);
+    k.Double(m.m_transparency);
+    k.Word(static_cast<std::uint64_t>(m.m_bTwoSided) | static_cast<std::uint64_t>(m.m_bCustom) << 1 |
+           static_cast<std::uint64_t>(m.m_bHasTexture) << 2 | static_cast<std::uint64_t>(m.m_bEnvironmentMap) << 3 |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(m.m_nSides)) << 32);
 }
 
 }  // namespace
+
+namespace zh {
+
+// Everything DrawObject reads to draw the object: the object and its geometry
+// (a replaced object is a new object with a new serial; the sampled edges,
+// isocurves and curves follow from the geometry, the density and the model
+// tolerance), the contents of the meshes it draws, the attributes it draws
+// with and the pipeline state its calls carry. 0 where the object cannot be
+// told apart this way: one in an analysis mode (its meshes and textures
+// follow the mode).
+static std::uint64_t DrawSignature(const CRhinoObject& object, const CDisplayPipelineAttributes& attrs, bool clipping,
+                                   bool depth_testing, bool depth_writing, unsigned int channel, int depth_mode,
+                                   const ON_Xform& model)
+{
+    const ON_Geometry* geometry = object.Geometry();
+    if (!geometry) return 0;
+    for (int m = 0; m < CRhinoVisualAnalysisMode::ModeCount(); ++m) {
+        const CRhinoVisualAnalysisMode* mode = CRhinoVisualAnalysisMode::ModeAt(m);
+        if (mode && object.InAnalysisMode(mode->AnalysisModeId())) return 0;
+    }
+    KeyHash k;
+    k.Word(reinterpret_cast<std::uintptr_t>(&object));
+    k.Word(object.RuntimeSerialNumber());
+    k.Word(reinterpret_cast<std::uintptr_t>(geometry));
+    k.Word(static_cast<std::uint64_t>(static_cast<std::uint32_t>(object.Attributes().m_wire_density)));
+    k.Double(object.Document() ? object.Document()->ModelAbsoluteTolerance() : 0.0);
+    k.Color(attrs.m_ObjectColor);
+    k.Color(attrs.m_WireColor);
+    k.Color(attrs.m_EdgeColor);
+    k.Color(attrs.m_IsoColor);
+    k.Color(attrs.m_IsoUColor);
+    k.Color(attrs.m_IsoVColor);
+    for (int v : {attrs.m_nCurveThickness, attrs.m_nPointSize, attrs.m_nPointStyle, attrs.m_nEdgeColorUsage,
+                  attrs.m_nIsoColorUsage, attrs.m_nEdgeThickness, attrs.m_IsoThickness, depth_mode})
+        k.Word(static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)));
+    k.Word(static_cast<std::uint64_t>(attrs.m_bShadeSurface) | static_cast<std::uint64_t>(attrs.m_bShowSurfaceEdges) << 1 |
+           static_cast<std::uint64_t>(attrs.m_bShowIsocurves) << 2 | static_cast<std::uint64_t>(clipping) << 3 |
+           static_cast<std::uint64_t>(depth_testing) << 4 | static_cast<std::uint64_t>(depth_writing) << 5 |
+           static_cast<std::uint64_t>(channel) << 8);
+    k.Word(attrs.m_pMaterial ? 1 : 0);
+    if (attrs.m_pMaterial) {
+        HashMaterialOf(k, attrs.m_pMaterial->m_FrontMaterial);
+        HashMaterialOf(k, attrs.m_pMaterial->m_BackMaterial);
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) k.Double(model[r][c]);
+    if (const ON_Mesh* mesh = ON_Mesh::Cast(geometry)) HashMesh(k, *mesh);
+    if (const ON_PointCloud* cloud = ON_PointCloud::Cast(geometry)) {
+        k.Bytes(cloud->m_P.Array(), static_cast<size_t>(cloud->m_P.Count()) * sizeof(ON_3dPoint));
+    }
+    if (ON_Brep::Cast(geometry) && attrs.m_bShadeSurface) {
+        ON_SimpleArray<const ON_Mesh*> meshes;
+        object.GetMeshes(ON::render_mesh, meshes);
+        k.Word(static_cast<std::uint64_t>(meshes.Count()));
+        for (int i = 0; i < meshes.Count(); ++i) {
+            if (meshes[i]) HashMesh(k, *meshes[i]);
+        }
+    }
+    const std::uint64_t v = k.Value();
+    return v == 0 ? 1 : v;
+}
+
+void DrawFrameObject(CRhinoDisplayPipeline& pipeline, const CRhinoObject* object,
+                     const CDisplayPipelineAttributes& attrs)
+{
+    if (!object || !pipeline.m_memo) {
+        pipeline.DrawObject(object, attrs);
+        return;
+    }
+    const std::uint64_t signature =
+        DrawSignature(*object, attrs, pipeline.m_clipping, pipeline.m_depth_testing, pipeline.m_depth_writing,
+                      pipeline.m_channel, pipeline.m_depth_mode, pipeline.m_model.back());
+    const auto found = signature != 0 ? pipeline.m_memo->find(object) : pipeline.m_memo->end();
+    if (found != pipeline.m_memo->end() && found->second.signature == signature) {
+        DrawCall& c = pipeline.Record(DrawCall::object);
+        c.object_ptr = object;
+        c.signature = signature;
+        c.flag = true;
+        return;
+    }
+    const size_t first = pipeline.m_calls.size();
+    pipeline.DrawObject(object, attrs);
+    if (first < pipeline.m_calls.size()) pipeline.m_calls[first].signature = signature;
+}
+
+}  // namespace zh
+
+long zh::BrepCurveSamplings()
+{
+    return g_samplings;
+}
 
 void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDisplayPipelineAttributes& attrs)
 {
@@ -315,28 +420,16 @@ void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object, const CDispla
         }
         if (attrs.m_bShowSurfaceEdges) {
             for (const std::vector<float>& xyz : EdgesOfBrep(*object, *brep).xyz)
-                DrawPolyline(PolylineOf(xyz), edge, attrs.m_nEdgeThickness);
+                RecordPolyline(xyz.data(), xyz.size() / 3, edge, attrs.m_nEdgeThickness);
         }
         const int density = object->Attributes().m_wire_density;
-        bool trimmed = false;
-        for (int fi = 0; fi < brep->FaceCount() && !trimmed; ++fi) trimmed = !brep->FaceIsSurface(fi);
-        if (attrs.m_bShowIsocurves && attrs.m_IsoThickness > 0 && density > 0 && trimmed) {
-            for (const IsoRun& run : IsosOfTrimmedBrep(*object, *brep, density).runs)
-                DrawPolyline(PolylineOf(run.xyz), run.dir == 0 ? isoU : isoV, attrs.m_IsoThickness);
-        } else if (attrs.m_bShowIsocurves && attrs.m_IsoThickness > 0 && density > 0) {
-            for (int fi = 0; fi < brep->FaceCount(); ++fi) {
-                const ON_BrepFace* face = brep->Face(fi);
-                const ON_Surface* srf = face ? face->SurfaceOf() : nullptr;
-                if (!srf) continue;
-                const bool whole = brep->FaceIsSurface(fi);
-                for (int dir = 0; dir < 2; ++dir) {
-                    // dir 0: curves along u at constant v (the v parameters).
-                    for (double c : IsoParameters(*srf, dir == 0 ? 1 : 0, density)) {
-                        for (const ON_Polyline& run : ClippedIso(*face, *srf, dir, c, whole)) {
-                            DrawPolyline(run, dir == 0 ? isoU : isoV, attrs.m_IsoThickness);
-                        }
-                    }
-                }
+        if (attrs.m_bShowIsocurves && attrs.m_IsoThickness > 0 && density > 0) {
+            const BrepIsos& isos = IsosOfBrep(*object, *brep, density);
+            std::uint32_t from = 0;
+            for (std::size_t r = 0; r < isos.ends.size(); ++r) {
+                RecordPolyline(isos.xyz.data() + 3 * std::size_t(from), isos.ends[r] - from,
+                               isos.dirs[r] == 0 ? isoU : isoV, attrs.m_IsoThickness);
+                from = isos.ends[r];
             }
         }
     }

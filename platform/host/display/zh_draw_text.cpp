@@ -176,8 +176,8 @@ std::string DrawCallsText(const std::vector<DrawCall>& calls)
             out += '\n';
         }
         if (c.kind == DrawCall::shaded_mesh) {
-            Material(out, "front", c.material.m_FrontMaterial);
-            Material(out, "back", c.material.m_BackMaterial);
+            Material(out, "front", c.Material().m_FrontMaterial);
+            Material(out, "back", c.Material().m_BackMaterial);
         }
         if (c.texture != nullptr) {
             // The picture by its size and a digest of its pixels (FNV-1a).

@@ -605,3 +605,118 @@ TEST(FrameBatchesGrouped, KeptBlocksGetNoVerticesAndAnEditChangesItsBlockAlone)
 }
 
 }  // namespace
+
+namespace {
+
+// The calls of a frame drawn with the memo: those of the objects it holds
+// are left out.
+std::vector<zh::DrawCall> CallsWith(const ObjectsFrame& m, const zh::ObjectSpanMemo& memo)
+{
+    CRhinoDisplayPipeline pipeline(m.view->ActiveViewport());
+    zh::SetPipelineObjectMemo(pipeline, &memo);
+    zh::DrawViewFrame(*m.view, pipeline);
+    std::vector<zh::DrawCall> calls;
+    zh::TakeDrawCalls(pipeline, calls);
+    return calls;
+}
+
+// The objects drawn in full (not left out) in a frame.
+std::vector<const CRhinoObject*> DrawnInFull(const std::vector<zh::DrawCall>& calls)
+{
+    std::vector<const CRhinoObject*> out;
+    for (const zh::DrawCall& c : calls)
+        if (c.kind == zh::DrawCall::object && !c.flag) out.push_back(c.object_ptr);
+    return out;
+}
+
+struct MemoEdit {
+    const char* name;
+    // Changes the model; answers the object drawn anew (null: none).
+    std::function<const CRhinoObject*(ObjectsFrame&)> apply;
+};
+
+class FrameBatchesMemo : public ::testing::TestWithParam<MemoEdit> {};
+
+TEST_P(FrameBatchesMemo, LeftOutObjectsKeepTheKeysTheirCallsGive)
+{
+    ObjectsFrame m;
+    const auto none = [](std::uint64_t) { return false; };
+    const auto all = [](std::uint64_t) { return true; };
+    zh::ObjectSpanMemo memo;
+    zorhost::FrameBatches first;
+    const std::vector<zh::DrawCall> full = CallsWith(m, memo);
+    ASSERT_TRUE(zorhost::BuildFrameBatches(full, m.Attrs(), m.view->ActiveViewport().VP(), {}, first, none, {}, &memo));
+    const std::vector<std::uint64_t> before = Keys(first);
+
+    // Unchanged: every object left out, the same blocks.
+    const std::vector<zh::DrawCall> again = CallsWith(m, memo);
+    EXPECT_TRUE(DrawnInFull(again).empty());
+    EXPECT_LT(again.size(), full.size() / 2);
+    zorhost::FrameBatches second;
+    ASSERT_TRUE(zorhost::BuildFrameBatches(again, m.Attrs(), m.view->ActiveViewport().VP(), {}, second,
+                                           [&](std::uint64_t k) {
+                                               return std::find(before.begin(), before.end(), k) != before.end();
+                                           },
+                                           {}, &memo));
+    EXPECT_EQ(Keys(second), before);
+
+    // Edited: the changed object alone drawn anew, and the keys those of a
+    // frame recorded in full without a memo.
+    const CRhinoObject* changed = GetParam().apply(m);
+    const std::vector<zh::DrawCall> edited = CallsWith(m, memo);
+    EXPECT_EQ(DrawnInFull(edited), changed ? std::vector<const CRhinoObject*>{changed} : std::vector<const CRhinoObject*>{});
+    zorhost::FrameBatches memo_keys, fresh;
+    ASSERT_TRUE(zorhost::BuildFrameBatches(edited, m.Attrs(), m.view->ActiveViewport().VP(), {}, memo_keys, all, {}, &memo));
+    zorhost::BuildFrameBatches(m.Calls(), m.Attrs(), m.view->ActiveViewport().VP(), {}, fresh, none);
+    EXPECT_EQ(Keys(memo_keys), Keys(fresh));
+    EXPECT_NE(Keys(fresh), before);
+    // A block to build that holds a left-out object asks for the full record.
+    zorhost::FrameBatches refused;
+    EXPECT_FALSE(zorhost::BuildFrameBatches(CallsWith(m, memo), m.Attrs(), m.view->ActiveViewport().VP(), {}, refused,
+                                            none, {}, &memo));
+}
+
+ON_Mesh Square(double z)
+{
+    ON_Mesh mesh;
+    const ON_3dPoint p[4] = {{60, 0, z}, {64, 0, z}, {64, 4, z + 1.0}, {60, 4, z}};
+    for (int i = 0; i < 4; ++i) mesh.SetVertex(i, p[i]);
+    mesh.SetTriangle(0, 0, 1, 2);
+    mesh.SetTriangle(1, 0, 2, 3);
+    return mesh;
+}
+
+const CRhinoObject* Patch(ObjectsFrame& m, int k)
+{
+    int seen = 0;
+    for (const CRhinoObject* o : m.doc->ObjectTable())
+        if (o && ON_Brep::Cast(o->Geometry()) && seen++ == k) return o;
+    return nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FrameBatchesMemo,
+    ::testing::Values(
+        MemoEdit{"DeleteACurve",
+                 [](ObjectsFrame& m) -> const CRhinoObject* {
+                     EXPECT_TRUE(m.doc->DeleteObject(CRhinoObjRef(m.curves[700])));
+                     return nullptr;
+                 }},
+        MemoEdit{"RemeshAPatch",
+                 [](ObjectsFrame& m) {
+                     const CRhinoObject* patch = Patch(m, 1);
+                     std::vector<ON_Mesh> meshes;
+                     meshes.push_back(Square(3.0));
+                     EXPECT_TRUE(zh::SetObjectMeshes(*patch, ON::render_mesh, std::move(meshes)));
+                     return patch;
+                 }},
+        MemoEdit{"MoveAPatch",
+                 [](ObjectsFrame& m) {
+                     const CRhinoObject* patch = Patch(m, 2);
+                     ON_Brep brep = *ON_Brep::Cast(patch->Geometry());
+                     brep.Transform(ON_Xform::TranslationTransformation(ON_3dVector(0.0, 0.0, 2.0)));
+                     return static_cast<const CRhinoObject*>(m.doc->ReplaceObject(CRhinoObjRef(patch), brep));
+                 }}),
+    [](const ::testing::TestParamInfo<MemoEdit>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,6 +1,8 @@
-// The GL views keep the document objects' vertices on the GPU side: a turn of
-// the view uploads nothing, an edit uploads what it changed, and the picture
-// after an edit is the picture a fresh view draws of the edited model.
+// The GL views keep the document objects' vertices on the GPU side and the
+// display keeps the breps' sampled edges and isocurves: a turn of the view
+// uploads nothing and samples nothing, an edit uploads what it changed, and
+// the picture after an edit is the picture a fresh view draws of the edited
+// model, shaded and in wireframe (isocurves drawn).
 // Run under xvfb-run with Mesa's software renderer (CTest label gl).
 #include <gtest/gtest.h>
 
@@ -8,12 +10,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 #include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
@@ -59,9 +63,11 @@ ON_Brep Patch(int k)
 }
 
 // Short lines in a grid beside a row of bicubic patches, the perspective view
-// shaded and framed on them: many blocks of objects, both triangles and lines.
+// in the fixture's display mode (shaded unless a test says otherwise) and framed
+// on them: many blocks of objects, both triangles and lines.
 class GlKeptBlocks : public ::testing::Test {
 public:
+    virtual ON_UUID Mode() const { return zh::DisplayModes::Shaded(); }
     void SetUp() override
     {
         doc = zh::App::NewDocument();
@@ -70,7 +76,7 @@ public:
             curves.push_back(doc->AddCurveObject(ON_LineCurve(ON_3dPoint(x, y, 0.0), ON_3dPoint(x + 1.0, y + 0.5, 0.3))));
         }
         for (int k = 0; k < kSurfaces; ++k) surfaces.push_back(doc->AddBrepObject(Patch(k)));
-        zorhost_test::ViewOf(*doc, 0)->ActiveViewport().SetDisplayModeId(zh::DisplayModes::Shaded());
+        zorhost_test::ViewOf(*doc, 0)->ActiveViewport().SetDisplayModeId(Mode());
         conduit.Enable();
         opened = zorhost::GlReplay::BlockUploads();
         Open();
@@ -99,10 +105,16 @@ public:
     std::unique_ptr<zorhost_test::Panel> panel;
 };
 
-TEST_F(GlKeptBlocks, TurningTheViewUploadsNothing)
+class GlKeptBlocksTurn : public GlKeptBlocks, public ::testing::WithParamInterface<bool> {
+public:
+    ON_UUID Mode() const override { return GetParam() ? zh::DisplayModes::Wireframe() : zh::DisplayModes::Shaded(); }
+};
+
+TEST_P(GlKeptBlocksTurn, TurningTheViewUploadsNothingAndSamplesNothing)
 {
     QImage last = Grab();
     const long before = zorhost::GlReplay::BlockUploads();
+    const long sampled = zh::BrepCurveSamplings();
     const long built = before - opened;
     // The first frame builds several blocks (the objects do not fit one).
     EXPECT_GT(built, 6);
@@ -113,14 +125,27 @@ TEST_F(GlKeptBlocks, TurningTheViewUploadsNothing)
         last = now;
     }
     EXPECT_EQ(zorhost::GlReplay::BlockUploads(), before);
+    EXPECT_EQ(zh::BrepCurveSamplings(), sampled);
 }
 
+INSTANTIATE_TEST_SUITE_P(, GlKeptBlocksTurn, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Wireframe" : "Shaded");
+                         });
+
 struct Edit {
-    const char* name;
+    std::string name;
     std::function<void(GlKeptBlocks&)> apply;
+    bool wireframe = false;
 };
 
-class GlKeptBlocksEdits : public GlKeptBlocks, public ::testing::WithParamInterface<Edit> {};
+class GlKeptBlocksEdits : public GlKeptBlocks, public ::testing::WithParamInterface<Edit> {
+public:
+    ON_UUID Mode() const override
+    {
+        return GetParam().wireframe ? zh::DisplayModes::Wireframe() : zh::DisplayModes::Shaded();
+    }
+};
 
 TEST_P(GlKeptBlocksEdits, AnEditUploadsItsBlockAndDrawsAsAFreshView)
 {
@@ -149,21 +174,92 @@ TEST_P(GlKeptBlocksEdits, AnEditUploadsItsBlockAndDrawsAsAFreshView)
     EXPECT_NE(fresh, before) << "the edit changed nothing in view";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , GlKeptBlocksEdits,
-    ::testing::Values(
-        Edit{"MoveAPoint",
-             [](GlKeptBlocks& t) {
-                 ON_Brep brep = *ON_Brep::Cast(t.surfaces[2]->Geometry());
-                 ON_NurbsSurface* srf = ON_NurbsSurface::Cast(brep.m_S[0]);
-                 ON_3dPoint p;
-                 srf->GetCV(1, 2, p);
-                 srf->SetCV(1, 2, p + ON_3dVector(0.0, 0.0, 4.0));
-                 ASSERT_NE(t.doc->ReplaceObject(CRhinoObjRef(t.surfaces[2]), brep), nullptr);
-             }},
-        Edit{"DeleteAnObject", [](GlKeptBlocks& t) { ASSERT_TRUE(t.doc->DeleteObject(CRhinoObjRef(t.curves[700]))); }},
-        Edit{"ChangeAColour", [](GlKeptBlocks& t) { t.conduit.object = t.surfaces[4]; }},
-        Edit{"ChangeACurvesColour", [](GlKeptBlocks& t) { t.conduit.object = t.curves[1234]; }}),
-    [](const ::testing::TestParamInfo<Edit>& info) { return std::string(info.param.name); });
+// A tiling of bicubic faces, one brep each, whose neighbours share their
+// edges: the kept blocks draw each shared edge once, and the picture is the
+// one every segment drawn gives.
+class GlSharedEdges : public ::testing::TestWithParam<bool> {};
+
+TEST_P(GlSharedEdges, RepeatedSegmentsLeftOutChangeNoPixel)
+{
+    CRhinoDoc* doc = zh::App::NewDocument();
+    for (int ix = 0; ix < 8; ++ix)
+        for (int iy = 0; iy < 6; ++iy) {
+            ON_NurbsSurface srf(3, false, 4, 4, 5, 5);
+            srf.MakeClampedUniformKnotVector(0);
+            srf.MakeClampedUniformKnotVector(1);
+            for (int i = 0; i < 5; ++i)
+                for (int j = 0; j < 5; ++j) {
+                    const double x = ix + i / 4.0, y = iy + j / 4.0;
+                    srf.SetCV(i, j, ON_3dPoint(x, y, 0.4 * std::sin(x * 1.3) * std::cos(y * 0.9)));
+                }
+            ON_Brep brep;
+            brep.NewFace(srf);
+            ASSERT_NE(doc->AddBrepObject(brep), nullptr);
+        }
+    zorhost_test::ViewOf(*doc, 0)->ActiveViewport().SetDisplayModeId(GetParam() ? zh::DisplayModes::Wireframe()
+                                                                                 : zh::DisplayModes::Shaded());
+    const auto grab = [](bool drop) {
+        zorhost::GlReplay::SetDropRepeatedSegments(drop);
+        zorhost_test::Panel panel(400, 300);
+        panel.panel.Controller(0).ZoomExtents();
+        const QImage image = panel.panel.GrabView(0);
+        zorhost::GlReplay::SetDropRepeatedSegments(true);
+        return image;
+    };
+    const long dropped = zorhost::GlReplay::DroppedSegments();
+    const QImage fewer = grab(true);
+    EXPECT_GT(zorhost::GlReplay::DroppedSegments(), dropped) << "no shared edge was left out";
+    const QImage every = grab(false);
+    ASSERT_EQ(fewer.size(), every.size());
+    int differ = 0;
+    for (int y = 0; y < every.height(); ++y)
+        for (int x = 0; x < every.width(); ++x) differ += fewer.pixel(x, y) != every.pixel(x, y);
+    EXPECT_EQ(differ, 0);
+    zh::App::NewDocument();
+}
+
+INSTANTIATE_TEST_SUITE_P(, GlSharedEdges, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Wireframe" : "Shaded");
+                         });
+
+// Each edit shaded and in wireframe; the isocurve density shows in wireframe
+// alone.
+std::vector<Edit> Edits()
+{
+    const std::vector<Edit> edits = {
+        {"MoveAPoint",
+         [](GlKeptBlocks& t) {
+             ON_Brep brep = *ON_Brep::Cast(t.surfaces[2]->Geometry());
+             ON_NurbsSurface* srf = ON_NurbsSurface::Cast(brep.m_S[0]);
+             ON_3dPoint p;
+             srf->GetCV(1, 2, p);
+             srf->SetCV(1, 2, p + ON_3dVector(0.0, 0.0, 4.0));
+             ASSERT_NE(t.doc->ReplaceObject(CRhinoObjRef(t.surfaces[2]), brep), nullptr);
+         }},
+        {"DeleteAnObject", [](GlKeptBlocks& t) { ASSERT_TRUE(t.doc->DeleteObject(CRhinoObjRef(t.curves[700]))); }},
+        {"DeleteASurface", [](GlKeptBlocks& t) { ASSERT_TRUE(t.doc->DeleteObject(CRhinoObjRef(t.surfaces[1]))); }},
+        {"ChangeAColour", [](GlKeptBlocks& t) { t.conduit.object = t.surfaces[4]; }},
+        {"ChangeACurvesColour", [](GlKeptBlocks& t) { t.conduit.object = t.curves[1234]; }}};
+    std::vector<Edit> out;
+    for (bool wireframe : {false, true}) {
+        for (Edit e : edits) {
+            e.name += wireframe ? "Wireframe" : "Shaded";
+            e.wireframe = wireframe;
+            out.push_back(e);
+        }
+    }
+    out.push_back({"ChangeTheIsocurveDensityWireframe",
+                   [](GlKeptBlocks& t) {
+                       ON_3dmObjectAttributes oa = t.surfaces[3]->Attributes();
+                       oa.m_wire_density = 4;
+                       ASSERT_TRUE(t.doc->ModifyObjectAttributes(CRhinoObjRef(t.surfaces[3]), oa));
+                   },
+                   true});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(, GlKeptBlocksEdits, ::testing::ValuesIn(Edits()),
+                         [](const ::testing::TestParamInfo<Edit>& info) { return info.param.name; });
 
 }  // namespace

@@ -500,7 +500,7 @@ TEST_F(DisplayStandIn, MeshesScreenCallsAndDepthBiasAreRecorded)
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].kind, zh::DrawCall::shaded_mesh);
     EXPECT_EQ(calls[0].depth_mode, 7);
-    EXPECT_EQ(calls[0].material.m_FrontMaterial.m_diffuse, ON_Color(9, 9, 9));
+    EXPECT_EQ(calls[0].Material().m_FrontMaterial.m_diffuse, ON_Color(9, 9, 9));
     EXPECT_EQ(calls[0].texture_coordinates.size(), 3u);
     EXPECT_EQ(calls[0].texture, &texture);
     EXPECT_EQ(calls[1].kind, zh::DrawCall::wire_mesh);
@@ -580,7 +580,7 @@ TEST_F(DisplayStandIn, ShadedModesDrawRenderMeshesAndAnalysisModesTheirMeshes)
         if (c.kind != zh::DrawCall::shaded_mesh) continue;
         ++analysis;
         EXPECT_EQ(c.points[0].z, 5.0);
-        EXPECT_EQ(c.material.m_FrontMaterial.m_diffuse, ON_Color(9, 8, 7));
+        EXPECT_EQ(c.Material().m_FrontMaterial.m_diffuse, ON_Color(9, 8, 7));
     }
     EXPECT_EQ(analysis, 1);
     EXPECT_EQ(mode.setups, 1);
