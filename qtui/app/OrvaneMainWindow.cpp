@@ -217,7 +217,9 @@ void OrvaneMainWindow::buildCentralWidget() {
     m_mainToolBarStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mainToolBarStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mainToolBarStrip->setWidgetResizable(true);
-    m_mainToolBar = new OrvaneMainToolBar(m_actions.get(), this, m_mainToolBarStrip);
+    // Built in the strip's viewport, where the strip keeps it: moved there
+    // once filled, the whole bar would be restyled.
+    m_mainToolBar = new OrvaneMainToolBar(m_actions.get(), this, m_mainToolBarStrip->viewport());
     m_mainToolBarStrip->setWidget(m_mainToolBar);
     m_mainToolBarStrip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_mainToolBarStrip->setFixedHeight(m_mainToolBar->sizeHint().height());
