@@ -381,6 +381,12 @@ TEST_F(MainWindowTest, APopUpsPanelBuiltWhenFirstOpenedShowsTheFloatingPanelsSta
         }
         ASSERT_NE(copy, nullptr);
         EXPECT_TRUE(copy->isVisible());
+        // The pop-up opens big enough for the panel built in it.
+        EXPECT_GE(copy->width(), copy->minimumSizeHint().width());
+        EXPECT_GE(copy->height(), copy->minimumSizeHint().height());
+        // As tall and as wide as the floating panel asks to be.
+        EXPECT_EQ(copy->sizeHint(), c.floating->sizeHint());
+        EXPECT_GE(copy->width(), c.floating->sizeHint().width());
         EXPECT_EQ(MainWindowPanelState(*copy), MainWindowPanelState(*c.floating));
         // The pop-up's show/hide button is there, above the panel.
         EXPECT_NE(menu->findChild<QWidget*>("ToolbarToggleViewButton"), nullptr);
