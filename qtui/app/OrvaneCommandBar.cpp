@@ -41,7 +41,9 @@ OrvaneCommandBar::~OrvaneCommandBar() = default;
 
 void OrvaneCommandBar::addCategoryPage(OrvaneUiActions* actions, int category)
 {
-    auto* page = new QWidget();
+    // Built inside the bar: a page filled elsewhere and moved in is
+    // restyled whole under the style sheet, and its buttons with it.
+    auto* page = new QWidget(this);
     auto* pageLayout = new QHBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     QString title = QStringLiteral("dummy");
@@ -52,7 +54,7 @@ void OrvaneCommandBar::addCategoryPage(OrvaneUiActions* actions, int category)
             if (!pair.first) {
                 continue;
             }
-            pageLayout->addWidget(new ZorUiQt::ZorRightLeftClickToolButton(pair.first, pair.second, this));
+            pageLayout->addWidget(new ZorUiQt::ZorRightLeftClickToolButton(pair.first, pair.second, page));
         }
     }
     pageLayout->addStretch();

@@ -66,6 +66,22 @@ const char* const kViewPaths[] = {"view/zoom",
 
 AutoCloseWidgetAction::AutoCloseWidgetAction(QObject* parent) : QWidgetAction(parent) {}
 
+QWidget* AutoCloseWidgetAction::createWidget(QWidget* parent) {
+    auto* holder = new ZorUiQt::NotCloseWidgetAction(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* button = new ZorUiQt::ZorPushButton(holder);
+    button->setObjectName("ToolbarToggleViewButton");
+    if (m_toggle != nullptr) {
+        button->bindAction(m_toggle);
+    }
+    layout->addWidget(button);
+    if (m_makeContent) {
+        layout->addWidget(m_makeContent(holder));
+    }
+    return holder;
+}
+
 void AutoCloseWidgetAction::showToggled(bool v) {
     if (v) {
         emit showFloatingWidget();
@@ -85,14 +101,18 @@ OrvaneMainWindow::OrvaneMainWindow(std::shared_ptr<OrvaneUiActions> actions, QWi
     addAction(m_hideAllAction);
 
     if (m_actions) {
-        addPopupEntry(new SnappingWidgetAction(this), new OrvaneSnapOptionsWidget(*m_actions, this),
-                      new OrvaneSnapOptionsWidget(*m_actions, this), AutoCloseWidgetAction::tr("Snapping"),
-                      "dwSnapping", QPointF(15, -15), OrvaneFloatingWindow::BottomLeft,
-                      ":/icons/general/snapping_options.svg", "snappingPopup");
+        OrvaneUiActions& registry = *m_actions;
+        addPopupEntry(
+            new SnappingWidgetAction(this),
+            [&registry](QWidget* parent) -> QWidget* { return new OrvaneSnapOptionsWidget(registry, parent); },
+            AutoCloseWidgetAction::tr("Snapping"), "dwSnapping", QPointF(15, -15), OrvaneFloatingWindow::BottomLeft,
+            ":/icons/general/snapping_options.svg", "snappingPopup");
     }
-    addPopupEntry(new DisplayOptionsWidgetAction(this), new OrvaneDisplayOptions(this), new OrvaneDisplayOptions(this),
-                  AutoCloseWidgetAction::tr("Display Options"), "dwDisplayOptions", QPointF(-15, -15),
-                  OrvaneFloatingWindow::BottomRight, ":/icons/general/DisplayOptions.svg", "displayOptionsPopup");
+    addPopupEntry(
+        new DisplayOptionsWidgetAction(this),
+        [](QWidget* parent) -> QWidget* { return new OrvaneDisplayOptions(parent); },
+        AutoCloseWidgetAction::tr("Display Options"), "dwDisplayOptions", QPointF(-15, -15),
+        OrvaneFloatingWindow::BottomRight, ":/icons/general/DisplayOptions.svg", "displayOptionsPopup");
 
     buildCentralWidget();
     buildMenuBar();
@@ -132,27 +152,27 @@ OrvaneMainWindow::~OrvaneMainWindow() {
     m_toolWidgets.clear();
 }
 
-void OrvaneMainWindow::addPopupEntry(AutoCloseWidgetAction* entry, QWidget* floatingContent, QWidget* popupContent,
-                                     const QString& title, const QString& objectName, const QPointF& offset,
-                                     int mode, const QString& icon, const char* name) {
-    QAction* toggle = addFloatingDialog(floatingContent, title, objectName, offset, mode);
+void OrvaneMainWindow::addPopupEntry(AutoCloseWidgetAction* entry,
+                                     const AutoCloseWidgetAction::ContentFactory& makeContent, const QString& title,
+                                     const QString& objectName, const QPointF& offset, int mode, const QString& icon,
+                                     const char* name) {
+    QAction* toggle = addFloatingDialog(makeContent, title, objectName, offset, mode);
     entry->setToggleAction(toggle);
-
-    auto* holder = new ZorUiQt::NotCloseWidgetAction(this);
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* button = new ZorUiQt::ZorPushButton(holder);
-    button->setObjectName("ToolbarToggleViewButton");
-    button->bindAction(toggle);
-    layout->addWidget(button);
-    popupContent->setParent(holder);
-    layout->addWidget(popupContent);
-    entry->setDefaultWidget(holder);
+    entry->setContentFactory(makeContent);
     connect(toggle, &QAction::triggered, entry, &AutoCloseWidgetAction::showToggled);
 
     auto* popup = new QAction(this);
     auto* menu = new QMenu(this);
-    menu->addAction(entry);
+    // The pop-up's copy is built when the pop-up first opens, straight
+    // inside it: built with the window, it cost a second panel on every
+    // entering, and each move of a built panel under the style sheet
+    // restyles all of it. Bound to the same values as the floating copy, it
+    // shows their state whenever it is built.
+    connect(menu, &QMenu::aboutToShow, entry, [menu, entry] {
+        if (!menu->actions().contains(entry)) {
+            menu->addAction(entry);
+        }
+    });
     popup->setMenu(menu);
     popup->setText(objectName == "dwSnapping" ? tr("Snapping") : tr("Display Options"));
     popup->setIcon(MainWindowSvgIcon(icon));
@@ -164,8 +184,14 @@ void OrvaneMainWindow::addPopupEntry(AutoCloseWidgetAction* entry, QWidget* floa
 
 QAction* OrvaneMainWindow::addFloatingDialog(QWidget* content, const QString& title, const QString& objectName,
                                              const QPointF& defaultOffset, int defaultMode) {
+    return addFloatingDialog([content](QWidget*) { return content; }, title, objectName, defaultOffset, defaultMode);
+}
+
+QAction* OrvaneMainWindow::addFloatingDialog(const AutoCloseWidgetAction::ContentFactory& makeContent,
+                                             const QString& title, const QString& objectName,
+                                             const QPointF& defaultOffset, int defaultMode) {
     auto* dialog = new OrvaneFloatingDialog(title, objectName, defaultOffset, defaultMode, this);
-    dialog->addContentWidget(content);
+    dialog->addContentWidget(makeContent(dialog));
     dialog->resize(1, 1);
 
     auto* toggle = new QAction(this);
@@ -191,7 +217,9 @@ void OrvaneMainWindow::buildCentralWidget() {
     m_mainToolBarStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mainToolBarStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mainToolBarStrip->setWidgetResizable(true);
-    m_mainToolBar = new OrvaneMainToolBar(m_actions.get(), this, m_mainToolBarStrip);
+    // Built in the strip's viewport, where the strip keeps it: moved there
+    // once filled, the whole bar would be restyled.
+    m_mainToolBar = new OrvaneMainToolBar(m_actions.get(), this, m_mainToolBarStrip->viewport());
     m_mainToolBarStrip->setWidget(m_mainToolBar);
     m_mainToolBarStrip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_mainToolBarStrip->setFixedHeight(m_mainToolBar->sizeHint().height());

@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidgetAction>
+#include <functional>
 #include <memory>
 
 #include "qtui/app/HevKrQtMessageReciver.h"
@@ -33,16 +34,20 @@ class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
-// The pop-up entry of a floating dialog: its default widget holds the
-// dialog's show/hide button and a second copy of the content; switching the
-// dialog on from there closes the pop-up.
+// The pop-up entry of a floating dialog: its widget holds the dialog's
+// show/hide button and a second copy of the content, built inside the pop-up
+// that shows it; switching the dialog on from there closes the pop-up.
 class AutoCloseWidgetAction : public QWidgetAction {
     Q_OBJECT
 public:
+    // Builds a copy of the content as a child of the given widget.
+    using ContentFactory = std::function<QWidget*(QWidget* parent)>;
+
     AutoCloseWidgetAction(QObject* parent);
     // The dialog's show/hide action.
     QAction* toggleAction() const { return m_toggle; }
     void setToggleAction(QAction* toggle) { m_toggle = toggle; }
+    void setContentFactory(ContentFactory make) { m_makeContent = std::move(make); }
 
 signals:
     void showFloatingWidget();
@@ -50,8 +55,12 @@ signals:
 public slots:
     void showToggled(bool v);
 
+protected:
+    QWidget* createWidget(QWidget* parent) override;
+
 private:
     QAction* m_toggle = nullptr;
+    ContentFactory m_makeContent;
 };
 
 class SnappingWidgetAction : public AutoCloseWidgetAction {
@@ -83,6 +92,9 @@ public:
     // action (listed in the "Toolbars" menu).
     QAction* addFloatingDialog(QWidget* content, const QString& title, const QString& objectName,
                                const QPointF& defaultOffset, int defaultMode);
+    // The same with the content built inside the dialog.
+    QAction* addFloatingDialog(const AutoCloseWidgetAction::ContentFactory& makeContent, const QString& title,
+                               const QString& objectName, const QPointF& defaultOffset, int defaultMode);
     // Leaving the workbench: the hidden elements come back, every floating
     // window stores itself and hides, then the window hides.
     void closeWorkbench();
@@ -120,7 +132,7 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
-    void addPopupEntry(AutoCloseWidgetAction* entry, QWidget* floatingContent, QWidget* popupContent,
+    void addPopupEntry(AutoCloseWidgetAction* entry, const AutoCloseWidgetAction::ContentFactory& makeContent,
                        const QString& title, const QString& objectName, const QPointF& offset, int mode,
                        const QString& icon, const char* name);
     void buildCentralWidget();

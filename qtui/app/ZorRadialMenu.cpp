@@ -21,6 +21,7 @@
 #include "qtui/app/OrvaneUiCommandList.h"
 #include "qtui/app/ZorSvgIcon.h"
 #include "qtui/widgets/ParUiValueQtProxy.h"
+#include "qtui/widgets/ZorGuiSvgIconEngine.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ void ZorQPieAction::updateIcon() {
     }
     const QString path = QString::fromStdString(m_command->GetIconPath());
     if (!path.isEmpty() && QFileInfo::exists(path)) {
-        m_icon = QIcon(path);
+        m_icon = plainIcon(path);
     } else {
         setTextIcon();
     }

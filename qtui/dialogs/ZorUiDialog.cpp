@@ -153,9 +153,9 @@ void UiDialog::addToolButtons(const HevKrUiDlgDescription* description)
 
     if (flags & 32) {
         auto* sw = new ZorSwitchButton(this);
-        sw->addSwitchAction(QIcon(QStringLiteral(":/icons/ui/Parametric_OFF_small.svg")), tr("Freeform"), 2);
-        sw->addSwitchAction(QIcon(QStringLiteral(":/icons/ui/Parametric_Hybrid_small.svg")), tr("Reusable"), 3);
-        sw->addSwitchAction(QIcon(QStringLiteral(":/icons/ui/Parametric_ON_small.svg")), tr("Feature"), 4);
+        sw->addSwitchAction(plainIcon(QStringLiteral(":/icons/ui/Parametric_OFF_small.svg")), tr("Freeform"), 2);
+        sw->addSwitchAction(plainIcon(QStringLiteral(":/icons/ui/Parametric_Hybrid_small.svg")), tr("Reusable"), 3);
+        sw->addSwitchAction(plainIcon(QStringLiteral(":/icons/ui/Parametric_ON_small.svg")), tr("Feature"), 4);
         auto* proxy = new ParUiValueQtProxy(findValue(description, u"CreateFeature"), this);
         connect(sw, &ZorSwitchButton::valueChanged, proxy, qOverload<int>(&ParUiValueQtProxy::setValue));
         connect(proxy, qOverload<int>(&ParUiValueQtProxy::valueChanged), sw, &ZorSwitchButton::setValue);

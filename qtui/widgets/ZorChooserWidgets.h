@@ -109,8 +109,10 @@ public:
         auto* action = new QWidgetAction(this);
         auto* panel = new NotCloseWidgetAction;
         action->setDefaultWidget(panel);
-        holder->element->setupUi(panel);
         installPopup(action, holder);
+        // Filled in the pop-up that keeps it: a filled panel moved there is
+        // restyled whole under the style sheet.
+        holder->element->setupUi(panel);
         return holder->element;
     }
 

@@ -254,3 +254,14 @@ void addIconFile(QIcon& icon, ZorGuiSvgIconEngine* engine, const QString& path, 
     }
     icon.addFile(path, size, mode, state);
 }
+
+QIcon plainIcon(const QString& path)
+{
+    if (!path.startsWith(QLatin1String(":/"))) return QIcon(path);
+    static QHash<QString, QIcon> icons;
+    const auto found = icons.constFind(path);
+    if (found != icons.constEnd()) return *found;
+    const QIcon icon(path);
+    icons.insert(path, icon);
+    return icon;
+}

@@ -84,3 +84,8 @@ ZorGuiSvgIconEngine* newSvgIconEngine(QIcon& icon);
 // its SVG data; any other path goes to QIcon::addFile.
 void addIconFile(QIcon& icon, ZorGuiSvgIconEngine* engine, const QString& path, const QSize& size = QSize(),
                  QIcon::Mode mode = QIcon::Normal, QIcon::State state = QIcon::Off);
+// QIcon(path), kept for the process where the path names a compiled-in
+// resource (":/..."), which never changes: a picture file read as an icon is
+// parsed whole each time, and dialogs and menus ask for the same few again
+// and again. A path on disk is read anew each time.
+QIcon plainIcon(const QString& path);

@@ -107,9 +107,12 @@ void ZorRightLeftClickToolButton::updateStatus()
     if (drag != m_dragEnabled) {
         m_dragEnabled = drag;
         emit dragStatusChanged(drag);
-        // Style sheets select on the property: apply them anew.
-        style()->unpolish(this);
-        style()->polish(this);
+        // Style sheets select on the property: apply them anew to a button
+        // already styled; one not yet polished reads it when it is.
+        if (testAttribute(Qt::WA_WState_Polished)) {
+            style()->unpolish(this);
+            style()->polish(this);
+        }
     }
     setVisible(visible);
     setChecked(checked);

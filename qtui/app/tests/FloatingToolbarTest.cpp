@@ -429,12 +429,20 @@ TEST_F(CommandBarTest, PageIndexIsTheSwitchValue)
     QObject::connect(bar.categorySwitch(), &ZorUiQt::ZorSwitchButton::valueChanged,
                      [&](int v) { values.push_back(v); });
     EXPECT_EQ(bar.pages()->currentIndex(), 0);
+    const QRect pageArea = bar.pages()->widget(0)->geometry();
     QTest::mouseClick(bar.categorySwitch(), Qt::LeftButton);
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0], 1);
     EXPECT_EQ(bar.pages()->currentIndex(), 1);
     EXPECT_TRUE(CommandBarPageButtons(bar, 1)[0]->isVisible());
     EXPECT_FALSE(CommandBarPageButtons(bar, 0)[0]->isVisible());
+    // The page shown takes the place of the one before, its buttons inside.
+    ToolbarSettle();
+    EXPECT_EQ(bar.pages()->widget(1)->geometry(), pageArea);
+    for (const auto* button : CommandBarPageButtons(bar, 1)) {
+        EXPECT_TRUE(QRect(QPoint(0, 0), pageArea.size()).contains(button->geometry())) << button->geometry().x();
+        EXPECT_GT(button->width(), 0);
+    }
     QTest::mouseClick(bar.categorySwitch(), Qt::LeftButton);
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values[1], 0);

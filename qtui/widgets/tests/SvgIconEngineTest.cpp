@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmapCache>
@@ -263,3 +266,29 @@ TEST(ZorGuiSvgIconEngine, RecolouringNeedsColonAndSemicolon)
 }
 
 }  // namespace
+
+TEST(PlainIcon, AResourceIsReadOnceAFileOnDiskEachTime)
+{
+    WidgetsTestApp();
+    const QString folder = QStringLiteral(":/qt-project.org/styles/commonstyle/images/");
+    const QStringList images = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files);
+    ASSERT_FALSE(images.isEmpty());
+    const QString resource = folder + images.first();
+    const QIcon first = plainIcon(resource);
+    const QIcon second = plainIcon(resource);
+    EXPECT_EQ(first.cacheKey(), second.cacheKey());
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(first.pixmap(16).toImage(), QIcon(resource).pixmap(16).toImage());
+
+    // A file on disk that changes shows its new picture.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("dot.png"));
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path));
+        EXPECT_EQ(plainIcon(path).pixmap(8).toImage().pixelColor(4, 4), colour);
+    }
+}
+

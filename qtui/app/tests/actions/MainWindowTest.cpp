@@ -2,8 +2,10 @@
 // menu bar against the window's menu table, the close button, hiding and
 // restoring every element, the title, and the snapping dialog's default
 // place.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -24,10 +26,15 @@
 #include "host/plugin/ZorBaseCommand.h"
 #include "host/plugin/ZorUiCommands.h"
 #include "interaction/commands/HevKrUiCommand.h"
+#include "interaction/commands/HevKrViewController.h"
+#include "qtui/app/OrvaneDisplayOptions.h"
 #include "qtui/app/OrvaneFloatingDialog.h"
 #include "qtui/app/OrvaneMainToolBar.h"
 #include "qtui/app/OrvaneMainWindow.h"
+#include "qtui/app/OrvaneSnapOptionsWidget.h"
 #include "qtui/app/OrvaneUiActions.h"
+#include "qtui/app/ZorBoolCommandQAction.h"
+#include "qtui/widgets/ZorValueButtons.h"
 
 namespace {
 
@@ -86,6 +93,49 @@ std::vector<std::string> MainWindowCategoryExpected(int category) {
     }
     return out;
 }
+
+// What a panel shows, one line per named button and choice box: checked,
+// enabled and hidden states and the chosen text.
+std::vector<std::string> MainWindowPanelState(const QWidget& panel) {
+    std::vector<std::string> out;
+    for (const QAbstractButton* b : panel.findChildren<QAbstractButton*>()) {
+        if (b->objectName().isEmpty() && b->text().isEmpty()) continue;
+        out.push_back((b->objectName() + ":" + b->text()).toStdString() + (b->isChecked() ? " on" : " off") +
+                      (b->isEnabled() ? "" : " disabled") + (b->isVisibleTo(&panel) ? "" : " hidden"));
+    }
+    for (const QComboBox* c : panel.findChildren<QComboBox*>()) {
+        out.push_back(c->objectName().toStdString() + " = " + c->currentText().toStdString() +
+                      (c->isEnabled() ? "" : " disabled"));
+    }
+    return out;
+}
+
+// Puts the display switches a test changes back: the controller outlives it.
+class MainWindowDisplaySwitches {
+public:
+    MainWindowDisplaySwitches() {
+        for (const char16_t* name : {u"Grid", u"CurvesCVs", u"Meshes"}) m_bools.push_back({Switch(name), false});
+        for (auto& [value, old] : m_bools) old = value->GetBool();
+        m_choice = Switch(u"ConnectCheckerCont");
+        m_oldChoice = m_choice->GetInt();
+    }
+    ~MainWindowDisplaySwitches() {
+        for (auto& [value, old] : m_bools) {
+            value->SetEnabled(true);
+            value->SetVisible(true);
+            value->SetBool(old);
+        }
+        m_choice->SetInt(m_oldChoice);
+    }
+    static HevKrRefPtr<HevKrParUIValue> Switch(const char16_t* name) {
+        return HevKrViewController::GetInstance().GetParameterList()->GetUIValue(HevKrWString(name));
+    }
+
+private:
+    std::vector<std::pair<HevKrRefPtr<HevKrParUIValue>, bool>> m_bools;
+    HevKrRefPtr<HevKrParUIValue> m_choice;
+    int m_oldChoice = 0;
+};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -285,4 +335,79 @@ TEST_F(MainWindowTest, TheInfoLineAndTheTitle) {
         setMainWindowTitle(&window, QString::fromUtf8(row.document));
         EXPECT_EQ(window.windowTitle().toStdString(), row.title);
     }
+}
+
+TEST_F(MainWindowTest, APopUpsPanelBuiltWhenFirstOpenedShowsTheFloatingPanelsState) {
+    MainWindowDisplaySwitches restore;
+    OrvaneMainWindow window(MainWindowHostProxy());
+    window.resize(900, 700);
+    window.show();
+    WorkbenchActionsTest::Settle();
+    const OrvaneFloatingDialog* display = window.findChild<OrvaneFloatingDialog*>("dwDisplayOptions");
+    const OrvaneFloatingDialog* snapping = window.findChild<OrvaneFloatingDialog*>("dwSnapping");
+    ASSERT_NE(display, nullptr);
+    ASSERT_NE(snapping, nullptr);
+    const auto floatingDisplay = display->findChildren<OrvaneDisplayOptions*>();
+    const auto floatingSnaps = snapping->findChildren<OrvaneSnapOptionsWidget*>();
+    ASSERT_EQ(floatingDisplay.size(), 1);
+    ASSERT_EQ(floatingSnaps.size(), 1);
+    // Until a pop-up opens, the floating panels are the only ones.
+    EXPECT_EQ(window.findChildren<OrvaneDisplayOptions*>().size(), 1);
+    EXPECT_EQ(window.findChildren<OrvaneSnapOptionsWidget*>().size(), 1);
+
+    // Changed while the pop-up's panel does not exist yet.
+    MainWindowDisplaySwitches::Switch(u"Grid")->SetBool(!MainWindowDisplaySwitches::Switch(u"Grid")->GetBool());
+    MainWindowDisplaySwitches::Switch(u"Meshes")->SetBool(!MainWindowDisplaySwitches::Switch(u"Meshes")->GetBool());
+    MainWindowDisplaySwitches::Switch(u"ConnectCheckerCont")->SetInt(2);
+    MainWindowDisplaySwitches::Switch(u"CurvesCVs")->SetEnabled(false);
+    ASSERT_FALSE(window.actions()->boolActions().empty());
+    QAction* firstSnap = window.actions()->boolActions().front();
+    firstSnap->setChecked(!firstSnap->isChecked());
+
+    struct Case {
+        const char* popup;
+        QWidget* floating;
+    };
+    for (const Case& c : {Case{"displayOptionsPopup", floatingDisplay[0]}, Case{"snappingPopup", floatingSnaps[0]}}) {
+        SCOPED_TRACE(c.popup);
+        QMenu* menu = window.actions()->getAction(c.popup)->menu();
+        ASSERT_NE(menu, nullptr);
+        menu->popup(window.geometry().center());
+        WorkbenchActionsTest::Settle();
+        const QList<QWidget*> built = menu->findChildren<QWidget*>(QString(), Qt::FindChildrenRecursively);
+        QWidget* copy = nullptr;
+        for (QWidget* w : built) {
+            if (w != c.floating && w->metaObject() == c.floating->metaObject()) copy = w;
+        }
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->isVisible());
+        // The pop-up opens big enough for the panel built in it.
+        EXPECT_GE(copy->width(), copy->minimumSizeHint().width());
+        EXPECT_GE(copy->height(), copy->minimumSizeHint().height());
+        // As tall and as wide as the floating panel asks to be.
+        EXPECT_EQ(copy->sizeHint(), c.floating->sizeHint());
+        EXPECT_GE(copy->width(), c.floating->sizeHint().width());
+        EXPECT_EQ(MainWindowPanelState(*copy), MainWindowPanelState(*c.floating));
+        // The pop-up's show/hide button is there, above the panel.
+        EXPECT_NE(menu->findChild<QWidget*>("ToolbarToggleViewButton"), nullptr);
+        menu->close();
+        WorkbenchActionsTest::Settle();
+        // Opened again: the same panel, no other copy.
+        menu->popup(window.geometry().center());
+        WorkbenchActionsTest::Settle();
+        int copies = 0;
+        for (QWidget* w : menu->findChildren<QWidget*>()) copies += w->metaObject() == c.floating->metaObject();
+        EXPECT_EQ(copies, 1);
+        menu->close();
+    }
+    // Once built, both follow a change made elsewhere.
+    MainWindowDisplaySwitches::Switch(u"Grid")->SetBool(!MainWindowDisplaySwitches::Switch(u"Grid")->GetBool());
+    firstSnap->setChecked(!firstSnap->isChecked());
+    const auto displays = window.findChildren<OrvaneDisplayOptions*>();
+    const auto snaps = window.findChildren<OrvaneSnapOptionsWidget*>();
+    ASSERT_EQ(displays.size(), 2);
+    ASSERT_EQ(snaps.size(), 2);
+    EXPECT_EQ(MainWindowPanelState(*displays[0]), MainWindowPanelState(*displays[1]));
+    EXPECT_EQ(MainWindowPanelState(*snaps[0]), MainWindowPanelState(*snaps[1]));
+    EXPECT_EQ(displays[0]->form()->checkButtonGrid->isChecked(), MainWindowDisplaySwitches::Switch(u"Grid")->GetBool());
 }
