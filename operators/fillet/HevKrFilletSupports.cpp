@@ -10,6 +10,7 @@
 #include "operators/base/HevKrSupportPreparation.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
+#include "operators/fillet/HevKrFilletRescaledFace.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "topology/HevKrTopBody.h"
@@ -396,11 +397,13 @@ void HevKrTopFilletOperator::PrepareSupportFaces(const ObjectHolder& support, st
         trimmed->GetDomain(u0, u1, v0, v1);
         const double lengthU = AverageIsoLength(*trimmed, true);
         const double lengthV = AverageIsoLength(*trimmed, false);
-        trimmed->SetDomain(u0, u0 + lengthU, v0, v0 + lengthV);
         if (!factory) {
             continue;
         }
-        HevKrRefPtr<HevKrTopFace> rebuilt = factory->CreateFaceOnSurface(config.Get(), face.Get(), trimmed, 1);
+        HevKrRefPtr<HevKrTopFace> rebuilt =
+            FaceOnRescaledOwnSurface(*factory, *face, *trimmed, u0, u0 + lengthU, v0, v0 + lengthV);
+        trimmed->SetDomain(u0, u0 + lengthU, v0, v0 + lengthV);
+        if (!rebuilt) rebuilt = factory->CreateFaceOnSurface(config.Get(), face.Get(), trimmed, 1);
         if (!rebuilt) {
             continue;
         }

@@ -1,0 +1,20 @@
+// A support face put onto its own surface with new parameters, as the fillet
+// run wants its supports: parameters that measure length.
+#pragma once
+
+#include "framework/HevKrBaseUnknown.h"
+
+class HevKrTopFace;
+class HevKrTopFactory;
+class KrxNurbsDiPar;
+
+// The face moved onto its own surface with the domain [u0, u1] x [v0, v1],
+// when `trimmed` (the face's trimmed surface) is that whole surface: the
+// geometry stays what it was, so the trims follow the affine change of
+// parameters exactly and the edges stay as they are; a retrim would find
+// the same trims again by projection, at many times the cost. Null when the
+// face is trimmed to part of its surface or its surface is no NURBS surface
+// of the same form (the caller rebuilds the face then).
+HevKrRefPtr<HevKrTopFace> FaceOnRescaledOwnSurface(HevKrTopFactory& factory, const HevKrTopFace& face,
+                                                   const KrxNurbsDiPar& trimmed, double u0, double u1, double v0,
+                                                   double v1);

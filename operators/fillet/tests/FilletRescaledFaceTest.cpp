@@ -1,0 +1,157 @@
+// A support face put onto its own surface with parameters that measure length
+// keeps what the face was: the same area and boundary, a valid face, its
+// trims on the new parameters where its edges are. Compared with the face as
+// it was and with the face rebuilt on the same surface by a retrim, on the
+// supports the fillet run is timed on (a post in a holed floor, the ring in
+// several faces with a seam, a sphere cap, a bicubic pair, the faces of a box
+// corner meeting at one vertex, a fold in strips).
+#include <gtest/gtest.h>
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrConfig.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/fillet/HevKrFilletRescaledFace.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
+#include "testing/breps/OrvaneFilletSupports.h"
+#include "topology/HevKrBrepTools.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFace.h"
+#include "topology/HevKrTopFaceImpl.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace {
+
+class FilletRescaledFace : public UtilityTest::FreshFactoryTest {};
+
+struct Measure {
+    bool valid = false;
+    double area = 0.0;
+    double boundary = 0.0;
+};
+
+// The face as a one-face OpenCASCADE shape: its area, the length of its
+// edges and the checker's verdict.
+Measure MeasureFace(const HevKrTopFace& face) {
+    Measure out;
+    HevKrTopFaceImpl* impl = face.GetFaceImpl();
+    if (impl == nullptr || !impl->GetFace()) return out;
+    GeometryRef<ON_Brep> copy;
+    CopyFaceAsBrep(copy, impl->GetFace(), impl->GetFace()->m_bRev ? -1 : 1);
+    TopoDS_Shape shape;
+    if (!copy || !zh::ToShape(*copy, 1e-6, shape)) return out;
+    GProp_GProps area, length;
+    BRepGProp::SurfaceProperties(shape, area);
+    BRepGProp::LinearProperties(shape, length);
+    out.valid = BRepCheck_Analyzer(shape).IsValid();
+    out.area = area.Mass();
+    out.boundary = length.Mass();
+    return out;
+}
+
+// Every trim's point on the face's surface lies on its edge.
+double TrimGapToEdges(const HevKrTopFace& face) {
+    const ON_BrepFace* f = face.GetFaceImpl()->GetFace().Get();
+    double worst = 0.0;
+    for (int li = 0; li < f->LoopCount(); ++li) {
+        const ON_BrepLoop* loop = f->Loop(li);
+        for (int ti = 0; loop != nullptr && ti < loop->TrimCount(); ++ti) {
+            const ON_BrepTrim* trim = loop->Trim(ti);
+            const ON_BrepEdge* edge = trim != nullptr ? trim->Edge() : nullptr;
+            if (edge == nullptr) continue;
+            for (int k = 0; k <= 16; ++k) {
+                const double t = trim->Domain().ParameterAt(k / 16.0);
+                const ON_3dPoint uv = trim->PointAt(t);
+                const ON_3dPoint p = f->SurfaceOf()->PointAt(uv.x, uv.y);
+                double s = 0.0;
+                if (!edge->GetClosestPoint(p, &s)) return HUGE_VAL;
+                worst = std::max(worst, p.DistanceTo(edge->PointAt(s)));
+            }
+        }
+    }
+    return worst;
+}
+
+TEST_F(FilletRescaledFace, KeepsTheFacesAreaBoundaryAndEdgesAsTheRetrimDoes) {
+    namespace tb = OrvaneTestBreps;
+    const tb::FilletPair pairs[] = {tb::PostInHoledFloor(1, 12.0), tb::PostInHoledFloor(4, 12.0),
+                                    tb::SphereCapOnFloor(1, 20.0, 10.0), tb::SphereCapOnFloor(4, 20.0, 10.0),
+                                    tb::BicubicOnSEdge(), tb::BoxCorner(), tb::Fold(75.0, 3)};
+    HevKrRefPtr<HevKrTopFactory> factory = HevKrTopFactory::Instance();
+    ASSERT_TRUE(factory);
+    auto config = HevKrMakeRef<HevKrConfig>();
+    int moved = 0;
+    for (const tb::FilletPair& pair : pairs) {
+        const tb::FilletTwins twins = tb::BuildPair(pair);
+        for (const tb::Twins* support : {&twins.first, &twins.second}) {
+            HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*support->brep);
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            body->GetFaces(faces);
+            for (std::size_t i = 0; i < faces.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << pair.name << ", " << support->name << ", face " << i);
+                HevKrRefPtr<KrxNurbsDiPar> trimmed;
+                ASSERT_TRUE(faces[i]->GetTrimmedSurface(trimmed, true) && trimmed);
+                double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+                trimmed->GetDomain(u0, u1, v0, v1);
+                // New parameters of another size and start in each direction.
+                const double a = u0 + 3.0, b = a + 41.5 * (u1 - u0), c = v0 - 2.0, d = c + 0.37 * (v1 - v0);
+                HevKrRefPtr<HevKrTopFace> fast = FaceOnRescaledOwnSurface(*factory, *faces[i], *trimmed, a, b, c, d);
+                if (!fast) continue;
+                ++moved;
+                trimmed->SetDomain(a, b, c, d);
+                HevKrRefPtr<HevKrTopFace> retrimmed = factory->CreateFaceOnSurface(config.Get(), faces[i].Get(), trimmed, 1);
+                ASSERT_TRUE(retrimmed);
+
+                const ON_Interval du = fast->GetFaceImpl()->GetFace()->SurfaceOf()->Domain(0);
+                const ON_Interval dv = fast->GetFaceImpl()->GetFace()->SurfaceOf()->Domain(1);
+                EXPECT_NEAR(du[0], a, 1e-9);
+                EXPECT_NEAR(du[1], b, 1e-9);
+                EXPECT_NEAR(dv[0], c, 1e-9);
+                EXPECT_NEAR(dv[1], d, 1e-9);
+                EXPECT_EQ(fast->GetFaceImpl()->GetFace()->LoopCount(), faces[i]->GetFaceImpl()->GetFace()->LoopCount());
+                EXPECT_LE(TrimGapToEdges(*fast), 1e-6);
+
+                const Measure before = MeasureFace(*faces[i]);
+                const Measure after = MeasureFace(*fast);
+                const Measure retrim = MeasureFace(*retrimmed);
+                ASSERT_TRUE(before.valid);
+                EXPECT_TRUE(after.valid);
+                EXPECT_NEAR(after.area, before.area, 1e-6 * before.area);
+                EXPECT_NEAR(after.area, retrim.area, 1e-6 * before.area);
+                EXPECT_NEAR(after.boundary, before.boundary, 1e-6 * before.boundary);
+                EXPECT_NEAR(after.boundary, retrim.boundary, 1e-6 * before.boundary);
+            }
+        }
+    }
+    // Every support face of these pairs is its whole surface trimmed: each is moved.
+    EXPECT_GT(moved, 20);
+}
+
+// A face trimmed to part of its surface is left to the retrim: the trimmed
+// surface is no longer the face's own.
+TEST_F(FilletRescaledFace, LeavesAFaceOnPartOfItsSurfaceToTheRetrim) {
+    namespace tb = OrvaneTestBreps;
+    const tb::Twins twins = tb::Make(tb::Kind::FaceWithTwoHoles);
+    HevKrRefPtr<HevKrTopBody> body = UtilityTest::BrepBody(*twins.brep);
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    ASSERT_FALSE(faces.empty());
+    HevKrRefPtr<KrxNurbsDiPar> trimmed;
+    ASSERT_TRUE(faces[0]->GetTrimmedSurface(trimmed, true) && trimmed);
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    trimmed->GetDomain(u0, u1, v0, v1);
+    const ON_Interval own = faces[0]->GetFaceImpl()->GetFace()->SurfaceOf()->Domain(0);
+    ASSERT_GT(std::fabs(own[0] - u0) + std::fabs(own[1] - u1), 1e-9) << "the face is trimmed inside its surface";
+    EXPECT_FALSE(FaceOnRescaledOwnSurface(*HevKrTopFactory::Instance(), *faces[0], *trimmed, 0.0, 10.0, 0.0, 10.0));
+}
+
+}  // namespace
