@@ -91,7 +91,7 @@ bool Krx4SideBlend::MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s
     bool footPoint = false;
     if (wire != nullptr) {
         double w = t;
-        footPoint = wire->FollowFoot(P, w, point, kFootSteps) && w >= lo && w <= hi;
+        footPoint = m_wireFeet[side].Follow(*wire, P, w, point, kFootSteps) && w >= lo && w <= hi;
         if (footPoint) {
             t = w;
         }
@@ -209,6 +209,7 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
             }
         }
         const int n = static_cast<int>(s.size());
+        m_wireFeet[side].Reset();
         std::vector<double> feet(static_cast<size_t>(n), 0.0);
         std::vector<double> values[3];
         for (auto& v : values) v.assign(static_cast<size_t>(n), -1.0);

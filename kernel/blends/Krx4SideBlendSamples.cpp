@@ -129,6 +129,7 @@ void Krx4SideBlend::SampleBoundaryConditions(KrxNurbsDiPar& patch, const KrxKnot
         // cost, as long as the patch point is close to the side.
         bool haveFoot = false;
         double lastFoot = 0.0;
+        m_wireFeet[side].Reset();
         const double footLimit = kLocalFootFactor * std::max(m_positionTolerance, m_positionError);
         for (int k = 0; k < n; ++k) {
             const double s = samples[static_cast<size_t>(k)];
@@ -168,7 +169,7 @@ void Krx4SideBlend::SampleBoundaryConditions(KrxNurbsDiPar& patch, const KrxKnot
                 double near[3];
                 const bool inner = k > 0 && k + 1 < n;
                 double local = lastFoot;
-                if (inner && haveFoot && wire->FollowFoot(P, local, near, 8) && Vec3Distance(P, near) <= footLimit) {
+                if (inner && haveFoot && m_wireFeet[side].Follow(*wire, P, local, near, 8) && Vec3Distance(P, near) <= footLimit) {
                     w = local;
                 } else {
                     wire->ClosestParameter(P, w);
