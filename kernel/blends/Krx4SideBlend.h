@@ -258,7 +258,10 @@ protected:
     void MeasureResult(const KrxNurbsDiPar& patch);
     // Distance, angle and curvature error of the patch's border point at the
     // side parameter s; foot: start and answer of the foot on the side.
-    bool MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s, double& foot, double* figures);
+    // border (optional): the patch's border curve along the side, evaluated
+    // instead of the patch where the side asks for position only.
+    bool MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s, double& foot, double* figures,
+                       const KrxNurbsMonoForm* border = nullptr);
     bool ResultMeetsTolerances() const;
     // True when the side parameter s lies within the zone of a corner of
     // the side whose carriers contradict each other.

@@ -20,7 +20,12 @@ public:
     // that step, on the curve); false (w untouched) where the steps run onto
     // an end of the curve or do not settle: the caller then searches as
     // before.
-    bool Follow(KrxWire& wire, const double* point, double& w, double* foot, int steps) {
+    //
+    // tangent (optional, three doubles): where the foot was followed, the
+    // curve's derivative there (a tangent of the wire, of the curve's own
+    // length and sense); else zeros.
+    bool Follow(KrxWire& wire, const double* point, double& w, double* foot, int steps, double* tangent = nullptr) {
+        if (tangent != nullptr) Vec3Fill(0.0, tangent);
         if (!std::isfinite(w)) return false;
         if (!m_have || !(std::fabs(w - m_w) <= m_reach)) {
             // The wire's own search from w, which also keeps the foot on the
@@ -64,6 +69,7 @@ public:
                 m_t = t;
                 m_w = at;
                 Vec3Copy(q, foot);
+                if (tangent != nullptr) Vec3Copy(d, tangent);
                 w = at;
                 return true;
             }

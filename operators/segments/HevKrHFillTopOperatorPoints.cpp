@@ -386,7 +386,7 @@ double FollowFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, bool 
     return distance;
 }
 
-// The foot of q on a border curve of the result by Newton steps in the
+// The foot of q on a border curve of the result by Gauss-Newton steps in the
 // curve's parameter from t (kept in its domain): true once a step moves the
 // point less than kStill, with the distance of q from the point before that
 // step (a point of the curve, so never nearer than the foot; the step being
@@ -396,16 +396,17 @@ constexpr double kStill = 1e-9;
 bool CurveFoot(const KrxCurve& curve, const double* q, double& t, double& distance) {
     const double lo = std::min(curve.GetStartParameter(), curve.GetEndParameter());
     const double hi = std::max(curve.GetStartParameter(), curve.GetEndParameter());
-    double p[3], d[3], dd[3];
+    double p[3], d[3];
+    t = std::min(std::max(t, lo), hi);
     for (int step = 0; step < 8; ++step) {
-        curve.Evaluate(t, p, d, dd);
+        curve.Evaluate(t, p, d);
         const double r[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
-        // Newton on (q - c(t)) . c'(t) = 0; a plain projection step where
-        // the curve bends away faster than it runs.
+        // Gauss-Newton on (q - c(t)) . c'(t) = 0: the points measured lie on
+        // the border or next to it, where the curvature term is nothing.
         const double speed = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (!(speed > 0.0)) return false;
         const double g = r[0] * d[0] + r[1] * d[1] + r[2] * d[2];
-        const double h = speed - (r[0] * dd[0] + r[1] * dd[1] + r[2] * dd[2]);
-        const double next = std::min(std::max(t + g / (h > 0.0 ? h : std::max(speed, 1e-300)), lo), hi);
+        const double next = std::min(std::max(t + g / speed, lo), hi);
         if (!std::isfinite(next)) return false;
         const bool settled = std::fabs(next - t) * std::sqrt(speed) <= kStill;
         if (settled) {
@@ -610,11 +611,19 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                     }
                 } keep{sampling, feet, sampleFeet};
                 double q[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
-                curve->Evaluate(t, q, d);
+                curve->Evaluate(t, q, border ? nullptr : d);
                 const Krx3DPoint Q(q);
                 if (border) {
-                    double bt = lastBorder;
-                    const double db = FollowCurveFoot(*border, q, bt, haveBorderFoot);
+                    // Along the samples the foot moves evenly: it starts
+                    // from the last one moved on at the last rate.
+                    const bool evenly = sampling && haveBorderFoot && sampleFeet.size() >= 2 &&
+                                        sampleFeet[sampleFeet.size() - 2].haveBorder;
+                    double bt = evenly ? 2.0 * lastBorder - sampleFeet[sampleFeet.size() - 2].border : lastBorder;
+                    double db = FollowCurveFoot(*border, q, bt, haveBorderFoot);
+                    if (evenly && !std::isfinite(db)) {
+                        bt = lastBorder;
+                        db = FollowCurveFoot(*border, q, bt, true);
+                    }
                     haveBorderFoot = std::isfinite(db);
                     if (haveBorderFoot) lastBorder = bt;
                     feet.border = lastBorder;
