@@ -32,6 +32,9 @@ constexpr int kRefinementSteps = 12;
 // largest sample.
 constexpr size_t kPeaksRefined = 3;
 constexpr double kPeakShare = 0.8;
+// A largest sample below this share of its tolerance is refined around
+// itself only: the other peaks cannot bring the figure near the tolerance.
+constexpr double kNegligibleShare = 1e-3;
 
 double CarrierBilinear(const double* k, const double* x, const double* y) {
     const double kx0 = k[0] * x[0] + k[1] * x[1] + k[3] * x[2];
@@ -291,8 +294,12 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
             }
             std::sort(peaks.begin(), peaks.end(),
                       [&](int p, int q) { return v[static_cast<size_t>(p)] > v[static_cast<size_t>(q)]; });
-            if (peaks.size() > kPeaksRefined) {
-                peaks.resize(kPeaksRefined);
+            const double tolerance = figure == 0   ? m_positionTolerance
+                                     : figure == 1 ? m_angleTolerance
+                                                   : m_curvatureTolerance;
+            const size_t refined = largest > kNegligibleShare * tolerance ? kPeaksRefined : 1;
+            if (peaks.size() > refined) {
+                peaks.resize(refined);
             }
             for (int best : peaks) {
                 // The largest value in the two intervals around the sample

@@ -16,8 +16,8 @@ public:
 
     // The foot of point followed from the wire parameter w by at most
     // `steps` Newton steps: true with w and foot (three doubles) once a step
-    // moves the foot by less than 1e-9 (the foot is then the point before
-    // that step, on the curve); false (w untouched) where the steps run onto
+    // moves the foot by less than 1e-9 (the foot is then the point that
+    // step reaches on the curve's tangent); false (w untouched) where the steps run onto
     // an end of the curve or do not settle: the caller then searches as
     // before.
     //
@@ -68,7 +68,8 @@ public:
                 m_rate = std::isfinite(rate) ? rate : 0.0;
                 m_t = t;
                 m_w = at;
-                Vec3Copy(q, foot);
+                // The foot lies along the tangent by that last step.
+                for (int k = 0; k < 3; ++k) foot[k] = q[k] + (next - t) * d[k];
                 if (tangent != nullptr) Vec3Copy(d, tangent);
                 w = at;
                 return true;

@@ -388,10 +388,10 @@ double FollowFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, bool 
 
 // The foot of q on a border curve of the result by Gauss-Newton steps in the
 // curve's parameter from t (kept in its domain): true once a step moves the
-// point less than kStill, with the distance of q from the point before that
-// step (a point of the curve, so never nearer than the foot; the step being
-// that short, farther by a negligible amount). One curve evaluation per
-// step instead of a surface evaluation with both partial derivatives.
+// point less than kStill, with the distance of q from the curve's tangent
+// there (the distance at the foot, that step being so short). One curve
+// evaluation per step instead of a surface evaluation with both partial
+// derivatives.
 constexpr double kStill = 1e-9;
 bool CurveFoot(const KrxCurve& curve, const double* q, double& t, double& distance) {
     const double lo = std::min(curve.GetStartParameter(), curve.GetEndParameter());
@@ -410,7 +410,11 @@ bool CurveFoot(const KrxCurve& curve, const double* q, double& t, double& distan
         if (!std::isfinite(next)) return false;
         const bool settled = std::fabs(next - t) * std::sqrt(speed) <= kStill;
         if (settled) {
-            distance = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+            // The foot lies along the tangent by that last step.
+            const double h = next - t;
+            const double e[3] = {r[0] - h * d[0], r[1] - h * d[1], r[2] - h * d[2]};
+            distance = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+            t = next;
             return true;
         }
         t = next;
