@@ -423,10 +423,11 @@ bool CurveFoot(const KrxCurve& curve, const double* q, double& t, double& distan
 }
 
 // The foot of q on the border curve followed from the last one (haveStart);
-// else, or where Newton does not settle from there, from the nearest of
-// samples of the whole curve (four per control point). The distance, or
-// NaN.
-double FollowCurveFoot(const KrxNurbsMonoForm& curve, const double* q, double& t, bool haveStart) {
+// else from an end of the curve where q lies within `near` of it (a side
+// starts at a corner of the border); else, or where Newton does not settle
+// from there, from the nearest of samples of the whole curve (four per
+// control point). The distance, or NaN.
+double FollowCurveFoot(const KrxNurbsMonoForm& curve, const double* q, double& t, bool haveStart, double near) {
     double distance = 0.0;
     double w = t;
     if (haveStart && CurveFoot(curve, q, w, distance)) {
@@ -434,6 +435,19 @@ double FollowCurveFoot(const KrxNurbsMonoForm& curve, const double* q, double& t
         return distance;
     }
     const double t0 = curve.GetStartParameter(), t1 = curve.GetEndParameter();
+    if (!haveStart) {
+        for (double end : {t0, t1}) {
+            double p[3];
+            curve.Evaluate(end, p);
+            const double d = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
+                                       (q[2] - p[2]) * (q[2] - p[2]));
+            w = end;
+            if (d <= near && CurveFoot(curve, q, w, distance) && distance <= d) {
+                t = w;
+                return distance;
+            }
+        }
+    }
     const int samples = std::max(16, 4 * curve.GetNumberOfControlPoints());
     double nearest = HUGE_VAL;
     int best = 0;
@@ -623,10 +637,10 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                     const bool evenly = sampling && haveBorderFoot && sampleFeet.size() >= 2 &&
                                         sampleFeet[sampleFeet.size() - 2].haveBorder;
                     double bt = evenly ? 2.0 * lastBorder - sampleFeet[sampleFeet.size() - 2].border : lastBorder;
-                    double db = FollowCurveFoot(*border, q, bt, haveBorderFoot);
+                    double db = FollowCurveFoot(*border, q, bt, haveBorderFoot, m_blendTolerance);
                     if (evenly && !std::isfinite(db)) {
                         bt = lastBorder;
-                        db = FollowCurveFoot(*border, q, bt, true);
+                        db = FollowCurveFoot(*border, q, bt, true, m_blendTolerance);
                     }
                     haveBorderFoot = std::isfinite(db);
                     if (haveBorderFoot) lastBorder = bt;
