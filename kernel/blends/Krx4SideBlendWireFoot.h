@@ -40,6 +40,11 @@ public:
             m_lo = std::min(curve->GetStartParameter(), curve->GetEndParameter());
             m_hi = std::max(curve->GetStartParameter(), curve->GetEndParameter());
             m_reach = 0.25 * std::fabs(wire.GetJunctionParameter(index + 1) - wire.GetJunctionParameter(index));
+            // The wire parameters of the stretch's ends (its end, and that
+            // less the stretch's mapped length).
+            const double end = wire.GetJunctionParameter(-1), start = end - wire.GetEndParameter();
+            m_first = std::min(start, end);
+            m_last = std::max(start, end);
             m_index = index;
             m_t = t;
             m_w = w;
@@ -53,15 +58,17 @@ public:
         for (int step = 0; step < steps; ++step) {
             wire.EvaluateCurve(t, index, q, d);
             const double dd = Vec3Dot(d, d);
-            if (!(dd > 0.0)) { m_have = false; return false; }
+            if (!(dd > 0.0)) return Lost();
             const double r[3] = {point[0] - q[0], point[1] - q[1], point[2] - q[2]};
             const double next = t + Vec3Dot(r, d) / dd;
             // A step onto or past an end of the curve leaves it: the foot may
             // lie on the neighbour, or be the wire's end.
-            if (!(next > m_lo) || !(next < m_hi)) { m_have = false; return false; }
+            if (!(next > m_lo) || !(next < m_hi)) return Lost();
             if (std::fabs(next - t) * std::sqrt(dd) <= 1e-9) {
+                // A foot outside the stretch (on a part of a curve the wire
+                // does not use) is not the wire's.
                 const double at = wire.CurveToWireParameter(index, t);
-                if (!std::isfinite(at)) { m_have = false; return false; }
+                if (!std::isfinite(at) || at < m_first || at > m_last) return Lost();
                 // The rate of the curve parameter along the wire, for the
                 // start of the next point's steps.
                 const double rate = at != m_w ? (t - m_t) / (at - m_w) : 0.0;
@@ -76,11 +83,17 @@ public:
             }
             t = next;
         }
-        { m_have = false; return false; }
+        return Lost();
     }
 
 private:
+    // The foot was not followed: the next point starts over.
+    bool Lost() {
+        m_have = false;
+        return false;
+    }
+
     bool m_have = false;
     int m_index = -1;
-    double m_t = 0.0, m_w = 0.0, m_rate = 0.0, m_reach = 0.0, m_lo = 0.0, m_hi = 0.0;
+    double m_t = 0.0, m_w = 0.0, m_rate = 0.0, m_reach = 0.0, m_lo = 0.0, m_hi = 0.0, m_first = 0.0, m_last = 0.0;
 };
