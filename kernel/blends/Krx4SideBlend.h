@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
+#include "kernel/blends/Krx4SideBlendWireFoot.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/fillets/KrxCurveLengths.h"
@@ -133,6 +134,8 @@ private:
     HevKrConfig* m_config = nullptr;
     KrxCurve* m_curves[4] = {nullptr, nullptr, nullptr, nullptr};
     KrxWire* m_wires[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The last foot on each side wire, followed along a run of samples.
+    Krx4SideBlendWireFoot m_wireFeet[4];
     bool m_wireMode = true;
     int m_continuity[4] = {1, 1, 1, 1};
     bool m_keepExact[4] = {false, false, false, false};
@@ -255,7 +258,10 @@ protected:
     void MeasureResult(const KrxNurbsDiPar& patch);
     // Distance, angle and curvature error of the patch's border point at the
     // side parameter s; foot: start and answer of the foot on the side.
-    bool MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s, double& foot, double* figures);
+    // border (optional): the patch's border curve along the side, evaluated
+    // instead of the patch where the side asks for position only.
+    bool MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s, double& foot, double* figures,
+                       const KrxNurbsMonoForm* border = nullptr);
     bool ResultMeetsTolerances() const;
     // True when the side parameter s lies within the zone of a corner of
     // the side whose carriers contradict each other.

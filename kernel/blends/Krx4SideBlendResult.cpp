@@ -7,6 +7,7 @@
 // each figure is refined by a golden-section search around its sample.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/curves/KrxCurve.h"
@@ -31,6 +32,9 @@ constexpr int kRefinementSteps = 12;
 // largest sample.
 constexpr size_t kPeaksRefined = 3;
 constexpr double kPeakShare = 0.8;
+// A largest sample below this share of its tolerance is refined around
+// itself only: the other peaks cannot bring the figure near the tolerance.
+constexpr double kNegligibleShare = 1e-3;
 
 double CarrierBilinear(const double* k, const double* x, const double* y) {
     const double kx0 = k[0] * x[0] + k[1] * x[1] + k[3] * x[2];
@@ -49,7 +53,8 @@ void SideCorners(int side, int& start, int& end) {
 
 }  // namespace
 
-bool Krx4SideBlend::MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s, double& foot, double* figures) {
+bool Krx4SideBlend::MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s, double& foot, double* figures,
+                                  const KrxNurbsMonoForm* border) {
     figures[0] = figures[1] = figures[2] = 0.0;
     double uStart, uEnd, vStart, vEnd;
     patch.GetDomain(uStart, uEnd, vStart, vEnd);
@@ -64,7 +69,12 @@ bool Krx4SideBlend::MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s
     }
     const int continuity = m_continuity[side];
     double P[3], Su[3], Sv[3], Suu[3] = {0, 0, 0}, Suv[3] = {0, 0, 0}, Svv[3] = {0, 0, 0};
-    if (continuity >= 2) {
+    if (continuity == 0 && border != nullptr) {
+        // The border alone: the same point at one curve evaluation.
+        border->Evaluate(s, P);
+        Vec3Fill(0.0, Su);
+        Vec3Fill(0.0, Sv);
+    } else if (continuity >= 2) {
         patch.EvaluateRaw(uv, true, true, P, Su, Sv, Suu, Suv, Svv);
     } else {
         patch.EvaluateRaw(uv, false, false, P, Su, Sv);
@@ -91,7 +101,7 @@ bool Krx4SideBlend::MeasureSideAt(const KrxNurbsDiPar& patch, int side, double s
     bool footPoint = false;
     if (wire != nullptr) {
         double w = t;
-        footPoint = wire->FollowFoot(P, w, point, kFootSteps) && w >= lo && w <= hi;
+        footPoint = m_wireFeet[side].Follow(*wire, P, w, point, kFootSteps) && w >= lo && w <= hi;
         if (footPoint) {
             t = w;
         }
@@ -209,6 +219,12 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
             }
         }
         const int n = static_cast<int>(s.size());
+        m_wireFeet[side].Reset();
+        std::unique_ptr<KrxNurbsMonoForm> border;
+        if (m_continuity[side] == 0) {
+            border.reset(alongU ? patch.GetIsoCurve(side == 2 ? vStart : vEnd, false)
+                                : patch.GetIsoCurve(side == 0 ? uStart : uEnd, true));
+        }
         std::vector<double> feet(static_cast<size_t>(n), 0.0);
         std::vector<double> values[3];
         for (auto& v : values) v.assign(static_cast<size_t>(n), -1.0);
@@ -237,14 +253,14 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
                 foot = si;
             }
             double f[3];
-            if (!MeasureSideAt(patch, side, si, foot, f)) {
+            if (!MeasureSideAt(patch, side, si, foot, f, border.get())) {
                 f[0] = HUGE_VAL;
             }
             if (m_wireMode && i >= 2 && !(f[0] < m_positionTolerance)) {
                 // A foot that missed from there may still be found from the
                 // side's own parameter: the nearer of the two counts.
                 double plain = si, g[3];
-                if (MeasureSideAt(patch, side, si, plain, g) && g[0] < f[0]) {
+                if (MeasureSideAt(patch, side, si, plain, g, border.get()) && g[0] < f[0]) {
                     foot = plain;
                     f[0] = g[0];
                     f[1] = g[1];
@@ -278,8 +294,12 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
             }
             std::sort(peaks.begin(), peaks.end(),
                       [&](int p, int q) { return v[static_cast<size_t>(p)] > v[static_cast<size_t>(q)]; });
-            if (peaks.size() > kPeaksRefined) {
-                peaks.resize(kPeaksRefined);
+            const double tolerance = figure == 0   ? m_positionTolerance
+                                     : figure == 1 ? m_angleTolerance
+                                                   : m_curvatureTolerance;
+            const size_t refined = largest > kNegligibleShare * tolerance ? kPeaksRefined : 1;
+            if (peaks.size() > refined) {
+                peaks.resize(refined);
             }
             for (int best : peaks) {
                 // The largest value in the two intervals around the sample
@@ -301,7 +321,7 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
                     } else {
                         ft = startFoot + (t - startS);
                     }
-                    return MeasureSideAt(patch, side, t, ft, f) ? f[figure] : HUGE_VAL;
+                    return MeasureSideAt(patch, side, t, ft, f, border.get()) ? f[figure] : HUGE_VAL;
                 };
                 // The neighbours' values where the bracket ends on them.
                 const size_t lo = static_cast<size_t>(std::max(best - 1, 0));

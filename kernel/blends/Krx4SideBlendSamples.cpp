@@ -129,6 +129,7 @@ void Krx4SideBlend::SampleBoundaryConditions(KrxNurbsDiPar& patch, const KrxKnot
         // cost, as long as the patch point is close to the side.
         bool haveFoot = false;
         double lastFoot = 0.0;
+        m_wireFeet[side].Reset();
         const double footLimit = kLocalFootFactor * std::max(m_positionTolerance, m_positionError);
         for (int k = 0; k < n; ++k) {
             const double s = samples[static_cast<size_t>(k)];
@@ -168,8 +169,15 @@ void Krx4SideBlend::SampleBoundaryConditions(KrxNurbsDiPar& patch, const KrxKnot
                 double near[3];
                 const bool inner = k > 0 && k + 1 < n;
                 double local = lastFoot;
-                if (inner && haveFoot && wire->FollowFoot(P, local, near, 8) && Vec3Distance(P, near) <= footLimit) {
+                // The curve's derivative at a followed foot: only the
+                // tangent's direction is kept below (the side's derivative
+                // along it), so it serves as the wire's.
+                double followed[3] = {0.0, 0.0, 0.0};
+                bool atFoot = false;
+                if (inner && haveFoot && m_wireFeet[side].Follow(*wire, P, local, near, 8, followed) &&
+                    Vec3Distance(P, near) <= footLimit) {
                     w = local;
+                    atFoot = Vec3SquaredLength(followed) > 0.0;
                 } else {
                     wire->ClosestParameter(P, w);
                 }
@@ -178,7 +186,10 @@ void Krx4SideBlend::SampleBoundaryConditions(KrxNurbsDiPar& patch, const KrxKnot
                 if (withFrame) {
                     haveFrame = wire->EvaluateSurfaceData(w, point, normal, tensor, tangent);
                 }
-                if (!haveFrame) {
+                if (!haveFrame && atFoot) {
+                    Vec3Copy(near, point);
+                    Vec3Copy(followed, tangent);
+                } else if (!haveFrame) {
                     wire->Evaluate(w, point, tangent);
                 }
             } else {

@@ -6,11 +6,14 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <cstdio>
 
 #include "operators/base/HevKrTopTessellateBody.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "kernel/blends/Krx4SideBlend.h"
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxSTLModelOperatorProj.h"
@@ -383,6 +386,86 @@ double FollowFoot(KrxNurbsDiPar& surface, const Krx3DPoint& q, double* uv, bool 
     return distance;
 }
 
+// The foot of q on a border curve of the result by Gauss-Newton steps in the
+// curve's parameter from t (kept in its domain): true once a step moves the
+// point less than kStill, with the distance of q from the curve's tangent
+// there (the distance at the foot, that step being so short). One curve
+// evaluation per step instead of a surface evaluation with both partial
+// derivatives.
+constexpr double kStill = 1e-9;
+bool CurveFoot(const KrxCurve& curve, const double* q, double& t, double& distance) {
+    const double lo = std::min(curve.GetStartParameter(), curve.GetEndParameter());
+    const double hi = std::max(curve.GetStartParameter(), curve.GetEndParameter());
+    double p[3], d[3];
+    t = std::min(std::max(t, lo), hi);
+    for (int step = 0; step < 8; ++step) {
+        curve.Evaluate(t, p, d);
+        const double r[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+        // Gauss-Newton on (q - c(t)) . c'(t) = 0: the points measured lie on
+        // the border or next to it, where the curvature term is nothing.
+        const double speed = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (!(speed > 0.0)) return false;
+        const double g = r[0] * d[0] + r[1] * d[1] + r[2] * d[2];
+        const double next = std::min(std::max(t + g / speed, lo), hi);
+        if (!std::isfinite(next)) return false;
+        const bool settled = std::fabs(next - t) * std::sqrt(speed) <= kStill;
+        if (settled) {
+            // The foot lies along the tangent by that last step.
+            const double h = next - t;
+            const double e[3] = {r[0] - h * d[0], r[1] - h * d[1], r[2] - h * d[2]};
+            distance = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+            t = next;
+            return true;
+        }
+        t = next;
+    }
+    return false;
+}
+
+// The foot of q on the border curve followed from the last one (haveStart);
+// else from an end of the curve where q lies within `near` of it (a side
+// starts at a corner of the border); else, or where Newton does not settle
+// from there, from the nearest of samples of the whole curve (four per
+// control point). The distance, or NaN.
+double FollowCurveFoot(const KrxNurbsMonoForm& curve, const double* q, double& t, bool haveStart, double near) {
+    double distance = 0.0;
+    double w = t;
+    if (haveStart && CurveFoot(curve, q, w, distance)) {
+        t = w;
+        return distance;
+    }
+    const double t0 = curve.GetStartParameter(), t1 = curve.GetEndParameter();
+    if (!haveStart) {
+        for (double end : {t0, t1}) {
+            double p[3];
+            curve.Evaluate(end, p);
+            const double d = std::sqrt((q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) +
+                                       (q[2] - p[2]) * (q[2] - p[2]));
+            w = end;
+            if (d <= near && CurveFoot(curve, q, w, distance) && distance <= d) {
+                t = w;
+                return distance;
+            }
+        }
+    }
+    const int samples = std::max(16, 4 * curve.GetNumberOfControlPoints());
+    double nearest = HUGE_VAL;
+    int best = 0;
+    for (int k = 0; k <= samples; ++k) {
+        double p[3];
+        curve.Evaluate(t0 + (t1 - t0) * k / samples, p);
+        const double d = (q[0] - p[0]) * (q[0] - p[0]) + (q[1] - p[1]) * (q[1] - p[1]) + (q[2] - p[2]) * (q[2] - p[2]);
+        if (d < nearest) {
+            nearest = d;
+            best = k;
+        }
+    }
+    w = t0 + (t1 - t0) * best / samples;
+    if (!CurveFoot(curve, q, w, distance)) return std::numeric_limits<double>::quiet_NaN();
+    t = w;
+    return distance;
+}
+
 }  // namespace
 
 void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEdgeInfo>& records,
@@ -428,6 +511,8 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
         if (HevKrTopBody* boundary = PointsBody(object)) boundary->GetEdges(sideEdges[i]);
     }
     std::vector<double> sidePosition(sides, 0.0);
+    // The border of the result each side lies along (-1: none, -2: several).
+    std::vector<int> sideBorder(sides, -1);
     // From the result's border to the sides: the blend measured its border
     // against the side wires made of these edges; each edge's record names
     // its loop side and its input.
@@ -440,6 +525,8 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
             const double border = blendBorder[kBlendSide[loopSide]];
             double& side = sidePosition[static_cast<std::size_t>(record.input)];
             side = std::max(side, border);
+            int& on = sideBorder[static_cast<std::size_t>(record.input)];
+            on = on == -1 || on == kBlendSide[loopSide] ? kBlendSide[loopSide] : -2;
         }
     }
     for (std::size_t i = 0; i < sides; ++i) {
@@ -479,6 +566,20 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
         };
         const bool measureContinuity = i < m_continuities.size() && m_continuities[i] >= 1;
         const bool measureCurvature = i < m_continuities.size() && m_continuities[i] >= 2;
+        // A side measured by position only is measured against the border
+        // of the result it lies along, a curve: its distance from the side
+        // is the boundary's deviation, never less than the distance from
+        // the surface. Where it exceeds the tolerance the surface is
+        // searched as well and the nearer one counts, as for a side
+        // without a known border.
+        std::unique_ptr<KrxNurbsMonoForm> border;
+        if (resultSurface && !measureContinuity && sideBorder[i] >= 0) {
+            double u0, u1, v0, v1;
+            resultSurface->GetDomain(u0, u1, v0, v1);
+            const int b = sideBorder[i];
+            border.reset(b < 2 ? resultSurface->GetIsoCurve(b == 0 ? u0 : u1, true)
+                               : resultSurface->GetIsoCurve(b == 2 ? v0 : v1, false));
+        }
         for (std::size_t j = 0; j < edges.size(); ++j) {
             if (!edges[j]) continue;
             HevKrRefPtr<KrxCurve> curve;
@@ -493,16 +594,18 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
             // The feet found at the samples: a refinement between two of
             // them follows on from the nearer one.
             struct Feet {
-                double result[2], support[2];
-                bool haveResult = false, haveSupport = false;
+                double result[2], support[2], border = 0.0;
+                bool haveResult = false, haveSupport = false, haveBorder = false;
             };
+            double lastBorder = 0.0;
+            bool haveBorderFoot = false;
             std::vector<Feet> sampleFeet;
             sampleFeet.reserve(static_cast<std::size_t>(n));
             auto figure = [&](double t, double* out, int upTo) {
                 out[0] = out[1] = out[2] = -1.0;
                 const bool sampling = sampleFeet.size() < static_cast<std::size_t>(n);
                 if (!sampling || std::fabs(t - lastT) > near) {
-                    haveResultFoot = haveSupportFoot = false;
+                    haveResultFoot = haveSupportFoot = haveBorderFoot = false;
                     if (!sampleFeet.empty() && t1 != t0) {
                         const double at = (t - t0) / (t1 - t0) * (n - 1);
                         const long k = std::lround(std::min(std::max(at, 0.0), double(sampleFeet.size() - 1)));
@@ -511,6 +614,8 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                         std::copy(from.support, from.support + 2, lastSupport);
                         haveResultFoot = from.haveResult;
                         haveSupportFoot = from.haveSupport;
+                        lastBorder = from.border;
+                        haveBorderFoot = from.haveBorder;
                     }
                 }
                 lastT = t;
@@ -524,8 +629,28 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                     }
                 } keep{sampling, feet, sampleFeet};
                 double q[3] = {0.0, 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
-                curve->Evaluate(t, q, d);
+                curve->Evaluate(t, q, border ? nullptr : d);
                 const Krx3DPoint Q(q);
+                if (border) {
+                    // Along the samples the foot moves evenly: it starts
+                    // from the last one moved on at the last rate.
+                    const bool evenly = sampling && haveBorderFoot && sampleFeet.size() >= 2 &&
+                                        sampleFeet[sampleFeet.size() - 2].haveBorder;
+                    double bt = evenly ? 2.0 * lastBorder - sampleFeet[sampleFeet.size() - 2].border : lastBorder;
+                    double db = FollowCurveFoot(*border, q, bt, haveBorderFoot, m_blendTolerance);
+                    if (evenly && !std::isfinite(db)) {
+                        bt = lastBorder;
+                        db = FollowCurveFoot(*border, q, bt, true, m_blendTolerance);
+                    }
+                    haveBorderFoot = std::isfinite(db);
+                    if (haveBorderFoot) lastBorder = bt;
+                    feet.border = lastBorder;
+                    feet.haveBorder = haveBorderFoot;
+                    if (haveBorderFoot && db < m_blendTolerance) {
+                        out[0] = db;
+                        return;
+                    }
+                }
                 // Feet followed from the last ones along the edge.
                 double resultUV[2] = {lastResult[0], lastResult[1]};
                 // Along the samples the foot moves evenly: it starts from the
