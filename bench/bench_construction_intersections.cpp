@@ -63,16 +63,7 @@ std::vector<Case> Cases() {
     const double angle = M_PI / 6.0;
     cases.push_back({"cylinder x tilted plane", Cylinder(20.0, -60.0, 60.0),
                      PlaneThroughOrigin(ON_3dVector(std::sin(angle), 0.0, std::cos(angle)), 100.0), false});
-    // The same waves turned a quarter about the vertical through the middle
-    // and lifted a little: the two cross along winding curves.
-    ON_NurbsSurface turned = WavyBicubic(1.0);
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            ON_3dPoint p;
-            turned.GetCV(i, j, p);
-            turned.SetCV(i, j, ON_3dPoint(50.0 - (p.y - 40.0), 40.0 + (p.x - 50.0), p.z));
-        }
-    cases.push_back({"two wavy single patches", WavyBicubic(), turned, false});
+    cases.push_back({"two wavy single patches", WavyBicubic(), TurnedWavyBicubic(), false});
     return cases;
 }
 

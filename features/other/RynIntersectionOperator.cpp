@@ -195,6 +195,9 @@ int RynIntersectionOperator::Build(int mode) {
     std::vector<HevKrRefPtr<HevKrTopObject>> curves;
     {
         HevKrTopIntersectBodyAtBody intersection(first, second, tolerance, nullptr);
+        // The deviation is measured below on both surfaces: the host need
+        // not compute a reached tolerance of its own.
+        intersection.SetSurfacePath(true);
         if (intersection.Execute()) intersection.GetPieces(curves);
     }
 

@@ -44,6 +44,7 @@ bool HevKrTopIntersectBodyAtBody::Execute() {
     {
         // The implementation lives for this run only.
         auto run = HevKrMakeRef<HevKrTopIntersectBodyAtBodyImpl>(first.Get(), second.Get(), m_tolerance, journal);
+        run->SetSurfacePath(m_surfacePath);
         if (!run->Run()) return false;
         run->GetResults(found);
     }

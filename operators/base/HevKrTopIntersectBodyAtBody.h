@@ -32,6 +32,10 @@ public:
     void GetResult(HevKrRefPtr<HevKrTopObject>& result) override;
     // Replaces the caller's list by the pieces of the last run.
     void GetPieces(std::vector<HevKrRefPtr<HevKrTopObject>>& out) const;
+    // Two whole surfaces by the host's surface intersection: the section's
+    // curves without its reached-tolerance grid, for callers that measure the
+    // curves themselves (their spans may differ from the section's).
+    void SetSurfacePath(bool on) { m_surfacePath = on; }
 
 private:
     HevKrRefPtr<HevKrTopObject> m_first;
@@ -40,4 +44,5 @@ private:
     HevKrRefPtr<HevKrJournal> m_journal;
     HevKrRefPtr<HevKrTopObject> m_result;
     std::vector<HevKrRefPtr<HevKrTopObject>> m_pieces;
+    bool m_surfacePath = false;
 };

@@ -38,7 +38,8 @@ bool HevKrTopIntersectBodyAtBodyImpl::Run() {
     }
     if (brepA && brepB) {
         ON_SimpleArray<ON_Curve*> curves;
-        const bool ok = RhinoIntersectBreps(*brepA.Get(), *brepB.Get(), m_tolerance, curves);
+        const bool ok = m_surfacePath ? RhinoIntersectSurfaces(*brepA.Get(), *brepB.Get(), m_tolerance, curves)
+                                      : RhinoIntersectBreps(*brepA.Get(), *brepB.Get(), m_tolerance, curves);
         if (!ok) {
             for (int i = 0; i < curves.Count(); ++i) delete curves[i];
             return false;

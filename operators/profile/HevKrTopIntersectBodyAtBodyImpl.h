@@ -25,6 +25,9 @@ public:
     // Replaces the caller's list by the results (nothing when the caller
     // passes the result list itself).
     void GetResults(std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& out) const;
+    // Two whole surfaces by the host's surface intersection (for callers that
+    // measure the curves themselves; the spans may differ from the section's).
+    void SetSurfacePath(bool on) { m_surfacePath = on; }
 
 private:
     HevKrRefPtr<HevKrTopBodyImpl> m_first;
@@ -32,4 +35,5 @@ private:
     double m_tolerance;
     HevKrRefPtr<HevKrJournalImpl> m_journal;
     std::vector<HevKrRefPtr<HevKrTopBodyImpl>> m_results;
+    bool m_surfacePath = false;
 };

@@ -127,6 +127,19 @@ ON_NurbsSurface BicubicOnNet(int spans, const At& at) {
     return surface;
 }
 
+// The wavy patch turned a quarter about the vertical through its middle and
+// lifted by 1: the two cross along two winding curves.
+inline ON_NurbsSurface TurnedWavyBicubic() {
+    ON_NurbsSurface turned = WavyBicubic(1.0);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            ON_3dPoint p;
+            turned.GetCV(i, j, p);
+            turned.SetCV(i, j, ON_3dPoint(50.0 - (p.y - 40.0), 40.0 + (p.x - 50.0), p.z));
+        }
+    return turned;
+}
+
 // Waves of 3 x 3 spans: control points on z = 6 sin(x/18) cos(y/23) over
 // [0, 100]^2.
 inline ON_NurbsSurface WavesOfNineSpans() {

@@ -177,15 +177,8 @@ TEST_F(IntersectionTest, AConstructionPlaneCutsTheCircleOfTheSphere) {
 // closest point on each surface) and along OpenCASCADE's section of the
 // twins, within the tolerance of the order.
 TEST_F(IntersectionTest, TwoBicubicPatchesMeetAlongTheSectionOfTheirTwins) {
-    ON_NurbsSurface turned = WavyBicubic(1.0);
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            ON_3dPoint p;
-            turned.GetCV(i, j, p);
-            turned.SetCV(i, j, ON_3dPoint(50.0 - (p.y - 40.0), 40.0 + (p.x - 50.0), p.z));
-        }
     const CRhinoObject* a = AddSurface(*Doc(), WavyBicubic());
-    const CRhinoObject* b = AddSurface(*Doc(), turned);
+    const CRhinoObject* b = AddSurface(*Doc(), TurnedWavyBicubic());
     SetInput(u"Surface1", a);
     SetInput(u"Surface2", b);
     List()->SetInt(W(u"Order"), 7);

@@ -316,6 +316,17 @@ bool RhinoIntersectBreps(const ON_Brep& brep0, const ON_Brep& brep1, double tole
     return true;
 }
 
+bool RhinoIntersectSurfaces(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance,
+                            ON_SimpleArray<ON_Curve*>& curves, ON_3dPointArray* points)
+{
+    // A prepared answer, and whatever the surface intersection leaves, come
+    // as the brep intersection's.
+    if (!zh::HasPreparedResult(HostOp::IntersectBreps) && brep0.IsSurface() && brep1.IsSurface() &&
+        zh::border::IntersectSurfaces(brep0, brep1, tolerance, curves, points))
+        return true;
+    return RhinoIntersectBreps(brep0, brep1, tolerance, curves, points);
+}
+
 ON_Brep* RhinoJoinBreps(ON_SimpleArray<ON_Brep*>& breps, double tolerance)
 {
     PreparedResult r;

@@ -114,6 +114,12 @@ bool RhinoCurveBrepIntersect(const ON_Curve& curve, const ON_Brep& brep, double 
 // points when given.
 bool RhinoIntersectBreps(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance,
                          ON_SimpleArray<ON_Curve*>& curves, ON_3dPointArray* points = nullptr);
+// The same for callers that measure the curves themselves: two whole surfaces
+// by their surface intersection where its curves are the section's (without
+// the section's grid of reached tolerances), else as RhinoIntersectBreps. Its
+// curves may have other spans than the section's.
+bool RhinoIntersectSurfaces(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance,
+                            ON_SimpleArray<ON_Curve*>& curves, ON_3dPointArray* points = nullptr);
 
 // Joins the breps into one new brep (null when they do not join into one). The
 // array and its breps are left as they were.

@@ -21,6 +21,10 @@
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
+#include <GeomInt_IntSS.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <BndLib_Add3dCurve.hxx>
+#include <Bnd_Box.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
 #include <Standard_Failure.hxx>
@@ -502,12 +506,11 @@ int Trim(const ON_Brep& brep, const ON_Brep* cutter_brep, const ON_Plane* cutter
 
 namespace {
 
-// Joins the chain's edges, in order and direction, into one B-spline.
-ON_NurbsCurve* ChainCurve(const TopoDS_Wire& wire, double tol)
+// Joins the edges, in order and direction, into one B-spline.
+ON_NurbsCurve* JoinedCurve(const std::vector<TopoDS_Edge>& chain, double tol)
 {
     std::unique_ptr<GeomConvert_CompCurveToBSplineCurve> joiner;
-    for (BRepTools_WireExplorer ex(wire); ex.More(); ex.Next()) {
-        const TopoDS_Edge& E = ex.Current();
+    for (const TopoDS_Edge& E : chain) {
         if (BRep_Tool::Degenerated(E)) continue;
         double f = 0.0, l = 0.0;
         Handle(Geom_Curve) c = BRep_Tool::Curve(E, f, l);
@@ -524,6 +527,16 @@ ON_NurbsCurve* ChainCurve(const TopoDS_Wire& wire, double tol)
     Handle(Geom_BSplineCurve) joined = joiner->BSplineCurve();
     return joined.IsNull() ? nullptr : FromBSplineCurve(*joined);
 }
+
+std::vector<TopoDS_Edge> WireEdges(const TopoDS_Wire& wire)
+{
+    std::vector<TopoDS_Edge> edges;
+    for (BRepTools_WireExplorer ex(wire); ex.More(); ex.Next()) edges.push_back(ex.Current());
+    return edges;
+}
+
+// Joins the chain's edges, in order and direction, into one B-spline.
+ON_NurbsCurve* ChainCurve(const TopoDS_Wire& wire, double tol) { return JoinedCurve(WireEdges(wire), tol); }
 
 ON_NurbsCurve* EdgeCurve(const TopoDS_Edge& E)
 {
@@ -682,6 +695,212 @@ bool IntersectBreps(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance
     if (!ok) {
         DeleteAll(made);
         return false;
+    }
+    for (ON_Curve* c : made) curves.Append(c);
+    if (points)
+        for (const ON_3dPoint& p : isolated) points->Append(p);
+    return true;
+}
+
+namespace {
+
+// Points inside a curve, away from its ends.
+std::vector<gp_Pnt> InnerPoints(const Handle(Geom_Curve)& c)
+{
+    std::vector<gp_Pnt> points;
+    const double f = c->FirstParameter(), l = c->LastParameter();
+    for (int k = 1; k <= 5; ++k) points.push_back(c->Value(f + (l - f) * k / 6.0));
+    return points;
+}
+
+// How many of the points lie within tol of the curve.
+int PointsOn(const std::vector<gp_Pnt>& points, const Handle(Geom_Curve)& c, const Bnd_Box& box, double tol)
+{
+    int on = 0;
+    for (const gp_Pnt& p : points) {
+        if (box.IsOut(p)) continue;
+        GeomAPI_ProjectPointOnCurve projection(p, c);
+        if (projection.NbPoints() > 0 && projection.LowerDistance() <= tol) ++on;
+    }
+    return on;
+}
+
+// The sides of a surface's domain in space (seams and poles included),
+// each with its box.
+struct Sides {
+    std::vector<Handle(Geom_Curve)> curves;
+    std::vector<Bnd_Box> boxes;
+};
+
+Sides SidesOf(const Handle(Geom_Surface)& surface, double tol)
+{
+    Sides sides;
+    double u0, u1, v0, v1;
+    surface->Bounds(u0, u1, v0, v1);
+    for (const Handle(Geom_Curve)& c : {surface->UIso(u0), surface->UIso(u1), surface->VIso(v0), surface->VIso(v1)}) {
+        if (c.IsNull()) continue;
+        Bnd_Box box;
+        BndLib_Add3dCurve::Add(GeomAdaptor_Curve(c), tol, box);
+        sides.curves.push_back(c);
+        sides.boxes.push_back(box);
+    }
+    return sides;
+}
+
+// True when p lies within tol of a side (a pole: of its point).
+bool OnASide(const gp_Pnt& p, const Sides& sides, double tol)
+{
+    for (std::size_t k = 0; k < sides.curves.size(); ++k) {
+        if (sides.boxes[k].IsOut(p)) continue;
+        const Handle(Geom_Curve)& c = sides.curves[k];
+        if (c->Value(c->FirstParameter()).Distance(p) <= tol || c->Value(c->LastParameter()).Distance(p) <= tol)
+            return true;
+        GeomAPI_ProjectPointOnCurve projection(p, c);
+        if (projection.NbPoints() > 0 && projection.LowerDistance() <= tol) return true;
+    }
+    return false;
+}
+
+// Two whole surfaces (one untrimmed face each) meet where the surfaces do
+// inside their domains: the surface/surface intersection gives the curves
+// directly, without the section's face-by-face bookkeeping and its grid of
+// projections computing a reached tolerance that the callers measure again
+// themselves. The lines come as the section's edges do: a line the
+// intersection found twice (along the seam of a closed surface, once on
+// either side of it) is taken once, the lines are chained as the section's
+// edges are, and a closed chain starts where the first of its lines starts,
+// as the section's does. `decided` stays false where the section answers
+// instead: the intersection failed, found boundaries lying on each other or
+// lines partly on each other, or found nothing (the section then tells
+// surfaces lying on each other apart from disjoint ones); where a line runs
+// along a side of a surface (a post's rim on its floor: the section takes
+// the rim as it runs); and where a closed chain reaches no side (its start
+// is where each intersection's march happened to begin).
+bool SurfaceIntersection(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance, std::vector<ON_Curve*>& made,
+                         std::vector<ON_3dPoint>& isolated, bool& decided)
+{
+    decided = false;
+    // Surfaces whose boxes (their control hulls') lie apart do not meet:
+    // answered as fast as the section answers it.
+    ON_BoundingBox box0, box1;
+    if (brep0.GetBoundingBox(box0) && brep1.GetBoundingBox(box1)) {
+        // A box sampled from a surface without control points may fall a
+        // little short of it: a margin of its size.
+        const double margin = tolerance + 0.01 * (box0.Diagonal().Length() + box1.Diagonal().Length());
+        bool apart = false;
+        for (int k = 0; k < 3; ++k)
+            apart = apart || box0.m_min[k] > box1.m_max[k] + margin || box1.m_min[k] > box0.m_max[k] + margin;
+        if (apart) {
+            decided = true;
+            return true;
+        }
+    }
+    const double faceTolerance = std::min(tolerance, kSectionFaceTolerance);
+    TopoDS_Shape A, B;
+    std::string why;
+    if (!ToShapeCached(brep0, faceTolerance, A, nullptr, &why) || !ConvertInput(brep1, faceTolerance, B, nullptr, &why, {A}))
+        return Fail("conversion: " + why);
+    TopExp_Explorer fa(A, TopAbs_FACE), fb(B, TopAbs_FACE);
+    if (!fa.More() || !fb.More()) return true;
+    const Handle(Geom_Surface) sa = BRep_Tool::Surface(TopoDS::Face(fa.Current()));
+    const Handle(Geom_Surface) sb = BRep_Tool::Surface(TopoDS::Face(fb.Current()));
+    if (sa.IsNull() || sb.IsNull()) return true;
+    GeomInt_IntSS intersection(sa, sb, faceTolerance, true, false, false);
+    if (!intersection.IsDone() || intersection.NbBoundaries() > 0 || intersection.NbLines() == 0) return true;
+    const Sides sides[2] = {SidesOf(sa, tolerance), SidesOf(sb, tolerance)};
+    auto onASide = [&](const gp_Pnt& p) { return OnASide(p, sides[0], tolerance) || OnASide(p, sides[1], tolerance); };
+    // The lines kept, in the order found, with their boxes and middles.
+    std::vector<Handle(Geom_Curve)> lines;
+    std::vector<Bnd_Box> boxes;
+    std::vector<gp_Pnt> middles;
+    Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape;
+    for (int i = 1; i <= intersection.NbLines(); ++i) {
+        const Handle(Geom_Curve)& line = intersection.Line(i);
+        if (line.IsNull()) return true;
+        const std::vector<gp_Pnt> inner = InnerPoints(line);
+        int on = 0;
+        for (std::size_t k = 0; k < lines.size(); ++k) on += PointsOn(inner, lines[k], boxes[k], tolerance);
+        if (on == static_cast<int>(inner.size())) continue;
+        if (on > 0) return true;
+        for (const gp_Pnt& p : inner)
+            if (onASide(p)) return true;
+        BRepBuilderAPI_MakeEdge edge(line);
+        if (!edge.IsDone()) return true;
+        Bnd_Box box;
+        BndLib_Add3dCurve::Add(GeomAdaptor_Curve(line), tolerance, box);
+        lines.push_back(line);
+        boxes.push_back(box);
+        middles.push_back(line->Value(0.5 * (line->FirstParameter() + line->LastParameter())));
+        edges->Append(edge.Edge());
+    }
+    // The line an edge of a chain lies on: the one whose middle is nearest
+    // to the edge's middle (distinct lines meet at single points at most).
+    auto lineOf = [&](const TopoDS_Edge& e) {
+        double f = 0.0, l = 0.0;
+        const Handle(Geom_Curve) c = BRep_Tool::Curve(e, f, l);
+        if (c.IsNull()) return lines.size();
+        const gp_Pnt m = c->Value(0.5 * (f + l));
+        std::size_t best = 0;
+        for (std::size_t k = 1; k < lines.size(); ++k)
+            if (m.Distance(middles[k]) < m.Distance(middles[best])) best = k;
+        return best;
+    };
+    Handle(TopTools_HSequenceOfShape) wires = new TopTools_HSequenceOfShape;
+    ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, tolerance, false, wires);
+    for (int i = 1; i <= wires->Length(); ++i) {
+        const TopoDS_Wire& wire = TopoDS::Wire(wires->Value(i));
+        std::vector<TopoDS_Edge> chain = WireEdges(wire);
+        TopoDS_Vertex first, last;
+        TopExp::Vertices(wire, first, last);
+        const bool closed = !first.IsNull() && !last.IsNull() &&
+                            BRep_Tool::Pnt(first).Distance(BRep_Tool::Pnt(last)) <= tolerance;
+        if (closed && chain.size() > 1) {
+            std::size_t start = 0;
+            for (std::size_t k = 1; k < chain.size(); ++k)
+                if (lineOf(chain[k]) < lineOf(chain[start])) start = k;
+            std::rotate(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(start), chain.end());
+        }
+        if (closed) {
+            const TopoDS_Edge& e = chain.front();
+            double f = 0.0, l = 0.0;
+            const Handle(Geom_Curve) c = BRep_Tool::Curve(e, f, l);
+            if (c.IsNull() || !onASide(c->Value(e.Orientation() == TopAbs_REVERSED ? l : f))) {
+                DeleteAll(made);
+                return true;
+            }
+        }
+        ON_NurbsCurve* c = JoinedCurve(chain, tolerance);
+        if (!c) {
+            DeleteAll(made);
+            return true;
+        }
+        made.push_back(c);
+    }
+    for (int i = 1; i <= intersection.NbPoints(); ++i) {
+        const gp_Pnt p = intersection.Point(i);
+        isolated.emplace_back(p.X(), p.Y(), p.Z());
+    }
+    decided = true;
+    return true;
+}
+
+}  // namespace
+
+bool IntersectSurfaces(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance, ON_SimpleArray<ON_Curve*>& curves,
+                       ON_3dPointArray* points)
+{
+    Begin();
+    if (!GoodTolerance(tolerance)) return Fail("bad tolerance");
+    if (!AcceptableBrep(brep0, tolerance, "first brep") || !AcceptableBrep(brep1, tolerance, "second brep"))
+        return false;
+    if (!brep0.IsSurface() || !brep1.IsSurface()) return Fail("not two whole surfaces");
+    std::vector<ON_Curve*> made;
+    std::vector<ON_3dPoint> isolated;
+    bool decided = false;
+    const bool ok = Guarded([&] { return SurfaceIntersection(brep0, brep1, tolerance, made, isolated, decided); }, false);
+    if (!ok || !decided) {
+        DeleteAll(made);
+        return ok ? Fail("left to the section") : false;
     }
     for (ON_Curve* c : made) curves.Append(c);
     if (points)

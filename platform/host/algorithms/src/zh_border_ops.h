@@ -37,8 +37,19 @@ int Trim(const ON_Brep& brep, const ON_Brep* cutter_brep, const ON_Plane* cutter
          ON_ClassArray<ON_SimpleArray<int>>* piece_cutter_indices);
 bool CurveBrepIntersect(const ON_Curve& curve, const ON_Brep& brep, double tolerance,
                         ON_SimpleArray<ON_Curve*>& curves, ON_3dPointArray& points);
+// The curves (and isolated points) where two breps meet by their Boolean
+// section, each chain of section edges joined into one curve.
 bool IntersectBreps(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance, ON_SimpleArray<ON_Curve*>& curves,
                     ON_3dPointArray* points);
+// Two breps of one untrimmed face each by their surfaces' intersection, the
+// curves as IntersectBreps gives them (where they run from a boundary of a
+// surface, a seam included); surfaces whose boxes lie apart meet
+// nowhere (true, nothing added). False (nothing added) where it leaves the
+// answer to the section: other breps, a curve along a boundary or closed
+// without reaching one (where the section's start is its own), boundaries
+// lying on each other, no curve found, a failure.
+bool IntersectSurfaces(const ON_Brep& brep0, const ON_Brep& brep1, double tolerance, ON_SimpleArray<ON_Curve*>& curves,
+                       ON_3dPointArray* points);
 ON_Brep* JoinOne(const ON_SimpleArray<ON_Brep*>& breps, double tolerance);
 bool JoinMany(const ON_SimpleArray<ON_Brep*>& breps, ON_SimpleArray<ON_Brep*>& joined, double tolerance);
 bool JoinInto(ON_Brep& target, const ON_Brep& brep_to_add, double tolerance, bool bCompact);
