@@ -167,7 +167,7 @@ public:
         }
         std::size_t nearest = 0;
         double nearestT = 0.0;
-        if (NearestFoot(point, nearest, nearestT) < 0.0) return best;
+        if (NearestFoot(point, nearest, nearestT, best) < 0.0) return best;
         const double global = FromSection(state, m_pieces[nearest], nearestT, point, sign, from, to);
         if (global >= 0.0 && (best < 0.0 || global < best)) {
             best = global;
@@ -269,10 +269,17 @@ private:
     }
 
     // The point's nearest foot over all pieces: its distance (-1 for none),
-    // the piece and the parameter.
-    double NearestFoot(const Krx3DPoint& point, std::size_t& piece, double& t) const {
+    // the piece and the parameter. With a section distance `within` found
+    // already (not negative), a piece whose box lies farther than that plus
+    // the length holds no nearer section and is not searched: along a chain
+    // only the pieces about the point are.
+    double NearestFoot(const Krx3DPoint& point, std::size_t& piece, double& t, double within = -1.0) const {
         double nearest = -1.0;
+        const double length = std::fabs(m_length);
         for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+            if (within >= 0.0 && m_pieces[i].boxed &&
+                BoxDistance(point, m_pieces[i].low, m_pieces[i].high) - length >= within)
+                continue;
             double at = m_pieces[i].a;
             if (!m_pieces[i].projector->ProjectPoint(point, at)) continue;
             const double d = DistanceAt(m_pieces[i], at, point);

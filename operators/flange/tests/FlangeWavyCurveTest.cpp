@@ -201,19 +201,28 @@ TEST(FlangeWavyCurve, TheReportedDistanceIsTheResultMeasuredDenselyAgainstTheLaw
         double degrees;
         int first, last;
         double smoothing;
+        // Handed over as a chain of its spans.
+        bool chain;
     };
     int refused = 0, built = 0;
-    for (const Case c : {Case{18, 0.0, 1, 2, 0.0}, Case{18, 20.0, 1, 6, 0.0}, Case{18, 0.0, 14, 18, 0.0},
-                         Case{18, -15.0, 17, 18, 0.0}, Case{12, 0.0, 3, 12, 10.0}}) {
+    for (const Case c : {Case{18, 0.0, 1, 2, 0.0, false}, Case{18, 20.0, 1, 6, 0.0, false},
+                         Case{18, 0.0, 14, 18, 0.0, false}, Case{18, -15.0, 17, 18, 0.0, false},
+                         Case{18, 10.0, 2, 9, 0.0, true}, Case{12, 0.0, 3, 12, 10.0, false}}) {
         SCOPED_TRACE(std::to_string(c.spans) + " spans, angle " + std::to_string(c.degrees) + ", spans " +
                      std::to_string(c.first) + " to " + std::to_string(c.last) + ", smoothing " +
-                     std::to_string(c.smoothing));
+                     std::to_string(c.smoothing) + (c.chain ? ", chain" : ""));
         const HevKrRefPtr<KrxNurbsDiPar> panel = WavyPanel(c.spans);
         const HevKrRefPtr<KrxNurbsMonoForm> curve = WavyIsoCurve(*panel, c.spans, c.first, c.last);
         ASSERT_TRUE(curve);
         const HevKrRefPtr<HevKrTopObject> support(GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, panel, 1));
-        const HevKrRefPtr<HevKrTopObject> curveBody(
+        HevKrRefPtr<HevKrTopObject> curveBody(
             GetBoundTopFactory(nullptr)->CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(curve), false));
+        if (c.chain) {
+            std::vector<HevKrRefPtr<KrxNurbsMonoForm>> spans;
+            for (int k = c.first; k < c.last; ++k)
+                spans.push_back(WavyIsoCurve(*panel, c.spans, k, k + 1));
+            curveBody = FlangeCurvesTestSupport::ChainBody(spans);
+        }
         const double angle = c.degrees * kWavyPi / 180.0;
         const double a = curve->GetStartParameter(), b = curve->GetEndParameter();
         // Distance of p from the section at curve parameter u, between the
