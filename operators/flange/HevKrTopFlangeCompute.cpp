@@ -338,9 +338,11 @@ void HevKrTopFlangeOperator::RunMergePieces(HevKrTopFlangeRunState& state) {
     if (support) {
         // Pass A: pieces on one support face are merged, short ones (or all
         // with join pieces on) across smooth joints.
+        // A piece joins only a neighbour found on its own face, and the
+        // joined piece keeps that face: each piece's face is searched once.
         const auto faceOf = [this, &state](int i) {
             FaceHolder& face = state.pieceFaces[static_cast<std::size_t>(i)];
-            FindSupportFace(curvePieces[static_cast<std::size_t>(i)].Get(), face);
+            if (!face) FindSupportFace(curvePieces[static_cast<std::size_t>(i)].Get(), face);
             return face;
         };
         const auto eligibleJoint = [&](int k) {

@@ -18,6 +18,7 @@
 #include "operators/base/HevKrProjectionTopOperator.h"
 #include "operators/base/HevKrSupportPreparation.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
+#include "operators/flange/HevKrTopFlangeArcLength.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "operators/profile/HevKrTopTrimWireAtPoint.h"
 #include "topology/HevKrTopBody.h"
@@ -277,7 +278,7 @@ bool HevKrTopFlangeOperator::JoinCurves(HevKrRefPtr<KrxNurbsMonoForm>& first, co
         return false;
     }
     first = joined;
-    joinedLength = first->Length(first->GetStartParameter(), first->GetEndParameter(), 0);
+    joinedLength = HevKrFlangeArcLength(first.Get()).GetTotalLength();
     return true;
 }
 

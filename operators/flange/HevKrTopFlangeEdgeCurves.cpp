@@ -20,6 +20,7 @@
 #include "kernel/queries/KrxLengthOp.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrSupportPreparation.h"
+#include "operators/flange/HevKrTopFlangeArcLength.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "topology/HevKrTopFace.h"
 
@@ -166,7 +167,7 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
             }
             const bool useEdge = pass > 0 && p < flangeCurves.size() && flangeCurves[p];
             KrxNurbsMonoForm* reference = useEdge ? flangeCurves[p].Get() : piece.Get();
-            KrxCurveLength referenceLength(reference, 0, 0.001);
+            HevKrFlangeArcLength referenceLength(reference);
             currentSegmentCurve = HevKrRefPtr<KrxCurve>(piece.Get());
             const double a = piece->GetStartParameter();
             const double b = piece->GetEndParameter();

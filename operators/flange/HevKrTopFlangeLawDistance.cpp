@@ -95,6 +95,8 @@ struct LawState {
     double t = 0.0;
     bool onSupport = false;
     double uv[2] = {0.0, 0.0};
+    // Whether this line's first foot is the sections' seed already.
+    bool seeded = false;
 };
 
 class LawSections {
@@ -124,6 +126,16 @@ public:
             m_support->GetFaces(m_faces);
             m_faces.erase(std::remove(m_faces.begin(), m_faces.end(), HevKrRefPtr<HevKrTopFace>()), m_faces.end());
             if (m_faces.size() == 1) m_faces.front()->GetSurface(m_surface, true);
+            if (m_surface) {
+                // A foot this near its point lies on the surface within
+                // rounding: no Gauss-Newton step makes it better.
+                const Krx3DBox& box = m_surface->ComputeBoundingBox();
+                Krx3DPoint lo, hi;
+                box.GetMin(lo);
+                box.GetMax(hi);
+                m_onSurface = 1e-11 * (1.0 + lo.DistanceTo(hi));
+                if (!std::isfinite(m_onSurface)) m_onSurface = 0.0;
+            }
         }
     }
 
@@ -155,7 +167,7 @@ public:
         }
         std::size_t nearest = 0;
         double nearestT = 0.0;
-        if (NearestFoot(point, nearest, nearestT) < 0.0) return best;
+        if (NearestFoot(point, nearest, nearestT, best) < 0.0) return best;
         const double global = FromSection(state, m_pieces[nearest], nearestT, point, sign, from, to);
         if (global >= 0.0 && (best < 0.0 || global < best)) {
             best = global;
@@ -257,10 +269,17 @@ private:
     }
 
     // The point's nearest foot over all pieces: its distance (-1 for none),
-    // the piece and the parameter.
-    double NearestFoot(const Krx3DPoint& point, std::size_t& piece, double& t) const {
+    // the piece and the parameter. With a section distance `within` found
+    // already (not negative), a piece whose box lies farther than that plus
+    // the length holds no nearer section and is not searched: along a chain
+    // only the pieces about the point are.
+    double NearestFoot(const Krx3DPoint& point, std::size_t& piece, double& t, double within = -1.0) const {
         double nearest = -1.0;
+        const double length = std::fabs(m_length);
         for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+            if (within >= 0.0 && m_pieces[i].boxed &&
+                BoxDistance(point, m_pieces[i].low, m_pieces[i].high) - length >= within)
+                continue;
             double at = m_pieces[i].a;
             if (!m_pieces[i].projector->ProjectPoint(point, at)) continue;
             const double d = DistanceAt(m_pieces[i], at, point);
@@ -284,14 +303,38 @@ private:
     // nearest face otherwise.
     bool SupportNormal(LawState& state, const Krx3DPoint& base, Krx3DVector& normal) const {
         if (m_surface) {
+            const double onFoot = 1e-6 * (1.0 + std::fabs(m_length));
             if (!state.onSupport) {
-                if (!(m_surface->ClosestPoint(base, state.uv, false) >= 0.0)) return false;
+                // Every line of the result starts at the flange curve's
+                // start: the foot the last line started from is the first
+                // guess, the whole surface where it is not this foot's.
+                bool found = false;
+                if (m_seeded) {
+                    state.uv[0] = m_seed[0];
+                    state.uv[1] = m_seed[1];
+                    found = HevKrFinishFoot(*m_surface, base, state.uv, m_onSurface) <= onFoot;
+                }
+                if (!found && !(m_surface->ClosestPoint(base, state.uv, false) >= 0.0)) return false;
                 state.onSupport = true;
             }
-            const double near = HevKrFinishFoot(*m_surface, base, state.uv);
-            if (!(near <= 1e-6 * (1.0 + std::fabs(m_length)))) {
+            // The base point may have moved far along the curve since the
+            // last foot (a measurement refines where the result lies
+            // farthest): the steps go on while they still approach it.
+            double near = HevKrFinishFoot(*m_surface, base, state.uv, m_onSurface);
+            for (int more = 0; more < 4 && near > onFoot; ++more) {
+                const double before = near;
+                near = HevKrFinishFoot(*m_surface, base, state.uv, m_onSurface);
+                if (!(near < 0.5 * before)) break;
+            }
+            if (!(near <= onFoot)) {
                 // Not this foot's neighbourhood: the whole surface.
                 if (!(m_surface->ClosestPoint(base, state.uv, false) >= 0.0)) return false;
+            }
+            if (!state.seeded) {
+                m_seed[0] = state.uv[0];
+                m_seed[1] = state.uv[1];
+                m_seeded = true;
+                state.seeded = true;
             }
             m_surface->EvaluateNormal(state.uv, normal);
             return true;
@@ -311,6 +354,10 @@ private:
     std::vector<LawPiece> m_pieces;
     std::vector<HevKrRefPtr<HevKrTopFace>> m_faces;
     HevKrRefPtr<KrxNurbsDiPar> m_surface;
+    double m_onSurface = 0.0;
+    // The support foot the last line of the result started from.
+    mutable bool m_seeded = false;
+    mutable double m_seed[2] = {0.0, 0.0};
 };
 
 }  // namespace

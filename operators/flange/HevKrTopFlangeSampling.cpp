@@ -15,6 +15,7 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/queries/KrxLengthOp.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/flange/HevKrTopFlangeArcLength.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFace.h"
@@ -124,7 +125,7 @@ int HevKrTopFlangeOperator::ComputeSampleParameters(const KrxNurbsMonoForm& piec
     }
     const int order = knots.GetOrder();
 
-    KrxCurveLength lengthOp(const_cast<KrxNurbsMonoForm*>(&piece), 0, kFlangeSamplingTolerance);
+    HevKrFlangeArcLength lengthOp(const_cast<KrxNurbsMonoForm*>(&piece));
     const bool chord = static_cast<int>(parameters.size()) > kFlangeSamplingChordLimit && segmentationMode == 1;
     if (chord) {
         lengths.push_back(s);

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "FlangeCurvesTestSupport.h"
 #include "framework/HevKrConfig.h"
+#include "framework/HevKrErrorMessage.h"
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -80,10 +82,32 @@ Krx3DPoint WavyExpected(const KrxNurbsDiPar& panel, double u, double angle, doub
     return WavyPoint(panel, u, kWavyIsoV) + direction * (s * kWavyLength);
 }
 
+// The panel's iso-curve at kWavyIsoV over its spans first to last.
+HevKrRefPtr<KrxNurbsMonoForm> WavyIsoCurve(const KrxNurbsDiPar& panel, int spans, int first, int last) {
+    auto curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(panel.GetIsoCurve(kWavyIsoV, false));
+    if (!curve) return curve;
+    if (last < spans) {
+        KrxCurve* rest = nullptr;
+        curve->Split(static_cast<double>(last) / spans, false, rest);
+        HevKrRefPtr<KrxCurve>::Adopt(rest);
+    }
+    if (first > 0) {
+        KrxCurve* rest = nullptr;
+        curve->Split(static_cast<double>(first) / spans, false, rest);
+        auto* tail = dynamic_cast<KrxNurbsMonoForm*>(rest);
+        if (tail == nullptr) {
+            HevKrRefPtr<KrxCurve>::Adopt(rest);
+            return HevKrRefPtr<KrxNurbsMonoForm>();
+        }
+        curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(tail);
+    }
+    return curve;
+}
+
 // The flange operator driven the way the flange build operator drives it.
 HevKrRefPtr<HevKrTopObject> WavyRun(const HevKrRefPtr<HevKrTopObject>& curve,
                                     const HevKrRefPtr<HevKrTopObject>& support, double angle,
-                                    HevKrRefPtr<HevKrTopFlangeOperator>& op) {
+                                    HevKrRefPtr<HevKrTopFlangeOperator>& op, double smoothing = 0.0) {
     HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>(1, 1);
     CreateTopFlangeOperator(op, config);
     op->SetInputs(curve, support, nullptr, nullptr);
@@ -103,7 +127,7 @@ HevKrRefPtr<HevKrTopObject> WavyRun(const HevKrRefPtr<HevKrTopObject>& curve,
     op->displayFlangePoints = 0;
     op->SetUseFixSupportNormal(true);
     op->SetBothSides(0, 1, 1.0);
-    op->SetNormalSmoothingFactor(0.0);
+    op->SetNormalSmoothingFactor(smoothing);
     HevKrRefPtr<HevKrTopObject> result;
     op->Run(result);
     return result;
@@ -122,20 +146,8 @@ TEST(FlangeWavyCurve, ALongCurveOfManySpansIsMetBetweenItsSectionsOrReportedAsIt
         SCOPED_TRACE(std::to_string(c.spans) + " spans, angle " + std::to_string(c.degrees) + ", spans " +
                      std::to_string(c.first) + " to " + std::to_string(c.last));
         const HevKrRefPtr<KrxNurbsDiPar> panel = WavyPanel(c.spans);
-        auto curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(panel->GetIsoCurve(kWavyIsoV, false));
+        const HevKrRefPtr<KrxNurbsMonoForm> curve = WavyIsoCurve(*panel, c.spans, c.first, c.last);
         ASSERT_TRUE(curve);
-        if (c.last < c.spans) {
-            KrxCurve* rest = nullptr;
-            curve->Split(static_cast<double>(c.last) / c.spans, false, rest);
-            HevKrRefPtr<KrxCurve>::Adopt(rest);
-        }
-        if (c.first > 0) {
-            KrxCurve* rest = nullptr;
-            curve->Split(static_cast<double>(c.first) / c.spans, false, rest);
-            auto* tail = dynamic_cast<KrxNurbsMonoForm*>(rest);
-            ASSERT_NE(tail, nullptr);
-            curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(tail);
-        }
         const HevKrRefPtr<HevKrTopObject> support(GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, panel, 1));
         const HevKrRefPtr<HevKrTopObject> curveBody(
             GetBoundTopFactory(nullptr)->CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(curve), false));
@@ -174,6 +186,94 @@ TEST(FlangeWavyCurve, ALongCurveOfManySpansIsMetBetweenItsSectionsOrReportedAsIt
             EXPECT_GT(reported, kWavyTolerance) << "measured " << measured;
         }
     }
+}
+
+// The other way round: every face of the result sampled densely (401 points
+// along each of 9 cross lines, the largest refined) and each sample's
+// distance from the law's flange found by brute force over the curve (the
+// nearest of 40 stations refined by golden section, each station's section
+// the segment from the base point along the direction rule). The run's
+// figure is that distance, never below it; a flange the normal smoothing
+// pulls off the law is refused with its reason.
+TEST(FlangeWavyCurve, TheReportedDistanceIsTheResultMeasuredDenselyAgainstTheLaw) {
+    struct Case {
+        int spans;
+        double degrees;
+        int first, last;
+        double smoothing;
+        // Handed over as a chain of its spans.
+        bool chain;
+    };
+    int refused = 0, built = 0;
+    for (const Case c : {Case{18, 0.0, 1, 2, 0.0, false}, Case{18, 20.0, 1, 6, 0.0, false},
+                         Case{18, 0.0, 14, 18, 0.0, false}, Case{18, -15.0, 17, 18, 0.0, false},
+                         Case{18, 10.0, 2, 9, 0.0, true}, Case{12, 0.0, 3, 12, 10.0, false}}) {
+        SCOPED_TRACE(std::to_string(c.spans) + " spans, angle " + std::to_string(c.degrees) + ", spans " +
+                     std::to_string(c.first) + " to " + std::to_string(c.last) + ", smoothing " +
+                     std::to_string(c.smoothing) + (c.chain ? ", chain" : ""));
+        const HevKrRefPtr<KrxNurbsDiPar> panel = WavyPanel(c.spans);
+        const HevKrRefPtr<KrxNurbsMonoForm> curve = WavyIsoCurve(*panel, c.spans, c.first, c.last);
+        ASSERT_TRUE(curve);
+        const HevKrRefPtr<HevKrTopObject> support(GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, panel, 1));
+        HevKrRefPtr<HevKrTopObject> curveBody(
+            GetBoundTopFactory(nullptr)->CreateBodyFromCurve(nullptr, HevKrRefPtr<KrxCurve>(curve), false));
+        if (c.chain) {
+            std::vector<HevKrRefPtr<KrxNurbsMonoForm>> spans;
+            for (int k = c.first; k < c.last; ++k)
+                spans.push_back(WavyIsoCurve(*panel, c.spans, k, k + 1));
+            curveBody = FlangeCurvesTestSupport::ChainBody(spans);
+        }
+        const double angle = c.degrees * kWavyPi / 180.0;
+        const double a = curve->GetStartParameter(), b = curve->GetEndParameter();
+        // Distance of p from the section at curve parameter u, between the
+        // length fractions from and to.
+        auto fromSection = [&](const Krx3DPoint& p, double u, double from, double to) {
+            const Krx3DPoint base = WavyPoint(*panel, u, kWavyIsoV);
+            const Krx3DVector direction = WavyUnit(WavyExpected(*panel, u, angle, 1.0) - base);
+            const double s = std::min(std::max((p - base).Dot(direction), from), to);
+            return p.DistanceTo(base + direction * s);
+        };
+        auto fromLaw = [&](const Krx3DPoint& p, double from, double to) {
+            const int n = 40;
+            int best = 0;
+            double bestValue = 1e300;
+            for (int i = 0; i <= n; ++i) {
+                const double d = fromSection(p, a + (b - a) * i / n, from, to);
+                if (d < bestValue) bestValue = d, best = i;
+            }
+            double lo = a + (b - a) * std::max(0, best - 1) / n, hi = a + (b - a) * std::min(n, best + 1) / n;
+            const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+            for (int k = 0; k < 40; ++k) {
+                const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+                if (fromSection(p, x1, from, to) < fromSection(p, x2, from, to)) hi = x2; else lo = x1;
+            }
+            return std::min(bestValue, fromSection(p, 0.5 * (lo + hi), from, to));
+        };
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        HevKrRefPtr<HevKrTopFlangeOperator> op;
+        const HevKrRefPtr<HevKrTopObject> result = WavyRun(curveBody, support, angle, op, c.smoothing);
+        if (!result) {
+            ++refused;
+            EXPECT_EQ(op->runStatus, 3);
+            const HevKrRefPtr<HevKrErrorMessage> posted = HevKrErrorMsgHandler::Instance()->GetLastMessage(3);
+            ASSERT_TRUE(posted);
+            EXPECT_STREQ(posted->GetId(), "FlangeOutsideTolerance");
+            continue;
+        }
+        ++built;
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+        dynamic_cast<HevKrTopBody*>(result.Get())->GetSurfaces(surfaces);
+        ASSERT_FALSE(surfaces.empty());
+        const double dense = FlangeCurvesTestSupport::DenseLawDeviation(surfaces, kWavyLength, fromLaw);
+        EXPECT_LE(dense, 2.0 * kWavyTolerance);
+        for (const double reported : {op->fittingDeviation, op->supportPointDeviation}) {
+            EXPECT_GE(reported, dense - 1e-9) << "reported " << reported << " measured " << dense;
+            EXPECT_LE(reported, dense * 1.02 + 1e-6) << "reported " << reported << " measured " << dense;
+        }
+    }
+    EXPECT_GT(built, 0);
+    EXPECT_GT(refused, 0);
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
 }
 
 }  // namespace
