@@ -69,61 +69,57 @@ QApplication& OptionsBenchApp()
     return *app;
 }
 
-struct OptionsBenchScene {
-    OptionsBenchScene()
+// The operator, the controller on its dialog model and the Qt dialog over
+// its group; torn down outside the time.
+struct OptionsSide {
+    explicit OptionsSide(UiDlgFactoryQt* factory)
     {
-        OptionsBenchApp();
-        const int B = HevKrParKindBool, I = HevKrParKindInt, D = HevKrParKindDouble;
-        const std::vector<std::pair<const char16_t*, int>> names = {
-            {u"ToleranceG0", D},          {u"ToleranceG1", D},          {u"ToleranceG2", D},
-            {u"ToleranceG3", D},          {u"MinimumWidth", D},         {u"FadingMinimum", D},
-            {u"GumballSize", D},          {u"BezierMode", B},           {u"Disassemble", B},
-            {u"MultipleSelection", B},    {u"AllApply", B},             {u"Fading", B},
-            {u"RestoreDefaults", B},      {u"ImportAction", B},         {u"ExportAction", B},
-            {u"WorkingMethod", I},        {u"AutomaticMode", I},        {u"AlertMode", I},
-            {u"DynamicNavigationMin", D}, {u"DynamicNavigationMax", D}, {u"DynamicNavigationRange", D},
-            {u"UpdateAutomatic", B},      {u"DynamicUpdate", B},        {u"UpdateAlert", B},
-            {u"DynamicNavigation", B},    {u"ParametricOptionsCtrl", B},
-        };
-        group = HevKrMakeRef<HevKrParUI>(u"RynOptions", 10);
-        for (const auto& [n, kind] : names) {
-            auto value = HevKrMakeRef<HevKrParUIValue>(HevKrWString(n), kind, true);
-            if (kind == D) value->SetMinMax(0, 1000, 0.5);
-            group->AddParameter(HevKrRefPtr<HevKrParBase>(value.Get()));
-        }
+        op = HevKrMakeRef<RynOptionsOperator>();
+        op->CreateParameterList(list);
+        op->SetParameterList(list);
+        dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorOptions"), HevKrWString(u"Options"), false);
+        control = HevKrMakeRef<RynUIOptionsCtrl>(list.Get());
+        control->SetMessageGroup(HevKrString("ZorOptionsDlgWnd"));
+        dialog->SetController(HevKrRefPtr<HevKrUIControl>(control.Get()));
+        dialog->SetParameterGroup(control->GetParameterList());
+        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(dialog->GetElements());
+        HevKrUiDlgHeadless::Install(*presenter);
+        dialog->SetPresenter(presenter);
+        dialog->FinishSetup();
+        control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(op.Get()));
+        HevKrRefPtr<HevKrParUI> group(control->GetParameterList().Get());
+        group->PostUIChange(nullptr, 0, 0, 1, false);
         model = HevKrMakeRef<HevKrUIDialog>(HevKrRefPtr<HevKrParList>(group.Get()));
         description.dialog = model.Get();
         description.buttons = 0x03;
-        // A name the group lacks would make the figure meaningless.
-        ZorUiQt::setCmdDlgMissingParameterReporter([this](const QString&, const QString& n, const QString&) {
-            std::fprintf(stderr, "missing parameter %s\n", qPrintable(n));
-            ++missing;
-        });
+        if (factory != nullptr) qt = factory->CreateDialog("ZorOptions", &description, nullptr, nullptr);
     }
-    ~OptionsBenchScene() { ZorUiQt::setCmdDlgMissingParameterReporter({}); }
-
-    HevKrUiDlgHandle Make() { return factory.CreateDialog("ZorOptions", &description, nullptr, nullptr); }
-    static void Dispose(HevKrUiDlgHandle& handle)
+    void Dispose()
     {
-        handle.reset();
+        qt.reset();
         DrainPostedEvents();
+        dialog->Disconnect();
+        control.Reset();
+        dialog.Reset();
     }
 
-    HevKrRefPtr<HevKrParUI> group;
+    HevKrRefPtr<RynOptionsOperator> op;
+    HevKrRefPtr<HevKrParList> list;
+    HevKrRefPtr<HevKrUIDialogModel> dialog;
+    HevKrRefPtr<RynUIOptionsCtrl> control;
     HevKrRefPtr<HevKrUIDialog> model;
     HevKrUiDlgDescription description;
-    UiDlgFactoryQt factory;
-    int missing = 0;
+    HevKrUiDlgHandle qt{nullptr, nullptr};
 };
 
 // How many widgets the options dialog holds (itself included).
 int OptionsDialogWidgetCount()
 {
-    OptionsBenchScene scene;
-    HevKrUiDlgHandle handle = scene.Make();
-    auto* dialog = dynamic_cast<QWidget*>(handle.get());
+    UiDlgFactoryQt factory;
+    OptionsSide side(&factory);
+    auto* dialog = dynamic_cast<QWidget*>(side.qt.get());
     const int count = dialog != nullptr ? int(dialog->findChildren<QWidget*>().size()) + 1 : 0;
-    OptionsBenchScene::Dispose(handle);
+    side.Dispose();
     return count;
 }
 
@@ -193,26 +189,41 @@ std::unique_ptr<QDialog> KitDialog(int steps)
 
 void BM_OpenOptionsDialog(benchmark::State& state)
 {
-    OptionsBenchScene scene;
+    // The group the operator and its controller give the dialog, made once:
+    // only the Qt dialog over it is timed.
+    UiDlgFactoryQt factory;
+    OptionsSide side(nullptr);
+    int missing = 0;
+    ZorUiQt::setCmdDlgMissingParameterReporter([&missing](const QString&, const QString& n, const QString&) {
+        std::fprintf(stderr, "missing parameter %s\n", qPrintable(n));
+        ++missing;
+    });
+    const auto make = [&] { return factory.CreateDialog("ZorOptions", &side.description, nullptr, nullptr); };
     {
         // Icons, styles and fonts loaded once, as after the first dialog of
         // a session.
-        HevKrUiDlgHandle warm = scene.Make();
+        HevKrUiDlgHandle warm = make();
         if (dynamic_cast<CmdDlgOptions*>(warm.get()) == nullptr) {
+            ZorUiQt::setCmdDlgMissingParameterReporter({});
             state.SkipWithError("ZorOptions is not registered");
             return;
         }
         state.counters["widgets"] = double(dynamic_cast<QWidget*>(warm.get())->findChildren<QWidget*>().size() + 1);
-        OptionsBenchScene::Dispose(warm);
+        warm.reset();
+        DrainPostedEvents();
     }
     for (auto _ : state) {
-        HevKrUiDlgHandle handle = scene.Make();
+        HevKrUiDlgHandle handle = make();
         benchmark::DoNotOptimize(handle.get());
         state.PauseTiming();
-        OptionsBenchScene::Dispose(handle);
+        handle.reset();
+        DrainPostedEvents();
         state.ResumeTiming();
     }
-    if (scene.missing != 0) state.SkipWithError("the group lacks names the dialog binds");
+    side.Dispose();
+    ZorUiQt::setCmdDlgMissingParameterReporter({});
+    // A name the group lacks would make the figure meaningless.
+    if (missing != 0) state.SkipWithError("the group lacks names the dialog binds");
 }
 BENCHMARK(BM_OpenOptionsDialog)->Unit(benchmark::kMillisecond);
 
@@ -236,48 +247,6 @@ void BM_SameWidgetCountThroughTheKitAlone(benchmark::State& state)
 }
 BENCHMARK(BM_SameWidgetCountThroughTheKitAlone)->Unit(benchmark::kMillisecond);
 
-// The operator, the controller on its dialog model and the Qt dialog over
-// its group; torn down outside the time.
-struct OptionsSide {
-    explicit OptionsSide(UiDlgFactoryQt* factory)
-    {
-        op = HevKrMakeRef<RynOptionsOperator>();
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-        dialog = HevKrMakeRef<HevKrUIDialogModel>(HevKrString("ZorOptions"), HevKrWString(u"Options"), false);
-        control = HevKrMakeRef<RynUIOptionsCtrl>(list.Get());
-        control->SetMessageGroup(HevKrString("ZorOptionsDlgWnd"));
-        dialog->SetController(HevKrRefPtr<HevKrUIControl>(control.Get()));
-        dialog->SetParameterGroup(control->GetParameterList());
-        auto presenter = HevKrMakeRef<HevKrUiDlgBase>(dialog->GetElements());
-        HevKrUiDlgHeadless::Install(*presenter);
-        dialog->SetPresenter(presenter);
-        dialog->FinishSetup();
-        control->SetBuildOperator(HevKrRefPtr<HevKrBuildOperator>(op.Get()));
-        HevKrRefPtr<HevKrParUI> group(control->GetParameterList().Get());
-        group->PostUIChange(nullptr, 0, 0, 1, false);
-        model = HevKrMakeRef<HevKrUIDialog>(HevKrRefPtr<HevKrParList>(group.Get()));
-        description.dialog = model.Get();
-        description.buttons = 0x03;
-        if (factory != nullptr) qt = factory->CreateDialog("ZorOptions", &description, nullptr, nullptr);
-    }
-    void Dispose()
-    {
-        qt.reset();
-        DrainPostedEvents();
-        dialog->Disconnect();
-        control.Reset();
-        dialog.Reset();
-    }
-
-    HevKrRefPtr<RynOptionsOperator> op;
-    HevKrRefPtr<HevKrParList> list;
-    HevKrRefPtr<HevKrUIDialogModel> dialog;
-    HevKrRefPtr<RynUIOptionsCtrl> control;
-    HevKrRefPtr<HevKrUIDialog> model;
-    HevKrUiDlgDescription description;
-    HevKrUiDlgHandle qt{nullptr, nullptr};
-};
 
 void BM_OpenOptionsOperatorControllerAndDialog(benchmark::State& state)
 {
