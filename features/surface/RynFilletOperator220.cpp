@@ -6,6 +6,7 @@
 #include "framework/HevKrException.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParValue.h"
+#include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/HevKrTmpDataContainer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -667,13 +668,23 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
                     // designer is told which side to turn. The run that
                     // tells it is another operator's, so that this one keeps
                     // what its own run left.
-                    auto sideFits = [&](int side1, int side2) {
+                    auto sideFits = [&](int side1, int side2, double radiusScale = 1.0) {
                         HevKrRefPtr<HevKrTopFilletOperator> probe = CreateTopFilletOperator(GetConfig());
                         if (!probe) {
                             return false;
                         }
                         configure(*probe, side1, side2, HevKrMakeRef<HevKrJournal>(), HevKrRefPtr<HevKrTopObject>(),
                                   false);
+                        if (radiusScale != 1.0) {
+                            std::vector<double> scaled = values;
+                            for (double& v : scaled) {
+                                v *= radiusScale;
+                            }
+                            const double ratio =
+                                factor != 0.0 ? getDouble(u"RadiusRatio") / factor : getDouble(u"RadiusRatio");
+                            probe->SetRadii(r1 * radiusScale, r2 * radiusScale, ratio, getInt(u"FilletRadiusLawType"));
+                            probe->SetRadiusLaw(parameters, scaled);
+                        }
                         int trimmed = 0;
                         HevKrRefPtr<HevKrTopObject> made;
                         probe->Run(trimmed);
@@ -686,6 +697,25 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
                         cause = "NoBallOnTheSidesTurnSupport2";
                     } else if (sideFits(-o1, o2)) {
                         cause = "NoBallOnTheSidesTurnSupport1";
+                    } else if (!chordalDirect && r1 > 0.0) {
+                        // A ball far smaller than the radius asked and than
+                        // the supports (a tenth of the one, a fiftieth of the
+                        // smaller one's box) rolls between them on these
+                        // sides: the radius is what is wrong, not the
+                        // supports.
+                        double small = 0.1 * r1;
+                        for (const HevKrRefPtr<HevKrTopObject>& support : {surface1, second}) {
+                            Krx3DBox box;
+                            if (support) support->GetBoundingBox(box);
+                            if (box.IsEmpty()) continue;
+                            Krx3DPoint lo, hi;
+                            box.GetMin(lo);
+                            box.GetMax(hi);
+                            small = std::min(small, 0.02 * std::sqrt(lo.SquaredDistanceTo(hi)));
+                        }
+                        if (small > 0.0 && sideFits(o1, o2, small / r1)) {
+                            cause = "RadiusTooLargeForSupports";
+                        }
                     }
                     HevKrErrorMsgHandler::Instance()->ClearMessages();
                     for (const HevKrRefPtr<HevKrErrorMessage>& message : said) {

@@ -223,4 +223,31 @@ TEST_F(FilletPostOnFloorTest, AFloorOnThePlaneSurfaceGivesTheSameFillet) {
     }
 }
 
+// A ball whose contact with the floor would lie beyond the floor's edge (the
+// post's radius plus the ball's beyond the floor's half width) cannot roll
+// there; a smaller one can. The designer is told that the radius is what is
+// wrong, not that the supports may be missing; nothing is made and the
+// supports stay as they were.
+TEST_F(FilletPostOnFloorTest, ARadiusTheFloorCannotHoldIsNamedAsTheCause) {
+    AddModel(false);
+    for (double r : {kFloorHalf, 4.0 * kFloorHalf}) {
+        SCOPED_TRACE("radius " + std::to_string(r));
+        ASSERT_GT(kPostRadius + r, kFloorHalf);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        int answer = -1;
+        HevKrRefPtr<RynFilletOperator220> op = Build(r, answer);
+        EXPECT_EQ(answer, 3);
+        EXPECT_FALSE(op->GetResult());
+        const std::string said = Messages();
+        EXPECT_NE(said.find("RadiusTooLargeForSupports"), std::string::npos) << "messages:" << said;
+        EXPECT_EQ(said.find("InternalError"), std::string::npos) << "messages:" << said;
+        HevKrTopFilletOperator* top = op->GetTopFilletOperator();
+        ASSERT_NE(top, nullptr);
+        EXPECT_FALSE(top->support1Trimmed);
+        EXPECT_FALSE(top->support2Trimmed);
+    }
+    // Within the floor the same supports take the ball.
+    CheckAgainstTheBall(0.5 * (kFloorHalf - kPostRadius));
+}
+
 }  // namespace
