@@ -79,12 +79,14 @@ constexpr int kProfileOpGuideOrder = 6;
 // The order at which a guide's edge curves can be taken over exactly: all
 // of them polynomial, of at most the guide fit's order and curvature
 // continuous inside (the snap follows the guide's second derivative), raised
-// to at least cubic. 0 when some edge needs the fit.
+// to at least cubic. 0 when some edge needs the fit, or when all of them are
+// single spans (which the extraction keeps at their own order).
 int ProfileOpKeptGuideOrder(HevKrTopBody* body) {
     if (body == nullptr) return 0;
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     body->GetEdges(edges);
     int order = 4;
+    bool multiSpan = false;
     for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
         HevKrRefPtr<HevKrCurve> curve;
         if (edge) edge->GetCurve(curve);
@@ -98,8 +100,10 @@ int ProfileOpKeptGuideOrder(HevKrTopBody* body) {
             if (knots.GetMultiplicity(i) > knots.GetOrder() - 3) return 0;
         }
         order = std::max(order, kernel->GetOrder());
+        multiSpan = multiSpan || knots.GetNumberOfKnots() > 2;
     }
-    return edges.empty() ? 0 : order;
+    // Single spans the extraction keeps at their own order anyway.
+    return multiSpan ? order : 0;
 }
 
 // A guide that is already a smooth polynomial curve of an order the sweep
