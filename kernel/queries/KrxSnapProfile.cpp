@@ -2,7 +2,6 @@
 
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
-#include "kernel/fillets/KrxDenseSolve.h"
 #include "kernel/linalg/KrxFullMatrix.h"
 #include "kernel/linalg/KrxFunctionNM.h"
 #include "kernel/linalg/KrxLMMinimize.h"
@@ -11,6 +10,7 @@
 #include "kernel/queries/KrxNurbsProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -69,7 +69,70 @@ private:
     int m_n;
 };
 
+// Newton's method on the snap: at most this many steps, each halved at
+// most this many times; converged at a squared residual norm below the
+// first bound, and at the rounding of the unknowns below the second.
+constexpr int kNewtonIterations = 8;
+constexpr int kNewtonHalvings = 6;
+constexpr double kNewtonConverged = 1e-24;
+constexpr double kNewtonStalled = 1e-16;
+
+double SnapSquaredNorm(const double* f, int n) {
+    double s = 0.0;
+    for (int i = 0; i < n; ++i) s += f[i] * f[i];
+    return s;
+}
+
 }  // namespace
+
+// The LU factorisation with partial pivoting of the snap's square system (at
+// most 8 x 8, row-major), on the stack.
+struct KrxSnapProfile::SnapLU {
+    double a[kMaxEquations * kMaxEquations];
+    int pivot[kMaxEquations];
+    int n = 0;
+
+    // False for a matrix singular to the rounding of its largest entry.
+    bool Factor(const double* j, int size) {
+        n = size;
+        std::copy(j, j + n * n, a);
+        double largest = 0.0;
+        for (int i = 0; i < n * n; ++i) largest = std::max(largest, std::fabs(a[i]));
+        if (!(largest > 0.0) || !std::isfinite(largest)) return false;
+        for (int k = 0; k < n; ++k) {
+            int p = k;
+            for (int i = k + 1; i < n; ++i) {
+                if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;
+            }
+            if (!(std::fabs(a[p * n + k]) > 1e-14 * largest)) return false;
+            pivot[k] = p;
+            if (p != k) {
+                for (int c = 0; c < n; ++c) std::swap(a[k * n + c], a[p * n + c]);
+            }
+            for (int i = k + 1; i < n; ++i) {
+                const double m = a[i * n + k] / a[k * n + k];
+                a[i * n + k] = m;
+                for (int c = k + 1; c < n; ++c) a[i * n + c] -= m * a[k * n + c];
+            }
+        }
+        return true;
+    }
+
+    void Solve(double* b) const {
+        // The rows were swapped whole, multipliers included: every swap
+        // first, then the unit lower triangle.
+        for (int k = 0; k < n; ++k) {
+            if (pivot[k] != k) std::swap(b[k], b[pivot[k]]);
+        }
+        for (int k = 0; k < n; ++k) {
+            for (int i = k + 1; i < n; ++i) b[i] -= a[i * n + k] * b[k];
+        }
+        for (int k = n - 1; k >= 0; --k) {
+            for (int c = k + 1; c < n; ++c) b[k] -= a[k * n + c] * b[c];
+            b[k] /= a[k * n + k];
+        }
+    }
+};
 
 KrxSnapProfile::KrxSnapProfile() : m_axis(1, 0, 0), m_t1(0, 1, 0), m_t2(0, 0, 1) {}
 
@@ -222,10 +285,13 @@ void KrxSnapProfile::EvaluateContact(int k, const double* x, double sigma, Conta
     const V zero(0, 0, 0);
     // Profile point and t-derivatives, moved with the station.
     auto profileAt = [&](KrxNurbsProfile* p, V& P, V& Pt, V& Ptt) {
-        double a[3], b[3], cc[3], s1[3], s1t[3], s1tt[3], s2[3], s2t[3];
+        double a[3], b[3], cc[3], s1[3] = {}, s1t[3] = {}, s1tt[3], s2[3] = {}, s2t[3] = {};
         p->Evaluate(t, true, a, b, cc);
-        p->EvaluateDerivativeAlongSpine(t, true, s1, s1t, s1tt);
-        p->EvaluateSecondDerivativeAlongSpine(t, true, s2, s2t);
+        // The motion along the spine only moves a station shifted by sigma.
+        if (sigma != 0.0) {
+            p->EvaluateDerivativeAlongSpine(t, true, s1, s1t, s1tt);
+            p->EvaluateSecondDerivativeAlongSpine(t, true, s2, s2t);
+        }
         MoveAttached(FromArray(a), sigma, true, FromArray(s1), FromArray(s2), P);
         MoveAttached(FromArray(b), sigma, false, FromArray(s1t), FromArray(s2t), Pt);
         Ptt = FromArray(cc);
@@ -331,6 +397,11 @@ void KrxSnapProfile::Residuals(const double* x, double* f) {
 }
 
 void KrxSnapProfile::Jacobian(const double* x, double* j) {
+    double f[kMaxEquations];
+    ResidualsAndJacobian(x, f, j);
+}
+
+void KrxSnapProfile::ResidualsAndJacobian(const double* x, double* f, double* j) const {
     const int n = m_n;
     for (int i = 0; i < n * n; ++i) {
         j[i] = 0.0;
@@ -351,6 +422,7 @@ void KrxSnapProfile::Jacobian(const double* x, double* j) {
         const V turnP = m_axis.Cross(c.P - c.centre);
         const V turnPt = m_axis.Cross(c.Pt);
         if (g.tangency) {
+            f[row] = c.Pt.Dot(c.N);
             set(row, tCol, c.Ptt.Dot(c.N));
             set(row, uCol, c.Pt.Dot(c.Nu));
             if (vCol >= 0) {
@@ -364,7 +436,9 @@ void KrxSnapProfile::Jacobian(const double* x, double* j) {
             }
             ++row;
         }
+        const V d = c.P - c.Q;
         for (int i = 0; i < 3; ++i, ++row) {
+            f[row] = d.GetData()[i];
             set(row, tCol, c.Pt.GetData()[i]);
             set(row, uCol, -c.Qu.GetData()[i]);
             if (vCol >= 0) {
@@ -386,66 +460,103 @@ void KrxSnapProfile::Jacobian(const double* x, double* j) {
     }
 }
 
+bool KrxSnapProfile::SolveByNewton(double* x, double* f, double* j, double& norm2) const {
+    const int n = m_n;
+    ResidualsAndJacobian(x, f, j);
+    norm2 = SnapSquaredNorm(f, n);
+    double trial[kMaxEquations], fTrial[kMaxEquations], jTrial[kMaxEquations * kMaxEquations];
+    for (int iteration = 0; iteration < kNewtonIterations; ++iteration) {
+        if (norm2 <= kNewtonConverged) return true;
+        SnapLU lu;
+        if (!lu.Factor(j, n)) return false;
+        double step[kMaxEquations];
+        for (int i = 0; i < n; ++i) step[i] = -f[i];
+        lu.Solve(step);
+        // Halved until the residual falls: a prediction far from the
+        // solution must not be thrown further off.
+        double lambda = 1.0, trialNorm = 0.0;
+        bool fell = false;
+        for (int h = 0; h < kNewtonHalvings && !fell; ++h, lambda *= 0.5) {
+            for (int i = 0; i < n; ++i) trial[i] = x[i] + lambda * step[i];
+            ResidualsAndJacobian(trial, fTrial, jTrial);
+            trialNorm = SnapSquaredNorm(fTrial, n);
+            fell = trialNorm < norm2;
+        }
+        if (!fell) return norm2 <= kNewtonStalled;
+        double largestStep = 0.0, largestX = 0.0;
+        for (int i = 0; i < n; ++i) {
+            largestStep = std::max(largestStep, std::fabs(trial[i] - x[i]));
+            largestX = std::max(largestX, std::fabs(trial[i]));
+            x[i] = trial[i];
+            f[i] = fTrial[i];
+        }
+        std::copy(jTrial, jTrial + n * n, j);
+        norm2 = trialNorm;
+        // A step at the rounding of the unknowns: nothing more to gain.
+        if (largestStep <= 1e-13 * (1.0 + largestX)) return norm2 <= kNewtonStalled;
+    }
+    return norm2 <= kNewtonConverged;
+}
+
 double KrxSnapProfile::Solve(double* x, double* xd, double* xdd) {
     if (!m_snap || m_n == 0) {
         return 0.0;
     }
     const int n = m_n;
-    SnapFunc f(this, n);
-    KrxLMMinimize lm(&f);
-    KrxNDVector v(n);
-    for (int i = 0; i < n; ++i) {
-        v[i] = x[i];
+    // Newton's method from the station's prediction (the previous station's
+    // solution moved along its derivatives) converges in a step or two; the
+    // Levenberg-Marquardt minimiser takes over from the same start where it
+    // does not.
+    double start[kMaxEquations];
+    std::copy(x, x + n, start);
+    double r[kMaxEquations], J[kMaxEquations * kMaxEquations];
+    double result = 0.0;
+    if (!SolveByNewton(x, r, J, result)) {
+        SnapFunc f(this, n);
+        KrxLMMinimize lm(&f);
+        KrxNDVector v(n);
+        for (int i = 0; i < n; ++i) {
+            v[i] = start[i];
+        }
+        const int code = lm.Minimize(v);
+        for (int i = 0; i < n; ++i) {
+            x[i] = v[i];
+        }
+        ResidualsAndJacobian(x, r, J);
+        result = code != 0 ? SnapSquaredNorm(r, n) : 1e10;
     }
-    const int code = lm.Minimize(v);
-    for (int i = 0; i < n; ++i) {
-        x[i] = v[i];
-    }
-    std::vector<double> r(static_cast<std::size_t>(n));
-    Residuals(x, r.data());
-    double norm2 = 0.0;
-    for (double ri : r) {
-        norm2 += ri * ri;
-    }
-    const double result = code != 0 ? norm2 : 1e10;
 
-    // Derivatives along the spine.
-    std::vector<double> J(static_cast<std::size_t>(n * n));
-    Jacobian(x, J.data());
-    const double h = 1e-3;
-    std::vector<double> fp(static_cast<std::size_t>(n)), fm(static_cast<std::size_t>(n));
-    ResidualsAt(x, h, fp.data());
-    ResidualsAt(x, -h, fm.data());
-    std::vector<double> rhs(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        rhs[static_cast<std::size_t>(i)] = -(fp[static_cast<std::size_t>(i)] - fm[static_cast<std::size_t>(i)]) / (2 * h);
-    }
-    std::vector<double> a = J;
-    if (!KrxDense::SolveSquare(a, rhs, n, 1)) {
+    // Derivatives along the spine: one factorisation of the Jacobian at the
+    // solution serves both.
+    SnapLU lu;
+    if (!lu.Factor(J, n)) {
         return result;
     }
+    const double h = 1e-3;
+    double fp[kMaxEquations], fm[kMaxEquations], rhs[kMaxEquations];
+    ResidualsAt(x, h, fp);
+    ResidualsAt(x, -h, fm);
+    for (int i = 0; i < n; ++i) {
+        rhs[i] = -(fp[i] - fm[i]) / (2 * h);
+    }
+    lu.Solve(rhs);
     if (xd != nullptr) {
-        for (int i = 0; i < n; ++i) {
-            xd[i] = rhs[static_cast<std::size_t>(i)];
-        }
+        std::copy(rhs, rhs + n, xd);
     }
-    std::vector<double> xp(static_cast<std::size_t>(n)), xm(static_cast<std::size_t>(n));
+    double xp[kMaxEquations], xm[kMaxEquations];
     for (int i = 0; i < n; ++i) {
-        xp[static_cast<std::size_t>(i)] = x[i] + h * rhs[static_cast<std::size_t>(i)];
-        xm[static_cast<std::size_t>(i)] = x[i] - h * rhs[static_cast<std::size_t>(i)];
+        xp[i] = x[i] + h * rhs[i];
+        xm[i] = x[i] - h * rhs[i];
     }
-    ResidualsAt(xp.data(), h, fp.data());
-    ResidualsAt(xm.data(), -h, fm.data());
-    std::vector<double> rhs2(static_cast<std::size_t>(n));
+    ResidualsAt(xp, h, fp);
+    ResidualsAt(xm, -h, fm);
+    double rhs2[kMaxEquations];
     for (int i = 0; i < n; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i);
-        rhs2[k] = -(fp[k] - 2.0 * r[k] + fm[k]) / (h * h);
+        rhs2[i] = -(fp[i] - 2.0 * r[i] + fm[i]) / (h * h);
     }
-    a = J;
-    if (KrxDense::SolveSquare(a, rhs2, n, 1) && xdd != nullptr) {
-        for (int i = 0; i < n; ++i) {
-            xdd[i] = rhs2[static_cast<std::size_t>(i)];
-        }
+    lu.Solve(rhs2);
+    if (xdd != nullptr) {
+        std::copy(rhs2, rhs2 + n, xdd);
     }
     return result;
 }

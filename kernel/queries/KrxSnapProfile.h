@@ -7,7 +7,8 @@
 // blend factor between the two profiles of a node.
 //
 // The square system (at most 8 equations: the caller's freedom table makes
-// the variables match the residuals) is solved by Levenberg-Marquardt; the
+// the variables match the residuals) is solved by Newton's method from the
+// caller's start, by Levenberg-Marquardt where that does not converge; the
 // solution is then differentiated along the spine twice. The first
 // derivative solves J x' = -F_s with F_s from the station's motion; the
 // second solves J x'' = -d2F/ds2, the second total derivative of the
@@ -97,6 +98,12 @@ private:
     // spine (second-order motion).
     void EvaluateContact(int k, const double* x, double sigma, Contact& c) const;
     void ResidualsAt(const double* x, double sigma, double* f) const;
+    // Residuals and Jacobian at x from one evaluation of the contacts.
+    void ResidualsAndJacobian(const double* x, double* f, double* j) const;
+    // Newton's method from x (overwritten); f and j are left at the final
+    // x. False when it did not converge.
+    struct SnapLU;
+    bool SolveByNewton(double* x, double* f, double* j, double& norm2) const;
     void MoveAttached(const Krx3DVector& v, double sigma, bool point, const Krx3DVector& extraD1,
                       const Krx3DVector& extraD2, Krx3DVector& out) const;
 

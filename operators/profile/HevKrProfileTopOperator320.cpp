@@ -1,5 +1,6 @@
 #include "operators/profile/HevKrProfileTopOperator320.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "operators/base/HevKrExtractCurve.h"
 #include "operators/surfaces/HevKrProfileGuideTable.h"
+#include "operators/surfaces/HevKrExtractNurbsCurve.h"
 #include "topology/HevKrCurve.h"
 #include "topology/HevKrTopBody.h"
 
@@ -69,6 +71,51 @@ void ProfileOpSupportFaces(const HevKrRefPtr<HevKrTopObject>& support, HevKrProf
         return;
     }
     if (HevKrTopBody* body = ProfileOpBodyOf(support)) body->GetFaces(out);
+}
+
+// Guides are fitted to this order unless they can be kept as they are.
+constexpr int kProfileOpGuideOrder = 6;
+
+// The order at which a guide's edge curves can be taken over exactly: all
+// of them polynomial, of at most the guide fit's order and curvature
+// continuous inside (the snap follows the guide's second derivative), raised
+// to at least cubic. 0 when some edge needs the fit, or when all of them are
+// single spans (which the extraction keeps at their own order).
+int ProfileOpKeptGuideOrder(HevKrTopBody* body) {
+    if (body == nullptr) return 0;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body->GetEdges(edges);
+    int order = 4;
+    bool multiSpan = false;
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+        HevKrRefPtr<HevKrCurve> curve;
+        if (edge) edge->GetCurve(curve);
+        HevKrRefPtr<KrxNurbsMonoForm> kernel;
+        if (!curve || !curve->GetKernelCurve(kernel, true, 0, 0, kProfileOpLengthTolerance) || !kernel ||
+            kernel->IsRational() || kernel->GetOrder() > kProfileOpGuideOrder) {
+            return 0;
+        }
+        const KrxKnotVector& knots = kernel->GetKnotVectorConst();
+        for (int i = 1; i + 1 < knots.GetNumberOfKnots(); ++i) {
+            if (knots.GetMultiplicity(i) > knots.GetOrder() - 3) return 0;
+        }
+        order = std::max(order, kernel->GetOrder());
+        multiSpan = multiSpan || knots.GetNumberOfKnots() > 2;
+    }
+    // Single spans the extraction keeps at their own order anyway.
+    return multiSpan ? order : 0;
+}
+
+// A guide that is already a smooth polynomial curve of an order the sweep
+// takes is kept exactly: a refit would spend time and a share of the
+// tolerance for a curve no better than the input (and raising it to the fit
+// order would triple its knots). Other guides are fitted at the fit order.
+void ProfileOpSetGuideOrder(HevKrExtractCurve& extractor, HevKrTopBody* body) {
+    const int kept = ProfileOpKeptGuideOrder(body);
+    if (HevKrExtractNurbsCurve* implementation = extractor.GetImplementation()) {
+        implementation->SetKeepExactCurves(kept != 0, false);
+    }
+    extractor.SetOrder(kept != 0 ? kept : kProfileOpGuideOrder);
 }
 
 bool ProfileOpOriginTypesSwapped(int a, int b) { return (a == 1 && b == 2) || (a == 2 && b == 1); }
@@ -162,10 +209,10 @@ void HevKrProfileTopOperator320::PrepareGuides(Forms& guideEdgeCurves, Forms& gu
     if (guide || guide2) {
         HevKrExtractCurve extractor(config.Get());
         extractor.SetFitSettings(0.3 * approxTolerance, smoothingFactor, parameterCorrection, 0);
-        extractor.SetOrder(6);
         extractor.SetWithPCurve(true);
         if (guide) {
             if (guideSupport) extractor.SetSupport(guideSupport.Get());
+            ProfileOpSetGuideOrder(extractor, ProfileOpBodyOf(guide));
             if (ProfileOpExtract(extractor, ProfileOpBodyOf(guide), guideCurve, &guidePCurve)) {
                 ProfileOpEdgeCurves(extractor, guideEdgeCurves);
             }
@@ -173,6 +220,7 @@ void HevKrProfileTopOperator320::PrepareGuides(Forms& guideEdgeCurves, Forms& gu
         if (guide2) {
             extractor.Reset();
             extractor.SetSupport(guide2Support.Get());
+            ProfileOpSetGuideOrder(extractor, ProfileOpBodyOf(guide2));
             if (ProfileOpExtract(extractor, ProfileOpBodyOf(guide2), guide2Curve, &guide2PCurve)) {
                 ProfileOpEdgeCurves(extractor, guide2EdgeCurves);
             }

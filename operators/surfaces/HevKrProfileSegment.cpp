@@ -25,6 +25,13 @@ namespace {
 
 // Two points of a guide closer than this close it.
 constexpr double kSegmentClosedGap = 0.001;
+// A guide point counts as lying in a profile plane when it is off the plane
+// by at most this share of its distance from the plane's origin (or by the
+// sampling step): a guide that starts just beyond the plane, as a guide
+// beside a climbing spine does, still has its start seen from the origin
+// nearly in the plane, where a crossing of the plane a turn further on is
+// farther away.
+constexpr double kSegmentPlaneSlope = 0.25;
 
 double SegmentDistance(const double* a, const double* b) {
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
@@ -382,8 +389,8 @@ double HevKrProfileSegment::LocateGuideRange(const KrxNurbsMonoForm& guideCurve,
         for (int k = 0; k < 3; ++k) {
             const double d[3] = {p[0] - origin[k][0], p[1] - origin[k][1], p[2] - origin[k][2]};
             const double off = std::fabs(d[0] * normal[k][0] + d[1] * normal[k][1] + d[2] * normal[k][2]);
-            if (off < 1.5 * step) {
-                const double r = SegmentDistance(p, origin[k]);
+            const double r = SegmentDistance(p, origin[k]);
+            if (off < std::max(1.5 * step, kSegmentPlaneSlope * r)) {
                 if (!has[k] || r < best[k]) {
                     has[k] = true;
                     best[k] = r;

@@ -2,7 +2,8 @@
 // the canal surface (every point at the circle's radius from the spine,
 // measured by the test against a dense polyline of the spine) and of
 // OpenCASCADE's pipe shell of the same profile along the same spine; a
-// profile wider than the spine's smallest radius of curvature is refused.
+// profile wider than the spine's smallest radius of curvature is refused;
+// guided sweeps hold their guide.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,3 +140,181 @@ TEST(ProfileSweepTolerance, AProfileWiderThanTheTightestBendTowardsItIsRefused) 
 }
 
 }  // namespace
+
+// The distance of q from the nearest of the surfaces: the nearest sample of
+// a dense grid of each, refined by a compass search of halving steps over
+// the surface's domain.
+struct ToleranceNearest {
+    struct Sample {
+        Krx3DPoint point;
+        std::size_t surface;
+        double u, v;
+    };
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    std::vector<Sample> samples;
+    std::vector<double> du, dv;
+
+    explicit ToleranceNearest(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& faces) : surfaces(faces) {
+        for (std::size_t k = 0; k < surfaces.size(); ++k) {
+            const KrxNurbsDiPar& s = *surfaces[k];
+            double u0, u1, v0, v1;
+            s.GetDomain(u0, u1, v0, v1);
+            const int n = 6 * std::max(1, s.GetKnotVectorU().GetNumberOfKnots() - 1);
+            const int m = 6 * std::max(1, s.GetKnotVectorV().GetNumberOfKnots() - 1);
+            du.push_back((u1 - u0) / n);
+            dv.push_back((v1 - v0) / m);
+            for (int i = 0; i <= n; ++i) {
+                for (int j = 0; j <= m; ++j) {
+                    const double u = u0 + (u1 - u0) * i / n, v = v0 + (v1 - v0) * j / m;
+                    samples.push_back({At(k, u, v), k, u, v});
+                }
+            }
+        }
+    }
+
+    Krx3DPoint At(std::size_t k, double u, double v) const {
+        double u0, u1, v0, v1;
+        surfaces[k]->GetDomain(u0, u1, v0, v1);
+        const double uv[2] = {std::min(u1, std::max(u0, u)), std::min(v1, std::max(v0, v))};
+        double S[3];
+        surfaces[k]->EvaluateRaw(uv, false, false, S);
+        return Krx3DPoint(S);
+    }
+
+    double Distance(const Krx3DPoint& q) const {
+        const Sample* best = &samples.front();
+        for (const Sample& s : samples) {
+            if (s.point.DistanceTo(q) < best->point.DistanceTo(q)) best = &s;
+        }
+        double u = best->u, v = best->v, d = best->point.DistanceTo(q);
+        for (double h = 1.0; h > 1e-6; h *= 0.5) {
+            bool moved = true;
+            while (moved) {
+                moved = false;
+                for (int a = 0; a < 8; ++a) {
+                    const double nu = u + h * du[best->surface] * std::cos(a * M_PI / 4.0);
+                    const double nv = v + h * dv[best->surface] * std::sin(a * M_PI / 4.0);
+                    const double e = At(best->surface, nu, nv).DistanceTo(q);
+                    if (e < d) {
+                        d = e;
+                        u = nu;
+                        v = nv;
+                        moved = true;
+                    }
+                }
+            }
+        }
+        return d;
+    }
+};
+
+// A circle swept along a spine with a guide through the circle's start: the
+// swept surface holds the guide (every point of a dense sampling of the
+// guide within the tolerance of it), and where the guide runs at the
+// circle's radius from the spine in its normal planes (a helix about the
+// same axis, a planar spine lifted along its plane's normal) the result
+// stays on the canal surface of the radius about the spine. A guide that
+// never meets a station plane stays refused.
+TEST(ProfileSweepTolerance, GuidedCircleHoldsItsGuideAndStaysOnTheCanalSurface) {
+    const HevKrRefPtr<KrxNurbsMonoForm> helix = ProfileSweepTest::Helix(40.0, 30.0, 1.0, 37);
+    const HevKrRefPtr<KrxNurbsMonoForm> steep = ProfileSweepTest::Helix(12.0, 40.0, 1.5, 20);
+    const HevKrRefPtr<KrxNurbsMonoForm> tube = ToleranceWavySpine(16);
+    std::vector<Krx3DPoint> points;
+    for (int i = 0; i < 9; ++i) points.emplace_back(12.0 * i, 5.0 * std::sin(0.9 * i), 3.0 * std::cos(0.6 * i));
+    const HevKrRefPtr<KrxNurbsMonoForm> wavy =
+        ProfileSweepTest::Curve(4, {0, 1, 2, 3, 4, 5, 6}, {4, 1, 1, 1, 1, 1, 4}, points);
+    auto lifted = [](const HevKrRefPtr<KrxNurbsMonoForm>& curve, double by) {
+        HevKrRefPtr<KrxNurbsMonoForm> copy = HevKrMakeRef<KrxNurbsMonoForm>(*curve);
+        copy->Transform(Krx3x3Matrix(), Krx3DVector(0, 0, by));
+        return copy;
+    };
+    const struct {
+        const char* name;
+        HevKrRefPtr<KrxNurbsMonoForm> spine, guide;
+        double radius, tolerance;
+        bool canal;
+    } cases[] = {
+        // Helices about the same axis, the circles starting away from it.
+        {"helix, outer helix", helix, ProfileSweepTest::Helix(45.0, 30.0, 1.0, 37), 5.0, 0.01, true},
+        {"steep helix, outer helix", steep, ProfileSweepTest::Helix(15.0, 40.0, 1.5, 20), 3.0, 0.005, true},
+        {"16-span tube, lifted", tube, lifted(tube, 2.0), 2.0, 0.005, true},
+        // The lifted 3-D spine: the guide leaves the normal planes' circle.
+        {"3-D spine, lifted", wavy, lifted(wavy, 2.0), 2.0, 0.005, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.spine && c.guide);
+        Krx3DPoint p;
+        Krx3DVector t;
+        ProfileSweepTest::PointAndTangent(*c.spine, c.spine->GetStartParameter(), p, t);
+        Krx3DPoint g;
+        Krx3DVector gt;
+        ProfileSweepTest::PointAndTangent(*c.guide, c.guide->GetStartParameter(), g, gt);
+        // The circle in the spine's normal plane, starting towards the
+        // guide's start projected into that plane.
+        Krx3DVector towards(g[0] - p[0], g[1] - p[1], g[2] - p[2]);
+        towards = towards - t * towards.Dot(t);
+        towards.Normalize();
+        Krx3DVector other = t.Cross(towards);
+        other.Normalize();
+        Sweep sweep;
+        sweep.spine = CurveBody(c.spine);
+        sweep.profile = CurveBody(ProfileSweepTest::ExactCircle(p, c.radius, towards, other));
+        sweep.guide = CurveBody(c.guide);
+        sweep.approxTolerance = c.tolerance;
+        sweep.orderTypeProfile = 1;
+        sweep.orderTypeSpine = 1;
+        sweep.approxDerivatives = false;
+        HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+        const HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+        ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode;
+        EXPECT_EQ(op->errorCode, 0);
+        const ToleranceNearest nearest(ResultSurfaces(result));
+        ASSERT_FALSE(nearest.samples.empty());
+        // The guide where its nearest spine point is inside the spine (where
+        // a spine climbs, a lifted guide starts and ends beyond its end
+        // planes).
+        std::vector<Krx3DPoint> axis;
+        const double s0 = c.spine->GetStartParameter(), s1 = c.spine->GetEndParameter();
+        for (int k = 0; k <= 2000; ++k) {
+            double a[3];
+            c.spine->EvaluateFormRaw(s0 + (s1 - s0) * k / 2000, false, 0, a);
+            axis.emplace_back(a);
+        }
+        double offGuide = 0.0;
+        int measured = 0;
+        const double g0 = c.guide->GetStartParameter(), g1 = c.guide->GetEndParameter();
+        for (int k = 0; k <= 200; ++k) {
+            double q[3];
+            c.guide->EvaluateFormRaw(g0 + (g1 - g0) * k / 200, false, 0, q);
+            const Krx3DPoint point(q);
+            std::size_t foot = 0;
+            for (std::size_t i = 1; i < axis.size(); ++i) {
+                if (axis[i].DistanceTo(point) < axis[foot].DistanceTo(point)) foot = i;
+            }
+            if (foot == 0 || foot + 1 == axis.size()) continue;
+            offGuide = std::max(offGuide, nearest.Distance(point));
+            ++measured;
+        }
+        EXPECT_GT(measured, 190);
+        EXPECT_LE(offGuide, c.tolerance) << "the guide off the swept surface";
+        if (c.canal) {
+            const double canal = CanalDeviation(result, DensePolyline(*c.spine, 20000), c.radius);
+            EXPECT_GE(canal, 0.0);
+            EXPECT_LE(canal, c.tolerance) << "off the canal surface";
+        }
+    }
+
+    // A short guide far above the helix, across the axis: the snap cannot
+    // bring the circle onto it, and the run makes nothing.
+    Sweep refused;
+    refused.spine = CurveBody(helix);
+    refused.profile = CurveBody(NormalCircle(*helix, 5.0));
+    refused.guide = CurveBody(ProfileSweepTest::Line(Krx3DPoint(0, 0, 200), Krx3DPoint(10, 0, 200)));
+    refused.approxTolerance = 0.01;
+    refused.orderTypeProfile = 1;
+    refused.orderTypeSpine = 1;
+    HevKrRefPtr<HevKrProfileTopOperator320> op = refused.Make();
+    EXPECT_FALSE(refused.Run(*op));
+    EXPECT_NE(op->errorCode, 0);
+}
