@@ -19,6 +19,7 @@
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "topology/HevKrJournal.h"
+#include "topology/HevKrTopBody.h"
 
 #include "features/other/tests/ConstructionShapes.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -32,7 +33,10 @@
 #include <Geom_Surface.hxx>
 #include <TopExp_Explorer.hxx>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -84,7 +88,10 @@ std::unique_ptr<ON_Brep> CurvedBody() {
 // with earlier runs, where measure 0 measured nothing).
 // The feature built on the body again and again, its parameters filled by
 // `fill` beyond the input; the reached distances as counters.
-void TimeOffsetFeature(benchmark::State& state, const ON_Brep& body, const std::function<void(HevKrParList&)>& fill) {
+// The feature run on the body as filled; afterwards (untimed) the reported
+// distance range, and what check reads from the result.
+void TimeOffsetFeature(benchmark::State& state, const ON_Brep& body, const std::function<void(HevKrParList&)>& fill,
+                       const std::function<void(benchmark::State&, const HevKrTopBody&)>& check = {}) {
     CRhinoDoc* doc = zh::App::NewDocument();
     const CRhinoObject* object = doc->AddBrepObject(body);
     auto op = HevKrMakeRef<RynOffsetOperator>();
@@ -103,6 +110,9 @@ void TimeOffsetFeature(benchmark::State& state, const ON_Brep& body, const std::
     }
     state.counters["min"] = list->GetDouble(HevKrWString(u"MinDistance"));
     state.counters["max"] = list->GetDouble(HevKrWString(u"MaxDistance"));
+    if (check) {
+        if (const auto* result = dynamic_cast<const HevKrTopBody*>(op->GetResult().Get())) check(state, *result);
+    }
 }
 
 void SurfaceOffset_Feature(benchmark::State& state) {
@@ -203,6 +213,29 @@ void SurfaceOffset_TorusFeature(benchmark::State& state) {
         list.SetBool(HevKrWString(u"Tolerance"), true);
         list.SetDouble(HevKrWString(u"MaxTolerance"), 0.001);
         list.SetInt(HevKrWString(u"MaxOrder"), 8);
+    }, [](benchmark::State& state, const HevKrTopBody& result) {
+        // The distance of the result from the torus measured apart: a
+        // point's distance is its distance from the core circle less r,
+        // over a dense grid of every face.
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+        result.GetSurfaces(surfaces);
+        double low = std::numeric_limits<double>::infinity(), high = -low;
+        for (const auto& surface : surfaces) {
+            double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+            surface->GetDomain(u0, u1, v0, v1);
+            constexpr int kGrid = 400;
+            for (int i = 0; i <= kGrid; ++i)
+                for (int j = 0; j <= kGrid; ++j) {
+                    const double uv[2] = {u0 + (u1 - u0) * i / kGrid, v0 + (v1 - v0) * j / kGrid};
+                    Krx3DPoint p;
+                    surface->EvaluatePointTo(uv, p);
+                    const double d = std::hypot(std::hypot(p.GetX(), p.GetY()) - 40.0, p.GetZ()) - 10.0;
+                    low = std::min(low, d);
+                    high = std::max(high, d);
+                }
+        }
+        state.counters["denseMin"] = low;
+        state.counters["denseMax"] = high;
     });
     InstallFaceDeviationMaker(previous);
 }

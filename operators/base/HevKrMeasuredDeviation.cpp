@@ -1,6 +1,7 @@
 #include "operators/base/HevKrMeasuredDeviation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -461,37 +462,96 @@ HevKrDistanceReference HevKrDistanceToSurface(KrxNurbsDiPar* surface) {
 
 namespace {
 
+// The interior knots of a direction where the surface is at most C1: there
+// the second derivatives (C1) or the first ones as well (a crease, or a
+// G1-only join of rational spans) jump, and Newton's model from one side
+// overshoots into the other.
+std::vector<double> FootBreaks(const KrxKnotVector& knots) {
+    std::vector<double> breaks;
+    const std::vector<double>& values = knots.GetKnots();
+    const std::vector<int>& multiplicities = knots.GetMultiplicities();
+    for (std::size_t i = 1; i + 1 < values.size() && i < multiplicities.size(); ++i)
+        if (multiplicities[i] >= knots.GetOrder() - 2) breaks.push_back(values[i]);
+    return breaks;
+}
+
 // Newton's method on the foot equations of the point from uv, kept on the
 // domain: a parameter on a side of it where the distance falls outward
-// stays there and the other is solved alone. True when it settles at a
-// minimum of the distance (the tangential residual vanishing, the second
-// order model positive); uv is then the foot. A few steps from a start as
-// near as an offset's parameters; false, for the general search to take
-// over, where it does not settle quickly.
-bool NewtonFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, const double* domain, double* uv,
-                double& distance) {
+// stays there and the other is solved alone. The knot lines in breaks are
+// handled the same way from inside: a step crossing one stops on it, and a
+// parameter on one is held there where the distance rises on both sides of
+// the line (the foot lies on the kink) and otherwise moves on with the
+// derivatives of the side it falls into. True when it settles at a minimum
+// of the distance (the tangential residual vanishing, the second order
+// model positive); uv is then the foot. A few steps from a start as near
+// as an offset's parameters; false, for the general search to take over,
+// where it does not settle quickly.
+bool NewtonFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, const double* domain,
+                const std::vector<double>* breaks, double* uv, double& distance) {
     constexpr int kSteps = 12;
-    for (int step = 0; step < kSteps; ++step) {
+    struct Jet {
+        Krx3DVector r, su, sv;
+        double gu = 0.0, gv = 0.0, huu = 0.0, huv = 0.0, hvv = 0.0;
+    };
+    auto jet = [&](bool sideU, bool sideV) {
         double S[3] = {0, 0, 0}, Su[3] = {0, 0, 0}, Sv[3] = {0, 0, 0};
         double Suu[3] = {0, 0, 0}, Suv[3] = {0, 0, 0}, Svv[3] = {0, 0, 0};
-        surface.EvaluateRaw(uv, false, false, S, Su, Sv, Suu, Suv, Svv);
-        const Krx3DVector r(S[0] - point[0], S[1] - point[1], S[2] - point[2]);
-        const Krx3DVector su(Su[0], Su[1], Su[2]), sv(Sv[0], Sv[1], Sv[2]);
-        const double gu = r.Dot(su), gv = r.Dot(sv);
-        const double huu = su.Dot(su) + r.Dot(Krx3DVector(Suu[0], Suu[1], Suu[2]));
-        const double huv = su.Dot(sv) + r.Dot(Krx3DVector(Suv[0], Suv[1], Suv[2]));
-        const double hvv = sv.Dot(sv) + r.Dot(Krx3DVector(Svv[0], Svv[1], Svv[2]));
-        const double E = su.Dot(su), G = sv.Dot(sv);
+        surface.EvaluateRaw(uv, sideU, sideV, S, Su, Sv, Suu, Suv, Svv);
+        Jet j;
+        j.r = Krx3DVector(S[0] - point[0], S[1] - point[1], S[2] - point[2]);
+        j.su = Krx3DVector(Su[0], Su[1], Su[2]);
+        j.sv = Krx3DVector(Sv[0], Sv[1], Sv[2]);
+        j.gu = j.r.Dot(j.su);
+        j.gv = j.r.Dot(j.sv);
+        j.huu = j.su.Dot(j.su) + j.r.Dot(Krx3DVector(Suu[0], Suu[1], Suu[2]));
+        j.huv = j.su.Dot(j.sv) + j.r.Dot(Krx3DVector(Suv[0], Suv[1], Suv[2]));
+        j.hvv = j.sv.Dot(j.sv) + j.r.Dot(Krx3DVector(Svv[0], Svv[1], Svv[2]));
+        return j;
+    };
+    auto onBreak = [&](int k) {
+        const std::vector<double>& list = breaks[k];
+        return std::binary_search(list.begin(), list.end(), uv[k]);
+    };
+    for (int step = 0; step < kSteps; ++step) {
+        // On a break line, the derivative across it from each side decides:
+        // falling on neither side holds the parameter there, else the side
+        // it falls into gives the model.
+        bool side[2] = {false, false}, holdBreak[2] = {false, false};
+        Jet j;
+        bool have = false;
+        for (int k = 0; k < 2; ++k) {
+            if (!onBreak(k)) continue;
+            bool below[2] = {side[0], side[1]};
+            below[k] = true;
+            const Jet lo = jet(below[0], below[1]);
+            bool above[2] = {side[0], side[1]};
+            above[k] = false;
+            const Jet hi = jet(above[0], above[1]);
+            const double gLo = k == 0 ? lo.gu : lo.gv, gHi = k == 0 ? hi.gu : hi.gv;
+            if (gLo <= 0.0 && gHi >= 0.0) {
+                holdBreak[k] = true;
+                j = hi;
+            } else if (gHi < 0.0) {
+                j = hi;
+            } else {
+                side[k] = true;
+                j = lo;
+            }
+            have = true;
+        }
+        if (!have) j = jet(false, false);
+        const double gu = j.gu, gv = j.gv, huu = j.huu, huv = j.huv, hvv = j.hvv;
+        const double E = j.su.Dot(j.su), G = j.sv.Dot(j.sv);
         if (!(E > 0.0) || !(G > 0.0) || !std::isfinite(gu + gv + huu + huv + hvv)) return false;
         // A side of the domain holds a parameter where the distance falls
         // across it.
-        const bool holdU = (uv[0] <= domain[0] && gu > 0.0) || (uv[0] >= domain[1] && gu < 0.0);
-        const bool holdV = (uv[1] <= domain[2] && gv > 0.0) || (uv[1] >= domain[3] && gv < 0.0);
+        const bool holdU = holdBreak[0] || (uv[0] <= domain[0] && gu > 0.0) || (uv[0] >= domain[1] && gu < 0.0);
+        const bool holdV = holdBreak[1] || (uv[1] <= domain[2] && gv > 0.0) || (uv[1] >= domain[3] && gv < 0.0);
         const double tu = holdU ? 0.0 : gu * gu / E, tv = holdV ? 0.0 : gv * gv / G;
         const double det = huu * hvv - huv * huv;
         const bool minimum = holdU ? (holdV || hvv > 0.0) : holdV ? huu > 0.0 : (huu > 0.0 && det > 0.0);
         if (!minimum) return false;
-        distance = r.Length();
+        distance = j.r.Length();
         if (std::sqrt(tu + tv) <= 1e-10 * (1.0 + distance)) return true;
         double du = 0.0, dv = 0.0;
         if (holdU && !holdV) {
@@ -502,8 +562,20 @@ bool NewtonFoot(const KrxNurbsDiPar& surface, const Krx3DPoint& point, const dou
             du = -(hvv * gu - huv * gv) / det;
             dv = -(huu * gv - huv * gu) / det;
         }
+        const double from[2] = {uv[0], uv[1]};
         uv[0] = std::min(std::max(uv[0] + du, domain[0]), domain[1]);
         uv[1] = std::min(std::max(uv[1] + dv, domain[2]), domain[3]);
+        // A step across a break stops on the nearest one it crosses.
+        for (int k = 0; k < 2; ++k) {
+            const std::vector<double>& list = breaks[k];
+            if (uv[k] > from[k]) {
+                const auto it = std::upper_bound(list.begin(), list.end(), from[k]);
+                if (it != list.end() && *it < uv[k]) uv[k] = *it;
+            } else if (uv[k] < from[k]) {
+                const auto it = std::lower_bound(list.begin(), list.end(), from[k]);
+                if (it != list.begin() && *(it - 1) > uv[k]) uv[k] = *(it - 1);
+            }
+        }
     }
     return false;
 }
@@ -518,11 +590,13 @@ HevKrParameterDistanceReference HevKrDistanceToSurfaceNear(KrxNurbsDiPar* surfac
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
     surface->GetDomain(u0, u1, v0, v1);
     projector->SetSearchBounds(u0, u1, v0, v1);
-    return [surface, projector, u0, u1, v0, v1](const Krx3DPoint& point, const double* at, double*) {
+    auto breaks = std::make_shared<const std::array<std::vector<double>, 2>>(std::array<std::vector<double>, 2>{
+        FootBreaks(surface->GetKnotVectorU()), FootBreaks(surface->GetKnotVectorV())});
+    return [surface, projector, breaks, u0, u1, v0, v1](const Krx3DPoint& point, const double* at, double*) {
         const double domain[4] = {u0, u1, v0, v1};
         double uv[2] = {std::min(std::max(at[0], u0), u1), std::min(std::max(at[1], v0), v1)};
         double distance = -1.0;
-        if (NewtonFoot(*surface, point, domain, uv, distance)) return distance;
+        if (NewtonFoot(*surface, point, domain, breaks->data(), uv, distance)) return distance;
         uv[0] = std::min(std::max(at[0], u0), u1);
         uv[1] = std::min(std::max(at[1], v0), v1);
         if (!projector->ProjectPointFrom(point, uv)) {

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace measured_deviation_test {
@@ -261,49 +263,46 @@ TEST(MeasuredDeviation, TheDistanceFromABodysCurvesFollowsItsFootAcrossCorners) 
 
 namespace measured_deviation_test {
 
-// The foot searched from the measured point's own parameters against the
-// nearest of a dense grid of the surface, for points made near those
-// parameters the way an offset or a refit makes them: along the normal by
-// a varying height, shifted sideways, and beyond the domain's sides (the
-// foot then on a side or a corner). The oracle: the nearest of a grid,
-// refined by a compass search on the distance.
-TEST(MeasuredDeviation, TheFootFromTheParametersIsTheNearestPoint) {
-    std::vector<double> net;
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 5; ++j) net.insert(net.end(), {10.0 * i, 10.0 * j, 3.0 * std::sin(1.3 * i + 0.7 * j * j)});
-    KrxNurbsDiPar surface(net, KrxTestCurves::UniformKnots(4, 6), KrxTestCurves::UniformKnots(4, 5), 3, false);
-    // The nearest of a 200 x 200 grid, refined by a compass search on the
-    // distance itself (kept on the domain).
-    const int grid = 200;
-    std::vector<Krx3DPoint> dense;
-    dense.reserve((grid + 1) * (grid + 1));
-    for (int i = 0; i <= grid; ++i)
-        for (int j = 0; j <= grid; ++j) {
-            const double uv[2] = {static_cast<double>(i) / grid, static_cast<double>(j) / grid};
-            Krx3DPoint p;
-            surface.EvaluatePointTo(uv, p);
-            dense.push_back(p);
-        }
-    auto brute = [&](const Krx3DPoint& p) {
+// The nearest point of a surface by brute force: the nearest of a dense
+// even grid of its domain, refined by a compass search on the distance
+// itself (kept on the domain; no derivative used, so a crease does not
+// mislead it). A point is evaluated on the span that holds its parameters
+// (the plain evaluation takes a parameter just past a knot as the knot's
+// and extends the span below to it, off the surface at a crease).
+class DenseNearest {
+public:
+    DenseNearest(const KrxNurbsDiPar& surface, int grid) : m_surface(surface), m_grid(grid) {
+        surface.GetDomain(m_domain[0], m_domain[1], m_domain[2], m_domain[3]);
+        m_points.reserve(static_cast<std::size_t>((grid + 1) * (grid + 1)));
+        for (int i = 0; i <= grid; ++i)
+            for (int j = 0; j <= grid; ++j) {
+                const double uv[2] = {Along(0, i), Along(1, j)};
+                Krx3DPoint q;
+                surface.EvaluatePointTo(uv, q);
+                m_points.push_back(q);
+            }
+    }
+    double operator()(const Krx3DPoint& p, double* foot = nullptr) const {
         std::size_t nearest = 0;
-        for (std::size_t k = 1; k < dense.size(); ++k)
-            if (p.DistanceTo(dense[k]) < p.DistanceTo(dense[nearest])) nearest = k;
-        double uv[2] = {static_cast<double>(nearest / (grid + 1)) / grid,
-                        static_cast<double>(nearest % (grid + 1)) / grid};
+        for (std::size_t k = 1; k < m_points.size(); ++k)
+            if (p.DistanceTo(m_points[k]) < p.DistanceTo(m_points[nearest])) nearest = k;
+        double uv[2] = {Along(0, static_cast<int>(nearest) / (m_grid + 1)),
+                        Along(1, static_cast<int>(nearest) % (m_grid + 1))};
         auto at = [&](double u, double v) {
-            const double w[2] = {std::min(1.0, std::max(0.0, u)), std::min(1.0, std::max(0.0, v))};
-            Krx3DPoint q;
-            surface.EvaluatePointTo(w, q);
-            return p.DistanceTo(q);
+            const double w[2] = {Clamp(0, u), Clamp(1, v)};
+            double q[3];
+            m_surface.EvaluateRaw(w, !JustPastAKnot(m_surface.GetKnotVectorU(), w[0]),
+                                  !JustPastAKnot(m_surface.GetKnotVectorV(), w[1]), q);
+            return p.DistanceTo(Krx3DPoint(q[0], q[1], q[2]));
         };
         double best = at(uv[0], uv[1]);
-        for (double h = 1.0 / grid; h > 1e-13;) {
+        for (double h = 1.0 / m_grid; h > 1e-13;) {
             bool moved = false;
-            for (const auto& d : {std::make_pair(h, 0.0), std::make_pair(-h, 0.0), std::make_pair(0.0, h),
-                                  std::make_pair(0.0, -h), std::make_pair(h, h), std::make_pair(-h, -h),
-                                  std::make_pair(h, -h), std::make_pair(-h, h)}) {
-                const double u = std::min(1.0, std::max(0.0, uv[0] + d.first));
-                const double v = std::min(1.0, std::max(0.0, uv[1] + d.second));
+            for (const auto& d : {std::make_pair(1.0, 0.0), std::make_pair(-1.0, 0.0), std::make_pair(0.0, 1.0),
+                                  std::make_pair(0.0, -1.0), std::make_pair(1.0, 1.0), std::make_pair(-1.0, -1.0),
+                                  std::make_pair(1.0, -1.0), std::make_pair(-1.0, 1.0)}) {
+                const double u = Clamp(0, uv[0] + d.first * h * (m_domain[1] - m_domain[0]));
+                const double v = Clamp(1, uv[1] + d.second * h * (m_domain[3] - m_domain[2]));
                 const double value = at(u, v);
                 if (value < best) {
                     best = value;
@@ -315,8 +314,45 @@ TEST(MeasuredDeviation, TheFootFromTheParametersIsTheNearestPoint) {
             }
             if (!moved) h *= 0.5;
         }
+        if (foot != nullptr) {
+            foot[0] = uv[0];
+            foot[1] = uv[1];
+        }
         return best;
-    };
+    }
+
+private:
+    double Clamp(int k, double t) const { return std::min(m_domain[2 * k + 1], std::max(m_domain[2 * k], t)); }
+    static bool JustPastAKnot(const KrxKnotVector& knots, double t) {
+        for (double knot : knots.GetKnots())
+            if (t > knot && t < knot + 1e-7) return true;
+        return false;
+    }
+    double Along(int k, int i) const {
+        return m_domain[2 * k] + (m_domain[2 * k + 1] - m_domain[2 * k]) * static_cast<double>(i) / m_grid;
+    }
+    const KrxNurbsDiPar& m_surface;
+    int m_grid;
+    double m_domain[4] = {0, 0, 0, 0};
+    std::vector<Krx3DPoint> m_points;
+};
+
+}  // namespace measured_deviation_test
+
+namespace measured_deviation_test {
+
+// The foot searched from the measured point's own parameters against the
+// nearest of a dense grid of the surface, for points made near those
+// parameters the way an offset or a refit makes them: along the normal by
+// a varying height, shifted sideways, and beyond the domain's sides (the
+// foot then on a side or a corner). The oracle: the nearest of a grid,
+// refined by a compass search on the distance.
+TEST(MeasuredDeviation, TheFootFromTheParametersIsTheNearestPoint) {
+    std::vector<double> net;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 5; ++j) net.insert(net.end(), {10.0 * i, 10.0 * j, 3.0 * std::sin(1.3 * i + 0.7 * j * j)});
+    KrxNurbsDiPar surface(net, KrxTestCurves::UniformKnots(4, 6), KrxTestCurves::UniformKnots(4, 5), 3, false);
+    const DenseNearest brute(surface, 200);
     struct Case {
         const char* name;
         double height;  // along the normal
@@ -353,6 +389,112 @@ TEST(MeasuredDeviation, TheFootFromTheParametersIsTheNearestPoint) {
                 below = std::max(below, got - oracle);
             }
         EXPECT_LT(worst, 1e-7) << c.name;
+        EXPECT_LT(below, 1e-9) << c.name;
+    }
+}
+
+// Across knot lines where the surface is only C1 or C0 (a rational torus's
+// G1 joins, a bicubic's double knot, a crease at a triple knot) the foot
+// from the parameters is still the nearest point: points made on, just
+// beside and a little off the knot lines, along the normal either way
+// (away from a crease's outside, its foot on the crease itself) and
+// shifted along the line, against a dense brute force.
+TEST(MeasuredDeviation, TheFootAcrossALowContinuityKnotIsTheNearestPoint) {
+    // A quarter of the torus R 40 r 10: the quarter circle round z in u, the
+    // whole tube circle in v (four rational quarters, knots 1, 2, 3 inside).
+    std::vector<double> net;
+    {
+        const double bx[3] = {1, 1, 0}, by[3] = {0, 1, 1}, bw[3] = {1, ClosedShapes::kHalfRoot2, 1};
+        std::vector<double> cx, cy, cw;
+        ClosedShapes::CircleNet(cx, cy, cw);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 9; ++j) {
+                const double w = bw[i] * cw[j], rho = 40.0 + 10.0 * cx[j];
+                net.insert(net.end(), {w * rho * bx[i], w * rho * by[i], w * 10.0 * cy[j], w});
+            }
+    }
+    const double k01[2] = {0, 1};
+    const int m01[2] = {3, 3};
+    const KrxNurbsDiPar torus(net, KrxKnotVector(3, 2, k01, m01), ClosedShapes::CircleKnots(), 4, true);
+    // A wavy bicubic with a double knot at 0.5 both ways.
+    const double k3[3] = {0, 0.5, 1};
+    const int double3[3] = {4, 2, 4}, triple3[3] = {4, 3, 4};
+    net.clear();
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            net.insert(net.end(), {8.0 * i + 1.5 * std::sin(j), 8.0 * j, 4.0 * std::sin(0.9 * i + 0.6 * j * j)});
+    const KrxNurbsDiPar doubled(net, KrxKnotVector(4, 3, k3, double3), KrxKnotVector(4, 3, k3, double3), 3, false);
+    // A ridge along v = 0.5 (a triple knot, its control row raised), its two
+    // sides unlike.
+    net.clear();
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 7; ++j) {
+            const double z = j == 3 ? 6.0 + 0.5 * i : j < 3 ? 1.5 * j + 0.3 * std::sin(i) : 2.5 * (6 - j) * 0.8;
+            net.insert(net.end(), {10.0 * i, 6.0 * j + 0.4 * i, z});
+        }
+    const KrxNurbsDiPar crease(net, KrxTestCurves::UniformKnots(4, 5), KrxKnotVector(4, 3, k3, triple3), 3, false);
+    struct Case {
+        const char* name;
+        const KrxNurbsDiPar& surface;
+        std::vector<double> knotsU, knotsV;
+        std::vector<double> heights;
+    };
+    const Case cases[] = {{"the torus", torus, {}, {1, 2, 3}, {1.0, -2.0, 3.5}},
+                          {"the double knot", doubled, {0.5}, {0.5}, {2.0, -1.0}},
+                          {"the crease", crease, {}, {0.5}, {2.0, 0.5}}};
+    for (const Case& c : cases) {
+        const DenseNearest brute(c.surface, 200);
+        const HevKrParameterDistanceReference reference =
+            HevKrDistanceToSurfaceNear(const_cast<KrxNurbsDiPar*>(&c.surface));
+        ASSERT_TRUE(reference);
+        double domain[4];
+        c.surface.GetDomain(domain[0], domain[1], domain[2], domain[3]);
+        // Parameters on the knot lines, 1e-7 and 1e-3 of the domain beside
+        // them, crossed by the other parameter at a few places.
+        std::vector<std::pair<double, double>> starts;
+        for (int k = 0; k < 2; ++k) {
+            const double span = domain[2 * k + 1] - domain[2 * k];
+            for (double knot : k == 0 ? c.knotsU : c.knotsV)
+                for (double beside : {0.0, 1e-7, -1e-7, 1e-3, -1e-3})
+                    for (double along : {0.13, 0.5, 0.81}) {
+                        const int o = 2 * (1 - k);
+                        const double other = domain[o] + along * (domain[o + 1] - domain[o]);
+                        const double on = knot + beside * span;
+                        starts.push_back(k == 0 ? std::make_pair(on, other) : std::make_pair(other, on));
+                    }
+        }
+        double worst = 0.0, below = 0.0;
+        int points = 0;
+        for (const auto& start : starts)
+            for (double height : c.heights)
+                for (double shift : {0.0, 0.3}) {
+                    const double at[2] = {start.first, start.second};
+                    // The normal as the two sides' mean (the bisector at a
+                    // crease), the shift along the knot line's tangent.
+                    Krx3DVector n(0, 0, 0), along(0, 0, 0);
+                    Krx3DPoint s;
+                    for (bool side : {true, false}) {
+                        double S[3], Su[3], Sv[3];
+                        c.surface.EvaluateRaw(at, side, side, S, Su, Sv);
+                        const Krx3DVector su(Su[0], Su[1], Su[2]), sv(Sv[0], Sv[1], Sv[2]);
+                        Krx3DVector normal = su.Cross(sv);
+                        n += normal * (1.0 / normal.Length());
+                        along += (c.knotsU.empty() ? su : sv) * (1.0 / (c.knotsU.empty() ? su : sv).Length());
+                        s = Krx3DPoint(S[0], S[1], S[2]);
+                    }
+                    n *= 1.0 / n.Length();
+                    along *= 1.0 / along.Length();
+                    const Krx3DPoint p = s + n * height + along * shift;
+                    const double got = reference(p, at, nullptr);
+                    const double oracle = brute(p);
+                    ASSERT_GE(got, 0.0) << c.name;
+                    worst = std::max(worst, std::fabs(got - oracle));
+                    below = std::max(below, got - oracle);
+                    ++points;
+                }
+        EXPECT_GT(points, 0) << c.name;
+        EXPECT_LT(worst, 1e-7) << c.name;
+        // Never farther than the brute force.
         EXPECT_LT(below, 1e-9) << c.name;
     }
 }
