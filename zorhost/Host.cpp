@@ -33,6 +33,7 @@
 #include "zorhost/CommandLine.h"
 #include "zorhost/HostEventFilter.h"
 #include "zorhost/MainWindow.h"
+#include "zorhost/OpenProgress.h"
 #include "zorhost/QtInputDriver.h"
 #include "zorhost/ToolDialogKey.h"
 #include "zorhost/ViewPrinter.h"
@@ -352,6 +353,11 @@ bool Host::Start()
     zh::SetHostMessageBox([this](const zh::MessageBoxRequest& request) {
         return ModalBoxesShown() ? ShowQtMessageBox(m_window, request) : zh::DefaultBoxButton(request);
     });
+    m_openProgress = std::make_unique<OpenProgress>(m_window);
+    m_openProgress->SetHistoryOnly(!ModalBoxesShown());
+    zh::App::SetOpenProgress([this](const std::u16string& path, double fraction, bool canStop) {
+        return m_openProgress->Tell(path, fraction, canStop);
+    });
     zh::SetFileNameAsker([this](bool forSaving, std::string& path) {
         // Without a screen nobody could answer a modal dialog: the run would
         // hang. The command cancels instead.
@@ -382,9 +388,14 @@ bool Host::Start()
     if (!m_options.model.empty()) {
         const auto t0 = std::chrono::steady_clock::now();
         zh::DocumentFileReport report;
+        m_openProgress->SetHistoryOnly(!m_options.script.empty() || !ModalBoxesShown());
         const bool ok = zh::App::OpenDocumentFile(zh::Utf8ToUtf16(m_options.model), &report) != nullptr;
+        m_openProgress->SetHistoryOnly(!ModalBoxesShown());
         m_documentRead = Seconds(t0, std::chrono::steady_clock::now());
-        if (!ok) {
+        if (report.cancelled) {
+            m_loadFailed = true;
+            Report("opening \"" + m_options.model + "\" was cancelled; the open model is unchanged");
+        } else if (!ok) {
             for (const std::string& m : report.messages) Report(m_options.model + ": " + m);
             // A person is asked whether to open what a damaged file holds as
             // a new, unnamed document; a scripted run (or one without a
@@ -490,6 +501,8 @@ void Host::Shutdown()
     if (m_options.scriptPause > 0.0) zh::SetMacroItemListener(nullptr);
     if (m_driver) m_driver->CloseAll();
     zh::SetFileNameAsker(nullptr);
+    zh::App::SetOpenProgress(nullptr);
+    m_openProgress.reset();
     zh::SetHostMessageBox(nullptr);
     zh::SetKeyWindowDeliverer(nullptr);
     zh::SetQuitHandler(nullptr);

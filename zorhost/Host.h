@@ -31,6 +31,7 @@ namespace zorhost {
 
 class HostEventFilter;
 class MainWindow;
+class OpenProgress;
 class QtInputDriver;
 class WindowBackend;
 
@@ -91,6 +92,7 @@ private:
     // The host's window functions act on zorhost's widgets while it lives.
     std::unique_ptr<WindowBackend> m_windowBackend;
     MainWindow* m_window = nullptr;
+    std::unique_ptr<OpenProgress> m_openProgress;
     int m_exitCode = kExitOk;
     bool m_loadFailed = false;
     bool m_shutDown = false;

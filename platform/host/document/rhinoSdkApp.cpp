@@ -543,6 +543,21 @@ bool App::SaveDocument(const std::u16string& path)
     return true;
 }
 
+namespace {
+
+App::OpenProgress& OpenProgressSlot()
+{
+    static App::OpenProgress progress;
+    return progress;
+}
+
+}  // namespace
+
+void App::SetOpenProgress(OpenProgress progress)
+{
+    OpenProgressSlot() = std::move(progress);
+}
+
 CRhinoDoc* App::OpenDocumentFile(const std::u16string& path, DocumentFileReport* report, DamagedFile damaged)
 {
     DocumentFileReport local;
@@ -563,10 +578,24 @@ CRhinoDoc* App::OpenDocumentFile(const std::u16string& path, DocumentFileReport*
     }
     // The open document is given up only for a file that reads whole, or
     // for what a damaged one holds when that was asked for.
-    if (!CheckDocumentBytes(file.Data(), file.Size(), r) && damaged == DamagedFile::Refuse) return nullptr;
+    // The check reads the file as the open will: it takes the first half of
+    // the progress and is the part that can stop, the open document still
+    // kept. The reading into the new document takes most of the rest, its
+    // render meshes the remainder.
+    const OpenProgress progress = OpenProgressSlot();
+    DocumentReadProgress checking, reading;
+    if (progress) {
+        checking = [&](double f) { return progress(path, 0.5 * f, true); };
+        // The reading's start is the check's end, told already.
+        reading = [&](double f) { return f <= 0.0 || progress(path, 0.5 + 0.45 * f, false) || true; };
+    }
+    const bool whole = CheckDocumentBytes(file.Data(), file.Size(), r, checking);
+    if (r.cancelled || (!whole && damaged == DamagedFile::Refuse)) return nullptr;
     r = DocumentFileReport();
-    return OpenDocumentAs(
-        path, [&](CRhinoDoc& doc) { ReadDocumentBytes(doc, file.Data(), file.Size(), r); }, true, &r);
+    CRhinoDoc* doc = OpenDocumentAs(
+        path, [&](CRhinoDoc& d) { ReadDocumentBytes(d, file.Data(), file.Size(), r, reading); }, true, &r);
+    if (progress) progress(path, 1.0, false);
+    return doc;
 }
 
 bool App::SaveDocumentFile(const std::u16string& path, std::string* error)

@@ -158,6 +158,15 @@ public:
     // What was damaged or lost goes into the report (when given).
     static CRhinoDoc* OpenDocumentFile(const std::u16string& path, DocumentFileReport* report = nullptr,
                                        DamagedFile damaged = DamagedFile::Refuse);
+    // How OpenDocumentFile tells its progress (empty: it tells nothing): the
+    // file's path, the fraction of the open done (0 to 1, increasing, 1 at
+    // the end of an open that ran through; a few times per hundredth at
+    // most), and whether the open can still stop. Answers whether to go on.
+    // The open can stop while the file is checked, before the open document
+    // is given up (the first half): it then fails with report.cancelled and
+    // leaves the open document as it was. Past that the answer is not heeded.
+    using OpenProgress = std::function<bool(const std::u16string& path, double fraction, bool canStop)>;
+    static void SetOpenProgress(OpenProgress progress);
     // Saves the open document into the file at the path: OnBeginSaveDocument,
     // the file written (through a temporary file), then the path and model
     // name set, the modified flag cleared, OnEndSaveDocument. When the file

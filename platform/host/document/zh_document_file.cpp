@@ -671,8 +671,9 @@ class Reader {
 public:
     // A checking reader (check) reads into a document nobody sees and hands
     // no plug-in its data: it only finds what the file lacks.
-    Reader(CRhinoDoc& doc, zh::DocumentFileReport& report, bool check = false)
-        : m_doc(doc), m_report(report), m_check(check)
+    Reader(CRhinoDoc& doc, zh::DocumentFileReport& report, bool check = false,
+           const zh::DocumentReadProgress* progress = nullptr)
+        : m_doc(doc), m_report(report), m_check(check), m_progress(progress && *progress ? progress : nullptr)
     {
     }
 
@@ -680,6 +681,9 @@ public:
 
 private:
     void Say(const std::string& text) { m_report.messages.push_back(text); }
+    // Tells the progress the fraction read when it passed another step (or
+    // is the end); false once the progress asked to stop.
+    bool Tell(double fraction);
     std::string Name(const Item& item) const { return KindName(item.type) + " " + std::to_string(item.ordinal); }
     void Damaged(const Item& item) { Say(Name(item) + " damaged"); }
     // Reads the payload's chunk version; false (reported) when it is
@@ -704,6 +708,8 @@ private:
     CRhinoDoc& m_doc;
     zh::DocumentFileReport& m_report;
     bool m_check = false;
+    const zh::DocumentReadProgress* m_progress = nullptr;
+    int m_step = -1;  // the last step told, of kProgressSteps
     bool m_first_layer = true;
     std::vector<std::pair<int, ON_UUID>> m_parents;  // layer index, parent id to set
     std::vector<ON_UUID> m_plugins_read;
@@ -990,8 +996,23 @@ void Reader::PlugIn(Item& item)
     if (!ok) Say(Name(item) + ": plug-in " + UuidText(id) + " could not read its data");
 }
 
+// Steps of a reading's progress: a progress window redraws at most this
+// often however many objects the file holds.
+constexpr int kProgressSteps = 50;
+
+bool Reader::Tell(double fraction)
+{
+    if (!m_progress || m_report.cancelled) return !m_report.cancelled;
+    const int step = static_cast<int>(std::floor(std::clamp(fraction, 0.0, 1.0) * kProgressSteps));
+    if (step <= m_step) return true;
+    m_step = step;
+    if (!(*m_progress)(static_cast<double>(step) / kProgressSteps)) m_report.cancelled = true;
+    return !m_report.cancelled;
+}
+
 void Reader::Run(zh::MemoryArchive& file)
 {
+    if (!Tell(0.0)) return;
     std::vector<Item> items;
     std::map<std::uint32_t, int> ordinals;
     std::uint32_t anchor = 0;
@@ -1047,9 +1068,15 @@ void Reader::Run(zh::MemoryArchive& file)
     // Tables first, then the objects, then the plug-ins' data.
     ON_SimpleArray<CRhinoView*> views;
     m_doc.GetViewList(views, true, false);
+    // The items' bytes measure the progress: the objects take nearly all the
+    // time of a large file, in proportion to their size.
+    double total = 0.0, done = 0.0;
+    for (const Item& item : items) total += static_cast<double>(item.payload.Size()) + 1.0;
     for (std::uint32_t type : kSectionOrder) {
         for (Item& item : items) {
             if (item.type != type) continue;
+            if (m_report.cancelled) return;
+            done += static_cast<double>(item.payload.Size()) + 1.0;
             switch (type) {
             case zh::kChunkDocInfo: DocInfo(item); break;
             case zh::kChunkLayer: Layer(item); break;
@@ -1060,6 +1087,8 @@ void Reader::Run(zh::MemoryArchive& file)
             case zh::kChunkPlugInData: PlugIn(item); break;
             default: break;
             }
+            // The last item's fraction is told as the end, below.
+            if (done < total) Tell(done / total);
         }
         if (type == zh::kChunkNamedCPlane) AddNamedCPlanes();
         if (type == zh::kChunkLayer) {
@@ -1076,6 +1105,7 @@ void Reader::Run(zh::MemoryArchive& file)
             }
         }
     }
+    Tell(1.0);
 }
 
 }  // namespace
@@ -1100,7 +1130,8 @@ bool CheckDocumentHeader(const std::uint8_t* data, std::size_t size, std::string
     return true;
 }
 
-bool ReadDocumentBytes(CRhinoDoc& doc, const std::uint8_t* data, std::size_t size, DocumentFileReport& report)
+bool ReadDocumentBytes(CRhinoDoc& doc, const std::uint8_t* data, std::size_t size, DocumentFileReport& report,
+                       const DocumentReadProgress& progress)
 {
     std::string reason;
     if (!CheckDocumentHeader(data, size, &reason)) {
@@ -1110,11 +1141,12 @@ bool ReadDocumentBytes(CRhinoDoc& doc, const std::uint8_t* data, std::size_t siz
     }
     MemoryArchive file = MemoryArchive::View(data, size);
     file.SeekFromStart(kDocumentHeaderSize);
-    Reader(doc, report).Run(file);
+    Reader(doc, report, false, &progress).Run(file);
     return true;
 }
 
-bool CheckDocumentBytes(const std::uint8_t* data, std::size_t size, DocumentFileReport& report)
+bool CheckDocumentBytes(const std::uint8_t* data, std::size_t size, DocumentFileReport& report,
+                        const DocumentReadProgress& progress)
 {
     report = DocumentFileReport();
     std::string reason;
@@ -1131,9 +1163,9 @@ bool CheckDocumentBytes(const std::uint8_t* data, std::size_t size, DocumentFile
         CRhinoDoc scratch;
         MemoryArchive file = MemoryArchive::View(data, size);
         file.SeekFromStart(kDocumentHeaderSize);
-        Reader(scratch, report, true).Run(file);
+        Reader(scratch, report, true, &progress).Run(file);
     }
-    return report.messages.empty();
+    return report.Whole();
 }
 
 }  // namespace zh

@@ -53,6 +53,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,9 +87,18 @@ struct DocumentFileReport {
     std::vector<std::string> messages;
     // How many views the file set; none: the file holds no view of its own.
     int viewsRead = 0;
-    // Read whole: not refused and nothing to report.
-    bool Whole() const { return !refused && messages.empty(); }
+    // The reading was stopped by its progress (DocumentReadProgress): what
+    // was read is not the file.
+    bool cancelled = false;
+    // Read whole: not refused, not stopped and nothing to report.
+    bool Whole() const { return !refused && !cancelled && messages.empty(); }
 };
+
+// Told how far a reading has come, as the fraction (0 to 1, increasing) of
+// the file's objects and tables read, weighted by their bytes: a few times
+// per hundredth at most. Answers whether to go on; false stops the reading
+// (report.cancelled).
+using DocumentReadProgress = std::function<bool(double fraction)>;
 
 // The document as the bytes of its file. False only when a value cannot be
 // written (the bytes are then not a file); plug-in writers that fail do not
@@ -109,12 +119,14 @@ bool CheckDocumentHeader(const std::uint8_t* data, std::size_t size, std::string
 // Reads a document file's bytes into the document (meant to be new and
 // empty: layer 0 takes the settings of the first layer read) outside any undo
 // record. False when the bytes are refused (the document is then untouched).
-bool ReadDocumentBytes(CRhinoDoc& doc, const std::uint8_t* data, std::size_t size, DocumentFileReport& report);
+bool ReadDocumentBytes(CRhinoDoc& doc, const std::uint8_t* data, std::size_t size, DocumentFileReport& report,
+                       const DocumentReadProgress& progress = {});
 
 // Reads the bytes as ReadDocumentBytes would, into a document of its own
 // that no watcher hears of and without handing plug-ins their data, and
 // answers whether the file is whole; the report says what it lacks.
-bool CheckDocumentBytes(const std::uint8_t* data, std::size_t size, DocumentFileReport& report);
+bool CheckDocumentBytes(const std::uint8_t* data, std::size_t size, DocumentFileReport& report,
+                        const DocumentReadProgress& progress = {});
 
 // Test hook: the next saves fail at this step (none: no failure).
 enum class SaveStep { none, open, write, flush, rename };

@@ -395,6 +395,10 @@ bool OpenDocumentFileAsking(const std::string& path)
     const std::u16string wide = Utf8ToUtf16(path);
     DocumentFileReport report;
     if (App::OpenDocumentFile(wide, &report)) return true;
+    if (report.cancelled) {
+        LogInput("Open: opening \"" + path + "\" was cancelled; the open model is unchanged");
+        return false;
+    }
     if (report.refused) {
         for (const std::string& m : report.messages) RhinoApp().Print("Open: %s: %s\n", path.c_str(), m.c_str());
         LogInput("Open: \"" + path + "\" cannot be opened; the document is left as it was");

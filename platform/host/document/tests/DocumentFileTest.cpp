@@ -214,6 +214,8 @@ ON_NurbsCurve* MakeNurbs()
     return c;
 }
 
+void AddLargeCloud(CRhinoDoc& doc, int points);
+
 class DocumentFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -342,6 +344,13 @@ protected:
         std::string error;
         EXPECT_TRUE(zh::App::SaveDocumentFile(Path(name), &error)) << error;
         return ReadAll(folder / name);
+    }
+
+    // Adds point objects of growing size, so that the file's bytes are
+    // spread unevenly over many objects.
+    void AddClouds(int count)
+    {
+        for (int i = 1; i <= count; ++i) AddLargeCloud(*RhinoApp().ActiveDoc(), 3 * (i % 17) + 1);
     }
 
     static Bytes ReadAll(const fs::path& p)
@@ -1346,4 +1355,94 @@ TEST_F(DocumentFile, ASaveBeyondTheFileSizeLimitFailsAndLeavesNoTemporaryFile)
     EXPECT_EQ(0, WEXITSTATUS(status));
     EXPECT_EQ(old, ReadAll(folder / "a.zh3dm"));
     EXPECT_TRUE(Strays({"a.zh3dm"}).empty()) << Strays({"a.zh3dm"}).front();
+}
+
+namespace {
+
+// What an open told its progress.
+struct ToldProgress {
+    double fraction = 0.0;
+    bool canStop = false;
+};
+
+// Installs an open progress for its lifetime.
+class OpenProgressScope {
+public:
+    explicit OpenProgressScope(zh::App::OpenProgress progress) { zh::App::SetOpenProgress(std::move(progress)); }
+    ~OpenProgressScope() { zh::App::SetOpenProgress(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(DocumentFile, AWholeOpenTellsIncreasingFractionsEndingAtOne)
+{
+    AddClouds(300);
+    const size_t objects = RhinoApp().ActiveDoc()->ObjectTable().size();
+    Save("big.zh3dm");
+    std::vector<ToldProgress> told;
+    const OpenProgressScope scope([&](const std::u16string& path, double fraction, bool canStop) {
+        EXPECT_EQ(Path("big.zh3dm"), path);
+        told.push_back({fraction, canStop});
+        return true;
+    });
+    zh::DocumentFileReport report;
+    CRhinoDoc* opened = zh::App::OpenDocumentFile(Path("big.zh3dm"), &report);
+    ASSERT_NE(nullptr, opened);
+    EXPECT_TRUE(report.Whole());
+    EXPECT_EQ(objects, opened->ObjectTable().size());
+    // Told often enough for a window to move, not once per object.
+    ASSERT_GE(told.size(), 20u);
+    EXPECT_LE(told.size(), 110u);
+    EXPECT_EQ(0.0, told.front().fraction);
+    EXPECT_EQ(1.0, told.back().fraction);
+    for (size_t i = 1; i < told.size(); ++i) {
+        EXPECT_GT(told[i].fraction, told[i - 1].fraction) << i;
+        // The open can stop only while the open document is still kept.
+        EXPECT_EQ(told[i].fraction <= 0.5, told[i].canStop) << told[i].fraction;
+    }
+}
+
+TEST_F(DocumentFile, ACancelledOpenLeavesTheOpenModelItsUndoStepsAndTheFile)
+{
+    AddClouds(300);
+    const Bytes saved = Save("big.zh3dm");
+    CRhinoDoc* open = RhinoApp().ActiveDoc();
+    const unsigned int step = open->BeginUndoRecordEx(u"Add point");
+    ASSERT_NE(nullptr, open->AddPointObject(ON_3dPoint(7, 7, 7)));
+    open->EndUndoRecord(step);
+    const size_t objects = open->ObjectTable().size();
+    const int steps = open->UndoRecordCount();
+    ASSERT_TRUE(open->IsModified());
+    // Stopped early, at the middle (the last moment an open can stop), and
+    // a stop asked for too late to be heeded.
+    for (const double stopAt : {0.1, 0.5, 0.7}) {
+        EventLog events;
+        double last = -1.0;
+        const OpenProgressScope scope([&](const std::u16string&, double fraction, bool) {
+            last = fraction;
+            return fraction < stopAt;
+        });
+        zh::DocumentFileReport report;
+        CRhinoDoc* opened = zh::App::OpenDocumentFile(Path("big.zh3dm"), &report);
+        if (stopAt > 0.5) {
+            // Past the check the open document is given up: the open runs through.
+            ASSERT_NE(nullptr, opened);
+            EXPECT_FALSE(report.cancelled);
+            EXPECT_EQ(1.0, last);
+            EXPECT_EQ(objects - 1, opened->ObjectTable().size());
+            continue;
+        }
+        EXPECT_EQ(nullptr, opened) << stopAt;
+        EXPECT_TRUE(report.cancelled) << stopAt;
+        EXPECT_FALSE(report.Whole()) << stopAt;
+        EXPECT_GE(last, stopAt);
+        EXPECT_LE(last, stopAt + 0.02);
+        EXPECT_EQ(open, RhinoApp().ActiveDoc()) << stopAt;
+        EXPECT_EQ(objects, open->ObjectTable().size()) << stopAt;
+        EXPECT_EQ(steps, open->UndoRecordCount()) << stopAt;
+        EXPECT_TRUE(open->IsModified()) << stopAt;
+        EXPECT_EQ(ON_wString(Path("big.zh3dm").c_str()), open->GetPathName()) << stopAt;
+        EXPECT_TRUE(events.log.empty()) << stopAt;
+        EXPECT_EQ(saved, ReadAll(folder / "big.zh3dm")) << stopAt;
+    }
 }
