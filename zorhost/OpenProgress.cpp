@@ -49,6 +49,7 @@ bool OpenProgress::Tell(const std::u16string& path, double fraction, bool canSto
         // not keep it, so none is offered.
         if (!canStop && m_cancellable) {
             m_window->setCancelButton(nullptr);
+            m_window->resize(m_window->sizeHint());
             m_cancellable = false;
         }
         m_window->setValue(static_cast<int>(std::floor(100.0 * fraction)));
