@@ -66,7 +66,7 @@ bool OpenProgress::Tell(const std::u16string& path, double fraction, bool canSto
 void OpenProgress::PrintTenths(const std::string& file, double fraction)
 {
     const int tenth = static_cast<int>(std::floor(10.0 * fraction));
-    for (int t = m_printed + 1; t <= tenth; ++t) RhinoApp().Print("Reading %s %d %%\n", file.c_str(), 10 * t);
+    for (int t = m_printed + 1; t <= tenth; ++t) RhinoApp().Print("Reading \"%s\" %d %%\n", file.c_str(), 10 * t);
     m_printed = std::max(m_printed, tenth);
 }
 

@@ -4,7 +4,7 @@
 // stops the open while it can still leave the open model as it was, and is
 // taken away once the open document is given up. While a macro runs, or
 // without a screen, nobody could answer the window: the progress goes to the
-// command history instead, a line "Reading <file> <n> %" whenever the open
+// command history instead, a line "Reading "<file>" <n> %" whenever the open
 // passes another tenth, and the open never waits. Whether there is a screen
 // is the host's to say (SetHistoryOnly).
 #pragma once

@@ -112,7 +112,7 @@ TEST(OpenProgress, AMacroOpenWritesATenthPerLineAndShowsNoWindow)
     EXPECT_EQ(400u, RhinoApp().ActiveDoc()->ObjectTable().size());
     std::vector<std::string> expected;
     for (int percent = 0; percent <= 100; percent += 10) {
-        expected.push_back("Reading " + path + " " + std::to_string(percent) + " %");
+        expected.push_back("Reading \"" + path + "\" " + std::to_string(percent) + " %");
     }
     EXPECT_EQ(expected, ReadingLines());
     zh::App::NewDocument();

@@ -83,7 +83,11 @@ std::string ZmkKeyIn(const QString& line)
     static const QRegularExpression hostEcho(
         QStringLiteral("^(Command|Dialog|zorhost): |^\\S+\\.zhm:[0-9]+: |^[^:]+: answer [A-Za-z]+$"));
     if (hostEcho.match(line).hasMatch()) return std::string();
+    // A quoted file name (a model, a macro, an EDF file) is a name given,
+    // never a key.
+    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\\.(zh3dm|zhm|edf|rmtl)\""));
     QString words = line;
+    words.remove(quoted);
     const int press = words.indexOf(QLatin1String(". Press Enter"));
     if (press >= 0) {
         words = words.left(press);
