@@ -270,10 +270,16 @@ bool HevKrExtractNurbsCurve140::FitOnOwnSpans(const KrxNurbsMonoForm& input, Hev
         fitting.GetResult(fitted);
         if (!fitted) return false;
         // Measured at every sample and between every two: the fit's point
-        // against its foot on the input, found from the same parameter by
-        // two Newton steps (the parametrisations of the two differ a
-        // little, the curves less).
+        // against its foot on the input. The two parametrisations differ a
+        // little and smoothly, so each foot starts from the parameter offset
+        // of the foot before it, and Newton steps run until the step moves
+        // the foot by less than kFootStep along the input. The distance to
+        // any input point is never below that to the curve, so a foot
+        // stopped short overstates the deviation, never understates it.
+        constexpr double kFootStep = 1e-7;
+        constexpr int kFootSteps = 4;
         double largest = 0.0;
+        double offset = 0.0;
         for (std::size_t k = 0; k < parameters.size(); ++k) {
             const double ts[2] = {parameters[k], k + 1 < parameters.size() ? 0.5 * (parameters[k] + parameters[k + 1])
                                                                            : parameters[k]};
@@ -281,15 +287,18 @@ bool HevKrExtractNurbsCurve140::FitOnOwnSpans(const KrxNurbsMonoForm& input, Hev
                 double q[3];
                 fitted->EvaluateFormRaw(t, t >= b, 0, q);
                 const Krx3DPoint Q(q);
-                double foot = t, p[3], d[3];
-                for (int step = 0; step < 2; ++step) {
+                double foot = std::min(b, std::max(a, t + offset)), p[3], d[3];
+                for (int step = 0;; ++step) {
                     pointAt(foot, foot >= b, p, d);
+                    if (step == kFootSteps) break;
                     const Krx3DVector tangent(d[0], d[1], d[2]);
                     const double speed = tangent.Dot(tangent);
                     if (!(speed > 0.0)) break;
-                    foot = std::min(b, std::max(a, foot + (Q - Krx3DPoint(p)).Dot(tangent) / speed));
+                    const double next = std::min(b, std::max(a, foot + (Q - Krx3DPoint(p)).Dot(tangent) / speed));
+                    if (std::fabs(next - foot) * std::sqrt(speed) <= kFootStep) break;
+                    foot = next;
                 }
-                pointAt(foot, foot >= b, p, d);
+                offset = foot - t;
                 largest = std::max(largest, Krx3DPoint(p).DistanceTo(Q));
             }
         }

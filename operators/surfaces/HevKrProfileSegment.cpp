@@ -5,6 +5,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/fitting/KrxInterpol.h"
+#include "kernel/queries/KrxIntegration.h"
 #include "kernel/queries/KrxMovingFrame.h"
 #include "kernel/queries/KrxNewMovingFrame.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
@@ -556,25 +557,81 @@ bool HevKrProfileSegment::EvaluateVariables(KrxInterpol& interpolant, double x, 
 
 // ---- the entry
 
+namespace {
+
+// The length of a curve over [a, b] by one 8-point Gauss-Legendre rule per
+// knot span, and a bound on its error: the gap to the 4-point rule on the
+// same spans (the 8-point rule is far closer to the length than that).
+double SegmentSpanLength(const KrxNurbsMonoForm& curve, double a, double b, double& error) {
+    const double* x4 = nullptr;
+    const double* w4 = nullptr;
+    const double* x8 = nullptr;
+    const double* w8 = nullptr;
+    error = 0.0;
+    if (!GaussLegendreRule(4, x4, w4) || !GaussLegendreRule(8, x8, w8)) return -1.0;
+    std::vector<double> breaks{a};
+    const KrxKnotVector& knots = curve.GetKnotVectorConst();
+    for (int i = 0; i < knots.GetNumberOfKnots(); ++i) {
+        const double k = knots.GetKnot(i);
+        if (k > breaks.back() && k < b) breaks.push_back(k);
+    }
+    breaks.push_back(b);
+    auto speed = [&curve](double t) {
+        double p[4], d[4];
+        curve.EvaluateFormsRaw(t, true, p, d);
+        return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    };
+    double total = 0.0;
+    for (std::size_t s = 0; s + 1 < breaks.size(); ++s) {
+        const double half = 0.5 * (breaks[s + 1] - breaks[s]);
+        const double mid = 0.5 * (breaks[s + 1] + breaks[s]);
+        double g4 = 0.0, g8 = 0.0;
+        for (int i = 0; i < 4; ++i) g4 += w4[i] * speed(mid + half * x4[i]);
+        for (int i = 0; i < 8; ++i) g8 += w8[i] * speed(mid + half * x8[i]);
+        total += g8 * half;
+        error += std::fabs(g8 - g4) * half;
+    }
+    return total;
+}
+
+// The spine length's share of the step count, by the cheap length when no
+// step boundary lies within its error (and that of the integration the
+// count is defined by), else by that integration.
+double SegmentStepsAlong(const KrxNurbsMonoForm& curve, double a, double b, double stepLength) {
+    // The length integration's own tolerance.
+    constexpr double kLengthTolerance = 0.001;
+    double error = 0.0;
+    const double cheap = SegmentSpanLength(curve, a, b, error);
+    if (cheap >= 0.0 && std::isfinite(cheap) && std::isfinite(error)) {
+        const double margin = error + kLengthTolerance;
+        const double low = std::floor((cheap - margin) / stepLength);
+        const double high = std::floor((cheap + margin) / stepLength);
+        if (low == high) return cheap / stepLength;
+    }
+    return curve.Length(a, b, 0) / stepLength;
+}
+
+}  // namespace
+
 int HevKrProfileSegment::ComputeStepCount() const {
-    double length = -1.0;
-    if (m_spineCurve) {
-        length = m_spineCurve->Length(m_intervalStart, m_intervalEnd, 0);
-    } else if (m_spineSurfaceCurve && m_spineSurfaceCurve->GetSurfacePtr() != nullptr) {
+    // The spine, or the support's iso-curve that its curve on the support
+    // runs along.
+    const KrxNurbsMonoForm* along = m_spineCurve.Get();
+    HevKrRefPtr<KrxNurbsMonoForm> iso;
+    if (along == nullptr && m_spineSurfaceCurve && m_spineSurfaceCurve->GetSurfacePtr() != nullptr) {
         const KrxNurbsDiPar* surface = m_spineSurfaceCurve->GetSurfacePtr();
         const double v = std::min(std::max(0.0, surface->GetStartV()), surface->GetEndV());
-        HevKrRefPtr<KrxNurbsMonoForm> iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetIsoCurve(v, false));
-        if (iso) {
-            length = iso->Length(m_intervalStart, m_intervalEnd, 0);
-        }
+        iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetIsoCurve(v, false));
+        along = iso.Get();
     }
-    if (length < 0.0) {
+    if (along == nullptr) {
         return kMinSteps;
     }
     if (!(m_tolerance > 0.0)) {
         return kMaxSteps;
     }
-    const double steps = length / (20.0 * m_tolerance);
+    // A step per twenty tolerances of spine length.
+    const double steps = SegmentStepsAlong(*along, m_intervalStart, m_intervalEnd, 20.0 * m_tolerance);
     if (!(steps < kMaxSteps)) {
         return kMaxSteps;
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -216,3 +217,100 @@ TEST_F(ExtractNurbsCurve, HandleForwardsAndWithoutImplementationAnswersNeutrally
 }
 
 }  // namespace
+
+namespace {
+
+// A conic as a rational quadratic: control points (x, y) in the XY plane,
+// one weight per point, double inner knots.
+HevKrRefPtr<KrxNurbsMonoForm> RationalQuadratic(const std::vector<std::array<double, 3>>& pointsAndWeights) {
+    const int spans = static_cast<int>(pointsAndWeights.size() - 1) / 2;
+    std::vector<double> knots, values;
+    std::vector<int> mults;
+    for (int k = 0; k <= spans; ++k) {
+        knots.push_back(k);
+        mults.push_back(k == 0 || k == spans ? 3 : 2);
+    }
+    for (const auto& q : pointsAndWeights) values.insert(values.end(), {q[2] * q[0], q[2] * q[1], 0.0, q[2]});
+    return HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(3, spans + 1, knots.data(), mults.data()), 4, 1,
+                                          true);
+}
+
+Krx3DPoint RawAt(const KrxNurbsMonoForm& c, double t) {
+    double p[4] = {0.0, 0.0, 0.0, 0.0};
+    c.EvaluateFormsRaw(t, true, p);
+    return Krx3DPoint(p);
+}
+
+// The largest distance of `fitted` from `input`, measured apart from the
+// extractor: dense points of the fit against a dense sampling of the input,
+// each nearest sample refined by a ternary search between its neighbours.
+double DenseDistance(const KrxNurbsMonoForm& fitted, const KrxNurbsMonoForm& input) {
+    const int n = 8000;
+    const double a = input.GetStartParameter(), b = input.GetEndParameter();
+    std::vector<Krx3DPoint> samples;
+    for (int i = 0; i <= n; ++i) samples.push_back(RawAt(input, a + (b - a) * i / n));
+    double largest = 0.0;
+    const int m = 1000;
+    for (int j = 0; j <= m; ++j) {
+        const Krx3DPoint q =
+            RawAt(fitted, fitted.GetStartParameter() + (fitted.GetEndParameter() - fitted.GetStartParameter()) * j / m);
+        int nearest = 0;
+        for (int i = 1; i <= n; ++i) {
+            if (samples[i].DistanceTo(q) < samples[nearest].DistanceTo(q)) nearest = i;
+        }
+        double lo = a + (b - a) * std::max(0, nearest - 1) / n, hi = a + (b - a) * std::min(n, nearest + 1) / n;
+        for (int k = 0; k < 80; ++k) {
+            const double l = lo + (hi - lo) / 3.0, h = hi - (hi - lo) / 3.0;
+            if (RawAt(input, l).DistanceTo(q) < RawAt(input, h).DistanceTo(q)) {
+                hi = h;
+            } else {
+                lo = l;
+            }
+        }
+        largest = std::max(largest, RawAt(input, 0.5 * (lo + hi)).DistanceTo(q));
+    }
+    return largest;
+}
+
+}  // namespace
+
+// A rational edge that is not kept is fitted on its own spans: the deviation
+// the extractor reports is the fit's largest distance from the edge, as a
+// dense measurement finds it (never below it), and within the tolerance.
+TEST_F(ExtractNurbsCurve, FitOfARationalEdgeReportsItsDenseDeviation) {
+    const double h = std::sqrt(0.5);
+    struct Case {
+        const char* name;
+        HevKrRefPtr<KrxNurbsMonoForm> curve;
+        double tolerance;
+    };
+    auto circle = [h](double r) {
+        return RationalQuadratic({{r, 0, 1}, {r, r, h}, {0, r, 1}, {-r, r, h}, {-r, 0, 1}, {-r, -r, h}, {0, -r, 1},
+                                  {r, -r, h}, {r, 0, 1}});
+    };
+    const Case cases[] = {
+        {"circle r 5", circle(5.0), 0.005},
+        {"circle r 40", circle(40.0), 0.005},
+        {"circle r 40, fine", circle(40.0), 0.0002},
+        // Two elliptic arcs and a hyperbolic one, of unequal weights.
+        {"conics", RationalQuadratic({{0, 0, 1}, {20, 30, 0.4}, {40, 0, 1}, {55, -10, 0.9}, {70, 0, 1},
+                                      {80, 25, 1.6}, {95, 5, 1}}),
+         0.001},
+    };
+    for (const Case& c : cases) {
+        HevKrExtractNurbsCurve140 x(nullptr);
+        x.SetKeepExactCurves(true, false);
+        x.SetTargetOrder(4);
+        x.SetFitParameters(c.tolerance, 0.0, 0, 0);
+        x.SetInput(UtilityTest::WireBody({HevKrRefPtr<KrxCurve>(c.curve)}).Get(), false);
+        ASSERT_TRUE(x.ExtractCurve(0)) << c.name;
+        HevKrRefPtr<KrxNurbsMonoForm> fitted;
+        x.GetCurve(fitted);
+        ASSERT_TRUE(fitted) << c.name;
+        EXPECT_FALSE(fitted->IsRational()) << c.name;
+        const double dense = DenseDistance(*fitted, *c.curve);
+        EXPECT_LE(x.GetMaxDeviation(), c.tolerance) << c.name;
+        EXPECT_GE(x.GetMaxDeviation(), dense - 1e-9) << c.name;
+        EXPECT_LE(x.GetMaxDeviation(), 1.05 * dense + 1e-9) << c.name;
+    }
+}
