@@ -47,6 +47,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopObject.h"
 
 class Krx4SideBlend;
@@ -173,6 +174,13 @@ public:
     void CollectEdges(std::vector<HevKrRefPtr<HevKrTopBody>>& bodies, const std::vector<HevKrHFillEdgeInfo>& records);
     // The effective edge of a record (the relimited one in relimit mode).
     HevKrTopObject* EffectiveEdge(const HevKrHFillEdgeInfo& record) const;
+    // The edge's kernel curve and its curve on a face (as the edge's
+    // GetKernelCurve and GetPCurve give them), made once per run: the side
+    // wires and the measurement read the same curves instead of each
+    // turning the edge into a kernel curve again. Read-only: callers copy
+    // before changing one. Null where the edge gives none.
+    HevKrRefPtr<KrxCurve> EdgeKernelCurve(HevKrTopEdge* edge);
+    HevKrRefPtr<KrxCurve> EdgePCurve(HevKrTopEdge* edge);
 
     // ---- interior points and continuity check ----
     void AddLiftPoints();
@@ -276,4 +284,15 @@ protected:
     int m_chosenU = 6;
     int m_chosenV = 6;
     std::vector<HevKrHFillEdgeInfo> m_records;
+    // The curves EdgeKernelCurve and EdgePCurve made in this run, by edge
+    // (the edge held, so that no other edge takes its place). Emptied when
+    // a run or a measurement starts: an edge changed between runs is
+    // converted anew.
+    struct EdgeCurves {
+        HevKrRefPtr<HevKrTopEdge> edge;
+        HevKrRefPtr<KrxCurve> kernel, pcurve;
+        bool haveKernel = false, havePCurve = false;
+    };
+    std::vector<EdgeCurves> m_edgeCurves;
+    EdgeCurves& EdgeCurvesOf(HevKrTopEdge* edge);
 };

@@ -106,13 +106,11 @@ HevKrRefPtr<KrxCurve> CurveOnSurface(const HevKrRefPtr<KrxCurve>& curve, const H
 // The curve a side uses for an edge: on the support's surface when the side
 // asks for more than position (the blend meets the support's tangent plane
 // only along curves on it), else the edge's kernel curve.
-HevKrRefPtr<KrxCurve> SideCurve(HevKrTopEdge* edge, HevKrTopObject* support, int continuity, double tolerance) {
-    HevKrRefPtr<KrxCurve> kernel;
-    edge->GetKernelCurve(kernel, true);
+HevKrRefPtr<KrxCurve> SideCurve(HevKrTopEdge* edge, const HevKrRefPtr<KrxCurve>& kernel, const HevKrRefPtr<KrxCurve>& own,
+                                HevKrTopObject* support, int continuity, double tolerance) {
     HevKrRefPtr<KrxCurve> oriented = OrientedCopy(kernel, edge);
     if (continuity <= 0 || !oriented) return oriented;
-    HevKrRefPtr<KrxCurve> own;
-    if (edge->GetPCurve(own, false, true) && own && own->GetKind() == 2) return OrientedCopy(own, edge);
+    if (own && own->GetKind() == 2) return OrientedCopy(own, edge);
     if (HevKrTopBody* supportBody = LoopBody(support)) {
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
         supportBody->GetFaces(faces);
@@ -226,6 +224,40 @@ HevKrRefPtr<HevKrTopBody> CutBodyAtPoints(HevKrTopBody* body, const Krx3DPoint& 
 }
 
 }  // namespace
+
+HevKrHFillTopOperator::EdgeCurves& HevKrHFillTopOperator::EdgeCurvesOf(HevKrTopEdge* edge) {
+    // Edges are handed out as new objects over the same implementation, so
+    // the implementation tells one edge from another.
+    const void* key = edge->GetEdgeImpl() != nullptr ? static_cast<const void*>(edge->GetEdgeImpl()) : edge;
+    for (EdgeCurves& entry : m_edgeCurves) {
+        const void* own = entry.edge->GetEdgeImpl() != nullptr ? static_cast<const void*>(entry.edge->GetEdgeImpl())
+                                                               : entry.edge.Get();
+        if (own == key) return entry;
+    }
+    m_edgeCurves.emplace_back();
+    m_edgeCurves.back().edge = HevKrRefPtr<HevKrTopEdge>(edge);
+    return m_edgeCurves.back();
+}
+
+HevKrRefPtr<KrxCurve> HevKrHFillTopOperator::EdgeKernelCurve(HevKrTopEdge* edge) {
+    if (edge == nullptr) return {};
+    EdgeCurves& entry = EdgeCurvesOf(edge);
+    if (!entry.haveKernel) {
+        edge->GetKernelCurve(entry.kernel, true);
+        entry.haveKernel = true;
+    }
+    return entry.kernel;
+}
+
+HevKrRefPtr<KrxCurve> HevKrHFillTopOperator::EdgePCurve(HevKrTopEdge* edge) {
+    if (edge == nullptr) return {};
+    EdgeCurves& entry = EdgeCurvesOf(edge);
+    if (!entry.havePCurve) {
+        if (!edge->GetPCurve(entry.pcurve, false, true)) entry.pcurve.Reset();
+        entry.havePCurve = true;
+    }
+    return entry.pcurve;
+}
 
 HevKrTopObject* HevKrHFillTopOperator::EffectiveEdge(const HevKrHFillEdgeInfo& record) const {
     return relimitMode ? record.relimitedEdge.Get() : record.edge.Get();
@@ -405,7 +437,9 @@ int HevKrHFillTopOperator::BuildSideWires(bool byInput, std::vector<HevKrHFillEd
             HevKrTopEdge* edge = dynamic_cast<HevKrTopEdge*>(EffectiveEdge(record));
             if (edge == nullptr) continue;
             continuity = std::min(continuity, record.continuity);
-            HevKrRefPtr<KrxCurve> curve = SideCurve(edge, record.support.Get(), record.continuity, 10.0 * m_tolerance);
+            HevKrRefPtr<KrxCurve> curve =
+                SideCurve(edge, EdgeKernelCurve(edge), record.continuity > 0 ? EdgePCurve(edge) : HevKrRefPtr<KrxCurve>(),
+                          record.support.Get(), record.continuity, 10.0 * m_tolerance);
             if (!curve) {
                 complete = false;
                 continue;

@@ -543,11 +543,13 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
         }
         double sideLength = 0.0;
         const bool zoned = !m_contradictedCorners.empty();
+        // The supports only serve the continuity measurement.
+        const bool measureContinuity = i < m_continuities.size() && m_continuities[i] >= 1;
         for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
             HevKrRefPtr<KrxNurbsDiPar> own = given;
-            if (!own && edge) {
-                HevKrRefPtr<KrxCurve> pcurve;
-                if (edge->GetPCurve(pcurve, false, true) && pcurve && pcurve->GetKind() == 2) {
+            if (!own && edge && measureContinuity) {
+                HevKrRefPtr<KrxCurve> pcurve = EdgePCurve(edge.Get());
+                if (pcurve && pcurve->GetKind() == 2) {
                     if (KrxNurbsPCurve* onSurface = dynamic_cast<KrxNurbsPCurve*>(pcurve.Get())) {
                         own = HevKrRefPtr<KrxNurbsDiPar>(onSurface->GetSurface());
                     }
@@ -564,7 +566,6 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
             }
             return false;
         };
-        const bool measureContinuity = i < m_continuities.size() && m_continuities[i] >= 1;
         const bool measureCurvature = i < m_continuities.size() && m_continuities[i] >= 2;
         // A side measured by position only is measured against the border
         // of the result it lies along, a curve: its distance from the side
@@ -582,8 +583,7 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
         }
         for (std::size_t j = 0; j < edges.size(); ++j) {
             if (!edges[j]) continue;
-            HevKrRefPtr<KrxCurve> curve;
-            edges[j]->GetKernelCurve(curve, true);
+            const HevKrRefPtr<KrxCurve> curve = EdgeKernelCurve(edges[j].Get());
             if (!curve) continue;
             const HevKrRefPtr<KrxNurbsDiPar>& support = supports[j];
             double lastResult[2] = {0.0, 0.0}, lastSupport[2] = {0.0, 0.0};
@@ -724,6 +724,8 @@ void HevKrHFillTopOperator::TakeBlendBorder(const Krx4SideBlend& blend) {
 }
 
 void HevKrHFillTopOperator::RemeasureContinuity(HevKrTopObject* result) {
+    // Measured against the edges as they are now, not as the last run saw them.
+    m_edgeCurves.clear();
     CollectEdgeInfo(m_records);
     double maxTangent = 0.0, maxCurvature = 0.0;
     double maxPosition = 0.0;

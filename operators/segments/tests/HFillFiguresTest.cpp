@@ -370,3 +370,38 @@ TEST(HFillFigures, SidesInPiecesFillTheSquare) {
 }
 
 }  // namespace
+
+// A side changed between two runs of one operator is read anew: the second
+// result passes through the new curve (the test's own closest-point search)
+// and its figure is that of a fresh operator on the new sides; turned back,
+// the side is flat again.
+TEST(HFillFigures, ASideChangedBetweenRunsIsReadAnew) {
+    const Krx3DPoint mid = (kC + kD) * 0.5;
+    const HevKrRefPtr<KrxNurbsMonoForm> bowedCurve = KrxTestCurves::Polynomial(
+        {kC[0], kC[1], kC[2], mid[0], mid[1] + 2.0, 3.0, mid[0], mid[1] + 2.0, 3.0, kD[0], kD[1], kD[2]}, 4);
+    const Handles flat = QuadBoundary(kA, kB, kC, kD);
+    Handles bowed = flat;
+    bowed[2] = CurveBody(bowedCurve);
+    auto fill = MakeFill(flat, {0, 0, 0, 0});
+    ASSERT_EQ(fill->Run(), 0);
+    for (const Handles* sides : std::initializer_list<const Handles*>{&bowed, &flat}) {
+        fill->SetInput({0, 0, 0, 0}, *sides, Handles(4), 1);
+        ASSERT_EQ(fill->Run(), 0);
+        const HevKrRefPtr<KrxNurbsDiPar> surface = ResultSurface(*fill);
+        ASSERT_TRUE(surface);
+        double largest = 0.0;
+        for (int k = 0; k <= 20; ++k) {
+            const double t = bowedCurve->GetStartParameter() +
+                             (bowedCurve->GetEndParameter() - bowedCurve->GetStartParameter()) * k / 20.0;
+            largest = std::max(largest, ClosestPoint(*surface, CurveAt(*bowedCurve, t)));
+        }
+        if (sides == &bowed) EXPECT_LT(largest, 0.001);
+        else EXPECT_GT(largest, 1.0);
+        auto fresh = MakeFill(*sides, {0, 0, 0, 0});
+        ASSERT_EQ(fresh->Run(), 0);
+        double reused = -1.0, anew = -2.0;
+        fill->GetDeviations(&reused, nullptr, nullptr, nullptr);
+        fresh->GetDeviations(&anew, nullptr, nullptr, nullptr);
+        EXPECT_EQ(reused, anew);
+    }
+}
