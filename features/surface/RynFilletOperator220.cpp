@@ -452,6 +452,8 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
             const int mode1 = getInt(u"Support1CreationMode");
             const int mode2 = getInt(u"Support2CreationMode");
             const Krx3DPoint* pickPoint = havePick ? &pick : nullptr;
+            const double radiusRatio =
+                factor != 0.0 ? getDouble(u"RadiusRatio") / factor : getDouble(u"RadiusRatio");
             auto configure = [&](HevKrTopFilletOperator& t, int side1, int side2, const HevKrRefPtr<HevKrJournal>& journal,
                                  const HevKrRefPtr<HevKrTopObject>& orientationReference, bool display) {
                 if (havePick) {
@@ -509,8 +511,7 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
                     t.SetTrimOptions(t1 ? 1 : 0, t2 ? 1 : 0, separate ? 1 : 0);
                 }
                 t.SetResultOrientation(getInt(u"GlobalResultOrientation"), orientationReference);
-                const double ratio = factor != 0.0 ? getDouble(u"RadiusRatio") / factor : getDouble(u"RadiusRatio");
-                t.SetRadii(r1, r2, ratio, getInt(u"FilletRadiusLawType"));
+                t.SetRadii(r1, r2, radiusRatio, getInt(u"FilletRadiusLawType"));
                 t.SetRadiusLaw(parameters, values);
                 t.SetParameters(getInt(u"ApproxOrder"), getInt(u"OrderDefMode"), approxTolerance,
                                 getDouble(u"SmoothingFactor"), getInt(u"Parametrisierung"), segmentTolerance,
@@ -680,9 +681,8 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
                             for (double& v : scaled) {
                                 v *= radiusScale;
                             }
-                            const double ratio =
-                                factor != 0.0 ? getDouble(u"RadiusRatio") / factor : getDouble(u"RadiusRatio");
-                            probe->SetRadii(r1 * radiusScale, r2 * radiusScale, ratio, getInt(u"FilletRadiusLawType"));
+                            probe->SetRadii(r1 * radiusScale, r2 * radiusScale, radiusRatio,
+                                            getInt(u"FilletRadiusLawType"));
                             probe->SetRadiusLaw(parameters, scaled);
                         }
                         int trimmed = 0;

@@ -242,16 +242,6 @@ bool Keepable(const zh::DrawCall& c)
     }
 }
 
-void HashMaterial(KeyHash& k, const CDisplayAttributeMaterial& m)
-{
-    k.Color(m.m_ambient);
-    k.Color(m.m_diffuse);
-    k.Color(m.m_specular);
-    k.Color(m.m_emission);
-    k.Double(m.m_transparency);
-    k.Double(m.m_shine);
-}
-
 // Everything of a call its batches are made of, with the state in force.
 void HashCall(KeyHash& k, const zh::DrawCall& c, bool clipping, bool depth_test, bool depth_write)
 {
@@ -267,8 +257,8 @@ void HashCall(KeyHash& k, const zh::DrawCall& c, bool clipping, bool depth_test,
         for (int col = 0; col < 4; ++col) k.Double(c.model_transform[r][col]);
     if (c.kind == zh::DrawCall::shaded_mesh || c.kind == zh::DrawCall::wire_mesh) {
         k.Bytes(c.faces.data(), c.faces.size() * sizeof(int));
-        HashMaterial(k, c.Material().m_FrontMaterial);
-        HashMaterial(k, c.Material().m_BackMaterial);
+        zh::HashMaterial(k, c.Material().m_FrontMaterial);
+        zh::HashMaterial(k, c.Material().m_BackMaterial);
     }
 }
 

@@ -249,7 +249,11 @@ void HashMesh(zh::KeyHash& k, const ON_Mesh& mesh)
     k.Bytes(mesh.m_F.Array(), static_cast<size_t>(mesh.m_F.Count()) * sizeof(ON_MeshFace));
 }
 
-void HashMaterialOf(zh::KeyHash& k, const CDisplayAttributeMaterial& m)
+}  // namespace
+
+namespace zh {
+
+void HashMaterial(KeyHash& k, const CDisplayAttributeMaterial& m)
 {
     k.Color(m.m_ambient);
     k.Color(m.m_diffuse);
@@ -262,10 +266,6 @@ void HashMaterialOf(zh::KeyHash& k, const CDisplayAttributeMaterial& m)
            static_cast<std::uint64_t>(m.m_bHasTexture) << 2 | static_cast<std::uint64_t>(m.m_bEnvironmentMap) << 3 |
            static_cast<std::uint64_t>(static_cast<std::uint32_t>(m.m_nSides)) << 32);
 }
-
-}  // namespace
-
-namespace zh {
 
 // Everything DrawObject reads to draw the object: the object and its geometry
 // (a replaced object is a new object with a new serial; the sampled edges,
@@ -305,8 +305,8 @@ static std::uint64_t DrawSignature(const CRhinoObject& object, const CDisplayPip
            static_cast<std::uint64_t>(channel) << 8);
     k.Word(attrs.m_pMaterial ? 1 : 0);
     if (attrs.m_pMaterial) {
-        HashMaterialOf(k, attrs.m_pMaterial->m_FrontMaterial);
-        HashMaterialOf(k, attrs.m_pMaterial->m_BackMaterial);
+        HashMaterial(k, attrs.m_pMaterial->m_FrontMaterial);
+        HashMaterial(k, attrs.m_pMaterial->m_BackMaterial);
     }
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) k.Double(model[r][c]);

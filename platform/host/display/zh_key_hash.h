@@ -7,6 +7,8 @@
 
 #include "platform/host/base/opennurbs_color.h"
 
+class CDisplayAttributeMaterial;
+
 namespace zh {
 
 // A 64-bit sum of words: the keys of the views' kept object blocks and the
@@ -61,5 +63,8 @@ public:
 private:
     std::uint64_t m_h = 0x243F6A8885A308D3ull;
 };
+
+// Every field of a material that changes what it draws.
+void HashMaterial(KeyHash& k, const CDisplayAttributeMaterial& m);
 
 }  // namespace zh
