@@ -95,10 +95,11 @@ bool RynSurfaceCreationCmd::GetFeatureTypeNames(HevKrWString& typeName, std::str
 
 bool RynSurfaceCreationCmd::Apply(HevKrUIActionEvent& event, bool disassemble, bool final) {
     auto* op = dynamic_cast<RynSurfaceCreationOperator*>(GetBuildOperator());
-    const bool made = GetFeatureRep() != nullptr && GetFeatureRep()->GetResultInfo();
-    if (op != nullptr && made && event.actionKind != 0 && op->CollectCornerPoints().empty()) {
-        // The picks went into the surface already made: nothing new to
-        // build. An OK closes the command's transaction on that surface.
+    if (op != nullptr && event.actionKind != 0 && op->CollectCornerPoints().empty()) {
+        // No corner to build from: either the picks went into the surface
+        // already made, or the pick run was cancelled before its first corner
+        // (Escape at the prompt). Nothing new is built and nothing is
+        // reported; an OK closes the command's transaction as it stands.
         if (!final) return true;
         event.actionKind = 0;
     }

@@ -420,6 +420,37 @@ TEST_F(CreationCommandTest, TheSurfaceFromFourPickedCornersIsBuiltOnceAndKeptByO
     EXPECT_EQ(Doc()->UndoRecordCount(), records + 1);
 }
 
+TEST_F(CreationCommandTest, APickRunCancelledBeforeItsFirstCornerEndsSilentlyAndChangesNothing) {
+    // Escape at the first prompt: the selection ends with no corner, its
+    // change reaches the controller, and the command is closed as OK or
+    // Cancel would close it. Nothing is built and no box is shown.
+    for (const char* button : {"OK", "Cancel"}) {
+        SCOPED_TRACE(button);
+        const CrcCase& surface = CrcCaseOf("surface");
+        auto [command, dialog, window] = Open(surface, nullptr);
+        ASSERT_TRUE(command);
+        ASSERT_NE(window, nullptr);
+        const int before = LiveObjects();
+        const int records = Doc()->UndoRecordCount();
+        auto* input =
+            dynamic_cast<HevKrFeatureInput*>(dialog->GetGroup()->FindParameter(HevKrWString(u"SelectedPoints1")).Get());
+        ASSERT_NE(input, nullptr);
+        {
+            HevKrRefPtr<HevKrParUI> hold(dialog->GetGroup());
+            hold->PostUIChange(input, 0, 0, 0, false);
+        }
+        zh::App::RunIdle();
+        if (HevKrCommandStarter::Instance().FindCommand(HevKrWString(surface.commandName))) {
+            EXPECT_TRUE(Press(window, button));
+        }
+        EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(surface.commandName)));
+        EXPECT_TRUE(m_shown->ids.empty()) << "first message: " << (m_shown->ids.empty() ? "" : m_shown->ids.front());
+        EXPECT_EQ(LiveObjects(), before);
+        EXPECT_EQ(Doc()->UndoRecordCount(), records);
+        m_shown->ids.clear();
+    }
+}
+
 TEST_F(CreationCommandTest, TheMessagesExistInEnglishAndGerman) {
     const struct {
         const char* table;
