@@ -11,6 +11,8 @@
 
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
+#include "platform/host/ui/rhinoSdkGet.h"
+#include "platform/host/ui/zh_input.h"
 #include "platform/win/win_api.h"
 #include "zorhost/QtInputDriver.h"
 
@@ -96,6 +98,7 @@ void CommandLine::Refresh()
     }
     ON_wString prompt;
     if (RhinoApp().GetCommandPrompt(prompt) && !prompt.IsEmpty()) {
+        if (const CRhinoGet* getter = zh::InnermostWaitingGetter()) prompt = getter->PromptWithOptions();
         m_prompt->setText(QString::fromStdU16String(prompt.Str()) + ":");
     } else {
         m_prompt->setText(m_driver.WaitingLoops() > 0 ? QStringLiteral("Input:") : QStringLiteral("Command:"));

@@ -21,10 +21,14 @@ namespace {
 bool g_editCurveWaits = false;
 bool g_selectionWaits = false;
 
-void PostUserMessage(const char* text) {
+HevKrWString TranslatedCommandText(const char* text) {
     HevKrString translated;
     TranslateText(translated, HevKrTranslationContexts::ZorTranslateCommand, text);
-    HevKrUserMessageDispatcher::Instance()->SendMessage(HevKrWString(translated));
+    return HevKrWString(translated);
+}
+
+void PostUserMessage(const char* text) {
+    HevKrUserMessageDispatcher::Instance()->SendMessage(TranslatedCommandText(text));
 }
 
 struct PickAndEdit {
@@ -66,6 +70,9 @@ CRhinoCommand::result RunPickAndEdit(const PickAndEdit& how) {
                               CRhinoGetObject::surface_object | CRhinoGetObject::polysrf_object);
     }
     PostUserMessage(how.prompt);
+    // The same words on the command line, which would otherwise ask for
+    // bare "Input".
+    get.SetCommandPrompt(TranslatedCommandText(how.prompt).GetData());
     CRhinoGet::result answer;
     {
         PickWaiting waiting(how.waits);

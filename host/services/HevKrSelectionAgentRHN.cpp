@@ -228,14 +228,15 @@ void HevKrRhSelectionAgentImpl::BuildPrompt(CRhinoGet& getter, int limit) {
             text = key;
         }
     }
-    text += u".";
+    // The command line ends a prompt with its own ":"; a full stop is added
+    // only where a second sentence follows, so no prompt reads ".:".
     if (limit == 0 || (limit > 1 && !m_input->IsMultiplePick())) {
         HevKrWString more;
         const char* moreKey = m_input->IsAddSelectionMode() ? "AddSelection" : "QuitSelection";
         if (!GetNlsText("ZorFeatureNLS", moreKey, more)) {
             more = HevKrWString(moreKey);
         }
-        text += u" ";
+        text += u". ";
         text += more;
     }
     getter.SetCommandPrompt(text.GetData());

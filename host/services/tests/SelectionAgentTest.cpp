@@ -568,8 +568,17 @@ TEST_F(SelectionAgent, PromptsHaveTheSecondSentenceOnlyWhenMoreMayCome) {
         Run(in, "enter\n");
         ASSERT_GE(prompts.texts.size(), 2u);
         const std::string& first = prompts.texts.front();
-        EXPECT_EQ(first.rfind("NoSuchPromptKey.", 0), 0u) << first;
-        EXPECT_EQ(first.size() > std::string("NoSuchPromptKey.").size(), c.second) << first;
+        // The command line adds its own ":": one sentence stands without a
+        // full stop (no ".:"), a second one follows the first's full stop.
+        if (c.second) {
+            EXPECT_EQ(first.rfind("NoSuchPromptKey. ", 0), 0u) << first;
+            EXPECT_GT(first.size(), std::string("NoSuchPromptKey. ").size()) << first;
+        } else {
+            EXPECT_EQ(first, "NoSuchPromptKey");
+        }
+        ASSERT_FALSE(first.empty());
+        EXPECT_NE(first.back(), '.') << first;
+        EXPECT_NE(first.back(), ':') << first;
         EXPECT_EQ(prompts.texts.back(), "");  // every run ends with an empty prompt
     }
 }
@@ -586,7 +595,7 @@ TEST_F(SelectionAgent, AnInputWithoutAPromptOfItsOwnAsksInGeneralWords) {
     ASSERT_GE(prompts.texts.size(), 2u);
     HevKrWString general;
     GetNlsText("ZorFeatureNLS", "SelectObjects", general);
-    EXPECT_EQ(prompts.texts.front(), ToUtf8StdString(general) + ".");
+    EXPECT_EQ(prompts.texts.front(), ToUtf8StdString(general));
     EXPECT_EQ(prompts.texts.front().find("SelectionPrompt"), std::string::npos);
 }
 

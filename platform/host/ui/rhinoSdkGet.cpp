@@ -96,6 +96,42 @@ int CRhinoGet::AddCommandOptionToggle(const ON_wString& english_name, const ON_w
     return index;
 }
 
+ON_wString CRhinoGet::PromptWithOptions() const
+{
+    if (m_options.empty()) return m_prompt;
+    std::u16string text = m_prompt.Str();
+    text += u" (";
+    for (const OptionSlot& s : m_options) {
+        const CRhinoCommandOption& o = s.option;
+        text += u" ";
+        text += o.m_local_name.Str();
+        switch (o.m_type) {
+        case CRhinoCommandOption::list:
+            if (o.m_list_option_current >= 0 && o.m_list_option_current < o.m_list_values.Count()) {
+                text += u"=";
+                text += o.m_list_values[o.m_list_option_current].Str();
+            }
+            break;
+        case CRhinoCommandOption::integer:
+            if (s.integer != nullptr) {
+                const std::string number = std::to_string(*s.integer);
+                text += u"=";
+                text += std::u16string(number.begin(), number.end());
+            }
+            break;
+        case CRhinoCommandOption::toggle:
+            text += u"=";
+            text += (s.toggleValue ? o.m_toggle_on : o.m_toggle_off).Str();
+            break;
+        default:
+            break;
+        }
+        text += u" ";
+    }
+    text += u")";
+    return ON_wString(text.c_str());
+}
+
 void CRhinoGet::ClearCommandOptions()
 {
     m_options.clear();
@@ -402,6 +438,9 @@ CRhinoGet::result CRhinoGetPoint::Get2dRectangle(CRhinoView* view, const POINT* 
     m_centered = bCentered;
     m_clamp = bClampToView;
     m_second_prompt = ON_wString(second_prompt);
+    // The host asks for the first corner in its own words when the command
+    // gave no prompt.
+    if (CommandPrompt().IsEmpty()) SetCommandPrompt(u"Pick the first corner of the rectangle");
     m_rect = RECT{0, 0, 0, 0};
     return Wait();
 }

@@ -65,6 +65,11 @@ public:
 
     void SetCommandPrompt(const char16_t* prompt);
     const ON_wString& CommandPrompt() const { return m_prompt; }
+    // Stand-in: the prompt as the command line shows it, followed by the
+    // options the getter offers with their current values, e.g.
+    // "Command options ( Update=Full  Level=1 )", so the user sees what may
+    // be typed. Without options it is the prompt itself.
+    ON_wString PromptWithOptions() const;
     void AcceptNothing(bool bAcceptNothing = true) { m_accept_nothing = bAcceptNothing; }
     void AcceptNumber(bool bAcceptNumber = true) { m_accept_number = bAcceptNumber; }
 

@@ -703,8 +703,7 @@ bool EchoedItem(const InputItem& item, bool promptWaits)
 std::string EchoPrompt(const InputItem& item)
 {
     if (const CRhinoGet* getter = InnermostWaitingGetter()) {
-        const std::string prompt = Utf16ToUtf8(getter->CommandPrompt().Str());
-        if (!prompt.empty()) return prompt;
+        if (!getter->CommandPrompt().IsEmpty()) return Utf16ToUtf8(getter->PromptWithOptions().Str());
         return "Input";
     }
     if (item.kind == InputKind::Dialog || item.kind == InputKind::Set || item.kind == InputKind::Box) return "Dialog";

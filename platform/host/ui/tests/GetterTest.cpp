@@ -363,6 +363,57 @@ TEST_F(Getters, IntegerAndToggleOptions)
     EXPECT_TRUE(LogHas("needs an answer"));
 }
 
+TEST_F(Getters, TheShownPromptNamesEveryOptionWithAValueThatTypedBackIsTaken)
+{
+    const ON_wString modes[] = {ON_wString(u"Full"), ON_wString(u"Off"), ON_wString(u"Level")};
+    struct Case {
+        int list;
+        int level;
+        bool toggle;
+    };
+    for (const Case c : {Case{0, 1, false}, Case{2, 5, true}, Case{1, 3, false}}) {
+        SCOPED_TRACE(testing::Message() << c.list << " " << c.level << " " << c.toggle);
+        CRhinoGetOption go;
+        go.SetCommandPrompt(u"Command options");
+        int level = c.level;
+        bool both = c.toggle;
+        go.AddCommandOptionList(u"Update", 3, modes, c.list);
+        go.AddCommandOptionInteger(u"Level", &level, u"Level", 1, 5);
+        go.AddCommandOptionToggle(u"both", u"False", u"True", both, &both);
+        go.AddCommandOption(u"Reset");
+        const std::string shown = go.PromptWithOptions().ToUtf8();
+        EXPECT_EQ(go.CommandPrompt(), ON_wString(u"Command options")) << "the prompt itself is unchanged";
+        ASSERT_EQ(shown.rfind("Command options (", 0), 0u) << shown;
+        EXPECT_EQ(shown.back(), ')') << shown;
+        // Each "Name=Value" shown is an answer the getter takes as it stands.
+        std::vector<std::string> pairs;
+        std::string::size_type at = shown.find('(') + 1;
+        while (at < shown.size()) {
+            const auto start = shown.find_first_not_of(' ', at);
+            if (start == std::string::npos || shown[start] == ')') break;
+            const auto end = shown.find(' ', start);
+            pairs.push_back(shown.substr(start, end - start));
+            at = end;
+        }
+        ASSERT_EQ(pairs.size(), 4u) << shown;
+        EXPECT_EQ(pairs[0], "Update=" + modes[c.list].ToUtf8());
+        EXPECT_EQ(pairs[1], "Level=" + std::to_string(c.level));
+        EXPECT_EQ(pairs[2], std::string("both=") + (c.toggle ? "True" : "False"));
+        EXPECT_EQ(pairs[3], "Reset");
+        for (int i = 0; i < 3; ++i) {
+            Queue("option " + pairs[static_cast<std::size_t>(i)]);
+            ASSERT_EQ(go.GetOption(), CRhinoGet::option) << pairs[static_cast<std::size_t>(i)];
+            EXPECT_EQ(go.OptionIndex(), i + 1);
+        }
+        EXPECT_EQ(level, c.level);
+        EXPECT_EQ(both, c.toggle);
+        EXPECT_EQ(LogCount(), 0);
+    }
+    CRhinoGetOption plain;
+    plain.SetCommandPrompt(u"Pick a point");
+    EXPECT_EQ(plain.PromptWithOptions(), ON_wString(u"Pick a point")) << "no options, no brackets";
+}
+
 TEST_F(Getters, ObjectsTakePicksUntilMaximumOrEnterAtMinimum)
 {
     CRhinoGetObject go;
