@@ -17,6 +17,7 @@
 #include "model/document/HevKrModelAccess.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrParSettings.h"
+#include "model/features/HevKrSelectionRequest.h"
 #include "model/parameters/HevKrParUI.h"
 
 // ---------------------------------------------------------------------------
@@ -298,8 +299,14 @@ void HevKrUIDialogModel::Setup(bool ignored, HevKrRefPtr<HevKrBuildOperator>* op
     if (m_closed) {
         return;
     }
+    HevKrParUISelReq* request = m_controller ? m_controller->GetSelectionRequest() : nullptr;
+    const bool pickedBefore = request != nullptr && request->HasCompletedPick();
     DependencyUpdate(-1);
-    if (m_controller && !GetEditFlag()) {
+    // A controller whose initialisation already ran a selection (the user
+    // picked, or ended the pick with Escape) drove the inputs itself: the
+    // first input is not asked for a second time.
+    const bool pickedInInit = request != nullptr && !pickedBefore && request->HasCompletedPick();
+    if (m_controller && !GetEditFlag() && !pickedInInit) {
         int index = selectNone ? -1 : 0;
         m_controller->IsSelectionReady(index, true);
         Publish(HevKrUIDlgSelectEvent(), index);

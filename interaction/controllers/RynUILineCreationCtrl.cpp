@@ -350,6 +350,13 @@ void RynUIPointCreationCtrl::OnParameterChanged(bool changed, int idOrCode) {
             const HevKrWString& name = parameter->GetName();
             if (name == LcW(u"Input")) {
                 Classify();
+                // A pick run ended with no pick (Escape at the prompt) leaves
+                // the point to the typed coordinates: no point is made at
+                // them until one is typed.
+                if (!m_input || m_input->GetBRepAccessCount() == 0) {
+                    UpdateState();
+                    return;
+                }
             } else if (name == LcW(u"CoordinateX") || name == LcW(u"CoordinateY") || name == LcW(u"CoordinateZ")) {
                 m_clearing = true;
                 if (m_input) m_input->RemoveAllBRepAccesses();

@@ -331,3 +331,81 @@ TEST(OrvanePlugInProcess, AnEmptyDocumentKeepsItsViewsAndGainsOnlyThePresetMater
     }
     EXPECT_EQ(grown, zhtest::ReadFile(e3));
 }
+
+// Escape at the first prompt of every command the plug-in registers, all in
+// one macro on the demo model: no box is shown, no prompt ends in ".:" or
+// asks for bare "Input", and the saved model holds the same objects, byte
+// for byte, as the model saved without running any command.
+TEST(OrvanePlugInProcess, EscapeAtEveryCommandsFirstPromptShowsNoBoxAndChangesNoObject)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString model = dir.path() + "/model.zh3dm";
+    ASSERT_TRUE(WriteDemo(model));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("ORVANE_LIGHT");
+    env.remove("START_ORVANE_UI");
+    env.insert("ZH_UUID_SEED", "11");
+    env.insert("APPDATA", dir.path() + "/appdata");
+    const zhtest::RunResult listed = zhtest::RunZorhost({"--list-commands"}, env);
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    QStringList commands;
+    for (const QString& line : listed.out.split('\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = QRegularExpression("^(Zor\\S+) [0-9a-fA-F-]{36}$").match(line);
+        // The workbench takes the whole window: it is a place, not a command
+        // with a prompt, and the commands after it would run inside it.
+        if (m.hasMatch() && m.captured(1) != "ZorOrvane") commands << m.captured(1);
+    }
+    ASSERT_GE(commands.size(), 60) << listed.out.toStdString();
+
+    const QString reference = dir.path() + "/reference.zh3dm";
+    const QString saved = dir.path() + "/saved.zh3dm";
+    // The model is saved after each escape, while a command that keeps its
+    // dialog open for typed input is still running: what it shows then is
+    // what the designer sees.
+    QByteArray macro;
+    for (int i = 0; i < commands.size(); ++i) {
+        macro += "!" + commands[i].toUtf8() + "\n!\n";
+        macro += "!_SaveAs \"" + dir.path().toUtf8() + "/after-" + QByteArray::number(i) + ".zh3dm\"\n";
+    }
+    macro += "!_SaveAs \"" + saved.toUtf8() + "\"\n";
+    const QString escapes = WriteScript(dir, "escapes.zhm", macro);
+    const QString plain = WriteScript(dir, "plain.zhm", "!_SaveAs \"" + reference.toUtf8() + "\"\n");
+    const zhtest::RunResult base = zhtest::RunZorhost({"--script", plain, "--exit-after-script", model}, env);
+    ASSERT_EQ(base.exitCode, 0) << base.err.toStdString();
+    const zhtest::RunResult r = zhtest::RunZorhost({"--script", escapes, "--exit-after-script", model}, env);
+    ASSERT_TRUE(r.finished);
+    const QString all = r.out + "\n" + r.err;
+    // A cancel after a command that asks nothing is dropped (and marks the
+    // script failed); nothing else may.
+    int prompts = 0;
+    for (const QString& line : all.split('\n', Qt::SkipEmptyParts)) {
+        EXPECT_FALSE(line.contains(QRegularExpression("box \""))) << line.toStdString();
+        EXPECT_FALSE(line.contains("a prompt waits")) << line.toStdString();
+        const QRegularExpressionMatch prompt = QRegularExpression("^(.*): !$").match(line);
+        if (!prompt.hasMatch() || prompt.captured(1) == "Command") continue;
+        const QString asked = prompt.captured(1);
+        ++prompts;
+        EXPECT_FALSE(asked.endsWith('.')) << line.toStdString();
+        EXPECT_GE(asked.split(' ', Qt::SkipEmptyParts).size(), 3) << "a prompt of words: " << line.toStdString();
+    }
+    // Most commands ask for a pick first; those that open a dialog or act at
+    // once have no prompt to escape.
+    EXPECT_GE(prompts, 45) << all.toStdString();
+    ASSERT_TRUE(QFile::exists(saved)) << all.toStdString();
+    const auto objects = [](const QString& path) {
+        constexpr std::uint32_t kObjectChunk = 20;
+        const auto chunks = Chunks(zhtest::ReadFile(path));
+        std::vector<QByteArray> out;
+        for (auto [i, e] = chunks.equal_range(kObjectChunk); i != e; ++i) out.push_back(i->second);
+        return out;
+    };
+    const std::vector<QByteArray> expected = objects(reference);
+    EXPECT_FALSE(expected.empty());
+    for (int i = 0; i < commands.size(); ++i) {
+        const QString after = dir.path() + "/after-" + QString::number(i) + ".zh3dm";
+        ASSERT_TRUE(QFile::exists(after)) << commands[i].toStdString();
+        EXPECT_EQ(objects(after), expected) << "the objects after escaping " << commands[i].toStdString();
+    }
+    EXPECT_EQ(objects(saved), expected) << "the objects after every command was escaped";
+}

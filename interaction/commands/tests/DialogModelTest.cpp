@@ -1,6 +1,7 @@
 // The dialog model between its group, its controller, its presenter and the
 // command: action buttons pressed by macro items, implicit actions, set-up,
 // show and enable, settings, questions and the group going away first.
+#include "model/features/HevKrSelectionRequest.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -144,6 +145,32 @@ TEST(DialogModel, SetupStartsTheSelectionOnlyOutsideEditMode) {
         // first undo step.
         EXPECT_TRUE(d.control->IsInitialised());
         EXPECT_EQ(d.command->Of("HevKrUIUndoStepEvent").size(), 1u);
+    }
+}
+
+TEST(DialogModel, ASelectionTheControllersInitialisationRanIsNotStartedAgain) {
+    // A controller that starts its first input's selection while it is
+    // initialised (the user then picks, or ends the pick with Escape): the
+    // set-up does not ask for the first input a second time. A pick that
+    // ended before the set-up does not count.
+    struct Case {
+        bool pickInInit;
+        bool pickedBefore;
+        int selects;
+    };
+    for (const Case& c : {Case{false, false, 1}, Case{true, false, 0}, Case{false, true, 1}, Case{true, true, 1}}) {
+        SCOPED_TRACE(testing::Message() << "pick in init " << c.pickInInit << ", picked before " << c.pickedBefore);
+        DialogTest::TestDialog d;
+        HevKrParUISelReq* request = d.control->GetSelectionRequest();
+        ASSERT_NE(request, nullptr);
+        if (c.pickedBefore) request->MarkPickCompleted();
+        d.control->reaction = [&](bool, int id, HevKrParBase*) {
+            if (id == -1 && c.pickInInit) request->MarkPickCompleted();
+        };
+        d.command->heard.clear();
+        d.dialog->Setup(false, nullptr, false);
+        EXPECT_EQ(static_cast<int>(d.command->Of("HevKrUIDlgSelectEvent").size()), c.selects);
+        EXPECT_TRUE(d.control->IsInitialised());
     }
 }
 
