@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -156,7 +155,9 @@ AboutDialog::~AboutDialog() = default;
 QString AboutDialog::buildDayText(std::uint32_t secondsSince1970)
 {
     const QDateTime utc = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(secondsSince1970), Qt::UTC);
-    return QLocale().toString(utc, QLocale::ShortFormat) + QStringLiteral(" UTC");
+    // ISO 8601 reads the same in every language: a short locale form gives
+    // two-digit years and the day and month in the order of one country.
+    return utc.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(" UTC");
 }
 
 QString AboutDialog::buildNumberText(const QString& hash)

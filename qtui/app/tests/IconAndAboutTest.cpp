@@ -234,9 +234,15 @@ TEST_F(AboutTest, BuildDayIsTheUtcDayWhateverTheLocalZone)
     const QString day = Child<QLabel>(dialog, "labelBuildDay")->text();
     if (savedTz) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
     tzset();
-    EXPECT_TRUE(day.contains(QStringLiteral("1/25/22"))) << day.toStdString();
-    EXPECT_TRUE(day.contains(QStringLiteral("10:50"))) << day.toStdString();
-    EXPECT_TRUE(day.endsWith(QStringLiteral("UTC"))) << day.toStdString();
+    EXPECT_EQ(day, QStringLiteral("2022-01-25 22:50 UTC"));
+    // The same text whatever the language the dialog is shown in.
+    for (const char* name : {"de_DE", "en_US", "ja_JP"}) {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        ZorUiQt::AboutDialog again(info);
+        EXPECT_EQ(Child<QLabel>(again, "labelBuildDay")->text(), day) << name;
+        QLocale::setDefault(before);
+    }
 
 }
 
@@ -268,7 +274,7 @@ TEST_F(AboutTest, TheBuildDayIsTheCommitTimeOfTheBuildsRevision)
     ZorUiQt::AboutDialog product{info};
     const QString day = Child<QLabel>(product, "labelBuildDay")->text();
     const QDateTime utc = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-    EXPECT_EQ(day, QLocale().toString(utc, QLocale::ShortFormat) + QStringLiteral(" UTC"));
+    EXPECT_EQ(day, utc.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(" UTC"));
 }
 
 TEST_F(AboutTest, LongPluginPathIsElidedInTheMiddle)
