@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "framework/HevKrGlobalOptions.h"
@@ -484,6 +486,75 @@ void UiDialog::storeDialogState()
         if (view) store(m_settingsPrefix + view->objectName() + QStringLiteral("_state"), view->header()->saveState());
 }
 
+namespace {
+
+// The widest of a column's rows as its delegate draws them, with the
+// indentation of nested rows (the first few hundred rows: a caption check,
+// not a layout of long lists).
+int rowTextWidth(QTreeView* view, int column)
+{
+    const QAbstractItemModel* model = view->model();
+    QAbstractItemDelegate* delegate = view->itemDelegateForColumn(column);
+    if (!delegate) delegate = view->itemDelegate();
+    if (!model || !delegate) return 0;
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    int widest = 0;
+    int visited = 0;
+    const std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+        for (int row = 0; row < model->rowCount(parent) && visited < 500; ++row, ++visited) {
+            const QModelIndex index = model->index(row, column, parent);
+            int indent = 0;
+            if (column == 0) indent = view->indentation() * (depth + (view->rootIsDecorated() ? 1 : 0));
+            widest = std::max(widest, indent + delegate->sizeHint(option, index).width());
+            const QModelIndex first = model->index(row, 0, parent);
+            if (model->hasChildren(first)) walk(first, depth + 1);
+        }
+    };
+    walk(QModelIndex(), 0);
+    return widest;
+}
+
+}  // namespace
+
+void UiDialog::fitHeaderCaptions(QTreeView* view)
+{
+    // A fixed column is as wide as its caption needs in the dialog's
+    // language (at least its own width), and the list is wide enough for
+    // every caption, the stretched one included, at the opening size.
+    QHeaderView* header = view->header();
+    if (header->isHidden() || !header->model()) return;
+    int needed = 0;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i)) continue;
+        const int hint = header->sectionSizeHint(i);
+        if (header->sectionResizeMode(i) == QHeaderView::Fixed) {
+            if (header->sectionSize(i) < hint) header->resizeSection(i, hint);
+            needed += header->sectionSize(i);
+        } else {
+            // A column that takes the rest shows its rows' texts too.
+            needed += std::max(hint, rowTextWidth(view, i));
+        }
+    }
+    const int frame = 2 * view->frameWidth();
+    const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumWidth(std::max(view->minimumWidth(), needed + frame + scrollBar));
+    // The rows arrive after the dialog is set up: the list grows with them
+    // (never shrinks), so the names it opens with are not cut by the wider
+    // caption columns.
+    const char* const watched = "orvaneFitsCaptions";
+    if (!view->property(watched).toBool()) {
+        view->setProperty(watched, true);
+        const QPointer<QTreeView> guarded(view);
+        const auto refit = [guarded] {
+            if (guarded) fitHeaderCaptions(guarded);
+        };
+        QObject::connect(header->model(), &QAbstractItemModel::rowsInserted, view, refit);
+        QObject::connect(header->model(), &QAbstractItemModel::modelReset, view, refit);
+    }
+}
+
 void UiDialog::restoreDialogState()
 {
     QSettings settings;
@@ -502,6 +573,7 @@ void UiDialog::restoreDialogState()
             header->setSectionResizeMode(section.first, QHeaderView::Fixed);
             header->resizeSection(section.first, section.second);
         }
+        fitHeaderCaptions(view);
     }
     ensureDialogIsOnValidScreen();
 }

@@ -148,6 +148,9 @@ private:
     void startFading();
     void stopFading();
     void storeDialogState();
+    // Widens the fixed columns of a list to their captions and the list to
+    // all of them.
+    static void fitHeaderCaptions(QTreeView* view);
     void restoreDialogState();
     void takeOverName(QWidget* content);
 

@@ -392,6 +392,15 @@ QStyleOptionViewItem ColumnDelegateText::contentOption(const QStyleOptionViewIte
     return content;
 }
 
+QSize ColumnDelegateText::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // As drawn: the indentation and the current row's bold font count.
+    const QStyleOptionViewItem content = contentOption(option, index);
+    QSize size = QStyledItemDelegate::sizeHint(content, index);
+    size.rwidth() += content.rect.left() - option.rect.left();
+    return size;
+}
+
 void ColumnDelegateText::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     paintItemPanel(painter, option, index);

@@ -209,6 +209,7 @@ public:
     QStyleOptionViewItem contentOption(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     HevKrSubscriberPtr<HevKrParValue> m_indent;

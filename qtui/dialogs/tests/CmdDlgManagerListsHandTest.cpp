@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTreeView>
 
 #include <set>
@@ -79,6 +81,61 @@ TEST_F(QtManagerListsHandTest, AMissingRefreshOrToggleIsReportedAndTheTableStays
     EXPECT_EQ(view->model()->index(1, 0).data().toString(), "View.2");
     EXPECT_FALSE(Child<QWidget>(qt, "pushButtonApply")->isEnabled());
     EXPECT_TRUE(Child<QWidget>(qt, "pushButtonNew")->isEnabled());
+}
+
+TEST_F(QtManagerListsHandTest, AtItsOpeningSizeEveryCaptionAndNameOfTheListIsShownWhole)
+{
+    // Names short and long, given before the dialog opens and added after
+    // it is shown: every header caption fits its section, and the names
+    // fit the column they stand in.
+    CmdDlgHand::HandGroup group(u"RynDisplayLists");
+    const CmdDlgHand::ValueEntry entries[] = {
+        {u"ObjectNameList", HevKrParKindWStrings}, {u"CurrentDisplyListIndex", HevKrParKindInt},
+        {u"ObjectVisibleList", HevKrParKindBools}, {u"ListModification", HevKrParKindBool},
+        {u"WorkingObject", HevKrParKindInt},       {u"ExplicitObject", HevKrParKindInt},
+        {u"SetActiveObject", HevKrParKindBool},    {u"NewObject", HevKrParKindBool},
+        {u"AddObject", HevKrParKindBool},          {u"SaveObject", HevKrParKindBool},
+        {u"ShowObject", HevKrParKindBool},         {u"MoveObjects", HevKrParKindBool},
+        {u"CopyObjects", HevKrParKindBool},        {u"DeleteObject", HevKrParKindBool},
+        {u"AddView", HevKrParKindBool},
+    };
+    for (const CmdDlgHand::ValueEntry& e : entries) group.AddValue(e.name, e.kind)->SetEnabled(true);
+    group.Value(u"ObjectNameList")->SetWStrings({HevKrWString(u"A"), HevKrWString(u"Hood and fenders, judged")});
+    group.Value(u"ObjectVisibleList")->SetBools({true, false});
+    auto* qt = Open<CmdDlgDisplayLists>("CmdDlgDisplayLists", group.Group());
+    ASSERT_NE(qt, nullptr);
+    qt->SetVisible(true);
+    auto* view = Child<QTreeView>(qt, "treeView");
+    ASSERT_NE(view, nullptr);
+    const auto expectWhole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QCoreApplication::processEvents();
+        qt->adjustSize();
+        QCoreApplication::processEvents();
+        QHeaderView* header = view->header();
+        const QFontMetrics metrics(header->font());
+        int used = 0;
+        for (int i = 0; i < header->count(); ++i) {
+            const QString caption = view->model()->headerData(i, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(i), metrics.horizontalAdvance(caption) + 4) << caption.toStdString();
+            used += header->sectionSize(i);
+        }
+        EXPECT_LE(used, view->viewport()->width()) << "no section runs past the list";
+        const QFontMetrics rows(view->font());
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QString name = view->model()->index(row, 0).data().toString();
+            EXPECT_GE(header->sectionSize(0), rows.horizontalAdvance(name)) << name.toStdString();
+        }
+    };
+    expectWhole("opened");
+    group.Value(u"ObjectNameList")
+        ->SetWStrings({HevKrWString(u"A"), HevKrWString(u"Hood and fenders, judged"),
+                       HevKrWString(u"Door panels with their highlight lines")});
+    group.Value(u"ObjectVisibleList")->SetBools({true, false, true});
+    // The controller announces a changed list by flipping the value.
+    group.Value(u"ListModification")->SetBool(!group.Value(u"ListModification")->GetBool());
+    expectWhole("a longer name added");
+    qt->SetVisible(false);
 }
 
 }  // namespace cmd_dlg_manager_lists_hand_test

@@ -131,7 +131,9 @@ TEST_F(QtAnalysisManagerDialogTest, TheFormHoldsTheTableTheSwitchAndTheThreeButt
     EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Stretch);
     for (int c = 1; c < 4; ++c) {
         EXPECT_EQ(header->sectionResizeMode(c), QHeaderView::Fixed) << c;
-        EXPECT_EQ(header->sectionSize(c), 25) << c;
+        // At least its own width, and wide enough for its caption.
+        EXPECT_GE(header->sectionSize(c), 25) << c;
+        EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(titles[c])) << c;
     }
     EXPECT_EQ(qobject_cast<ColumnDelegateColor*>(view->itemDelegateForColumn(2)) != nullptr, true);
     auto* types = qobject_cast<ColumnDelegatePathIcon*>(view->itemDelegateForColumn(1));

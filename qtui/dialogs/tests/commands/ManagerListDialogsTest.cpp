@@ -195,7 +195,10 @@ TEST_F(ManagerListDialogsTest, TheDisplayListsFormHoldsTheTableAndTheButtonGrid)
     EXPECT_FALSE(header->stretchLastSection());
     EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Stretch);
     EXPECT_EQ(header->sectionResizeMode(1), QHeaderView::Fixed);
-    EXPECT_EQ(header->sectionSize(1), 25);
+    // The fixed column is at least its own width and wide enough for its
+    // caption.
+    EXPECT_GE(header->sectionSize(1), 25);
+    EXPECT_GE(header->sectionSize(1), header->fontMetrics().horizontalAdvance("Visible"));
     EXPECT_NE(qobject_cast<ColumnDelegateText*>(tree->itemDelegateForColumn(0)), nullptr);
     auto* shown = qobject_cast<ColumnDelegateIntIcon*>(tree->itemDelegateForColumn(1));
     ASSERT_NE(shown, nullptr);
