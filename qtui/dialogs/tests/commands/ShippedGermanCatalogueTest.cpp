@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMap>
 #include <QTabWidget>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -73,6 +74,58 @@ TEST_F(ShippedGermanCatalogueTest, EveryMessageOfEveryGermanSourceIsInTheShipped
         EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     }
     EXPECT_GT(messages, 0);
+}
+
+// Every dialog form has its German catalogue, and every text of the form
+// that is meant for translation (read from the form itself) has a finished
+// translation in it, under the form's own context.
+TEST_F(ShippedGermanCatalogueTest, EveryFormsEveryTranslatableTextHasAFinishedGermanTranslation)
+{
+    const QString root = QStringLiteral(QTUI_DIALOGS_NLS_FOLDER "/../../..");
+    const QDir forms(root + QStringLiteral("/qtui/dialogs/forms"));
+    const QDir catalogues(root + QStringLiteral("/Resources/translations/german"));
+    const QStringList names = forms.entryList({QStringLiteral("*.ui")}, QDir::Files);
+    ASSERT_GE(names.size(), 50);
+    for (const QString& form : names) {
+        SCOPED_TRACE(form.toStdString());
+        QFile ui(forms.filePath(form));
+        ASSERT_TRUE(ui.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&ui);
+        QString context;
+        QStringList texts;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == QLatin1String("class") && context.isEmpty()) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("string")) {
+                const bool untranslated = xml.attributes().value(QStringLiteral("notr")) == QLatin1String("true");
+                const QString text = xml.readElementText();
+                if (!untranslated && !text.isEmpty()) texts << text;
+            }
+        }
+        ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        if (texts.isEmpty()) continue;
+        const QString catalogueName = QFileInfo(form).completeBaseName() + QStringLiteral(".ts");
+        QFile ts(catalogues.filePath(catalogueName));
+        ASSERT_TRUE(ts.open(QIODevice::ReadOnly)) << "no German catalogue " << catalogueName.toStdString();
+        QXmlStreamReader catalogue(&ts);
+        QString tsContext, source;
+        QMap<QString, QString> translated;
+        while (!catalogue.atEnd()) {
+            if (catalogue.readNext() != QXmlStreamReader::StartElement) continue;
+            if (catalogue.name() == QLatin1String("name")) {
+                tsContext = catalogue.readElementText();
+            } else if (catalogue.name() == QLatin1String("source")) {
+                source = catalogue.readElementText();
+            } else if (catalogue.name() == QLatin1String("translation")) {
+                const bool unfinished = catalogue.attributes().value(QStringLiteral("type")) == QLatin1String("unfinished");
+                const QString text = catalogue.readElementText();
+                if (tsContext == context && !unfinished && !text.isEmpty()) translated[source] = text;
+            }
+        }
+        for (const QString& text : texts)
+            EXPECT_TRUE(translated.contains(text)) << context.toStdString() << ": \"" << text.toStdString() << "\"";
+    }
 }
 
 TEST_F(ShippedGermanCatalogueTest, UnderAGermanHostTheDialogsShowTheirGermanCaptions)
