@@ -24,6 +24,9 @@ PACKAGES=(
   libgomp1
   # the help collection: Qt's SQLite driver opens it, qhelpgenerator builds it
   libqt5sql5-sqlite qhelpgenerator-qt5
+  # Qt's own German texts (its dialogs' buttons, the help viewer's) under a
+  # German host language
+  qttranslations5-l10n
   # pdftoppm and pdfinfo: the tests look at the pages zorhost prints
   poppler-utils
   # perf: the benchmarks' profiles (perf record --call-graph dwarf)
