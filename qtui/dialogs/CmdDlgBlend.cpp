@@ -67,7 +67,7 @@ CmdDlgBlend::CmdDlgBlend(const HevKrUiDlgDescription* description, HevKrUiDlgPre
     bindContinuityButtons(proxyOn(u"Edge1Continuity", K::Int, {f.continuityButtons1}), f.continuityButtons1);
     bindContinuityButtons(proxyOn(u"Edge2Continuity", K::Int, {f.continuityButtons2}), f.continuityButtons2);
     for (const char16_t* name : {u"ResultDeviation", u"ResultNormalDeviation", u"ResultMinimumRadius"}) {
-        ZorLabel* label = f.resultFrame->addLabel();
+        ZorLabel* label = f.resultFrame->addResult(name);
         bindValueLabel(find.value(name, K::Double, {label}), this, label);
     }
     bindCheckButton(find.value(u"Invert1", K::Bool, {f.checkButtonInvert1}), this, f.checkButtonInvert1);

@@ -71,7 +71,7 @@ CmdDlgConnectChecker::CmdDlgConnectChecker(const HevKrUiDlgDescription* descript
     int level = 0;
     for (const char16_t* name :
          {u"ResultDeviation", u"ResultNormalDeviation", u"ResultCurvatureDeviation", u"ResultG3Deviation"}) {
-        labels[level] = f.resultFrame->addLabel();
+        labels[level] = f.resultFrame->addResult(name);
         proxies[level] = bind.proxy(name, K::Double, {labels[level]});
         bindLabelNumber(proxies[level], labels[level]);
         ++level;

@@ -131,7 +131,7 @@ CmdDlgControlPoints::CmdDlgControlPoints(const HevKrUiDlgDescription* descriptio
     }
     for (const char16_t* name : {u"MatchResultDeviation", u"MatchResultNormalDeviation",
                                  u"MatchResultCurvatureDeviation", u"MatchResultG3Deviation"}) {
-        ZorLabel* label = f.resultFrameMatch->addLabel();
+        ZorLabel* label = f.resultFrameMatch->addResult(name);
         bindLabelNumber(bind.proxy(name, K::Double, {label}), label);
     }
     bind.check(u"DisplayDeviation", f.checkButtonDeviation);

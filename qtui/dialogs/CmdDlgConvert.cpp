@@ -46,7 +46,7 @@ CmdDlgConvert::CmdDlgConvert(const HevKrUiDlgDescription* description, HevKrUiDl
     bindPlainCheckBox(find.value(u"Smoothing", K::Bool, {f.checkButtonSmoothing}), this, f.checkButtonSmoothing);
     bind.spin(u"SmoothingFactor", f.doubleSpinBoxSmoothing);
     bind.check(u"Chordal", f.checkButtonChordal);
-    ZorLabel* deviation = f.resultFrame->addLabel();
+    ZorLabel* deviation = f.resultFrame->addResult(u"Deviation");
     bindLabelNumber(bind.proxy(u"Deviation", K::Double, {deviation}), deviation);
     adjustSize();
 }

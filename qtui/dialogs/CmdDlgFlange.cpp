@@ -62,7 +62,7 @@ CmdDlgFlange::CmdDlgFlange(const HevKrUiDlgDescription* description, HevKrUiDlgP
     combo(f.comboBoxLawType, {{0, "Linear"}, {1, "Linear B"}, {2, "Linear E"}, {4, "S-Type"}, {3, "Parabola"}});
     bindComboBoxInt(find.value(u"LawType", K::Int, {f.comboBoxLawType}), this, f.comboBoxLawType);
     for (const char16_t* name : {u"ResultDeviation", u"ResultNormalDeviation"}) {
-        ZorLabel* label = f.resultFrame->addLabel();
+        ZorLabel* label = f.resultFrame->addResult(name);
         bindValueLabel(find.value(name, K::Double, {label}), this, label);
     }
     bindCmdDlgApproximation(find, this, f.groupBoxApproximation, f.comboBoxOrder, f.spinBoxOrder,

@@ -156,7 +156,7 @@ void bindCmdDlgFilletResults(const CmdDlgBinder& bind, ZorToleranceFrame* frame)
 {
     for (const char16_t* name :
          {u"ResultDeviation", u"ResultNormalDeviation", u"ResultCurvatureDeviation", u"ResultMinimumRadius"}) {
-        ZorLabel* label = frame->addLabel();
+        ZorLabel* label = frame->addResult(name);
         bindValueLabel(bind.find().value(name, CmdDlgKind::Double, {label}), bind.dialog(), label);
     }
 }

@@ -28,7 +28,7 @@ CmdDlgIntersection::CmdDlgIntersection(const HevKrUiDlgDescription* description,
     find.selection(u"Surface2", f.selectionBoxSurface2, this);
     bindSpinBox(bind.proxy(u"Order", K::Int, {f.spinBoxOrder}), f.spinBoxOrder);
     // The deviation the result reached: shown, never entered.
-    ZorLabel* deviation = f.resultFrame->addLabel();
+    ZorLabel* deviation = f.resultFrame->addResult(u"Deviation");
     bindLabelNumber(bind.proxy(u"Deviation", K::Double, {deviation}), deviation);
 }
 

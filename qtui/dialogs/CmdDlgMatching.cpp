@@ -56,7 +56,7 @@ CmdDlgMatching::CmdDlgMatching(const HevKrUiDlgDescription* description, HevKrUi
     f.toolButtonMatchInsideExtrapol->setToggleValues(1, 0);
     for (const char16_t* name : {u"MatchResultDeviation", u"MatchResultNormalDeviation",
                                  u"MatchResultCurvatureDeviation", u"MatchResultG3Deviation"}) {
-        ZorLabel* label = f.resultFrameMatch->addLabel();
+        ZorLabel* label = f.resultFrameMatch->addResult(name);
         bindValueLabel(find.value(name, K::Double, {label}), this, label);
     }
     adjustSize();

@@ -34,7 +34,7 @@ CmdDlgOffset::CmdDlgOffset(const HevKrUiDlgDescription* description, HevKrUiDlgP
     bindSpinBox(bind.proxy(u"MaxOrder", K::Int, {f.spinBoxMaxOrder}), f.spinBoxMaxOrder);
     bind.check(u"ModifyInput", f.checkButtonMove);
     for (const char16_t* name : {u"MinDistance", u"MaxDistance"}) {
-        ZorLabel* distance = f.resultFrame->addLabel();
+        ZorLabel* distance = f.resultFrame->addResult(name);
         bindLabelNumber(bind.proxy(name, K::Double, {distance}), distance);
     }
 

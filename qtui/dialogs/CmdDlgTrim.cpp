@@ -34,7 +34,7 @@ CmdDlgTrim::CmdDlgTrim(const HevKrUiDlgDescription* description, HevKrUiDlgPrese
     bind.check(u"Split", f.checkButtonSplit);
     bind.check(u"TrimReference", f.checkButtonTrimReference);
     bind.check(u"Extrapolation", f.checkButtonExtrapolate);
-    ZorLabel* deviation = f.resultFrame->addLabel();
+    ZorLabel* deviation = f.resultFrame->addResult(u"DeviationSurface");
     bindLabelNumber(bind.proxy(u"DeviationSurface", CmdDlgKind::Double, {deviation}), deviation);
     // Only "Normal" is a word; the axes stay as they are in every language.
     f.comboBoxProject->addValueItem(0, tr("Normal"));

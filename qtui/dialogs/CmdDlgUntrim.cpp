@@ -27,7 +27,7 @@ CmdDlgUntrim::CmdDlgUntrim(const HevKrUiDlgDescription* description, HevKrUiDlgP
     find.selection(u"Input", f.selectionBoxSurface, this);
     bind.check(u"Geometric", f.checkButtonConvert);
     bind.check(u"KeepInput", f.checkButtonKeepInput);
-    ZorLabel* deviation = f.resultFrame->addLabel();
+    ZorLabel* deviation = f.resultFrame->addResult(u"Deviation");
     bindLabelNumber(bind.proxy(u"Deviation", CmdDlgKind::Double, {deviation}), deviation);
     adjustSize();
 }

@@ -234,17 +234,62 @@ ZorToleranceFrame::ZorToleranceFrame(QWidget* parent) : QWidget(parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_box);
     m_box->setTitle(QApplication::translate("ZorUiQt::ZorToleranceFrame", "Tolerances"));
+    // The figures stand close to their captions, from the left.
+    m_row->addStretch(1);
 }
 
 QString ZorToleranceFrame::boxTitle() const { return m_box->title(); }
 
 void ZorToleranceFrame::setBoxTitle(QString title) { m_box->setTitle(title); }
 
-ZorLabel* ZorToleranceFrame::addLabel()
+ZorLabel* ZorToleranceFrame::addLabel(const QString& caption)
 {
     auto* label = new ZorLabel;
-    m_row->addWidget(label);
+    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    // Before the row's closing stretch.
+    const auto add = [this](QWidget* w) { m_row->insertWidget(m_row->count() - 1, w); };
+    const bool first = m_row->count() == 1;
+    if (!first) m_row->insertSpacing(m_row->count() - 1, 12);
+    // A single figure that the box's title already names needs no caption.
+    if (!caption.isEmpty() && !(first && caption == m_box->title())) {
+        auto* name = new QLabel(caption);
+        name->setObjectName(QStringLiteral("caption%1").arg(m_row->count() - 1));
+        name->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        name->setBuddy(label);
+        add(name);
+    }
+    add(label);
     return label;
+}
+
+QString ZorToleranceFrame::resultCaption(const char16_t* parameterName)
+{
+    // What each figure measures, in the words of the results' names.
+    static const std::pair<const char16_t*, const char*> captions[] = {
+        {u"ResultDeviation", QT_TRANSLATE_NOOP("ZorUiQt::ZorToleranceFrame", "Gap")},
+        {u"MatchResultDeviation", "Gap"},
+        {u"ResultNormalDeviation", QT_TRANSLATE_NOOP("ZorUiQt::ZorToleranceFrame", "Angle")},
+        {u"MatchResultNormalDeviation", "Angle"},
+        {u"ResultCurvatureDeviation", QT_TRANSLATE_NOOP("ZorUiQt::ZorToleranceFrame", "Curvature")},
+        {u"MatchResultCurvatureDeviation", "Curvature"},
+        {u"ResultG3Deviation", QT_TRANSLATE_NOOP("ZorUiQt::ZorToleranceFrame", "G3")},
+        {u"MatchResultG3Deviation", "G3"},
+        {u"ResultMinimumRadius", QT_TRANSLATE_NOOP("ZorUiQt::ZorToleranceFrame", "Min. Radius")},
+        {u"Deviation", QT_TRANSLATE_NOOP("ZorUiQt::ZorToleranceFrame", "Deviation")},
+        {u"DeviationSurface", "Deviation"},
+        {u"MinDistance", QT_TRANSLATE_NOOP("ZorUiQt::ZorToleranceFrame", "Min. Distance")},
+        {u"MaxDistance", QT_TRANSLATE_NOOP("ZorUiQt::ZorToleranceFrame", "Max. Distance")},
+    };
+    const std::u16string name(parameterName ? parameterName : u"");
+    for (const auto& entry : captions) {
+        if (name == entry.first) return QApplication::translate("ZorUiQt::ZorToleranceFrame", entry.second);
+    }
+    return QString();
+}
+
+ZorLabel* ZorToleranceFrame::addResult(const char16_t* parameterName)
+{
+    return addLabel(resultCaption(parameterName));
 }
 
 // ---- vector edit ----

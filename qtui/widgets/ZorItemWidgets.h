@@ -159,7 +159,13 @@ class ZorToleranceFrame : public QWidget {
 public:
     explicit ZorToleranceFrame(QWidget* parent = nullptr);
     QString boxTitle() const;
-    ZorLabel* addLabel();
+    // A value of the row, after its caption (its buddy) when one is given.
+    ZorLabel* addLabel(const QString& caption = QString());
+    // The value of the result parameter of that name, captioned with what
+    // it measures ("Gap", "Angle", "Curvature", ...) in the dialog's language.
+    ZorLabel* addResult(const char16_t* parameterName);
+    // The caption of a result parameter; empty for a name it does not know.
+    static QString resultCaption(const char16_t* parameterName);
     QGroupBox* groupBox() const { return m_box; }
 
 public slots:

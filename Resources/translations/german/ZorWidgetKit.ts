@@ -37,6 +37,38 @@
         <source>Tolerances</source>
         <translation>Toleranzen</translation>
     </message>
+    <message>
+        <source>Gap</source>
+        <translation>Spalt</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>Curvature</source>
+        <translation>Krümmung</translation>
+    </message>
+    <message>
+        <source>G3</source>
+        <translation>G3</translation>
+    </message>
+    <message>
+        <source>Min. Radius</source>
+        <translation>Min. Radius</translation>
+    </message>
+    <message>
+        <source>Deviation</source>
+        <translation>Abweichung</translation>
+    </message>
+    <message>
+        <source>Min. Distance</source>
+        <translation>Min. Abstand</translation>
+    </message>
+    <message>
+        <source>Max. Distance</source>
+        <translation>Max. Abstand</translation>
+    </message>
 </context>
 <context>
     <name>GeoSelQtModel</name>

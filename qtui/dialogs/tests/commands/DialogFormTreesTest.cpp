@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QSet>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QTextStream>
@@ -32,6 +33,8 @@
 #include "qtui/app/ZorUiDlgFactoryQt.h"
 #include "qtui/dialogs/CmdDlgParameterLookup.h"
 #include "qtui/dialogs/tests/commands/QtDialogCommandSupport.h"
+#include "qtui/widgets/ZorItemWidgets.h"
+#include "qtui/widgets/ZorNumericWidgets.h"
 
 namespace {
 
@@ -326,6 +329,41 @@ TEST_F(DialogFormTrees, TheWriterNamesPositionsPoliciesAndTexts)
     EXPECT_TRUE(tabTree.contains(QStringLiteral("QWidget pageOne"))) << tabTree.toStdString();
     EXPECT_TRUE(tabTree.contains(QStringLiteral("QLabel labelOnPage"))) << tabTree.toStdString();
     EXPECT_FALSE(tabTree.contains(QStringLiteral("qt_tabwidget"))) << tabTree.toStdString();
+}
+
+// Every figure a dialog's result row shows says what it is: its caption
+// stands before it as its buddy, or the box's title names the single figure
+// of the box.
+TEST_F(DialogFormTrees, EveryResultFigureOfEveryDialogHasItsCaption)
+{
+    ZorUiQt::CmdDlgMissingParameterReporter previous =
+        ZorUiQt::setCmdDlgMissingParameterReporter([](const QString&, const QString&, const QString&) {});
+    int figures = 0;
+    for (const bool reduced : {false, true}) {
+        ZorUiQt::UiDialogRegistry& registry = reduced ? UiDlgFactoryLiteQt::Registry() : UiDlgFactoryQt::Registry();
+        for (auto& [name, creator] : registry) {
+            SCOPED_TRACE(name + (reduced ? " (reduced)" : ""));
+            HevKrUiDlgDescription description;
+            ZorUiQt::UiDialogBase* dialog = creator->create(&description, nullptr, nullptr);
+            ASSERT_NE(dialog, nullptr);
+            for (ZorUiQt::ZorToleranceFrame* frame : dialog->findChildren<ZorUiQt::ZorToleranceFrame*>()) {
+                const QList<ZorUiQt::ZorLabel*> values = frame->findChildren<ZorUiQt::ZorLabel*>();
+                QSet<const QWidget*> captioned;
+                for (const QLabel* label : frame->findChildren<QLabel*>()) {
+                    if (label->buddy() && !label->text().trimmed().isEmpty()) captioned.insert(label->buddy());
+                }
+                for (const ZorUiQt::ZorLabel* value : values) {
+                    ++figures;
+                    const bool named = captioned.contains(value) ||
+                                       (values.size() == 1 && !frame->boxTitle().trimmed().isEmpty());
+                    EXPECT_TRUE(named) << frame->objectName().toStdString() << " holds a figure without a caption";
+                }
+            }
+            delete dialog;
+        }
+    }
+    ZorUiQt::setCmdDlgMissingParameterReporter(previous);
+    EXPECT_GE(figures, 20);
 }
 
 }  // namespace
