@@ -876,7 +876,7 @@ namespace {
 // With `poleAtEnd` the parameters are laid out the other way: u around, v
 // from the equator up to the pole at v = 1.
 OrvaneTestBreps::Face CgOctant(double R, double squash, const std::array<std::array<double, 3>, 3>& rot,
-                               bool poleAtEnd = false) {
+                               bool poleAtEnd = false, const std::array<double, 3>& centre = {0, 0, 0}) {
     OrvaneTestBreps::Surface s;
     s.degreeU = s.degreeV = 2;
     s.countU = s.countV = 3;
@@ -890,7 +890,7 @@ OrvaneTestBreps::Face CgOctant(double R, double squash, const std::array<std::ar
             const double p[3] = {rho[i] * cx[j], rho[i] * cy[j], z[i]};
             std::array<double, 3> q{};
             for (int r = 0; r < 3; ++r) {
-                q[r] = rot[r][0] * p[0] + rot[r][1] * p[1] + rot[r][2] * p[2];
+                q[r] = centre[r] + rot[r][0] * p[0] + rot[r][1] * p[1] + rot[r][2] * p[2];
             }
             s.poles.push_back(q);
             s.weights.push_back(wu[i] * wv[j]);
@@ -940,15 +940,19 @@ TEST(ConnectionGeometry, PolesSharedOrTurnedAsideGiveASmoothJoint) {
         {"poles turned aside", toPlusX, toMinusX, true, false},
     };
     const double R = 40.0;
-    for (int variant = 0; variant < 4; ++variant) {
+    for (int variant = 0; variant < 8; ++variant) {
         const double squash = variant % 2 == 0 ? 1.0 : 0.5;
-        const bool poleAtEnd = variant >= 2;
+        const bool poleAtEnd = variant % 4 >= 2;
+        // Away from the origin the collapsed side's points carry rounding.
+        const std::array<double, 3> centre =
+            variant >= 4 ? std::array<double, 3>{5.0, -3.0, 2.0} : std::array<double, 3>{0.0, 0.0, 0.0};
         for (const Layout& layout : layouts) {
             SCOPED_TRACE(std::string(layout.name) + ", squash " + std::to_string(squash) +
-                         (poleAtEnd ? ", pole at v = 1" : ", pole at u = 0"));
+                         (poleAtEnd ? ", pole at v = 1" : ", pole at u = 0") + (variant >= 4 ? ", moved" : ""));
             OrvaneTestBreps::Description d;
             d.name = "octants";
-            d.faces = {CgOctant(R, squash, layout.a, poleAtEnd), CgOctant(R, squash, layout.b, poleAtEnd)};
+            d.faces = {CgOctant(R, squash, layout.a, poleAtEnd, centre),
+                       CgOctant(R, squash, layout.b, poleAtEnd, centre)};
             OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
             int collapsedShared = 0, shared = 0;
             for (int e = 0; e < twins.brep->m_E.Count(); ++e) {
