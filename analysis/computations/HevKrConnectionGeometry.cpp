@@ -13,6 +13,7 @@
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
+#include "kernel/surfaces/KrxCurvatureLimit.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
@@ -298,6 +299,103 @@ bool ConnectEvaluateSide(const ConnectSide& side, double t, bool third, ConnectS
     return true;
 }
 
+// The curvature across (and the normal) of a side at its point. Where the
+// side's tangent plane collapses (the pole end of a meridian) Su x Sv gives
+// no normal: the normal and the curvature are their limits from inside the
+// face, approached towards the middle of its domain, and `limit` is set.
+// The slope of the curvature is not read there (0): its third derivatives
+// next to the collapse keep too few digits for the slope comparison. False
+// where neither way gives them.
+bool ConnectAcrossAt(const ConnectSide& side, const ConnectSidePoint& at, const Krx3DVector& across,
+                     KrxCurvatureAcross& out, bool* limit = nullptr) {
+    if (limit != nullptr) {
+        *limit = false;
+    }
+    if (!at.hasJet) {
+        return false;
+    }
+    if (!KrxTangentPlaneCollapses(at.jet.Su(), at.jet.Sv())) {
+        return KrxCurvatureAcrossFromJet(at.jet, across, out);
+    }
+    if (!side.surface) {
+        return false;
+    }
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    side.surface->GetDomain(u0, u1, v0, v1);
+    double inside[4];
+    const bool found = KrxLimitFromInside<4>(
+        at.uv[0], at.uv[1], 0.5 * (u0 + u1), 0.5 * (v0 + v1), inside, [&](double u, double v, double* q) {
+            const double uv[2] = {u, v};
+            KrxSurfaceJet jet;
+            KrxCurvatureAcross inner;
+            if (!KrxEvaluateJet(*side.surface, uv, true, true, false, jet) ||
+                !KrxCurvatureAcrossFromJet(jet, across, inner)) {
+                return 0;
+            }
+            q[0] = inner.normal[0];
+            q[1] = inner.normal[1];
+            q[2] = inner.normal[2];
+            q[3] = inner.curvature;
+            return KrxTangentPlaneCollapses(jet.Su(), jet.Sv()) ? 2 : 1;
+        });
+    Krx3DVector normal(inside[0], inside[1], inside[2]);
+    if (!found || !(normal.Length() > 0.5)) {
+        return false;
+    }
+    out.point = at.jet.Point();
+    out.normal = normal * (1.0 / normal.Length());
+    out.curvature = inside[3];
+    out.slope = 0.0;
+    if (limit != nullptr) {
+        *limit = true;
+    }
+    return true;
+}
+
+// The side's unit normal at its point (the limit from inside where the
+// tangent plane collapses); the zero vector where there is none.
+ON_3dVector ConnectNormalAt(const ConnectSide& side, const ConnectSidePoint& at) {
+    if (!at.hasJet) {
+        return ON_3dVector(0.0, 0.0, 0.0);
+    }
+    if (!KrxTangentPlaneCollapses(at.jet.Su(), at.jet.Sv())) {
+        return ConnectUnit(ConnectVector(at.jet.Su().Cross(at.jet.Sv())));
+    }
+    // Any direction serves: only the normal of the limit is read.
+    const Krx3DVector su = at.jet.Su(), sv = at.jet.Sv();
+    const Krx3DVector any = su.Length() > sv.Length() ? su : sv;
+    KrxCurvatureAcross c;
+    if (!(any.Length() > 0.0) || !ConnectAcrossAt(side, at, any, c)) {
+        return ON_3dVector(0.0, 0.0, 0.0);
+    }
+    return ConnectVector(c.normal);
+}
+
+// Whether the edge collapses to a point (a pole shared by two faces): its
+// side-1 curve stays at its start point. Such an edge is no joint between
+// surfaces and is not measured.
+bool ConnectEdgeCollapses(const ConnectSide& side) {
+    double s = 0.0, e = 0.0;
+    side.curve->GetDomain(s, e);
+    constexpr int kProbes = 16;
+    ON_3dPoint first;
+    double largest = 0.0, scale = 1.0;
+    for (int k = 0; k <= kProbes; ++k) {
+        double p[3] = {0.0, 0.0, 0.0};
+        side.curve->Evaluate(s + (e - s) * k / kProbes, p);
+        const ON_3dPoint P = ConnectPoint(p);
+        if (!ConnectFinite(P)) {
+            return false;
+        }
+        if (k == 0) {
+            first = P;
+            scale = std::max(1.0, P.DistanceTo(ON_3dPoint(0.0, 0.0, 0.0)));
+        }
+        largest = std::max(largest, first.DistanceTo(P));
+    }
+    return largest <= 1e-9 * scale;
+}
+
 // G1 to G3 at one point of the edge, side 2 at its foot. G2 compares the
 // signed normal curvatures across the edge, side 2's taken against side 1's
 // normal. False when the sides give no normals (G1 to G3 stay 0).
@@ -312,13 +410,19 @@ struct ConnectLevels {
 bool ConnectMeasureLevels(const ConnectSide& one, const ConnectSidePoint& a, const ConnectSide& two,
                           const ConnectSidePoint& b, double nullValue, ConnectLevels& out) {
     if (a.hasJet && b.hasJet) {
-        const Krx3DVector n1 = a.jet.Su().Cross(a.jet.Sv()), n2 = b.jet.Su().Cross(b.jet.Sv());
-        const ON_3dVector N1 = ConnectVector(n1), N2 = ConnectVector(n2);
-        const ON_3dVector across = ON_CrossProduct(a.derivative, ConnectUnit(N1));
+        const ON_3dVector N1 = ConnectNormalAt(one, a), N2 = ConnectNormalAt(two, b);
+        const ON_3dVector across = ON_CrossProduct(a.derivative, N1);
         KrxCurvatureAcross c1, c2;
         const Krx3DVector x(across.x, across.y, across.z);
-        if (ConnectUnit(N1).Length() > 0.5 && ConnectUnit(N2).Length() > 0.5 &&
-            KrxCurvatureAcrossFromJet(a.jet, x, c1) && KrxCurvatureAcrossFromJet(b.jet, x, c2)) {
+        bool limit1 = false, limit2 = false;
+        if (N1.Length() > 0.5 && N2.Length() > 0.5 && ConnectAcrossAt(one, a, x, c1, &limit1) &&
+            ConnectAcrossAt(two, b, x, c2, &limit2)) {
+            // Where either side's tangent plane collapses the slopes are not
+            // compared: G3 reads 0 there.
+            if (limit1 || limit2) {
+                c1.slope = 0.0;
+                c2.slope = 0.0;
+            }
             out.normal1 = ConnectUnit(N1);
             out.across = across;
             out.angle = ConnectFoldedAngle(N1, N2);
@@ -387,14 +491,14 @@ KrxContactCurvature ConnectDenseCurvature(const ConnectSide& one, const ConnectS
             !b.hasJet) {
             return false;
         }
-        const Krx3DVector n1 = a.jet.Su().Cross(a.jet.Sv());
-        const double length = n1.Length();
-        if (!(length > 0.0)) {
+        const ON_3dVector N1 = ConnectNormalAt(one, a);
+        if (!(N1.Length() > 0.5)) {
             return false;
         }
-        const Krx3DVector across = Krx3DVector(a.derivative.x, a.derivative.y, a.derivative.z).Cross(n1);
+        const Krx3DVector across =
+            Krx3DVector(a.derivative.x, a.derivative.y, a.derivative.z).Cross(Krx3DVector(N1.x, N1.y, N1.z));
         KrxCurvatureAcross c1, c2;
-        if (!KrxCurvatureAcrossFromJet(a.jet, across, c1) || !KrxCurvatureAcrossFromJet(b.jet, across, c2)) {
+        if (!ConnectAcrossAt(one, a, across, c1) || !ConnectAcrossAt(two, b, across, c2)) {
             return false;
         }
         out.point = Krx3DPoint(a.point.x, a.point.y, a.point.z);
@@ -422,6 +526,9 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     if (one.face && two.face) {
         ConnectSurfaceOf(edge.Trim(0)->Face(), one, cache);
         ConnectSurfaceOf(edge.Trim(1)->Face(), two, cache);
+    }
+    if (ConnectEdgeCollapses(one)) {
+        return;
     }
     double s = 0.0, e = 0.0;
     one.curve->GetDomain(s, e);

@@ -340,7 +340,11 @@ std::vector<double> HevKrTopCtrlPtAnalysis::KinkValues(const std::vector<Krx3DPo
                                           : 0.0;
             values.push_back(r);
         } else {
-            values.push_back(u.LineAngleTo(w));
+            // The turning angle of the polygon: 0 where it runs on straight,
+            // 180 degrees where it folds back over itself. A leg without
+            // length gives no direction and reads no kink.
+            const bool legs = u.SquaredLength() > 0.0 && w.SquaredLength() > 0.0;
+            values.push_back(legs ? 3.14159265358979323846 - u.AngleTo(w) : 0.0);
         }
     }
     return values;

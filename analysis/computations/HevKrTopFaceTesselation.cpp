@@ -1,7 +1,62 @@
 #include "analysis/computations/HevKrTopFaceTesselation.h"
 
+#include "kernel/surfaces/KrxCurvatureLimit.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "kernel/surfaces/KrxSurfaceDifferentials.h"
+
+#include <cmath>
 #include "topology/HevKrTopFace.h"
+
+namespace {
+
+// The point and unit normal at uv. Where the tangent plane collapses (a pole,
+// a collapsed side) Su x Sv gives no normal: the normal is its limit from
+// inside, approached across the collapsed side (along the parameter whose
+// derivative survives), so that the functionals read the surface's true
+// tangent plane there, as they do everywhere else.
+void TesselationPointNormal(const KrxNurbsDiPar& surface, const double* uv, Krx3DPoint& point, Krx3DVector& normal) {
+    double su[3] = {0.0, 0.0, 0.0}, sv[3] = {0.0, 0.0, 0.0};
+    surface.EvaluateRaw(uv, true, true, point.GetData(), su, sv);
+    if (!KrxTangentPlaneCollapses(su, sv)) {
+        UnitCrossProduct(Krx3DVector(su), Krx3DVector(sv), normal);
+        return;
+    }
+    const double uMid = 0.5 * (surface.GetStartU() + surface.GetEndU());
+    const double vMid = 0.5 * (surface.GetStartV() + surface.GetEndV());
+    const double lu = Krx3DVector(su).Length(), lv = Krx3DVector(sv).Length();
+    // Across the side that collapses: a side at constant u loses Sv.
+    double target[2] = {lu >= lv ? uMid : uv[0], lu >= lv ? uv[1] : vMid};
+    if (!(lu > 0.0) && !(lv > 0.0)) {
+        target[0] = uMid;
+        target[1] = vMid;
+    }
+    double limit[3];
+    const bool found = KrxLimitFromInside<3>(uv[0], uv[1], target[0], target[1], limit, [&](double u, double v,
+                                                                                             double* out) {
+        const double at[2] = {u, v};
+        double p[3], du[3], dv[3];
+        surface.EvaluateRaw(at, true, true, p, du, dv);
+        Krx3DVector n = Krx3DVector(du).Cross(Krx3DVector(dv));
+        const double length = n.Length();
+        if (!(length > 0.0) || !std::isfinite(length)) {
+            return 0;
+        }
+        n = n * (1.0 / length);
+        out[0] = n[0];
+        out[1] = n[1];
+        out[2] = n[2];
+        return KrxTangentPlaneCollapses(du, dv) ? 2 : 1;
+    });
+    const Krx3DVector n(limit[0], limit[1], limit[2]);
+    if (found && n.Length() > 0.5) {
+        normal = n * (1.0 / n.Length());
+        return;
+    }
+    Krx3DPoint unused;
+    surface.EvaluatePointNormalTo(uv, unused, normal);
+}
+
+}  // namespace
 
 HevKrTopFaceTesselation::HevKrTopFaceTesselation(HevKrTopFace* face, int nu, int nv, int initialValue,
                                                  int orientation)
@@ -65,7 +120,7 @@ void HevKrTopFaceTesselation::Update(HevKrTopFace* face) {
             const double u = i == m_nu - 1 ? m_uMax : m_uMin + i * m_du;
             const double uv[2] = {u, v};
             Krx3DVector normal;
-            m_surface->EvaluatePointNormalTo(uv, m_points[index], normal);
+            TesselationPointNormal(*m_surface, uv, m_points[index], normal);
             m_normals[index] = normal * factor;
             m_uvPoints[index].Set(u, v);
         }
@@ -79,7 +134,7 @@ bool HevKrTopFaceTesselation::Evaluate(const Krx2DPoint& uv, Krx3DPoint& point, 
     }
     const double at[2] = {uv.GetX(), uv.GetY()};
     Krx3DVector n;
-    m_surface->EvaluatePointNormalTo(at, point, n);
+    TesselationPointNormal(*m_surface, at, point, n);
     normal = n * static_cast<double>(m_surfaceOrientation * m_orientation);
     return true;
 }

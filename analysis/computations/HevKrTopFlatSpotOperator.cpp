@@ -168,7 +168,7 @@ double HevKrTopFlatSpotOperator::CurvatureRadiusAt(HevKrTopFace* face, double u,
                 }
                 out[0] = FlatSpotLargestCurvature(e);
                 return collapsed ? 2 : 1;
-            })) {
+            }, true)) {
             return kNoRadius;
         }
         k = std::fabs(k);

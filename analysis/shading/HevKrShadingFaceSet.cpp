@@ -213,7 +213,7 @@ bool HevKrShadingFaceSet::LargestCurvature(int member, double u, double v, Krx3D
             }
             out[0] = KrxLargestAbsoluteCurvature(e + 3, e + 6, e + 9, e + 12, e + 15);
             return KrxTangentPlaneCollapses(e + 3, e + 6) ? 2 : 1;
-        })) {
+        }, true)) {
         return false;
     }
     curvature = std::fabs(limit);

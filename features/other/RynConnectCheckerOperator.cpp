@@ -33,9 +33,11 @@ const char* const kConnectLabelFormats[4] = {"%6.3f mm", "%6.2f deg", "%6.2f %",
 // G2 where both curvatures were flat within the null value everywhere.
 const char* const kConnectAbsoluteFormat = "%.2g 1/mm";
 constexpr int kConnectRunThickness = 3;
-// More samples per edge than this are not taken: a stored count beyond any
-// the dialog allows would only stall the check.
-constexpr int kConnectMaxSamples = 10000;
+// The samples per edge the dialog allows. A stored or edited count outside
+// them is refused: too few give no run (and a curvature figure of two
+// points), too many only stall the check.
+constexpr int kConnectFewestSamples = 5;
+constexpr int kConnectMostSamples = 100;
 // A result value of a level nothing was measured for: not a number, never 0.
 constexpr double kConnectNotMeasured = std::numeric_limits<double>::quiet_NaN();
 constexpr const char* kConnectMessages = "ZorConnectCheckerDlgWnd";
@@ -193,6 +195,13 @@ HevKrAnalysisOperator::ResultRef RynConnectCheckerOperator::RebuildCheck() {
     HevKrFeatureInput* input = FindInput(u"Input");
     if (!list || !input) return pass;
     const double maxGap = list->GetDouble(u"MaxGap");
+    const int numberPoints = list->GetInt(u"NumberPoints");
+    if (numberPoints < kConnectFewestSamples || numberPoints > kConnectMostSamples) {
+        m_note.Say("NumberPointsOutOfRange", kConnectMessages,
+                   {HevKrWString(u"NumberPoints"), HevKrWString(numberPoints), HevKrWString(kConnectFewestSamples),
+                    HevKrWString(kConnectMostSamples)});
+        return pass;
+    }
 
     std::vector<HevKrRefPtr<HevKrTopObject>> curves, surfaces;
     for (const HevKrRefPtr<HevKrFeatureInfo>& info : input->GetFeatureInfos(false, true)) {
@@ -242,7 +251,6 @@ HevKrAnalysisOperator::ResultRef RynConnectCheckerOperator::RebuildCheck() {
     };
     if (checkList.empty()) return nothingMeasured();
 
-    const int numberPoints = std::min(list->GetInt(u"NumberPoints"), kConnectMaxSamples);
     const bool one = list->GetBool(u"OneContinuity");
     const int continuity = list->GetInt(u"Continuity");
     const bool combs = list->GetBool(u"CombDisplay");

@@ -23,6 +23,15 @@ constexpr double kStraight = 1e-10;
 constexpr double kParameterResolution = 1e-14;
 constexpr int kMaximumHalvings = 200;
 constexpr double kGolden = 0.6180339887498949;
+// A curve whose control points lie within this share of its polygon's
+// length of their plane is planar.
+constexpr double kPlanarShare = 1e-9;
+// At an inflection of a curve that is not planar its 3-D curvature vanishes:
+// a sign change of the curvature in the best-fit plane counts there only
+// when the 3-D curvature times the curve's size lies below this. Elsewhere
+// the sign change is the projection's, not the curve's (a twisted cubic
+// bends to one side all along).
+constexpr double kSpaceStraight = 1e-6;
 
 struct InflectionSample {
     double t;
@@ -123,6 +132,33 @@ bool InflectionPlaneNormal(const KrxNurbsMonoForm& curve, const std::vector<Krx3
     return true;
 }
 
+// Whether the curve lies in the plane through `origin` with unit `normal`:
+// a rational curve lies in the plane of its control points.
+bool InflectionCurveIsPlanar(const std::vector<Krx3DPoint>& points, const Krx3DVector& normal, double size) {
+    if (points.empty()) {
+        return true;
+    }
+    const Krx3DPoint& origin = points.front();
+    double farthest = 0.0;
+    for (const Krx3DPoint& p : points) {
+        farthest = std::max(farthest, std::fabs((p - origin).Dot(normal)));
+    }
+    return farthest <= kPlanarShare * size;
+}
+
+// The 3-D curvature |C' x C''| / |C'|^3 at t.
+double InflectionSpaceCurvature(const KrxNurbsMonoForm& curve, double t) {
+    double p[3] = {0.0, 0.0, 0.0}, d1[3] = {0.0, 0.0, 0.0}, d2[3] = {0.0, 0.0, 0.0};
+    curve.EvaluateFormRaw(t, true, 0, p, d1, d2);
+    const Krx3DVector a(d1[0], d1[1], d1[2]);
+    const Krx3DVector b(d2[0], d2[1], d2[2]);
+    const double speed = a.Length();
+    if (!(speed > 0.0)) {
+        return 0.0;
+    }
+    return a.Cross(b).Length() / (speed * speed * speed);
+}
+
 // Without a fitted plane: the binormal where the curve bends most, so that
 // the sign says on which side of it the curve bends.
 Krx3DVector InflectionBinormalNormal(const KrxNurbsMonoForm& curve) {
@@ -169,8 +205,11 @@ bool GetInflectionPoints(KrxCurve* curve, std::vector<double>& parameters) {
         return false;
     }
     Krx3DVector normal;
+    bool planar = true;
     if (!InflectionPlaneNormal(*nurbs, points, normal)) {
         normal = InflectionBinormalNormal(*nurbs);
+    } else if (nurbs->GetDimension() == 3) {
+        planar = InflectionCurveIsPlanar(points, normal, size);
     }
     // |g| <= zero |C'_plane|^3 is a curvature below kStraight / size (scaled).
     const double zero = kStraight * std::max(1.0, reach / size) / size;
@@ -227,6 +266,16 @@ bool GetInflectionPoints(KrxCurve* curve, std::vector<double>& parameters) {
         }
         lastSign = s.sign;
         last = i;
+    }
+    if (!planar) {
+        // A space curve inflects only where it is straight for an instant.
+        const double straight = kSpaceStraight * std::max(1.0, reach / size) / size;
+        parameters.erase(std::remove_if(parameters.begin(), parameters.end(),
+                                        [&](double t) {
+                                            const double k = InflectionSpaceCurvature(*nurbs, t);
+                                            return !(k <= straight);
+                                        }),
+                         parameters.end());
     }
     std::sort(parameters.begin(), parameters.end());
     parameters.erase(std::unique(parameters.begin(), parameters.end()), parameters.end());

@@ -3,7 +3,10 @@
 // image changes sign. A spatial curve is taken in the best-fit plane of its
 // control points: the sign is that of (C' x C'') . n with n the plane's
 // normal, which is the sign of the curvature of the curve projected onto the
-// plane.
+// plane. A curve that does not lie in a plane inflects only where its 3-D
+// curvature vanishes: of the sign changes in the best-fit plane only those
+// where the curve is straight for an instant count (a helix or a twisted
+// cubic, bending to one side all along, has none).
 //
 // The search samples every span densely, takes both one-sided values at
 // every inner knot (where a C1 or C0 joint may flip the sign), brackets each

@@ -21,6 +21,15 @@ namespace KrxCurvatureLimitDetail {
 // curvature taken from the derivatives there keeps less than about eight
 // digits.
 constexpr double kCollapsedShare = 1e-4;
+// A quantity whose values on the way in grow towards the point at least as
+// steeply as d^-kGrowingPower (d the distance) is taken as the reciprocal
+// of the limit of its reciprocal: a curvature that grows like 1 / d near a
+// cone's apex is then exact, also at points near the apex, where the cubic
+// through the values would fall far short. A reciprocal limit below
+// kUnboundedShare of the reciprocal's first value is 0: the quantity has no
+// bound at the point.
+constexpr double kGrowingPower = 0.3;
+constexpr double kUnboundedShare = 1e-6;
 // Shares of the way to the inner point tried for the first of the three
 // points, until one lies where the tangent plane no longer collapses.
 constexpr double kFirstSteps[] = {1e-3, 1e-2};
@@ -65,14 +74,30 @@ inline double KrxLargestAbsoluteCurvature(const double* su, const double* sv, co
     return 0.5 * std::fabs(h11 + h22) + 0.5 * std::sqrt(std::max(d * d + 4.0 * h12 * h21, 0.0));
 }
 
+// Whether values at 1, 2, 3 and 4 steps from a point grow towards it like a
+// negative power of the distance of at least kGrowingPower, keeping one sign.
+inline bool KrxGrowsTowardsThePoint(double q1, double q2, double q3, double q4) {
+    using namespace KrxCurvatureLimitDetail;
+    if (!(q1 * q4 > 0.0) || !(q2 * q4 > 0.0) || !(q3 * q4 > 0.0)) {
+        return false;
+    }
+    const double ratio = q1 / q4;
+    return std::isfinite(ratio) && ratio >= std::pow(4.0, kGrowingPower) && std::fabs(q1) > std::fabs(q2) &&
+           std::fabs(q2) > std::fabs(q3) && std::fabs(q3) > std::fabs(q4);
+}
+
 // The limit at (u, v) of N quantities, approached along the way to (uc, vc)
-// (the points at 1, 2, 3 and 4 steps).
+// (the points at 1, 2, 3 and 4 steps). With `unbounded` a quantity that grows
+// steeply towards the point is extrapolated through its reciprocal (see
+// kGrowingPower) and may be an infinity of its sign: the cubic through the
+// values assumes a finite limit.
 // quantity(u, v, out) evaluates them at a parameter point and answers 0 when
 // it cannot, 1 when it did, 2 when it did but the tangent plane still
 // collapses there. False (out untouched) when no point on the way can be
 // evaluated.
 template <int N, class Quantity>
-bool KrxLimitFromInside(double u, double v, double uc, double vc, double* out, Quantity&& quantity) {
+bool KrxLimitFromInside(double u, double v, double uc, double vc, double* out, Quantity&& quantity,
+                        bool unbounded = false) {
     using namespace KrxCurvatureLimitDetail;
     const double du = uc - u, dv = vc - v;
     if (!(std::fabs(du) + std::fabs(dv) > 0.0)) {
@@ -100,6 +125,16 @@ bool KrxLimitFromInside(double u, double v, double uc, double vc, double* out, Q
         }
     }
     for (int i = 0; i < N; ++i) {
+        if (unbounded && KrxGrowsTowardsThePoint(q[0][i], q[1][i], q[2][i], q[3][i])) {
+            const double r[4] = {1.0 / q[0][i], 1.0 / q[1][i], 1.0 / q[2][i], 1.0 / q[3][i]};
+            const double reciprocal = 4.0 * r[0] - 6.0 * r[1] + 4.0 * r[2] - r[3];
+            if (!(reciprocal * r[0] > 0.0) || std::fabs(reciprocal) <= kUnboundedShare * std::fabs(r[0])) {
+                out[i] = q[0][i] > 0.0 ? HUGE_VAL : -HUGE_VAL;
+            } else {
+                out[i] = 1.0 / reciprocal;
+            }
+            continue;
+        }
         const double limit = 4.0 * q[0][i] - 6.0 * q[1][i] + 4.0 * q[2][i] - q[3][i];
         if (!std::isfinite(limit)) {
             return false;

@@ -538,10 +538,13 @@ double KrxNurbsDiPar::NormalCurvatureInDirection(const double* uv, const Krx2DVe
     if (measure(uv, values) == 2) {
         // A pole or a collapsed edge: the limit from inside the surface.
         const double middle[2] = {0.5 * (GetStartU() + GetEndU()), 0.5 * (GetStartV() + GetEndV())};
-        KrxLimitFromInside<4>(uv[0], uv[1], middle[0], middle[1], values, [&](double u, double v, double* out) {
-            const double at[2] = {u, v};
-            return measure(at, out);
-        });
+        KrxLimitFromInside<4>(
+            uv[0], uv[1], middle[0], middle[1], values,
+            [&](double u, double v, double* out) {
+                const double at[2] = {u, v};
+                return measure(at, out);
+            },
+            true);
     }
     if (ratePerParameter != nullptr) {
         *ratePerParameter = values[1];
@@ -768,7 +771,8 @@ void DiParPrincipalCurvatures(const KrxNurbsDiPar& surface, const double* uv, bo
             nearFirst = c1 >= c2 ? d1 : d2;
             nearSecond = c1 >= c2 ? d2 : d1;
             return collapsed ? 2 : 1;
-        });
+        },
+        true);
     if (found) {
         k1 = limit[0];
         k2 = limit[1];
@@ -824,8 +828,7 @@ double KrxNurbsDiPar::FindMaxCurvaturePoint(double fixed, int direction, Krx3DPo
         }
     }
     breaks.push_back(end);
-    const KrxLargestOnPieces found =
-        KrxFindLargestOnPieces(breaks, corners, samples, false, [&](double t, bool fromLeft) {
+    const auto largestAt = [&](double t, bool fromLeft) {
             double at[2];
             at[running] = t;
             at[1 - running] = fixed;
@@ -841,7 +844,20 @@ double KrxNurbsDiPar::FindMaxCurvaturePoint(double fixed, int direction, Krx3DPo
             double k2 = 0.0;
             DiParPrincipalCurvatures(*this, at, sideU, sideV, d1, k1, d2, k2);
             return std::max(std::fabs(k1), std::fabs(k2));
-        });
+        };
+    KrxLargestOnPieces found = KrxFindLargestOnPieces(breaks, corners, samples, false, largestAt);
+    // The search passes over values without bound; an end where the
+    // curvature has none (a cone's apex) is the largest.
+    if (samples >= 1) {
+        for (const auto& [t, fromLeft] : {std::make_pair(start, false), std::make_pair(end, true)}) {
+            if (std::isinf(largestAt(t, fromLeft))) {
+                found.value = HUGE_VAL;
+                found.t = t;
+                found.fromLeft = fromLeft;
+                break;
+            }
+        }
+    }
     if (found.value < 0.0 && samples < 1) {
         EvaluateRaw(best, true, true, point.GetData());
         return -1.0;

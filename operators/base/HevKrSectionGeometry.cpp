@@ -113,6 +113,10 @@ private:
     std::unique_ptr<KrxSTLModelOperatorProj> m_projection;
 };
 
+GeometryRef<ON_PolylineCurve> NormalCurvatureComb(const ON_Curve* piece, const ON_Plane& plane, bool radiusMode,
+                                                  bool turned, GeometryRef<ON_PolylineCurve>& base,
+                                                  SectionCombMiss::Reason* reason);
+
 SectionCombMiss::Reason CombPiece(const ON_Curve* piece, const ON_Plane& plane, int combKind,
                                   SectionMeshReference& referenceMesh, bool mirrored, SharedPolylineList& list1,
                                   SharedPolylineList& list2)
@@ -121,8 +125,11 @@ SectionCombMiss::Reason CombPiece(const ON_Curve* piece, const ON_Plane& plane, 
         GeometryRef<ON_PolylineCurve> base;
         const bool radius = combKind == kSectionCombRadius;
         SectionCombMiss::Reason reason = SectionCombMiss::kCombed;
-        GeometryRef<ON_PolylineCurve> tip = mirrored ? SectionCurvatureCombByCurve(piece, plane, radius, base)
-                                                     : SectionCurvatureComb(piece, plane, radius, base, &reason);
+        // A mirrored piece lies on the mirrored copy of its surface, whose
+        // normal the mirror has turned to the other side: combed with the
+        // normal curvature against that turned normal, it carries the mirror
+        // image of its original's comb, in radius mode too.
+        GeometryRef<ON_PolylineCurve> tip = NormalCurvatureComb(piece, plane, radius, mirrored, base, &reason);
         if (tip && base) {
             AddPair(list1, list2, *base, *tip);
             return SectionCombMiss::kCombed;
@@ -233,6 +240,17 @@ GeometryRef<ON_PolylineCurve> SectionCurvatureComb(const ON_Curve* piece, const 
                                                    GeometryRef<ON_PolylineCurve>& base,
                                                    SectionCombMiss::Reason* reason)
 {
+    return NormalCurvatureComb(piece, plane, radiusMode, false, base, reason);
+}
+
+namespace {
+
+// The comb of the surface's normal curvature along the piece; with `turned`
+// the normal and the curvature are taken to the other side.
+GeometryRef<ON_PolylineCurve> NormalCurvatureComb(const ON_Curve* piece, const ON_Plane& plane, bool radiusMode,
+                                                  bool turned, GeometryRef<ON_PolylineCurve>& base,
+                                                  SectionCombMiss::Reason* reason)
+{
     const auto miss = [reason](SectionCombMiss::Reason why) {
         if (reason != nullptr) *reason = why;
         return GeometryRef<ON_PolylineCurve>();
@@ -251,6 +269,10 @@ GeometryRef<ON_PolylineCurve> SectionCurvatureComb(const ON_Curve* piece, const 
         DirectionAt(uv, i, du, dv);
         ON_3dVector N;
         if (!curvature.At(uv[i].x, uv[i].y, du, dv, c, N)) return miss(SectionCombMiss::kNoNormal);
+        if (turned) {
+            c = -c;
+            N = -N;
+        }
         const ON_3dPoint B = plane.ClosestPointTo(srf.PointAt(uv[i].x, uv[i].y));
         const ON_3dVector D = CombDirection(plane, B, -N);
         bases.Append(B);
@@ -259,6 +281,8 @@ GeometryRef<ON_PolylineCurve> SectionCurvatureComb(const ON_Curve* piece, const 
     base = MakeSharedPolylineCurve(bases);
     return MakeSharedPolylineCurve(tips);
 }
+
+}  // namespace
 
 GeometryRef<ON_PolylineCurve> SectionCurvatureCombByCurve(const ON_Curve* piece, const ON_Plane& plane,
                                                           bool radiusMode, GeometryRef<ON_PolylineCurve>& base)

@@ -370,7 +370,48 @@ bool BuildBumpPlateDocument(CRhinoDoc& doc, std::string* error)
     return BuildSurfacesDocument(doc, {{u"Plate", OrvaneCurvedPatches::BumpPlate()}}, error);
 }
 
+// A sphere octant of radius R about the origin, its pole (collapsed side
+// u = 0) at +z and its equator quarter starting at angle a around z.
+HevKrRefPtr<KrxNurbsDiPar> PatchesSphereOctant(double R, double a)
+{
+    const double h = std::sqrt(0.5);
+    const double rho[3] = {0.0, R, R}, z[3] = {R, R, 0.0}, wu[3] = {1.0, h, 1.0};
+    const double cx[3] = {1.0, 1.0, 0.0}, cy[3] = {0.0, 1.0, 1.0}, wv[3] = {1.0, h, 1.0};
+    const double c = std::cos(a), s = std::sin(a);
+    std::vector<double> net;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const double w = wu[i] * wv[j];
+            const double x = rho[i] * cx[j], y = rho[i] * cy[j];
+            net.insert(net.end(), {w * (c * x - s * y), w * (s * x + c * y), w * z[i], w});
+        }
+    }
+    return HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 4,
+                                       true);
+}
+
+bool BuildSphereOctantsDocument(CRhinoDoc& doc, std::string* error)
+{
+    ON_Layer surfaces;
+    surfaces.SetName(ON_wString(u"Surfaces"));
+    surfaces.SetColor(ON_Color(40, 70, 160));
+    const int layer = doc.LayerTable().AddLayer(surfaces);
+    if (layer < 0) return PatchesFail(error, "the layer was refused");
+    ON_3dmObjectAttributes attrs;
+    attrs.m_layer_index = layer;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> octants;
+    for (int k = 0; k < 4; ++k) octants.push_back(PatchesSphereOctant(40.0, k * kPatchesPi / 2.0));
+    if (!PatchesAddJoined(doc, attrs, octants, u"Hemisphere", error)) return false;
+    FrameDocumentViews(doc);
+    return true;
+}
+
 }  // namespace
+
+bool WriteSphereOctantsModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteDocumentModel(utf8_path, BuildSphereOctantsDocument, error);
+}
 
 bool WriteHoodAndSideModel(const std::string& utf8_path, std::string* error)
 {

@@ -76,4 +76,9 @@ bool WriteHoodAndSideModel(const std::string& utf8_path, std::string* error = nu
 // [0, 100]^2.
 bool WriteBumpPlateModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// The upper hemisphere of radius 40 about the origin as four rational
+// octants whose collapsed sides meet at the pole (sphere-octants.zh3dm):
+// "Hemisphere", the four joined along their meridians.
+bool WriteSphereOctantsModel(const std::string& utf8_path, std::string* error = nullptr);
+
 }  // namespace orvane_demo

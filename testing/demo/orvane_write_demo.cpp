@@ -3,7 +3,7 @@
 // --roof-wall | --fill-holes |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features |
-// --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate]
+// --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | --sphere-octants]
 // <path>: writes a model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -42,7 +42,8 @@
 // (periphery-ui.zh3dm) with --periphery-ui, the small models the views'
 // labels are judged on (labels.zh3dm) with --labels, the hood with a side
 // that faces it (hood-side-facing.zh3dm) with --hood-side-facing, a plate with a bump
-// (bump-plate.zh3dm) with --bump-plate, shapes with a closed form for the
+// (bump-plate.zh3dm) with --bump-plate, the upper hemisphere as four octants meeting at
+// the pole (sphere-octants.zh3dm) with --sphere-octants, shapes with a closed form for the
 // tolerance macros (tolerance-projection.zh3dm, tolerance-offset.zh3dm) with
 // --tolerance-projection and --tolerance-offset, else the
 // demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
@@ -100,6 +101,7 @@ int main(int argc, char** argv)
                             {"--labels", orvane_demo::WriteLabelModel},
                             {"--hood-side-facing", orvane_demo::WriteHoodAndSideModel},
                             {"--bump-plate", orvane_demo::WriteBumpPlateModel},
+                            {"--sphere-octants", orvane_demo::WriteSphereOctantsModel},
                             {"--parametric-inputs", orvane_demo::WriteParametricInputsModel},
                             {"--tolerance-projection", orvane_demo::WriteToleranceProjectionModel},
                             {"--tolerance-offset", orvane_demo::WriteToleranceOffsetModel}};
@@ -117,7 +119,7 @@ int main(int argc, char** argv)
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --roof-drop | --roof-wall | --fill-holes | "
                      "--flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
-                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | "
+                     "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | --sphere-octants | "
                      "--parametric-inputs | --tolerance-projection | --tolerance-offset] "
                      "<path.zh3dm>\n");
         return 2;

@@ -39,6 +39,7 @@ inline const std::vector<std::pair<const char*, const char*>>& E2eAnalysesModels
         {"flat-middle.zh3dm", "--flat-middle"},
         {"hood-side-facing.zh3dm", "--hood-side-facing"},
         {"bump-plate.zh3dm", "--bump-plate"},
+        {"sphere-octants.zh3dm", "--sphere-octants"},
     };
     return models;
 }

@@ -830,8 +830,10 @@ TEST(ConnectionGeometry, BadFacesGiveDefinedResults) {
             EXPECT_TRUE(std::isfinite(r.value) && std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z));
         }
     }
-    // Face B with no normal along the edge (its first two rows coincide): G1
-    // to G3 are 0 where a normal is missing.
+    // Face B with no normal along the edge (its first two rows coincide):
+    // it is the plane z = x / 10 parametrised as (10 u^2, 10 v, u^2), so the
+    // normal there is its limit from inside, the plane's: G1 is the angle
+    // between the planes, atan(1/10), G2 and G3 are 0 (both flat).
     {
         OrvaneTestBreps::Surface b;
         b.degreeU = 2;
@@ -846,7 +848,10 @@ TEST(ConnectionGeometry, BadFacesGiveDefinedResults) {
         for (const auto& r : run.records) {
             EXPECT_TRUE(std::isfinite(r.value));
         }
-        EXPECT_TRUE(run.lists[6].empty() && run.lists[7].empty() && run.lists[8].empty());
+        EXPECT_EQ(run.lists[6].size(), 20u);
+        EXPECT_NEAR(run.records[1].value, std::atan(0.1) * kCgDegrees, 1e-6);
+        EXPECT_TRUE(run.lists[7].empty()) << run.lists[7].size() << " " << run.records[2].value;
+        EXPECT_TRUE(run.lists[8].empty()) << run.lists[8].size() << " " << run.records[3].value;
     }
     // A chain with a collapsed piece (a curve of no length) between two lines.
     {
@@ -858,6 +863,157 @@ TEST(ConnectionGeometry, BadFacesGiveDefinedResults) {
         EXPECT_TRUE(CgAllFinite(run.lists));
         for (const auto& r : run.records) {
             EXPECT_TRUE(std::isfinite(r.value) && std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z));
+        }
+    }
+}
+
+namespace {
+
+// A sphere octant of radius R (z scaled by `squash`: a spheroid), pole at the
+// standard +z, its quarter of the equator from +x to +y, then turned by the
+// rotation `rot` (rows). u runs from the pole (u = 0, collapsed) to the
+// equator, v around: rational quadratic both ways.
+// With `poleAtEnd` the parameters are laid out the other way: u around, v
+// from the equator up to the pole at v = 1.
+OrvaneTestBreps::Face CgOctant(double R, double squash, const std::array<std::array<double, 3>, 3>& rot,
+                               bool poleAtEnd = false, const std::array<double, 3>& centre = {0, 0, 0}) {
+    OrvaneTestBreps::Surface s;
+    s.degreeU = s.degreeV = 2;
+    s.countU = s.countV = 3;
+    s.knotsU = s.knotsV = {0, 0, 0, 1, 1, 1};
+    const double h = std::sqrt(0.5);
+    const double rho[3] = {0.0, R, R}, z[3] = {R * squash, R * squash, 0.0}, wu[3] = {1.0, h, 1.0};
+    const double cx[3] = {1.0, 1.0, 0.0}, cy[3] = {0.0, 1.0, 1.0}, wv[3] = {1.0, h, 1.0};
+    for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) {
+            const int i = poleAtEnd ? 2 - b : a, j = poleAtEnd ? a : b;
+            const double p[3] = {rho[i] * cx[j], rho[i] * cy[j], z[i]};
+            std::array<double, 3> q{};
+            for (int r = 0; r < 3; ++r) {
+                q[r] = centre[r] + rot[r][0] * p[0] + rot[r][1] * p[1] + rot[r][2] * p[2];
+            }
+            s.poles.push_back(q);
+            s.weights.push_back(wu[i] * wv[j]);
+        }
+    }
+    return CgFace(s);
+}
+
+using CgRotation = std::array<std::array<double, 3>, 3>;
+// Turns about z by a quarter k times, then applies `after`.
+CgRotation CgCompose(const CgRotation& after, int quarters) {
+    CgRotation turn{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    for (int k = 0; k < quarters; ++k) {
+        turn = CgRotation{{{-turn[1][0], -turn[1][1], -turn[1][2]}, turn[0], turn[2]}};
+    }
+    CgRotation out{};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            out[r][c] = after[r][0] * turn[0][c] + after[r][1] * turn[1][c] + after[r][2] * turn[2][c];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ConnectionGeometry, PolesSharedOrTurnedAsideGiveASmoothJoint) {
+    // Two octants of a sphere (and of a spheroid) meet along a meridian, with
+    // the layout varied: the meridian ending at both poles (the collapsed
+    // sides then join into one edge of length 0), the octants sharing only
+    // the pole, and the same surfaces with their poles turned away from the
+    // shared edge. The surfaces are smooth: every sample passes G0 to G2
+    // with the closed-form figures 0, and the collapsed edge adds nothing.
+    const CgRotation identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    // Pole to +x, the equator quarter from +y to +z; pole to -x likewise.
+    const CgRotation toPlusX{{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}};
+    const CgRotation toMinusX{{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+    struct Layout {
+        const char* name;
+        CgRotation a, b;
+        bool shareMeridian, polesShared;
+    };
+    const Layout layouts[] = {
+        {"meridian to the pole", identity, CgCompose(identity, 1), true, true},
+        {"meridian, other quarter", CgCompose(identity, 2), CgCompose(identity, 3), true, true},
+        {"only the pole", identity, CgCompose(identity, 2), false, true},
+        {"poles turned aside", toPlusX, toMinusX, true, false},
+    };
+    const double R = 40.0;
+    for (int variant = 0; variant < 8; ++variant) {
+        const double squash = variant % 2 == 0 ? 1.0 : 0.5;
+        const bool poleAtEnd = variant % 4 >= 2;
+        // Away from the origin the collapsed side's points carry rounding.
+        const std::array<double, 3> centre =
+            variant >= 4 ? std::array<double, 3>{5.0, -3.0, 2.0} : std::array<double, 3>{0.0, 0.0, 0.0};
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(std::string(layout.name) + ", squash " + std::to_string(squash) +
+                         (poleAtEnd ? ", pole at v = 1" : ", pole at u = 0") + (variant >= 4 ? ", moved" : ""));
+            OrvaneTestBreps::Description d;
+            d.name = "octants";
+            d.faces = {CgOctant(R, squash, layout.a, poleAtEnd, centre),
+                       CgOctant(R, squash, layout.b, poleAtEnd, centre)};
+            OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+            int collapsedShared = 0, shared = 0;
+            for (int e = 0; e < twins.brep->m_E.Count(); ++e) {
+                if (twins.brep->m_E[e].TrimCount() != 2) {
+                    continue;
+                }
+                ++shared;
+                const ON_BoundingBox box = twins.brep->m_E[e].BoundingBox();
+                collapsedShared += box.Diagonal().Length() < 1e-9 ? 1 : 0;
+            }
+            EXPECT_EQ(collapsedShared, layout.polesShared ? 1 : 0);
+            EXPECT_EQ(shared, (layout.shareMeridian ? 1 : 0) + (layout.polesShared ? 1 : 0));
+            CgTolerances tol;
+            tol.g1 = 0.1;
+            const CgRun run =
+                CgMeasure({MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()))}, 21, tol);
+            // Nothing fails, and no tooth is drawn.
+            for (int l = 1; l < 9; ++l) {
+                EXPECT_TRUE(run.lists[l].empty()) << "list " << l;
+            }
+            if (!layout.shareMeridian) {
+                // A pole alone is no joint: nothing measured, nothing drawn.
+                EXPECT_FALSE(run.result);
+                EXPECT_TRUE(run.lists[0].empty());
+                for (const auto& r : run.records) {
+                    EXPECT_EQ(r.value, 12345.0);
+                }
+                continue;
+            }
+            EXPECT_TRUE(run.result);
+            // One run along the whole meridian, as long as the closed-form
+            // quarter of the ellipse (a dense chord sum), no point at which
+            // the run stops short.
+            EXPECT_EQ(run.lists[0].size(), 1u);
+            if (run.lists[0].empty()) {
+                continue;
+            }
+            const std::vector<ON_3dPoint> pts = CgPoints(run.lists[0][0]);
+            EXPECT_EQ(pts.size(), 21u);
+            double length = 0.0, closedForm = 0.0;
+            for (std::size_t i = 1; i < pts.size(); ++i) {
+                length += pts[i].DistanceTo(pts[i - 1]);
+                EXPECT_GT(pts[i].DistanceTo(pts[i - 1]), 0.5);
+            }
+            const int n = 20000;
+            for (int i = 0; i < n; ++i) {
+                const double a0 = 0.5 * kCgPi * i / n, a1 = 0.5 * kCgPi * (i + 1) / n;
+                closedForm += std::hypot(R * (std::cos(a1) - std::cos(a0)), squash * R * (std::sin(a1) - std::sin(a0)));
+            }
+            if (layout.polesShared) {
+                EXPECT_GT(length, 0.98 * closedForm);
+            } else {
+                // Turned aside the shared edge is a quarter of a circle R.
+                EXPECT_GT(length, 0.98 * 0.5 * kCgPi * R);
+            }
+            EXPECT_LE(run.records[0].value, 0.0);
+            EXPECT_LT(std::fabs(run.records[0].value), 1e-6);
+            EXPECT_LE(run.records[1].value, 0.0);
+            EXPECT_LT(std::fabs(run.records[1].value), 1e-6);
+            EXPECT_LE(run.records[2].value, 0.0);
+            EXPECT_LT(std::fabs(run.records[2].value), 1e-3);
         }
     }
 }

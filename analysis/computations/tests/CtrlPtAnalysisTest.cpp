@@ -347,3 +347,57 @@ TEST_F(CtrlPt, CrossAngleDiagramDrawsFourSidesPerCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CtrlPt, KinkIsTheTurningAngleFromStraightToAFold) {
+    // Three points whose second leg leaves the corner turned by a known
+    // angle from the first leg's direction, in planes tilted through space,
+    // from running straight on (0) to folding back over itself (180 deg).
+    CtrlPtAnalysisOptions o;
+    o.Bool(u"QuickControlPointAngleSwitch", true);
+    HevKrTopCtrlPtAnalysis analysis({}, {}, o.root.Get(), false);
+    const Krx3DVector a = Krx3DVector(0.6, -0.3, 0.74) * (1.0 / Krx3DVector(0.6, -0.3, 0.74).Length());
+    Krx3DVector side = Krx3DVector(0.2, 0.9, -0.1);
+    side = side - a * side.Dot(a);
+    side = side * (1.0 / side.Length());
+    const Krx3DPoint corner(3.0, -2.0, 7.5);
+    for (double degrees : {0.0, 0.5, 1.0, 30.0, 89.0, 90.0, 120.0, 150.0, 179.0, 179.9, 180.0}) {
+        const double t = degrees * M_PI / 180.0;
+        const Krx3DVector out = a * std::cos(t) + side * std::sin(t);
+        const std::vector<Krx3DPoint> P = {corner - a * 4.0, corner, corner + out * 2.5};
+        const std::vector<double> v = analysis.KinkValues(P);
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_NEAR(v[0], t, 1e-7) << degrees;
+    }
+    // The row of collinear points x = 0, 10, -8, 15 runs back over itself
+    // twice: both kinks are reversals, a straight row has none.
+    const std::vector<Krx3DPoint> folded = {Krx3DPoint(0, 0, 0), Krx3DPoint(10, 0, 0), Krx3DPoint(-8, 0, 0),
+                                            Krx3DPoint(15, 0, 0)};
+    for (double v : analysis.KinkValues(folded)) {
+        EXPECT_NEAR(v, M_PI, 1e-12);
+    }
+    // A fold among straight legs stands out against the mean.
+    const std::vector<Krx3DPoint> oneFold = {Krx3DPoint(0, 0, 0), Krx3DPoint(5, 0, 0), Krx3DPoint(10, 0, 0),
+                                             Krx3DPoint(2, 0, 0), Krx3DPoint(-5, 0, 0)};
+    const std::vector<double> v = analysis.KinkValues(oneFold);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_NEAR(v[0], 0.0, 1e-12);
+    EXPECT_NEAR(v[1], M_PI, 1e-12);
+    EXPECT_NEAR(v[2], 0.0, 1e-12);
+    analysis.PolygonAngles(oneFold, Krx3DPoint(0, 5, 0), 1.0, kWhite, kBlue, 0);
+    int blue = 0;
+    for (const auto& line : Elements<HevKrTmpDataLine>()) {
+        blue += line->color == kBlue ? 1 : 0;
+    }
+    EXPECT_GT(blue, 0);
+    // Two points at one place: that leg has no direction and reads no kink.
+    const std::vector<Krx3DPoint> doubled = {Krx3DPoint(0, 0, 0), Krx3DPoint(1, 0, 0), Krx3DPoint(1, 0, 0),
+                                             Krx3DPoint(2, 1, 0)};
+    for (double k : analysis.KinkValues(doubled)) {
+        EXPECT_TRUE(std::isfinite(k));
+        EXPECT_NEAR(k, 0.0, 1e-12);
+    }
+}
+
+}  // namespace

@@ -497,3 +497,39 @@ TEST(FlatSpotSearch, SamplesThatCannotBeEvaluatedAreNotReportedFlat) {
 }
 
 }  // namespace
+
+// A quarter cone of half-angle alpha (apex at u = 0, generators linear in
+// u): the smallest radius of curvature at distance s from the apex is
+// s tan(alpha), down to the apex, where it is 0.
+TEST(FlatSpotSearch, CurvatureRadiusNearAConesApexIsTheClosedFormAndZeroAtIt) {
+    const double length = 50.0;
+    for (double alpha : {std::atan(0.75), 1.1}) {
+        const double r = length * std::sin(alpha), h = length * std::cos(alpha), w = std::sqrt(0.5);
+        const double ring[3][3] = {{r, 0, h}, {r, r, h}, {0, r, h}};
+        const double ringW[3] = {1.0, w, 1.0};
+        std::vector<double> net;
+        for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                net.insert(net.end(), {ringW[j] * i * ring[j][0], ringW[j] * i * ring[j][1],
+                                       ringW[j] * i * ring[j][2], ringW[j]});
+            }
+        }
+        const auto cone = HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(2, 0.0, 1.0, 0.001),
+                                                      KrxKnotVector(3, 0.0, 1.0, 0.001), 4, true);
+        const auto body = ocp::Body({cone});
+        const auto faces = ocp::Faces(body.Get());
+        ASSERT_EQ(faces.size(), 1u);
+        for (double v : {0.0, 0.4, 1.0}) {
+            for (double s : {10.0, 0.5, 0.005, 0.0005}) {
+                bool evaluated = false;
+                const double radius =
+                    HevKrTopFlatSpotOperator::CurvatureRadiusAt(faces[0].Get(), s / length, v, evaluated);
+                EXPECT_TRUE(evaluated);
+                EXPECT_NEAR(radius, s * std::tan(alpha), 1e-6 * s) << "s " << s << " v " << v;
+            }
+            bool evaluated = false;
+            EXPECT_EQ(HevKrTopFlatSpotOperator::CurvatureRadiusAt(faces[0].Get(), 0.0, v, evaluated), 0.0) << v;
+            EXPECT_TRUE(evaluated);
+        }
+    }
+}

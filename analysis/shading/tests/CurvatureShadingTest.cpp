@@ -132,6 +132,39 @@ INSTANTIATE_TEST_SUITE_P(
                       CurvRealFace{"bicubic", [] { return sfc::Bicubic(); }, std::nan("")}),
     [](const ::testing::TestParamInfo<CurvRealFace>& info) { return info.param.name; });
 
+// A quarter cone of half-angle 36.87 degrees (apex at the origin, rim of
+// radius 30 at height 40): the smallest radius of curvature at a vertex at
+// distance rho from the axis is rho / cos(alpha), down to the apex, where
+// the curvature has no bound and the radius reads 0.
+TEST(CurvatureShading, ConeReadsItsClosedFormRadiusDownToTheApexWhereItIsZero) {
+    ON_NurbsSurface* surface = sfc::Revolved({{0.0, 0.0, 1.0}, {30.0, 40.0, 1.0}}, 0.5 * sfc::kPi);
+    ON_Surface* owned = surface;
+    sfc::FaceBody body = sfc::MakeFaceBody(owned);
+    ASSERT_EQ(body.faces.size(), 1u);
+    auto meshes = sfc::Meshes(*body.brep, 0.5);
+    ASSERT_EQ(meshes.size(), 1u);
+    const CurvMesh mesh = CurvFromHostMesh(*meshes[0], 0);
+    ASSERT_GT(mesh.Count(), 20);
+    auto mapping = HevKrCurvatureMapping::Create();
+    const double radius2 = 40.0;
+    mapping->SetRadius2(radius2);
+    mapping->SetFaces(body.faces);
+    mapping->ResetRange();
+    const std::vector<float> out = CurvMap(*mapping, mesh);
+    const double cosAlpha = 0.8;
+    int apex = 0;
+    for (int i = 0; i < mesh.Count(); ++i) {
+        const double x = mesh.vertices[3 * i], y = mesh.vertices[3 * i + 1];
+        const double rho = std::hypot(x, y);
+        apex += rho < 1e-9 ? 1 : 0;
+        ASSERT_NEAR(out[2 * i], CurvClamped(rho / cosAlpha / (2.0 * radius2)), 1e-6) << "vertex " << i;
+    }
+    EXPECT_GT(apex, 0);
+    EXPECT_EQ(mapping->GetMinimumValue(), 0.0);
+    EXPECT_NEAR(mapping->GetMaximumValue(), 30.0 / cosAlpha, 1e-6);
+    EXPECT_EQ(mapping->GetFailedCount(), 0);
+}
+
 TEST(CurvatureShading, FlatPatchShadesInTheOkBandAndRaisesTheMaximumToInfinity) {
     sfc::FaceBody body = sfc::MakeFaceBody(sfc::FlatPatch());
     auto meshes = sfc::Meshes(*body.brep, 0.5);

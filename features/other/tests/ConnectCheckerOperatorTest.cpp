@@ -480,10 +480,6 @@ TEST_F(ConnectCheckerOperatorTest, BadListsAndBadValuesGiveNoResultWithoutHarm) 
         EXPECT_EQ(op->Execute(0), 0) << c.name;
         EXPECT_TRUE(std::isfinite(fresh->GetDouble(u"ResultNormalDeviation"))) << c.name;
     }
-    for (int points : {0, -5, 1000000000}) {
-        List()->SetInt(u"NumberPoints", points);
-        EXPECT_EQ(op->Execute(0), 0) << points;
-    }
     // A list without any entry: no input, nothing made.
     op->SetParameterList(HevKrMakeRef<HevKrParList>(HevKrWString(u"HevKrConnectChecker")));
     EXPECT_EQ(op->Execute(0), 0);
@@ -495,6 +491,42 @@ TEST_F(ConnectCheckerOperatorTest, BadListsAndBadValuesGiveNoResultWithoutHarm) 
     op->SetParameterList(list);
     EXPECT_EQ(op->Execute(0), 0);
     EXPECT_TRUE(op->GetResults().empty());
+}
+
+
+TEST_F(ConnectCheckerOperatorTest, ASampleCountOutsideTheDialogsRangeIsRefusedAndSaid) {
+    // Planes at two degrees: every count the dialog allows measures the
+    // joint (G1 fails along it); a stored or edited count outside 5 to 100
+    // measures nothing, leaves every figure not measured, names the count
+    // and the range on the command line, and keeps the stored value.
+    CRhinoObject* joined = AddJoined({CcFloor(), CcTilted(2.0 / kCcDegrees)});
+    ASSERT_NE(joined, nullptr);
+    SetNlsFolder(orvane_test::NlsFolder() / "english");
+    for (int points : {0, -5, 1, 2, 4, 5, 20, 100, 101, 1000000000}) {
+        SCOPED_TRACE(points);
+        List()->SetInt(u"NumberPoints", points);
+        zh::App::ClearPrintedTexts();
+        const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*Doc());
+        ASSERT_EQ(op->Execute(0), 0);
+        EXPECT_EQ(List()->GetInt(u"NumberPoints"), points);
+        EXPECT_EQ(orvane_test::ObjectBytes(*Doc()), before);
+        const bool allowed = points >= 5 && points <= 100;
+        if (allowed) {
+            EXPECT_FALSE(op->GetResults().empty());
+            EXPECT_NEAR(List()->GetDouble(u"ResultNormalDeviation"), 2.0 / kCcDegrees, 1e-9);
+            EXPECT_TRUE(zh::App::PrintedTexts().empty());
+            continue;
+        }
+        EXPECT_TRUE(op->GetResults().empty());
+        for (const char16_t* name : {u"ResultDeviation", u"ResultNormalDeviation", u"ResultCurvatureDeviation",
+                                     u"ResultG3Deviation", u"ResultCurvatureAbsolute"}) {
+            EXPECT_TRUE(std::isnan(List()->GetDouble(name))) << HevKrString(HevKrWString(name)).GetData();
+        }
+        ASSERT_EQ(zh::App::PrintedTexts().size(), 1u);
+        const std::string said = HevKrString(HevKrWString(zh::App::PrintedTexts()[0].c_str())).GetData();
+        EXPECT_NE(said.find("NumberPoints of " + std::to_string(points) + " lies outside 5 to 100"), std::string::npos)
+            << said;
+    }
 }
 
 }  // namespace

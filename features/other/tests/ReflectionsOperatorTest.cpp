@@ -802,4 +802,170 @@ TEST_F(ReflectionsOperatorTest, EveryPointOfTheDrawnCurvesReflectsTheLightOnStee
     }
 }
 
+
+// A sphere octant of radius R about the origin as a rational biquadratic:
+// the standard one has its pole (collapsed side u = 0) at +z and its
+// equator quarter from +x to +y; `rot` (rows) turns it.
+HevKrRefPtr<KrxNurbsDiPar> SphereOctant(double R, const std::array<std::array<double, 3>, 3>& rot) {
+    const double h = std::sqrt(0.5);
+    const double rho[3] = {0.0, R, R}, z[3] = {R, R, 0.0}, wu[3] = {1.0, h, 1.0};
+    const double cx[3] = {1.0, 1.0, 0.0}, cy[3] = {0.0, 1.0, 1.0}, wv[3] = {1.0, h, 1.0};
+    std::vector<double> net;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const double p[3] = {rho[i] * cx[j], rho[i] * cy[j], z[i]};
+            const double w = wu[i] * wv[j];
+            for (int r = 0; r < 3; ++r) net.push_back(w * (rot[r][0] * p[0] + rot[r][1] * p[1] + rot[r][2] * p[2]));
+            net.push_back(w);
+        }
+    }
+    return HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 4,
+                                       true);
+}
+
+double SegmentDistance(const Krx3DPoint& p, const Krx3DPoint& a, const Krx3DPoint& b) {
+    const Krx3DVector ab = b - a, ap = p - a;
+    const double l2 = ab.Dot(ab);
+    const double t = l2 > 0.0 ? std::clamp(ap.Dot(ab) / l2, 0.0, 1.0) : 0.0;
+    return (p - (a + ab * t)).Length();
+}
+
+// The upper hemisphere R 40 as four octants, with their poles meeting at the
+// top or turned aside to the equator, under nine light lines along x. The
+// closed-form reflection points on dense latitude circles up to the pole
+// each lie on a drawn line: the lines run up to and through the pole, on
+// whichever octant it is and wherever the octants' poles lie.
+TEST_F(ReflectionsOperatorTest, LinesRunThroughThePoleWhereverTheOctantsPolesLie) {
+    using Rot = std::array<std::array<double, 3>, 3>;
+    const Rot quarter[4] = {Rot{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, Rot{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}},
+                            Rot{{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}}, Rot{{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}}};
+    // Poles on the x axis: the four octants of z >= 0.
+    const Rot alongX[4] = {Rot{{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}}, Rot{{{0, 0, 1}, {0, -1, 0}, {1, 0, 0}}},
+                           Rot{{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}}, Rot{{{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}}};
+    // Poles on the y axis: the same turned a quarter about z.
+    Rot alongY[4];
+    for (int k = 0; k < 4; ++k) {
+        for (int c = 0; c < 3; ++c) {
+            alongY[k][0][c] = -alongX[k][1][c];
+            alongY[k][1][c] = alongX[k][0][c];
+            alongY[k][2][c] = alongX[k][2][c];
+        }
+    }
+    struct Layout {
+        const char* name;
+        const Rot* rotations;
+    } layouts[] = {{"poles at the top", quarter}, {"poles on the x axis", alongX}, {"poles on the y axis", alongY}};
+    const double R = 40.0, tolerance = 0.01;
+    const Light light{gp_Pnt(0, -100, 200), V3(0, 0, 1), V3(1, 0, 0), gp_Pnt(30, 20, 300), 9, 25.0};
+    // The closed-form reflection points: on latitude circles ever denser
+    // towards the pole, where the mirrored view ray meets the light plane in
+    // front of the sphere on one of the nine lines.
+    struct Expected {
+        Krx3DPoint point;
+        int line;
+    };
+    std::vector<Expected> expected;
+    auto offsetAt = [&](double lat, double lon, Krx3DPoint& point) {
+        point = Krx3DPoint(R * std::cos(lat) * std::cos(lon), R * std::cos(lat) * std::sin(lon), R * std::sin(lat));
+        double offset = 0.0, ray = 0.0, across = 0.0;
+        const gp_Pnt p(point[0], point[1], point[2]);
+        const V3 n(point[0] / R, point[1] / R, point[2] / R);
+        if (!OrvaneReflectionLaw::HitOffset(light, p, n, offset, ray, across) || !(ray > 0.0)) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        return offset / light.distance;
+    };
+    for (int k = 1; k <= 60; ++k) {
+        const double lat = kPi / 2.0 - (kPi / 6.0) * (k / 60.0) * (k / 60.0);
+        const int n = 3600;
+        Krx3DPoint pa, pb;
+        double ga = offsetAt(lat, 0.0, pa);
+        for (int i = 1; i <= n; ++i) {
+            double lb = 2.0 * kPi * i / n;
+            double gb = offsetAt(lat, lb, pb);
+            for (int line = 0; line < light.number; ++line) {
+                if (std::isfinite(ga) && std::isfinite(gb) && (ga - line) * (gb - line) < 0.0) {
+                    double a = 2.0 * kPi * (i - 1) / n, b = lb;
+                    Krx3DPoint pm;
+                    const double sa = ga - line;
+                    for (int it = 0; it < 60; ++it) {
+                        const double m = 0.5 * (a + b);
+                        ((offsetAt(lat, m, pm) - line) * sa > 0.0 ? a : b) = m;
+                    }
+                    offsetAt(lat, 0.5 * (a + b), pm);
+                    expected.push_back({pm, line});
+                }
+            }
+            ga = gb;
+            pa = pb;
+        }
+    }
+    ASSERT_GT(expected.size(), 200u);
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> octants;
+        for (int k = 0; k < 4; ++k) {
+            octants.push_back(SphereOctant(R, layout.rotations[k]));
+        }
+        CRhinoObject* object = Add(octants);
+        ASSERT_NE(object, nullptr);
+        HevKrRefPtr<RynReflectionsOperator> op = Make();
+        SetInput(op->GetParameterList(), {object});
+        SetLight(op->GetParameterList(), light, tolerance);
+        ASSERT_EQ(op->Execute(0), 0);
+        const std::vector<std::vector<Krx3DPoint>> drawn = ResultPolylines(*op);
+        // Every third drawn point (the ends of each line among them) obeys
+        // the law of reflection on the sphere, the pole's neighbourhood
+        // included: the sphere's closed-form normal is the twins' one.
+        int lawChecked = 0;
+        for (const std::vector<Krx3DPoint>& polyline : drawn) {
+            for (std::size_t i = 0; i < polyline.size(); ++i) {
+                if (i % 3 != 0 && i + 1 != polyline.size()) continue;
+                const Krx3DPoint& q = polyline[i];
+                const double r = Krx3DVector(q[0], q[1], q[2]).Length();
+                EXPECT_NEAR(r, R, tolerance);
+                // The offset of the mirrored ray's hit at a point of the
+                // sphere, and its rate along the sphere: the offset from the
+                // nearest line over that rate is the distance on the sphere.
+                auto offsetOf = [&](const V3& d) {
+                    const V3 n = d.Normalized();
+                    double offset = 0.0, ray = 0.0, across = 0.0;
+                    OrvaneReflectionLaw::HitOffset(light, gp_Pnt(n.X() * R, n.Y() * R, n.Z() * R), n, offset, ray,
+                                                   across);
+                    return offset;
+                };
+                const V3 n(q[0] / r, q[1] / r, q[2] / r);
+                V3 t1 = n.Crossed(std::fabs(n.Z()) < 0.9 ? V3(0, 0, 1) : V3(1, 0, 0)).Normalized();
+                const V3 t2 = n.Crossed(t1);
+                const double h = 1e-4, o = offsetOf(n);
+                const double g1 = (offsetOf(n + t1 * (h / R)) - offsetOf(n - t1 * (h / R))) / (2 * h);
+                const double g2 = (offsetOf(n + t2 * (h / R)) - offsetOf(n - t2 * (h / R))) / (2 * h);
+                const double line = o / light.distance;
+                const double distance = std::fabs(line - std::round(line)) * light.distance / std::hypot(g1, g2);
+                EXPECT_LE(distance, tolerance) << q[0] << ", " << q[1] << ", " << q[2];
+                ++lawChecked;
+            }
+        }
+        EXPECT_GT(lawChecked, 100);
+        double worst = 0.0;
+        Krx3DPoint worstAt;
+        int missing = 0;
+        for (const Expected& e : expected) {
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const std::vector<Krx3DPoint>& polyline : drawn) {
+                for (std::size_t i = 0; i + 1 < polyline.size(); ++i) {
+                    nearest = std::min(nearest, SegmentDistance(e.point, polyline[i], polyline[i + 1]));
+                }
+            }
+            missing += nearest > 0.05 ? 1 : 0;
+            if (nearest > worst) {
+                worst = nearest;
+                worstAt = e.point;
+            }
+        }
+        EXPECT_EQ(missing, 0) << "of " << expected.size() << "; the farthest " << worst << " at " << worstAt[0]
+                              << ", " << worstAt[1] << ", " << worstAt[2];
+    }
+}
+
 }  // namespace reflections_op_test

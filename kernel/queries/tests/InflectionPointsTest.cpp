@@ -285,4 +285,137 @@ TEST(GetInflectionPoints, SpatialCurveIsJudgedInTheMeanPlaneOfItsControlPoints) 
     ExpectParameters(found, {0.5}, kAt);
 }
 
+
+// A Bezier curve of degree n on [0, 1] from its coordinates in powers of s:
+// coefficient k of coordinate d is power[d][k].
+HevKrRefPtr<KrxNurbsMonoForm> PowerBezier(const std::vector<std::vector<double>>& power) {
+    const int n = static_cast<int>(power[0].size()) - 1;
+    auto choose = [](int m, int k) {
+        double r = 1.0;
+        for (int i = 1; i <= k; ++i) r = r * (m - k + i) / i;
+        return r;
+    };
+    std::vector<double> p;
+    for (int i = 0; i <= n; ++i) {
+        for (int d = 0; d < 3; ++d) {
+            double b = 0.0;
+            for (int k = 0; k <= i; ++k) b += choose(i, k) / choose(n, k) * power[d][k];
+            p.push_back(b);
+        }
+    }
+    return QueryShapes::Polynomial(p, n + 1);
+}
+
+// The places where the peer's 3-D curvature vanishes: the local minima of a
+// dense scan, refined by golden sections, kept where the curvature there is
+// below `zero`. Also gives the smallest curvature met.
+std::vector<double> PeerStraightPoints(const KrxNurbsMonoForm& curve, int samples, double zero, double& least) {
+    Handle(Geom_BSplineCurve) twin = OrvaneOcctTwins::CurveTwin(curve);
+    GeomLProp_CLProps props(twin, 2, 1e-12);
+    const double t0 = curve.GetStartParameter(), t1 = curve.GetEndParameter();
+    auto k = [&](double t) {
+        props.SetParameter(t);
+        const gp_Vec d1 = props.D1(), d2 = props.D2();
+        return d1.Crossed(d2).Magnitude() / std::pow(d1.Magnitude(), 3);
+    };
+    std::vector<double> t(samples + 1), v(samples + 1);
+    for (int i = 0; i <= samples; ++i) {
+        t[i] = t0 + (t1 - t0) * i / samples;
+        v[i] = k(t[i]);
+    }
+    least = *std::min_element(v.begin(), v.end());
+    std::vector<double> out;
+    for (int i = 1; i < samples; ++i) {
+        if (!(v[i] <= v[i - 1] && v[i] < v[i + 1])) {
+            continue;
+        }
+        double a = t[i - 1], b = t[i + 1];
+        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+        for (int it = 0; it < 200 && b - a > 1e-15; ++it) {
+            const double x1 = b - g * (b - a), x2 = a + g * (b - a);
+            (k(x1) < k(x2) ? b : a) = k(x1) < k(x2) ? x2 : x1;
+        }
+        const double m = 0.5 * (a + b);
+        least = std::min(least, k(m));
+        if (k(m) < zero) {
+            out.push_back(m);
+        }
+    }
+    return out;
+}
+
+TEST(GetInflectionPoints, SpaceCurvesInflectOnlyWhereTheirCurvatureVanishes) {
+    // Curves that do not lie in a plane, and plane ones for comparison. A
+    // space curve inflects where its 3-D curvature vanishes (a dense scan of
+    // the peer's curvature); a plane curve where its signed curvature
+    // changes sign (the peer's sign scan).
+    struct Case {
+        const char* name;
+        HevKrRefPtr<KrxNurbsMonoForm> curve;
+        bool planar;
+    };
+    std::vector<Case> cases = {
+        // (t, t^2, t^3), t in [-1, 1] with t = 2 s - 1.
+        {"twisted cubic", PowerBezier({{-1, 2, 0, 0}, {1, -4, 4, 0}, {-1, 6, -12, 8}}), false},
+        // (t, t^2, t^3) over [0.2, 1.5], t = 0.2 + 1.3 s.
+        {"twisted cubic, one side", PowerBezier({{0.2, 1.3, 0, 0}, {0.04, 0.52, 1.69, 0},
+                                                 {0.008, 0.156, 1.014, 2.197}}), false},
+        // (t, t^3, t^5), t in [-1, 1]: straight for an instant at t = 0.
+        {"(t, t^3, t^5)", PowerBezier({{-1, 2, 0, 0, 0, 0}, {-1, 6, -12, 8, 0, 0},
+                                       {-1, 10, -40, 80, -80, 32}}), false},
+        // The S cubic with its middle points lifted to opposite sides.
+        {"lifted S", QueryShapes::Polynomial({0, 0, 0, 1, 1, 0.3, 2, -1, -0.3, 3, 0, 0}, 4), false},
+        // The S cubic with both middle points lifted to one side: its image
+        // in the mean plane inflects, the curve itself nowhere.
+        {"S lifted to one side", QueryShapes::Polynomial({0, 0, 0, 1, 1, 0.6, 2, -1, 0.2, 3, 0, 0}, 4), false},
+        {"S in a plane", QueryShapes::Polynomial({0, 0, 0, 1, 1, 0, 2, -1, 0, 3, 0, 0}, 4), true},
+        {"x^3 tilted into space", Graph({0, 0, 0, 1}, -1.0, 1.3, 2, Tilted()), true},
+        {"x^4 tilted into space", Graph({0, 0, 0, 0, 1}, -1.0, 1.2, 2, Tilted()), true},
+    };
+    // A helix of radius 3 and pitch 4 over one and a half turns: a cubic
+    // B-spline on 25 of its points.
+    {
+        std::vector<double> p;
+        for (int i = 0; i < 25; ++i) {
+            const double a = 3.0 * M_PI * i / 24.0;
+            p.insert(p.end(), {3.0 * std::cos(a), 3.0 * std::sin(a), 4.0 * a / (2.0 * M_PI)});
+        }
+        cases.push_back({"helix", QueryShapes::Polynomial(p, 4), false});
+    }
+    // Random space cubics and quintics.
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
+    for (int r = 0; r < 6; ++r) {
+        const int order = r % 2 == 0 ? 4 : 6;
+        std::vector<double> p;
+        for (int i = 0; i < order + 2; ++i) {
+            p.insert(p.end(), {coordinate(gen), coordinate(gen), coordinate(gen)});
+        }
+        cases.push_back({order == 4 ? "random space cubic" : "random space quintic", QueryShapes::Polynomial(p, order), false});
+    }
+    int withInflections = 0, spaceWithout = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> found = {7.0};
+        GetInflectionPoints(c.curve.Get(), found);
+        if (c.planar) {
+            // Judged in the curve's own plane: the tilted frame or z = 0.
+            const Krx3DVector n = std::string(c.name) == "S in a plane" ? Krx3DVector(0, 0, 1) : Tilted().Normal();
+            ExpectParameters(found, PeerInflections(*c.curve, n, 4000), kAt);
+        } else {
+            double least = 0.0;
+            const std::vector<double> straight = PeerStraightPoints(*c.curve, 4000, 1e-7, least);
+            ExpectParameters(found, straight, 1e-6);
+            spaceWithout += straight.empty() ? 1 : 0;
+            if (straight.empty()) {
+                EXPECT_GT(least, 1e-4) << "a space curve without inflections bends everywhere";
+            }
+        }
+        withInflections += found.empty() ? 0 : 1;
+    }
+    // The table holds both kinds.
+    EXPECT_GE(withInflections, 4);
+    EXPECT_GE(spaceWithout, 4);
+}
+
 }  // namespace

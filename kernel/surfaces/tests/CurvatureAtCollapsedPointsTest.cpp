@@ -155,3 +155,92 @@ TEST(CurvatureAtCollapsedPoints, LargestCurvatureAlongAnIsoLineCrossingC0AndC1Kn
 }
 
 }  // namespace
+
+namespace {
+
+// A quarter of the cone of half-angle alpha about z with its apex at the
+// origin, the generators `length` long, as a rational patch (linear along
+// the generators, a quadratic quarter circle around). With apexAtEnd the
+// parameters are laid out the other way: u around, v from the rim to the
+// apex at v = 1.
+KrxNurbsDiPar ConeQuarter(double alpha, double length, bool apexAtEnd) {
+    const double r = length * std::sin(alpha), h = length * std::cos(alpha);
+    const double w = std::sqrt(0.5);
+    const double ring[3][3] = {{r, 0, h}, {r, r, h}, {0, r, h}};
+    const double ringW[3] = {1.0, w, 1.0};
+    std::vector<double> net;
+    auto add = [&](int generator, int around) {
+        const double t = generator == 0 ? 0.0 : 1.0;
+        const double ww = ringW[around];
+        net.insert(net.end(), {ww * t * ring[around][0], ww * t * ring[around][1], ww * t * ring[around][2], ww});
+    };
+    if (!apexAtEnd) {
+        for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 3; ++j) add(i, j);
+        }
+        return KrxNurbsDiPar(net, KrxKnotVector(2, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 4, true);
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 2; ++j) add(1 - j, i);
+    }
+    return KrxNurbsDiPar(net, KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(2, 0.0, 1.0, 0.001), 4, true);
+}
+
+}  // namespace
+
+TEST(CurvatureAtCollapsedPoints, ConeApexCurvatureFollowsTheClosedFormAndIsUnboundedAtThePoint) {
+    // The largest principal curvature at distance s from a cone's apex is
+    // cos(alpha) / (s sin(alpha)), down to the apex, where it has no bound;
+    // the one along the generators is 0. Two half-angles, both layouts, at
+    // several places around.
+    const double length = 50.0;
+    for (double alpha : {std::atan(0.75), 1.0}) {
+        for (bool apexAtEnd : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "alpha " << alpha << (apexAtEnd ? ", apex at v = 1" : ", apex at u = 0"));
+            const KrxNurbsDiPar cone = ConeQuarter(alpha, length, apexAtEnd);
+            for (double around : {0.0, 0.37, 1.0}) {
+                for (double s : {5.0, 0.5, 0.05, 0.005, 0.0005, 5e-5, 5e-6}) {
+                    // The generator is linear in its parameter, and the
+                    // quarter circle's parameter only moves around it.
+                    const double g = s / length;
+                    const double uv[2] = {apexAtEnd ? around : g, apexAtEnd ? 1.0 - g : around};
+                    double p[3];
+                    cone.EvaluateRaw(uv, true, true, p);
+                    ASSERT_NEAR(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]), s, 1e-9 * length);
+                    const double closed = std::cos(alpha) / (s * std::sin(alpha));
+                    Krx2DDirection d1, d2;
+                    double k1 = 0.0, k2 = 0.0;
+                    cone.PrincipalCurvatures(uv, d1, k1, d2, k2);
+                    const double largest = std::max(std::fabs(k1), std::fabs(k2));
+                    const double smallest = std::min(std::fabs(k1), std::fabs(k2));
+                    EXPECT_NEAR(largest, closed, 1e-6 * closed) << "s " << s << " around " << around;
+                    EXPECT_LT(smallest, 1e-6 * closed) << "s " << s;
+                }
+                const double apex[2] = {apexAtEnd ? around : 0.0, apexAtEnd ? 1.0 : around};
+                Krx2DDirection d1, d2;
+                double k1 = 0.0, k2 = 0.0;
+                cone.PrincipalCurvatures(apex, d1, k1, d2, k2);
+                EXPECT_TRUE(std::isinf(std::max(std::fabs(k1), std::fabs(k2)))) << k1 << " " << k2;
+                EXPECT_FALSE(std::isnan(k1) || std::isnan(k2));
+            }
+            // The largest curvature along a generator is at the apex, unbounded.
+            Krx3DPoint point;
+            double uv[2];
+            const double largest = cone.FindMaxCurvaturePoint(0.4, apexAtEnd ? 1 : 0, point, uv, 1);
+            EXPECT_TRUE(std::isinf(largest)) << largest;
+            EXPECT_LT(Krx3DVector(point[0], point[1], point[2]).Length(), 1e-9);
+        }
+    }
+    // A sphere's pole keeps its finite limit: 1 / R down to the pole, and at it.
+    const double centre[3] = {0.0, 0.0, 0.0};
+    const double R = 40.0;
+    const KrxNurbsDiPar octant = SurfaceShapes::SphereOctant(R, centre);
+    for (double u : {0.0, 1e-9, 1e-7, 1e-5, 1e-3, 0.1}) {
+        const double uv[2] = {u, 0.3};
+        Krx2DDirection d1, d2;
+        double k1 = 0.0, k2 = 0.0;
+        octant.PrincipalCurvatures(uv, d1, k1, d2, k2);
+        EXPECT_NEAR(std::fabs(k1), 1.0 / R, 1e-8 / R) << u;
+        EXPECT_NEAR(std::fabs(k2), 1.0 / R, 1e-8 / R) << u;
+    }
+}

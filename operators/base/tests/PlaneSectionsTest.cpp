@@ -419,7 +419,8 @@ TEST(SectionGeometry, MeshFlagsMirrorAndBadInput)
     poly->IsPolyline(&pts);
     for (int i = 0; i < pts.Count(); ++i) EXPECT_NEAR(std::hypot(pts[i].x - 6.0, pts[i].y), 1.0, 1e-9);
     // The rational cylinder's piece is combed with the surface's normal curvature
-    // along it, the mirrored piece with its own curvature: 1 on the unit circle.
+    // along it, the mirrored piece likewise on the mirrored copy: 1 on the unit
+    // circle.
     ASSERT_EQ(c1.size(), 2u);
     ASSERT_EQ(c2.size(), 2u);
     EXPECT_NEAR(extremes.minimum, 1.0, 0.02);
@@ -642,5 +643,112 @@ TEST(SectionCombs, RationalSphereAndCylinderAreCombedWithTheirClosedFormCurvatur
     HevKrTopFactory::ReleaseInstance();
 }
 
+
+
+// A sphere octant of radius R about the origin as a rational biquadratic,
+// pole (u = 0) at +z, equator quarter from +x to +y, turned by `rot` (rows).
+HevKrRefPtr<KrxNurbsDiPar> SectionOctant(double R, const double (&rot)[3][3], bool inward = false)
+{
+    const double h = std::sqrt(0.5);
+    const double rho[3] = {0.0, R, R}, z[3] = {R, R, 0.0}, wu[3] = {1.0, h, 1.0};
+    const double cx[3] = {1.0, 1.0, 0.0}, cy[3] = {0.0, 1.0, 1.0}, wv[3] = {1.0, h, 1.0};
+    std::vector<double> net;
+    // Inward: the net transposed (u around, v from the pole), which turns
+    // the normal Su x Sv towards the centre.
+    for (int a = 0; a < 3; ++a) {
+        for (int b = 0; b < 3; ++b) {
+            const int i = inward ? b : a, j = inward ? a : b;
+            const double p[3] = {rho[i] * cx[j], rho[i] * cy[j], z[i]};
+            const double w = wu[i] * wv[j];
+            for (int r = 0; r < 3; ++r) net.push_back(w * (rot[r][0] * p[0] + rot[r][1] * p[1] + rot[r][2] * p[2]));
+            net.push_back(w);
+        }
+    }
+    return HevKrMakeRef<KrxNurbsDiPar>(net, KrxKnotVector(3, 0.0, 1.0, 0.001), KrxKnotVector(3, 0.0, 1.0, 0.001), 4,
+                                       true);
+}
+
+TEST(SectionCombs, AMirroredHalfCarriesTheMirrorImageOfItsOriginalsComb)
+{
+    // The half hemisphere x >= 0 of radius 40 as two octants, cut by planes
+    // the mirror at x = 0 maps onto themselves, mirrored there: on a sphere
+    // the normal curvature along any section is 1/40, so every tooth of both
+    // halves is 1/40 long, lies in the section plane and points away from
+    // the centre along the plane's share of the normal; the extremes are
+    // those of either half. As radii both halves read 40 where the surface
+    // bends towards its normal and 0 where it bends away (the radius comb
+    // shows no radius against the normal), the mirrored half as its original.
+    HevKrTopFactory::ReleaseInstance();
+    const double R = 40.0;
+    const double quarterA[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const double quarterB[3][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
+  for (bool inward : {false, true}) {
+    SCOPED_TRACE(inward ? "normals inward" : "normals outward");
+    HevKrRefPtr<HevKrTopBody> half =
+        OrvaneCurvedPatches::Body({SectionOctant(R, quarterA, inward), SectionOctant(R, quarterB, inward)});
+    ASSERT_TRUE(half);
+    const KrxMatPlane mirror(Krx3DPoint(0, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1));
+    struct Cut {
+        const char* name;
+        Krx3DPoint origin;
+        Krx3DVector x, y;
+    };
+    const double t = 0.3;
+    const Cut cuts[] = {
+        {"z = 20", Krx3DPoint(0, 0, 20), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0)},
+        {"z = 5", Krx3DPoint(0, 0, 5), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0)},
+        {"z = 35", Krx3DPoint(0, 0, 35), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0)},
+        {"tilted about x", Krx3DPoint(0, 0, 18), Krx3DVector(1, 0, 0), Krx3DVector(0, std::cos(t), std::sin(t))},
+        {"y = 12", Krx3DPoint(0, 12, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1)},
+    };
+    for (const Cut& cut : cuts) {
+        for (int kind : {kSectionCombCurvature, kSectionCombRadius}) {
+            SCOPED_TRACE(std::string(cut.name) + (kind == kSectionCombCurvature ? ", curvature" : ", radius"));
+            const KrxMatPlane plane(cut.origin, cut.x, cut.y);
+            Krx3DVector pn;
+            plane.GetNormal(pn);
+            const ON_3dVector planeNormal(pn[0] / pn.Length(), pn[1] / pn.Length(), pn[2] / pn.Length());
+            std::vector<unsigned char> flags;
+            SharedPieceList pieces;
+            SharedPolylineList bases, tips;
+            CombExtremes extremes;
+            std::vector<SectionCombMiss> misses;
+            ComputeSections({half}, plane, flags, true, kind, nullptr, true, mirror, pieces, bases, tips, extremes,
+                            &misses);
+            EXPECT_TRUE(misses.empty());
+            ASSERT_EQ(bases.size(), tips.size());
+            // The octants the plane cuts and their mirror images.
+            ASSERT_GE(bases.size(), 2u);
+            ASSERT_EQ(bases.size() % 2, 0u);
+            const double expected = kind == kSectionCombCurvature ? 1.0 / R : (inward ? R : 0.0);
+            int onPositive = 0, onNegative = 0;
+            for (std::size_t k = 0; k < bases.size(); ++k) {
+                ON_SimpleArray<ON_3dPoint> base, tip;
+                bases[k]->IsPolyline(&base);
+                tips[k]->IsPolyline(&tip);
+                ASSERT_EQ(base.Count(), tip.Count());
+                ASSERT_GT(base.Count(), 3);
+                (base[base.Count() / 2].x > 0.0 ? onPositive : onNegative) += base.Count();
+                for (int i = 0; i < base.Count(); ++i) {
+                    const ON_3dPoint& B = base[i];
+                    const ON_3dVector tooth = tip[i] - B;
+                    EXPECT_NEAR(tooth.Length(), expected, 1e-6 * expected + 1e-12) << k << " " << i;
+                    if (expected == 0.0) continue;
+                    // The outward normal's share in the plane, as a unit.
+                    ON_3dVector out = ON_3dVector(B.x, B.y, B.z) / R;
+                    out = out - (out * planeNormal) * planeNormal;
+                    ASSERT_TRUE(out.Unitize());
+                    EXPECT_NEAR(tooth * out, expected, 1e-6 * expected) << k << " " << i;
+                }
+            }
+            // The mirrored half is there and as dense as the original.
+            EXPECT_EQ(onPositive, onNegative);
+            EXPECT_NEAR(extremes.minimum, expected, 1e-6 * expected + 1e-12);
+            EXPECT_NEAR(extremes.maximum, expected, 1e-6 * expected + 1e-12);
+        }
+    }
+  }
+    HevKrTopFactory::ReleaseInstance();
+}
 
 }  // namespace
