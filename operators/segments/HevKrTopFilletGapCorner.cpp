@@ -462,7 +462,7 @@ bool HevKrTopFilletGapSegment210::Compute() {
     // 13. The patch. Inner rails that end apart on a sharp edge of their
     // support leave a corner no three-sided patch spans: the ball rolls on
     // round the edge.
-    if (innerDistance > m_tolerance && ComputeRoundSharpEdge()) return true;
+    if (ComputeRoundSharpEdge()) return true;
     bool spherical = false;
     bool done = false;
     HevKrRefPtr<KrxNurbsDiPar> patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
