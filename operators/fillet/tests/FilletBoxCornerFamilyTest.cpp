@@ -16,6 +16,8 @@
 #include <BRepAdaptor_Curve2d.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -43,6 +45,7 @@
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
+#include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
@@ -478,5 +481,111 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornerIsBuiltAsOneShellOrRefused) {
         if (c.continuity == 1) {
             EXPECT_NEAR(b.fillet, peerFillet, 0.005 * peerFillet);
         }
+    }
+}
+
+namespace {
+
+// The box [0, 40]^3's corner at (40, 40, 40): its top z = 40 and its sides
+// x = 40 and y = 40, each as one face.
+struct Cube {
+    Holder top, sideX, sideY;
+};
+
+Cube CubeCorner() {
+    const double side = 40.0;
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, side}, yOrigin[3] = {0, side, 0}, xOrigin[3] = {side, 0, 0};
+    Cube c;
+    c.top = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, side, 0, side)));
+    c.sideY = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(yOrigin, uz, ux, 0, side, 0, side)));
+    c.sideX = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(xOrigin, uy, uz, 0, side, 0, side)));
+    return c;
+}
+
+// OpenCASCADE's fillet of the same three faces sewn, the upright edge at
+// ru and the two top edges at rt.
+Figures PeerCube(double ru, double rt, std::string& why) {
+    using fillet_peer::Plane;
+    const double side = 40.0;
+    const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+    BRepBuilderAPI_Sewing sewing(1e-6);
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, side), ex, ey, 0, side, 0, side), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, side, 0), ez, ex, 0, side, 0, side), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(side, 0, 0), ey, ez, 0, side, 0, side), 1e-7));
+    sewing.Perform();
+    const TopoDS_Shape shell = sewing.SewedShape();
+    BRepFilletAPI_MakeFillet fillet(shell);
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, owners);
+    int edges = 0;
+    for (int i = 1; i <= owners.Extent(); ++i) {
+        if (owners(i).Extent() != 2) continue;
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
+        const BRepAdaptor_Curve curve(edge);
+        const gp_Pnt m = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+        fillet.Add(std::fabs(m.Z() - side) < 1e-6 ? rt : ru, edge);
+        ++edges;
+    }
+    if (edges != 3) {
+        why = "the sewn corner has " + std::to_string(edges) + " shared edges";
+        return {};
+    }
+    fillet.Build();
+    if (!fillet.IsDone()) {
+        why = "the peer's fillet failed";
+        return {};
+    }
+    return FiguresOfShape(fillet.Shape());
+}
+
+}  // namespace
+
+// All three edges of the box's corner in two runs, as a designer would:
+// the upright edge between the sides at ru, then the top against that
+// result at rt. The body is OpenCASCADE's fillet of the three edges: one
+// valid shell of its seven faces, its free boundary, each side the
+// rectangle (40 - ru)(40 - rt) the strips leave, the top and the fillet
+// the peer's (0.5 %). Pairs with the upright radius not below the top's.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAreTheCornerOfAllThree) {
+    const std::pair<double, double> pairs[] = {{2, 2}, {4, 4}, {3, 1}, {6, 2}, {5, 4}, {10, 3}};
+    for (const auto& [ru, rt] : pairs) {
+        SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt);
+        const double side = 40.0;
+        const Cube cube = CubeCorner();
+        const CornerRun upright =
+            RunAsTheFeature(cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(side, 20, 20), Krx3DVector(-1, 0, 0)),
+                            SideOf(cube.sideY, Krx3DPoint(20, side, 20), Krx3DVector(0, -1, 0)), ru, 1);
+        ASSERT_TRUE(upright.ran);
+        ASSERT_EQ(upright.trimmed, 3);
+        const Holder sides = upright.op->filletResult;
+        const CornerRun run = RunAsTheFeature(cube.top, sides,
+                                              SideOf(cube.top, Krx3DPoint(20, 20, side), Krx3DVector(0, 0, -1)),
+                                              SideOf(sides, Krx3DPoint(side, 12, 20), Krx3DVector(-1, 0, 0)), rt, 1);
+        const Figures f = FiguresOf(run.op->filletResult);
+        std::string why;
+        const Figures peer = PeerCube(ru, rt, why);
+        ASSERT_TRUE(why.empty()) << why;
+        const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - side) < 1e-6; };
+        const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - side) < 1e-6; };
+        const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - side) < 1e-6; };
+        const auto onFillet = [&](const gp_Pnt& p) { return !onTop(p) && !onX(p) && !onY(p); };
+        const double sideForm = (side - ru) * (side - rt);
+        std::printf("upright %4.1f, top %4.1f: run %d, trimmed %d, %zu faces (peer %zu), %d shell(s), valid %d; top "
+                    "%.3f (peer %.3f), sides %.3f / %.3f (closed form %.3f), fillet %.3f (peer %.3f), free %.3f "
+                    "(peer %.3f)\n",
+                    ru, rt, int(run.ran), run.trimmed, f.areas.size(), peer.areas.size(), f.shells, int(f.valid),
+                    AreaWhere(f, onTop), AreaWhere(peer, onTop), AreaWhere(f, onX), AreaWhere(f, onY), sideForm,
+                    AreaWhere(f, onFillet), AreaWhere(peer, onFillet), f.freeBoundary, peer.freeBoundary);
+        EXPECT_TRUE(run.ran);
+        EXPECT_EQ(run.trimmed, 3);
+        EXPECT_TRUE(f.valid);
+        EXPECT_EQ(f.shells, 1);
+        EXPECT_EQ(f.areas.size(), peer.areas.size());
+        EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 1e-3 * peer.freeBoundary);
+        EXPECT_NEAR(AreaWhere(f, onX), sideForm, 1e-3 * sideForm);
+        EXPECT_NEAR(AreaWhere(f, onY), sideForm, 1e-3 * sideForm);
+        EXPECT_NEAR(AreaWhere(f, onTop), AreaWhere(peer, onTop), 0.005 * AreaWhere(peer, onTop));
+        EXPECT_NEAR(AreaWhere(f, onFillet), AreaWhere(peer, onFillet), 0.005 * AreaWhere(peer, onFillet));
     }
 }
