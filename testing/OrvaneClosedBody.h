@@ -51,24 +51,29 @@ inline bool IsPlanarFace(const TopoDS_Face& face)
 }
 
 // The point and unit normal of a face at the point of fraction t of an
-// edge's p-curve on it. False where the normal is not defined.
+// edge's p-curve on it. False where the normal is not defined; `located`
+// tells whether the point was found all the same.
 inline bool FacePointOnEdge(const TopoDS_Edge& edge, const TopoDS_Face& face, double t, gp_Pnt& point,
-                            gp_Dir& normal)
+                            gp_Dir& normal, bool* located = nullptr)
 {
+    if (located != nullptr) *located = false;
     double f = 0.0, l = 0.0;
     const Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, face, f, l);
     if (pcurve.IsNull()) return false;
     const gp_Pnt2d uv = pcurve->Value(f + (l - f) * t);
     GeomLProp_SLProps props(BRep_Tool::Surface(face), uv.X(), uv.Y(), 1, 1e-9);
-    if (!props.IsNormalDefined()) return false;
     point = props.Value();
+    if (located != nullptr) *located = true;
+    if (!props.IsNormalDefined()) return false;
     normal = props.Normal();
     return true;
 }
 
 // One edge between two faces, at 20 points: the largest position gap, and
 // the largest line angle between the normals (the faces' senses may differ)
-// over the samples the skip predicate leaves (the others are counted).
+// over the samples the skip predicate leaves (the others are counted). A
+// sample where a face has no normal is not measured, unless the skip
+// predicate takes it (a patch's side collapsed to a point there).
 struct SharedEdgeFigures {
     double gap = 0.0;
     double angle = 0.0;
@@ -85,8 +90,16 @@ inline SharedEdgeFigures MeasureSharedEdge(const TopoDS_Edge& edge, const TopoDS
         const double t = k / 19.0;
         gp_Pnt pa, pb;
         gp_Dir na, nb;
-        if (!FacePointOnEdge(edge, a, t, pa, na) || !FacePointOnEdge(edge, b, t, pb, nb)) {
-            out.measured = false;
+        bool locatedA = false, locatedB = false;
+        const bool normalA = FacePointOnEdge(edge, a, t, pa, na, &locatedA);
+        const bool normalB = FacePointOnEdge(edge, b, t, pb, nb, &locatedB);
+        if (!normalA || !normalB) {
+            if (locatedA && locatedB && skip && skip(pa) && skip(pb)) {
+                out.gap = std::max(out.gap, pa.Distance(pb));
+                ++out.skipped;
+            } else {
+                out.measured = false;
+            }
             continue;
         }
         out.gap = std::max(out.gap, pa.Distance(pb));

@@ -459,10 +459,11 @@ bool HevKrTopFilletGapSegment210::Compute() {
     std::copy(directionA, directionA + 2, measures.directionA);
     std::copy(directionB, directionB + 2, measures.directionB);
 
-    // 13. The patch. Inner rails that end apart on a sharp edge of their
-    // support leave a corner no three-sided patch spans: the ball rolls on
-    // round the edge.
-    if (innerDistance > m_tolerance && ComputeRoundSharpEdge()) return true;
+    // 13. The patch. Inner rails that end on a sharp edge of their support,
+    // apart or at one point, leave the corner to the ball rolling on round
+    // the edge: a three-sided patch spans no corner whose rails end apart,
+    // and misses the strips' tangency beside the edge where they meet.
+    if (ComputeRoundSharpEdge()) return true;
     bool spherical = false;
     bool done = false;
     HevKrRefPtr<KrxNurbsDiPar> patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());

@@ -1,13 +1,18 @@
-// The corner of two circular fillet strips whose inner rails end apart on
-// one sharp edge of their support body, as where a fillet runs round the
-// foot of a box whose sides meet at an angle other than square: each strip
-// ends where its contact reaches the edge, at a height of its own. Between
-// the two end balls the ball rolls on: on the support of the gap rail and
-// touching the edge, turning round it. The corner is its envelope, a
-// four-sided patch from A's end section to B's, along the support and along
-// the edge. Along both end sections it touches the strips' own balls, so it
-// is tangent to the strips there, and it is tangent to the support along
-// the rail; along the edge it meets the sharp edge, as the sides do.
+// The corner of two circular fillet strips whose inner rails end on one
+// sharp edge of their support body, as where a fillet runs round the foot
+// of a box: each strip ends where its contact reaches the edge, at a height
+// of its own where the sides lean, at one point where the edge stands
+// upright on the support. Between the two end balls the ball rolls on: on
+// the support of the gap rail and touching the edge, turning round it. The
+// corner is its envelope, a four-sided patch from A's end section to B's,
+// along the support and along the edge (collapsed to the point where both
+// contacts meet). Along both end sections it touches the strips' own balls,
+// so it is tangent to the strips there, and it is tangent to the support
+// along the rail; along the edge it meets the sharp edge, as the sides do.
+// Where the envelope folds the patch leaves it near the folding end (step
+// 4); it is taken only where it meets both strips within the angular
+// tolerance up to their ends on the edge and folds nowhere farther than
+// the tolerance from the edge.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -39,6 +44,7 @@ Krx3DPoint At(const KrxNurbsDiPar* s, double u, double v) {
 struct Ball {
     Krx3DPoint centre, foot, contact;
     double uv[2] = {0.0, 0.0};
+    double radius = 0.0;
 };
 
 // The ball that rolls on the support (its centre at the radius on the
@@ -57,12 +63,15 @@ public:
     }
 
     // The ball on the support at uv: its centre, foot and edge contact.
-    void Place(const double* uv, Ball& ball) const {
+    void Place(const double* uv, Ball& ball) const { Place(uv, m_radius, ball); }
+
+    void Place(const double* uv, double radius, Ball& ball) const {
         Krx3DVector n;
         m_support->EvaluatePointNormalTo(uv, ball.foot, n);
-        ball.centre = ball.foot + n * (m_side * m_radius);
+        ball.centre = ball.foot + n * (m_side * radius);
         m_edge->ClosestPoint(ball.centre, &ball.contact, nullptr);
         ball.uv[0] = uv[0], ball.uv[1] = uv[1];
+        ball.radius = radius;
     }
 
     double Angle(const Ball& ball) const {
@@ -72,23 +81,27 @@ public:
 
     // Newton from the ball's current foot to the ball at the angle; false
     // when it does not settle.
-    bool Solve(double angle, Ball& ball) const {
+    bool Solve(double angle, Ball& ball) const { return Solve(angle, m_radius, ball); }
+
+    // The same for a ball of another radius, on the support and touching
+    // the edge at the angle.
+    bool Solve(double angle, double radius, Ball& ball) const {
         const Krx3DVector across = m_e2 * std::cos(angle) - m_e1 * std::sin(angle);
         auto residual = [&](const double* uv, double* g) {
             Ball b;
-            Place(uv, b);
+            Place(uv, radius, b);
             const Krx3DVector d = b.centre - b.contact;
-            g[0] = d.Length() - m_radius;
+            g[0] = d.Length() - radius;
             g[1] = d.Dot(across);
         };
         double uv[2] = {ball.uv[0], ball.uv[1]};
-        const double settled = 1e-10 * std::max(1.0, m_radius);
+        const double settled = 1e-10 * std::max(1.0, radius);
         for (int iteration = 0; iteration < 40; ++iteration) {
             double g[2];
             residual(uv, g);
             if (!std::isfinite(g[0]) || !std::isfinite(g[1])) return false;
             if (std::fabs(g[0]) < settled && std::fabs(g[1]) < settled) {
-                Place(uv, ball);
+                Place(uv, radius, ball);
                 return true;
             }
             double J[2][2];
@@ -157,7 +170,8 @@ HevKrRefPtr<HevKrTopEdge> SharpEdgeThrough(HevKrTopBody* body, const Krx3DPoint&
 
 // The three homogeneous control points (w x, w y, w z, w) of the circular
 // arc of the ball from its foot to its edge contact.
-void ArcRow(const Ball& ball, double radius, double* row) {
+void ArcRow(const Ball& ball, double* row) {
+    const double radius = ball.radius;
     const Krx3DVector e0 = (ball.foot - ball.centre) * (1.0 / radius);
     const Krx3DVector e2 = (ball.contact - ball.centre) * (1.0 / radius);
     Krx3DVector middle = e0 + e2;
@@ -187,7 +201,6 @@ bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
     // The strips' end sections: A's at its end, B's at its start.
     const Krx3DPoint footA = At(A, UA1, gapA), contactA = At(A, UA1, innerA);
     const Krx3DPoint footB = At(B, UB0, gapB), contactB = At(B, UB0, innerB);
-    if (!(contactA.DistanceTo(contactB) > m_tolerance)) return false;
 
     // 1. Both inner ends on one sharp edge of a support body.
     HevKrRefPtr<HevKrTopEdge> edge;
@@ -245,25 +258,51 @@ bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
     // them (cubic, in homogeneous form, over the centres' chord lengths);
     // the spans are doubled until the patch holds the balls half-way
     // between within a tenth of the tolerance.
+    //
+    // Where the centres' path turns round the edge more sharply than the
+    // radius (at A's end of a side leaning over the ball, at B's of one
+    // leaning away), the balls' edge contact stands still while the ball
+    // starts to move, and the arcs near it run back against the ones
+    // beside them: the rolling ball's envelope folds there, right from the
+    // strip's end section, and has no normal where it turns back. The
+    // patch then leaves the balls: each arc's middle control point is moved
+    // along the strip's direction by c h(u), h growing from 0 at that end
+    // with slope 1 and back to 0 with slope 0 at the other. Every arc keeps
+    // its ends (its foot on the support, its contact on the edge) and its
+    // tangent at the foot along the support; the end sections stay the
+    // strips' own, and across them the patch gains c times the middle
+    // point's basis along the strip, which is tangent to the strip there:
+    // enough to make the patch run on from the section everywhere.
     const int kRows = 3, kStride = 4 * kRows;
-    for (int spans = 8; spans <= 64; spans *= 2) {
+    struct Push {
+        double c = 0.0;
+        Krx3DVector d;
+    };
+    auto buildPatch = [&](int spans, const Push& atA, const Push& atB, HevKrRefPtr<KrxNurbsDiPar>& patch,
+                          double& length) {
         const int n = spans + 1;
         std::vector<Ball> balls(static_cast<size_t>(2 * spans + 1));
         balls[0] = first;
         for (size_t k = 1; k < balls.size(); ++k) {
             balls[k] = balls[k - 1];
             const double angle = angleA + (angleB - angleA) * double(k) / double(balls.size() - 1);
-            if (!rolling.Solve(angle, balls[k])) return false;
+            if (!rolling.Solve(angle, balls[k])) return -1.0;
         }
         // The last ball must be B's own.
-        if (!(balls.back().centre.DistanceTo(centreB) <= m_tolerance)) return false;
+        if (!(balls.back().centre.DistanceTo(centreB) <= m_tolerance)) return -1.0;
         std::vector<double> parameters(size_t(n), 0.0);
         for (int k = 1; k < n; ++k) {
             parameters[size_t(k)] =
                 parameters[size_t(k - 1)] + balls[size_t(2 * k)].centre.DistanceTo(balls[size_t(2 * k - 2)].centre);
         }
-        const double length = parameters.back();
-        if (!(length > 0.001 * spans)) return false;
+        length = parameters.back();
+        if (!(length > 0.001 * spans)) return -1.0;
+        const double L = length;
+        auto pushAt = [&](double t) {
+            const double hA = t * (1.0 - t / L) * (1.0 - t / L);
+            const double hB = -(L - t) * (t / L) * (t / L);
+            return atA.d * (atA.c * hA) + atB.d * (atB.c * hB);
+        };
         // Knots by averaging the parameters (each interior knot the mean of
         // three consecutive ones).
         std::vector<double> knots{0.0};
@@ -275,7 +314,7 @@ bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
         knots.push_back(length);
         multiplicities.push_back(4);
         const KrxKnotVector knotsU(4, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
-        if (knotsU.GetNumberOfControlPoints() != n) return false;
+        if (knotsU.GetNumberOfControlPoints() != n) return -1.0;
         std::vector<double> matrix(size_t(n) * size_t(n), 0.0), values(size_t(n) * kStride, 0.0);
         for (int k = 0; k < n; ++k) {
             const double t = parameters[size_t(k)];
@@ -286,9 +325,12 @@ bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
             for (int b = 0; b < 4; ++b) {
                 if (firstPoint + b >= 0 && firstPoint + b < n) matrix[size_t(k) * n + size_t(firstPoint + b)] = basis[b];
             }
-            ArcRow(balls[size_t(2 * k)], radius, &values[size_t(k) * kStride]);
+            double* row = &values[size_t(k) * kStride];
+            ArcRow(balls[size_t(2 * k)], row);
+            const Krx3DVector moved = pushAt(t);
+            for (int c = 0; c < 3; ++c) row[4 + c] += row[7] * moved[c];
         }
-        if (!KrxDense::SolveSquare(matrix, values, n, kStride)) return false;
+        if (!KrxDense::SolveSquare(matrix, values, n, kStride)) return -1.0;
         // The net, U index outermost; the gap rail at v = 0 for side +1.
         std::vector<double> net(size_t(n) * kStride);
         for (int i = 0; i < n; ++i) {
@@ -298,51 +340,186 @@ bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
             }
         }
         const KrxKnotVector knotsV(3, 0.0, 1.0, 0.001);
-        HevKrRefPtr<KrxNurbsDiPar> patch =
-            HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(net, knotsU, knotsV, 4, true));
-        // The balls half-way between the interpolated ones, against the
-        // patch's section there.
+        patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(net, knotsU, knotsV, 4, true));
+        // The balls half-way between the interpolated ones (moved as their
+        // arcs are), against the patch's section there.
         double worst = 0.0;
         for (int k = 0; k < spans; ++k) {
-            const Ball& ball = balls[size_t(2 * k + 1)];
+            Ball ball = balls[size_t(2 * k + 1)];
             const double u = 0.5 * (parameters[size_t(k)] + parameters[size_t(k + 1)]);
+            if (atA.c != 0.0 || atB.c != 0.0) {
+                // The moved arc, from its homogeneous control points.
+                double row[kStride];
+                ArcRow(ball, row);
+                const Krx3DVector moved = pushAt(u);
+                for (int c = 0; c < 3; ++c) row[4 + c] += row[7] * moved[c];
+                for (int j = 0; j <= 8; ++j) {
+                    const double f = j / 8.0, b0 = (1 - f) * (1 - f), b1 = 2 * f * (1 - f), b2 = f * f;
+                    const double w = b0 * row[3] + b1 * row[7] + b2 * row[11];
+                    const Krx3DPoint q((b0 * row[0] + b1 * row[4] + b2 * row[8]) / w,
+                                       (b0 * row[1] + b1 * row[5] + b2 * row[9]) / w,
+                                       (b0 * row[2] + b1 * row[6] + b2 * row[10]) / w);
+                    const Krx3DPoint p = At(patch.Get(), u, m_side == 1 ? f : 1.0 - f);
+                    worst = std::max(worst, p.DistanceTo(q));
+                }
+                continue;
+            }
             for (int j = 0; j <= 8; ++j) {
                 const Krx3DPoint p = At(patch.Get(), u, j / 8.0);
                 worst = std::max(worst, std::fabs(p.DistanceTo(ball.centre) - radius));
             }
         }
-        if (worst > 0.1 * m_tolerance && spans < 64) continue;
-        if (worst > m_tolerance) return false;
-        // Where the centres' path turns more sharply than the radius (near
-        // A's end, round any leaning edge) the envelope folds back into the
-        // balls on the inner side, and the rolling ball's own blend is the
-        // outer sheet: the patch stands for it only while it reaches into
-        // no ball by more than the tolerance.
-        // The balls are taken densely, 128 steps round the edge, so that the
-        // depth found is not below the one between them.
-        std::vector<Krx3DPoint> centres(129);
-        Ball dense = first;
-        for (size_t k = 0; k < centres.size(); ++k) {
-            if (k > 0 && !rolling.Solve(angleA + (angleB - angleA) * double(k) / 128.0, dense)) return false;
-            centres[k] = dense.centre;
+        return worst;
+    };
+    auto build = [&](const Push& atA, const Push& atB, HevKrRefPtr<KrxNurbsDiPar>& patch, double& length,
+                     int& spans) {
+        double worst = -1.0;
+        for (; spans <= 64; spans *= 2) {
+            worst = buildPatch(spans, atA, atB, patch, length);
+            if (worst < 0.0 || worst <= 0.1 * m_tolerance) break;
         }
-        // The distance to the chords between them is never above the one to
-        // the path of the centres.
-        double inside = 0.0;
-        for (int i = 0; i <= 8 * spans; ++i) {
-            const double u = length * i / (8.0 * spans);
-            for (int j = 0; j <= 64; ++j) {
-                const Krx3DPoint p = At(patch.Get(), u, j / 64.0);
-                double nearest = 0.0;
-                for (size_t k = 0; k + 1 < centres.size(); ++k) {
-                    const Krx3DVector chord = centres[k + 1] - centres[k];
-                    const double t = std::clamp((p - centres[k]).Dot(chord) / std::max(1e-300, chord.Dot(chord)), 0.0, 1.0);
-                    nearest = std::min(nearest, p.DistanceTo(centres[k] + chord * t) - radius);
+        spans = std::min(spans, 64);
+        return worst >= 0.0 && worst <= m_tolerance && patch;
+    };
+    // Where the edge contacts of the two end balls coincide (the edge
+    // upright to the support), every arc ends at that point: the patch's
+    // side along the edge is collapsed.
+    const bool collapsed = !(contactA.DistanceTo(contactB) > m_tolerance);
+    // The patch's v of the arcs' parameter f (0 at the foot, 1 on the edge).
+    auto vOf = [&](double f) { return m_side == 1 ? f : 1.0 - f; };
+    // How fast the patch runs on from an end section along the direction it
+    // leaves the foot in, against the middle point's basis: the push that
+    // makes it run on at every point of the section at least half as fast
+    // as the push alone would.
+    auto pushFor = [&](const HevKrRefPtr<KrxNurbsDiPar>& patch, double u, double sense) {
+        Push push;
+        Krx3DVector su, sv;
+        const double foot[2] = {u, vOf(0.0)};
+        patch->EvaluateFirstTo(foot, su, sv);
+        if (!(su.Length() > 1e-12)) return push;
+        push.d = su * (sense / su.Length());
+        double middle[12];
+        ArcRow(u == 0.0 ? first : last, middle);
+        const double w = middle[7] / middle[3];
+        std::vector<double> fs;
+        for (int j = 1; j < 2048; ++j) fs.push_back(j / 2048.0);
+        for (double rest = 0.9 / 2048.0; rest > 1e-6; rest *= 0.9) fs.push_back(1.0 - rest);
+        double need = 0.0;
+        for (const double f : fs) {
+            const double at[2] = {u, vOf(f)};
+            patch->EvaluateFirstTo(at, su, sv);
+            const double basis = 2 * f * (1 - f) * w / ((1 - f) * (1 - f) + 2 * f * (1 - f) * w + f * f);
+            need = std::max(need, -su.Dot(push.d) * sense / basis);
+        }
+        if (need > 0.0) push.c = 2.0 * need;
+        return push;
+    };
+    // How the patch meets a strip along the strip's end section, which is
+    // the patch's side at u = patchU: the largest angle between their
+    // normals (as lines) at 512 points of that side and at points closing
+    // in on its end on the edge (to a millionth of it), with the
+    // strip's point nearest to each; a right angle where the strip is
+    // farther than the tolerance or the patch has no normal. The end itself,
+    // where the section arrives along the edge as the patch's side there
+    // leaves it, has no normal of the patch.
+    auto stripAngle = [&](const HevKrRefPtr<KrxNurbsDiPar>& patch, KrxNurbsDiPar* s, double u, double gapV,
+                          double innerV, double patchU) {
+        std::vector<double> fs;
+        for (int j = 0; j < 512; ++j) fs.push_back(j / 512.0);
+        if (!collapsed) {
+            for (double rest = 0.9 / 512.0; rest > 1e-6; rest *= 0.9) fs.push_back(1.0 - rest);
+        }
+        double worst = 0.0, sense = 0.0;
+        for (const double f : fs) {
+            const double at[2] = {patchU, vOf(f)};
+            Krx3DPoint p, q;
+            Krx3DVector su, sv, ns;
+            patch->EvaluatePointTo(at, p);
+            patch->EvaluateFirstTo(at, su, sv);
+            const Krx3DVector np = su.Cross(sv);
+            if (!(np.Length() > 1e-12 * std::max(1e-300, su.Length() * sv.Length()))) return M_PI / 2;
+            double uv[2] = {u, gapV + (innerV - gapV) * f};
+            const double d = PointSurfaceDistance(s, p, uv, true);
+            if (d < 0.0 || d > m_tolerance) return M_PI / 2;
+            s->EvaluatePointNormalTo(uv, q, ns);
+            // The patch's normal turning over against the strip's between
+            // two points is a point without one between them.
+            const double along = np.Dot(ns);
+            if (sense != 0.0 && along * sense <= 0.0) return M_PI / 2;
+            sense = along;
+            const double c = std::fabs(along) / std::max(1e-300, np.Length() * ns.Length());
+            worst = std::max(worst, std::acos(std::min(1.0, c)));
+        }
+        return worst;
+    };
+    // How far into the patch it folds: on a grid of 8 points a span along
+    // and 33 across, the normal followed from the foot (where the patch is
+    // tangent to the support) across each arc, turning back where it meets
+    // its neighbour at more than a right angle or vanishes; the largest
+    // distance from the edge of a point where it is turned back. The edge
+    // row itself is left out: there the patch meets a side at the sides'
+    // own angle, and round the ends of the strips' sections on the edge its
+    // normal turns within a point.
+    auto foldDepth = [&](const HevKrRefPtr<KrxNurbsDiPar>& patch, double length, int spans) {
+        const int nu = 8 * spans, nv = 32;
+        double depth = 0.0;
+        for (int i = 0; i <= nu; ++i) {
+            Krx3DVector previous;
+            bool turned = false, have = false;
+            for (int k = 0; k < nv; ++k) {
+                const int j = m_side == 1 ? k : nv - k;
+                const double uv[2] = {length * i / nu, double(j) / nv};
+                Krx3DVector su, sv;
+                patch->EvaluateFirstTo(uv, su, sv);
+                const Krx3DVector n = su.Cross(sv);
+                bool flat = !(n.Length() > 1e-9 * std::max(1e-300, su.Length() * sv.Length()));
+                if (!flat) {
+                    const Krx3DVector unit = n * (1.0 / n.Length());
+                    if (have && unit.Dot(previous) <= 0.0) turned = !turned;
+                    previous = unit;
+                    have = true;
                 }
-                inside = std::max(inside, -nearest);
+                if (turned || flat) {
+                    Krx3DPoint p;
+                    patch->EvaluatePointTo(uv, p);
+                    depth = std::max(depth, edge->ClosestPoint(p));
+                }
             }
         }
-        if (inside > m_tolerance) return false;
+        return depth;
+    };
+    // The balls' own patch first, pushed on where it folds; each with
+    // spans doubled until it meets both strips within the angular
+    // tolerance up to their ends and does not fold.
+    Push atA, atB;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        HevKrRefPtr<KrxNurbsDiPar> patch;
+        double length = 0.0;
+        int spans = 8;
+        if (!build(atA, atB, patch, length, spans)) return false;
+        if (attempt == 1) {
+            atA = pushFor(patch, 0.0, 1.0);
+            atB = pushFor(patch, length, -1.0);
+            if (atA.c == 0.0 && atB.c == 0.0) return false;
+            spans = 8;
+            if (!build(atA, atB, patch, length, spans)) return false;
+        }
+        bool meets = false;
+        for (; spans <= 64; spans *= 2) {
+            if (spans > 8) {
+                const double worst = buildPatch(spans, atA, atB, patch, length);
+                if (worst < 0.0 || worst > m_tolerance) break;
+            }
+            const double angleAtA = stripAngle(patch, A, UA1, gapA, innerA, 0.0);
+            const double angleAtB = stripAngle(patch, B, UB0, gapB, innerB, length);
+            const double depth = foldDepth(patch, length, spans);
+            const bool folded = depth > m_tolerance;
+            if (angleAtA <= m_angularTolerance && angleAtB <= m_angularTolerance && !folded) {
+                meets = true;
+                break;
+            }
+        }
+        if (!meets) continue;
 
         // 5. Store: a patch of its own between the strips, which end at
         // the edge already and need no trim.

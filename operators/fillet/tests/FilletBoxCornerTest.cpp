@@ -7,8 +7,8 @@
 // round the corner and along the foot of the other. The two strips'
 // contacts on the sides meet on the upright edge at (0, 0, 5); on the plate
 // they leave the corner open between (0, 5, 0) and (5, 0, 0), where the ball
-// turns round the edge. A three-sided patch closes that gap, and the fillet,
-// the patch and both trimmed supports come out as one valid body.
+// turns round the edge. A patch closes that gap, and the fillet, the patch
+// and both trimmed supports come out as one valid body.
 //
 // The box's own corner: support 1 its top face, support 2 its two sides as
 // one body, the upright edge between them convex and not rounded. The
@@ -154,7 +154,7 @@ class FilletBoxCorner : public UtilityTest::FreshFactoryTest {};
 
 }  // namespace
 
-TEST_F(FilletBoxCorner, TheCornerGapIsClosedByAThreeSidedPatchInOneValidBody) {
+TEST_F(FilletBoxCorner, TheCornerGapIsClosedByAPatchInOneValidBody) {
     BoxCorner box = MakeBoxCorner();
     ASSERT_TRUE(box.sides);
     HevKrRefPtr<BoxRun> op = SetUpOnBox(box);

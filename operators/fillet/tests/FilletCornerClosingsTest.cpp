@@ -360,26 +360,27 @@ TEST_F(FilletCornerClosings, AConvexBoxCornerCutsBothStripsWithEitherSection) {
     }
 }
 
-// Upright sides: the inner rails meet on the edge, the corner is the
-// three-sided patch's (no four-sided closing).
-TEST_F(FilletCornerClosings, AnUprightBoxCornerIsClosedByTheThreeSidedPatch) {
+// Upright sides: the inner rails meet on the edge, and the corner is the
+// ball rolling round the edge on the plate, a patch of its own between the
+// strips whose side along the edge is collapsed to the strips' common
+// contact (no four-sided closing, no three-sided patch, whose tangency to
+// the strips fails at small radii).
+TEST_F(FilletCornerClosings, AnUprightBoxCornerIsClosedByTheBallRollingRoundTheEdge) {
     const std::vector<GapOutcome> gaps = RunAndCheck(BoxOnPlate(0.0));
     ASSERT_EQ(gaps.size(), 1u);
     EXPECT_FALSE(gaps[0].endFace);
-    EXPECT_EQ(gaps[0].patchMade, 0);
+    EXPECT_EQ(gaps[0].patchMade, 1);
     EXPECT_TRUE(gaps[0].patch);
 }
 
-// Short sides (4 long, less than the gap's width on the plate): the strips'
-// chords are shorter than the gap, so the corner goes to the closing over
-// the neighbouring strips first. Its four-sided patch there comes out with a
-// net that folds at every tolerance the closing tries, and the three-sided
-// patch closes the corner after it.
-TEST_F(FilletCornerClosings, ABoxCornerWithShortSidesTriesTheNeighboursThenTheThreeSidedPatch) {
+// Short sides (4 long, less than the gap's width on the plate): the ball
+// rolling round the edge closes the corner the same way, before the strips'
+// short chords would send it to the closing over the neighbouring strips.
+TEST_F(FilletCornerClosings, ABoxCornerWithShortSidesIsClosedByTheBallRollingRoundTheEdge) {
     const std::vector<GapOutcome> gaps = RunAndCheck(BoxOnPlate(0.0, 4.0));
     ASSERT_EQ(gaps.size(), 1u);
     EXPECT_FALSE(gaps[0].endFace);
-    EXPECT_EQ(gaps[0].patchMade, 0);
+    EXPECT_EQ(gaps[0].patchMade, 1);
     EXPECT_TRUE(gaps[0].patch);
 }
 

@@ -600,11 +600,12 @@ struct LeaningBoxForm {
 // valid shell whose free edges all lie on the model's limits (the plate's
 // border, the sides' tops and far ends), both supports trimmed, every face
 // and the free boundary the closed form's, the corner on the envelope of
-// the rolling ball within the tolerance. That envelope folds back into the
-// balls near A's end (the centres' path turns more sharply than the
-// radius there), by more than the tolerance from about 8 degrees on: such
-// a corner, and one of curvature-continuous strips, is closed the same way
-// or refused with the message, the supports as they were. A four-sided
+// the rolling ball within the tolerance. At any lean that envelope folds
+// back into the balls near A's end (the centres' path turns more sharply
+// than the radius there), right from A's end section: the corner leaves it
+// there, and where it still folds by more than the tolerance (from about 5
+// degrees on) the corner, and one of curvature-continuous strips, is
+// refused with the message, the supports as they were. A four-sided
 // patch over the strips' ends that misses tangency to them or to the
 // supports (by 2 to 90 degrees beside the sides' edge at 8 to 30 degrees)
 // is no closing either: whatever closes the corner meets each neighbour
@@ -668,8 +669,11 @@ TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
             if (continuity != 1) continue;
             const LeaningBoxForm form(lean);
             const auto onPlate = [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; };
-            const auto onUpright = [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; };
-            const auto onLeaning = [&](const gp_Pnt& p) { return std::fabs(p.X() - form.t * p.Z()) < 1e-6; };
+            // A point of the plate may lie on the sides' planes too.
+            const auto onUpright = [&](const gp_Pnt& p) { return !onPlate(p) && std::fabs(p.Y()) < 1e-6; };
+            const auto onLeaning = [&](const gp_Pnt& p) {
+                return !onPlate(p) && std::fabs(p.X() - form.t * p.Z()) < 1e-6;
+            };
             const auto onSupport = [&](const gp_Pnt& p) { return onPlate(p) || onUpright(p) || onLeaning(p); };
             const double plateHas = JoinedAreaWhere(f, onPlate), uprightHas = JoinedAreaWhere(f, onUpright);
             const double leaningHas = JoinedAreaWhere(f, [&](const gp_Pnt& p) { return onLeaning(p) && !onUpright(p); });
@@ -683,21 +687,17 @@ TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
                 plateHas, form.Plate(), uprightHas, form.UprightSide(), leaningHas, form.LeaningSide(), stripA,
                 form.StripA(), stripB, form.StripB(), corner, form.CornerArea(), f.freeBoundary, form.FreeBoundary());
             EXPECT_EQ(f.areas.size(), 6u);
-            // The upright box's corner is the three-sided patch, not the
-            // rolling ball's envelope: it shares the gap with the plate.
-            if (lean == 0.0) {
-                EXPECT_NEAR(plateHas + corner, form.Plate() + form.CornerArea(), 1.0);
-            } else {
-                EXPECT_NEAR(plateHas, form.Plate(), 1.0);
-                EXPECT_NEAR(corner, form.CornerArea(), 0.005 * form.CornerArea());
-            }
+            EXPECT_NEAR(plateHas, form.Plate(), 1.0);
+            EXPECT_NEAR(corner, form.CornerArea(), 0.005 * form.CornerArea());
             EXPECT_NEAR(uprightHas, form.UprightSide(), 1.0);
             EXPECT_NEAR(leaningHas, form.LeaningSide(), 1.0);
             EXPECT_NEAR(stripA, form.StripA(), 0.005 * form.StripA());
             EXPECT_NEAR(stripB, form.StripB(), 0.005 * form.StripB());
             EXPECT_NEAR(f.freeBoundary, form.FreeBoundary(), 0.05);
-            // The corner lies on the envelope of the rolling ball.
-            if (lean > 0.0) {
+            // The corner lies on the envelope of the rolling ball; where that
+            // folds (any lean), the corner leaves it near the folding end,
+            // by a hundredth of the radius at most.
+            {
                 std::string why;
                 const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
                 double worst = 0.0;
@@ -718,7 +718,7 @@ TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
                     }
                 }
                 std::printf("  corner off the rolling ball's envelope by at most %.2e\n", worst);
-                EXPECT_LT(worst, 0.01);
+                EXPECT_LT(worst, lean == 0.0 ? 0.01 : 0.05);
             }
         }
     }

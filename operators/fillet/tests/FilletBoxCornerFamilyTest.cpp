@@ -1,0 +1,591 @@
+// The foot of a box standing on a plate, filleted round the box's upright
+// edge at many radii and leans, run as the fillet feature sets the operator
+// up (constant radius, ends not bounded, approximation tolerance 0.01,
+// position tolerance 0.5), measured on the result converted to OpenCASCADE
+// and against OpenCASCADE's own fillet of the plate fused with the box.
+//
+// Plate z = 0 over [-100, 100]^2, normal up; the box's side y = 0 for x in
+// [-100, 0] (normal +y) and its side from the upright edge back to
+// y = -100, leaning over +x (its top at x = 100 tan(lean)), normal out of the
+// box; both 100 high and joined along the edge. Either the corner is built
+// as one valid shell whose free edges all lie on the model's limits, or the
+// run refuses it with "FilletCornerNotClosed" and hands out nothing.
+#include <gtest/gtest.h>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Curve2d.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLProp_SLProps.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
+#include <Poly_Triangulation.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Lin.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrErrorMessage.h"
+#include "kernel/fillets/tests/FilletPeer.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
+#include "testing/KrxGoldenSection.h"
+#include "topology/HevKrTopBody.h"
+
+namespace {
+
+using Holder = HevKrTopFilletOperator::ObjectHolder;
+
+struct Box {
+    Holder plate, sides;
+    double t = 0.0;  // tan(lean)
+};
+
+Box LeaningBox(double lean) {
+    Box box;
+    box.t = std::tan(lean * M_PI / 180.0);
+    const double t = box.t;
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+    const double plateOrigin[3] = {-100, -100, 0};
+    const std::vector<double> net{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
+    const HevKrRefPtr<KrxNurbsDiPar> side = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false));
+    const double leaningOrigin[3] = {0, -100, 0};
+    const double length = std::sqrt(1.0 + t * t);
+    const double up[3] = {t / length, 0, 1 / length};
+    box.plate = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(plateOrigin, ux, uy, 0, 200, 0, 200)));
+    box.sides = Holder(
+        fillet_pairs::JoinedFaces({side, fillet_test::MakePlane(leaningOrigin, uy, up, 0, 100, 0, 100 * length)}));
+    return box;
+}
+
+int SideOf(const Holder& support, const Krx3DPoint& point, const Krx3DVector& towardsBall) {
+    Krx3DPoint foot;
+    Krx3DVector normal;
+    HevKrRefPtr<HevKrTopBody>(support)->ClosestPoint(point, &foot, &normal, 0.0);
+    return normal.Dot(towardsBall) > 0.0 ? 1 : -1;
+}
+
+struct CornerRun {
+    HevKrRefPtr<HevKrTopFilletOperator310> op;
+    bool ran = false;
+    int trimmed = -1;
+};
+
+CornerRun RunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius, int continuity) {
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, 0.01));
+    driver.withPick = false;
+    CornerRun run;
+    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    driver.SetUp(*run.op, first, second, Holder(), true);
+    run.ran = run.op->Run(run.trimmed);
+    return run;
+}
+
+gp_Pnt PointInside(const TopoDS_Face& face) {
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
+    if (t.IsNull() || t->NbTriangles() == 0 || !t->HasUVNodes()) return gp_Pnt(1e9, 1e9, 1e9);
+    int best = 1;
+    double largest = -1.0;
+    for (int k = 1; k <= t->NbTriangles(); ++k) {
+        int a, b, c;
+        t->Triangle(k).Get(a, b, c);
+        const double area = gp_Vec(t->Node(a), t->Node(b)).Crossed(gp_Vec(t->Node(a), t->Node(c))).Magnitude();
+        if (area > largest) largest = area, best = k;
+    }
+    int a, b, c;
+    t->Triangle(best).Get(a, b, c);
+    const gp_XY uv = (t->UVNode(a).XY() + t->UVNode(b).XY() + t->UVNode(c).XY()) / 3.0;
+    return BRepAdaptor_Surface(face).Value(uv.X(), uv.Y());
+}
+
+struct Figures {
+    bool converted = false, valid = false;
+    int shells = 0;
+    double freeBoundary = 0.0;
+    std::vector<double> areas;
+    std::vector<gp_Pnt> points;
+    std::vector<gp_Pnt> freeMiddles;
+    TopoDS_Shape shape;
+};
+
+Figures FiguresOfShape(const TopoDS_Shape& shape) {
+    Figures f;
+    if (shape.IsNull()) return f;
+    f.shape = shape;
+    f.converted = true;
+    f.valid = BRepCheck_Analyzer(shape).IsValid();
+    for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next()) ++f.shells;
+    BRepMesh_IncrementalMesh mesh(shape, 0.05, false, 0.2);
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        GProp_GProps properties;
+        BRepGProp::SurfaceProperties(it.Current(), properties, 1e-9);
+        f.areas.push_back(properties.Mass());
+        f.points.push_back(PointInside(TopoDS::Face(it.Current())));
+    }
+    const ShapeAnalysis_FreeBounds bounds(shape, false, false, false);
+    for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
+        for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(it.Current());
+            if (BRep_Tool::Degenerated(edge)) continue;
+            const BRepAdaptor_Curve curve(edge);
+            f.freeBoundary += GCPnts_AbscissaPoint::Length(curve);
+            f.freeMiddles.push_back(curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter())));
+        }
+    }
+    return f;
+}
+
+Figures FiguresOf(const Holder& object) {
+    std::string why;
+    return FiguresOfShape(fillet_peer::ShapeOfBody(object, why));
+}
+
+double AreaWhere(const Figures& f, const std::function<bool(const gp_Pnt&)>& take) {
+    double sum = 0.0;
+    for (size_t k = 0; k < f.areas.size(); ++k) {
+        if (take(f.points[k])) sum += f.areas[k];
+    }
+    return sum;
+}
+
+// The peer: the plate as a slab under z = 0 fused with the box, its two
+// bottom edges along the sides filleted at r. The faces of the result.
+Figures PeerLeaningBox(double t, double r, std::string& why) {
+    const TopoDS_Shape slab = BRepPrimAPI_MakeBox(gp_Pnt(-100, -100, -20), gp_Pnt(100, 100, 0)).Shape();
+    BRepBuilderAPI_MakePolygon bottom(gp_Pnt(-100, -100, 0), gp_Pnt(0, -100, 0), gp_Pnt(0, 0, 0), gp_Pnt(-100, 0, 0),
+                                      true);
+    BRepBuilderAPI_MakePolygon top(gp_Pnt(-100, -100, 100), gp_Pnt(100 * t, -100, 100), gp_Pnt(100 * t, 0, 100),
+                                   gp_Pnt(-100, 0, 100), true);
+    BRepOffsetAPI_ThruSections loft(true, true);
+    loft.AddWire(bottom.Wire());
+    loft.AddWire(top.Wire());
+    loft.Build();
+    if (!loft.IsDone()) {
+        why = "no box";
+        return {};
+    }
+    BRepAlgoAPI_Fuse fuse(slab, loft.Shape());
+    if (!fuse.IsDone()) {
+        why = "no fuse";
+        return {};
+    }
+    BRepFilletAPI_MakeFillet fillet(fuse.Shape());
+    int edges = 0;
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(fuse.Shape(), TopAbs_EDGE, TopAbs_FACE, owners);
+    for (int i = 1; i <= owners.Extent(); ++i) {
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
+        const BRepAdaptor_Curve curve(edge);
+        const gp_Pnt a = curve.Value(curve.FirstParameter()), b = curve.Value(curve.LastParameter());
+        const gp_Pnt m = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+        if (std::fabs(a.Z()) > 1e-7 || std::fabs(b.Z()) > 1e-7) continue;
+        const bool alongY = std::fabs(m.Y()) < 1e-7 && m.X() < -1.0;
+        const bool alongX = std::fabs(m.X()) < 1e-7 && m.Y() < -1.0;
+        if (!alongX && !alongY) continue;
+        fillet.Add(r, edge);
+        ++edges;
+    }
+    if (edges != 2) {
+        why = "the fused box has " + std::to_string(edges) + " foot edges";
+        return {};
+    }
+    fillet.Build();
+    if (!fillet.IsDone()) {
+        why = "the peer's fillet failed";
+        return {};
+    }
+    return FiguresOfShape(fillet.Shape());
+}
+
+// The unit normal of the face at (u, v), oriented as the face is; false
+// where the surface has none.
+bool FaceNormal(const BRepAdaptor_Surface& surface, const TopoDS_Face& face, double u, double v, gp_Pnt& p,
+                gp_Dir& n) {
+    BRepLProp_SLProps props(surface, u, v, 1, 1e-12);
+    p = props.Value();
+    if (!props.IsNormalDefined()) return false;
+    n = props.Normal();
+    if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
+    return true;
+}
+
+// How the faces that are neither the plate nor a side (the fillet's strips
+// and its corner) meet their neighbours along their shared edges: the
+// largest distance between the two faces' points at one edge parameter
+// and the largest angle between their normals as lines, each searched at
+// 400 samples an edge and refined by golden section round the largest.
+// The angle is not asked where `untangent` takes the point, told whether
+// one of the faces is a support (along the sides' sharp edge the corner
+// meets a side at the sides' own angle), nor where a face has no normal.
+struct Seams {
+    int edges = 0;
+    double gap = 0.0, angle = 0.0;
+};
+
+Seams SeamsOf(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)>& onSupport,
+              const std::function<bool(const gp_Pnt&, bool)>& untangent) {
+    Seams figures;
+    BRepMesh_IncrementalMesh mesh(shape, 0.05, false, 0.2);
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
+    for (int k = 1; k <= owners.Extent(); ++k) {
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(k));
+        const TopTools_ListOfShape& faces = owners.FindFromIndex(k);
+        if (BRep_Tool::Degenerated(edge) || faces.Extent() != 2) continue;
+        const TopoDS_Face f0 = TopoDS::Face(faces.First()), f1 = TopoDS::Face(faces.Last());
+        const bool support0 = onSupport(PointInside(f0)), support1 = onSupport(PointInside(f1));
+        if (support0 && support1) continue;
+        ++figures.edges;
+        const BRepAdaptor_Surface s0(f0), s1(f1);
+        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
+        const double t0 = c0.FirstParameter(), t1 = c0.LastParameter();
+        for (int figure = 0; figure < 2; ++figure) {
+            auto negated = [&](double t) {
+                const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
+                gp_Pnt pa, pb;
+                gp_Dir na, nb;
+                const bool normals =
+                    FaceNormal(s0, f0, a.X(), a.Y(), pa, na) & FaceNormal(s1, f1, b.X(), b.Y(), pb, nb);
+                if (figure == 0) return -pa.Distance(pb);
+                if (!normals || untangent(pa, support0 || support1)) return 0.0;
+                return -std::min(na.Angle(nb), M_PI - na.Angle(nb));
+            };
+            double& largest = figure == 0 ? figures.gap : figures.angle;
+            const double found = -KrxGoldenSection::ScannedMinimum(negated, t0, t1, 400, 60);
+            largest = std::max(largest, found);
+        }
+    }
+    return figures;
+}
+
+class FilletBoxCornerFamily : public UtilityTest::FreshFactoryTest {};
+
+
+// The leaning box's faces in closed form at radius r: the ball along the
+// leaning side touches the plate and the side (its contact on the side at
+// r (1 + sin l) / cos l from the edge's foot, measured along the plate),
+// along the upright side at height r, and round the corner it turns on the
+// plate about the edge.
+struct LeaningForm {
+    double lean, t, r, reach;
+    LeaningForm(double degrees, double radius)
+        : lean(degrees * M_PI / 180.0),
+          t(std::tan(lean)),
+          r(radius),
+          reach(radius * (1.0 + std::sin(lean)) / std::cos(lean)) {}
+    double UprightSide() const { return 100.0 * (100.0 - r) + t * (100.0 * 100.0 - r * r) / 2.0; }
+    double LeaningSide() const { return 100.0 * (100.0 / std::cos(lean) - reach); }
+    // Both strips: quarter-turn arcs along the upright side (to the edge at
+    // height r) and arcs of pi/2 + lean along the leaning side.
+    double Strips() const { return (100.0 + r * t) * r * M_PI / 2.0 + 100.0 * r * (M_PI / 2.0 + lean); }
+};
+
+// Whether the run refused the corner as it must: false, the message, nothing
+// handed out, the supports the ones given with the faces they had.
+void ExpectRefused(const CornerRun& run, const Box& box, const Figures& plateBefore, const Figures& sidesBefore) {
+    EXPECT_FALSE(run.ran);
+    EXPECT_EQ(run.trimmed, 0);
+    EXPECT_TRUE(fillet_pairs::Posted("FilletCornerNotClosed"));
+    EXPECT_FALSE(run.op->filletResult);
+    EXPECT_FALSE(run.op->resultCopy);
+    EXPECT_FALSE(run.op->support1Trimmed);
+    EXPECT_FALSE(run.op->support2Trimmed);
+    EXPECT_TRUE(run.op->support1.Get() == box.plate.Get());
+    EXPECT_TRUE(run.op->support2.Get() == box.sides.Get());
+    const Figures plateNow = FiguresOf(box.plate), sidesNow = FiguresOf(box.sides);
+    EXPECT_EQ(plateNow.areas, plateBefore.areas);
+    EXPECT_EQ(sidesNow.areas, sidesBefore.areas);
+    EXPECT_EQ(sidesNow.freeBoundary, sidesBefore.freeBoundary);
+}
+
+// What every built corner must be: one valid shell of the plate, both
+// sides, both strips and the corner, every free edge on the model's limits
+// (the plate's border, the sides' tops and far ends), the sides the closed
+// form's, the fillet's faces meeting their neighbours within the position
+// tolerance everywhere and within the normal tolerance but along the
+// sides' sharp edge (where the corner meets a side at the sides' angle), at
+// the strips' ends on the edge (where each strip's section arrives along
+// the edge and the corner's side there leaves it: no normal of the corner,
+// left out within a thousandth) and round the strips' common contact on an
+// upright edge (where the two sides meet at a right angle and no surface
+// has a normal of both).
+struct Built {
+    double plate = 0.0, fillet = 0.0, upright = 0.0, leaning = 0.0;
+    Seams seams;
+};
+
+Built ExpectBuilt(const CornerRun& run, const Box& box, double lean, double r, const Figures& f) {
+    Built b;
+    EXPECT_TRUE(run.ran);
+    EXPECT_EQ(run.trimmed, 3);
+    EXPECT_FALSE(fillet_pairs::Posted("FilletCornerNotClosed"));
+    EXPECT_TRUE(f.converted);
+    EXPECT_TRUE(f.valid);
+    EXPECT_EQ(f.shells, 1);
+    EXPECT_EQ(f.areas.size(), 6u);
+    for (const gp_Pnt& m : f.freeMiddles) {
+        EXPECT_TRUE(std::max(std::fabs(m.X()), std::fabs(m.Y())) > 100.0 - 1e-6 || m.Z() > 100.0 - 1e-6)
+            << "a free edge inside the model through " << m.X() << ", " << m.Y() << ", " << m.Z();
+    }
+    const double t = box.t;
+    const auto onPlate = [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; };
+    const auto onUpright = [](const gp_Pnt& p) { return std::fabs(p.Z()) > 1e-6 && std::fabs(p.Y()) < 1e-6; };
+    const auto onLeaning = [t](const gp_Pnt& p) {
+        return std::fabs(p.Z()) > 1e-6 && std::fabs(p.Y()) > 1e-6 && std::fabs(p.X() - t * p.Z()) < 1e-6;
+    };
+    const auto onSupport = [&](const gp_Pnt& p) { return onPlate(p) || onUpright(p) || onLeaning(p); };
+    b.plate = AreaWhere(f, onPlate);
+    b.upright = AreaWhere(f, onUpright);
+    b.leaning = AreaWhere(f, onLeaning);
+    b.fillet = AreaWhere(f, [&](const gp_Pnt& p) { return !onSupport(p); });
+    const LeaningForm form(lean, r);
+    EXPECT_NEAR(b.upright, form.UprightSide(), 1e-3 * form.UprightSide());
+    EXPECT_NEAR(b.leaning, form.LeaningSide(), 1e-3 * form.LeaningSide());
+    if (f.converted) {
+        const gp_Lin edge(gp::Origin(), gp_Dir(std::sin(form.lean), 0.0, std::cos(form.lean)));
+        const gp_Pnt apex(0.0, 0.0, r);
+        b.seams = SeamsOf(f.shape, onSupport, [&](const gp_Pnt& p, bool withSupport) {
+            return (withSupport && edge.Distance(p) < 0.02) || edge.Distance(p) < 1e-3 ||
+                   (lean == 0.0 && p.Distance(apex) < 0.02);
+        });
+        EXPECT_GE(b.seams.edges, 7);
+        EXPECT_LT(b.seams.gap, 0.01);
+        EXPECT_LT(b.seams.angle, 0.5 * M_PI / 180.0);
+    }
+    return b;
+}
+
+CornerRun RunOnBox(const Box& box, double r, int continuity) {
+    return RunAsTheFeature(box.plate, box.sides, SideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
+                           SideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0)), r, continuity);
+}
+
+}  // namespace
+
+// The upright box at radii from 1 to 20: where the strips' contacts meet on
+// the upright edge the corner is the ball rolling round the edge on the
+// plate, a horn torus whose side along the edge is the contacts' common
+// point. In closed form: each side keeps 100 (100 - r), the plate
+// 200^2 - 100^2 - 200 r - pi r^2 / 4, the fillet is the two quarter-turn
+// strips 100 pi r / 2 each and the torus's quarter (pi / 2)(pi / 2 - 1) r^2,
+// the free boundary the plate's border 600 - 2 r, the sides' tops and far
+// uprights 2 (200 - r) and the strips' end arcs pi r. OpenCASCADE's fillet
+// of the plate fused with the box gives the same sides; its corner is
+// another surface, over the r x r square of the plate beside the edge
+// ((pi - 2) r^2 where ours is the torus's 0.897 r^2), so the fillet and the
+// plate together are held against it.
+TEST_F(FilletBoxCornerFamily, AnUprightCornerIsTheBallRollingRoundTheEdgeAtEveryRadius) {
+    for (const double r : {1.0, 2.0, 3.0, 5.0, 10.0, 20.0}) {
+        SCOPED_TRACE(testing::Message() << "radius " << r);
+        const Box box = LeaningBox(0.0);
+        const CornerRun run = RunOnBox(box, r, 1);
+        const Figures f = FiguresOf(run.op->filletResult);
+        const Built b = ExpectBuilt(run, box, 0.0, r, f);
+        std::string why;
+        const Figures peer = PeerLeaningBox(0.0, r, why);
+        ASSERT_TRUE(why.empty()) << why;
+        const auto peerPlate = [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; };
+        const auto peerFillet = [](const gp_Pnt& p) {
+            return p.Z() > 1e-6 && p.Z() < 100.0 - 1e-6 && std::fabs(p.Y()) > 1e-6 && std::fabs(p.X()) > 1e-6 &&
+                   std::fabs(p.X()) < 100.0 - 1e-6 && std::fabs(p.Y()) < 100.0 - 1e-6;
+        };
+        const double peerPlateHas = AreaWhere(peer, peerPlate), peerFilletHas = AreaWhere(peer, peerFillet);
+        const double plateForm = 40000.0 - 10000.0 - 200.0 * r - M_PI * r * r / 4.0;
+        const double filletForm = 100.0 * M_PI * r + 0.5 * M_PI * (0.5 * M_PI - 1.0) * r * r;
+        const double freeForm = 1000.0 - 4.0 * r + M_PI * r;
+        std::printf("upright, r %4.1f: run %d, trimmed %d, %zu faces, %d shell(s), valid %d; sides %.3f / %.3f "
+                    "(closed form %.3f); plate %.3f / %.3f (peer %.3f); fillet %.3f / %.3f (peer %.3f); free %.3f / "
+                    "%.3f; seams %d, apart %.2e, normals %.3f deg\n",
+                    r, int(run.ran), run.trimmed, f.areas.size(), f.shells, int(f.valid), b.upright, b.leaning,
+                    100.0 * (100.0 - r), b.plate, plateForm, peerPlateHas, b.fillet, filletForm, peerFilletHas,
+                    f.freeBoundary, freeForm, b.seams.edges, b.seams.gap, b.seams.angle * 180.0 / M_PI);
+        EXPECT_NEAR(b.plate, plateForm, 1e-4 * plateForm);
+        EXPECT_NEAR(b.fillet, filletForm, 1e-3 * filletForm);
+        EXPECT_NEAR(f.freeBoundary, freeForm, 1e-3);
+        EXPECT_NEAR(b.plate + b.fillet, peerPlateHas + peerFilletHas, 0.005 * peerFilletHas);
+    }
+}
+
+// Leaning boxes at radius 5, either continuity, and the upright box with
+// curvature-continuous strips: each corner is built as one valid shell
+// (the checks above, the fillet within 0.5 % of OpenCASCADE's), or refused
+// with "FilletCornerNotClosed", nothing handed out and both supports as
+// they were. The rolling ball's envelope folds near the strip along the
+// leaning side at any lean; the corner leaves it there and is taken only
+// while it meets both strips within the normal tolerance up to their ends
+// and folds nowhere beyond the position tolerance.
+TEST_F(FilletBoxCornerFamily, ALeaningCornerIsBuiltAsOneShellOrRefused) {
+    struct Case {
+        double lean, r;
+        int continuity;
+    };
+    const Case cases[] = {{1.0, 5.0, 1}, {3.0, 5.0, 1}, {3.0, 2.0, 1}, {5.0, 5.0, 1}, {8.0, 5.0, 1},
+                          {15.0, 5.0, 1}, {30.0, 5.0, 1}, {0.0, 5.0, 2}, {3.0, 5.0, 2}, {8.0, 5.0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lean " << c.lean << ", radius " << c.r << ", continuity " << c.continuity);
+        const Box box = LeaningBox(c.lean);
+        const Figures plateBefore = FiguresOf(box.plate), sidesBefore = FiguresOf(box.sides);
+        const CornerRun run = RunOnBox(box, c.r, c.continuity);
+        const Figures f = FiguresOf(run.op->filletResult);
+        std::string why;
+        const Figures peer = PeerLeaningBox(box.t, c.r, why);
+        ASSERT_TRUE(why.empty()) << why;
+        const double t = box.t;
+        const double peerFillet = AreaWhere(peer, [t](const gp_Pnt& p) {
+            return p.Z() > 1e-6 && p.Z() < 100.0 - 1e-6 && std::fabs(p.Y()) > 1e-6 &&
+                   std::fabs(p.X() - t * p.Z()) > 1e-6 && std::fabs(p.X()) < 100.0 - 1e-6 &&
+                   std::fabs(p.Y()) < 100.0 - 1e-6;
+        });
+        if (!run.ran) {
+            std::printf("lean %4.1f, r %3.1f, continuity %d: refused (%s); peer's fillet %.3f\n", c.lean, c.r,
+                        c.continuity, fillet_pairs::Posted("FilletCornerNotClosed") ? "corner not closed" : "?",
+                        peerFillet);
+            ExpectRefused(run, box, plateBefore, sidesBefore);
+            continue;
+        }
+        const Built b = ExpectBuilt(run, box, c.lean, c.r, f);
+        const LeaningForm form(c.lean, c.r);
+        std::printf("lean %4.1f, r %3.1f, continuity %d: built, %zu faces, %d shell(s), valid %d; upright %.3f / %.3f, "
+                    "leaning %.3f / %.3f; fillet %.3f (strips in closed form %.3f), peer %.3f; free %.3f; seams %d, "
+                    "apart %.2e, normals %.3f deg\n",
+                    c.lean, c.r, c.continuity, f.areas.size(), f.shells, int(f.valid), b.upright, form.UprightSide(),
+                    b.leaning, form.LeaningSide(), b.fillet, form.Strips(), peerFillet, f.freeBoundary,
+                    b.seams.edges, b.seams.gap, b.seams.angle * 180.0 / M_PI);
+        if (c.continuity == 1) {
+            EXPECT_NEAR(b.fillet, peerFillet, 0.005 * peerFillet);
+        }
+    }
+}
+
+namespace {
+
+// The box [0, 40]^3's corner at (40, 40, 40): its top z = 40 and its sides
+// x = 40 and y = 40, each as one face.
+struct Cube {
+    Holder top, sideX, sideY;
+};
+
+Cube CubeCorner() {
+    const double side = 40.0;
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, side}, yOrigin[3] = {0, side, 0}, xOrigin[3] = {side, 0, 0};
+    Cube c;
+    c.top = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, side, 0, side)));
+    c.sideY = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(yOrigin, uz, ux, 0, side, 0, side)));
+    c.sideX = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(xOrigin, uy, uz, 0, side, 0, side)));
+    return c;
+}
+
+// OpenCASCADE's fillet of the same three faces sewn, the upright edge at
+// ru and the two top edges at rt.
+Figures PeerCube(double ru, double rt, std::string& why) {
+    using fillet_peer::Plane;
+    const double side = 40.0;
+    const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+    BRepBuilderAPI_Sewing sewing(1e-6);
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, side), ex, ey, 0, side, 0, side), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, side, 0), ez, ex, 0, side, 0, side), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(side, 0, 0), ey, ez, 0, side, 0, side), 1e-7));
+    sewing.Perform();
+    const TopoDS_Shape shell = sewing.SewedShape();
+    BRepFilletAPI_MakeFillet fillet(shell);
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, owners);
+    int edges = 0;
+    for (int i = 1; i <= owners.Extent(); ++i) {
+        if (owners(i).Extent() != 2) continue;
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
+        const BRepAdaptor_Curve curve(edge);
+        const gp_Pnt m = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+        fillet.Add(std::fabs(m.Z() - side) < 1e-6 ? rt : ru, edge);
+        ++edges;
+    }
+    if (edges != 3) {
+        why = "the sewn corner has " + std::to_string(edges) + " shared edges";
+        return {};
+    }
+    fillet.Build();
+    if (!fillet.IsDone()) {
+        why = "the peer's fillet failed";
+        return {};
+    }
+    return FiguresOfShape(fillet.Shape());
+}
+
+}  // namespace
+
+// All three edges of the box's corner in two runs, as a designer would:
+// the upright edge between the sides at ru, then the top against that
+// result at rt. The body is OpenCASCADE's fillet of the three edges: one
+// valid shell of its seven faces, its free boundary, each side the
+// rectangle (40 - ru)(40 - rt) the strips leave, the top and the fillet
+// the peer's (0.5 %). Pairs with the upright radius not below the top's.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAreTheCornerOfAllThree) {
+    const std::pair<double, double> pairs[] = {{2, 2}, {4, 4}, {3, 1}, {6, 2}, {5, 4}, {10, 3}};
+    for (const auto& [ru, rt] : pairs) {
+        SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt);
+        const double side = 40.0;
+        const Cube cube = CubeCorner();
+        const CornerRun upright =
+            RunAsTheFeature(cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(side, 20, 20), Krx3DVector(-1, 0, 0)),
+                            SideOf(cube.sideY, Krx3DPoint(20, side, 20), Krx3DVector(0, -1, 0)), ru, 1);
+        ASSERT_TRUE(upright.ran);
+        ASSERT_EQ(upright.trimmed, 3);
+        const Holder sides = upright.op->filletResult;
+        const CornerRun run = RunAsTheFeature(cube.top, sides,
+                                              SideOf(cube.top, Krx3DPoint(20, 20, side), Krx3DVector(0, 0, -1)),
+                                              SideOf(sides, Krx3DPoint(side, 12, 20), Krx3DVector(-1, 0, 0)), rt, 1);
+        const Figures f = FiguresOf(run.op->filletResult);
+        std::string why;
+        const Figures peer = PeerCube(ru, rt, why);
+        ASSERT_TRUE(why.empty()) << why;
+        const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - side) < 1e-6; };
+        const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - side) < 1e-6; };
+        const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - side) < 1e-6; };
+        const auto onFillet = [&](const gp_Pnt& p) { return !onTop(p) && !onX(p) && !onY(p); };
+        const double sideForm = (side - ru) * (side - rt);
+        std::printf("upright %4.1f, top %4.1f: run %d, trimmed %d, %zu faces (peer %zu), %d shell(s), valid %d; top "
+                    "%.3f (peer %.3f), sides %.3f / %.3f (closed form %.3f), fillet %.3f (peer %.3f), free %.3f "
+                    "(peer %.3f)\n",
+                    ru, rt, int(run.ran), run.trimmed, f.areas.size(), peer.areas.size(), f.shells, int(f.valid),
+                    AreaWhere(f, onTop), AreaWhere(peer, onTop), AreaWhere(f, onX), AreaWhere(f, onY), sideForm,
+                    AreaWhere(f, onFillet), AreaWhere(peer, onFillet), f.freeBoundary, peer.freeBoundary);
+        EXPECT_TRUE(run.ran);
+        EXPECT_EQ(run.trimmed, 3);
+        EXPECT_TRUE(f.valid);
+        EXPECT_EQ(f.shells, 1);
+        EXPECT_EQ(f.areas.size(), peer.areas.size());
+        EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 1e-3 * peer.freeBoundary);
+        EXPECT_NEAR(AreaWhere(f, onX), sideForm, 1e-3 * sideForm);
+        EXPECT_NEAR(AreaWhere(f, onY), sideForm, 1e-3 * sideForm);
+        EXPECT_NEAR(AreaWhere(f, onTop), AreaWhere(peer, onTop), 0.005 * AreaWhere(peer, onTop));
+        EXPECT_NEAR(AreaWhere(f, onFillet), AreaWhere(peer, onFillet), 0.005 * AreaWhere(peer, onFillet));
+    }
+}
