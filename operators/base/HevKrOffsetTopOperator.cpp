@@ -564,22 +564,18 @@ void HevKrOffsetTopOperator::Run(HevKrRefPtr<HevKrTopObject>& result, int skipMe
         for (std::size_t f = 0; f < fits.size(); ++f) {
             // The fit lies on the face's own parameters: a point's foot on
             // the other surface is searched from its parameters.
-            // The result's points are searched twice, for the smallest and
-            // for the largest distance (each refined where it lies); the
-            // input's points once, for both.
-            const HevKrMeasuredDeviation near = HevKrMeasureSurfaceDeviationOnParameters(
-                *fits[f], HevKrDistanceToSurfaceNear(surfaces[f].Get()), BeyondLaw(1.0));
-            const HevKrMeasuredDeviation far = HevKrMeasureSurfaceDeviationOnParameters(
-                *fits[f], HevKrDistanceToSurfaceNear(surfaces[f].Get()), BeyondLaw(-1.0));
+            // Both ways, each refined where a distance lies farthest from
+            // the nominal one, on either side.
+            const HevKrMeasuredDeviation out = HevKrMeasureSurfaceDeviationOnParameters(
+                *fits[f], HevKrDistanceToSurfaceNear(surfaces[f].Get()), NominalLaw());
             const HevKrMeasuredDeviation back = HevKrMeasureSurfaceDeviationOnParameters(
                 *surfaces[f], HevKrDistanceToSurfaceNear(fits[f].Get()), NominalLaw());
-            if (!near.valid || !far.valid || !back.valid) {
+            if (!out.valid || !back.valid) {
                 result.Reset();
                 Fail("OffsetNotMeasurable", {});
                 return;
             }
-            Record(std::min({near.minDistance, far.minDistance, back.minDistance}),
-                   std::max({near.maxDistance, far.maxDistance, back.maxDistance}));
+            Record(std::min(out.minDistance, back.minDistance), std::max(out.maxDistance, back.maxDistance));
         }
     }
 }
@@ -587,13 +583,6 @@ void HevKrOffsetTopOperator::Run(HevKrRefPtr<HevKrTopObject>& result, int skipMe
 HevKrDeviationLaw HevKrOffsetTopOperator::NominalLaw() const {
     const double nominal = std::fabs(m_distance);
     return [nominal](double) { return nominal; };
-}
-
-HevKrDeviationLaw HevKrOffsetTopOperator::BeyondLaw(double side) const {
-    // Far beyond any distance measured: the deviation from it grows as the
-    // distance falls (side +1) or rises (side -1).
-    const double beyond = std::fabs(m_distance) + side * (1.0 + 1e3 * std::fabs(m_distance));
-    return [beyond](double) { return beyond; };
 }
 
 void HevKrOffsetTopOperator::Fail(const char* key, std::vector<double> figures) {

@@ -71,9 +71,6 @@ private:
     // The nominal distance as a deviation law: measurements refine where a
     // distance is farthest from it.
     std::function<double(double)> NominalLaw() const;
-    // A law beyond every distance on the side (+1 above, -1 below): the
-    // measurement then refines the smallest (+1) or largest (-1) distance.
-    std::function<double(double)> BeyondLaw(double side) const;
     void Fail(const char* key, std::vector<double> figures);
     // Takes a face's smallest and largest measured distance into the
     // deviations.

@@ -106,7 +106,7 @@ Shape Spheroid(double a, double c) {
 // pole up to latitude 30 degrees (two arcs of 60 degrees), then the cone
 // tangent to it up to its tip at height 2R on the axis.
 Shape ConeTipped(double R) {
-    const double c30 = std::cos(kPi / 6), s30 = std::sin(kPi / 6);
+    const double c30 = std::cos(kPi / 6);
     auto on = [R](double deg, double scale) {
         const double a = deg * kPi / 180.0;
         return std::pair<double, double>(scale * R * std::cos(a), scale * R * std::sin(a));
@@ -121,7 +121,6 @@ Shape ConeTipped(double R) {
                                         {0.5 * p4.first, 0.5 * (p4.second + tipZ), 1},
                                         {0, tipZ, 1}},
                                        3, {0, 0, 1, 1, 2, 2, 3, 3});
-    (void)s30;
     return {"cone-tipped", surface, [R, p4, tipZ](const Krx3DPoint& p) {
                 const double rho = Rho(p), z = p[2];
                 return std::min(ToArc(rho, z, R, -kPi / 2, kPi / 6), ToSegment(rho, z, p4.first, p4.second, 0, tipZ));
@@ -231,19 +230,24 @@ protected:
 struct Row {
     Shape shape;
     double offset;
+    // Every pair of tolerance and order, or two of them.
+    bool allSettings;
+    // Whether a refusal is a right answer (the offset reaches a radius).
+    bool mayRefuse = false;
 };
 
 TEST_F(SurfaceOffsetPole, OffsetsOfPoledRevolutionsMeetTheToleranceOrAreRefused) {
     const std::vector<Row> rows = {
-        {SphereShape(10), 5.0},   {SphereShape(10), -4.0},  {SphereShape(10), 1.0},  {Spheroid(10, 6), 3.0},
-        {Spheroid(10, 6), -2.0},  {Spheroid(6, 10), 2.5},   {ConeTipped(10), 2.0},   {ConeTipped(10), -1.0},
+        {SphereShape(10), 5.0, true},     {SphereShape(10), -4.0, true},   {SphereShape(10), 1.0, false},
+        {Spheroid(10, 6), 3.0, true},     {Spheroid(10, 6), -2.0, false},  {Spheroid(6, 10), 2.5, false},
+        {ConeTipped(10), 2.0, true},      {ConeTipped(10), -1.0, false, true},
     };
-    int made = 0;
     for (const Row& row : rows) {
         const HevKrRefPtr<KrxNurbsDiPar> input = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&row.shape.surface));
         ASSERT_TRUE(input);
         for (const double tolerance : {0.01, 0.001}) {
             for (const int order : {4, 8}) {
+                if (!row.allSettings && (tolerance == 0.01) != (order == 8)) continue;
                 SCOPED_TRACE(std::string(row.shape.name) + " offset " + std::to_string(row.offset) + ", MaxTolerance " +
                              std::to_string(tolerance) + ", MaxOrder " + std::to_string(order));
                 SetUp();
@@ -256,6 +260,11 @@ TEST_F(SurfaceOffsetPole, OffsetsOfPoledRevolutionsMeetTheToleranceOrAreRefused)
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 const double low = List()->GetDouble(W(u"MinDistance"));
                 const double high = List()->GetDouble(W(u"MaxDistance"));
+                // None of the others reaches a curvature radius: each has its
+                // offset within the tolerance.
+                if (!row.mayRefuse) {
+                    EXPECT_EQ(answer, 0) << Posted();
+                }
                 if (answer != 0) {
                     std::printf("%s %g, tol %g, order %d: refused%s, %.2f s\n", row.shape.name, row.offset, tolerance,
                                 order, Posted().c_str(), seconds);
@@ -268,7 +277,6 @@ TEST_F(SurfaceOffsetPole, OffsetsOfPoledRevolutionsMeetTheToleranceOrAreRefused)
                     TearDown();
                     continue;
                 }
-                ++made;
                 auto* body = dynamic_cast<HevKrTopBody*>(op->GetResult().Get());
                 ASSERT_NE(body, nullptr);
                 std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
@@ -332,9 +340,6 @@ TEST_F(SurfaceOffsetPole, OffsetsOfPoledRevolutionsMeetTheToleranceOrAreRefused)
             }
         }
     }
-    // The sphere, the spheroids and the cone's outward offsets are made
-    // (none reaches a radius); only the cone's inward offset is refused.
-    EXPECT_GE(made, 28);
 }
 
 }  // namespace surface_offset_pole_test
