@@ -7,6 +7,7 @@
 #include "kernel/continuity/KrxMorphing.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/KrxMatPlane.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -295,8 +296,20 @@ bool MorphKeepsSmoothJoints(const std::vector<MorphedFace>& faces) {
                 const int own = indexOf(pair[0].Get());
                 double t0 = 0.0, t1 = 0.0;
                 edge->GetDomain(t0, t1);
+                Krx3DPoint middle;
+                edge->Evaluate(0.5 * (t0 + t1), middle);
                 for (std::size_t i = 0; i < faces.size(); ++i) {
                     if (faces[i].body == body || !faces[i].face || !faces[i].morphed) continue;
+                    // Faces whose box is farther than the tolerance cannot hold it.
+                    Krx3DBox box;
+                    faces[i].face->GetBoundingBox(box);
+                    if (box.IsEmpty()) continue;
+                    double lo[3], hi[3];
+                    box.GetCorners(lo, hi);
+                    bool inside = true;
+                    for (int k = 0; k < 3; ++k)
+                        inside = inside && middle[k] >= lo[k] - kMorphJoinTolerance && middle[k] <= hi[k] + kMorphJoinTolerance;
+                    if (!inside) continue;
                     bool on = true;
                     for (int s = 0; s <= 4 && on; ++s) {
                         Krx3DPoint p;

@@ -53,9 +53,16 @@ constexpr int kOffsetMostControlPoints = 300;
 // The highest order an automatic order takes: beyond it a span carries no
 // more of a smooth offset, only more work.
 constexpr int kOffsetAutomaticOrder = 6;
-// Where the surface normal is shorter than this (a pole), the normal is
-// taken a little inside instead.
-constexpr double kOffsetDegenerateNormal = 1e-12;
+// Where the cross product of the derivatives is shorter than this share of
+// the longer one squared (a pole: one derivative vanishes, up to the
+// rounding of a surface far from the origin), the normal is not defined
+// there and is taken a little inside instead.
+constexpr double kOffsetDegenerateNormal = 1e-9;
+
+bool NormalDefined(const Krx3DVector& su, const Krx3DVector& sv, double length) {
+    const double longer = std::max(su.Length(), sv.Length());
+    return std::isfinite(length) && longer > 0.0 && length > kOffsetDegenerateNormal * longer * longer;
+}
 
 // The surface's unit normal at (u, v) turned by the sense; at a point where
 // it is not defined (a pole), the mean of the normals a little inside.
@@ -67,9 +74,8 @@ bool OffsetNormal(const KrxNurbsDiPar& surface, double u, double v, int sense, K
         Krx3DVector su, sv;
         surface.EvaluateFirstTo(uv, su, sv);
         n = su.Cross(sv);
-        const double scale = std::max(1.0, su.Length() * sv.Length());
         const double length = n.Length();
-        if (!(length > kOffsetDegenerateNormal * scale) || !std::isfinite(length)) return false;
+        if (!NormalDefined(su, sv, length)) return false;
         n *= 1.0 / length;
         return true;
     };
@@ -109,7 +115,7 @@ bool PrincipalCurvatures(const KrxNurbsDiPar& surface, double u, double v, int s
     surface.EvaluateSecondTo(uv, suu, suv, svv);
     Krx3DVector n = su.Cross(sv);
     const double length = n.Length();
-    if (!(length > kOffsetDegenerateNormal * std::max(1.0, su.Length() * sv.Length()))) return false;
+    if (!NormalDefined(su, sv, length)) return false;
     n *= static_cast<double>(sense) / length;
     const double E = su.Dot(su), F = su.Dot(sv), G = sv.Dot(sv);
     const double L = suu.Dot(n), M = suv.Dot(n), N = svv.Dot(n);

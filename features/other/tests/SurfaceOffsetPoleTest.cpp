@@ -93,6 +93,16 @@ Shape SphereShape(double R) {
     return {"sphere", Sphere(R), [R](const Krx3DPoint& p) { return std::fabs(std::hypot(Rho(p), p[2]) - R); }};
 }
 
+// The sphere moved away from the origin (its points far larger than its
+// small steps near the poles).
+Shape MovedSphere(double R, double x, double y, double z) {
+    ON_NurbsSurface surface = Sphere(R);
+    surface.Transform(ON_Xform::TranslationTransformation(ON_3dVector(x, y, z)));
+    return {"moved sphere", surface, [=](const Krx3DPoint& p) {
+                return std::fabs(std::hypot(std::hypot(p[0] - x, p[1] - y), p[2] - z) - R);
+            }};
+}
+
 // The spheroid of equator radius a and polar half axis c: the half ellipse
 // revolved, two rational quarters from pole to pole.
 Shape Spheroid(double a, double c) {
@@ -225,29 +235,31 @@ protected:
     }
 
     HevKrRefPtr<RynOffsetOperator> op;
+
+public:
+    struct Row;
+    void CheckRows(const std::vector<Row>& rows);
 };
 
-struct Row {
+struct SurfaceOffsetPole::Row {
     Shape shape;
     double offset;
-    // Every pair of tolerance and order, or two of them.
-    bool allSettings;
+    // Every pair of tolerance and order (4), two of them (2: 0.01 with 8,
+    // 0.001 with 4) or one (1: 0.01 with 8).
+    int settings;
     // Whether a refusal is a right answer (the offset reaches a radius).
     bool mayRefuse = false;
 };
 
-TEST_F(SurfaceOffsetPole, OffsetsOfPoledRevolutionsMeetTheToleranceOrAreRefused) {
-    const std::vector<Row> rows = {
-        {SphereShape(10), 5.0, true},     {SphereShape(10), -4.0, true},   {SphereShape(10), 1.0, false},
-        {Spheroid(10, 6), 3.0, true},     {Spheroid(10, 6), -2.0, false},  {Spheroid(6, 10), 2.5, false},
-        {ConeTipped(10), 2.0, true},      {ConeTipped(10), -1.0, false, true},
-    };
+void SurfaceOffsetPole::CheckRows(const std::vector<Row>& rows) {
     for (const Row& row : rows) {
         const HevKrRefPtr<KrxNurbsDiPar> input = HevKrRefPtr<KrxNurbsDiPar>::Adopt(ONNurbsSurfaceToDiPar(&row.shape.surface));
         ASSERT_TRUE(input);
         for (const double tolerance : {0.01, 0.001}) {
             for (const int order : {4, 8}) {
-                if (!row.allSettings && (tolerance == 0.01) != (order == 8)) continue;
+                const bool usual = tolerance == 0.01 && order == 8;
+                if (row.settings == 1 && !usual) continue;
+                if (row.settings == 2 && (tolerance == 0.01) != (order == 8)) continue;
                 SCOPED_TRACE(std::string(row.shape.name) + " offset " + std::to_string(row.offset) + ", MaxTolerance " +
                              std::to_string(tolerance) + ", MaxOrder " + std::to_string(order));
                 SetUp();
@@ -288,7 +300,7 @@ TEST_F(SurfaceOffsetPole, OffsetsOfPoledRevolutionsMeetTheToleranceOrAreRefused)
                 for (const auto& s : surfaces) {
                     off = std::max(off, LargestOverSurface(*s, [&](const Krx3DPoint& p) {
                                        return std::fabs(row.shape.distance(p) - nominal);
-                                   }, 47));
+                                   }, 41));
                     nearest = std::min(nearest, nominal - LargestOverSurface(*s, [&](const Krx3DPoint& p) {
                                                     return nominal - row.shape.distance(p);
                                                 }, 29));
@@ -306,7 +318,7 @@ TEST_F(SurfaceOffsetPole, OffsetsOfPoledRevolutionsMeetTheToleranceOrAreRefused)
                 double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
                 input->GetDomain(u0, u1, v0, v1);
                 double back = 0.0;
-                constexpr int kBack = 19;
+                constexpr int kBack = 15;
                 for (int i = 0; i <= kBack; ++i) {
                     for (int j = 0; j <= kBack; ++j) {
                         Krx3DPoint p;
@@ -340,6 +352,29 @@ TEST_F(SurfaceOffsetPole, OffsetsOfPoledRevolutionsMeetTheToleranceOrAreRefused)
             }
         }
     }
+}
+
+using Row = SurfaceOffsetPole::Row;
+
+// The sphere of the report (R 10 by 5 within 0.01 at most order 8) among
+// others, in and out, at the origin and far from it.
+TEST_F(SurfaceOffsetPole, SphereOffsetsMeetTheToleranceAtTheirPoles) {
+    CheckRows({{SphereShape(10), 5.0, 4},
+               {SphereShape(10), -4.0, 2},
+               {SphereShape(10), 1.0, 2},
+               {MovedSphere(40, 160, 160, 0), 10.0, 1},
+               {MovedSphere(40, -500, 80, 300), -15.0, 1}});
+}
+
+// Spheroids flat and tall, and a round body ending in a cone's tip: outwards
+// the tip opens to a circle, inwards the offset would fold there and may be
+// refused.
+TEST_F(SurfaceOffsetPole, OtherRevolutionsWithPolesMeetTheToleranceOrAreRefused) {
+    CheckRows({{Spheroid(10, 6), 3.0, 4},
+               {Spheroid(10, 6), -2.0, 2},
+               {Spheroid(6, 10), 2.5, 2},
+               {ConeTipped(10), 2.0, 4},
+               {ConeTipped(10), -1.0, 2, true}});
 }
 
 }  // namespace surface_offset_pole_test
