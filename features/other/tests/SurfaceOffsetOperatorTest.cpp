@@ -233,7 +233,7 @@ TEST_F(SurfaceOffsetTest, BadValuesAndInputsGiveNoOffset) {
         double offset;
         double tolerance;
         int order;
-        bool ran;  // the distances are written
+        bool ran;  // the offset was run (the order is one it takes)
     } cases[] = {
         {"offset NaN", plate, nan, 0.1, 8, true},
         {"offset 1e9", plate, 1e9, 0.1, 8, true},
