@@ -4,8 +4,8 @@
 // ways) against OpenCASCADE's BRepOffsetAPI_MakeOffsetShape of the same
 // shape, converted once beforehand, and against OpenCASCADE's exact offset
 // surface of each face approximated by a B-spline at the same tolerance;
-// and a quarter torus patch (rational) against OpenCASCADE's offset followed
-// by the approximation of its face.
+// a quarter torus patch (rational) against OpenCASCADE's offset followed
+// by the approximation of its face; and the whole sphere, closed with poles.
 #include <benchmark/benchmark.h>
 
 #include "analysis/computations/HevKrFaceSampleDeviation.h"
@@ -240,6 +240,46 @@ void SurfaceOffset_TorusFeature(benchmark::State& state) {
     InstallFaceDeviationMaker(previous);
 }
 BENCHMARK(SurfaceOffset_TorusFeature)->Unit(benchmark::kMillisecond);
+
+// A closed input with poles: the exact sphere R 10 (four quarters around,
+// two spans from pole to pole, one face), offset by 5 within 0.01 at most
+// order 8, "Tolerance" on; the distance from the centre of a dense grid of
+// the result reported beside the time.
+void SurfaceOffset_SphereFeature(benchmark::State& state) {
+    const HevKrFaceDeviationMaker previous = HevKrInstallFaceSampleDeviation();
+    const ON_NurbsSurface sphere = construction_shapes::Sphere(10.0);
+    ON_Brep brep;
+    brep.NewFace(sphere);
+    brep.SetTolerancesBoxesAndFlags();
+    TimeOffsetFeature(state, brep, [](HevKrParList& list) {
+        list.SetDouble(HevKrWString(u"Offset"), 5.0);
+        list.SetBool(HevKrWString(u"Tolerance"), true);
+        list.SetDouble(HevKrWString(u"MaxTolerance"), 0.01);
+        list.SetInt(HevKrWString(u"MaxOrder"), 8);
+    }, [](benchmark::State& state, const HevKrTopBody& result) {
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+        result.GetSurfaces(surfaces);
+        double low = std::numeric_limits<double>::infinity(), high = -low;
+        for (const auto& surface : surfaces) {
+            double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+            surface->GetDomain(u0, u1, v0, v1);
+            constexpr int kGrid = 400;
+            for (int i = 0; i <= kGrid; ++i)
+                for (int j = 0; j <= kGrid; ++j) {
+                    const double uv[2] = {u0 + (u1 - u0) * i / kGrid, v0 + (v1 - v0) * j / kGrid};
+                    Krx3DPoint p;
+                    surface->EvaluatePointTo(uv, p);
+                    const double d = std::hypot(std::hypot(p.GetX(), p.GetY()), p.GetZ()) - 10.0;
+                    low = std::min(low, d);
+                    high = std::max(high, d);
+                }
+        }
+        state.counters["denseMin"] = low;
+        state.counters["denseMax"] = high;
+    });
+    InstallFaceDeviationMaker(previous);
+}
+BENCHMARK(SurfaceOffset_SphereFeature)->Unit(benchmark::kMillisecond);
 
 void SurfaceOffset_TorusOcctOffsetAndApprox(benchmark::State& state) {
     const ON_NurbsSurface torus = construction_shapes::Torus(40.0, 10.0, 1);

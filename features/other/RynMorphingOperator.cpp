@@ -7,7 +7,9 @@
 #include "kernel/continuity/KrxMorphing.h"
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/KrxMatPlane.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
@@ -34,8 +36,11 @@ constexpr double kMorphSurfaceTolerance = 0.01;
 constexpr double kMorphSmoothJoint = 0.5 * 3.14159265358979323846 / 180.0;
 // The closest tolerance a body whose smooth joints crease is morphed to.
 constexpr double kMorphClosestTolerance = 0.0006;
-// Points measured along each shared edge for its crease.
-constexpr int kMorphCreaseSamples = 17;
+// Points measured along each shared edge for its crease, and the largest
+// crease a morph may leave where faces met smoothly: a little inside the
+// bound, for the angle between the samples.
+constexpr int kMorphCreaseSamples = 100;
+constexpr double kMorphCreaseLeft = 0.97 * kMorphSmoothJoint;
 // Deeper feature chains than this are not walked (a chain that deep is a
 // cycle the tree should not have).
 constexpr std::size_t kMorphWalkDepth = 64;
@@ -204,53 +209,129 @@ bool MorphNormal(const KrxNurbsDiPar& surface, double u, double v, int sense, Kr
     return true;
 }
 
-// Whether the faces of the body that met smoothly (within half a degree)
-// along a shared edge still meet so on their morphed surfaces. `morphed`
-// holds face i's morphed surface on face i's own parameters (null where the
-// face was not morphed).
-bool MorphKeepsSmoothJoints(const HevKrTopBody& body, const std::vector<HevKrRefPtr<HevKrTopFace>>& faces,
-                            const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& morphed) {
-    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-    body.GetEdges(edges);
-    for (const auto& edge : edges) {
-        if (!edge) continue;
-        std::vector<HevKrRefPtr<HevKrTopFace>> pair;
-        body.GetFacesOfEdge(edge.Get(), pair);
-        if (pair.size() != 2 || !pair[0] || !pair[1] || pair[0]->IsEqual(pair[1].Get())) continue;
-        int index[2] = {-1, -1};
-        for (int k = 0; k < 2; ++k)
-            for (std::size_t i = 0; i < faces.size(); ++i)
-                if (faces[i] && faces[i]->IsEqual(pair[k].Get())) index[k] = static_cast<int>(i);
-        if (index[0] < 0 || index[1] < 0 || !morphed[static_cast<std::size_t>(index[0])] ||
-            !morphed[static_cast<std::size_t>(index[1])]) {
-            continue;
+// One face taking part in a morph: its body, the face, and its morphed
+// surface on the face's own parameters (null where it was not morphed).
+struct MorphedFace {
+    HevKrTopBody* body = nullptr;
+    HevKrRefPtr<HevKrTopFace> face;
+    HevKrRefPtr<KrxNurbsDiPar> morphed;
+};
+
+// The angle between the lines of two normals: faces of separate objects may
+// face either way.
+double MorphLineAngle(const Krx3DVector& a, const Krx3DVector& b) {
+    const double angle = a.AngleTo(b);
+    return std::min(angle, 3.14159265358979323846 - angle);
+}
+
+// The crease along one edge where faces a and b met: at each sample of the
+// edge, the point of one morphed face is matched to the nearest point of the
+// other morphed face (from where the edge lay on it) and the normals there
+// compared, both ways; the largest angle where the faces met smoothly before.
+// False when a point could not be matched (nothing measured is no pass).
+bool MorphEdgeCrease(HevKrTopEdge& edge, const MorphedFace& a, const MorphedFace& b, double& crease) {
+    crease = 0.0;
+    const MorphedFace* sides[2] = {&a, &b};
+    HevKrRefPtr<KrxNurbsDiPar> before[2];
+    for (int k = 0; k < 2; ++k)
+        if (!sides[k]->face->GetSurface(before[k], true) || !before[k]) return false;
+    KrxNormalProjOnSurf onMorphed[2] = {KrxNormalProjOnSurf(sides[0]->morphed.Get()),
+                                        KrxNormalProjOnSurf(sides[1]->morphed.Get())};
+    double t0 = 0.0, t1 = 0.0;
+    edge.GetDomain(t0, t1);
+    for (int s = 0; s <= kMorphCreaseSamples; ++s) {
+        Krx3DPoint p;
+        edge.Evaluate(t0 + (t1 - t0) * s / kMorphCreaseSamples, p);
+        double uv[2][2];
+        Krx3DVector n[2];
+        bool defined = true;
+        for (int k = 0; k < 2 && defined; ++k) {
+            defined = sides[k]->face->ClosestPoint(p, &uv[k][0], &uv[k][1]) >= 0.0 &&
+                      MorphNormal(*before[k], uv[k][0], uv[k][1], 1, n[k]);
         }
-        HevKrRefPtr<KrxNurbsDiPar> before[2];
-        int senses[2];
-        for (int k = 0; k < 2; ++k) {
-            if (!pair[k]->GetSurface(before[k], true) || !before[k]) return false;
-            senses[k] = body.GetFaceSense(pair[k].Get()) < 0 ? -1 : 1;
-        }
-        double t0 = 0.0, t1 = 0.0;
-        edge->GetDomain(t0, t1);
-        for (int s = 0; s <= kMorphCreaseSamples; ++s) {
-            Krx3DPoint p;
-            edge->Evaluate(t0 + (t1 - t0) * s / kMorphCreaseSamples, p);
-            Krx3DVector n[2], m[2];
-            bool defined = true;
-            for (int k = 0; k < 2 && defined; ++k) {
-                double u = 0.0, v = 0.0;
-                if (pair[k]->ClosestPoint(p, &u, &v) < 0.0) {
-                    defined = false;
-                    break;
-                }
-                defined = MorphNormal(*before[k], u, v, senses[k], n[k]) &&
-                          MorphNormal(*morphed[static_cast<std::size_t>(index[k])], u, v, senses[k], m[k]);
+        if (!defined || MorphLineAngle(n[0], n[1]) > kMorphSmoothJoint) continue;
+        for (int from = 0; from < 2; ++from) {
+            const int to = 1 - from;
+            Krx3DPoint q;
+            sides[from]->morphed->EvaluatePointTo(uv[from], q);
+            double w[2] = {uv[to][0], uv[to][1]};
+            if (!onMorphed[to].ProjectPointFrom(q, w)) return false;
+            Krx3DVector m[2];
+            if (!MorphNormal(*sides[from]->morphed, uv[from][0], uv[from][1], 1, m[0]) ||
+                !MorphNormal(*sides[to]->morphed, w[0], w[1], 1, m[1])) {
+                return false;
             }
-            if (!defined) continue;
-            const double was = n[0].AngleTo(n[1]);
-            const double is = m[0].AngleTo(m[1]);
-            if (was <= kMorphSmoothJoint && !(is <= kMorphSmoothJoint)) return false;
+            crease = std::max(crease, MorphLineAngle(m[0], m[1]));
+        }
+    }
+    return true;
+}
+
+// Whether the faces that met smoothly (within half a degree) along an edge
+// still meet so on their morphed surfaces: faces joined in one body along
+// their shared edges, and faces of separate objects along a free edge of one
+// that lies on the other. The crease left is kept a little inside the bound
+// so that it holds between the samples too.
+bool MorphKeepsSmoothJoints(const std::vector<MorphedFace>& faces) {
+    auto indexOf = [&](const HevKrTopFace* face) {
+        for (std::size_t i = 0; i < faces.size(); ++i)
+            if (faces[i].face && faces[i].face->IsEqual(face)) return static_cast<int>(i);
+        return -1;
+    };
+    std::vector<HevKrTopBody*> bodies;
+    for (const MorphedFace& f : faces)
+        if (f.body != nullptr && std::find(bodies.begin(), bodies.end(), f.body) == bodies.end()) bodies.push_back(f.body);
+    for (HevKrTopBody* body : bodies) {
+        std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+        body->GetEdges(edges);
+        for (const auto& edge : edges) {
+            if (!edge) continue;
+            std::vector<HevKrRefPtr<HevKrTopFace>> pair;
+            body->GetFacesOfEdge(edge.Get(), pair);
+            std::vector<std::pair<int, int>> meetings;
+            if (pair.size() == 2 && pair[0] && pair[1] && !pair[0]->IsEqual(pair[1].Get())) {
+                meetings.emplace_back(indexOf(pair[0].Get()), indexOf(pair[1].Get()));
+            } else if (pair.size() == 1 && pair[0]) {
+                // A free edge: the faces of other objects it lies on.
+                const int own = indexOf(pair[0].Get());
+                double t0 = 0.0, t1 = 0.0;
+                edge->GetDomain(t0, t1);
+                Krx3DPoint middle;
+                edge->Evaluate(0.5 * (t0 + t1), middle);
+                for (std::size_t i = 0; i < faces.size(); ++i) {
+                    if (faces[i].body == body || !faces[i].face || !faces[i].morphed) continue;
+                    // Faces whose box is farther than the tolerance cannot hold it.
+                    Krx3DBox box;
+                    faces[i].face->GetBoundingBox(box);
+                    if (box.IsEmpty()) continue;
+                    double lo[3], hi[3];
+                    box.GetCorners(lo, hi);
+                    bool inside = true;
+                    for (int k = 0; k < 3; ++k)
+                        inside = inside && middle[k] >= lo[k] - kMorphJoinTolerance && middle[k] <= hi[k] + kMorphJoinTolerance;
+                    if (!inside) continue;
+                    bool on = true;
+                    for (int s = 0; s <= 4 && on; ++s) {
+                        Krx3DPoint p;
+                        edge->Evaluate(t0 + (t1 - t0) * s / 4.0, p);
+                        const double d = faces[i].face->ClosestPoint(p);
+                        on = d >= 0.0 && d <= kMorphJoinTolerance;
+                    }
+                    if (on) meetings.emplace_back(own, static_cast<int>(i));
+                }
+            }
+            for (const auto& [i, j] : meetings) {
+                if (i < 0 || j < 0 || !faces[static_cast<std::size_t>(i)].morphed ||
+                    !faces[static_cast<std::size_t>(j)].morphed) {
+                    continue;
+                }
+                double crease = 0.0;
+                if (!MorphEdgeCrease(*edge, faces[static_cast<std::size_t>(i)], faces[static_cast<std::size_t>(j)],
+                                     crease) ||
+                    !(crease <= kMorphCreaseLeft)) {
+                    return false;
+                }
+            }
         }
     }
     return true;
@@ -297,22 +378,21 @@ HevKrRefPtr<HevKrTopObject> RynMorphingOperator::MorphObjects(const ObjectList& 
     }
 
     ObjectList faceResults, curveResults;
-    for (const auto& object : objects) {
-        HevKrTopBody* body = MorphAsBody(object);
-        if (body == nullptr) continue;
-        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        body->GetFaces(faces);
-        // Faces that met smoothly and no longer do are morphed again to a
-        // closer tolerance; at the closest, a crease left refuses the morph.
-        ObjectList bodyResults;
-        bool smooth = false;
-        for (double tolerance = kMorphSurfaceTolerance; !smooth && tolerance >= kMorphClosestTolerance;
-             tolerance *= 0.25) {
-            morphing->SetRefitTolerance(tolerance);
-            bodyResults.clear();
-            std::vector<HevKrRefPtr<KrxNurbsDiPar>> morphedSurfaces(faces.size());
-            for (std::size_t f = 0; f < faces.size(); ++f) {
-                const HevKrRefPtr<HevKrTopFace>& face = faces[f];
+    // Faces that met smoothly (in one object or across objects) and no
+    // longer do are morphed again, all of them, to a closer tolerance; at the
+    // closest, a crease left refuses the morph.
+    bool smooth = false;
+    for (double tolerance = kMorphSurfaceTolerance; !smooth && tolerance >= kMorphClosestTolerance;
+         tolerance *= 0.25) {
+        morphing->SetRefitTolerance(tolerance);
+        faceResults.clear();
+        std::vector<MorphedFace> all;
+        for (const auto& object : objects) {
+            HevKrTopBody* body = MorphAsBody(object);
+            if (body == nullptr) continue;
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            body->GetFaces(faces);
+            for (const HevKrRefPtr<HevKrTopFace>& face : faces) {
                 HevKrRefPtr<KrxNurbsDiPar> whole;
                 if (!face || !face->GetSurface(whole, true) || !whole) continue;
                 // The morphing works on the very surface it is given: a copy,
@@ -324,7 +404,7 @@ HevKrRefPtr<HevKrTopObject> RynMorphingOperator::MorphObjects(const ObjectList& 
                 if (!KrxMorphSucceeded(morphing->MorphSurface(reference.Get(), true))) return none;
                 HevKrRefPtr<KrxNurbsDiPar> morphed = morphing->GetResultSurface();
                 if (!morphed) return none;
-                morphedSurfaces[f] = morphed;
+                all.push_back({body, face, morphed});
                 HevKrRefPtr<HevKrTopBody> piece;
                 if (face->IsUntrimmed(true, kMorphUntrimmedTolerance)) {
                     piece = factory->CreateBodyFromSurface(config.Get(), morphed, 1);
@@ -335,12 +415,17 @@ HevKrRefPtr<HevKrTopObject> RynMorphingOperator::MorphObjects(const ObjectList& 
                     if (kept) piece = factory->CreateBodyFromFace(HevKrRefPtr<HevKrTopCell>(kept), 1);
                 }
                 if (!piece) return none;
-                bodyResults.emplace_back(piece);
+                faceResults.emplace_back(piece);
             }
-            smooth = MorphKeepsSmoothJoints(*body, faces, morphedSurfaces);
         }
-        if (!smooth) return none;
-        faceResults.insert(faceResults.end(), bodyResults.begin(), bodyResults.end());
+        smooth = MorphKeepsSmoothJoints(all);
+    }
+    if (!smooth) return none;
+    // Curves follow at the tolerance they always had.
+    morphing->SetRefitTolerance(kMorphSurfaceTolerance);
+    for (const auto& object : objects) {
+        HevKrTopBody* body = MorphAsBody(object);
+        if (body == nullptr) continue;
         if (body->GetDimensionKind() == 2) continue;
         std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
         body->GetEdges(edges);

@@ -26,6 +26,12 @@ const char* OffsetRefusalKey(const char* reason) {
     return "OffsetNotMeasurable";
 }
 
+// No distance reached: both figures back to the template's zero.
+void ClearDistances(HevKrParList& list) {
+    list.SetDouble(HevKrWString(u"MinDistance"), 0.0);
+    list.SetDouble(HevKrWString(u"MaxDistance"), 0.0);
+}
+
 }  // namespace
 
 RynOffsetOperator::RynOffsetOperator() {
@@ -67,10 +73,12 @@ int RynOffsetOperator::Execute(int /*mode*/) {
     if (list == nullptr) return 3;
 
     const int maxOrder = list->GetInt(HevKrWString(u"MaxOrder"));
-    if (maxOrder < kLowestOrder || maxOrder > kHighestOrder) return 3;
     HevKrRefPtr<HevKrOffsetTopOperator> offset;
     CreateOffsetTopOperator(offset, GetConfig().Get());
-    if (!offset) return 3;
+    if (maxOrder < kLowestOrder || maxOrder > kHighestOrder || !offset) {
+        ClearDistances(*list);
+        return 3;
+    }
 
     const double distance = list->GetDouble(HevKrWString(u"Offset"));
     const bool tolerance = list->GetBool(HevKrWString(u"Tolerance"));
@@ -98,8 +106,7 @@ int RynOffsetOperator::Execute(int /*mode*/) {
                 for (const double figure : figures) arguments.push_back(Utf8ToWString(HevKrFormatC("%.4g", figure)));
                 PostErrorMessage(OffsetRefusalKey(key), "ZorOffsetDlgWnd", arguments, 3);
                 m_perInput.assign(inputs.size(), HevKrRefPtr<HevKrTopObject>());
-                list->SetDouble(HevKrWString(u"MinDistance"), kNoMinimum);
-                list->SetDouble(HevKrWString(u"MaxDistance"), 0.0);
+                ClearDistances(*list);
                 return 3;
             }
             continue;
@@ -116,13 +123,18 @@ int RynOffsetOperator::Execute(int /*mode*/) {
         minimum = std::min(minimum, nominal + low);
         maximum = std::max(maximum, nominal + high);
     }
-    list->SetDouble(HevKrWString(u"MinDistance"), minimum);
-    list->SetDouble(HevKrWString(u"MaxDistance"), maximum);
-
     if (made.size() == 1) {
         SetResult(made.front());
     } else if (made.size() > 1) {
         AssembleResults(made);
+    }
+    // Distances are figures of a result: without one (or without a
+    // measurement) none is shown, not the start values of the search.
+    if (!GetResult() || minimum == kNoMinimum) {
+        ClearDistances(*list);
+    } else {
+        list->SetDouble(HevKrWString(u"MinDistance"), minimum);
+        list->SetDouble(HevKrWString(u"MaxDistance"), maximum);
     }
     return GetResult() ? 0 : 3;
 }

@@ -37,6 +37,8 @@ struct Sample {
     double t = 0.0;
     double deviation = -1.0;
     double distance = -1.0;
+    // The distance at or above the law (always without one).
+    bool above = true;
     Krx3DPoint point;
 };
 
@@ -63,7 +65,9 @@ public:
             return sample;
         }
         sample.distance = d;
-        sample.deviation = m_law ? std::fabs(d - m_law(position)) : d;
+        const double expected = m_law ? m_law(position) : 0.0;
+        sample.deviation = m_law ? std::fabs(d - expected) : d;
+        sample.above = !m_law || d >= expected;
         Add(sample);
         return sample;
     }
@@ -854,19 +858,49 @@ HevKrMeasuredDeviation MeasureSurface(const KrxNurbsDiPar& surface, const HevKrD
     // The law's position is the relative U parameter.
     Tally tally(reference, law, u0, u1 - u0);
     std::vector<double> values(us.size() * vs.size(), -1.0);
+    // Whether a sample lies above the law (always without one).
+    std::vector<char> above(values.size(), 1);
     for (std::size_t i = 0; i < us.size(); ++i) {
         for (std::size_t j = 0; j < vs.size(); ++j) {
-            values[i * vs.size() + j] = tally.Measure(us[i], vs[j], evaluate(us[i], vs[j])).deviation;
+            const auto sample = tally.Measure(us[i], vs[j], evaluate(us[i], vs[j]));
+            values[i * vs.size() + j] = sample.deviation;
+            above[i * vs.size() + j] = sample.above ? 1 : 0;
         }
     }
-    // Refine the few largest samples by a compass search from the grid step.
-    std::vector<std::size_t> order(values.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        order[k] = k;
+    // Refine the few largest local maxima of the grid (not merely its
+    // largest samples, which crowd on one hump and miss a second one nearly
+    // as high) by a compass search from the grid step.
+    std::vector<std::size_t> order;
+    const std::size_t nv = vs.size();
+    for (std::size_t i = 0; i < us.size(); ++i) {
+        for (std::size_t j = 0; j < nv; ++j) {
+            const double v = values[i * nv + j];
+            if (v < 0.0) continue;
+            bool peak = true;
+            for (int di = -1; di <= 1 && peak; ++di)
+                for (int dj = -1; dj <= 1 && peak; ++dj) {
+                    if (di == 0 && dj == 0) continue;
+                    const std::ptrdiff_t a = static_cast<std::ptrdiff_t>(i) + di;
+                    const std::ptrdiff_t b = static_cast<std::ptrdiff_t>(j) + dj;
+                    if (a < 0 || b < 0 || a >= static_cast<std::ptrdiff_t>(us.size()) ||
+                        b >= static_cast<std::ptrdiff_t>(nv))
+                        continue;
+                    const double w = values[static_cast<std::size_t>(a) * nv + static_cast<std::size_t>(b)];
+                    // Of a flat top only its first sample counts.
+                    peak = w < v || (w == v && (di > 0 || (di == 0 && dj > 0)));
+                }
+            if (peak) order.push_back(i * nv + j);
+        }
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] > values[b]; });
+    // With a law the largest peak on each side of it comes first: the
+    // smallest and the largest distance are both figures.
+    if (law && order.size() > 1 && above[order[0]] == above[order[1]]) {
+        const auto other = std::find_if(order.begin() + 2, order.end(),
+                                        [&](std::size_t k) { return above[k] != above[order[0]]; });
+        if (other != order.end()) std::rotate(order.begin() + 1, other, other + 1);
     }
     const std::size_t count = std::min<std::size_t>(kRefined, order.size());
-    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), order.end(),
-                      [&](std::size_t a, std::size_t b) { return values[a] > values[b]; });
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = order[k] / vs.size();
         const std::size_t j = order[k] % vs.size();

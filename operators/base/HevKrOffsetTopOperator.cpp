@@ -53,9 +53,16 @@ constexpr int kOffsetMostControlPoints = 300;
 // The highest order an automatic order takes: beyond it a span carries no
 // more of a smooth offset, only more work.
 constexpr int kOffsetAutomaticOrder = 6;
-// Where the surface normal is shorter than this (a pole), the normal is
-// taken a little inside instead.
-constexpr double kOffsetDegenerateNormal = 1e-12;
+// Where the cross product of the derivatives is shorter than this share of
+// the longer one squared (a pole: one derivative vanishes, up to the
+// rounding of a surface far from the origin), the normal is not defined
+// there and is taken a little inside instead.
+constexpr double kOffsetDegenerateNormal = 1e-9;
+
+bool NormalDefined(const Krx3DVector& su, const Krx3DVector& sv, double length) {
+    const double longer = std::max(su.Length(), sv.Length());
+    return std::isfinite(length) && longer > 0.0 && length > kOffsetDegenerateNormal * longer * longer;
+}
 
 // The surface's unit normal at (u, v) turned by the sense; at a point where
 // it is not defined (a pole), the mean of the normals a little inside.
@@ -67,9 +74,8 @@ bool OffsetNormal(const KrxNurbsDiPar& surface, double u, double v, int sense, K
         Krx3DVector su, sv;
         surface.EvaluateFirstTo(uv, su, sv);
         n = su.Cross(sv);
-        const double scale = std::max(1.0, su.Length() * sv.Length());
         const double length = n.Length();
-        if (!(length > kOffsetDegenerateNormal * scale) || !std::isfinite(length)) return false;
+        if (!NormalDefined(su, sv, length)) return false;
         n *= 1.0 / length;
         return true;
     };
@@ -109,7 +115,7 @@ bool PrincipalCurvatures(const KrxNurbsDiPar& surface, double u, double v, int s
     surface.EvaluateSecondTo(uv, suu, suv, svv);
     Krx3DVector n = su.Cross(sv);
     const double length = n.Length();
-    if (!(length > kOffsetDegenerateNormal * std::max(1.0, su.Length() * sv.Length()))) return false;
+    if (!NormalDefined(su, sv, length)) return false;
     n *= static_cast<double>(sense) / length;
     const double E = su.Dot(su), F = su.Dot(sv), G = sv.Dot(sv);
     const double L = suu.Dot(n), M = suv.Dot(n), N = svv.Dot(n);
@@ -156,6 +162,113 @@ KrxKnotVector OffsetKnots(const KrxKnotVector& own, int order) {
     return KrxKnotVector(order, count, knots.data(), multiplicities.data());
 }
 
+// Where the surface closes on itself (its first and last iso-lines of a
+// direction are one line) and where a side collapses to a point (a pole).
+// Sides: 0 u start, 1 u end, 2 v start, 3 v end.
+struct OffsetClosure {
+    bool closed[2] = {false, false};
+    bool collapsed[4] = {false, false, false, false};
+};
+
+constexpr int kClosureSamples = 16;
+
+Krx3DPoint SidePoint(const KrxNurbsDiPar& surface, int side, double s) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    const double uv[2] = {side < 2 ? (side == 0 ? u0 : u1) : u0 + (u1 - u0) * s,
+                          side < 2 ? v0 + (v1 - v0) * s : (side == 2 ? v0 : v1)};
+    Krx3DPoint p;
+    surface.EvaluatePointTo(uv, p);
+    return p;
+}
+
+OffsetClosure FindClosure(const KrxNurbsDiPar& surface) {
+    OffsetClosure closure;
+    double extent = 1.0;
+    for (int side = 0; side < 4; ++side)
+        for (int k = 0; k <= kClosureSamples; k += 4) {
+            const Krx3DPoint p = SidePoint(surface, side, static_cast<double>(k) / kClosureSamples);
+            extent = std::max({extent, std::fabs(p[0]), std::fabs(p[1]), std::fabs(p[2])});
+        }
+    const double same = 1e-9 * extent;
+    for (int side = 0; side < 4; ++side) {
+        const Krx3DPoint first = SidePoint(surface, side, 0.0);
+        bool collapsed = true;
+        for (int k = 1; k <= kClosureSamples && collapsed; ++k)
+            collapsed = SidePoint(surface, side, static_cast<double>(k) / kClosureSamples).DistanceTo(first) <= same;
+        closure.collapsed[side] = collapsed;
+    }
+    for (int dir = 0; dir < 2; ++dir) {
+        bool closed = !closure.collapsed[2 * dir] && !closure.collapsed[2 * dir + 1];
+        for (int k = 0; k <= kClosureSamples && closed; ++k) {
+            const double s = static_cast<double>(k) / kClosureSamples;
+            closed = SidePoint(surface, 2 * dir, s).DistanceTo(SidePoint(surface, 2 * dir + 1, s)) <= same;
+        }
+        closure.closed[dir] = closed;
+    }
+    return closure;
+}
+
+// Gives the fit the closure of the surface: a closed direction's first and
+// last control lines made one (their mean), and a pole's side collapsed onto
+// the mean of the exact offset points there, when those lie together (a
+// smooth pole: the offset of a sphere's pole is a point; a cone's tip offsets
+// to a circle and is left as fitted). The fit is measured after this.
+void ApplyClosure(const KrxNurbsDiPar& surface, const OffsetClosure& closure, int sense, double distance,
+                  double tolerance, KrxNurbsDiPar& fit) {
+    if (fit.IsRational()) return;
+    const int nU = fit.GetNumberOfControlPointsU(), nV = fit.GetNumberOfControlPointsV();
+    if (nU < 2 || nV < 2) return;
+    if (closure.closed[0]) {
+        for (int j = 0; j < nV; ++j) {
+            Krx3DPoint a, b;
+            fit.GetControlPoint(0, j, a);
+            fit.GetControlPoint(nU - 1, j, b);
+            const Krx3DPoint mean = a + (b - a) * 0.5;
+            fit.SetControlPoint(0, j, mean);
+            fit.SetControlPoint(nU - 1, j, mean);
+        }
+    }
+    if (closure.closed[1]) {
+        for (int i = 0; i < nU; ++i) {
+            Krx3DPoint a, b;
+            fit.GetControlPoint(i, 0, a);
+            fit.GetControlPoint(i, nV - 1, b);
+            const Krx3DPoint mean = a + (b - a) * 0.5;
+            fit.SetControlPoint(i, 0, mean);
+            fit.SetControlPoint(i, nV - 1, mean);
+        }
+    }
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    for (int side = 0; side < 4; ++side) {
+        if (!closure.collapsed[side]) continue;
+        std::vector<Krx3DPoint> points;
+        for (int k = 0; k < kClosureSamples; ++k) {
+            const double s = (k + 0.5) / kClosureSamples;
+            const double u = side < 2 ? (side == 0 ? u0 : u1) : u0 + (u1 - u0) * s;
+            const double v = side < 2 ? v0 + (v1 - v0) * s : (side == 2 ? v0 : v1);
+            Krx3DPoint p;
+            if (!OffsetPoint(surface, u, v, sense, distance, p)) return;
+            points.push_back(p);
+        }
+        Krx3DVector sum(0, 0, 0);
+        for (const Krx3DPoint& p : points) sum += p - Krx3DPoint(0, 0, 0);
+        const Krx3DPoint mean = Krx3DPoint(0, 0, 0) + sum * (1.0 / static_cast<double>(points.size()));
+        double spread = 0.0;
+        for (const Krx3DPoint& p : points) spread = std::max(spread, p.DistanceTo(mean));
+        if (spread > 0.05 * tolerance) continue;
+        const int count = side < 2 ? nV : nU;
+        for (int k = 0; k < count; ++k) {
+            if (side < 2)
+                fit.SetControlPoint(side == 0 ? 0 : nU - 1, k, mean);
+            else
+                fit.SetControlPoint(k, side == 2 ? 0 : nV - 1, mean);
+        }
+    }
+    fit.InvalidateBoundingBox();
+}
+
 }  // namespace
 
 // The exact offset of the surface by the distance along its sense-turned
@@ -170,6 +283,7 @@ HevKrRefPtr<KrxNurbsDiPar> FitOffsetSurface(const KrxNurbsDiPar& surface, int se
     KrxKnotVector knotsU = OffsetKnots(surface.GetKnotVectorU(), orderU);
     KrxKnotVector knotsV = OffsetKnots(surface.GetKnotVectorV(), orderV);
     HevKrRefPtr<KrxNurbsDiPar> fitted;
+    const OffsetClosure closure = FindClosure(surface);
     for (int round = 0; round < kOffsetRounds; ++round) {
         const std::vector<double> gu = KrxMorphSampleParameters(knotsU);
         const std::vector<double> gv = KrxMorphSampleParameters(knotsV);
@@ -183,6 +297,7 @@ HevKrRefPtr<KrxNurbsDiPar> FitOffsetSurface(const KrxNurbsDiPar& surface, int se
             }
         }
         if (!KrxMorphRefitSurface(knotsU, knotsV, gu, gv, samples, config, fitted) || !fitted) return nullptr;
+        ApplyClosure(surface, closure, sense, distance, tolerance, *fitted);
         // Against the exact offset between the fit's own samples.
         std::vector<double> us, vs;
         std::vector<int> spanU, spanV;
@@ -232,17 +347,39 @@ bool OffsetFold(const KrxNurbsDiPar& surface, int sense, double distance, double
     bool any = false;
     smallestRadius = std::numeric_limits<double>::infinity();
     ratio = 0.0;
-    for (const double v : vs) {
-        for (const double u : us) {
-            double k1 = 0.0, k2 = 0.0;
-            if (!PrincipalCurvatures(surface, u, v, sense, k1, k2)) continue;
-            any = true;
-            for (const double k : {k1, k2}) {
-                const double share = distance * k;
-                if (share > 0.0) {
-                    ratio = std::max(ratio, share);
-                    smallestRadius = std::min(smallestRadius, 1.0 / std::fabs(k));
-                }
+    auto at = [&](double u, double v) {
+        double k1 = 0.0, k2 = 0.0;
+        if (!PrincipalCurvatures(surface, u, v, sense, k1, k2)) return;
+        any = true;
+        for (const double k : {k1, k2}) {
+            const double share = distance * k;
+            if (share > 0.0) {
+                ratio = std::max(ratio, share);
+                smallestRadius = std::min(smallestRadius, 1.0 / std::fabs(k));
+            }
+        }
+    };
+    for (const double v : vs)
+        for (const double u : us) at(u, v);
+    // Towards a pole the curvature may grow without bound (a cone's tip):
+    // the span samples stop short of it, so each collapsed side is
+    // approached in halving steps down to a millionth of its span.
+    const OffsetClosure closure = FindClosure(surface);
+    for (int side = 0; side < 4; ++side) {
+        if (!closure.collapsed[side]) continue;
+        const KrxKnotVector& across = side < 2 ? surface.GetKnotVectorU() : surface.GetKnotVectorV();
+        const bool start = side % 2 == 0;
+        const int spans = across.GetNumberOfKnots() - 1;
+        const double edge = start ? across.GetFirstKnot() : across.GetLastKnot();
+        const double width = start ? across.GetKnot(1) - edge : edge - across.GetKnot(spans - 1);
+        const std::vector<double>& along = side < 2 ? vs : us;
+        for (double h = 0.5 * width; h > 1e-6 * width; h *= 0.5) {
+            const double c = start ? edge + h : edge - h;
+            for (const double a : along) {
+                if (side < 2)
+                    at(c, a);
+                else
+                    at(a, c);
             }
         }
     }
@@ -424,7 +561,7 @@ void HevKrOffsetTopOperator::Run(HevKrRefPtr<HevKrTopObject>& result, int skipMe
     HevKrRefPtr<HevKrTopBody> body = joined;
     // Faces whose offsets part at a crease between them are the host's to
     // join (it extends and cuts them to meet).
-    if (!body || FreeEdges(*body) != FreeEdges(*input)) {
+    if (!body || (faces.size() > 1 && FreeEdges(*body) != FreeEdges(*input))) {
         RunAsTheHostOffsets(input, factory, bodyImpl, result, skipMeasure);
         return;
     }
@@ -433,10 +570,12 @@ void HevKrOffsetTopOperator::Run(HevKrRefPtr<HevKrTopObject>& result, int skipMe
         for (std::size_t f = 0; f < fits.size(); ++f) {
             // The fit lies on the face's own parameters: a point's foot on
             // the other surface is searched from its parameters.
-            const HevKrMeasuredDeviation out =
-                HevKrMeasureSurfaceDeviationOnParameters(*fits[f], HevKrDistanceToSurfaceNear(surfaces[f].Get()));
-            const HevKrMeasuredDeviation back =
-                HevKrMeasureSurfaceDeviationOnParameters(*surfaces[f], HevKrDistanceToSurfaceNear(fits[f].Get()));
+            // Both ways, each refined where a distance lies farthest from
+            // the nominal one, on either side.
+            const HevKrMeasuredDeviation out = HevKrMeasureSurfaceDeviationOnParameters(
+                *fits[f], HevKrDistanceToSurfaceNear(surfaces[f].Get()), NominalLaw());
+            const HevKrMeasuredDeviation back = HevKrMeasureSurfaceDeviationOnParameters(
+                *surfaces[f], HevKrDistanceToSurfaceNear(fits[f].Get()), NominalLaw());
             if (!out.valid || !back.valid) {
                 result.Reset();
                 Fail("OffsetNotMeasurable", {});
@@ -445,6 +584,11 @@ void HevKrOffsetTopOperator::Run(HevKrRefPtr<HevKrTopObject>& result, int skipMe
             Record(std::min(out.minDistance, back.minDistance), std::max(out.maxDistance, back.maxDistance));
         }
     }
+}
+
+HevKrDeviationLaw HevKrOffsetTopOperator::NominalLaw() const {
+    const double nominal = std::fabs(m_distance);
+    return [nominal](double) { return nominal; };
 }
 
 void HevKrOffsetTopOperator::Fail(const char* key, std::vector<double> figures) {
@@ -551,13 +695,14 @@ void HevKrOffsetTopOperator::RunAsTheHostOffsets(const HevKrRefPtr<HevKrTopBody>
     result = convertedBody;
     if (skipMeasure == 0) {
         // Both ways, each face against the other body as a whole.
-        auto measure = [](const HevKrTopBody& from, const HevKrTopBody& to, double& low, double& high) {
+        const HevKrDeviationLaw law = NominalLaw();
+        auto measure = [&law](const HevKrTopBody& from, const HevKrTopBody& to, double& low, double& high) {
             std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
             from.GetSurfaces(surfaces);
             bool any = false;
             for (const auto& s : surfaces) {
                 if (!s) continue;
-                const HevKrMeasuredDeviation m = HevKrMeasureSurfaceDeviation(*s, HevKrDistanceToBody(&to));
+                const HevKrMeasuredDeviation m = HevKrMeasureSurfaceDeviation(*s, HevKrDistanceToBody(&to), law);
                 if (!m.valid) continue;
                 low = any ? std::min(low, m.minDistance) : m.minDistance;
                 high = any ? std::max(high, m.maxDistance) : m.maxDistance;
@@ -566,8 +711,19 @@ void HevKrOffsetTopOperator::RunAsTheHostOffsets(const HevKrRefPtr<HevKrTopBody>
             return any;
         };
         double a0 = 0.0, a1 = 0.0, b0 = 0.0, b1 = 0.0;
-        if (measure(*convertedBody, *input, a0, a1) && measure(*input, *convertedBody, b0, b1)) {
-            Record(std::min(a0, b0), std::max(a1, b1));
+        if (!measure(*convertedBody, *input, a0, a1) || !measure(*input, *convertedBody, b0, b1)) {
+            result.Reset();
+            Fail("OffsetNotMeasurable", {});
+            return;
         }
+        // What the host made is held to the tolerance as the own fit is.
+        const double nominal = std::fabs(m_distance);
+        const double off = std::max(nominal - std::min(a0, b0), std::max(a1, b1) - nominal);
+        if (!(off <= m_maximumTolerance)) {
+            result.Reset();
+            Fail("OffsetOutsideTolerance", {off, m_maximumTolerance});
+            return;
+        }
+        Record(std::min(a0, b0), std::max(a1, b1));
     }
 }

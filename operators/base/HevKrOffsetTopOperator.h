@@ -68,6 +68,9 @@ private:
     // converter, measured both ways.
     void RunAsTheHostOffsets(const HevKrRefPtr<HevKrTopBody>& input, const HevKrRefPtr<HevKrTopFactory>& factory,
                              HevKrTopBodyImpl* bodyImpl, HevKrRefPtr<HevKrTopObject>& result, int skipMeasure);
+    // The nominal distance as a deviation law: measurements refine where a
+    // distance is farthest from it.
+    std::function<double(double)> NominalLaw() const;
     void Fail(const char* key, std::vector<double> figures);
     // Takes a face's smallest and largest measured distance into the
     // deviations.

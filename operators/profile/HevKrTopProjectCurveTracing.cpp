@@ -430,8 +430,11 @@ bool HevKrTopProjectCurveTracing::TraceOnFace(int& face, HevKrRefPtr<KrxNurbsPCu
     } else {
         m_currentParameter = knots.GetFirstKnot();
     }
-    // A refused split (the parameter within the margin of an end) leaves
-    // too little curve for a piece.
+    // A split that lands on a knot a hair away (the insertion snaps to a
+    // knot that near) goes on from the knot; a refused split (the parameter
+    // within the margin of an end) leaves too little curve for a piece.
+    const double snap = 1e-7 * (m_curve->GetEndParameter() - m_curve->GetStartParameter());
+    if (std::fabs(knots.GetFirstKnot() - m_currentParameter) <= snap) m_currentParameter = knots.GetFirstKnot();
     if (std::fabs(knots.GetFirstKnot() - m_currentParameter) > 1e-12) return false;
 
     double startUv[2] = {0, 0};

@@ -19,6 +19,7 @@
 #include "topology/HevKrONConversions.h"
 #include "topology/HevKrTopBody.h"
 
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineSurface.hxx>
 
@@ -88,6 +89,56 @@ double DistanceToImage(double a, double px, double pz) {
     return d(0.5 * (lo + hi));
 }
 
+// The unit normal of the surface at (u, v) by central differences of step
+// 1e-5 of its domain (the stencil kept inside the domain at its ends).
+gp_Vec DifferenceNormal(const Handle(Geom_BSplineSurface)& s, double u, double v) {
+    double u0, u1, v0, v1;
+    s->Bounds(u0, u1, v0, v1);
+    const double hu = 1e-5 * (u1 - u0), hv = 1e-5 * (v1 - v0);
+    const double ua = std::max(u0, u - hu), ub = std::min(u1, u + hu);
+    const double va = std::max(v0, v - hv), vb = std::min(v1, v + hv);
+    const gp_Vec su = gp_Vec(s->Value(ua, v), s->Value(ub, v)) / (ub - ua);
+    const gp_Vec sv = gp_Vec(s->Value(u, va), s->Value(u, vb)) / (vb - va);
+    gp_Vec n = su.Crossed(sv);
+    return n.Magnitude() > 0.0 ? n / n.Magnitude() : n;
+}
+
+// The crease between two surfaces along the boundary of the first that lies
+// on the second: at 101 points along that boundary, the angle between the
+// first's normal and the second's at the point of it nearest; the largest,
+// in radians. Normals are turned to agree in z (both patches face up).
+double CreaseAlongBoundary(const Handle(Geom_BSplineSurface)& a, const Handle(Geom_BSplineSurface)& b) {
+    double u0, u1, v0, v1;
+    a->Bounds(u0, u1, v0, v1);
+    // The side of a nearest to b, by its middle point.
+    const double sideU[4] = {u0, u1, 0.5 * (u0 + u1), 0.5 * (u0 + u1)};
+    const double sideV[4] = {0.5 * (v0 + v1), 0.5 * (v0 + v1), v0, v1};
+    int side = 0;
+    double nearest = 1e300;
+    for (int k = 0; k < 4; ++k) {
+        GeomAPI_ProjectPointOnSurf foot(a->Value(sideU[k], sideV[k]), b);
+        if (foot.NbPoints() > 0 && foot.LowerDistance() < nearest) {
+            nearest = foot.LowerDistance();
+            side = k;
+        }
+    }
+    double crease = 0.0;
+    for (int i = 0; i <= 100; ++i) {
+        const double t = i / 100.0;
+        const double u = side < 2 ? sideU[side] : u0 + (u1 - u0) * t;
+        const double v = side < 2 ? v0 + (v1 - v0) * t : (side == 2 ? v0 : v1);
+        GeomAPI_ProjectPointOnSurf foot(a->Value(u, v), b);
+        if (foot.NbPoints() == 0) continue;
+        double fu = 0.0, fv = 0.0;
+        foot.LowerDistanceParameters(fu, fv);
+        gp_Vec na = DifferenceNormal(a, u, v), nb = DifferenceNormal(b, fu, fv);
+        if (na.Z() < 0.0) na.Reverse();
+        if (nb.Z() < 0.0) nb.Reverse();
+        crease = std::max(crease, na.Angle(nb));
+    }
+    return crease;
+}
+
 class MorphSmoothJoint : public StandInDocumentTest {
 protected:
     void SetUp() override {
@@ -117,14 +168,21 @@ protected:
         const double c = 2500.0 * a;
         Build(*Sheet(0, 100, 0, 80, 3, 2, {c, -c, c}));
     }
-    void Build(const KrxNurbsDiPar& target) {
+    void Build(const KrxNurbsDiPar& target, double joint = 50.0, bool apart = false) {
         SetInput(u"AnaGeometry", Doc()->AddBrepObject(*Brep(*Sheet(0, 100, 0, 80, 3, 2, {0, 0, 0}))));
         SetInput(u"RefGeometry", Doc()->AddBrepObject(*Brep(target)));
-        std::unique_ptr<ON_Brep> left = Brep(*Sheet(20, 50, 15, 50, 4, 4, {4, 4, 4, 4}));
-        std::unique_ptr<ON_Brep> right = Brep(*Sheet(50, 80, 15, 50, 4, 4, {4, 4, 4, 4}));
+        std::unique_ptr<ON_Brep> left = Brep(*Sheet(20, joint, 15, 50, 4, 4, {4, 4, 4, 4}));
+        std::unique_ptr<ON_Brep> right = Brep(*Sheet(joint, 80, 15, 50, 4, 4, {4, 4, 4, 4}));
         ON_SimpleArray<ON_Brep*> both;
         both.Append(left.get());
         both.Append(right.get());
+        if (apart) {
+            // Two objects side by side, not joined.
+            HevKrFindFeatureInput(op->GetParameterList(), u"Geometry")
+                ->SetFeatureInfos({HevKrFeatureInfo::FromObject(Doc()->AddBrepObject(*left)),
+                                   HevKrFeatureInfo::FromObject(Doc()->AddBrepObject(*right))});
+            return;
+        }
         std::unique_ptr<ON_Brep> joined(RhinoJoinBreps(both, 0.001));
         ASSERT_TRUE(joined && joined->m_F.Count() == 2);
         SetInput(u"Geometry", Doc()->AddBrepObject(*joined));
@@ -180,6 +238,65 @@ TEST_F(MorphSmoothJoint, TheMorphedPatchesFollowTheImageAndMeetSmoothly) {
         EXPECT_LT(worst, 0.01);
         EXPECT_LT(crease, 0.5 * M_PI / 180.0);
     }
+}
+
+// The crease as a designer measures it on the result: normals by central
+// differences at 101 points along each patch's shared boundary, each matched
+// to the nearest point of the other patch, both ways. Over a table of bends
+// of the parabolic sheet, an S-bend of a cubic sheet and a joint away from
+// the sheet's axis, every morph answered meets within half a degree, and
+// one that cannot is refused with its message and no result.
+TEST_F(MorphSmoothJoint, TheCreaseMeasuredAlongTheJointStaysWithinHalfADegree) {
+    struct Row {
+        std::string name;
+        HevKrRefPtr<KrxNurbsDiPar> target;
+        double joint;
+        bool apart;
+    };
+    auto named = [](const char* format, double value) {
+        char text[48];
+        std::snprintf(text, sizeof(text), format, value);
+        return std::string(text);
+    };
+    std::vector<Row> rows;
+    for (const double a : {0.005, 0.01, 0.02, 0.03, 0.035, 0.04, 0.045, 0.05, 0.06}) {
+        const double c = 2500.0 * a;
+        rows.push_back({named("parabola a %.3f", a), Sheet(0, 100, 0, 80, 3, 2, {c, -c, c}), 50.0, false});
+        rows.push_back({named("parabola a %.3f, two objects", a), Sheet(0, 100, 0, 80, 3, 2, {c, -c, c}), 50.0, true});
+    }
+    for (const double h : {10.0, 25.0, 40.0})
+        rows.push_back({named("S-bend h %.0f", h), Sheet(0, 100, 0, 80, 4, 2, {0, h, -h, 0}), 50.0, false});
+    for (const double joint : {37.0, 63.0})
+        rows.push_back({named("parabola a 0.04, joint %.0f", joint), Sheet(0, 100, 0, 80, 3, 2, {100.0, -100.0, 100.0}),
+                        joint, false});
+    int made = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        Build(*row.target, row.joint, row.apart);
+        const int answer = op->Execute(0);
+        if (answer != 0) {
+            std::printf("%s: refused\n", row.name.c_str());
+            EXPECT_EQ(answer, 3);
+            EXPECT_FALSE(op->GetResult());
+            EXPECT_TRUE(Posted("MorphingError"));
+            continue;
+        }
+        ++made;
+        HevKrTopBody* body = dynamic_cast<HevKrTopBody*>(op->GetResult().Get());
+        ASSERT_NE(body, nullptr);
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+        body->GetSurfaces(surfaces);
+        ASSERT_EQ(surfaces.size(), 2u);
+        const Handle(Geom_BSplineSurface) first = OrvaneOcctTwins::SurfaceTwin(*surfaces[0]);
+        const Handle(Geom_BSplineSurface) second = OrvaneOcctTwins::SurfaceTwin(*surfaces[1]);
+        const double crease = std::max(CreaseAlongBoundary(first, second), CreaseAlongBoundary(second, first));
+        std::printf("%s: crease %.3f deg\n", row.name.c_str(), crease * 180.0 / M_PI);
+        EXPECT_LE(crease, 0.5 * M_PI / 180.0);
+    }
+    // The gentle bends are morphed, not refused.
+    EXPECT_GE(made, 4);
 }
 
 // A target with a kink under the joint: the morph would crease faces that

@@ -217,8 +217,8 @@ TEST_F(SurfaceOffsetTest, WhatCannotBeOffsetIsSkippedAndOnlyTheOffsetsAreWritten
 }
 
 // Bad values and inputs that give no offset: no result, nothing of the
-// document changed; where the run was made, the distances say that nothing
-// was reached (1e59 and 0); a refused order leaves them as they were.
+// document changed; the distances of the build before are cleared (both 0),
+// whether the run was made or the order refused before it.
 TEST_F(SurfaceOffsetTest, BadValuesAndInputsGiveNoOffset) {
     const CRhinoObject* plate =
         AddSurface(*Doc(), Parallelogram(ON_3dPoint(0, 0, 0), ON_3dVector(100, 0, 0), ON_3dVector(0, 60, 0)));
@@ -233,7 +233,7 @@ TEST_F(SurfaceOffsetTest, BadValuesAndInputsGiveNoOffset) {
         double offset;
         double tolerance;
         int order;
-        bool ran;  // the distances are written
+        bool ran;  // the offset was run (the order is one it takes)
     } cases[] = {
         {"offset NaN", plate, nan, 0.1, 8, true},
         {"offset 1e9", plate, 1e9, 0.1, 8, true},
@@ -268,8 +268,8 @@ TEST_F(SurfaceOffsetTest, BadValuesAndInputsGiveNoOffset) {
         EXPECT_EQ(op->Execute(0), 3);
         EXPECT_FALSE(op->GetResult());
         for (const auto& entry : op->GetPerInputResults()) EXPECT_FALSE(entry);
-        EXPECT_EQ(List()->GetDouble(W(u"MinDistance")), c.ran ? RynOffsetOperator::kNoMinimum : 7.0);
-        EXPECT_EQ(List()->GetDouble(W(u"MaxDistance")), c.ran ? 0.0 : 8.0);
+        EXPECT_EQ(List()->GetDouble(W(u"MinDistance")), 0.0);
+        EXPECT_EQ(List()->GetDouble(W(u"MaxDistance")), 0.0);
         EXPECT_EQ(Doc()->ObjectTable().size(), objects);
         for (const Krx3DPoint& p : Grid(SurfacesOf(plate), 3)) EXPECT_NEAR(p[2], 0.0, 1e-12);
     }

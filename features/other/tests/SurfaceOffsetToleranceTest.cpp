@@ -283,16 +283,26 @@ TEST_F(SurfaceOffsetTolerance, ATrimmedFaceKeepsItsTrims) {
 }
 
 // Offsets that collapse the torus's tube (-10 on r 10), pass it (-12) or
-// pass the radius of its inner equator about z (35 outwards there) have no
-// surface: refused with the radius they reach, nothing made.
+// pass the radius of its inner equator about z (35 outwards there, 31 on the
+// whole torus) have no surface: refused with the radius they reach, nothing
+// made, and no distances left from the build before.
 TEST_F(SurfaceOffsetTolerance, AnOffsetReachingACurvatureRadiusIsRefused) {
-    for (const double offset : {-10.0, -12.0, 35.0, -9.9999999}) {
-        SCOPED_TRACE(offset);
+    struct Case {
+        double offset;
+        int quarters;
+    };
+    for (const Case c : {Case{-10.0, 1}, Case{-12.0, 1}, Case{35.0, 1}, Case{-9.9999999, 1}, Case{31.0, 4}}) {
+        SCOPED_TRACE(c.offset);
         SetUp();
-        Use(QuarterTorus(40, 10), offset, 0.001, 8);
+        Use(Torus(40, 10, c.quarters), 1.0, 0.001, 8);
+        ASSERT_EQ(op->Execute(0), 0) << Posted();
+        EXPECT_GT(List()->GetDouble(W(u"MaxDistance")), 0.9);
+        List()->SetDouble(W(u"Offset"), c.offset);
         EXPECT_EQ(op->Execute(0), 3);
         EXPECT_FALSE(op->GetResult());
         EXPECT_EQ(Posted(), " OffsetReachesCurvatureRadius");
+        EXPECT_EQ(List()->GetDouble(W(u"MinDistance")), 0.0);
+        EXPECT_EQ(List()->GetDouble(W(u"MaxDistance")), 0.0);
         TearDown();
     }
 }
