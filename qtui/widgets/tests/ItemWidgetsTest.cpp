@@ -304,10 +304,27 @@ TEST(ZorToleranceFrame, TitleAndLabels)
     frame.setProperty("boxTitle", "Deviation");
     EXPECT_EQ(frame.groupBox()->title(), "Deviation");
     ZorUiQt::ZorLabel* first = frame.addLabel();
-    ZorUiQt::ZorLabel* second = frame.addLabel();
+    ZorUiQt::ZorLabel* second = frame.addResult(u"ResultNormalDeviation");
+    ZorUiQt::ZorLabel* third = frame.addLabel(QStringLiteral("Width"));
     EXPECT_EQ(first->parentWidget(), static_cast<QWidget*>(frame.groupBox()));
-    EXPECT_EQ(frame.groupBox()->layout()->indexOf(first), 0);
-    EXPECT_EQ(frame.groupBox()->layout()->indexOf(second), 1);
+    QLayout* row = frame.groupBox()->layout();
+    // In the order added, each captioned figure right after its caption.
+    EXPECT_LT(row->indexOf(first), row->indexOf(second));
+    EXPECT_LT(row->indexOf(second), row->indexOf(third));
+    const auto captionOf = [&](const QWidget* value) -> QString {
+        for (const QLabel* label : frame.groupBox()->findChildren<QLabel*>())
+            if (label->buddy() == value) return label->text();
+        return QString();
+    };
+    EXPECT_TRUE(captionOf(first).isEmpty());
+    EXPECT_EQ(captionOf(second), "Angle");
+    EXPECT_EQ(captionOf(third), "Width");
+    EXPECT_TRUE(ZorUiQt::ZorToleranceFrame::resultCaption(u"NoSuchResult").isEmpty());
+    // A single figure that the box's title names stands without a caption.
+    ZorUiQt::ZorToleranceFrame single;
+    single.setProperty("boxTitle", "Deviation");
+    ZorUiQt::ZorLabel* only = single.addResult(u"Deviation");
+    for (const QLabel* label : single.groupBox()->findChildren<QLabel*>()) EXPECT_NE(label->buddy(), only);
 }
 
 TEST(ZorVectorEdit, EditsCarryTheWholeVectorAndExtraElements)
