@@ -115,6 +115,9 @@ RynUIConnectCheckerCtrl::RynUIConnectCheckerCtrl(HevKrParList* operatorList, boo
     m_displayOption = HevKrRefPtr<HevKrParUIValue>(FindValue(u"DisplayOption"));
     m_combDisplay = HevKrRefPtr<HevKrParUIValue>(FindValue(u"CombDisplay"));
     m_maxGap = HevKrRefPtr<HevKrParUIValue>(FindValue(u"MaxGap"));
+    // The largest gap is a distance: shown in the document's length unit,
+    // as every other tolerance of the dialog.
+    if (m_maxGap) m_maxGap->SetMagnitude(4);
     group->storeSettings = true;
 }
 

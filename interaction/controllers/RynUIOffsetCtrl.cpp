@@ -63,6 +63,11 @@ RynUIOffsetCtrl::RynUIOffsetCtrl(HevKrParList* operatorList) {
     }
     InitDialogParameters(operatorList);
     group->storeSettings = true;
+    // The tolerance is a distance: the dialog shows it in the document's
+    // length unit, as the offset itself.
+    if (auto* tolerance = dynamic_cast<HevKrParUIValue*>(group->FindParameter(OfW(u"MaxTolerance")).Get())) {
+        tolerance->SetMagnitude(4);
+    }
     if (auto* input = dynamic_cast<HevKrParUISelInfo*>(group->FindParameter(OfW(u"Input")).Get())) {
         input->SetPrompt(OfW(u"SelectInput"));
         input->SetSelectionMode(1, 0, false, 0, true, false);

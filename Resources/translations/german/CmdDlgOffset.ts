@@ -27,5 +27,9 @@
         <source>Tolerance</source>
         <translation>Toleranz</translation>
     </message>
+    <message>
+        <source>Max. Order</source>
+        <translation>Max. Ordnung</translation>
+    </message>
 </context>
 </TS>
