@@ -1538,10 +1538,12 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                 const KrxCurve* end = CurveAt(*cut, last);
                 Krx3DPoint forward, back;
                 const bool atEnd = b.cutCurve == last && b.cutParameter >= end->GetEndParameter() - kPieceParameter;
-                const bool hasForward = PieceTestPoint(*cut, a.cutCurve, a.cutParameter, b.cutCurve, b.cutParameter, forward);
-                const bool hasBack =
-                    atEnd ? PieceTestPoint(*cut, 0, CurveAt(*cut, 0)->GetStartParameter(), a.cutCurve, a.cutParameter, back)
-                          : PieceTestPoint(*cut, b.cutCurve, b.cutParameter, last, end->GetEndParameter(), back);
+                const bool hasForward =
+                    PieceTestPoint(*cut, a.cutCurve, a.cutParameter, b.cutCurve, b.cutParameter, forward);
+                const double start = CurveAt(*cut, 0)->GetStartParameter();
+                const bool hasBack = atEnd ? PieceTestPoint(*cut, 0, start, a.cutCurve, a.cutParameter, back)
+                                           : PieceTestPoint(*cut, b.cutCurve, b.cutParameter, last,
+                                                            end->GetEndParameter(), back);
                 round = hasForward && hasBack && !onFace(forward) && onFace(back);
                 if (round) std::swap(crossings[0], crossings[1]);
             }

@@ -123,7 +123,8 @@ struct SplitRun {
     int trimmed = -1;
 };
 
-SplitRun RunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius, int continuity) {
+SplitRun RunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius,
+                         int continuity) {
     HevKrErrorMsgHandler::Instance()->ClearMessages();
     fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, 0.01));
     driver.withPick = false;
@@ -161,7 +162,8 @@ HevKrRefPtr<KrxNurbsDiPar> Arc(double R, double h, double a0, double a1) {
         const double angle = a0 + 0.5 * step * k;
         const double reach = k % 2 == 0 ? R : R / w, weight = k % 2 == 0 ? 1.0 : w;
         for (double z : {0.0, h}) {
-            net.insert(net.end(), {weight * reach * std::cos(angle), weight * reach * std::sin(angle), weight * z, weight});
+            net.insert(net.end(),
+                       {weight * reach * std::cos(angle), weight * reach * std::sin(angle), weight * z, weight});
         }
     }
     std::vector<double> knots;
@@ -248,7 +250,8 @@ Holder PostOf(const std::vector<double>& joins) {
     Surfaces pieces;
     for (size_t k = 0; k < joins.size(); ++k) {
         const double a0 = joins[k] * M_PI / 180.0;
-        const double a1 = k + 1 < joins.size() ? joins[k + 1] * M_PI / 180.0 : a0 + 2.0 * M_PI - (joins.size() > 1 ? (joins[k] - joins[0]) * M_PI / 180.0 : 0.0);
+        // The last piece runs on round to the first join.
+        const double a1 = (k + 1 < joins.size() ? joins[k + 1] : joins[0] + 360.0) * M_PI / 180.0;
         pieces.push_back(Arc(8.0, 30.0, a0, a1));
     }
     return Holder(fillet_pairs::JoinedFaces(pieces));
@@ -335,8 +338,8 @@ TEST_F(FilletSplitSupports, APostOfPiecesOnAFloorOfPanelsIsTheOneFaceResult) {
         EXPECT_NEAR(f.area[2], ringArea, 0.001 * ringArea);
         EXPECT_NEAR(f.freeBoundary, freeBoundary, 0.001 * freeBoundary);
         for (const gp_Pnt& m : f.freeMiddles) {
-            const bool border = std::fabs(m.Z()) < 1e-3 &&
-                                (std::fabs(std::fabs(m.X()) - 30.0) < 1e-3 || std::fabs(std::fabs(m.Y()) - 30.0) < 1e-3);
+            const bool border = std::fabs(m.Z()) < 1e-3 && (std::fabs(std::fabs(m.X()) - 30.0) < 1e-3 ||
+                                                            std::fabs(std::fabs(m.Y()) - 30.0) < 1e-3);
             const bool top = std::fabs(m.Z() - 30.0) < 1e-3 && std::fabs(std::hypot(m.X(), m.Y()) - 8.0) < 1e-3;
             EXPECT_TRUE(border || top) << "a free edge at " << m.X() << " " << m.Y() << " " << m.Z();
         }
@@ -397,13 +400,15 @@ TEST_F(FilletSplitSupports, AHoodAndSideSplitAnywhereAreTheOneFaceResult) {
     const Holder hoodWhole(fillet_pairs::JoinedFaces({hood})), sideWhole(fillet_pairs::JoinedFaces({side}));
     const auto to = [](const Holder& body) {
         return Distance([body](const gp_Pnt& p) {
-            return HevKrRefPtr<HevKrTopBody>(body)->ClosestPoint(Krx3DPoint(p.X(), p.Y(), p.Z()), nullptr, nullptr, 0.0);
+            const Krx3DPoint point(p.X(), p.Y(), p.Z());
+            return HevKrRefPtr<HevKrTopBody>(body)->ClosestPoint(point, nullptr, nullptr, 0.0);
         });
     };
     const Distance toHood = to(hoodWhole), toSide = to(sideWhole);
     const SplitRun reference = RunAsTheFeature(hoodWhole, sideWhole, 1, 1, 4.0, 1);
     const Figures one = Measure(reference.op->filletResult, toHood, toSide);
-    std::printf("one face each: run %d, trimmed %d; hood %.3f, side %.3f, fillet %.3f, free %.3f, %d shell(s), valid %d\n",
+    std::printf("one face each: run %d, trimmed %d; hood %.3f, side %.3f, fillet %.3f, free %.3f, %d shell(s), "
+                "valid %d\n",
                 int(reference.ran), reference.trimmed, one.area[0], one.area[1], one.area[2], one.freeBoundary,
                 one.shells, int(one.valid));
     ASSERT_TRUE(reference.ran);

@@ -73,7 +73,8 @@ SplitPostFigures MeasureSaved(const CRhinoDoc& doc)
     SplitPostFigures f;
     BRepBuilderAPI_Sewing sewing(0.01);
     for (const CRhinoObject* o : doc.ObjectTable()) {
-        const ON_Brep* brep = o->IsDeleted() || !o->IsVisible() || o->IsHidden() ? nullptr : ON_Brep::Cast(o->Geometry());
+        const bool shown = !o->IsDeleted() && o->IsVisible() && !o->IsHidden();
+        const ON_Brep* brep = shown ? ON_Brep::Cast(o->Geometry()) : nullptr;
         if (brep == nullptr) continue;
         ++f.objects;
         TopoDS_Shape shape;
