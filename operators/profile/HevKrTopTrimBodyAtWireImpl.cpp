@@ -109,6 +109,26 @@ bool ExtractPiece(const KrxWire& wire, int i0, double t0, int i1, double t1, Krx
     return true;
 }
 
+// Appends copies of a closed wire from (i0, t0) to (i1, t1), round through
+// the wire's own start when the end lies before the start; false as
+// ExtractPiece.
+bool ExtractPieceRound(const KrxWire& wire, int i0, double t0, int i1, double t1, KrxWire& out) {
+    if (!(i1 < i0 || (i0 == i1 && t0 > t1))) return ExtractPiece(wire, i0, t0, i1, t1, out);
+    const int last = wire.GetCurveCount() - 1;
+    if (i0 < 0 || i1 < 0 || i0 > last || i1 > last) return false;
+    const KrxCurve* end = CurveAt(wire, last);
+    const KrxCurve* start = CurveAt(wire, 0);
+    if (!(i0 == last && t0 >= end->GetEndParameter() - kPieceParameter) &&
+        !ExtractPiece(wire, i0, t0, last, end->GetEndParameter(), out)) {
+        return false;
+    }
+    if (!(i1 == 0 && t1 <= start->GetStartParameter() + kPieceParameter) &&
+        !ExtractPiece(wire, 0, start->GetStartParameter(), i1, t1, out)) {
+        return false;
+    }
+    return true;
+}
+
 struct Crossing {
     int cutCurve;
     double cutParameter;
@@ -387,6 +407,58 @@ HevKrRefPtr<KrxWire> CurvesNearFace(const KrxWire& cut, const ON_BrepFace* face,
     }
     if (static_cast<int>(index.size()) == n) return nullptr;
     return near;
+}
+
+// Whether the cut runs through the face: a point of one of its curves (7
+// inner points each) lies on the face within the tolerance and farther than
+// the tolerance from the face's boundary. A cut along the face's edge or past
+// it does not; one that enters the face does, even where it stops inside.
+// Curves whose control boxes stay clear of the face's surface box are passed
+// over.
+bool CutRunsThroughFace(const KrxWire& cut, HevKrTopFaceImpl* face, double tolerance) {
+    if (face == nullptr) return false;
+    const ON_BrepFace* hostFace = face->GetFace().Get();
+    const ON_Surface* s = hostFace != nullptr ? hostFace->SurfaceOf() : nullptr;
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    const bool boxed = s != nullptr && s->Dimension() == 3 && s->GetBBox(lo, hi);
+    for (int i = 0; i < cut.GetCurveCount(); ++i) {
+        const KrxCurve* c = CurveAt(cut, i);
+        if (c == nullptr) continue;
+        if (boxed && c->GetKind() == KrxCurve::kMonoForm) {
+            const KrxNurbsMonoForm* form = static_cast<const KrxNurbsMonoForm*>(c);
+            const bool rational = form->IsRational();
+            bool clear = form->GetDimension() == 3 && form->GetNumberOfControlPoints() > 0;
+            double cmin[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, cmax[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+            for (int j = 0; clear && j < form->GetNumberOfControlPoints(); ++j) {
+                std::vector<double> v;
+                form->GetControlPoint(0, j, v);
+                const double w = rational && v.size() > 3 ? v[3] : 1.0;
+                if (v.size() < 3 || !(w > 0.0)) {
+                    clear = false;
+                    break;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    cmin[k] = std::min(cmin[k], v[std::size_t(k)] / w);
+                    cmax[k] = std::max(cmax[k], v[std::size_t(k)] / w);
+                }
+            }
+            bool apart = false;
+            for (int k = 0; clear && k < 3; ++k) {
+                apart = apart || cmin[k] > hi[k] + tolerance || cmax[k] < lo[k] - tolerance;
+            }
+            if (clear && apart) continue;
+        }
+        const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
+        for (int k = 1; k < 8; ++k) {
+            const Krx3DPoint p = CurvePoint(c, t0 + (t1 - t0) * k / 8.0);
+            const double d = face->ClosestPoint(p);
+            if (!(d >= 0.0 && d <= tolerance)) continue;
+            HevKrRefPtr<HevKrTopEdgeImpl> edge;
+            const double fromBoundary = face->ClosestEdge(p, edge);
+            if (fromBoundary > tolerance) return true;
+        }
+    }
+    return false;
 }
 
 // ---- holes and closed cuts, in the face's parameter plane
@@ -1224,6 +1296,12 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
                     // which side it lies on; the host cut, seeing the whole
                     // body, does.
                     failed = true;
+                } else if (local.empty() && wire &&
+                           CutRunsThroughFace(*wire, faces[j].Get(), std::max(m_trimTolerance, m_joinTolerance))) {
+                    // The cut enters the face and the face trim made no
+                    // piece of it (a cut that stops inside the face, say):
+                    // the face is not left whole as if the cut passed it by.
+                    failed = true;
                 } else if (local.empty()) {
                     untouched.emplace_back(faces[j], orientationOf(j));
                 } else {
@@ -1435,8 +1513,40 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         auto loop = HevKrMakeRef<KrxWire>();
         int pieceOrientation = orientation;
         bool closedCut = false, seamRing = false;
+        // Whether the point lies on the face (its foot off the boundary, or
+        // within the join tolerance).
+        auto onFace = [&](const Krx3DPoint& p) {
+            Krx3DPoint foot = p;
+            Krx3DVector du, dv;
+            const double d = face->ClosestPointWithDerivatives(foot, du, dv);
+            if (d < 0.0) return false;
+            if (d < m_joinTolerance) return true;
+            return LineAngle(du.Cross(dv), p - foot) < kAngleTolerance;
+        };
         if (crossings.size() == 2) {
             std::sort(crossings.begin(), crossings.end(), CutOrder);
+            // A closed cut whose own start lies on the face (a ring whose
+            // pieces start at a seam of the other support) passes the face
+            // between its crossings round through that start: the piece in
+            // the cut's order lies off the face, and the loop takes the
+            // piece from the second crossing round to the first.
+            bool round = false;
+            if (cut->IsClosed()) {
+                const Crossing& a = crossings[0];
+                const Crossing& b = crossings[1];
+                const int last = cut->GetCurveCount() - 1;
+                const KrxCurve* end = CurveAt(*cut, last);
+                Krx3DPoint forward, back;
+                const bool atEnd = b.cutCurve == last && b.cutParameter >= end->GetEndParameter() - kPieceParameter;
+                const bool hasForward =
+                    PieceTestPoint(*cut, a.cutCurve, a.cutParameter, b.cutCurve, b.cutParameter, forward);
+                const double start = CurveAt(*cut, 0)->GetStartParameter();
+                const bool hasBack = atEnd ? PieceTestPoint(*cut, 0, start, a.cutCurve, a.cutParameter, back)
+                                           : PieceTestPoint(*cut, b.cutCurve, b.cutParameter, last,
+                                                            end->GetEndParameter(), back);
+                round = hasForward && hasBack && !onFace(forward) && onFace(back);
+                if (round) std::swap(crossings[0], crossings[1]);
+            }
             const Crossing& c0 = crossings[0];
             const Crossing& c1 = crossings[1];
             const int n = boundary->GetCurveCount();
@@ -1467,7 +1577,10 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                 CurvePtr c = CurvePart(b0, &c1.boundaryParameter, &c0.boundaryParameter);
                 if (c) loop->AddCurve(c);
             }
-            if (!ExtractPiece(*cut, c0.cutCurve, c0.cutParameter, c1.cutCurve, c1.cutParameter, *loop)) return false;
+            const bool extracted =
+                round ? ExtractPieceRound(*cut, c0.cutCurve, c0.cutParameter, c1.cutCurve, c1.cutParameter, *loop)
+                      : ExtractPiece(*cut, c0.cutCurve, c0.cutParameter, c1.cutCurve, c1.cutParameter, *loop);
+            if (!extracted) return false;
             if (!c1First) {
                 afterR1();
                 for (int i = c1.boundaryCurve + 1; i < n; ++i) AppendWhole(*boundary, i, *loop);

@@ -3,7 +3,8 @@
 // --roof-wall | --fill-holes |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features |
-// --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | --sphere-octants]
+// --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | --sphere-octants |
+// --post-halves-on-floor]
 // <path>: writes a model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -45,8 +46,9 @@
 // (bump-plate.zh3dm) with --bump-plate, the upper hemisphere as four octants meeting at
 // the pole (sphere-octants.zh3dm) with --sphere-octants, shapes with a closed form for the
 // tolerance macros (tolerance-projection.zh3dm, tolerance-offset.zh3dm) with
-// --tolerance-projection and --tolerance-offset, else the
-// demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
+// --tolerance-projection and --tolerance-offset, a post on a floor each of
+// two joined faces (post-halves-on-floor.zh3dm) with --post-halves-on-floor,
+// else the demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -63,6 +65,7 @@
 #include "testing/demo/OrvanePeripheryUiModel.h"
 #include "testing/demo/OrvaneProfileSweep.h"
 #include "testing/demo/OrvaneRoofModels.h"
+#include "testing/demo/OrvaneSplitPostModel.h"
 #include "testing/demo/OrvaneToleranceModel.h"
 
 int main(int argc, char** argv)
@@ -104,7 +107,8 @@ int main(int argc, char** argv)
                             {"--sphere-octants", orvane_demo::WriteSphereOctantsModel},
                             {"--parametric-inputs", orvane_demo::WriteParametricInputsModel},
                             {"--tolerance-projection", orvane_demo::WriteToleranceProjectionModel},
-                            {"--tolerance-offset", orvane_demo::WriteToleranceOffsetModel}};
+                            {"--tolerance-offset", orvane_demo::WriteToleranceOffsetModel},
+                            {"--post-halves-on-floor", orvane_demo::WriteSplitPostModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -120,7 +124,7 @@ int main(int argc, char** argv)
                      "--flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
                      "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | --sphere-octants | "
-                     "--parametric-inputs | --tolerance-projection | --tolerance-offset] "
+                     "--parametric-inputs | --tolerance-projection | --tolerance-offset | --post-halves-on-floor] "
                      "<path.zh3dm>\n");
         return 2;
     }

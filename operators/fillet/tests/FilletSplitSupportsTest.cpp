@@ -1,0 +1,454 @@
+// Fillets on supports split into joined faces anywhere, each independently
+// of the other, run as the fillet feature sets the operator up (constant
+// radius, ends not bounded, approximation tolerance 0.01, position
+// tolerance 0.5), measured on the result converted to OpenCASCADE.
+//
+// The split must not change the result: every face of both supports is
+// trimmed along the contact and joined with the fillet, the faces of each
+// support add up to the one-face support's and the closed form's areas, the
+// free boundary is the model's limits only (no free edge inside a support
+// where one of its seams meets the contact), one valid shell.
+#include <gtest/gtest.h>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
+#include <Poly_Triangulation.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Vertex.hxx>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrErrorMessage.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
+#include "topology/HevKrTopBody.h"
+
+namespace split_supports {
+
+using Holder = HevKrTopFilletOperator::ObjectHolder;
+using Surfaces = std::vector<HevKrRefPtr<KrxNurbsDiPar>>;
+
+// Which support a face of the result lies on, from its mesh nodes: the
+// closed-form distance of every node to that support below 0.02; -1 for a
+// face on neither (the fillet's).
+using Distance = std::function<double(const gp_Pnt&)>;
+
+struct Figures {
+    bool converted = false, valid = false;
+    int shells = 0, faces = 0;
+    int count[3] = {0, 0, 0};          // faces on support 1, support 2, neither (the fillet's)
+    double area[3] = {0.0, 0.0, 0.0};  // their areas
+    std::vector<std::vector<gp_Pnt>> nodes[3];  // the mesh nodes of each face
+    double freeBoundary = 0.0;
+    std::vector<TopoDS_Edge> freeEdges;
+    std::vector<gp_Pnt> freeMiddles;
+};
+
+Figures Measure(const Holder& object, const Distance& toFirst, const Distance& toSecond) {
+    Figures f;
+    std::string why;
+    const TopoDS_Shape shape = fillet_peer::ShapeOfBody(object, why);
+    if (shape.IsNull()) return f;
+    f.converted = true;
+    f.valid = BRepCheck_Analyzer(shape).IsValid();
+    for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next()) ++f.shells;
+    BRepMesh_IncrementalMesh mesh(shape, 0.05, false, 0.2);
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        ++f.faces;
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        GProp_GProps properties;
+        BRepGProp::SurfaceProperties(face, properties, 1e-9);
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
+        std::vector<gp_Pnt> nodes;
+        bool on[2] = {!t.IsNull() && t->NbNodes() > 0, !t.IsNull() && t->NbNodes() > 0};
+        for (int i = 1; !t.IsNull() && i <= t->NbNodes(); ++i) {
+            const gp_Pnt p = t->Node(i).Transformed(location.Transformation());
+            nodes.push_back(p);
+            on[0] = on[0] && toFirst(p) < 0.02;
+            on[1] = on[1] && toSecond(p) < 0.02;
+        }
+        const int which = on[0] ? 0 : on[1] ? 1 : 2;
+        ++f.count[which];
+        f.area[which] += properties.Mass();
+        f.nodes[which].push_back(std::move(nodes));
+    }
+    const ShapeAnalysis_FreeBounds bounds(shape, 1e-4, false, false);
+    for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
+        for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(it.Current());
+            if (BRep_Tool::Degenerated(edge)) continue;
+            const BRepAdaptor_Curve curve(edge);
+            f.freeBoundary += GCPnts_AbscissaPoint::Length(curve);
+            f.freeEdges.push_back(edge);
+            f.freeMiddles.push_back(curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter())));
+        }
+    }
+    return f;
+}
+
+// The distance from the point to the nearest of the edges.
+double DistanceToEdges(const gp_Pnt& p, const std::vector<TopoDS_Edge>& edges) {
+    double best = 1e300;
+    const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(p);
+    for (const TopoDS_Edge& edge : edges) {
+        BRepExtrema_DistShapeShape distance(vertex, edge);
+        if (distance.IsDone()) best = std::min(best, distance.Value());
+    }
+    return best;
+}
+
+struct SplitRun {
+    HevKrRefPtr<HevKrTopFilletOperator310> op;
+    bool ran = false;
+    int trimmed = -1;
+};
+
+SplitRun RunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius,
+                         int continuity) {
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, 0.01));
+    driver.withPick = false;
+    SplitRun run;
+    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    driver.SetUp(*run.op, first, second, Holder(), true);
+    run.ran = run.op->Run(run.trimmed);
+    return run;
+}
+
+int SideOf(const Holder& support, const Krx3DPoint& point, const Krx3DVector& towardsBall) {
+    Krx3DPoint foot;
+    Krx3DVector normal;
+    HevKrRefPtr<HevKrTopBody>(support)->ClosestPoint(point, &foot, &normal, 0.0);
+    return normal.Dot(towardsBall) > 0.0 ? 1 : -1;
+}
+
+// The planar quadrilateral z = 0 with the corners a, b, c, d in turn, as a
+// bilinear patch.
+HevKrRefPtr<KrxNurbsDiPar> Quad(const double a[2], const double b[2], const double c[2], const double d[2]) {
+    const std::vector<double> net{a[0], a[1], 0, d[0], d[1], 0, b[0], b[1], 0, c[0], c[1], 0};
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0, 1), fillet_test::BezierKnots(2, 0, 1), 3, false));
+}
+
+// The wall of radius R about the z axis from angle a0 to a1 (radians,
+// counter-clockwise), z in [0, h], in exact rational quadratic pieces of at
+// most a quarter turn; u runs with the angle, so the normal points out.
+HevKrRefPtr<KrxNurbsDiPar> Arc(double R, double h, double a0, double a1) {
+    const int n = std::max(1, int(std::ceil((a1 - a0) / (0.5 * M_PI) - 1e-9)));
+    const double step = (a1 - a0) / n, w = std::cos(0.5 * step);
+    std::vector<double> net;
+    for (int k = 0; k <= 2 * n; ++k) {
+        const double angle = a0 + 0.5 * step * k;
+        const double reach = k % 2 == 0 ? R : R / w, weight = k % 2 == 0 ? 1.0 : w;
+        for (double z : {0.0, h}) {
+            net.insert(net.end(),
+                       {weight * reach * std::cos(angle), weight * reach * std::sin(angle), weight * z, weight});
+        }
+    }
+    std::vector<double> knots;
+    std::vector<int> mult;
+    for (int k = 0; k <= n; ++k) {
+        knots.push_back(double(k) / n);
+        mult.push_back(k == 0 || k == n ? 3 : 2);
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(
+        net, KrxKnotVector(3, n + 1, knots.data(), mult.data()), fillet_test::BezierKnots(2, 0, h), 4, true));
+}
+
+
+// A bicubic patch of 6 x 6 control points (uniform inner knots), point
+// (i, j) at the form's value at u = i/5, v = j/5.
+HevKrRefPtr<KrxNurbsDiPar> HoodPatch(const std::function<Krx3DPoint(double, double)>& at) {
+    std::vector<double> net;
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            const Krx3DPoint p = at(i / 5.0, j / 5.0);
+            net.insert(net.end(), {p[0], p[1], p[2]});
+        }
+    }
+    const double knots[4] = {0, 1.0 / 3.0, 2.0 / 3.0, 1};
+    const int mult[4] = {4, 1, 1, 4};
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, KrxKnotVector(4, 4, knots, mult), KrxKnotVector(4, 4, knots, mult), 3, false));
+}
+
+// The surface cut at t in the direction (0 u, 1 v): the part before, the
+// part after.
+Surfaces SplitAt(const HevKrRefPtr<KrxNurbsDiPar>& s, double t, int direction) {
+    auto after = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*s));
+    KrxNurbsDiPar* before = nullptr;
+    after->Split(t, true, direction, &before);
+    return {HevKrRefPtr<KrxNurbsDiPar>::Adopt(before), after};
+}
+
+}  // namespace split_supports
+
+using namespace split_supports;
+
+class FilletSplitSupports : public UtilityTest::FreshFactoryTest {
+protected:
+    void TearDown() override {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        UtilityTest::FreshFactoryTest::TearDown();
+    }
+};
+
+
+namespace {
+
+using Corners = std::array<std::array<double, 2>, 4>;
+
+// The floor z = 0 over [-30, 30]^2 as quadrilateral panels joined into one
+// body.
+Holder FloorOf(const std::vector<Corners>& panels) {
+    Surfaces faces;
+    for (const Corners& q : panels) faces.push_back(Quad(q[0].data(), q[1].data(), q[2].data(), q[3].data()));
+    return Holder(fillet_pairs::JoinedFaces(faces));
+}
+
+// The floor cut along the line through (x0, -30) and (x1, 30), and the
+// other way along the line through (-30, y0) and (30, y1).
+std::vector<Corners> FloorAcross(double x0, double x1) {
+    return {Corners{{{-30, -30}, {x0, -30}, {x1, 30}, {-30, 30}}},
+            Corners{{{x0, -30}, {30, -30}, {30, 30}, {x1, 30}}}};
+}
+std::vector<Corners> FloorAlong(double y0, double y1) {
+    return {Corners{{{-30, -30}, {30, -30}, {30, y1}, {-30, y0}}},
+            Corners{{{-30, y0}, {30, y1}, {30, 30}, {-30, 30}}}};
+}
+// The floor in four, cut at x = a and y = b.
+std::vector<Corners> FloorInFour(double a, double b) {
+    return {Corners{{{-30, -30}, {a, -30}, {a, b}, {-30, b}}}, Corners{{{a, -30}, {30, -30}, {30, b}, {a, b}}},
+            Corners{{{-30, b}, {a, b}, {a, 30}, {-30, 30}}}, Corners{{{a, b}, {30, b}, {30, 30}, {a, 30}}}};
+}
+
+// The post of radius 8 about the z axis, z in [0, 30], in pieces joined
+// along the lines at the given angles (degrees, ascending, less than a turn
+// apart); one angle gives one closed face with its seam there.
+Holder PostOf(const std::vector<double>& joins) {
+    Surfaces pieces;
+    for (size_t k = 0; k < joins.size(); ++k) {
+        const double a0 = joins[k] * M_PI / 180.0;
+        // The last piece runs on round to the first join.
+        const double a1 = (k + 1 < joins.size() ? joins[k + 1] : joins[0] + 360.0) * M_PI / 180.0;
+        pieces.push_back(Arc(8.0, 30.0, a0, a1));
+    }
+    return Holder(fillet_pairs::JoinedFaces(pieces));
+}
+
+}  // namespace
+
+// A post of radius 8 (z in [0, 30]) on the floor z = 0 over [-30, 30]^2,
+// r = 2, circular sections, each support as one face or split into joined
+// faces: the floor along lines through the post's axis and off it, at right
+// angles to the post's joins or not, in two and in four; the post in halves
+// joined at various angles and in three pieces. The ball's centre runs on the
+// circle of radius 10 at height 2: in closed form the floor keeps 60^2 - pi
+// 10^2, the post 2 pi 8 28, the fillet is 2 pi 2 (10 pi / 2 - 2), and the
+// free boundary is the floor's border and the post's top circle, 240 + 16
+// pi. Every face of both supports is kept and trimmed along the contact
+// (no node of a floor face inside the circle of radius 10, none of a post
+// face below z = 2), the areas are the one-face run's within 0.1 %, and
+// every free edge lies on the model's limits.
+TEST_F(FilletSplitSupports, APostOfPiecesOnAFloorOfPanelsIsTheOneFaceResult) {
+    const double floorArea = 3600.0 - M_PI * 100.0, postArea = 2.0 * M_PI * 8.0 * 28.0;
+    const double ringArea = 2.0 * M_PI * 2.0 * (10.0 * M_PI / 2.0 - 2.0), freeBoundary = 240.0 + 16.0 * M_PI;
+    const std::vector<Corners> one{Corners{{{-30, -30}, {30, -30}, {30, 30}, {-30, 30}}}};
+    const double slope = 30.0 * std::tan(M_PI / 6.0);
+    const struct {
+        const char* name;
+        std::vector<Corners> floor;
+        std::vector<double> post;
+    } cases[] = {
+        {"one face each", one, {0}},
+        {"floor at x = 0, post joined at 0 and 180 degrees", FloorAcross(0, 0), {0, 180}},
+        {"floor at x = 0, post joined at 90 and 270", FloorAcross(0, 0), {90, 270}},
+        {"floor at x = 0, post in three", FloorAcross(0, 0), {10, 130, 250}},
+        {"floor one face, post joined at 0 and 180", one, {0, 180}},
+        {"floor at x = 0, post one face", FloorAcross(0, 0), {0}},
+        {"floor at x = 3, post joined at 0 and 180", FloorAcross(3, 3), {0, 180}},
+        {"floor at x = 3, post joined at 30 and 210", FloorAcross(3, 3), {30, 210}},
+        {"floor at 30 degrees through the axis, post at 120 and 300", FloorAlong(-slope, slope), {120, 300}},
+        {"floor at 30 degrees through the axis, post in three", FloorAlong(-slope, slope), {10, 130, 250}},
+        {"floor slanting off the axis, post at 0 and 180", FloorAlong(-12, 20), {0, 180}},
+        {"floor in four at x = 0, y = 0, post at 0 and 180", FloorInFour(0, 0), {0, 180}},
+        {"floor in four at x = 0, y = 0, post at 45 and 160", FloorInFour(0, 0), {45, 160}},
+        {"floor in four at x = 2, y = -3, post in three", FloorInFour(2, -3), {10, 130, 250}},
+    };
+    const Distance toFloor = [](const gp_Pnt& p) { return std::fabs(p.Z()); };
+    const Distance toPost = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y()) - 8.0); };
+    double oneFace[3] = {0.0, 0.0, 0.0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Holder floor = FloorOf(c.floor), post = PostOf(c.post);
+        ASSERT_TRUE(floor);
+        ASSERT_TRUE(post);
+        ASSERT_EQ(HevKrRefPtr<HevKrTopBody>(floor)->GetNumberOfFaces(), int(c.floor.size()));
+        ASSERT_EQ(HevKrRefPtr<HevKrTopBody>(post)->GetNumberOfFaces(), int(c.post.size()));
+        const SplitRun run = RunAsTheFeature(floor, post, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                                             SideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1);
+        const Figures f = Measure(run.op->filletResult, toFloor, toPost);
+        std::printf("%-58s run %d, trimmed %d; floor %.3f (%d), post %.3f (%d), fillet %.3f, free %.3f, %d shell(s), "
+                    "valid %d\n",
+                    c.name, int(run.ran), run.trimmed, f.area[0], f.count[0], f.area[1], f.count[1], f.area[2],
+                    f.freeBoundary, f.shells, int(f.valid));
+        ASSERT_TRUE(run.ran);
+        EXPECT_EQ(run.trimmed, 3);
+        ASSERT_TRUE(f.converted);
+        EXPECT_TRUE(f.valid);
+        EXPECT_EQ(f.shells, 1);
+        EXPECT_EQ(f.count[0], int(c.floor.size()));
+        EXPECT_EQ(f.count[1], int(c.post.size()));
+        double inside = 1e300, below = 1e300;
+        for (const auto& face : f.nodes[0]) {
+            for (const gp_Pnt& p : face) inside = std::min(inside, std::hypot(p.X(), p.Y()));
+        }
+        for (const auto& face : f.nodes[1]) {
+            for (const gp_Pnt& p : face) below = std::min(below, p.Z());
+        }
+        EXPECT_GT(inside, 10.0 - 0.02);
+        EXPECT_GT(below, 2.0 - 0.02);
+        if (c.floor.size() == 1 && c.post.size() == 1) std::copy(f.area, f.area + 3, oneFace);
+        EXPECT_NEAR(f.area[0], oneFace[0], 0.001 * oneFace[0]);
+        EXPECT_NEAR(f.area[1], oneFace[1], 0.001 * oneFace[1]);
+        EXPECT_NEAR(f.area[2], oneFace[2], 0.001 * oneFace[2]);
+        EXPECT_NEAR(f.area[0], floorArea, 0.001 * floorArea);
+        EXPECT_NEAR(f.area[1], postArea, 0.001 * postArea);
+        EXPECT_NEAR(f.area[2], ringArea, 0.001 * ringArea);
+        EXPECT_NEAR(f.freeBoundary, freeBoundary, 0.001 * freeBoundary);
+        for (const gp_Pnt& m : f.freeMiddles) {
+            const bool border = std::fabs(m.Z()) < 1e-3 && (std::fabs(std::fabs(m.X()) - 30.0) < 1e-3 ||
+                                                            std::fabs(std::fabs(m.Y()) - 30.0) < 1e-3);
+            const bool top = std::fabs(m.Z() - 30.0) < 1e-3 && std::fabs(std::hypot(m.X(), m.Y()) - 8.0) < 1e-3;
+            EXPECT_TRUE(border || top) << "a free edge at " << m.X() << " " << m.Y() << " " << m.Z();
+        }
+    }
+}
+
+namespace {
+
+// The crowned hood (100 u, 60 v, 8 sin(pi u)(1 - 0.3 v) + 3 v^2), normal
+// up, and the side (100 (1 - u), 50 + 6 sin(pi u) + 12 v, 20 - 40 v), normal
+// towards the hood.
+HevKrRefPtr<KrxNurbsDiPar> Hood() {
+    return HoodPatch([](double u, double v) {
+        return Krx3DPoint(100 * u, 60 * v, 8 * std::sin(M_PI * u) * (1 - 0.3 * v) + 3 * v * v);
+    });
+}
+HevKrRefPtr<KrxNurbsDiPar> Side() {
+    return HoodPatch([](double u, double v) {
+        return Krx3DPoint(100 * (1 - u), 50 + 6 * std::sin(M_PI * u) + 12 * v, 20 - 40 * v);
+    });
+}
+
+// The surface cut exactly (by knot insertion) along its iso-lines at the
+// parameters of the direction (0 u, 1 v), in the order given, each piece
+// cut on in the other direction at the `across` parameters.
+Surfaces Pieces(const HevKrRefPtr<KrxNurbsDiPar>& s, const std::vector<double>& at, int direction,
+                const std::vector<double>& across = {}) {
+    Surfaces pieces;
+    HevKrRefPtr<KrxNurbsDiPar> rest = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*s));
+    for (double t : at) {
+        Surfaces two = SplitAt(rest, t, direction);
+        pieces.push_back(two[0]);
+        rest = two[1];
+    }
+    pieces.push_back(rest);
+    if (across.empty()) return pieces;
+    Surfaces all;
+    for (const auto& piece : pieces) {
+        const Surfaces more = Pieces(piece, across, 1 - direction);
+        all.insert(all.end(), more.begin(), more.end());
+    }
+    return all;
+}
+
+}  // namespace
+
+// The crowned hood filleted with the side that crosses it, r = 4, circular
+// sections, each split exactly along iso-lines into joined faces: the hood
+// along v = 0.9 (the contact runs below the seam only near both ends), 0.5
+// and 0.1 (below the contact), along u near one end, both ends, and into four;
+// the side across the fillet and along it. The split changes nothing: every
+// face's area adds up to the one-face run's within 0.1 % for each support and
+// the fillet, the free boundary is the one-face run's, and every free edge
+// lies on it (within 0.01), so no seam the contact crosses leaves a free edge
+// inside a support.
+TEST_F(FilletSplitSupports, AHoodAndSideSplitAnywhereAreTheOneFaceResult) {
+    const HevKrRefPtr<KrxNurbsDiPar> hood = Hood(), side = Side();
+    const Holder hoodWhole(fillet_pairs::JoinedFaces({hood})), sideWhole(fillet_pairs::JoinedFaces({side}));
+    const auto to = [](const Holder& body) {
+        return Distance([body](const gp_Pnt& p) {
+            const Krx3DPoint point(p.X(), p.Y(), p.Z());
+            return HevKrRefPtr<HevKrTopBody>(body)->ClosestPoint(point, nullptr, nullptr, 0.0);
+        });
+    };
+    const Distance toHood = to(hoodWhole), toSide = to(sideWhole);
+    const SplitRun reference = RunAsTheFeature(hoodWhole, sideWhole, 1, 1, 4.0, 1);
+    const Figures one = Measure(reference.op->filletResult, toHood, toSide);
+    std::printf("one face each: run %d, trimmed %d; hood %.3f, side %.3f, fillet %.3f, free %.3f, %d shell(s), "
+                "valid %d\n",
+                int(reference.ran), reference.trimmed, one.area[0], one.area[1], one.area[2], one.freeBoundary,
+                one.shells, int(one.valid));
+    ASSERT_TRUE(reference.ran);
+    ASSERT_EQ(reference.trimmed, 3);
+    ASSERT_TRUE(one.valid);
+    ASSERT_EQ(one.shells, 1);
+    const struct {
+        const char* name;
+        Surfaces hood, side;
+    } cases[] = {
+        {"hood at v = 0.9", Pieces(hood, {0.9}, 1), {side}},
+        {"hood at v = 0.5", Pieces(hood, {0.5}, 1), {side}},
+        {"hood at v = 0.1", Pieces(hood, {0.1}, 1), {side}},
+        {"hood at u = 0.03 and 0.97", Pieces(hood, {0.03, 0.97}, 0), {side}},
+        {"hood in four at v = 0.9, u = 0.5", Pieces(hood, {0.9}, 1, {0.5}), {side}},
+        {"side at u = 0.5", {hood}, Pieces(side, {0.5}, 0)},
+        {"side at u = 0.02 and 0.98", {hood}, Pieces(side, {0.02, 0.98}, 0)},
+        {"hood at v = 0.9, side at u = 0.5", Pieces(hood, {0.9}, 1), Pieces(side, {0.5}, 0)},
+        {"hood at u = 0.03, side at v = 0.4", Pieces(hood, {0.03}, 0), Pieces(side, {0.4}, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Holder first(fillet_pairs::JoinedFaces(c.hood)), second(fillet_pairs::JoinedFaces(c.side));
+        ASSERT_EQ(HevKrRefPtr<HevKrTopBody>(first)->GetNumberOfFaces(), int(c.hood.size()));
+        ASSERT_EQ(HevKrRefPtr<HevKrTopBody>(second)->GetNumberOfFaces(), int(c.side.size()));
+        const SplitRun run = RunAsTheFeature(first, second, 1, 1, 4.0, 1);
+        const Figures f = Measure(run.op->filletResult, toHood, toSide);
+        double farthest = 0.0;
+        for (const gp_Pnt& m : f.freeMiddles) farthest = std::max(farthest, DistanceToEdges(m, one.freeEdges));
+        std::printf("%-36s run %d, trimmed %d; hood %.3f (%d), side %.3f (%d), fillet %.3f, free %.3f, farthest free "
+                    "edge %.2e, %d shell(s), valid %d\n",
+                    c.name, int(run.ran), run.trimmed, f.area[0], f.count[0], f.area[1], f.count[1], f.area[2],
+                    f.freeBoundary, farthest, f.shells, int(f.valid));
+        ASSERT_TRUE(run.ran);
+        EXPECT_EQ(run.trimmed, 3);
+        ASSERT_TRUE(f.converted);
+        EXPECT_TRUE(f.valid);
+        EXPECT_EQ(f.shells, 1);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.area[k], one.area[k], 0.001 * one.area[k]) << k;
+        EXPECT_NEAR(f.freeBoundary, one.freeBoundary, 0.001 * one.freeBoundary);
+        EXPECT_LT(farthest, 0.01);
+    }
+}

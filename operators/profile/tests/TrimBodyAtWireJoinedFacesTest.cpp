@@ -1,0 +1,164 @@
+// Trimming a body of joined faces at a wire that crosses the faces' common
+// edges anywhere: a closed wire whatever point it starts at, its curves'
+// joints on the common edge or not, and an open wire that runs into a face
+// and stops inside it. Every face the wire runs through is cut along it (the
+// kept pieces' areas against the closed form, points on either side of the
+// wire), or the trim answers false; a face the wire runs through is never
+// handed back whole.
+#include "operators/profile/HevKrTopTrimBodyAtWireImpl.h"
+#include "operators/profile/tests/TrimPlateFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/base/tests/UtilityTestSupport.h"
+#include "topology/HevKrTopFaceImpl.h"
+
+namespace {
+
+class TrimBodyAtWireJoinedFaces : public TrimPlateTest {
+protected:
+    static HevKrRefPtr<HevKrTopBodyImpl> ImplOf(const HevKrRefPtr<HevKrTopBody>& body) {
+        return body ? HevKrRefPtr<HevKrTopBodyImpl>(body->GetBodyImpl()) : nullptr;
+    }
+    // The plate x in [0, 4], y in [0, 3], z = 0, as the rectangles
+    // [x0, x1] x [y0, y1] joined into one body.
+    static HevKrRefPtr<HevKrTopBodyImpl> Panels(const std::vector<std::array<double, 4>>& boxes) {
+        std::vector<HevKrRefPtr<HevKrTopObject>> faces;
+        for (const auto& b : boxes) {
+            faces.push_back(HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(UtilityTest::Bilinear(
+                {b[0], b[2], 0}, {b[1], b[2], 0}, {b[0], b[3], 0}, {b[1], b[3], 0}))));
+        }
+        HevKrTopAssembleOperator assemble(faces, nullptr);
+        assemble.SetTolerances(0.01, 0.001);
+        if (!assemble.Execute()) return nullptr;
+        HevKrRefPtr<HevKrTopObject> joined;
+        int count = 0;
+        assemble.GetResultInfo(joined, count);
+        if (count != 1) return nullptr;
+        return ImplOf(HevKrRefPtr<HevKrTopBody>(joined));
+    }
+    static double Area(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces) {
+        double a = 0.0;
+        for (const auto& piece : pieces) {
+            HevKrTopBodyImpl::FaceList faces;
+            piece->GetFaces(faces);
+            for (const auto& f : faces) a += f->GetArea();
+        }
+        return a;
+    }
+    static bool Contains(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, const Krx3DPoint& p) {
+        for (const auto& piece : pieces) {
+            const double d = piece->ClosestPoint(p);
+            if (d >= 0.0 && d < 1e-6) return true;
+        }
+        return false;
+    }
+};
+
+// A closed polygon on the plate of two faces joined along x = 2: the
+// square [1, 3] x [0.5, 2.5] and the diamond with its corners at (2, 0.5),
+// (3, 1.5), (2, 2.5), (1, 1.5) (two of them on the common edge), each
+// starting in the left face, in the right face, or where it crosses the
+// common edge. Kept on the one side it is the polygon's inside (4 and 2 in
+// closed form), on the other the plate around it; both faces are cut.
+TEST_F(TrimBodyAtWireJoinedFaces, AClosedWireCutsBothFacesWhereverItStarts) {
+    const std::vector<Krx3DPoint> square{{1, 0.5, 0}, {3, 0.5, 0}, {3, 2.5, 0}, {1, 2.5, 0}};
+    const std::vector<Krx3DPoint> diamond{{2, 0.5, 0}, {3, 1.5, 0}, {2, 2.5, 0}, {1, 1.5, 0}};
+    const struct {
+        const char* name;
+        const std::vector<Krx3DPoint>* corners;
+        Krx3DPoint start;  // on the polygon, before corner `first`
+        int first;
+        double inside;
+    } cases[] = {
+        {"square from the left face", &square, {1, 1.5, 0}, 0, 4.0},
+        {"square from the right face", &square, {3, 1.0, 0}, 2, 4.0},
+        {"square from the common edge", &square, {2, 0.5, 0}, 1, 4.0},
+        {"diamond from the left face", &diamond, {1.5, 1.0, 0}, 0, 2.0},
+        {"diamond from the right face", &diamond, {2.5, 2.0, 0}, 2, 2.0},
+        {"diamond from a corner on the common edge", &diamond, {2, 0.5, 0}, 1, 2.0},
+    };
+    const HevKrRefPtr<HevKrTopBodyImpl> plate = Panels({{0, 2, 0, 3}, {2, 4, 0, 3}});
+    ASSERT_TRUE(plate);
+    ASSERT_EQ(plate->GetNumberOfFaces(), 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Krx3DPoint> points{c.start};
+        for (size_t k = 0; k < c.corners->size(); ++k) {
+            const Krx3DPoint& p = (*c.corners)[(size_t(c.first) + k) % c.corners->size()];
+            if (p.DistanceTo(points.back()) > 1e-9) points.push_back(p);
+        }
+        points.push_back(c.start);
+        const HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(points));
+        ASSERT_TRUE(wire);
+        double total = 0.0;
+        int insides = 0;
+        // The side point on the polygon's left side, the direction along
+        // the plate's normal or against it: the one side, then the other.
+        for (double towards : {1.0, -1.0}) {
+            HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+            op.SetSidePoint(Krx3DPoint(c.corners == &square ? 1.0 : 1.5, c.corners == &square ? 1.5 : 1.0, 0),
+                            Krx3DVector(0, 0, towards), 0);
+            ASSERT_TRUE(op.Run()) << towards;
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;
+            op.GetResults(pieces);
+            const double area = Area(pieces);
+            const bool inside = Contains(pieces, Krx3DPoint(2.0, 1.5, 0));
+            std::printf("%-42s towards %2.0f: %zu piece(s), area %.6f, holds the middle %d\n", c.name, towards,
+                        pieces.size(), area, int(inside));
+            EXPECT_NEAR(area, inside ? c.inside : 12.0 - c.inside, 1e-6) << towards;
+            // Either side of the wire in each face: inside near the middle,
+            // outside at the plate's corners.
+            for (const Krx3DPoint& in : {Krx3DPoint(1.9, 1.5, 0), Krx3DPoint(2.1, 1.5, 0)}) {
+                EXPECT_EQ(Contains(pieces, in), inside) << towards;
+            }
+            for (const Krx3DPoint& out : {Krx3DPoint(0.2, 0.2, 0), Krx3DPoint(3.8, 2.8, 0)}) {
+                EXPECT_NE(Contains(pieces, out), inside) << towards;
+            }
+            total += area;
+            insides += inside ? 1 : 0;
+        }
+        EXPECT_EQ(insides, 1);
+        EXPECT_NEAR(total, 12.0, 1e-6);
+    }
+}
+
+// An open wire that enters the lower face across the common edge y = 1.5
+// and stops inside it, at one end or at both: no cut along it separates the
+// body, so the trim answers false and hands out nothing, whichever side is
+// asked for; never the lower face whole beside the upper face cut, with the
+// wire's ends left as a slit.
+TEST_F(TrimBodyAtWireJoinedFaces, AWireStoppingInsideAFaceIsNoCut) {
+    const HevKrRefPtr<HevKrTopBodyImpl> plate = Panels({{0, 4, 0, 1.5}, {0, 4, 1.5, 3}});
+    ASSERT_TRUE(plate);
+    const struct {
+        const char* name;
+        std::vector<Krx3DPoint> points;
+    } cases[] = {
+        {"stopping inside at both ends", {{0.5, 1.0, 0}, {1, 2, 0}, {3, 2, 0}, {3.5, 1.0, 0}}},
+        {"stopping inside at its end", {{-1, 2, 0}, {3, 2, 0}, {3.5, 1.0, 0}}},
+        {"stopping inside, crossing at a joint", {{0.5, 1.0, 0}, {1, 1.5, 0}, {1, 2, 0}, {3, 2, 0}, {3.5, 1.0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(c.points));
+        for (double towards : {1.0, -1.0}) {
+            HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+            op.SetSidePoint(Krx3DPoint(2, 2, 0), Krx3DVector(0, 0, towards), 0);
+            const bool ran = op.Run();
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;
+            op.GetResults(pieces);
+            std::printf("%-38s towards %2.0f: run %d, %zu piece(s), area %.6f\n", c.name, towards, int(ran),
+                        pieces.size(), Area(pieces));
+            EXPECT_FALSE(ran) << towards;
+            EXPECT_TRUE(pieces.empty()) << towards;
+        }
+    }
+}
+
+}  // namespace
