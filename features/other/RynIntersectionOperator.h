@@ -1,8 +1,9 @@
 // The build operator of the intersection-curve feature ("HevKrIntersection"):
 // the intersection curves of two bodies, or of a body and a construction
 // plane, converted to Bezier form, joined where they meet and measured
-// against both bodies and against their intersection searched apart. A construction plane takes part as a plane patch centred
-// on the first body and wider than it on every side.
+// against both bodies and against their intersection searched apart. A
+// construction plane takes part as a plane patch centred on the first body
+// and wider than it on every side.
 #pragma once
 
 #include "features/surface/RynDatumModelingOperator.h"

@@ -387,7 +387,9 @@ protected:
             resultEnds.emplace_back(p0, p1);
         }
         const int expectedPieces = row.pieces >= 0 ? row.pieces : (branchEnds.empty() ? -1 : PiecesOf(branchEnds, 1e-3));
-        if (expectedPieces >= 0) EXPECT_EQ(PiecesOf(resultEnds, tolerance), expectedPieces);
+        if (expectedPieces >= 0) {
+            EXPECT_EQ(PiecesOf(resultEnds, tolerance), expectedPieces);
+        }
         auto onABoundary = [&](const Krx3DPoint& p) {
             for (const Handle(Geom_BSplineSurface)& s : {a, b}) {
                 double u0, u1, v0, v1;
@@ -403,7 +405,9 @@ protected:
                 for (std::size_t j = 0; j < resultEnds.size() && !meets; ++j)
                     meets = j != i && (end.DistanceTo(resultEnds[j].first) <= tolerance ||
                                        end.DistanceTo(resultEnds[j].second) <= tolerance);
-                if (!meets) EXPECT_TRUE(onABoundary(end)) << end[0] << " " << end[1] << " " << end[2];
+                if (!meets) {
+                    EXPECT_TRUE(onABoundary(end)) << end[0] << " " << end[1] << " " << end[2];
+                }
             }
         }
         std::fprintf(stderr, "  %s, order %d: %zu edges, deviation %.3g (measured %.3g: off %.3g, missing %.3g, away %.3g)\n",
