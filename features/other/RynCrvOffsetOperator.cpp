@@ -719,6 +719,18 @@ int RynCrvOffsetOperator::Execute(int mode) {
     }
     if (!(deviation <= tolerance) || !(surfaceDeviation <= tolerance)) {
         SetResult(HevKrRefPtr<HevKrTopObject>());
+        // An input curve that is off its support cannot be offset along
+        // it within the tolerance: that is the reason, with its own figure,
+        // not the offset's.
+        if (support) {
+            const HevKrMeasuredDeviation off =
+                HevKrMeasureBodyCurvesDeviation(*curve, HevKrDistanceToFaceSurfaces(*support));
+            if (off.valid && off.deviation > tolerance) {
+                PostErrorMessage("InputCurveOffSupport", kCoOffsetMessages,
+                                 {CoFigure(off.deviation), CoFigure(tolerance)}, 3);
+                return 3;
+            }
+        }
         PostErrorMessage("OffsetOutsideTolerance", kCoOffsetMessages,
                          {CoFigure(std::max(deviation, surfaceDeviation)), CoFigure(tolerance)}, 3);
         return 3;
