@@ -593,7 +593,7 @@ HevKrDistanceReference DistanceToIntersection(const CheckSurface& a, const Check
 // and the iso-curves of a small window around it are searched as above.
 void CrossingsNearTangency(const CheckSurface& a, const CheckSurface& b, const HevKrTopBody& result, double tolerance,
                            Crossings& out) {
-    constexpr double kNearlyParallel = 0.15;  // radians
+    constexpr double kNearlyParallel = 0.06;  // radians
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     result.GetEdges(edges);
     struct Candidate {
@@ -629,6 +629,7 @@ void CrossingsNearTangency(const CheckSurface& a, const CheckSurface& b, const H
         }
     }
     const double onTolerance = 1e-6 * tolerance;
+    std::vector<Krx3DPoint> tangencies;
     for (const Candidate& c : candidates) {
         // Newton on a's parameters: b's normal at the foot, in a's tangent
         // plane, vanishes at the point of tangency.
@@ -676,7 +677,14 @@ void CrossingsNearTangency(const CheckSurface& a, const CheckSurface& b, const H
         const Krx3DPoint t = a.At(uv);
         double g[2] = {0, 0};
         const double d = b.Foot(t, g, false);
-        if (ok && d >= 0.0 && d <= onTolerance) out.points.push_back(t);
+        if (!ok || !(d >= 0.0 && d <= onTolerance)) continue;
+        // Several samples near one point of tangency lead to it: searched
+        // once.
+        bool seen = false;
+        for (const Krx3DPoint& q : tangencies) seen = seen || q.DistanceTo(t) <= 10.0 * tolerance;
+        if (seen) continue;
+        tangencies.push_back(t);
+        out.points.push_back(t);
         // The window around it: a few units of model space, in a's
         // parameters by its derivatives there.
         Krx3DVector su, sv;

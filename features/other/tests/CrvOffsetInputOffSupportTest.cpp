@@ -2,13 +2,16 @@
 // support: the offset cannot keep both to the asked length and to the
 // support, and the refusal names the input's distance from the support
 // (measured apart by OpenCASCADE's projection), not a figure of the offset.
-// An input lying on the support is never blamed.
+// An input lying on the support is never blamed. An input of pieces that do
+// not meet is refused naming them.
 #include "features/other/RynCrvOffsetOperator.h"
 #include "features/other/tests/ConstructionCurveTestSupport.h"
 #include "features/other/tests/ConstructionShapes.h"
 #include "features/other/tests/OperatorTestFixture.h"
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrString.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_polycurve.h"
 #include "model/document/tests/StandInDocument.h"
 #include "testing/OrvaneDenseOracle.h"
 #include "testing/OrvaneOcctTwins.h"
@@ -104,8 +107,38 @@ TEST_F(CrvOffsetOffSupportTest, AnInputOffItsSupportIsNamedWithItsDistance) {
     }
 }
 
+// An input of pieces that do not meet (as the branches of an intersection
+// that leave a surface's edge) is refused naming the count; pieces that meet
+// end to end are one curve and are offset.
+TEST_F(CrvOffsetOffSupportTest, AnInputOfPiecesApartIsRefusedNamingThem) {
+    const struct {
+        double gap;
+        int pieces;
+    } rows[] = {{0.0, 1}, {5.0, 2}, {0.5, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("gap " + std::to_string(row.gap));
+        ON_PolyCurve chain;
+        chain.Append(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(40, 0, 0)));
+        chain.Append(new ON_LineCurve(ON_3dPoint(40 + row.gap, 0, 0), ON_3dPoint(100, 0, 0)));
+        SetInput(u"InputCurve", Doc()->AddCurveObject(chain));
+        List().SetDouble(W(u"OffsetValue1"), 5.0);
+        List().SetDouble(W(u"OffsetValue2"), 5.0);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        const int answer = op->Execute(0);
+        if (row.pieces == 1) {
+            EXPECT_EQ(answer, 0) << (PostedKeys().empty() ? "" : PostedKeys().front());
+            EXPECT_FALSE(Posted("InputCurveInPieces"));
+            continue;
+        }
+        EXPECT_EQ(answer, 3);
+        EXPECT_FALSE(op->GetResult());
+        ASSERT_TRUE(Posted("InputCurveInPieces")) << (PostedKeys().empty() ? "" : PostedKeys().front());
+        EXPECT_EQ(FirstFigure("InputCurveInPieces"), row.pieces);
+    }
+}
+
 TEST(CrvOffsetOffSupportMessages, TheRefusalHasTextsInBothLanguages) {
-    ExpectTextsInBothLanguages({{"ZorCrvOffsetDlgWnd", "InputCurveOffSupport"}});
+    ExpectTextsInBothLanguages({{"ZorCrvOffsetDlgWnd", "InputCurveOffSupport"}, {"ZorCrvOffsetDlgWnd", "InputCurveInPieces"}});
 }
 
 }  // namespace crv_offset_off_support_test
