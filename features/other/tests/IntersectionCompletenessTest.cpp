@@ -20,6 +20,7 @@
 #include "features/other/tests/OperatorTestFixture.h"
 
 #include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrString.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/tests/StandInDocument.h"
 #include "testing/OrvaneDenseOracle.h"
@@ -256,7 +257,13 @@ protected:
             ASSERT_EQ(keys.size(), 1u);
             EXPECT_TRUE(keys.front() == "IntersectionOutsideTolerance" || keys.front() == "IntersectionNotTraced")
                 << keys.front();
-            std::fprintf(stderr, "  %s, order %d: refused (%s)\n", row.name.c_str(), order, keys.front().c_str());
+            std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
+            HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
+            const std::string figure = !all.empty() && all.front()->GetArgumentCount() > 0
+                                           ? ToUtf8StdString(all.front()->GetArgumentList().front())
+                                           : std::string();
+            std::fprintf(stderr, "  %s, order %d: refused (%s %s)\n", row.name.c_str(), order, keys.front().c_str(),
+                         figure.c_str());
             return;
         }
         HevKrTopBody* result = AsBody(op->GetResult());
@@ -298,9 +305,8 @@ protected:
             ASSERT_NE(mono, nullptr);
             twins.push_back(OrvaneOcctTwins::CurveTwin(*mono));
         }
-        // Both the projection and dense samples refined by golden section
-        // give points of the curve: the nearer of the two (the projection
-        // misses a foot now and then on curves of many spans).
+        // Dense samples of the twins refined by golden section (OpenCASCADE's
+        // projection misses a foot now and then on curves of many spans).
         struct TwinSample {
             std::size_t twin;
             double t;
@@ -316,7 +322,6 @@ protected:
         }
         auto fromResult = [&](const Krx3DPoint& p) {
             double best = 1e300;
-            for (const Handle(Geom_Curve)& twin : twins) best = std::min(best, oracle::FromCurve(twin, p));
             // The nearest sample: every 20th first, then around the few
             // coarse ones that could be nearest.
             std::size_t near = 0;
