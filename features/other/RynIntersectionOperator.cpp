@@ -721,14 +721,26 @@ Crossings SearchCrossings(const CheckSurface& a, const CheckSurface& b, double t
 // A point followed onto both surfaces from near them (their feet taken in
 // turn); false when it does not settle on both within `onTolerance`.
 bool OntoBoth(const CheckSurface& a, const CheckSurface& b, Krx3DPoint& p, double* ua, double* ub, double onTolerance) {
-    for (int it = 0; it < 30; ++it) {
+    // The point moved onto the line where both tangent planes at its feet
+    // meet (the smallest such move where the planes nearly coincide), the
+    // feet taken again, until it lies on both.
+    for (int it = 0; it < 40; ++it) {
         const double da = a.Foot(p, ua, true);
-        if (da < 0.0) return false;
-        const Krx3DPoint pa = a.At(ua);
-        const double db = b.Foot(pa, ub, true);
-        if (db < 0.0) return false;
-        p = b.At(ub);
-        if (db <= onTolerance && a.Foot(p, ua, true) <= onTolerance) return true;
+        const double db = b.Foot(p, ub, true);
+        if (da < 0.0 || db < 0.0) return false;
+        if (da <= onTolerance && db <= onTolerance) return true;
+        const Krx3DVector na = a.Normal(ua), nb = b.Normal(ub);
+        const double c = na.Dot(nb);
+        const double ra = na.Dot(a.At(ua) - p), rb = nb.Dot(b.At(ub) - p);
+        const double det = 1.0 - c * c;
+        double alpha = 0.0, beta = 0.0;
+        if (det > 1e-12) {
+            alpha = (ra - c * rb) / det;
+            beta = (rb - c * ra) / det;
+        } else {
+            alpha = 0.5 * (ra + (c > 0.0 ? rb : -rb));
+        }
+        p = p + na * alpha + nb * beta;
     }
     return false;
 }
