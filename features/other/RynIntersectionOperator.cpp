@@ -351,6 +351,8 @@ struct Crossings {
 };
 
 constexpr int kCrossingRows = 8;
+// Normals closer than this (radians): near a point of tangency.
+constexpr double kNearTangency = 0.1;
 constexpr int kCrossingSamples = 16;
 
 // Where the iso-curves of `s` cross `o`: the signed distance from `o`
@@ -511,7 +513,8 @@ double NearestDistance(const CheckSurface& s, const CheckSurface& o) {
 // where they are tangent, yet cuts across from one branch to another, is
 // measured by how far it lies from the branches. Feet are followed from the
 // last point's: one reference serves one measurement.
-HevKrDistanceReference DistanceToIntersection(const CheckSurface& a, const CheckSurface& b, double tolerance) {
+HevKrDistanceReference DistanceToIntersection(const CheckSurface& a, const CheckSurface& b, double tolerance,
+                                              const std::vector<Krx3DPoint>* crossings) {
     struct State {
         double ua[2] = {0, 0}, ub[2] = {0, 0};
         bool started = false;
@@ -519,7 +522,7 @@ HevKrDistanceReference DistanceToIntersection(const CheckSurface& a, const Check
         double da = 0.0, db = 0.0;
     };
     auto state = std::make_shared<State>();
-    return [&a, &b, state, tolerance](const Krx3DPoint& p, double*) -> double {
+    return [&a, &b, state, tolerance, crossings](const Krx3DPoint& p, double*) -> double {
         // A local foot farther than the last foot's distance plus the step
         // cannot be the nearest: then the whole surface is searched.
         auto foot = [&](const CheckSurface& s, double* uv, double last) {
@@ -554,34 +557,60 @@ HevKrDistanceReference DistanceToIntersection(const CheckSurface& a, const Check
         state->da = da;
         state->db = db;
         const double onSurfaces = std::max(da, db);
-        double ua[2] = {state->ua[0], state->ua[1]}, ub[2] = {state->ub[0], state->ub[1]};
-        Krx3DPoint x = p;
-        for (int it = 0; it < 12; ++it) {
-            const Krx3DPoint fa = a.At(ua), fb = b.At(ub);
-            const Krx3DVector na = a.Normal(ua), nb = b.Normal(ub);
-            // x = p + alpha na + beta nb on both tangent planes; where the
-            // planes (nearly) coincide, the smallest such move.
-            const double c = na.Dot(nb);
-            const double ra = na.Dot(fa - p), rb = nb.Dot(fb - p);
-            const double det = 1.0 - c * c;
-            double alpha = 0.0, beta = 0.0;
-            if (det > 1e-12) {
-                alpha = (ra - c * rb) / det;
-                beta = (rb - c * ra) / det;
-            } else {
-                alpha = 0.5 * (ra + (c > 0.0 ? rb : -rb));
+        // p's foot on the intersection, the tangent planes taken at the feet
+        // (ua, ub) to begin with: its distance, negative where it does not
+        // settle (then minus the distance to the last point plus that
+        // point's distance from the surfaces).
+        auto footFrom = [&](double* ua, double* ub) {
+            Krx3DPoint x = p;
+            double last = 0.0;
+            for (int it = 0; it < 12; ++it) {
+                const Krx3DPoint fa = a.At(ua), fb = b.At(ub);
+                const Krx3DVector na = a.Normal(ua), nb = b.Normal(ub);
+                // x = p + alpha na + beta nb on both tangent planes; where
+                // the planes (nearly) coincide, the smallest such move.
+                const double c = na.Dot(nb);
+                const double ra = na.Dot(fa - p), rb = nb.Dot(fb - p);
+                const double det = 1.0 - c * c;
+                double alpha = 0.0, beta = 0.0;
+                if (det > 1e-12) {
+                    alpha = (ra - c * rb) / det;
+                    beta = (rb - c * ra) / det;
+                } else {
+                    alpha = 0.5 * (ra + (c > 0.0 ? rb : -rb));
+                }
+                const Krx3DPoint next = p + na * alpha + nb * beta;
+                const double ea = a.Foot(next, ua, true), eb = b.Foot(next, ub, true);
+                if (ea < 0.0 || eb < 0.0) return -(last + 1e300);
+                x = next;
+                // Settled only where it lies on both.
+                if (std::max(ea, eb) <= 1e-10 * (1.0 + p.DistanceTo(Krx3DPoint(0, 0, 0)))) return p.DistanceTo(x);
+                last = p.DistanceTo(x) + std::max(ea, eb);
             }
-            const Krx3DPoint next = p + na * alpha + nb * beta;
-            const double ea = a.Foot(next, ua, true), eb = b.Foot(next, ub, true);
-            if (ea < 0.0 || eb < 0.0) return onSurfaces;
-            const double moved = next.DistanceTo(x);
-            x = next;
-            if (std::max(ea, eb) <= 1e-10 * (1.0 + p.DistanceTo(Krx3DPoint(0, 0, 0))) || moved <= 1e-12) {
-                return std::max(onSurfaces, p.DistanceTo(x));
+            return -last;
+        };
+        double ua[2] = {state->ua[0], state->ua[1]}, ub[2] = {state->ub[0], state->ub[1]};
+        double distance = footFrom(ua, ub);
+        const double unsettled = distance < 0.0 ? -distance : 0.0;
+        // Near a point of tangency the branches cross, and the foot settles
+        // on whichever branch the planes at p's feet lead to: it is sought
+        // from the nearest point found on the intersection too, the nearer
+        // foot kept.
+        if (crossings != nullptr && !crossings->empty() &&
+            a.Normal(state->ua).LineAngleTo(b.Normal(state->ub)) < kNearTangency) {
+            const Krx3DPoint* nearest = &crossings->front();
+            for (const Krx3DPoint& q : *crossings)
+                if (q.DistanceTo(p) < nearest->DistanceTo(p)) nearest = &q;
+            double wa[2] = {state->ua[0], state->ua[1]}, wb[2] = {state->ub[0], state->ub[1]};
+            if (a.Foot(*nearest, wa, false) >= 0.0 && b.Foot(*nearest, wb, false) >= 0.0) {
+                const double other = footFrom(wa, wb);
+                if (other >= 0.0 && (distance < 0.0 || other < distance)) distance = other;
             }
         }
-        // Not settled on both: the larger of its distances from them.
-        return std::max(onSurfaces, std::max(a.Foot(x, ua, true), b.Foot(x, ub, true)) + p.DistanceTo(x));
+        if (distance >= 0.0) return std::max(onSurfaces, distance);
+        // Not settled on both: how far it went and how far off both it
+        // stayed (unbounded where a foot failed: unmeasurable).
+        return unsettled < 1e299 ? std::max(onSurfaces, unsettled) : -1.0;
     };
 }
 
@@ -1052,13 +1081,14 @@ int RynIntersectionOperator::Build(int mode) {
     // outside the tolerance is none.
     double deviation = 0.0;
     if (mode != 3) {
+        if (searched) CrossingsNearTangency(*checkA, *checkB, *resultBody, tolerance, crossings);
         const HevKrMeasuredDeviation m =
-            searched ? HevKrMeasureBodyCurvesDeviation(*resultBody, DistanceToIntersection(*checkA, *checkB, tolerance))
+            searched ? HevKrMeasureBodyCurvesDeviation(
+                           *resultBody, DistanceToIntersection(*checkA, *checkB, tolerance, &crossings.points))
                      : LargestDistance(*resultBody, *firstBody, *secondBody);
         bool measured = m.valid;
         deviation = m.deviation;
         if (searched) {
-            CrossingsNearTangency(*checkA, *checkB, *resultBody, tolerance, crossings);
             const Completeness c = MeasureCompleteness(*checkA, *checkB, crossings, *resultBody, tolerance);
             deviation = std::max(deviation, c.distance);
             if (c.unresolved && deviation <= tolerance) {
