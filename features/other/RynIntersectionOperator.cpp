@@ -351,8 +351,6 @@ struct Crossings {
 };
 
 constexpr int kCrossingRows = 8;
-// Normals closer than this (radians): near a point of tangency.
-constexpr double kNearTangency = 0.1;
 constexpr int kCrossingSamples = 16;
 
 // Where the iso-curves of `s` cross `o`: the signed distance from `o`
@@ -513,8 +511,7 @@ double NearestDistance(const CheckSurface& s, const CheckSurface& o) {
 // where they are tangent, yet cuts across from one branch to another, is
 // measured by how far it lies from the branches. Feet are followed from the
 // last point's: one reference serves one measurement.
-HevKrDistanceReference DistanceToIntersection(const CheckSurface& a, const CheckSurface& b, double tolerance,
-                                              const std::vector<Krx3DPoint>* crossings) {
+HevKrDistanceReference DistanceToIntersection(const CheckSurface& a, const CheckSurface& b, double tolerance) {
     struct State {
         double ua[2] = {0, 0}, ub[2] = {0, 0};
         bool started = false;
@@ -522,7 +519,7 @@ HevKrDistanceReference DistanceToIntersection(const CheckSurface& a, const Check
         double da = 0.0, db = 0.0;
     };
     auto state = std::make_shared<State>();
-    return [&a, &b, state, tolerance, crossings](const Krx3DPoint& p, double*) -> double {
+    return [&a, &b, state, tolerance](const Krx3DPoint& p, double*) -> double {
         // A local foot farther than the last foot's distance plus the step
         // cannot be the nearest: then the whole surface is searched.
         auto foot = [&](const CheckSurface& s, double* uv, double last) {
@@ -592,21 +589,6 @@ HevKrDistanceReference DistanceToIntersection(const CheckSurface& a, const Check
         double ua[2] = {state->ua[0], state->ua[1]}, ub[2] = {state->ub[0], state->ub[1]};
         double distance = footFrom(ua, ub);
         const double unsettled = distance < 0.0 ? -distance : 0.0;
-        // Near a point of tangency the branches cross, and the foot settles
-        // on whichever branch the planes at p's feet lead to: it is sought
-        // from the nearest point found on the intersection too, the nearer
-        // foot kept.
-        if (crossings != nullptr && !crossings->empty() &&
-            a.Normal(state->ua).LineAngleTo(b.Normal(state->ub)) < kNearTangency) {
-            const Krx3DPoint* nearest = &crossings->front();
-            for (const Krx3DPoint& q : *crossings)
-                if (q.DistanceTo(p) < nearest->DistanceTo(p)) nearest = &q;
-            double wa[2] = {state->ua[0], state->ua[1]}, wb[2] = {state->ub[0], state->ub[1]};
-            if (a.Foot(*nearest, wa, false) >= 0.0 && b.Foot(*nearest, wb, false) >= 0.0) {
-                const double other = footFrom(wa, wb);
-                if (other >= 0.0 && (distance < 0.0 || other < distance)) distance = other;
-            }
-        }
         if (distance >= 0.0) return std::max(onSurfaces, distance);
         // Not settled on both: how far it went and how far off both it
         // stayed (unbounded where a foot failed: unmeasurable).
@@ -1084,7 +1066,7 @@ int RynIntersectionOperator::Build(int mode) {
         if (searched) CrossingsNearTangency(*checkA, *checkB, *resultBody, tolerance, crossings);
         const HevKrMeasuredDeviation m =
             searched ? HevKrMeasureBodyCurvesDeviation(
-                           *resultBody, DistanceToIntersection(*checkA, *checkB, tolerance, &crossings.points))
+                           *resultBody, DistanceToIntersection(*checkA, *checkB, tolerance))
                      : LargestDistance(*resultBody, *firstBody, *secondBody);
         bool measured = m.valid;
         deviation = m.deviation;
