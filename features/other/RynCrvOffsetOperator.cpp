@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <limits>
 #include <memory>
 
@@ -76,6 +77,43 @@ constexpr double kCoFoldMargin = 1e-6;
 constexpr int kCoFoldSamples = 64;
 
 HevKrWString CoFigure(double value) { return Utf8ToWString(HevKrFormatC("%.4g", value)); }
+
+// How many connected pieces the body's edges form: edges are one piece
+// where their ends meet within the gap.
+int CoConnectedPieces(const HevKrTopBody& body, double gap) {
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body.GetEdges(edges);
+    std::vector<std::pair<Krx3DPoint, Krx3DPoint>> ends;
+    for (const auto& edge : edges) {
+        if (!edge) continue;
+        double t0 = 0.0, t1 = 0.0;
+        edge->GetDomain(t0, t1);
+        Krx3DPoint a, b;
+        edge->Evaluate(t0, a);
+        edge->Evaluate(t1, b);
+        ends.emplace_back(a, b);
+    }
+    const std::size_t n = ends.size();
+    std::vector<std::size_t> parent(n);
+    for (std::size_t i = 0; i < n; ++i) parent[i] = i;
+    auto root = [&](std::size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const auto& a = ends[i];
+            const auto& b = ends[j];
+            if (a.first.DistanceTo(b.first) <= gap || a.first.DistanceTo(b.second) <= gap ||
+                a.second.DistanceTo(b.first) <= gap || a.second.DistanceTo(b.second) <= gap) {
+                parent[root(i)] = root(j);
+            }
+        }
+    }
+    int pieces = 0;
+    for (std::size_t i = 0; i < n; ++i) pieces += root(i) == i ? 1 : 0;
+    return pieces;
+}
 
 bool CoIsPlanar(const HevKrTopBody& support) {
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
@@ -551,6 +589,14 @@ int RynCrvOffsetOperator::Execute(int mode) {
     }
     HevKrRefPtr<HevKrTopBody> curve = GetActiveInputCurve();
     if (!curve) return 3;
+    // An offset follows one connected curve: an input of pieces that do not
+    // meet (the branches of an intersection that leave a surface's edge)
+    // would be offset as one curve across the gaps between them.
+    const int pieces = CoConnectedPieces(*curve, list->GetDouble(CoW(u"ApproxTolerance")));
+    if (pieces > 1) {
+        PostErrorMessage("InputCurveInPieces", kCoOffsetMessages, {Utf8ToWString(std::to_string(pieces))}, 3);
+        return 3;
+    }
 
     m_offset.Reset();
     m_flange.Reset();
@@ -719,6 +765,18 @@ int RynCrvOffsetOperator::Execute(int mode) {
     }
     if (!(deviation <= tolerance) || !(surfaceDeviation <= tolerance)) {
         SetResult(HevKrRefPtr<HevKrTopObject>());
+        // An input curve that is off its support cannot be offset along
+        // it within the tolerance: that is the reason, with its own figure,
+        // not the offset's.
+        if (support) {
+            const HevKrMeasuredDeviation off =
+                HevKrMeasureBodyCurvesDeviation(*curve, HevKrDistanceToFaceSurfaces(*support));
+            if (off.valid && off.deviation > tolerance) {
+                PostErrorMessage("InputCurveOffSupport", kCoOffsetMessages,
+                                 {CoFigure(off.deviation), CoFigure(tolerance)}, 3);
+                return 3;
+            }
+        }
         PostErrorMessage("OffsetOutsideTolerance", kCoOffsetMessages,
                          {CoFigure(std::max(deviation, surfaceDeviation)), CoFigure(tolerance)}, 3);
         return 3;

@@ -1,8 +1,9 @@
 // The build operator of the intersection-curve feature ("HevKrIntersection"):
 // the intersection curves of two bodies, or of a body and a construction
-// plane, converted to Bezier form, measured against both bodies and joined
-// into one result. A construction plane takes part as a plane patch centred
-// on the first body and wider than it on every side.
+// plane, converted to Bezier form, joined where they meet and measured
+// against both bodies and against their intersection searched apart. A
+// construction plane takes part as a plane patch centred on the first body
+// and wider than it on every side.
 #pragma once
 
 #include "features/surface/RynDatumModelingOperator.h"
@@ -20,7 +21,15 @@ public:
     void CreateParameterList(HevKrRefPtr<HevKrParList>& out) override;
     // 0 with a valid result, 3 without. Missing inputs answer 3 silently;
     // bodies that were there but gave no curve post "SurfacesNotIntersecting"
-    // ("ZorIntersectionDlgWnd"). Mode 3 (an update of a stored feature)
+    // ("ZorIntersectionDlgWnd") where they do not meet, "SurfacesOnlyTouch"
+    // where they meet without crossing, "IntersectionNotTraced" where they
+    // cross. Curves whose ends meet within the tolerance are joined; pieces
+    // apart stay apart in one result. "Deviation" is the larger of the
+    // result's distance from the intersection of both surfaces and the
+    // distance from the result of points of that intersection searched
+    // apart from it (where both inputs are whole surfaces; otherwise its
+    // distance from both); above the tolerance the result is refused with
+    // "IntersectionOutsideTolerance". Mode 3 (an update of a stored feature)
     // skips the measurement and leaves "Deviation" at 0. An "Order" that is
     // no Bezier order (below 2 or above 16) is refused: 3, no message,
     // "Deviation" unchanged.
