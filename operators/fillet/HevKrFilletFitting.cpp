@@ -693,35 +693,45 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
         }
     }
     if (largest < 0.0) return -1.0;
-    // The peak between the samples beside the largest one, by golden
-    // section.
-    double a = us[at > 0 ? at - 1 : at], b = us[at + 1 < us.size() ? at + 1 : at];
+    // The peaks between the samples, by golden section: beside the largest
+    // sample, and in the first and last intervals, where a rail running
+    // into a joint or out to a point where the supports touch may turn
+    // sharply within one interval.
+    const size_t last = us.size() - 1;
+    std::vector<std::pair<double, double>> intervals;
+    intervals.push_back({us[at > 0 ? at - 1 : at], us[at < last ? at + 1 : at]});
+    if (last >= 1) {
+        intervals.push_back({us[0], us[1]});
+        intervals.push_back({us[last - 1], us[last]});
+    }
     const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-    double c = b - g * (b - a), d = a + g * (b - a);
-    double fc = angleAt(c, nullptr), fd = angleAt(d, nullptr);
-    for (int iteration = 0; iteration < 16 && b - a > 1e-9 * (1.0 + std::fabs(b)); ++iteration) {
-        if (fc >= fd) {
-            b = d;
-            d = c;
-            fd = fc;
-            c = b - g * (b - a);
-            fc = angleAt(c, nullptr);
-        } else {
-            a = c;
-            c = d;
-            fc = fd;
-            d = a + g * (b - a);
-            fd = angleAt(d, nullptr);
-        }
-    }
     double best = us[at];
-    if (fc > largest) {
-        largest = fc;
-        best = c;
-    }
-    if (fd > largest) {
-        largest = fd;
-        best = d;
+    for (auto [a, b] : intervals) {
+        double c = b - g * (b - a), d = a + g * (b - a);
+        double fc = angleAt(c, nullptr), fd = angleAt(d, nullptr);
+        for (int iteration = 0; iteration < 16 && b - a > 1e-9 * (1.0 + std::fabs(b)); ++iteration) {
+            if (fc >= fd) {
+                b = d;
+                d = c;
+                fd = fc;
+                c = b - g * (b - a);
+                fc = angleAt(c, nullptr);
+            } else {
+                a = c;
+                c = d;
+                fc = fd;
+                d = a + g * (b - a);
+                fd = angleAt(d, nullptr);
+            }
+        }
+        if (fc > largest) {
+            largest = fc;
+            best = c;
+        }
+        if (fd > largest) {
+            largest = fd;
+            best = d;
+        }
     }
     angleAt(best, &worst);
     return largest;

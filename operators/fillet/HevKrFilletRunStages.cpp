@@ -1037,6 +1037,28 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
             check(surface, u1, v0, body1);
             check(surface, u1, v1, body2);
         }
+        // The improver bent the surface at its joints after its fit was
+        // measured: a rail may now turn away from its support just inside a
+        // joint (where the chain closes over a point at which the supports
+        // touch, most), so the rails are measured again.
+        const bool joined = (before >= 0 && before < flagCount && lists.junctionFlags[size_t(before)] > 0) ||
+                            (after >= 0 && after < flagCount && lists.junctionFlags[size_t(after)] > 0);
+        if (!joined) continue;
+        HevKrRefPtr<HevKrTopFace> face1, face2;
+        if (lists.segments.size() == size_t(n) && lists.segments[size_t(j)]) {
+            lists.segments[size_t(j)]->GetSupportFaces(face1, face2);
+        }
+        for (bool second : {false, true}) {
+            if ((second ? support2Continuity : support1Continuity) < 1) continue;
+            const HevKrRefPtr<HevKrTopFace>& face = second ? face2 : face1;
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            if (face) faces.push_back(face);
+            Krx3DPoint at;
+            const double angle =
+                MeasureRailNormalDeviation(surface, second, 2 * surface.GetNumberOfControlPointsU(), faces, at);
+            if (angle > resultAngleDeviation) resultAngleDeviation = angle;
+            if (angle > normalTolerance) MarkValue(at, angle);
+        }
     }
     if (timer) {
         const double elapsed = timer->GetElapsedSeconds();

@@ -688,9 +688,10 @@ public:
     // support's normal at the rail's closest point, sampled at the surface's
     // U knots and between them, as densely as `samples` sections
     // spread over its U domain (at least two samples a span), and refined
-    // around the largest sample. Rail points whose closest point lies on the
-    // support's boundary off its normal (past the support's edge) are not
-    // measured. The closest points are sought on the support faces given
+    // around the largest sample and in the first and last intervals (where
+    // a rail may turn sharply into a joint). Rail points whose closest point
+    // lies on the support's boundary off its normal (past the support's
+    // edge) are not measured. The closest points are sought on the support faces given
     // (the faces the surface's segments lie on), on the whole support when
     // none is given. -1 when nothing was measured; `worst` is the rail point
     // of the largest angle.
