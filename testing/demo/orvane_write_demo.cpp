@@ -3,7 +3,8 @@
 // --roof-wall | --fill-holes |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features |
-// --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate]
+// --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | --crossing-pipes |
+// --crossing-pipes-seam-below]
 // <path>: writes a model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -42,7 +43,9 @@
 // (periphery-ui.zh3dm) with --periphery-ui, the small models the views'
 // labels are judged on (labels.zh3dm) with --labels, the hood with a side
 // that faces it (hood-side-facing.zh3dm) with --hood-side-facing, a plate with a bump
-// (bump-plate.zh3dm) with --bump-plate, shapes with a closed form for the
+// (bump-plate.zh3dm) with --bump-plate, two crossing pipes with the main
+// pipe's seam through the fillet (crossing-pipes.zh3dm) with
+// --crossing-pipes and away from it with --crossing-pipes-seam-below, shapes with a closed form for the
 // tolerance macros (tolerance-projection.zh3dm, tolerance-offset.zh3dm) with
 // --tolerance-projection and --tolerance-offset, else the
 // demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
@@ -60,6 +63,7 @@
 #include "testing/demo/OrvaneLabelModel.h"
 #include "testing/demo/OrvaneParametricInputs.h"
 #include "testing/demo/OrvanePeripheryUiModel.h"
+#include "testing/demo/OrvanePipesModel.h"
 #include "testing/demo/OrvaneProfileSweep.h"
 #include "testing/demo/OrvaneRoofModels.h"
 #include "testing/demo/OrvaneToleranceModel.h"
@@ -102,7 +106,9 @@ int main(int argc, char** argv)
                             {"--bump-plate", orvane_demo::WriteBumpPlateModel},
                             {"--parametric-inputs", orvane_demo::WriteParametricInputsModel},
                             {"--tolerance-projection", orvane_demo::WriteToleranceProjectionModel},
-                            {"--tolerance-offset", orvane_demo::WriteToleranceOffsetModel}};
+                            {"--tolerance-offset", orvane_demo::WriteToleranceOffsetModel},
+                            {"--crossing-pipes", orvane_demo::WriteCrossingPipesModel},
+                            {"--crossing-pipes-seam-below", orvane_demo::WriteCrossingPipesSeamBelowModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -118,7 +124,8 @@ int main(int argc, char** argv)
                      "--flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
                      "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | "
-                     "--parametric-inputs | --tolerance-projection | --tolerance-offset] "
+                     "--parametric-inputs | --tolerance-projection | --tolerance-offset | --crossing-pipes | "
+                     "--crossing-pipes-seam-below] "
                      "<path.zh3dm>\n");
         return 2;
     }

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
+#include "platform/host/document/rhinoSdk.h"
 #include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/FreshFactoryTest.h"
@@ -233,10 +234,11 @@ SeamPipes SeamPipesTurned(double mainSeam, double branchSeam) {
     return pipes;
 }
 
-SeamRun SeamPipesRun(const SeamPipes& pipes, double radius = 2.0) {
+SeamRun SeamPipesRun(const SeamPipes& pipes, int continuity = 1) {
     return SeamRunAsTheFeature(pipes.main, pipes.branch,
                                SeamSideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
-                               SeamSideOf(pipes.branch, Krx3DPoint(0, -8.5, 20), Krx3DVector(0, -1, 0)), radius, 1);
+                               SeamSideOf(pipes.branch, Krx3DPoint(0, -8.5, 20), Krx3DVector(0, -1, 0)), 2.0,
+                               continuity);
 }
 
 const Distance kOffMain = [](const gp_Pnt& p) { return std::hypot(p.Y(), p.Z()) - 10.0; };
@@ -259,8 +261,10 @@ protected:
 // round its own. The seam turned away below is the reference; the free
 // boundary is the pipes' three end circles 2 (2 pi 10) + 2 pi 9.
 TEST_F(FilletClosedSeam, CrossingPipesGetTheSameRingWhereverEitherSeamIsTurned) {
+  for (int continuity : {2, 1}) {
+    SCOPED_TRACE(testing::Message() << "continuity " << continuity);
     const double freeBoundary = 2.0 * (2.0 * M_PI * 10.0) + 2.0 * M_PI * 9.0;
-    const SeamRun away = SeamPipesRun(SeamPipesTurned(180.0, 270.0));
+    const SeamRun away = SeamPipesRun(SeamPipesTurned(180.0, 270.0), continuity);
     const SeamFigures reference = SeamFiguresOf(away.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
     SeamPrint("main seam 180, branch seam 270 (reference)", away, reference);
     ASSERT_TRUE(SeamWhole(away, reference));
@@ -274,13 +278,14 @@ TEST_F(FilletClosedSeam, CrossingPipesGetTheSameRingWhereverEitherSeamIsTurned) 
         char what[64];
         std::snprintf(what, sizeof what, "main seam %g, branch seam %g", c.main, c.branch);
         SCOPED_TRACE(what);
-        const SeamRun run = SeamPipesRun(SeamPipesTurned(c.main, c.branch));
+        const SeamRun run = SeamPipesRun(SeamPipesTurned(c.main, c.branch), continuity);
         const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
         SeamPrint(what, run, f);
         EXPECT_TRUE(SeamWhole(run, f));
         if (!SeamWhole(run, f)) continue;
         SeamExpectSame(f, reference, 0.001);
     }
+  }
 }
 
 // The main pipe with its parameters exchanged, closed in v instead of u:
@@ -501,5 +506,75 @@ TEST_F(FilletClosedSeam, APipeThroughAPlaneWithItsSeamOnOrBesideAContact) {
         EXPECT_NEAR(f.second, pipeArea, 0.001 * pipeArea);
         EXPECT_NEAR(f.fillet, filletArea, 0.002 * filletArea);
         EXPECT_NEAR(f.freeBoundary, freeBoundary, 0.01);
+    }
+}
+
+namespace {
+
+// A pipe as the host makes it: one face ruled between the plane's circle
+// and the same circle moved `length` along the plane's normal, its seam an
+// edge of the face on both its sides, where the plane's x axis points.
+Holder SeamHostPipe(const ON_Plane& plane, double radius, double length) {
+    const ON_Circle start(plane, radius);
+    ON_Plane endPlane = plane;
+    endPlane.SetOrigin(plane.origin + plane.zaxis * length);
+    const ON_Circle end(endPlane, radius);
+    const ON_ArcCurve from(start), to(end);
+    ON_NurbsSurface* wall = ON_NurbsSurface::CreateRuledSurface(from, to);
+    if (wall == nullptr) return Holder();
+    ON_Brep pipe;
+    pipe.NewFace(*wall);
+    delete wall;
+    return Holder(UtilityTest::BrepBody(pipe));
+}
+
+}  // namespace
+
+// The sides the fillet takes on its supports when none is given: where most
+// of the one support lies against the other. For the crossing pipes made as
+// the host makes them, that is outside both wherever either seam runs; the
+// sides where the ball lies outside both are read from the pipes' own
+// normals. With them the ring is the one of the seam turned away.
+TEST_F(FilletClosedSeam, TheSidesTakenForCrossingPipesDoNotTurnWithTheirSeams) {
+    const struct {
+        double main, branch;
+    } cases[] = {{180, 0}, {0, 0}, {45, 0}, {90, 0}, {137, 0}, {270, 0}, {0, 90}, {0, 180}, {180, 225}};
+    double reference = 0.0;
+    for (const auto& c : cases) {
+        char what[64];
+        std::snprintf(what, sizeof what, "main seam %g, branch seam %g", c.main, c.branch);
+        SCOPED_TRACE(what);
+        const double a = c.main * M_PI / 180.0, b = c.branch * M_PI / 180.0;
+        // The main pipe's seam turned a from the top towards -y, its normal
+        // +x; the branch's from +x towards +y, its normal +z.
+        SeamPipes pipes;
+        pipes.main = SeamHostPipe(ON_Plane(ON_3dPoint(-30, 0, 0), ON_3dVector(0, -std::sin(a), std::cos(a)),
+                                           ON_3dVector(0, -std::cos(a), -std::sin(a))),
+                                  10.0, 60.0);
+        pipes.branch = SeamHostPipe(ON_Plane(ON_3dPoint(0, 0.5, 0), ON_3dVector(std::cos(b), std::sin(b), 0),
+                                             ON_3dVector(-std::sin(b), std::cos(b), 0)),
+                                    9.0, 30.0);
+        ASSERT_TRUE(pipes.main && pipes.branch);
+        const int outside1 = SeamSideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1));
+        const int outside2 = SeamSideOf(pipes.branch, Krx3DPoint(0, -8.5, 20), Krx3DVector(0, -1, 0));
+        fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(2.0, 0, 0, 2, 0.01));
+        driver.withPick = false;
+        HevKrRefPtr<HevKrTopFilletOperator310> op(
+            dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+        driver.SetUp(*op, pipes.main, pipes.branch, Holder(), true);
+        int side1 = 0, side2 = 0;
+        op->ComputeOrientations(side1, side2);
+        std::printf("%-32s sides %d %d, outside both %d %d\n", what, side1, side2, outside1, outside2);
+        EXPECT_EQ(side1, outside1);
+        EXPECT_EQ(side2, outside2);
+        const SeamRun run = SeamRunAsTheFeature(pipes.main, pipes.branch, side1, side2, 2.0, 2);
+        const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
+        SeamPrint(what, run, f);
+        EXPECT_TRUE(SeamWhole(run, f));
+        if (!SeamWhole(run, f)) continue;
+        EXPECT_GE(f.angle, 359.0);
+        const double total = f.first + f.second + f.fillet;
+        if (reference == 0.0) reference = total;
+        EXPECT_NEAR(total, reference, 0.001 * reference);
     }
 }
