@@ -675,8 +675,8 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
     const std::vector<double>& knots = surface.GetKnotVectorU().GetKnots();
     if (knots.size() < 2 || !(u1 > u0)) return -1.0;
     const double spacing = (u1 - u0) / std::max(samples, 1);
-    // Near joints only: the first and last three spans, where moving the
-    // surface's first three rows of control points moves it.
+    // The spans sampled: all, or at joints the three next to each, which
+    // are what moving a surface's first three rows of control points moves.
     std::vector<double> spans;
     for (size_t k = 0; k + 1 < knots.size(); ++k) {
         const double a = std::max(knots[k], u0), b = std::min(knots[k + 1], u1);
