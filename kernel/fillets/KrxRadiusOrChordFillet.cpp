@@ -99,6 +99,12 @@ bool KrxRadiusOrChordFillet::IsSameBoundarySolution(const double* mid1, const do
     return Vec3SquaredDistance(mid1, mid2) < 1e-6;
 }
 
+bool KrxRadiusOrChordFillet::AreOppositeBoundaries(int code1, int code2) {
+    // Codes 1 to 4 are u min, u max, v min, v max of the first support, 5
+    // to 8 the same of the second.
+    return code1 != code2 && (code1 - 1) / 2 == (code2 - 1) / 2;
+}
+
 bool KrxRadiusOrChordFillet::IsInsideEdgeRange(double parameter, double low, double high, double tolerance) {
     return parameter > low - tolerance && parameter < high + tolerance;
 }
@@ -176,6 +182,11 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
             const double* mid = edge.GetContactMidPoint();
             bool duplicate = false;
             for (const Solution& s : out) {
+                // The same section on both sides of a closed support's seam
+                // starts two traces, one into each side.
+                if (AreOppositeBoundaries(s.code, k)) {
+                    continue;
+                }
                 double m[3];
                 for (int c = 0; c < 3; ++c) {
                     m[c] = (s.p1[c] + s.p2[c]) / 2;
@@ -347,6 +358,12 @@ bool KrxRadiusOrChordFillet::Compute() {
                     }
                     for (size_t j = 0; j < solutions.size(); ++j) {
                         const Solution& s = solutions[j];
+                        // Reaching a closed support's seam from one side
+                        // leaves the start on its other side to its own
+                        // trace.
+                        if (AreOppositeBoundaries(s.code, b)) {
+                            continue;
+                        }
                         const double rho = std::min(1.0, 0.01 * Vec3SquaredDistance(s.p1, s.p2));
                         if (Vec3SquaredDistance(p1, s.p1) <= rho && Vec3SquaredDistance(p2, s.p2) <= rho &&
                             (!m_variable || std::fabs(s.x[4] - w) <= 1.0)) {
@@ -375,6 +392,18 @@ bool KrxRadiusOrChordFillet::Compute() {
                     delta = (std::fabs(w - s.x[4]) + delta) / 2;
                 }
                 const double tau = std::min(1.0, 0.1 * std::sqrt(Vec3SquaredDistance(s.p1, s.p2)));
+                // On a closed support the trace passes the start's point on
+                // the far side of the seam: there the parameter the start's
+                // boundary fixes lies nearer the opposite boundary.
+                {
+                    const int component = (s.code - 1) / 2;
+                    const int opposite = s.code % 2 == 1 ? s.code + 1 : s.code - 1;
+                    double value = 0.0;
+                    table.Evaluate(t, component, component + 1, 0, &value);
+                    if (std::fabs(value - bounds[opposite - 1]) < std::fabs(value - bounds[s.code - 1])) {
+                        continue;
+                    }
+                }
                 if (!(delta < tau) || !(t > table.GetStartParameter() - 0.1) ||
                     !(t < table.GetEndParameter() + 0.1)) {
                     continue;

@@ -61,6 +61,9 @@ public:
     // only when its free edge parameter lies strictly inside the edge's
     // range widened by the tolerance.
     static bool IsSameBoundarySolution(const double* mid1, const double* mid2);
+    // Whether two boundary codes (1 to 8) are the two ends of one parameter
+    // of one support: the sides of its seam where the support is closed.
+    static bool AreOppositeBoundaries(int code1, int code2);
     static bool IsInsideEdgeRange(double parameter, double low, double high, double tolerance);
     // Number of boundary solutions of the last Compute (before tracing).
     int GetBoundarySolutionCount() const { return m_boundarySolutionCount; }

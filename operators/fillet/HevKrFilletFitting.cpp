@@ -567,7 +567,7 @@ HevKrRefPtr<KrxNurbsDiPar> HevKrTopFilletOperator310::FitStrip(Segment* segment,
 double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar& surface, bool secondRail,
                                                              int samples,
                                                              const std::vector<HevKrRefPtr<HevKrTopFace>>& faces,
-                                                             Krx3DPoint& worst) const {
+                                                             Krx3DPoint& worst, int joints) const {
     const HevKrRefPtr<HevKrTopBody> support(secondRail ? support2 : support1);
     if (!support && faces.empty()) return -1.0;
     // The closest point on the faces (or the support) with its normal: the
@@ -675,14 +675,26 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
     const std::vector<double>& knots = surface.GetKnotVectorU().GetKnots();
     if (knots.size() < 2 || !(u1 > u0)) return -1.0;
     const double spacing = (u1 - u0) / std::max(samples, 1);
-    std::vector<double> us;
+    // The spans sampled: all, or at joints the three next to each, which
+    // are what moving a surface's first three rows of control points moves.
+    std::vector<double> spans;
     for (size_t k = 0; k + 1 < knots.size(); ++k) {
         const double a = std::max(knots[k], u0), b = std::min(knots[k + 1], u1);
-        if (!(b > a)) continue;
+        if (b > a) spans.push_back(a), spans.push_back(b);
+    }
+    const size_t count = spans.size() / 2;
+    auto taken = [&](size_t k) {
+        return joints == 0 || ((joints & 1) && k < 3) || ((joints & 2) && k + 3 >= count);
+    };
+    std::vector<double> us;
+    for (size_t k = 0; k < count; ++k) {
+        if (!taken(k)) continue;
+        const double a = spans[2 * k], b = spans[2 * k + 1];
         const int m = std::max(2, static_cast<int>(std::ceil((b - a) / spacing)));
         for (int j = 0; j < m; ++j) us.push_back(a + (b - a) * j / m);
+        if (k + 1 == count || !taken(k + 1)) us.push_back(b);
     }
-    us.push_back(u1);
+    if (us.empty()) return -1.0;
     double largest = -1.0;
     size_t at = 0;
     for (size_t i = 0; i < us.size(); ++i) {
@@ -694,34 +706,43 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
     }
     if (largest < 0.0) return -1.0;
     // The peak between the samples beside the largest one, by golden
-    // section.
-    double a = us[at > 0 ? at - 1 : at], b = us[at + 1 < us.size() ? at + 1 : at];
+    // section; at a joint also the one in the interval next to it, where a
+    // rail bent into the joint (and most, where the chain closes over a
+    // point at which the supports touch) may turn sharply within one
+    // interval.
+    const size_t last = us.size() - 1;
+    std::vector<std::pair<double, double>> intervals;
+    intervals.push_back({us[at > 0 ? at - 1 : at], us[at < last ? at + 1 : at]});
+    if ((joints & 1) && last >= 1) intervals.push_back({us[0], us[1]});
+    if ((joints & 2) && last >= 1) intervals.push_back({us[last - 1], us[last]});
     const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-    double c = b - g * (b - a), d = a + g * (b - a);
-    double fc = angleAt(c, nullptr), fd = angleAt(d, nullptr);
-    for (int iteration = 0; iteration < 16 && b - a > 1e-9 * (1.0 + std::fabs(b)); ++iteration) {
-        if (fc >= fd) {
-            b = d;
-            d = c;
-            fd = fc;
-            c = b - g * (b - a);
-            fc = angleAt(c, nullptr);
-        } else {
-            a = c;
-            c = d;
-            fc = fd;
-            d = a + g * (b - a);
-            fd = angleAt(d, nullptr);
-        }
-    }
     double best = us[at];
-    if (fc > largest) {
-        largest = fc;
-        best = c;
-    }
-    if (fd > largest) {
-        largest = fd;
-        best = d;
+    for (auto [a, b] : intervals) {
+        double c = b - g * (b - a), d = a + g * (b - a);
+        double fc = angleAt(c, nullptr), fd = angleAt(d, nullptr);
+        for (int iteration = 0; iteration < 16 && b - a > 1e-9 * (1.0 + std::fabs(b)); ++iteration) {
+            if (fc >= fd) {
+                b = d;
+                d = c;
+                fd = fc;
+                c = b - g * (b - a);
+                fc = angleAt(c, nullptr);
+            } else {
+                a = c;
+                c = d;
+                fc = fd;
+                d = a + g * (b - a);
+                fd = angleAt(d, nullptr);
+            }
+        }
+        if (fc > largest) {
+            largest = fc;
+            best = c;
+        }
+        if (fd > largest) {
+            largest = fd;
+            best = d;
+        }
     }
     angleAt(best, &worst);
     return largest;

@@ -979,6 +979,10 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     }
     std::vector<KrxNurbsDiPar*> surfaces;
     for (auto& s : lists.surfaces) surfaces.push_back(s.Get());
+    // The surfaces as fitted and measured, to tell which the improver moves.
+    std::vector<KrxNurbsDiPar> fitted;
+    fitted.reserve(lists.surfaces.size());
+    for (auto& s : lists.surfaces) fitted.push_back(*s);
     std::vector<int> codes = lists.junctionFlags;
     double deviation = improver->Run(1, lists.closed != 0, codes, surfaces, orderDefMode == -1, &flags, false);
     resultInternalNormalDeviation = deviation;
@@ -1036,6 +1040,30 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
         if (support2Continuity >= 1 && after >= 0 && after < flagCount && lists.junctionFlags[size_t(after)] > 0) {
             check(surface, u1, v0, body1);
             check(surface, u1, v1, body2);
+        }
+        // The improver bent the surface at its joints after its fit was
+        // measured: a rail may now turn away from its support just inside a
+        // joint (where the chain closes over a point at which the supports
+        // touch, most), so the rails of a surface it moved are measured
+        // again there.
+        const int joints =
+            ((before >= 0 && before < flagCount && lists.junctionFlags[size_t(before)] > 0) ? 1 : 0) |
+            ((after >= 0 && after < flagCount && lists.junctionFlags[size_t(after)] > 0) ? 2 : 0);
+        if (joints == 0 || (size_t(j) < fitted.size() && surface.IsEqual(fitted[size_t(j)], 0.0))) continue;
+        HevKrRefPtr<HevKrTopFace> face1, face2;
+        if (lists.segments.size() == size_t(n) && lists.segments[size_t(j)]) {
+            lists.segments[size_t(j)]->GetSupportFaces(face1, face2);
+        }
+        for (bool second : {false, true}) {
+            if ((second ? support2Continuity : support1Continuity) < 1) continue;
+            const HevKrRefPtr<HevKrTopFace>& face = second ? face2 : face1;
+            std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+            if (face) faces.push_back(face);
+            Krx3DPoint at;
+            const double angle = MeasureRailNormalDeviation(surface, second, 2 * surface.GetNumberOfControlPointsU(),
+                                                            faces, at, joints);
+            if (angle > resultAngleDeviation) resultAngleDeviation = angle;
+            if (angle > normalTolerance) MarkValue(at, angle);
         }
     }
     if (timer) {

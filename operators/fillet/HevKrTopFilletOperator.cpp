@@ -396,21 +396,57 @@ int FilletSupportSide(const HevKrRefPtr<HevKrTopBody>& sample, const HevKrRefPtr
             ++positive;
         }
     };
+    // A closed face's own seam (an edge both of whose sides are that face)
+    // bounds nothing: where it runs is a matter of how the face was
+    // parametrised, and so is where the middle of its parameter box lies.
+    // Such a face is sampled on a grid over its parameter box instead, and
+    // its seam is left out, so that turning the seam does not turn the side.
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    sample->GetEdgesWithSenses(edges, 0);
+    std::vector<HevKrRefPtr<HevKrTopFace>> closed;
+    std::vector<bool> seams(edges.size(), false);
+    for (size_t k = 0; k < edges.size(); ++k) {
+        if (!edges[k]) continue;
+        std::vector<HevKrRefPtr<HevKrTopFace>> sides;
+        edges[k]->GetFaces(sample.Get(), sides);
+        if (sides.size() == 2 && sides[0] && sides[1] && sides[0]->HasSameImpl(sides[1].Get())) {
+            seams[k] = true;
+            closed.push_back(sides[0]);
+        }
+    }
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     sample->GetFaces(faces);
     for (const auto& f : faces) {
-        if (f) {
+        if (!f) continue;
+        bool isClosed = false;
+        for (const auto& c : closed) isClosed = isClosed || f->HasSameImpl(c.Get());
+        Krx2DBox box;
+        if (isClosed) f->GetParameterBox(box);
+        if (!isClosed || box.IsEmpty()) {
             Krx3DPoint p;
             f->GetMidPoint(p, true);
             count(p, false);
+            continue;
+        }
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        box.Get(u0, u1, v0, v1);
+        const int n = 6;
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                const double u = u0 + (u1 - u0) * (i + 0.5) / n;
+                const double v = v0 + (v1 - v0) * (j + 0.5) / n;
+                if (!f->IsPointOnFace(u, v, false, false, 0.0)) continue;
+                Krx3DPoint p;
+                Krx3DVector du, dv;
+                f->EvaluateFirstTo(u, v, p, du, dv);
+                count(p, false);
+            }
         }
     }
-    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-    sample->GetEdgesWithSenses(edges, 0);
-    for (const auto& e : edges) {
-        if (e) {
+    for (size_t k = 0; k < edges.size(); ++k) {
+        if (edges[k] && !seams[k]) {
             Krx3DPoint p;
-            e->GetMidPointAndTangent(p);
+            edges[k]->GetMidPointAndTangent(p);
             count(p, true);
         }
     }

@@ -688,14 +688,17 @@ public:
     // support's normal at the rail's closest point, sampled at the surface's
     // U knots and between them, as densely as `samples` sections
     // spread over its U domain (at least two samples a span), and refined
-    // around the largest sample. Rail points whose closest point lies on the
-    // support's boundary off its normal (past the support's edge) are not
-    // measured. The closest points are sought on the support faces given
+    // around the largest sample. With `joints` (1 the start, 2 the end, 3
+    // both) only the three spans next to each joint are measured, and the
+    // interval next to the joint is refined too. Rail points whose closest
+    // point lies on the support's boundary off its normal (past the
+    // support's edge) are not measured. The closest points are sought on the support faces given
     // (the faces the surface's segments lie on), on the whole support when
     // none is given. -1 when nothing was measured; `worst` is the rail point
     // of the largest angle.
     double MeasureRailNormalDeviation(const KrxNurbsDiPar& surface, bool secondRail, int samples,
-                                      const std::vector<HevKrRefPtr<HevKrTopFace>>& faces, Krx3DPoint& worst) const;
+                                      const std::vector<HevKrRefPtr<HevKrTopFace>>& faces, Krx3DPoint& worst,
+                                      int joints = 0) const;
     // Statistics reset, section profile made, boundary state read.
     void PrepareFitting(RunLists& lists, FitBoundary& boundary);
     // The geometric boundary pieces at the strip's free ends. The single

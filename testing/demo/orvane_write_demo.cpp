@@ -4,7 +4,7 @@
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features |
 // --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | --sphere-octants |
-// --post-halves-on-floor]
+// --post-halves-on-floor | --crossing-pipes | --crossing-pipes-seam-below]
 // <path>: writes a model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -44,7 +44,9 @@
 // labels are judged on (labels.zh3dm) with --labels, the hood with a side
 // that faces it (hood-side-facing.zh3dm) with --hood-side-facing, a plate with a bump
 // (bump-plate.zh3dm) with --bump-plate, the upper hemisphere as four octants meeting at
-// the pole (sphere-octants.zh3dm) with --sphere-octants, shapes with a closed form for the
+// the pole (sphere-octants.zh3dm) with --sphere-octants, two crossing pipes with the main
+// pipe's seam through the fillet (crossing-pipes.zh3dm) with
+// --crossing-pipes and away from it with --crossing-pipes-seam-below, shapes with a closed form for the
 // tolerance macros (tolerance-projection.zh3dm, tolerance-offset.zh3dm) with
 // --tolerance-projection and --tolerance-offset, a post on a floor each of
 // two joined faces (post-halves-on-floor.zh3dm) with --post-halves-on-floor,
@@ -63,6 +65,7 @@
 #include "testing/demo/OrvaneLabelModel.h"
 #include "testing/demo/OrvaneParametricInputs.h"
 #include "testing/demo/OrvanePeripheryUiModel.h"
+#include "testing/demo/OrvanePipesModel.h"
 #include "testing/demo/OrvaneProfileSweep.h"
 #include "testing/demo/OrvaneRoofModels.h"
 #include "testing/demo/OrvaneSplitPostModel.h"
@@ -108,7 +111,9 @@ int main(int argc, char** argv)
                             {"--parametric-inputs", orvane_demo::WriteParametricInputsModel},
                             {"--tolerance-projection", orvane_demo::WriteToleranceProjectionModel},
                             {"--tolerance-offset", orvane_demo::WriteToleranceOffsetModel},
-                            {"--post-halves-on-floor", orvane_demo::WriteSplitPostModel}};
+                            {"--post-halves-on-floor", orvane_demo::WriteSplitPostModel},
+                            {"--crossing-pipes", orvane_demo::WriteCrossingPipesModel},
+                            {"--crossing-pipes-seam-below", orvane_demo::WriteCrossingPipesSeamBelowModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -124,7 +129,8 @@ int main(int argc, char** argv)
                      "--flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
                      "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | --sphere-octants | "
-                     "--parametric-inputs | --tolerance-projection | --tolerance-offset | --post-halves-on-floor] "
+                     "--parametric-inputs | --tolerance-projection | --tolerance-offset | --post-halves-on-floor | --crossing-pipes | "
+                     "--crossing-pipes-seam-below] "
                      "<path.zh3dm>\n");
         return 2;
     }

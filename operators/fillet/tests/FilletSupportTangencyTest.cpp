@@ -60,8 +60,8 @@ public:
 };
 
 // The largest angle between the surface's normal along its two rails (v at
-// its domain's ends) and the normal of the support each rail point lies on,
-// over n equal steps of u; points off both supports are not measured.
+// its domain's ends) and the normal of the support the rail lies on, over n
+// equal steps of u; points off that support are not measured.
 double TangencyBruteForce(const KrxNurbsDiPar& s, const TangencyAxis pipes[2], int n, double reach) {
     double u0, u1, v0, v1;
     s.GetDomain(u0, u1, v0, v1);
@@ -73,12 +73,14 @@ double TangencyBruteForce(const KrxNurbsDiPar& s, const TangencyAxis pipes[2], i
             s.EvaluateFirst(uv, S, Su, Sv);
             const Krx3DPoint p(S[0], S[1], S[2]);
             const Krx3DVector normal = Krx3DVector(Su[0], Su[1], Su[2]).Cross(Krx3DVector(Sv[0], Sv[1], Sv[2]));
-            double off0 = 0.0, off1 = 0.0;
-            const Krx3DVector n0 = TangencyNormal(pipes[0], p, &off0);
-            const Krx3DVector n1 = TangencyNormal(pipes[1], p, &off1);
-            const double off = std::min(off0, off1);
+            // The rail at v start lies on the first support, the one at v
+            // end on the second: where the supports touch, a rail point
+            // lies on both.
+            const TangencyAxis& own = pipes[v == v0 ? 0 : 1];
+            double off = 0.0;
+            const Krx3DVector n = TangencyNormal(own, p, &off);
             if (off > reach) continue;
-            largest = std::max(largest, normal.LineAngleTo(off0 <= off1 ? n0 : n1));
+            largest = std::max(largest, normal.LineAngleTo(n));
         }
     }
     return largest;

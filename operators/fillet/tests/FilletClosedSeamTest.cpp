@@ -1,0 +1,584 @@
+// Fillets whose contact crosses a closed support face's own seam, run as
+// the fillet feature sets the operator up (constant radius, ends not
+// bounded, approximation tolerance 0.01, position tolerance 0.5) and
+// measured on the result converted to OpenCASCADE: face areas (BRepGProp),
+// free boundary (ShapeAnalysis_FreeBounds), shells, BRepCheck_Analyzer and
+// the angle the fillet covers about the ring's axis.
+//
+// Where a closed face's seam runs is a matter of how the face was
+// parametrised, not of its shape: turning the seam must not change the
+// fillet, or the run answers false with a message and hands out nothing.
+#include <gtest/gtest.h>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Tool.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
+#include <Poly_Triangulation.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrErrorMessage.h"
+#include "platform/host/document/rhinoSdk.h"
+#include "kernel/fillets/tests/FilletPeer.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
+#include "topology/HevKrTopBody.h"
+
+namespace {
+
+using Holder = HevKrTopFilletOperator::ObjectHolder;
+
+// The figures of a result: the area of the faces on each support (sorted by
+// the supports' closed-form distance at every node of their mesh) and of
+// the rest, the free boundary, shells, validity and the angle the fillet
+// faces' mesh covers about the ring's axis.
+struct SeamFigures {
+    bool converted = false, valid = false;
+    int shells = 0, faces = 0;
+    double first = 0.0, second = 0.0, fillet = 0.0, freeBoundary = 0.0, angle = 0.0;
+};
+
+using Distance = std::function<double(const gp_Pnt&)>;
+using Angle = std::function<double(const gp_Pnt&)>;
+
+// How far the face's mesh nodes lie from a support at most.
+double SeamLargestOff(const TopoDS_Face& face, const Distance& off) {
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
+    if (t.IsNull() || t->NbNodes() == 0) return 1e300;
+    double largest = 0.0;
+    for (int i = 1; i <= t->NbNodes(); ++i) largest = std::max(largest, std::fabs(off(t->Node(i))));
+    return largest;
+}
+
+double SeamFreeBoundary(const TopoDS_Shape& shape) {
+    double length = 0.0;
+    const ShapeAnalysis_FreeBounds bounds(shape, 1e-4, false, false);
+    for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
+        for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(it.Current());
+            if (BRep_Tool::Degenerated(edge)) continue;
+            length += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(edge));
+        }
+    }
+    return length;
+}
+
+// The angle in degrees the nodes of a fine mesh of the faces cover about an
+// axis: 360 less the widest gap between their angles, in one-degree bins.
+double SeamAngleCovered(const std::vector<TopoDS_Face>& faces, const Angle& angleOf) {
+    bool bins[360] = {};
+    for (const TopoDS_Face& face : faces) {
+        BRepMesh_IncrementalMesh mesh(face, 0.01, false, 0.05);
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
+        if (t.IsNull()) continue;
+        for (int i = 1; i <= t->NbNodes(); ++i) {
+            double degrees = angleOf(t->Node(i)) * 180.0 / M_PI;
+            degrees -= 360.0 * std::floor(degrees / 360.0);
+            bins[std::min(359, int(degrees))] = true;
+        }
+    }
+    int covered = 0;
+    for (bool b : bins) covered += b ? 1 : 0;
+    return covered;
+}
+
+SeamFigures SeamFiguresOf(const TopoDS_Shape& shape, const Distance& offFirst, const Distance& offSecond,
+                          const Angle& angleOf) {
+    SeamFigures f;
+    if (shape.IsNull()) return f;
+    f.converted = true;
+    f.valid = BRepCheck_Analyzer(shape).IsValid();
+    for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next()) ++f.shells;
+    BRepMesh_IncrementalMesh mesh(shape, 0.05, false, 0.2);
+    std::vector<TopoDS_Face> fillets;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        ++f.faces;
+        GProp_GProps properties;
+        BRepGProp::SurfaceProperties(face, properties, 1e-9);
+        if (SeamLargestOff(face, offFirst) < 0.02) {
+            f.first += properties.Mass();
+        } else if (SeamLargestOff(face, offSecond) < 0.02) {
+            f.second += properties.Mass();
+        } else {
+            f.fillet += properties.Mass();
+            fillets.push_back(face);
+        }
+    }
+    f.freeBoundary = SeamFreeBoundary(shape);
+    f.angle = SeamAngleCovered(fillets, angleOf);
+    return f;
+}
+
+SeamFigures SeamFiguresOf(const Holder& object, const Distance& offFirst, const Distance& offSecond,
+                          const Angle& angleOf) {
+    std::string why;
+    const TopoDS_Shape shape = fillet_peer::ShapeOfBody(object, why);
+    if (shape.IsNull() && object) std::printf("not converted: %s\n", why.c_str());
+    return SeamFiguresOf(shape, offFirst, offSecond, angleOf);
+}
+
+// The side of a support body for a ball on the side the direction points
+// to: the body's own normal at the point.
+int SeamSideOf(const Holder& support, const Krx3DPoint& point, const Krx3DVector& towardsBall) {
+    Krx3DPoint foot;
+    Krx3DVector normal;
+    HevKrRefPtr<HevKrTopBody>(support)->ClosestPoint(point, &foot, &normal, 0.0);
+    return normal.Dot(towardsBall) > 0.0 ? 1 : -1;
+}
+
+struct SeamRun {
+    HevKrRefPtr<HevKrTopFilletOperator310> op;
+    bool ran = false;
+    int trimmed = -1;
+};
+
+SeamRun SeamRunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius,
+                            int continuity) {
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, 0.01));
+    driver.withPick = false;
+    SeamRun run;
+    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    driver.SetUp(*run.op, first, second, Holder(), true);
+    run.ran = run.op->Run(run.trimmed);
+    return run;
+}
+
+void SeamPrint(const char* what, const SeamRun& run, const SeamFigures& f) {
+    std::printf(
+        "%-44s run %d, trimmed %d, %3.0f deg; %.3f / %.3f / fillet %.3f, free %.3f, %d shell(s), %d faces, "
+        "valid %d\n",
+        what, int(run.ran), run.trimmed, f.angle, f.first, f.second, f.fillet, f.freeBoundary, f.shells, f.faces,
+        int(f.valid));
+}
+
+// A run that gave the whole result: both supports trimmed and one valid
+// shell.
+testing::AssertionResult SeamWhole(const SeamRun& run, const SeamFigures& f) {
+    if (!run.ran) return testing::AssertionFailure() << "the run gave no result";
+    if (run.trimmed != 3) return testing::AssertionFailure() << "trimmed " << run.trimmed;
+    if (!f.converted) return testing::AssertionFailure() << "the result does not convert";
+    if (!f.valid) return testing::AssertionFailure() << "the result is no valid shape";
+    if (f.shells != 1) return testing::AssertionFailure() << f.shells << " shells";
+    return testing::AssertionSuccess();
+}
+
+// The figures of one run equal those of another within the relative
+// tolerance.
+void SeamExpectSame(const SeamFigures& f, const SeamFigures& reference, double relative) {
+    EXPECT_GE(f.angle, reference.angle - 1.0);
+    EXPECT_NEAR(f.first, reference.first, relative * reference.first);
+    EXPECT_NEAR(f.second, reference.second, relative * reference.second);
+    EXPECT_NEAR(f.fillet, reference.fillet, relative * reference.fillet);
+    EXPECT_NEAR(f.freeBoundary, reference.freeBoundary, relative * reference.freeBoundary);
+}
+
+// A refused run hands out nothing, posts a message and leaves the supports
+// as they were.
+void SeamExpectRefused(const SeamRun& run, const Holder& first, const Holder& second) {
+    EXPECT_FALSE(run.ran);
+    EXPECT_FALSE(run.op->filletResult);
+    EXPECT_FALSE(run.op->resultCopy);
+    EXPECT_TRUE(run.op->support1.Get() == first.Get());
+    EXPECT_TRUE(run.op->support2.Get() == second.Get());
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+    EXPECT_FALSE(messages.empty()) << "refused without a message";
+}
+
+// The crossing pipes: the main pipe of radius 10 about the x axis, x in
+// [-30, 30], its seam turned `mainSeam` degrees from the top line z = 10
+// towards -y; the branch of radius 9 about the line x = 0, y = 0.5 along z,
+// z in [0, 30], its seam turned `branchSeam` degrees from +x towards +y.
+// Both one closed face of exact rational quadratic quarters, normals out.
+struct SeamPipes {
+    Holder main, branch;
+};
+
+SeamPipes SeamPipesTurned(double mainSeam, double branchSeam) {
+    const double a = mainSeam * M_PI / 180.0, b = branchSeam * M_PI / 180.0;
+    const Krx3DVector x(1, 0, 0), z(0, 0, 1);
+    const Krx3DVector mainFirst(0, -std::sin(a), std::cos(a)), mainSecond(0, -std::cos(a), -std::sin(a));
+    const Krx3DVector branchFirst(std::cos(b), std::sin(b), 0), branchSecond(-std::sin(b), std::cos(b), 0);
+    SeamPipes pipes;
+    pipes.main = Holder(UtilityTest::SurfaceBody(
+        fillet_pairs::WholeCylinder(Krx3DPoint(0, 0, 0), x, mainFirst, mainSecond, 10.0, -30.0, 30.0)));
+    pipes.branch = Holder(UtilityTest::SurfaceBody(
+        fillet_pairs::WholeCylinder(Krx3DPoint(0, 0.5, 0), z, branchFirst, branchSecond, 9.0, 0.0, 30.0)));
+    return pipes;
+}
+
+SeamRun SeamPipesRun(const SeamPipes& pipes, int continuity = 1) {
+    return SeamRunAsTheFeature(pipes.main, pipes.branch,
+                               SeamSideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
+                               SeamSideOf(pipes.branch, Krx3DPoint(0, -8.5, 20), Krx3DVector(0, -1, 0)), 2.0,
+                               continuity);
+}
+
+const Distance kOffMain = [](const gp_Pnt& p) { return std::hypot(p.Y(), p.Z()) - 10.0; };
+const Distance kOffBranch = [](const gp_Pnt& p) { return std::hypot(p.X(), p.Y() - 0.5) - 9.0; };
+const Angle kAboutBranch = [](const gp_Pnt& p) { return std::atan2(p.Y() - 0.5, p.X()); };
+
+class FilletClosedSeam : public UtilityTest::FreshFactoryTest {
+protected:
+    void TearDown() override {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        UtilityTest::FreshFactoryTest::TearDown();
+    }
+};
+
+}  // namespace
+
+// The crossing pipes with r = 2, circular sections, the main pipe's seam
+// turned all round its axis (through the branch's footprint on top, across
+// the contact on its flanks, away from it below) and the branch's seam all
+// round its own. The seam turned away below is the reference; the free
+// boundary is the pipes' three end circles 2 (2 pi 10) + 2 pi 9.
+TEST_F(FilletClosedSeam, CrossingPipesGetTheSameRingWhereverEitherSeamIsTurned) {
+  // Circular sections over the whole table, curvature-continuous ones (the
+  // dialog's default) where the main pipe's seam crosses the contact.
+  for (int continuity : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "continuity " << continuity);
+    const double freeBoundary = 2.0 * (2.0 * M_PI * 10.0) + 2.0 * M_PI * 9.0;
+    const SeamRun away = SeamPipesRun(SeamPipesTurned(180.0, 270.0), continuity);
+    const SeamFigures reference = SeamFiguresOf(away.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
+    SeamPrint("main seam 180, branch seam 270 (reference)", away, reference);
+    ASSERT_TRUE(SeamWhole(away, reference));
+    EXPECT_GE(reference.angle, 359.0);
+    EXPECT_NEAR(reference.freeBoundary, freeBoundary, 1e-3);
+    const struct {
+        double main, branch;
+        bool both;  // also with curvature-continuous sections
+    } cases[] = {{0, 270, true},   {45, 270, true},   {90, 270, false}, {137, 270, false}, {-60, 270, true},
+                 {180, 0, false}, {180, 137, false}, {0, 90, false},   {0, 0, true}};
+    for (const auto& c : cases) {
+        if (continuity == 2 && !c.both) continue;
+        char what[64];
+        std::snprintf(what, sizeof what, "main seam %g, branch seam %g", c.main, c.branch);
+        SCOPED_TRACE(what);
+        const SeamRun run = SeamPipesRun(SeamPipesTurned(c.main, c.branch), continuity);
+        const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
+        SeamPrint(what, run, f);
+        EXPECT_TRUE(SeamWhole(run, f));
+        if (!SeamWhole(run, f)) continue;
+        SeamExpectSame(f, reference, 0.001);
+    }
+  }
+}
+
+// The main pipe with its parameters exchanged, closed in v instead of u:
+// the seam lies across the other parameter, and the ring must not mind.
+TEST_F(FilletClosedSeam, ASeamAcrossEitherParameterGivesTheSameRing) {
+    const SeamRun away = SeamPipesRun(SeamPipesTurned(180.0, 270.0));
+    const SeamFigures reference = SeamFiguresOf(away.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
+    ASSERT_TRUE(SeamWhole(away, reference));
+    const struct {
+        double main, branch;
+        bool swapMain, swapBranch;
+    } cases[] = {{0, 270, true, false}, {45, 270, true, false}, {180, 270, true, false},
+                 {0, 0, false, true},   {0, 137, true, true}};
+    for (const auto& c : cases) {
+        char what[80];
+        std::snprintf(what, sizeof what, "main seam %g%s, branch seam %g%s", c.main, c.swapMain ? " (v)" : "",
+                      c.branch, c.swapBranch ? " (v)" : "");
+        SCOPED_TRACE(what);
+        const double a = c.main * M_PI / 180.0, b = c.branch * M_PI / 180.0;
+        const Krx3DVector x(1, 0, 0), z(0, 0, 1);
+        HevKrRefPtr<KrxNurbsDiPar> main = fillet_pairs::WholeCylinder(
+            Krx3DPoint(0, 0, 0), x, Krx3DVector(0, -std::sin(a), std::cos(a)),
+            Krx3DVector(0, -std::cos(a), -std::sin(a)), 10.0, -30.0, 30.0);
+        HevKrRefPtr<KrxNurbsDiPar> branch = fillet_pairs::WholeCylinder(
+            Krx3DPoint(0, 0.5, 0), z, Krx3DVector(std::cos(b), std::sin(b), 0),
+            Krx3DVector(-std::sin(b), std::cos(b), 0), 9.0, 0.0, 30.0);
+        if (c.swapMain) main->SwapUV();
+        if (c.swapBranch) branch->SwapUV();
+        SeamPipes pipes;
+        pipes.main = Holder(UtilityTest::SurfaceBody(main));
+        pipes.branch = Holder(UtilityTest::SurfaceBody(branch));
+        const SeamRun run = SeamPipesRun(pipes);
+        const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
+        SeamPrint(what, run, f);
+        EXPECT_TRUE(SeamWhole(run, f));
+        if (!SeamWhole(run, f)) continue;
+        SeamExpectSame(f, reference, 0.001);
+    }
+}
+
+// A post of radius 8 (z in [0, 30]) on the floor z = 0 over [-30, 30]^2, its
+// seam turned all round the post, the post closed in u and in v; r = 2,
+// circular sections. The ball's centre runs on the circle of radius 10 at
+// height 2, so in closed form the floor keeps 60^2 - pi 10^2, the post
+// 2 pi 8 28, the fillet is the quarter torus 2 pi 2 (10 pi / 2 - 2), and the
+// free boundary is the floor's border and the post's top circle, 240 + 16 pi.
+TEST_F(FilletClosedSeam, APostOnAFloorGetsTheClosedFormWhereverItsSeamIsTurned) {
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, o[3] = {-30, -30, 0};
+    const Holder floor(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, ux, uy, 0, 60, 0, 60)));
+    const Distance offFloor = [](const gp_Pnt& p) { return p.Z(); };
+    const Distance offPost = [](const gp_Pnt& p) { return std::hypot(p.X(), p.Y()) - 8.0; };
+    const Angle aboutPost = [](const gp_Pnt& p) { return std::atan2(p.Y(), p.X()); };
+    const double floorArea = 3600.0 - M_PI * 100.0, postArea = 2.0 * M_PI * 8.0 * 28.0;
+    const double ringArea = 2.0 * M_PI * 2.0 * (10.0 * M_PI / 2.0 - 2.0), freeBoundary = 240.0 + 16.0 * M_PI;
+    const struct {
+        double seam;
+        bool swap;
+    } cases[] = {{0, false},   {45, false},  {90, false}, {137, false},
+                 {180, false}, {270, false}, {30, true},  {225, true}};
+    for (const auto& c : cases) {
+        char what[64];
+        std::snprintf(what, sizeof what, "post seam %g%s", c.seam, c.swap ? " (v)" : "");
+        SCOPED_TRACE(what);
+        const double a = c.seam * M_PI / 180.0;
+        HevKrRefPtr<KrxNurbsDiPar> surface = fillet_pairs::WholeCylinder(
+            Krx3DPoint(0, 0, 0), Krx3DVector(0, 0, 1), Krx3DVector(std::cos(a), std::sin(a), 0),
+            Krx3DVector(-std::sin(a), std::cos(a), 0), 8.0, 0.0, 30.0);
+        if (c.swap) surface->SwapUV();
+        const Holder post(UtilityTest::SurfaceBody(surface));
+        const SeamRun run =
+            SeamRunAsTheFeature(floor, post, SeamSideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                                SeamSideOf(post, Krx3DPoint(0, -8, 15), Krx3DVector(0, -1, 0)), 2.0, 1);
+        const SeamFigures f = SeamFiguresOf(run.op->filletResult, offFloor, offPost, aboutPost);
+        SeamPrint(what, run, f);
+        EXPECT_TRUE(SeamWhole(run, f));
+        if (!SeamWhole(run, f)) continue;
+        EXPECT_GE(f.angle, 359.0);
+        EXPECT_NEAR(f.first, floorArea, 0.001 * floorArea);
+        EXPECT_NEAR(f.second, postArea, 0.001 * postArea);
+        EXPECT_NEAR(f.fillet, ringArea, 0.002 * ringArea);
+        EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3);
+    }
+}
+
+namespace {
+
+// The faces of the shape that are not planar (the peer's solids have planar
+// caps) sorted onto the supports as the run's result is.
+SeamFigures SeamPeerFigures(const TopoDS_Shape& shape, const Distance& offFirst, const Distance& offSecond,
+                            const Angle& angleOf) {
+    SeamFigures f;
+    f.converted = !shape.IsNull();
+    if (shape.IsNull()) return f;
+    BRepMesh_IncrementalMesh mesh(shape, 0.05, false, 0.2);
+    std::vector<TopoDS_Face> fillets;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        if (BRepAdaptor_Surface(face).GetType() == GeomAbs_Plane) continue;
+        GProp_GProps properties;
+        BRepGProp::SurfaceProperties(face, properties, 1e-9);
+        if (SeamLargestOff(face, offFirst) < 0.02) {
+            f.first += properties.Mass();
+        } else if (SeamLargestOff(face, offSecond) < 0.02) {
+            f.second += properties.Mass();
+        } else {
+            f.fillet += properties.Mass();
+            fillets.push_back(face);
+        }
+    }
+    f.angle = SeamAngleCovered(fillets, angleOf);
+    return f;
+}
+
+}  // namespace
+
+// OpenCASCADE's fillet of the crossing pipes as solids fused together, r = 2
+// along their intersection: the ring of the seam on top is the peer's ring.
+TEST_F(FilletClosedSeam, CrossingPipesWithTheSeamOnTopAreOpenCascadesFillet) {
+    BRepPrimAPI_MakeCylinder mainSolid(gp_Ax2(gp_Pnt(-30, 0, 0), gp_Dir(1, 0, 0)), 10.0, 60.0);
+    BRepPrimAPI_MakeCylinder branchSolid(gp_Ax2(gp_Pnt(0, 0.5, 0), gp_Dir(0, 0, 1)), 9.0, 30.0);
+    BRepAlgoAPI_Fuse fused(mainSolid.Shape(), branchSolid.Shape());
+    ASSERT_TRUE(fused.IsDone());
+    // The intersection: the edges between a face on the main pipe and one
+    // on the branch.
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(fused.Shape(), TopAbs_EDGE, TopAbs_FACE, owners);
+    BRepFilletAPI_MakeFillet peer(fused.Shape());
+    int edges = 0;
+    for (int k = 1; k <= owners.Extent(); ++k) {
+        const TopTools_ListOfShape& faces = owners.FindFromIndex(k);
+        if (faces.Extent() != 2) continue;
+        const BRepAdaptor_Surface a(TopoDS::Face(faces.First())), b(TopoDS::Face(faces.Last()));
+        if (a.GetType() != GeomAbs_Cylinder || b.GetType() != GeomAbs_Cylinder) continue;
+        if (a.Cylinder().Radius() == b.Cylinder().Radius()) continue;
+        peer.Add(2.0, TopoDS::Edge(owners.FindKey(k)));
+        ++edges;
+    }
+    ASSERT_GT(edges, 0);
+    peer.Build();
+    ASSERT_TRUE(peer.IsDone());
+    const SeamFigures expected = SeamPeerFigures(peer.Shape(), kOffMain, kOffBranch, kAboutBranch);
+    const SeamRun run = SeamPipesRun(SeamPipesTurned(0.0, 270.0));
+    const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
+    SeamPrint("OpenCASCADE", SeamRun{run.op, true, 3}, expected);
+    SeamPrint("main seam 0, branch seam 270", run, f);
+    ASSERT_TRUE(SeamWhole(run, f));
+    EXPECT_GE(expected.angle, 359.0);
+    EXPECT_GE(f.angle, 359.0);
+    EXPECT_NEAR(f.first, expected.first, 0.005 * expected.first);
+    EXPECT_NEAR(f.second, expected.second, 0.005 * expected.second);
+    EXPECT_NEAR(f.fillet, expected.fillet, 0.005 * expected.fillet);
+}
+
+// A pipe of radius 10 about the x axis (x in [-30, 30]) through the plane
+// z = 5 over [-30, 30]^2 (two faces joined along y = 0), the ball above the plane and outside the pipe,
+// r = 2: the ball's centre runs 7 above the plane and 12 from the axis, so
+// the contacts are the lines y = +-sqrt(95) on the plane and the pipe's
+// lines in the directions (0, +-sqrt(95), 7) / 12, an angle
+// alpha = acos(7 / 12) either side of the top. The plane keeps
+// 2 x 60 (30 - sqrt(95)), the pipe the arc over the top, 2 alpha 10 x 60,
+// each fillet r alpha x 60, and the free boundary is the plane's border
+// outside the contacts, the fillets' end arcs and the pipe's end arcs. The
+// pipe's seam is turned all round, onto a contact exactly and 1e-6 beside
+// it: each run builds the closed form or answers false with a message and
+// leaves the supports as they were.
+TEST_F(FilletClosedSeam, APipeThroughAPlaneWithItsSeamOnOrBesideAContact) {
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, o1[3] = {-30, -30, 5}, o2[3] = {-30, 0, 5};
+    const Holder plane(fillet_pairs::JoinedFaces(
+        {fillet_test::MakePlane(o1, ux, uy, 0, 60, 0, 30), fillet_test::MakePlane(o2, ux, uy, 0, 60, 0, 30)}));
+    ASSERT_TRUE(plane);
+    const double alpha = std::acos(7.0 / 12.0), c = std::sqrt(95.0);
+    const double planeArea = 2.0 * 60.0 * (30.0 - c), pipeArea = 2.0 * alpha * 10.0 * 60.0;
+    const double filletArea = 2.0 * (2.0 * alpha * 60.0);
+    const double freeBoundary = 2.0 * (60.0 + 2.0 * (30.0 - c)) + 4.0 * 2.0 * alpha + 2.0 * 10.0 * 2.0 * alpha;
+    const Distance offPlane = [](const gp_Pnt& p) { return p.Z() - 5.0; };
+    const Distance offPipe = [](const gp_Pnt& p) { return std::hypot(p.Y(), p.Z()) - 10.0; };
+    const Angle none = [](const gp_Pnt&) { return 0.0; };
+    const double beside = 1e-6 / 10.0;  // the angle of 1e-6 on the pipe
+    const struct {
+        const char* name;
+        double seam;  // radians from the top towards +y
+    } cases[] = {{"seam at the bottom", M_PI},
+                 {"seam on top", 0.0},
+                 {"seam at 45 degrees", M_PI / 4.0},
+                 {"seam on the contact", alpha},
+                 {"seam 1e-6 inside the contact", alpha - beside},
+                 {"seam 1e-6 outside the contact", alpha + beside},
+                 {"seam on the other contact", -alpha},
+                 {"seam 1e-6 beside the other contact", -alpha - beside},
+                 {"seam at 100 degrees", 100.0 * M_PI / 180.0},
+                 {"seam at 120 degrees", 120.0 * M_PI / 180.0},
+                 {"seam at 150 degrees", 150.0 * M_PI / 180.0},
+                 {"seam at 200 degrees", 200.0 * M_PI / 180.0},
+                 {"seam at 250 degrees", 250.0 * M_PI / 180.0},
+                 {"seam at 10 degrees", 10.0 * M_PI / 180.0},
+                 {"seam at 30 degrees", 30.0 * M_PI / 180.0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Krx3DVector first(0, std::sin(k.seam), std::cos(k.seam)), second(0, -std::cos(k.seam), std::sin(k.seam));
+        const Holder pipe(UtilityTest::SurfaceBody(
+            fillet_pairs::WholeCylinder(Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), first, second, 10.0, -30.0, 30.0)));
+        const SeamFigures planeBefore = SeamFiguresOf(plane, offPlane, offPipe, none);
+        const SeamFigures pipeBefore = SeamFiguresOf(pipe, offPlane, offPipe, none);
+        const SeamRun run =
+            SeamRunAsTheFeature(plane, pipe, SeamSideOf(plane, Krx3DPoint(0, 20, 5), Krx3DVector(0, 0, 1)),
+                                SeamSideOf(pipe, Krx3DPoint(0, 0, 10), Krx3DVector(0, 0, 1)), 2.0, 1);
+        const SeamFigures f = SeamFiguresOf(run.op->filletResult, offPlane, offPipe, none);
+        SeamPrint(k.name, run, f);
+        if (!run.ran) {
+            SeamExpectRefused(run, plane, pipe);
+            EXPECT_NEAR(SeamFiguresOf(plane, offPlane, offPipe, none).first, planeBefore.first, 1e-9);
+            EXPECT_NEAR(SeamFiguresOf(pipe, offPlane, offPipe, none).second, pipeBefore.second, 1e-9);
+            continue;
+        }
+        EXPECT_TRUE(SeamWhole(run, f));
+        if (!SeamWhole(run, f)) continue;
+        EXPECT_NEAR(f.first, planeArea, 0.001 * planeArea);
+        EXPECT_NEAR(f.second, pipeArea, 0.001 * pipeArea);
+        EXPECT_NEAR(f.fillet, filletArea, 0.002 * filletArea);
+        EXPECT_NEAR(f.freeBoundary, freeBoundary, 0.01);
+    }
+}
+
+namespace {
+
+// A pipe as the host makes it: one face ruled between the plane's circle
+// and the same circle moved `length` along the plane's normal, its seam an
+// edge of the face on both its sides, where the plane's x axis points.
+Holder SeamHostPipe(const ON_Plane& plane, double radius, double length) {
+    const ON_Circle start(plane, radius);
+    ON_Plane endPlane = plane;
+    endPlane.SetOrigin(plane.origin + plane.zaxis * length);
+    const ON_Circle end(endPlane, radius);
+    const ON_ArcCurve from(start), to(end);
+    ON_NurbsSurface* wall = ON_NurbsSurface::CreateRuledSurface(from, to);
+    if (wall == nullptr) return Holder();
+    ON_Brep pipe;
+    pipe.NewFace(*wall);
+    delete wall;
+    return Holder(UtilityTest::BrepBody(pipe));
+}
+
+}  // namespace
+
+// The sides the fillet takes on its supports when none is given: where most
+// of the one support lies against the other. For the crossing pipes made as
+// the host makes them, that is outside both wherever either seam runs; the
+// sides where the ball lies outside both are read from the pipes' own
+// normals. With them the ring is the one of the seam turned away.
+TEST_F(FilletClosedSeam, TheSidesTakenForCrossingPipesDoNotTurnWithTheirSeams) {
+    const struct {
+        double main, branch;
+    } cases[] = {{180, 0}, {0, 0}, {45, 0}, {90, 0}, {137, 0}, {270, 0}, {0, 90}, {0, 180}, {180, 225}};
+    double reference = 0.0;
+    for (const auto& c : cases) {
+        char what[64];
+        std::snprintf(what, sizeof what, "main seam %g, branch seam %g", c.main, c.branch);
+        SCOPED_TRACE(what);
+        const double a = c.main * M_PI / 180.0, b = c.branch * M_PI / 180.0;
+        // The main pipe's seam turned a from the top towards -y, its normal
+        // +x; the branch's from +x towards +y, its normal +z.
+        SeamPipes pipes;
+        pipes.main = SeamHostPipe(ON_Plane(ON_3dPoint(-30, 0, 0), ON_3dVector(0, -std::sin(a), std::cos(a)),
+                                           ON_3dVector(0, -std::cos(a), -std::sin(a))),
+                                  10.0, 60.0);
+        pipes.branch = SeamHostPipe(ON_Plane(ON_3dPoint(0, 0.5, 0), ON_3dVector(std::cos(b), std::sin(b), 0),
+                                             ON_3dVector(-std::sin(b), std::cos(b), 0)),
+                                    9.0, 30.0);
+        ASSERT_TRUE(pipes.main && pipes.branch);
+        const int outside1 = SeamSideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1));
+        const int outside2 = SeamSideOf(pipes.branch, Krx3DPoint(0, -8.5, 20), Krx3DVector(0, -1, 0));
+        fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(2.0, 0, 0, 2, 0.01));
+        driver.withPick = false;
+        HevKrRefPtr<HevKrTopFilletOperator310> op(
+            dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+        driver.SetUp(*op, pipes.main, pipes.branch, Holder(), true);
+        int side1 = 0, side2 = 0;
+        op->ComputeOrientations(side1, side2);
+        std::printf("%-32s sides %d %d, outside both %d %d\n", what, side1, side2, outside1, outside2);
+        EXPECT_EQ(side1, outside1);
+        EXPECT_EQ(side2, outside2);
+        const SeamRun run = SeamRunAsTheFeature(pipes.main, pipes.branch, side1, side2, 2.0, 2);
+        const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
+        SeamPrint(what, run, f);
+        EXPECT_TRUE(SeamWhole(run, f));
+        if (!SeamWhole(run, f)) continue;
+        EXPECT_GE(f.angle, 359.0);
+        const double total = f.first + f.second + f.fillet;
+        if (reference == 0.0) reference = total;
+        EXPECT_NEAR(total, reference, 0.001 * reference);
+    }
+}
