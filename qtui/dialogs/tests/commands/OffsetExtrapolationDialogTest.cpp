@@ -89,7 +89,8 @@ const std::vector<QtFormTable::FormItem>& OffsetForm()
         {"checkButtonTolerance", "ZorUiQt::ZorCheckButton", {"formLayout", 2, Column::Label}, "Tolerance"},
         {"horizontalLayout_5", "QHBoxLayout", {"formLayout", 2, Column::Field}},
         {"doubleSpinBoxTolerance", "ZorUiQt::ZorDoubleSpinBox", {"horizontalLayout_5", 0, Column::Box}},
-        {"spinBoxMaxOrder", "ZorUiQt::ZorSpinBox", {"horizontalLayout_5", 1, Column::Box}},
+        {"labelMaxOrder", "ZorUiQt::ZorLabel", {"horizontalLayout_5", 1, Column::Box}, "Max. Order"},
+        {"spinBoxMaxOrder", "ZorUiQt::ZorSpinBox", {"horizontalLayout_5", 2, Column::Box}},
         {"checkButtonMove", "ZorUiQt::ZorCheckButton", {"formLayout", 3, Column::Spanning}, "Move"},
         {"resultFrame", "ZorUiQt::ZorToleranceFrame", {"formLayout", 4, Column::Spanning}, "Min/Max Distance"},
     };
