@@ -575,6 +575,44 @@ std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceInHalves(const HevKrRefPtr<HevK
     return {};
 }
 
+// Whether the cut is one open line through a support of one untrimmed face
+// on a surface closed round one direction, from one end of the other
+// direction to the other (a cylinder lying on a plane with a fillet on one
+// side only): such a line does not cut the face in two; the two "pieces" a cut
+// hands out are the seam's, and keeping one of them drops a part of the
+// support the fillet does not touch. A closed contact (round a post) does
+// cut it.
+bool OpensClosedFace(const HevKrRefPtr<HevKrTopBody>& body, const HevKrRefPtr<HevKrTopBody>& wire, double tolerance) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    if (body) body->GetFaces(faces);
+    if (faces.size() != 1 || !faces[0] || !faces[0]->IsUntrimmed(true, tolerance)) return false;
+    Krx3DPoint ends[2];
+    Krx3DVector outwards[2];
+    if (!wire || wire->GetNumberOfWires() != 1 || !WireEnds(wire, ends, outwards) ||
+        ends[0].DistanceTo(ends[1]) <= tolerance) {
+        return false;
+    }
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    if (!faces[0]->GetSurface(surface, true) || !surface) return false;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface->GetDomain(u0, u1, v0, v1);
+    double uv[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+    for (int k = 0; k < 2; ++k) {
+        if (!(surface->ClosestPoint(ends[k], uv[k], false) >= 0.0)) return false;
+    }
+    // Closed round one direction, the line runs from one end of the other
+    // direction to the other (a line from an end back to the same end cuts
+    // a piece off).
+    for (int direction : {0, 1}) {
+        const double low = direction == 0 ? v0 : u0, high = direction == 0 ? v1 : u1;
+        const double a = uv[0][1 - direction], b = uv[1][1 - direction], margin = 0.01 * (high - low);
+        const bool endToEnd = (std::fabs(a - low) <= margin && std::fabs(b - high) <= margin) ||
+                              (std::fabs(a - high) <= margin && std::fabs(b - low) <= margin);
+        if (endToEnd && SeamMovedHalfWayRound(*surface, direction)) return true;
+    }
+    return false;
+}
+
 // The support cut along one or several separate chains of its contact at
 // once (a plane under a cylinder lying on it keeps both sides, the cylinder
 // its top between both contacts; a contact run on to the support's boundary
@@ -635,8 +673,10 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
                     next.push_back(whole);
                     continue;
                 }
-                // A closed face is cut in its halves.
-                std::vector<HevKrRefPtr<HevKrTopBody>> halves = ClosedFaceInHalves(whole, config, tolerance);
+                // A closed face is cut in its halves by two chains or more;
+                // one open chain alone does not cut it in two.
+                std::vector<HevKrRefPtr<HevKrTopBody>> halves;
+                if (chains.size() > 1) halves = ClosedFaceInHalves(whole, config, tolerance);
                 if (halves.empty()) halves.push_back(whole);
                 for (const auto& piece : halves) {
                     if (!through(piece, samples[c])) {
@@ -1538,9 +1578,12 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
             const HevKrRefPtr<HevKrTopObject> result = KeptPieces(pieces, journal.Get(), trimTolerance);
             // A wire that ends inside the support (its contact stops short of
             // the support's boundary) splits nothing: the support comes back
-            // whole. That is no trim: the support stays as it was.
-            if (result && CutsAlongWire(HevKrRefPtr<HevKrTopBody>(result), wirePoints,
-                                        5.0 * std::max(approxTolerance, trimTolerance))) {
+            // whole. That is no trim: the support stays as it was. Nor is a
+            // closed face opened at its seam by one open line.
+            if (result &&
+                CutsAlongWire(HevKrRefPtr<HevKrTopBody>(result), wirePoints,
+                              5.0 * std::max(approxTolerance, trimTolerance)) &&
+                !OpensClosedFace(body, curve, std::max(approxTolerance, trimTolerance))) {
                 return result;
             }
         }

@@ -3,7 +3,8 @@
 // --roof-wall | --fill-holes |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features |
-// --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate]
+// --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate |
+// --cylinder-on-plane]
 // <path>: writes a model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -76,6 +77,7 @@ int main(int argc, char** argv)
                             {"--l-back-panel", orvane_demo::WriteLBackPanelModel},
                             {"--l-split", orvane_demo::WriteLSplitModel},
                             {"--hood-side", orvane_demo::WriteHoodSideModel},
+                            {"--cylinder-on-plane", orvane_demo::WriteCylinderOnPlaneModel},
                             {"--adapter-plates", orvane_demo::WriteAdapterPlatesModel},
                             {"--blend-plates", orvane_demo::WriteBlendPlatesModel},
                             {"--blend-plates-c0", orvane_demo::WriteBlendPlatesPositionOnlyModel},
@@ -118,7 +120,7 @@ int main(int argc, char** argv)
                      "--flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
                      "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | "
-                     "--parametric-inputs | --tolerance-projection | --tolerance-offset] "
+                     "--parametric-inputs | --tolerance-projection | --tolerance-offset | --cylinder-on-plane] "
                      "<path.zh3dm>\n");
         return 2;
     }

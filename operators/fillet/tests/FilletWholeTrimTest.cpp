@@ -463,3 +463,37 @@ TEST_F(FilletWholeTrim, ARunThatAnswersFalseSaysWhy) {
         EXPECT_STREQ(last->GetId(), c.message);
     }
 }
+
+// The fillet on one side only of a cylinder lying on the plane (the piece
+// nearest the pick kept, as the dialog keeps it): one open line along the
+// closed cylinder does not cut it in two, so the cylinder cannot be trimmed
+// and the run answers false with its reason, the supports unchanged,
+// whichever side is picked and wherever the seam lies.
+TEST_F(FilletWholeTrim, OneSideOfACylinderLyingOnAPlaneCannotTrimTheCylinder) {
+    for (double side : {1.0, -1.0}) {
+        for (const Krx3DVector& seam : {Krx3DVector(0, 1, 0), Krx3DVector(0, -1, 0)}) {
+            SCOPED_TRACE(testing::Message() << "side " << side << ", seam " << seam[1]);
+            const double o[3] = {-30, -30, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+            const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, du, dv, 0, 60, 0, 60)));
+            const Holder cylinder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+                Krx3DPoint(-30, 0, 10), Krx3DVector(1, 0, 0), seam, Krx3DVector(0, 0, seam[1]), 10, 0, 60)));
+            const WholeFigures before[2] = {WholeFiguresOf(plane), WholeFiguresOf(cylinder)};
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+            fillet_feature::Settings settings = fillet_feature::ConstantRadiusSettings(
+                2.0, WholeSideOf(plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1)),
+                WholeSideOf(cylinder, Krx3DPoint(0, 10, 10), Krx3DVector(0, 1, 0)), 1, 0.01);
+            settings.domainIndicator = 1;
+            fillet_feature::Driver driver(settings);
+            driver.pick = Krx3DPoint(0, 20 * side, 0);
+            HevKrRefPtr<HevKrTopFilletOperator310> op(
+                dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+            driver.SetUp(*op, plane, cylinder, Holder(), true);
+            int trimmed = -1;
+            const bool ran = op->Run(trimmed);
+            fillet_whole::ExpectTrimRefused(*op, ran, trimmed);
+            EXPECT_TRUE(fillet_pairs::Posted("TrimmingSupport2Fails"));
+            EXPECT_EQ(WholeFiguresOf(plane).areas, before[0].areas);
+            EXPECT_EQ(WholeFiguresOf(cylinder).areas, before[1].areas);
+        }
+    }
+}
