@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "features/surface/RynFilletOperator.h"
 #include "framework/HevKrErrorMessage.h"
@@ -535,6 +536,23 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
             top->Run(k);
             const HevKrRefPtr<HevKrErrorMessage> saidAfter = HevKrErrorMsgHandler::Instance()->GetLastMessage(3);
             runSaidWhy = saidAfter && saidAfter.Get() != saidBefore.Get();
+            // That no ball rolls between the supports, or that a support is
+            // missing, the run says; which side to turn, that the radius is
+            // what is wrong, or that an edge fillet cannot be made, the
+            // build tells better below, and its reason then replaces the
+            // run's.
+            const bool runSaidNoBall =
+                runSaidWhy && (std::string(saidAfter->GetId()) == "FilletNoBallBetweenSupports" ||
+                               std::string(saidAfter->GetId()) == "FilletRadiusTooLarge" ||
+                               std::string(saidAfter->GetId()) == "FilletSupportMissing");
+            // A missing support the build names by its own inputs.
+            // An update reports a fillet it cannot rebuild as the build's
+            // own internal error, as it reports missing inputs.
+            const bool runSaidMissing =
+                runSaidNoBall && (mode == 3 || std::string(saidAfter->GetId()) == "FilletSupportMissing");
+            if (runSaidNoBall) {
+                runSaidWhy = false;
+            }
             top->GetAssembledResult(result);
             if (!result) {
                 top->GetResult(result);
@@ -544,6 +562,25 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
             }
             if (swapped && (k == 1 || k == 2)) {
                 k = 3 - k;
+            }
+            // A result with a support left untrimmed that was to be trimmed
+            // is part of a fillet: a support runs on through it. Nothing of
+            // it is kept; the model stays as it was and one box says which
+            // support could not be trimmed.
+            if (result) {
+                const bool hasSurface2 = static_cast<bool>(surface2);
+                const bool allFail = t1 && t2 && hasSurface2 && k == 0;
+                const bool support1Fails =
+                    (t1 && !(t2 && hasSurface2) && (k == 0 || k == 2)) || (t1 && t2 && hasSurface2 && k == 2);
+                const bool support2Fails = !allFail && !support1Fails && t2 && hasSurface2 && (k == 0 || k == 1);
+                if (allFail || support1Fails || support2Fails) {
+                    PostErrorMessage(allFail         ? "TrimmingSupportAllFails"
+                                     : support1Fails ? "TrimmingSupport1Fails"
+                                                     : "TrimmingSupport2Fails",
+                                     kGroup, 3);
+                    result.Reset();
+                    runSaidWhy = true;
+                }
             }
             // A pass of a run-all sequence that gives nothing ends the
             // sequence with the previous pass's result.
@@ -583,7 +620,7 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
                             HevKrRefPtr<HevKrTopBody> rebuilt;
                             std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
                             ReplaceChangedFacesByUntrimmedSurfaces(trimmedBody, untrimmed, rebuilt, surfaces,
-                                                                   GetConfig().Get(), GetJournal().Get());
+                                                                   GetConfig().Get(), GetJournal().Get(), true);
                             if (rebuilt) {
                                 trimmed = HevKrRefPtr<HevKrTopObject>(rebuilt.Get());
                             }
@@ -693,6 +730,7 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
                     };
                     std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
                     HevKrErrorMsgHandler::Instance()->CollectMessages(0, said);
+                    const std::string before = cause;
                     if (sideFits(o1, -o2)) {
                         cause = "NoBallOnTheSidesTurnSupport2";
                     } else if (sideFits(-o1, o2)) {
@@ -717,12 +755,28 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
                             cause = "RadiusTooLargeForSupports";
                         }
                     }
+                    // A cause the probes found replaces the run's own.
+                    const bool probed = before != cause;
                     HevKrErrorMsgHandler::Instance()->ClearMessages();
                     for (const HevKrRefPtr<HevKrErrorMessage>& message : said) {
+                        if ((probed || runSaidMissing) && runSaidNoBall && message.Get() == saidAfter.Get()) continue;
                         HevKrErrorMsgHandler::Instance()->AddMessage(message);
                     }
+                    if (runSaidNoBall && !probed && !runSaidMissing) cause = nullptr;
+                } else if (runSaidNoBall && commandType == 0 && !runSaidMissing) {
+                    cause = nullptr;
+                } else if (runSaidNoBall) {
+                    // An edge fillet's supports come from its edges: that no
+                    // fillet can be made along them says more than the run's
+                    // reason, which it replaces; so does a missing input.
+                    std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
+                    HevKrErrorMsgHandler::Instance()->CollectMessages(0, said);
+                    HevKrErrorMsgHandler::Instance()->ClearMessages();
+                    for (const HevKrRefPtr<HevKrErrorMessage>& message : said) {
+                        if (message.Get() != saidAfter.Get()) HevKrErrorMsgHandler::Instance()->AddMessage(message);
+                    }
                 }
-                PostErrorMessage(cause, kGroup, 3);
+                if (cause != nullptr) PostErrorMessage(cause, kGroup, 3);
                 stopped = true;
             }
             list->ClearChanged();

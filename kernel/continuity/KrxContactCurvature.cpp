@@ -174,7 +174,7 @@ KrxContactCurvature KrxScanContactCurvature(const KrxContactSampler& sampler, do
 }
 
 KrxContactCurvature KrxIsoSideContactCurvature(const KrxNurbsDiPar& first, bool atEndV, KrxNurbsDiPar& second,
-                                               double nullValue, double maximumDistance) {
+                                               double nullValue, double maximumDistance, double floor) {
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
     first.GetDomain(u0, u1, v0, v1);
     const double v = atEndV ? v1 : v0;
@@ -208,6 +208,10 @@ KrxContactCurvature KrxIsoSideContactCurvature(const KrxNurbsDiPar& first, bool 
         }
         sample.point = a.point;
         sample.jump = KrxCompareAcross(a, b, nullValue);
+        if (floor > nullValue && !(std::max(std::fabs(a.curvature), std::fabs(b.curvature)) > floor)) {
+            sample.jump.belowNull = true;
+            sample.jump.relative = 0.0;
+        }
         return true;
     };
     return KrxScanContactCurvature(sampler, u0, u1, KrxContactScanCount(first.GetKnotVectorU().GetNumberOfSpans()));

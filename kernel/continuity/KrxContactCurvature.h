@@ -102,6 +102,9 @@ int KrxContactScanCount(int spans);
 // is its closest point (from the previous foot), and the direction across is
 // tangent x normal of `first`. Points farther than maximumDistance from
 // `second` do not lie on the contact and are not measured. The scan count
-// follows the spans of `first` along U.
+// follows the spans of `first` along U. A `floor` above the null value
+// takes the relative figure only where a curvature lies above it: points
+// whose curvatures both lie at or below it count as flat, with their
+// absolute difference.
 KrxContactCurvature KrxIsoSideContactCurvature(const KrxNurbsDiPar& first, bool atEndV, KrxNurbsDiPar& second,
-                                               double nullValue, double maximumDistance);
+                                               double nullValue, double maximumDistance, double floor = -1.0);

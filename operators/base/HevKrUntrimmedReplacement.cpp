@@ -109,7 +109,7 @@ HevKrRefPtr<KrxNurbsDiPar> UntrimmedFourSidedPatch(const HevKrRefPtr<HevKrTopFac
 void ReplaceChangedFacesByUntrimmedSurfaces(const HevKrRefPtr<HevKrTopBody>& result,
                                             const HevKrRefPtr<HevKrTopBody>& reference, HevKrRefPtr<HevKrTopBody>& out,
                                             std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, HevKrConfig* config,
-                                            HevKrJournal* journal) {
+                                            HevKrJournal* journal, bool keepTrimmed) {
     surfaces.clear();
     if (!result) return;
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
@@ -138,6 +138,7 @@ void ReplaceChangedFacesByUntrimmedSurfaces(const HevKrRefPtr<HevKrTopBody>& res
                 if (patch) piece = factory->CreateBodyFromSurface(config, patch, 1);
                 if (piece) surfaces.push_back(patch);
             }
+            if (!piece && keepTrimmed) piece = factory->CreateBodyFromFace(HevKrRefPtr<HevKrTopCell>(face.Get()), mode);
         }
         if (piece) pieces.emplace_back(piece);
     }

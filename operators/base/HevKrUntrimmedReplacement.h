@@ -56,7 +56,10 @@ bool SetUpUntrimmedFourSidedPatch(const HevKrRefPtr<HevKrTopFace>& face, HevKrCo
 // joined over the journal (joined or, when the host cannot join them, side
 // by side) are written to `out`; otherwise `out` is left as it was, while
 // the surfaces already made stay in `surfaces`.
+// With `keepTrimmed` a changed face that cannot be rebuilt keeps its trims
+// (a support joined with the fillet, cut by the same plane, is no four-sided
+// patch) and the others are still rebuilt.
 void ReplaceChangedFacesByUntrimmedSurfaces(const HevKrRefPtr<HevKrTopBody>& result,
                                             const HevKrRefPtr<HevKrTopBody>& reference, HevKrRefPtr<HevKrTopBody>& out,
                                             std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces, HevKrConfig* config,
-                                            HevKrJournal* journal);
+                                            HevKrJournal* journal, bool keepTrimmed = false);

@@ -4,6 +4,7 @@
 // not fitted; what a designer asks is how far the result's curvature across
 // each contact lies from its support's, where it lies farthest.
 #include <algorithm>
+#include <cmath>
 
 #include "kernel/continuity/KrxContactCurvature.h"
 #include "kernel/queries/KrxGeometricUtilities.h"
@@ -41,9 +42,28 @@ bool FilletContactAtEndV(const KrxNurbsDiPar& fillet, KrxNurbsDiPar& support) {
 
 }  // namespace
 
+namespace {
+
+// The smallest curvature the figure takes as a share: a radius of a hundred
+// times the part's size. A flatter curvature bends the part by less than a
+// hundredth of its size over its whole length and draws a comb under a
+// hundredth of the part's own; the design shows it as flat, and a share of
+// two such curvatures is the fit's noise, not a break (a share of 20 % of
+// radii of 100 m on a part of 0.1 m). There the absolute difference is the
+// figure. The null value stays the least floor.
+double FilletCurvatureFloor(double partSize, double nullValue) {
+    if (!(partSize > 0.0) || !std::isfinite(partSize)) return nullValue;
+    return std::max(nullValue, 0.01 / partSize);
+}
+
+}  // namespace
+
 void HevKrTopFilletOperator310::MeasureContactCurvature(const RunLists& lists) {
+    curvatureFloor = -1.0;
+    resultCurvatureDifference = -1.0;
     if (support1Continuity < 2 && support2Continuity < 2) return;
     const double nullValue = CurvatureNullValue();
+    curvatureFloor = FilletCurvatureFloor(GetModelSize(), nullValue);
     // A contact point lies on its support within the fit's tolerance; one
     // farther off has run past the support face and is not on the contact.
     const double onSupport = std::max(10.0 * approxTolerance, 0.01);
@@ -58,10 +78,13 @@ void HevKrTopFilletOperator310::MeasureContactCurvature(const RunLists& lists) {
                                                      : FilletSupportSurface(lists.faces1, lists.faceIndices1, k);
             if (!support) continue;
             largest.Merge(KrxIsoSideContactCurvature(fillet, FilletContactAtEndV(fillet, *support), *support,
-                                                     nullValue, onSupport));
+                                                     nullValue, onSupport, curvatureFloor));
         }
     }
     // Nothing measured leaves the fit's figure; curvatures flat within the
     // null value everywhere count as continuous.
-    if (largest.measured > 0) resultCurvatureDeviation = std::max(largest.relative, 0.0) * 100.0;
+    if (largest.measured > 0) {
+        resultCurvatureDeviation = std::max(largest.relative, 0.0) * 100.0;
+        resultCurvatureDifference = largest.absolute;
+    }
 }

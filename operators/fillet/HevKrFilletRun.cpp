@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrTimer.h"
 #include "framework/HevKrTrace.h"
 #include "kernel/blends/KrxBlendCrvOperator.h"
@@ -27,6 +28,8 @@
 #include "topology/HevKrTopVertex.h"
 
 namespace {
+
+constexpr const char* kFilletGroup = "ZorFilletDlgWnd";
 
 // Order the spine's curves are raised to before they are bent at a joint.
 constexpr int kSpineJointOrder = 8;
@@ -468,11 +471,20 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     support1Trimmed = ObjectHolder();
     support2Trimmed = ObjectHolder();
     ballNotClear = false;
-    if (!support1 || !support2) return false;
+    // Every run that answers false says why, so that the caller can tell
+    // the designer and nothing is taken for a result.
+    if (!support1 || !support2) {
+        PostErrorMessage("FilletSupportMissing", kFilletGroup, HevKrMessageError);
+        return false;
+    }
     // A radius, law or tolerance that was asked for and refused leaves the
     // one of an earlier call in place: building that would hand out a
     // fillet of a size or accuracy nobody asked for.
-    if (HasRefusedSettings()) return false;
+    if (HasRefusedSettings()) {
+        PostErrorMessage(radiiRefused || radiusLawRefused ? "InvalidRadiusSettings" : "InvalidToleranceSettings",
+                         kFilletGroup, HevKrMessageError);
+        return false;
+    }
     recomputeFlag = 1;
     // This is the first attempt: a law without a spine curve builds its
     // implicit spine from the supports.
@@ -484,6 +496,10 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
                           lists.referenceLength, lists.directionA, lists.directionB, lists.gapSegments, lists.faces1,
                           lists.faces2);
     if (lists.segments.empty()) {
+        // No ball of the radius touches both supports: they lie apart, face
+        // away from each other, or the radius is too large for them.
+        PostErrorMessage(ballNotClear ? "FilletRadiusTooLarge" : "FilletNoBallBetweenSupports", kFilletGroup,
+                         HevKrMessageError);
         timer.reset();
         return false;
     }
@@ -499,6 +515,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         }
     }
     if (CorrectSpine(lists) && lists.segments.empty()) {
+        PostErrorMessage("FilletNoBallBetweenSupports", kFilletGroup, HevKrMessageError);
         timer.reset();
         return false;
     }
@@ -512,6 +529,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     }
     if (timer) WriteTraceValue(timer->GetElapsedSeconds(), "After Fitting     :", true);
     if (lists.surfaces.empty()) {
+        PostErrorMessage("FilletSurfacesNotFitted", kFilletGroup, HevKrMessageError);
         timer.reset();
         return false;
     }
@@ -519,6 +537,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     for (const auto& surface : lists.surfaces) {
         if (surface && FilletSectionsFold(*surface, approxTolerance)) {
             ballNotClear = true;
+            PostErrorMessage("FilletRadiusTooLarge", kFilletGroup, HevKrMessageError);
             timer.reset();
             return false;
         }
@@ -529,8 +548,15 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         resultCurvatureDeviation > curvatureTolerance * 100.0) {
         HevKrTmpShow::Number(fittedWorstPoint, resultCurvatureDeviation, 1, 0, 4, nullptr, 5.0);
     }
+    const HevKrRefPtr<HevKrErrorMessage> saidBefore = HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError);
     const bool done = FinishRun(lists, trimStatus);
-    if (!done || !filletResult) trimStatus = 0;
+    if (!done || !filletResult) {
+        trimStatus = 0;
+        // A stage that gave up without its own reason.
+        const HevKrRefPtr<HevKrErrorMessage> saidAfter =
+            HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError);
+        if (!saidAfter || saidAfter.Get() == saidBefore.Get()) PostErrorMessage("FilletNotFinished", kFilletGroup, HevKrMessageError);
+    }
     timer.reset();
     return done && filletResult;
 }

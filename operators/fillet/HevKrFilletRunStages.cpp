@@ -238,6 +238,24 @@ bool EndsAtTheOtherSupport(const HevKrTopBody& support, const HevKrTopBody& othe
     return true;
 }
 
+// Whether the straight run on from the contact's end leaves the other
+// support behind: along it the distance to the other support never falls
+// below the distance at the end (sampled 32 times). What such a run on
+// drops lies beyond the other support's end, opposite the fillet's side of
+// the contact's run on, as the strip under the fillet does: a plane reaching
+// past the end of a hood it stands on.
+bool RunOnLeavesOther(const HevKrTopBody& other, const Krx3DPoint& end, const Krx3DVector& outwards, double length,
+                      double tolerance) {
+    const double start = other.DistanceToPoint(end, 0.0);
+    if (!(start >= 0.0)) return false;
+    constexpr int kSamples = 32;
+    for (int k = 1; k <= kSamples; ++k) {
+        const double d = other.DistanceToPoint(end + outwards * (length * k / kSamples), 0.0);
+        if (!(d >= start - tolerance)) return false;
+    }
+    return true;
+}
+
 // The wire prolonged at the ends that stop inside the support, straight
 // along their tangents until past the support's boundary (the cut projects
 // the pieces onto it): where the other support ends first, the contact
@@ -245,8 +263,9 @@ bool EndsAtTheOtherSupport(const HevKrTopBody& support, const HevKrTopBody& othe
 // prolonged only so far that the cut drops no more than the strip under the
 // fillet: by at most the chord of the fillet's end section (to the nearest
 // end of the other side's wire), or any length where this support ends at
-// the other one. Null when no end stops inside, an end may not be prolonged
-// that far, or the pieces cannot be joined.
+// the other one or where the run on leaves the other support behind. Null
+// when no end stops inside, an end may not be prolonged that far, or the
+// pieces cannot be joined.
 HevKrRefPtr<HevKrTopBody> WireProlongedPastSupport(const HevKrRefPtr<HevKrTopBody>& wire,
                                                    const HevKrRefPtr<HevKrTopBody>& otherWire,
                                                    const HevKrRefPtr<HevKrTopBody>& support,
@@ -271,7 +290,7 @@ HevKrRefPtr<HevKrTopBody> WireProlongedPastSupport(const HevKrRefPtr<HevKrTopBod
         lengths[k] = RunToLeaveSupport(*support, ends[k], outwards[k], reach, tolerance);
         if (lengths[k] < 0.0) return {};
         const double chord = std::min(ends[k].DistanceTo(otherEnds[0]), ends[k].DistanceTo(otherEnds[1]));
-        if (lengths[k] > chord + tolerance) {
+        if (lengths[k] > chord + tolerance && !RunOnLeavesOther(*other, ends[k], outwards[k], lengths[k], tolerance)) {
             if (endsAtOther < 0) {
                 endsAtOther = EndsAtTheOtherSupport(*support, *other, contactPoints, tolerance) ? 1 : 0;
             }
@@ -442,6 +461,238 @@ HevKrRefPtr<HevKrTopObject> CutFaceByFace(const HevKrRefPtr<HevKrTopBody>& body,
             cut.SetTolerances(approxTolerance, trimTolerance);
             if (!cut.Execute()) return {};
             cut.GetResults(pieces);
+        }
+        for (const auto& piece : pieces) {
+            const int off = piece ? offTheFillet(piece) : -1;
+            if (off < 0) return {};
+            if (off == 1) kept.push_back(piece);
+        }
+    }
+    return KeptPieces(kept, journal, tolerance);
+}
+
+// The separate chains of a wire body of several wires (the contacts of
+// fillets that do not meet, one each side of a support lying on the other),
+// each as a wire body of its own, in the order of their first edges. Empty
+// when an edge has no curve or a chain cannot be joined.
+std::vector<HevKrRefPtr<HevKrTopBody>> WireChains(const HevKrRefPtr<HevKrTopBody>& wire, HevKrConfig* config,
+                                                  HevKrJournal* journal, double tolerance) {
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(wire.Get());
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    if (wire) wire->GetEdges(edges);
+    if (!factory || edges.size() < 2) return {};
+    std::vector<HevKrRefPtr<KrxCurve>> curves;
+    std::vector<std::array<Krx3DPoint, 2>> ends;
+    for (const auto& edge : edges) {
+        HevKrRefPtr<KrxCurve> curve;
+        if (edge) edge->GetKernelCurve(curve, true);
+        if (!curve) return {};
+        double t0 = 0.0, t1 = 0.0, p[3] = {0.0, 0.0, 0.0}, q[3] = {0.0, 0.0, 0.0};
+        curve->GetDomain(t0, t1);
+        curve->Evaluate(t0, p);
+        curve->Evaluate(t1, q);
+        curves.push_back(curve);
+        ends.push_back({Krx3DPoint(p), Krx3DPoint(q)});
+    }
+    // Edges whose ends meet belong to one chain.
+    std::vector<int> chain(curves.size());
+    for (size_t i = 0; i < chain.size(); ++i) chain[i] = static_cast<int>(i);
+    auto root = [&](int i) {
+        while (chain[static_cast<size_t>(i)] != i) i = chain[static_cast<size_t>(i)];
+        return i;
+    };
+    for (size_t i = 0; i < curves.size(); ++i) {
+        for (size_t j = i + 1; j < curves.size(); ++j) {
+            bool meet = false;
+            for (const Krx3DPoint& a : ends[i]) {
+                for (const Krx3DPoint& b : ends[j]) meet = meet || a.DistanceTo(b) <= tolerance;
+            }
+            if (meet) chain[static_cast<size_t>(root(static_cast<int>(j)))] = root(static_cast<int>(i));
+        }
+    }
+    std::vector<HevKrRefPtr<HevKrTopBody>> chains;
+    std::vector<int> done;
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const int r = root(static_cast<int>(i));
+        if (std::find(done.begin(), done.end(), r) != done.end()) continue;
+        done.push_back(r);
+        std::vector<HevKrRefPtr<HevKrTopObject>> bodies;
+        for (size_t j = 0; j < curves.size(); ++j) {
+            if (root(static_cast<int>(j)) != r) continue;
+            HevKrRefPtr<HevKrTopBody> body = factory->CreateBodyFromCurve(config, curves[j], false);
+            if (!body) return {};
+            bodies.push_back(HevKrRefPtr<HevKrTopObject>(body));
+        }
+        HevKrTopAssembleOperator assemble(bodies, journal);
+        assemble.SetTolerances(tolerance, 0.001);
+        assemble.Execute();
+        HevKrRefPtr<HevKrTopObject> joined;
+        int count = 0;
+        assemble.GetResultInfo(joined, count);
+        HevKrRefPtr<HevKrTopBody> body(joined);
+        if (!body || body->GetNumberOfWires() != 1) return {};
+        chains.push_back(body);
+    }
+    return chains;
+}
+
+// An untrimmed face on a surface closed in u or v as the two halves of its
+// surface, each a face of its own: a single line along the closed direction
+// cuts a half in two, where it only opens the closed face. Empty when the
+// face is trimmed or its surface is closed in neither direction.
+HevKrRefPtr<KrxNurbsDiPar> SeamMovedHalfWayRound(const KrxNurbsDiPar& surface, int direction);
+
+std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceInHalves(const HevKrRefPtr<HevKrTopBody>& body, HevKrConfig* config,
+                                                          double tolerance) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    if (body) body->GetFaces(faces);
+    if (faces.size() != 1 || !faces[0] || !faces[0]->IsUntrimmed(true, tolerance)) return {};
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(body.Get());
+    if (!factory || !faces[0]->GetSurface(surface, true) || !surface) return {};
+    for (int direction : {0, 1}) {
+        // Closed along the direction: the first and last control rows agree.
+        if (!SeamMovedHalfWayRound(*surface, direction)) continue;
+        HevKrRefPtr<KrxNurbsDiPar> tail = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*surface));
+        if (direction == 1) tail->SwapUV();
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        tail->GetDomain(u0, u1, v0, v1);
+        KrxNurbsDiPar* before = nullptr;
+        if (!tail->Split(0.5 * (u0 + u1), true, 0, &before) || before == nullptr) return {};
+        HevKrRefPtr<KrxNurbsDiPar> head = HevKrRefPtr<KrxNurbsDiPar>::Adopt(before);
+        if (direction == 1) {
+            head->SwapUV();
+            tail->SwapUV();
+        }
+        std::vector<HevKrRefPtr<HevKrTopBody>> halves;
+        for (const auto& half : {head, tail}) {
+            HevKrRefPtr<HevKrTopBody> piece = factory->CreateBodyFromSurface(config, half, 1);
+            if (!piece) return {};
+            halves.push_back(piece);
+        }
+        return halves;
+    }
+    return {};
+}
+
+// Whether the cut is one open line through a support of one untrimmed face
+// on a surface closed round one direction, from one end of the other
+// direction to the other (a cylinder lying on a plane with a fillet on one
+// side only): such a line does not cut the face in two; the two "pieces" a cut
+// hands out are the seam's, and keeping one of them drops a part of the
+// support the fillet does not touch. A closed contact (round a post) does
+// cut it.
+bool OpensClosedFace(const HevKrRefPtr<HevKrTopBody>& body, const HevKrRefPtr<HevKrTopBody>& wire, double tolerance) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    if (body) body->GetFaces(faces);
+    if (faces.size() != 1 || !faces[0] || !faces[0]->IsUntrimmed(true, tolerance)) return false;
+    Krx3DPoint ends[2];
+    Krx3DVector outwards[2];
+    if (!wire || wire->GetNumberOfWires() != 1 || !WireEnds(wire, ends, outwards) ||
+        ends[0].DistanceTo(ends[1]) <= tolerance) {
+        return false;
+    }
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    if (!faces[0]->GetSurface(surface, true) || !surface) return false;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface->GetDomain(u0, u1, v0, v1);
+    double uv[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+    for (int k = 0; k < 2; ++k) {
+        if (!(surface->ClosestPoint(ends[k], uv[k], false) >= 0.0)) return false;
+    }
+    // Closed round one direction, the line runs from one end of the other
+    // direction to the other (a line from an end back to the same end cuts
+    // a piece off).
+    for (int direction : {0, 1}) {
+        const double low = direction == 0 ? v0 : u0, high = direction == 0 ? v1 : u1;
+        const double a = uv[0][1 - direction], b = uv[1][1 - direction], margin = 0.01 * (high - low);
+        const bool endToEnd = (std::fabs(a - low) <= margin && std::fabs(b - high) <= margin) ||
+                              (std::fabs(a - high) <= margin && std::fabs(b - low) <= margin);
+        if (endToEnd && SeamMovedHalfWayRound(*surface, direction)) return true;
+    }
+    return false;
+}
+
+// The support cut along one or several separate chains of its contact at
+// once (a plane under a cylinder lying on it keeps both sides, the cylinder
+// its top between both contacts; a contact run on to the support's boundary
+// past the other support's end): each face is cut by every chain that runs
+// through a piece of it, keeping every piece, and the pieces are told as the
+// face by face cut tells them, against the nearest chain: kept where the
+// piece lies in front of the other support at least as far as the contact
+// beside it. Null when a cut fails or a piece cannot be told.
+HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body,
+                                           const std::vector<HevKrRefPtr<HevKrTopBody>>& chains,
+                                           const HevKrRefPtr<HevKrTopBody>& other, HevKrJournal* journal,
+                                           HevKrConfig* config, double approxTolerance, double trimTolerance) {
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(body.Get());
+    if (!factory || !other || chains.empty()) return {};
+    const double tolerance = std::max(approxTolerance, trimTolerance);
+    std::vector<std::vector<Krx3DPoint>> samples;
+    for (const auto& chain : chains) {
+        samples.push_back(WireSamples(chain, 64));
+        if (samples.back().empty()) return {};
+    }
+    double along = 0.0;
+    if (!InFrontOf(*other, samples[0][samples[0].size() / 2], 1.0, along) || !(std::fabs(along) > tolerance)) {
+        return {};
+    }
+    const double side = along > 0.0 ? 1.0 : -1.0;
+    auto through = [&](const HevKrRefPtr<HevKrTopBody>& piece, const std::vector<Krx3DPoint>& points) {
+        for (const Krx3DPoint& p : points) {
+            Krx3DPoint foot;
+            const double d = piece->ClosestPoint(p, &foot, nullptr, 0.0);
+            if (d >= 0.0 && d <= tolerance && piece->DistanceToPoint(foot, 0.0) > tolerance) return true;
+        }
+        return false;
+    };
+    auto offTheFillet = [&](const HevKrRefPtr<HevKrTopBody>& piece) -> int {
+        std::vector<HevKrRefPtr<HevKrTopFace>> own;
+        piece->GetFaces(own);
+        Krx3DPoint inside;
+        if (own.size() != 1 || !PointInFace(*own[0], inside)) return -1;
+        const Krx3DPoint* nearest = &samples[0].front();
+        for (const auto& points : samples) {
+            for (const Krx3DPoint& p : points) {
+                if (p.DistanceTo(inside) < nearest->DistanceTo(inside)) nearest = &p;
+            }
+        }
+        double fromPiece = 0.0, fromContact = 0.0;
+        if (!InFrontOf(*other, inside, side, fromPiece) || !InFrontOf(*other, *nearest, side, fromContact)) return -1;
+        return fromPiece >= fromContact - tolerance ? 1 : 0;
+    };
+    std::vector<HevKrRefPtr<HevKrTopBody>> faces, kept;
+    factory->SplitIntoFaceBodies(body.Get(), faces);
+    for (const auto& face : faces) {
+        if (!face) return {};
+        std::vector<HevKrRefPtr<HevKrTopBody>> pieces{face};
+        for (size_t c = 0; c < chains.size(); ++c) {
+            std::vector<HevKrRefPtr<HevKrTopBody>> next;
+            for (const auto& whole : pieces) {
+                if (!through(whole, samples[c])) {
+                    next.push_back(whole);
+                    continue;
+                }
+                // A closed face is cut in its halves by two chains or more;
+                // one open chain alone does not cut it in two.
+                std::vector<HevKrRefPtr<HevKrTopBody>> halves;
+                if (chains.size() > 1) halves = ClosedFaceInHalves(whole, config, tolerance);
+                if (halves.empty()) halves.push_back(whole);
+                for (const auto& piece : halves) {
+                    if (!through(piece, samples[c])) {
+                        next.push_back(piece);
+                        continue;
+                    }
+                    HevKrTopTrimBodyAtWire cut(piece, chains[c], journal, config, true, false, false);
+                    cut.SetSide(0);
+                    cut.SetTolerances(approxTolerance, trimTolerance);
+                    std::vector<HevKrRefPtr<HevKrTopBody>> parts;
+                    if (cut.Execute()) cut.GetResults(parts);
+                    if (parts.empty()) return {};
+                    next.insert(next.end(), parts.begin(), parts.end());
+                }
+            }
+            pieces = next;
         }
         for (const auto& piece : pieces) {
             const int off = piece ? offTheFillet(piece) : -1;
@@ -1280,6 +1531,24 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
         HevKrRefPtr<HevKrTopBody> body(useAlternativeSupports && alternative ? alternative : support);
         HevKrRefPtr<HevKrTopBody> curve(wire);
         if (!body || !curve) return ObjectHolder();
+        // Contacts in separate chains (fillets that do not meet) are cut
+        // along together: no one of them alone bounds what the support
+        // keeps.
+        if (curve->GetNumberOfWires() > 1) {
+            const double tolerance = std::max(approxTolerance, trimTolerance);
+            const std::vector<HevKrRefPtr<HevKrTopBody>> chains =
+                WireChains(curve, config.Get(), journal.Get(), std::max(assembleTolerance, tolerance));
+            const HevKrRefPtr<HevKrTopObject> result = CutAlongChains(
+                body, chains, HevKrRefPtr<HevKrTopBody>(otherSupport), journal.Get(), config.Get(), approxTolerance,
+                trimTolerance);
+            if (!result) return ObjectHolder();
+            for (const auto& chain : chains) {
+                if (!CutsAlongWire(HevKrRefPtr<HevKrTopBody>(result), WireCheckPoints(chain), 5.0 * tolerance)) {
+                    return ObjectHolder();
+                }
+            }
+            return result;
+        }
         // The wire is the same for every attempt: its check points are
         // taken once.
         const std::vector<Krx3DPoint> wirePoints = WireCheckPoints(curve);
@@ -1298,6 +1567,16 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
                                                  body, HevKrRefPtr<HevKrTopBody>(otherSupport), wirePoints,
                                                  config.Get(), journal.Get(), std::max(approxTolerance, trimTolerance));
                 if (!body || !curve) break;
+                // Prolonged past the other support's end, the wire bounds
+                // more than the strip under the fillet: which pieces stay is
+                // told by where they lie against the other support.
+                const HevKrRefPtr<HevKrTopObject> told = CutAlongChains(
+                    body, {curve}, HevKrRefPtr<HevKrTopBody>(otherSupport), journal.Get(), config.Get(),
+                    approxTolerance, trimTolerance);
+                if (told && CutsAlongWire(HevKrRefPtr<HevKrTopBody>(told), wirePoints,
+                                          5.0 * std::max(approxTolerance, trimTolerance))) {
+                    return told;
+                }
             } else if (attempt == 4) {
                 if (!holdCurveEndsOnOtherSupport) continue;
                 body = HevKrRefPtr<HevKrTopBody>(useAlternativeSupports && alternative ? alternative : support);
@@ -1327,9 +1606,12 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
             const HevKrRefPtr<HevKrTopObject> result = KeptPieces(pieces, journal.Get(), trimTolerance);
             // A wire that ends inside the support (its contact stops short of
             // the support's boundary) splits nothing: the support comes back
-            // whole. That is no trim: the support stays as it was.
-            if (result && CutsAlongWire(HevKrRefPtr<HevKrTopBody>(result), wirePoints,
-                                        5.0 * std::max(approxTolerance, trimTolerance))) {
+            // whole. That is no trim: the support stays as it was. Nor is a
+            // closed face opened at its seam by one open line.
+            if (result &&
+                CutsAlongWire(HevKrRefPtr<HevKrTopBody>(result), wirePoints,
+                              5.0 * std::max(approxTolerance, trimTolerance)) &&
+                !OpensClosedFace(body, curve, std::max(approxTolerance, trimTolerance))) {
                 return result;
             }
         }
@@ -1507,21 +1789,22 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         return false;
     }
     TrimSupportsAlongContacts(lists);
-    // A support of several faces that was to be trimmed and could not be
-    // would leave the body without the faces the fillet does not consume:
-    // no result, and the supports stay as they were.
+    // A support that was to be trimmed and could not be leaves a fillet
+    // lying on a support that runs on through it (or, of several faces, a
+    // body without the faces the fillet does not consume): that is no
+    // fillet of the supports. No result, and the supports stay as they were.
     const int option2 = !support2Alternative && support2 ? support1TrimOption : support2TrimOption;
     auto untrimmedBody = [&](int option, const ObjectHolder& support, const ObjectHolder& alternative,
                              const ObjectHolder& trimmed) {
         const HevKrRefPtr<HevKrTopBody> body(useAlternativeSupports && alternative ? alternative : support);
-        return option != 0 && body && body->GetNumberOfFaces() > 1 && !trimmed;
+        return option != 0 && body && !trimmed;
     };
     const bool untrimmed1 = untrimmedBody(support1TrimOption, support1, support1Alternative, support1Trimmed);
     const bool untrimmed2 = untrimmedBody(option2, support2, support2Alternative, support2Trimmed);
     if (untrimmed1 || untrimmed2) {
-        const bool both = (untrimmed1 || (support1TrimOption != 0 && !support1Trimmed)) &&
-                          (untrimmed2 || (option2 != 0 && !support2Trimmed));
-        RefuseResult(both ? "TrimmingSupportAllFails" : untrimmed1 ? "TrimmingSupport1Fails" : "TrimmingSupport2Fails");
+        RefuseResult(untrimmed1 && untrimmed2 ? "TrimmingSupportAllFails"
+                     : untrimmed1             ? "TrimmingSupport1Fails"
+                                              : "TrimmingSupport2Fails");
         return false;
     }
     return CompleteResult(lists, trimStatus);

@@ -451,6 +451,12 @@ public:
     double resultDeviation = -1.0;
     double resultAngleDeviation = -1.0;
     double resultCurvatureDeviation = -1.0;
+    // The curvature figure's floor (1/length): across a contact where both
+    // curvatures lie below it the figure is the absolute difference
+    // (resultCurvatureDifference, 1/length, -1 where there is none) rather
+    // than a share of curvatures too small to show on the part.
+    double curvatureFloor = -1.0;
+    double resultCurvatureDifference = -1.0;
     double resultInternalNormalDeviation = -1.0;
     double resultMinimumRadius = -1.0;
     double resultMinimumChord = -1.0;

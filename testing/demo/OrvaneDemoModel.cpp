@@ -505,6 +505,47 @@ bool WriteHoodSideModel(const std::string& utf8_path, std::string* error)
     return WriteBuiltModel(utf8_path, BuildHoodSideDocument, error);
 }
 
+bool BuildCylinderOnPlaneDocument(CRhinoDoc& doc, std::string* error)
+{
+    ON_3dmObjectAttributes attrs;
+    if (!AddSurfaceLayer(doc, attrs, error)) return false;
+    ON_NurbsSurface plane(3, false, 2, 2, 2, 2);
+    for (int dir = 0; dir < 2; ++dir) {
+        plane.SetKnot(dir, 0, -30.0);
+        plane.SetKnot(dir, 1, 30.0);
+    }
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) plane.SetCV(i, j, ON_3dPoint(i == 0 ? -30.0 : 30.0, j == 0 ? -30.0 : 30.0, 0.0));
+    // The circle in u from the seam at y = 10 round through z = 20, in
+    // quarters of weight sqrt(1/2) at the corners; x along v.
+    ON_NurbsSurface cylinder(3, true, 3, 2, 9, 2);
+    const double uKnots[10] = {0.0, 0.0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1.0, 1.0};
+    for (int k = 0; k < 10; ++k) cylinder.SetKnot(0, k, uKnots[k]);
+    cylinder.SetKnot(1, 0, -30.0);
+    cylinder.SetKnot(1, 1, 30.0);
+    const double corner = std::sqrt(0.5);
+    for (int i = 0; i < 9; ++i) {
+        const double angle = i * ON_PI / 4.0, reach = i % 2 == 0 ? 10.0 : 10.0 * std::sqrt(2.0);
+        const double w = i % 2 == 0 ? 1.0 : corner;
+        for (int j = 0; j < 2; ++j) {
+            const double x = j == 0 ? -30.0 : 30.0, y = reach * std::cos(angle), z = 10.0 + reach * std::sin(angle);
+            const double cv[4] = {w * x, w * y, w * z, w};
+            cylinder.SetCV(i, j, ON::homogeneous_rational, cv);
+        }
+    }
+    if (!AddSurfaceObject(doc, attrs, u"Plane", plane, error) ||
+        !AddSurfaceObject(doc, attrs, u"Cylinder", cylinder, error)) {
+        return false;
+    }
+    FrameViews(doc);
+    return true;
+}
+
+bool WriteCylinderOnPlaneModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildCylinderOnPlaneDocument, error);
+}
+
 bool BuildRibDocument(CRhinoDoc& doc, std::string* error)
 {
     using R = RibLayout;

@@ -123,6 +123,12 @@ bool WriteLSplitModel(const std::string& utf8_path, std::string* error = nullptr
 // normals choose.
 bool BuildHoodSideDocument(CRhinoDoc& doc, std::string* error = nullptr);
 bool WriteHoodSideModel(const std::string& utf8_path, std::string* error = nullptr);
+// A cylinder of radius 10 lying on a plane: the "Plane" z = 0 over
+// [-30, 30]^2 and the "Cylinder" about the line y = 0, z = 10 for x in
+// [-30, 30] (one closed face of rational quadratic quarters, its seam at
+// y = 10), touching the plane along y = 0.
+bool BuildCylinderOnPlaneDocument(CRhinoDoc& doc, std::string* error = nullptr);
+bool WriteCylinderOnPlaneModel(const std::string& utf8_path, std::string* error = nullptr);
 
 // A rib tapering along y (rib.zh3dm), three planar faces as three objects
 // on the layer "Surfaces": "WallA" in x = 0 and "WallB", the upright plane

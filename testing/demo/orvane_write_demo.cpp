@@ -4,7 +4,7 @@
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features |
 // --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | --sphere-octants |
-// --post-halves-on-floor | --crossing-pipes | --crossing-pipes-seam-below]
+// --post-halves-on-floor | --crossing-pipes | --crossing-pipes-seam-below | --cylinder-on-plane]
 // <path>: writes a model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -83,6 +83,7 @@ int main(int argc, char** argv)
                             {"--l-back-panel", orvane_demo::WriteLBackPanelModel},
                             {"--l-split", orvane_demo::WriteLSplitModel},
                             {"--hood-side", orvane_demo::WriteHoodSideModel},
+                            {"--cylinder-on-plane", orvane_demo::WriteCylinderOnPlaneModel},
                             {"--adapter-plates", orvane_demo::WriteAdapterPlatesModel},
                             {"--blend-plates", orvane_demo::WriteBlendPlatesModel},
                             {"--blend-plates-c0", orvane_demo::WriteBlendPlatesPositionOnlyModel},
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
                      "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | --sphere-octants | "
                      "--parametric-inputs | --tolerance-projection | --tolerance-offset | --post-halves-on-floor | --crossing-pipes | "
-                     "--crossing-pipes-seam-below] "
+                     "--crossing-pipes-seam-below | --cylinder-on-plane] "
                      "<path.zh3dm>\n");
         return 2;
     }

@@ -69,8 +69,12 @@ struct CcfFigure {
 // The independent figure: every side of every fillet surface that lies on a
 // support is a contact; 2001 points along it, the support's point by
 // OpenCASCADE's projection.
+// `floor` (the null value when not given) is the least curvature the
+// relative figure is taken at; a difference within the null value is none.
 CcfFigure CcfIndependent(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& fillets,
-                         const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports, double nullValue) {
+                         const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports, double nullValue,
+                         double floor = -1.0) {
+    floor = std::max(floor, nullValue);
     CcfFigure figure;
     std::vector<Handle(Geom_BSplineSurface)> peers;
     for (const auto& s : supports) peers.push_back(OrvaneOcctTwins::SurfaceTwin(*s));
@@ -108,7 +112,7 @@ CcfFigure CcfIndependent(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& fillets,
                     double ks = CcfNormalCurvature(ps, across, ns);
                     if (nf.Dot(ns) < 0.0) ks = -ks;
                     const double larger = std::max(std::fabs(kf), std::fabs(ks)), gap = std::fabs(kf - ks);
-                    if (!(larger > nullValue)) continue;
+                    if (!(larger > floor)) continue;
                     figure.relative = std::max(figure.relative, gap > nullValue ? 100.0 * gap / larger : 0.0);
                 }
             }
@@ -120,6 +124,7 @@ CcfFigure CcfIndependent(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& fillets,
 struct CcfRun {
     bool built = false;
     double dialog = -1.0;
+    double floor = -1.0;  // the fillet figure's floor
     ContinuityExtreme check;
     std::vector<HevKrRefPtr<KrxNurbsDiPar>> fillets;
 };
@@ -141,6 +146,7 @@ CcfRun CcfFilletHoodAndSide() {
     int n[10] = {0};
     op->GetResultStatistics(d[0], d[1], run.dialog, d[2], d[3], d[4], n[0], n[1], n[2], n[3], d[5], d[6], n[4],
                             n[5], n[6], n[7], n[8], n[9]);
+    run.floor = op->curvatureFloor;
     HevKrTopFilletOperator::ObjectHolder result;
     op->GetAssembledResult(result);
     if (!result) op->GetResult(result);
@@ -184,8 +190,15 @@ TEST(ContactCurvatureFigure, FilletAndCheckAgreeWithADenseIndependentMeasurement
         EXPECT_EQ(independent.contacts, 2);
         ASSERT_GE(independent.relative, 0.0);
         // The dense scans find the peak the 2001 even points straddle: at it
-        // or a little above.
-        EXPECT_NEAR(run.dialog, independent.relative, 0.02 * independent.relative + 0.01);
+        // or a little above. The fillet's figure is a share only where a
+        // curvature lies above its floor (flatter ones are flat on the
+        // part); the check's wherever one lies above the null value.
+        ASSERT_GT(run.floor, nullValue);
+        const CcfFigure aboveFloor = CcfIndependent(
+            run.fillets, {OrvaneCurvedPatches::Hood(), OrvaneCurvedPatches::Side()}, nullValue, run.floor);
+        ASSERT_GE(aboveFloor.relative, 0.0);
+        EXPECT_NEAR(run.dialog, aboveFloor.relative, 0.02 * aboveFloor.relative + 0.01);
+        EXPECT_LT(run.dialog, 1.0);
         EXPECT_FALSE(run.check.absolute);
         EXPECT_NEAR(std::fabs(run.check.value), independent.relative, 0.02 * independent.relative + 0.01);
     }

@@ -53,7 +53,8 @@ public:
     HevKrRefPtr<HevKrTopObject> trimmed2;
     int results = 1000000;
     int runs = 0;
-    int trim = 0;
+    // A run that answers true has trimmed both supports.
+    int trim = 3;
 };
 
 class TestFillet : public RynFilletOperator220 {
@@ -264,7 +265,11 @@ TEST_F(FilletBuildTest, TrimOutcomeIsReportedInTheListsSideOrder) {
             Reference(*op, u"HoldCurve2", AddLine(ON_3dPoint(0, 0, 0), ON_3dPoint(0, 10, 0)));
         }
         op->scripted->trim = c.run;
-        EXPECT_EQ(op->Execute(1), 0);
+        // A support left untrimmed is no whole fillet: the build keeps
+        // nothing (result 3), and still reports the outcome in the list's
+        // side order.
+        EXPECT_EQ(op->Execute(1), c.run == 3 ? 0 : 3);
+        EXPECT_EQ(static_cast<bool>(op->GetResult()), c.run == 3);
         EXPECT_EQ(List(*op)->GetInt(HevKrWString(u"ResultTrimDone")), c.reported) << c.swapped << c.run;
         if (c.swapped) {
             // A single hold curve always arrives as the first side's, and
@@ -308,33 +313,33 @@ TEST_F(FilletBuildTest, SeveralDomainsAreReportedOnceOnly) {
     EXPECT_EQ(CountOf(QueuedIds(), "MoreThanOneDomainInResult"), 1);
 }
 
-TEST_F(FilletBuildTest, TrimWarningsOfTheBuildAndOfTheUpdate) {
+// A run that hands back a fillet with a support it was to trim left whole
+// is refused by the build and the update alike: one error names the
+// support, nothing is kept, and none of the result's own warnings follow.
+TEST_F(FilletBuildTest, AnUntrimmedSupportRefusesTheBuildAndTheUpdate) {
     struct Case {
         int mode;
         int run;
         const char* expected;
         int kind;
-    } cases[] = {{1, 0, "TrimmingSupportAllFails", 2},
-                 {1, 2, "TrimmingSupport1Fails", 2},
-                 {1, 1, "TrimmingSupport2Fails", 2},
-                 {3, 1, "TrimmingSupport2Fails", 3}};
+    } cases[] = {{1, 0, "TrimmingSupportAllFails", 3},
+                 {1, 2, "TrimmingSupport1Fails", 3},
+                 {1, 1, "TrimmingSupport2Fails", 3},
+                 {3, 1, "TrimmingSupport2Fails", 3},
+                 {3, 0, "TrimmingSupportAllFails", 3}};
     for (const Case& c : cases) {
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         HevKrRefPtr<TestFillet> op = Make();
         op->scripted->trim = c.run;
         op->scripted->resultInternalNormalDeviation = 1.0;
-        op->Execute(c.mode);
+        EXPECT_EQ(op->Execute(c.mode), 3) << c.expected;
+        EXPECT_FALSE(op->GetResult()) << c.expected;
         const std::vector<std::string> ids = QueuedIds();
         EXPECT_EQ(CountOf(ids, c.expected), 1) << c.expected;
+        EXPECT_EQ(ids.size(), 1u) << c.expected;
         HevKrRefPtr<HevKrErrorMessage> last = HevKrErrorMsgHandler::Instance()->GetLastMessage(0);
-        if (c.mode == 3) {
-            // An update reports the trim alone, as an error.
-            EXPECT_EQ(ids.size(), 1u);
-            ASSERT_TRUE(last);
-            EXPECT_EQ(last->GetKind(), c.kind);
-        } else {
-            EXPECT_EQ(CountOf(ids, "NormalTransitionFailed"), 1);
-        }
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->GetKind(), c.kind);
     }
 }
 

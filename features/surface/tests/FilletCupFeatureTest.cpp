@@ -75,7 +75,9 @@ TEST_F(FilletCupFeatureTest, ABallLargerThanTheWallCannotBeMade) {
             int answer = -1;
             HevKrRefPtr<RynFilletOperator220> op = Build(r, answer);
             EXPECT_EQ(answer, 3);
-            EXPECT_TRUE(Posted("EdgeFilletNotPossible")) << "messages:" << Messages();
+            // The run names the cause itself: one box.
+            EXPECT_TRUE(Posted("FilletRadiusTooLarge")) << "messages:" << Messages();
+            EXPECT_FALSE(Posted("EdgeFilletNotPossible")) << "messages:" << Messages();
             EXPECT_FALSE(Posted("InternalError")) << "messages:" << Messages();
             HevKrTopFilletOperator* top = op->GetTopFilletOperator();
             ASSERT_NE(top, nullptr);

@@ -394,6 +394,7 @@ TEST_F(FilletDocumentTest, ADeletedSupportIsAnInternalErrorOnUpdate) {
     EXPECT_EQ(op->Execute(3), 3);
     EXPECT_FALSE(op->GetResult());
     EXPECT_EQ(FilletOperatorCountOf(FilletOperatorQueuedIds(), "InternalError"), 1);
+    EXPECT_EQ(FilletOperatorQueuedIds().size(), 1u);
     // The list keeps the reference, so that an undo of the deletion can
     // bring the fillet back.
     EXPECT_EQ(op->GetInputCountOf(u"Surface1"), 1);
@@ -417,12 +418,13 @@ TEST_F(FilletDocumentTest, ThirdSupportForcesTangentContinuityWithAWarning) {
 TEST_F(FilletDocumentTest, BuildWithoutResultPostsWhatFailed) {
     // An edge fillet with one support and a surface fillet with two: the
     // run gives nothing, so the build reports the edge fillet impossible or
-    // an internal error, and answers 3.
+    // the run's own reason (two boxes apart: no ball touches both), one box
+    // each, and answers 3.
     struct Case {
         int mode;
         bool second;
         const char* message;
-    } cases[] = {{1, false, "EdgeFilletNotPossible"}, {0, true, "InternalError"}};
+    } cases[] = {{1, false, "EdgeFilletNotPossible"}, {0, true, "FilletNoBallBetweenSupports"}};
     for (const Case& c : cases) {
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         HevKrRefPtr<RynFilletOperator220> op = MakeWithList(c.mode);
@@ -434,6 +436,7 @@ TEST_F(FilletDocumentTest, BuildWithoutResultPostsWhatFailed) {
         op->CreateTopOperator();
         EXPECT_EQ(op->Execute(1), 3);
         EXPECT_EQ(FilletOperatorCountOf(FilletOperatorQueuedIds(), c.message), 1) << c.message;
+        EXPECT_EQ(FilletOperatorQueuedIds().size(), 1u) << c.message;
         EXPECT_EQ(op->GetParameterList()->GetInt(HevKrWString(u"ResultTrimDone")), 0);
     }
 }

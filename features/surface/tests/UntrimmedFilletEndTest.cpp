@@ -77,6 +77,23 @@ void SurfaceAngles(HevKrTopFace& face, double& low, double& high) {
     }
 }
 
+// Whether the face's surface lies in the floor z = 0 (a 9 x 9 grid).
+bool OnTheFloor(HevKrTopFace& face) {
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    face.GetSurface(surface, true);
+    if (!surface) return false;
+    for (int i = 0; i <= 8; ++i) {
+        for (int j = 0; j <= 8; ++j) {
+            const double uv[2] = {surface->GetStartU() + (surface->GetEndU() - surface->GetStartU()) * i / 8.0,
+                                  surface->GetStartV() + (surface->GetEndV() - surface->GetStartV()) * j / 8.0};
+            Krx3DPoint p;
+            surface->EvaluatePointTo(uv, p);
+            if (std::fabs(p[2]) > 1e-6) return false;
+        }
+    }
+    return true;
+}
+
 TEST_F(FilletBoundaryRebuildTest, TheCutFaceIsRebuiltUntrimmedUnlessTheTrimIsGeometric) {
     for (bool geometric : {false, true}) {
         SCOPED_TRACE(geometric ? "geometric trim" : "rebuilt");
@@ -84,6 +101,10 @@ TEST_F(FilletBoundaryRebuildTest, TheCutFaceIsRebuiltUntrimmedUnlessTheTrimIsGeo
         ASSERT_FALSE(faces.empty());
         int reachingTheCut = 0;
         for (const auto& face : faces) {
+            // The floor, trimmed along the fillet and joined with it, is a
+            // face of a plane surface that spans every angle: the cut and
+            // its rebuild are told on the other faces.
+            if (OnTheFloor(*face)) continue;
             double low = 0.0, high = 0.0;
             SurfaceAngles(*face, low, high);
             // The kept part lies on one side of the cut at 45 degrees.

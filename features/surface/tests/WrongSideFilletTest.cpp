@@ -95,7 +95,8 @@ TEST_F(FilletTurnedSideTest, SupportsThatDoNotMeetAreNotToldToTurnASide) {
     ASSERT_NE(far, nullptr);
     std::string messages;
     EXPECT_EQ(Build(m_hood, far, false, false, messages), 3);
-    EXPECT_EQ(messages, " InternalError");
+    // The run says why itself, and nothing else is said.
+    EXPECT_EQ(messages, " FilletNoBallBetweenSupports");
 }
 
 }  // namespace

@@ -46,7 +46,10 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "SpineHasTangentErrors",          "SpineCurvatureViolation",
                           "GeometricStartBoundaryFailed",   "GeometricEndBoundaryFailed",
                           "ExtrapolationNotUseFullAtStart", "ExtrapolationNotUseFullAtEnd",
-                          "InvalidRadiusSettings",          "InvalidToleranceSettings"};
+                          "InvalidRadiusSettings",          "InvalidToleranceSettings",
+                          "FilletSupportMissing",           "FilletNoBallBetweenSupports",
+                          "FilletRadiusTooLarge",           "FilletSurfacesNotFitted",
+                          "FilletNotFinished"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
     const auto german = ReadMessages(MessageFolder() / "german" / "ZorFilletDlgWnd.ZorNls");
     for (const char* key : keys) {

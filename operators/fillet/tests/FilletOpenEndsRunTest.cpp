@@ -169,8 +169,9 @@ TEST_F(FilletOpenEndsRun, TheFilletEndsInTheWallsEndPlaneInEveryBoundaryMode) {
                 int trimmed = -1;
                 ASSERT_TRUE(op->Run(trimmed));
                 // The wall is cut along the fillet; the floor's contact is an
-                // arc inside the floor, which cuts nothing off it.
-                EXPECT_EQ(trimmed & 2, 2);
+                // arc ending inside the floor, and the floor is cut along it
+                // run on to its boundary.
+                EXPECT_EQ(trimmed, 3);
                 std::string why;
                 const std::vector<gp_Pnt> points = PointsOnBody(op->resultCopy, why);
                 ASSERT_FALSE(points.empty()) << why;

@@ -1025,8 +1025,9 @@ TEST_F(FilletRunStages, TheRunOnTheSupportPairsCutsWhatItsContactsCrossAndJoinsI
         {"bicubic patches without", fillet_pairs::BicubicPatches(), false, 3, 3},
         {"quarter cylinder with end boundaries", fillet_pairs::CylinderOnPlane(), true, 3, 3},
         // The cylinder's contact runs from one end of its face to the
-        // other; the plane's ends inside the plane.
-        {"quarter cylinder without", fillet_pairs::CylinderOnPlane(), false, 2, 2},
+        // other; the plane's ends inside the plane and is run on to the
+        // plane's boundary.
+        {"quarter cylinder without", fillet_pairs::CylinderOnPlane(), false, 3, 3},
     };
     for (const Case& c : cases) {
         HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_pairs::MakeOperator(c.pair, kRadius);

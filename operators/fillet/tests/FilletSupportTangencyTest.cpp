@@ -20,6 +20,7 @@
 #include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
+#include "operators/fillet/tests/FilletWholeOrRefused.h"
 #include "topology/HevKrTopBody.h"
 #include "operators/base/tests/FreshFactoryTest.h"
 
@@ -125,7 +126,7 @@ TEST_F(FilletSupportTangency, TheReportedAngleIsTheLargestAlongTheRails) {
                           0, 0);
         op->SetTolerances(2.0, 0.5, 0.01, 0.1);
         int trimmed = -1;
-        ASSERT_TRUE(op->Run(trimmed));
+        ASSERT_TRUE(fillet_whole::RunWholeOrWithoutTrims(*op, trimmed));
         ASSERT_FALSE(op->fitted.empty());
         double largest = 0.0;
         for (const auto& s : op->fitted) largest = std::max(largest, TangencyBruteForce(*s, pipes, 20000, 0.05));

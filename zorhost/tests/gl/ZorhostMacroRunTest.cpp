@@ -157,6 +157,32 @@ TEST_P(MacroRun, ASupportTurnedAwayIsNamedInOneBoxAndTurningItBuildsTheFillet)
     EXPECT_EQ(ObjectNames(saved).size(), 3u) << turned.output.toStdString();
 }
 
+TEST_P(MacroRun, AFilletThatWouldLeaveASupportUntrimmedEndsTheMacroWithOneBoxAndChangesNothing)
+{
+    // A cylinder lying on a plane, the fillet asked on the picked side only
+    // (the dialog keeps the fillet's piece nearest the pick): one open line
+    // along the closed cylinder does not cut it in two, so the cylinder
+    // cannot be trimmed. The preview says so (answered), the OK once more,
+    // in one box each; the macro stops at the OK, nothing is saved and the
+    // model stays as it was.
+    const QString model = m_dir.path() + "/cylinder-on-plane.zh3dm";
+    ASSERT_TRUE(zorhost_test::WriteDemoModel("--cylinder-on-plane", model));
+    const QByteArray modelBytes = ReadFile(model);
+    const QString saved = m_dir.path() + "/after.zh3dm";
+    const HostRun run = Play(QByteArray("!ZorFillet\npick Plane face 0 at 0,20,0\nenter\npick Cylinder face 0 at 0,0,20\n"
+                                        "enter\nanswer OK\nset Radius=2\nset Continuity=1\ndialog OK\n!_SaveAs \"") +
+                                 saved.toUtf8() + "\"\n",
+                             model);
+    EXPECT_EQ(run.code, 1) << run.output.toStdString();
+    EXPECT_EQ(run.output.count(QRegularExpression("^error box \"", QRegularExpression::MultilineOption)), 2)
+        << run.output.toStdString();
+    EXPECT_EQ(run.output.count("the second support could not be trimmed along it"), 4) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("run.zhm:9: the box")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("Command: !_SaveAs")) << run.output.toStdString();
+    EXPECT_FALSE(QFile::exists(saved));
+    EXPECT_EQ(ReadFile(model), modelBytes);
+}
+
 TEST_P(MacroRun, TheDemoMacrosLinesAreEchoedAsTypedOnes)
 {
     const QString model = m_dir.path() + "/post-on-floor.zh3dm";

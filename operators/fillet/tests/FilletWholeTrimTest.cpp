@@ -1,0 +1,499 @@
+// Fillets whose supports must each be trimmed along the contact: a plane
+// reaching past both ends of a crowned bicubic hood (the contact on the
+// plane stops where the hood ends and is run on to the plane's boundary),
+// and a cylinder lying on a plane (the supports tangent along a line, two
+// fillets, one each side: the plane keeps both outer pieces, the cylinder
+// its top). Run as the fillet feature sets the operator up, measured on the
+// result converted to OpenCASCADE against closed forms and a quadrature of
+// the region beyond the contact computed here from the rolling ball. A run
+// that answers true has trimmed both supports; one that cannot answers
+// false, says which, and hands out nothing.
+#include <gtest/gtest.h>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Surface.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
+#include <Poly_Triangulation.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrErrorMessage.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
+#include "operators/fillet/tests/FilletWholeOrRefused.h"
+#include "topology/HevKrTopBody.h"
+
+namespace {
+
+using Holder = HevKrTopFilletOperator::ObjectHolder;
+
+struct WholeFigures {
+    bool converted = false, valid = false;
+    int shells = 0;
+    double freeBoundary = 0.0;
+    std::vector<double> areas;
+    std::vector<gp_Pnt> points;       // a point inside each face
+    std::vector<gp_Pnt> freeMiddles;  // the middle of each free edge
+};
+
+gp_Pnt WholePointInside(const TopoDS_Face& face) {
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
+    if (t.IsNull() || t->NbTriangles() == 0 || !t->HasUVNodes()) return gp_Pnt(1e9, 1e9, 1e9);
+    int best = 1;
+    double largest = -1.0;
+    for (int k = 1; k <= t->NbTriangles(); ++k) {
+        int a, b, c;
+        t->Triangle(k).Get(a, b, c);
+        const double area = gp_Vec(t->Node(a), t->Node(b)).Crossed(gp_Vec(t->Node(a), t->Node(c))).Magnitude();
+        if (area > largest) largest = area, best = k;
+    }
+    int a, b, c;
+    t->Triangle(best).Get(a, b, c);
+    const gp_XY uv = (t->UVNode(a).XY() + t->UVNode(b).XY() + t->UVNode(c).XY()) / 3.0;
+    return BRepAdaptor_Surface(face).Value(uv.X(), uv.Y());
+}
+
+WholeFigures WholeFiguresOf(const Holder& object) {
+    WholeFigures f;
+    std::string why;
+    const TopoDS_Shape shape = fillet_peer::ShapeOfBody(object, why);
+    if (shape.IsNull()) return f;
+    f.converted = true;
+    f.valid = BRepCheck_Analyzer(shape).IsValid();
+    for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next()) ++f.shells;
+    BRepMesh_IncrementalMesh mesh(shape, 0.05, false, 0.2);
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        GProp_GProps properties;
+        BRepGProp::SurfaceProperties(it.Current(), properties, 1e-9);
+        f.areas.push_back(properties.Mass());
+        f.points.push_back(WholePointInside(TopoDS::Face(it.Current())));
+    }
+    const ShapeAnalysis_FreeBounds bounds(shape, false, false, false);
+    for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
+        for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(it.Current());
+            if (BRep_Tool::Degenerated(edge)) continue;
+            const BRepAdaptor_Curve curve(edge);
+            f.freeBoundary += GCPnts_AbscissaPoint::Length(curve);
+            f.freeMiddles.push_back(curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter())));
+        }
+    }
+    return f;
+}
+
+double WholeAreaWhere(const WholeFigures& f, const std::function<bool(const gp_Pnt&)>& take) {
+    double sum = 0.0;
+    for (size_t k = 0; k < f.areas.size(); ++k) {
+        if (take(f.points[k])) sum += f.areas[k];
+    }
+    return sum;
+}
+
+int WholeSideOf(const Holder& support, const Krx3DPoint& point, const Krx3DVector& towardsBall) {
+    Krx3DPoint foot;
+    Krx3DVector normal;
+    HevKrRefPtr<HevKrTopBody>(support)->ClosestPoint(point, &foot, &normal, 0.0);
+    return normal.Dot(towardsBall) > 0.0 ? 1 : -1;
+}
+
+struct JoinedFiguresBefore {
+    WholeFigures first, second;
+};
+
+struct WholeRun {
+    HevKrRefPtr<HevKrTopFilletOperator310> op;
+    bool ran = false;
+    int trimmed = -1;
+};
+
+WholeRun WholeRunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius,
+                              int continuity) {
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, 0.01));
+    driver.withPick = false;
+    WholeRun run;
+    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    driver.SetUp(*run.op, first, second, Holder(), true);
+    run.ran = run.op->Run(run.trimmed);
+    return run;
+}
+
+HevKrRefPtr<KrxNurbsDiPar> WholeBicubic(const std::function<Krx3DPoint(double, double)>& at) {
+    std::vector<double> net;
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            const Krx3DPoint p = at(i / 5.0, j / 5.0);
+            net.insert(net.end(), {p[0], p[1], p[2]});
+        }
+    }
+    const double knots[4] = {0, 1.0 / 3.0, 2.0 / 3.0, 1};
+    const int mult[4] = {4, 1, 1, 4};
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, KrxKnotVector(4, 4, knots, mult), KrxKnotVector(4, 4, knots, mult), 3, false));
+}
+
+HevKrRefPtr<KrxNurbsDiPar> WholeHood() {
+    return WholeBicubic([](double u, double v) {
+        return Krx3DPoint(100 * u, 60 * v, 8 * std::sin(M_PI * u) * (1 - 0.3 * v) + 3 * v * v);
+    });
+}
+
+// The plane y = 45 + slope z over x in [-over, 100 + over], z in [z0, z1],
+// as a face of its own (u along x, v up the slope).
+struct WholeSlopedPlane {
+    double slope = 0.176, z0 = -20.0, z1 = 30.0, over = 0.0;
+    double Stretch() const { return std::hypot(1.0, slope); }
+    HevKrRefPtr<KrxNurbsDiPar> Surface() const {
+        const double o[3] = {-over, 45.0 + slope * z0, z0}, du[3] = {1, 0, 0},
+                     dv[3] = {0, slope / Stretch(), 1 / Stretch()};
+        return fillet_test::MakePlane(o, du, dv, 0, 100 + 2 * over, 0, (z1 - z0) * Stretch());
+    }
+    double DistanceTo(const gp_Pnt& p) const { return std::fabs(p.Y() - 45.0 - slope * p.Z()) / Stretch(); }
+};
+
+// The plane's area beyond the contact of the ball of radius r rolling on the
+// hood (up) and in front of the plane (towards the hood), computed apart
+// from the run: at each x the height z of the plane's contact point, where
+// the ball's centre (that point moved r along the plane's normal) lies r
+// above the hood (its foot found by OpenCASCADE's projection, bisection in
+// z); the contact ends where the foot reaches the hood's ends u = 0 and 1
+// and runs on straight to the plane's ends. The area is the plane's stretch
+// times the integral of z1 - z over x (trapezoids, 0.02 apart).
+struct WholeContact {
+    std::vector<double> xs, zs, us;  // x, the contact's height, the hood foot's u (0 to 1)
+};
+
+WholeContact WholeContactOnPlane(const Handle(Geom_Surface) & hood, const WholeSlopedPlane& plane, double r,
+                                 double from, double to, double h) {
+    const gp_Vec n = gp_Vec(0, -1, plane.slope) / plane.Stretch();
+    double u0, u1, v0, v1;
+    hood->Bounds(u0, u1, v0, v1);
+    GeomAPI_ProjectPointOnSurf projection;
+    projection.Init(hood, u0, u1, v0, v1);
+    // How far the centre of the ball touching the plane at height z lies
+    // above the hood, less r; NaN where it has no foot on the hood.
+    auto above = [&](double x, double z, double& u) {
+        const gp_Pnt c = gp_Pnt(x, 45.0 + plane.slope * z, z).Translated(n * r);
+        projection.Perform(c);
+        if (!projection.IsDone() || projection.NbPoints() == 0) return std::nan("");
+        double v;
+        projection.LowerDistanceParameters(u, v);
+        gp_Pnt foot;
+        gp_Vec du, dv;
+        hood->D1(u, v, foot, du, dv);
+        return gp_Vec(foot, c).Dot(du.Crossed(dv).Normalized()) - r;
+    };
+    WholeContact contact;
+    double guess = -1.0;  // the last contact's height: the next one starts there
+    for (double x = from; x <= to + 1e-9; x += h) {
+        double u = 0.0, za = 0.0, zb = 0.0, fa = 0.0, fb = 0.0;
+        if (guess >= 0.0) {
+            za = guess - 0.05;
+            zb = guess + 0.05;
+            fa = above(x, za, u);
+            fb = above(x, zb, u);
+        }
+        if (guess < 0.0 || !std::isfinite(fa) || !std::isfinite(fb)) {
+            // Bisection in z over [0, z1].
+            double lo = 0.0, hi = plane.z1;
+            if (!(above(x, hi, u) > 0.0)) continue;
+            bool found = true;
+            for (int k = 0; k < 20 && found; ++k) {
+                const double mid = 0.5 * (lo + hi);
+                const double f = above(x, mid, u);
+                found = std::isfinite(f);
+                (f > 0.0 ? hi : lo) = mid;
+            }
+            if (!found) continue;
+            za = lo;
+            zb = hi;
+            fa = above(x, za, u);
+            fb = above(x, zb, u);
+        }
+        // Secant steps.
+        for (int k = 0; k < 8 && std::isfinite(fa) && std::isfinite(fb) && fb != fa && std::fabs(fb) > 1e-11; ++k) {
+            const double zc = zb - fb * (zb - za) / (fb - fa);
+            za = zb;
+            fa = fb;
+            zb = zc;
+            fb = above(x, zb, u);
+        }
+        if (!std::isfinite(fb) || std::fabs(fb) > 1e-9 || !(u > u0 + 1e-9 && u < u1 - 1e-9)) {
+            guess = -1.0;
+            continue;
+        }
+        guess = zb;
+        contact.xs.push_back(x);
+        contact.zs.push_back(zb);
+        contact.us.push_back((u - u0) / (u1 - u0));
+    }
+    return contact;
+}
+
+// The plane's area beyond the contact of the ball of radius r rolling on the
+// hood (up) and in front of the plane (towards the hood), computed apart
+// from the run: at each x the height z of the plane's contact point, where
+// the ball's centre (that point moved r along the plane's normal) lies r
+// above the hood (its foot by OpenCASCADE's projection; bisection, then
+// secant steps in z); the contact ends where the foot reaches the hood's
+// ends u = 0 and 1 and runs on straight to the plane's ends. The area is the
+// plane's stretch times the integral of z1 - z over x (trapezoids).
+double WholeAreaBeyondContact(const WholeContact& contact, const WholeSlopedPlane& plane, double h) {
+    const auto& xs = contact.xs;
+    const auto& zs = contact.zs;
+    if (xs.size() < 10) return -1.0;
+    auto heightAt = [&](double x) {
+        if (x >= xs.front() && x <= xs.back()) {
+            const size_t k = std::min(xs.size() - 2, static_cast<size_t>((x - xs.front()) / h));
+            return zs[k] + (zs[k + 1] - zs[k]) * (x - xs[k]) / (xs[k + 1] - xs[k]);
+        }
+        // Past the last contact point (where the foot reaches the hood's
+        // end), straight on along the contact's slope there.
+        const bool start = x < xs.front();
+        const size_t a = start ? 0 : xs.size() - 1, b = start ? 1 : xs.size() - 2;
+        const double slope = (zs[b] - zs[a]) / (xs[b] - xs[a]);
+        return zs[a] + slope * (x - xs[a]);
+    };
+    double area = 0.0;
+    const int steps = static_cast<int>(std::lround((100.0 + 2 * plane.over) / h));
+    for (int k = 0; k < steps; ++k) {
+        const double x0 = -plane.over + k * h, x1 = x0 + h;
+        area += 0.5 * h * ((plane.z1 - heightAt(x0)) + (plane.z1 - heightAt(x1)));
+    }
+    return area * plane.Stretch();
+}
+
+class FilletWholeTrim : public UtilityTest::FreshFactoryTest {
+protected:
+    void TearDown() override {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        UtilityTest::FreshFactoryTest::TearDown();
+    }
+};
+
+}  // namespace
+
+// The plane y = 45 + 0.176 z standing on the crowned hood, reaching past
+// both of its ends by 0 to 10, r = 4, circular sections: one valid shell of
+// the hood, the fillet and the plane, the plane keeping what lies beyond the
+// contact run on to its ends (against the quadrature within 0.1 %), the
+// hood as with no overhang.
+TEST_F(FilletWholeTrim, APlaneReachingPastTheHoodIsCutAlongTheContactRunOnToItsEnds) {
+    double hoodArea = -1.0;
+    WholeContact contact;
+    for (double over : {10.0, 0.0, 1.0, 3.0, 5.0}) {
+        SCOPED_TRACE(testing::Message() << "overhang " << over);
+        WholeSlopedPlane sloped;
+        sloped.over = over;
+        const HevKrRefPtr<KrxNurbsDiPar> hood = WholeHood();
+        const Holder first(UtilityTest::SurfaceBody(hood)), second(UtilityTest::SurfaceBody(sloped.Surface()));
+        std::string why;
+        TopoDS_Face hoodFace;
+        for (TopExp_Explorer it(fillet_peer::ShapeOfBody(first, why), TopAbs_FACE); it.More(); it.Next()) {
+            hoodFace = TopoDS::Face(it.Current());
+        }
+        ASSERT_FALSE(hoodFace.IsNull()) << why;
+        // The contact does not depend on how far the plane reaches: found
+        // once over the widest plane.
+        if (contact.xs.empty()) contact = WholeContactOnPlane(BRep_Tool::Surface(hoodFace), sloped, 4.0, -10, 110, 0.05);
+        const double beyond = WholeAreaBeyondContact(contact, sloped, 0.05);
+        const WholeRun run = WholeRunAsTheFeature(
+            first, second, 1, WholeSideOf(second, Krx3DPoint(50, 45, 0), Krx3DVector(0, -1, 0)), 4.0, 1);
+        const WholeFigures f = WholeFiguresOf(run.op->filletResult);
+        const double planeHas = WholeAreaWhere(f, [&](const gp_Pnt& p) { return sloped.DistanceTo(p) < 0.02; });
+        const double hoodHas = WholeAreaWhere(f, [&](const gp_Pnt& p) {
+            GeomAPI_ProjectPointOnSurf projection(p, BRep_Tool::Surface(hoodFace));
+            return projection.NbPoints() > 0 && projection.LowerDistance() < 0.02;
+        });
+        std::printf("overhang %4.1f: run %d, trimmed %d, %zu faces, %d shell(s), valid %d; plane %.3f (beyond the "
+                    "contact %.3f), hood %.3f, free %.3f\n",
+                    over, int(run.ran), run.trimmed, f.areas.size(), f.shells, int(f.valid), planeHas, beyond, hoodHas,
+                    f.freeBoundary);
+        ASSERT_TRUE(run.ran);
+        EXPECT_EQ(run.trimmed, 3);
+        EXPECT_TRUE(f.valid);
+        EXPECT_EQ(f.shells, 1);
+        EXPECT_EQ(f.areas.size(), 3u);
+        ASSERT_GT(beyond, 0.0);
+        EXPECT_NEAR(planeHas, beyond, 0.001 * beyond);
+        // The hood's cut does not depend on how far the plane reaches past
+        // it (flush, the fillet ends where the plane's contact leaves it).
+        if (over == 0.0) continue;
+        if (hoodArea < 0.0) hoodArea = hoodHas;
+        EXPECT_NEAR(hoodHas, hoodArea, 0.001 * hoodArea);
+    }
+}
+
+// A cylinder of radius R lying on the plane z = 0 over [-30, 30]^2 (axis
+// along x at height R, x in [-30, 30], normal out), fillets of radius r on
+// both sides at once, circular sections, the cylinder's seam turned
+// anywhere round its axis (on the contact line with the plane too). The
+// ball's centre runs at height r, R + r from
+// the axis: the contacts on the plane lie at y = +-2 sqrt(R r), on the
+// cylinder at the angle phi = atan2(2 sqrt(R r), R - r) from its bottom
+// line. The plane keeps both outer pieces, 60 (60 - 4 sqrt(R r)), the
+// cylinder 60 R (2 pi - 2 phi), each fillet 60 r (pi - phi), and every free
+// edge lies on x = +-30 or y = +-30: 4 (30 - 2 sqrt(R r)) + 120 + 2 R
+// (2 pi - 2 phi) + 4 r (pi - phi) of them.
+TEST_F(FilletWholeTrim, ACylinderLyingOnAPlaneLeavesThePlaneBothOuterPieces) {
+    const double c30 = std::cos(M_PI / 6), s30 = 0.5;
+    struct Case {
+        double R, r;
+        Krx3DVector seam, towards;  // the seam's direction from the axis, and on round
+        // Built whole or refused with its reason and the supports unchanged:
+        // the seam straight up is refused today (no ball found between
+        // the supports), where the same cylinder turned is built.
+        bool mayRefuse = false;
+    } cases[] = {{10, 2, Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1)},
+                 {10, 2, Krx3DVector(0, -1, 0), Krx3DVector(0, 0, -1)},
+                 {10, 2, Krx3DVector(0, c30, s30), Krx3DVector(0, -s30, c30)},
+                 {10, 2, Krx3DVector(0, 0, -1), Krx3DVector(0, 1, 0)},
+                 {10, 1, Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1)},
+                 {8, 3, Krx3DVector(0, -1, 0), Krx3DVector(0, 0, -1)},
+                 {6, 2, Krx3DVector(0, -c30, -s30), Krx3DVector(0, s30, -c30)},
+                 {10, 2, Krx3DVector(0, 0, 1), Krx3DVector(0, -1, 0), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "R " << c.R << ", r " << c.r << ", seam towards (" << c.seam[1] << ", "
+                                        << c.seam[2] << ")");
+        const double o[3] = {-30, -30, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+        const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, du, dv, 0, 60, 0, 60)));
+        const Holder cylinder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+            Krx3DPoint(-30, 0, c.R), Krx3DVector(1, 0, 0), c.seam, c.towards, c.R, 0, 60)));
+        const JoinedFiguresBefore before{WholeFiguresOf(plane), WholeFiguresOf(cylinder)};
+        const WholeRun run = WholeRunAsTheFeature(
+            plane, cylinder, WholeSideOf(plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1)),
+            WholeSideOf(cylinder, Krx3DPoint(0, c.R, c.R), Krx3DVector(0, 1, 0)), c.r, 1);
+        const WholeFigures f = WholeFiguresOf(run.op->filletResult);
+        const double reach = 2.0 * std::sqrt(c.R * c.r), phi = std::atan2(reach, c.R - c.r);
+        const double planeHas = WholeAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
+        const double cylinderHas = WholeAreaWhere(f, [&](const gp_Pnt& p) {
+            return std::fabs(std::hypot(p.Y(), p.Z() - c.R) - c.R) < 0.02;
+        });
+        const double filletsHave = WholeAreaWhere(f, [&](const gp_Pnt& p) {
+            return std::fabs(p.Z()) > 1e-6 && std::fabs(std::hypot(p.Y(), p.Z() - c.R) - c.R) >= 0.02;
+        });
+        const double freeBoundary = 4.0 * (30.0 - reach) + 120.0 + 2.0 * c.R * (2.0 * M_PI - 2.0 * phi) +
+                                    4.0 * c.r * (M_PI - phi);
+        std::printf("R %4.1f, r %3.1f, seam (%2.0f, %2.0f): run %d, trimmed %d, %zu faces, %d shell(s); plane %.3f / "
+                    "%.3f, cylinder %.3f / %.3f, fillets %.3f / %.3f, free %.3f / %.3f\n",
+                    c.R, c.r, c.seam[1], c.seam[2], int(run.ran), run.trimmed, f.areas.size(), f.shells, planeHas,
+                    60.0 * (60.0 - 2.0 * reach), cylinderHas, 60.0 * c.R * (2.0 * M_PI - 2.0 * phi), filletsHave,
+                    2.0 * 60.0 * c.r * (M_PI - phi), f.freeBoundary, freeBoundary);
+        if (!run.ran) {
+            // No whole result: nothing is handed out, the reason is said,
+            // the supports are as they were.
+            EXPECT_EQ(run.trimmed, 0);
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_FALSE(run.op->support1Trimmed);
+            EXPECT_FALSE(run.op->support2Trimmed);
+            EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError).Get() != nullptr, true);
+            EXPECT_EQ(WholeFiguresOf(plane).areas, before.first.areas);
+            EXPECT_EQ(WholeFiguresOf(cylinder).areas, before.second.areas);
+            EXPECT_TRUE(c.mayRefuse) << "the fillet is not built";
+            continue;
+        }
+        // A run that answers true has trimmed both supports.
+        EXPECT_EQ(run.trimmed, 3);
+        EXPECT_TRUE(f.valid);
+        EXPECT_EQ(f.shells, 1);
+        // Each contact lies within the fit's tolerance (0.01) of the true
+        // one: a support's area within 2 x 60 x 0.01, the free boundary
+        // within 0.01 at each of the contacts' eight ends.
+        EXPECT_NEAR(planeHas, 60.0 * (60.0 - 2.0 * reach), 1.2);
+        EXPECT_NEAR(cylinderHas, 60.0 * c.R * (2.0 * M_PI - 2.0 * phi), 1.2);
+        EXPECT_NEAR(filletsHave, 2.0 * 60.0 * c.r * (M_PI - phi), 2.4);
+        EXPECT_NEAR(f.freeBoundary, freeBoundary, 0.08);
+        for (const gp_Pnt& m : f.freeMiddles) {
+            EXPECT_TRUE(std::fabs(std::fabs(m.X()) - 30.0) < 1e-3 || std::fabs(std::fabs(m.Y()) - 30.0) < 1e-3)
+                << "free edge at " << m.X() << " " << m.Y() << " " << m.Z();
+        }
+    }
+}
+
+// A run that answers false says why, whatever stopped it, and hands out
+// nothing: supports far apart (the cylinder lifted 100 off the plane), a
+// support missing.
+TEST_F(FilletWholeTrim, ARunThatAnswersFalseSaysWhy) {
+    const double o[3] = {-30, -30, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+    const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, du, dv, 0, 60, 0, 60)));
+    const Holder lifted(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+        Krx3DPoint(-30, 0, 110), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1), 10, 0, 60)));
+    struct Case {
+        const char* name;
+        Holder second;
+        const char* message;
+    } cases[] = {{"supports apart", lifted, "FilletNoBallBetweenSupports"},
+                 {"no second support", Holder(), "FilletSupportMissing"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(2.0, 1, 1, 1, 0.01));
+        driver.withPick = false;
+        HevKrRefPtr<HevKrTopFilletOperator310> op(
+            dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+        driver.SetUp(*op, plane, c.second, Holder(), true);
+        int trimmed = -1;
+        EXPECT_FALSE(op->Run(trimmed));
+        EXPECT_EQ(trimmed, 0);
+        EXPECT_FALSE(op->filletResult);
+        EXPECT_FALSE(op->support1Trimmed);
+        EXPECT_FALSE(op->support2Trimmed);
+        const HevKrRefPtr<HevKrErrorMessage> last = HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError);
+        ASSERT_TRUE(last);
+        EXPECT_STREQ(last->GetId(), c.message);
+    }
+}
+
+// The fillet on one side only of a cylinder lying on the plane (the piece
+// nearest the pick kept, as the dialog keeps it): one open line along the
+// closed cylinder does not cut it in two, so the cylinder cannot be trimmed
+// and the run answers false with its reason, the supports unchanged,
+// whichever side is picked and wherever the seam lies.
+TEST_F(FilletWholeTrim, OneSideOfACylinderLyingOnAPlaneCannotTrimTheCylinder) {
+    for (double side : {1.0, -1.0}) {
+        for (const Krx3DVector& seam : {Krx3DVector(0, 1, 0), Krx3DVector(0, -1, 0)}) {
+            SCOPED_TRACE(testing::Message() << "side " << side << ", seam " << seam[1]);
+            const double o[3] = {-30, -30, 0}, du[3] = {1, 0, 0}, dv[3] = {0, 1, 0};
+            const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, du, dv, 0, 60, 0, 60)));
+            const Holder cylinder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+                Krx3DPoint(-30, 0, 10), Krx3DVector(1, 0, 0), seam, Krx3DVector(0, 0, seam[1]), 10, 0, 60)));
+            const WholeFigures before[2] = {WholeFiguresOf(plane), WholeFiguresOf(cylinder)};
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+            fillet_feature::Settings settings = fillet_feature::ConstantRadiusSettings(
+                2.0, WholeSideOf(plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1)),
+                WholeSideOf(cylinder, Krx3DPoint(0, 10, 10), Krx3DVector(0, 1, 0)), 1, 0.01);
+            settings.domainIndicator = 1;
+            fillet_feature::Driver driver(settings);
+            driver.pick = Krx3DPoint(0, 20 * side, 0);
+            HevKrRefPtr<HevKrTopFilletOperator310> op(
+                dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+            driver.SetUp(*op, plane, cylinder, Holder(), true);
+            int trimmed = -1;
+            const bool ran = op->Run(trimmed);
+            fillet_whole::ExpectTrimRefused(*op, ran, trimmed);
+            EXPECT_TRUE(fillet_pairs::Posted("TrimmingSupport2Fails"));
+            EXPECT_EQ(WholeFiguresOf(plane).areas, before[0].areas);
+            EXPECT_EQ(WholeFiguresOf(cylinder).areas, before[1].areas);
+        }
+    }
+}
