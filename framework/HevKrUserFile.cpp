@@ -77,6 +77,16 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+void AppendUtf16(std::u16string& out, unsigned cp) {
+    if (cp < 0x10000u) {
+        out.push_back(static_cast<char16_t>(cp));
+    } else {
+        cp -= 0x10000u;
+        out.push_back(static_cast<char16_t>(0xD800u + (cp >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00u + (cp & 0x3FFu)));
+    }
+}
+
 // One shown character: what it prints as.
 struct Shown {
     std::string text;
@@ -285,6 +295,43 @@ std::string HevKrPrintableName(const std::u16string& name, std::size_t limit) {
             return true;
         },
         limit);
+}
+
+std::u16string HevKrPathToWide(std::string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    for (std::size_t at = 0; at < s.size();) {
+        char32_t c = 0;
+        const std::size_t n = hevkr_user_file::DecodeOne(s, at, c);
+        if (n == 0) {
+            // One byte, kept as the surrogate that stands for it.
+            out.push_back(static_cast<char16_t>(0xDC00u + static_cast<unsigned char>(s[at])));
+            ++at;
+        } else {
+            hevkr_user_file::AppendUtf16(out, c);
+            at += n;
+        }
+    }
+    return out;
+}
+
+std::string HevKrWideToPath(const std::u16string& s) {
+    std::string out;
+    const size_t n = s.size();
+    for (size_t i = 0; i < n; ++i) {
+        unsigned c = s[i];
+        if (c >= 0xD800u && c <= 0xDBFFu && i + 1 < n && s[i + 1] >= 0xDC00u && s[i + 1] <= 0xDFFFu) {
+            c = 0x10000u + ((c - 0xD800u) << 10) + (static_cast<unsigned>(s[i + 1]) - 0xDC00u);
+            ++i;
+        } else if (c >= 0xDC80u && c <= 0xDCFFu) {
+            out.push_back(static_cast<char>(c - 0xDC00u));
+            continue;
+        } else if (c >= 0xD800u && c <= 0xDFFFu) {
+            c = 0xFFFDu;  // a lone surrogate that stands for no byte
+        }
+        hevkr_user_file::AppendUtf8(out, c);
+    }
+    return out;
 }
 
 bool HevKrHasUnsafeText(std::string_view bytes) {

@@ -44,6 +44,14 @@ inline std::string HevKrPrintableName(const std::string& name, std::size_t limit
     return HevKrPrintableName(std::string_view(name), limit);
 }
 
+// A file name is bytes: these two carry a name that is not UTF-8 through a
+// wide string and back unchanged. Each byte that starts no well-formed UTF-8
+// sequence becomes the lone surrogate U+DC80..U+DCFF (its value plus
+// 0xDC00), and back; every other character converts as UTF-8 does (a lone
+// surrogate that stands for no byte becomes U+FFFD).
+std::u16string HevKrPathToWide(std::string_view bytes);
+std::string HevKrWideToPath(const std::u16string& name);
+
 // Whether printing would escape anything of the bytes but a backslash: a
 // text of no such character may be shown as it is.
 bool HevKrHasUnsafeText(std::string_view bytes);

@@ -185,7 +185,9 @@ fs::path HevKrParSettingsImpl::DefaultPath() const {
 }
 
 void HevKrParSettingsImpl::SetPath(const HevKrWString& path) {
-    m_path = fs::path(ToUtf8StdString(path));
+    // A name that is not UTF-8 comes as its bytes' surrogates: the file it
+    // names is the one read and written.
+    m_path = fs::path(HevKrWideToPath(path.ToStdWString()));
 }
 
 void HevKrParSettingsImpl::NoteRead() {
@@ -288,11 +290,11 @@ bool HevKrParSettingsImpl::ReadValue(HevKrParValue& value) {
     const bool escaped = mark != table.end() && ToUtf8StdString(mark->second) == kEscapesText;
     std::string why;
     if (!ParseValue(value, ToUtf8StdString(found->second), why, escaped)) {
-        std::string shown = ToUtf8StdString(found->second);
-        if (shown.size() > 40) {
-            shown = shown.substr(0, 40) + "...";
-        }
-        m_problems.push_back(m_path.string() + ": " + name + "=\"" + shown + "\": " + why + "; the value is kept");
+        // The file's name, the value's and its text printed as names are:
+        // nothing of them reaches a terminal raw.
+        const std::string shown = HevKrPrintableName(ToUtf8StdString(found->second), 40);
+        m_problems.push_back(HevKrPrintableName(m_path) + ": " + HevKrPrintableName(name) + "=\"" + shown + "\": " + why +
+                             "; the value is kept");
     }
     return true;
 }
@@ -397,7 +399,7 @@ bool HevKrParSettingsImpl::Commit(const std::string& text) {
         if (unchanged) {
             ok = true;
         } else if (f == nullptr) {
-            m_problems.push_back(m_path.string() + ": cannot be written (" + std::strerror(errno) + ")");
+            m_problems.push_back(HevKrPrintableName(m_path) + ": cannot be written (" + std::strerror(errno) + ")");
         } else {
             const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
             const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
@@ -408,7 +410,7 @@ bool HevKrParSettingsImpl::Commit(const std::string& text) {
             }
             if (!ok) {
                 std::remove(temp.c_str());
-                m_problems.push_back(m_path.string() + ": cannot be written; the old file is kept");
+                m_problems.push_back(HevKrPrintableName(m_path) + ": cannot be written; the old file is kept");
             }
         }
     }

@@ -170,4 +170,27 @@ TEST_F(ParSettingsPaths, AFileThatBecomesAPipeIsRefusedAndTheValuesKept) {
     EXPECT_DOUBLE_EQ(m_radius->GetDouble(), 1.5);
 }
 
+TEST_F(ParSettingsPaths, AHostileNameIsWrittenOutInEveryProblem) {
+    const std::string name = "esc\x1b]0;T\x07\nx\xff.orvane";
+    // A refused value with a control character in its text, and a junk line.
+    const fs::path path = File(name, "Radius=\"big\x1b[2J\"\r\njunk\r\n");
+    fs::create_directories(m_dir / (name + ".folder"));
+    HevKrParSettingsImpl settings(m_list);
+    settings.SetPath(path);
+    EXPECT_TRUE(settings.ReadFlagged());
+    settings.SetPath(m_dir / (name + ".folder"));
+    EXPECT_FALSE(settings.ReadFlagged());
+    const std::string shown = "esc\\x1B]0;T\\x07\\x0Ax\\xFF.orvane";
+    ASSERT_EQ(settings.GetProblems().size(), 3u);
+    for (const std::string& problem : settings.GetProblems()) {
+        EXPECT_NE(problem.find(shown), std::string::npos) << problem;
+        for (const char c : problem) {
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << problem;
+        }
+    }
+    EXPECT_NE(settings.GetProblems()[1].find("Radius=\"big\\x1B[2J\""), std::string::npos) << settings.GetProblems()[1];
+    EXPECT_DOUBLE_EQ(m_radius->GetDouble(), 1.5);
+}
+
 }  // namespace
+

@@ -1,5 +1,6 @@
 // Stands in for the host SDK: implementation of opennurbs_string.h.
 #include "platform/host/base/opennurbs_string.h"
+#include "framework/HevKrUserFile.h"
 
 namespace zh {
 
@@ -85,52 +86,12 @@ std::string Utf16ToUtf8(const std::u16string& s)
 
 std::u16string PathToUtf16(const std::string& s)
 {
-    std::u16string out;
-    const size_t n = s.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80u) { out.push_back(static_cast<char16_t>(c)); ++i; continue; }
-        int extra = -1;
-        unsigned cp = 0, minimum = 0;
-        if (c >= 0xC2u && c <= 0xDFu) { extra = 1; cp = c & 0x1Fu; minimum = 0x80u; }
-        else if ((c & 0xF0u) == 0xE0u) { extra = 2; cp = c & 0x0Fu; minimum = 0x800u; }
-        else if (c >= 0xF0u && c <= 0xF4u) { extra = 3; cp = c & 0x07u; minimum = 0x10000u; }
-        bool ok = extra > 0;
-        for (int k = 1; ok && k <= extra; ++k) {
-            if (i + static_cast<size_t>(k) >= n || (static_cast<unsigned char>(s[i + k]) & 0xC0u) != 0x80u) ok = false;
-            else cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
-        }
-        if (!ok || cp < minimum || cp > 0x10FFFFu || (cp >= 0xD800u && cp <= 0xDFFFu)) {
-            // One byte, kept as the surrogate that stands for it.
-            out.push_back(static_cast<char16_t>(0xDC00u + c));
-            ++i;
-            continue;
-        }
-        AppendUtf16(out, cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return out;
+    return HevKrPathToWide(s);
 }
 
 std::string Utf16ToPath(const std::u16string& s)
 {
-    std::string out;
-    const size_t n = s.size();
-    for (size_t i = 0; i < n; ++i) {
-        unsigned c = s[i];
-        if (c >= 0xD800u && c <= 0xDBFFu && i + 1 < n && s[i + 1] >= 0xDC00u && s[i + 1] <= 0xDFFFu) {
-            c = 0x10000u + ((c - 0xD800u) << 10) + (static_cast<unsigned>(s[i + 1]) - 0xDC00u);
-            ++i;
-        } else if (c >= 0xDC80u && c <= 0xDCFFu) {
-            out.push_back(static_cast<char>(c - 0xDC00u));
-            continue;
-        } else if (c >= 0xD800u && c <= 0xDFFFu) {
-            c = 0xFFFDu;  // a lone surrogate that stands for no byte
-        }
-        AppendUtf8(out, c);
-    }
-    return out;
+    return HevKrWideToPath(s);
 }
 
 }  // namespace zh

@@ -62,9 +62,7 @@ namespace zh {
 std::u16string Utf8ToUtf16(const std::string& s);
 std::string Utf16ToUtf8(const std::u16string& s);
 // A file name is bytes: these two carry a name that is not UTF-8 through a
-// wide string and back unchanged. Each byte that starts no well-formed UTF-8
-// sequence becomes the lone surrogate U+DC80..U+DCFF (its value plus
-// 0xDC00), and back; every other character converts as above.
+// wide string and back unchanged (HevKrPathToWide, HevKrWideToPath).
 std::u16string PathToUtf16(const std::string& bytes);
 std::string Utf16ToPath(const std::u16string& name);
 }  // namespace zh
