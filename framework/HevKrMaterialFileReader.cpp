@@ -1,5 +1,7 @@
 #include "framework/HevKrMaterialFileReader.h"
+#include "framework/HevKrUserFile.h"
 
+#include <cstdint>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -140,6 +142,15 @@ int HevKrMaterialFileReader::FactorToByte(double factor) {
 }
 
 void HevKrMaterialFileReader::Read(const std::string& path) {
+    // A pipe, a device or a folder in the file's place is refused before it
+    // is opened: opening a pipe would wait for its writer.
+    std::string why;
+    HevKrUserFileCode code = HevKrUserFileCode::Read;
+    if (!HevKrCheckUserFile(path, UINT64_MAX, "material file", why, &code) &&
+        (code == HevKrUserFileCode::Folder || code == HevKrUserFileCode::NotRegular)) {
+        Say(why + "; not read");
+        return;
+    }
     auto file = std::make_unique<std::ifstream>(path, std::ios::in | std::ios::binary);
     if (!file->is_open()) {
         return;

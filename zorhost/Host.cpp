@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QImage>
@@ -15,10 +16,12 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 
+#include "framework/HevKrUserFile.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
@@ -130,6 +133,13 @@ void Host::EchoPlugInPrints(size_t from)
     std::cerr.flush();
 }
 
+void Host::EchoPrintedTexts(size_t from)
+{
+    const auto& printed = zh::App::PrintedTexts();
+    for (size_t i = from; i < printed.size(); ++i) std::cout << zh::Utf16ToUtf8(printed[i]);
+    std::cout.flush();
+}
+
 void Host::StartTimeLimit()
 {
     if (m_options.timeLimit <= 0.0 || m_watch.joinable()) return;
@@ -137,7 +147,10 @@ void Host::StartTimeLimit()
     const double seconds = m_options.timeLimit;
     m_watch = std::thread([this, limit, seconds] {
         std::unique_lock<std::mutex> lock(m_watchMutex);
-        if (m_watchStop.wait_for(lock, limit, [this] { return m_watchStopped; })) return;
+        // The limit counts from the start of the process, not of the window:
+        // what ran before (the script's check, Qt's start) is inside it.
+        const auto deadline = m_start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+        if (m_watchStop.wait_until(lock, deadline, [this] { return m_watchStopped; })) return;
         // What it waited in tells a hanging script from a slow one.
         const std::string waiting = zh::WaitingIn();
         std::fprintf(stderr, "zorhost: the time limit of %g seconds ran out, waiting in %s\n", seconds,
@@ -369,7 +382,9 @@ bool Host::Start()
         const QString filter = QStringLiteral("Models (*.zh3dm);;All files (*)");
         const QString chosen = forSaving ? QFileDialog::getSaveFileName(m_window, "Save As", QString(), filter)
                                          : QFileDialog::getOpenFileName(m_window, "Open", QString(), filter);
-        path = chosen.toStdString();
+        // The name as the system's bytes: a name that is not UTF-8 opens
+        // the file it names.
+        path = QFile::encodeName(chosen).toStdString();
         return !chosen.isEmpty();
     });
 
@@ -388,22 +403,28 @@ bool Host::Start()
     if (!m_options.model.empty()) {
         const auto t0 = std::chrono::steady_clock::now();
         zh::DocumentFileReport report;
+        // The name is the command line's bytes, shown escaped.
+        const std::string shown = HevKrPrintableName(m_options.model);
+        const size_t printedBefore = zh::App::PrintedTexts().size();
         m_openProgress->SetHistoryOnly(!m_options.script.empty() || !ModalBoxesShown());
-        const bool ok = zh::App::OpenDocumentFile(zh::Utf8ToUtf16(m_options.model), &report) != nullptr;
+        const bool ok = zh::App::OpenDocumentFile(zh::PathToUtf16(m_options.model), &report) != nullptr;
         m_openProgress->SetHistoryOnly(!ModalBoxesShown());
+        // The open's progress lines also go to the standard output, as those
+        // of an open in a macro do.
+        EchoPrintedTexts(printedBefore);
         m_documentRead = Seconds(t0, std::chrono::steady_clock::now());
         if (report.cancelled) {
             m_loadFailed = true;
-            Report("opening \"" + m_options.model + "\" was cancelled; the open model is unchanged");
+            Report("opening \"" + shown + "\" was cancelled; the open model is unchanged");
         } else if (!ok) {
-            for (const std::string& m : report.messages) Report(m_options.model + ": " + m);
+            for (const std::string& m : report.messages) Report(shown + ": " + m);
             // A person is asked whether to open what a damaged file holds as
             // a new, unnamed document; a scripted run (or one without a
             // screen) keeps the empty document and fails.
             if (report.refused || !m_options.script.empty() || !ModalBoxesShown() ||
                 !zh::OpenDocumentFileAsking(m_options.model)) {
                 m_loadFailed = true;
-                Report("\"" + m_options.model + "\" cannot be opened; the document is left as it was");
+                Report("\"" + shown + "\" cannot be opened; the document is left as it was");
             }
         }
     }
@@ -474,11 +495,9 @@ bool Host::RunScriptFile()
     const bool ok = zh::RunMacroFile(m_options.script);
     // What the script printed also goes to the standard output, so a run
     // without a window can be read.
-    const auto& printed = zh::App::PrintedTexts();
-    for (size_t i = printedBefore; i < printed.size(); ++i) std::cout << zh::Utf16ToUtf8(printed[i]);
-    std::cout.flush();
+    EchoPrintedTexts(printedBefore);
     if (m_window) m_window->Commands()->Refresh();
-    if (!ok) Report("the script \"" + m_options.script + "\" failed (see the messages above)");
+    if (!ok) Report("the script \"" + HevKrPrintableName(m_options.script) + "\" failed (see the messages above)");
     return ok;
 }
 
@@ -563,17 +582,21 @@ int RunZorhost(int argc, char** argv)
         return kExitOk;
     }
     if (!options.script.empty()) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(options.script, ec)) {
-            std::cerr << "zorhost: the script \"" << options.script << "\" is a folder, not a macro file\n";
+        // Checked without waiting, before anything else starts: a pipe
+        // nobody writes to would hold the run before its time limit runs.
+        const std::string shown = HevKrPrintableName(options.script);
+        std::string why;
+        HevKrUserFileCode refusal = HevKrUserFileCode::Read;
+        if (!HevKrCheckUserFile(options.script, UINT64_MAX, "macro file", why, &refusal)) {
+            if (refusal == HevKrUserFileCode::Folder) {
+                std::cerr << "zorhost: the script \"" << shown << "\" is a folder, not a macro file\n";
+            } else if (refusal == HevKrUserFileCode::NotRegular) {
+                std::cerr << "zorhost: the script \"" << shown << "\" is not a regular file (a device, pipe or socket)\n";
+            } else {
+                std::cerr << "zorhost: the script \"" << shown << "\" cannot be read (" << why << ")\n";
+            }
             return kExitLoadOrScriptFailure;
         }
-        std::FILE* f = std::fopen(options.script.c_str(), "rb");
-        if (!f) {
-            std::cerr << "zorhost: the script \"" << options.script << "\" cannot be read\n";
-            return kExitLoadOrScriptFailure;
-        }
-        std::fclose(f);
     }
     int code = kExitOk;
     {

@@ -79,6 +79,9 @@ private:
     void StartTimeLimit();
     void StopTimeLimit();
     void EchoPlugInPrints(size_t from);
+    // The command history's lines from the given one on, to the standard
+    // output.
+    void EchoPrintedTexts(size_t from);
     void AfterFirstFrame();
     // --script-pause: the window drawn, then a wait without user input.
     void PauseBeforeScriptItem();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/HevKrUserFile.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/base/opennurbs_string.h"
 #include "platform/host/ui/zh_input.h"
@@ -28,7 +29,8 @@ bool OpenProgress::Tell(const std::u16string& path, double fraction, bool canSto
     if (!m_window) m_cancellable = true;
     m_path = path;
     m_last = fraction;
-    const std::string file = zh::Utf16ToUtf8(path);
+    // The name as the file system gave it, printable.
+    const std::string file = HevKrPrintableName(path);
     const bool ended = fraction >= 1.0;
     bool goOn = true;
     if (m_historyOnly || zh::MacroRuns()) {

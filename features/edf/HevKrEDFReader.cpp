@@ -1,4 +1,5 @@
 #include "features/edf/HevKrEDFReader.h"
+#include "framework/HevKrUserFile.h"
 
 #include <boost/phoenix/bind/bind_member_function.hpp>
 #include <boost/phoenix/core.hpp>
@@ -304,27 +305,24 @@ bool HevKrEDFParseReal(const char* first, const char* last, double& value) {
 bool ReadEdfFile(const std::filesystem::path& path, HevKrEDFContent& content, HevKrEDFReadStatus& status,
                  HevKrCallback* progress) {
     status = HevKrEDFReadStatus();
-    std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(path, ec);
-    if (st.type() == std::filesystem::file_type::not_found) {
-        Refuse(status, HevKrEDFReadCode::Missing, "no such file");
-        return false;
-    }
-    if (ec) {
-        Refuse(status, HevKrEDFReadCode::Unreadable, ec.message());
-        return false;
-    }
-    if (st.type() != std::filesystem::file_type::regular) {
-        Refuse(status, HevKrEDFReadCode::NotAFile,
-               st.type() == std::filesystem::file_type::directory ? "a folder" : "not a regular file");
+    // The check of every user file, before anything is read: a folder, a
+    // device (also through a link), a pipe or a socket is refused at once,
+    // and so is a file above the bound.
+    std::string why;
+    HevKrUserFileCode code = HevKrUserFileCode::Read;
+    std::uint64_t size = 0;
+    if (!HevKrCheckUserFile(path, kEdfMaxFileBytes, "EDF file", why, &code, &size)) {
+        const HevKrEDFReadCode refusal = code == HevKrUserFileCode::Missing || code == HevKrUserFileCode::BrokenLink
+                                             ? HevKrEDFReadCode::Missing
+                                         : code == HevKrUserFileCode::Folder || code == HevKrUserFileCode::NotRegular
+                                             ? HevKrEDFReadCode::NotAFile
+                                         : code == HevKrUserFileCode::TooLarge ? HevKrEDFReadCode::TooLarge
+                                                                               : HevKrEDFReadCode::Unreadable;
+        Refuse(status, refusal, why);
         return false;
     }
     const std::string tooLarge = "larger than " + std::to_string(kEdfMaxFileBytes / (1024 * 1024)) + " MiB";
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kEdfMaxFileBytes) {
-        Refuse(status, HevKrEDFReadCode::TooLarge, tooLarge);
-        return false;
-    }
+    const std::error_code ec;
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {

@@ -1,3 +1,5 @@
+#include <chrono>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -313,10 +315,22 @@ TEST(MaterialFileTest, FilesBeyondTheBoundAreNotRead) {
             EXPECT_EQ(reader.GetMessages(), std::vector<std::string>{"the file is larger than 16 MiB; not read"});
         }
     }
-    // A device that never ends stops at the bound too.
+    // A device that never ends, and a pipe nobody writes to, are refused at
+    // once: neither is a file.
     HevKrMaterialFileReader endless("/dev/zero");
     EXPECT_FALSE(endless.IsValid());
-    EXPECT_EQ(endless.GetMessages().size(), 1u);
+    ASSERT_EQ(endless.GetMessages().size(), 1u);
+    EXPECT_NE(endless.GetMessages()[0].find("not a regular file"), std::string::npos) << endless.GetMessages()[0];
+    const auto pipe = fixture.Write("pipe.rmtl", "");
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    HevKrMaterialFileReader waiting(pipe.string().c_str());
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    EXPECT_FALSE(waiting.IsValid());
+    ASSERT_EQ(waiting.GetMessages().size(), 1u);
+    EXPECT_NE(waiting.GetMessages()[0].find("not a regular file"), std::string::npos) << waiting.GetMessages()[0];
+    EXPECT_EQ(waiting.GetDiffuse(), HevKrColor::White);
 }
 
 TEST(MaterialFileTest, ManyBadLinesGiveABoundedListOfMessages) {

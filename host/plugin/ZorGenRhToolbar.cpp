@@ -1,6 +1,9 @@
 #include "host/plugin/ZorGenRhToolbar.h"
 
+#include "framework/HevKrUserFile.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -291,16 +294,25 @@ ZorToolbarSaveDialog& RuiSaveDialog() {
 bool writeRhinoToolbarFile(const QString& fileName, const std::vector<ZorCreateCmdCatList::Category>& categories) {
     EnsureOrvaneResources();
     const QByteArray bytes = RuiBuilder(categories).Text();
-    // A folder in the file's place would be replaced by nothing sensible.
-    if (QFileInfo(fileName).isDir()) {
-        RuiReport(ZorGenRhToolbarTr::tr("The toolbar file \"%1\" was not written: the path is a folder.").arg(fileName));
+    // The name as the user's bytes, printed escaped.
+    const QString shown = QString::fromStdString(HevKrPrintableName(QFile::encodeName(fileName).toStdString()));
+    // A folder in the file's place would be replaced by nothing sensible,
+    // and a pipe or a device by a file.
+    const QFileInfo target(fileName);
+    if (target.isDir()) {
+        RuiReport(ZorGenRhToolbarTr::tr("The toolbar file \"%1\" was not written: the path is a folder.").arg(shown));
+        return false;
+    }
+    if (target.exists() && !target.isFile()) {
+        RuiReport(ZorGenRhToolbarTr::tr("The toolbar file \"%1\" was not written: the path is not a regular file.")
+                      .arg(shown));
         return false;
     }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        RuiReport(ZorGenRhToolbarTr::tr("The toolbar file \"%1\" was not written: %2").arg(fileName, reason));
+        RuiReport(ZorGenRhToolbarTr::tr("The toolbar file \"%1\" was not written: %2").arg(shown, reason));
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "host/plugin/ZorSettingsBackup.h"
+#include "framework/HevKrUserFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -310,30 +311,24 @@ bool BackupText(const std::string& bytes, std::string& text, std::string& why) {
 
 bool RestoreSettingsBackup(const std::u16string& path) {
     const std::filesystem::path file = PathOf(path);
-    std::error_code ec;
-    const bool exists = std::filesystem::is_regular_file(file, ec);
-    if (ec || !exists) {
-        return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    // A user's file: a pipe, a device or a folder in the backup's place is
+    // refused at once, before anything is read; no backup there is no
+    // backup to restore.
     std::string why;
     std::string text;
-    if (ec) {
-        why = "its size cannot be read";
-    } else if (size > kMaxBackupBytes) {
-        why = "it is too large to be a backup";
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        std::string bytes(static_cast<std::size_t>(size), '\0');
-        in.read(bytes.data(), static_cast<std::streamsize>(size));
-        if (!in || static_cast<std::uintmax_t>(in.gcount()) != size) {
-            why = "it cannot be read";
-        } else {
-            BackupText(bytes, text, why);
+    std::string bytes;
+    HevKrUserFileCode code = HevKrUserFileCode::Read;
+    if (!HevKrReadUserFile(file, kMaxBackupBytes, "settings backup", bytes, why, &code)) {
+        if (code != HevKrUserFileCode::Missing) {
+            std::cerr << "Backup of rhino config not restored: " << why << "; no setting was changed\n";
         }
+        return false;
+    } else {
+        why.clear();
+        BackupText(bytes, text, why);
     }
     if (!why.empty()) {
-        std::cerr << "Backup of rhino config not restored: " << file.string() << ": " << why << "\n";
+        std::cerr << "Backup of rhino config not restored: " << HevKrPrintableName(file) << ": " << why << "\n";
         return false;
     }
     // All or nothing: every value is tried on a copy of the settings first;
@@ -342,7 +337,7 @@ bool RestoreSettingsBackup(const std::u16string& path) {
     context.SetIniFileName(path.c_str());
     CRhinoAppSettings trial = RhinoApp().AppSettings();
     if (!trial.LoadProfile(context)) {
-        std::cerr << "Backup of rhino config not restored: " << file.string() << ":";
+        std::cerr << "Backup of rhino config not restored: " << HevKrPrintableName(file) << ":";
         for (const std::string& problem : context.Problems()) {
             std::cerr << " " << problem << ";";
         }

@@ -16,6 +16,7 @@
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
 #include "framework/HevKrSettingsFolder.h"
+#include "framework/HevKrUserFile.h"
 #include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrParSettings.h"
 #include "model/parameters/HevKrParArray.h"
@@ -84,33 +85,83 @@ void RememberStamp(const fs::path& path) {
     }
 }
 
-HevKrNlsTable& CachedTable(const fs::path& path) {
-    std::error_code ec;
-    const bool readable = fs::is_regular_file(path, ec);
-    const std::string key = path.string();
-    HevKrNlsTable& table = FindNlsFile(path);
-    if (!readable) {
-        UnreadPaths().insert(key);
-    } else if (UnreadPaths().erase(key) != 0) {
-        // What was saved meanwhile stays over what the file says.
-        HevKrNlsTable fresh = LoadNlsFile(path);
-        for (auto& entry : table) {
-            fresh[entry.first] = entry.second;
+// The lines of each cached file that held no value, as its last read found
+// them: every read of the file reports them, not only the first.
+std::map<std::string, HevKrNlsSkippedLines>& SkippedLinesOf() {
+    static std::map<std::string, HevKrNlsSkippedLines> lines;
+    return lines;
+}
+
+// Reads the file into the table under the checks of every user file; the
+// refusal or the skipped lines go to the report.
+bool LoadChecked(const fs::path& path, HevKrNlsTable& table, HevKrParSettings::ReadReport* report) {
+    std::string why;
+    HevKrNlsSkippedLines skipped;
+    const bool read =
+        ReadNlsFile(path, HevKrParSettingsImpl::kMaxFileBytes, "settings file", table, why, &skipped);
+    if (!read) {
+        if (report != nullptr) {
+            report->refused = why;
         }
-        table.swap(fresh);
-        RememberStamp(path);
+        return false;
+    }
+    SkippedLinesOf()[path.string()] = skipped;
+    return true;
+}
+
+HevKrNlsTable& CachedTable(const fs::path& path, HevKrParSettings::ReadReport* report = nullptr) {
+    // Checked before anything is read: a pipe, a device or a folder is
+    // refused at once, and so is a file larger than a settings file can be.
+    std::string why;
+    HevKrUserFileCode code = HevKrUserFileCode::Read;
+    const bool readable = HevKrCheckUserFile(path, HevKrParSettingsImpl::kMaxFileBytes, "settings file", why, &code);
+    if (!readable && code != HevKrUserFileCode::Missing && report != nullptr) {
+        report->refused = HevKrPrintableName(path) + ": " + why;
+    }
+    const std::string key = path.string();
+    HevKrNlsTable* cached = FindCachedNlsFile(path);
+    if (cached == nullptr) {
+        HevKrNlsTable fresh;
+        if (readable && LoadChecked(path, fresh, report)) {
+            RememberStamp(path);
+        } else {
+            UnreadPaths().insert(key);
+        }
+        cached = &StoreNlsFile(path, std::move(fresh));
+    } else if (!readable) {
+        UnreadPaths().insert(key);
+    } else if (UnreadPaths().count(key) != 0) {
+        // What was saved meanwhile stays over what the file says.
+        HevKrNlsTable fresh;
+        if (LoadChecked(path, fresh, report)) {
+            UnreadPaths().erase(key);
+            for (auto& entry : *cached) {
+                fresh[entry.first] = entry.second;
+            }
+            cached->swap(fresh);
+            RememberStamp(path);
+        }
     } else {
         FileStamp now;
         const auto seen = SeenStamps().find(key);
         if (StampOf(path, now) && seen != SeenStamps().end() && !(seen->second == now)) {
-            HevKrNlsTable fresh = LoadNlsFile(path);
-            table.swap(fresh);
+            HevKrNlsTable fresh;
+            if (LoadChecked(path, fresh, report)) {
+                cached->swap(fresh);
+            }
         }
         if (seen == SeenStamps().end() || !(seen->second == now)) {
             SeenStamps()[key] = now;
         }
     }
-    return table;
+    if (report != nullptr && report->refused.empty() && readable) {
+        const auto lines = SkippedLinesOf().find(key);
+        if (lines != SkippedLinesOf().end()) {
+            report->skippedLines = lines->second.count;
+            report->skippedWhere = lines->second.Where();
+        }
+    }
+    return *cached;
 }
 
 }  // namespace
@@ -134,15 +185,33 @@ fs::path HevKrParSettingsImpl::DefaultPath() const {
 }
 
 void HevKrParSettingsImpl::SetPath(const HevKrWString& path) {
-    m_path = fs::path(ToUtf8StdString(path));
+    // A name that is not UTF-8 comes as its bytes' surrogates: the file it
+    // names is the one read and written.
+    m_path = fs::path(HevKrWideToPath(path.ToStdWString()));
+}
+
+void HevKrParSettingsImpl::NoteRead() {
+    if (!m_lastRead.refused.empty()) {
+        m_problems.push_back(m_lastRead.refused + "; nothing was read");
+    } else if (m_lastRead.skippedLines > 0) {
+        m_problems.push_back(HevKrPrintableName(m_path) + ": " + std::to_string(m_lastRead.skippedLines) +
+                             (m_lastRead.skippedLines == 1 ? " line holds" : " lines hold") +
+                             " no value (line " + m_lastRead.skippedWhere + "); skipped");
+    }
 }
 
 bool HevKrParSettingsImpl::ReadAll() {
+    m_lastRead = HevKrParSettings::ReadReport();
     if (!m_list || m_path.empty()) {
         return false;
     }
     // The file's table is looked up once for the whole read.
-    m_table = &CachedTable(m_path);
+    m_table = &CachedTable(m_path, &m_lastRead);
+    NoteRead();
+    if (!m_lastRead.refused.empty()) {
+        m_table = nullptr;
+        return false;
+    }
     const bool found = ReadAll(*m_list);
     m_table = nullptr;
     return found;
@@ -157,10 +226,18 @@ bool HevKrParSettingsImpl::ReadAll(HevKrParList& list) {
 }
 
 bool HevKrParSettingsImpl::ReadFlagged() {
+    m_lastRead = HevKrParSettings::ReadReport();
     if (!m_list || m_path.empty()) {
         return false;
     }
-    m_table = &CachedTable(m_path);
+    m_table = &CachedTable(m_path, &m_lastRead);
+    NoteRead();
+    if (!m_lastRead.refused.empty()) {
+        // Nothing of a refused file is taken, not even what an earlier read
+        // of the same path left in the cache.
+        m_table = nullptr;
+        return false;
+    }
     bool found = false;
     for (int i = 0; i < m_list->GetChildCount(); ++i) {
         auto* ui = dynamic_cast<HevKrParUIValue*>(m_list->GetChildAt(i));
@@ -213,11 +290,11 @@ bool HevKrParSettingsImpl::ReadValue(HevKrParValue& value) {
     const bool escaped = mark != table.end() && ToUtf8StdString(mark->second) == kEscapesText;
     std::string why;
     if (!ParseValue(value, ToUtf8StdString(found->second), why, escaped)) {
-        std::string shown = ToUtf8StdString(found->second);
-        if (shown.size() > 40) {
-            shown = shown.substr(0, 40) + "...";
-        }
-        m_problems.push_back(m_path.string() + ": " + name + "=\"" + shown + "\": " + why + "; the value is kept");
+        // The file's name, the value's and its text printed as names are:
+        // nothing of them reaches a terminal raw.
+        const std::string shown = HevKrPrintableName(ToUtf8StdString(found->second), 40);
+        m_problems.push_back(HevKrPrintableName(m_path) + ": " + HevKrPrintableName(name) + "=\"" + shown + "\": " + why +
+                             "; the value is kept");
     }
     return true;
 }
@@ -322,7 +399,7 @@ bool HevKrParSettingsImpl::Commit(const std::string& text) {
         if (unchanged) {
             ok = true;
         } else if (f == nullptr) {
-            m_problems.push_back(m_path.string() + ": cannot be written (" + std::strerror(errno) + ")");
+            m_problems.push_back(HevKrPrintableName(m_path) + ": cannot be written (" + std::strerror(errno) + ")");
         } else {
             const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
             const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
@@ -333,7 +410,7 @@ bool HevKrParSettingsImpl::Commit(const std::string& text) {
             }
             if (!ok) {
                 std::remove(temp.c_str());
-                m_problems.push_back(m_path.string() + ": cannot be written; the old file is kept");
+                m_problems.push_back(HevKrPrintableName(m_path) + ": cannot be written; the old file is kept");
             }
         }
     }
@@ -348,6 +425,7 @@ bool HevKrParSettingsImpl::Commit(const std::string& text) {
         }
         if (ok) {
             RememberStamp(m_path);
+            SkippedLinesOf().erase(m_path.string());
         }
     }
     return ok;
@@ -376,6 +454,7 @@ public:
         m_impl->SetPath(path);
         return m_impl->ReadFlagged();
     }
+    ReadReport LastRead() const override { return m_impl->LastRead(); }
     bool WriteFlagged(const HevKrWString& path) override {
         m_impl->SetPath(path);
         return m_impl->WriteFlagged();

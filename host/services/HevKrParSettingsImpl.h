@@ -30,11 +30,18 @@
 // goes to the list's own file, with 4 to variant and export files (the
 // flagged operations); plain values are read but never written.
 //
+// A path is read only when it names a regular file of at most kMaxFileBytes
+// (checked before anything is read: no wait on a pipe, no device read to
+// its end); a refused file reads nothing and the read answers false. Lines
+// that are not empty and hold no "=" are counted and reported (LastRead,
+// GetProblems), never passed over in silence.
+//
 // Writing goes through a temporary file renamed over the old one, so a
 // failed write leaves the old file whole and answers false. A file that
 // could not be read is read again once it can be.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -43,6 +50,7 @@
 
 #include "framework/HevKrBaseUnknown.h"
 #include "framework/HevKrString.h"
+#include "model/features/HevKrParSettings.h"
 
 class HevKrParBase;
 class HevKrParList;
@@ -76,6 +84,12 @@ class HevKrParSettingsImpl : public HevKrBaseUnknown {
 
     // What was refused or failed since the object was made.
     const std::vector<std::string>& GetProblems() const { return m_problems; }
+    // What the last read refused or skipped.
+    const HevKrParSettings::ReadReport& LastRead() const { return m_lastRead; }
+
+    // The largest settings file read: a settings or options file holds a
+    // few kilobytes, a variant with long lists some tens.
+    static constexpr std::uint64_t kMaxFileBytes = 1024 * 1024;
 
     // The key of the line that marks a file of escaped texts, and its text.
     static constexpr const char* kEscapesKey = "#ZorSettingsText";
@@ -91,6 +105,8 @@ class HevKrParSettingsImpl : public HevKrBaseUnknown {
     static bool ParseValue(HevKrParValue& value, const std::string& text, std::string& why, bool escaped = false);
 
 private:
+    // Notes the last read's refusal or skipped lines among the problems.
+    void NoteRead();
     bool ReadParameter(HevKrParBase* parameter);
     bool ReadValue(HevKrParValue& value);
     void WriteParameter(HevKrParBase* parameter, std::string& out);
@@ -112,6 +128,7 @@ private:
     // The file's table while a read runs.
     std::unordered_map<std::string, HevKrWString>* m_table = nullptr;
     std::vector<std::string> m_problems;
+    HevKrParSettings::ReadReport m_lastRead;
 };
 
 // Installs the settings files as the parameter settings every list opens

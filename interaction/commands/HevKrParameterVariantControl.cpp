@@ -1,4 +1,5 @@
 #include "interaction/commands/HevKrParameterVariantControl.h"
+#include "framework/HevKrUserFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -124,7 +125,9 @@ int HevKrParameterVariantControl::LoadFileList(const char* name) {
             if (path.extension().string() != ".settings") {
                 continue;
             }
-            rows.names.push_back(WideOf(path.stem().u8string()));
+            // The name as the folder gives its bytes.
+            const std::u16string stem = HevKrPathToWide(path.stem().native());
+            rows.names.push_back(HevKrWString(stem.data(), static_cast<int>(stem.size())));
             rows.show.push_back(0);
             rows.remove.push_back(0);
         }
@@ -161,7 +164,7 @@ bool HevKrParameterVariantControl::DialogGroupStoresSettings() const {
 }
 
 fs::path HevKrParameterVariantControl::VariantPath(const HevKrWString& name) const {
-    return m_folder / fs::u8path(ToUtf8StdString(name) + ".settings");
+    return m_folder / fs::path(HevKrWideToPath(name.ToStdWString()) + ".settings");
 }
 
 int HevKrParameterVariantControl::SelectedRow() const {
@@ -170,7 +173,10 @@ int HevKrParameterVariantControl::SelectedRow() const {
 
 namespace {
 
-HevKrWString WideOfPath(const fs::path& path) { return WideOf(path.u8string()); }
+HevKrWString WideOfPath(const fs::path& path) {
+    const std::u16string wide = HevKrPathToWide(path.native());
+    return HevKrWString(wide.data(), static_cast<int>(wide.size()));
+}
 
 bool WriteFlagged(HevKrParUI* group, const fs::path& path) {
     const HevKrRefPtr<HevKrParSettings> settings = HevKrParSettings::Open(group);
@@ -200,7 +206,7 @@ void HevKrParameterVariantControl::CreateVariant() {
     if (!WriteFlagged(m_dialogGroup.Get(), path)) {
         // Nothing was written: listing a variant without its file would lose
         // the user's next load.
-        PostErrorMessageText(WideOf("The variant cannot be written to " + path.u8string()), HevKrMessageError);
+        PostErrorMessageText(WideOf("The variant cannot be written to " + HevKrPrintableName(path)), HevKrMessageError);
         return;
     }
     m_names.push_back(wideName);
@@ -270,8 +276,9 @@ void HevKrParameterVariantControl::RenameSelectedVariant() {
         std::vector<HevKrWString> shown = edited;
         shown[r] = m_names[r];
         fileNames->SetWStrings(shown);
-        PostErrorMessageText(WideOf("The variant \"" + ToUtf8StdString(m_names[r]) + "\" cannot be renamed to \"" +
-                                    ToUtf8StdString(typed) + "\": " + problem),
+        PostErrorMessageText(WideOf("The variant \"" + HevKrPrintableName(m_names[r].ToStdWString()) +
+                                    "\" cannot be renamed to \"" + HevKrPrintableName(typed.ToStdWString()) +
+                                    "\": " + problem),
                              HevKrMessageError);
         return;
     }

@@ -2,9 +2,11 @@
 // options-file mark) saved to a file and read back, in the format of the
 // parameter settings files.
 #include <memory>
+#include <string>
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrTranslator.h"
+#include "framework/HevKrUserFile.h"
 #include "interaction/controllers/RynUIOptionsCtrl.h"
 #include "interaction/controllers/RynUIOptionsCtrlSupport.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
@@ -56,7 +58,22 @@ void RynUIOptionsCtrl::ImportOptions() {
         return;
     }
     const HevKrRefPtr<HevKrParSettings> settings = HevKrParSettings::Open(Group());
-    if (!settings || !settings->Import(path)) {
+    const bool read = settings && settings->Import(path);
+    const HevKrParSettings::ReadReport report = settings ? settings->LastRead() : HevKrParSettings::ReadReport();
+    if (!report.refused.empty()) {
+        // A folder, a pipe, a device or a file far larger than any options
+        // file: refused before it was read, with the reason.
+        PostErrorMessage("ImportRefused", kOptMessageTable, {Utf8ToWString(report.refused)}, 2);
+        return;
+    }
+    if (report.skippedLines > 0) {
+        const std::string shown = HevKrPrintableName(path.ToStdWString());
+        PostErrorMessage("ImportSkippedLines", kOptMessageTable,
+                         {Utf8ToWString(shown), Utf8ToWString(std::to_string(report.skippedLines)),
+                          Utf8ToWString(report.skippedWhere)},
+                         2);
+    }
+    if (!read) {
         PostErrorMessage("InvalidFileImport", kOptMessageTable, 2);
         return;
     }

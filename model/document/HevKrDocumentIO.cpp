@@ -1,4 +1,5 @@
 #include "model/document/HevKrDocumentIO.h"
+#include "framework/HevKrUserFile.h"
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrNumberText.h"
@@ -488,63 +489,6 @@ bool HevKrDocumentReader::SkipToRecord() {
 
 namespace {
 
-// Characters of a name from a file that a terminal could act on or that
-// turn the text's direction: printed as escapes.
-bool IsUnsafeToPrint(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF || (c >= 0xD800 && c <= 0xDFFF);
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// The name as printable UTF-8: unsafe characters and unpaired surrogates
-// escaped, a backslash doubled, at most `limit` characters followed by how
-// many the name has.
-std::string PrintableName(const std::u16string& name, std::size_t limit) {
-    std::string out;
-    std::size_t shown = 0;
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < name.size(); ++i, ++total) {
-        char32_t c = name[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (name[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (shown == limit) {
-            continue;
-        }
-        ++shown;
-        if (c == U'\\') {
-            out += "\\\\";
-        } else if (IsUnsafeToPrint(c)) {
-            out += c < 0x80 ? HevKrFormatC("\\x%02X", static_cast<unsigned>(c))
-                            : HevKrFormatC("\\u%04X", static_cast<unsigned>(c));
-        } else {
-            AppendUtf8(out, c);
-        }
-    }
-    if (total > limit) {
-        out += "... (" + std::to_string(total) + " characters)";
-    }
-    return out;
-}
-
 constexpr std::size_t kDiagnosticNameLength = 64;
 constexpr std::size_t kDiagnosedNames = 32;
 
@@ -563,7 +507,7 @@ void HevKrDocumentReader::Diagnostic(const char* first, const HevKrWString& name
         return;
     }
     m_diagnosed.insert(wide);
-    std::printf("%s\nParameter = \n%s\nType = \n%d\n", first, PrintableName(wide, kDiagnosticNameLength).c_str(),
+    std::printf("%s\nParameter = \n%s\nType = \n%d\n", first, HevKrPrintableName(wide, kDiagnosticNameLength).c_str(),
                 kind);
 }
 

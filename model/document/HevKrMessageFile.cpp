@@ -1,13 +1,12 @@
 #include "model/document/HevKrMessageFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string_view>
 #include <unordered_set>
 
 #include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrUserFile.h"
 
 namespace {
 
@@ -121,7 +120,25 @@ std::filesystem::path GetNlsFolder() {
     return Folder();
 }
 
+std::string HevKrNlsSkippedLines::Where() const {
+    std::string where;
+    for (const std::size_t line : first) {
+        where += (where.empty() ? "" : ", ") + std::to_string(line);
+    }
+    if (count > first.size()) {
+        where += ", ...";
+    }
+    return where;
+}
+
 HevKrNlsTable ParseNlsText(const std::string& bytes) {
+    return ParseNlsText(bytes, nullptr);
+}
+
+HevKrNlsTable ParseNlsText(const std::string& bytes, HevKrNlsSkippedLines* skipped) {
+    if (skipped != nullptr) {
+        *skipped = HevKrNlsSkippedLines();
+    }
     HevKrNlsTable table;
     const std::vector<std::string_view> lines = SplitLines(bytes);
     table.reserve(lines.size());
@@ -131,6 +148,12 @@ HevKrNlsTable ParseNlsText(const std::string& bytes) {
         const std::string_view line = lines[i];
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) {
+            if (skipped != nullptr && line.find_first_not_of(" \t") != std::string_view::npos) {
+                ++skipped->count;
+                if (skipped->first.size() < HevKrNlsSkippedLines::kListed) {
+                    skipped->first.push_back(i + 1);
+                }
+            }
             continue;
         }
         key.clear();
@@ -179,21 +202,41 @@ HevKrNlsTable ParseNlsText(const std::string& bytes) {
     return table;
 }
 
+bool ReadNlsFile(const std::filesystem::path& path, std::uint64_t largest, const char* what, HevKrNlsTable& table,
+                 std::string& why, HevKrNlsSkippedLines* skipped) {
+    table.clear();
+    if (skipped != nullptr) {
+        *skipped = HevKrNlsSkippedLines();
+    }
+    std::string bytes;
+    if (!HevKrReadUserFile(path, largest, what, bytes, why)) {
+        return false;
+    }
+    table = ParseNlsText(bytes, skipped);
+    return true;
+}
+
 HevKrNlsTable LoadNlsFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return HevKrNlsTable();
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        return HevKrNlsTable();
-    }
-    return ParseNlsText(bytes.str());
+    HevKrNlsTable table;
+    std::string why;
+    ReadNlsFile(path, kMaxNlsFileBytes, "message file", table, why);
+    return table;
 }
 
 HevKrNlsTable& FindNlsFile(const std::filesystem::path& path) {
     return FindCachedFile(path).table;
+}
+
+HevKrNlsTable* FindCachedNlsFile(const std::filesystem::path& path) {
+    const auto found = Cache().find(path.string());
+    return found != Cache().end() ? &found->second.table : nullptr;
+}
+
+HevKrNlsTable& StoreNlsFile(const std::filesystem::path& path, HevKrNlsTable table) {
+    CachedFile& file = Cache()[path.string()];
+    file.table = std::move(table);
+    file.fallbacks.clear();
+    return file.table;
 }
 
 void StoreNlsFallback(const std::filesystem::path& path, const std::string& key, const HevKrWString& text) {

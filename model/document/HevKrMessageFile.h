@@ -5,6 +5,7 @@
 // life of the process.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -22,15 +23,41 @@ void SetNlsFolder(const HevKrWString& folder);
 void SetNlsFolder(const std::filesystem::path& folder);
 std::filesystem::path GetNlsFolder();
 
-// Reads one message file. A file that is missing or cannot be opened gives an
-// empty table.
+// The largest message file read (the project's own are a few kilobytes).
+constexpr std::uint64_t kMaxNlsFileBytes = 1024 * 1024;
+
+// Reads one message file. A file that is missing, cannot be opened, is no
+// regular file or is larger than kMaxNlsFileBytes gives an empty table.
 HevKrNlsTable LoadNlsFile(const std::filesystem::path& path);
 // Parses the bytes of a message file (LF or CRLF line ends).
 HevKrNlsTable ParseNlsText(const std::string& bytes);
 
+// The lines of a key-value text that define nothing (not empty, without
+// "="): how many, and the first of their line numbers (from 1).
+struct HevKrNlsSkippedLines {
+    std::size_t count = 0;
+    std::vector<std::size_t> first;
+    static constexpr std::size_t kListed = 5;
+    // "2, 5, 9" or "2, 5, 9, 11, 12, ..."
+    std::string Where() const;
+};
+HevKrNlsTable ParseNlsText(const std::string& bytes, HevKrNlsSkippedLines* skipped);
+// Reads a key-value file of at most `largest` bytes under the checks of every
+// user file (HevKrReadUserFile): false with the refusal naming the path in
+// `why` and an empty table; otherwise the table and the lines that defined
+// nothing.
+bool ReadNlsFile(const std::filesystem::path& path, std::uint64_t largest, const char* what, HevKrNlsTable& table,
+                 std::string& why, HevKrNlsSkippedLines* skipped = nullptr);
+
 // The cached table of a file, read on the first request (an empty table when
 // the file cannot be read); never read again.
 HevKrNlsTable& FindNlsFile(const std::filesystem::path& path);
+// The cached table of a file when it was read or stored before, else null
+// (nothing is read).
+HevKrNlsTable* FindCachedNlsFile(const std::filesystem::path& path);
+// Caches a table read elsewhere as the file's table (replacing any) and
+// answers it.
+HevKrNlsTable& StoreNlsFile(const std::filesystem::path& path, HevKrNlsTable table);
 // Enters a text under a key in a cached file's table.
 void StoreNlsFallback(const std::filesystem::path& path, const std::string& key, const HevKrWString& text);
 

@@ -8,7 +8,9 @@
 #include "framework/HevKrParList.h"
 #include "framework/HevKrString.h"
 
+#include <cstddef>
 #include <functional>
+#include <string>
 
 class HevKrParSettings : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS(HevKrParSettings, HevKrBaseUnknown)
@@ -34,6 +36,15 @@ class HevKrParSettings : public HevKrBaseUnknown {
     virtual bool WriteAll(const HevKrWString& path) { return (void)path, false; }
     virtual bool ReadFlagged(const HevKrWString& path) { return (void)path, false; }
     virtual bool WriteFlagged(const HevKrWString& path) { return (void)path, false; }
+    // What the last read refused or passed over: why the file was not read
+    // (naming it; empty when it was), and how many of its lines held no
+    // value, with the first of their numbers ("2, 5, 9, ...").
+    struct ReadReport {
+        std::string refused;
+        std::size_t skippedLines = 0;
+        std::string skippedWhere;
+    };
+    virtual ReadReport LastRead() const { return ReadReport(); }
     // The same under the names of the options dialog: Import and Export
     // take only the values with the export mark; Export answers false when
     // the file could not be written.

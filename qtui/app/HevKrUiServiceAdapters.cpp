@@ -1,5 +1,7 @@
 #include "qtui/app/HevKrUiServiceAdapters.h"
+#include "framework/HevKrUserFile.h"
 
+#include <QFile>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMessageBox>
@@ -111,11 +113,12 @@ HevKrFileDialog::HevKrFileDialog(HevKrEditPresenterInterface*) {
 HevKrFileDialog::~HevKrFileDialog() { m_dialog.reset(); }
 
 HevKrWString HevKrFileDialog::ChooseFile() {
-    const std::u16string path = m_dialog->getFileName().toStdU16String();
+    // The name as the system's bytes, carried through the wide string.
+    const std::u16string path = HevKrPathToWide(QFile::encodeName(m_dialog->getFileName()).toStdString());
     return HevKrWString(path.c_str(), static_cast<int>(path.size()));
 }
 
-std::string HevKrFileDialog::ChooseFolder() { return m_dialog->getDirectory().toUtf8().toStdString(); }
+std::string HevKrFileDialog::ChooseFolder() { return QFile::encodeName(m_dialog->getDirectory()).toStdString(); }
 
 // ---- progress
 

@@ -1,5 +1,6 @@
 #include "qtui/app/ZorAboutDialog.h"
 
+#include "qtui/widgets/ZorUserFile.h"
 #include <QApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -57,9 +58,10 @@ QTextBrowser* AddDocumentTab(QTabWidget* tabs, const char* tabName, const char* 
 // A document that cannot be opened leaves its tab empty.
 void LoadDocument(QTextBrowser* browser, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
-    browser->setText(QString::fromUtf8(file.readAll()));
+    QByteArray bytes;
+    QString why;
+    if (!zorqt::readUserFile(path, zorqt::kMaxTextBytes, "text", bytes, why)) return;
+    browser->setText(QString::fromUtf8(bytes));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "qtui/app/ZorQAction.h"
 
+#include "qtui/widgets/ZorUserFile.h"
 #include <QFile>
 #include <QKeySequence>
 
@@ -47,8 +48,9 @@ QIcon ZorQAction::iconForPath(const QString& path) {
         return QIcon();
     }
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseSensitive)) {
-        QFile file(path);
-        const QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QByteArray svg;
+        QString why;
+        zorqt::readUserFile(path, zorqt::kMaxIconBytes, "icon", svg, why);
         return QIcon(new ZorGuiSvgIconEngine(svg));
     }
     QIcon icon;

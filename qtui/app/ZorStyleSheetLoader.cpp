@@ -1,5 +1,6 @@
 #include "qtui/app/ZorStyleSheetLoader.h"
 
+#include "qtui/widgets/ZorUserFile.h"
 #include <QApplication>
 #include <QFile>
 #include <QHash>
@@ -60,12 +61,13 @@ void setFileErrorReporter(FileErrorReporter reporter)
 QString readTextFile(const QString& path)
 {
     EnsureOrvaneResources();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ReportFileError(QStringLiteral("error"), file.errorString() + path);
+    QByteArray bytes;
+    QString why;
+    if (!zorqt::readUserFile(path, zorqt::kMaxStyleSheetBytes, "style sheet", bytes, why)) {
+        ReportFileError(QStringLiteral("error"), why);
         return QString();
     }
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(bytes);
 }
 
 bool substituteSettings(const QString& text, const QString& iniPath, QString& result, QString& error)

@@ -1,5 +1,6 @@
 #include "qtui/widgets/ZorGuiSvgIconEngine.h"
 
+#include "qtui/widgets/ZorUserFile.h"
 #include <QApplication>
 #include <QFile>
 #include <QHash>
@@ -246,11 +247,12 @@ void addIconFile(QIcon& icon, ZorGuiSvgIconEngine* engine, const QString& path, 
                  QIcon::State state)
 {
     if (engine && path.endsWith(QLatin1String(".svg"))) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            engine->setSvgData(file.readAll());
-            return;
-        }
+        QByteArray svg;
+        QString why;
+        // What cannot be read as an icon file (missing, a pipe, a device,
+        // a huge file) is not handed on to be read again: no icon.
+        if (zorqt::readUserFile(path, zorqt::kMaxIconBytes, "icon", svg, why)) engine->setSvgData(svg);
+        return;
     }
     icon.addFile(path, size, mode, state);
 }

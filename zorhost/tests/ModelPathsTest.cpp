@@ -26,8 +26,8 @@ std::vector<PathCase> NoFiles(const QTemporaryDir& dir)
     ::mkfifo((dir.path() + "/pipe.zh3dm").toLocal8Bit().constData(), 0600);
     return {{dir.path() + "/folder.zh3dm", "a folder"},
             {dir.path() + "/broken.zh3dm", "a broken link"},
-            {dir.path() + "/pipe.zh3dm", "no regular file"},
-            {"/dev/zero", "no regular file"}};
+            {dir.path() + "/pipe.zh3dm", "not a regular file"},
+            {"/dev/zero", "not a regular file"}};
 }
 
 TEST(ZorhostModelPaths, AModelThatIsNoFileIsReportedAtOnce)

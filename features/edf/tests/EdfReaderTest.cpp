@@ -4,6 +4,7 @@
 #include "testing/OrvaneTesting.h"
 #include "features/edf/HevKrEDFReader.h"
 
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -319,6 +320,50 @@ TEST(EdfReader, FilesAreCheckedBeforeReading) {
     EXPECT_EQ(status.code, HevKrEDFReadCode::Ok);
     EXPECT_EQ(content.points.size(), 1u);
     std::filesystem::remove(path);
+}
+
+// Paths a user may give that are no EDF file: each refused at once with its
+// reason, before a byte is read, the content left as it was; a file just
+// below the bound is read.
+TEST(EdfReader, PathsThatAreNoFileAreRefusedAtOnce) {
+    const OrvaneTesting::TempDir temp;
+    const std::filesystem::path dir = temp.Path();
+    ASSERT_EQ(::mkfifo((dir / "pipe.edf").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.edf");
+    const auto sparse = [&](const char* name, std::uint64_t size) {
+        const std::filesystem::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << "HEA EDF\nENT CQ\nNS=1\n256 \nNR=3\n1 2 3 \n";
+        std::filesystem::resize_file(p, size);
+        return p;
+    };
+    struct Row {
+        const char* what;
+        std::filesystem::path path;
+        HevKrEDFReadCode code;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"a pipe nobody writes", dir / "pipe.edf", HevKrEDFReadCode::NotAFile, "not a regular file"},
+        {"a link to /dev/zero", dir / "zero.edf", HevKrEDFReadCode::NotAFile, "not a regular file"},
+        {"/dev/zero", "/dev/zero", HevKrEDFReadCode::NotAFile, "not a regular file"},
+        {"a folder", dir, HevKrEDFReadCode::NotAFile, "a folder"},
+        {"just above the bound", sparse("above.edf", kEdfMaxFileBytes + 1), HevKrEDFReadCode::TooLarge,
+         "larger than the largest EDF file read (64 MiB)"},
+        {"just below the bound", sparse("below.edf", kEdfMaxFileBytes - 1), HevKrEDFReadCode::Ok, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        HevKrEDFContent content;
+        HevKrEDFReadStatus status;
+        const auto start = std::chrono::steady_clock::now();
+        const bool read = ReadEdfFile(row.path, content, status);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+        EXPECT_EQ(status.code, row.code);
+        EXPECT_EQ(read, row.code == HevKrEDFReadCode::Ok);
+        EXPECT_NE(status.message.find(row.reason), std::string::npos) << status.message;
+        // Refused: nothing was read into the content.
+        EXPECT_EQ(content.points.size(), read ? 1u : 0u);
+    }
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // The backup of the host settings: the file byte for byte, values that
 // would break the file, the restore at the first idle, and files that are
 // no backup.
+#include <iostream>
+#include <sstream>
+#include <chrono>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -210,6 +214,51 @@ TEST_F(SettingsBackup, FilesThatAreNoBackupAreRefusedAndChangeNothing) {
     WriteAll(file, good);
     EXPECT_TRUE(RestoreSettingsBackup(Wide(file)));
     EXPECT_EQ(Macro(), u"from the file");
+}
+
+// Paths that are no backup file: refused at once with the reason on the
+// error output, naming the path; a file just below the bound is read (and
+// refused for what it holds), nothing is changed either way.
+TEST_F(SettingsBackup, APathThatIsNoFileIsRefusedAtOnceWithItsReason) {
+    constexpr std::uintmax_t kBound = 16u * 1024u * 1024u;
+    fs::create_directories(m_dir / "folder.ini");
+    ASSERT_EQ(::mkfifo((m_dir / "pipe.ini").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", m_dir / "zero.ini");
+    const auto sparse = [&](const char* name, std::uintmax_t size) {
+        const fs::path p = m_dir / name;
+        std::ofstream(p, std::ios::binary) << "\xFF\xFE";
+        fs::resize_file(p, size);
+        return p;
+    };
+    struct Row {
+        const char* what;
+        fs::path path;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"a pipe nobody writes", m_dir / "pipe.ini", "not a regular file"},
+        {"a folder", m_dir / "folder.ini", "a folder, not a file"},
+        {"a link to /dev/zero", m_dir / "zero.ini", "not a regular file"},
+        {"/dev/zero", "/dev/zero", "not a regular file"},
+        {"just above the bound", sparse("above.ini", kBound + 1), "larger than the largest settings backup read (16 MiB)"},
+        // Read, and refused for what it holds.
+        {"just below the bound", sparse("below.ini", kBound - 1), "Backup of rhino config not restored"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SetMacro(u"kept");
+        std::ostringstream err;
+        std::streambuf* old = std::cerr.rdbuf(err.rdbuf());
+        const auto start = std::chrono::steady_clock::now();
+        const bool restored = RestoreSettingsBackup(Wide(row.path));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::cerr.rdbuf(old);
+        EXPECT_FALSE(restored);
+        EXPECT_LT(seconds, 5.0);
+        EXPECT_EQ(Macro(), u"kept");
+        EXPECT_NE(err.str().find(row.said), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(row.path.string()), std::string::npos) << err.str();
+    }
 }
 
 // The host's settings as the backup would hold them.

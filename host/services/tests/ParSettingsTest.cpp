@@ -359,8 +359,9 @@ TEST_F(ParSettings, BadFilesKeepEveryValueNotRead) {
     Group g;
     g.radius->SetDouble(-1);
     const fs::path path = Fresh("garbage");
+    // 40,000 lines (about 700 kB, within the bound of a settings file).
     std::string garbage = "\xFF\xFE\x01 junk\nRadius=\"\x80\x81\"\n";
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 40000; ++i) {
         garbage += "Counts=\"" + std::to_string(i) + "|\"\n";
     }
     Write(path, garbage);
@@ -368,8 +369,24 @@ TEST_F(ParSettings, BadFilesKeepEveryValueNotRead) {
     settings.SetPath(path);
     settings.ReadAll();
     EXPECT_EQ(g.radius->GetDouble(), -1);
-    EXPECT_EQ(g.counts->GetInts(), (std::vector<std::int32_t>{99999}));
-    EXPECT_EQ(settings.GetProblems().size(), 1u);
+    EXPECT_EQ(g.counts->GetInts(), (std::vector<std::int32_t>{39999}));
+    // The refused radius, and the junk line named.
+    ASSERT_EQ(settings.GetProblems().size(), 2u);
+    EXPECT_NE(settings.GetProblems()[0].find("1 line holds no value (line 1)"), std::string::npos)
+        << settings.GetProblems()[0];
+    // The same garbage past the bound (100,000 lines, about 1.9 MB) is
+    // refused whole: no value changes.
+    for (int i = 40000; i < 100000; ++i) {
+        garbage += "Counts=\"" + std::to_string(i) + "|\"\n";
+    }
+    const fs::path large = Fresh("garbage");
+    Write(large, garbage);
+    HevKrParSettingsImpl refusing(g.list);
+    refusing.SetPath(large);
+    EXPECT_FALSE(refusing.ReadAll());
+    EXPECT_EQ(g.counts->GetInts(), (std::vector<std::int32_t>{39999}));
+    ASSERT_EQ(refusing.GetProblems().size(), 1u);
+    EXPECT_NE(refusing.GetProblems()[0].find("larger than the largest settings file read"), std::string::npos);
 }
 
 TEST_F(ParSettings, DefaultPathAndTheInstalledSettings) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/HevKrUserFile.h"
 #include "framework/HevKrErrorMessage.h"
 #include "host/services/HevKrParSettingsImpl.h"
 #include "interaction/commands/HevKrParameterVariantControl.h"
@@ -202,6 +203,24 @@ TEST_F(VariantFixture, SaveAndLoadFollowTheSelection) {
     Press(*v, u"LoadSelectedFile");
     EXPECT_TRUE(fs::is_empty(Folder("ZorMatchingVariants")));
     EXPECT_DOUBLE_EQ(group->GetDouble(W(u"Radius")), 3.0);
+}
+
+// A variant file whose name is not UTF-8 (a file from another system) is
+// listed, and the path handed on names that very file.
+TEST_F(VariantFixture, AFileNameThatIsNotUtf8IsListedAndNamesItsFile) {
+    const fs::path folder = Folder("ZorMatchingVariants");
+    fs::create_directories(folder);
+    const fs::path file = folder / "L\xe4nge\xff.settings";
+    std::ofstream(file) << "Radius=\"1\"\r\n";
+    const HevKrRefPtr<HevKrParameterVariantControl> v = Make();
+    const std::vector<HevKrWString> names = v->GetParameterList()->GetUIValue(W(u"FileNameList"))->GetWStrings();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(HevKrWideToPath(names[0].ToStdWString()), "L\xe4nge\xff");
+    Edit(*v, u"ShowFileList", [](HevKrParUIValue& value) { value.SetInts(std::vector<std::int32_t>{1}); });
+    Select(*v, 0);
+    const std::vector<HevKrWString> paths = group->GetUIValue(W(u"VariantFileList"))->GetWStrings();
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(fs::path(HevKrWideToPath(paths[0].ToStdWString())), file);
 }
 
 TEST_F(VariantFixture, TheSelectedRowAndTheShownRowsAreTheVariantsInUse) {

@@ -4,8 +4,10 @@
 // write, a cancelled file dialog, and Cancel of the command after an import.
 #include "interaction/controllers/tests/OptionsControllerTestSupport.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -250,15 +252,19 @@ TEST_F(OptionsFileTest, AFileReplacedAfterAnExportIsReadAsItIsNow) {
 TEST_F(OptionsFileTest, AnEmptyOrUnreadableFilePostsAWarningAndChangesNothing) {
     Make();
     const std::map<std::string, std::string> before = Snapshot();
-    const std::string files[] = {"", "garbage without any form\r\n", "NoSuchOption=\"1\"\r\nAlsoNone=\"x\"\r\n"};
+    // A line that is no option is named as well as the file that holds none.
+    const std::pair<std::string, std::vector<std::string>> files[] = {
+        {"", {"InvalidFileImport/2"}},
+        {"garbage without any form\r\n", {"ImportSkippedLines/2", "InvalidFileImport/2"}},
+        {"NoSuchOption=\"1\"\r\nAlsoNone=\"x\"\r\n", {"InvalidFileImport/2"}}};
     int n = 0;
-    for (const std::string& bytes : files) {
+    for (const auto& [bytes, posted] : files) {
         SCOPED_TRACE(n);
         const fs::path file = m_dir / ("bad" + std::to_string(n++) + ".orvane");
         Write(file, bytes);
         m_messages->Clear();
         Import(file);
-        EXPECT_EQ(Posted(), (std::vector<std::string>{"InvalidFileImport/2"}));
+        EXPECT_EQ(Posted(), posted);
         EXPECT_EQ(Snapshot(), before);
     }
     // Options named but every text refused: nothing changes (the names were
@@ -298,7 +304,8 @@ TEST_F(OptionsFileTest, ABrokenFileGivesEveryReadableValueAndRefusesTheRest) {
     EXPECT_EQ(Global(u"KeyboardCommandsModifierNone")->GetStdStrings().size(), 1000u);
     // The keys show the first 57 of them.
     EXPECT_EQ(Group()->GetString(W(u"FunctionKeyCommand9")), "k/56");
-    EXPECT_TRUE(Posted().empty());
+    // The garbage line is named, not passed over in silence.
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"ImportSkippedLines/2"}));
     // Cancel of the command undoes the import.
     m_control->RestoreUndoValues();
     EXPECT_EQ(Global(u"FadingMinimum")->GetDouble(), 0.2);
@@ -344,7 +351,8 @@ TEST_F(OptionsFileTest, AnExportThatCannotWriteWarnsAndLeavesNoFile) {
     for (const char* language : {"english", "german"}) {
         SetNlsFolder(controller_test::EnglishMessages().parent_path() / language);
         HevKrWString text;
-        for (const char* key : {"Command", "QuestionRestoreCurrentTab", "InvalidFileImport", "ExportFailed"}) {
+        for (const char* key : {"Command", "QuestionRestoreCurrentTab", "InvalidFileImport", "ImportRefused",
+                                "ImportSkippedLines", "ExportFailed"}) {
             EXPECT_TRUE(GetNlsText("ZorOptionsDlgWnd", key, text)) << language << " " << key;
         }
     }
@@ -362,4 +370,68 @@ TEST_F(OptionsFileTest, ACancelledFileDialogDoesNothing) {
     EXPECT_TRUE(fs::is_empty(m_dir) || !fs::exists(m_dir / "options.orvane"));
 }
 
+// Paths a user may pick that are no options file: each refused at once
+// through the dialog's own Import, with a message that names the path and
+// why, and no option changed; a file within the bound is read.
+TEST_F(OptionsFileTest, APathThatIsNoOptionsFileIsRefusedAtOnceAndChangesNothing) {
+    Make();
+    constexpr std::uint64_t kBound = HevKrParSettingsImpl::kMaxFileBytes;
+    const auto sized = [&](const std::string& name, std::size_t size) {
+        std::string bytes = "ToleranceG0=\"0.004\"\r\n";
+        const std::string line = "NoSuchOption=\"1\"\r\n";
+        while (bytes.size() + line.size() <= size) bytes += line;
+        bytes += std::string(size - bytes.size(), ' ');
+        Write(m_dir / name, bytes);
+        return m_dir / name;
+    };
+    fs::create_directories(m_dir / "folder.orvane");
+    ASSERT_EQ(::mkfifo((m_dir / "pipe.orvane").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", m_dir / "zero.orvane");
+    Write(m_dir / "long.orvane", "ToleranceG0=\"0.004\"\r\nWorkingMethod=\"" + std::string(10'000'000, '1') + "\"\r\n");
+    struct Case {
+        const char* what;
+        fs::path path;
+        const char* reason;  // null: read
+    };
+    const Case cases[] = {
+        {"a folder", m_dir / "folder.orvane", "a folder, not a file"},
+        {"a pipe nobody writes", m_dir / "pipe.orvane", "not a regular file"},
+        {"/dev/zero", "/dev/zero", "not a regular file"},
+        {"a link to /dev/zero", m_dir / "zero.orvane", "not a regular file"},
+        {"a valid line, then one of 10 MB", m_dir / "long.orvane", "larger than the largest settings file read"},
+        {"just above the bound", sized("above.orvane", kBound + 1), "larger than the largest settings file read"},
+        {"just below the bound", sized("below.orvane", kBound - 1), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Global(u"PointTolerance")->SetDouble(0.01);
+        const std::map<std::string, std::string> before = Snapshot();
+        m_messages->Clear();
+        const auto start = std::chrono::steady_clock::now();
+        Import(c.path);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+        if (c.reason == nullptr) {
+            EXPECT_EQ(Global(u"PointTolerance")->GetDouble(), 0.004);
+            EXPECT_TRUE(Posted().empty());
+            continue;
+        }
+        EXPECT_EQ(Snapshot(), before);
+        ASSERT_EQ(Posted(), (std::vector<std::string>{"ImportRefused/2"}));
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages = m_messages->shown;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(1, messages);
+        ASSERT_EQ(messages.size(), 1u);
+        const std::vector<HevKrWString>& arguments = messages[0]->GetArgumentList();
+        ASSERT_EQ(arguments.size(), 1u);
+        const std::string said = ToUtf8StdString(arguments[0]);
+        EXPECT_NE(said.find(c.path.string()), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        // The English text the user reads carries it.
+        HevKrWString text;
+        HevKrWString title;
+        GetErrorMessageText(*messages[0], text, title);
+        EXPECT_EQ(ToUtf8StdString(text), "The options file was not read: " + said + ". No option was changed.");
+    }
+}
+
 }  // namespace
+

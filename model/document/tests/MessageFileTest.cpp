@@ -2,7 +2,11 @@
 // placeholders and the text of a posted message.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -501,6 +505,52 @@ TEST(MessageFile, ParsesInDestructorsThatRunWhileTheThreadEnds) {
     ASSERT_EQ(late.size(), 2u);
     EXPECT_EQ(Std(late.at("Late")), std::u16string(300, u'x'));
     EXPECT_EQ(Std(late.at("Short")), u"ab");
+}
+
+}  // namespace
+
+namespace {
+
+// A message folder's file is a user's file too: what is no regular file or
+// larger than any message file gives the empty table at once, nothing waits.
+TEST(MessageFilePaths, WhatIsNoMessageFileGivesAnEmptyTableAtOnce) {
+    const OrvaneTesting::TempDir temp;
+    const std::filesystem::path dir = temp.Path();
+    ASSERT_EQ(::mkfifo((dir / "pipe.ZorNls").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.ZorNls");
+    std::filesystem::create_directories(dir / "folder.ZorNls");
+    const auto sized = [&](const char* name, std::uint64_t size) {
+        std::string bytes = "Key = \"text\"\n";
+        bytes += std::string(size - bytes.size(), '\n');
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return dir / name;
+    };
+    struct Row {
+        const char* what;
+        std::filesystem::path path;
+        bool read;
+    };
+    const Row rows[] = {
+        {"a pipe nobody writes", dir / "pipe.ZorNls", false},
+        {"a link to /dev/zero", dir / "zero.ZorNls", false},
+        {"/dev/zero", "/dev/zero", false},
+        {"a folder", dir / "folder.ZorNls", false},
+        {"just above the bound", sized("above.ZorNls", kMaxNlsFileBytes + 1), false},
+        {"just below the bound", sized("below.ZorNls", kMaxNlsFileBytes - 1), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto start = std::chrono::steady_clock::now();
+        const HevKrNlsTable table = LoadNlsFile(row.path);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+        EXPECT_EQ(table.count("Key"), row.read ? 1u : 0u);
+        HevKrNlsTable checked;
+        std::string why;
+        EXPECT_EQ(ReadNlsFile(row.path, kMaxNlsFileBytes, "message file", checked, why), row.read);
+        if (!row.read) {
+            EXPECT_NE(why.find(row.path.string()), std::string::npos) << why;
+        }
+    }
 }
 
 }  // namespace

@@ -331,7 +331,7 @@ TEST_F(StreamBadInput, UnknownParameterNamesArePrintedEscapedCutShortAndOnce) {
     // The features are read all the same, the unknown parameter passed over.
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    const std::string shown = "\\x1B]0;owned\\x07\\x1B[2J\\u009B31m\\u202E\\\\" + std::string(44, 'A') +
+    const std::string shown = "\\x1B]0;owned\\x07\\x1B[2J\\x9B31m\\u202E\\\\" + std::string(44, 'A') +
                               "... (5020 characters)";
     EXPECT_EQ(out, "Error in readParList  Parameter not found \nParameter = \n" + shown + "\nType = \n3\n") << out;
     // Nothing a terminal acts on: no control character but the line feeds,

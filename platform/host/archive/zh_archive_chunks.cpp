@@ -1,5 +1,6 @@
 #include "platform/host/archive/zh_archive_chunks.h"
 #include "platform/host/archive/zh_archive_bytes.h"
+#include "framework/HevKrUserFile.h"
 
 #include <boost/crc.hpp>
 
@@ -142,30 +143,6 @@ std::uint64_t& LargestRead()
     return bytes;
 }
 
-// Reads the open regular file to its end, refusing more than `largest`
-// bytes: a file's size may grow while it is read, and some files report a
-// size that is not what they give.
-bool ReadAll(int fd, std::uint64_t sizeHint, std::uint64_t largest, std::vector<std::uint8_t>& bytes,
-             std::string& why)
-{
-    if (sizeHint > 0 && sizeHint <= largest) bytes.reserve(static_cast<std::size_t>(sizeHint));
-    std::uint8_t block[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = std::strerror(errno);
-            return false;
-        }
-        if (n == 0) return true;
-        if (static_cast<std::uint64_t>(n) > largest - bytes.size()) {
-            why = "larger than the largest document file read (" + std::to_string(largest) + " bytes)";
-            return false;
-        }
-        bytes.insert(bytes.end(), block, block + n);
-    }
-}
-
 }  // namespace
 
 std::uint64_t LargestArchiveFile()
@@ -180,51 +157,16 @@ void SetLargestArchiveFile(std::uint64_t bytes)
 
 bool ReadFileArchive(const std::string& path, MemoryArchive& archive, std::string* error)
 {
-    auto fail = [&](const std::string& why) {
+    // The check every reader of a user's path makes: no folder, device, pipe
+    // or socket, nothing above the bound, and no wait for a pipe's writer.
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!HevKrReadUserFile(path, LargestRead(), "document file", bytes, why)) {
         if (error) *error = why;
         return false;
-    };
-    int fd = -1;
-    try {
-        // Not blocking: a pipe put where the file was must not hold the
-        // reader up until it is refused below.
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0) {
-            const int e = errno;
-            struct stat link;
-            if (e == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-                return fail("cannot open " + path + ": a broken link (what it names does not exist)");
-            }
-            return fail("cannot open " + path + ": " + std::strerror(e));
-        }
-        struct stat st;
-        std::string why;
-        if (::fstat(fd, &st) != 0) {
-            why = std::string("cannot read ") + path + ": " + std::strerror(errno);
-        } else if (S_ISDIR(st.st_mode)) {
-            why = "cannot open " + path + ": a folder, not a file";
-        } else if (!S_ISREG(st.st_mode)) {
-            why = "cannot open " + path + ": no regular file (a device, pipe or socket)";
-        } else if (static_cast<std::uint64_t>(st.st_size) > LargestRead()) {
-            why = "cannot open " + path + ": larger than the largest document file read (" +
-                  std::to_string(LargestRead()) + " bytes)";
-        }
-        std::vector<std::uint8_t> bytes;
-        if (why.empty() && !ReadAll(fd, static_cast<std::uint64_t>(st.st_size), LargestRead(), bytes, why)) {
-            why = "cannot read " + path + ": " + why;
-        }
-        ::close(fd);
-        fd = -1;
-        if (!why.empty()) return fail(why);
-        archive = MemoryArchive(std::move(bytes));
-        return true;
-    } catch (const std::bad_alloc&) {
-        if (fd >= 0) ::close(fd);
-        return fail("cannot read " + path + ": out of memory");
-    } catch (const std::exception& e) {
-        if (fd >= 0) ::close(fd);
-        return fail("cannot read " + path + ": " + e.what());
     }
+    archive = MemoryArchive(std::move(bytes));
+    return true;
 }
 
 // --- chunks ------------------------------------------------------------------------------

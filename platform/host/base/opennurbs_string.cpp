@@ -1,5 +1,6 @@
 // Stands in for the host SDK: implementation of opennurbs_string.h.
 #include "platform/host/base/opennurbs_string.h"
+#include "framework/HevKrUserFile.h"
 
 namespace zh {
 
@@ -81,6 +82,16 @@ std::string Utf16ToUtf8(const std::u16string& s)
         AppendUtf8(out, c);
     }
     return out;
+}
+
+std::u16string PathToUtf16(const std::string& s)
+{
+    return HevKrPathToWide(s);
+}
+
+std::string Utf16ToPath(const std::u16string& s)
+{
+    return HevKrWideToPath(s);
 }
 
 }  // namespace zh

@@ -61,4 +61,8 @@ private:
 namespace zh {
 std::u16string Utf8ToUtf16(const std::string& s);
 std::string Utf16ToUtf8(const std::u16string& s);
+// A file name is bytes: these two carry a name that is not UTF-8 through a
+// wide string and back unchanged (HevKrPathToWide, HevKrWideToPath).
+std::u16string PathToUtf16(const std::string& bytes);
+std::string Utf16ToPath(const std::u16string& name);
 }  // namespace zh

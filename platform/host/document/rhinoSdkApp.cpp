@@ -97,10 +97,10 @@ std::vector<ON_wString>& RecentFiles()
 ON_wString RecentFilePath(const std::u16string& path)
 {
     std::error_code ec;
-    const std::filesystem::path given = std::filesystem::u8path(zh::Utf16ToUtf8(path));
+    const std::filesystem::path given(zh::Utf16ToPath(path));
     std::filesystem::path full = std::filesystem::absolute(given, ec);
     if (ec) full = given;
-    return ON_wString(zh::Utf8ToUtf16(full.lexically_normal().u8string()).c_str());
+    return ON_wString(zh::PathToUtf16(full.lexically_normal().native()).c_str());
 }
 
 HWND__* MainWindowHandle()
@@ -565,7 +565,7 @@ CRhinoDoc* App::OpenDocumentFile(const std::u16string& path, DocumentFileReport*
     r = DocumentFileReport();
     MemoryArchive file;
     std::string error;
-    if (path.empty() || !ReadFileArchive(Utf16ToUtf8(path), file, &error)) {
+    if (path.empty() || !ReadFileArchive(Utf16ToPath(path), file, &error)) {
         r.refused = true;
         r.messages.push_back(error.empty() ? std::string("cannot open the file") : error);
         return nullptr;

@@ -1,5 +1,6 @@
 // Stand-in only: the document file (.zh3dm).
 #include "platform/host/document/zh_document_file.h"
+#include "framework/HevKrUserFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -48,6 +49,10 @@ const std::uint8_t kMagic[8] = {0x89, 0x5A, 0x48, 0x44, 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr std::uint32_t kFormatVersion = 1;
 // The version of each chunk's payload this code writes and reads.
 constexpr std::uint32_t kChunkVersion = 1;
+// The largest version a later release could have written: the versions go
+// up one at a time, so a value past this one was read from damaged data,
+// not written by a newer release.
+constexpr std::uint32_t kLargestPlausibleVersion = 0xFFFF;
 // Views and named construction planes name their place in the document
 // since version 2, so that a damaged or repeated record moves no other;
 // version 1 records are placed in the order read.
@@ -566,7 +571,7 @@ bool SaveDocument(CRhinoDoc& doc, const std::u16string& path, std::string* error
     std::vector<std::uint8_t> bytes;
     if (!WriteDocumentBytes(doc, bytes)) return fail("the document could not be written");
 
-    const std::string target = Utf16ToUtf8(path);
+    const std::string target = Utf16ToPath(path);
     const std::string temporary = target + ".tmp-" + std::to_string(static_cast<long>(getpid()));
     const SaveStep injected = InjectedFailure();
 
@@ -580,12 +585,12 @@ bool SaveDocument(CRhinoDoc& doc, const std::u16string& path, std::string* error
     // only after the whole document is written. A link that names nothing
     // is refused too, rather than replaced by the file.
     struct stat link;
-    if (exists && S_ISDIR(old_file.st_mode)) return fail("cannot save to " + target + ": a folder, not a file");
+    if (exists && S_ISDIR(old_file.st_mode)) return fail("cannot save to " + HevKrPrintableName(target) + ": a folder, not a file");
     if (exists && !S_ISREG(old_file.st_mode)) {
-        return fail("cannot save to " + target + ": no regular file (a device, pipe or socket)");
+        return fail("cannot save to " + HevKrPrintableName(target) + ": not a regular file (a device, pipe or socket)");
     }
     if (!exists && ::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        return fail("cannot save to " + target + ": a broken link (what it names does not exist)");
+        return fail("cannot save to " + HevKrPrintableName(target) + ": a broken link (what it names does not exist)");
     }
     const bool replacing = exists;
     const HeldSignals held;
@@ -596,7 +601,7 @@ bool SaveDocument(CRhinoDoc& doc, const std::u16string& path, std::string* error
                  : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
     if (fd < 0) {
         const int e = injected == SaveStep::open ? EACCES : errno;
-        return fail("cannot create " + temporary + ": " + std::strerror(e));
+        return fail("cannot create " + HevKrPrintableName(temporary) + ": " + std::strerror(e));
     }
     auto abandon = [&](const std::string& why) {
         if (fd >= 0) ::close(fd);
@@ -614,7 +619,7 @@ bool SaveDocument(CRhinoDoc& doc, const std::u16string& path, std::string* error
             if (::fstat(fd, &made) != 0 || made.st_gid != old_file.st_gid) mode &= ~static_cast<mode_t>(0070);
         }
         if (::fchmod(fd, mode) != 0)
-            return abandon("cannot set the mode of " + temporary + ": " + std::strerror(errno));
+            return abandon("cannot set the mode of " + HevKrPrintableName(temporary) + ": " + std::strerror(errno));
     }
 
     const std::uint8_t* p = bytes.data();
@@ -623,25 +628,25 @@ bool SaveDocument(CRhinoDoc& doc, const std::u16string& path, std::string* error
         // Half the bytes reach the file before the failure.
         const ssize_t n = ::write(fd, p, left / 2);
         (void)n;
-        return abandon("cannot write " + temporary + ": " + std::strerror(ENOSPC));
+        return abandon("cannot write " + HevKrPrintableName(temporary) + ": " + std::strerror(ENOSPC));
     }
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return abandon("cannot write " + temporary + ": " + std::strerror(n < 0 ? errno : EIO));
+        if (n <= 0) return abandon("cannot write " + HevKrPrintableName(temporary) + ": " + std::strerror(n < 0 ? errno : EIO));
         p += n;
         left -= static_cast<size_t>(n);
     }
     if (injected == SaveStep::flush || ::fsync(fd) != 0) {
         const int e = injected == SaveStep::flush ? EIO : errno;
-        return abandon("cannot flush " + temporary + ": " + std::strerror(e));
+        return abandon("cannot flush " + HevKrPrintableName(temporary) + ": " + std::strerror(e));
     }
     const int closed = ::close(fd);
     fd = -1;
-    if (closed != 0) return abandon("cannot close " + temporary + ": " + std::strerror(errno));
+    if (closed != 0) return abandon("cannot close " + HevKrPrintableName(temporary) + ": " + std::strerror(errno));
     if (injected == SaveStep::rename || ::rename(temporary.c_str(), target.c_str()) != 0) {
         const int e = injected == SaveStep::rename ? EXDEV : errno;
-        return abandon("cannot rename " + temporary + " to " + target + ": " + std::strerror(e));
+        return abandon("cannot rename " + HevKrPrintableName(temporary) + " to " + HevKrPrintableName(target) + ": " + std::strerror(e));
     }
     // The rename itself reaches the disk with the folder's entry.
     const size_t slash = target.find_last_of('/');
@@ -726,7 +731,7 @@ private:
 bool Reader::Begin(Item& item, std::uint32_t newest, std::uint32_t* read)
 {
     std::uint32_t version = 0;
-    if (!item.payload.ReadInt32(&version) || version == 0) {
+    if (!item.payload.ReadInt32(&version) || version == 0 || version > kLargestPlausibleVersion) {
         Damaged(item);
         return false;
     }
@@ -959,7 +964,8 @@ void Reader::PlugIn(Item& item)
     std::uint32_t version = 0;
     ON_UUID id;
     unsigned char result = 0;
-    if (!a.ReadInt32(&version) || version == 0 || !a.ReadUuid(id) || !a.ReadChar(&result)) {
+    if (!a.ReadInt32(&version) || version == 0 || version > kLargestPlausibleVersion || !a.ReadUuid(id) ||
+        !a.ReadChar(&result)) {
         Damaged(item);
         return;
     }
@@ -1125,7 +1131,7 @@ bool CheckDocumentHeader(const std::uint8_t* data, std::size_t size, std::string
         crc |= static_cast<std::uint32_t>(data[16 + i]) << (8 * i);
     }
     if (Crc32(data, 16) != crc) return no("not a document");
-    if (version == 0) return no("not a document");
+    if (version == 0 || version > kLargestPlausibleVersion) return no("not a document");
     if (version > kFormatVersion) return no("written by a newer release");
     return true;
 }

@@ -1,5 +1,6 @@
 // Stands in for the host SDK: application settings and profile contexts.
 #include "platform/host/ui/rhinoSdkAppSettings.h"
+#include "framework/HevKrUserFile.h"
 
 #include <unistd.h>
 
@@ -250,22 +251,28 @@ std::string CRhinoIniProfileContext::WriteText() const
     return out;
 }
 
+namespace {
+// The largest profile read: the host's own settings are a few kilobytes; the
+// bound is that of a settings backup, which is a profile too.
+constexpr std::uint64_t kMaxProfileBytes = 16u * 1024u * 1024u;
+}  // namespace
+
 void CRhinoIniProfileContext::EnsureLoaded() const
 {
     if (m_loaded) return;
     auto* self = const_cast<CRhinoIniProfileContext*>(this);
     self->m_loaded = true;
     if (m_path.empty()) return;
-    std::error_code ec;
-    if (!std::filesystem::exists(m_path, ec)) return;
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in) {
-        self->ReportProblem(m_path + ": cannot be read");
+    // A profile is a user's file: a pipe, a device or a folder in its place
+    // is refused before anything is read, and so is a file far larger than
+    // any profile.
+    std::string text;
+    std::string why;
+    HevKrUserFileCode code = HevKrUserFileCode::Read;
+    if (!HevKrReadUserFile(m_path, kMaxProfileBytes, "profile", text, why, &code)) {
+        if (code != HevKrUserFileCode::Missing) self->ReportProblem(why + "; not read");
         return;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string text = bytes.str();
     // A UTF-16 little-endian file (the mark FF FE) is read as its UTF-8
     // text; broken UTF-16 is not read at all.
     if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF &&

@@ -1,6 +1,7 @@
 // Stands in for the host SDK: the command table, the command line and the
 // host's own commands (see the header).
 #include "platform/host/ui/rhinoSdkCommandManager.h"
+#include "framework/HevKrUserFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,7 +177,7 @@ public:
             return cancel;
         }
         std::string error;
-        if (!zh::App::SaveDocumentFile(zh::Utf8ToUtf16(path), &error)) {
+        if (!zh::App::SaveDocumentFile(zh::PathToUtf16(path), &error)) {
             zh::LogInput("SaveAs: " + error);
             return failure;
         }
@@ -379,10 +380,11 @@ constexpr std::size_t kListedProblems = 12;
 
 std::string DamagedFileText(const std::string& path, const std::vector<std::string>& problems)
 {
-    std::string text = "The file \"" + path + "\" does not read whole:\n";
+    std::string text = "The file \"" + HevKrPrintableName(path) + "\" does not read whole:\n";
     for (std::size_t i = 0; i < problems.size() && i < kListedProblems; ++i) text += "  " + problems[i] + "\n";
     if (problems.size() > kListedProblems) {
-        text += "  and " + std::to_string(problems.size() - kListedProblems) + " problems more\n";
+        const std::size_t more = problems.size() - kListedProblems;
+        text += "  and " + std::to_string(more) + (more == 1 ? " problem" : " problems") + " more\n";
     }
     text += "The open model is kept as it was. Open what could be read as a new, unnamed document?";
     return text;
@@ -392,23 +394,26 @@ std::string DamagedFileText(const std::string& path, const std::vector<std::stri
 
 bool OpenDocumentFileAsking(const std::string& path)
 {
-    const std::u16string wide = Utf8ToUtf16(path);
+    // The name is bytes: it opens the file it names, UTF-8 or not, and is
+    // printed escaped wherever it is shown.
+    const std::u16string wide = PathToUtf16(path);
+    const std::string shown = HevKrPrintableName(path);
     DocumentFileReport report;
     if (App::OpenDocumentFile(wide, &report)) return true;
     if (report.cancelled) {
-        LogInput("Open: opening \"" + path + "\" was cancelled; the open model is unchanged");
+        LogInput("Open: opening \"" + shown + "\" was cancelled; the open model is unchanged");
         return false;
     }
     if (report.refused) {
-        for (const std::string& m : report.messages) RhinoApp().Print("Open: %s: %s\n", path.c_str(), m.c_str());
-        LogInput("Open: \"" + path + "\" cannot be opened; the document is left as it was");
+        for (const std::string& m : report.messages) RhinoApp().Print("Open: %s: %s\n", shown.c_str(), m.c_str());
+        LogInput("Open: \"" + shown + "\" cannot be opened; the document is left as it was");
         return false;
     }
     // A person finds the problems in the history too; a macro gets them
     // with the box's text.
     if (PersonAnswers()) {
         for (std::size_t i = 0; i < report.messages.size() && i < kListedProblems; ++i) {
-            RhinoApp().Print("Open: %s: %s\n", path.c_str(), report.messages[i].c_str());
+            RhinoApp().Print("Open: %s: %s\n", shown.c_str(), report.messages[i].c_str());
         }
     }
     MessageBoxRequest box;
@@ -418,15 +423,16 @@ bool OpenDocumentFileAsking(const std::string& path)
     box.buttons = {BoxButton::Yes, BoxButton::No};
     box.defaultButton = BoxButton::No;
     if (ShowHostMessageBox(box) != BoxButton::Yes) {
-        LogInput("Open: \"" + path + "\" does not read whole; the document is left as it was");
+        LogInput("Open: \"" + shown + "\" does not read whole; the document is left as it was");
         return false;
     }
     if (!App::OpenDocumentFile(wide, &report, DamagedFile::OpenUnnamed)) {
-        LogInput("Open: \"" + path + "\" cannot be opened; the document is left as it was");
+        LogInput("Open: \"" + shown + "\" cannot be opened; the document is left as it was");
         return false;
     }
-    RhinoApp().Print("Open: what \"%s\" holds is a new, unnamed document (%d problems)\n", path.c_str(),
-                     static_cast<int>(report.messages.size()));
+    const std::size_t problems = report.messages.size();
+    RhinoApp().Print("Open: what \"%s\" holds is a new, unnamed document (%zu %s)\n", shown.c_str(), problems,
+                     problems == 1 ? "problem" : "problems");
     return true;
 }
 

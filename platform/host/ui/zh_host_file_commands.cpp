@@ -8,10 +8,13 @@
 // selected objects into one and saves it. Nobody is told of the document
 // aside (zh::UntoldChangesScope), and the plug-ins' document data stays out
 // of both: an import brings objects, not another model's plug-in data.
+#include "framework/HevKrUserFile.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <filesystem>
 #include <memory>
@@ -53,7 +56,7 @@ std::string FormatExtensionCase(std::string text)
 
 std::string ExtensionOf(const std::string& path)
 {
-    return FormatExtensionCase(std::filesystem::u8path(path).extension().string());
+    return FormatExtensionCase(std::filesystem::path(path).extension().string());
 }
 
 }  // namespace
@@ -95,26 +98,26 @@ bool CheckWritablePath(const std::string& path, std::string& error)
         return false;
     }
     std::error_code ec;
-    const fs::path p = fs::u8path(path);
+    const fs::path p(path);
     if (fs::is_directory(p, ec)) {
-        error = "\"" + path + "\" is a folder, not a file";
+        error = "\"" + HevKrPrintableName(path) + "\" is a folder, not a file";
         return false;
     }
     fs::path folder = p.parent_path();
     if (folder.empty()) folder = ".";
     if (!fs::is_directory(folder, ec)) {
-        error = "the folder \"" + folder.u8string() + "\" does not exist";
+        error = "the folder \"" + HevKrPrintableName(folder) + "\" does not exist";
         return false;
     }
     // Read-only by its mode too: the super-user may write any file, but a
     // file its owner made read-only is not to be replaced.
     struct stat st;
     if (::stat(p.c_str(), &st) == 0 && ((st.st_mode & S_IWUSR) == 0 || ::access(p.c_str(), W_OK) != 0)) {
-        error = "\"" + path + "\" is read-only";
+        error = "\"" + HevKrPrintableName(path) + "\" is read-only";
         return false;
     }
     if (::access(folder.c_str(), W_OK) != 0) {
-        error = "the folder \"" + folder.u8string() + "\" cannot be written";
+        error = "the folder \"" + HevKrPrintableName(folder) + "\" cannot be written";
         return false;
     }
     return true;
@@ -254,14 +257,18 @@ public:
         CRhinoDoc* doc = context.Document();
         if (!doc) return nothing;
         std::string error;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(std::filesystem::u8path(path), ec)) {
-            Refuse("Import", "\"" + path + "\" is no file; nothing was imported");
+        // Checked before any reader opens it: a folder, a pipe or a device
+        // (also through a link) is refused at once with the reason; each
+        // reader holds the file to its own bound.
+        const std::string shown = HevKrPrintableName(path);
+        std::string why;
+        if (!HevKrCheckUserFile(path, UINT64_MAX, "file", why)) {
+            Refuse("Import", "\"" + shown + "\" is no file to read (" + why + "); nothing was imported");
             return failure;
         }
         const FileFormat* format = FindFileFormatOfPath(path);
         if (!IsDocumentFile(path) && !format) {
-            Refuse("Import", "\"" + path + "\": no reader for files of this type; nothing was imported");
+            Refuse("Import", "\"" + shown + "\": no reader for files of this type; nothing was imported");
             return failure;
         }
         const std::vector<const CRhinoObject*> before = FileCommandObjects(*doc, false);
@@ -283,7 +290,7 @@ public:
         }
         doc->EndUndoRecord(record);
         if (!read) {
-            Refuse("Import", "\"" + path + "\" " + (error.empty() ? std::string("cannot be read") : error) +
+            Refuse("Import", "\"" + shown + "\" " + (error.empty() ? std::string("cannot be read") : error) +
                                  "; nothing was imported");
             return failure;
         }
@@ -331,11 +338,11 @@ public:
                 const ProvidersAside providers;
                 CRhinoDoc aside;
                 written = AddCopies(*doc, selected, aside).size() == selected.size() &&
-                          SaveDocument(aside, Utf8ToUtf16(path), &error);
+                          SaveDocument(aside, PathToUtf16(path), &error);
             }
         }
         if (!written) {
-            Refuse("Export", "\"" + path + "\": " + (error.empty() ? std::string("cannot be written") : error) +
+            Refuse("Export", "\"" + HevKrPrintableName(path) + "\": " + (error.empty() ? std::string("cannot be written") : error) +
                                  "; nothing was written");
             return failure;
         }
@@ -358,11 +365,12 @@ public:
         if (!Printer()) {
             error = "no picture of the views can be made here";
         } else if (CheckWritablePath(path, error) && Printer()(*view, path, error)) {
-            RhinoApp().Print("The view \"%s\" was printed to \"%s\".\n", view->ActiveViewport().Name().ToUtf8().c_str(),
-                             path.c_str());
+            RhinoApp().Print("The view \"%s\" was printed to \"%s\".\n",
+                             HevKrPrintableName(view->ActiveViewport().Name().ToUtf8()).c_str(),
+                             HevKrPrintableName(path).c_str());
             return success;
         }
-        Refuse("Print", "\"" + path + "\": " + (error.empty() ? std::string("cannot be written") : error) +
+        Refuse("Print", "\"" + HevKrPrintableName(path) + "\": " + (error.empty() ? std::string("cannot be written") : error) +
                             "; nothing was written");
         return failure;
     }

@@ -1,6 +1,7 @@
 // Stand-in host: input drivers, the waiting stack, dialog targets and the
 // top-level run of macro items.
 #include "platform/host/ui/zh_input.h"
+#include "framework/HevKrUserFile.h"
 
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/ui/zh_file_choice.h"
@@ -744,6 +745,9 @@ private:
         m_lastWhere = item.Where();
         if (EchoedItem(item, WaitingGetterCount() > 0)) {
             std::string line = WriteMacroItem(item);
+            // A name in the line (a C1 control, a direction override) is
+            // echoed written out, never as the bytes a terminal acts on.
+            if (HevKrHasUnsafeText(line)) line = HevKrPrintableName(line, 4096);
             // As long as a typed line may be.
             if (line.size() > 4096) line = line.substr(0, 4093) + "...";
             RhinoApp().Print("%s: %s\n", EchoPrompt(item).c_str(), line.c_str());
@@ -802,44 +806,36 @@ void SetMaxMacroFileBytes(size_t bytes)
 
 namespace {
 
-// Reads the whole macro file, at most the bound. False with the reason.
+// Reads the whole macro file, at most the bound. False with the reason. A
+// pipe, a device or a socket is refused before anything is read: a pipe
+// nobody writes to would hold the run until its time limit, a device that
+// never ends would be read to the bound.
 bool ReadMacroBytes(const std::string& path, std::string& bytes, std::string& why)
 {
-    std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::status(std::filesystem::path(path), ec);
-    if (ec || !std::filesystem::exists(st)) {
-        why = "cannot read the macro file (no such file)";
-        return false;
-    }
-    if (std::filesystem::is_directory(st)) {
-        why = "is a folder, not a macro file";
-        return false;
-    }
     const size_t bound = MaxMacroFileBytes();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "cannot read the macro file";
-        return false;
+    HevKrUserFileCode code = HevKrUserFileCode::Read;
+    std::string refusal;
+    if (HevKrReadUserFile(path, bound, "macro file", bytes, refusal, &code)) return true;
+    switch (code) {
+    case HevKrUserFileCode::Missing:
+    case HevKrUserFileCode::BrokenLink:
+        why = "cannot read the macro file (no such file)";
+        break;
+    case HevKrUserFileCode::Folder:
+        why = "is a folder, not a macro file";
+        break;
+    case HevKrUserFileCode::NotRegular:
+        why = "not a regular file (a device, pipe or socket); not run";
+        break;
+    case HevKrUserFileCode::TooLarge:
+        why = "longer than the largest macro file read (" + std::to_string(bound) + " bytes); not run";
+        break;
+    default:
+        why = "cannot read the macro file (" + refusal + ")";
+        break;
     }
-    // Read in pieces up to the bound: a device or pipe has no size to ask.
-    std::vector<char> piece(64 * 1024);
     bytes.clear();
-    while (in) {
-        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-        const size_t got = static_cast<size_t>(in.gcount());
-        if (got > bound - bytes.size()) {
-            why = "longer than the largest macro file read (" + std::to_string(bound) + " bytes); not run";
-            bytes.clear();
-            return false;
-        }
-        bytes.append(piece.data(), got);
-    }
-    if (in.bad()) {
-        why = "cannot read the macro file";
-        bytes.clear();
-        return false;
-    }
-    return true;
+    return false;
 }
 
 }  // namespace
@@ -851,7 +847,7 @@ bool RunMacroFile(const std::string& path)
     const std::string key = ec ? path : p.string();
     InputState& s = State();
     if (s.runningFiles.count(key)) {
-        LogInput(path + ": the macro is already running (it starts itself); refused");
+        LogInput(HevKrPrintableName(path) + ": the macro is already running (it starts itself); refused");
         return false;
     }
     std::string bytes;
@@ -864,7 +860,7 @@ bool RunMacroFile(const std::string& path)
         why = "out of memory while reading the macro file; not run";
     }
     if (!read) {
-        LogInput(path + ": " + why);
+        LogInput(HevKrPrintableName(path) + ": " + why);
         return false;
     }
     s.runningFiles.insert(key);
@@ -874,9 +870,10 @@ bool RunMacroFile(const std::string& path)
         ~Running() { files.erase(key); }
     } running{s.runningFiles, key};
     try {
-        return RunMacro(bytes, std::filesystem::path(path).filename().string());
+        // The name each line's message begins with, printable.
+        return RunMacro(bytes, HevKrPrintableName(std::filesystem::path(path).filename().string()));
     } catch (const std::bad_alloc&) {
-        LogInput(path + ": out of memory while running the macro; stopped");
+        LogInput(HevKrPrintableName(path) + ": out of memory while running the macro; stopped");
         return false;
     }
 }

@@ -1,5 +1,6 @@
 // Stand-in host: the macro reader (grammar in the header).
 #include "platform/host/ui/zh_macro.h"
+#include "framework/HevKrUserFile.h"
 
 #include <charconv>
 #include <cmath>
@@ -598,7 +599,9 @@ MacroParseResult ParseMacro(const std::string& text, const std::string& source)
                                       std::to_string(lineNo) + ": " + reason + "; line ignored");
             if (result.rejectedLine == 0) {
                 result.rejectedLine = lineNo;
-                result.rejectedText = IsValidUtf8(raw) ? Trim(raw).substr(0, 80) : std::string("(not UTF-8)");
+                // Shown as the name printer shows a name: the control
+                // character or the byte that is not UTF-8 written out.
+                result.rejectedText = HevKrPrintableName(Trim(raw), 80);
                 result.rejectedReason = reason;
             }
         };

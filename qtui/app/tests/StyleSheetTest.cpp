@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,8 +74,21 @@ TEST(StyleSheetLoader, UnreadableFileIsReportedAndGivesNoText)
     EXPECT_TRUE(ZorUiQt::readTextFile(missing).isEmpty());
     ASSERT_EQ(recorder.titles.size(), 1);
     EXPECT_EQ(recorder.titles[0], QStringLiteral("error"));
-    EXPECT_TRUE(recorder.texts[0].endsWith(missing));
-    EXPECT_GT(recorder.texts[0].size(), missing.size());
+    // The message names the file and says why.
+    EXPECT_EQ(recorder.texts[0], "cannot open " + missing + ": No such file or directory");
+    // A pipe nobody writes to, and a device, in a style sheet's place: refused
+    // at once, never read.
+    QTemporaryDir dir;
+    const QString pipe = dir.path() + "/pipe.css";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, QStringLiteral("/dev/zero")}) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(ZorUiQt::readTextFile(path).isEmpty());
+        EXPECT_LT(clock.elapsed(), 2000);
+        ASSERT_FALSE(recorder.texts.isEmpty());
+        EXPECT_EQ(recorder.texts.last(), "cannot open " + path + ": not a regular file (a device, pipe or socket)");
+    }
 }
 
 TEST(StyleSheetLoader, UnreadableStyleSheetKeepsTheSheetAndOpensNoModalBox)

@@ -46,9 +46,9 @@ TEST_F(ArchiveFilePaths, NoRegularFileIsReadAndTheArchiveStaysAsItWas)
     };
     const std::vector<Case> cases = {
         {(dir / "folder").string(), "a folder"},
-        {"/dev/zero", "no regular file"},
-        {"/dev/null", "no regular file"},
-        {(dir / "pipe.zh3dm").string(), "no regular file"},
+        {"/dev/zero", "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {(dir / "pipe.zh3dm").string(), "not a regular file"},
         {(dir / "broken.zh3dm").string(), "a broken link"},
         {(dir / "absent.zh3dm").string(), "No such file"},
     };

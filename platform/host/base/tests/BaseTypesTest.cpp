@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -236,6 +237,44 @@ TEST(ComponentIndex, TypesAndUnset)
     EXPECT_EQ(static_cast<int>(ON_COMPONENT_INDEX::brep_edge), 2);
     EXPECT_EQ(static_cast<int>(ON_COMPONENT_INDEX::brep_face), 3);
     EXPECT_NE(ci, ON_COMPONENT_INDEX::UnsetComponentIndex);
+}
+
+}  // namespace
+
+namespace {
+
+// A file name is bytes: through a wide string and back it keeps every byte,
+// UTF-8 or not; a UTF-8 name converts as text does.
+TEST(PathBytes, EveryNameComesBackAsTheSameBytes) {
+    const std::vector<std::string> names = {
+        "model.zh3dm",
+        "we\nird\xff\xfe.zh3dm",
+        "Kotfl\xc3\xbcgel.zh3dm",
+        "\xe8\xbb\x8a\xf0\x9f\x9a\x97",
+        "cut\xe2\x82",
+        "overlong\xc0\xaf",
+        "surrogate\xed\xa0\x80",
+        "past\xf4\x90\x80\x80",
+        "lone\x80\xbf",
+        std::string("nul\0inside", 10),
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(zh::Utf16ToPath(zh::PathToUtf16(name)), name);
+    }
+    // Every single byte and every pair of bytes.
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string two = {static_cast<char>(a), static_cast<char>(b)};
+            ASSERT_EQ(zh::Utf16ToPath(zh::PathToUtf16(two)), two) << a << " " << b;
+        }
+    }
+    // Well-formed UTF-8 is text: the same wide string as the text converter's.
+    for (const char* text : {"model.zh3dm", "Kotfl\xc3\xbcgel", "\xe8\xbb\x8a\xf0\x9f\x9a\x97"}) {
+        EXPECT_EQ(zh::PathToUtf16(text), zh::Utf8ToUtf16(text));
+    }
+    // A byte that is not UTF-8 rides as the surrogate U+DC00 + byte.
+    EXPECT_EQ(zh::PathToUtf16("a\xff"), (std::u16string{u'a', 0xDCFF}));
 }
 
 }  // namespace

@@ -626,6 +626,57 @@ TEST_F(DocumentFile, ContentThatDoesNotReadIsSkippedAndReported)
     ExpectModel({1, 4});
 }
 
+// A chunk whose checksum holds but whose version no release could have
+// written (random bytes given a good CRC) is damaged, not newer; a version a
+// little past this release's is newer.
+TEST_F(DocumentFile, ARandomPayloadIsDamagedAndOnlyAPlausibleVersionIsNewer)
+{
+    const Bytes good = Save("a.zh3dm");
+    const auto objects = OfType(Chunks(good), 20);
+    ASSERT_GE(objects.size(), 5u);
+    struct Row {
+        const char* what;
+        bool random;          // the whole payload random bytes
+        std::uint32_t version;  // else this version over the object's own payload
+        const char* said;
+    };
+    const Row rows[] = {
+        {"random bytes", true, 0, "damaged"},
+        {"the next version", false, 2, "skipped: written by a newer release"},
+        {"the largest version a release may write", false, 0xFFFF, "skipped: written by a newer release"},
+        {"one past it", false, 0x10000, "damaged"},
+        {"all bits set", false, 0xFFFFFFFFu, "damaged"},
+    };
+    std::uint32_t seed = 12345;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Bytes file(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(objects[0]->offset));
+        for (size_t i = 0; i < objects.size(); ++i) {
+            Bytes payload(good.begin() + static_cast<std::ptrdiff_t>(objects[i]->payload),
+                          good.begin() + static_cast<std::ptrdiff_t>(objects[i]->payload + objects[i]->length));
+            if (i == 2 && row.random) {
+                for (std::uint8_t& b : payload) {
+                    seed = seed * 1103515245u + 12345u;
+                    b = static_cast<std::uint8_t>(seed >> 16);
+                }
+                // Kept random but for its first byte: a version no release
+                // writes (the top byte past zero).
+                payload[3] |= 0x80;
+            } else if (i == 2) {
+                for (int k = 0; k < 4; ++k) payload[k] = static_cast<std::uint8_t>(row.version >> (8 * k));
+            }
+            const Bytes c = MakeChunk(20, payload);
+            file.insert(file.end(), c.begin(), c.end());
+        }
+        file.insert(file.end(), good.begin() + static_cast<std::ptrdiff_t>(objects.back()->End()), good.end());
+        WriteAll("random.zh3dm", file);
+        zh::DocumentFileReport report;
+        ASSERT_NE(nullptr, OpenDamaged("random.zh3dm", report));
+        ASSERT_EQ(1u, report.messages.size());
+        EXPECT_EQ(std::string("object 3 ") + row.said, report.messages[0]);
+    }
+}
+
 TEST_F(DocumentFile, AttributeValuesOutOfRangeLoseTheirObjectAlone)
 {
     const Bytes good = Save("a.zh3dm");
@@ -1163,9 +1214,9 @@ TEST_F(DocumentFile, PathsThatAreNoRegularFileAreRefusedWithAMessage)
     };
     const std::vector<Case> cases = {
         {(folder / "sub.zh3dm").string(), "a folder", true, true},
-        {(folder / "pipe.zh3dm").string(), "no regular file", true, true},
+        {(folder / "pipe.zh3dm").string(), "not a regular file", true, true},
         {(folder / "broken.zh3dm").string(), "a broken link", true, true},
-        {"/dev/zero", "no regular file", true, false},
+        {"/dev/zero", "not a regular file", true, false},
         {"/proc/orvane-not-allowed.zh3dm", "cannot create", false, true},
     };
     EventLog events;

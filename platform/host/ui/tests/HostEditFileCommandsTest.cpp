@@ -424,4 +424,62 @@ TEST_F(HostCommands, BadPathsAndDamagedFilesChangeNothing)
     EXPECT_TRUE(SameModel(Model(*doc), before));
 }
 
+// Names that would colour the terminal, set its title or turn the text: in
+// every message of the file commands they are written out, the history
+// holds no control byte but the line feed ending a message.
+TEST_F(HostCommands, HostileNamesAreWrittenOutInEveryFileMessage)
+{
+    plateObject->Select(true);
+    const fs::path good = m_dir / "good.zh3dm";
+    ASSERT_TRUE(Run("_Export " + Quoted(good)));
+    const std::string goodBytes = FileBytes(good);
+    const std::string esc = "esc\x1b[31mred\x1b]0;T\x07";
+    const std::string c1 = "c1\xc2\x9b" "2J";
+    const std::string bidi = "bidi\xe2\x80\xae" "fdp";
+    fs::create_directories(m_dir / (esc + ".zh3dm"));
+    { std::ofstream(m_dir / (c1 + ".zh3dm"), std::ios::binary) << goodBytes.substr(0, goodBytes.size() / 2); }
+    const std::string d = m_dir.string();
+    const std::string shownEsc = d + "/esc\\x1B[31mred\\x1B]0;T\\x07";
+    const std::string shownC1 = d + "/c1\\x9B2J";
+    const std::string shownBidi = d + "/bidi\\u202Efdp";
+    const std::vector<Refusal> cases = {
+        {"_Export " + Quoted(m_dir / (esc + ".zh3dm")), ""},
+        {"_Export " + Quoted(m_dir / c1 / "x.zh3dm"), ""},
+        {"_Print " + Quoted(m_dir / (bidi + ".pdf")), ""},
+        {"_Import " + Quoted(m_dir / (esc + ".zh3dm")), ""},
+        {"_Import " + Quoted(m_dir / (c1 + ".zh3dm")), ""},
+        {"_SaveAs " + Quoted(m_dir / (esc + ".zh3dm")), ""},
+        {"_Open " + Quoted(m_dir / (esc + ".zh3dm")), ""},
+        {"_Open " + Quoted(m_dir / (c1 + ".zh3dm")), ""},
+    };
+    const std::vector<std::string> said = {
+        "\"" + shownEsc + ".zh3dm\" is a folder, not a file",
+        "the folder \"" + shownC1 + "\" does not exist",
+        "Print: \"" + shownBidi + ".pdf\"",
+        "\"" + shownEsc + ".zh3dm\" is no file to read (a folder, not a file)",
+        "Import: \"" + shownC1 + ".zh3dm\"",
+        "cannot save to " + shownEsc + ".zh3dm: a folder, not a file",
+        "cannot open " + shownEsc + ".zh3dm: a folder, not a file",
+        "Open: \"" + shownC1 + ".zh3dm\"",
+    };
+    zh::App::ClearPrintedTexts();
+    zh::ClearInputLog();
+    for (const Refusal& c : cases) Run(c.script);
+    std::string history;
+    for (const std::u16string& t : zh::App::PrintedTexts()) history += zh::Utf16ToUtf8(t);
+    for (const std::string& line : zh::InputLog()) history += line + "\n";
+    for (const std::string& s : said) EXPECT_NE(history.find(s), std::string::npos) << s << "\n" << history;
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(history[i]);
+        EXPECT_FALSE((b < 0x20 && b != '\n') || b == 0x7F) << i << "\n" << history;
+        if (b == 0xC2 && i + 1 < history.size()) {
+            const unsigned char n = static_cast<unsigned char>(history[i + 1]);
+            EXPECT_FALSE(n >= 0x80 && n <= 0x9F) << i << "\n" << history;
+        }
+        EXPECT_NE(history.compare(i, 3, "\xe2\x80\xae"), 0) << i << "\n" << history;
+    }
+    EXPECT_TRUE(fs::is_directory(m_dir / (esc + ".zh3dm")));
+}
+
 }  // namespace
+

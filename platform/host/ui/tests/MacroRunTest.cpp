@@ -1,6 +1,7 @@
 // Macros as they run: what the command line echoes of them, the message
 // boxes they answer, where they run out, the files they read, and scripts of
 // many tokens.
+#include <sys/stat.h>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -380,12 +381,21 @@ TEST_F(MacroRun, MacroFilesThatAreNoFilesOrTooLongAreRefusedWithAMessage)
     zh::ClearInputLog();
     EXPECT_FALSE(zh::RunMacro("_ReadCommandFile \"" + dir.string() + "\"\n", "m"));
     EXPECT_TRUE(LogHas("is a folder, not a macro file"));
-    // A device without end stops at the bound.
+    // A device without end, and a pipe nobody writes to, are refused before
+    // anything is read: at once, not at the bound or the time limit.
     zh::SetMaxMacroFileBytes(1 << 20);
     zh::ClearInputLog();
     double seconds = SecondsOf([&] { EXPECT_FALSE(zh::RunMacro("_ReadCommandFile /dev/zero\n", "m")); });
-    EXPECT_TRUE(LogHas("/dev/zero: longer than the largest macro file read (1048576 bytes); not run"));
+    EXPECT_TRUE(LogHas("/dev/zero: not a regular file (a device, pipe or socket); not run"));
     EXPECT_LT(seconds, 5.0);
+    const std::string fifo = (dir / "pipe.zhm").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& macro : {"_ReadCommandFile \"" + fifo + "\"\n", std::string()}) {
+        zh::ClearInputLog();
+        seconds = SecondsOf([&] { EXPECT_FALSE(macro.empty() ? zh::RunMacroFile(fifo) : zh::RunMacro(macro, "m")); });
+        EXPECT_TRUE(LogHas("pipe.zhm: not a regular file (a device, pipe or socket); not run")) << macro;
+        EXPECT_LT(seconds, 5.0);
+    }
     // A file of the bound's size runs; one byte more does not.
     const std::string path = (dir / "long.zhm").string();
     const auto write = [&](size_t bytes) {
