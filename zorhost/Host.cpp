@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -26,6 +27,7 @@
 #include "platform/host/document/zh_document_file.h"
 #include "platform/host/ui/rhinoSdkCommandManager.h"
 #include "platform/host/ui/rhinoSdkPlugIn.h"
+#include "platform/host/ui/rhinoSdkAppSettings.h"
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/ui/rhinoSdkGet.h"
 #include "platform/host/ui/zh_input.h"
@@ -292,6 +294,33 @@ void Host::PauseBeforeScriptItem()
     wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+void Host::ApplyHostLanguage()
+{
+    // The language the plug-in reads when it loads: --language, else the
+    // profile's [Appearance] LanguageIdentifier, else the settings' own
+    // (English). Only this one entry is taken from the profile.
+    unsigned language = m_options.language;
+    if (language == 0) {
+        CRhinoIniProfileContext profile;
+        ON_wString text;
+        if (profile.LoadProfileString(u"Appearance", u"LanguageIdentifier", text)) {
+            const std::string digits = text.ToUtf8();
+            char* end = nullptr;
+            const unsigned long id = std::strtoul(digits.c_str(), &end, 10);
+            if (!digits.empty() && end != nullptr && *end == '\0' && id >= 1 && id <= 0xFFFF) {
+                language = static_cast<unsigned>(id);
+            } else {
+                Report("the profile's language \"" + HevKrPrintableName(digits) +
+                       "\" is no language identifier; the host stays in its own language");
+            }
+        }
+    }
+    if (language == 0) return;
+    CRhinoAppAppearanceSettings appearance = RhinoApp().AppSettings().AppearanceSettings();
+    appearance.m_language_identifier = language;
+    RhinoApp().AppSettings().SetAppearanceSettings(appearance);
+}
+
 bool Host::Start()
 {
     StartTimeLimit();
@@ -388,6 +417,7 @@ bool Host::Start()
         return !chosen.isEmpty();
     });
 
+    ApplyHostLanguage();
     const std::string plugin = PlugInPath();
     if (!plugin.empty()) {
         const size_t printedBefore = zh::App::PrintedTexts().size();

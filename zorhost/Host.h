@@ -45,6 +45,8 @@ public:
 
     // Loads the plug-in and the model and builds the window; false when the
     // run should end at once (then ExitCode holds the code).
+    // Sets the host language from the options or the profile.
+    void ApplyHostLanguage();
     bool Start();
     // Runs the Qt event loop until the window closes; answers the exit code.
     int Exec();

@@ -1,4 +1,6 @@
 #include "zorhost/HostOptions.h"
+#include <cstdlib>
+#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,6 +163,19 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions& options
                 error = "--size takes WxH, each from 64 to 16384 (got \"" + size + "\")";
                 return false;
             }
+        } else if (a == "--language") {
+            std::string text;
+            if (!value(text)) return false;
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long id = std::strtoul(text.c_str(), &end, 10);
+            if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || end == nullptr || *end != '\0' ||
+                errno != 0 || id < 1 || id > 0xFFFF) {
+                error = "--language takes a language identifier from 1 to 65535, as 1031 for German or 1033 for "
+                        "English (got \"" + text + "\")";
+                return false;
+            }
+            o.language = static_cast<unsigned>(id);
         } else if (a == "--list-commands") {
             o.listCommands = true;
         } else if (a == "--exit-after-script") {
@@ -200,7 +215,10 @@ std::string UsageText()
 {
     return "usage: zorhost [--plugin PATH] [--no-plugin] [--script FILE] [--script-pause SECONDS]\n"
            "               [--screenshot FILE.png] [--screenshot-dir DIR] [--time-limit SECONDS]\n"
-           "               [--size WxH] [--list-commands] [--exit-after-script] [--timing] [MODEL.zh3dm]\n"
+           "               [--size WxH] [--language ID] [--list-commands] [--exit-after-script] [--timing]\n"
+           "               [MODEL.zh3dm]\n"
+           "--language: the host language, 1031 German or 1033 English (default: the profile's\n"
+           "            [Appearance] LanguageIdentifier, else English)\n"
            "exit codes: 0 success, 1 load, script failure or time limit, 2 bad options\n";
 }
 

@@ -37,6 +37,9 @@ struct HostOptions {
     bool listCommands = false;
     bool exitAfterScript = false;
     bool timing = false;
+    // The host language as a Windows language identifier (1031 German,
+    // 1033 English); 0: the profile's, else English.
+    unsigned language = 0;
     bool help = false;
     std::string model;
 };
