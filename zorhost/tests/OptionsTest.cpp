@@ -56,6 +56,13 @@ TEST(HostOptions, RefusesBadOptionsWithAReason)
         {"a.zh3dm", "b.zh3dm"},
         {"--screenshot-dir", "/nonexistent-folder-of-zorhost"},
         {"--screenshot-dir"},
+        {"--language"},
+        {"--language", "German"},
+        {"--language", "0"},
+        {"--language", "65536"},
+        {"--language", "-1031"},
+        {"--language", "1031x"},
+        {"--language", " 1031"},
         {"--time-limit", "0"},
         {"--time-limit", "-5"},
         {"--time-limit", "1,5"},
@@ -114,4 +121,19 @@ TEST(HostOptions, SizeSidesAtTheirBounds)
     EXPECT_EQ(w, 1280);
     EXPECT_FALSE(zorhost::ParseWindowSize("x", w, h));
     EXPECT_FALSE(zorhost::ParseWindowSize("100000x100", w, h));
+}
+
+TEST(HostOptions, TheHostLanguageIsALanguageIdentifier)
+{
+    for (const auto& [text, id] : std::vector<std::pair<std::string, unsigned>>{{"1031", 1031}, {"1033", 1033}, {"1", 1},
+                                                                              {"65535", 65535}}) {
+        HostOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseHostOptions({"--language", text}, o, error)) << error;
+        EXPECT_EQ(o.language, id);
+    }
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseHostOptions({}, o, error));
+    EXPECT_EQ(o.language, 0u) << "none given: the profile's";
 }
