@@ -12,9 +12,12 @@
 // Where the envelope folds the patch leaves it near the folding end (step
 // 4); it is taken only where it meets both strips within the angular
 // tolerance up to their ends on the edge and folds nowhere farther than
-// the tolerance from the edge.
+// the tolerance from the edge. Curvature-continuous strips meeting at one
+// point of an upright edge are closed by a sweep round the edge instead,
+// which meets them and the support with their curvature.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "framework/HevKrConfig.h"
@@ -187,6 +190,391 @@ void ArcRow(const Ball& ball, double* row) {
     }
 }
 
+// Control points of the cubic spline through values[k] (stride numbers
+// each) at the parameters with the first and second derivative given at
+// both ends (`ends`: four rows of stride numbers, first and second at the
+// start, then at the end): knots at the inner parameters and half-way into
+// the first and the last span; the knot vector and the points (in place),
+// false where the system is singular.
+bool InterpolateCubicClamped(const std::vector<double>& parameters, const std::vector<double>& ends,
+                             std::vector<double>& values, int stride, KrxKnotVector& knots) {
+    const int n = static_cast<int>(parameters.size());
+    if (n < 3) return false;
+    const int m = n + 4;
+    std::vector<double> k{parameters.front(), 0.5 * (parameters[0] + parameters[1])};
+    for (int j = 1; j + 1 < n; ++j) k.push_back(parameters[size_t(j)]);
+    k.push_back(0.5 * (parameters[size_t(n - 2)] + parameters[size_t(n - 1)]));
+    k.push_back(parameters.back());
+    std::vector<int> multiplicities(k.size(), 1);
+    multiplicities.front() = multiplicities.back() = 4;
+    knots = KrxKnotVector(4, static_cast<int>(k.size()), k.data(), multiplicities.data());
+    if (knots.GetNumberOfControlPoints() != m) return false;
+    std::vector<double> matrix(size_t(m) * size_t(m), 0.0), right(size_t(m) * size_t(stride), 0.0);
+    int row = 0;
+    auto put = [&](double t, bool left, int derivative, const double* data) {
+        double N[4], D1[4], D2[4];
+        const int firstPoint = knots.FindSpan(t, left);
+        knots.EvaluateBasisRaw(t, left, N, D1, D2);
+        const double* basis = derivative == 0 ? N : derivative == 1 ? D1 : D2;
+        for (int b = 0; b < 4; ++b) {
+            if (firstPoint + b >= 0 && firstPoint + b < m) matrix[size_t(row) * m + size_t(firstPoint + b)] = basis[b];
+        }
+        std::copy_n(data, stride, &right[size_t(row) * size_t(stride)]);
+        ++row;
+    };
+    put(parameters.front(), false, 1, &ends[0]);
+    put(parameters.front(), false, 2, &ends[size_t(stride)]);
+    for (int j = 0; j < n; ++j) put(parameters[size_t(j)], j == n - 1, 0, &values[size_t(j) * size_t(stride)]);
+    put(parameters.back(), true, 1, &ends[2 * size_t(stride)]);
+    put(parameters.back(), true, 2, &ends[3 * size_t(stride)]);
+    if (!KrxDense::SolveSquare(matrix, right, m, stride)) return false;
+    values = right;
+    return true;
+}
+
+// The normal curvature of the surface at uv in the direction d of its
+// tangent plane (the parameter direction whose image is nearest to d), with
+// the unit normal n; false where the surface has no tangent plane.
+bool NormalCurvature(const KrxNurbsDiPar* s, const double* uv, const Krx3DVector& d, const Krx3DVector& n,
+                     double& curvature) {
+    Krx3DVector su, sv, suu, suv, svv;
+    s->EvaluateFirstTo(uv, su, sv);
+    s->EvaluateSecondTo(uv, suu, suv, svv);
+    const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv);
+    const double det = a * c - b * b;
+    if (!(det > 1e-24 * std::max(1e-300, a * c))) return false;
+    const double pu = d.Dot(su), pv = d.Dot(sv);
+    const double du = (c * pu - b * pv) / det, dv = (a * pv - b * pu) / det;
+    const Krx3DVector step = su * du + sv * dv;
+    const double length = step.Dot(step);
+    if (!(length > 1e-300)) return false;
+    curvature = n.Dot(suu * (du * du) + suv * (2.0 * du * dv) + svv * (dv * dv)) / length;
+    return true;
+}
+
+// Where the strips are curvature-continuous to their supports and their
+// contacts meet on an edge standing upright on the support, no rolling
+// ball closes the corner: its envelope meets the strips only tangentially.
+// The corner is then swept round the edge from A's end section to B's: in
+// the half-plane through the edge at angle a (from A's section towards B's,
+// which lies at angle p), the section blended from A's to B's (by H(t),
+// t = a / p, H = 35 t^4 - 84 t^5 + 70 t^6 - 20 t^7) is set at the distance
+// r / w(a) from the edge for the distance r of the section's point from it,
+// with
+//   w(a) = (1 - H) cos a + H cos(p - a) + K t^4 (1 - t)^4,
+// K lifting w half-way to (1 + cos(p / 2)) / 2 so the corner keeps round.
+// Near A's section w = cos a + O(a^4) and the blend is A's + O(a^4): the
+// sweep equals A's strip run straight on past its end (a point at distance
+// r from A's side) to fourth order, so it meets the strip with its normal
+// curvature across; the same at B's. Every section ends at the common
+// contact on the edge (the patch's side there collapsed) and starts on the
+// support at the sections' own height, so where the support is the plane
+// across the edge the patch meets it as the strips do. The sweep is
+// interpolated on a grid, with the straight runs' first and second
+// derivatives across both end sections, doubled until it holds the sweep
+// between the grid points within a tenth of the tolerance.
+struct UprightSweep {
+    const KrxNurbsDiPar* A = nullptr;
+    const KrxNurbsDiPar* B = nullptr;
+    double uA = 0.0, gapA = 0.0, innerA = 0.0, uB = 0.0, gapB = 0.0, innerB = 0.0;
+    Krx3DPoint apex;
+    Krx3DVector along, eA, eAcross;
+    double angle = 0.0;
+
+    // A's (B's) section at the fraction f from the support to the edge: the
+    // distance from the edge and the height along it, and how far the point
+    // lies off the section's half-plane.
+    void Section(bool first, double f, double& rho, double& height, double& off) const {
+        const Krx3DPoint p = first ? ::At(A, uA, gapA + (innerA - gapA) * f) : ::At(B, uB, gapB + (innerB - gapB) * f);
+        const Krx3DVector d = p - apex;
+        height = d.Dot(along);
+        const Krx3DVector radial = d - along * height;
+        const Krx3DVector plane = first ? eA : eA * std::cos(angle) + eAcross * std::sin(angle);
+        rho = radial.Dot(plane);
+        off = (radial - plane * rho).Length() + std::max(0.0, -rho);
+    }
+
+    Krx3DPoint At(double f, double a) const {
+        double rA, hA, rB, hB, off;
+        Section(true, f, rA, hA, off);
+        Section(false, f, rB, hB, off);
+        const double t = a / angle, t4 = t * t * t * t;
+        const double b = t4 * (35.0 + t * (-84.0 + t * (70.0 - 20.0 * t)));
+        const double rho = (1.0 - b) * rA + b * rB, height = (1.0 - b) * hA + b * hB;
+        const double middle = std::cos(0.5 * angle), lift = 256.0 * (0.5 * (1.0 + middle) - middle);
+        const double s4 = (1.0 - t) * (1.0 - t) * (1.0 - t) * (1.0 - t);
+        const double w = (1.0 - b) * std::cos(a) + b * std::cos(angle - a) + lift * t4 * s4;
+        return apex + along * height + (eA * std::cos(a) + eAcross * std::sin(a)) * (rho / w);
+    }
+
+    // The first and second derivatives of A's (B's) section by f, as
+    // distance from the edge and height along it.
+    void SectionDerivatives(bool first, double f, double* rho, double* height) const {
+        const KrxNurbsDiPar* s = first ? A : B;
+        const double gap = first ? gapA : gapB, inner = first ? innerA : innerB;
+        const double uv[2] = {first ? uA : uB, gap + (inner - gap) * f};
+        Krx3DVector su, sv, suu, suv, svv;
+        s->EvaluateFirstTo(uv, su, sv);
+        s->EvaluateSecondTo(uv, suu, suv, svv);
+        const double scale = inner - gap;
+        const Krx3DVector plane = first ? eA : eA * std::cos(angle) + eAcross * std::sin(angle);
+        const Krx3DVector d[2] = {sv * scale, svv * (scale * scale)};
+        for (int k = 0; k < 2; ++k) {
+            height[k] = d[k].Dot(along);
+            rho[k] = (d[k] - along * height[k]).Dot(plane);
+        }
+    }
+
+    // The interpolating patch on (nu + 1) x (nv + 1) points, u the angle
+    // times `scale` and v the section fraction (reversed for side -1), with
+    // the sweep's first and second derivatives at the support and at the
+    // edge across v and the straight runs' across u at both end sections;
+    // the largest distance from the sweep half-way between the grid points.
+    double Patch(int nu, int nv, double scale, int patchSide, HevKrRefPtr<KrxNurbsDiPar>& patch) const {
+        const int points = 4 * (nv + 1), stride = 4 * (nv + 5);
+        std::vector<double> us(size_t(nu + 1)), vs(size_t(nv + 1));
+        for (int i = 0; i <= nu; ++i) us[size_t(i)] = angle * scale * i / nu;
+        for (int j = 0; j <= nv; ++j) vs[size_t(j)] = double(j) / nv;
+        const double flip = patchSide == 1 ? 1.0 : -1.0;
+        auto fOf = [&](double v) { return patchSide == 1 ? v : 1.0 - v; };
+        // Each section's derivatives by f at f = 0 and 1: rho', h', rho'', h''.
+        double dA[2][4], dB[2][4];
+        for (int e = 0; e < 2; ++e) {
+            double rho[2], height[2];
+            SectionDerivatives(true, e, rho, height);
+            dA[e][0] = rho[0], dA[e][1] = height[0], dA[e][2] = rho[1], dA[e][3] = height[1];
+            SectionDerivatives(false, e, rho, height);
+            dB[e][0] = rho[0], dB[e][1] = height[0], dB[e][2] = rho[1], dB[e][3] = height[1];
+        }
+        const Krx3DVector eB = eA * std::cos(angle) + eAcross * std::sin(angle);
+        Krx3DVector eBacross = eA - eB * eA.Dot(eB);
+        eBacross.Normalize();
+        // A row across v from the values at f = fOf(v_j) and, at v = 0 and
+        // 1, the derivatives by f (`derivative(f, order)`), interpolated:
+        // its nv + 5 control points.
+        KrxKnotVector knotsU, knotsV;
+        auto rowAcrossV = [&](const std::function<Krx3DVector(double)>& value, double weight,
+                              const std::function<Krx3DVector(double, int)>& derivative, double* out) {
+            std::vector<double> row(static_cast<size_t>(points)), ends(16, 0.0);
+            for (int j = 0; j <= nv; ++j) {
+                const Krx3DVector p = value(fOf(vs[size_t(j)]));
+                for (int c = 0; c < 3; ++c) row[size_t(4 * j + c)] = p[c];
+                row[size_t(4 * j + 3)] = weight;
+            }
+            for (int e = 0; e < 2; ++e) {
+                const double f = fOf(double(e));
+                const Krx3DVector d1 = derivative(f, 1) * flip, d2 = derivative(f, 2);
+                for (int c = 0; c < 3; ++c) ends[size_t(8 * e + c)] = d1[c], ends[size_t(8 * e + 4 + c)] = d2[c];
+            }
+            if (!InterpolateCubicClamped(vs, ends, row, 4, knotsV)) return false;
+            std::copy(row.begin(), row.end(), out);
+            return true;
+        };
+        auto blended = [&](double t, double (&a)[2][4], double (&b)[2][4], double f, int k) {
+            const int e = f < 0.5 ? 0 : 1;
+            return (1.0 - t) * a[e][k] + t * b[e][k];
+        };
+        std::vector<double> values(size_t(nu + 1) * size_t(stride)), ends(4 * size_t(stride), 0.0);
+        for (int i = 0; i <= nu; ++i) {
+            const double a = angle * i / nu, t = a / angle, t4 = t * t * t * t;
+            const double b = t4 * (35.0 + t * (-84.0 + t * (70.0 - 20.0 * t)));
+            // The direction from the edge over w at this angle, from the
+            // sweep's foot.
+            const Krx3DVector radial = At(0.0, a) - apex - along * (At(0.0, a) - apex).Dot(along);
+            double rA, hA, rB, hB, off;
+            Section(true, 0.0, rA, hA, off);
+            Section(false, 0.0, rB, hB, off);
+            const double rho0 = (1.0 - b) * rA + b * rB;
+            const Krx3DVector outward = radial * (1.0 / std::max(1e-300, rho0));
+            const bool ok = rowAcrossV(
+                [&](double f) { return At(f, a) - Krx3DPoint(0, 0, 0); }, 1.0,
+                [&](double f, int order) {
+                    const int k = order == 1 ? 0 : 2;
+                    return along * blended(b, dA, dB, f, k + 1) + outward * blended(b, dA, dB, f, k);
+                },
+                &values[size_t(i) * size_t(stride)]);
+            if (!ok) return -1.0;
+        }
+        // The straight runs' derivatives across the end sections (by u): the
+        // first along the run, the second none.
+        for (int e = 0; e < 2; ++e) {
+            const bool first = e == 0;
+            const Krx3DVector direction = first ? eAcross * (1.0 / scale) : eBacross * (-1.0 / scale);
+            const bool ok = rowAcrossV(
+                [&](double f) {
+                    double rho, height, off;
+                    Section(first, f, rho, height, off);
+                    return direction * rho;
+                },
+                0.0,
+                [&](double f, int order) {
+                    double (&d)[2][4] = first ? dA : dB;
+                    return direction * d[f < 0.5 ? 0 : 1][order == 1 ? 0 : 2];
+                },
+                &ends[size_t(2 * e) * size_t(stride)]);
+            if (!ok) return -1.0;
+        }
+        if (!InterpolateCubicClamped(us, ends, values, stride, knotsU)) return -1.0;
+        patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(values, knotsU, knotsV, 4, true));
+        double worst = 0.0;
+        for (int i = 0; i < 2 * nu; ++i) {
+            for (int j = 0; j < 2 * nv; ++j) {
+                if (i % 2 == 0 && j % 2 == 0) continue;
+                const double u = angle * scale * i / (2 * nu);
+                const double v = double(j) / (2 * nv);
+                const Krx3DPoint p = ::At(patch.Get(), u, v);
+                worst = std::max(worst, p.DistanceTo(At(patchSide == 1 ? v : 1.0 - v, angle * i / (2 * nu))));
+            }
+        }
+        return worst;
+    }
+};
+
+// The curvature-continuous corner round an upright edge (the sweep above),
+// taken only where it meets both strips and the support densely along its
+// sides within the tolerance, the angular tolerance and a tenth of the
+// strips' largest section curvature in its normal curvature across, and
+// does not fold: at 512 points of each side (up to the last 512th of a
+// strip's section before the collapsed side) and on a grid over the patch.
+// Null otherwise.
+HevKrRefPtr<KrxNurbsDiPar> UprightCorner(UprightSweep sweep, KrxNurbsDiPar* support, HevKrTopEdge* edge,
+                                         int patchSide, double tolerance, double angularTolerance) {
+    const KrxNurbsDiPar* A = sweep.A;
+    const KrxNurbsDiPar* B = sweep.B;
+    const Krx3DPoint footA = ::At(A, sweep.uA, sweep.gapA), contactA = ::At(A, sweep.uA, sweep.innerA);
+    const Krx3DPoint footB = ::At(B, sweep.uB, sweep.gapB), contactB = ::At(B, sweep.uB, sweep.innerB);
+    sweep.apex = (contactA + contactB) * 0.5;
+    Krx3DPoint onEdge;
+    edge->ClosestPoint(sweep.apex, &onEdge, &sweep.along);
+    if (!(sweep.along.Length() > 1e-12)) return {};
+    sweep.along.Normalize();
+    if (sweep.along.Dot(sweep.apex - footA) < 0.0) sweep.along = sweep.along * -1.0;
+    auto radial = [&](const Krx3DPoint& p) {
+        const Krx3DVector d = p - sweep.apex;
+        return d - sweep.along * d.Dot(sweep.along);
+    };
+    Krx3DVector eA = radial(footA), eB = radial(footB);
+    const double reach = eA.Length();
+    if (!(reach > 10.0 * tolerance) || !(eB.Length() > 10.0 * tolerance)) return {};
+    eA.Normalize();
+    eB.Normalize();
+    sweep.angle = std::acos(std::clamp(eA.Dot(eB), -1.0, 1.0));
+    if (!(sweep.angle > 0.01) || !(sweep.angle < M_PI - 0.01)) return {};
+    sweep.eA = eA;
+    sweep.eAcross = eB - eA * eA.Dot(eB);
+    sweep.eAcross.Normalize();
+    for (int j = 0; j <= 64; ++j) {
+        for (const bool first : {true, false}) {
+            double rho, height, off;
+            sweep.Section(first, j / 64.0, rho, height, off);
+            if (!(off <= tolerance)) return {};
+        }
+    }
+    HevKrRefPtr<KrxNurbsDiPar> patch;
+    bool fits = false;
+    for (int n = 8; n <= 64 && !fits; n *= 2) {
+        const double worst = sweep.Patch(n, n, reach, patchSide, patch);
+        if (worst < 0.0) return {};
+        fits = worst <= 0.1 * tolerance;
+    }
+    if (!fits || !patch) return {};
+    double U0, U1, V0, V1;
+    patch->GetDomain(U0, U1, V0, V1);
+    auto vOf = [&](double f) { return patchSide == 1 ? f : 1.0 - f; };
+    auto unit = [](Krx3DVector v) {
+        const double length = v.Length();
+        return length > 1e-300 ? v * (1.0 / length) : v;
+    };
+    // The strips' largest section curvature: the scale of the curvature
+    // figure.
+    double scale = 0.0;
+    for (int j = 0; j < 512; ++j) {
+        for (int s = 0; s < 2; ++s) {
+            const KrxNurbsDiPar* strip = s == 0 ? A : B;
+            const double u = s == 0 ? sweep.uA : sweep.uB, gap = s == 0 ? sweep.gapA : sweep.gapB;
+            const double inner = s == 0 ? sweep.innerA : sweep.innerB;
+            const double uv[2] = {u, gap + (inner - gap) * j / 512.0};
+            Krx3DVector su, sv, n;
+            Krx3DPoint p;
+            strip->EvaluateFirstTo(uv, su, sv);
+            strip->EvaluatePointNormalTo(uv, p, n);
+            double k = 0.0;
+            if (NormalCurvature(strip, uv, unit(sv), unit(n), k)) scale = std::max(scale, std::fabs(k));
+        }
+    }
+    if (!(scale > 0.0)) return {};
+    // How the patch meets a neighbour at its parameters uv, across its side
+    // running along `side`: false where the neighbour is farther than the
+    // tolerance, the normals part by more than the angular tolerance or the
+    // normal curvatures across by more than a tenth of the scale.
+    auto meets = [&](KrxNurbsDiPar* other, const double* uv, double* otherUV, bool alongV) {
+        Krx3DPoint p, q;
+        Krx3DVector su, sv, np, nq;
+        patch->EvaluatePointTo(uv, p);
+        patch->EvaluateFirstTo(uv, su, sv);
+        np = su.Cross(sv);
+        if (!(np.Length() > 1e-12 * std::max(1e-300, su.Length() * sv.Length()))) return false;
+        np = unit(np);
+        const double d = PointSurfaceDistance(other, p, otherUV, true);
+        if (d < 0.0 || d > tolerance) return false;
+        other->EvaluatePointNormalTo(otherUV, q, nq);
+        nq = unit(nq);
+        if (nq.Dot(np) < 0.0) nq = nq * -1.0;
+        if (std::acos(std::min(1.0, nq.Dot(np))) > angularTolerance) return false;
+        const Krx3DVector across = unit(np.Cross(alongV ? sv : su));
+        double kp = 0.0, kq = 0.0;
+        if (!NormalCurvature(patch.Get(), uv, across, np, kp) || !NormalCurvature(other, otherUV, across, nq, kq)) {
+            return false;
+        }
+        return std::fabs(kp - kq) <= 0.1 * scale;
+    };
+    for (int s = 0; s < 2; ++s) {
+        KrxNurbsDiPar* strip = const_cast<KrxNurbsDiPar*>(s == 0 ? A : B);
+        const double u = s == 0 ? sweep.uA : sweep.uB, gap = s == 0 ? sweep.gapA : sweep.gapB;
+        const double inner = s == 0 ? sweep.innerA : sweep.innerB;
+        for (int j = 0; j < 512; ++j) {
+            const double f = j / 512.0;
+            const double uv[2] = {s == 0 ? U0 : U1, vOf(f)};
+            double otherUV[2] = {u, gap + (inner - gap) * f};
+            if (!meets(strip, uv, otherUV, true)) return {};
+        }
+    }
+    double supportUV[2] = {0.0, 0.0};
+    PointSurfaceDistance(support, footA, supportUV, false);
+    for (int i = 0; i <= 512; ++i) {
+        const double uv[2] = {U0 + (U1 - U0) * i / 512.0, vOf(0.0)};
+        if (!meets(support, uv, supportUV, false)) return {};
+    }
+    // No fold farther than the tolerance from the edge: the normal
+    // followed across every section from the support, turning back where
+    // it meets its neighbour at more than a right angle or vanishes (as it
+    // may by rounding where the sections close in on the edge).
+    double depth = 0.0;
+    for (int i = 0; i <= 256; ++i) {
+        Krx3DVector previous;
+        bool turned = false, have = false;
+        for (int j = 0; j < 64; ++j) {
+            const double uv[2] = {U0 + (U1 - U0) * i / 256.0, vOf(j / 64.0)};
+            Krx3DVector su, sv;
+            patch->EvaluateFirstTo(uv, su, sv);
+            const Krx3DVector n = su.Cross(sv);
+            const bool flat = !(n.Length() > 1e-12 * std::max(1e-300, su.Length() * sv.Length()));
+            if (!flat) {
+                if (have && n.Dot(previous) <= 0.0) turned = !turned;
+                previous = n;
+                have = true;
+            }
+            if (turned || flat) {
+                Krx3DPoint p;
+                patch->EvaluatePointTo(uv, p);
+                depth = std::max(depth, edge->ClosestPoint(p));
+            }
+        }
+    }
+    if (depth > tolerance) return {};
+    return patch;
+}
+
 }  // namespace
 
 bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
@@ -208,6 +596,30 @@ bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
         if (!edge) edge = SharpEdgeThrough(body.Get(), contactA, contactB, m_tolerance, m_angularTolerance);
     }
     if (!edge) return false;
+    auto store = [&](const HevKrRefPtr<KrxNurbsDiPar>& patch) {
+        // A patch of its own between the strips, which end at the edge
+        // already and need no trim.
+        m_patchSurface = patch;
+        m_patchBody = m_factory ? m_factory->CreateBodyFromSurface(m_config.Get(), m_patchSurface, 1)
+                                : HevKrRefPtr<HevKrTopBody>();
+        m_firstTrimCurve = HevKrRefPtr<HevKrTopBody>();
+        m_secondTrimCurve = HevKrRefPtr<HevKrTopBody>();
+        m_joinMode = 0;
+        m_patchMade = 1;
+        RaiseMaxCurvatureOverPatch(*m_patchSurface);
+    };
+    // Curvature-continuous strips meeting at one point of an upright edge:
+    // the sweep round the edge, which meets them with their curvature.
+    if (std::max(m_firstContinuity, m_secondContinuity) >= 2 && !(contactA.DistanceTo(contactB) > m_tolerance)) {
+        UprightSweep sweep;
+        sweep.A = A, sweep.uA = UA1, sweep.gapA = gapA, sweep.innerA = innerA;
+        sweep.B = B, sweep.uB = UB0, sweep.gapB = gapB, sweep.innerB = innerB;
+        HevKrRefPtr<KrxNurbsDiPar> patch =
+            UprightCorner(sweep, m_support.Get(), edge.Get(), m_side, m_tolerance, m_angularTolerance);
+        if (!patch) return false;
+        store(patch);
+        return true;
+    }
 
     // 2. The end balls: on the support at the strips' feet, through their
     // edge contacts, of one radius, and the end sections their arcs.
@@ -521,16 +933,8 @@ bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
         }
         if (!meets) continue;
 
-        // 5. Store: a patch of its own between the strips, which end at
-        // the edge already and need no trim.
-        m_patchSurface = patch;
-        m_patchBody = m_factory ? m_factory->CreateBodyFromSurface(m_config.Get(), m_patchSurface, 1)
-                                : HevKrRefPtr<HevKrTopBody>();
-        m_firstTrimCurve = HevKrRefPtr<HevKrTopBody>();
-        m_secondTrimCurve = HevKrRefPtr<HevKrTopBody>();
-        m_joinMode = 0;
-        m_patchMade = 1;
-        RaiseMaxCurvatureOverPatch(*m_patchSurface);
+        // 5. Store.
+        store(patch);
         return true;
     }
     return false;

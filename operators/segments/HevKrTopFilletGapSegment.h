@@ -238,9 +238,15 @@ private:
     // its own): the ball rolls on between their end balls, on the support
     // and touching the edge, and its envelope closes the corner as a patch
     // of its own from A's end section to B's (join mode 0, no trim curves).
+    // Curvature-continuous strips whose contacts meet at one point of an
+    // edge upright to the support: a sweep round the edge from A's end
+    // section to B's, meeting both strips and the support with their
+    // normal curvature across, checked densely along its sides.
     // False, nothing stored, when the ends do not lie on one sharp edge,
-    // the end sections are not arcs of one ball radius, or the ball cannot
-    // be followed within the tolerance.
+    // the end sections are not arcs of one ball radius (nor, for
+    // curvature-continuous strips, sections through the edge that the
+    // sweep meets within the tolerances), or the ball cannot be followed
+    // within the tolerance.
     bool ComputeRoundSharpEdge();
     // Whether the segment reports a break next to the end (atEnd) or the
     // start of its range on the gap rail; false without a segment.

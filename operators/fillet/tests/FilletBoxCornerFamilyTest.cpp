@@ -244,10 +244,30 @@ bool FaceNormal(const BRepAdaptor_Surface& surface, const TopoDS_Face& face, dou
 // The angle is not asked where `untangent` takes the point, told whether
 // one of the faces is a support (along the sides' sharp edge the corner
 // meets a side at the sides' own angle), nor where a face has no normal.
+// Where the angle is asked, so is the difference of the two faces' normal
+// curvatures across the edge (in the direction of the tangent plane square
+// to the edge, with the normals oriented alike).
 struct Seams {
     int edges = 0;
-    double gap = 0.0, angle = 0.0;
+    double gap = 0.0, angle = 0.0, curvature = 0.0;
 };
+
+// The normal curvature of the face at (u, v) in the direction d of its
+// tangent plane, against the normal n; false where it has no tangent plane.
+bool CurvatureAcross(const BRepAdaptor_Surface& surface, double u, double v, const gp_Vec& d, const gp_Dir& n,
+                     double& curvature) {
+    BRepLProp_SLProps props(surface, u, v, 2, 1e-12);
+    const gp_Vec su = props.D1U(), sv = props.D1V();
+    const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv), det = a * c - b * b;
+    if (!(det > 1e-24 * a * c) || !(a * c > 0.0)) return false;
+    const double pu = d.Dot(su), pv = d.Dot(sv);
+    const double du = (c * pu - b * pv) / det, dv = (a * pv - b * pu) / det;
+    const gp_Vec step = su * du + sv * dv;
+    if (!(step.SquareMagnitude() > 1e-300)) return false;
+    curvature = gp_Vec(n).Dot(props.D2U() * (du * du) + props.DUV() * (2.0 * du * dv) + props.D2V() * (dv * dv)) /
+                step.SquareMagnitude();
+    return true;
+}
 
 Seams SeamsOf(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)>& onSupport,
               const std::function<bool(const gp_Pnt&, bool)>& untangent) {
@@ -266,7 +286,8 @@ Seams SeamsOf(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)
         const BRepAdaptor_Surface s0(f0), s1(f1);
         const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
         const double t0 = c0.FirstParameter(), t1 = c0.LastParameter();
-        for (int figure = 0; figure < 2; ++figure) {
+        const BRepAdaptor_Curve along(edge);
+        for (int figure = 0; figure < 3; ++figure) {
             auto negated = [&](double t) {
                 const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
                 gp_Pnt pa, pb;
@@ -275,9 +296,21 @@ Seams SeamsOf(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)
                     FaceNormal(s0, f0, a.X(), a.Y(), pa, na) & FaceNormal(s1, f1, b.X(), b.Y(), pb, nb);
                 if (figure == 0) return -pa.Distance(pb);
                 if (!normals || untangent(pa, support0 || support1)) return 0.0;
-                return -std::min(na.Angle(nb), M_PI - na.Angle(nb));
+                if (figure == 1) return -std::min(na.Angle(nb), M_PI - na.Angle(nb));
+                gp_Pnt p;
+                gp_Vec tangent;
+                along.D1(t, p, tangent);
+                const gp_Vec across = gp_Vec(na).Crossed(tangent);
+                if (!(across.Magnitude() > 1e-12)) return 0.0;
+                const gp_Dir nbAlike = na.Dot(nb) < 0.0 ? nb.Reversed() : nb;
+                double ka = 0.0, kb = 0.0;
+                if (!CurvatureAcross(s0, a.X(), a.Y(), across, na, ka) ||
+                    !CurvatureAcross(s1, b.X(), b.Y(), across, nbAlike, kb)) {
+                    return 0.0;
+                }
+                return -std::fabs(ka - kb);
             };
-            double& largest = figure == 0 ? figures.gap : figures.angle;
+            double& largest = figure == 0 ? figures.gap : figure == 1 ? figures.angle : figures.curvature;
             const double found = -KrxGoldenSection::ScannedMinimum(negated, t0, t1, 400, 60);
             largest = std::max(largest, found);
         }
@@ -293,14 +326,22 @@ class FilletBoxCornerFamily : public UtilityTest::FreshFactoryTest {};
 // r (1 + sin l) / cos l from the edge's foot, measured along the plate),
 // along the upright side at height r, and round the corner it turns on the
 // plate about the edge.
+// Strips of another section (curvature-continuous ones) give their contact
+// height on the upright side and reach along the leaning one instead.
 struct LeaningForm {
-    double lean, t, r, reach;
+    double lean, t, r, reach, rise;
     LeaningForm(double degrees, double radius)
         : lean(degrees * M_PI / 180.0),
           t(std::tan(lean)),
           r(radius),
-          reach(radius * (1.0 + std::sin(lean)) / std::cos(lean)) {}
-    double UprightSide() const { return 100.0 * (100.0 - r) + t * (100.0 * 100.0 - r * r) / 2.0; }
+          reach(radius * (1.0 + std::sin(lean)) / std::cos(lean)),
+          rise(radius) {}
+    LeaningForm(double degrees, double radius, double contactRise, double contactReach)
+        : LeaningForm(degrees, radius) {
+        rise = contactRise;
+        reach = contactReach;
+    }
+    double UprightSide() const { return 100.0 * (100.0 - rise) + t * (100.0 * 100.0 - rise * rise) / 2.0; }
     double LeaningSide() const { return 100.0 * (100.0 / std::cos(lean) - reach); }
     // Both strips: quarter-turn arcs along the upright side (to the edge at
     // height r) and arcs of pi/2 + lean along the leaning side.
@@ -341,7 +382,8 @@ struct Built {
     Seams seams;
 };
 
-Built ExpectBuilt(const CornerRun& run, const Box& box, double lean, double r, const Figures& f) {
+Built ExpectBuilt(const CornerRun& run, const Box& box, double lean, double r, const Figures& f,
+                  const LeaningForm* sides = nullptr) {
     Built b;
     EXPECT_TRUE(run.ran);
     EXPECT_EQ(run.trimmed, 3);
@@ -365,7 +407,7 @@ Built ExpectBuilt(const CornerRun& run, const Box& box, double lean, double r, c
     b.upright = AreaWhere(f, onUpright);
     b.leaning = AreaWhere(f, onLeaning);
     b.fillet = AreaWhere(f, [&](const gp_Pnt& p) { return !onSupport(p); });
-    const LeaningForm form(lean, r);
+    const LeaningForm form = sides != nullptr ? *sides : LeaningForm(lean, r);
     EXPECT_NEAR(b.upright, form.UprightSide(), 1e-3 * form.UprightSide());
     EXPECT_NEAR(b.leaning, form.LeaningSide(), 1e-3 * form.LeaningSide());
     if (f.converted) {
@@ -380,6 +422,45 @@ Built ExpectBuilt(const CornerRun& run, const Box& box, double lean, double r, c
         EXPECT_LT(b.seams.angle, 0.5 * M_PI / 180.0);
     }
     return b;
+}
+
+// The same fillet on a straight edge: the plate and one plane, the box's
+// upright side (y = 0) or its leaning side, run on along all of the plate's
+// 200. Its contact height on the upright plane and reach along the leaning
+// one, as the side areas give them, and each strip's area over the box's
+// 100 of edge.
+struct Straight {
+    double rise = 0.0, reach = 0.0, uprightStrip = 0.0, leaningStrip = 0.0;
+    bool ran = false;
+};
+
+Straight StraightRuns(double lean, double r, int continuity) {
+    Straight s;
+    const double t = std::tan(lean * M_PI / 180.0), length = std::sqrt(1.0 + t * t);
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1}, up[3] = {t / length, 0, 1 / length};
+    const double plateOrigin[3] = {-100, -100, 0}, uprightOrigin[3] = {-100, 0, 0}, leaningOrigin[3] = {0, -100, 0};
+    const Holder plate(UtilityTest::SurfaceBody(fillet_test::MakePlane(plateOrigin, ux, uy, 0, 200, 0, 200)));
+    const Holder upright(UtilityTest::SurfaceBody(fillet_test::MakePlane(uprightOrigin, ux, uz, 0, 200, 0, 100)));
+    const Holder leaning(
+        UtilityTest::SurfaceBody(fillet_test::MakePlane(leaningOrigin, uy, up, 0, 200, 0, 100 * length)));
+    const int plateSign = SideOf(plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
+    const CornerRun a = RunAsTheFeature(plate, upright, plateSign,
+                                        SideOf(upright, Krx3DPoint(0, 0, 50), Krx3DVector(0, 1, 0)), r, continuity);
+    const CornerRun b =
+        RunAsTheFeature(plate, leaning, plateSign,
+                        SideOf(leaning, Krx3DPoint(50 * t, 0, 50), Krx3DVector(1 / length, 0, -t / length)), r,
+                        continuity);
+    s.ran = a.ran && b.ran;
+    if (!s.ran) return s;
+    const Figures fa = FiguresOf(a.op->filletResult), fb = FiguresOf(b.op->filletResult);
+    const auto onPlate = [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; };
+    const auto onUpright = [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6 && p.Z() > 1e-6; };
+    const auto onLeaning = [t](const gp_Pnt& p) { return std::fabs(p.X() - t * p.Z()) < 1e-6 && p.Z() > 1e-6; };
+    s.rise = 100.0 - AreaWhere(fa, onUpright) / 200.0;
+    s.reach = 100.0 * length - AreaWhere(fb, onLeaning) / 200.0;
+    s.uprightStrip = AreaWhere(fa, [&](const gp_Pnt& p) { return !onPlate(p) && !onUpright(p); }) / 2.0;
+    s.leaningStrip = AreaWhere(fb, [&](const gp_Pnt& p) { return !onPlate(p) && !onLeaning(p); }) / 2.0;
+    return s;
 }
 
 CornerRun RunOnBox(const Box& box, double r, int continuity) {
@@ -433,8 +514,7 @@ TEST_F(FilletBoxCornerFamily, AnUprightCornerIsTheBallRollingRoundTheEdgeAtEvery
     }
 }
 
-// Leaning boxes at radius 5, either continuity, and the upright box with
-// curvature-continuous strips: each corner is built as one valid shell
+// Leaning boxes at radius 5, either continuity: each corner is built as one valid shell
 // (the checks above, the fillet within 0.5 % of OpenCASCADE's), or refused
 // with "FilletCornerNotClosed", nothing handed out and both supports as
 // they were. The rolling ball's envelope folds near the strip along the
@@ -446,8 +526,8 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornerIsBuiltAsOneShellOrRefused) {
         double lean, r;
         int continuity;
     };
-    const Case cases[] = {{1.0, 5.0, 1}, {3.0, 5.0, 1}, {3.0, 2.0, 1}, {5.0, 5.0, 1}, {8.0, 5.0, 1},
-                          {15.0, 5.0, 1}, {30.0, 5.0, 1}, {0.0, 5.0, 2}, {3.0, 5.0, 2}, {8.0, 5.0, 2}};
+    const Case cases[] = {{1.0, 5.0, 1}, {3.0, 5.0, 1}, {3.0, 2.0, 1},  {5.0, 5.0, 1}, {8.0, 5.0, 1},
+                          {15.0, 5.0, 1}, {30.0, 5.0, 1}, {3.0, 5.0, 2}, {8.0, 5.0, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "lean " << c.lean << ", radius " << c.r << ", continuity " << c.continuity);
         const Box box = LeaningBox(c.lean);
@@ -470,8 +550,11 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornerIsBuiltAsOneShellOrRefused) {
             ExpectRefused(run, box, plateBefore, sidesBefore);
             continue;
         }
-        const Built b = ExpectBuilt(run, box, c.lean, c.r, f);
-        const LeaningForm form(c.lean, c.r);
+        // Curvature-continuous strips: their sections as on a straight edge.
+        const Straight straight = c.continuity == 2 ? StraightRuns(c.lean, c.r, 2) : Straight();
+        const LeaningForm form =
+            c.continuity == 2 ? LeaningForm(c.lean, c.r, straight.rise, straight.reach) : LeaningForm(c.lean, c.r);
+        const Built b = ExpectBuilt(run, box, c.lean, c.r, f, &form);
         std::printf("lean %4.1f, r %3.1f, continuity %d: built, %zu faces, %d shell(s), valid %d; upright %.3f / %.3f, "
                     "leaning %.3f / %.3f; fillet %.3f (strips in closed form %.3f), peer %.3f; free %.3f; seams %d, "
                     "apart %.2e, normals %.3f deg\n",
@@ -481,6 +564,44 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornerIsBuiltAsOneShellOrRefused) {
         if (c.continuity == 1) {
             EXPECT_NEAR(b.fillet, peerFillet, 0.005 * peerFillet);
         }
+    }
+}
+
+// The upright box with curvature-continuous strips at radii from 2 to 20:
+// one valid shell of six faces whose free edges lie on the model's limits;
+// away from the corner the strips are the same fillet on a straight edge
+// (their contact height on the sides and each strip's area, 1e-3), and the
+// corner meets the strips and the plate within the tolerances searched
+// densely along every shared edge: position 0.01, normals 0.5 degrees,
+// their normal curvatures across within a tenth of 1 / r (round the
+// contacts' common point on the edge none is asked, no surface having a
+// normal of both sides there).
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousUprightCornerMeetsItsStripsWithTheirCurvature) {
+    for (const double r : {2.0, 3.0, 5.0, 10.0, 20.0}) {
+        SCOPED_TRACE(testing::Message() << "radius " << r);
+        const Box box = LeaningBox(0.0);
+        const CornerRun run = RunOnBox(box, r, 2);
+        const Figures f = FiguresOf(run.op->filletResult);
+        const Straight straight = StraightRuns(0.0, r, 2);
+        ASSERT_TRUE(straight.ran);
+        const LeaningForm form(0.0, r, straight.rise, straight.reach);
+        const Built b = ExpectBuilt(run, box, 0.0, r, f, &form);
+        const auto onSupport = [](const gp_Pnt& p) {
+            return std::fabs(p.Z()) < 1e-6 || std::fabs(p.Y()) < 1e-6 || std::fabs(p.X()) < 1e-6;
+        };
+        const double alongY = AreaWhere(f, [&](const gp_Pnt& p) { return !onSupport(p) && p.Y() < 0.0; });
+        const double alongX = AreaWhere(f, [&](const gp_Pnt& p) { return !onSupport(p) && p.X() < 0.0; });
+        const double corner = b.fillet - alongX - alongY;
+        std::printf("continuity 2, r %4.1f: run %d, trimmed %d, %zu faces, %d shell(s), valid %d; sides %.3f / %.3f "
+                    "(straight %.3f); strips %.3f / %.3f (straight %.3f); corner %.3f; plate %.3f; free %.3f; seams %d, "
+                    "apart %.2e, normals %.3f deg, curvatures %.2e (1 / r %.3f)\n",
+                    r, int(run.ran), run.trimmed, f.areas.size(), f.shells, int(f.valid), b.upright, b.leaning,
+                    form.UprightSide(), alongX, alongY, straight.uprightStrip, corner, b.plate, f.freeBoundary,
+                    b.seams.edges, b.seams.gap, b.seams.angle * 180.0 / M_PI, b.seams.curvature, 1.0 / r);
+        EXPECT_NEAR(alongX, straight.uprightStrip, 1e-3 * straight.uprightStrip);
+        EXPECT_NEAR(alongY, straight.uprightStrip, 1e-3 * straight.uprightStrip);
+        EXPECT_GT(corner, 0.0);
+        EXPECT_LT(b.seams.curvature, 0.1 / r);
     }
 }
 

@@ -636,10 +636,10 @@ TEST_F(FilletBoxCorner, AJoinWithoutTheSupportsIsRefused) {
 
 // Asked for curvature continuity, the strips' sections are no longer
 // circular and the box corner's three-sided patch misses their tangency at
-// every level (by about 4 degrees at level 2, 5 at level 1, its net folding):
-// the run refuses the corner instead of closing it with that patch. Asked
-// for tangency the corner closes, and nothing is said of a lower continuity.
-TEST_F(FilletBoxCorner, ACornerNoPatchMeetsIsRefusedNotClosedWithAMiss) {
+// every level (by about 4 degrees at level 2, 5 at level 1, its net folding);
+// the corner is closed at either continuity by a patch of its own, one
+// shell, never by that patch at a lower continuity.
+TEST_F(FilletBoxCorner, ACornerClosesAtEitherContinuityNeverAtALowerOne) {
     for (const int continuity : {1, 2}) {
         SCOPED_TRACE(continuity);
         HevKrErrorMsgHandler::Instance()->ClearMessages();
@@ -647,8 +647,13 @@ TEST_F(FilletBoxCorner, ACornerNoPatchMeetsIsRefusedNotClosedWithAMiss) {
         ASSERT_TRUE(box.sides);
         HevKrRefPtr<BoxRun> op = SetUpOnBox(box, kBoxRadius, continuity);
         int trimmed = -1;
-        EXPECT_EQ(op->Run(trimmed), continuity == 1);
-        EXPECT_EQ(fillet_pairs::Posted("FilletCornerNotClosed"), continuity == 2);
+        EXPECT_TRUE(op->Run(trimmed));
+        EXPECT_EQ(trimmed, 3);
+        EXPECT_FALSE(fillet_pairs::Posted("FilletCornerNotClosed"));
+        std::string why;
+        const ShellFigures result = FiguresOf(fillet_peer::ShapeOfBody(op->filletResult, why));
+        EXPECT_EQ(result.shells, 1);
+        EXPECT_EQ(result.faces, 6);
         EXPECT_FALSE(fillet_pairs::Posted("FilletCornerLowerContinuity"));
     }
 }
