@@ -191,6 +191,9 @@ void LoadHostLanguageTranslations()
     QLocale::setDefault(locale);
     InstallTranslationCatalogue(locale, QStringLiteral("qt"));
     InstallTranslationCatalogue(locale, QStringLiteral("qt_help"));
+    // The plug-in's texts are written in English: English needs no
+    // catalogue of ours, and its absence is nothing to warn about.
+    if (locale.language() == QLocale::English) return;
     InstallTranslationCatalogue(locale, QStringLiteral("orvane"));
 }
 

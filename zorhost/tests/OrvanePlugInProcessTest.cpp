@@ -409,3 +409,50 @@ TEST(OrvanePlugInProcess, EscapeAtEveryCommandsFirstPromptShowsNoBoxAndChangesNo
     }
     EXPECT_EQ(objects(saved), expected) << "the objects after every command was escaped";
 }
+
+// The host language reaches the plug-in from zorhost's option or from the
+// profile's [Appearance] LanguageIdentifier: with the message files'
+// language switch on, a German host asks in German; a profile entry that is
+// no language identifier is reported and the host stays English. No
+// catalogue is reported missing in either language.
+TEST(OrvanePlugInProcess, TheHostLanguageComesFromTheOptionOrTheProfile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString model = dir.path() + "/model.zh3dm";
+    ASSERT_TRUE(WriteDemo(model));
+    const QString script = WriteScript(dir, "fillet.zhm", "!ZorFillet\n!\n");
+    struct Case {
+        const char* option;   // --language, or none
+        const char* profile;  // the profile's entry, or none
+        bool german;
+        bool reported;
+    };
+    for (const Case& c : {Case{"1031", nullptr, true, false}, Case{"1033", nullptr, false, false},
+                          Case{nullptr, "1031", true, false}, Case{"1033", "1031", false, false},
+                          Case{nullptr, "Deutsch", false, true}, Case{nullptr, nullptr, false, false}}) {
+        SCOPED_TRACE(std::string(c.option ? c.option : "-") + " / " + (c.profile ? c.profile : "-"));
+        QTemporaryDir config;
+        ASSERT_TRUE(config.isValid());
+        if (c.profile) {
+            ASSERT_TRUE(QDir(config.path()).mkpath("zorhost"));
+            ASSERT_TRUE(zhtest::WriteFile(config.path() + "/zorhost/zorhost.ini",
+                                          QByteArray("[Appearance]\nLanguageIdentifier=") + c.profile + "\n"));
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("ORVANE_LIGHT");
+        env.remove("START_ORVANE_UI");
+        env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("APPDATA", config.path() + "/appdata");
+        env.insert("ZOR_LOAD_L18N", "1");
+        QStringList args = {"--script", script, "--exit-after-script", model};
+        if (c.option) args = QStringList{"--language", c.option} + args;
+        const zhtest::RunResult r = zhtest::RunZorhost(args, env);
+        ASSERT_TRUE(r.finished);
+        const QString all = r.out + "\n" + r.err;
+        EXPECT_EQ(all.contains(QString::fromUtf8("Erste Fläche der Verrundung wählen")), c.german) << all.toStdString();
+        EXPECT_EQ(all.contains("Select the first surface of the fillet"), !c.german) << all.toStdString();
+        EXPECT_EQ(all.contains("is no language identifier"), c.reported) << all.toStdString();
+        EXPECT_FALSE(all.contains("Could not load language file")) << all.toStdString();
+    }
+}
