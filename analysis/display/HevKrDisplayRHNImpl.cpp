@@ -258,6 +258,10 @@ bool HevKrDisplayRHNImpl::GetSelectionColor(const CRhinoObject& object, const He
     return object.IsSelected() != 0;
 }
 
+bool HevKrDisplayRHNImpl::IsWaitingForUpdate(const HevKrFeatureStatusData& status) const {
+    return m_settings.updateAlert && status.status == 1 && (m_settings.alertMode != 0 || status.upstreamState == 1);
+}
+
 bool HevKrDisplayRHNImpl::GetStatusColor(const CRhinoObject& object, ON_Color& color) const {
     color = ON_Color(255, 255, 255);
     const HevKrFeatureStatusData* status = GetObjectFeatureStatusData(&object);
@@ -268,8 +272,7 @@ bool HevKrDisplayRHNImpl::GetStatusColor(const CRhinoObject& object, ON_Color& c
         color = Colors().GetColor(15);
         return true;
     }
-    const bool waiting = m_settings.updateAlert && status->status == 1 &&
-                         (m_settings.alertMode != 0 || status->upstreamState == 1);
+    const bool waiting = IsWaitingForUpdate(*status);
     const bool feature = m_settings.features && status->creationMode == 4;
     if (waiting) {
         color = Colors().GetColor(status->upstreamState <= 1 ? 13 : 14);
@@ -394,8 +397,16 @@ void HevKrDisplayRHNImpl::ObjectCulling(CRhinoDisplayPipeline& pipeline, const C
         return;
     }
     const HevKrFeatureStatusData* status = GetObjectFeatureStatusData(&object);
-    if (status != nullptr && status->status == 2 && m_pDisplayAttrs != nullptr) {
+    if (status == nullptr || m_pDisplayAttrs == nullptr) {
+        return;
+    }
+    if (status->status == 2) {
         WriteObjectColor(*m_pDisplayAttrs, object, Colors().GetColor(15), true);
+    } else if (IsWaitingForUpdate(*status)) {
+        // A feature whose inputs changed and that waits for its update is
+        // marked in every mode, as a failed one is: drawn as current it
+        // would pass for an up-to-date result.
+        WriteObjectColor(*m_pDisplayAttrs, object, Colors().GetColor(status->upstreamState <= 1 ? 13 : 14), true);
     }
 }
 

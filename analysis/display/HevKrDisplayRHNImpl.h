@@ -32,6 +32,7 @@
 class CDisplayPipelineAttributes;
 class CRhinoObject;
 struct HevKrSelectionStatusData;
+struct HevKrFeatureStatusData;
 
 // The view switches and alert settings the view controller writes.
 struct HevKrDisplayRHNSettings {
@@ -177,6 +178,8 @@ public:
                            ON_Color& color) const;
     // The status colour; white and false when the object has none.
     bool GetStatusColor(const CRhinoObject& object, ON_Color& color) const;
+    // The feature waits for an update and its alert is to be shown.
+    bool IsWaitingForUpdate(const HevKrFeatureStatusData& status) const;
     // Draws one component of a B-rep object: an edge (or a trim's edge) as a
     // 30-point polyline of width 2 with depth bias 7; a face's trim edges
     // with width 1. Nothing for other kinds and objects.

@@ -498,6 +498,38 @@ TEST_F(AnalysisDisplay, FeatureConduitMarksHighlightsSelectionAndFailures) {
     EXPECT_GT(failed, 0);
 }
 
+TEST_F(AnalysisDisplay, AFeatureWaitingForItsUpdateIsMarkedInTheHostsOwnModesToo) {
+    // The host's standard modes: a result whose feature waits for its
+    // update takes the update colour of its level, as a failed one takes
+    // the failed colour; up to date, or with the alert off, it keeps its own.
+    HevKrDisplayRHNImpl conduit(true);
+    OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(OneFace());
+    CRhinoObject* brep = doc->AddBrepObject(*twins.brep);
+    ASSERT_NE(brep, nullptr);
+    const HevKrDisplayManagerAttributes& colors = HevKrDisplayManagerAttributes::GetInstance();
+    struct Case {
+        int status;
+        int upstream;
+        bool alert;
+        int alertMode;
+        int colour;  // -1: none of the status colours
+    };
+    for (const Case& c : {Case{1, 1, true, 1, 13}, Case{1, 2, true, 1, 14}, Case{1, 1, true, 0, 13},
+                          Case{1, 2, true, 0, -1}, Case{1, 1, false, 1, -1}, Case{0, 0, true, 1, -1},
+                          Case{2, 0, true, 1, 15}}) {
+        SCOPED_TRACE(testing::Message() << "status " << c.status << " upstream " << c.upstream << " alert " << c.alert
+                                        << " mode " << c.alertMode);
+        conduit.SetUpdateAlert(c.alert, c.alertMode);
+        ASSERT_TRUE(SetObjectFeatureStatusData(brep, 4, c.status, c.upstream, false, false));
+        int marked[3] = {0, 0, 0};
+        for (const zh::DrawCall& call : Frame()) {
+            if (call.kind != zh::DrawCall::polyline || call.object_ptr != brep) continue;
+            for (int k = 0; k < 3; ++k) marked[k] += call.color == colors.GetColor(13 + k);
+        }
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(marked[k] > 0, c.colour == 13 + k) << "colour " << 13 + k;
+    }
+}
+
 TEST_F(AnalysisDisplay, CustomModesLeaveBrepsToTheConduitWhenSurfacesIsOff) {
     HevKrDisplayRHNImpl conduit(true);
     CRhinoObject* curve = doc->AddCurveObject(ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));
