@@ -503,9 +503,26 @@ HevKrMeasuredDeviation HevKrMeasureFlangeAgainstLaw(const HevKrTopBody& result, 
             }
         }
         if (nearest == nullptr) continue;
+        auto state = std::make_shared<LawState>();
+        if (nearest->GetKnotVectorV().GetOrder() == 2 && nearest->GetKnotVectorV().GetNumberOfSpans() == 1) {
+            // A straight cross line: its distance from the straight section
+            // (a convex set) is convex along it, largest at an end.
+            for (double v : {nearest->GetStartV(), nearest->GetEndV()}) {
+                double uv[2] = {nearestU, v};
+                HevKrMeasuredDeviation m;
+                nearest->EvaluatePointTo(uv, m.point);
+                const double d = sections->EndSectionDistance(*state, end, m.point, sign);
+                if (!(d >= 0.0)) return HevKrMeasuredDeviation();
+                m.valid = true;
+                m.deviation = m.minDistance = m.maxDistance = d;
+                m.at[0] = nearestU;
+                m.at[1] = v;
+                HevKrMergeMeasuredDeviation(out, m);
+            }
+            continue;
+        }
         HevKrRefPtr<KrxCurve> cross = HevKrRefPtr<KrxCurve>::Adopt(nearest->GetIsoCurve(nearestU, true));
         if (!cross) return HevKrMeasuredDeviation();
-        auto state = std::make_shared<LawState>();
         const HevKrDistanceReference reference = [sections, state, end, sign](const Krx3DPoint& point, double*) {
             return sections->EndSectionDistance(*state, end, point, sign);
         };

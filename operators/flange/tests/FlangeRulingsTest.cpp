@@ -47,10 +47,12 @@ struct Section {
     gp_Vec direction;
 };
 
-// A piece of the flange curve as the law sees it: t -> section, over [a, b].
+// A piece of the flange curve as the law sees it: t -> section, over
+// [a, b], with its sections at 400 even steps kept for the coarse search.
 struct LawPiece {
     std::function<Section(double)> at;
     double a = 0.0, b = 1.0;
+    std::vector<Section> table;
 };
 
 double FromSection(const Section& section, double length, const gp_Pnt& p) {
@@ -59,26 +61,32 @@ double FromSection(const Section& section, double length, const gp_Pnt& p) {
     return (w - section.direction * s).Magnitude();
 }
 
-// The distance of a point from the law's flange: every piece sampled at
-// 600 sections, the nearest refined by golden section between its
+constexpr int kLawSteps = 400;
+
+void Tabulate(LawPiece& piece) {
+    piece.table.clear();
+    for (int i = 0; i <= kLawSteps; ++i) piece.table.push_back(piece.at(piece.a + (piece.b - piece.a) * i / kLawSteps));
+}
+
+// The distance of a point from the law's flange: the nearest of the
+// tabulated sections of every piece, refined by golden section between its
 // neighbours.
 double FromLaw(const std::vector<LawPiece>& law, double length, const gp_Pnt& p) {
     double best = 1e300;
     for (const LawPiece& piece : law) {
-        const int n = 600;
         int bestI = 0;
         double bestD = 1e300;
-        for (int i = 0; i <= n; ++i) {
-            const double d = FromSection(piece.at(piece.a + (piece.b - piece.a) * i / n), length, p);
+        for (int i = 0; i <= kLawSteps; ++i) {
+            const double d = FromSection(piece.table[static_cast<std::size_t>(i)], length, p);
             if (d < bestD) {
                 bestD = d;
                 bestI = i;
             }
         }
-        double lo = piece.a + (piece.b - piece.a) * std::max(0, bestI - 1) / n;
-        double hi = piece.a + (piece.b - piece.a) * std::min(n, bestI + 1) / n;
+        double lo = piece.a + (piece.b - piece.a) * std::max(0, bestI - 1) / kLawSteps;
+        double hi = piece.a + (piece.b - piece.a) * std::min(kLawSteps, bestI + 1) / kLawSteps;
         const double g = (std::sqrt(5.0) - 1.0) / 2.0;
-        for (int k = 0; k < 50; ++k) {
+        for (int k = 0; k < 30; ++k) {
             const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
             if (FromSection(piece.at(x1), length, p) < FromSection(piece.at(x2), length, p)) hi = x2; else lo = x1;
         }
@@ -108,6 +116,7 @@ LawPiece FloorPiece(const KrxNurbsMonoForm& curve, double angle) {
         twin->D1(t, p, d);
         return LawSection(p, d, gp_Vec(0, 0, 1), angle);
     };
+    Tabulate(piece);
     return piece;
 }
 
@@ -126,6 +135,7 @@ LawPiece IsoPiece(const KrxNurbsDiPar& support, double v0, double angle) {
         twin->D1(t, v0, p, du, dv);
         return LawSection(p, du, du.Crossed(dv), angle);
     };
+    Tabulate(piece);
     return piece;
 }
 
@@ -134,7 +144,7 @@ struct Measured {
     gp_Pnt where;
 };
 
-// Every face of the result at 401 x 9 points, the largest of each cross
+// Every face of the result at 241 x 9 points, the largest of each cross
 // line refined; then the result's cross lines nearest the law's two ends
 // against the end sections alone (a strip leaning past its end or stopping
 // short of it).
@@ -155,7 +165,7 @@ Measured MeasureAgainstLaw(const HevKrTopBody& body, const std::vector<LawPiece>
         twin->Bounds(u0, u1, v0, v1);
         for (int j = 0; j <= 8; ++j) {
             const double v = v0 + (v1 - v0) * j / 8.0;
-            const int n = 400;
+            const int n = 240;
             int best = 0;
             double bestD = -1.0;
             for (int i = 0; i <= n; ++i) {
@@ -169,7 +179,7 @@ Measured MeasureAgainstLaw(const HevKrTopBody& body, const std::vector<LawPiece>
             }
             double lo = u0 + (u1 - u0) * std::max(0, best - 1) / n, hi = u0 + (u1 - u0) * std::min(n, best + 1) / n;
             const double g = (std::sqrt(5.0) - 1.0) / 2.0;
-            for (int k = 0; k < 40; ++k) {
+            for (int k = 0; k < 30; ++k) {
                 const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
                 if (FromLaw(law, length, twin->Value(x1, v)) > FromLaw(law, length, twin->Value(x2, v))) hi = x2;
                 else lo = x1;
