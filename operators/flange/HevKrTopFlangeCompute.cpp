@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrNumberText.h"
+#include "framework/HevKrString.h"
 #include "framework/HevKrTimer.h"
 #include "kernel/blends/KrxNurbsBlendLaw.h"
 #include "kernel/curves/KrxKnotVector.h"
@@ -141,6 +143,9 @@ HevKrTopFlangeOperator::ObjectHolder& HevKrTopFlangeOperator::Run(ObjectHolder& 
     if (ok) {
         ok = RunRawData(state);
     }
+    if (ok && measureEdges) {
+        ok = !RefuseFoldingSections(state);
+    }
     if (ok) {
         if (timer) HevKrFprintfC(stdout, "    Befor Fitting     : %10.5f \n", seconds());
         ok = RunFitting(state);
@@ -165,6 +170,46 @@ HevKrTopFlangeOperator::ObjectHolder& HevKrTopFlangeOperator::Run(ObjectHolder& 
         result = nullptr;
     }
     return result;
+}
+
+// ---- the sections' fold test ----
+
+bool HevKrTopFlangeOperator::RefuseFoldingSections(const HevKrTopFlangeRunState& state) {
+    // Between two neighbouring sections the strip turns about their mean
+    // direction D: its normal is (base step) x D at the curve and (free
+    // step) x D at the full length, and linear across. Where the two point
+    // apart or the second vanishes, the sections meet or cross between the
+    // curve and the free edge (a cone's rulings through its apex, a length
+    // beyond the curve's radius on its inner side): no strip of that law
+    // exists without folding.
+    for (const auto& segment : state.segments) {
+        if (!segment) continue;
+        const std::vector<double>& rows = segment->GetRows();
+        const std::size_t count = rows.size() / 6;
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            const double* r0 = &rows[6 * i];
+            const double* r1 = &rows[6 * (i + 1)];
+            const Krx3DVector baseStep(r1[0] - r0[0], r1[1] - r0[1], r1[2] - r0[2]);
+            const Krx3DVector freeStep(r1[3] - r0[3], r1[4] - r0[4], r1[5] - r0[5]);
+            const Krx3DVector mean(0.5 * (r0[3] - r0[0] + r1[3] - r1[0]), 0.5 * (r0[4] - r0[1] + r1[4] - r1[1]),
+                                   0.5 * (r0[5] - r0[2] + r1[5] - r1[2]));
+            const Krx3DVector atBase = baseStep.Cross(mean);
+            const Krx3DVector atFree = freeStep.Cross(mean);
+            const double square = atBase.Dot(atBase);
+            // Sections standing on one base point (a repeated row) or of no
+            // length tell nothing.
+            if (!(square > 0.0) || !std::isfinite(square)) continue;
+            if (atFree.Dot(atBase) > 1e-9 * square) continue;
+            const Krx3DPoint at(0.5 * (r0[0] + r1[0]), 0.5 * (r0[1] + r1[1]), 0.5 * (r0[2] + r1[2]));
+            const HevKrWString where = HevKrWString(HevKrString(at[0], "%.4g")) + HevKrWString(u", ") +
+                                       HevKrWString(HevKrString(at[1], "%.4g")) + HevKrWString(u", ") +
+                                       HevKrWString(HevKrString(at[2], "%.4g"));
+            PostErrorMessageWithArguments("FlangeSectionsCross", "ZorFlangeDlgWnd", {where}, HevKrMessageError);
+            runStatus = 3;
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- phase 1: start and curve preparation ----

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "kernel/curves/KrxCurve.h"
@@ -32,6 +33,9 @@ struct LawPiece {
     Krx3DVector startTangent, endTangent;
     // An end where another piece meets this one at an angle.
     bool startCorner = false, endCorner = false;
+    // An end no other piece meets: the law's flange ends in its section
+    // there, and a point beyond it is measured against that section.
+    bool startOpen = true, endOpen = true;
 };
 
 // The box of a NURBS piece's control points; false where the curve need not
@@ -209,6 +213,28 @@ public:
         return (flange - base).Dot(u) < 0.0 ? -1.0 : 1.0;
     }
 
+    // The open ends of the law's curve: the piece and whether its start.
+    std::vector<std::pair<std::size_t, bool>> OpenEnds() const {
+        std::vector<std::pair<std::size_t, bool>> ends;
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+            if (m_pieces[i].startOpen) ends.emplace_back(i, true);
+            if (m_pieces[i].endOpen) ends.emplace_back(i, false);
+        }
+        return ends;
+    }
+
+    const Krx3DPoint& EndPoint(const std::pair<std::size_t, bool>& end) const {
+        return end.second ? m_pieces[end.first].start : m_pieces[end.first].end;
+    }
+
+    // The distance of a point from the section at an open end, all its
+    // length.
+    double EndSectionDistance(LawState& state, const std::pair<std::size_t, bool>& end, const Krx3DPoint& point,
+                              double sign) const {
+        const LawPiece& piece = m_pieces[end.first];
+        return FromSection(state, piece, end.second ? piece.a : piece.b, point, sign, 0.0, 1.0);
+    }
+
 private:
     // The distance from the section's part between the fractions `from`
     // and `to` of the length.
@@ -234,8 +260,14 @@ private:
             return a.Cross(b).Length() > 1e-9 || a.Dot(b) < 0.0;
         };
         for (LawPiece& one : m_pieces) {
+            // A piece closed on itself has no open end.
+            if (one.start.DistanceTo(one.end) <= near) one.startOpen = one.endOpen = false;
             for (const LawPiece& other : m_pieces) {
                 if (&one == &other) continue;
+                for (const Krx3DPoint& at : {other.start, other.end}) {
+                    if (one.start.DistanceTo(at) <= near) one.startOpen = false;
+                    if (one.end.DistanceTo(at) <= near) one.endOpen = false;
+                }
                 // The tangents out of the meeting point, each pointing along
                 // its piece: a smooth joint has them opposite.
                 const std::pair<Krx3DPoint, Krx3DVector> ends[2] = {{other.start, other.startTangent},
@@ -280,8 +312,23 @@ private:
             if (within >= 0.0 && m_pieces[i].boxed &&
                 BoxDistance(point, m_pieces[i].low, m_pieces[i].high) - length >= within)
                 continue;
-            double at = m_pieces[i].a;
-            if (!m_pieces[i].projector->ProjectPoint(point, at)) continue;
+            const LawPiece& candidate = m_pieces[i];
+            double at = std::numeric_limits<double>::quiet_NaN();
+            if (!candidate.projector->ProjectPoint(point, at)) {
+                // The nearest point lies on an end with the distance still
+                // falling outwards: beyond an open end the law's flange
+                // ends in that end's section, which is measured; at a
+                // joint the neighbour holds the foot.
+                if (!std::isfinite(at)) continue;
+                const double margin = 1e-9 * (candidate.b - candidate.a);
+                if (candidate.startOpen && std::fabs(at - candidate.a) <= margin) {
+                    at = candidate.a;
+                } else if (candidate.endOpen && std::fabs(at - candidate.b) <= margin) {
+                    at = candidate.b;
+                } else {
+                    continue;
+                }
+            }
             const double d = DistanceAt(m_pieces[i], at, point);
             if (nearest < 0.0 || d < nearest) {
                 nearest = d;
@@ -431,6 +478,59 @@ HevKrMeasuredDeviation HevKrMeasureFlangeAgainstLaw(const HevKrTopBody& result, 
             onLine.at[1] = v;
             HevKrMergeMeasuredDeviation(out, onLine);
         }
+    }
+    if (!out.valid) return out;
+    // The law's flange ends in the sections at the curve's open ends: the
+    // result's cross line nearest each such end belongs on that section
+    // whole, whether the result leans past it or stops short of it (which
+    // the lines along the flange, lying on the law's flange, do not show).
+    for (const auto& end : sections->OpenEnds()) {
+        const Krx3DPoint& at = sections->EndPoint(end);
+        const KrxNurbsDiPar* nearest = nullptr;
+        double nearestU = 0.0, nearestDistance = 0.0;
+        for (const auto& surface : surfaces) {
+            if (!surface) continue;
+            for (double u : {surface->GetStartU(), surface->GetEndU()}) {
+                double uv[2] = {u, surface->GetStartV()};
+                Krx3DPoint base;
+                surface->EvaluatePointTo(uv, base);
+                const double d = base.DistanceTo(at);
+                if (nearest == nullptr || d < nearestDistance) {
+                    nearest = surface.Get();
+                    nearestU = u;
+                    nearestDistance = d;
+                }
+            }
+        }
+        if (nearest == nullptr) continue;
+        auto state = std::make_shared<LawState>();
+        if (nearest->GetKnotVectorV().GetOrder() == 2 && nearest->GetKnotVectorV().GetNumberOfSpans() == 1) {
+            // A straight cross line: its distance from the straight section
+            // (a convex set) is convex along it, largest at an end.
+            for (double v : {nearest->GetStartV(), nearest->GetEndV()}) {
+                double uv[2] = {nearestU, v};
+                HevKrMeasuredDeviation m;
+                nearest->EvaluatePointTo(uv, m.point);
+                const double d = sections->EndSectionDistance(*state, end, m.point, sign);
+                if (!(d >= 0.0)) return HevKrMeasuredDeviation();
+                m.valid = true;
+                m.deviation = m.minDistance = m.maxDistance = d;
+                m.at[0] = nearestU;
+                m.at[1] = v;
+                HevKrMergeMeasuredDeviation(out, m);
+            }
+            continue;
+        }
+        HevKrRefPtr<KrxCurve> cross = HevKrRefPtr<KrxCurve>::Adopt(nearest->GetIsoCurve(nearestU, true));
+        if (!cross) return HevKrMeasuredDeviation();
+        const HevKrDistanceReference reference = [sections, state, end, sign](const Krx3DPoint& point, double*) {
+            return sections->EndSectionDistance(*state, end, point, sign);
+        };
+        HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(*cross, reference);
+        if (!m.valid) return HevKrMeasuredDeviation();
+        m.at[1] = m.at[0];
+        m.at[0] = nearestU;
+        HevKrMergeMeasuredDeviation(out, m);
     }
     return out;
 }

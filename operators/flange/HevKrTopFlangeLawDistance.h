@@ -41,5 +41,8 @@ HevKrDistanceReference HevKrFlangeLawDistance(const HevKrFlangeLaw& law, double 
 
 // Every surface of the result measured densely against the law's flange,
 // its first cross edge (start V) on the flange curve, its last at the full
-// length: the largest distance of all. Invalid when nothing could be measured.
+// length, and the result's cross line nearest each open end of the curve
+// on the law's section there (a point beyond an open end is measured
+// against that section): the largest distance of all. Invalid when nothing
+// could be measured.
 HevKrMeasuredDeviation HevKrMeasureFlangeAgainstLaw(const HevKrTopBody& result, HevKrFlangeLaw law);

@@ -6,6 +6,8 @@
 
 #include "operators/base/HevKrTopDeviationOperator.h"
 #include "framework/HevKrConfig.h"
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrString.h"
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -32,10 +34,34 @@ bool FlangeNewHasValidResult(const HevKrTopFlangeNewParameter& parameter) {
     return parameter.result && parameter.result->IsValid();
 }
 
+constexpr double kFlangeNewPi = 3.14159265358979323846;
+
+// A tool's angle turns the flange about the curve's tangent: the open range
+// (-pi, pi) names every direction once. An angle outside it (a value typed
+// in degrees into the radians entry) is refused with the range, not turned
+// round without a word. False, with the message posted, for such a law.
+bool FlangeNewAnglesInRange(const std::vector<double>& angles) {
+    for (double a : angles) {
+        if (std::isfinite(a) && std::fabs(a) >= kFlangeNewPi) {
+            const double degrees = 180.0 / kFlangeNewPi;
+            PostErrorMessageWithArguments(
+                "FlangeAngleOutOfRange", "ZorFlangeDlgWnd",
+                {HevKrWString(HevKrString(a * degrees, "%.6g")), HevKrWString(HevKrString(-180.0, "%.6g")),
+                 HevKrWString(HevKrString(180.0, "%.6g"))},
+                HevKrMessageError);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 double HevKrTopFlangeNewOperator::RoundSupportPointDeviation(double value) {
-    return static_cast<double>(static_cast<long long>(value * 100000.0 + 0.5)) / 100000.0;
+    // Five decimals, rounded up: a figure rounded down would read below the
+    // distance it stands for.
+    if (!(value > 0.0)) return value;
+    return std::ceil(value * 100000.0 - 1e-9) / 100000.0;
 }
 
 double HevKrTopFlangeNewOperator::EdgeSampleDistance(const HevKrRefPtr<HevKrTopObject>& flangeCurve,
@@ -108,6 +134,9 @@ int HevKrTopFlangeNewOperator::Run(HevKrTopFlangeNewParameter& parameter) {
     if (!flangeCurve) {
         return FlangeNewHasValidResult(parameter) ? 0 : 3;
     }
+    if (!FlangeNewAnglesInRange(parameter.lawAngles)) {
+        return 3;
+    }
     try {
         HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>(1, 1);
         HevKrRefPtr<HevKrTopFlangeOperator> flange;
@@ -124,6 +153,8 @@ int HevKrTopFlangeNewOperator::Run(HevKrTopFlangeNewParameter& parameter) {
         ConfigureFlangeOperator(parameter, origin, *flange);
 
         HevKrRefPtr<HevKrTopObject> result;
+        const double keptDeviation = parameter.resultDeviation;
+        const double keptNormalDeviation = parameter.resultNormalDeviation;
         flange->Run(result);
         parameter.result = result;
         if (result) {
@@ -181,6 +212,19 @@ int HevKrTopFlangeNewOperator::Run(HevKrTopFlangeNewParameter& parameter) {
                 }
             }
             parameter.resultNormalDeviation = normal;
+            // The figure is the result measured against what was asked: a
+            // flange farther from it than the approximation tolerance is no
+            // result, and the designer is told how far it went.
+            if (!(parameter.resultDeviation <= parameter.approximationTolerance)) {
+                PostErrorMessageWithArguments("FlangeOutsideTolerance", "ZorFlangeDlgWnd",
+                                              {HevKrWString(HevKrString(parameter.resultDeviation, "%.4g")),
+                                               HevKrWString(HevKrString(parameter.approximationTolerance, "%.4g"))},
+                                              HevKrMessageError);
+                parameter.result = nullptr;
+                parameter.resultDeviation = keptDeviation;
+                parameter.resultNormalDeviation = keptNormalDeviation;
+                return 3;
+            }
         }
     } catch (const HevKrException&) {
         parameter.result = nullptr;

@@ -79,8 +79,8 @@ public:
     // computation.
     static void ConfigureFlangeOperator(const HevKrTopFlangeNewParameter& parameter, const Krx3DPoint& origin,
                                         HevKrTopFlangeOperator& flange);
-    // The flange support point deviation as the feature compares it: rounded
-    // to five decimals.
+    // The flange support point deviation as the feature compares it: to five
+    // decimals, rounded up (never below the distance it stands for).
     static double RoundSupportPointDeviation(double value);
     // The largest distance from the body of 45 points on every edge of the
     // flange curve, evenly over each edge's domain; 0 when either is not a

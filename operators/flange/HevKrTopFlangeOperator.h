@@ -267,6 +267,11 @@ public:
     void RunMergePieces(HevKrTopFlangeRunState& state);       // curve pieces merged into segments
     bool RunFlangeCurves(HevKrTopFlangeRunState& state);      // edge curves and section lists
     bool RunRawData(HevKrTopFlangeRunState& state);           // flange points per segment
+    // Whether the law's sections, as the raw data hold them, meet or cross
+    // (the strip would fold through itself); refuses the run with the
+    // reason posted and `runStatus` 3 when they do. Runs where the result
+    // is measured.
+    bool RefuseFoldingSections(const HevKrTopFlangeRunState& state);
     bool RunFitting(HevKrTopFlangeRunState& state);           // one surface per segment
     void RunCorners(HevKrTopFlangeRunState& state);           // corners and trimming
     void RunShaping(HevKrTopFlangeRunState& state);           // extension, circular, sides, support, crowning

@@ -17,7 +17,8 @@ TEST(FlangeMessages, EveryPostedKeyHasOneTextInBothLanguages) {
                           "NotAllControlPolygonsOK",  "TargetSurfaceNotMet",
                           "InternalTransitionFailed", "DeviationToSupportBiggerThanTolerance",
                           "NormalTransitionFailed",   "BaseSurfaceTransitionFailed",
-                          "FlangeOutsideTolerance"};
+                          "FlangeOutsideTolerance",   "FlangeSectionsCross",
+                          "FlangeAngleOutOfRange"};
     const auto english = orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "english" / "ZorFlangeDlgWnd.ZorNls");
     const auto german = orvane_test::ReadMessageLines(orvane_test::NlsFolder() / "german" / "ZorFlangeDlgWnd.ZorNls");
     for (const char* key : keys) {

@@ -629,6 +629,79 @@ TEST_F(RynFlangeNewOperatorTest, BadFlangeCurvesGetThreeOrAValidFlange) {
     EXPECT_EQ(Doc()->AddCurveObject(ON_LineCurve(ON_3dPoint(nan, 0, 0), ON_3dPoint(1, 1, 0))), nullptr);
 }
 
+// ---------------------------------------------------------------- laws the flange cannot hold
+
+// A half circle of radius 20 on the plate z = 0 over [-50, 50]^2, its
+// tools at the curve's ends with the given length and angle.
+struct FlangeNewHalfCircleLaw {
+    const char* name;
+    double length, angle;
+    const char* refusal;  // the message key; null: built or refused for its tolerance
+};
+
+TEST_F(RynFlangeNewOperatorTest, LawsTheGeometryCannotHoldAreRefusedAndTheListKept) {
+    // Inward at 60 degrees, 25 long: 25 sin 60 = 21.65 > 20, every section
+    // crosses the circle's axis. An angle typed as 30 (radians) and one of
+    // exactly half a turn name no direction of their own.
+    const FlangeNewHalfCircleLaw cases[] = {
+        {"through the axis", 25.0, 60.0 * kFlangeNewDegree, "FlangeSectionsCross"},
+        {"45 long at 30 degrees", 45.0, 30.0 * kFlangeNewDegree, "FlangeSectionsCross"},
+        {"30 radians", 15.0, 30.0, "FlangeAngleOutOfRange"},
+        {"half a turn", 15.0, -kFlangeNewPi, "FlangeAngleOutOfRange"},
+        {"inward at 30 degrees", 15.0, 30.0 * kFlangeNewDegree, nullptr},
+        {"outward at 30 degrees", 15.0, -30.0 * kFlangeNewDegree, nullptr},
+    };
+    for (const FlangeNewHalfCircleLaw& c : cases) {
+        SCOPED_TRACE(c.name);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        ON_PlaneSurface plane(ON_Plane::World_xy);
+        plane.SetExtents(0, ON_Interval(-50.0, 50.0), true);
+        plane.SetExtents(1, ON_Interval(-50.0, 50.0), true);
+        ON_Brep brep;
+        brep.NewFace(plane);
+        const CRhinoObject* plate = Doc()->AddBrepObject(brep);
+        const CRhinoObject* arc =
+            Doc()->AddCurveObject(ON_ArcCurve(ON_Arc(ON_Circle(ON_3dPoint(0, 0, 0), 20.0), kFlangeNewPi)));
+        ASSERT_TRUE(plate != nullptr && arc != nullptr);
+        HevKrRefPtr<RynFlangeNewOperator> op = MakeOperator();
+        Input(*op, u"FlangeCurve")->SetFeatureInfos({HevKrFeatureInfo::FromObject(arc)});
+        Input(*op, u"SupportSurface")->SetFeatureInfos({HevKrFeatureInfo::FromObject(plate)});
+        SetTools(*op, {{0.0, c.length, c.angle}, {1.0, c.length, c.angle}});
+        HevKrParList* list = op->GetParameterList();
+        list->SetDouble(HevKrWString(u"ResultDeviation"), 0.125);
+        const std::string before = PlugInStreamTest::DumpList(list);
+        const int code = op->Execute(3);
+        const std::string ids = FlangeNewPostedIds();
+        const double tol = list->GetDouble(HevKrWString(u"ApproxTolerance"));
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(code, 3);
+            EXPECT_NE(ids.find(c.refusal), std::string::npos) << ids;
+        }
+        if (code != 0) {
+            // Refused with its reason, nothing of the feature changed.
+            EXPECT_TRUE(c.refusal != nullptr || ids.find("FlangeOutsideTolerance") != std::string::npos) << ids;
+            EXPECT_EQ(FlangeNewNoResultCount(), 1);
+            EXPECT_FALSE(op->GetResult());
+            EXPECT_EQ(PlugInStreamTest::DumpList(list), before);
+            continue;
+        }
+        // Built: within its tolerance, and every sample of it on the cone
+        // base + s L (cos a z - sin a rho(phi)) within the figure (the
+        // document holds the arc as a polynomial within 5e-4 of the circle).
+        const double figure = list->GetDouble(HevKrWString(u"ResultDeviation"));
+        EXPECT_LE(figure, tol);
+        const double dr = -std::sin(c.angle), dz = std::cos(c.angle);
+        for (const FlangeNewSample& s : FlangeNewSamples(op->GetResult().Get(), 60)) {
+            const double phi = std::atan2(s.point.Y(), s.point.X());
+            const double wr = std::hypot(s.point.X(), s.point.Y()) - 20.0, wz = s.point.Z();
+            const double along = std::min(std::max(wr * dr + wz * dz, 0.0), c.length);
+            double off = std::hypot(wr - along * dr, wz - along * dz);
+            if (phi < 0.0) off = std::max(off, std::hypot(s.point.Y(), 0.0));
+            EXPECT_LE(off, figure + 5e-4);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- messages
 
 TEST(RynFlangeNewMessages, NoResultHasATextInEnglishAndGerman) {

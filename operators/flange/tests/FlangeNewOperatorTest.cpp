@@ -163,9 +163,12 @@ TEST(FlangeNewOperator, FixedSettingsOfTheNewerFeature) {
     EXPECT_NEAR(flange->angles[1], 6.2 - 8.0 * std::atan(1.0), 1e-12);
 }
 
-TEST(FlangeNewOperator, SupportPointDeviationRoundedToFiveDecimals) {
+TEST(FlangeNewOperator, SupportPointDeviationRoundedUpToFiveDecimals) {
     EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0123456), 0.01235);
-    EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0123449), 0.01234);
+    // Rounded up: the figure never reads below what it stands for.
+    EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0123449), 0.01235);
+    EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0123400), 0.01234);
+    EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0004746), 0.00048);
     EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0), 0.0);
 }
 
