@@ -61,7 +61,11 @@ double HevKrTopFlangeNewOperator::RoundSupportPointDeviation(double value) {
     // Five decimals, rounded up: a figure rounded down would read below the
     // distance it stands for.
     if (!(value > 0.0)) return value;
-    return std::ceil(value * 100000.0 - 1e-9) / 100000.0;
+    // A distance below the rounding's slack is no distance: 0, never the
+    // -0 that ceil gives just below zero (a stored -0 reads back as 0 and
+    // the file would not be written again byte for byte).
+    const double rounded = std::ceil(value * 100000.0 - 1e-9) / 100000.0;
+    return rounded > 0.0 ? rounded : 0.0;
 }
 
 double HevKrTopFlangeNewOperator::EdgeSampleDistance(const HevKrRefPtr<HevKrTopObject>& flangeCurve,

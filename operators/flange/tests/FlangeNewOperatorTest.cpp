@@ -170,6 +170,13 @@ TEST(FlangeNewOperator, SupportPointDeviationRoundedUpToFiveDecimals) {
     EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0123400), 0.01234);
     EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0004746), 0.00048);
     EXPECT_DOUBLE_EQ(HevKrTopFlangeNewOperator::RoundSupportPointDeviation(0.0), 0.0);
+    // Distances within the rounding's slack of zero are zero, with a
+    // positive sign: a stored figure reads back and writes again unchanged.
+    for (const double tiny : {1e-20, 1e-15, 5e-15}) {
+        const double rounded = HevKrTopFlangeNewOperator::RoundSupportPointDeviation(tiny);
+        EXPECT_EQ(rounded, 0.0) << tiny;
+        EXPECT_FALSE(std::signbit(rounded)) << tiny;
+    }
 }
 
 }  // namespace
