@@ -344,7 +344,12 @@ void HevKrCommand::HandCellsToOperator() {
 }
 
 void HevKrCommand::Activate() {
-    if (!m_undoMarkTaken) {
+    // Only a command that builds through transactions saves its previews in
+    // steps of its own, to be joined into one at its end. An analysis (the
+    // feature manager among them) builds none: it stays open while other
+    // commands run, and the steps made meanwhile are theirs and its own
+    // acts', each a step of its own, never joined to the next.
+    if (!m_undoMarkTaken && m_usesTransactions) {
         if (HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent()) {
             m_undoMark = document->GetUndoMark();
             m_undoMarkTaken = true;

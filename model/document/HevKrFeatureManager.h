@@ -438,6 +438,11 @@ private:
     DefinitionList m_definitions;
     DefinitionRef m_current;
     std::deque<DefinitionRef> m_removed;
+    // By a removed definition's serial: the serials of the definitions that
+    // followed it when it was removed.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> m_removedFollowing;
+    // Moves a definition brought back by an undo to where it stood.
+    void PutBackInPlace(const DefinitionRef& definition);
     std::uint64_t m_removedCount = 0;
     // The definitions of the tree by serial number, and how many removed
     // definitions carry each serial number, so that membership needs no walk.

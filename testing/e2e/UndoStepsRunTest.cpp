@@ -1,0 +1,93 @@
+// Every command and every edit in the feature manager is one undo step,
+// played headless: the flange on the wedge of labels.zh3dm edited in the
+// feature manager (left open while the next command runs), the base offset
+// and a session with nothing done; and random sequences of commands, edits,
+// moves, deletions and visibility changes in the manager and empty sessions
+// on parametric-inputs.zh3dm. After n steps, n undos give every saved state
+// back object by object (the features' parameters and measured figures
+// included) down to the start, n redos every state up to the end, whose
+// document bytes are the ones the steps left (testing/e2e/E2eUndoSteps.h).
+// Each case is a child process (the plug-in loads once per process).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "testing/e2e/E2eRun.h"
+#include "testing/e2e/E2eUndoSteps.h"
+
+namespace {
+
+using orvane_e2e::E2eReport;
+using orvane_e2e::UsJudge;
+using orvane_e2e::UsStep;
+
+// Plays the steps, then as many undos and redos as the steps saved states.
+void UsPlay(CRhinoDoc& doc, UsJudge& judge, const std::vector<UsStep>& steps, E2eReport& report)
+{
+    judge.Start(doc);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::size_t from = zh::InputLog().size();
+        const bool clean = orvane_e2e::E2ePlay(steps[i].macro, "undo-steps.zhm", nullptr);
+        report.Check(clean, "step " + std::to_string(i + 1) + " (" + steps[i].label + ") logged:\n" +
+                                orvane_e2e::E2eLogSince(from));
+        judge.Forward(doc, i);
+    }
+    judge.EndForward(doc);
+    for (int k = 0; k < judge.Steps(); ++k) {
+        orvane_e2e::E2ePlay("!_Undo\n", "undo.zhm", nullptr);
+        judge.Back(doc);
+    }
+    for (int k = 0; k < judge.Steps(); ++k) {
+        orvane_e2e::E2ePlay("!_Redo\n", "redo.zhm", nullptr);
+        judge.Again(doc);
+    }
+    judge.Finish(doc);
+    for (const std::string& fault : judge.Faults()) report.Check(false, fault);
+    std::fprintf(stderr, "%s", judge.Figures().c_str());
+}
+
+[[noreturn]] void WedgeChild()
+{
+    E2eReport report;
+    orvane_e2e::E2eToolsPlugIn plugIn;
+    CRhinoDoc* doc = orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-undo-steps-", "labels.zh3dm", "--labels");
+    if (!doc) orvane_e2e::E2eFinish(report);
+    orvane_e2e::E2eSetCreationMode(2, report);
+    const std::vector<UsStep> steps = orvane_e2e::UsStepsOfMacro(orvane_e2e::E2eReadFile(ORVANE_E2E_UNDO_STEPS_MACRO));
+    report.Check(steps.size() == 6, "the macro holds " + std::to_string(steps.size()) + " steps");
+    UsJudge judge("the wedge", steps);
+    UsPlay(*doc, judge, steps, report);
+    orvane_e2e::E2eFinish(report);
+}
+
+TEST(UndoStepsRun, TheFlangeEditedInTheFeatureManagerAndTheNextCommandAreAStepEach)
+{
+    EXPECT_EXIT(WedgeChild(), ::testing::ExitedWithCode(0), "");
+}
+
+[[noreturn]] void RandomChild(unsigned seed)
+{
+    E2eReport report;
+    orvane_e2e::E2eToolsPlugIn plugIn;
+    CRhinoDoc* doc = orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-undo-steps-", "parametric-inputs.zh3dm",
+                                                   "--parametric-inputs");
+    if (!doc) orvane_e2e::E2eFinish(report);
+    orvane_e2e::E2eSetCreationMode(2, report);
+    const std::vector<UsStep> steps = orvane_e2e::UsRandomSequence(seed, 12);
+    UsJudge judge("seed " + std::to_string(seed), steps);
+    UsPlay(*doc, judge, steps, report);
+    orvane_e2e::E2eFinish(report);
+}
+
+class UndoStepsRandom : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(UndoStepsRandom, NUndosWalkBackThroughEveryStateAndNRedosForward)
+{
+    EXPECT_EXIT(RandomChild(GetParam()), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoStepsRandom, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+
+}  // namespace
