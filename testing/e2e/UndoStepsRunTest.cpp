@@ -67,6 +67,50 @@ TEST(UndoStepsRun, TheFlangeEditedInTheFeatureManagerAndTheNextCommandAreAStepEa
     EXPECT_EXIT(WedgeChild(), ::testing::ExitedWithCode(0), "");
 }
 
+// The undo records themselves around the wedge's steps: the edit made in
+// the feature manager and the offset run beside it are a record each, in
+// that order, with serials that grow; the session that closes the manager
+// leaves the newest record as it was (same serial, same name), and an undo
+// takes back only the offset's record.
+[[noreturn]] void RecordsChild()
+{
+    E2eReport report;
+    orvane_e2e::E2eToolsPlugIn plugIn;
+    CRhinoDoc* doc = orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-undo-records-", "labels.zh3dm", "--labels");
+    if (!doc) orvane_e2e::E2eFinish(report);
+    orvane_e2e::E2eSetCreationMode(2, report);
+    const std::vector<UsStep> steps = orvane_e2e::UsStepsOfMacro(orvane_e2e::E2eReadFile(ORVANE_E2E_UNDO_STEPS_MACRO));
+    report.Check(steps.size() == 6, "the macro holds " + std::to_string(steps.size()) + " steps");
+    if (steps.size() < 4) orvane_e2e::E2eFinish(report);
+    std::vector<unsigned int> serials;
+    std::vector<std::string> names;
+    std::vector<int> counts;
+    for (std::size_t i = 0; i < 4; ++i) {
+        orvane_e2e::E2ePlay(steps[i].macro, "undo-steps.zhm", nullptr);
+        serials.push_back(doc->LastUndoRecordSerialNumber());
+        names.push_back(doc->UndoRecordName().ToUtf8());
+        counts.push_back(doc->UndoRecordCount());
+    }
+    report.Check(counts[1] == counts[0] + 1 && counts[2] == counts[1] + 1 && counts[3] == counts[2],
+                 "the records counted " + std::to_string(counts[0]) + ", " + std::to_string(counts[1]) + ", " +
+                     std::to_string(counts[2]) + ", " + std::to_string(counts[3]));
+    report.Check(serials[0] < serials[1] && serials[1] < serials[2], "the records' serials do not grow");
+    report.Check(serials[3] == serials[2] && names[3] == names[2],
+                 "the session changed the newest record (" + names[2] + " to " + names[3] + ")");
+    report.Check(names[2] != names[1], "the offset's record has the edit's name " + names[1]);
+    orvane_e2e::E2ePlay("!_Undo\n", "undo.zhm", nullptr);
+    report.Check(doc->UndoRecordCount() == counts[1] && doc->LastUndoRecordSerialNumber() == serials[1],
+                 "the undo took back more than the offset's record");
+    report.Check(doc->RedoRecordCount() == 1, "the undo left " + std::to_string(doc->RedoRecordCount()) +
+                                                  " records to redo");
+    orvane_e2e::E2eFinish(report);
+}
+
+TEST(UndoStepsRun, TheRecordsOfAnEditAnotherCommandAndAnEmptySession)
+{
+    EXPECT_EXIT(RecordsChild(), ::testing::ExitedWithCode(0), "");
+}
+
 [[noreturn]] void RandomChild(unsigned seed)
 {
     E2eReport report;
