@@ -113,6 +113,13 @@ HevKrCommand::HevKrCommand(const HevKrWString& /*identifier*/, bool suppressPrev
         m_editMode = true;
         m_editedDefinition = edited;
         m_title = edited->GetName();
+        // The showing of the hidden result the edit began with is part of
+        // the edit's step.
+        unsigned int mark = 0;
+        if (starter.GetEditUndoMark(mark)) {
+            m_undoMark = mark;
+            m_undoMarkTaken = true;
+        }
         if (const HevKrRefPtr<HevKrFeatureInfo>& result = edited->GetResult()) {
             result->SetWorkingObject(true);
         }

@@ -951,6 +951,7 @@ bool HevKrFeatureManager::ReplaceInput(const HevKrRefPtr<HevKrFeatureInfo>& oldO
 bool HevKrFeatureManager::EditDefinition(HevKrFeatureDefinition* definition, bool morph) {
     HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
     const HevKrRefPtr<HevKrFeatureInfo> result = definition->GetResult();
+    unsigned int undoMark = 0;
     if (result) {
         if (morph) {
             definition->SetMorphing(true);
@@ -958,6 +959,7 @@ bool HevKrFeatureManager::EditDefinition(HevKrFeatureDefinition* definition, boo
         }
         // The record holds the showing of a hidden result; it is closed here
         // so that no record stays open when no edit command starts.
+        undoMark = document->GetUndoMark();
         document->BeginUndoRecord(HevKrWString(u"Edit Feature"), true);
         definition->SetStatus(4);
         if (!result->IsVisible()) {
@@ -969,6 +971,10 @@ bool HevKrFeatureManager::EditDefinition(HevKrFeatureDefinition* definition, boo
     }
     document->UnselectAll();
     HevKrFeatureEditEvent event(definition);
+    if (result && !morph && document->GetUndoMark() != undoMark) {
+        event.madeUndoStep = true;
+        event.undoMark = undoMark;
+    }
     Publish(event, 0);
     return event.result != 0;
 }

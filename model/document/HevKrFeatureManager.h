@@ -73,6 +73,11 @@ class HevKrFeatureEditEvent : public HevKrEvent {
 
     std::int32_t result = 0;
     HevKrRefPtr<HevKrFeatureDefinition> definition;
+    // When the edit made an undo step of its own (its hidden result shown),
+    // the document's newest step before it: the edit's command joins the
+    // showing into its own step.
+    bool madeUndoStep = false;
+    unsigned int undoMark = 0;
 };
 
 // The objects an undo or redo changed, for the command starter to check.

@@ -89,6 +89,19 @@ inline std::vector<UsStep> UsStepsOfMacro(const std::string& text)
     return steps;
 }
 
+// On parametric-inputs.zh3dm: the hood offset, its result (row 7 of the
+// manager's objects) switched off in the manager, then edited from the
+// manager's row, and a session with nothing done.
+inline std::vector<UsStep> UsHiddenResultEdit()
+{
+    return {{"offset", "!ZorOffset\npick Hood face 0 at 50,30,7\nenter\nset Offset=4\ndialog OK\n"},
+            {"offset hidden", "!ZorFeatureManager\nset ActionObject=7\nset ObjectVisibilityList[7]=1\ndialog Close\n"},
+            {"hidden offset edited",
+             "!ZorFeatureManager\nset ActionObject=7\nset ObjectEditPushList[7]=0\nset Offset=6\ndialog OK\n"
+             "dialog Close\n"},
+            {"manager session", "!ZorFeatureManager\ndialog Close\n", false}};
+}
+
 // A random sequence of `length` steps on parametric-inputs.zh3dm (the
 // crowned hood, the side crossing it, the rail above), then a session that
 // closes the manager. The names of the results are followed as the feature

@@ -111,6 +111,27 @@ TEST(UndoStepsRun, TheRecordsOfAnEditAnotherCommandAndAnEmptySession)
     EXPECT_EXIT(RecordsChild(), ::testing::ExitedWithCode(0), "");
 }
 
+// A feature whose result is hidden, edited from the feature manager: the
+// showing of the result for the edit and the edit are one step.
+[[noreturn]] void HiddenChild()
+{
+    E2eReport report;
+    orvane_e2e::E2eToolsPlugIn plugIn;
+    CRhinoDoc* doc = orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-undo-steps-", "parametric-inputs.zh3dm",
+                                                   "--parametric-inputs");
+    if (!doc) orvane_e2e::E2eFinish(report);
+    orvane_e2e::E2eSetCreationMode(2, report);
+    const std::vector<UsStep> steps = orvane_e2e::UsHiddenResultEdit();
+    UsJudge judge("the hidden offset", steps);
+    UsPlay(*doc, judge, steps, report);
+    orvane_e2e::E2eFinish(report);
+}
+
+TEST(UndoStepsRun, TheEditOfAHiddenResultIsOneStep)
+{
+    EXPECT_EXIT(HiddenChild(), ::testing::ExitedWithCode(0), "");
+}
+
 [[noreturn]] void RandomChild(unsigned seed)
 {
     E2eReport report;

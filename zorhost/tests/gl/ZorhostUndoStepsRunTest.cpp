@@ -1,7 +1,7 @@
 // zorhost's window code and the plug-in in this process play, under
 // xvfb-run, the undo-steps macro (testing/macros/undo-steps.zhm) on the
 // wedge of labels.zh3dm and then random sequences of commands, edits,
-// moves, deletions and visibility changes in the feature manager and
+// moves, deletions and visibility changes (and the edit of a hidden result) in the feature manager and
 // sessions with nothing done on parametric-inputs.zh3dm, each sequence
 // followed by as many undos and redos as it made changes. At the start of
 // each item the listener judges the step that ended (E2eUndoSteps.h): one
@@ -60,6 +60,8 @@ ZusRun ZusPlay(const QString& folder)
     ZusRun run;
     std::vector<std::vector<UsStep>> sequences = {orvane_e2e::UsStepsOfMacro(ZusReadFile(ZH_UNDO_STEPS_MACRO))};
     std::vector<std::string> names = {"the wedge"};
+    sequences.push_back(orvane_e2e::UsHiddenResultEdit());
+    names.push_back("the hidden offset");
     for (unsigned seed : {11u, 12u, 13u}) {
         sequences.push_back(orvane_e2e::UsRandomSequence(seed, 10));
         names.push_back("seed " + std::to_string(seed));
