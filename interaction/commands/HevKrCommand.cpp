@@ -113,6 +113,13 @@ HevKrCommand::HevKrCommand(const HevKrWString& /*identifier*/, bool suppressPrev
         m_editMode = true;
         m_editedDefinition = edited;
         m_title = edited->GetName();
+        // The showing of the hidden result the edit began with is part of
+        // the edit's step.
+        unsigned int mark = 0;
+        if (starter.GetEditUndoMark(mark)) {
+            m_undoMark = mark;
+            m_undoMarkTaken = true;
+        }
         if (const HevKrRefPtr<HevKrFeatureInfo>& result = edited->GetResult()) {
             result->SetWorkingObject(true);
         }
@@ -344,7 +351,12 @@ void HevKrCommand::HandCellsToOperator() {
 }
 
 void HevKrCommand::Activate() {
-    if (!m_undoMarkTaken) {
+    // Only a command that builds through transactions saves its previews in
+    // steps of its own, to be joined into one at its end. An analysis (the
+    // feature manager among them) builds none: it stays open while other
+    // commands run, and the steps made meanwhile are theirs and its own
+    // acts', each a step of its own, never joined to the next.
+    if (!m_undoMarkTaken && m_usesTransactions) {
         if (HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent()) {
             m_undoMark = document->GetUndoMark();
             m_undoMarkTaken = true;

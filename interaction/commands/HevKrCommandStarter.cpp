@@ -34,6 +34,7 @@ void HevKrCommandStarter::Reset() {
     m_running.clear();
     m_lastCreator.reset();
     m_editedDefinition.Reset();
+    m_editMadeUndoStep = false;
     m_editedAnalysis.Reset();
     m_checkPending = false;
     m_objectsToCheck.clear();
@@ -82,6 +83,7 @@ bool HevKrCommandStarter::StartCreator(HevKrCommandCreator& creator, bool repeat
         }
     }
     m_editedDefinition.Reset();
+    m_editMadeUndoStep = false;
     m_editedAnalysis.Reset();
     return result;
 }
@@ -197,10 +199,13 @@ void HevKrCommandStarter::OnFeatureEdit(HevKrFeatureEditEvent& event, HevKrEvent
     }
     EndOtherCommands();
     m_editedDefinition = event.definition;
+    m_editMadeUndoStep = event.madeUndoStep;
+    m_editUndoMark = event.undoMark;
     const bool ran = StartUiCommandByName(name);
     // A start consumes the definition; when no UI command ran, nothing did,
     // and the next start must not take it up.
     m_editedDefinition.Reset();
+    m_editMadeUndoStep = false;
     if (ran) {
         event.result = 1;
     }

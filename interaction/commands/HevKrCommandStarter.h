@@ -104,6 +104,12 @@ class HevKrCommandStarter : public HevKrEventSubscriber {
     void SetEditedDefinition(const HevKrRefPtr<HevKrFeatureDefinition>& definition) {
         m_editedDefinition = definition;
     }
+    // The undo mark of the edit being started, when the edit made a step of
+    // its own before its command (its hidden result shown).
+    bool GetEditUndoMark(unsigned int& mark) const {
+        mark = m_editUndoMark;
+        return m_editMadeUndoStep;
+    }
     bool HasEditedAnalysis() const;
     const HevKrRefPtr<HevKrAnalysisDefinition>& GetEditedAnalysis() const { return m_editedAnalysis; }
     HevKrWString GetEditedAnalysisName() const;
@@ -138,6 +144,8 @@ private:
     // hashing.
     std::vector<Running> m_running;
     HevKrRefPtr<HevKrFeatureDefinition> m_editedDefinition;
+    bool m_editMadeUndoStep = false;
+    unsigned int m_editUndoMark = 0;
     HevKrRefPtr<HevKrAnalysisDefinition> m_editedAnalysis;
     bool m_checkPending = false;
     bool m_idleSubscribed = false;

@@ -3,6 +3,8 @@
 
 #include <iterator>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "features/other/RynFeatureManagerOperator.h"
 #include "framework/HevKrParUIValue.h"
@@ -460,9 +462,29 @@ void RynUIFeatureManagerCtrl::OnParameterChanged(bool changed, int idOrCode) {
         BuildActionTable();
     }
     const HevKrWString& name = parameter->GetName();
-    const auto found = m_actions.find(std::u16string(name.GetData(), static_cast<std::size_t>(name.GetLength())));
-    if (found != m_actions.end()) {
-        found->second();
+    const std::u16string key(name.GetData(), static_cast<std::size_t>(name.GetLength()));
+    const auto found = m_actions.find(key);
+    if (found == m_actions.end()) {
+        return;
+    }
+    // The acts that change the document by themselves (visibility, names,
+    // layers) are one undo step each; the others open their own steps
+    // (deletion, isolation, update) or start a command that does (edit).
+    static const std::set<std::u16string> kOwnStep = {
+        u"ActiveLayer",         u"HideAllLayer",       u"HideAllObjects",     u"HideSelectedObjects",
+        u"HideSubLayer",        u"InvertVisiblityOfAllObjects",              u"InvertVisiblityOfSubLayers",
+        u"LayerColorList",      u"LayerNameList",      u"LayerObjectSelection", u"LayerVisibilityList",
+        u"NewLayer",            u"NewSubLayer",        u"ObjectNameList",     u"ObjectVisibilityList",
+        u"ShowAllLayer",        u"ShowAllObjects",     u"ShowLayerExclusive", u"ShowSelectedObjects",
+        u"ShowSubLayer"};
+    HevKrRefPtr<HevKrPartDocument> document =
+        kOwnStep.count(key) != 0 ? HevKrPartDocument::GetCurrent() : HevKrRefPtr<HevKrPartDocument>();
+    if (document) {
+        document->BeginUndoRecord(W(u"Feature Manager"), true);
+    }
+    found->second();
+    if (document) {
+        document->EndUndoRecord();
     }
 }
 

@@ -679,6 +679,14 @@ bool HevKrFeatureManager::RemoveFeature(HevKrFeatureDefinition* definition, bool
     m_removed.push_back(held);
     ++m_removedSerials[held->GetSerialNumber()];
     ++m_removedCount;
+    // The definitions that followed it: an undo of the removal puts it back
+    // before the first of them still listed, where it stood (the tree's
+    // order is the order of updates and of the stored features).
+    std::vector<std::int32_t>& following = m_removedFollowing[held->GetSerialNumber()];
+    following.clear();
+    for (std::size_t k = static_cast<std::size_t>(index) + 1; k < m_definitions.size(); ++k) {
+        following.push_back(m_definitions[k]->GetSerialNumber());
+    }
     const long at = FindIndex(held.Get());
     if (at >= 0) {
         EraseAt(static_cast<std::size_t>(at));
@@ -799,9 +807,37 @@ void HevKrFeatureManager::RestoreRemovedFeatures(const HevKrModificationList& re
             }
             EraseRemovedAt(i);
             if (AddFeature(entry.Get())) {
+                PutBackInPlace(entry);
                 entry->UpdateResultAttributes();
             }
         }
+    }
+}
+
+void HevKrFeatureManager::PutBackInPlace(const DefinitionRef& definition) {
+    const auto found = m_removedFollowing.find(definition->GetSerialNumber());
+    if (found == m_removedFollowing.end()) {
+        return;
+    }
+    const std::vector<std::int32_t> following = std::move(found->second);
+    m_removedFollowing.erase(found);
+    const long at = FindIndex(definition.Get());
+    if (at < 0) {
+        return;
+    }
+    for (std::int32_t serial : following) {
+        const auto listed = m_bySerial.find(serial);
+        const long before = listed != m_bySerial.end() ? FindIndex(listed->second) : -1;
+        if (before < 0) {
+            continue;
+        }
+        if (before < at) {
+            DefinitionRef held = definition;
+            EraseAt(static_cast<std::size_t>(at));
+            InsertAt(static_cast<std::size_t>(before), held);
+            InvalidateRelations();
+        }
+        return;
     }
 }
 
@@ -915,6 +951,7 @@ bool HevKrFeatureManager::ReplaceInput(const HevKrRefPtr<HevKrFeatureInfo>& oldO
 bool HevKrFeatureManager::EditDefinition(HevKrFeatureDefinition* definition, bool morph) {
     HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
     const HevKrRefPtr<HevKrFeatureInfo> result = definition->GetResult();
+    unsigned int undoMark = 0;
     if (result) {
         if (morph) {
             definition->SetMorphing(true);
@@ -922,6 +959,7 @@ bool HevKrFeatureManager::EditDefinition(HevKrFeatureDefinition* definition, boo
         }
         // The record holds the showing of a hidden result; it is closed here
         // so that no record stays open when no edit command starts.
+        undoMark = document->GetUndoMark();
         document->BeginUndoRecord(HevKrWString(u"Edit Feature"), true);
         definition->SetStatus(4);
         if (!result->IsVisible()) {
@@ -933,6 +971,10 @@ bool HevKrFeatureManager::EditDefinition(HevKrFeatureDefinition* definition, boo
     }
     document->UnselectAll();
     HevKrFeatureEditEvent event(definition);
+    if (result && !morph && document->GetUndoMark() != undoMark) {
+        event.madeUndoStep = true;
+        event.undoMark = undoMark;
+    }
     Publish(event, 0);
     return event.result != 0;
 }
@@ -1840,6 +1882,7 @@ void HevKrFeatureManager::OnCloseDocument(HevKrCloseDocumentEvent&, HevKrEventSe
     m_marked.Clear();
     m_removed.clear();
     m_removedSerials.clear();
+    m_removedFollowing.clear();
     m_shown.clear();
     m_shownForFreeform = false;
     m_current.Reset();

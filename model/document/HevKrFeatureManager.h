@@ -73,6 +73,11 @@ class HevKrFeatureEditEvent : public HevKrEvent {
 
     std::int32_t result = 0;
     HevKrRefPtr<HevKrFeatureDefinition> definition;
+    // When the edit made an undo step of its own (its hidden result shown),
+    // the document's newest step before it: the edit's command joins the
+    // showing into its own step.
+    bool madeUndoStep = false;
+    unsigned int undoMark = 0;
 };
 
 // The objects an undo or redo changed, for the command starter to check.
@@ -438,6 +443,11 @@ private:
     DefinitionList m_definitions;
     DefinitionRef m_current;
     std::deque<DefinitionRef> m_removed;
+    // By a removed definition's serial: the serials of the definitions that
+    // followed it when it was removed.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> m_removedFollowing;
+    // Moves a definition brought back by an undo to where it stood.
+    void PutBackInPlace(const DefinitionRef& definition);
     std::uint64_t m_removedCount = 0;
     // The definitions of the tree by serial number, and how many removed
     // definitions carry each serial number, so that membership needs no walk.

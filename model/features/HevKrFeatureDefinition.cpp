@@ -358,6 +358,13 @@ bool HevKrFeatureDefinition::Update(HevKrModificationList& records, int saveType
     HevKrRefPtr<HevKrJournal> journal = HevKrMakeRef<HevKrJournal>();
     m_operator->SetJournal(journal);
     m_operator->SetUpdateMode(saveType);
+    // A rebuild writes the figures it measured (its deviations) into the
+    // parameter list: the result it replaces keeps the list it was built
+    // with, so that an undo of the rebuild gives back those figures too.
+    const bool ownSet = saveType != 1 && m_result;
+    if (ownSet && !m_parameterSets.HasSerial(SerialOf(m_result))) {
+        StoreParameterSet();
+    }
 
     bool success = false;
     try {
@@ -388,6 +395,10 @@ bool HevKrFeatureDefinition::Update(HevKrModificationList& records, int saveType
             m_result = result;
             const int newSerial = SerialOf(m_result);
             SetStatus(0);
+            if (ownSet) {
+                // The new result's list holds the figures of this rebuild.
+                m_takeParameterSet = true;
+            }
             RecordResultChange(oldSerial, newSerial, saveType == 1);
             if (m_operator->IsMorphingFeature()) {
                 m_operator->SetResultFromInfo(m_result.Get());

@@ -241,19 +241,22 @@ TEST_F(FeatureManagerTest, ParameterSetsFollowTheResultThroughReplacements) {
     Manager().UpdateFeatures(true, 3);
     const int second = a->GetResult()->GetRuntimeSerialNumber();
     ASSERT_NE(first, second);
-    // One set for both objects.
-    EXPECT_EQ(a->GetParameterSets().FindBySerial(first), a->GetParameterSets().FindBySerial(second));
-    EXPECT_EQ(a->GetParameterSets().GetSets().size(), 1u);
+    // The rebuilt result has a set of its own, with the figures its
+    // rebuild measured; the first result keeps the list it was built with,
+    // for an undo of the rebuild.
+    EXPECT_NE(a->GetParameterSets().FindBySerial(first), a->GetParameterSets().FindBySerial(second));
+    EXPECT_TRUE(a->GetParameterSets().HasSerial(second));
+    EXPECT_EQ(a->GetParameterSets().GetSets().size(), 2u);
 
-    // The host replaces the result: the definition follows and the set
-    // takes the new number.
+    // The host replaces the result: the definition follows and the set of
+    // the rebuilt result takes the new number.
     CRhinoObject* replaced = Doc()->ReplaceObject(CRhinoObjRef(a->GetResult()->GetObject()),
                                                   ON_LineCurve(ON_3dPoint(5, 0, 0), ON_3dPoint(5, 2, 0)));
     ASSERT_NE(replaced, nullptr);
     zh::App::RunIdle();
     EXPECT_EQ(Live(a), replaced);
     EXPECT_EQ(a->GetParameterSets().FindBySerial(static_cast<int>(replaced->RuntimeSerialNumber())),
-              a->GetParameterSets().FindBySerial(first));
+              a->GetParameterSets().FindBySerial(second));
 }
 
 TEST_F(FeatureManagerTest, IsolateTurnsAFeatureIntoPlainGeometry) {
