@@ -473,8 +473,11 @@ HevKrRefPtr<HevKrTopObject> CutFaceByFace(const HevKrRefPtr<HevKrTopBody>& body,
 
 // The separate chains of a wire body of several wires (the contacts of
 // fillets that do not meet, one each side of a support lying on the other),
-// each as a wire body of its own, in the order of their first edges. Empty
-// when an edge has no curve or a chain cannot be joined.
+// each as a wire body of its own, in the order of their first edges. An edge
+// no longer than the tolerance is a point where a corner patch only touches
+// the support (the ball rolling round the support's own edge touches it at
+// one point of that edge): it bounds nothing and makes no chain. Empty when
+// an edge of length has no curve or a chain cannot be joined.
 std::vector<HevKrRefPtr<HevKrTopBody>> WireChains(const HevKrRefPtr<HevKrTopBody>& wire, HevKrConfig* config,
                                                   HevKrJournal* journal, double tolerance) {
     HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(wire.Get());
@@ -484,8 +487,10 @@ std::vector<HevKrRefPtr<HevKrTopBody>> WireChains(const HevKrRefPtr<HevKrTopBody
     std::vector<HevKrRefPtr<KrxCurve>> curves;
     std::vector<std::array<Krx3DPoint, 2>> ends;
     for (const auto& edge : edges) {
+        if (!edge) return {};
+        if (edge->GetLength() <= tolerance) continue;
         HevKrRefPtr<KrxCurve> curve;
-        if (edge) edge->GetKernelCurve(curve, true);
+        edge->GetKernelCurve(curve, true);
         if (!curve) return {};
         double t0 = 0.0, t1 = 0.0, p[3] = {0.0, 0.0, 0.0}, q[3] = {0.0, 0.0, 0.0};
         curve->GetDomain(t0, t1);
@@ -1534,10 +1539,14 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
         // Contacts in separate chains (fillets that do not meet) are cut
         // along together: no one of them alone bounds what the support
         // keeps.
-        if (curve->GetNumberOfWires() > 1) {
+        // One chain beside points where a corner patch only touches the
+        // support is cut along as one wire.
+        const double chainTolerance = std::max(assembleTolerance, std::max(approxTolerance, trimTolerance));
+        const std::vector<HevKrRefPtr<HevKrTopBody>> chains =
+            curve->GetNumberOfWires() > 1 ? WireChains(curve, config.Get(), journal.Get(), chainTolerance)
+                                          : std::vector<HevKrRefPtr<HevKrTopBody>>();
+        if (curve->GetNumberOfWires() > 1 && chains.size() != 1) {
             const double tolerance = std::max(approxTolerance, trimTolerance);
-            const std::vector<HevKrRefPtr<HevKrTopBody>> chains =
-                WireChains(curve, config.Get(), journal.Get(), std::max(assembleTolerance, tolerance));
             const HevKrRefPtr<HevKrTopObject> result = CutAlongChains(
                 body, chains, HevKrRefPtr<HevKrTopBody>(otherSupport), journal.Get(), config.Get(), approxTolerance,
                 trimTolerance);
