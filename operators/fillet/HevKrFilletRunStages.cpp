@@ -473,8 +473,11 @@ HevKrRefPtr<HevKrTopObject> CutFaceByFace(const HevKrRefPtr<HevKrTopBody>& body,
 
 // The separate chains of a wire body of several wires (the contacts of
 // fillets that do not meet, one each side of a support lying on the other),
-// each as a wire body of its own, in the order of their first edges. Empty
-// when an edge has no curve or a chain cannot be joined.
+// each as a wire body of its own, in the order of their first edges. An edge
+// no longer than the tolerance is a point where a corner patch only touches
+// the support (the ball rolling round the support's own edge touches it at
+// one point of that edge): it bounds nothing and makes no chain. Empty when
+// an edge of length has no curve or a chain cannot be joined.
 std::vector<HevKrRefPtr<HevKrTopBody>> WireChains(const HevKrRefPtr<HevKrTopBody>& wire, HevKrConfig* config,
                                                   HevKrJournal* journal, double tolerance) {
     HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(wire.Get());
@@ -484,8 +487,10 @@ std::vector<HevKrRefPtr<HevKrTopBody>> WireChains(const HevKrRefPtr<HevKrTopBody
     std::vector<HevKrRefPtr<KrxCurve>> curves;
     std::vector<std::array<Krx3DPoint, 2>> ends;
     for (const auto& edge : edges) {
+        if (!edge) return {};
+        if (edge->GetLength() <= tolerance) continue;
         HevKrRefPtr<KrxCurve> curve;
-        if (edge) edge->GetKernelCurve(curve, true);
+        edge->GetKernelCurve(curve, true);
         if (!curve) return {};
         double t0 = 0.0, t1 = 0.0, p[3] = {0.0, 0.0, 0.0}, q[3] = {0.0, 0.0, 0.0};
         curve->GetDomain(t0, t1);
@@ -571,6 +576,72 @@ std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceInHalves(const HevKrRefPtr<HevK
             halves.push_back(piece);
         }
         return halves;
+    }
+    return {};
+}
+
+// An untrimmed face on a surface closed round one direction, cut round that
+// direction between every two of the chains (each chain's samples held
+// apart in the closed parameter from the seam and from the other chains):
+// each piece holds one chain, and each chain then cuts an untrimmed piece
+// of the surface. A piece already trimmed by one chain's cut is cut by the
+// next one only as closely as its first cut's trims were fitted, and two
+// chains in one half of the face (the two contacts of a pipe through a
+// plane, the seam turned beside them) would leave the second cut that far
+// off its contact. Empty when the face is trimmed or closed in neither
+// direction, a chain runs near the seam or round it, two chains overlap
+// round the face, or a split fails: the caller cuts the face in halves.
+std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceBetweenChains(const HevKrRefPtr<HevKrTopBody>& body,
+                                                               const std::vector<std::vector<Krx3DPoint>>& samples,
+                                                               HevKrConfig* config, double tolerance) {
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    if (body) body->GetFaces(faces);
+    if (samples.size() < 2 || faces.size() != 1 || !faces[0] || !faces[0]->IsUntrimmed(true, tolerance)) return {};
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(body.Get());
+    if (!factory || !faces[0]->GetSurface(surface, true) || !surface) return {};
+    for (int direction : {0, 1}) {
+        if (!SeamMovedHalfWayRound(*surface, direction)) continue;
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        surface->GetDomain(u0, u1, v0, v1);
+        const double low = direction == 0 ? u0 : v0, high = direction == 0 ? u1 : v1;
+        const double margin = 0.02 * (high - low);
+        // Each chain's range round the closed direction.
+        std::vector<std::pair<double, double>> ranges;
+        for (const auto& points : samples) {
+            double least = HUGE_VAL, most = -HUGE_VAL;
+            for (const Krx3DPoint& p : points) {
+                double uv[2] = {0.0, 0.0};
+                if (!(surface->ClosestPoint(p, uv, false) >= 0.0)) return {};
+                least = std::min(least, uv[direction]);
+                most = std::max(most, uv[direction]);
+            }
+            if (points.empty() || least < low + margin || most > high - margin) return {};
+            ranges.emplace_back(least, most);
+        }
+        std::sort(ranges.begin(), ranges.end());
+        std::vector<double> splits;
+        for (size_t k = 1; k < ranges.size(); ++k) {
+            if (!(ranges[k].first > ranges[k - 1].second + margin)) return {};
+            splits.push_back(0.5 * (ranges[k - 1].second + ranges[k].first));
+        }
+        HevKrRefPtr<KrxNurbsDiPar> rest = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*surface));
+        if (direction == 1) rest->SwapUV();
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> parts;
+        for (double at : splits) {
+            KrxNurbsDiPar* before = nullptr;
+            if (!rest->Split(at, true, 0, &before) || before == nullptr) return {};
+            parts.push_back(HevKrRefPtr<KrxNurbsDiPar>::Adopt(before));
+        }
+        parts.push_back(rest);
+        std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
+        for (auto& part : parts) {
+            if (direction == 1) part->SwapUV();
+            HevKrRefPtr<HevKrTopBody> piece = factory->CreateBodyFromSurface(config, part, 1);
+            if (!piece) return {};
+            pieces.push_back(piece);
+        }
+        return pieces;
     }
     return {};
 }
@@ -676,7 +747,8 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
                 // A closed face is cut in its halves by two chains or more;
                 // one open chain alone does not cut it in two.
                 std::vector<HevKrRefPtr<HevKrTopBody>> halves;
-                if (chains.size() > 1) halves = ClosedFaceInHalves(whole, config, tolerance);
+                if (chains.size() > 1) halves = ClosedFaceBetweenChains(whole, samples, config, tolerance);
+                if (chains.size() > 1 && halves.empty()) halves = ClosedFaceInHalves(whole, config, tolerance);
                 if (halves.empty()) halves.push_back(whole);
                 for (const auto& piece : halves) {
                     if (!through(piece, samples[c])) {
@@ -1534,10 +1606,14 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
         // Contacts in separate chains (fillets that do not meet) are cut
         // along together: no one of them alone bounds what the support
         // keeps.
-        if (curve->GetNumberOfWires() > 1) {
+        // One chain beside points where a corner patch only touches the
+        // support is cut along as one wire.
+        const double chainTolerance = std::max(assembleTolerance, std::max(approxTolerance, trimTolerance));
+        const std::vector<HevKrRefPtr<HevKrTopBody>> chains =
+            curve->GetNumberOfWires() > 1 ? WireChains(curve, config.Get(), journal.Get(), chainTolerance)
+                                          : std::vector<HevKrRefPtr<HevKrTopBody>>();
+        if (curve->GetNumberOfWires() > 1 && chains.size() != 1) {
             const double tolerance = std::max(approxTolerance, trimTolerance);
-            const std::vector<HevKrRefPtr<HevKrTopBody>> chains =
-                WireChains(curve, config.Get(), journal.Get(), std::max(assembleTolerance, tolerance));
             const HevKrRefPtr<HevKrTopObject> result = CutAlongChains(
                 body, chains, HevKrRefPtr<HevKrTopBody>(otherSupport), journal.Get(), config.Get(), approxTolerance,
                 trimTolerance);

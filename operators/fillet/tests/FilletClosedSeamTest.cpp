@@ -513,6 +513,65 @@ TEST_F(FilletClosedSeam, APipeThroughAPlaneWithItsSeamOnOrBesideAContact) {
     }
 }
 
+// The pipe through the plane at other heights h (the plane one face or two
+// joined along y = 0), with the seam turned so that both contacts lie in one
+// half of the pipe, beside the seam or across from it: the ball's centre runs
+// h + 2 above the axis at 12 from it, alpha = acos((h + 2) / 12), the plane's
+// contacts at y = +-c with c = sqrt(144 - (h + 2)^2). Each run gives the
+// closed form or answers false with a message, supports unchanged.
+TEST_F(FilletClosedSeam, APipeThroughAPlaneAtAnyHeightGetsTheClosedFormWithBothContactsInOneHalf) {
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+    const Distance offPipe = [](const gp_Pnt& p) { return std::hypot(p.Y(), p.Z()) - 10.0; };
+    const Angle none = [](const gp_Pnt&) { return 0.0; };
+    for (const double h : {-3.0, 3.0, 6.5}) {
+        for (const bool split : {false, true}) {
+            const double o1[3] = {-30, -30, h}, o2[3] = {-30, 0, h};
+            const Holder plane(split ? fillet_pairs::JoinedFaces({fillet_test::MakePlane(o1, ux, uy, 0, 60, 0, 30),
+                                                                  fillet_test::MakePlane(o2, ux, uy, 0, 60, 0, 30)})
+                                     : Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(o1, ux, uy, 0, 60, 0, 60))));
+            ASSERT_TRUE(plane);
+            const double alpha = std::acos((h + 2.0) / 12.0), c = std::sqrt(144.0 - (h + 2.0) * (h + 2.0));
+            const double planeArea = 2.0 * 60.0 * (30.0 - c), pipeArea = 2.0 * alpha * 10.0 * 60.0;
+            const double filletArea = 2.0 * (2.0 * alpha * 60.0);
+            const double freeBoundary =
+                2.0 * (60.0 + 2.0 * (30.0 - c)) + 4.0 * 2.0 * alpha + 2.0 * 10.0 * 2.0 * alpha;
+            const Distance offPlane = [h](const gp_Pnt& p) { return p.Z() - h; };
+            const double degrees = alpha * 180.0 / M_PI;
+            // Seams beside the contacts on the far side, below the plane and
+            // half way between the contact and the plane's line on the pipe.
+            for (const double seam : {degrees + 15.0, degrees + 45.0, 180.0 + 20.0, 360.0 - degrees - 30.0}) {
+                char name[96];
+                std::snprintf(name, sizeof(name), "plane at %.1f%s, seam at %.1f degrees", h, split ? " (two faces)" : "",
+                              seam);
+                SCOPED_TRACE(name);
+                const double turn = seam * M_PI / 180.0;
+                const Krx3DVector first(0, std::sin(turn), std::cos(turn)), second(0, -std::cos(turn), std::sin(turn));
+                const Holder pipe(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+                    Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), first, second, 10.0, -30.0, 30.0)));
+                const SeamFigures planeBefore = SeamFiguresOf(plane, offPlane, offPipe, none);
+                const SeamFigures pipeBefore = SeamFiguresOf(pipe, offPlane, offPipe, none);
+                const SeamRun run = SeamRunAsTheFeature(
+                    plane, pipe, SeamSideOf(plane, Krx3DPoint(0, 20, h), Krx3DVector(0, 0, 1)),
+                    SeamSideOf(pipe, Krx3DPoint(0, 0, 10), Krx3DVector(0, 0, 1)), 2.0, 1);
+                const SeamFigures f = SeamFiguresOf(run.op->filletResult, offPlane, offPipe, none);
+                SeamPrint(name, run, f);
+                if (!run.ran) {
+                    SeamExpectRefused(run, plane, pipe);
+                    EXPECT_NEAR(SeamFiguresOf(plane, offPlane, offPipe, none).first, planeBefore.first, 1e-9);
+                    EXPECT_NEAR(SeamFiguresOf(pipe, offPlane, offPipe, none).second, pipeBefore.second, 1e-9);
+                    continue;
+                }
+                EXPECT_TRUE(SeamWhole(run, f));
+                if (!SeamWhole(run, f)) continue;
+                EXPECT_NEAR(f.first, planeArea, 0.001 * planeArea);
+                EXPECT_NEAR(f.second, pipeArea, 0.001 * pipeArea);
+                EXPECT_NEAR(f.fillet, filletArea, 0.002 * filletArea);
+                EXPECT_NEAR(f.freeBoundary, freeBoundary, 0.01);
+            }
+        }
+    }
+}
+
 namespace {
 
 // A pipe as the host makes it: one face ruled between the plane's circle
