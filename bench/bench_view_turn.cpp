@@ -27,6 +27,11 @@
 // median 1,071-1,103 -> 208-217 ms, largest 1,121-1,261 -> 229-242 ms. Of a
 // turning frame the record is 9 ms shaded and 5 ms wireframe ("turn rec");
 // the rest is llvmpipe drawing the segments and triangles, and the read-back.
+// With the wireframe drawing the silhouettes of curved faces as well (traced
+// again from each new camera on grids sampled once per object; two runs
+// each, pinned to one core, 599 x 449, alternating with the build before):
+// shaded median 65.0-65.6 -> 62.9-64.7 ms (unchanged); wireframe median
+// 160-167 -> 175-180 ms, its turning record 2.5-2.7 -> 6.3-9.9 ms.
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -303,21 +303,6 @@ void HevKrDisplayRHNImpl::DisplayObjectInCustomMode(CRhinoDisplayPipeline& pipel
     DisplayObjectInCustomMode(&object, m_pDisplayAttrs, &pipeline, m_shadedCustomMode);
 }
 
-void HevKrDisplayRHNImpl::WriteWireDensity(const CRhinoObject& object, int density) {
-    if (object.Attributes().m_wire_density == density) {
-        return;
-    }
-    CRhinoDoc* doc = object.Document();
-    // Never inside an undo record: a frame is no step the user can take back.
-    // While one is open the write waits for a later frame.
-    if (doc == nullptr || doc->UndoRecordingIsActive()) {
-        return;
-    }
-    ON_3dmObjectAttributes attributes = object.Attributes();
-    attributes.m_wire_density = density;
-    doc->ModifyObjectAttributes(CRhinoObjRef(&object), attributes, true);
-}
-
 void HevKrDisplayRHNImpl::DisplayObjectInCustomMode(const CRhinoObject* object, CDisplayPipelineAttributes* attrs,
                                                     CRhinoDisplayPipeline* pipeline, bool shaded) {
     if (object == nullptr || attrs == nullptr) {
@@ -412,7 +397,9 @@ void HevKrDisplayRHNImpl::DisplayObjectInCustomMode(const CRhinoObject* object, 
             attrs->m_IsoUThickness = w;
             attrs->m_IsoVThickness = w;
             attrs->m_IsoWThickness = w;
-            WriteWireDensity(*object, attrs->m_bShowIsocurves && w > 0 ? 1 : -1);
+            // The isocurve switch and thickness above decide whether this
+            // mode shows isocurves; the object's own wire density is left as
+            // it is: other modes draw with it, and drawing changes no object.
             const int faceCount = brep->FaceCount();
             if (s.individualColors && faceCount > 1) {
                 attrs->m_EdgeColor = joinsColor;

@@ -197,10 +197,6 @@ public:
     // shaded flag is the conduit's. Nothing without object or attributes.
     void DisplayObjectInCustomMode(const CRhinoObject* object, CDisplayPipelineAttributes* attrs,
                                    CRhinoDisplayPipeline* pipeline, bool shaded);
-    // The object's wire density through its document: only when it differs,
-    // and never while an undo record is open (a later frame writes it).
-    static void WriteWireDensity(const CRhinoObject& object, int density);
-
     // State.
     HevKrDisplayRHNSettings m_settings;
     int m_ghostMode = 2;

@@ -412,8 +412,10 @@ void HevKrViewControllerImpl::ApplySurfaces(bool on, const Context& context) {
     }
 }
 
+// The surface-edge and isoline switches belong to the system's own display
+// modes: the host's modes keep their own settings.
 void HevKrViewControllerImpl::ApplySurfaceEdges(bool on, const Context& context) {
-    if (context.desc != nullptr) {
+    if (context.System() && context.desc != nullptr) {
         context.desc->m_pAttrs->m_bShowSurfaceEdges = on;
         CRhinoDisplayAttrsMgr::UpdateAttributes(*context.desc);
     }
@@ -422,7 +424,7 @@ void HevKrViewControllerImpl::ApplySurfaceEdges(bool on, const Context& context)
 }
 
 void HevKrViewControllerImpl::ApplySurfaceIsolines(bool on, const Context& context) {
-    if (context.desc != nullptr) {
+    if (context.System() && context.desc != nullptr) {
         context.desc->m_pAttrs->m_bShowIsocurves = on;
         CRhinoDisplayAttrsMgr::UpdateAttributes(*context.desc);
     }

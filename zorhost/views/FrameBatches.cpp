@@ -320,6 +320,11 @@ bool PlanBlocks(const std::vector<zh::DrawCall>& calls, bool clip_planes, zh::Ob
                 elided = elided || c.flag;
             }
         }
+        // Calls of an object drawn apart from its object call (its
+        // silhouettes, which follow the camera): drawn in the frame, neither
+        // kept nor learnt.
+        const bool apart = object != nullptr && object_calls == 0;
+        if (apart) keepable = false;
         if (elided) {
             // The object's calls were left out: its span must be that call
             // alone, drawn as when the memo learnt it.
@@ -345,7 +350,7 @@ bool PlanBlocks(const std::vector<zh::DrawCall>& calls, bool clip_planes, zh::Ob
                 }
             }
             span_key = span.Value();
-            if (memo && object) {
+            if (memo && object && !apart) {
                 // One drawing of the object, signed and keepable: the next
                 // frame may leave its calls out.
                 if (keepable && object_calls == 1 && calls[i].kind == zh::DrawCall::object && calls[i].signature != 0)

@@ -1,6 +1,6 @@
 // The object display of the custom display modes: attribute restyling, the
-// construction drawn for objects in focus, and the wire density written
-// through the document.
+// construction drawn for objects in focus, and the objects' attributes left
+// as they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "model/document/HevKrDisplayManagerAttributes.h"
 #include "model/document/HevKrObjectStatus.h"
 #include "platform/host/display/rhinoSdkDisplayAttributes.h"
+#include "platform/host/display/rhinoSdkDisplayAttrsMgr.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
@@ -307,44 +308,69 @@ TEST_F(CustomModeDisplay, CurvatureCombOfACurveInFocus) {
     EXPECT_EQ(teeth, 41);
 }
 
-TEST_F(CustomModeDisplay, WireDensityIsWrittenOnceOutsideAnyUndoRecord) {
+// Drawing is no edit: in every display mode, with the isocurves of the mode
+// on or off, frames and direct calls leave every object's attributes (its
+// wire density above all, which other modes draw with) as they were, the
+// document unmodified and the undo list as it was.
+TEST_F(CustomModeDisplay, DrawingLeavesEveryObjectsAttributesUnchanged) {
     HevKrDisplayRHNImpl conduit(true);
     conduit.m_settings.surfaces = true;
-    OrvaneTestBreps::Twins patch = OrvaneTestBreps::Build(Patch(1, 1));
-    CRhinoObject* object = doc->AddBrepObject(*patch.brep);
-    ASSERT_EQ(object->Attributes().m_wire_density, 1);
-    ASSERT_FALSE(doc->UndoRecordingIsActive());
-    // Attributes without isocurves (as the custom modes have them): -1,
-    // through the document, in no undo step; the next frame writes nothing
-    // and nothing asks for a redraw.
-    const int undoBefore = doc->UndoRecordCount();
-    zh::App::ClearRedrawRequests();
-    CDisplayPipelineAttributes hidden;
-    hidden.m_bShowIsocurves = false;
-    Display(conduit, object, hidden);
-    EXPECT_EQ(object->Attributes().m_wire_density, -1);
-    EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(doc->UndoRecordCount(), undoBefore);
+    conduit.m_settings.curves = true;
+    std::vector<CRhinoObject*> objects;
+    OrvaneTestBreps::Twins bilinear = OrvaneTestBreps::Build(Patch(1, 1));
+    OrvaneTestBreps::Twins cubic = OrvaneTestBreps::Build(Patch(3, 3));
+    OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
+    // Densities a user may have set: the default, none, several, zero.
+    for (const int density : {1, -1, 4, 0}) {
+        for (const ON_Brep* brep : {bilinear.brep.get(), cubic.brep.get(), box.brep.get()}) {
+            ON_3dmObjectAttributes oa;
+            oa.m_wire_density = density;
+            objects.push_back(doc->AddBrepObject(*brep, &oa));
+            ASSERT_NE(objects.back(), nullptr);
+        }
+    }
+    objects.push_back(doc->AddCurveObject(CubicWithSpans(3)));
+    objects[1]->Select(true);
+    std::vector<ON_3dmObjectAttributes> before;
+    for (const CRhinoObject* object : objects) {
+        before.push_back(object->Attributes());
+    }
     doc->SetModifiedFlag(false);
-    CDisplayPipelineAttributes again;
-    again.m_bShowIsocurves = false;
-    Display(conduit, object, again);
-    EXPECT_EQ(object->Attributes().m_wire_density, -1);
-    EXPECT_FALSE(doc->IsModified());
-    EXPECT_TRUE(zh::App::RedrawRequests().empty());
-
-    // While a record is open nothing is written, and the record stays
-    // without changes.
-    CDisplayPipelineAttributes attrs;
-    attrs.m_bShowIsocurves = true;
-    const unsigned int record = doc->BeginUndoRecordEx(u"step");
-    conduit.DisplayObjectInCustomMode(object, &attrs, nullptr, false);
-    EXPECT_EQ(object->Attributes().m_wire_density, -1);
-    doc->EndUndoRecord(record);
-    EXPECT_EQ(doc->UndoRecordCount(), undoBefore);
-    // Without a pipeline the attributes still change.
-    conduit.DisplayObjectInCustomMode(object, &attrs, nullptr, false);
-    EXPECT_EQ(object->Attributes().m_wire_density, 1);
+    const int undoBefore = doc->UndoRecordCount();
+    HevKrDisplayManagerAttributes::GetInstance().SetUpDisplayModes();
+    const struct {
+        const char* name;
+        ON_UUID mode;
+    } modes[] = {{"system wireframe", HevKrDisplayManagerAttributes::GetWireframeModeId()},
+                 {"system shaded", HevKrDisplayManagerAttributes::GetShadedModeId()},
+                 {"host wireframe", CRhinoDisplayAttrsMgr::WireframeModeId()},
+                 {"host shaded", CRhinoDisplayAttrsMgr::ShadedModeId()}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.name);
+        view->ActiveViewport().SetDisplayModeId(m.mode);
+        zh::App::ClearRedrawRequests();
+        for (int frame = 0; frame < 2; ++frame) {
+            Frame();
+        }
+        for (const bool isocurves : {true, false}) {
+            for (const int thickness : {1, 0}) {
+                for (CRhinoObject* object : objects) {
+                    CDisplayPipelineAttributes attrs;
+                    attrs.m_bShowIsocurves = isocurves;
+                    attrs.m_nEdgeThickness = attrs.m_nJoinEdgeThickness = thickness;
+                    Display(conduit, object, attrs);
+                    CDisplayPipelineAttributes alone = attrs;
+                    conduit.DisplayObjectInCustomMode(object, &alone, nullptr, false);
+                }
+            }
+        }
+        for (size_t k = 0; k < objects.size(); ++k) {
+            EXPECT_TRUE(objects[k]->Attributes() == before[k]) << "object " << k;
+        }
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(doc->UndoRecordCount(), undoBefore);
+        EXPECT_TRUE(zh::App::RedrawRequests().empty());
+    }
 }
 
 TEST_F(CustomModeDisplay, ShadedMaterialFromTheObjectOrTheShadingColour) {

@@ -210,6 +210,56 @@ TEST_F(ViewControllerTest, WireframeSurfacesBringTheirEdgesAndControlPointsBring
     EXPECT_TRUE(Value(controller, u"Surfaces")->GetBool());
 }
 
+// The surface-edge and isoline switches are the system's own modes'
+// settings: in the host's standard modes, whatever the switches say, a view
+// event or applying every switch leaves the mode's edges and isocurves as the
+// host has them (its wireframe shows isocurves); in the system's wireframe
+// mode the switches still set them.
+TEST_F(ViewControllerTest, EdgeAndIsolineSwitchesLeaveTheHostsOwnModesAsTheyAre) {
+    struct Switches {
+        bool edges, isolines;
+    };
+    const Switches table[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const bool shaded : {false, true}) {
+        for (const Switches& k : table) {
+            SCOPED_TRACE(testing::Message() << (shaded ? "host shaded" : "host wireframe") << ", edges " << k.edges
+                                            << ", isolines " << k.isolines);
+            HevKrDisplayManagerAttributes::GetInstance().SetUpDisplayModes();
+            const ON_UUID id = shaded ? CRhinoDisplayAttrsMgr::ShadedModeId() : CRhinoDisplayAttrsMgr::WireframeModeId();
+            const CDisplayPipelineAttributes& attrs = *CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(id)->m_pAttrs;
+            const bool edgesBefore = attrs.m_bShowSurfaceEdges, isosBefore = attrs.m_bShowIsocurves;
+            EXPECT_EQ(isosBefore, !shaded);
+            RhinoApp().ActiveView()->ActiveViewport().SetDisplayModeId(id);
+            HevKrViewController controller;
+            HevKrViewControllerImpl& impl = *controller.GetImpl();
+            HevKrEventSender sender;
+            HevKrEndOpenDocumentEvent open;
+            impl.OnEndOpenDocument(open, sender, 0);
+            Value(controller, u"SurfacesEdges")->SetBool(k.edges);
+            Value(controller, u"SurfacesIsolines")->SetBool(k.isolines);
+            HevKrViewEventImpl change;
+            change.SetDisplayModeChanged();
+            impl.OnViewEvent(change, sender, 0);
+            impl.ApplySwitches(true);
+            EXPECT_EQ(attrs.m_bShowSurfaceEdges, edgesBefore);
+            EXPECT_EQ(attrs.m_bShowIsocurves, isosBefore);
+
+            // The system's wireframe takes them (with neither, it shows its
+            // surfaces by their edges).
+            ShowMode(1);
+            impl.OnViewEvent(change, sender, 0);
+            Value(controller, u"SurfacesEdges")->SetBool(k.edges);
+            Value(controller, u"SurfacesIsolines")->SetBool(k.isolines);
+            impl.ApplySwitches(true);
+            const CDisplayPipelineAttributes& own =
+                *CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(HevKrDisplayManagerAttributes::GetWireframeModeId())->m_pAttrs;
+            EXPECT_EQ(own.m_bShowSurfaceEdges, k.edges || !k.isolines);
+            EXPECT_EQ(own.m_bShowIsocurves, k.isolines);
+            EXPECT_EQ(attrs.m_bShowIsocurves, isosBefore);
+        }
+    }
+}
+
 TEST_F(ViewControllerTest, OpeningResetsTheShownKindsAndShowCurvesSwitchesOn) {
     ShowMode(2);
     HevKrViewController controller;

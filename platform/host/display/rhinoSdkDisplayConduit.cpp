@@ -129,6 +129,7 @@ ON_BoundingBox DrawViewFrame(const CRhinoView& view, CRhinoDisplayPipeline& pipe
             zh::SetPipelineDisplayAttrs(pipeline, &frame_attrs);
         }
         pipeline.SetDepthMode(0);
+        zh::DrawFrameSilhouettes(pipeline);
     }
     RunChannel(pipeline, CRhinoDisplayConduit::SC_POSTDRAWOBJECTS, frame, &frame_attrs);
     RunChannel(pipeline, CRhinoDisplayConduit::SC_DRAWOVERLAY, frame, &frame_attrs);

@@ -26,6 +26,7 @@
 class CRhinoCacheHandle;
 class CRhinoDib;
 class CRhinoObject;
+class ON_Brep;
 class ON_Mesh;
 class CRhinoViewport;
 class ON_Curve;
@@ -139,9 +140,17 @@ void TakeDrawCalls(CRhinoDisplayPipeline& pipeline, std::vector<DrawCall>& into)
 // Makes room for calls more calls at once (a frame as long as the last one
 // then records without moving its calls as the list grows).
 void ReserveDrawCalls(CRhinoDisplayPipeline& pipeline, size_t calls);
-// How many times a brep's edges or its isocurves were sampled in this
-// process: once per object, density and geometry, kept for the frames after.
+// How many times a brep's edges, its isocurves or the grid its silhouettes
+// are found on were sampled in this process: once per object, density and
+// geometry, kept for the frames after.
 long BrepCurveSamplings();
+// How many times the silhouettes of a brep were traced from a camera: once
+// per object, geometry and camera (the last few cameras of each object kept).
+long BrepSilhouetteTracings();
+// Records the silhouettes the frame's objects left to be drawn after them
+// (DrawFrameObject): they follow the camera, so they stay out of the objects'
+// own calls, which a view keeps from frame to frame while it turns.
+void DrawFrameSilhouettes(CRhinoDisplayPipeline& pipeline);
 // Lays out the texts of the recorded frame (zh_text_layout.h).
 void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline);
 // The channel the frame runner is in (set by zh::DrawViewFrame).
@@ -189,12 +198,18 @@ public:
     // points in the object colour with the curve thickness; points; meshes
     // as wires in the wire colour (and shaded when the attributes shade);
     // breps as their edges (when shown) and their isocurves (when shown,
-    // at the object's wire density per span, clipped to the trimmed face)
+    // at the object's wire density per span, clipped to the trimmed face;
+    // none over the analysis meshes of an object in an analysis mode)
     // in the edge and isocurve colours (or the object colour, by the colour
     // usage), after its meshes shaded with the attributes' material: the
     // analysis meshes when it is in a registered visual analysis mode, else
-    // the render meshes when the attributes shade. The calls carry the
-    // object.
+    // the render meshes when the attributes shade. Unshaded, where the
+    // attributes show isocurves, a brep also shows the silhouettes of its
+    // curved faces from the view's camera (the curves where a face's normal
+    // is perpendicular to the ray from the camera point, or to the camera
+    // direction in a parallel view; clipped to the trimmed face) as
+    // polylines in the edge colour and thickness; the frame draws them after
+    // every object (DrawFrameSilhouettes). The calls carry the object.
     void DrawObject(const CRhinoObject* object);
     void DrawObject(const CRhinoObject* object, const CDisplayPipelineAttributes& attrs);
 
@@ -265,7 +280,12 @@ private:
     friend void zh::SetPipelineChannel(CRhinoDisplayPipeline&, unsigned int);
     friend void zh::SetPipelineSupportsShading(CRhinoDisplayPipeline&, bool);
     friend void zh::SetPipelineDisplayAttrs(CRhinoDisplayPipeline&, CDisplayPipelineAttributes*);
+    friend void zh::DrawFrameSilhouettes(CRhinoDisplayPipeline&);
     zh::DrawCall& Record(zh::DrawCall::Kind kind);
+    // Whether the attributes show the silhouettes of breps; records them
+    // (into the deferred calls while a frame draws its objects).
+    static bool ShowsSilhouettes(const CDisplayPipelineAttributes& attrs);
+    void DrawSilhouettes(const CRhinoObject& object, const ON_Brep& brep, const CDisplayPipelineAttributes& attrs);
     // A polyline of kept float points (x, y, z each), as DrawPolyline records it.
     void RecordPolyline(const float* xyz, size_t count, const ON_Color& color, int thickness);
 
@@ -286,4 +306,7 @@ private:
     // with an equal one.
     std::shared_ptr<const CDisplayPipelineMaterial> m_last_material;
     const zh::ObjectSpanMemo* m_memo = nullptr;
+    // The frame's silhouettes, drawn after its objects (DrawFrameSilhouettes).
+    bool m_defer_silhouettes = false;
+    std::vector<zh::DrawCall> m_deferred;
 };
