@@ -239,8 +239,28 @@ void HevKrMatchingOperator::MeasureDeviations(double& distance, double& angle, d
 
 void HevKrMatchingOperator::GetDeviations(double& distance, double& angle, double& curvature, double& g3) {
     distance = angle = curvature = g3 = -1.0;
-    if (m_solver) {
-        m_solver->GetDeviations(ReferenceEdge.Get(), Result.Get(), distance, angle, curvature, g3);
+    if (!m_solver) {
+        return;
+    }
+    const bool same = m_measured.valid && Result && m_measured.result == Result.Get() &&
+                      m_measured.serial == Result->GetEditSerial() && m_measured.referenceEdge == ReferenceEdge.Get();
+    if (same) {
+        distance = m_measured.values[0];
+        angle = m_measured.values[1];
+        curvature = m_measured.values[2];
+        g3 = m_measured.values[3];
+        return;
+    }
+    m_solver->GetDeviations(ReferenceEdge.Get(), Result.Get(), distance, angle, curvature, g3);
+    m_measured.valid = static_cast<bool>(Result);
+    if (Result) {
+        m_measured.result = Result.Get();
+        m_measured.serial = Result->GetEditSerial();
+        m_measured.referenceEdge = ReferenceEdge.Get();
+        m_measured.values[0] = distance;
+        m_measured.values[1] = angle;
+        m_measured.values[2] = curvature;
+        m_measured.values[3] = g3;
     }
 }
 
@@ -372,6 +392,7 @@ HevKrRefPtr<KrxNurbsMonoForm> HevKrMatchingOperator::KeepCurve(double, HevKrBase
 }
 
 void HevKrMatchingOperator::SetUpSolver(HevKrTopObject* surfaceBody) {
+    m_measured.valid = false;
     // SetUp swaps the handles in: these copies come back holding the
     // solver's previous ones and release them here.
     HevKrRefPtr<HevKrTopObject> matchingEdge(MatchingEdge);

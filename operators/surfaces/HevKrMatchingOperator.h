@@ -180,6 +180,19 @@ protected:
 
     static constexpr double kBoundaryTolerance = 0.01;
 
+    // The last after-run measurement, for the result surface (at its edit
+    // serial) and reference edge it was taken on: the run's own tolerance
+    // test and the builder's GetDeviations afterwards measure once. Cleared
+    // by every solver set-up.
+    struct MeasuredResult {
+        bool valid = false;
+        const void* result = nullptr;
+        unsigned long serial = 0;
+        const void* referenceEdge = nullptr;
+        double values[4] = {-1.0, -1.0, -1.0, -1.0};
+    };
+    MeasuredResult m_measured;
+
     HevKrRefPtr<HevKrMatchingOperatorImpl> m_solver;
     HevKrRefPtr<HevKrConfig> m_config;
 };
