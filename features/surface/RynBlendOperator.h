@@ -177,6 +177,13 @@ public:
     // a side without support); the largest position and angle deviations
     // measured (with `internalCheck` also inside the result).
     void MeasureBlendContinuity(bool internalCheck, double& positionDeviation, double& angleDeviation);
+    // The same with the rail chains of the two sides (either may be null):
+    // a side with its chain has its gap and angle measured densely along
+    // the rail (rail points against the blend, the blend's edges along the
+    // rail against the rail; the normals of blend and support at the rail
+    // points), the curvature and third order by the connection checker.
+    void MeasureBlendContinuity(bool internalCheck, const HevKrTopObject* chain1, const HevKrTopObject* chain2,
+                                double& positionDeviation, double& angleDeviation);
 
     // ---- access ----
     // The topology blend operator (null before CreateTopOperator).

@@ -16,7 +16,9 @@
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrParArray.h"
 #include "operators/base/HevKrTopBlendOperator.h"
+#include "topology/HevKrCurve.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
 
 namespace {
 
@@ -24,6 +26,142 @@ constexpr const char* kBlendBuildMessages = "ZorBlendDlgWnd";
 
 // Half up to five decimal places, as the dialog shows the deviation.
 double BlendBuildRoundFive(double value) { return std::floor(value * 100000.0 + 0.5) / 100000.0; }
+
+// The largest value of f over the edge's curve: `count` even samples, then a
+// golden-section search between the neighbours of the largest.
+template <class F>
+double BlendBuildLargestAlong(const HevKrCurve& curve, int count, F f) {
+    const double t0 = curve.GetStartParameter(), t1 = curve.GetEndParameter();
+    if (!(t1 > t0)) {
+        return -1.0;
+    }
+    HevKrDoubleList P;
+    auto at = [&](double t) {
+        curve.EvaluatePoint(t, P);
+        return P.size() >= 3 ? f(Krx3DPoint(P[0], P[1], P[2])) : -1.0;
+    };
+    double best = -1.0;
+    int bestIndex = 0;
+    for (int i = 0; i < count; ++i) {
+        const double value = at(t0 + (t1 - t0) * i / (count - 1));
+        if (value > best) {
+            best = value;
+            bestIndex = i;
+        }
+    }
+    double a = t0 + (t1 - t0) * std::max(0, bestIndex - 1) / (count - 1);
+    double b = t0 + (t1 - t0) * std::min(count - 1, bestIndex + 1) / (count - 1);
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    double c = b - g * (b - a), d = a + g * (b - a);
+    double fc = at(c), fd = at(d);
+    for (int k = 0; k < 30; ++k) {
+        if (fc > fd) {
+            b = d;
+            d = c;
+            fd = fc;
+            c = b - g * (b - a);
+            fc = at(c);
+        } else {
+            a = c;
+            c = d;
+            fc = fd;
+            d = a + g * (b - a);
+            fd = at(d);
+        }
+    }
+    return std::max({best, fc, fd});
+}
+
+// The angle, as between lines, of two normals; -1 when either is null.
+double BlendBuildLineAngle(const Krx3DVector& a, const Krx3DVector& b) {
+    const double la = a.Length(), lb = b.Length();
+    if (!(la > 1e-12) || !(lb > 1e-12)) {
+        return -1.0;
+    }
+    const double c = std::min(1.0, std::fabs((a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (la * lb)));
+    return std::acos(c);
+}
+
+// The largest angle between the blend's and the support's normals at the
+// rail points (each body's normal at its foot of the point). -1 when
+// nothing could be measured.
+double BlendBuildRailAngle(const HevKrTopObject* chain, const HevKrTopObject* result, const HevKrTopObject* support) {
+    const auto* rail = dynamic_cast<const HevKrTopBody*>(chain);
+    const auto* blend = dynamic_cast<const HevKrTopBody*>(result);
+    const auto* base = dynamic_cast<const HevKrTopBody*>(support);
+    if (rail == nullptr || blend == nullptr || base == nullptr) {
+        return -1.0;
+    }
+    constexpr int kRailSamples = 201;
+    double largest = -1.0;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    rail->GetEdges(edges);
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+        HevKrRefPtr<HevKrCurve> curve;
+        edge->GetCurve(curve);
+        if (curve) {
+            largest = std::max(largest, BlendBuildLargestAlong(*curve, kRailSamples, [&](const Krx3DPoint& p) {
+                                   Krx3DPoint foot;
+                                   Krx3DVector n1, n2;
+                                   if (blend->ClosestPoint(p, &foot, &n1, 0.0) < 0.0 ||
+                                       base->ClosestPoint(p, &foot, &n2, 0.0) < 0.0) {
+                                       return -1.0;
+                                   }
+                                   return BlendBuildLineAngle(n1, n2);
+                               }));
+        }
+    }
+    return largest;
+}
+
+// The largest distance between a rail chain and the blend body, measured
+// on the inputs as given: every rail point against the body, and every edge
+// of the body that runs along the rail (its ends and middle within `near`
+// of it) against the chain. -1 when nothing could be measured.
+double BlendBuildRailGap(const HevKrTopObject* chain, const HevKrTopObject* result, double near) {
+    const auto* rail = dynamic_cast<const HevKrTopBody*>(chain);
+    const auto* blend = dynamic_cast<const HevKrTopBody*>(result);
+    if (rail == nullptr || blend == nullptr) {
+        return -1.0;
+    }
+    constexpr int kRailSamples = 401;
+    constexpr int kEdgeSamples = 201;
+    double gap = -1.0;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    rail->GetEdges(edges);
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+        HevKrRefPtr<HevKrCurve> curve;
+        edge->GetCurve(curve);
+        if (curve) {
+            gap = std::max(gap, BlendBuildLargestAlong(*curve, kRailSamples, [&](const Krx3DPoint& p) {
+                               return blend->ClosestPoint(p, nullptr, nullptr, 0.0);
+                           }));
+        }
+    }
+    edges.clear();
+    blend->GetEdges(edges);
+    for (const HevKrRefPtr<HevKrTopEdge>& edge : edges) {
+        HevKrRefPtr<HevKrCurve> curve;
+        edge->GetCurve(curve);
+        if (!curve) {
+            continue;
+        }
+        const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
+        bool along = true;
+        HevKrDoubleList P;
+        for (const double t : {t0, 0.5 * (t0 + t1), t1}) {
+            curve->EvaluatePoint(t, P);
+            along = along && P.size() >= 3 &&
+                    rail->ClosestPoint(Krx3DPoint(P[0], P[1], P[2]), nullptr, nullptr, 0.0) < near;
+        }
+        if (along) {
+            gap = std::max(gap, BlendBuildLargestAlong(*curve, kEdgeSamples, [&](const Krx3DPoint& p) {
+                               return rail->ClosestPoint(p, nullptr, nullptr, 0.0);
+                           }));
+        }
+    }
+    return gap;
+}
 
 // Reads the list by name (the list, its arrays and sub-lists).
 struct BlendBuildReader {
@@ -270,15 +408,20 @@ int RynBlendOperator::RunBuild(int mode, const HevKrRefPtr<HevKrTopObject>& chai
             int segments = 0, faces = 0, controlPoints = 0;
             top.GetResultQuality(deviation, angleDeviation, internalNormal, segments, faces, controlPoints, base1,
                                  base2, boundaryDeviation1, boundaryDeviation2, minimumRadius);
-            if (mode != 3 && curvatureCheck) {
+            // The continuity written back is the one the blend reaches,
+            // measured against its supports, whatever was asked; with the
+            // curvature check the joins inside the blend count too.
+            // The figure is the blend against its rails as given, densely:
+            // the approximation measured itself against its own rail curves.
+            {
                 double measuredPosition = 0.0;
                 double measuredAngle = 0.0;
-                MeasureBlendContinuity(true, measuredPosition, measuredAngle);
+                MeasureBlendContinuity(mode != 3 && curvatureCheck, chain1.Get(), chain2.Get(), measuredPosition,
+                                       measuredAngle);
                 deviation = std::max(deviation, measuredPosition);
-                angleDeviation = std::max(angleDeviation, measuredAngle);
-            } else {
-                list->SetInt(HevKrWString(u"CurrentEdge1Continuity"), continuity1);
-                list->SetInt(HevKrWString(u"CurrentEdge2Continuity"), continuity2);
+                if (curvatureCheck) {
+                    angleDeviation = std::max(angleDeviation, measuredAngle);
+                }
             }
             list->SetDouble(HevKrWString(u"ResultDeviation"),
                             BlendBuildRoundFive(std::max({deviation, boundaryDeviation1, boundaryDeviation2})));
@@ -367,6 +510,12 @@ int RynBlendOperator::RunBuild(int mode, const HevKrRefPtr<HevKrTopObject>& chai
 }
 
 void RynBlendOperator::MeasureBlendContinuity(bool internalCheck, double& positionDeviation, double& angleDeviation) {
+    MeasureBlendContinuity(internalCheck, nullptr, nullptr, positionDeviation, angleDeviation);
+}
+
+void RynBlendOperator::MeasureBlendContinuity(bool internalCheck, const HevKrTopObject* chain1,
+                                              const HevKrTopObject* chain2, double& positionDeviation,
+                                              double& angleDeviation) {
     positionDeviation = 0.0;
     angleDeviation = 0.0;
     HevKrParList* list = GetParameterList();
@@ -412,10 +561,27 @@ void RynBlendOperator::MeasureBlendContinuity(bool internalCheck, double& positi
             continue;
         }
         const int wanted = list->GetInt(HevKrWString(continuityNames[side]));
-        HevKrTopConnectChecker checker({result}, {supports[side]});
-        checker.SetLevels(true, wanted >= 1, wanted >= 2, wanted >= 3, false, false);
-        checker.Run();
-        checker.GetMaxima(gap, angle, curvatureAbsolute, curvatureRelative, g3);
+        const HevKrTopObject* chain = side == 0 ? chain1 : chain2;
+        const bool alongRail = chain != nullptr;
+        gap = angle = curvatureRelative = g3 = 0.0;
+        if (alongRail) {
+            const double near = std::max(10.0 * approxTolerance, 0.1);
+            gap = std::max(0.0, BlendBuildRailGap(chain, result.Get(), near));
+            if (wanted >= 1) {
+                angle = std::max(0.0, BlendBuildRailAngle(chain, result.Get(), supports[side].Get()));
+            }
+        }
+        if (!alongRail || wanted >= 2) {
+            HevKrTopConnectChecker checker({result}, {supports[side]});
+            checker.SetLevels(true, wanted >= 1, wanted >= 2, wanted >= 3, false, false);
+            checker.Run();
+            double checkerGap = 0.0, checkerAngle = 0.0;
+            checker.GetMaxima(checkerGap, checkerAngle, curvatureAbsolute, curvatureRelative, g3);
+            if (!alongRail) {
+                gap = checkerGap;
+                angle = checkerAngle;
+            }
+        }
         int reached = 2;
         if (gap > approxTolerance) {
             reached = -1;

@@ -26,6 +26,7 @@
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -299,6 +300,21 @@ void RynModelingCmdOperator::RunMatching(int index, bool inverse) {
         HevKrRefPtr<KrxNurbsDiPar> result;
         if (matcher->Run()) {
             result = matcher->GetResult();
+        } else if (matcher->IsOutsideTolerance()) {
+            // Not within its tolerances even refined along the side: the face
+            // keeps its shape and the designer is told how far it stayed.
+            double distance = -1.0, angle = -1.0, curvature = -1.0, g3 = -1.0;
+            matcher->GetDeviations(distance, angle, curvature, g3);
+            constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+            PostErrorMessageWithArguments(
+                "MatchingOutsideTolerance", "ZorModelingCmdDlgWnd",
+                {HevKrWString(HevKrString(std::max(distance, 0.0), "%.4g")),
+                 HevKrWString(HevKrString(kMatchRunDistance, "%.4g")),
+                 HevKrWString(HevKrString(std::max(angle, 0.0) * kDegrees, "%.3g")),
+                 HevKrWString(HevKrString(kMatchRunAngle * kDegrees, "%.3g")),
+                 HevKrWString(HevKrString(std::max(curvature, 0.0) * 100.0, "%.3g")),
+                 HevKrWString(HevKrString(kMatchRunCurvature * 100.0, "%.3g"))},
+                HevKrMessageError);
         }
         if (result) {
             HevKrRefPtr<HevKrTopFace> face = MatchFirstFace(matchedFace);

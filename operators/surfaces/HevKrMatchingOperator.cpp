@@ -239,8 +239,28 @@ void HevKrMatchingOperator::MeasureDeviations(double& distance, double& angle, d
 
 void HevKrMatchingOperator::GetDeviations(double& distance, double& angle, double& curvature, double& g3) {
     distance = angle = curvature = g3 = -1.0;
-    if (m_solver) {
-        m_solver->GetDeviations(ReferenceEdge.Get(), Result.Get(), distance, angle, curvature, g3);
+    if (!m_solver) {
+        return;
+    }
+    const bool same = m_measured.valid && Result && m_measured.result == Result.Get() &&
+                      m_measured.serial == Result->GetEditSerial() && m_measured.referenceEdge == ReferenceEdge.Get();
+    if (same) {
+        distance = m_measured.values[0];
+        angle = m_measured.values[1];
+        curvature = m_measured.values[2];
+        g3 = m_measured.values[3];
+        return;
+    }
+    m_solver->GetDeviations(ReferenceEdge.Get(), Result.Get(), distance, angle, curvature, g3);
+    m_measured.valid = static_cast<bool>(Result);
+    if (Result) {
+        m_measured.result = Result.Get();
+        m_measured.serial = Result->GetEditSerial();
+        m_measured.referenceEdge = ReferenceEdge.Get();
+        m_measured.values[0] = distance;
+        m_measured.values[1] = angle;
+        m_measured.values[2] = curvature;
+        m_measured.values[3] = g3;
     }
 }
 
@@ -251,8 +271,12 @@ bool HevKrMatchingOperator::HasDeviationWithinTolerance(double distanceTol, doub
     }
     double distance = -1.0, angle = -1.0, curvature = -1.0, g3 = -1.0;
     GetDeviations(distance, angle, curvature, g3);
-    return distance < distanceTol || (Continuity >= 1 && angle < angleTol) ||
-           (Continuity >= 2 && 100.0 * curvature < curvatureTol) || (Continuity >= 3 && 100.0 * g3 < g3Tol);
+    // Every check the continuity asks for must pass: one that passes never
+    // makes up for another that fails. A check without a figure (-1) fails.
+    const auto within = [](double value, double tolerance) { return value >= 0.0 && value < tolerance; };
+    return within(distance, distanceTol) && (Continuity < 1 || within(angle, angleTol)) &&
+           (Continuity < 2 || within(100.0 * curvature, curvatureTol)) &&
+           (Continuity < 3 || within(100.0 * g3, g3Tol));
 }
 
 HevKrRefPtr<KrxNurbsDiPar> HevKrMatchingOperator::GetResult() const { return Result; }
@@ -368,6 +392,7 @@ HevKrRefPtr<KrxNurbsMonoForm> HevKrMatchingOperator::KeepCurve(double, HevKrBase
 }
 
 void HevKrMatchingOperator::SetUpSolver(HevKrTopObject* surfaceBody) {
+    m_measured.valid = false;
     // SetUp swaps the handles in: these copies come back holding the
     // solver's previous ones and release them here.
     HevKrRefPtr<HevKrTopObject> matchingEdge(MatchingEdge);
@@ -435,15 +460,90 @@ bool HevKrMatchingOperator::SettingsAreSound() const {
     return true;
 }
 
+bool HevKrMatchingOperator120::ResultWithinTolerances() {
+    // The operator's curvature tolerance is relative, the test's in percent.
+    // The run is judged on position, tangent and curvature; the G3 figure
+    // (the angle between the curvature slopes) is reported, and tested by
+    // HasDeviationWithinTolerance, but refinement along the side does not
+    // move it, so it does not refuse a run.
+    constexpr double kNotJudged = std::numeric_limits<double>::max();
+    return Result && HasDeviationWithinTolerance(DistanceTolerance, AngleTolerance, 100.0 * CurvatureTolerance,
+                                                 kNotJudged);
+}
+
 bool HevKrMatchingOperator120::Run() {
-    const int passes = (ExactG1 < 1 && NumberOfIterations > 0) ? NumberOfIterations : 1;
+    OutsideTolerance = false;
     if (!m_solver || !SettingsAreSound()) {
         return false;
     }
+    bool result = RunPasses(SurfaceBody);
+    // Partial and dynamic matching deliberately leave the side off the
+    // reference where they fade out; the inside matching meets a curve on
+    // the reference, not its edge. Those are judged by their callers.
+    const bool judged = Inside == 0 && Edge1FadeCount <= 0 && Edge2FadeCount <= 0 && !DynamicMatching;
+    if (!result || !judged || ResultWithinTolerances()) {
+        return result;
+    }
+    // Outside the tolerances: the sections along the side are too few for
+    // the reference. Refine the surface along the matched side (a knot in
+    // the middle of every span, so the sampled sections double) and match
+    // again; the gap of such a fit falls with the square of the spacing.
     HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(SurfaceBody.Get());
+    HevKrRefPtr<KrxNurbsDiPar> surface = MatchOperatorFirstSurface(SurfaceBody.Get());
+    const int side = m_solver->MatchedSide;
+    const HevKrRefPtr<HevKrTopObject> givenBody = SurfaceBody, givenEdge = MatchingEdge;
+    HevKrRefPtr<KrxNurbsDiPar> best = Result;
+    double bestDistance = -1.0, unusedAngle, unusedCurvature, unusedG3;
+    GetDeviations(bestDistance, unusedAngle, unusedCurvature, unusedG3);
+    bool within = false;
+    if (factory && surface && side >= 0 && side <= 3) {
+        const int direction = (side == 0 || side == 3) ? 1 : 0;
+        auto refined = HevKrMakeRef<KrxNurbsDiPar>(*surface);
+        for (int step = 0; step < kMaxRefinements && !within; ++step) {
+            const KrxKnotVector knots = direction == 0 ? refined->GetKnotVectorU() : refined->GetKnotVectorV();
+            if (knots.GetNumberOfControlPoints() * 2 > kMaxRefinedControlPoints) {
+                break;
+            }
+            for (int k = knots.GetNumberOfKnots() - 2; k >= 0; --k) {
+                const double a = knots.GetKnot(k), b = knots.GetKnot(k + 1);
+                if (b - a > 1e-12) {
+                    refined->InsertKnot(0.5 * (a + b), 1, direction);
+                }
+            }
+            HevKrRefPtr<HevKrTopObject> body(factory->CreateBodyFromSurface(m_config.Get(), refined, 1));
+            HevKrRefPtr<KrxCurve> boundary(HevKrRefPtr<KrxNurbsMonoForm>::Adopt(refined->GetBoundaryCurve(side)));
+            HevKrRefPtr<HevKrTopObject> edge(factory->CreateBodyFromCurve(m_config.Get(), boundary, false));
+            if (!body || !edge) {
+                break;
+            }
+            SurfaceBody = body;
+            MatchingEdge = edge;
+            if (!RunPasses(body) || !Result) {
+                break;
+            }
+            within = ResultWithinTolerances();
+            double distance = -1.0;
+            GetDeviations(distance, unusedAngle, unusedCurvature, unusedG3);
+            if (within || (distance >= 0.0 && (bestDistance < 0.0 || distance < bestDistance))) {
+                best = Result;
+                bestDistance = distance;
+            }
+            refined = HevKrMakeRef<KrxNurbsDiPar>(*refined);
+        }
+    }
+    SurfaceBody = givenBody;
+    MatchingEdge = givenEdge;
+    Result = best;
+    OutsideTolerance = !within;
+    return within;
+}
+
+bool HevKrMatchingOperator120::RunPasses(const HevKrRefPtr<HevKrTopObject>& surfaceBody) {
+    const int passes = (ExactG1 < 1 && NumberOfIterations > 0) ? NumberOfIterations : 1;
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(surfaceBody.Get());
     bool result = false;
     for (int pass = 0; pass < passes; ++pass) {
-        HevKrRefPtr<HevKrTopObject> body = SurfaceBody;
+        HevKrRefPtr<HevKrTopObject> body = surfaceBody;
         if (pass > 0) {
             if (!Result || factory == nullptr) {
                 break;

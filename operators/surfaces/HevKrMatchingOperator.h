@@ -57,11 +57,11 @@ public:
     // The same after the run, on Result (curvature relative, not percent);
     // four -1 without a solver.
     virtual void GetDeviations(double& distance, double& angle, double& curvature, double& g3);
-    // Measures as GetDeviations; true when the distance is below distanceTol,
-    // or Continuity >= 1 and the angle below angleTol, or Continuity >= 2 and
-    // 100 x the curvature deviation below curvatureTol, or Continuity >= 3
-    // and 100 x the G3 deviation below g3Tol (all strict). False without a
-    // solver.
+    // Measures as GetDeviations; true only when every check the continuity
+    // asks for passes: the distance below distanceTol, and with Continuity
+    // >= 1 the angle below angleTol, >= 2 100 x the curvature deviation below
+    // curvatureTol, >= 3 100 x the G3 deviation below g3Tol (all strict; a
+    // check without a figure fails). False without a solver or result.
     virtual bool HasDeviationWithinTolerance(double distanceTol, double angleTol, double curvatureTol,
                                              double g3Tol);
     // Result with a reference added (may be empty).
@@ -157,6 +157,11 @@ public:
     bool KeepPosition = false;
     bool KeepTangent = false;
     HevKrRefPtr<KrxNurbsDiPar> Result;
+    // Set by a run whose result stayed outside the operator's tolerances
+    // after refinement: Run answered false, Result holds the best surface
+    // found and GetDeviations its figures.
+    bool OutsideTolerance = false;
+    bool IsOutsideTolerance() const { return OutsideTolerance; }
     HevKrRefPtr<KrxNurbsDiPar> DynamicSurface;
     bool DynamicMatching = false;
     int DynamicMatchingMode = 1;
@@ -175,6 +180,19 @@ protected:
 
     static constexpr double kBoundaryTolerance = 0.01;
 
+    // The last after-run measurement, for the result surface (at its edit
+    // serial) and reference edge it was taken on: the run's own tolerance
+    // test and the builder's GetDeviations afterwards measure once. Cleared
+    // by every solver set-up.
+    struct MeasuredResult {
+        bool valid = false;
+        const void* result = nullptr;
+        unsigned long serial = 0;
+        const void* referenceEdge = nullptr;
+        double values[4] = {-1.0, -1.0, -1.0, -1.0};
+    };
+    MeasuredResult m_measured;
+
     HevKrRefPtr<HevKrMatchingOperatorImpl> m_solver;
     HevKrRefPtr<HevKrConfig> m_config;
 };
@@ -187,7 +205,9 @@ class HevKrMatchingOperator120 : public HevKrMatchingOperator {
 public:
     explicit HevKrMatchingOperator120(HevKrConfig* config) : HevKrMatchingOperator(config) {}
 
-    // The result of the last pass's Compute; Result holds the surface.
+    // The result of the last pass's Compute, refined along the matched side
+    // while it lies outside the tolerances; false (and OutsideTolerance)
+    // when the refined result still does. Result holds the surface.
     bool Run() override;
     void MeasureDeviations(double& distance, double& angle, double& curvature, double& g3, int index,
                            bool display) override;
@@ -196,6 +216,16 @@ public:
     virtual bool MatchCurvature();
 
 private:
+    // Refinement of a result outside its tolerances: at most this many
+    // doublings of the spans along the matched side, and no more control
+    // points along it than the second limit.
+    static constexpr int kMaxRefinements = 4;
+    static constexpr int kMaxRefinedControlPoints = 200;
+    // The passes of one run on the given surface body and matching edge.
+    bool RunPasses(const HevKrRefPtr<HevKrTopObject>& surfaceBody);
+    // Whether Result meets DistanceTolerance and, as Continuity asks, the
+    // angle and curvature tolerances.
+    bool ResultWithinTolerances();
     // Partial matching: the result blended back into the surface before
     // matching, fading in and out along the boundary by the fade counts.
     void ApplyPartialMatching();

@@ -154,13 +154,25 @@ protected:
     HevKrRefPtr<RynBlendOperator> MakeRecorded(HevKrRefPtr<BlendBuildRecorder>& recorder) {
         HevKrRefPtr<RynBlendOperator> op = MakeBlend();
         recorder = HevKrMakeRef<BlendBuildRecorder>();
-        recorder->body = HevKrRefPtr<HevKrTopObject>(blend_plates::Body(m_objects[0]));
+        recorder->body = HevKrRefPtr<HevKrTopObject>(blend_plates::Body(Bridge()));
         op->SetTopBlendOperator(HevKrRefPtr<HevKrTopBlendOperator>(recorder));
         return op;
     }
 
+    // The flat plate z = 0 between the plates' near edges (x in [0, kGap]):
+    // a stand-in result that runs exactly along both rails, tangent to
+    // Plate1 and at 30 degrees to Plate2.
+    const CRhinoObject* Bridge() {
+        if (m_bridge == nullptr) {
+            m_bridge = Doc()->AddBrepObject(blend_plates::Plate(
+                ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)), kGap, kWidth));
+        }
+        return m_bridge;
+    }
+
     ON_Brep m_plate1;
     ON_Brep m_plate2;
+    const CRhinoObject* m_bridge = nullptr;
     const CRhinoObject* m_objects[2] = {nullptr, nullptr};
     int m_edges[2] = {-1, -1};
     int m_previousCreation = 2;
@@ -434,10 +446,11 @@ TEST_F(BlendBuildTest, TheStatisticsAreWrittenBack) {
         EXPECT_DOUBLE_EQ(list->GetDouble(HevKrWString(u"ResultMinimumRadius")), 4.5);
         // The orientation the operator settled on is kept for the next build.
         EXPECT_EQ(list->GetInt(HevKrWString(u"GlobalResultOrientation")), -1);
-        // Without the curvature check the current continuities repeat the
-        // asked ones.
+        // The current continuities are measured, also without the curvature
+        // check: the stand-in result is tangent to Plate1 and meets Plate2
+        // at 30 degrees, though G1 was asked on both sides.
         EXPECT_EQ(list->GetInt(HevKrWString(u"CurrentEdge1Continuity")), 1);
-        EXPECT_EQ(list->GetInt(HevKrWString(u"CurrentEdge2Continuity")), 1);
+        EXPECT_EQ(list->GetInt(HevKrWString(u"CurrentEdge2Continuity")), 0);
         // The changed marks are cleared after the write-back.
         EXPECT_FALSE(list->IsParameterChanged(HevKrWString(u"ResultDeviation")));
     }
@@ -693,9 +706,12 @@ TEST_F(BlendBuildTest, AMeasuredBuildGivesASideWithoutSupport0) {
         bool curvatureTools;
         int current2;
     } cases[] = {
-        {"measured", 0, true, 0},
-        {"not measured in an update", 3, true, 2},
-        {"not measured without the curvature tools", 0, false, 2},
+        // The continuity written is always measured: a side without support
+        // reaches none, whatever was asked, in an update and without the
+        // curvature tools too.
+        {"with the curvature tools", 0, true, 0},
+        {"in an update", 3, true, 0},
+        {"without the curvature tools", 0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -139,8 +139,12 @@ TEST_F(MatchingOperatorContinuityTest, EveryContinuityMeetsTheReferenceAsMeasure
         if (continuity >= 3) {
             EXPECT_GE(g, 0.0);  // the slope deviation is reported
         }
-        EXPECT_TRUE(op->HasDeviationWithinTolerance(op->DistanceTolerance, op->AngleTolerance,
-                                                    100.0 * op->CurvatureTolerance, 100.0 * op->G3Tolerance));
+        // Within only when every check asked for passes: position, tangent
+        // and curvature are met (above); at G3 the slope figure decides.
+        EXPECT_EQ(op->HasDeviationWithinTolerance(op->DistanceTolerance, op->AngleTolerance,
+                                                  100.0 * op->CurvatureTolerance, 100.0 * op->G3Tolerance),
+                  continuity < 3 || g < op->G3Tolerance)
+            << continuity;
         // The input stays as it was.
         std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
         dynamic_cast<HevKrTopBody*>(body.Get())->GetSurfaces(surfaces);

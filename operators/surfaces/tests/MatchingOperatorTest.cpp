@@ -150,6 +150,9 @@ struct MatchOpSetup {
         solver = HevKrMakeRef<MatchOpRecordingSolver>();
         op = HevKrMakeRef<MatchOpOperator>();
         op->Install(solver.Get());
+        // Tolerances the recorded after-run figures meet, so that a run is
+        // one matching and not a refinement.
+        op->SetTolerances(1.0, 0.1, 1.0, 1.0);
         op->SetInput(edge.Get(), body.Get(), reference.Get(), nullptr);
     }
 };
@@ -321,11 +324,14 @@ TEST_F(MatchingOperatorTest, TheToleranceTestLooksOnlyAtWhatTheContinuityReaches
     const Case cases[] = {
         {0, {0.4, 1.0, 1.0, 1.0}, false},  // G0: the distance only
         {0, {0.6, 0.0, 0.0, 0.0}, true},
-        {1, {0.4, 0.02, 0.0, 0.0}, true},   // G1: the angle counts too
-        {1, {0.4, 0.01, 1.0, 1.0}, false},  // strictly below
-        {2, {0.4, 0.0, 0.25, 0.0}, true},   // G2: 100 x 0.002 = 0.2 < 0.25
-        {2, {0.4, 0.0, 0.2, 1.0}, false},
-        {3, {0.4, 0.0, 0.0, 0.31}, true},   // G3: 100 x 0.003 = 0.3 < 0.31
+        {1, {0.6, 0.02, 0.0, 0.0}, true},   // G1: the angle counts too
+        {1, {0.4, 0.02, 1.0, 1.0}, false},  // a passing angle never makes up for the distance
+        {1, {0.6, 0.01, 1.0, 1.0}, false},  // strictly below
+        {2, {0.6, 0.02, 0.25, 0.0}, true},  // G2: 100 x 0.002 = 0.2 < 0.25
+        {2, {0.4, 0.0, 0.25, 1.0}, false},  // the curvature alone is not enough
+        {2, {0.6, 0.02, 0.2, 1.0}, false},
+        {3, {0.6, 0.02, 0.25, 0.31}, true},  // G3: 100 x 0.003 = 0.3 < 0.31
+        {3, {0.6, 0.02, 0.25, 0.3}, false},
     };
     for (const Case& c : cases) {
         MatchOpSetup s;
@@ -522,6 +528,7 @@ TEST_F(MatchingOperatorTest, TheCurvaturePassesOrderPassesAreBounded) {
         s.op->Continuity = 1;
         s.op->SetLongOrderMode(4);
         s.op->SetToleranceMode(0, c.addMax);
+        s.op->SetTolerances(0.001, 0.1, 1.0, 1.0);
         s.solver->after[0] = c.distance;
         ASSERT_TRUE(s.op->Run()) << c.addMax;
         EXPECT_EQ(s.solver->candidates, c.passes) << c.addMax;
@@ -585,6 +592,48 @@ TEST_F(MatchingOperatorTest, ARefusedRunKeepsThePreviousResult) {
     s.op->Continuity = 5;
     EXPECT_FALSE(s.op->Run());
     EXPECT_EQ(s.op->GetResult().Get(), first.Get());
+}
+
+// A result outside the tolerances is matched again on a surface refined
+// along the matched side, each time with the spans there halved, and the
+// run is refused when none of them gets within: the figures stay those of
+// the result, the inputs as given.
+TEST_F(MatchingOperatorTest, AResultOutsideTheTolerancesIsRefinedAlongTheSideThenRefused) {
+    MatchOpSetup s;
+    s.op->SetTolerances(0.4, 0.1, 1.0, 1.0);  // the recorded distance 0.5 stays outside
+    EXPECT_FALSE(s.op->Run());
+    EXPECT_TRUE(s.op->IsOutsideTolerance());
+    ASSERT_GE(s.solver->seenSurfaces.size(), 2u);
+    const int along = s.sheet->GetNumberOfControlPointsU(), across = s.sheet->GetNumberOfControlPointsV();
+    for (std::size_t k = 1; k < s.solver->seenSurfaces.size(); ++k) {
+        const KrxNurbsDiPar& seen = *s.solver->seenSurfaces[k];
+        const KrxNurbsDiPar& previous = *s.solver->seenSurfaces[k - 1];
+        // The side is U here: twice the spans along it, none across.
+        EXPECT_EQ(seen.GetNumberOfControlPointsU() - 3, 2 * (previous.GetNumberOfControlPointsU() - 3)) << k;
+        EXPECT_EQ(seen.GetNumberOfControlPointsV(), across) << k;
+        // Refinement keeps the shape.
+        for (double u : {0.0, 0.13, 0.5, 0.77, 1.0})
+            for (double v : {0.0, 0.4, 1.0}) {
+                double su, eu, sv, ev;
+                seen.GetDomain(su, eu, sv, ev);
+                const double uv[2] = {su + u * (eu - su), sv + v * (ev - sv)};
+                Krx3DPoint p, q;
+                seen.EvaluatePointTo(uv, p);
+                s.sheet->EvaluatePointTo(uv, q);
+                EXPECT_LT((p - q).Length(), 1e-9) << k;
+            }
+    }
+    EXPECT_GT(s.solver->seenSurfaces.back()->GetNumberOfControlPointsU(), along);
+    double d = -1, a = -1, c = -1, g = -1;
+    s.op->GetDeviations(d, a, c, g);
+    EXPECT_EQ(d, 0.5);
+    EXPECT_TRUE(s.op->GetResult());
+    EXPECT_EQ(s.op->SurfaceBody.Get(), s.body.Get());
+    EXPECT_EQ(s.op->MatchingEdge.Get(), s.edge.Get());
+    // A later run within its tolerances clears the refusal.
+    s.op->SetTolerances(1.0, 0.1, 1.0, 1.0);
+    EXPECT_TRUE(s.op->Run());
+    EXPECT_FALSE(s.op->IsOutsideTolerance());
 }
 
 }  // namespace
