@@ -200,9 +200,15 @@ TEST_P(RynBlendMeasuredFigureTest, TheFigureIsNeverBelowTheDenseMeasurement) {
         const double angle = RailAngle(twin, radii[side], heights[side], 201);
         const int reached = list->GetInt(HevKrWString(written[side]));
         EXPECT_LE(reached, c.continuity);
-        if (reached >= 0) EXPECT_LE(gap, 1.02 * tolerance);
-        if (reached >= 1) EXPECT_LE(angle, 1.02 * angleTolerance) << angle;
-        if (gap < 0.98 * tolerance && angle < 0.98 * angleTolerance) EXPECT_GE(reached, 1) << gap << " " << angle;
+        if (reached >= 0) {
+            EXPECT_LE(gap, 1.02 * tolerance);
+        }
+        if (reached >= 1) {
+            EXPECT_LE(angle, 1.02 * angleTolerance) << angle;
+        }
+        if (gap < 0.98 * tolerance && angle < 0.98 * angleTolerance) {
+            EXPECT_GE(reached, 1) << gap << " " << angle;
+        }
     }
 }
 

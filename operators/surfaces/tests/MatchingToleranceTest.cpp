@@ -221,8 +221,12 @@ TEST_P(MatchingToleranceTest, ATrueRunLiesWithinEveryToleranceAndAFalseOneSaysSo
         // Refused: said so, with figures that are not below the dense ones
         // where the dense ones are outside.
         EXPECT_TRUE(op->IsOutsideTolerance());
-        if (!distanceOk) EXPECT_GE(d, 0.9 * dense.distance);
-        if (!angleOk) EXPECT_GE(a, 0.9 * dense.angle);
+        if (!distanceOk) {
+            EXPECT_GE(d, 0.9 * dense.distance);
+        }
+        if (!angleOk) {
+            EXPECT_GE(a, 0.9 * dense.angle);
+        }
     }
     // Within tolerance means every check asked for passes; a check whose
     // dense figure lies within 5 % of its tolerance is not decisive here.
