@@ -2,8 +2,9 @@
 // (spawned, with the plug-in) plays a macro that imports a file with the
 // host's _Import and then takes a screenshot, so that the document, the
 // names and the first frame drawn after the import all count. Files of point
-// records ("ENT CQ") and of bicubic surface records ("ENT CP") from 1,000 to
-// 250,000 records; the peer is the same program playing a macro that only
+// records ("ENT CQ") from 1,000 to 250,000 records and of bicubic surface
+// records ("ENT CP") from 1,000 to 50,000 (the largest the reader takes);
+// the peer is the same program playing a macro that only
 // takes the screenshot. Per file: the import's time (the run less the empty
 // run), its peak resident memory above the empty run per byte of the file,
 // the growth of both per tenfold of records (linear: 10x), and the largest
@@ -13,9 +14,8 @@
 // no step above 1.5.
 //
 // Options: --kind=points|surfaces (default both), --max=N (leave out the
-// sizes above N records: 250,000 surface records make a file of 310 MB),
-// --sweep (points every 10,000 records from 100,000 to 250,000), --runs=N
-// (the best of N runs, default 1). Run it under xvfb-run -a so that the
+// sizes above N records), --sweep (points every 10,000 records from 100,000
+// to 250,000), --runs=N (the best of N runs, default 1). Run it under xvfb-run -a so that the
 // view draws with OpenGL as on a desktop; without a display it draws
 // offscreen.
 #include <sys/stat.h>
@@ -33,6 +33,9 @@
 namespace {
 
 constexpr int kSizes[] = {1000, 10000, 100000, 150000, 160000, 170000, 250000};
+// A surface record is about 1.3 kB: 50,000 of them stay below the reader's
+// bound on a file's size (kEdfMaxFileBytes), 250,000 would be refused.
+constexpr int kSurfaceSizes[] = {1000, 5000, 10000, 20000, 25000, 40000, 50000};
 
 void WritePoint(std::FILE* f, double x, double y, double z)
 {
@@ -169,6 +172,7 @@ int main(int argc, char** argv)
         const bool points = pass == 0;
         if ((points && !doPoints) || (!points && !doSurfaces)) continue;
         std::vector<int> sizes(std::begin(kSizes), std::end(kSizes));
+        if (!points) sizes.assign(std::begin(kSurfaceSizes), std::end(kSurfaceSizes));
         if (points && sweep) {
             sizes = {1000, 10000};
             for (int n = 100000; n <= 250000; n += 10000) sizes.push_back(n);
