@@ -84,6 +84,13 @@ ReferenceKey KeyOf(const HevKrRefPtr<HevKrFeatureInfo>& reference) {
 
 }  // namespace
 
+namespace {
+
+// Lists up to this many records keep their working tables for the next call.
+constexpr std::size_t kKeptScratchRecords = 1 << 16;
+
+}  // namespace
+
 bool HevKrCompactModifications(HevKrModificationList& list) {
     if (list.empty()) {
         return false;
@@ -135,6 +142,9 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
         for (std::size_t i = 0; i < n; ++i) {
             oldIds[i] = idOf(list[i].GetOld());
             newIds[i] = idOf(list[i].GetNew());
+        }
+        if (n > kKeptScratchRecords) {
+            std::vector<Slot>().swap(table);
         }
     }
     const std::size_t idCount = 2 * n;
@@ -248,5 +258,11 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
         }
     }
     list.resize(kept);
+    // The tables of a list as large as an import's are not kept for the
+    // next: at four slots a record they would stay held, tens of megabytes,
+    // long after the import.
+    if (n > kKeptScratchRecords) {
+        scratch = Scratch();
+    }
     return !list.empty();
 }

@@ -657,7 +657,8 @@ bool BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
         state.clipping = clipping && !clip_planes.empty();
         state.depth_test = depth_test;
         state.depth_write = depth_write;
-        const Placement mx(projections.empty() ? call.model_transform : projections.back() * call.model_transform);
+        const ON_Xform& model = call.model_transform;
+        const Placement mx(projections.empty() ? model : projections.back() * model);
         switch (call.kind) {
         case zh::DrawCall::push_projection:
             if (invertible) projections.push_back(clip_to_view * call.xform);

@@ -132,6 +132,22 @@ void ViewController::Sync(CRhinoView& view)
     }
 }
 
+size_t ViewController::ExpectedCalls(const CRhinoView& view) const
+{
+    // The calls of the last frame that no object made, and for each object
+    // the document holds now the calls an object made then (two, a point and
+    // its object call, before any object was drawn).
+    size_t objects = 0;
+    if (const CRhinoDoc* doc = view.GetDocument()) {
+        for (const CRhinoObject* o : doc->ObjectTable()) objects += o != nullptr && !o->IsDeleted() ? 1 : 0;
+    }
+    const size_t others = m_last_calls > m_last_object_calls ? m_last_calls - m_last_object_calls : 0;
+    const double perObject =
+        m_objects_last > 0 ? static_cast<double>(m_last_object_calls) / static_cast<double>(m_objects_last) : 2.0;
+    const size_t expected = others + static_cast<size_t>(perObject * static_cast<double>(objects));
+    return std::max(m_last_calls, expected) + expected / 16 + 16;
+}
+
 const FrameBatches& ViewController::Record(int screen_left, int screen_top, int width, int height,
                                            const std::function<bool(std::uint64_t)>& kept,
                                            const std::function<void(const FrameBatches&, const ObjectBlock&)>& built)
@@ -172,11 +188,13 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
     const auto record = [&] {
         CRhinoDisplayPipeline pipeline(viewport);
         elided = kept && !m_memo.empty();
-        zh::ReserveDrawCalls(pipeline, elided ? m_objects_last + 64 : m_last_calls + m_last_calls / 8 + 16);
+        const size_t reserved = elided ? m_objects_last + 64 : ExpectedCalls(*view);
+        zh::ReserveDrawCalls(pipeline, reserved);
         // The memo signs every object drawn; objects it already holds are left out.
         zh::SetPipelineObjectMemo(pipeline, kept ? &m_memo : nullptr);
         zh::DrawViewFrame(*view, pipeline);
         zh::TakeDrawCalls(pipeline, calls);
+        m_call_list = CallList{calls.size(), reserved, calls.capacity()};
     };
     record();
     ++m_frames;
@@ -211,6 +229,10 @@ const FrameBatches& ViewController::Record(int screen_left, int screen_top, int 
         if (c.kind == zh::DrawCall::object) m_objects.push_back(c.object_ptr);
     }
     m_objects_last = m_objects.size();
+    if (!elided) {
+        m_last_object_calls = 0;
+        for (const zh::DrawCall& c : calls) m_last_object_calls += c.object_ptr != nullptr ? 1 : 0;
+    }
     return m_batches;
 }
 

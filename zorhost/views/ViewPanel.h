@@ -71,6 +71,15 @@ public:
     // The last frame's batches, as the view painted them.
     const FrameBatches& LastBatches() const { return m_batches; }
     int Frames() const { return m_frames; }
+    // The last frame's list of calls: how many it recorded, how many it was
+    // made long enough for at once, and how many it could hold at the end
+    // (more than reserved: it had to grow).
+    struct CallList {
+        size_t calls = 0;
+        size_t reserved = 0;
+        size_t capacity = 0;
+    };
+    const CallList& LastCallList() const { return m_call_list; }
 
     void Wheel(double degrees);
     void Press(const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
@@ -82,6 +91,8 @@ private:
     // The target follows the document: a new document starts from the
     // middle of the view's frustum.
     void Sync(CRhinoView& view);
+    // The calls a full frame of the view's document is expected to make.
+    size_t ExpectedCalls(const CRhinoView& view) const;
 
     int m_index;
     unsigned int m_doc_serial = 0;
@@ -93,6 +104,13 @@ private:
     // The calls of the last frame: the next frame's list is made that long at
     // once instead of growing (and moving every call) step by step.
     size_t m_last_calls = 0;
+    // Of those, the calls the document objects made: with the objects drawn
+    // they give the calls an object makes, so that a frame after an import of
+    // many objects is made long enough at once. A list that has to grow holds
+    // its old and new arrays together for a moment, one and a half times the
+    // list, and the peak jumps each time the count passes a power of two.
+    size_t m_last_object_calls = 0;
+    CallList m_call_list;
     // The objects' keys of the frames drawn into kept blocks: a frame leaves
     // out the calls of the objects whose drawing has not changed.
     zh::ObjectSpanMemo m_memo;

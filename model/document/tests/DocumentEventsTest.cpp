@@ -159,6 +159,30 @@ TEST_F(CompactionTest, CasesTable) {
     }
 }
 
+TEST_F(CompactionTest, ALongListAndTheShortOnesAfterItCompactAsTheRuleSays) {
+    // As long as an import's list of additions (past the length whose working
+    // tables are kept for the next call): nothing to merge, all stay.
+    const std::string names = "ABCDZWXY";
+    HevKrModificationList added;
+    for (int i = 0; i < 70000; ++i) {
+        added.emplace_back(1, Ref(), R(names[static_cast<size_t>(i) % names.size()]));
+    }
+    ASSERT_TRUE(HevKrCompactModifications(added));
+    ASSERT_EQ(added.size(), 70000u);
+    for (size_t i = 0; i < added.size(); i += 997) {
+        EXPECT_EQ(added[i].GetKind(), 1);
+        EXPECT_EQ(NameOf(added[i].GetNew()), names[i % names.size()]);
+    }
+    // Short lists after it, against the rule.
+    for (const char* input : {"3AB 2A- 1-B", "3AB 3BC 3CD", "3AB 1-C 3BD 2C-", "3CD 3AB 3BC", "1-A 2A- 3AB"}) {
+        HevKrModificationList list = List(input);
+        HevKrModificationList expected = List(input);
+        const bool expectedLeft = CompactByRule(expected);
+        EXPECT_EQ(HevKrCompactModifications(list), expectedLeft) << input;
+        EXPECT_EQ(Text(list), Text(expected)) << input;
+    }
+}
+
 TEST_F(CompactionTest, EmptyListAnswersFalse) {
     HevKrChangeObjectsEvent event(1, 7);
     EXPECT_FALSE(event.HasObjects());

@@ -14,6 +14,7 @@
 CRhinoDisplayPipeline::CRhinoDisplayPipeline(const CRhinoViewport& viewport) : m_viewport(viewport)
 {
     m_model.push_back(ON_Xform::IdentityTransformation);
+    m_model_calls.emplace_back(ON_Xform::IdentityTransformation);
     const DisplayAttrsMgrListDesc* desc = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(viewport.DisplayModeId());
     if (!desc) desc = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(CRhinoDisplayAttrsMgr::WireframeModeId());
     if (desc) m_attrs = *desc->m_pAttrs;
@@ -31,7 +32,7 @@ zh::DrawCall& CRhinoDisplayPipeline::Record(zh::DrawCall::Kind kind)
     m_calls.emplace_back();
     zh::DrawCall& c = m_calls.back();
     c.kind = kind;
-    c.model_transform = m_model.back();
+    c.model_transform = m_model_calls.back();
     c.channel = m_channel;
     c.depth_mode = m_depth_mode;
     return c;
@@ -285,6 +286,7 @@ void CRhinoDisplayPipeline::DrawObject(const CRhinoObject* object)
 void CRhinoDisplayPipeline::PushModelTransform(const ON_Xform& xform)
 {
     m_model.push_back(m_model.back() * xform);
+    m_model_calls.emplace_back(m_model.back());
     Record(zh::DrawCall::push_model_transform).xform = xform;
 }
 
@@ -292,6 +294,7 @@ bool CRhinoDisplayPipeline::PopModelTransform()
 {
     if (m_model.size() <= 1) return false;
     m_model.pop_back();
+    m_model_calls.pop_back();
     Record(zh::DrawCall::pop_model_transform);
     return true;
 }

@@ -37,6 +37,47 @@ class CRhinoView;
 
 namespace zh {
 
+// A transform a call holds: the identity, which most calls are made under,
+// and the zero transform of a call made outside the pipeline take no memory,
+// and any other is shared by the calls made under it. A frame of a large
+// model holds a few calls for each object: two whole transforms in each came
+// to half of the frame's memory.
+class CallXform {
+public:
+    CallXform() = default;
+    CallXform(const ON_Xform& x) { *this = x; }
+    CallXform& operator=(const ON_Xform& x)
+    {
+        m_identity = Is(x, 1.0);
+        if (m_identity || Is(x, 0.0))
+            m_x.reset();
+        else
+            m_x = std::make_shared<const ON_Xform>(x);
+        return *this;
+    }
+    const ON_Xform& Get() const
+    {
+        return m_x ? *m_x : (m_identity ? ON_Xform::IdentityTransformation : ON_Xform::ZeroTransformation);
+    }
+    operator const ON_Xform&() const { return Get(); }
+    const double* operator[](int i) const { return Get()[i]; }
+    ON_Xform operator*(const ON_Xform& b) const { return Get() * b; }
+    ON_3dPoint operator*(const ON_3dPoint& p) const { return Get() * p; }
+    ON_3dVector operator*(const ON_3dVector& v) const { return Get() * v; }
+
+private:
+    // Whether x is exactly d times the identity (a NaN is never).
+    static bool Is(const ON_Xform& x, double d)
+    {
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                if (!(x.m_xform[i][j] == (i == j ? d : 0.0))) return false;
+        return true;
+    }
+    std::shared_ptr<const ON_Xform> m_x;
+    bool m_identity = false;  // without m_x: the identity, else zero
+};
+
 struct DrawCall {
     enum Kind {
         point,
@@ -85,8 +126,8 @@ struct DrawCall {
     unsigned int pattern = 0xFFFFFFFFu;  // line pattern
     bool flag = false;          // filled polygon, middle-justified string, on/off state
     ON_wString text;
-    ON_Xform xform;             // a text's transform, a pushed transform
-    ON_Xform model_transform;   // the model transform in force at the call
+    CallXform xform;            // a text's transform, a pushed transform
+    CallXform model_transform;  // the model transform in force at the call
     unsigned int cache_serial = 0;  // the cache handle's serial; 0 without
     const CRhinoObject* object_ptr = nullptr;
     // Object calls of a frame drawn with an object memo (SetPipelineObjectMemo):
@@ -292,6 +333,7 @@ private:
     const CRhinoViewport& m_viewport;
     std::vector<zh::DrawCall> m_calls;
     std::vector<ON_Xform> m_model;       // bottom entry: identity
+    std::vector<zh::CallXform> m_model_calls;  // the same, as the calls hold them
     std::vector<ON_Xform> m_projection;
     bool m_clipping = true;
     bool m_depth_testing = true;

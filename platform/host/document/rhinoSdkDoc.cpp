@@ -494,8 +494,8 @@ bool CRhinoDoc::ModifyObjectAttributes(const CRhinoObjRef& objref, const ON_3dmO
     zh::UndoAction a;
     a.kind = zh::UndoAction::modify_attributes;
     a.object = o;
-    a.old_attributes = before;
-    a.new_attributes = o->m_attributes;
+    a.attributes = std::make_shared<const zh::UndoAction::AttributeChange>(
+        zh::UndoAction::AttributeChange{before, o->m_attributes});
     DocUndo::Record(*this, std::move(a));
     m_modified = true;
     zh::NotifyWatchers([&](CRhinoEventWatcher& w) { w.OnModifyObjectAttributes(*this, *o, before); });

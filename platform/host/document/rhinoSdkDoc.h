@@ -102,8 +102,14 @@ struct UndoAction {
     Kind kind = add_object;
     CRhinoObject* object = nullptr;       // the object; the old one of a replace
     CRhinoObject* new_object = nullptr;   // the new one of a replace
-    ON_3dmObjectAttributes old_attributes;
-    ON_3dmObjectAttributes new_attributes;
+    // The attributes before and after a modify_attributes, apart: every
+    // object an import adds leaves an action, and two attribute sets in each
+    // would more than double what the record of a large import holds.
+    struct AttributeChange {
+        ON_3dmObjectAttributes before;
+        ON_3dmObjectAttributes after;
+    };
+    std::shared_ptr<const AttributeChange> attributes;
     size_t table_position = 0;            // where the object stood (delete) or stands (add, replace)
     int layer_index = -1;
     // Layer settings before and after (made only for layer actions: a new

@@ -100,7 +100,8 @@ void NetActions(std::deque<zh::UndoAction>& actions)
         if (a.kind != zh::UndoAction::modify_attributes) continue;
         auto found = std::find_if(last.begin(), last.end(), [&](const auto& e) { return e.first == a.object; });
         if (found != last.end()) {
-            a.old_attributes = actions[found->second].old_attributes;
+            a.attributes = std::make_shared<const zh::UndoAction::AttributeChange>(zh::UndoAction::AttributeChange{
+                actions[found->second].attributes->before, a.attributes->after});
             drop[found->second] = true;
             found->second = k;
         } else {
@@ -109,7 +110,7 @@ void NetActions(std::deque<zh::UndoAction>& actions)
     }
     for (size_t k = 0; k < n; ++k) {
         const zh::UndoAction& a = actions[k];
-        if (!drop[k] && ((a.kind == zh::UndoAction::modify_attributes && a.old_attributes == a.new_attributes) ||
+        if (!drop[k] && ((a.kind == zh::UndoAction::modify_attributes && a.attributes->before == a.attributes->after) ||
                          (a.kind == zh::UndoAction::replace_object && a.object == a.new_object))) {
             drop[k] = true;
         }
@@ -317,11 +318,11 @@ void CRhinoDoc::TakeBack(zh::UndoAction* a)
         break;
     case zh::UndoAction::modify_attributes: {
         CRhinoObject* o = a->object;
-        const int li = a->old_attributes.m_layer_index;
+        const int li = a->attributes->before.m_layer_index;
         if (DocUndo::IsLive(*this, o) && li >= 0 && li < m_layer_table.LayerCount() &&
             !m_layer_table[li].IsDeleted()) {
             const CRhinoObjectAttributes before = o->m_attributes;
-            SetLiveAttributes(o, a->old_attributes);
+            SetLiveAttributes(o, a->attributes->before);
             TellAttributes(*this, *o, before);
         }
         break;
@@ -445,11 +446,11 @@ bool CRhinoDoc::Redo()
             break;
         case zh::UndoAction::modify_attributes: {
             CRhinoObject* o = a.object;
-            const int li = a.new_attributes.m_layer_index;
+            const int li = a.attributes->after.m_layer_index;
             if (DocUndo::IsLive(*this, o) && li >= 0 && li < m_layer_table.LayerCount() &&
                 !m_layer_table[li].IsDeleted()) {
                 const CRhinoObjectAttributes before = o->m_attributes;
-                SetLiveAttributes(o, a.new_attributes);
+                SetLiveAttributes(o, a.attributes->after);
                 TellAttributes(*this, *o, before);
             }
             break;
