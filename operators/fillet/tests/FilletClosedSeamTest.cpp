@@ -211,6 +211,16 @@ const Distance kOffMain = [](const gp_Pnt& p) { return std::hypot(p.Y(), p.Z()) 
 const Distance kOffBranch = [](const gp_Pnt& p) { return std::hypot(p.X(), p.Y() - 0.5) - 9.0; };
 const Angle kAboutBranch = [](const gp_Pnt& p) { return std::atan2(p.Y() - 0.5, p.X()); };
 
+// The ring of one run on the crossing pipes against the reference run's:
+// printed, the whole result, and the same figures within 0.1 %.
+void SeamExpectPipesAsReference(const char* what, const FeatureRun& run, const SeamFigures& reference) {
+    const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
+    SeamPrint(what, run, f);
+    EXPECT_TRUE(OneWholeShell(run, f));
+    if (!OneWholeShell(run, f)) return;
+    SeamExpectSame(f, reference, 0.001);
+}
+
 class FilletClosedSeam : public UtilityTest::FreshFactoryTest {
 protected:
     void TearDown() override {
@@ -249,11 +259,7 @@ TEST_F(FilletClosedSeam, CrossingPipesGetTheSameRingWhereverEitherSeamIsTurned) 
         std::snprintf(what, sizeof what, "main seam %g, branch seam %g", c.main, c.branch);
         SCOPED_TRACE(what);
         const FeatureRun run = SeamPipesRun(SeamPipesTurned(c.main, c.branch), continuity);
-        const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
-        SeamPrint(what, run, f);
-        EXPECT_TRUE(OneWholeShell(run, f));
-        if (!OneWholeShell(run, f)) continue;
-        SeamExpectSame(f, reference, 0.001);
+        SeamExpectPipesAsReference(what, run, reference);
     }
   }
 }
@@ -288,11 +294,7 @@ TEST_F(FilletClosedSeam, ASeamAcrossEitherParameterGivesTheSameRing) {
         pipes.main = Holder(UtilityTest::SurfaceBody(main));
         pipes.branch = Holder(UtilityTest::SurfaceBody(branch));
         const FeatureRun run = SeamPipesRun(pipes);
-        const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
-        SeamPrint(what, run, f);
-        EXPECT_TRUE(OneWholeShell(run, f));
-        if (!OneWholeShell(run, f)) continue;
-        SeamExpectSame(f, reference, 0.001);
+        SeamExpectPipesAsReference(what, run, reference);
     }
 }
 
