@@ -197,6 +197,32 @@ void SurfaceOffset_OcctApproxOffsetSurface(benchmark::State& state) {
 }
 BENCHMARK(SurfaceOffset_OcctApproxOffsetSurface)->Unit(benchmark::kMillisecond);
 
+// The least and the largest of the signed distance over a dense grid (400 x
+// 400 spans) of every face of the result, as the counters "denseMin" and
+// "denseMax".
+void DenseRange(benchmark::State& state, const HevKrTopBody& result,
+                const std::function<double(const Krx3DPoint&)>& distance) {
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    result.GetSurfaces(surfaces);
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const auto& surface : surfaces) {
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        surface->GetDomain(u0, u1, v0, v1);
+        constexpr int kGrid = 400;
+        for (int i = 0; i <= kGrid; ++i)
+            for (int j = 0; j <= kGrid; ++j) {
+                const double uv[2] = {u0 + (u1 - u0) * i / kGrid, v0 + (v1 - v0) * j / kGrid};
+                Krx3DPoint p;
+                surface->EvaluatePointTo(uv, p);
+                const double d = distance(p);
+                low = std::min(low, d);
+                high = std::max(high, d);
+            }
+    }
+    state.counters["denseMin"] = low;
+    state.counters["denseMax"] = high;
+}
+
 // A rational input: the quarter turn of the torus R 40 r 10 (exact), offset
 // by 1 within 0.001 at most order 8, "Tolerance" on; against
 // MakeOffsetShape of the same face (the simple offset: a single face has no
@@ -215,27 +241,10 @@ void SurfaceOffset_TorusFeature(benchmark::State& state) {
         list.SetInt(HevKrWString(u"MaxOrder"), 8);
     }, [](benchmark::State& state, const HevKrTopBody& result) {
         // The distance of the result from the torus measured apart: a
-        // point's distance is its distance from the core circle less r,
-        // over a dense grid of every face.
-        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
-        result.GetSurfaces(surfaces);
-        double low = std::numeric_limits<double>::infinity(), high = -low;
-        for (const auto& surface : surfaces) {
-            double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-            surface->GetDomain(u0, u1, v0, v1);
-            constexpr int kGrid = 400;
-            for (int i = 0; i <= kGrid; ++i)
-                for (int j = 0; j <= kGrid; ++j) {
-                    const double uv[2] = {u0 + (u1 - u0) * i / kGrid, v0 + (v1 - v0) * j / kGrid};
-                    Krx3DPoint p;
-                    surface->EvaluatePointTo(uv, p);
-                    const double d = std::hypot(std::hypot(p.GetX(), p.GetY()) - 40.0, p.GetZ()) - 10.0;
-                    low = std::min(low, d);
-                    high = std::max(high, d);
-                }
-        }
-        state.counters["denseMin"] = low;
-        state.counters["denseMax"] = high;
+        // point's distance is its distance from the core circle less r.
+        DenseRange(state, result, [](const Krx3DPoint& p) {
+            return std::hypot(std::hypot(p.GetX(), p.GetY()) - 40.0, p.GetZ()) - 10.0;
+        });
     });
     InstallFaceDeviationMaker(previous);
 }
@@ -257,25 +266,9 @@ void SurfaceOffset_SphereFeature(benchmark::State& state) {
         list.SetDouble(HevKrWString(u"MaxTolerance"), 0.01);
         list.SetInt(HevKrWString(u"MaxOrder"), 8);
     }, [](benchmark::State& state, const HevKrTopBody& result) {
-        std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
-        result.GetSurfaces(surfaces);
-        double low = std::numeric_limits<double>::infinity(), high = -low;
-        for (const auto& surface : surfaces) {
-            double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-            surface->GetDomain(u0, u1, v0, v1);
-            constexpr int kGrid = 400;
-            for (int i = 0; i <= kGrid; ++i)
-                for (int j = 0; j <= kGrid; ++j) {
-                    const double uv[2] = {u0 + (u1 - u0) * i / kGrid, v0 + (v1 - v0) * j / kGrid};
-                    Krx3DPoint p;
-                    surface->EvaluatePointTo(uv, p);
-                    const double d = std::hypot(std::hypot(p.GetX(), p.GetY()), p.GetZ()) - 10.0;
-                    low = std::min(low, d);
-                    high = std::max(high, d);
-                }
-        }
-        state.counters["denseMin"] = low;
-        state.counters["denseMax"] = high;
+        DenseRange(state, result, [](const Krx3DPoint& p) {
+            return std::hypot(std::hypot(p.GetX(), p.GetY()), p.GetZ()) - 10.0;
+        });
     });
     InstallFaceDeviationMaker(previous);
 }

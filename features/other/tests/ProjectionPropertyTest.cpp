@@ -9,6 +9,7 @@
 // with its message and leaves no result.
 #include "features/other/RynProjectionOperator.h"
 #include "features/other/tests/ConstructionCurveTestSupport.h"
+#include "features/other/tests/ProjectionFixture.h"
 
 #include "model/document/tests/StandInDocument.h"
 #include "platform/host/geometry/opennurbs_arccurve.h"
@@ -29,6 +30,7 @@ namespace projection_property_test {
 
 using namespace construction_curves;
 namespace oracle = OrvaneDenseOracle;
+using projection_test::Polyline;
 
 constexpr double kPropertyPi = 3.14159265358979323846;
 
@@ -43,25 +45,6 @@ ON_NurbsCurve Helix(double radius, double turns, double z0, double z1, int count
     }
     for (int i = 0; i < c.KnotCount(); ++i) c.SetKnot(i, std::min(std::max(i - 2, 0), count - 3));
     return c;
-}
-
-// Points of a polyline sampled densely along every edge of the body, and the
-// distance of a point from it (the chords sag far below the tolerances).
-std::vector<Krx3DPoint> Polyline(const HevKrTopBody& body, int perEdge) {
-    std::vector<Krx3DPoint> out;
-    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-    body.GetEdges(edges);
-    for (const auto& edge : edges) {
-        double a = 0.0, b = 0.0;
-        edge->GetDomain(a, b);
-        for (int i = 0; i <= perEdge; ++i) {
-            Krx3DPoint p;
-            edge->Evaluate(a + (b - a) * i / perEdge, p);
-            out.push_back(p);
-        }
-        out.push_back(Krx3DPoint(std::nan(""), 0, 0));  // no chord between edges
-    }
-    return out;
 }
 
 // The distance of a point from the polyline: the nearest of every 16th
@@ -91,23 +74,8 @@ double FromPolyline(const std::vector<Krx3DPoint>& line, const Krx3DPoint& p) {
     return best;
 }
 
-class ProjectionPropertyTest : public StandInDocumentTest {
+class ProjectionPropertyTest : public projection_test::ProjectionFixture {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        op = HevKrMakeRef<RynProjectionOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-        op->SetJournal(HevKrMakeRef<HevKrJournal>());
-    }
-    void TearDown() override { op.Reset(); }
-    void SetInput(const char16_t* name, const CRhinoObject* object) {
-        HevKrFindFeatureInput(op->GetParameterList(), name)->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    }
-    HevKrParList& List() { return *op->GetParameterList(); }
-
     // Runs the projection of the curve and checks the property against the
     // support's distance and foot functions (closed form or peer). Answers
     // whether a result was made.
@@ -149,8 +117,6 @@ protected:
         EXPECT_GE(List().GetDouble(W(u"Deviation")), uncovered * 0.99 - 1e-6);
         return true;
     }
-
-    HevKrRefPtr<RynProjectionOperator> op;
 };
 
 struct HelixRow {

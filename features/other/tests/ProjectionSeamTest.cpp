@@ -10,6 +10,7 @@
 // changes nothing that can be measured.
 #include "features/other/RynProjectionOperator.h"
 #include "features/other/tests/ConstructionCurveTestSupport.h"
+#include "features/other/tests/ProjectionFixture.h"
 
 #include "model/document/tests/StandInDocument.h"
 #include "testing/OrvaneDenseOracle.h"
@@ -27,6 +28,7 @@ namespace projection_seam_test {
 
 using namespace construction_curves;
 namespace oracle = OrvaneDenseOracle;
+using projection_test::Polyline;
 
 constexpr double kSeamPi = 3.14159265358979323846;
 
@@ -43,25 +45,8 @@ ON_NurbsCurve WavyArc(double rho, double z0, double h, double k, double a, doubl
     return c;
 }
 
-// The chords of the result's edges, many per edge, and a point's distance
-// from them (the chords sag far below the tolerances).
-std::vector<Krx3DPoint> Polyline(const HevKrTopBody& body, int perEdge) {
-    std::vector<Krx3DPoint> out;
-    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
-    body.GetEdges(edges);
-    for (const auto& edge : edges) {
-        double a = 0.0, b = 0.0;
-        edge->GetDomain(a, b);
-        for (int i = 0; i <= perEdge; ++i) {
-            Krx3DPoint p;
-            edge->Evaluate(a + (b - a) * i / perEdge, p);
-            out.push_back(p);
-        }
-        out.push_back(Krx3DPoint(std::nan(""), 0, 0));
-    }
-    return out;
-}
-
+// A point's distance from the polyline of the result's edges (the chords
+// sag far below the tolerances).
 double FromPolyline(const std::vector<Krx3DPoint>& line, const Krx3DPoint& p) {
     double best = 1e300;
     std::size_t near = 0;
@@ -115,23 +100,8 @@ Support CylinderSupport() {
             }};
 }
 
-class ProjectionSeamTest : public StandInDocumentTest {
+class ProjectionSeamTest : public projection_test::ProjectionFixture {
 protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        op = HevKrMakeRef<RynProjectionOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-        op->SetJournal(HevKrMakeRef<HevKrJournal>());
-    }
-    void TearDown() override { op.Reset(); }
-    void SetInput(const char16_t* name, const CRhinoObject* object) {
-        HevKrFindFeatureInput(op->GetParameterList(), name)->SetFeatureInfos({HevKrFeatureInfo::FromObject(object)});
-    }
-    HevKrParList& List() { return *op->GetParameterList(); }
-
     // Projects the curve; the largest distance of the result from the
     // support and of the input's feet from the result (-1, -1 when refused).
     std::pair<double, double> Project(const ON_NurbsCurve& curve, const Support& support) {
@@ -165,8 +135,6 @@ protected:
         EXPECT_GE(List().GetDouble(W(u"Deviation")), uncovered * 0.99 - 1e-6);
         return {off, uncovered};
     }
-
-    HevKrRefPtr<RynProjectionOperator> op;
 };
 
 struct Placement {

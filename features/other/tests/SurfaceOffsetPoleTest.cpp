@@ -9,6 +9,7 @@
 // and then reports no distances at all.
 #include "features/other/RynOffsetOperator.h"
 #include "features/other/tests/ConstructionShapes.h"
+#include "features/other/tests/SurfaceOffsetFixture.h"
 #include "model/document/tests/StandInDocument.h"
 
 #include "framework/HevKrErrorMessage.h"
@@ -202,40 +203,7 @@ bool ExactOffsetPoint(const KrxNurbsDiPar& s, double u, double v, double d, Krx3
     return true;
 }
 
-class SurfaceOffsetPole : public StandInDocumentTest {
-protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        op = HevKrMakeRef<RynOffsetOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-    }
-    void TearDown() override {
-        op.Reset();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-    }
-    HevKrParList* List() { return op->GetParameterList(); }
-    void Use(const ON_NurbsSurface& surface, double offset, double tolerance, int order) {
-        HevKrFindFeatureInput(List(), u"Input")
-            ->SetFeatureInfos({HevKrFeatureInfo::FromObject(AddSurface(*Doc(), surface))});
-        List()->SetDouble(W(u"Offset"), offset);
-        List()->SetBool(W(u"Tolerance"), true);
-        List()->SetDouble(W(u"MaxTolerance"), tolerance);
-        List()->SetInt(W(u"MaxOrder"), order);
-    }
-    std::string Posted() {
-        std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
-        HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
-        std::string ids;
-        for (const auto& m : all)
-            if (m->GetId() != nullptr) ids += std::string(" ") + m->GetId();
-        return ids;
-    }
-
-    HevKrRefPtr<RynOffsetOperator> op;
-
+class SurfaceOffsetPole : public surface_offset_test::SurfaceOffsetFixture {
 public:
     struct Row;
     void CheckRows(const std::vector<Row>& rows);

@@ -8,6 +8,7 @@
 // ways. An offset that reaches a curvature radius is refused with its reason.
 #include "features/other/RynOffsetOperator.h"
 #include "features/other/tests/ConstructionShapes.h"
+#include "features/other/tests/SurfaceOffsetFixture.h"
 #include "model/document/tests/StandInDocument.h"
 
 #include "framework/HevKrErrorMessage.h"
@@ -78,39 +79,7 @@ double Nearest(const std::vector<Handle(Geom_BSplineSurface)>& surfaces, const g
     return best;
 }
 
-class SurfaceOffsetTolerance : public StandInDocumentTest {
-protected:
-    void SetUp() override {
-        StandInDocumentTest::SetUp();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        op = HevKrMakeRef<RynOffsetOperator>();
-        HevKrRefPtr<HevKrParList> list;
-        op->CreateParameterList(list);
-        op->SetParameterList(list);
-    }
-    void TearDown() override {
-        op.Reset();
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-    }
-    HevKrParList* List() { return op->GetParameterList(); }
-    void Use(const ON_NurbsSurface& surface, double offset, double tolerance, int order) {
-        HevKrFindFeatureInput(List(), u"Input")->SetFeatureInfos({HevKrFeatureInfo::FromObject(AddSurface(*Doc(), surface))});
-        List()->SetDouble(W(u"Offset"), offset);
-        List()->SetBool(W(u"Tolerance"), true);
-        List()->SetDouble(W(u"MaxTolerance"), tolerance);
-        List()->SetInt(W(u"MaxOrder"), order);
-    }
-    std::string Posted() {
-        std::vector<HevKrRefPtr<HevKrErrorMessage>> all;
-        HevKrErrorMsgHandler::Instance()->CollectMessages(0, all);
-        std::string ids;
-        for (const auto& m : all)
-            if (m->GetId() != nullptr) ids += std::string(" ") + m->GetId();
-        return ids;
-    }
-
-    HevKrRefPtr<RynOffsetOperator> op;
-};
+class SurfaceOffsetTolerance : public surface_offset_test::SurfaceOffsetFixture {};
 
 // The tube radius about the circle of radius R in z = 0, and the radius
 // about the z axis.

@@ -50,7 +50,9 @@
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletFeatureRun.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "testing/KrxGoldenSection.h"
 #include "topology/HevKrTopBody.h"
@@ -58,6 +60,15 @@
 namespace {
 
 using Holder = HevKrTopFilletOperator::ObjectHolder;
+using fillet_figures::AreaWhere;
+using fillet_figures::FaceNormal;
+using fillet_figures::Figures;
+using fillet_figures::FiguresOf;
+using fillet_figures::FiguresOfShape;
+using fillet_figures::PointInside;
+using fillet_feature::FeatureRun;
+using fillet_feature::RunAsTheFeature;
+using fillet_feature::SideOf;
 
 struct Box {
     Holder plate, sides;
@@ -80,99 +91,6 @@ Box LeaningBox(double lean) {
     box.sides = Holder(
         fillet_pairs::JoinedFaces({side, fillet_test::MakePlane(leaningOrigin, uy, up, 0, 100, 0, 100 * length)}));
     return box;
-}
-
-int SideOf(const Holder& support, const Krx3DPoint& point, const Krx3DVector& towardsBall) {
-    Krx3DPoint foot;
-    Krx3DVector normal;
-    HevKrRefPtr<HevKrTopBody>(support)->ClosestPoint(point, &foot, &normal, 0.0);
-    return normal.Dot(towardsBall) > 0.0 ? 1 : -1;
-}
-
-struct CornerRun {
-    HevKrRefPtr<HevKrTopFilletOperator310> op;
-    bool ran = false;
-    int trimmed = -1;
-};
-
-CornerRun RunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius, int continuity) {
-    HevKrErrorMsgHandler::Instance()->ClearMessages();
-    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, 0.01));
-    driver.withPick = false;
-    CornerRun run;
-    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
-        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
-    driver.SetUp(*run.op, first, second, Holder(), true);
-    run.ran = run.op->Run(run.trimmed);
-    return run;
-}
-
-gp_Pnt PointInside(const TopoDS_Face& face) {
-    TopLoc_Location location;
-    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
-    if (t.IsNull() || t->NbTriangles() == 0 || !t->HasUVNodes()) return gp_Pnt(1e9, 1e9, 1e9);
-    int best = 1;
-    double largest = -1.0;
-    for (int k = 1; k <= t->NbTriangles(); ++k) {
-        int a, b, c;
-        t->Triangle(k).Get(a, b, c);
-        const double area = gp_Vec(t->Node(a), t->Node(b)).Crossed(gp_Vec(t->Node(a), t->Node(c))).Magnitude();
-        if (area > largest) largest = area, best = k;
-    }
-    int a, b, c;
-    t->Triangle(best).Get(a, b, c);
-    const gp_XY uv = (t->UVNode(a).XY() + t->UVNode(b).XY() + t->UVNode(c).XY()) / 3.0;
-    return BRepAdaptor_Surface(face).Value(uv.X(), uv.Y());
-}
-
-struct Figures {
-    bool converted = false, valid = false;
-    int shells = 0;
-    double freeBoundary = 0.0;
-    std::vector<double> areas;
-    std::vector<gp_Pnt> points;
-    std::vector<gp_Pnt> freeMiddles;
-    TopoDS_Shape shape;
-};
-
-Figures FiguresOfShape(const TopoDS_Shape& shape) {
-    Figures f;
-    if (shape.IsNull()) return f;
-    f.shape = shape;
-    f.converted = true;
-    f.valid = BRepCheck_Analyzer(shape).IsValid();
-    for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next()) ++f.shells;
-    BRepMesh_IncrementalMesh mesh(shape, 0.05, false, 0.2);
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-        GProp_GProps properties;
-        BRepGProp::SurfaceProperties(it.Current(), properties, 1e-9);
-        f.areas.push_back(properties.Mass());
-        f.points.push_back(PointInside(TopoDS::Face(it.Current())));
-    }
-    const ShapeAnalysis_FreeBounds bounds(shape, false, false, false);
-    for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
-        for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
-            const TopoDS_Edge edge = TopoDS::Edge(it.Current());
-            if (BRep_Tool::Degenerated(edge)) continue;
-            const BRepAdaptor_Curve curve(edge);
-            f.freeBoundary += GCPnts_AbscissaPoint::Length(curve);
-            f.freeMiddles.push_back(curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter())));
-        }
-    }
-    return f;
-}
-
-Figures FiguresOf(const Holder& object) {
-    std::string why;
-    return FiguresOfShape(fillet_peer::ShapeOfBody(object, why));
-}
-
-double AreaWhere(const Figures& f, const std::function<bool(const gp_Pnt&)>& take) {
-    double sum = 0.0;
-    for (size_t k = 0; k < f.areas.size(); ++k) {
-        if (take(f.points[k])) sum += f.areas[k];
-    }
-    return sum;
 }
 
 // The peer: the plate as a slab under z = 0 fused with the box, its two
@@ -222,18 +140,6 @@ Figures PeerLeaningBox(double t, double r, std::string& why) {
         return {};
     }
     return FiguresOfShape(fillet.Shape());
-}
-
-// The unit normal of the face at (u, v), oriented as the face is; false
-// where the surface has none.
-bool FaceNormal(const BRepAdaptor_Surface& surface, const TopoDS_Face& face, double u, double v, gp_Pnt& p,
-                gp_Dir& n) {
-    BRepLProp_SLProps props(surface, u, v, 1, 1e-12);
-    p = props.Value();
-    if (!props.IsNormalDefined()) return false;
-    n = props.Normal();
-    if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
-    return true;
 }
 
 // How the faces that are neither the plate nor a side (the fillet's strips
@@ -350,7 +256,7 @@ struct LeaningForm {
 
 // Whether the run refused the corner as it must: false, the message, nothing
 // handed out, the supports the ones given with the faces they had.
-void ExpectRefused(const CornerRun& run, const Box& box, const Figures& plateBefore, const Figures& sidesBefore) {
+void ExpectRefused(const FeatureRun& run, const Box& box, const Figures& plateBefore, const Figures& sidesBefore) {
     EXPECT_FALSE(run.ran);
     EXPECT_EQ(run.trimmed, 0);
     EXPECT_TRUE(fillet_pairs::Posted("FilletCornerNotClosed"));
@@ -382,7 +288,7 @@ struct Built {
     Seams seams;
 };
 
-Built ExpectBuilt(const CornerRun& run, const Box& box, double lean, double r, const Figures& f,
+Built ExpectBuilt(const FeatureRun& run, const Box& box, double lean, double r, const Figures& f,
                   const LeaningForm* sides = nullptr) {
     Built b;
     EXPECT_TRUE(run.ran);
@@ -444,9 +350,9 @@ Straight StraightRuns(double lean, double r, int continuity) {
     const Holder leaning(
         UtilityTest::SurfaceBody(fillet_test::MakePlane(leaningOrigin, uy, up, 0, 200, 0, 100 * length)));
     const int plateSign = SideOf(plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
-    const CornerRun a = RunAsTheFeature(plate, upright, plateSign,
-                                        SideOf(upright, Krx3DPoint(0, 0, 50), Krx3DVector(0, 1, 0)), r, continuity);
-    const CornerRun b =
+    const FeatureRun a = RunAsTheFeature(plate, upright, plateSign,
+                                         SideOf(upright, Krx3DPoint(0, 0, 50), Krx3DVector(0, 1, 0)), r, continuity);
+    const FeatureRun b =
         RunAsTheFeature(plate, leaning, plateSign,
                         SideOf(leaning, Krx3DPoint(50 * t, 0, 50), Krx3DVector(1 / length, 0, -t / length)), r,
                         continuity);
@@ -463,7 +369,7 @@ Straight StraightRuns(double lean, double r, int continuity) {
     return s;
 }
 
-CornerRun RunOnBox(const Box& box, double r, int continuity) {
+FeatureRun RunOnBox(const Box& box, double r, int continuity) {
     return RunAsTheFeature(box.plate, box.sides, SideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
                            SideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0)), r, continuity);
 }
@@ -486,7 +392,7 @@ TEST_F(FilletBoxCornerFamily, AnUprightCornerIsTheBallRollingRoundTheEdgeAtEvery
     for (const double r : {1.0, 2.0, 3.0, 5.0, 10.0, 20.0}) {
         SCOPED_TRACE(testing::Message() << "radius " << r);
         const Box box = LeaningBox(0.0);
-        const CornerRun run = RunOnBox(box, r, 1);
+        const FeatureRun run = RunOnBox(box, r, 1);
         const Figures f = FiguresOf(run.op->filletResult);
         const Built b = ExpectBuilt(run, box, 0.0, r, f);
         std::string why;
@@ -532,7 +438,7 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornerIsBuiltAsOneShellOrRefused) {
         SCOPED_TRACE(testing::Message() << "lean " << c.lean << ", radius " << c.r << ", continuity " << c.continuity);
         const Box box = LeaningBox(c.lean);
         const Figures plateBefore = FiguresOf(box.plate), sidesBefore = FiguresOf(box.sides);
-        const CornerRun run = RunOnBox(box, c.r, c.continuity);
+        const FeatureRun run = RunOnBox(box, c.r, c.continuity);
         const Figures f = FiguresOf(run.op->filletResult);
         std::string why;
         const Figures peer = PeerLeaningBox(box.t, c.r, why);
@@ -580,7 +486,7 @@ TEST_F(FilletBoxCornerFamily, ACurvatureContinuousUprightCornerMeetsItsStripsWit
     for (const double r : {2.0, 3.0, 5.0, 10.0, 20.0}) {
         SCOPED_TRACE(testing::Message() << "radius " << r);
         const Box box = LeaningBox(0.0);
-        const CornerRun run = RunOnBox(box, r, 2);
+        const FeatureRun run = RunOnBox(box, r, 2);
         const Figures f = FiguresOf(run.op->filletResult);
         const Straight straight = StraightRuns(0.0, r, 2);
         ASSERT_TRUE(straight.ran);
@@ -674,15 +580,15 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAreTheCornerOfAllThree) {
         SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt);
         const double side = 40.0;
         const Cube cube = CubeCorner();
-        const CornerRun upright =
+        const FeatureRun upright =
             RunAsTheFeature(cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(side, 20, 20), Krx3DVector(-1, 0, 0)),
                             SideOf(cube.sideY, Krx3DPoint(20, side, 20), Krx3DVector(0, -1, 0)), ru, 1);
         ASSERT_TRUE(upright.ran);
         ASSERT_EQ(upright.trimmed, 3);
         const Holder sides = upright.op->filletResult;
-        const CornerRun run = RunAsTheFeature(cube.top, sides,
-                                              SideOf(cube.top, Krx3DPoint(20, 20, side), Krx3DVector(0, 0, -1)),
-                                              SideOf(sides, Krx3DPoint(side, 12, 20), Krx3DVector(-1, 0, 0)), rt, 1);
+        const FeatureRun run = RunAsTheFeature(cube.top, sides,
+                                               SideOf(cube.top, Krx3DPoint(20, 20, side), Krx3DVector(0, 0, -1)),
+                                               SideOf(sides, Krx3DPoint(side, 12, 20), Krx3DVector(-1, 0, 0)), rt, 1);
         const Figures f = FiguresOf(run.op->filletResult);
         std::string why;
         const Figures peer = PeerCube(ru, rt, why);

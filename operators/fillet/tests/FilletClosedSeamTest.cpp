@@ -42,6 +42,7 @@
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletFeatureRun.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "topology/HevKrTopBody.h"
@@ -49,6 +50,10 @@
 namespace {
 
 using Holder = HevKrTopFilletOperator::ObjectHolder;
+using fillet_feature::OneWholeShell;
+using fillet_feature::FeatureRun;
+using fillet_feature::RunAsTheFeature;
+using fillet_feature::SideOf;
 
 // The figures of a result: the area of the faces on each support (sorted by
 // the supports' closed-form distance at every node of their mesh) and of
@@ -142,51 +147,12 @@ SeamFigures SeamFiguresOf(const Holder& object, const Distance& offFirst, const 
     return SeamFiguresOf(shape, offFirst, offSecond, angleOf);
 }
 
-// The side of a support body for a ball on the side the direction points
-// to: the body's own normal at the point.
-int SeamSideOf(const Holder& support, const Krx3DPoint& point, const Krx3DVector& towardsBall) {
-    Krx3DPoint foot;
-    Krx3DVector normal;
-    HevKrRefPtr<HevKrTopBody>(support)->ClosestPoint(point, &foot, &normal, 0.0);
-    return normal.Dot(towardsBall) > 0.0 ? 1 : -1;
-}
-
-struct SeamRun {
-    HevKrRefPtr<HevKrTopFilletOperator310> op;
-    bool ran = false;
-    int trimmed = -1;
-};
-
-SeamRun SeamRunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius,
-                            int continuity) {
-    HevKrErrorMsgHandler::Instance()->ClearMessages();
-    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, 0.01));
-    driver.withPick = false;
-    SeamRun run;
-    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
-        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
-    driver.SetUp(*run.op, first, second, Holder(), true);
-    run.ran = run.op->Run(run.trimmed);
-    return run;
-}
-
-void SeamPrint(const char* what, const SeamRun& run, const SeamFigures& f) {
+void SeamPrint(const char* what, const FeatureRun& run, const SeamFigures& f) {
     std::printf(
         "%-44s run %d, trimmed %d, %3.0f deg; %.3f / %.3f / fillet %.3f, free %.3f, %d shell(s), %d faces, "
         "valid %d\n",
         what, int(run.ran), run.trimmed, f.angle, f.first, f.second, f.fillet, f.freeBoundary, f.shells, f.faces,
         int(f.valid));
-}
-
-// A run that gave the whole result: both supports trimmed and one valid
-// shell.
-testing::AssertionResult SeamWhole(const SeamRun& run, const SeamFigures& f) {
-    if (!run.ran) return testing::AssertionFailure() << "the run gave no result";
-    if (run.trimmed != 3) return testing::AssertionFailure() << "trimmed " << run.trimmed;
-    if (!f.converted) return testing::AssertionFailure() << "the result does not convert";
-    if (!f.valid) return testing::AssertionFailure() << "the result is no valid shape";
-    if (f.shells != 1) return testing::AssertionFailure() << f.shells << " shells";
-    return testing::AssertionSuccess();
 }
 
 // The figures of one run equal those of another within the relative
@@ -201,7 +167,7 @@ void SeamExpectSame(const SeamFigures& f, const SeamFigures& reference, double r
 
 // A refused run hands out nothing, posts a message and leaves the supports
 // as they were.
-void SeamExpectRefused(const SeamRun& run, const Holder& first, const Holder& second) {
+void SeamExpectRefused(const FeatureRun& run, const Holder& first, const Holder& second) {
     EXPECT_FALSE(run.ran);
     EXPECT_FALSE(run.op->filletResult);
     EXPECT_FALSE(run.op->resultCopy);
@@ -234,16 +200,26 @@ SeamPipes SeamPipesTurned(double mainSeam, double branchSeam) {
     return pipes;
 }
 
-SeamRun SeamPipesRun(const SeamPipes& pipes, int continuity = 1) {
-    return SeamRunAsTheFeature(pipes.main, pipes.branch,
-                               SeamSideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
-                               SeamSideOf(pipes.branch, Krx3DPoint(0, -8.5, 20), Krx3DVector(0, -1, 0)), 2.0,
-                               continuity);
+FeatureRun SeamPipesRun(const SeamPipes& pipes, int continuity = 1) {
+    return RunAsTheFeature(pipes.main, pipes.branch,
+                           SideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
+                           SideOf(pipes.branch, Krx3DPoint(0, -8.5, 20), Krx3DVector(0, -1, 0)), 2.0,
+                           continuity);
 }
 
 const Distance kOffMain = [](const gp_Pnt& p) { return std::hypot(p.Y(), p.Z()) - 10.0; };
 const Distance kOffBranch = [](const gp_Pnt& p) { return std::hypot(p.X(), p.Y() - 0.5) - 9.0; };
 const Angle kAboutBranch = [](const gp_Pnt& p) { return std::atan2(p.Y() - 0.5, p.X()); };
+
+// The ring of one run on the crossing pipes against the reference run's:
+// printed, the whole result, and the same figures within 0.1 %.
+void SeamExpectPipesAsReference(const char* what, const FeatureRun& run, const SeamFigures& reference) {
+    const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
+    SeamPrint(what, run, f);
+    EXPECT_TRUE(OneWholeShell(run, f));
+    if (!OneWholeShell(run, f)) return;
+    SeamExpectSame(f, reference, 0.001);
+}
 
 class FilletClosedSeam : public UtilityTest::FreshFactoryTest {
 protected:
@@ -266,10 +242,10 @@ TEST_F(FilletClosedSeam, CrossingPipesGetTheSameRingWhereverEitherSeamIsTurned) 
   for (int continuity : {1, 2}) {
     SCOPED_TRACE(testing::Message() << "continuity " << continuity);
     const double freeBoundary = 2.0 * (2.0 * M_PI * 10.0) + 2.0 * M_PI * 9.0;
-    const SeamRun away = SeamPipesRun(SeamPipesTurned(180.0, 270.0), continuity);
+    const FeatureRun away = SeamPipesRun(SeamPipesTurned(180.0, 270.0), continuity);
     const SeamFigures reference = SeamFiguresOf(away.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
     SeamPrint("main seam 180, branch seam 270 (reference)", away, reference);
-    ASSERT_TRUE(SeamWhole(away, reference));
+    ASSERT_TRUE(OneWholeShell(away, reference));
     EXPECT_GE(reference.angle, 359.0);
     EXPECT_NEAR(reference.freeBoundary, freeBoundary, 1e-3);
     const struct {
@@ -282,12 +258,8 @@ TEST_F(FilletClosedSeam, CrossingPipesGetTheSameRingWhereverEitherSeamIsTurned) 
         char what[64];
         std::snprintf(what, sizeof what, "main seam %g, branch seam %g", c.main, c.branch);
         SCOPED_TRACE(what);
-        const SeamRun run = SeamPipesRun(SeamPipesTurned(c.main, c.branch), continuity);
-        const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
-        SeamPrint(what, run, f);
-        EXPECT_TRUE(SeamWhole(run, f));
-        if (!SeamWhole(run, f)) continue;
-        SeamExpectSame(f, reference, 0.001);
+        const FeatureRun run = SeamPipesRun(SeamPipesTurned(c.main, c.branch), continuity);
+        SeamExpectPipesAsReference(what, run, reference);
     }
   }
 }
@@ -295,9 +267,9 @@ TEST_F(FilletClosedSeam, CrossingPipesGetTheSameRingWhereverEitherSeamIsTurned) 
 // The main pipe with its parameters exchanged, closed in v instead of u:
 // the seam lies across the other parameter, and the ring must not mind.
 TEST_F(FilletClosedSeam, ASeamAcrossEitherParameterGivesTheSameRing) {
-    const SeamRun away = SeamPipesRun(SeamPipesTurned(180.0, 270.0));
+    const FeatureRun away = SeamPipesRun(SeamPipesTurned(180.0, 270.0));
     const SeamFigures reference = SeamFiguresOf(away.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
-    ASSERT_TRUE(SeamWhole(away, reference));
+    ASSERT_TRUE(OneWholeShell(away, reference));
     const struct {
         double main, branch;
         bool swapMain, swapBranch;
@@ -321,12 +293,8 @@ TEST_F(FilletClosedSeam, ASeamAcrossEitherParameterGivesTheSameRing) {
         SeamPipes pipes;
         pipes.main = Holder(UtilityTest::SurfaceBody(main));
         pipes.branch = Holder(UtilityTest::SurfaceBody(branch));
-        const SeamRun run = SeamPipesRun(pipes);
-        const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
-        SeamPrint(what, run, f);
-        EXPECT_TRUE(SeamWhole(run, f));
-        if (!SeamWhole(run, f)) continue;
-        SeamExpectSame(f, reference, 0.001);
+        const FeatureRun run = SeamPipesRun(pipes);
+        SeamExpectPipesAsReference(what, run, reference);
     }
 }
 
@@ -359,13 +327,13 @@ TEST_F(FilletClosedSeam, APostOnAFloorGetsTheClosedFormWhereverItsSeamIsTurned) 
             Krx3DVector(-std::sin(a), std::cos(a), 0), 8.0, 0.0, 30.0);
         if (c.swap) surface->SwapUV();
         const Holder post(UtilityTest::SurfaceBody(surface));
-        const SeamRun run =
-            SeamRunAsTheFeature(floor, post, SeamSideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
-                                SeamSideOf(post, Krx3DPoint(0, -8, 15), Krx3DVector(0, -1, 0)), 2.0, 1);
+        const FeatureRun run =
+            RunAsTheFeature(floor, post, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                            SideOf(post, Krx3DPoint(0, -8, 15), Krx3DVector(0, -1, 0)), 2.0, 1);
         const SeamFigures f = SeamFiguresOf(run.op->filletResult, offFloor, offPost, aboutPost);
         SeamPrint(what, run, f);
-        EXPECT_TRUE(SeamWhole(run, f));
-        if (!SeamWhole(run, f)) continue;
+        EXPECT_TRUE(OneWholeShell(run, f));
+        if (!OneWholeShell(run, f)) continue;
         EXPECT_GE(f.angle, 359.0);
         EXPECT_NEAR(f.first, floorArea, 0.001 * floorArea);
         EXPECT_NEAR(f.second, postArea, 0.001 * postArea);
@@ -431,11 +399,11 @@ TEST_F(FilletClosedSeam, CrossingPipesWithTheSeamOnTopAreOpenCascadesFillet) {
     peer.Build();
     ASSERT_TRUE(peer.IsDone());
     const SeamFigures expected = SeamPeerFigures(peer.Shape(), kOffMain, kOffBranch, kAboutBranch);
-    const SeamRun run = SeamPipesRun(SeamPipesTurned(0.0, 270.0));
+    const FeatureRun run = SeamPipesRun(SeamPipesTurned(0.0, 270.0));
     const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
-    SeamPrint("OpenCASCADE", SeamRun{run.op, true, 3}, expected);
+    SeamPrint("OpenCASCADE", FeatureRun{run.op, true, 3}, expected);
     SeamPrint("main seam 0, branch seam 270", run, f);
-    ASSERT_TRUE(SeamWhole(run, f));
+    ASSERT_TRUE(OneWholeShell(run, f));
     EXPECT_GE(expected.angle, 359.0);
     EXPECT_GE(f.angle, 359.0);
     EXPECT_NEAR(f.first, expected.first, 0.005 * expected.first);
@@ -493,9 +461,9 @@ TEST_F(FilletClosedSeam, APipeThroughAPlaneWithItsSeamOnOrBesideAContact) {
             fillet_pairs::WholeCylinder(Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), first, second, 10.0, -30.0, 30.0)));
         const SeamFigures planeBefore = SeamFiguresOf(plane, offPlane, offPipe, none);
         const SeamFigures pipeBefore = SeamFiguresOf(pipe, offPlane, offPipe, none);
-        const SeamRun run =
-            SeamRunAsTheFeature(plane, pipe, SeamSideOf(plane, Krx3DPoint(0, 20, 5), Krx3DVector(0, 0, 1)),
-                                SeamSideOf(pipe, Krx3DPoint(0, 0, 10), Krx3DVector(0, 0, 1)), 2.0, 1);
+        const FeatureRun run =
+            RunAsTheFeature(plane, pipe, SideOf(plane, Krx3DPoint(0, 20, 5), Krx3DVector(0, 0, 1)),
+                            SideOf(pipe, Krx3DPoint(0, 0, 10), Krx3DVector(0, 0, 1)), 2.0, 1);
         const SeamFigures f = SeamFiguresOf(run.op->filletResult, offPlane, offPipe, none);
         SeamPrint(k.name, run, f);
         if (!run.ran) {
@@ -504,8 +472,8 @@ TEST_F(FilletClosedSeam, APipeThroughAPlaneWithItsSeamOnOrBesideAContact) {
             EXPECT_NEAR(SeamFiguresOf(pipe, offPlane, offPipe, none).second, pipeBefore.second, 1e-9);
             continue;
         }
-        EXPECT_TRUE(SeamWhole(run, f));
-        if (!SeamWhole(run, f)) continue;
+        EXPECT_TRUE(OneWholeShell(run, f));
+        if (!OneWholeShell(run, f)) continue;
         EXPECT_NEAR(f.first, planeArea, 0.001 * planeArea);
         EXPECT_NEAR(f.second, pipeArea, 0.001 * pipeArea);
         EXPECT_NEAR(f.fillet, filletArea, 0.002 * filletArea);
@@ -550,9 +518,9 @@ TEST_F(FilletClosedSeam, APipeThroughAPlaneAtAnyHeightGetsTheClosedFormWithBothC
                     Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), first, second, 10.0, -30.0, 30.0)));
                 const SeamFigures planeBefore = SeamFiguresOf(plane, offPlane, offPipe, none);
                 const SeamFigures pipeBefore = SeamFiguresOf(pipe, offPlane, offPipe, none);
-                const SeamRun run = SeamRunAsTheFeature(
-                    plane, pipe, SeamSideOf(plane, Krx3DPoint(0, 20, h), Krx3DVector(0, 0, 1)),
-                    SeamSideOf(pipe, Krx3DPoint(0, 0, 10), Krx3DVector(0, 0, 1)), 2.0, 1);
+                const FeatureRun run = RunAsTheFeature(
+                    plane, pipe, SideOf(plane, Krx3DPoint(0, 20, h), Krx3DVector(0, 0, 1)),
+                    SideOf(pipe, Krx3DPoint(0, 0, 10), Krx3DVector(0, 0, 1)), 2.0, 1);
                 const SeamFigures f = SeamFiguresOf(run.op->filletResult, offPlane, offPipe, none);
                 SeamPrint(name, run, f);
                 if (!run.ran) {
@@ -561,8 +529,8 @@ TEST_F(FilletClosedSeam, APipeThroughAPlaneAtAnyHeightGetsTheClosedFormWithBothC
                     EXPECT_NEAR(SeamFiguresOf(pipe, offPlane, offPipe, none).second, pipeBefore.second, 1e-9);
                     continue;
                 }
-                EXPECT_TRUE(SeamWhole(run, f));
-                if (!SeamWhole(run, f)) continue;
+                EXPECT_TRUE(OneWholeShell(run, f));
+                if (!OneWholeShell(run, f)) continue;
                 EXPECT_NEAR(f.first, planeArea, 0.001 * planeArea);
                 EXPECT_NEAR(f.second, pipeArea, 0.001 * pipeArea);
                 EXPECT_NEAR(f.fillet, filletArea, 0.002 * filletArea);
@@ -618,8 +586,8 @@ TEST_F(FilletClosedSeam, TheSidesTakenForCrossingPipesDoNotTurnWithTheirSeams) {
                                              ON_3dVector(-std::sin(b), std::cos(b), 0)),
                                     9.0, 30.0);
         ASSERT_TRUE(pipes.main && pipes.branch);
-        const int outside1 = SeamSideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1));
-        const int outside2 = SeamSideOf(pipes.branch, Krx3DPoint(0, -8.5, 20), Krx3DVector(0, -1, 0));
+        const int outside1 = SideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1));
+        const int outside2 = SideOf(pipes.branch, Krx3DPoint(0, -8.5, 20), Krx3DVector(0, -1, 0));
         fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(2.0, 0, 0, 2, 0.01));
         driver.withPick = false;
         HevKrRefPtr<HevKrTopFilletOperator310> op(
@@ -630,11 +598,11 @@ TEST_F(FilletClosedSeam, TheSidesTakenForCrossingPipesDoNotTurnWithTheirSeams) {
         std::printf("%-32s sides %d %d, outside both %d %d\n", what, side1, side2, outside1, outside2);
         EXPECT_EQ(side1, outside1);
         EXPECT_EQ(side2, outside2);
-        const SeamRun run = SeamRunAsTheFeature(pipes.main, pipes.branch, side1, side2, 2.0, 2);
+        const FeatureRun run = RunAsTheFeature(pipes.main, pipes.branch, side1, side2, 2.0, 2);
         const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, kOffBranch, kAboutBranch);
         SeamPrint(what, run, f);
-        EXPECT_TRUE(SeamWhole(run, f));
-        if (!SeamWhole(run, f)) continue;
+        EXPECT_TRUE(OneWholeShell(run, f));
+        if (!OneWholeShell(run, f)) continue;
         EXPECT_GE(f.angle, 359.0);
         const double total = f.first + f.second + f.fillet;
         if (reference == 0.0) reference = total;

@@ -32,6 +32,7 @@
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletFeatureRun.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "topology/HevKrTopBody.h"
@@ -174,27 +175,6 @@ FloorScan FloorScanContacts(const Holder& fillet, const std::vector<FloorSupport
     return scan;
 }
 
-int FloorSideOf(const Holder& support, const Krx3DPoint& point, const Krx3DVector& towardsBall) {
-    Krx3DPoint foot;
-    Krx3DVector normal;
-    HevKrRefPtr<HevKrTopBody>(support)->ClosestPoint(point, &foot, &normal, 0.0);
-    return normal.Dot(towardsBall) > 0.0 ? 1 : -1;
-}
-
-HevKrRefPtr<KrxNurbsDiPar> FloorBicubic(const std::function<Krx3DPoint(double, double)>& at) {
-    std::vector<double> net;
-    for (int i = 0; i < 6; ++i) {
-        for (int j = 0; j < 6; ++j) {
-            const Krx3DPoint p = at(i / 5.0, j / 5.0);
-            net.insert(net.end(), {p[0], p[1], p[2]});
-        }
-    }
-    const double knots[4] = {0, 1.0 / 3.0, 2.0 / 3.0, 1};
-    const int mult[4] = {4, 1, 1, 4};
-    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(net, KrxKnotVector(4, 4, knots, mult), KrxKnotVector(4, 4, knots, mult), 3, false));
-}
-
 class FilletCurvatureFloor : public UtilityTest::FreshFactoryTest {
 protected:
     void TearDown() override {
@@ -226,15 +206,15 @@ TEST_F(FilletCurvatureFloor, TheFigureIsRelativeOnlyAboveTheFloorAndMatchesADens
         const Holder cylinder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
             Krx3DPoint(-30, 0, 5), Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1), Krx3DVector(0, -1, 0), 10, 0, 60)));
         cases.push_back({"cylinder across a half plane", plane, cylinder,
-                         FloorSideOf(plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1)),
-                         FloorSideOf(cylinder, Krx3DPoint(0, 10, 5), Krx3DVector(0, 1, 0)), 2.0, 67.1,
+                         fillet_feature::SideOf(plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1)),
+                         fillet_feature::SideOf(cylinder, Krx3DPoint(0, 10, 5), Krx3DVector(0, 1, 0)), 2.0, 67.1,
                          {FloorPlane(0.0), FloorCylinder(gp_Pnt(0, 0, 5), gp_Dir(1, 0, 0), 10.0)}});
     }
     {
-        const Holder hood(UtilityTest::SurfaceBody(FloorBicubic([](double u, double v) {
+        const Holder hood(UtilityTest::SurfaceBody(fillet_pairs::BicubicPatch([](double u, double v) {
             return Krx3DPoint(100 * u, 60 * v, 8 * std::sin(M_PI * u) * (1 - 0.3 * v) + 3 * v * v);
         })));
-        const Holder side(UtilityTest::SurfaceBody(FloorBicubic([](double u, double v) {
+        const Holder side(UtilityTest::SurfaceBody(fillet_pairs::BicubicPatch([](double u, double v) {
             return Krx3DPoint(100 * (1 - u), 50 + 6 * std::sin(M_PI * u) + 12 * v, 20 - 40 * v);
         })));
         cases.push_back({"hood and side", hood, side, 1, 1, 4.0, 117.0, {FloorFreeForm(hood), FloorFreeForm(side)}});

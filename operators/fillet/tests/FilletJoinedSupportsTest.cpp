@@ -46,7 +46,9 @@
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletFeatureRun.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "testing/KrxGoldenSection.h"
 #include "topology/HevKrTopBody.h"
@@ -55,82 +57,18 @@ namespace {
 
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 using Surfaces = std::vector<HevKrRefPtr<KrxNurbsDiPar>>;
+using fillet_figures::AreaWhere;
+using fillet_figures::Figures;
+using fillet_figures::FiguresOf;
+using fillet_feature::OneWholeShell;
+using fillet_feature::FeatureRun;
+using fillet_feature::RunAsTheFeature;
+using fillet_feature::SideOf;
 
 double JoinedArea(const TopoDS_Shape& shape) {
     GProp_GProps properties;
     BRepGProp::SurfaceProperties(shape, properties, 1e-9);
     return properties.Mass();
-}
-
-// The shape's faces (the area and a point of each), shells, free boundary
-// length and validity.
-struct JoinedFigures {
-    bool converted = false, valid = false;
-    int shells = 0;
-    double freeBoundary = 0.0;
-    std::vector<double> areas;
-    std::vector<gp_Pnt> points;       // a point on each face
-    std::vector<gp_Pnt> freeMiddles;  // the middle of each free edge
-};
-
-// A point of the face well inside it: its surface at the middle of the
-// largest triangle of its mesh, in parameters.
-gp_Pnt PointInside(const TopoDS_Face& face) {
-    TopLoc_Location location;
-    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
-    if (t.IsNull() || t->NbTriangles() == 0 || !t->HasUVNodes()) return gp_Pnt(1e9, 1e9, 1e9);
-    int best = 1;
-    double largest = -1.0;
-    for (int k = 1; k <= t->NbTriangles(); ++k) {
-        int a, b, c;
-        t->Triangle(k).Get(a, b, c);
-        const double area = gp_Vec(t->Node(a), t->Node(b)).Crossed(gp_Vec(t->Node(a), t->Node(c))).Magnitude();
-        if (area > largest) largest = area, best = k;
-    }
-    int a, b, c;
-    t->Triangle(best).Get(a, b, c);
-    const gp_XY uv = (t->UVNode(a).XY() + t->UVNode(b).XY() + t->UVNode(c).XY()) / 3.0;
-    return BRepAdaptor_Surface(face).Value(uv.X(), uv.Y());
-}
-
-JoinedFigures JoinedFiguresOf(const Holder& object) {
-    JoinedFigures f;
-    std::string why;
-    const TopoDS_Shape shape = fillet_peer::ShapeOfBody(object, why);
-    if (shape.IsNull()) return f;
-    f.converted = true;
-    f.valid = BRepCheck_Analyzer(shape).IsValid();
-    for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next()) ++f.shells;
-    BRepMesh_IncrementalMesh mesh(shape, 0.05, false, 0.2);
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-        GProp_GProps properties;
-        BRepGProp::SurfaceProperties(it.Current(), properties, 1e-9);
-        f.areas.push_back(properties.Mass());
-        f.points.push_back(PointInside(TopoDS::Face(it.Current())));
-    }
-    const ShapeAnalysis_FreeBounds bounds(shape, false, false, false);
-    for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
-        for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
-            const TopoDS_Edge edge = TopoDS::Edge(it.Current());
-            if (BRep_Tool::Degenerated(edge)) continue;
-            const BRepAdaptor_Curve curve(edge);
-            f.freeBoundary += GCPnts_AbscissaPoint::Length(curve);
-            f.freeMiddles.push_back(curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter())));
-        }
-    }
-    return f;
-}
-
-// The unit normal of the face at (u, v), oriented as the face is; false
-// where the surface has none.
-bool JoinedFaceNormal(const BRepAdaptor_Surface& surface, const TopoDS_Face& face, double u, double v, gp_Pnt& p,
-                      gp_Dir& n) {
-    BRepLProp_SLProps props(surface, u, v, 1, 1e-12);
-    p = props.Value();
-    if (!props.IsNormalDefined()) return false;
-    n = props.Normal();
-    if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
-    return true;
 }
 
 // How two faces meet along the edges they share with a face the test
@@ -165,8 +103,8 @@ JoinedSeamFigures JoinedSeamsOf(const TopoDS_Shape& shape, const std::function<b
                 const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
                 gp_Pnt pa, pb;
                 gp_Dir na, nb;
-                const bool normals = JoinedFaceNormal(s0, f0, a.X(), a.Y(), pa, na) &
-                                     JoinedFaceNormal(s1, f1, b.X(), b.Y(), pb, nb);
+                const bool normals = fillet_figures::FaceNormal(s0, f0, a.X(), a.Y(), pa, na) &
+                                     fillet_figures::FaceNormal(s1, f1, b.X(), b.Y(), pb, nb);
                 if (figure == 0) return -pa.Distance(pb);
                 if (!normals || untangent(pa)) return 0.0;
                 return -std::min(na.Angle(nb), M_PI - na.Angle(nb));
@@ -191,19 +129,10 @@ TopoDS_Face JoinedCornerFace(const TopoDS_Shape& shape) {
     TopoDS_Face corner;
     double farthest = -1e300;
     for (size_t k = 3; k < faces.size(); ++k) {
-        const gp_Pnt p = PointInside(faces[k].second);
+        const gp_Pnt p = fillet_figures::PointInside(faces[k].second);
         if (p.X() + p.Y() > farthest) farthest = p.X() + p.Y(), corner = faces[k].second;
     }
     return corner;
-}
-
-// The sum of the areas of the faces whose point the test takes.
-double JoinedAreaWhere(const JoinedFigures& f, const std::function<bool(const gp_Pnt&)>& take) {
-    double sum = 0.0;
-    for (size_t k = 0; k < f.areas.size(); ++k) {
-        if (take(f.points[k])) sum += f.areas[k];
-    }
-    return sum;
 }
 
 // The angle in degrees the shape covers about an axis: 360 less the widest
@@ -227,51 +156,10 @@ double JoinedAngleCovered(const Holder& object, const std::function<double(const
     return 360.0 - gap;
 }
 
-// The side of a support body for a ball on the side the direction points
-// to: the body's own normal at the point.
-int JoinedSideOf(const Holder& support, const Krx3DPoint& point, const Krx3DVector& towardsBall) {
-    Krx3DPoint foot;
-    Krx3DVector normal;
-    HevKrRefPtr<HevKrTopBody>(support)->ClosestPoint(point, &foot, &normal, 0.0);
-    return normal.Dot(towardsBall) > 0.0 ? 1 : -1;
-}
-
-struct JoinedRun {
-    HevKrRefPtr<HevKrTopFilletOperator310> op;
-    bool ran = false;
-    int trimmed = -1;
-};
-
-// The run as the fillet feature sets it up, circular sections with
-// continuity 1, curvature-continuous ones with 2.
-JoinedRun JoinedRunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius,
-                                int continuity) {
-    HevKrErrorMsgHandler::Instance()->ClearMessages();
-    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, 0.01));
-    driver.withPick = false;
-    JoinedRun run;
-    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
-        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
-    driver.SetUp(*run.op, first, second, Holder(), true);
-    run.ran = run.op->Run(run.trimmed);
-    return run;
-}
-
-// A run that gave the whole result: both supports trimmed, and one valid
-// shell.
-testing::AssertionResult JoinedOneShell(const JoinedRun& run, const JoinedFigures& f) {
-    if (!run.ran) return testing::AssertionFailure() << "the run gave no result";
-    if (run.trimmed != 3) return testing::AssertionFailure() << "trimmed " << run.trimmed;
-    if (!f.converted) return testing::AssertionFailure() << "the result does not convert";
-    if (!f.valid) return testing::AssertionFailure() << "the result is no valid shape";
-    if (f.shells != 1) return testing::AssertionFailure() << f.shells << " shells";
-    return testing::AssertionSuccess();
-}
-
 // A refused run hands out nothing, posts its message and leaves the
 // supports it was given as they were.
-void JoinedExpectRefused(const JoinedRun& run, const char* message, const Holder& first, const Holder& second,
-                         const JoinedFigures& firstBefore, const JoinedFigures& secondBefore) {
+void JoinedExpectRefused(const FeatureRun& run, const char* message, const Holder& first, const Holder& second,
+                         const Figures& firstBefore, const Figures& secondBefore) {
     EXPECT_FALSE(run.ran);
     EXPECT_EQ(run.trimmed, 0);
     EXPECT_FALSE(run.op->filletResult);
@@ -283,7 +171,7 @@ void JoinedExpectRefused(const JoinedRun& run, const char* message, const Holder
     EXPECT_TRUE(run.op->support2.Get() == second.Get());
     for (const auto& [support, before] :
          {std::make_pair(&first, &firstBefore), std::make_pair(&second, &secondBefore)}) {
-        const JoinedFigures now = JoinedFiguresOf(*support);
+        const Figures now = FiguresOf(*support);
         ASSERT_EQ(now.areas.size(), before->areas.size());
         for (size_t k = 0; k < now.areas.size(); ++k) EXPECT_EQ(now.areas[k], before->areas[k]);
     }
@@ -335,22 +223,22 @@ TEST_F(FilletJoinedSupports, APostOnAFloorOfPanelsGetsTheWholeRingAndKeepsEveryP
         SCOPED_TRACE(c.name);
         const Holder floor(fillet_pairs::JoinedFaces(JoinedPanels(c.panels)));
         ASSERT_TRUE(floor);
-        const JoinedRun run =
-            JoinedRunAsTheFeature(floor, post, JoinedSideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
-                                  JoinedSideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1);
-        const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
+        const FeatureRun run =
+            RunAsTheFeature(floor, post, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                            SideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1);
+        const Figures f = FiguresOf(run.op->filletResult);
         const double angle =
             JoinedAngleCovered(run.op->resultCopy, [](const gp_Pnt& p) { return std::atan2(p.Y(), p.X()); });
         const auto onFloor = [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; };
         const auto onPost = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y()) - 8.0) < 1e-6; };
-        const double floorHas = JoinedAreaWhere(f, onFloor), postHas = JoinedAreaWhere(f, onPost);
-        const double ringHas = JoinedAreaWhere(f, [&](const gp_Pnt& p) { return !onFloor(p) && !onPost(p); });
+        const double floorHas = AreaWhere(f, onFloor), postHas = AreaWhere(f, onPost);
+        const double ringHas = AreaWhere(f, [&](const gp_Pnt& p) { return !onFloor(p) && !onPost(p); });
         std::printf(
             "post, floor %-30s run %d, trimmed %d, ring %.2f deg; floor %.3f, post %.3f, fillet %.3f, free "
             "%.3f, %d shell(s), %zu faces, valid %d\n",
             c.name, int(run.ran), run.trimmed, angle, floorHas, postHas, ringHas, f.freeBoundary, f.shells,
             f.areas.size(), int(f.valid));
-        ASSERT_TRUE(JoinedOneShell(run, f));
+        ASSERT_TRUE(OneWholeShell(run, f));
         EXPECT_GE(angle, 359.0);
         EXPECT_NEAR(floorHas, floorArea, 0.005 * floorArea);
         EXPECT_NEAR(postHas, postArea, 0.005 * postArea);
@@ -393,22 +281,22 @@ TEST_F(FilletJoinedSupports, CrossingPipesGetTheWholeRingWhereverTheMainPipeIsCu
             fillet_pairs::WholeCylinder(Krx3DPoint(0, 0, 0), x, Krx3DVector(0, 0, -1), y, 10.0, from, 30.0));
         const Holder main(fillet_pairs::JoinedFaces(pieces));
         ASSERT_TRUE(main);
-        const JoinedRun run =
-            JoinedRunAsTheFeature(main, branch, JoinedSideOf(main, Krx3DPoint(20, 0, 10), z),
-                                  JoinedSideOf(branch, Krx3DPoint(0, -7, 15), Krx3DVector(0, -1, 0)), 2.0, 2);
-        const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
+        const FeatureRun run =
+            RunAsTheFeature(main, branch, SideOf(main, Krx3DPoint(20, 0, 10), z),
+                            SideOf(branch, Krx3DPoint(0, -7, 15), Krx3DVector(0, -1, 0)), 2.0, 2);
+        const Figures f = FiguresOf(run.op->filletResult);
         const double angle =
             JoinedAngleCovered(run.op->resultCopy, [](const gp_Pnt& p) { return std::atan2(p.Y() - 1.0, p.X()); });
         const auto onMain = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-6; };
         const auto onBranch = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y() - 1.0) - 8.0) < 1e-6; };
-        const double mainHas = JoinedAreaWhere(f, onMain), branchHas = JoinedAreaWhere(f, onBranch);
-        const double ringHas = JoinedAreaWhere(f, [&](const gp_Pnt& p) { return !onMain(p) && !onBranch(p); });
+        const double mainHas = AreaWhere(f, onMain), branchHas = AreaWhere(f, onBranch);
+        const double ringHas = AreaWhere(f, [&](const gp_Pnt& p) { return !onMain(p) && !onBranch(p); });
         std::printf(
             "pipes, main pipe %-30s run %d, trimmed %d, ring %.2f deg; main %.3f, branch %.3f, fillet %.3f, "
             "free %.3f, %d shell(s), %zu faces, valid %d\n",
             c.name, int(run.ran), run.trimmed, angle, mainHas, branchHas, ringHas, f.freeBoundary, f.shells,
             f.areas.size(), int(f.valid));
-        ASSERT_TRUE(JoinedOneShell(run, f));
+        ASSERT_TRUE(OneWholeShell(run, f));
         EXPECT_GE(angle, 359.0);
         EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3);
         if (c.seams.empty()) {
@@ -468,12 +356,12 @@ TEST_F(FilletJoinedSupports, AnLOfPanelsIsTheClosedFormAndOpenCascadesFillet) {
         SCOPED_TRACE(c.name);
         const Holder floor(fillet_pairs::JoinedFaces(JoinedPanels(c.floor)));
         const Holder wall(fillet_pairs::JoinedFaces(wallPanels(c.wallCuts)));
-        const JoinedRun run =
-            JoinedRunAsTheFeature(floor, wall, JoinedSideOf(floor, Krx3DPoint(15, 10, 0), Krx3DVector(0, 0, 1)),
-                                  JoinedSideOf(wall, Krx3DPoint(15, 0, 7), Krx3DVector(0, 1, 0)), 3.0, 1);
-        const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
-        const double floorHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
-        const double wallHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; });
+        const FeatureRun run =
+            RunAsTheFeature(floor, wall, SideOf(floor, Krx3DPoint(15, 10, 0), Krx3DVector(0, 0, 1)),
+                            SideOf(wall, Krx3DPoint(15, 0, 7), Krx3DVector(0, 1, 0)), 3.0, 1);
+        const Figures f = FiguresOf(run.op->filletResult);
+        const double floorHas = AreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
+        const double wallHas = AreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; });
         std::string why;
         const double total = JoinedArea(fillet_peer::ShapeOfBody(run.op->filletResult, why));
         std::printf(
@@ -481,7 +369,7 @@ TEST_F(FilletJoinedSupports, AnLOfPanelsIsTheClosedFormAndOpenCascadesFillet) {
             "%.3f / %.3f (peer), %d shell(s), valid %d\n",
             c.name, int(run.ran), run.trimmed, floorHas, wallHas, total - floorHas - wallHas, total, peerArea,
             f.freeBoundary, peerFree, f.shells, int(f.valid));
-        ASSERT_TRUE(JoinedOneShell(run, f));
+        ASSERT_TRUE(OneWholeShell(run, f));
         EXPECT_NEAR(floorHas, 30.0 * 17.0, 0.01);
         EXPECT_NEAR(wallHas, 30.0 * 12.0, 0.01);
         EXPECT_NEAR(total - floorHas - wallHas, 45.0 * M_PI, 0.005 * 45.0 * M_PI);
@@ -616,12 +504,12 @@ TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
             SCOPED_TRACE(testing::Message() << "lean " << lean << ", continuity " << continuity);
             const JoinedBox box = JoinedLeaningBox(lean);
             ASSERT_TRUE(box.sides);
-            const JoinedFigures plateBefore = JoinedFiguresOf(box.plate), sidesBefore = JoinedFiguresOf(box.sides);
+            const Figures plateBefore = FiguresOf(box.plate), sidesBefore = FiguresOf(box.sides);
             ASSERT_EQ(sidesBefore.shells, 1);
-            const JoinedRun run = JoinedRunAsTheFeature(
-                box.plate, box.sides, JoinedSideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
-                JoinedSideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0)), 5.0, continuity);
-            const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
+            const FeatureRun run = RunAsTheFeature(
+                box.plate, box.sides, SideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
+                SideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0)), 5.0, continuity);
+            const Figures f = FiguresOf(run.op->filletResult);
             int offLimits = 0;
             for (const gp_Pnt& m : f.freeMiddles) {
                 const bool limit = std::max(std::fabs(m.X()), std::fabs(m.Y())) > 100.0 - 1e-6 || m.Z() > 100.0 - 1e-6;
@@ -645,7 +533,7 @@ TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
                 JoinedExpectRefused(run, "FilletCornerNotClosed", box.plate, box.sides, plateBefore, sidesBefore);
                 continue;
             }
-            ASSERT_TRUE(JoinedOneShell(run, f));
+            ASSERT_TRUE(OneWholeShell(run, f));
             EXPECT_EQ(offLimits, 0);
             // Every edge of the corner patch meets its neighbour (a strip or
             // a support) within "ApproxTolerance" and, but where it runs onto
@@ -675,11 +563,11 @@ TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
                 return !onPlate(p) && std::fabs(p.X() - form.t * p.Z()) < 1e-6;
             };
             const auto onSupport = [&](const gp_Pnt& p) { return onPlate(p) || onUpright(p) || onLeaning(p); };
-            const double plateHas = JoinedAreaWhere(f, onPlate), uprightHas = JoinedAreaWhere(f, onUpright);
-            const double leaningHas = JoinedAreaWhere(f, [&](const gp_Pnt& p) { return onLeaning(p) && !onUpright(p); });
-            const double stripA = JoinedAreaWhere(f, [&](const gp_Pnt& p) { return !onSupport(p) && p.Y() < -1.0; });
-            const double stripB = JoinedAreaWhere(f, [&](const gp_Pnt& p) { return !onSupport(p) && p.X() < -1.0; });
-            const double corner = JoinedAreaWhere(
+            const double plateHas = AreaWhere(f, onPlate), uprightHas = AreaWhere(f, onUpright);
+            const double leaningHas = AreaWhere(f, [&](const gp_Pnt& p) { return onLeaning(p) && !onUpright(p); });
+            const double stripA = AreaWhere(f, [&](const gp_Pnt& p) { return !onSupport(p) && p.Y() < -1.0; });
+            const double stripB = AreaWhere(f, [&](const gp_Pnt& p) { return !onSupport(p) && p.X() < -1.0; });
+            const double corner = AreaWhere(
                 f, [&](const gp_Pnt& p) { return !onSupport(p) && p.X() >= -1.0 && p.Y() >= -1.0; });
             std::printf(
                 "  plate %.3f / %.3f, upright %.3f / %.3f, leaning %.3f / %.3f, strip A %.3f / %.3f, strip B %.3f / "
@@ -746,25 +634,6 @@ JoinedOverhangs JoinedOverhang(bool floorReaches, double over) {
     return o;
 }
 
-// The crowned hood and a side that crosses it, both bicubic patches of 6 x 6
-// control points (uniform inner knots), point (i, j) at u = i/5, v = j/5:
-// the hood (100 u, 60 v, 8 sin(pi u)(1 - 0.3 v) + 3 v^2), the side
-// (100 (1 - u), 50 + 6 sin(pi u) + 12 v, 20 - 40 v), whose normal faces the
-// hood.
-HevKrRefPtr<KrxNurbsDiPar> JoinedHoodPatch(const std::function<Krx3DPoint(double, double)>& at) {
-    std::vector<double> net;
-    for (int i = 0; i < 6; ++i) {
-        for (int j = 0; j < 6; ++j) {
-            const Krx3DPoint p = at(i / 5.0, j / 5.0);
-            net.insert(net.end(), {p[0], p[1], p[2]});
-        }
-    }
-    const double knots[4] = {0, 1.0 / 3.0, 2.0 / 3.0, 1};
-    const int mult[4] = {4, 1, 1, 4};
-    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(net, KrxKnotVector(4, 4, knots, mult), KrxKnotVector(4, 4, knots, mult), 3, false));
-}
-
 }  // namespace
 
 // Where the other support ends first the fillet ends there (its ends are
@@ -785,13 +654,13 @@ TEST_F(FilletJoinedSupports, ASupportThatReachesPastTheOtherKeepsThePieceTheFill
         for (double over : {0.0, 1.0, 10.0}) {
             SCOPED_TRACE(testing::Message() << (floorReaches ? "floor" : "wall") << " reaching on by " << over);
             const JoinedOverhangs o = JoinedOverhang(floorReaches, over);
-            const JoinedRun run = JoinedRunAsTheFeature(
-                o.floor, o.wall, JoinedSideOf(o.floor, Krx3DPoint(20, 10, 0), Krx3DVector(0, 0, 1)),
-                JoinedSideOf(o.wall, Krx3DPoint(20, 0, 7), Krx3DVector(0, 1, 0)), r, 1);
-            const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
-            const double floorHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
-            const double wallHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; });
-            const double filletHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return p.Y() > 1e-6 && p.Z() > 1e-6; });
+            const FeatureRun run = RunAsTheFeature(
+                o.floor, o.wall, SideOf(o.floor, Krx3DPoint(20, 10, 0), Krx3DVector(0, 0, 1)),
+                SideOf(o.wall, Krx3DPoint(20, 0, 7), Krx3DVector(0, 1, 0)), r, 1);
+            const Figures f = FiguresOf(run.op->filletResult);
+            const double floorHas = AreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
+            const double wallHas = AreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Y()) < 1e-6; });
+            const double filletHas = AreaWhere(f, [](const gp_Pnt& p) { return p.Y() > 1e-6 && p.Z() > 1e-6; });
             const double freeBoundary =
                 2.0 * (o.floorLength + o.wallLength) - 80.0 + 2.0 * (20.0 - r) + 2.0 * (15.0 - r) + M_PI * r;
             std::printf(
@@ -800,7 +669,7 @@ TEST_F(FilletJoinedSupports, ASupportThatReachesPastTheOtherKeepsThePieceTheFill
                 floorReaches ? "floor" : "wall ", over, int(run.ran), run.trimmed, floorHas, o.floorLength * (20.0 - r),
                 wallHas, o.wallLength * (15.0 - r), filletHas, M_PI * r / 2.0 * 40.0, f.freeBoundary, freeBoundary,
                 f.shells, int(f.valid));
-            ASSERT_TRUE(JoinedOneShell(run, f));
+            ASSERT_TRUE(OneWholeShell(run, f));
             EXPECT_EQ(f.areas.size(), 3u);
             EXPECT_NEAR(floorHas, o.floorLength * (20.0 - r), 0.01);
             EXPECT_NEAR(wallHas, o.wallLength * (15.0 - r), 0.01);
@@ -838,18 +707,18 @@ TEST_F(FilletJoinedSupports, ASupportThatReachesPastTheOtherKeepsThePieceTheFill
 // contact run on to its ends: it keeps everything in front of the fillet
 // and loses the strip from the contact to beyond the crossing.
 TEST_F(FilletJoinedSupports, TheCrownedHoodIsCutAlongTheContactRunOnToItsEnds) {
-    const HevKrRefPtr<KrxNurbsDiPar> hood = JoinedHoodPatch([](double u, double v) {
+    const HevKrRefPtr<KrxNurbsDiPar> hood = fillet_pairs::BicubicPatch([](double u, double v) {
         return Krx3DPoint(100 * u, 60 * v, 8 * std::sin(M_PI * u) * (1 - 0.3 * v) + 3 * v * v);
     });
-    const HevKrRefPtr<KrxNurbsDiPar> side = JoinedHoodPatch([](double u, double v) {
+    const HevKrRefPtr<KrxNurbsDiPar> side = fillet_pairs::BicubicPatch([](double u, double v) {
         return Krx3DPoint(100 * (1 - u), 50 + 6 * std::sin(M_PI * u) + 12 * v, 20 - 40 * v);
     });
     const Holder first(UtilityTest::SurfaceBody(hood)), second(UtilityTest::SurfaceBody(side));
-    const JoinedRun run = JoinedRunAsTheFeature(first, second, 1, 1, 4.0, 2);
-    const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
+    const FeatureRun run = RunAsTheFeature(first, second, 1, 1, 4.0, 2);
+    const Figures f = FiguresOf(run.op->filletResult);
     std::printf("crowned hood and side: run %d, trimmed %d, %zu faces, %d shell(s), free %.3f, valid %d\n",
                 int(run.ran), run.trimmed, f.areas.size(), f.shells, f.freeBoundary, int(f.valid));
-    ASSERT_TRUE(JoinedOneShell(run, f));
+    ASSERT_TRUE(OneWholeShell(run, f));
     EXPECT_EQ(f.areas.size(), 3u);
     // Points of the hood well in front of the fillet are kept, to its very
     // ends; points between the contact and the crossing are gone.
@@ -908,15 +777,15 @@ TEST_F(FilletJoinedSupports, SupportsThatAreNotQuiteOneBodyAreFilletedRightOrRef
         SCOPED_TRACE(c.name);
         const Holder floor(fillet_pairs::JoinedFaces(JoinedPanels(c.panels)));
         const Holder& other = c.onThePost ? post : wall;
-        const JoinedFigures floorBefore = JoinedFiguresOf(floor), otherBefore = JoinedFiguresOf(other);
-        const JoinedRun run =
+        const Figures floorBefore = FiguresOf(floor), otherBefore = FiguresOf(other);
+        const FeatureRun run =
             c.onThePost
-                ? JoinedRunAsTheFeature(floor, post, JoinedSideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
-                                        JoinedSideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1)
-                : JoinedRunAsTheFeature(floor, wall, JoinedSideOf(floor, Krx3DPoint(20, 10, 0), Krx3DVector(0, 0, 1)),
-                                        JoinedSideOf(wall, Krx3DPoint(20, 0, 7), Krx3DVector(0, 1, 0)), 4.0, 1);
-        const JoinedFigures f = JoinedFiguresOf(run.op->filletResult);
-        const double floorHas = JoinedAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
+                ? RunAsTheFeature(floor, post, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                                  SideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1)
+                : RunAsTheFeature(floor, wall, SideOf(floor, Krx3DPoint(20, 10, 0), Krx3DVector(0, 0, 1)),
+                                  SideOf(wall, Krx3DPoint(20, 0, 7), Krx3DVector(0, 1, 0)), 4.0, 1);
+        const Figures f = FiguresOf(run.op->filletResult);
+        const double floorHas = AreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
         std::printf("%-32s run %d, trimmed %d; floor %.3f, free %.3f, %zu faces, %d shell(s), valid %d\n", c.name,
                     int(run.ran), run.trimmed, floorHas, f.freeBoundary, f.areas.size(), f.shells, int(f.valid));
         if (!run.ran) {
@@ -924,7 +793,7 @@ TEST_F(FilletJoinedSupports, SupportsThatAreNotQuiteOneBodyAreFilletedRightOrRef
             JoinedExpectRefused(run, "TrimmingSupport1Fails", floor, other, floorBefore, otherBefore);
             continue;
         }
-        ASSERT_TRUE(JoinedOneShell(run, f));
+        ASSERT_TRUE(OneWholeShell(run, f));
         if (c.floorArea == 0.0) continue;
         EXPECT_NEAR(floorHas, c.floorArea, 0.005 * c.floorArea);
         EXPECT_NEAR(f.freeBoundary, c.freeBoundary, 0.01);

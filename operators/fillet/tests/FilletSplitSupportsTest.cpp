@@ -38,6 +38,7 @@
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletFeatureRun.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "topology/HevKrTopBody.h"
@@ -46,6 +47,9 @@ namespace split_supports {
 
 using Holder = HevKrTopFilletOperator::ObjectHolder;
 using Surfaces = std::vector<HevKrRefPtr<KrxNurbsDiPar>>;
+using fillet_feature::FeatureRun;
+using fillet_feature::RunAsTheFeature;
+using fillet_feature::SideOf;
 
 // Which support a face of the result lies on, from its mesh nodes: the
 // closed-form distance of every node to that support below 0.02; -1 for a
@@ -117,32 +121,6 @@ double DistanceToEdges(const gp_Pnt& p, const std::vector<TopoDS_Edge>& edges) {
     return best;
 }
 
-struct SplitRun {
-    HevKrRefPtr<HevKrTopFilletOperator310> op;
-    bool ran = false;
-    int trimmed = -1;
-};
-
-SplitRun RunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius,
-                         int continuity) {
-    HevKrErrorMsgHandler::Instance()->ClearMessages();
-    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, 0.01));
-    driver.withPick = false;
-    SplitRun run;
-    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
-        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
-    driver.SetUp(*run.op, first, second, Holder(), true);
-    run.ran = run.op->Run(run.trimmed);
-    return run;
-}
-
-int SideOf(const Holder& support, const Krx3DPoint& point, const Krx3DVector& towardsBall) {
-    Krx3DPoint foot;
-    Krx3DVector normal;
-    HevKrRefPtr<HevKrTopBody>(support)->ClosestPoint(point, &foot, &normal, 0.0);
-    return normal.Dot(towardsBall) > 0.0 ? 1 : -1;
-}
-
 // The planar quadrilateral z = 0 with the corners a, b, c, d in turn, as a
 // bilinear patch.
 HevKrRefPtr<KrxNurbsDiPar> Quad(const double a[2], const double b[2], const double c[2], const double d[2]) {
@@ -174,23 +152,6 @@ HevKrRefPtr<KrxNurbsDiPar> Arc(double R, double h, double a0, double a1) {
     }
     return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(
         net, KrxKnotVector(3, n + 1, knots.data(), mult.data()), fillet_test::BezierKnots(2, 0, h), 4, true));
-}
-
-
-// A bicubic patch of 6 x 6 control points (uniform inner knots), point
-// (i, j) at the form's value at u = i/5, v = j/5.
-HevKrRefPtr<KrxNurbsDiPar> HoodPatch(const std::function<Krx3DPoint(double, double)>& at) {
-    std::vector<double> net;
-    for (int i = 0; i < 6; ++i) {
-        for (int j = 0; j < 6; ++j) {
-            const Krx3DPoint p = at(i / 5.0, j / 5.0);
-            net.insert(net.end(), {p[0], p[1], p[2]});
-        }
-    }
-    const double knots[4] = {0, 1.0 / 3.0, 2.0 / 3.0, 1};
-    const int mult[4] = {4, 1, 1, 4};
-    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(net, KrxKnotVector(4, 4, knots, mult), KrxKnotVector(4, 4, knots, mult), 3, false));
 }
 
 // The surface cut at t in the direction (0 u, 1 v): the part before, the
@@ -306,8 +267,8 @@ TEST_F(FilletSplitSupports, APostOfPiecesOnAFloorOfPanelsIsTheOneFaceResult) {
         ASSERT_TRUE(post);
         ASSERT_EQ(HevKrRefPtr<HevKrTopBody>(floor)->GetNumberOfFaces(), int(c.floor.size()));
         ASSERT_EQ(HevKrRefPtr<HevKrTopBody>(post)->GetNumberOfFaces(), int(c.post.size()));
-        const SplitRun run = RunAsTheFeature(floor, post, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
-                                             SideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1);
+        const FeatureRun run = RunAsTheFeature(floor, post, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                                               SideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1);
         const Figures f = Measure(run.op->filletResult, toFloor, toPost);
         std::printf("%-58s run %d, trimmed %d; floor %.3f (%d), post %.3f (%d), fillet %.3f, free %.3f, %d shell(s), "
                     "valid %d\n",
@@ -352,12 +313,12 @@ namespace {
 // up, and the side (100 (1 - u), 50 + 6 sin(pi u) + 12 v, 20 - 40 v), normal
 // towards the hood.
 HevKrRefPtr<KrxNurbsDiPar> Hood() {
-    return HoodPatch([](double u, double v) {
+    return fillet_pairs::BicubicPatch([](double u, double v) {
         return Krx3DPoint(100 * u, 60 * v, 8 * std::sin(M_PI * u) * (1 - 0.3 * v) + 3 * v * v);
     });
 }
 HevKrRefPtr<KrxNurbsDiPar> Side() {
-    return HoodPatch([](double u, double v) {
+    return fillet_pairs::BicubicPatch([](double u, double v) {
         return Krx3DPoint(100 * (1 - u), 50 + 6 * std::sin(M_PI * u) + 12 * v, 20 - 40 * v);
     });
 }
@@ -405,7 +366,7 @@ TEST_F(FilletSplitSupports, AHoodAndSideSplitAnywhereAreTheOneFaceResult) {
         });
     };
     const Distance toHood = to(hoodWhole), toSide = to(sideWhole);
-    const SplitRun reference = RunAsTheFeature(hoodWhole, sideWhole, 1, 1, 4.0, 1);
+    const FeatureRun reference = RunAsTheFeature(hoodWhole, sideWhole, 1, 1, 4.0, 1);
     const Figures one = Measure(reference.op->filletResult, toHood, toSide);
     std::printf("one face each: run %d, trimmed %d; hood %.3f, side %.3f, fillet %.3f, free %.3f, %d shell(s), "
                 "valid %d\n",
@@ -434,7 +395,7 @@ TEST_F(FilletSplitSupports, AHoodAndSideSplitAnywhereAreTheOneFaceResult) {
         const Holder first(fillet_pairs::JoinedFaces(c.hood)), second(fillet_pairs::JoinedFaces(c.side));
         ASSERT_EQ(HevKrRefPtr<HevKrTopBody>(first)->GetNumberOfFaces(), int(c.hood.size()));
         ASSERT_EQ(HevKrRefPtr<HevKrTopBody>(second)->GetNumberOfFaces(), int(c.side.size()));
-        const SplitRun run = RunAsTheFeature(first, second, 1, 1, 4.0, 1);
+        const FeatureRun run = RunAsTheFeature(first, second, 1, 1, 4.0, 1);
         const Figures f = Measure(run.op->filletResult, toHood, toSide);
         double farthest = 0.0;
         for (const gp_Pnt& m : f.freeMiddles) farthest = std::max(farthest, DistanceToEdges(m, one.freeEdges));

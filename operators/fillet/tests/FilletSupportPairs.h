@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "framework/HevKrConfig.h"
@@ -123,6 +124,22 @@ inline HevKrRefPtr<KrxNurbsDiPar> WholeCylinder(const Krx3DPoint& origin, const 
 inline HevKrRefPtr<KrxNurbsDiPar> PostSurface(double R, double h) {
     return WholeCylinder(Krx3DPoint(0, 0, 0), Krx3DVector(0, 0, 1), Krx3DVector(1, 0, 0), Krx3DVector(0, 1, 0), R,
                          0.0, h);
+}
+
+// A bicubic patch of 6 x 6 control points (uniform inner knots), point
+// (i, j) at the form's value at u = i/5, v = j/5.
+inline HevKrRefPtr<KrxNurbsDiPar> BicubicPatch(const std::function<Krx3DPoint(double, double)>& at) {
+    std::vector<double> net;
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j < 6; ++j) {
+            const Krx3DPoint p = at(i / 5.0, j / 5.0);
+            net.insert(net.end(), {p[0], p[1], p[2]});
+        }
+    }
+    const double knots[4] = {0, 1.0 / 3.0, 2.0 / 3.0, 1};
+    const int mult[4] = {4, 1, 1, 4};
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, KrxKnotVector(4, 4, knots, mult), KrxKnotVector(4, 4, knots, mult), 3, false));
 }
 
 inline Supports PostOnFloor(double R = 20.0, double h = 60.0, double half = 100.0) {

@@ -36,7 +36,9 @@
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletFeatureRun.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/fillet/tests/FilletWholeOrRefused.h"
 #include "topology/HevKrTopBody.h"
@@ -44,116 +46,19 @@
 namespace {
 
 using Holder = HevKrTopFilletOperator::ObjectHolder;
-
-struct WholeFigures {
-    bool converted = false, valid = false;
-    int shells = 0;
-    double freeBoundary = 0.0;
-    std::vector<double> areas;
-    std::vector<gp_Pnt> points;       // a point inside each face
-    std::vector<gp_Pnt> freeMiddles;  // the middle of each free edge
-};
-
-gp_Pnt WholePointInside(const TopoDS_Face& face) {
-    TopLoc_Location location;
-    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
-    if (t.IsNull() || t->NbTriangles() == 0 || !t->HasUVNodes()) return gp_Pnt(1e9, 1e9, 1e9);
-    int best = 1;
-    double largest = -1.0;
-    for (int k = 1; k <= t->NbTriangles(); ++k) {
-        int a, b, c;
-        t->Triangle(k).Get(a, b, c);
-        const double area = gp_Vec(t->Node(a), t->Node(b)).Crossed(gp_Vec(t->Node(a), t->Node(c))).Magnitude();
-        if (area > largest) largest = area, best = k;
-    }
-    int a, b, c;
-    t->Triangle(best).Get(a, b, c);
-    const gp_XY uv = (t->UVNode(a).XY() + t->UVNode(b).XY() + t->UVNode(c).XY()) / 3.0;
-    return BRepAdaptor_Surface(face).Value(uv.X(), uv.Y());
-}
-
-WholeFigures WholeFiguresOf(const Holder& object) {
-    WholeFigures f;
-    std::string why;
-    const TopoDS_Shape shape = fillet_peer::ShapeOfBody(object, why);
-    if (shape.IsNull()) return f;
-    f.converted = true;
-    f.valid = BRepCheck_Analyzer(shape).IsValid();
-    for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next()) ++f.shells;
-    BRepMesh_IncrementalMesh mesh(shape, 0.05, false, 0.2);
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
-        GProp_GProps properties;
-        BRepGProp::SurfaceProperties(it.Current(), properties, 1e-9);
-        f.areas.push_back(properties.Mass());
-        f.points.push_back(WholePointInside(TopoDS::Face(it.Current())));
-    }
-    const ShapeAnalysis_FreeBounds bounds(shape, false, false, false);
-    for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
-        for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
-            const TopoDS_Edge edge = TopoDS::Edge(it.Current());
-            if (BRep_Tool::Degenerated(edge)) continue;
-            const BRepAdaptor_Curve curve(edge);
-            f.freeBoundary += GCPnts_AbscissaPoint::Length(curve);
-            f.freeMiddles.push_back(curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter())));
-        }
-    }
-    return f;
-}
-
-double WholeAreaWhere(const WholeFigures& f, const std::function<bool(const gp_Pnt&)>& take) {
-    double sum = 0.0;
-    for (size_t k = 0; k < f.areas.size(); ++k) {
-        if (take(f.points[k])) sum += f.areas[k];
-    }
-    return sum;
-}
-
-int WholeSideOf(const Holder& support, const Krx3DPoint& point, const Krx3DVector& towardsBall) {
-    Krx3DPoint foot;
-    Krx3DVector normal;
-    HevKrRefPtr<HevKrTopBody>(support)->ClosestPoint(point, &foot, &normal, 0.0);
-    return normal.Dot(towardsBall) > 0.0 ? 1 : -1;
-}
+using fillet_figures::AreaWhere;
+using fillet_figures::Figures;
+using fillet_figures::FiguresOf;
+using fillet_feature::FeatureRun;
+using fillet_feature::RunAsTheFeature;
+using fillet_feature::SideOf;
 
 struct JoinedFiguresBefore {
-    WholeFigures first, second;
+    Figures first, second;
 };
-
-struct WholeRun {
-    HevKrRefPtr<HevKrTopFilletOperator310> op;
-    bool ran = false;
-    int trimmed = -1;
-};
-
-WholeRun WholeRunAsTheFeature(const Holder& first, const Holder& second, int sign1, int sign2, double radius,
-                              int continuity) {
-    HevKrErrorMsgHandler::Instance()->ClearMessages();
-    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, 0.01));
-    driver.withPick = false;
-    WholeRun run;
-    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
-        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
-    driver.SetUp(*run.op, first, second, Holder(), true);
-    run.ran = run.op->Run(run.trimmed);
-    return run;
-}
-
-HevKrRefPtr<KrxNurbsDiPar> WholeBicubic(const std::function<Krx3DPoint(double, double)>& at) {
-    std::vector<double> net;
-    for (int i = 0; i < 6; ++i) {
-        for (int j = 0; j < 6; ++j) {
-            const Krx3DPoint p = at(i / 5.0, j / 5.0);
-            net.insert(net.end(), {p[0], p[1], p[2]});
-        }
-    }
-    const double knots[4] = {0, 1.0 / 3.0, 2.0 / 3.0, 1};
-    const int mult[4] = {4, 1, 1, 4};
-    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(net, KrxKnotVector(4, 4, knots, mult), KrxKnotVector(4, 4, knots, mult), 3, false));
-}
 
 HevKrRefPtr<KrxNurbsDiPar> WholeHood() {
-    return WholeBicubic([](double u, double v) {
+    return fillet_pairs::BicubicPatch([](double u, double v) {
         return Krx3DPoint(100 * u, 60 * v, 8 * std::sin(M_PI * u) * (1 - 0.3 * v) + 3 * v * v);
     });
 }
@@ -317,11 +222,11 @@ TEST_F(FilletWholeTrim, APlaneReachingPastTheHoodIsCutAlongTheContactRunOnToItsE
         // once over the widest plane.
         if (contact.xs.empty()) contact = WholeContactOnPlane(BRep_Tool::Surface(hoodFace), sloped, 4.0, -10, 110, 0.05);
         const double beyond = WholeAreaBeyondContact(contact, sloped, 0.05);
-        const WholeRun run = WholeRunAsTheFeature(
-            first, second, 1, WholeSideOf(second, Krx3DPoint(50, 45, 0), Krx3DVector(0, -1, 0)), 4.0, 1);
-        const WholeFigures f = WholeFiguresOf(run.op->filletResult);
-        const double planeHas = WholeAreaWhere(f, [&](const gp_Pnt& p) { return sloped.DistanceTo(p) < 0.02; });
-        const double hoodHas = WholeAreaWhere(f, [&](const gp_Pnt& p) {
+        const FeatureRun run = RunAsTheFeature(
+            first, second, 1, SideOf(second, Krx3DPoint(50, 45, 0), Krx3DVector(0, -1, 0)), 4.0, 1);
+        const Figures f = FiguresOf(run.op->filletResult);
+        const double planeHas = AreaWhere(f, [&](const gp_Pnt& p) { return sloped.DistanceTo(p) < 0.02; });
+        const double hoodHas = AreaWhere(f, [&](const gp_Pnt& p) {
             GeomAPI_ProjectPointOnSurf projection(p, BRep_Tool::Surface(hoodFace));
             return projection.NbPoints() > 0 && projection.LowerDistance() < 0.02;
         });
@@ -379,17 +284,17 @@ TEST_F(FilletWholeTrim, ACylinderLyingOnAPlaneLeavesThePlaneBothOuterPieces) {
         const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, du, dv, 0, 60, 0, 60)));
         const Holder cylinder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
             Krx3DPoint(-30, 0, c.R), Krx3DVector(1, 0, 0), c.seam, c.towards, c.R, 0, 60)));
-        const JoinedFiguresBefore before{WholeFiguresOf(plane), WholeFiguresOf(cylinder)};
-        const WholeRun run = WholeRunAsTheFeature(
-            plane, cylinder, WholeSideOf(plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1)),
-            WholeSideOf(cylinder, Krx3DPoint(0, c.R, c.R), Krx3DVector(0, 1, 0)), c.r, 1);
-        const WholeFigures f = WholeFiguresOf(run.op->filletResult);
+        const JoinedFiguresBefore before{FiguresOf(plane), FiguresOf(cylinder)};
+        const FeatureRun run = RunAsTheFeature(
+            plane, cylinder, SideOf(plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1)),
+            SideOf(cylinder, Krx3DPoint(0, c.R, c.R), Krx3DVector(0, 1, 0)), c.r, 1);
+        const Figures f = FiguresOf(run.op->filletResult);
         const double reach = 2.0 * std::sqrt(c.R * c.r), phi = std::atan2(reach, c.R - c.r);
-        const double planeHas = WholeAreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
-        const double cylinderHas = WholeAreaWhere(f, [&](const gp_Pnt& p) {
+        const double planeHas = AreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
+        const double cylinderHas = AreaWhere(f, [&](const gp_Pnt& p) {
             return std::fabs(std::hypot(p.Y(), p.Z() - c.R) - c.R) < 0.02;
         });
-        const double filletsHave = WholeAreaWhere(f, [&](const gp_Pnt& p) {
+        const double filletsHave = AreaWhere(f, [&](const gp_Pnt& p) {
             return std::fabs(p.Z()) > 1e-6 && std::fabs(std::hypot(p.Y(), p.Z() - c.R) - c.R) >= 0.02;
         });
         const double freeBoundary = 4.0 * (30.0 - reach) + 120.0 + 2.0 * c.R * (2.0 * M_PI - 2.0 * phi) +
@@ -407,8 +312,8 @@ TEST_F(FilletWholeTrim, ACylinderLyingOnAPlaneLeavesThePlaneBothOuterPieces) {
             EXPECT_FALSE(run.op->support1Trimmed);
             EXPECT_FALSE(run.op->support2Trimmed);
             EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError).Get() != nullptr, true);
-            EXPECT_EQ(WholeFiguresOf(plane).areas, before.first.areas);
-            EXPECT_EQ(WholeFiguresOf(cylinder).areas, before.second.areas);
+            EXPECT_EQ(FiguresOf(plane).areas, before.first.areas);
+            EXPECT_EQ(FiguresOf(cylinder).areas, before.second.areas);
             EXPECT_TRUE(c.mayRefuse) << "the fillet is not built";
             continue;
         }
@@ -477,11 +382,11 @@ TEST_F(FilletWholeTrim, OneSideOfACylinderLyingOnAPlaneCannotTrimTheCylinder) {
             const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, du, dv, 0, 60, 0, 60)));
             const Holder cylinder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
                 Krx3DPoint(-30, 0, 10), Krx3DVector(1, 0, 0), seam, Krx3DVector(0, 0, seam[1]), 10, 0, 60)));
-            const WholeFigures before[2] = {WholeFiguresOf(plane), WholeFiguresOf(cylinder)};
+            const Figures before[2] = {FiguresOf(plane), FiguresOf(cylinder)};
             HevKrErrorMsgHandler::Instance()->ClearMessages();
             fillet_feature::Settings settings = fillet_feature::ConstantRadiusSettings(
-                2.0, WholeSideOf(plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1)),
-                WholeSideOf(cylinder, Krx3DPoint(0, 10, 10), Krx3DVector(0, 1, 0)), 1, 0.01);
+                2.0, SideOf(plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1)),
+                SideOf(cylinder, Krx3DPoint(0, 10, 10), Krx3DVector(0, 1, 0)), 1, 0.01);
             settings.domainIndicator = 1;
             fillet_feature::Driver driver(settings);
             driver.pick = Krx3DPoint(0, 20 * side, 0);
@@ -492,8 +397,8 @@ TEST_F(FilletWholeTrim, OneSideOfACylinderLyingOnAPlaneCannotTrimTheCylinder) {
             const bool ran = op->Run(trimmed);
             fillet_whole::ExpectTrimRefused(*op, ran, trimmed);
             EXPECT_TRUE(fillet_pairs::Posted("TrimmingSupport2Fails"));
-            EXPECT_EQ(WholeFiguresOf(plane).areas, before[0].areas);
-            EXPECT_EQ(WholeFiguresOf(cylinder).areas, before[1].areas);
+            EXPECT_EQ(FiguresOf(plane).areas, before[0].areas);
+            EXPECT_EQ(FiguresOf(cylinder).areas, before[1].areas);
         }
     }
 }

@@ -1,0 +1,120 @@
+// The figures of a fillet run's result (or of a support) measured on the
+// body converted to OpenCASCADE: whether it converts, BRepCheck_Analyzer's
+// validity, the number of shells, each face's area (BRepGProp, adaptive) with
+// a point well inside it, and the free boundary by ShapeAnalysis_FreeBounds
+// (its length and the middle of each free edge). Tests sort the faces by
+// their points and sum the areas of those they take.
+#pragma once
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLProp_SLProps.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
+#include <Poly_Triangulation.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
+
+namespace fillet_figures {
+
+struct Figures {
+    bool converted = false, valid = false;
+    int shells = 0;
+    double freeBoundary = 0.0;
+    std::vector<double> areas;
+    std::vector<gp_Pnt> points;       // a point inside each face
+    std::vector<gp_Pnt> freeMiddles;  // the middle of each free edge
+    TopoDS_Shape shape;               // what was measured
+};
+
+// A point of the face well inside it: its surface at the middle of the
+// largest triangle of its mesh, in parameters; far off where the face has
+// no mesh.
+inline gp_Pnt PointInside(const TopoDS_Face& face) {
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
+    if (t.IsNull() || t->NbTriangles() == 0 || !t->HasUVNodes()) return gp_Pnt(1e9, 1e9, 1e9);
+    int best = 1;
+    double largest = -1.0;
+    for (int k = 1; k <= t->NbTriangles(); ++k) {
+        int a, b, c;
+        t->Triangle(k).Get(a, b, c);
+        const double area = gp_Vec(t->Node(a), t->Node(b)).Crossed(gp_Vec(t->Node(a), t->Node(c))).Magnitude();
+        if (area > largest) largest = area, best = k;
+    }
+    int a, b, c;
+    t->Triangle(best).Get(a, b, c);
+    const gp_XY uv = (t->UVNode(a).XY() + t->UVNode(b).XY() + t->UVNode(c).XY()) / 3.0;
+    return BRepAdaptor_Surface(face).Value(uv.X(), uv.Y());
+}
+
+// The figures of the shape; all empty for a null one.
+inline Figures FiguresOfShape(const TopoDS_Shape& shape) {
+    Figures f;
+    if (shape.IsNull()) return f;
+    f.shape = shape;
+    f.converted = true;
+    f.valid = BRepCheck_Analyzer(shape).IsValid();
+    for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next()) ++f.shells;
+    BRepMesh_IncrementalMesh mesh(shape, 0.05, false, 0.2);
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+        GProp_GProps properties;
+        BRepGProp::SurfaceProperties(it.Current(), properties, 1e-9);
+        f.areas.push_back(properties.Mass());
+        f.points.push_back(PointInside(TopoDS::Face(it.Current())));
+    }
+    const ShapeAnalysis_FreeBounds bounds(shape, false, false, false);
+    for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
+        for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(it.Current());
+            if (BRep_Tool::Degenerated(edge)) continue;
+            const BRepAdaptor_Curve curve(edge);
+            f.freeBoundary += GCPnts_AbscissaPoint::Length(curve);
+            f.freeMiddles.push_back(curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter())));
+        }
+    }
+    return f;
+}
+
+// The figures of the body converted; not converted (all empty) for a null
+// body or one that does not convert.
+inline Figures FiguresOf(const HevKrTopFilletOperator::ObjectHolder& object) {
+    std::string why;
+    return FiguresOfShape(fillet_peer::ShapeOfBody(object, why));
+}
+
+// The sum of the areas of the faces whose point the test takes.
+inline double AreaWhere(const Figures& f, const std::function<bool(const gp_Pnt&)>& take) {
+    double sum = 0.0;
+    for (size_t k = 0; k < f.areas.size(); ++k) {
+        if (take(f.points[k])) sum += f.areas[k];
+    }
+    return sum;
+}
+
+// The unit normal of the face at (u, v), oriented as the face is; false
+// where the surface has none.
+inline bool FaceNormal(const BRepAdaptor_Surface& surface, const TopoDS_Face& face, double u, double v, gp_Pnt& p,
+                       gp_Dir& n) {
+    BRepLProp_SLProps props(surface, u, v, 1, 1e-12);
+    p = props.Value();
+    if (!props.IsNormalDefined()) return false;
+    n = props.Normal();
+    if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
+    return true;
+}
+
+}  // namespace fillet_figures
