@@ -35,7 +35,7 @@ struct RawRun {
 
 // Runs zorhost under xvfb-run with the arguments as bytes (no text
 // conversion on the way), at most `limit` seconds.
-RawRun RunBytes(const std::vector<std::string>& args, double limit = 90.0)
+RawRun RunBytesOnce(const std::vector<std::string>& args, double limit)
 {
     RawRun r;
     int out[2], err[2];
@@ -47,6 +47,10 @@ RawRun RunBytes(const std::vector<std::string>& args, double limit = 90.0)
         ::dup2(err[1], 2);
         ::close(out[0]);
         ::close(err[0]);
+        // Only 1 and 2 reach the pipes: the X server started by xvfb-run
+        // must not hold them too.
+        ::close(out[1]);
+        ::close(err[1]);
         ::setpgid(0, 0);
         ::unsetenv("QT_QPA_PLATFORM");
         std::vector<std::string> all = {"xvfb-run", "-a", ZH_ZORHOST_EXE};
@@ -62,10 +66,18 @@ RawRun RunBytes(const std::vector<std::string>& args, double limit = 90.0)
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     int open = 2;
     char buffer[65536];
+    // The run ends when xvfb-run does: an X server it leaves behind (its
+    // clean-up can fail on a busy machine) may hold the pipes open for ever.
+    bool exited = false;
+    int status = 0;
     while (open > 0) {
         const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (spent > limit) break;
-        if (::poll(fds, 2, 200) < 0) break;
+        if (!exited && ::waitpid(child, &status, WNOHANG) == child) exited = true;
+        if (::poll(fds, 2, exited ? 0 : 200) <= 0) {
+            if (exited) break;
+            continue;
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
@@ -78,19 +90,36 @@ RawRun RunBytes(const std::vector<std::string>& args, double limit = 90.0)
             }
         }
     }
-    int status = 0;
-    if (open > 0) {
-        ::kill(-child, SIGKILL);
+    if (!exited && open == 0) {
         ::waitpid(child, &status, 0);
-        for (auto& f : fds) {
-            if (f.fd >= 0) ::close(f.fd);
-        }
-    } else {
-        ::waitpid(child, &status, 0);
+        exited = true;
+    }
+    if (exited) {
         r.finished = true;
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // Whatever is left of the run's process group (a stray X server) goes.
+    ::kill(-child, SIGKILL);
+    if (!exited) ::waitpid(child, &status, 0);
+    for (auto& f : fds) {
+        if (f.fd >= 0) ::close(f.fd);
+    }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return r;
+}
+
+// zorhost under xvfb-run. xvfb-run itself can fail to remove its own
+// temporary folder on a busy machine (it then answers 5 and leaves its X
+// server running): that run says nothing of zorhost, and is made again.
+RawRun RunBytes(const std::vector<std::string>& args, double limit = 90.0)
+{
+    RawRun r;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        r = RunBytesOnce(args, limit);
+        const bool ownCleanUpFailed =
+            r.finished && r.exitCode == 5 && r.err.find("problem while cleaning up temporary directory") != std::string::npos;
+        if (!ownCleanUpFailed) break;
+    }
     return r;
 }
 
