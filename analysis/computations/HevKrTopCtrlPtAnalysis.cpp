@@ -385,7 +385,10 @@ void HevKrTopCtrlPtAnalysis::PolygonAngles(const std::vector<Krx3DPoint>& P, con
     for (std::size_t k = 0; k < values.size(); ++k) {
         const std::size_t i = k + 1;
         const double size = radius ? (values[k] > 0.0 ? 1.0 / values[k] : 0.0) : values[k];
-        colors[k] = m_angleTolerance > std::fabs(mean - values[k]) ? withinColor : aboveColor;
+        // A leg that turns back by more than a right angle folds the
+        // polygon over itself: never within, even among equal folds.
+        const bool folds = values[k] > 0.5 * 3.14159265358979323846;
+        colors[k] = !folds && m_angleTolerance > std::fabs(mean - values[k]) ? withinColor : aboveColor;
         const Krx3DVector u = P[i - 1] - P[i];
         const Krx3DVector w = P[i + 1] - P[i];
         if (!m_angleDiagram) {

@@ -377,6 +377,15 @@ TEST_F(CtrlPt, KinkIsTheTurningAngleFromStraightToAFold) {
     for (double v : analysis.KinkValues(folded)) {
         EXPECT_NEAR(v, M_PI, 1e-12);
     }
+    // Two equal reversals match their mean, yet each folds the polygon over
+    // itself: both are drawn above the tolerance, none within.
+    analysis.PolygonAngles(folded, Krx3DPoint(0, 5, 0), 1.0, kWhite, kBlue, 0);
+    {
+        int blueLines = 0;
+        for (const auto& line : Elements<HevKrTmpDataLine>()) blueLines += line->color == kBlue ? 1 : 0;
+        EXPECT_GE(blueLines, 2) << "both reversals are above the tolerance";
+    }
+    HevKrTmpDataContainer::GetInstance()->Clear(false, false);
     // A fold among straight legs stands out against the mean.
     const std::vector<Krx3DPoint> oneFold = {Krx3DPoint(0, 0, 0), Krx3DPoint(5, 0, 0), Krx3DPoint(10, 0, 0),
                                              Krx3DPoint(2, 0, 0), Krx3DPoint(-5, 0, 0)};
