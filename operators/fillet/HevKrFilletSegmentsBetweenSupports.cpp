@@ -44,6 +44,26 @@ double PointBoxDistance(const Krx3DPoint& p, const HevKrFilletBox& box) {
     return std::sqrt(squared);
 }
 
+// Whether every point of a 3 x 3 grid inside the first surface's domain
+// lies on the second within the tolerance. Two middles on each other's
+// surfaces do not make faces coincide: a cylinder lying on a plane touches
+// it along a line, and a seam turned away from that line puts both middles
+// on it.
+bool LiesOn(const KrxNurbsDiPar& surface, KrxNurbsDiPar& other, double tolerance) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const double uv[2] = {u0 + (u1 - u0) * (i + 0.5) / 3.0, v0 + (v1 - v0) * (j + 0.5) / 3.0};
+            Krx3DPoint p;
+            surface.EvaluatePointTo(uv, p);
+            double foot[2] = {0.0, 0.0};
+            if (!(other.ClosestPoint(p, foot, false) < tolerance)) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std::vector<int>& junctionFlags,
@@ -245,7 +265,9 @@ void HevKrTopFilletOperator310::ComputeFilletSegments(SegmentList& segments, std
                     double uv[2] = {0.0, 0.0};
                     const double d12 = apart ? 1.0 : s2->ClosestPoint(m1, uv, false);
                     const double d21 = apart ? 1.0 : s1->ClosestPoint(m2, uv, false);
-                    if (d12 < 0.001 && d21 < 0.001) break;  // the faces coincide
+                    if (d12 < 0.001 && d21 < 0.001 && LiesOn(*s1, *s2, 0.001) && LiesOn(*s2, *s1, 0.001)) {
+                        break;  // the faces coincide
+                    }
                     if (run > 0) {
                         // Halve the surface that lies closer to the other.
                         const bool halveFirst = d12 < d21;

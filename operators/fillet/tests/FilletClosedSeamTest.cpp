@@ -491,7 +491,7 @@ TEST_F(FilletClosedSeam, APipeThroughAPlaneAtAnyHeightGetsTheClosedFormWithBothC
     const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
     const Distance offPipe = [](const gp_Pnt& p) { return std::hypot(p.Y(), p.Z()) - 10.0; };
     const Angle none = [](const gp_Pnt&) { return 0.0; };
-    for (const double h : {-3.0, 3.0, 6.5}) {
+    for (const double h : {-3.0, -1.0, 1.5, 3.0, 6.5}) {
         for (const bool split : {false, true}) {
             const double o1[3] = {-30, -30, h}, o2[3] = {-30, 0, h};
             const Holder plane(split ? fillet_pairs::JoinedFaces({fillet_test::MakePlane(o1, ux, uy, 0, 60, 0, 30),

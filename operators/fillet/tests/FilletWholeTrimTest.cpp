@@ -265,10 +265,6 @@ TEST_F(FilletWholeTrim, ACylinderLyingOnAPlaneLeavesThePlaneBothOuterPieces) {
     struct Case {
         double R, r;
         Krx3DVector seam, towards;  // the seam's direction from the axis, and on round
-        // Built whole or refused with its reason and the supports unchanged:
-        // the seam straight up is refused today (no ball found between
-        // the supports), where the same cylinder turned is built.
-        bool mayRefuse = false;
     } cases[] = {{10, 2, Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1)},
                  {10, 2, Krx3DVector(0, -1, 0), Krx3DVector(0, 0, -1)},
                  {10, 2, Krx3DVector(0, c30, s30), Krx3DVector(0, -s30, c30)},
@@ -276,7 +272,13 @@ TEST_F(FilletWholeTrim, ACylinderLyingOnAPlaneLeavesThePlaneBothOuterPieces) {
                  {10, 1, Krx3DVector(0, 1, 0), Krx3DVector(0, 0, 1)},
                  {8, 3, Krx3DVector(0, -1, 0), Krx3DVector(0, 0, -1)},
                  {6, 2, Krx3DVector(0, -c30, -s30), Krx3DVector(0, s30, -c30)},
-                 {10, 2, Krx3DVector(0, 0, 1), Krx3DVector(0, -1, 0), true}};
+                 // The seam straight up puts the cylinder's parameter middle
+                 // on its line of contact with the plane, where the plane's
+                 // middle lies too.
+                 {10, 2, Krx3DVector(0, 0, 1), Krx3DVector(0, -1, 0)},
+                 {10, 2, Krx3DVector(0, 0, 1), Krx3DVector(0, 1, 0)},
+                 {6, 2, Krx3DVector(0, 0, 1), Krx3DVector(0, 1, 0)},
+                 {10, 3, Krx3DVector(0, 0, 1), Krx3DVector(0, -1, 0)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "R " << c.R << ", r " << c.r << ", seam towards (" << c.seam[1] << ", "
                                         << c.seam[2] << ")");
@@ -314,7 +316,7 @@ TEST_F(FilletWholeTrim, ACylinderLyingOnAPlaneLeavesThePlaneBothOuterPieces) {
             EXPECT_EQ(HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError).Get() != nullptr, true);
             EXPECT_EQ(FiguresOf(plane).areas, before.first.areas);
             EXPECT_EQ(FiguresOf(cylinder).areas, before.second.areas);
-            EXPECT_TRUE(c.mayRefuse) << "the fillet is not built";
+            ADD_FAILURE() << "the fillet is not built";
             continue;
         }
         // A run that answers true has trimmed both supports.
