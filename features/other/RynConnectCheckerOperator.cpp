@@ -31,7 +31,7 @@ const HevKrColor kConnectFailColors[4] = {HevKrColor(255, 0, 0), HevKrColor(255,
                                    HevKrColor(0, 255, 255)};
 const char* const kConnectLabelFormats[4] = {"%6.3f mm", "%6.2f deg", "%6.2f %", "%6.2f deg"};
 // G2 where both curvatures were flat within the null value everywhere.
-const char* const kConnectAbsoluteFormat = "%.2g 1/mm";
+const char* const kConnectAbsoluteFormat = "%.2g /mm";
 constexpr int kConnectRunThickness = 3;
 // The samples per edge the dialog allows. A stored or edited count outside
 // them is refused: too few give no run (and a curvature figure of two

@@ -133,6 +133,12 @@ OrvaneHelpWindow::OrvaneHelpWindow(const QString& collectionFile) : QMainWindow(
         m_content = m_engine->contentWidget();
         m_tabs->addTab(m_content, tr("Content"));
         connect(m_content, &QHelpContentWidget::clicked, this, &OrvaneHelpWindow::onContentClicked);
+        // Every page lies under "Welcome": the tree opens with its pages
+        // shown, not one closed row. The model is filled in the background.
+        QHelpContentWidget* content = m_content;
+        connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, content,
+                [content] { content->expandToDepth(0); });
+        if (!m_engine->contentModel()->isCreatingContents()) content->expandToDepth(0);
 
         auto* indexTab = new QWidget();
         auto* indexLayout = new QVBoxLayout(indexTab);

@@ -84,6 +84,13 @@ void OrvanePalette::setPaletteToApplication()
     for (const auto& entry : all) palette.setBrush(QPalette::All, entry.role, QBrush(entry.color));
     palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush(m_HighlightedTextInactive));
     palette.setBrush(QPalette::Inactive, QPalette::Highlight, QBrush(m_HighlightInactive));
+    // Links keep their contrast on the field they are drawn on (the help
+    // pages' links): Qt's dark blue is unreadable on a dark base, and its
+    // magenta for visited links is faint on white.
+    const bool darkBase = m_Base.lightness() < 128;
+    palette.setBrush(QPalette::All, QPalette::Link, QBrush(darkBase ? QColor(170, 200, 255) : QColor(0, 0, 238)));
+    palette.setBrush(QPalette::All, QPalette::LinkVisited,
+                     QBrush(darkBase ? QColor(225, 185, 255) : QColor(85, 26, 139)));
     m_applied = true;
     applyPaletteTo(palette);
 }

@@ -90,7 +90,7 @@ CmdDlgConnectChecker::CmdDlgConnectChecker(const HevKrUiDlgDescription* descript
                 labels[k]->setText(k == 0 ? notMeasured : QString());
                 labels[k]->setToolTip(notMeasured);
             } else if (k == 2 && std::isfinite(flat)) {
-                const QString text = QString::number(flat, 'g', 2) + QStringLiteral(" 1/mm");
+                const QString text = QString::number(flat, 'g', 2) + QStringLiteral(" /mm");
                 labels[k]->setText(text);
                 labels[k]->setToolTip(text);
             }

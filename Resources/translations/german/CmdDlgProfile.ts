@@ -147,5 +147,25 @@
         <source>Trim Surfaces</source>
         <translation>Flächen trimmen</translation>
     </message>
+    <message>
+        <source>Order </source>
+        <translation>Ordnung </translation>
+    </message>
+    <message>
+        <source>Order of the surface along the profile: fixed, or the profile&apos;s own</source>
+        <translation>Ordnung der Fläche entlang des Profils: fest oder die des Profils</translation>
+    </message>
+    <message>
+        <source>Order of the surface along the guide: fixed, or the guide&apos;s own</source>
+        <translation>Ordnung der Fläche entlang der Führung: fest oder die der Führung</translation>
+    </message>
+    <message>
+        <source>Continuity at the start of the profile</source>
+        <translation>Stetigkeit am Anfang des Profils</translation>
+    </message>
+    <message>
+        <source>Continuity along the guide</source>
+        <translation>Stetigkeit entlang der Führung</translation>
+    </message>
 </context>
 </TS>

@@ -252,8 +252,8 @@ TEST_F(ConnectCheckerOperatorTest, TheLevelTableDecidesWhichResultsLabelsAndComb
     // The planes are flat: the G2 label is the absolute difference.
     const Case cases[] = {
         {"all levels to G0", false, 0, false, true, {"%6.3f mm"}, 1},
-        {"all levels to G3", false, 3, false, true, {"%6.3f mm", "%6.2f deg", "%.2g 1/mm", "%6.2f deg"}, 4},
-        {"G2 alone", true, 2, false, true, {"", "%.2g 1/mm"}, 1},
+        {"all levels to G3", false, 3, false, true, {"%6.3f mm", "%6.2f deg", "%.2g /mm", "%6.2f deg"}, 4},
+        {"G2 alone", true, 2, false, true, {"", "%.2g /mm"}, 1},
         {"G3 alone", true, 3, false, true, {"", "", "%6.2f deg"}, 1},
         {"G0 alone", true, 0, false, true, {"%6.3f mm"}, 1},
         {"combs before each labelled level", false, 1, true, true, {"comb", "%6.3f mm", "comb", "%6.2f deg"}, 2},

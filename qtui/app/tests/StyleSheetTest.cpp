@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "QtUiTestApp.h"
 #include "qtui/app/OrvanePalette.h"
 #include "qtui/widgets/ZorGuiSvgIconEngine.h"
@@ -272,6 +275,38 @@ TEST(OrvanePalette, WorkbenchSheetBuildsTheApplicationPalette)
         delete palette;
     }
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window), before);
+}
+
+// The contrast ratio of two colours as sRGB relative luminances give it,
+// from 1 (alike) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST(OrvanePalette, LinksStayReadableOnTheBaseOfEitherSheet)
+{
+    EnsureTestApp();
+    for (const QString& ini : {kDarkIni, kBrightIni}) {
+        SCOPED_TRACE(ini.toStdString());
+        auto* palette = new OrvanePalette;
+        ZorUiQt::applyStyleSheetTemplate(kTemplate, ini);
+        palette->ensurePolished();
+        QCoreApplication::processEvents();
+        const QPalette p = QGuiApplication::palette();
+        for (QPalette::ColorRole role : {QPalette::Link, QPalette::LinkVisited}) {
+            EXPECT_GE(ContrastRatio(p.color(QPalette::Active, role), p.color(QPalette::Active, QPalette::Base)), 4.5)
+                << p.color(QPalette::Active, role).name().toStdString() << " on "
+                << p.color(QPalette::Active, QPalette::Base).name().toStdString();
+        }
+        qApp->setStyleSheet(QString());
+        delete palette;
+    }
 }
 
 TEST(OrvanePalette, TargetedPaletteReachesDescendantsOnly)

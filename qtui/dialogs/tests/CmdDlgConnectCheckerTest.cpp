@@ -350,7 +350,7 @@ TEST_F(QtConnectCheckerDialogTest, ResultsNotMeasuredReadSoAndFlatJointsReadTheA
     // Flat joints: the curvature reads the absolute difference in 1/mm.
     Value(u"ResultCurvatureAbsolute")->SetDouble(3.2e-7);
     Value(u"ResultCurvatureDeviation")->SetDouble(nan);
-    EXPECT_EQ(labels[2]->text(), "3.2e-07 1/mm");
+    EXPECT_EQ(labels[2]->text(), "3.2e-07 /mm");
     // Nothing measured.
     for (const char16_t* name : {u"ResultDeviation", u"ResultNormalDeviation", u"ResultCurvatureDeviation",
                                  u"ResultG3Deviation", u"ResultCurvatureAbsolute"}) {

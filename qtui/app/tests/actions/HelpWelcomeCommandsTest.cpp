@@ -24,13 +24,14 @@
 
 namespace {
 
-// The headings of the Welcome page in the order the plug-in's menu keeps
-// the categories, and the category code under each.
+// The headings of the Welcome page in the order it shows them, the tools
+// a designer comes for first and the program's own commands last, and the
+// category code of the plug-in's menu under each.
 const struct {
     const char* heading;
     int category;
-} kWelcomeCategories[] = {{"Commands", 0}, {"Other commands", 1}, {"Surfaces", 3},
-                          {"Curves", 4},   {"Analyses", 5},       {"Tools", 2}};
+} kWelcomeCategories[] = {{"Surfaces", 3}, {"Curves", 4},   {"Analyses", 5},
+                          {"Tools", 2},    {"Commands", 0}, {"Other commands", 1}};
 
 // The part of the page under the heading, up to the next heading.
 QString WelcomeSection(const QString& page, const char* heading)
