@@ -443,5 +443,29 @@
         <source>Ü</source>
         <translation>Ü</translation>
     </message>
+    <message>
+        <source>Speed </source>
+        <translation>Tempo </translation>
+    </message>
+    <message>
+        <source>Min </source>
+        <translation>Min. </translation>
+    </message>
+    <message>
+        <source>Range </source>
+        <translation>Bereich </translation>
+    </message>
+    <message>
+        <source>Rotation speed of the view; with Dynamic on, the fastest</source>
+        <translation>Drehtempo der Ansicht; mit Dynamisch das schnellste</translation>
+    </message>
+    <message>
+        <source>Slowest rotation speed, reached when the view is zoomed in to the range</source>
+        <translation>Langsamstes Drehtempo, erreicht, wenn die Ansicht bis zum Bereich vergrößert ist</translation>
+    </message>
+    <message>
+        <source>View scale (screen pixels per model unit) at which the slowest speed is reached</source>
+        <translation>Ansichtsmaßstab (Bildpunkte je Modelleinheit), bei dem das langsamste Tempo erreicht wird</translation>
+    </message>
 </context>
 </TS>

@@ -48,7 +48,7 @@
         <translation>Min. Flächeninhalt</translation>
     </message>
     <message>
-        <source>Min Edges</source>
+        <source>Min Edge Length</source>
         <translation>Min. Kantenlänge</translation>
     </message>
     <message>

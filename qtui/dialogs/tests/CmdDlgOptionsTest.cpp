@@ -237,9 +237,9 @@ TEST_F(QtOptionsDialogsTest, TheWorkingModeSwitchOffersFreeformAndFeatureMode)
     EXPECT_EQ(mode->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_TRUE(mode->autoRaise());
     EXPECT_EQ(mode->popupMode(), QToolButton::DelayedPopup);
-    // Fixed at 90 x 65 (minimum and maximum alike), no menu arrow.
-    for (const char* rule : {"min-width: 90px", "max-width: 90px", "min-height: 65px", "max-height: 65px",
-                             "menu-indicator { image: none; }"})
+    // 65 high, at least 90 wide and wide enough for its caption, no menu
+    // arrow.
+    for (const char* rule : {"min-width: 90px", "min-height: 65px", "max-height: 65px", "menu-indicator { image: none; }"})
         EXPECT_TRUE(mode->styleSheet().contains(QLatin1String(rule))) << rule;
     qt->show();
     QCoreApplication::processEvents();
@@ -249,6 +249,9 @@ TEST_F(QtOptionsDialogsTest, TheWorkingModeSwitchOffersFreeformAndFeatureMode)
     EXPECT_EQ(mode->size(), shown) << "the switch keeps its size";
     // Freeform is the opening value: the switch shows its action.
     EXPECT_EQ(mode->text(), "Freeform Mode");
+    // Every caption it can show is drawn whole, not cut to "Freef... Mode".
+    for (QAction* a : mode->switchActions())
+        EXPECT_LE(mode->fontMetrics().horizontalAdvance(a->text()), mode->width() - 4) << a->text().toStdString();
 }
 
 // ---- bindings

@@ -204,7 +204,7 @@ TEST_F(QtTopologyDialogTest, TheFormHoldsItsThreeGroupsAndTheLimitRows)
         EXPECT_EQ(Child<QGroupBox>(qt, box)->title(), title) << box;
     for (const auto& [button, text] :
          {std::pair<const char*, const char*>{"checkButtonInputAll", "All"}, {"checkButtonHidden", "Hidden"},
-          {"checkButtonOrder", "Max Order"}, {"checkButtonSegments", "Max Segments"}, {"checkButtonEdges", "Min Edges"},
+          {"checkButtonOrder", "Max Order"}, {"checkButtonSegments", "Max Segments"}, {"checkButtonEdges", "Min Edge Length"},
           {"checkButtonArea", "Min Area"}, {"checkButtonDoubles", "Doubles"}, {"checkButtonSurfaces", "Surfaces"},
           {"checkButtonCurves", "Curves"}})
         EXPECT_EQ(Child<QAbstractButton>(qt, button)->text(), text) << button;
