@@ -55,7 +55,9 @@ protected:
     void SetUp() override {
         CommandFixture::SetUp();
         m_floor = AddPlane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(0, 0, 1)));
-        m_wall = AddPlane(ON_Plane(ON_3dPoint(0, 0, 0), ON_3dVector(1, 0, 0)));
+        // Upright above the floor, 30 to 50 high: no ball of the radii the
+        // tests ask for touches both.
+        m_wall = AddPlane(ON_Plane(ON_3dPoint(0, 0, 40), ON_3dVector(1, 0, 0)));
         m_host = std::make_unique<ZorFilletTestCommand>([this] {
             HevKrRefPtr<HevKrParList> list;
             HevKrRefPtr<RynFilletOperator220> op = fillet_feature_test::MakeFilletBetween(m_floor, m_wall, list);
@@ -96,7 +98,7 @@ TEST_F(FilletCommandMacroTest, ActivationSettingsApplyAndCancel) {
     EXPECT_DOUBLE_EQ(Radius(), 7.0);
 
     // Apply: the build runs in a transaction of the command; a build
-    // without result (the run finds none between crossing planes) takes its
+    // without result (no ball reaches from the floor to the wall) takes its
     // transaction back and leaves the supports as they were.
     const std::size_t transactions = m_command->GetModelAccess()->GetTransactions().size();
     EXPECT_TRUE(Run("dialog Apply\n"));

@@ -337,6 +337,39 @@ TEST_F(FilletWholeTrim, ACylinderLyingOnAPlaneLeavesThePlaneBothOuterPieces) {
     }
 }
 
+// Two planes crossing through each other's middles (an X seen along the
+// line they share): each middle lies on the other plane, as where a
+// cylinder touches a plane, yet they are no coinciding faces. The fillet of
+// radius r in the wedge of angle theta between the floor's +x half and the
+// wall's upper half is the round of angle pi - theta about the line at
+// r / tan(theta / 2) from the crossing, 60 long: 60 r (pi - theta).
+TEST_F(FilletWholeTrim, PlanesCrossingThroughTheirMiddlesGetTheFilletInTheirWedge) {
+    for (const double degrees : {60.0, 90.0, 120.0}) {
+        for (const double r : {2.0, 5.0}) {
+            SCOPED_TRACE(testing::Message() << "wedge " << degrees << " degrees, r " << r);
+            const double theta = degrees * M_PI / 180.0;
+            const double d[3] = {std::cos(theta), 0, std::sin(theta)}, y[3] = {0, 1, 0}, x[3] = {1, 0, 0};
+            const double floorOrigin[3] = {-30, -30, 0}, wallOrigin[3] = {-30 * d[0], -30, -30 * d[2]};
+            const Holder floor(UtilityTest::SurfaceBody(fillet_test::MakePlane(floorOrigin, x, y, 0, 60, 0, 60)));
+            const Holder wall(UtilityTest::SurfaceBody(fillet_test::MakePlane(wallOrigin, d, y, 0, 60, 0, 60)));
+            const Krx3DVector into(std::sin(theta), 0, -std::cos(theta));
+            const FeatureRun run =
+                RunAsTheFeature(floor, wall, SideOf(floor, Krx3DPoint(15, 0, 0), Krx3DVector(0, 0, 1)),
+                                SideOf(wall, Krx3DPoint(15 * d[0], 0, 15 * d[2]), into), r, 1);
+            ASSERT_TRUE(run.ran) << "no fillet between the crossing planes";
+            const Figures f = FiguresOf(run.op->filletResult);
+            // The round's axis: at r from both planes, inside the wedge.
+            const double along = r / std::tan(theta / 2.0);
+            const gp_Pnt axis(along, 0, r);
+            const double roundHas = AreaWhere(f, [&](const gp_Pnt& p) {
+                return std::fabs(std::hypot(p.X() - axis.X(), p.Z() - axis.Z()) - r) < 0.02 && std::fabs(p.Z()) > 1e-6 &&
+                       std::fabs(p.X() * d[2] - p.Z() * d[0]) > 1e-6;
+            });
+            EXPECT_NEAR(roundHas, 60.0 * r * (M_PI - theta), 0.002 * 60.0 * r * (M_PI - theta));
+        }
+    }
+}
+
 // A run that answers false says why, whatever stopped it, and hands out
 // nothing: supports far apart (the cylinder lifted 100 off the plane), a
 // support missing.
