@@ -934,7 +934,7 @@ bool HevKrCommand::Finish(HevKrUIActionEvent& event) {
     // made and the inputs it hid.
     if (result && m_undoMarkTaken) {
         if (HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent()) {
-            document->JoinUndoStepsAfter(m_undoMark);
+            document->JoinOwnUndoStepsAfter(m_undoMark);
         }
     }
     if (!m_editMode) {
@@ -1093,10 +1093,12 @@ void HevKrCommand::End(bool cancelled) {
     }
     if (endDocument) {
         endDocument->EndUndoRecord();
+        // Only the command's own steps join: an act in the feature manager
+        // made while the dialog was open stays a step of its own.
         if (cancelled && m_appliedMarkTaken) {
-            endDocument->JoinUndoStepsAfter(m_appliedMark);
+            endDocument->JoinOwnUndoStepsAfter(m_appliedMark);
         } else if (m_undoMarkTaken) {
-            endDocument->JoinUndoStepsAfter(m_undoMark);
+            endDocument->JoinOwnUndoStepsAfter(m_undoMark);
         }
     }
     m_rollbackOnCancel = false;
@@ -1211,7 +1213,7 @@ void HevKrCommand::SealAppliedStep() {
     // cancel later records the result deleted and the inputs shown again as
     // a step of its own, so Undo and Redo move only between the model before
     // the command and the model as applied.
-    document->JoinUndoStepsAfter(m_appliedMarkTaken ? m_appliedMark : m_undoMark);
+    document->JoinOwnUndoStepsAfter(m_appliedMarkTaken ? m_appliedMark : m_undoMark);
     m_appliedMark = document->GetUndoMark();
     m_appliedMarkTaken = true;
 }

@@ -477,14 +477,23 @@ void RynUIFeatureManagerCtrl::OnParameterChanged(bool changed, int idOrCode) {
         u"NewLayer",            u"NewSubLayer",        u"ObjectNameList",     u"ObjectVisibilityList",
         u"ShowAllLayer",        u"ShowAllObjects",     u"ShowLayerExclusive", u"ShowSelectedObjects",
         u"ShowSubLayer"};
-    HevKrRefPtr<HevKrPartDocument> document =
-        kOwnStep.count(key) != 0 ? HevKrPartDocument::GetCurrent() : HevKrRefPtr<HevKrPartDocument>();
+    HevKrRefPtr<HevKrPartDocument> current = HevKrPartDocument::GetCurrent();
+    HevKrRefPtr<HevKrPartDocument> document = kOwnStep.count(key) != 0 ? current : HevKrRefPtr<HevKrPartDocument>();
+    // The steps an act makes are its own, whatever dialog is open beside
+    // the manager: a command's OK joins only the command's steps. An edit
+    // is the exception: the showing of a hidden result it begins with
+    // belongs to the edit's step.
+    const bool edit = key == u"EditFeature" || key == u"ObjectEditPushList";
+    const unsigned int mark = current && !edit ? current->GetUndoMark() : 0;
     if (document) {
         document->BeginUndoRecord(W(u"Feature Manager"), true);
     }
     found->second();
     if (document) {
         document->EndUndoRecord();
+    }
+    if (current && !edit && current->GetUndoMark() != mark) {
+        current->KeepUndoStepsApartAfter(mark);
     }
 }
 

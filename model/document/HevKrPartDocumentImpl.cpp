@@ -257,6 +257,14 @@ bool HevKrPartDocumentImpl::JoinUndoStepsAfter(unsigned int mark) {
     return m_document != nullptr && m_document->JoinUndoRecordsAfter(mark);
 }
 
+bool HevKrPartDocumentImpl::KeepUndoStepsApartAfter(unsigned int mark) {
+    return m_document != nullptr && m_document->KeepUndoRecordsApartAfter(mark);
+}
+
+bool HevKrPartDocumentImpl::JoinOwnUndoStepsAfter(unsigned int mark) {
+    return m_document != nullptr && m_document->JoinOwnUndoRecordsAfter(mark);
+}
+
 void HevKrPartDocumentImpl::ClearUndoRecords() {
     if (m_document != nullptr) {
         m_document->ClearUndoRecords(false);

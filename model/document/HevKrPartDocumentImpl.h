@@ -61,6 +61,8 @@ class HevKrPartDocumentImpl : public HevKrBaseUnknown {
     unsigned int GetUndoMark() const;
     HevKrWString GetUndoName() const;
     bool JoinUndoStepsAfter(unsigned int mark);
+    bool KeepUndoStepsApartAfter(unsigned int mark);
+    bool JoinOwnUndoStepsAfter(unsigned int mark);
 
     // A point in the changes of the innermost open host record; rolling back
     // to it takes back every change made since (added objects go), leaving

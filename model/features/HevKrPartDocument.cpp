@@ -43,6 +43,12 @@ unsigned int HevKrPartDocument::GetUndoMark() const { return m_impl ? m_impl->Ge
 HevKrWString HevKrPartDocument::GetUndoName() const { return m_impl ? m_impl->GetUndoName() : HevKrWString(); }
 
 bool HevKrPartDocument::JoinUndoStepsAfter(unsigned int mark) { return m_impl && m_impl->JoinUndoStepsAfter(mark); }
+bool HevKrPartDocument::KeepUndoStepsApartAfter(unsigned int mark) {
+    return m_impl && m_impl->KeepUndoStepsApartAfter(mark);
+}
+bool HevKrPartDocument::JoinOwnUndoStepsAfter(unsigned int mark) {
+    return m_impl && m_impl->JoinOwnUndoStepsAfter(mark);
+}
 
 void HevKrPartDocument::ClearUndoRecords() {
     if (m_impl) {

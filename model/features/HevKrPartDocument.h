@@ -83,6 +83,12 @@ class HevKrPartDocument : public HevKrBaseUnknown {
     // previews saved results in steps of their own leaves one step.
     unsigned int GetUndoMark() const;
     bool JoinUndoStepsAfter(unsigned int mark);
+    // The steps made after a mark as steps of their own, which no command
+    // open meanwhile takes into its step (an act in the feature manager, a
+    // finished command), and the joining a command makes at its end: its own
+    // steps after its mark into one, the steps kept apart left before it.
+    bool KeepUndoStepsApartAfter(unsigned int mark);
+    bool JoinOwnUndoStepsAfter(unsigned int mark);
     // The name of the step an undo would take back; empty when none.
     HevKrWString GetUndoName() const;
     // Whether the series flag of this handle is set (a type-1 save opened the

@@ -628,6 +628,11 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     // 25. and 26. Deviation and reach. A profile wider than the spine's
     // tightest bend folds the swept surface there: refused, nothing made.
     deviation = std::max(deviation, lastDeviation);
+    // The segments measured their surfaces against the sweep of the fitted
+    // spine and profiles; the designer's curves lie up to the fits' own
+    // distances from those, so the figure against the curves as given
+    // holds them too.
+    if (!surfaces.empty()) deviation += profileError + spineError;
     if (reach > 6.0 * minRadius) warningCode = 1;
     // A guide contact that left its support part way gives no result either:
     // the surfaces before it would cover only part of the spine.

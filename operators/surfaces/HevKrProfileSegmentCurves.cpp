@@ -16,6 +16,7 @@
 #include "kernel/queries/KrxMovingFrame.h"
 #include "kernel/queries/KrxNewMovingFrame.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
+#include "kernel/queries/KrxNormalProjOnSurf.h"
 #include "kernel/queries/KrxNurbsProfile.h"
 #include "kernel/queries/KrxSnapProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -26,6 +27,7 @@
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -45,6 +47,111 @@ HevKrRefPtr<KrxNurbsMonoForm> CurvesSectionAt(const KrxNurbsMonoForm& profileCur
         section->SetControlPoint(0, j, Krx3DPoint(p[0], p[1], p[2]));
     }
     return section;
+}
+
+// The largest distance of the law (the sweep at spine parameters x0 ... x1
+// and profile parameters s0 ... s1) from the fitted surface, measured
+// densely and apart from the fit's own samples: a grid of law points, each
+// projected onto the surface from the parameters it would have there, then
+// a finer search around the largest. The fit measures only its samples, and
+// the swept shape between them is what the designer asked for.
+double CurvesLawDistance(KrxNurbsDiPar& surface, KrxEvalSweep& sweep, double x0, double x1, double s0, double s1,
+                         bool reversed, double tolerance) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    if (!(x1 > x0) || !(s1 > s0) || !(u1 > u0) || !(v1 > v0)) {
+        return 0.0;
+    }
+    KrxNormalProjOnSurf projector(&surface);
+    projector.SetSearchBounds(u0, u1, v0, v1);
+    auto distanceAt = [&](double x, double s) {
+        const double xs[2] = {x, s};
+        double law[3] = {0.0, 0.0, 0.0};
+        sweep.EvaluateSurface(xs, law, nullptr, nullptr);
+        const Krx3DPoint p(law[0], law[1], law[2]);
+        const double along = (s - s0) / (s1 - s0);
+        double uv[2] = {u0 + (x - x0) / (x1 - x0) * (u1 - u0), v0 + (reversed ? 1.0 - along : along) * (v1 - v0)};
+        Krx3DPoint q;
+        surface.EvaluatePointTo(uv, q);
+        double best = p.DistanceTo(q);
+        projector.SetPointAndStart(p, uv);
+        if (projector.Project(uv) || projector.GetFootKind() != kFootNotFound) {
+            surface.EvaluatePointTo(uv, q);
+            best = std::min(best, p.DistanceTo(q));
+        }
+        // A surface parametrised unlike the law: the nearest point over it.
+        if (best > tolerance && projector.ProjectPoint(p, uv)) {
+            surface.EvaluatePointTo(uv, q);
+            best = std::min(best, p.DistanceTo(q));
+        }
+        // And the other way: the surface point at the law's parameters
+        // against its nearest law point (Gauss-Newton on the law's
+        // parameters), which finds what the law misses where the surface
+        // bulges between two law points.
+        double back[2] = {u0 + (x - x0) / (x1 - x0) * (u1 - u0),
+                          v0 + (reversed ? 1.0 - along : along) * (v1 - v0)};
+        Krx3DPoint r;
+        surface.EvaluatePointTo(back, r);
+        double at[2] = {x, s};
+        double reach = r.DistanceTo(p);
+        for (int step = 0; step < 8; ++step) {
+            double l[3], dx[3], ds[3];
+            sweep.EvaluateSurface(at, l, dx, ds);
+            const double e[3] = {r.GetX() - l[0], r.GetY() - l[1], r.GetZ() - l[2]};
+            reach = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+            const double a11 = dx[0] * dx[0] + dx[1] * dx[1] + dx[2] * dx[2];
+            const double a12 = dx[0] * ds[0] + dx[1] * ds[1] + dx[2] * ds[2];
+            const double a22 = ds[0] * ds[0] + ds[1] * ds[1] + ds[2] * ds[2];
+            const double b1 = dx[0] * e[0] + dx[1] * e[1] + dx[2] * e[2];
+            const double b2 = ds[0] * e[0] + ds[1] * e[1] + ds[2] * e[2];
+            const double det = a11 * a22 - a12 * a12;
+            if (!(std::fabs(det) > 1e-300)) break;
+            const double sx = (a22 * b1 - a12 * b2) / det, ss = (a11 * b2 - a12 * b1) / det;
+            at[0] = std::clamp(at[0] + sx, x0, x1);
+            at[1] = std::clamp(at[1] + ss, s0, s1);
+            if (std::fabs(sx) < 1e-12 * (x1 - x0) && std::fabs(ss) < 1e-12 * (s1 - s0)) break;
+        }
+        {
+            double l[3];
+            sweep.EvaluateSurface(at, l, nullptr, nullptr);
+            reach = std::min(reach, r.DistanceTo(Krx3DPoint(l[0], l[1], l[2])));
+        }
+        return std::max(best, std::min(reach, r.DistanceTo(p)));
+    };
+    const int nx = std::max(64, 8 * (surface.GetKnotVectorU().GetNumberOfKnots() - 1));
+    const int ns = std::max(24, 4 * surface.GetNumberOfControlPointsV());
+    double worst = 0.0, worstX = x0, worstS = s0;
+    for (int i = 0; i <= nx; ++i) {
+        const double x = x0 + (x1 - x0) * i / nx;
+        for (int j = 0; j <= ns; ++j) {
+            const double s = s0 + (s1 - s0) * j / ns;
+            const double d = distanceAt(x, s);
+            if (d > worst) {
+                worst = d;
+                worstX = x;
+                worstS = s;
+            }
+        }
+    }
+    // Around the largest, in steps halved each round.
+    double hx = (x1 - x0) / nx, hs = (s1 - s0) / ns;
+    for (int round = 0; round < 6; ++round) {
+        hx *= 0.5;
+        hs *= 0.5;
+        const double cx = worstX, cs = worstS;
+        for (int a = -1; a <= 1; ++a) {
+            for (int b = -1; b <= 1; ++b) {
+                const double x = std::clamp(cx + a * hx, x0, x1), s = std::clamp(cs + b * hs, s0, s1);
+                const double d = distanceAt(x, s);
+                if (d > worst) {
+                    worst = d;
+                    worstX = x;
+                    worstS = s;
+                }
+            }
+        }
+    }
+    return worst;
 }
 
 // Distance of a point from its foot on a curve searched within the
@@ -223,6 +330,13 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
                 double deviation = 0.0;
                 fitting->GetResultSurface(m_result, &deviation);
                 m_maxDeviation = std::max(m_maxDeviation, deviation);
+                if (m_result && m_profileCurve) {
+                    m_maxDeviation = std::max(
+                        m_maxDeviation,
+                        CurvesLawDistance(*m_result, sweep, spineKnots.GetFirstKnot(), spineKnots.GetLastKnot(),
+                                          m_profileCurve->GetStartParameter(), m_profileCurve->GetEndParameter(),
+                                          false, m_tolerance));
+                }
             }
             m_sectionKnots = sectionKnots;
             return static_cast<bool>(m_result);
@@ -294,6 +408,14 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
             m_result = fitted;
             m_sectionKnots = tryKnots;
             lastDeviation = deviation;
+            if (!cut && m_profileCurve) {
+                deviation = std::max(deviation, CurvesLawDistance(*fitted, sweep, spineKnots.GetFirstKnot(),
+                                                                  spineKnots.GetLastKnot(),
+                                                                  m_profileCurve->GetStartParameter(),
+                                                                  m_profileCurve->GetEndParameter(),
+                                                                  m_sectionReversed, m_tolerance));
+                lastDeviation = deviation;
+            }
             if (2 * fitted->GetNumberOfControlPointsU() < samples) {
                 accepted = true;
                 m_maxDeviation = std::max(m_maxDeviation, deviation);

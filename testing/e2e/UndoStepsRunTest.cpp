@@ -10,6 +10,7 @@
 // Each case is a child process (the plug-in loads once per process).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -131,6 +132,87 @@ TEST(UndoStepsRun, TheEditOfAHiddenResultIsOneStep)
 {
     EXPECT_EXIT(HiddenChild(), ::testing::ExitedWithCode(0), "");
 }
+
+// An act in the feature manager made while another command's dialog is open
+// beside it: the offset previewing in its dialog, an object hidden in the
+// manager (its dialog target, as a click in the manager reaches it), then the
+// offset's OK. The act is a step of its own and the offset one step after
+// it: one undo takes back the offset and leaves the object hidden, a second
+// gives the start model back, and two redos the end model, object by object.
+[[noreturn]] void BesideDialogChild(int row)
+{
+    E2eReport report;
+    orvane_e2e::E2eToolsPlugIn plugIn;
+    CRhinoDoc* doc = orvane_e2e::E2eStartWithModel(plugIn, report, "orvane-undo-beside-", "parametric-inputs.zh3dm",
+                                                   "--parametric-inputs");
+    if (!doc) orvane_e2e::E2eFinish(report);
+    orvane_e2e::E2eSetCreationMode(2, report);
+    report.Check(orvane_e2e::E2ePlay("!ZorFeatureManager\n", "manager.zhm", nullptr), "the manager did not open");
+    zh::DialogTarget* manager = zh::InnermostDialogTarget();
+    report.Check(manager != nullptr, "the manager shows no dialog");
+    if (manager == nullptr) orvane_e2e::E2eFinish(report);
+    const orvane_e2e::UsState start = orvane_e2e::UsTake(*doc);
+    const int records = doc->UndoRecordCount();
+    report.Check(orvane_e2e::E2ePlay("!ZorOffset\npick Hood face 0 at 50,30,7\nenter\nset Offset=4\n", "offset.zhm",
+                                     nullptr),
+                 "the offset's dialog did not take its inputs:\n" + orvane_e2e::E2eLogSince(0));
+    report.Check(zh::InnermostDialogTarget() != manager, "the offset shows no dialog of its own");
+    auto set = [&](const std::string& name, const std::string& value) {
+        zh::InputItem item;
+        item.kind = zh::InputKind::Set;
+        item.source = "manager";
+        item.name = name;
+        item.value = value;
+        return manager->OnDialogItem(item);
+    };
+    const std::string r = std::to_string(row);
+    report.Check(set("ActionObject", r) && set("ObjectVisibilityList[" + r + "]", "1"),
+                 "the manager refused the visibility change of row " + r);
+    const orvane_e2e::UsState hidden = orvane_e2e::UsTake(*doc);
+    report.Check(orvane_e2e::E2ePlay("dialog OK\n", "offset-ok.zhm", nullptr), "the offset's OK failed");
+    const orvane_e2e::UsState end = orvane_e2e::UsTake(*doc);
+    report.Check(doc->UndoRecordCount() == records + 2,
+                 "the act and the offset left " + std::to_string(doc->UndoRecordCount() - records) + " steps, not 2");
+    // The objects the act changed: those whose bytes it changed beside the
+    // preview.
+    std::vector<std::string> acted;
+    for (const auto& [id, bytes] : start.objects) {
+        const auto found = hidden.objects.find(id);
+        if (found != hidden.objects.end() && found->second != bytes) acted.push_back(id);
+    }
+    report.Check(!acted.empty(), "the manager's act changed no object");
+    orvane_e2e::E2ePlay("!_Undo\n", "undo.zhm", nullptr);
+    const orvane_e2e::UsState once = orvane_e2e::UsTake(*doc);
+    for (const std::string& id : acted) {
+        const auto a = once.objects.find(id), h = hidden.objects.find(id);
+        report.Check(a != once.objects.end() && h != hidden.objects.end() && a->second == h->second,
+                     "one undo took back the manager's act on " + id);
+    }
+    for (const auto& [id, bytes] : once.objects) {
+        const bool wasActed = std::find(acted.begin(), acted.end(), id) != acted.end();
+        const auto s0 = start.objects.find(id);
+        report.Check(s0 != start.objects.end(), "one undo left the object " + id + " that the offset made");
+        if (!wasActed && s0 != start.objects.end())
+            report.Check(s0->second == bytes, "one undo left " + id + " as the offset had it");
+    }
+    orvane_e2e::E2ePlay("!_Undo\n", "undo.zhm", nullptr);
+    report.Check(orvane_e2e::UsTake(*doc) == start,
+                 "two undos do not give the start:" + orvane_e2e::UsDifference(orvane_e2e::UsTake(*doc), start));
+    orvane_e2e::E2ePlay("!_Redo\n!_Redo\n", "redo.zhm", nullptr);
+    report.Check(orvane_e2e::UsTake(*doc) == end,
+                 "two redos do not give the end:" + orvane_e2e::UsDifference(orvane_e2e::UsTake(*doc), end));
+    orvane_e2e::E2ePlay("dialog Close\n", "close.zhm", nullptr);
+    orvane_e2e::E2eFinish(report);
+}
+
+class UndoStepBesideADialog : public ::testing::TestWithParam<int> {};
+
+TEST_P(UndoStepBesideADialog, AnActInTheManagerIsAStepOfItsOwnBesideAnotherCommandsDialog)
+{
+    EXPECT_EXIT(BesideDialogChild(GetParam()), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UndoStepBesideADialog, ::testing::Values(0, 2, 5));
 
 [[noreturn]] void RandomChild(unsigned seed)
 {

@@ -128,6 +128,9 @@ struct UndoRecord {
     // that grows (every rebuild of a long update adds one) must not copy
     // the actions it holds each time it grows.
     std::deque<UndoAction> actions;
+    // A step of its own that no later command may take into its step (an
+    // act in a panel made while a command's dialog is open).
+    bool apart = false;
 };
 
 // A point in the changes of the innermost open undo record (none open: a
@@ -240,6 +243,14 @@ public:
     // leave no step. False, changing nothing, when fewer than two steps are
     // newer.
     bool JoinUndoRecordsAfter(unsigned int undo_record_sn);
+    // Marks the kept steps newer than `undo_record_sn` as steps of their
+    // own; false when there is none.
+    bool KeepUndoRecordsApartAfter(unsigned int undo_record_sn);
+    // As JoinUndoRecordsAfter, but the steps kept apart stay as they are and
+    // move ahead of the joined one, in their order: a command's step joins
+    // only its own steps, and is the newest as it ends last. Steps joined by
+    // JoinUndoRecordsAfter with one kept apart among them stay apart.
+    bool JoinOwnUndoRecordsAfter(unsigned int undo_record_sn);
 
     // Model units (the host's numbering: 2 millimetres, the default) and
     // tolerances (absolute 0.001, angle 1 degree). The setters refuse a unit
@@ -318,6 +329,8 @@ private:
     CRhinoObject* Replace(const CRhinoObjRef& objref, std::unique_ptr<ON_Geometry> geometry, bool bIgnoreModes);
     // Takes one recorded change back (undo, roll-back).
     void TakeBack(zh::UndoAction* action);
+    // Joins the kept steps from index `first` on (JoinUndoRecordsAfter).
+    bool JoinUndoRecordsFrom(size_t first);
     const CRhinoObject* FindLive(const ON_UUID& id) const;
     // The names of the table's objects, counted, so that asking whether a
     // name is taken costs the same however many objects there are. Every

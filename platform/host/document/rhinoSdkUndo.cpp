@@ -247,10 +247,16 @@ bool CRhinoDoc::JoinUndoRecordsAfter(unsigned int undo_record_sn)
     // stack.
     size_t first = m_undo_stack.size();
     while (first > 0 && m_undo_stack[first - 1].serial > undo_record_sn) --first;
-    if (m_undo_stack.size() - first < 2) return false;
+    return JoinUndoRecordsFrom(first);
+}
+
+bool CRhinoDoc::JoinUndoRecordsFrom(size_t first)
+{
+    if (first >= m_undo_stack.size() || m_undo_stack.size() - first < 2) return false;
     zh::UndoRecord joined;
     joined.serial = m_undo_stack.back().serial;
     joined.name = m_undo_stack.back().name;
+    for (size_t i = first; i < m_undo_stack.size(); ++i) joined.apart = joined.apart || m_undo_stack[i].apart;
     // An object added or put in by a replace within the joined steps and
     // replaced later on is folded into that first action: the step adds (or
     // replaces by) the last object, as if made at once, so Undo and Redo
@@ -288,6 +294,38 @@ bool CRhinoDoc::JoinUndoRecordsAfter(unsigned int undo_record_sn)
     // Steps that together change nothing are no step at all.
     if (!joined.actions.empty()) m_undo_stack.push_back(std::move(joined));
     return true;
+}
+
+bool CRhinoDoc::KeepUndoRecordsApartAfter(unsigned int undo_record_sn)
+{
+    bool any = false;
+    for (size_t i = m_undo_stack.size(); i > 0 && m_undo_stack[i - 1].serial > undo_record_sn; --i) {
+        m_undo_stack[i - 1].apart = true;
+        any = true;
+    }
+    return any;
+}
+
+bool CRhinoDoc::JoinOwnUndoRecordsAfter(unsigned int undo_record_sn)
+{
+    size_t first = m_undo_stack.size();
+    while (first > 0 && m_undo_stack[first - 1].serial > undo_record_sn) --first;
+    // The steps kept apart go ahead of the rest, in their order; the rest,
+    // now the tail, are joined as usual.
+    std::stable_partition(m_undo_stack.begin() + static_cast<std::ptrdiff_t>(first), m_undo_stack.end(),
+                          [](const zh::UndoRecord& r) { return r.apart; });
+    const size_t own = static_cast<size_t>(
+        std::find_if(m_undo_stack.begin() + static_cast<std::ptrdiff_t>(first), m_undo_stack.end(),
+                     [](const zh::UndoRecord& r) { return !r.apart; }) -
+        m_undo_stack.begin());
+    if (own >= m_undo_stack.size()) return false;
+    const bool joined = JoinUndoRecordsFrom(own);
+    // Serials keep growing along the stack: the command's step, now after a
+    // newer step kept apart, takes a new number.
+    if (own > 0 && own < m_undo_stack.size() && m_undo_stack.back().serial < m_undo_stack[own - 1].serial) {
+        m_undo_stack.back().serial = NextUndoSerial()++;
+    }
+    return joined;
 }
 
 void CRhinoDoc::TakeBack(zh::UndoAction* a)

@@ -849,6 +849,69 @@ TEST_F(DocumentEvents, AnalysisModeRenderMeshParametersAndShading)
 
 }  // namespace
 
+// A command's own steps join around a step kept apart (an act in a panel
+// beside its dialog): the kept step stays whole and goes ahead of the
+// command's one step, serials keep growing, and undo and redo walk the two
+// steps in that order; a join of every step keeps the flag.
+TEST_F(DocumentEvents, AStepKeptApartStaysOutOfACommandsJoinedStep)
+{
+    CRhinoObject* other = AddPoint(1.0);
+    const unsigned int mark = doc->LastUndoRecordSerialNumber();
+    const unsigned int p1 = doc->BeginUndoRecordEx(u"preview");
+    CRhinoObject* preview = AddPoint(5.0);
+    doc->EndUndoRecord(p1);
+    const unsigned int a = doc->BeginUndoRecordEx(u"apart");
+    doc->ModifyObjectAttributes(CRhinoObjRef(other), Named(other, u"renamed"));
+    doc->EndUndoRecord(a);
+    ASSERT_TRUE(doc->KeepUndoRecordsApartAfter(p1));
+    const unsigned int p2 = doc->BeginUndoRecordEx(u"command");
+    CRhinoObject* made = doc->ReplaceObject(CRhinoObjRef(preview), ON_3dPoint(6.0, 0.0, 0.0));
+    doc->EndUndoRecord(p2);
+    ASSERT_TRUE(made);
+    const int before = doc->UndoRecordCount();
+    doc->JoinOwnUndoRecordsAfter(mark);
+    EXPECT_EQ(doc->UndoRecordCount(), before - 1);
+    EXPECT_EQ(doc->UndoRecordName(), ON_wString(u"command"));
+    EXPECT_GT(doc->LastUndoRecordSerialNumber(), a);
+
+    ASSERT_TRUE(doc->Undo());  // the command: its object gone, the name kept
+    EXPECT_TRUE(made->IsDeleted());
+    EXPECT_TRUE(preview->IsDeleted());
+    EXPECT_EQ(other->Attributes().Name(), ON_wString(u"renamed"));
+    EXPECT_EQ(doc->UndoRecordName(), ON_wString(u"apart"));
+    ASSERT_TRUE(doc->Undo());  // the act
+    EXPECT_EQ(other->Attributes().Name(), ON_wString(u""));
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_EQ(other->Attributes().Name(), ON_wString(u"renamed"));
+    EXPECT_TRUE(made->IsDeleted());
+    ASSERT_TRUE(doc->Redo());
+    EXPECT_FALSE(made->IsDeleted());
+
+    // The command's step comes out last even when the kept step is the
+    // newest, and takes a number above it.
+    const unsigned int mark2 = doc->LastUndoRecordSerialNumber();
+    const unsigned int q1 = doc->BeginUndoRecordEx(u"second");
+    CRhinoObject* second = AddPoint(7.0);
+    doc->EndUndoRecord(q1);
+    const unsigned int b = doc->BeginUndoRecordEx(u"apart2");
+    doc->ModifyObjectAttributes(CRhinoObjRef(other), Named(other, u"again"));
+    doc->EndUndoRecord(b);
+    ASSERT_TRUE(doc->KeepUndoRecordsApartAfter(q1));
+    doc->JoinOwnUndoRecordsAfter(mark2);
+    EXPECT_EQ(doc->UndoRecordName(), ON_wString(u"second"));
+    EXPECT_GT(doc->LastUndoRecordSerialNumber(), b);
+    ASSERT_TRUE(doc->Undo());
+    EXPECT_TRUE(second->IsDeleted());
+    EXPECT_EQ(other->Attributes().Name(), ON_wString(u"again"));
+
+    // The plain join of everything keeps a step kept apart apart: a later
+    // own join leaves it alone.
+    ASSERT_TRUE(doc->JoinUndoRecordsAfter(mark));
+    const unsigned int mark3 = doc->LastUndoRecordSerialNumber();
+    EXPECT_FALSE(doc->JoinOwnUndoRecordsAfter(mark));
+    EXPECT_EQ(doc->LastUndoRecordSerialNumber(), mark3);
+}
+
 TEST_F(DocumentEvents, JoinedStepsUndoAndRedoAsOneChangePerObject)
 {
     const std::vector<unsigned int> empty = Table(*doc);
