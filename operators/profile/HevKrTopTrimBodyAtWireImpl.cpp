@@ -1176,11 +1176,15 @@ bool HoldsWholeFace(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, He
 }
 
 
-// The boxes in space of a cut curve, one per span (from its Bezier points);
-// empty when it has none to give (then it is searched against every
-// boundary curve).
-std::vector<KrxSpaceBox> CutCurveBoxes(const KrxCurve* c) {
+// The boxes in space of a curve, one per span: a curve on a surface's from
+// its parameter boxes, a curve family's from its Bezier points; empty when it
+// has none to give (then every pair it is in is searched).
+std::vector<KrxSpaceBox> CurveSpanBoxes(const KrxCurve* c) {
     std::vector<KrxSpaceBox> boxes;
+    if (c != nullptr && c->GetKind() == KrxCurve::kPCurve) {
+        CurveOnSurfaceBoxes(*static_cast<const KrxNurbsPCurve*>(c), boxes);
+        return boxes;
+    }
     if (c == nullptr || c->GetKind() != KrxCurve::kMonoForm || c->GetDimension() != 3) return boxes;
     const KrxNurbsMonoForm& form = *static_cast<const KrxNurbsMonoForm*>(c);
     if (form.GetNumberOfForms() != 1) return boxes;
@@ -1204,23 +1208,16 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
     std::vector<int> nearCurves;
     HevKrRefPtr<KrxWire> nearCut = CurvesNearFace(cut, face, nearCurves);
     KrxWire& searched = nearCut ? *nearCut : cut;
-    // A crossing needs the curves within the crossing tolerance. A boundary
-    // curve on the face's surface is bounded span by span through its
-    // parameter box, which is as thin as the curve where it runs along a
-    // parameter line: a parallel beside a ring-shaped cut parts from it at
-    // once, where the boxes of the surface's whole spans (the pair search's)
-    // would hold the whole band between them.
+    // A crossing needs the curves within the crossing tolerance. A curve on
+    // the face's surface is bounded span by span through its parameter box,
+    // which is as thin as the curve where it runs along a parameter line: a
+    // parallel beside a ring-shaped cut parts from it at once, where the
+    // boxes of the surface's whole spans (the pair search's) would hold the
+    // whole band between them.
     std::vector<std::vector<KrxSpaceBox>> cutBoxes, boundaryBoxes;
     if (boxesInParameters) {
-        for (int i = 0; i < searched.GetCurveCount(); ++i) cutBoxes.push_back(CutCurveBoxes(CurveAt(searched, i)));
-        for (int j = 0; j < boundary.GetCurveCount(); ++j) {
-            std::vector<KrxSpaceBox> boxes;
-            const KrxCurve* c = CurveAt(boundary, j);
-            if (c != nullptr && c->GetKind() == KrxCurve::kPCurve) {
-                CurveOnSurfaceBoxes(*static_cast<const KrxNurbsPCurve*>(c), boxes);
-            }
-            boundaryBoxes.push_back(boxes);
-        }
+        for (int i = 0; i < searched.GetCurveCount(); ++i) cutBoxes.push_back(CurveSpanBoxes(CurveAt(searched, i)));
+        for (int j = 0; j < boundary.GetCurveCount(); ++j) boundaryBoxes.push_back(CurveSpanBoxes(CurveAt(boundary, j)));
     }
     const double apart = 2.0 * kCrossingTolerance;
     const auto mayCross = [&](int i, int j) {

@@ -291,4 +291,65 @@ TEST_F(TrimCrossings, TheCrossingsAreThoseADenseSearchInSpaceFinds) {
     }
 }
 
+// The cut given on the face's own surface (a parallel as four curves on it, one
+// per quarter of the closed band's u): bounded in the parameter plane as the
+// boundary is, with the same crossings as the dense search.
+TEST_F(TrimCrossings, ACutOnTheFacesSurfaceCrossesWhereTheDenseSearchSays) {
+    for (double depth : {2.0, 10.0}) {
+        const double R = 20.0;
+        const double foot = std::asin(depth / R) * 180.0 / kPi;
+        for (double top : {85.0, foot + 8.0}) {
+            for (double v : {0.3, 0.97}) {
+                const Band band = Sphere(R, depth, top);
+                SCOPED_TRACE(testing::Message() << band.name << ", cut at v " << v);
+                const tb::Twins twins = tb::Build(tb::RevolvedBand(band.name, 1, band.meridian));
+                HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(nullptr, false);
+                HevKrRefPtr<HevKrTopBodyImpl> body;
+                CreateBodyImplFromHolder(factory.Get(), body, GeometryRef<ON_Brep>::Owning(new ON_Brep(*twins.brep)));
+                ASSERT_TRUE(body);
+                HevKrTopBodyImpl::FaceList faces;
+                body->GetFaces(faces);
+                ASSERT_EQ(faces.size(), 1u);
+                HevKrRefPtr<KrxNurbsDiPar> surface;
+                int status = 0;
+                ASSERT_TRUE(faces[0]->GetSurface(surface, true, false, false, false, false, status) && surface);
+                double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+                surface->GetDomain(u0, u1, v0, v1);
+                const double at = v0 + v * (v1 - v0);
+                auto cut = HevKrMakeRef<KrxWire>();
+                for (int k = 0; k < 4; ++k) {
+                    const double a = u0 + (u1 - u0) * k / 4.0, b = u0 + (u1 - u0) * (k + 1) / 4.0;
+                    const double uv[4] = {a, at, b, at};
+                    cut->AddCurve(HevKrRefPtr<KrxCurve>(
+                        HevKrMakeRef<KrxNurbsPCurve>(uv, KrxKnotVector(2, 0.0, 1.0, 0.001), *surface)));
+                }
+                cut->UpdateClosed(0.01, 2.0 * kPi);
+                // The parallel through the surface point at (u0, v): a horizontal circle.
+                double p[3];
+                cut->GetCurves()[0]->Evaluate(cut->GetCurves()[0]->GetStartParameter(), p);
+                const Circle ring = Ring(std::hypot(p[0], p[1]), p[2], std::atan2(p[1], p[0]));
+                const HevKrRefPtr<KrxWire> boundary = BoundaryWire(faces[0].Get());
+                const Dense dense = DenseCrossings(ring, twins.faces[0]);
+                for (bool inParameters : {true, false}) {
+                    const std::vector<HevKrTrimCrossing> crossings =
+                        FindTrimCrossings(*cut, *boundary, faces[0]->GetFace().Get(), 0.01, inParameters);
+                    std::vector<Point> points;
+                    for (const HevKrTrimCrossing& x : crossings) {
+                        double q[3];
+                        cut->GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, q);
+                        points.push_back({q[0], q[1], q[2]});
+                    }
+                    const std::vector<Point> places = Places(points, 0.05);
+                    ASSERT_EQ(places.size(), dense.crossings.size()) << (inParameters ? "in parameters" : "in space");
+                    for (const Point& q : places) {
+                        double nearest = HUGE_VAL;
+                        for (const Point& d : dense.crossings) nearest = std::min(nearest, Distance(q, d));
+                        EXPECT_LT(nearest, 0.01);
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace trim_crossings_test
