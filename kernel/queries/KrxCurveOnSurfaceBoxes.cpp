@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kBoxMaxOrder = 32;
 
-// The Bezier points over [alpha, beta] (in the piece's own [0, 1]) of the
+// The Bezier points over [alpha, beta] (in the patch's own [0, 1]) of the
 // polynomial whose `order` homogeneous points (4 values each) start at in
 // and follow each other `stride` values apart: point i is the blossom at
 // alpha (order - 1 - i times) and beta (i times).
