@@ -18,8 +18,9 @@
 // faces as the stand-in supports and sewn into one OpenCASCADE shell, so that
 // the comparison is of the algorithms): folds at 60, 90 and 120 degrees; a post
 // of radius 12 in a holed floor at radii 1, 4 and 10, and with the ring in 4 and
-// 16 faces at radius 4; a sphere cap of radius 20 on a floor at radii 1, 4 and
-// 10; a bicubic pair on an S-shaped edge at radii 1, 3 and 7; the inside of a box
+// 16 faces at radius 4; a sphere of radius 20 on a floor, its band ending at
+// the parallels of 80, 60, 50 and 45 degrees (a cap near the pole to a zone whose
+// top ring lies just above the contact), at radii 1, 4 and 10; a bicubic pair on an S-shaped edge at radii 1, 3 and 7; the inside of a box
 // corner (two edges) at radii 1, 4 and 10; a fold cut into 1, 4 and 16 strips (an
 // open chain) at radius 6. Each row: ours and the peer in turn, 7 runs each, in a
 // process pinned to one core, min and median of both and their ratios; then the
@@ -27,7 +28,8 @@
 // radius error of our fillet and of the peer's (the pair's closed form where it
 // has one, else the ball on the fillet's normal against OpenCASCADE's distance
 // to both supports), and BRepCheck_Analyzer's verdict on both; last the growth
-// from 1 to 16 edges along the chain, ours beside the peer's.
+// from 1 to 4 and 16 edges along the chain and round the ring, ours beside the
+// peer's.
 //
 // bench_fillet_run [group]: see main for the groups.
 #include <benchmark/benchmark.h>
@@ -358,7 +360,15 @@ std::vector<TwinRow> TwinRows(const std::string& group) {
             rows.push_back({"post R 12, ring in " + std::to_string(n) + " faces", tb::PostInHoledFloor(n, 12.0), 4.0});
         }
     } else if (group == "cap") {
-        for (double r : {1.0, 4.0, 10.0}) rows.push_back({"sphere R 20 cap on a floor", tb::SphereCapOnFloor(1, 20.0, 10.0), r});
+        // The sphere's band from the floor (30 degrees of latitude) up to a parallel
+        // from near the pole (a cap) down to just above the contact of the largest
+        // radius (41.8 degrees at r 10): a zone whose top ring lies concentric
+        // beside the cut.
+        for (double top : {80.0, 60.0, 50.0, 45.0}) {
+            char label[64];
+            std::snprintf(label, sizeof label, "sphere R 20 band to %g deg on a floor", top);
+            for (double r : {1.0, 4.0, 10.0}) rows.push_back({label, tb::SphereCapOnFloor(1, 20.0, 10.0, 100.0, top), r});
+        }
     } else if (group == "bicubic") {
         for (double r : {1.0, 3.0, 7.0}) rows.push_back({"bicubic pair on an S-shaped edge", tb::BicubicOnSEdge(), r, true});
     } else if (group == "corner") {
@@ -473,8 +483,15 @@ void PrintTwinRows(const std::vector<std::string>& groups) {
                            kTwinRuns);
     std::map<std::string, benchpeer::Row> times;
     for (const std::string& group : groups) PrintTwinGroup(group, times);
-    PrintGrowth("along the open chain, 16 / 1 strips:", times, OrvaneTestBreps::Fold(90.0, 1).name + "@" + std::to_string(6.0),
-                OrvaneTestBreps::Fold(90.0, 16).name + "@" + std::to_string(6.0));
+    const auto chainKey = [](int n) { return OrvaneTestBreps::Fold(90.0, n).name + "@" + std::to_string(6.0); };
+    PrintGrowth("along the open chain, 4 / 1 strips:", times, chainKey(1), chainKey(4));
+    PrintGrowth("along the open chain, 16 / 1 strips:", times, chainKey(1), chainKey(16));
+    const auto ringKey = [](int n) {
+        return std::string(n == 1 ? "post R 12 in a holed floor" : "post R 12, ring in " + std::to_string(n) + " faces") +
+               "@" + std::to_string(4.0);
+    };
+    PrintGrowth("round the closed ring, 4 / 1 faces:", times, ringKey(1), ringKey(4));
+    PrintGrowth("round the closed ring, 16 / 1 faces:", times, ringKey(1), ringKey(16));
     std::printf("  (goals: ours / peer at most 1.0 on every row, the chain's growth at most twice the peer's)\n");
 }
 
