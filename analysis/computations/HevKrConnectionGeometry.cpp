@@ -549,6 +549,61 @@ constexpr double kConnectShareOfTolerance = 0.01;
 constexpr double kConnectShareOfFigure = 0.001;
 constexpr double kConnectNarrowest = 1e-7;
 
+// A side's point and first derivative at t, nothing more.
+bool ConnectSideLine(const ConnectSide& side, double t, ON_3dPoint& point, ON_3dVector& derivative) {
+    if (side.onSurface == nullptr) {
+        double p[3] = {0.0, 0.0, 0.0}, d1[3] = {0.0, 0.0, 0.0};
+        side.curve->Evaluate(t, p, d1);
+        point = ConnectPoint(p);
+        derivative = ConnectVector(d1);
+        return ConnectFinite(point) && ConnectFinite(derivative);
+    }
+    double uv[2] = {0.0, 0.0}, duv[2] = {0.0, 0.0};
+    if (side.affine) {
+        for (int d = 0; d < 2; ++d) {
+            uv[d] = side.origin[d] + side.direction[d] * t;
+            duv[d] = side.direction[d];
+        }
+    } else {
+        side.onSurface->EvaluateParameterCurve(t, true, uv, duv);
+    }
+    ConnectOntoBoundary(*side.surface, uv);
+    bool sideU = true, sideV = true;
+    side.onSurface->GetSurfaceSides(uv, duv, true, sideU, sideV);
+    double S[3], Su[3], Sv[3];
+    side.surface->EvaluateRaw(uv, sideU, sideV, S, Su, Sv);
+    point = ConnectPoint(S);
+    derivative = ConnectVector(Su) * duv[0] + ConnectVector(Sv) * duv[1];
+    return ConnectFinite(point) && ConnectFinite(derivative);
+}
+
+// Moves q along side 2 onto the normal foot of P (Gauss-Newton steps along
+// its tangent). False where a step leaves side 2's domain, the side has no
+// tangent, or the steps do not settle within six.
+bool ConnectFollowFoot(const ConnectSide& two, const ON_3dPoint& P, double twoStart, double twoEnd, double& q) {
+    const double settled = 1e-13 * (twoEnd - twoStart);
+    for (int step = 0; step < 6; ++step) {
+        if (!(q >= twoStart && q <= twoEnd)) {
+            return false;
+        }
+        ON_3dPoint C;
+        ON_3dVector D;
+        if (!ConnectSideLine(two, q, C, D)) {
+            return false;
+        }
+        const double speed2 = D * D;
+        if (!(speed2 > 1e-30)) {
+            return false;
+        }
+        const double shift = ((P - C) * D) / speed2;
+        q += shift;
+        if (std::fabs(shift) <= settled) {
+            return q >= twoStart && q <= twoEnd;
+        }
+    }
+    return false;
+}
+
 // One point of the search: where on side 1, the foot on side 2 (a normal
 // foot), and G0, G1, G2 there (G2 as a percentage, 0 where both sides are
 // flat within the null value).
@@ -569,8 +624,8 @@ struct ConnectNode {
 
 // Measures G0 to G2 at t of side 1 from a guess of the foot on side 2 (the
 // feet of the neighbours interpolated): the guess is moved along side 2's
-// tangent onto the normal foot (at most two corrections), and the gap is the
-// part of P1 - P2 across side 2's tangent there. False where either side
+// tangent onto the normal foot, and the gap is the part of P1 - P2 across
+// side 2's tangent there. False where either side
 // cannot be evaluated, gives no normal, or the foot leaves side 2.
 bool ConnectProbe(const ConnectSide& one, const ConnectSide& two, double twoStart, double twoEnd,
                   double nullValue, KrxContactCurvature& curvature, ConnectNode& node) {
@@ -579,25 +634,16 @@ bool ConnectProbe(const ConnectSide& one, const ConnectSide& two, double twoStar
         return false;
     }
     double q = node.foot;
-    const double reach = 1e-9 * (twoEnd - twoStart);
-    ON_3dVector gap;
-    for (int step = 0;; ++step) {
-        if (!(q >= twoStart - reach && q <= twoEnd + reach) || !ConnectEvaluateSide(two, q, false, b) || !b.hasJet) {
-            return false;
-        }
-        gap = a.point - b.point;
-        const double speed2 = b.derivative * b.derivative;
-        if (!(speed2 > 1e-30)) {
-            break;
-        }
-        const double shift = (gap * b.derivative) / speed2;
-        gap = gap - b.derivative * shift;
-        // A shift that moves the foot by less than a billionth of the side's
-        // speed changes the gap across the tangent by far less than that.
-        if (step == 2 || !(std::fabs(shift) > reach)) {
-            break;
-        }
-        q += shift;
+    if (!ConnectFollowFoot(two, a.point, twoStart, twoEnd, q) || !ConnectEvaluateSide(two, q, false, b) ||
+        !b.hasJet) {
+        return false;
+    }
+    // The part across side 2's tangent: the foot settles to far less than
+    // the gap's own digits.
+    ON_3dVector gap = a.point - b.point;
+    const double speed2 = b.derivative * b.derivative;
+    if (speed2 > 1e-30) {
+        gap = gap - b.derivative * ((gap * b.derivative) / speed2);
     }
     const ON_3dVector N1 = ConnectNormalAt(one, a), N2 = ConnectNormalAt(two, b);
     if (!(N1.Length() > 0.5) || !(N2.Length() > 0.5)) {
@@ -782,38 +828,58 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
         const double left = (c.figure[m] - l.figure[m]) / (c.t - l.t);
         return std::fabs(2.0 * (right - left) / (r.t - l.t));
     };
+    // The bound of every interval and level (below every figure where the
+    // interval is not searched), recomputed only around an inserted node.
+    constexpr double kNone = -1.0;
+    std::vector<std::array<double, 3>> bounds;
+    auto boundOf = [&](std::size_t i) {
+        std::array<double, 3> out{{kNone, kNone, kNone}};
+        const ConnectNode &l = nodes[i], &r = nodes[i + 1];
+        const double h = r.t - l.t;
+        if (!l.measured || !r.measured || !(h > narrowest)) {
+            return out;
+        }
+        for (int m = 0; m < 3; ++m) {
+            if (m == 2 && !(l.curved && r.curved)) {
+                continue;
+            }
+            double bend = 0.0;
+            for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < nodes.size(); ++j) {
+                bend = std::max(bend, bending(j, m));
+            }
+            out[m] = std::max(l.figure[m], r.figure[m]) + kConnectBoundSafety * bend * h * h / 8.0;
+        }
+        return out;
+    };
+    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+        bounds.push_back(boundOf(i));
+    }
     while (nodes.size() < static_cast<std::size_t>(kConnectLargestSearch)) {
         // The interval whose bound lies farthest above the best so far, in
         // units of the level's slack.
-        double worst = 0.0;
-        std::size_t at = 0;
-        for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
-            const ConnectNode &l = nodes[i], &r = nodes[i + 1];
-            const double h = r.t - l.t;
-            if (!l.measured || !r.measured || !(h > narrowest)) {
-                continue;
-            }
+        double worst = 1.0;
+        std::size_t at = bounds.size();
+        const std::array<double, 3> unit{{slack(0), slack(1), slack(2)}};
+        for (std::size_t i = 0; i < bounds.size(); ++i) {
             for (int m = 0; m < 3; ++m) {
-                if (m == 2 && !(l.curved && r.curved)) {
-                    continue;
-                }
-                double bend = 0.0;
-                for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < nodes.size(); ++j) {
-                    bend = std::max(bend, bending(j, m));
-                }
-                const double bound = std::max(l.figure[m], r.figure[m]) + kConnectBoundSafety * bend * h * h / 8.0;
-                const double excess = (bound - best[m]) / slack(m);
-                if (excess > 1.0 && excess > worst) {
+                const double excess = (bounds[i][m] - best[m]) / unit[m];
+                if (excess > worst) {
                     worst = excess;
                     at = i;
                 }
             }
         }
-        if (!(worst > 1.0)) {
+        if (at == bounds.size()) {
             break;
         }
         insert(at, 0.5 * (nodes[at].t + nodes[at + 1].t));
         take(nodes[at + 1]);
+        // The new node bends the bounds of the intervals up to two away.
+        bounds.insert(bounds.begin() + static_cast<std::ptrdiff_t>(at + 1), std::array<double, 3>{});
+        const std::size_t from = at >= 2 ? at - 2 : 0;
+        for (std::size_t i = from; i <= at + 3 && i < bounds.size(); ++i) {
+            bounds[i] = boundOf(i);
+        }
     }
     for (int m = 0; m < 2; ++m) {
         if (best[m] > maxima.value[m]) {
@@ -851,8 +917,9 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     ConnectRun run;
     ON_3dPoint previous;
     bool havePrevious = false;
-    double foot = 0.0;
-    bool footKnown = false;
+    double foot = 0.0, footBefore = 0.0;
+    bool footKnown = false, footSteps = false;
+    int lastFootSample = -2;
     // The two trims run along one edge: where the first starts, the partner
     // starts or ends, so the first foot is looked for from there (the global
     // search only where that fails or lands farther off than the position
@@ -874,7 +941,22 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         const ON_3dPoint P1 = a.point;
         const Krx3DPoint p1(P1.x, P1.y, P1.z);
         double q = footKnown ? foot : firstGuess;
-        bool projected = projector.ProjectPointFrom(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, true, b);
+        // From the second sample on the foot follows the edge: predicted from
+        // the last two feet and moved onto the normal foot along side 2's
+        // tangent; the projection decides where that does not settle inside
+        // side 2.
+        bool projected = false;
+        if (footKnown) {
+            double guess = footSteps ? foot + (foot - footBefore) : foot;
+            projected = ConnectFollowFoot(two, P1, twoStart, twoEnd, guess) && ConnectEvaluateSide(two, guess, true, b);
+            if (projected) {
+                q = guess;
+            }
+        }
+        if (!projected) {
+            q = footKnown ? foot : firstGuess;
+            projected = projector.ProjectPointFrom(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, true, b);
+        }
         if (!footKnown && (!projected || P1.DistanceTo(b.point) > settings.tolerance[0])) {
             q = firstGuess;
             projected = projector.ProjectPoint(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, true, b);
@@ -888,6 +970,9 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
             havePrevious = true;
             continue;
         }
+        footSteps = footKnown && lastFootSample == k - 1;
+        footBefore = foot;
+        lastFootSample = k;
         foot = q;
         footKnown = true;
         const ON_3dPoint P2 = b.point;
