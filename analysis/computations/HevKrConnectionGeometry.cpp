@@ -578,10 +578,12 @@ bool ConnectSideLine(const ConnectSide& side, double t, ON_3dPoint& point, ON_3d
 }
 
 // Moves q along side 2 onto the normal foot of P (Gauss-Newton steps along
-// its tangent). False where a step leaves side 2's domain, the side has no
-// tangent, or the steps do not settle within six.
-bool ConnectFollowFoot(const ConnectSide& two, const ON_3dPoint& P, double twoStart, double twoEnd, double& q) {
-    const double settled = 1e-13 * (twoEnd - twoStart);
+// its tangent) until a step moves it by at most `settled` of side 2's
+// domain. False where a step leaves the domain, the side has no tangent, or
+// the steps do not settle within six.
+bool ConnectFollowFoot(const ConnectSide& two, const ON_3dPoint& P, double twoStart, double twoEnd, double& q,
+                       double share = 1e-13) {
+    const double settled = share * (twoEnd - twoStart);
     for (int step = 0; step < 6; ++step) {
         if (!(q >= twoStart && q <= twoEnd)) {
             return false;
@@ -634,7 +636,7 @@ bool ConnectProbe(const ConnectSide& one, const ConnectSide& two, double twoStar
         return false;
     }
     double q = node.foot;
-    if (!ConnectFollowFoot(two, a.point, twoStart, twoEnd, q) || !ConnectEvaluateSide(two, q, false, b) ||
+    if (!ConnectFollowFoot(two, a.point, twoStart, twoEnd, q, 1e-7) || !ConnectEvaluateSide(two, q, false, b) ||
         !b.hasJet) {
         return false;
     }
@@ -947,10 +949,23 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         // side 2.
         bool projected = false;
         if (footKnown) {
+            // Steps until they move the foot by a millionth of the domain;
+            // the step the measuring evaluation gives then settles it.
             double guess = footSteps ? foot + (foot - footBefore) : foot;
-            projected = ConnectFollowFoot(two, P1, twoStart, twoEnd, guess) && ConnectEvaluateSide(two, guess, true, b);
-            if (projected) {
-                q = guess;
+            if (ConnectFollowFoot(two, P1, twoStart, twoEnd, guess, 1e-6)) {
+                for (int again = 0; again < 3 && guess >= twoStart && guess <= twoEnd; ++again) {
+                    if (!ConnectEvaluateSide(two, guess, true, b)) {
+                        break;
+                    }
+                    const double speed2 = b.derivative * b.derivative;
+                    const double shift = speed2 > 1e-30 ? ((P1 - b.point) * b.derivative) / speed2 : 0.0;
+                    if (std::fabs(shift) <= 1e-13 * (twoEnd - twoStart)) {
+                        projected = true;
+                        q = guess;
+                        break;
+                    }
+                    guess += shift;
+                }
             }
         }
         if (!projected) {
