@@ -548,6 +548,8 @@ constexpr double kConnectBoundSafety = 2.0;
 constexpr double kConnectShareOfTolerance = 0.01;
 constexpr double kConnectShareOfFigure = 0.001;
 constexpr double kConnectNarrowest = 1e-7;
+// Below any figure worth telling apart (a tolerance of 0 leaves no slack).
+constexpr double kConnectLeastSlack = 1e-9;
 
 // A side's point and first derivative at t, nothing more.
 bool ConnectSideLine(const ConnectSide& side, double t, ON_3dPoint& point, ON_3dVector& derivative) {
@@ -813,7 +815,8 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
         take(n);
     }
     auto slack = [&](int m) {
-        return std::max(kConnectShareOfTolerance * settings.tolerance[m], kConnectShareOfFigure * best[m]);
+        return std::max({kConnectShareOfTolerance * settings.tolerance[m], kConnectShareOfFigure * best[m],
+                         kConnectLeastSlack});
     };
     // The second divided difference of level m at node j (0 at the ends and
     // next to an unmeasured node).
