@@ -326,6 +326,21 @@ Built ExpectBuilt(const FeatureRun& run, const Box& box, double lean, double r, 
         EXPECT_GE(b.seams.edges, 7);
         EXPECT_LT(b.seams.gap, 0.01);
         EXPECT_LT(b.seams.angle, 0.5 * M_PI / 180.0);
+        // No node of the fillet's faces lies inside the box (behind both
+        // sides), where a corner running back over the edge would be.
+        double inside = 0.0;
+        for (TopExp_Explorer it(f.shape, TopAbs_FACE); it.More(); it.Next()) {
+            const TopoDS_Face face = TopoDS::Face(it.Current());
+            if (onSupport(PointInside(face))) continue;
+            TopLoc_Location location;
+            const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+            if (mesh.IsNull()) continue;
+            for (int k = 1; k <= mesh->NbNodes(); ++k) {
+                const gp_Pnt p = mesh->Node(k).Transformed(location.Transformation());
+                inside = std::max(inside, std::min(-p.Y(), (t * p.Z() - p.X()) / std::sqrt(1.0 + t * t)));
+            }
+        }
+        EXPECT_LT(inside, 0.01) << "the fillet runs into the box";
     }
     return b;
 }
@@ -420,20 +435,24 @@ TEST_F(FilletBoxCornerFamily, AnUprightCornerIsTheBallRollingRoundTheEdgeAtEvery
     }
 }
 
-// Leaning boxes at radius 5, either continuity: each corner is built as one valid shell
-// (the checks above, the fillet within 0.5 % of OpenCASCADE's), or refused
-// with "FilletCornerNotClosed", nothing handed out and both supports as
-// they were. The rolling ball's envelope folds near the strip along the
-// leaning side at any lean; the corner leaves it there and is taken only
+// Leaning boxes at several radii, either continuity: each corner is built
+// as one valid shell (the checks above, the fillet within 0.5 % of
+// OpenCASCADE's), or refused with "FilletCornerNotClosed", nothing handed
+// out and both supports as they were. The rolling ball's envelope folds
+// near the strip along the leaning side from a few degrees on (its centres
+// turn round the edge more sharply than the radius); there the corner is
+// the strips run straight on and blended, and either patch is taken only
 // while it meets both strips within the normal tolerance up to their ends
-// and folds nowhere beyond the position tolerance.
+// and folds nowhere beyond the position tolerance. OpenCASCADE builds every
+// tangent corner of the table, and so must the run.
 TEST_F(FilletBoxCornerFamily, ALeaningCornerIsBuiltAsOneShellOrRefused) {
     struct Case {
         double lean, r;
         int continuity;
     };
-    const Case cases[] = {{1.0, 5.0, 1}, {3.0, 5.0, 1}, {3.0, 2.0, 1},  {5.0, 5.0, 1}, {8.0, 5.0, 1},
-                          {15.0, 5.0, 1}, {30.0, 5.0, 1}, {3.0, 5.0, 2}, {8.0, 5.0, 2}};
+    const Case cases[] = {{1.0, 5.0, 1},  {3.0, 5.0, 1},  {3.0, 2.0, 1},  {5.0, 5.0, 1},  {8.0, 5.0, 1},
+                          {8.0, 2.0, 1},  {8.0, 10.0, 1}, {12.0, 5.0, 1}, {15.0, 5.0, 1}, {20.0, 3.0, 1},
+                          {20.0, 10.0, 1}, {30.0, 5.0, 1}, {3.0, 5.0, 2},  {8.0, 5.0, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "lean " << c.lean << ", radius " << c.r << ", continuity " << c.continuity);
         const Box box = LeaningBox(c.lean);
@@ -453,6 +472,7 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornerIsBuiltAsOneShellOrRefused) {
             std::printf("lean %4.1f, r %3.1f, continuity %d: refused (%s); peer's fillet %.3f\n", c.lean, c.r,
                         c.continuity, fillet_pairs::Posted("FilletCornerNotClosed") ? "corner not closed" : "?",
                         peerFillet);
+            EXPECT_NE(c.continuity, 1) << "a tangent corner the peer builds is refused";
             ExpectRefused(run, box, plateBefore, sidesBefore);
             continue;
         }
