@@ -16,8 +16,10 @@
 // point of an upright edge are closed by a sweep round the edge instead,
 // which meets them and the support with their curvature.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "framework/HevKrConfig.h"
@@ -622,7 +624,14 @@ struct StraightRunsBlend {
 
     // The strip's section point at f, as a vector, and its first and
     // second derivatives along the strip.
+    // The patch's grid asks the same sections again and again: each is kept.
     void Strip(bool first, double f, Krx3DVector& p, Krx3DVector& d1, Krx3DVector& d2) const {
+        std::map<double, std::array<Krx3DVector, 3>>& kept = first ? keptA : keptB;
+        const auto found = kept.find(f);
+        if (found != kept.end()) {
+            p = found->second[0], d1 = found->second[1], d2 = found->second[2];
+            return;
+        }
         const KrxNurbsDiPar* s = first ? A : B;
         const double gap = first ? gapA : gapB, inner = first ? innerA : innerB;
         const double uv[2] = {first ? uA : uB, gap + (inner - gap) * f};
@@ -632,7 +641,10 @@ struct StraightRunsBlend {
         s->EvaluateFirstTo(uv, d1, sv);
         s->EvaluateSecondTo(uv, d2, suv, svv);
         p = point - Krx3DPoint(0, 0, 0);
+        kept.emplace(f, std::array<Krx3DVector, 3>{p, d1, d2});
     }
+    mutable std::map<double, std::array<Krx3DVector, 3>> keptA, keptB;
+    mutable std::map<double, Krx3DVector> keptTop;
 
     Krx3DVector Run(bool first, double s, double f) const {
         Krx3DVector p, d1, d2;
@@ -642,11 +654,13 @@ struct StraightRunsBlend {
     }
 
     Krx3DVector Top(double s) const {
+        const auto found = keptTop.find(s);
+        if (found != keptTop.end()) return found->second;
         const double h = Step(s);
         const Krx3DVector chord = contactA * (1.0 - h) + contactB * h;
         Krx3DPoint onEdge;
         edge->ClosestPoint(Krx3DPoint(0, 0, 0) + chord, &onEdge, nullptr);
-        return onEdge - Krx3DPoint(0, 0, 0);
+        return keptTop.emplace(s, onEdge - Krx3DPoint(0, 0, 0)).first->second;
     }
 
     Krx3DVector At(double s, double f) const {
@@ -754,6 +768,35 @@ bool CornerMeetsItsSides(const KrxNurbsDiPar* patch, const CornerSides& sides, i
         const double length = v.Length();
         return length > 1e-300 ? v * (1.0 / length) : v;
     };
+    // No fold (the cheapest test, first): the normal followed across every
+    // section from the support, turning back where it meets its neighbour at
+    // more than a right angle or vanishes, and along the patch from A's side.
+    double depth = 0.0;
+    std::vector<Krx3DVector> lastRow(65);
+    for (int i = 0; i <= 256; ++i) {
+        Krx3DVector previous;
+        bool turned = false, have = false;
+        for (int j = 0; j < 64; ++j) {
+            const double uv[2] = {U0 + (U1 - U0) * i / 256.0, vOf(j / 64.0)};
+            Krx3DVector su, sv;
+            patch->EvaluateFirstTo(uv, su, sv);
+            const Krx3DVector n = su.Cross(sv);
+            const bool flat = !(n.Length() > 1e-12 * std::max(1e-300, su.Length() * sv.Length()));
+            if (!flat) {
+                if (have && n.Dot(previous) <= 0.0) turned = !turned;
+                if (i > 0 && lastRow[size_t(j)].Length() > 0.0 && n.Dot(lastRow[size_t(j)]) <= 0.0) turned = true;
+                previous = n;
+                have = true;
+                lastRow[size_t(j)] = n;
+            }
+            if (turned || flat) {
+                Krx3DPoint p;
+                patch->EvaluatePointTo(uv, p);
+                depth = std::max(depth, sides.edge->ClosestPoint(p));
+                if (depth > tolerance) return false;
+            }
+        }
+    }
     double scale = 0.0;
     for (int j = 0; j < 512 && curvature; ++j) {
         for (int s = 0; s < 2; ++s) {
@@ -816,35 +859,7 @@ bool CornerMeetsItsSides(const KrxNurbsDiPar* patch, const CornerSides& sides, i
         const double top[2] = {uv[0], vOf(1.0)};
         if (!(sides.edge->ClosestPoint(At(patch, top[0], top[1])) <= tolerance)) return false;
     }
-    // No fold: the normal followed across every section from the support,
-    // turning back where it meets its neighbour at more than a right angle
-    // or vanishes, and along the patch from A's side.
-    double depth = 0.0;
-    std::vector<Krx3DVector> lastRow(65);
-    for (int i = 0; i <= 256; ++i) {
-        Krx3DVector previous;
-        bool turned = false, have = false;
-        for (int j = 0; j < 64; ++j) {
-            const double uv[2] = {U0 + (U1 - U0) * i / 256.0, vOf(j / 64.0)};
-            Krx3DVector su, sv;
-            patch->EvaluateFirstTo(uv, su, sv);
-            const Krx3DVector n = su.Cross(sv);
-            const bool flat = !(n.Length() > 1e-12 * std::max(1e-300, su.Length() * sv.Length()));
-            if (!flat) {
-                if (have && n.Dot(previous) <= 0.0) turned = !turned;
-                if (i > 0 && lastRow[size_t(j)].Length() > 0.0 && n.Dot(lastRow[size_t(j)]) <= 0.0) turned = true;
-                previous = n;
-                have = true;
-                lastRow[size_t(j)] = n;
-            }
-            if (turned || flat) {
-                Krx3DPoint p;
-                patch->EvaluatePointTo(uv, p);
-                depth = std::max(depth, sides.edge->ClosestPoint(p));
-            }
-        }
-    }
-    return depth <= tolerance;
+    return true;
 }
 
 // The straight runs' blend between A's end section and B's start section,
