@@ -759,6 +759,40 @@ struct CornerSides {
     double uA = 0.0, gapA = 0.0, innerA = 0.0, uB = 0.0, gapB = 0.0, innerB = 0.0;
 };
 
+// The largest angle between the normals of the patch and of the strips
+// (their points nearest to the patch's) along its sides at u = U0 and U1,
+// at 512 points of each and closing in on the edge to a ten-thousandth of
+// it; points where the patch has no normal are left out.
+double LargestStripAngle(const KrxNurbsDiPar* patch, const CornerSides& sides, int patchSide) {
+    double U0, U1, V0, V1;
+    patch->GetDomain(U0, U1, V0, V1);
+    std::vector<double> fs;
+    for (int j = 0; j < 512; ++j) fs.push_back(j / 512.0);
+    for (double rest = 0.9 / 512.0; rest > 1e-7; rest *= 0.9) fs.push_back(1.0 - rest);
+    double worst = 0.0;
+    for (int s = 0; s < 2; ++s) {
+        const KrxNurbsDiPar* strip = s == 0 ? sides.A : sides.B;
+        const double u = s == 0 ? sides.uA : sides.uB, gap = s == 0 ? sides.gapA : sides.gapB;
+        const double inner = s == 0 ? sides.innerA : sides.innerB;
+        for (const double f : fs) {
+            const double uv[2] = {s == 0 ? U0 : U1, patchSide == 1 ? f : 1.0 - f};
+            Krx3DPoint p, q;
+            Krx3DVector su, sv, nq;
+            patch->EvaluatePointTo(uv, p);
+            if (f > 0.5 && sides.edge->ClosestPoint(p) < 1e-4) break;
+            patch->EvaluateFirstTo(uv, su, sv);
+            const Krx3DVector np = su.Cross(sv);
+            if (!(np.Length() > 1e-14 * std::max(1e-300, su.Length() * sv.Length()))) continue;
+            double otherUV[2] = {u, gap + (inner - gap) * f};
+            if (PointSurfaceDistance(const_cast<KrxNurbsDiPar*>(strip), p, otherUV, true) < 0.0) continue;
+            strip->EvaluatePointNormalTo(otherUV, q, nq);
+            const double c = std::fabs(np.Dot(nq)) / std::max(1e-300, np.Length() * nq.Length());
+            worst = std::max(worst, std::acos(std::min(1.0, c)));
+        }
+    }
+    return worst;
+}
+
 bool CornerMeetsItsSides(const KrxNurbsDiPar* patch, const CornerSides& sides, int patchSide, double tolerance,
                          double angularTolerance, bool curvature) {
     double U0, U1, V0, V1;
@@ -935,6 +969,11 @@ bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
         m_joinMode = 0;
         m_patchMade = 1;
         RaiseMaxCurvatureOverPatch(*m_patchSurface);
+        CornerSides sides;
+        sides.A = A, sides.uA = UA1, sides.gapA = gapA, sides.innerA = innerA;
+        sides.B = B, sides.uB = UB0, sides.gapB = gapB, sides.innerB = innerB;
+        sides.edge = edge.Get();
+        m_patchNormalAngle = LargestStripAngle(m_patchSurface.Get(), sides, m_side);
     };
     // The strips run straight on and blended, where the ball's patch is
     // not taken.

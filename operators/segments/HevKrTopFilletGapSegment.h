@@ -99,6 +99,11 @@ public:
     // Whether the last Compute closed the corner with a three-sided patch of
     // a lower continuity than asked (the asked one could not be met).
     bool ClosedAtLowerContinuity() const { return m_lowerContinuity; }
+    // The largest angle (radians) between the normals of the patch of the
+    // last Compute and of the strips along the sides it shares with them,
+    // searched densely up to the strips' ends; 0 where none was so measured
+    // (no patch, or one whose blend answers for its own sides).
+    double GetPatchNormalAngle() const { return m_patchNormalAngle; }
     // The support of the inner rail, chosen by the three-sided closing.
     void SetSecondSupport(KrxNurbsDiPar* surface) { m_secondSupport = surface; }
     KrxNurbsDiPar* GetSecondSupport() const { return m_secondSupport.Get(); }
@@ -158,6 +163,7 @@ protected:
     double m_angularTolerance = 0.00872664626;
     double m_maxCurvature = 0.0;
     bool m_lowerContinuity = false;
+    double m_patchNormalAngle = 0.0;
     HevKrRefPtr<HevKrTopFilletSegment> m_firstSegment;
     HevKrRefPtr<KrxNurbsDiPar> m_firstSurface;
     int m_firstSurfaceModified = 0;

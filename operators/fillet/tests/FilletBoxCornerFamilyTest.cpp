@@ -156,6 +156,9 @@ Figures PeerLeaningBox(double t, double r, std::string& why) {
 struct Seams {
     int edges = 0;
     double gap = 0.0, angle = 0.0, curvature = 0.0;
+    // The largest normal angle along the edges between two of the fillet's
+    // own faces (a strip and the corner).
+    double filletAngle = 0.0;
 };
 
 // The normal curvature of the face at (u, v) in the direction d of its
@@ -219,6 +222,7 @@ Seams SeamsOf(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)
             double& largest = figure == 0 ? figures.gap : figure == 1 ? figures.angle : figures.curvature;
             const double found = -KrxGoldenSection::ScannedMinimum(negated, t0, t1, 400, 60);
             largest = std::max(largest, found);
+            if (figure == 1 && !support0 && !support1) figures.filletAngle = std::max(figures.filletAngle, found);
         }
     }
     return figures;
@@ -326,6 +330,17 @@ Built ExpectBuilt(const FeatureRun& run, const Box& box, double lean, double r, 
         EXPECT_GE(b.seams.edges, 7);
         EXPECT_LT(b.seams.gap, 0.01);
         EXPECT_LT(b.seams.angle, 0.5 * M_PI / 180.0);
+        // The run's own figure for its surfaces' normals where they meet
+        // each other is the largest there: at least what was measured
+        // between the corner and the strips (to a thousandth of a degree).
+        double d[8];
+        int n[10];
+        run.op->GetResultStatistics(d[0], d[1], d[2], d[3], d[4], d[5], n[0], n[1], n[2], n[3], d[6], d[7], n[4], n[5],
+                                    n[6], n[7], n[8], n[9]);
+        std::printf("  reported internal normal deviation %.4f deg, measured between the fillet's faces %.4f deg\n",
+                    d[3] * 180.0 / M_PI, b.seams.filletAngle * 180.0 / M_PI);
+        EXPECT_GE(d[3], b.seams.filletAngle - 1e-3 * M_PI / 180.0);
+        EXPECT_LE(d[3], 0.5 * M_PI / 180.0);
         // No node of the fillet's faces lies inside the box (behind both
         // sides), where a corner running back over the edge would be.
         double inside = 0.0;
