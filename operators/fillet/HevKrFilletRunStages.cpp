@@ -1090,6 +1090,7 @@ void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
         const int i = gap->GetChainIndex();
         const bool computed = gap->Compute();
         lowerContinuity = lowerContinuity || (computed && gap->ClosedAtLowerContinuity());
+        if (computed) lists.cornerNormalDeviation = std::max(lists.cornerNormalDeviation, gap->GetPatchNormalAngle());
         int p = i, s = 0;
         int joinMode = 0, patchMade = 0;
         HevKrRefPtr<HevKrTopBody> leftTrim, rightTrim;
@@ -1334,7 +1335,8 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
         largest = std::max(largest, deviations[j]);
         if (deviations[j] > normalTolerance && j < points.size()) MarkValue(points[j], deviations[j]);
     }
-    resultInternalNormalDeviation = largest;
+    // A corner patch meets its strips where no joint is measured.
+    resultInternalNormalDeviation = std::max(largest, lists.cornerNormalDeviation);
 
     // The fillet against the supports at the joints' corners.
     HevKrRefPtr<HevKrTopBody> body1(support1), body2(support2);

@@ -634,6 +634,9 @@ public:
         // Corners whose gap could not be closed and whose fillet surfaces
         // do not meet there either: the fillet would have a hole.
         int openCorners = 0;
+        // The largest angle between the normals of a corner patch and of
+        // its strips along their shared sides, as the gaps measured it.
+        double cornerNormalDeviation = 0.0;
     };
     // The domains (runs of segments that meet) of the chain: the last
     // segment index of each, and their order (shortest first); the count.

@@ -156,6 +156,9 @@ Figures PeerLeaningBox(double t, double r, std::string& why) {
 struct Seams {
     int edges = 0;
     double gap = 0.0, angle = 0.0, curvature = 0.0;
+    // The largest normal angle along the edges between two of the fillet's
+    // own faces (a strip and the corner).
+    double filletAngle = 0.0;
 };
 
 // The normal curvature of the face at (u, v) in the direction d of its
@@ -219,6 +222,7 @@ Seams SeamsOf(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)
             double& largest = figure == 0 ? figures.gap : figure == 1 ? figures.angle : figures.curvature;
             const double found = -KrxGoldenSection::ScannedMinimum(negated, t0, t1, 400, 60);
             largest = std::max(largest, found);
+            if (figure == 1 && !support0 && !support1) figures.filletAngle = std::max(figures.filletAngle, found);
         }
     }
     return figures;
@@ -326,6 +330,32 @@ Built ExpectBuilt(const FeatureRun& run, const Box& box, double lean, double r, 
         EXPECT_GE(b.seams.edges, 7);
         EXPECT_LT(b.seams.gap, 0.01);
         EXPECT_LT(b.seams.angle, 0.5 * M_PI / 180.0);
+        // The run's own figure for its surfaces' normals where they meet
+        // each other is the largest there: at least what was measured
+        // between the corner and the strips (to a thousandth of a degree).
+        double d[8];
+        int n[10];
+        run.op->GetResultStatistics(d[0], d[1], d[2], d[3], d[4], d[5], n[0], n[1], n[2], n[3], d[6], d[7], n[4], n[5],
+                                    n[6], n[7], n[8], n[9]);
+        std::printf("  reported internal normal deviation %.4f deg, measured between the fillet's faces %.4f deg\n",
+                    d[3] * 180.0 / M_PI, b.seams.filletAngle * 180.0 / M_PI);
+        EXPECT_GE(d[3], b.seams.filletAngle - 1e-3 * M_PI / 180.0);
+        EXPECT_LE(d[3], 0.5 * M_PI / 180.0);
+        // No node of the fillet's faces lies inside the box (behind both
+        // sides), where a corner running back over the edge would be.
+        double inside = 0.0;
+        for (TopExp_Explorer it(f.shape, TopAbs_FACE); it.More(); it.Next()) {
+            const TopoDS_Face face = TopoDS::Face(it.Current());
+            if (onSupport(PointInside(face))) continue;
+            TopLoc_Location location;
+            const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+            if (mesh.IsNull()) continue;
+            for (int k = 1; k <= mesh->NbNodes(); ++k) {
+                const gp_Pnt p = mesh->Node(k).Transformed(location.Transformation());
+                inside = std::max(inside, std::min(-p.Y(), (t * p.Z() - p.X()) / std::sqrt(1.0 + t * t)));
+            }
+        }
+        EXPECT_LT(inside, 0.01) << "the fillet runs into the box";
     }
     return b;
 }
@@ -369,9 +399,13 @@ Straight StraightRuns(double lean, double r, int continuity) {
     return s;
 }
 
-FeatureRun RunOnBox(const Box& box, double r, int continuity) {
-    return RunAsTheFeature(box.plate, box.sides, SideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
-                           SideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0)), r, continuity);
+// The sides as the first support and the plate as the second turn the
+// strips' rails: the corner then lies on their other rail.
+FeatureRun RunOnBox(const Box& box, double r, int continuity, bool sidesFirst = false) {
+    const int plateSign = SideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
+    const int sidesSign = SideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
+    if (sidesFirst) return RunAsTheFeature(box.sides, box.plate, sidesSign, plateSign, r, continuity);
+    return RunAsTheFeature(box.plate, box.sides, plateSign, sidesSign, r, continuity);
 }
 
 }  // namespace
@@ -420,57 +454,80 @@ TEST_F(FilletBoxCornerFamily, AnUprightCornerIsTheBallRollingRoundTheEdgeAtEvery
     }
 }
 
-// Leaning boxes at radius 5, either continuity: each corner is built as one valid shell
-// (the checks above, the fillet within 0.5 % of OpenCASCADE's), or refused
-// with "FilletCornerNotClosed", nothing handed out and both supports as
-// they were. The rolling ball's envelope folds near the strip along the
-// leaning side at any lean; the corner leaves it there and is taken only
-// while it meets both strips within the normal tolerance up to their ends
-// and folds nowhere beyond the position tolerance.
-TEST_F(FilletBoxCornerFamily, ALeaningCornerIsBuiltAsOneShellOrRefused) {
-    struct Case {
-        double lean, r;
-        int continuity;
-    };
-    const Case cases[] = {{1.0, 5.0, 1}, {3.0, 5.0, 1}, {3.0, 2.0, 1},  {5.0, 5.0, 1}, {8.0, 5.0, 1},
-                          {15.0, 5.0, 1}, {30.0, 5.0, 1}, {3.0, 5.0, 2}, {8.0, 5.0, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "lean " << c.lean << ", radius " << c.r << ", continuity " << c.continuity);
-        const Box box = LeaningBox(c.lean);
-        const Figures plateBefore = FiguresOf(box.plate), sidesBefore = FiguresOf(box.sides);
-        const FeatureRun run = RunOnBox(box, c.r, c.continuity);
-        const Figures f = FiguresOf(run.op->filletResult);
-        std::string why;
-        const Figures peer = PeerLeaningBox(box.t, c.r, why);
-        ASSERT_TRUE(why.empty()) << why;
-        const double t = box.t;
-        const double peerFillet = AreaWhere(peer, [t](const gp_Pnt& p) {
-            return p.Z() > 1e-6 && p.Z() < 100.0 - 1e-6 && std::fabs(p.Y()) > 1e-6 &&
-                   std::fabs(p.X() - t * p.Z()) > 1e-6 && std::fabs(p.X()) < 100.0 - 1e-6 &&
-                   std::fabs(p.Y()) < 100.0 - 1e-6;
-        });
-        if (!run.ran) {
-            std::printf("lean %4.1f, r %3.1f, continuity %d: refused (%s); peer's fillet %.3f\n", c.lean, c.r,
-                        c.continuity, fillet_pairs::Posted("FilletCornerNotClosed") ? "corner not closed" : "?",
-                        peerFillet);
-            ExpectRefused(run, box, plateBefore, sidesBefore);
-            continue;
-        }
-        // Curvature-continuous strips: their sections as on a straight edge.
-        const Straight straight = c.continuity == 2 ? StraightRuns(c.lean, c.r, 2) : Straight();
-        const LeaningForm form =
-            c.continuity == 2 ? LeaningForm(c.lean, c.r, straight.rise, straight.reach) : LeaningForm(c.lean, c.r);
-        const Built b = ExpectBuilt(run, box, c.lean, c.r, f, &form);
-        std::printf("lean %4.1f, r %3.1f, continuity %d: built, %zu faces, %d shell(s), valid %d; upright %.3f / %.3f, "
-                    "leaning %.3f / %.3f; fillet %.3f (strips in closed form %.3f), peer %.3f; free %.3f; seams %d, "
-                    "apart %.2e, normals %.3f deg\n",
-                    c.lean, c.r, c.continuity, f.areas.size(), f.shells, int(f.valid), b.upright, form.UprightSide(),
-                    b.leaning, form.LeaningSide(), b.fillet, form.Strips(), peerFillet, f.freeBoundary,
-                    b.seams.edges, b.seams.gap, b.seams.angle * 180.0 / M_PI);
-        if (c.continuity == 1) {
-            EXPECT_NEAR(b.fillet, peerFillet, 0.005 * peerFillet);
-        }
+namespace {
+
+struct LeaningCase {
+    double lean, r;
+    int continuity;
+    bool sidesFirst;
+};
+
+// One leaning corner built and measured as above, or refused.
+void ExpectLeaningCorner(const LeaningCase& c) {
+    SCOPED_TRACE(testing::Message() << "lean " << c.lean << ", radius " << c.r << ", continuity " << c.continuity
+                                    << (c.sidesFirst ? ", the sides first" : ""));
+    const Box box = LeaningBox(c.lean);
+    const Figures plateBefore = FiguresOf(box.plate), sidesBefore = FiguresOf(box.sides);
+    const FeatureRun run = RunOnBox(box, c.r, c.continuity, c.sidesFirst);
+    const Figures f = FiguresOf(run.op->filletResult);
+    std::string why;
+    const Figures peer = PeerLeaningBox(box.t, c.r, why);
+    ASSERT_TRUE(why.empty()) << why;
+    const double t = box.t;
+    const double peerFillet = AreaWhere(peer, [t](const gp_Pnt& p) {
+        return p.Z() > 1e-6 && p.Z() < 100.0 - 1e-6 && std::fabs(p.Y()) > 1e-6 && std::fabs(p.X() - t * p.Z()) > 1e-6 &&
+               std::fabs(p.X()) < 100.0 - 1e-6 && std::fabs(p.Y()) < 100.0 - 1e-6;
+    });
+    if (!run.ran) {
+        std::printf("lean %4.1f, r %3.1f, continuity %d: refused (%s); peer's fillet %.3f\n", c.lean, c.r, c.continuity,
+                    fillet_pairs::Posted("FilletCornerNotClosed") ? "corner not closed" : "?", peerFillet);
+        EXPECT_NE(c.continuity, 1) << "a tangent corner the peer builds is refused";
+        ExpectRefused(run, box, plateBefore, sidesBefore);
+        return;
     }
+    // Curvature-continuous strips: their sections as on a straight edge.
+    const Straight straight = c.continuity == 2 ? StraightRuns(c.lean, c.r, 2) : Straight();
+    const LeaningForm form =
+        c.continuity == 2 ? LeaningForm(c.lean, c.r, straight.rise, straight.reach) : LeaningForm(c.lean, c.r);
+    const Built b = ExpectBuilt(run, box, c.lean, c.r, f, &form);
+    std::printf("lean %4.1f, r %3.1f, continuity %d%s: built, %zu faces, %d shell(s), valid %d; upright %.3f / %.3f, "
+                "leaning %.3f / %.3f; fillet %.3f (strips in closed form %.3f), peer %.3f; free %.3f; seams %d, apart "
+                "%.2e, normals %.3f deg\n",
+                c.lean, c.r, c.continuity, c.sidesFirst ? " (sides first)" : "", f.areas.size(), f.shells,
+                int(f.valid), b.upright, form.UprightSide(), b.leaning, form.LeaningSide(), b.fillet, form.Strips(),
+                peerFillet, f.freeBoundary, b.seams.edges, b.seams.gap, b.seams.angle * 180.0 / M_PI);
+    if (c.continuity == 1) {
+        EXPECT_NEAR(b.fillet, peerFillet, 0.005 * peerFillet);
+    }
+}
+
+}  // namespace
+
+// Leaning boxes at radius 5, either continuity: each corner is built
+// as one valid shell (the checks above, the fillet within 0.5 % of
+// OpenCASCADE's), or refused with "FilletCornerNotClosed", nothing handed
+// out and both supports as they were. The rolling ball's envelope folds
+// near the strip along the leaning side from a few degrees on (its centres
+// turn round the edge more sharply than the radius); there the corner is
+// the strips run straight on and blended, and either patch is taken only
+// while it meets both strips within the normal tolerance up to their ends
+// and folds nowhere beyond the position tolerance. OpenCASCADE builds every
+// tangent corner of the table, and so must the run.
+TEST_F(FilletBoxCornerFamily, ALeaningCornerIsBuiltAsOneShellOrRefused) {
+    const LeaningCase cases[] = {{1.0, 5.0, 1, false},  {3.0, 5.0, 1, false},  {5.0, 5.0, 1, false},
+                                 {8.0, 5.0, 1, false},  {12.0, 5.0, 1, false}, {15.0, 5.0, 1, false},
+                                 {30.0, 5.0, 1, false}, {3.0, 5.0, 2, false},  {8.0, 5.0, 2, false}};
+    for (const LeaningCase& c : cases) ExpectLeaningCorner(c);
+}
+
+// The same at other radii, leaning the other way (over -x, the top
+// narrower than the foot), and with the sides as the first support (the
+// corner on the strips' other rail), for the ball's corner and the runs'.
+TEST_F(FilletBoxCornerFamily, ALeaningCornerAtOtherRadiiLeansAndRailsIsBuilt) {
+    const LeaningCase cases[] = {{3.0, 2.0, 1, false},  {8.0, 2.0, 1, false},   {8.0, 10.0, 1, false},
+                                 {20.0, 3.0, 1, false}, {20.0, 10.0, 1, false}, {-8.0, 5.0, 1, false},
+                                 {-20.0, 5.0, 1, false}, {3.0, 5.0, 1, true},   {8.0, 5.0, 1, true}};
+    for (const LeaningCase& c : cases) ExpectLeaningCorner(c);
 }
 
 // The upright box with curvature-continuous strips at radii from 2 to 20:
