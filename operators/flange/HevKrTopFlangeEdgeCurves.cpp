@@ -54,6 +54,19 @@ struct EdgeCurvesSection {
     double lawPosition = 0.0;
 };
 
+// The piece's distinct knots at the fit's order: the fit starts from the
+// piece's spans (end knots full, inner knots simple).
+KrxKnotVector EdgeCurvesSpanKnots(const KrxKnotVector& piece, int order) {
+    const int count = piece.GetNumberOfKnots();
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int i = 0; i < count; ++i) {
+        knots.push_back(piece.GetKnot(i));
+        mults.push_back(i == 0 || i == count - 1 ? order : 1);
+    }
+    return KrxKnotVector(order, count, knots.data(), mults.data());
+}
+
 // Distance of a point from the curve (its nearest point over the domain;
 // where no foot is found, the distance to the point the search ended on).
 double EdgeCurvesDistanceToCurve(KrxNurbsMonoForm& curve, const Krx3DPoint& point) {
@@ -507,9 +520,11 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                             sampleKnots.GetNumberOfKnots() < piece->GetKnotVectorConst().GetNumberOfKnots()) {
                             // One span cannot carry the piece's shape: sample
                             // along its own spans, from the first level again.
-                            sampleKnots = piece->GetKnotVectorConst();
+                            sampleKnots = EdgeCurvesSpanKnots(piece->GetKnotVectorConst(),
+                                                              piece->GetKnotVectorConst().GetOrder());
+                            fitKnots = EdgeCurvesSpanKnots(sampleKnots, fitKnots.GetOrder());
                             followsSpans = true;
-                            level = tooComplex + levelOfDiscretisation;
+                            level = levelOfDiscretisation;
                             continue;
                         }
                         if (level < kEdgeCurvesMaxLevel) {
