@@ -141,16 +141,24 @@ HevKrRefPtr<HevKrTopBody> FlangeCurvesExactBody(const HevKrRefPtr<HevKrTopBody>&
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
     std::vector<int> senses;
     body->GetEdgesWithSenses(edges, 0, &senses);
-    std::vector<HevKrRefPtr<KrxCurve>> curves;
+    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> exact(edges.size());
     bool replaced = false;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (edges[i]) {
+            exact[i] = FlangeCurvesExactEdgeCurve(*edges[i]);
+            replaced = replaced || exact[i];
+        }
+    }
+    if (!replaced) {
+        return nullptr;
+    }
+    std::vector<HevKrRefPtr<KrxCurve>> curves;
     for (std::size_t i = 0; i < edges.size(); ++i) {
         if (!edges[i]) {
             continue;
         }
-        HevKrRefPtr<KrxNurbsMonoForm> curve = FlangeCurvesExactEdgeCurve(*edges[i]);
-        if (curve) {
-            replaced = true;
-        } else {
+        HevKrRefPtr<KrxNurbsMonoForm> curve = exact[i];
+        if (!curve) {
             HevKrRefPtr<KrxCurve> kernel;
             edges[i]->GetKernelCurve(kernel, true);
             auto* form = dynamic_cast<KrxNurbsMonoForm*>(kernel.Get());
@@ -170,7 +178,7 @@ HevKrRefPtr<HevKrTopBody> FlangeCurvesExactBody(const HevKrRefPtr<HevKrTopBody>&
         }
         curves.emplace_back(curve.Get());
     }
-    if (!replaced || curves.empty()) {
+    if (curves.empty()) {
         return nullptr;
     }
     HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(body.Get());
