@@ -475,15 +475,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (const char* extra = std::getenv("BENCH_FLANGE_CASE")) {
-        BenchFlangeCase c;
-        int g = 0;
-        std::sscanf(extra, "%d,%d,%d,%d", &c.panelSpans, &c.first, &c.last, &g);
-        c.general = g != 0;
-        c.chain = false;
-        c.name = std::string("extra ") + extra;
-        cases.push_back(c);
-    }
     if (!oursOnly) benchpeer::PrintHeader("Flange run against the pipe shell", kRuns);
     std::vector<std::pair<std::string, benchpeer::Row>> rows;
     for (const BenchFlangeCase& c : cases) {
