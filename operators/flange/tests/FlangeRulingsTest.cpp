@@ -525,17 +525,22 @@ HevKrRefPtr<HevKrTopFlangeOperator> Operator(const HevKrRefPtr<HevKrTopBody>& cu
 // 200 stations per piece once and read between them linearly (a fiftieth
 // of a span apart), the whole chain one piece over [0, 1].
 LawPiece ProjectedChain(const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& curves,
-                        Handle(Geom_BSplineSurface) surface) {
+                        const std::vector<std::pair<double, double>>& window, Handle(Geom_BSplineSurface) surface) {
     constexpr int kPerPiece = 200;
     auto stations = std::make_shared<std::vector<Section>>();
     for (std::size_t c = 0; c < curves.size(); ++c) {
         Handle(Geom_BSplineCurve) twin = OrvaneOcctTwins::CurveTwin(*curves[c]);
+        // The foot searched over the window of the piece's span (the piece
+        // runs over one span of the panel and across 0.3 to 0.6).
+        GeomAPI_ProjectPointOnSurf projection;
+        projection.Init(surface, std::max(0.0, window[c].first - 0.05), std::min(1.0, window[c].second + 0.05), 0.2,
+                        0.7);
         for (int i = c == 0 ? 0 : 1; i <= kPerPiece; ++i) {
             const double t = twin->FirstParameter() + (twin->LastParameter() - twin->FirstParameter()) * i / kPerPiece;
             gp_Pnt p;
             gp_Vec d;
             twin->D1(t, p, d);
-            GeomAPI_ProjectPointOnSurf projection(p, surface);
+            projection.Perform(p);
             double u = 0.0, v = 0.0;
             projection.LowerDistanceParameters(u, v);
             gp_Pnt q;
@@ -593,12 +598,18 @@ TEST(FlangeRulings, TheFlangesCostFollowsItsSpansWhereverItsEndsLie) {
         if (row.kind == 2) {
             const std::vector<HevKrRefPtr<KrxNurbsMonoForm>> pieces = GeneralPieces(*panel, panelSpans, first, last);
             curve = ChainBody(pieces);
-            law.push_back(ProjectedChain(pieces, surface));
+            std::vector<std::pair<double, double>> window;
+            for (int k = first; k < last; ++k) window.emplace_back(double(k) / panelSpans, double(k + 1) / panelSpans);
+            law.push_back(ProjectedChain(pieces, window, surface));
+            // The pieces lie on the panel.
+            GeomAPI_ProjectPointOnSurf projection;
+            projection.Init(surface, 0.0, 1.0, 0.0, 1.0);
             for (const auto& piece : pieces) {
-                // The pieces lie on the panel.
+                Handle(Geom_BSplineCurve) twin = OrvaneOcctTwins::CurveTwin(*piece);
                 for (int k = 0; k <= 20; ++k) {
-                    const gp_Pnt p = OrvaneOcctTwins::CurveTwin(*piece)->Value(k / 20.0);
-                    GeomAPI_ProjectPointOnSurf projection(p, surface);
+                    projection.Perform(twin->Value(twin->FirstParameter() +
+                                                   (twin->LastParameter() - twin->FirstParameter()) * k / 20.0));
+                    ASSERT_GT(projection.NbPoints(), 0);
                     ASSERT_LT(projection.LowerDistance(), 1e-3);
                 }
             }
