@@ -1464,3 +1464,31 @@ KrxSurfaceNearestSearch::Status KrxSurfaceNearestSearch::Run(KrxNurbsDiPar& surf
     }
     return kFound;
 }
+
+KrxSurfaceNearestSearch::Status KrxSurfaceNearestSearch::RunWithin(KrxNurbsDiPar& surface,
+                                                                   const KrxSurfaceSpanTree& tree, const double* P,
+                                                                   double lowU, double highU, double lowV,
+                                                                   double highV, double reach, double* bestUV,
+                                                                   double& bestDistance) {
+    if (!(reach >= 0.0)) {
+        return kNotFound;
+    }
+    // The reach stands in for a best distance already found: what cannot
+    // come nearer is dropped as Run drops what cannot beat its best. No foot
+    // goes with it (NaN parameters lie in no piece, so no descent starts
+    // there and no knot line is polished for it).
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    double uv[2] = {none, none};
+    double distance = reach;
+    const Status status = Run(surface, tree, P, lowU, highU, lowV, highV, uv, distance);
+    if (status != kFound) {
+        return status;
+    }
+    if (!(distance < reach) || !std::isfinite(uv[0]) || !std::isfinite(uv[1])) {
+        return kNoneWithin;
+    }
+    bestUV[0] = uv[0];
+    bestUV[1] = uv[1];
+    bestDistance = distance;
+    return kFound;
+}

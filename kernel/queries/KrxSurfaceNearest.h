@@ -76,7 +76,7 @@ private:
 // One search; reusable scratch, so a projector keeps one.
 class KrxSurfaceNearestSearch {
 public:
-    enum Status { kFound = 0, kNotFound = 1 };
+    enum Status { kFound = 0, kNotFound = 1, kNoneWithin = 2 };
 
     // Nearest point of the surface to P over [lowU, highU] x [lowV, highV]
     // (which must lie inside the domain). bestUV/bestDistance: a known
@@ -84,6 +84,16 @@ public:
     // when none. On kFound they hold the answer.
     Status Run(KrxNurbsDiPar& surface, const KrxSurfaceSpanTree& tree, const double* P, double lowU,
                double highU, double lowV, double highV, double* bestUV, double& bestDistance);
+
+    // Whether some point of the rectangle lies nearer to P than reach (0 or
+    // more): the search of Run, with every box and piece whose bound comes no
+    // nearer than reach dropped from the start, so that its work is that of
+    // the spans within reach of P, whatever the surface's size. kFound: the
+    // nearest point, which lies nearer than reach, in bestUV / bestDistance
+    // (Run's answer); kNoneWithin: no point nearer than reach (bestUV and
+    // bestDistance unchanged); kNotFound: no answer.
+    Status RunWithin(KrxNurbsDiPar& surface, const KrxSurfaceSpanTree& tree, const double* P, double lowU,
+                     double highU, double lowV, double highV, double reach, double* bestUV, double& bestDistance);
 
     // Work of the last run: pieces taken from the queue and bounded
     // iterations run (for tests and benchmarks).
