@@ -135,6 +135,12 @@ private:
     // it has a single minimum there. net: the piece's homogeneous net; uses
     // m_flat (its dehomogenised points).
     bool IsConvexPiece(const double* P, const double* net, int kU, int kV);
+    // Whether no point of the piece (homogeneous net, positive weights) lies
+    // nearer to P than reach: the Bernstein coefficients of
+    // |X - P w|^2 - reach^2 w^2 (X the homogeneous point, w its weight) are
+    // all positive. Exact in the limit for a sphere about P, where the boxes
+    // would have to be split until they hug the surface.
+    bool IsBeyond(const double* net, int kU, int kV, const double* P, double reach);
     bool ProcessPiece(KrxNurbsDiPar& surface, const KrxSurfaceSpanTree& tree, const double* P, int index,
                       double* bestUV, double& bestDistance);
 
@@ -151,6 +157,10 @@ private:
     // The low U / V edge of the rectangle being descended is a knot line of
     // the piece's own span (set while a piece is processed).
     bool m_lowKnotLine[2] = {false, false};
+    // RunWithin's search: pieces shown beyond the best distance (the reach
+    // at first) by IsBeyond are dropped as well.
+    bool m_within = false;
+    std::vector<double> m_products;  // IsBeyond: the coefficients
     int m_visited = 0;
     int m_iterations = 0;
 };

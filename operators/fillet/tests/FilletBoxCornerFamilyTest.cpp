@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
+#include "kernel/fillets/KrxRadiusOrChordFunc.h"
 #include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/FreshFactoryTest.h"
@@ -614,5 +615,60 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAreTheCornerOfAllThree) {
         EXPECT_NEAR(AreaWhere(f, onY), sideForm, 1e-3 * sideForm);
         EXPECT_NEAR(AreaWhere(f, onTop), AreaWhere(peer, onTop), 0.005 * AreaWhere(peer, onTop));
         EXPECT_NEAR(AreaWhere(f, onFillet), AreaWhere(peer, onFillet), 0.005 * AreaWhere(peer, onFillet));
+    }
+}
+
+namespace {
+
+// The corner (a, b, c) of the box [0, a] x [0, b] x [0, c]: its top z = c
+// and its sides x = a and y = b, each as one face.
+Cube SizedCube(double a, double b, double c) {
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, c}, yOrigin[3] = {0, b, 0}, xOrigin[3] = {a, 0, 0};
+    Cube cube;
+    cube.top = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, a, 0, b)));
+    cube.sideY = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(yOrigin, uz, ux, 0, c, 0, a)));
+    cube.sideX = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(xOrigin, uy, uz, 0, b, 0, c)));
+    return cube;
+}
+
+}  // namespace
+
+// The ball clearance of every trace step of the corners' runs, decided from
+// the spans within the ball's reach, is the answer of the supports' global
+// closest point re-run beside it: the two-edge corner of the box on the
+// plate at several radii, and the three-edge corner in two runs over box
+// sizes, unequal sides and pairs of radii.
+TEST_F(FilletBoxCornerFamily, BallClearanceAtEveryTraceStepIsTheGlobalSearchs) {
+    for (const double r : {2.0, 10.0}) {
+        SCOPED_TRACE(testing::Message() << "two edges, radius " << r);
+        KrxRadiusOrChordFunc::SetClearanceAudit(true);
+        const FeatureRun run = RunOnBox(LeaningBox(0.0), r, 1);
+        const KrxRadiusOrChordFunc::ClearanceAudit audit = KrxRadiusOrChordFunc::GetClearanceAudit();
+        KrxRadiusOrChordFunc::SetClearanceAudit(false);
+        EXPECT_TRUE(run.ran);
+        EXPECT_GT(audit.checks, 0);
+        EXPECT_EQ(audit.disagreements, 0);
+    }
+    struct Case {
+        double a, b, c, ru, rt;
+    };
+    for (const Case& k : {Case{40, 40, 40, 6, 2}, Case{40, 40, 40, 2, 6}, Case{100, 100, 100, 4, 4},
+                          Case{40, 70, 25, 3, 1}, Case{60, 30, 90, 10, 4}}) {
+        SCOPED_TRACE(testing::Message() << "three edges, box " << k.a << " x " << k.b << " x " << k.c << ", upright "
+                                        << k.ru << ", top " << k.rt);
+        const Cube cube = SizedCube(k.a, k.b, k.c);
+        KrxRadiusOrChordFunc::SetClearanceAudit(true);
+        const FeatureRun upright = RunAsTheFeature(
+            cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+            SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, 1);
+        ASSERT_TRUE(upright.ran);
+        const Holder sides = upright.op->filletResult;
+        RunAsTheFeature(cube.top, sides, SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1)),
+                        SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0)), k.rt, 1);
+        const KrxRadiusOrChordFunc::ClearanceAudit audit = KrxRadiusOrChordFunc::GetClearanceAudit();
+        KrxRadiusOrChordFunc::SetClearanceAudit(false);
+        EXPECT_GT(audit.checks, 0);
+        EXPECT_EQ(audit.disagreements, 0);
     }
 }
