@@ -626,9 +626,9 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAreTheCornerOfAllThree) {
 // where it rolls round the upright fillet ((ru - rt)^2 (1 - pi / 4) when
 // ru > rt), the fillets the peer's (0.5 %). Where the upright fillet is
 // tighter than the top's ball (ru < rt) no ball rolls round it and the
-// corner between the two top strips is not built: the run refuses, hands
-// out nothing and leaves both supports as they were, never a body with a
-// hole or a support left whole.
+// corner between the two top strips is not built: the run refuses with
+// "FilletCornerNotClosed", hands out nothing and leaves both supports as
+// they were, never a body with a hole or a support left whole.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAtEveryPairOfRadii) {
     const std::pair<double, double> pairs[] = {{2, 6}, {1, 4}, {3, 5}, {2, 3}, {3, 3}, {6, 6}, {6, 3}, {4, 1}};
     for (const auto& [ru, rt] : pairs) {
@@ -656,7 +656,7 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAtEveryPairOfRadii) {
             EXPECT_FALSE(run.op->filletResult);
             EXPECT_FALSE(run.op->support1Trimmed);
             EXPECT_FALSE(run.op->support2Trimmed);
-            EXPECT_FALSE(said.empty()) << "a refusal names its cause";
+            EXPECT_NE(said.find("FilletCornerNotClosed"), std::string::npos) << "messages:" << said;
             // Both supports as they were.
             const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
             EXPECT_EQ(topAfter.areas, topBefore.areas);
