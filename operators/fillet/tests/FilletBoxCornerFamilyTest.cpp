@@ -744,6 +744,8 @@ TEST_F(FilletBoxCornerFamily, BallClearanceAtEveryTraceStepIsTheGlobalSearchs) {
                         SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0)), k.rt, 1);
         const KrxRadiusOrChordFunc::ClearanceAudit audit = KrxRadiusOrChordFunc::GetClearanceAudit();
         KrxRadiusOrChordFunc::SetClearanceAudit(false);
+        std::printf("three edges, box %g x %g x %g, upright %g, top %g: %lld support checks, %.2f pieces each\n", k.a,
+                    k.b, k.c, k.ru, k.rt, audit.checks, audit.checks > 0 ? double(audit.work) / audit.checks : 0.0);
         EXPECT_GT(audit.checks, 0);
         EXPECT_EQ(audit.disagreements, 0);
     }
