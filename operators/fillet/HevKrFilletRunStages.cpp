@@ -1880,6 +1880,23 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     const bool untrimmed1 = untrimmedBody(support1TrimOption, support1, support1Alternative, support1Trimmed);
     const bool untrimmed2 = untrimmedBody(option2, support2, support2Alternative, support2Trimmed);
     if (untrimmed1 || untrimmed2) {
+        // Two neighbouring segments left apart while their contacts cross on
+        // a support are a corner nobody closed (two strips along the top
+        // edges of a box corner whose upright fillet is tighter than their
+        // ball): the open corner, not the support, is why no trim exists.
+        const size_t count = lists.segments.size();
+        for (size_t j = 0; j < lists.junctionFlags.size() && count > 1; ++j) {
+            if (lists.junctionFlags[j] != -1) continue;
+            HevKrTopFilletSegment310* a = lists.segments[j % count].Get();
+            HevKrTopFilletSegment310* b = lists.segments[(j + 1) % count].Get();
+            int side = 0;
+            double ta = 0.0, tb = 0.0;
+            Krx3DPoint crossing;
+            if (a != nullptr && b != nullptr && a != b && a->Intersect(b, side, ta, tb, crossing)) {
+                RefuseResult("FilletCornerNotClosed");
+                return false;
+            }
+        }
         RefuseResult(untrimmed1 && untrimmed2 ? "TrimmingSupportAllFails"
                      : untrimmed1             ? "TrimmingSupport1Fails"
                                               : "TrimmingSupport2Fails");

@@ -149,11 +149,24 @@ double BallRadius(const Krx3DPoint& foot, const Krx3DVector& n, const Krx3DPoint
 HevKrRefPtr<HevKrTopEdge> SharpEdgeThrough(HevKrTopBody* body, const Krx3DPoint& first, const Krx3DPoint& second,
                                            double tolerance, double angularTolerance) {
     if (body == nullptr) return {};
-    HevKrRefPtr<HevKrTopFace> face;
-    if (body->ClosestFace(first, face) < 0.0 || !face) return {};
+    // The nearest edge of the body within the tolerance: only the spans of
+    // its edges' curves that come that near are searched (the nearest face
+    // and then its nearest edge measured every face's surface and trims in
+    // full, most of a corner's run).
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body->GetEdges(edges);
     HevKrRefPtr<HevKrTopEdge> edge;
-    const double d = face->ClosestEdge(first, edge);
-    if (!edge || d < 0.0 || d > tolerance) return {};
+    double nearest = -1.0;
+    const double reach = std::nextafter(tolerance, 2.0 * tolerance + 1.0);
+    for (const auto& candidate : edges) {
+        if (!candidate) continue;
+        const double d = candidate->ClosestPointWithin(first, reach);
+        if (d >= 0.0 && (nearest < 0.0 || d < nearest)) {
+            nearest = d;
+            edge = candidate;
+        }
+    }
+    if (!edge) return {};
     if (!(edge->ClosestPoint(second) <= tolerance)) return {};
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     edge->GetFaces(body, faces);

@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
+#include "kernel/fillets/KrxRadiusOrChordFunc.h"
 #include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/FreshFactoryTest.h"
@@ -671,5 +672,138 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAreTheCornerOfAllThree) {
         EXPECT_NEAR(AreaWhere(f, onY), sideForm, 1e-3 * sideForm);
         EXPECT_NEAR(AreaWhere(f, onTop), AreaWhere(peer, onTop), 0.005 * AreaWhere(peer, onTop));
         EXPECT_NEAR(AreaWhere(f, onFillet), AreaWhere(peer, onFillet), 0.005 * AreaWhere(peer, onFillet));
+    }
+}
+
+// The same two runs at every pair of radii, the upright's below, equal to
+// and above the top's. A run that answers true gives one valid shell with
+// the peer's faces and free boundary, every free edge on the model's limits
+// (x, y or z = 0), each side the rectangle (40 - ru)(40 - rt) the strips
+// leave, the top the square (40 - rt)^2 less the corner the ball leaves
+// where it rolls round the upright fillet ((ru - rt)^2 (1 - pi / 4) when
+// ru > rt), the fillets the peer's (0.5 %). Where the upright fillet is
+// tighter than the top's ball (ru < rt) no ball rolls round it and the
+// corner between the two top strips is not built: the run refuses with
+// "FilletCornerNotClosed", hands out nothing and leaves both supports as
+// they were, never a body with a hole or a support left whole.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAtEveryPairOfRadii) {
+    const std::pair<double, double> pairs[] = {{2, 6}, {1, 4}, {3, 5}, {2, 3}, {3, 3}, {6, 6}, {6, 3}, {4, 1}};
+    for (const auto& [ru, rt] : pairs) {
+        SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt);
+        const double side = 40.0;
+        const Cube cube = CubeCorner();
+        const FeatureRun upright =
+            RunAsTheFeature(cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(side, 20, 20), Krx3DVector(-1, 0, 0)),
+                            SideOf(cube.sideY, Krx3DPoint(20, side, 20), Krx3DVector(0, -1, 0)), ru, 1);
+        ASSERT_TRUE(upright.ran);
+        ASSERT_EQ(upright.trimmed, 3);
+        const Holder sides = upright.op->filletResult;
+        const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
+        const FeatureRun run = RunAsTheFeature(cube.top, sides,
+                                               SideOf(cube.top, Krx3DPoint(20, 20, side), Krx3DVector(0, 0, -1)),
+                                               SideOf(sides, Krx3DPoint(side, 12, 20), Krx3DVector(-1, 0, 0)), rt, 1);
+        std::string said;
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+        for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
+        if (!run.ran) {
+            std::printf("upright %4.1f, top %4.1f: refused (%s)\n", ru, rt, said.c_str());
+            EXPECT_LT(ru, rt) << "refused where the ball rolls round the upright fillet:" << said;
+            EXPECT_EQ(run.trimmed, 0);
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_FALSE(run.op->support1Trimmed);
+            EXPECT_FALSE(run.op->support2Trimmed);
+            EXPECT_NE(said.find("FilletCornerNotClosed"), std::string::npos) << "messages:" << said;
+            // Both supports as they were.
+            const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
+            EXPECT_EQ(topAfter.areas, topBefore.areas);
+            EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
+            continue;
+        }
+        const Figures f = FiguresOf(run.op->filletResult);
+        std::string why;
+        const Figures peer = PeerCube(ru, rt, why);
+        ASSERT_TRUE(why.empty()) << why;
+        const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - side) < 1e-6; };
+        const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - side) < 1e-6; };
+        const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - side) < 1e-6; };
+        const auto onFillet = [&](const gp_Pnt& p) { return !onTop(p) && !onX(p) && !onY(p); };
+        const double sideForm = (side - ru) * (side - rt);
+        const double rolled = std::max(ru - rt, 0.0);
+        const double topForm = (side - rt) * (side - rt) - rolled * rolled * (1.0 - M_PI / 4.0);
+        std::printf("upright %4.1f, top %4.1f: trimmed %d, %zu faces (peer %zu), %d shell(s), valid %d; top %.3f "
+                    "(closed form %.3f), sides %.3f / %.3f (closed form %.3f), fillet %.3f (peer %.3f), free %.3f "
+                    "(peer %.3f)\n",
+                    ru, rt, run.trimmed, f.areas.size(), peer.areas.size(), f.shells, int(f.valid),
+                    AreaWhere(f, onTop), topForm, AreaWhere(f, onX), AreaWhere(f, onY), sideForm,
+                    AreaWhere(f, onFillet), AreaWhere(peer, onFillet), f.freeBoundary, peer.freeBoundary);
+        EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+        EXPECT_EQ(f.areas.size(), peer.areas.size());
+        EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 1e-3 * peer.freeBoundary);
+        for (const gp_Pnt& m : f.freeMiddles) {
+            EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+                << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
+        }
+        EXPECT_NEAR(AreaWhere(f, onTop), topForm, 1e-3 * topForm);
+        EXPECT_NEAR(AreaWhere(f, onX), sideForm, 1e-3 * sideForm);
+        EXPECT_NEAR(AreaWhere(f, onY), sideForm, 1e-3 * sideForm);
+        EXPECT_NEAR(AreaWhere(f, onFillet), AreaWhere(peer, onFillet), 0.005 * AreaWhere(peer, onFillet));
+    }
+}
+
+namespace {
+
+// The corner (a, b, c) of the box [0, a] x [0, b] x [0, c]: its top z = c
+// and its sides x = a and y = b, each as one face.
+Cube SizedCube(double a, double b, double c) {
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, c}, yOrigin[3] = {0, b, 0}, xOrigin[3] = {a, 0, 0};
+    Cube cube;
+    cube.top = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, a, 0, b)));
+    cube.sideY = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(yOrigin, uz, ux, 0, c, 0, a)));
+    cube.sideX = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(xOrigin, uy, uz, 0, b, 0, c)));
+    return cube;
+}
+
+}  // namespace
+
+// The ball clearance of every trace step of the corners' runs, decided from
+// the spans within the ball's reach, is the answer of the supports' global
+// closest point re-run beside it: the two-edge corner of the box on the
+// plate at several radii, and the three-edge corner in two runs over box
+// sizes, unequal sides and pairs of radii.
+TEST_F(FilletBoxCornerFamily, BallClearanceAtEveryTraceStepIsTheGlobalSearchs) {
+    for (const double r : {2.0, 10.0}) {
+        SCOPED_TRACE(testing::Message() << "two edges, radius " << r);
+        KrxRadiusOrChordFunc::SetClearanceAudit(true);
+        const FeatureRun run = RunOnBox(LeaningBox(0.0), r, 1);
+        const KrxRadiusOrChordFunc::ClearanceAudit audit = KrxRadiusOrChordFunc::GetClearanceAudit();
+        KrxRadiusOrChordFunc::SetClearanceAudit(false);
+        EXPECT_TRUE(run.ran);
+        EXPECT_GT(audit.checks, 0);
+        EXPECT_EQ(audit.disagreements, 0);
+    }
+    struct Case {
+        double a, b, c, ru, rt;
+    };
+    for (const Case& k : {Case{40, 40, 40, 6, 2}, Case{40, 40, 40, 2, 6}, Case{100, 100, 100, 4, 4},
+                          Case{40, 70, 25, 3, 1}, Case{60, 30, 90, 10, 4}}) {
+        SCOPED_TRACE(testing::Message() << "three edges, box " << k.a << " x " << k.b << " x " << k.c << ", upright "
+                                        << k.ru << ", top " << k.rt);
+        const Cube cube = SizedCube(k.a, k.b, k.c);
+        KrxRadiusOrChordFunc::SetClearanceAudit(true);
+        const FeatureRun upright = RunAsTheFeature(
+            cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+            SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, 1);
+        ASSERT_TRUE(upright.ran);
+        const Holder sides = upright.op->filletResult;
+        RunAsTheFeature(cube.top, sides, SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1)),
+                        SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0)), k.rt, 1);
+        const KrxRadiusOrChordFunc::ClearanceAudit audit = KrxRadiusOrChordFunc::GetClearanceAudit();
+        KrxRadiusOrChordFunc::SetClearanceAudit(false);
+        std::printf("three edges, box %g x %g x %g, upright %g, top %g: %lld support checks, %.2f pieces each\n", k.a,
+                    k.b, k.c, k.ru, k.rt, audit.checks, audit.checks > 0 ? double(audit.work) / audit.checks : 0.0);
+        EXPECT_GT(audit.checks, 0);
+        EXPECT_EQ(audit.disagreements, 0);
     }
 }
