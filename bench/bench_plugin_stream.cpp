@@ -38,6 +38,20 @@
 // the same heap block; a smaller block needs the storage below 32 bytes
 // (vectors held apart) or rarely set fields moved into a side record, and
 // even both (about 1.6 KB a feature) leave the peak near 5.3 times the block.
+// Since a value is 88 bytes (scalars in place, texts and vectors boxed, the
+// source link, element index, element key and update mode in side tables,
+// the subscriber's links in a table beside the subscribers), a list's
+// children one array with their ids whose name index is their own names
+// and whose tables are made when searched out of order, and a list's arrays
+// and sub-lists in a record of their own: 10,000 features of about 50
+// parameters read in 4.08 times the block (5.96 before); over the family
+// below, before / after: 20 parameters 6.73 / 5.08, 50 with names of 2 and
+// 40 characters 5.96 / 4.08 and 3.08 / 2.11, 170 parameters 5.28 / 3.20 and
+// 2.02 / 1.22 (the same at 1,000 features). What is left of a feature of
+// few values is its structure, not its values: lists (160 bytes each, six
+// a feature), inputs (192, four), the array and its elements, the
+// operator, the definition, the texts' buffers of at least 31 characters,
+// each more than the few dozen bytes the block spends on a value.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

@@ -240,38 +240,43 @@ std::size_t HevKrParChildIndex::FindNamePosition(const HevKrWString& name) const
         }
         return kNone;
     }
-    if (!m_names) {
-        // Each name is held once: the next children after the last one found
-        // are tried first, as a list is mostly read in its own order.
-        for (std::size_t k = 0; k < kHintReach; ++k) {
-            const std::size_t position = static_cast<std::size_t>(m_hint) + k;
-            if (position >= count) {
-                break;
-            }
-            const HevKrWString& text = m_children[position]->GetName();
-            if (&text == &name || SameName(text, name)) {
-                m_hint = static_cast<std::uint32_t>(position + 1);
-                return position;
-            }
-        }
-    }
     const std::uint64_t hash = HashName(name);
     std::size_t found = kNone;
-    const bool tableMade = m_tables && !m_tables->names.empty();
-    if (!tableMade && count <= kWalkOnRegisterLimit && m_walks < kWalksBeforeTable) {
-        // A few searches out of order (a flag asked after reading) walk the
-        // children, comparing the names' hashes first, rather than make a
-        // table the list may never need again.
-        ++m_walks;
-        for (std::size_t position = 0; position < count; ++position) {
-            const HevKrParName& stored = NameAt(position);
-            if (stored.Hash() == hash && (&stored.Text() == &name || SameName(stored.Text(), name))) {
-                found = position;
-                break;
+    if (m_tables && !m_tables->names.empty()) {
+        // Searched out of order before: the table answers.
+        found = FindEntryPosition(name, hash);
+    } else {
+        if (!m_names) {
+            // Each name is held once: the next children after the last one
+            // found are tried first, as a list is mostly read in its own
+            // order.
+            for (std::size_t k = 0; k < kHintReach; ++k) {
+                const std::size_t position = static_cast<std::size_t>(m_hint) + k;
+                if (position >= count) {
+                    break;
+                }
+                const HevKrParName& stored = m_children[position]->GetSharedName();
+                if (stored.Hash() == hash && (&stored.Text() == &name || SameName(stored.Text(), name))) {
+                    m_hint = static_cast<std::uint32_t>(position + 1);
+                    return position;
+                }
             }
         }
-    } else {
-        found = FindEntryPosition(name, hash);
+        if (count <= kWalkOnRegisterLimit && m_walks < kWalksBeforeTable) {
+            // A few searches out of order (a flag asked after reading) walk
+            // the children, comparing the names' hashes first, rather than
+            // make a table the list may never need again.
+            ++m_walks;
+            for (std::size_t position = 0; position < count; ++position) {
+                const HevKrParName& stored = NameAt(position);
+                if (stored.Hash() == hash && (&stored.Text() == &name || SameName(stored.Text(), name))) {
+                    found = position;
+                    break;
+                }
+            }
+        } else {
+            found = FindEntryPosition(name, hash);
+        }
     }
     if (found != kNone && !m_names) {
         m_hint = static_cast<std::uint32_t>(found + 1);

@@ -66,11 +66,44 @@ HevKrParValueStorage::HevKrParValueStorage(HevKrParValueStorage&& other) noexcep
     }
 }
 
+namespace {
+template <class T>
+void AssignBox(void* to, const void* from) {
+    *static_cast<T*>(to) = *static_cast<const T*>(from);
+}
+}  // namespace
+
 HevKrParValueStorage& HevKrParValueStorage::operator=(const HevKrParValueStorage& other) {
-    if (this != &other) {
-        HevKrParValueStorage copy(other);
-        *this = std::move(copy);
+    if (this == &other) {
+        return *this;
     }
+    if (m_index == other.m_index && IsBoxed(m_index) && m_scalar.box != nullptr && other.m_scalar.box != nullptr) {
+        // The same alternative in both: the box takes the value in place,
+        // keeping its room.
+        switch (m_index) {
+            case HevKrParAltString:
+                AssignBox<HevKrString>(m_scalar.box, other.m_scalar.box);
+                break;
+            case HevKrParAltWString:
+                AssignBox<HevKrWString>(m_scalar.box, other.m_scalar.box);
+                break;
+            case HevKrParAltInts:
+                AssignBox<std::vector<std::int32_t>>(m_scalar.box, other.m_scalar.box);
+                break;
+            case HevKrParAltDoubles:
+                AssignBox<std::vector<double>>(m_scalar.box, other.m_scalar.box);
+                break;
+            case HevKrParAltWStrings:
+                AssignBox<std::vector<HevKrWString>>(m_scalar.box, other.m_scalar.box);
+                break;
+            default:
+                AssignBox<std::vector<std::string>>(m_scalar.box, other.m_scalar.box);
+                break;
+        }
+        return *this;
+    }
+    HevKrParValueStorage copy(other);
+    *this = std::move(copy);
     return *this;
 }
 
