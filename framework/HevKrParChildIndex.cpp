@@ -285,7 +285,8 @@ std::size_t HevKrParChildIndex::FindNamePosition(const HevKrWString& name) const
 }
 
 std::size_t HevKrParChildIndex::FindEntryPosition(const HevKrWString& name, std::uint64_t hash) const {
-    const std::vector<std::uint16_t>* table = NameTable();
+    const std::vector<std::uint16_t>* table =
+        m_tables && !m_tables->names.empty() ? &m_tables->names : NameTable();
     if (table == nullptr) {
         for (std::size_t position = 0; position < NameEntryCount(); ++position) {
             const HevKrWString& text = NameAt(position).Text();
@@ -299,7 +300,8 @@ std::size_t HevKrParChildIndex::FindEntryPosition(const HevKrWString& name, std:
     for (std::size_t slot = static_cast<std::size_t>(Mix(hash)) & mask; SlotAt(*table, slot) != 0;
          slot = (slot + 1) & mask) {
         const std::size_t position = SlotAt(*table, slot) - 1;
-        const HevKrParName& stored = NameAt(position);
+        const HevKrParName& stored =
+            m_names ? (*m_names)[position].name : m_children[position]->GetSharedName();
         if (stored.Hash() == hash && (&stored.Text() == &name || SameName(stored.Text(), name))) {
             return position;
         }

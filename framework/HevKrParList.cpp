@@ -96,15 +96,9 @@ void HevKrParList::DetachChildren() {
     m_index.Clear();
 }
 
-const std::vector<HevKrRefPtr<HevKrParBase>>& HevKrParList::Arrays() const {
-    static const std::vector<HevKrRefPtr<HevKrParBase>> none;
-    return m_nested ? m_nested->arrays : none;
-}
-
-const std::vector<HevKrRefPtr<HevKrParList>>& HevKrParList::SubLists() const {
-    static const std::vector<HevKrRefPtr<HevKrParList>> none;
-    return m_nested ? m_nested->subLists : none;
-}
+// What a list without arrays or sub-lists answers.
+const std::vector<HevKrRefPtr<HevKrParBase>> HevKrParList::s_noArrays;
+const std::vector<HevKrRefPtr<HevKrParList>> HevKrParList::s_noSubLists;
 
 HevKrParList::Nested& HevKrParList::EditNested() {
     if (!m_nested) {

@@ -260,8 +260,12 @@ private:
         std::vector<HevKrRefPtr<HevKrParBase>> arrays;
         std::vector<HevKrRefPtr<HevKrParList>> subLists;
     };
-    const std::vector<HevKrRefPtr<HevKrParBase>>& Arrays() const;
-    const std::vector<HevKrRefPtr<HevKrParList>>& SubLists() const;
+    const std::vector<HevKrRefPtr<HevKrParBase>>& Arrays() const { return m_nested ? m_nested->arrays : s_noArrays; }
+    const std::vector<HevKrRefPtr<HevKrParList>>& SubLists() const {
+        return m_nested ? m_nested->subLists : s_noSubLists;
+    }
+    static const std::vector<HevKrRefPtr<HevKrParBase>> s_noArrays;
+    static const std::vector<HevKrRefPtr<HevKrParList>> s_noSubLists;
     Nested& EditNested();
     std::unique_ptr<Nested> m_nested;
 };
