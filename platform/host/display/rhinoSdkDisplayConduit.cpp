@@ -135,8 +135,9 @@ ON_BoundingBox DrawViewFrame(const CRhinoView& view, CRhinoDisplayPipeline& pipe
     RunChannel(pipeline, CRhinoDisplayConduit::SC_DRAWOVERLAY, frame, &frame_attrs);
     pipeline.EnableClippingPlanes(false);
     RunChannel(pipeline, CRhinoDisplayConduit::SC_DRAWFOREGROUND, frame, &frame_attrs);
-    zh::SetPipelineDisplayAttrs(pipeline, nullptr);
+    // The texts are laid out against the frame's background.
     LayOutFrameTexts(&view, pipeline);
+    zh::SetPipelineDisplayAttrs(pipeline, nullptr);
     return scene;
 }
 

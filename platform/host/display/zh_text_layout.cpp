@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <unordered_map>
 #include <utility>
 
+#include "platform/host/display/rhinoSdkDisplayAttributes.h"
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/geometry/opennurbs_viewport.h"
 
@@ -174,8 +176,8 @@ bool SegmentInRect(double ax, double ay, double bx, double by, const ScreenRect&
 // The pieces of a leader from a to b that pass over no other text: a line
 // drawn across a text would cut through its letters. The texts are those of
 // the grid, own being the leader's own.
-void LeaderPieces(double ax, double ay, double bx, double by, RectGrid& texts, int own, std::vector<int>& near,
-                  std::vector<std::pair<double, double>>& pieces)
+void LeaderPieces(double ax, double ay, double bx, double by, RectGrid& texts, int own, double minPixels,
+                  std::vector<int>& near, std::vector<std::pair<double, double>>& pieces)
 {
     static std::vector<std::pair<double, double>> covered;
     covered.clear();
@@ -200,6 +202,11 @@ void LeaderPieces(double ax, double ay, double bx, double by, RectGrid& texts, i
         from = std::max(from, c.second);
     }
     if (from < 1.0) keep(from, 1.0);
+    // Broken off so far that too little of it shows, or not reaching its
+    // text, it would tie the text to nothing: it is drawn whole then.
+    double shown = 0.0;
+    for (const auto& p : pieces) shown += (p.second - p.first) * length;
+    if (shown < minPixels - 1e-6 || pieces.empty() || pieces.back().second < 1.0 - 1e-9) pieces.assign(1, {0.0, 1.0});
 }
 
 // The nearest displacement (dx, dy) within the radius that keeps the
@@ -284,6 +291,34 @@ bool Nearest(std::vector<Forbidden>& boxes, double x0, double x1, double y0, dou
     return found;
 }
 
+// Relative luminance of a colour (sRGB), 0 black to 1 white.
+double Luminance(const ON_Color& c)
+{
+    const auto channel = [](int v) {
+        const double x = std::clamp(v, 0, 255) / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+}
+
+// The ratio of the lighter to the darker luminance, 1 to 21.
+double ContrastRatio(const ON_Color& a, const ON_Color& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A thin line must stand out against what it is drawn on: the text's colour
+// where it does (the leader then reads as the text's), otherwise black or
+// white, whichever stands out more.
+ON_Color LeaderColor(const ON_Color& text, const ON_Color& background)
+{
+    constexpr double kLineContrast = 3.0;
+    if (ContrastRatio(text, background) >= kLineContrast) return text;
+    const ON_Color black(0, 0, 0), white(255, 255, 255);
+    return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
+}
+
 }  // namespace
 
 void SetTextMeasure(TextMeasure measure)
@@ -299,8 +334,8 @@ TextExtent MeasureText(const ON_wString& text, const ON_wString& font, int pixel
 
 int TextPixels(const DrawCall& call)
 {
-    if (call.kind == DrawCall::dot || call.kind == DrawCall::dot_2d) return 12;
-    return call.size > 0 ? call.size : 12;
+    if (call.kind == DrawCall::dot || call.kind == DrawCall::dot_2d) return kNormalTextPixels;
+    return std::max(call.size, kNormalTextPixels);
 }
 
 ON_wString TextFont(const DrawCall& call)
@@ -356,17 +391,37 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
         // whole reach only when none is free there. A place within a radius
         // depends only on the obstacles within it, so the nearest is found
         // either way.
-        for (const double radius : {std::min(reach, 2.0 * r.Height()), reach}) {
-            const ScreenRect around{r.left - radius - sideGap, r.top - radius - gap, r.right + radius + sideGap,
-                                    r.bottom + radius + gap};
-            grid.Query(around, near);
-            boxes.clear();
-            for (int k : near) {
-                const Forbidden f = ForbiddenBox(r, grid.Rect(k), sideGap, gap);
-                // Only obstacles that can be met within the radius matter.
-                if (f.x1 > -radius && f.x0 < radius && f.y1 > -radius && f.y0 < radius) boxes.push_back(f);
+        // A moved text needs a leader that is seen: it keeps the square of
+        // leader_min_pixels about its anchor clear, and as much room from
+        // every other text, so that the end of its leader next to it never
+        // runs over another. The anchor itself, where the text fits, is
+        // taken at the plain gaps; a text that does not fit there is placed
+        // again by the moved text's rule.
+        const double clear = std::max(0.0, limits.leader_min_pixels);
+        const ScreenRect anchorBox{q.anchor_x, q.anchor_y, q.anchor_x, q.anchor_y};
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const double sg = attempt == 0 ? sideGap : std::max(sideGap, clear);
+            const double g = attempt == 0 ? gap : std::max(gap, clear);
+            bool any = false;
+            for (const double radius : {std::min(reach, 2.0 * r.Height()), reach}) {
+                const ScreenRect around{r.left - radius - sg, r.top - radius - g, r.right + radius + sg,
+                                        r.bottom + radius + g};
+                grid.Query(around, near);
+                boxes.clear();
+                for (int k : near) {
+                    const Forbidden f = ForbiddenBox(r, grid.Rect(k), sg, g);
+                    // Only obstacles that can be met within the radius matter.
+                    if (f.x1 > -radius && f.x0 < radius && f.y1 > -radius && f.y0 < radius) boxes.push_back(f);
+                }
+                if (attempt == 1) boxes.push_back(ForbiddenBox(r, anchorBox, clear, clear));
+                if (Nearest(boxes, ax0, ax1, ay0, ay1, radius, ys, dx, dy)) {
+                    any = true;
+                    break;
+                }
             }
-            if (Nearest(boxes, ax0, ax1, ay0, ay1, radius, ys, dx, dy)) {
+            // Nothing free at the plain gaps: nothing by the stricter rule.
+            if (!any) break;
+            if (attempt == 1 || (dx == 0.0 && dy == 0.0)) {
                 found = true;
                 break;
             }
@@ -379,7 +434,16 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
         if (p.moved) {
             p.leader_x = std::clamp(q.anchor_x, p.rect.left, p.rect.right);
             p.leader_y = std::clamp(q.anchor_y, p.rect.top, p.rect.bottom);
-            p.leader = std::hypot(p.leader_x - q.anchor_x, p.leader_y - q.anchor_y) > limits.leader_min_pixels;
+            p.leader = true;
+            // The leader's end next to the text stays free of later texts.
+            const double length = std::hypot(p.leader_x - q.anchor_x, p.leader_y - q.anchor_y);
+            if (length > 0.0) {
+                const double t = std::min(1.0, clear / length);
+                const double ex = p.leader_x + t * (q.anchor_x - p.leader_x);
+                const double ey = p.leader_y + t * (q.anchor_y - p.leader_y);
+                grid.Add(ScreenRect{std::min(ex, p.leader_x), std::min(ey, p.leader_y), std::max(ex, p.leader_x),
+                                    std::max(ey, p.leader_y)});
+            }
         }
     }
     return out;
@@ -418,6 +482,15 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
         !vp.GetXform(ON::world_cs, ON::clip_cs, toClip) || !vp.GetScreenPort(&pl, &pr, &pb, &pt)) {
         return;
     }
+    // Strings asked for below the normal label height would be unreadable.
+    for (DrawCall& c : calls) {
+        if ((c.kind == DrawCall::string || c.kind == DrawCall::string_2d) && c.size < kNormalTextPixels) {
+            c.size = kNormalTextPixels;
+        }
+    }
+    static const CDisplayPipelineAttributes defaults;
+    const ON_Color background =
+        pipeline.DisplayAttrs() != nullptr ? pipeline.DisplayAttrs()->m_SolidColor : defaults.m_SolidColor;
     const ScreenRect screen{static_cast<double>(std::min(pl, pr)), static_cast<double>(std::min(pt, pb)),
                             static_cast<double>(std::max(pl, pr)), static_cast<double>(std::max(pt, pb))};
     if (!(screen.Width() > 0.0 && screen.Height() > 0.0)) return;
@@ -492,6 +565,34 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
         auto it = Reserved().find(view);
         if (it != Reserved().end()) reserved = it->second;
     }
+    // Handles, markers and arrowheads are small polygons: no text may cover
+    // one (a large polygon, a plane's face, is ground that texts may lie on).
+    constexpr double kHandlePixels = 48.0;
+    std::vector<ScreenRect> obstacles = reserved;
+    for (const DrawCall& c : calls) {
+        if (c.kind != DrawCall::polygon || c.points.size() < 3) continue;
+        ScreenRect box{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                       -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+        bool seen = true;
+        for (const ON_3dPoint& q : c.points) {
+            const ON_3dPoint p = c.model_transform * q;
+            const double* w = toClip.m_xform[3];
+            if (!(w[0] * p.x + w[1] * p.y + w[2] * p.z + w[3] > 1e-9)) {
+                seen = false;
+                break;
+            }
+            const ON_3dPoint sp = toScreen * p;
+            box.left = std::min(box.left, sp.x);
+            box.right = std::max(box.right, sp.x);
+            box.top = std::min(box.top, sp.y);
+            box.bottom = std::max(box.bottom, sp.y);
+        }
+        if (!seen || !(box.Width() <= kHandlePixels && box.Height() <= kHandlePixels)) continue;
+        if (box.right < screen.left || box.left > screen.right || box.bottom < screen.top || box.top > screen.bottom) {
+            continue;
+        }
+        obstacles.push_back(box);
+    }
     // The frame draws its tools twice, clipped and then unclipped: a text
     // drawn again where it was drawn, alike, is the same text and follows
     // the first's place.
@@ -535,7 +636,7 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
             distinct.push_back(q);
         }
     }
-    const std::vector<LabelPlacement> laidOut = LayOutLabels(distinct, screen, reserved);
+    const std::vector<LabelPlacement> laidOut = LayOutLabels(distinct, screen, obstacles);
     std::vector<LabelPlacement> placed(requests.size());
     for (size_t k = 0; k < requests.size(); ++k) placed[k] = laidOut[distinctIndex[k]];
 
@@ -590,13 +691,13 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
         const double dx = p.rect.left - q.at_anchor.left, dy = p.rect.top - q.at_anchor.top;
         if (p.leader) {
             const double ax = q.anchor_x, ay = q.anchor_y, bx = p.leader_x, by = p.leader_y;
-            LeaderPieces(ax, ay, bx, by, shownTexts, shownIndex[k], near, pieces);
+            LeaderPieces(ax, ay, bx, by, shownTexts, shownIndex[k], LabelLayoutLimits().leader_min_pixels, near, pieces);
             for (const auto& piece : pieces) {
                 DrawCall leader;
                 leader.kind = DrawCall::line_2d;
                 leader.points = {ON_3dPoint(ax + piece.first * (bx - ax), ay + piece.first * (by - ay), 0.0),
                                  ON_3dPoint(ax + piece.second * (bx - ax), ay + piece.second * (by - ay), 0.0)};
-                leader.color = c.color;
+                leader.color = LeaderColor(c.color, background);
                 leader.size = 1;
                 leader.channel = c.channel;
                 leader.depth_mode = c.depth_mode;

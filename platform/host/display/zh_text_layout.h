@@ -48,8 +48,12 @@ using TextMeasure = std::function<TextExtent(const ON_wString& text, const ON_wS
 void SetTextMeasure(TextMeasure measure);
 TextExtent MeasureText(const ON_wString& text, const ON_wString& font, int pixels);
 
+// The views' normal label height in pixels: no text is drawn smaller.
+constexpr int kNormalTextPixels = 12;
+
 // The pixel height and font a recorded string or dot is drawn with (a dot
-// carries neither: the viewports' dot font, 12 pixels).
+// carries neither: the viewports' dot font, 12 pixels; a string asked for
+// smaller than the normal label height is drawn at that height).
 int TextPixels(const DrawCall& call);
 ON_wString TextFont(const DrawCall& call);
 
@@ -84,14 +88,18 @@ struct LabelLayoutLimits {
     // and at least in pixels.
     double reach_heights = 6.0;
     double reach_min_pixels = 60.0;
-    // A moved text gets a leader once its rectangle is farther than this
-    // from its anchor.
-    double leader_min_pixels = 2.0;
+    // A moved text keeps this many pixels clear around its anchor (a square
+    // about it) and at least as many from every other text and reserved
+    // rectangle, so that its leader is long enough to be seen and its end
+    // next to the text is free; every moved text gets a leader.
+    double leader_min_pixels = 4.0;
 };
 
 // Places the texts in their order, each where it fits nearest its anchor:
 // within the view, apart from the reserved rectangles and from every text
-// placed before it. A text whose anchor lies outside the view is left out.
+// placed before it; once moved, clear of the square of leader_min_pixels
+// about its anchor and that far from the others. A text whose anchor lies
+// outside the view is left out.
 std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& requests, const ScreenRect& view,
                                          const std::vector<ScreenRect>& reserved,
                                          const LabelLayoutLimits& limits = LabelLayoutLimits());
@@ -102,10 +110,14 @@ void SetViewReservedTextRects(const CRhinoView& view, std::vector<ScreenRect> re
 
 // Lays out the texts of the frame recorded in the pipeline (strings and dots,
 // in world or screen coordinates; laid-out text objects keep their place):
-// moved texts are recorded at their new place, each after its leader
-// (line_2d, width 1, in the text's colour; where it would cross another
-// text it is broken off, so it never runs over letters); texts left out
-// are dropped, and
+// strings asked for below the normal label height are recorded at it; the
+// small polygons of the frame (handles, markers, arrowheads) are kept free
+// of texts; moved texts are recorded at their new place, each after its
+// leader (line_2d, width 1, in the text's colour, or black or white where
+// that colour does not stand out against the view's background; where it
+// would cross another text it is broken off, so that it does not run over
+// letters, unless too little of it would show then); texts left out are
+// dropped, and
 // so are texts behind the eye. A text wholly outside the view, which shows
 // nothing, stays as drawn and takes no room.
 // zh::DrawViewFrame calls it last. Off (SetTextLayoutEnabled) the frame

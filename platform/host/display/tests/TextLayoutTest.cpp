@@ -62,14 +62,24 @@ zh::ScreenRect Moved(const zh::ScreenRect& r, double dx, double dy)
     return zh::ScreenRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
-// Whether the rectangle can be drawn at that displacement, given the texts
-// placed before it.
-bool FreeAt(const zh::ScreenRect& r, double dx, double dy, const Case& c, const std::vector<zh::ScreenRect>& before,
-            const zh::LabelLayoutLimits& limits)
+// Whether the rectangle of the text anchored at (ax, ay) can be drawn at that
+// displacement, given the texts placed before it: once moved it must keep
+// the square of leader_min_pixels about its anchor clear, and as much room
+// from the others, so that its leader shows.
+bool FreeAt(const zh::ScreenRect& r, double ax, double ay, double dx, double dy, const Case& c,
+            const std::vector<zh::ScreenRect>& before, const zh::LabelLayoutLimits& limits)
 {
-    const double gap = limits.gap, sideGap = limits.side_gap;
+    const bool moved = dx != 0.0 || dy != 0.0;
+    const double l = limits.leader_min_pixels;
+    const double gap = moved ? std::max(limits.gap, l) : limits.gap;
+    const double sideGap = moved ? std::max(limits.side_gap, l) : limits.side_gap;
     const zh::ScreenRect m = Moved(r, dx, dy);
     if (!Within(m, c.view)) return false;
+    const double tol = 1e-9;
+    if (moved && !(m.right <= ax - l + tol || m.left >= ax + l - tol || m.bottom <= ay - l + tol ||
+                   m.top >= ay + l - tol)) {
+        return false;
+    }
     for (const zh::ScreenRect& o : c.reserved) {
         if (!Apart(m, o, sideGap, gap)) return false;
     }
@@ -77,6 +87,17 @@ bool FreeAt(const zh::ScreenRect& r, double dx, double dy, const Case& c, const 
         if (!Apart(m, o, sideGap, gap)) return false;
     }
     return true;
+}
+
+// The last leader_min_pixels of a moved text's leader, next to the text: a
+// text placed later keeps off it, so that it stays seen.
+zh::ScreenRect LeaderEnd(const zh::LabelPlacement& p, const zh::LabelRequest& q, const zh::LabelLayoutLimits& limits)
+{
+    const double length = std::hypot(q.anchor_x - p.leader_x, q.anchor_y - p.leader_y);
+    const double t = std::min(1.0, limits.leader_min_pixels / length);
+    const double x = p.leader_x + t * (q.anchor_x - p.leader_x), y = p.leader_y + t * (q.anchor_y - p.leader_y);
+    return zh::ScreenRect{std::min(x, p.leader_x), std::min(y, p.leader_y), std::max(x, p.leader_x),
+                          std::max(y, p.leader_y)};
 }
 
 void CheckLayout(const Case& c)
@@ -105,7 +126,7 @@ void CheckLayout(const Case& c)
                 for (int dy = -static_cast<int>(reach); dy <= reach; ++dy) {
                     for (int dx = -static_cast<int>(reach); dx <= reach; ++dx) {
                         if (dx * dx + dy * dy > reach * reach) continue;
-                        ASSERT_FALSE(FreeAt(r, dx, dy, c, shown, limits)) << "free at " << dx << "," << dy;
+                        ASSERT_FALSE(FreeAt(r, q.anchor_x, q.anchor_y, dx, dy, c, shown, limits)) << "free at " << dx << "," << dy;
                     }
                 }
             }
@@ -121,7 +142,7 @@ void CheckLayout(const Case& c)
         for (const zh::ScreenRect& o : shown) EXPECT_TRUE(Apart(p.rect, o, limits.side_gap - 1e-6, limits.gap - 1e-6));
         const double d = std::hypot(dx, dy);
         EXPECT_LE(d, reach + 1e-9);
-        if (FreeAt(r, 0, 0, c, shown, limits)) {
+        if (FreeAt(r, q.anchor_x, q.anchor_y, 0, 0, c, shown, limits)) {
             EXPECT_FALSE(p.moved) << "it fits at its anchor";
         } else {
             EXPECT_TRUE(p.moved);
@@ -130,7 +151,7 @@ void CheckLayout(const Case& c)
             for (int iy = -n; iy <= n; ++iy) {
                 for (int ix = -n; ix <= n; ++ix) {
                     if (std::hypot(ix, iy) >= d - 1e-6) continue;
-                    ASSERT_FALSE(FreeAt(r, ix, iy, c, shown, limits)) << "free nearer at " << ix << "," << iy;
+                    ASSERT_FALSE(FreeAt(r, q.anchor_x, q.anchor_y, ix, iy, c, shown, limits)) << "free nearer at " << ix << "," << iy;
                 }
             }
         }
@@ -149,11 +170,14 @@ void CheckLayout(const Case& c)
                     EXPECT_GE(std::hypot(pt.first - q.anchor_x, pt.second - q.anchor_y), gapToText - 1e-9);
                 }
             }
-            EXPECT_EQ(p.leader, gapToText > limits.leader_min_pixels);
+            // Every moved text has a leader long enough to be seen.
+            EXPECT_TRUE(p.leader);
+            EXPECT_GE(gapToText, limits.leader_min_pixels - 1e-9);
         } else {
             EXPECT_FALSE(p.leader);
         }
         shown.push_back(p.rect);
+        if (p.moved) shown.push_back(LeaderEnd(p, q, limits));
     }
     ::testing::Test::RecordProperty(std::string(c.name) + "_moved", moved);
     ::testing::Test::RecordProperty(std::string(c.name) + "_left_out", left);
@@ -333,7 +357,9 @@ TEST_F(TextLayoutFrame, AFrameDrawsItsTextsApartWithLeadersFromTheirAnchors)
         zh::ScreenRect found;
         ASSERT_EQ(zh::LaidOutTextRect(vp, c.text, anchor.x, anchor.y, found), 1);
     }
-    EXPECT_EQ(rects.size(), 11u);
+    // Moved texts keep room for their leaders: of the eleven at one point
+    // the last finds no place within its reach.
+    EXPECT_EQ(rects.size(), 10u);
     EXPECT_EQ(edge, 0) << "a text anchored outside the view is left out";
     EXPECT_EQ(far, 1) << "a text wholly outside the view stays as drawn";
     EXPECT_GE(leaders, 4) << "the moved texts get leaders";
@@ -368,6 +394,192 @@ TEST_F(TextLayoutFrame, SwitchedOffTheFrameKeepsItsTextsAsDrawn)
         }
     }
     EXPECT_EQ(strings, 13);
+}
+
+// Labels about the handles of a tool: texts (strings and dots) and the
+// handles' small polygons (15-gon markers, arrowhead triangles), placed in
+// pixels about the view's middle.
+struct LabelText {
+    std::u16string text;
+    double x, y;
+    int pixels;
+    ON_Color color;
+    bool dot;
+};
+struct LabelHandle {
+    double x, y;
+    bool arrow;  // a triangle pointing right, else a marker
+};
+struct LabelCase {
+    const char* name;
+    std::vector<LabelText> texts;
+    std::vector<LabelHandle> handles;
+};
+
+class LabelConduit : public CRhinoDisplayConduit {
+public:
+    explicit LabelConduit(const LabelCase& c) : CRhinoDisplayConduit(CRhinoDisplayConduit::SC_DRAWFOREGROUND), m_case(c)
+    {
+    }
+    bool ExecConduit(CRhinoDisplayPipeline& dp, unsigned int, bool&) override
+    {
+        ON_Xform w2s, s2w;
+        dp.VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
+        dp.VP().GetXform(ON::screen_cs, ON::world_cs, s2w);
+        const ON_3dPoint mid = w2s * ON_3dPoint(0, 0, 0);
+        const auto at = [&](double x, double y) { return s2w * ON_3dPoint(mid.x + x, mid.y + y, mid.z); };
+        for (const LabelHandle& h : m_case.handles) {
+            if (h.arrow) {
+                ON_3dPoint head[3] = {at(h.x, h.y - 4), at(h.x, h.y + 4), at(h.x + 10, h.y)};
+                dp.DrawPolygon(head, 3, ON_Color(200, 0, 0), true);
+            } else {
+                ON_3dPoint gon[15];
+                for (int i = 0; i < 15; ++i) {
+                    const double a = i * 2.0 * ON_PI / 15.0;
+                    gon[i] = at(h.x + 4.0 * std::cos(a), h.y + 4.0 * std::sin(a));
+                }
+                dp.DrawPolygon(gon, 15, ON_Color(0, 0, 200), true);
+            }
+        }
+        for (const LabelText& t : m_case.texts) {
+            if (t.dot) {
+                dp.DrawDot(at(t.x, t.y), ON_wString(t.text.c_str()), t.color, ON_Color(255, 255, 255));
+            } else {
+                dp.DrawString(ON_wString(t.text.c_str()), t.color, at(t.x, t.y), true, t.pixels);
+            }
+        }
+        return true;
+    }
+    const LabelCase& m_case;
+};
+
+// The contrast of two colours by their relative luminance (sRGB).
+double Contrast(const ON_Color& a, const ON_Color& b)
+{
+    const auto lum = [](const ON_Color& c) {
+        double sum = 0.0;
+        const double w[3] = {0.2126, 0.7152, 0.0722};
+        const int v[3] = {c.Red(), c.Green(), c.Blue()};
+        for (int k = 0; k < 3; ++k) {
+            const double x = v[k] / 255.0;
+            sum += w[k] * (x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double DistanceToRect(double x, double y, const zh::ScreenRect& r)
+{
+    const double dx = std::max({r.left - x, 0.0, x - r.right}), dy = std::max({r.top - y, 0.0, y - r.bottom});
+    return std::hypot(dx, dy);
+}
+
+TEST_F(TextLayoutFrame, MovedLabelsKeepSeenLeadersAndNoLabelCoversAHandleOrIsTooSmall)
+{
+    const ON_Color ink(20, 20, 60), faint(150, 150, 150), black(0, 0, 0);
+    const std::vector<LabelCase> cases = {
+        {"four texts at one curve point with its marker",
+         {{u"Support", 0, 0, 12, ink, false},
+          {u"End", 0, 0, 12, ink, false},
+          {u"Begin", 0, 0, 12, ink, false},
+          {u"Flange curve", 0, 0, 12, ink, false}},
+         {{0, 0, false}}},
+        {"tiny surface names and a badge over a handle and an arrowhead",
+         {{u"Surface 1", -40, 10, 5, ink, false},
+          {u"Surface 2", 40, 10, 5, ink, false},
+          {u"Start", 0, 0, 12, black, true},
+          {u"5.00 mm", 6, 0, 12, ink, false}},
+         {{0, 0, false}, {8, 2, true}}},
+        {"faint texts stacked beside handles",
+         {{u"Point", 20, -20, 12, faint, false},
+          {u"Tangent", 20, -20, 12, faint, false},
+          {u"G2 Edge 2", 20, -20, 9, faint, false}},
+         {{20, -20, false}, {32, -20, true}, {20, -8, false}}},
+        {"a text just off a handle",
+         {{u"1.00", 0, 0, 12, ink, false}, {u"Support 1", 0, 6, 12, ink, false}},
+         {{0, -9, false}}},
+        {"small texts at the edge of the view beside an arrow",
+         {{u"X", 0, 0, 3, ink, false}, {u"Y", 0, 0, 7, ink, false}, {u"Z", 0, 0, 11, ink, false}},
+         {{-5, 0, true}}},
+    };
+    const CDisplayPipelineAttributes defaults;
+    for (const LabelCase& lc : cases) {
+        SCOPED_TRACE(lc.name);
+        CRhinoView& view = View();
+        LabelConduit conduit(lc);
+        conduit.Enable();
+        CRhinoDisplayPipeline dp(view.ActiveViewport());
+        zh::DrawViewFrame(view, dp);
+        conduit.Disable();
+        const ON_Viewport& vp = view.ActiveViewport().VP();
+        ON_Xform w2s;
+        ASSERT_TRUE(vp.GetXform(ON::world_cs, ON::screen_cs, w2s));
+        const ON_3dPoint mid = w2s * ON_3dPoint(0, 0, 0);
+        std::vector<zh::ScreenRect> handles;
+        std::vector<const zh::DrawCall*> lines;
+        std::vector<std::pair<const zh::DrawCall*, zh::ScreenRect>> texts;
+        for (const zh::DrawCall& c : zh::DrawCalls(dp)) {
+            if (c.kind == zh::DrawCall::polygon) {
+                zh::ScreenRect b{1e300, 1e300, -1e300, -1e300};
+                for (const ON_3dPoint& p : c.points) {
+                    const ON_3dPoint q = w2s * (c.model_transform * p);
+                    b = zh::ScreenRect{std::min(b.left, q.x), std::min(b.top, q.y), std::max(b.right, q.x),
+                                       std::max(b.bottom, q.y)};
+                }
+                handles.push_back(b);
+            } else if (c.kind == zh::DrawCall::line_2d) {
+                lines.push_back(&c);
+            } else if (c.kind == zh::DrawCall::string || c.kind == zh::DrawCall::dot) {
+                // The normal label height, whatever was asked for.
+                if (c.kind == zh::DrawCall::string) EXPECT_GE(c.size, 12) << "text drawn small";
+                const ON_3dPoint s = w2s * (c.model_transform * c.points[0]);
+                const int pixels = c.kind == zh::DrawCall::dot ? 12 : c.size;
+                texts.emplace_back(&c, zh::TextRectAt(zh::MeasureText(c.text, zh::TextFont(c), pixels), s.x, s.y,
+                                                      c.flag, c.kind == zh::DrawCall::dot));
+            }
+        }
+        EXPECT_FALSE(texts.empty());
+        for (const auto& [c, rect] : texts) {
+            SCOPED_TRACE(std::string(ON_String(c->text).Array()));
+            for (const zh::ScreenRect& h : handles) {
+                const bool overlap = rect.left < h.right && h.left < rect.right && rect.top < h.bottom && h.top < rect.bottom;
+                EXPECT_FALSE(overlap) << "covers a handle at " << h.left << "," << h.top;
+            }
+            const LabelText* asked = nullptr;
+            for (const LabelText& t : lc.texts) {
+                if (c->text == ON_wString(t.text.c_str())) asked = &t;
+            }
+            ASSERT_NE(asked, nullptr);
+            const double ax = mid.x + asked->x, ay = mid.y + asked->y;
+            const ON_3dPoint s = w2s * (c->model_transform * c->points[0]);
+            if (std::hypot(s.x - ax, s.y - ay) < 1e-6) continue;  // at its anchor
+            // Moved: a leader on the line from the anchor to the text's
+            // nearest point, which ends on the text, seen against the
+            // background, long enough to be seen.
+            const double toText = DistanceToRect(ax, ay, rect);
+            EXPECT_GE(toText, 4.0 - 1e-6);
+            double drawn = 0.0;
+            bool reaches = false;
+            for (const zh::DrawCall* l : lines) {
+                const ON_3dPoint& p = l->points[0];
+                const ON_3dPoint& q = l->points[1];
+                // On a segment from the anchor to this text's box.
+                const double along0 = std::hypot(p.x - ax, p.y - ay), along1 = std::hypot(q.x - ax, q.y - ay);
+                const double len = std::hypot(q.x - p.x, q.y - p.y);
+                if (std::abs(along0 + len - along1) > 1e-6 || along1 > toText + 1e-6) continue;
+                const double nx = std::clamp(ax, rect.left, rect.right), ny = std::clamp(ay, rect.top, rect.bottom);
+                const double cross = (q.x - ax) * (ny - ay) - (q.y - ay) * (nx - ax);
+                if (std::abs(cross) > 1e-6 * std::max(1.0, toText * toText)) continue;
+                drawn += len;
+                if (DistanceToRect(q.x, q.y, rect) < 1e-6) reaches = true;
+                EXPECT_GE(Contrast(l->color, defaults.m_SolidColor), 3.0) << "leader not seen";
+            }
+            EXPECT_TRUE(reaches) << "no leader reaches the moved text";
+            EXPECT_GE(drawn, 4.0) << "leader too short to be seen";
+        }
+    }
 }
 
 TEST(TextLayout, AnInstalledMetricIsTheOneTextsAreMeasuredWith)
