@@ -5,7 +5,8 @@
 // Before each picture the test reads back what each view drew: the text
 // records of its last frame, measured as the view paints them, and the
 // view's name. No two drawn texts of one view overlap, every drawn text lies
-// within its view, and none is a message key (a word with a dot and no
+// within its view, none is painted below the normal label height, and none
+// is a message key (a word with a dot and no
 // blank). The same frames drawn with the layout off give the figures to
 // compare. The pictures are compared with their goldens in testing/golden/.
 // Without a display it fails.
@@ -127,6 +128,14 @@ void ZlbReadViews(zorhost::MainWindow& window, const std::string& shot, ZlbRun& 
         after += ZlbOverlappingPairs(drawn, &which);
         texts += static_cast<int>(drawn.size());
         if (!which.empty()) run.faults.push_back(where + ": texts overlap:" + which);
+        // No plain text is painted below the views' normal label height.
+        for (const zorhost::TextItem& t : panel->Controller(i).LastBatches().texts) {
+            if (t.bitmap != nullptr || t.world_height > 0.0 || t.text.isEmpty()) continue;
+            if (t.height < zh::kNormalTextPixels) {
+                run.faults.push_back(where + ": \"" + t.text.toStdString() + "\" is painted " +
+                                     std::to_string(t.height) + " px high");
+            }
+        }
         for (const ZlbDrawn& d : drawn) {
             if (ZlbIsKey(d.text)) run.faults.push_back(where + ": a key is drawn: \"" + d.text.toStdString() + "\"");
             if (d.rect.left < -0.5 || d.rect.top < -0.5 || d.rect.right > widget->width() + 0.5 ||
@@ -168,6 +177,8 @@ TEST(ZorhostLabelsRun, NoTwoTextsOfAViewOverlapAndNoneIsAKeyInNineDialogs)
     ZlbRun run;
     ASSERT_NO_FATAL_FAILURE(zorhost_test::ZwrPlayInFolder(folder, ZlbRunTheMacro, run));
     EXPECT_EQ(run.shots, 9);
+    std::printf("%s", run.figures.c_str());
+    for (const std::string& fault : run.faults) ADD_FAILURE() << fault;
     for (const char* shot : kZlbShots) {
         SCOPED_TRACE(shot);
         const QImage image = QImage(folder + "/shots/" + shot + ".png").convertToFormat(QImage::Format_RGB32);
