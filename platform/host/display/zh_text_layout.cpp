@@ -565,34 +565,7 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
         auto it = Reserved().find(view);
         if (it != Reserved().end()) reserved = it->second;
     }
-    // Handles, markers and arrowheads are small polygons: no text may cover
-    // one (a large polygon, a plane's face, is ground that texts may lie on).
-    constexpr double kHandlePixels = 48.0;
-    std::vector<ScreenRect> obstacles = reserved;
-    for (const DrawCall& c : calls) {
-        if (c.kind != DrawCall::polygon || c.points.size() < 3) continue;
-        ScreenRect box{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-                       -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-        bool seen = true;
-        for (const ON_3dPoint& q : c.points) {
-            const ON_3dPoint p = c.model_transform * q;
-            const double* w = toClip.m_xform[3];
-            if (!(w[0] * p.x + w[1] * p.y + w[2] * p.z + w[3] > 1e-9)) {
-                seen = false;
-                break;
-            }
-            const ON_3dPoint sp = toScreen * p;
-            box.left = std::min(box.left, sp.x);
-            box.right = std::max(box.right, sp.x);
-            box.top = std::min(box.top, sp.y);
-            box.bottom = std::max(box.bottom, sp.y);
-        }
-        if (!seen || !(box.Width() <= kHandlePixels && box.Height() <= kHandlePixels)) continue;
-        if (box.right < screen.left || box.left > screen.right || box.bottom < screen.top || box.top > screen.bottom) {
-            continue;
-        }
-        obstacles.push_back(box);
-    }
+    const std::vector<ScreenRect>& obstacles = reserved;
     // The frame draws its tools twice, clipped and then unclipped: a text
     // drawn again where it was drawn, alike, is the same text and follows
     // the first's place.

@@ -110,9 +110,8 @@ void SetViewReservedTextRects(const CRhinoView& view, std::vector<ScreenRect> re
 
 // Lays out the texts of the frame recorded in the pipeline (strings and dots,
 // in world or screen coordinates; laid-out text objects keep their place):
-// strings asked for below the normal label height are recorded at it; the
-// small polygons of the frame (handles, markers, arrowheads) are kept free
-// of texts; moved texts are recorded at their new place, each after its
+// strings asked for below the normal label height are recorded at it;
+// moved texts are recorded at their new place, each after its
 // leader (line_2d, width 1, in the text's colour, or black or white where
 // that colour does not stand out against the view's background; where it
 // would cross another text it is broken off, so that it does not run over
