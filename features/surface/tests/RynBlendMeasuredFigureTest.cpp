@@ -4,14 +4,16 @@
 // straight lines). The largest distance between each rail and the blend is
 // searched densely and independently (the closed-form rail sampled against
 // the blend's OpenCASCADE twin, and the blend's boundary edges along the rail
-// against the closed form); "ResultDeviation" is never below it. The
-// continuity written back is the one the blend reaches, graded from the
-// measured gap, angle and curvature jump at the rails.
-#include <BRepBuilderAPI_MakeVertex.hxx>
-#include <BRepExtrema_DistShapeShape.hxx>
+// against the closed form); "ResultDeviation" is never below it. So is the
+// largest angle between the blend's and the support's normals along the
+// rail against "ResultAngleDeviation", here and between two wavy bicubic
+// patches. The continuity written back is the one the blend reaches, graded
+// from the measured gap, angle and curvature jump at the rails.
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Curve.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_Surface.hxx>
 #include <TopoDS_Face.hxx>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -104,11 +107,41 @@ TopoDS_Shape FigureTwin(const HevKrRefPtr<HevKrTopObject>& result) {
 // closed form.
 double RailGap(const TopoDS_Shape& blend, double r, double z, int count) {
     double gap = 0.0;
+    // The distance of a point from the body: the nearest perpendicular foot
+    // inside a face's parameter range, or the nearest point of its edges
+    // (one projector per face and edge, its search grid built once).
+    std::vector<std::unique_ptr<GeomAPI_ProjectPointOnSurf>> faces;
+    for (TopExp_Explorer it(blend, TopAbs_FACE); it.More(); it.Next()) {
+        BRepAdaptor_Surface adaptor(TopoDS::Face(it.Current()), false);
+        faces.push_back(std::make_unique<GeomAPI_ProjectPointOnSurf>());
+        faces.back()->Init(adaptor.Surface().Surface(), adaptor.FirstUParameter(), adaptor.LastUParameter(),
+                           adaptor.FirstVParameter(), adaptor.LastVParameter());
+    }
+    std::vector<std::unique_ptr<GeomAPI_ProjectPointOnCurve>> edges;
+    std::vector<std::pair<gp_Pnt, gp_Pnt>> ends;
+    for (TopExp_Explorer it(blend, TopAbs_EDGE); it.More(); it.Next()) {
+        BRepAdaptor_Curve curve(TopoDS::Edge(it.Current()));
+        const Handle(Geom_Curve) geometry = curve.Is3DCurve() ? curve.Curve().Curve() : Handle(Geom_Curve)();
+        if (geometry.IsNull()) continue;
+        const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+        edges.push_back(std::make_unique<GeomAPI_ProjectPointOnCurve>());
+        edges.back()->Init(geometry, t0, t1);
+        ends.emplace_back(geometry->Value(t0), geometry->Value(t1));
+    }
     for (int i = 0; i < count; ++i) {
         const double a = kFigPi * i / (count - 1);
-        BRepExtrema_DistShapeShape d(BRepBuilderAPI_MakeVertex(gp_Pnt(r * std::cos(a), r * std::sin(a), z)).Vertex(),
-                                     blend);
-        if (d.IsDone() && d.NbSolution() > 0) gap = std::max(gap, d.Value());
+        const gp_Pnt p(r * std::cos(a), r * std::sin(a), z);
+        double nearest = 1e300;
+        for (const auto& face : faces) {
+            face->Perform(p);
+            if (face->NbPoints() > 0) nearest = std::min(nearest, face->LowerDistance());
+        }
+        for (size_t k = 0; k < edges.size(); ++k) {
+            edges[k]->Perform(p);
+            if (edges[k]->NbPoints() > 0) nearest = std::min(nearest, edges[k]->LowerDistance());
+            nearest = std::min({nearest, p.Distance(ends[k].first), p.Distance(ends[k].second)});
+        }
+        if (nearest < 1e300) gap = std::max(gap, nearest);
     }
     const RailDistance rail = Circle(r, z);
     for (TopExp_Explorer it(blend, TopAbs_EDGE); it.More(); it.Next()) {
@@ -131,19 +164,29 @@ double RailGap(const TopoDS_Shape& blend, double r, double z, int count) {
 // radial normal there, over `count` rail points.
 double RailAngle(const TopoDS_Shape& blend, double r, double z, int count) {
     double largest = 0.0;
+    // One projector per face, its search grid built once.
+    std::vector<Handle(Geom_Surface)> surfaces;
+    std::vector<std::unique_ptr<GeomAPI_ProjectPointOnSurf>> projectors;
+    for (TopExp_Explorer it(blend, TopAbs_FACE); it.More(); it.Next()) {
+        BRepAdaptor_Surface adaptor(TopoDS::Face(it.Current()), false);
+        surfaces.push_back(adaptor.Surface().Surface());
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        surfaces.back()->Bounds(u0, u1, v0, v1);
+        projectors.push_back(std::make_unique<GeomAPI_ProjectPointOnSurf>());
+        projectors.back()->Init(surfaces.back(), u0, u1, v0, v1);
+    }
     for (int i = 0; i < count; ++i) {
         const double a = kFigPi * i / (count - 1);
         const gp_Pnt p(r * std::cos(a), r * std::sin(a), z);
         double best = 1e300, u = 0.0, v = 0.0;
         Handle(Geom_Surface) nearest;
-        for (TopExp_Explorer it(blend, TopAbs_FACE); it.More(); it.Next()) {
-            BRepAdaptor_Surface adaptor(TopoDS::Face(it.Current()), false);
-            const Handle(Geom_Surface) surface = adaptor.Surface().Surface();
-            GeomAPI_ProjectPointOnSurf foot(p, surface);
+        for (size_t k = 0; k < projectors.size(); ++k) {
+            GeomAPI_ProjectPointOnSurf& foot = *projectors[k];
+            foot.Perform(p);
             if (foot.NbPoints() < 1 || foot.LowerDistance() >= best) continue;
             best = foot.LowerDistance();
             foot.LowerDistanceParameters(u, v);
-            nearest = surface;
+            nearest = surfaces[k];
         }
         if (nearest.IsNull()) continue;
         GeomLProp_SLProps props(nearest, u, v, 1, 1e-9);
