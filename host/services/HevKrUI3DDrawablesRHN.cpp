@@ -521,7 +521,11 @@ HevKrUI3DFixedPointTxtLineRHN::HevKrUI3DFixedPointTxtLineRHN(const Krx3DPoint& p
       height(height), leaderLength(leaderLength), dotMode(dotMode), noLeader(noLeader), lastAnchor(position),
       lastText(position) {}
 
-void HevKrUI3DFixedPointTxtLineRHN::Compute(const ON_Viewport& vp, Krx3DPoint& anchor, Krx3DPoint& textPoint) const {
+void HevKrUI3DFixedPointTxtLineRHN::Compute(const ON_Viewport& vp, Krx3DPoint& anchor, Krx3DPoint& textPoint,
+                                            bool* hidden) const {
+    if (hidden != nullptr) {
+        *hidden = false;
+    }
     const double u = TwoPixelSize(vp);
     anchor = Xf(m_xform, PlacePoint(position, vp, pixelScaled, screenAnchored, offset));
     Krx3DVector cx, cy, cz;
@@ -541,36 +545,52 @@ void HevKrUI3DFixedPointTxtLineRHN::Compute(const ON_Viewport& vp, Krx3DPoint& a
         textPoint = anchor + *d * (u * leaderLength);
     }
     if (beyond) {
-        textPoint = PlaceBeyond(vp, textPoint, Xf(m_xform, PlacePoint(beyondBase, vp, pixelScaled, screenAnchored, offset)));
+        bool none = false;
+        textPoint = PlaceBeyond(vp, textPoint,
+                                Xf(m_xform, PlacePoint(beyondBase, vp, pixelScaled, screenAnchored, offset)), none);
+        if (hidden != nullptr) {
+            *hidden = none;
+        }
     }
 }
 
 Krx3DPoint HevKrUI3DFixedPointTxtLineRHN::PlaceBeyond(const ON_Viewport& vp, const Krx3DPoint& point,
-                                                      const Krx3DPoint& base) const {
+                                                      const Krx3DPoint& base, bool& hidden) const {
+    hidden = false;
     double px = 0, py = 0, pz = 0, bx = 0, by = 0;
     if (!WorldToScreen(vp, point, nullptr, px, py, &pz) || !WorldToScreen(vp, base, nullptr, bx, by)) {
         return point;
     }
     double dx = px - bx, dy = py - by;
-    double length = std::hypot(dx, dy);
-    if (!(length >= 0.5)) {
-        // Seen end on, the direction is no direction: up and to the right.
-        dx = 1.0, dy = -1.0, length = std::sqrt(2.0);
-    }
-    dx /= length, dy /= length;
+    const double length = std::hypot(dx, dy);
     const int pixels = dotMode ? 12 : static_cast<int>(std::max(0.0f, std::trunc(height)));
     const zh::ScreenRect box = zh::TextRectAt(
         zh::MeasureText(ON_wString(Wide(text).c_str()), ON_wString(u"Arial"), pixels), 0.0, 0.0, true, dotMode);
+    if (!(length > 0.0)) {
+        // Seen end on the axis has no direction on the screen to name.
+        hidden = true;
+        return point;
+    }
+    dx /= length, dy /= length;
     // From the text's middle to its edge along the direction.
     const double inf = std::numeric_limits<double>::infinity();
     const double reach = std::min(std::abs(dx) > 1e-9 ? 0.5 * box.Width() / std::abs(dx) : inf,
                                   std::abs(dy) > 1e-9 ? 0.5 * box.Height() / std::abs(dy) : inf);
+    if (length < 2.0 * reach) {
+        // The axis is drawn shorter than its letter: a letter there would
+        // stand for an axis the eye cannot find.
+        hidden = true;
+        return point;
+    }
     constexpr double kClearPixels = 3.0;
     return ScreenToWorld(vp, px + dx * (reach + kClearPixels), py + dy * (reach + kClearPixels), pz);
 }
 
 void HevKrUI3DFixedPointTxtLineRHN::Draw(CRhinoDisplayPipeline& pipeline) {
-    Compute(pipeline.VP(), lastAnchor, lastText);
+    Compute(pipeline.VP(), lastAnchor, lastText, &lastHidden);
+    if (lastHidden) {
+        return;
+    }
     const ON_Color color = DrawColor();
     if (pipeline.DisplayAttrs() != nullptr) {
         pipeline.DisplayAttrs()->m_ObjectColor = color;
@@ -587,6 +607,9 @@ void HevKrUI3DFixedPointTxtLineRHN::Draw(CRhinoDisplayPipeline& pipeline) {
 }
 
 double HevKrUI3DFixedPointTxtLineRHN::PickDistance(const Krx3DLine& pickLine, Krx3DPoint& closest) {
+    if (lastHidden) {
+        return 99999.99;
+    }
     const ON_Viewport* vp = ActiveViewport();
     double cx = 0, cy = 0, sx = 0, sy = 0;
     if (vp != nullptr && CursorClientPosition(cx, cy) && WorldToScreen(*vp, lastText, nullptr, sx, sy)) {

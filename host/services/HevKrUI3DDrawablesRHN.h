@@ -148,11 +148,16 @@ public:
     double PickDistance(const Krx3DLine& pickLine, Krx3DPoint& closest) override;
     void Draw(CRhinoDisplayPipeline& pipeline);
     // The anchor A and text point T in the viewport.
-    void Compute(const ON_Viewport& vp, Krx3DPoint& anchor, Krx3DPoint& textPoint) const;
+    // hidden (when given) tells whether a text set to stand past its point
+    // has no room to name it (see PlaceBeyond).
+    void Compute(const ON_Viewport& vp, Krx3DPoint& anchor, Krx3DPoint& textPoint, bool* hidden = nullptr) const;
     // The text's middle that puts the whole text a few pixels past the point
     // on the screen, on the side away from the base (a frame's letter past
-    // its axis tip); seen end on, up and to the right of the point.
-    Krx3DPoint PlaceBeyond(const ON_Viewport& vp, const Krx3DPoint& point, const Krx3DPoint& base) const;
+    // its axis tip). An axis shorter on the screen than the text is long
+    // along it (seen end on, or nearly) names nothing: hidden is set and the
+    // text is neither drawn nor picked.
+    Krx3DPoint PlaceBeyond(const ON_Viewport& vp, const Krx3DPoint& point, const Krx3DPoint& base,
+                           bool& hidden) const;
 
     Krx3DPoint position;
     Krx3DVector direction;
@@ -171,6 +176,8 @@ public:
     // (placed and transformed as the point is).
     bool beyond = false;
     Krx3DPoint beyondBase;
+    // The last drawing left the text out (its axis too short on the screen).
+    bool lastHidden = false;
 };
 
 class HevKrUI3DFixedPointLineRHN : public HevKrUI3DBaseObjectRHN {

@@ -97,6 +97,20 @@ int PlaneToolAxisOf(int index) {
     }
 }
 
+// Where a frame letter names its axis: the tip of the axis as drawn (the
+// move line's end, reversed with the arrows); the view letter names the
+// back of the Z axis. The drawable puts the letter past that point, seen
+// from the frame's origin.
+Krx3DPoint PlaneToolLetterPoint(int which, double arrowLength, double zStretch, double size, int arrowDirection) {
+    const double l = arrowLength * size * arrowDirection;
+    switch (which) {
+    case 0: return Local(l, 0, 0);
+    case 1: return Local(0, l, 0);
+    case 2: return Local(0, 0, l * zStretch);
+    default: return Local(0, 0, -0.4 * size * arrowDirection);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -250,11 +264,7 @@ HevKrRefPtr<HevKrUI3DHandleRep> HevKrUI3DPlaneTool::MakeHandleRep(int index) {
     case kSetX: case kSetY: case kSetZ: case kSetC: {
         static const char* const texts[] = {"X", "Y", "Z", "V"};
         const int which = index - kSetX;
-        const double l = (m_axisLength + 0.2) * s;
-        const Krx3DPoint at = which == 0   ? Local(l, 0, 0)
-                              : which == 1 ? Local(0, l, 0)
-                              : which == 2 ? Local(0, 0, l * m_zStretch)
-                                           : Local(0, 0, -0.4 * s);
+        const Krx3DPoint at = PlaneToolLetterPoint(which, m_arrowLength, m_zStretch, s, m_arrowDirection);
         auto text = HevKrMakeRef<HevKrUI3DTextHandleRep>(own, attributes, 0, 1, true, false);
         text->SetName(HevKrString("HevPlaneTool"));
         text->SetPosition(at);
@@ -355,8 +365,10 @@ void HevKrUI3DPlaneTool::Show(bool visible) {
     ShowHandle(kRotateX, d3 && freeTool && gumball);
     ShowHandle(kRotateY, d3 && freeTool && gumball);
     ShowHandle(kSphere, d3 && freeTool && gumball);
-    ShowHandle(kSetZ, d3 && freeTool);
-    ShowHandle(kSetC, d3 && freeTool && !m_anyDrag);
+    // A letter shows with the axis it names (the view letter with the Z
+    // axis, whose back it names).
+    ShowHandle(kSetZ, d3 && freeTool && gumball);
+    ShowHandle(kSetC, d3 && freeTool && gumball && !m_anyDrag);
     ShowHandle(kPosition, common);
     ShowHandle(kMoveX, common && freeTool);
     ShowHandle(kMoveY, common && freeTool);
@@ -761,6 +773,11 @@ void HevKrUI3DPlaneTool::BindScaling3D(const HevKrWString& name) {
     PlaceMoveLine(kMoveX, Krx3DPoint(), Local(-m_arrowLength * s, 0, 0));
     PlaceMoveLine(kMoveY, Krx3DPoint(), Local(0, -m_arrowLength * s, 0));
     PlaceMoveLine(kMoveZ, Krx3DPoint(), Local(0, 0, -m_arrowLength * m_zStretch * s));
+    for (int which = 0; which < 4; ++which) {
+        if (auto* text = dynamic_cast<HevKrUI3DTextHandleRep*>(GetHandleRep(kSetX + which))) {
+            text->SetPosition(PlaneToolLetterPoint(which, m_arrowLength, m_zStretch, s, m_arrowDirection));
+        }
+    }
     for (int axis = 0; axis < 3; ++axis) {
         const int index = kScaleX + axis;
         if (m_handles[index]) {
