@@ -189,6 +189,21 @@ void HevKrUI3DPlaneTool::PlaceMoveLine(int index, const Krx3DPoint& from, const 
     }
 }
 
+void HevKrUI3DPlaneTool::PlaceLetters() {
+    for (int which = 0; which < 4; ++which) {
+        auto* text = dynamic_cast<HevKrUI3DTextHandleRep*>(GetHandleRep(kSetX + which));
+        if (text == nullptr) {
+            continue;
+        }
+        Krx3DPoint from, to;
+        if (which < 3 && GetMoveLine(kMoveX + which, from, to)) {
+            text->SetPosition(to);
+        } else {
+            text->SetPosition(PlaneToolLetterPoint(which, m_arrowLength, m_zStretch, m_size, m_arrowDirection));
+        }
+    }
+}
+
 void HevKrUI3DPlaneTool::PlaceScaleLine(int axis) {
     if (auto* line = dynamic_cast<HevKrUI3DLengthHandleRep*>(GetHandleRep(kScaleX + axis))) {
         line->SetSegment(Krx3DPoint(), Krx3DPoint() + kAxes[axis] * m_scale[axis]);
@@ -314,6 +329,7 @@ void HevKrUI3DPlaneTool::MakeHandles() {
     PlaceMoveLine(kMoveY, Krx3DPoint(), Local(0, m_arrowLength * s * n, 0));
     PlaceMoveLine(kMoveZ, Krx3DPoint(), Local(0, 0, m_arrowLength * m_zStretch * s * n));
     PlaceMoveLine(kMoveZNormalView, Krx3DPoint(), Local(-0.7 * m_arrowLength * s, -0.7 * m_arrowLength * s, 0));
+    PlaceLetters();
     m_handles[kRotateZ]->SetHandleValue(kPlanePi / 180.0);
     m_handles[kSetC]->clickToTool = true;
     if (!m_positionOnly) {
@@ -536,6 +552,7 @@ void HevKrUI3DPlaneTool::UpdateViewFlags() {
     const double hy = (a[2].LineAngleTo(v) < 0.001 || a[0].LineAngleTo(v) < 0.001 || edgeOn) ? 0.8 : 0.0;
     PlaceMoveLine(kMoveX, Local(s * hx, 0, 0), Local(s * (0.8 + hx) * n, 0, 0));
     PlaceMoveLine(kMoveY, Local(0, s * hy, 0), Local(0, s * (0.8 + hy) * n, 0));
+    PlaceLetters();
 }
 
 void HevKrUI3DPlaneTool::NormalViewMove(HevKrUI3DHandle* handle, Krx3DAxis& frame, int state) {
@@ -773,11 +790,7 @@ void HevKrUI3DPlaneTool::BindScaling3D(const HevKrWString& name) {
     PlaceMoveLine(kMoveX, Krx3DPoint(), Local(-m_arrowLength * s, 0, 0));
     PlaceMoveLine(kMoveY, Krx3DPoint(), Local(0, -m_arrowLength * s, 0));
     PlaceMoveLine(kMoveZ, Krx3DPoint(), Local(0, 0, -m_arrowLength * m_zStretch * s));
-    for (int which = 0; which < 4; ++which) {
-        if (auto* text = dynamic_cast<HevKrUI3DTextHandleRep*>(GetHandleRep(kSetX + which))) {
-            text->SetPosition(PlaneToolLetterPoint(which, m_arrowLength, m_zStretch, s, m_arrowDirection));
-        }
-    }
+    PlaceLetters();
     for (int axis = 0; axis < 3; ++axis) {
         const int index = kScaleX + axis;
         if (m_handles[index]) {

@@ -732,6 +732,169 @@ TEST_F(Conduit, FrameLettersStandPastTheirTipsAndAxesSeenEndOnHaveNone) {
     EXPECT_GT(leftOut, 4);
 }
 
+// Two frames, each drawn by a conduit of its own, overlapping on the screen, each with an
+// arrow along its X axis that reaches past the axis tip and a marker at its
+// origin, in every view of the document over a table of orientations: as
+// the frame records them, each letter lies past its own tip along its axis,
+// meets no arrowhead's box, no marker and no axis line of either frame, lies
+// inside the view and is nearer its own tip than any other letter's tip;
+// no letter stands for an axis drawn shorter than it.
+TEST_F(Conduit, LettersOfOverlappingFramesKeepClearOfEveryHandleAndAxis) {
+    struct Turn {
+        double ax, ay, az, degrees;
+    } turns[] = {{0, 0, 1, 0}, {0, 0, 1, 45}, {1, 0, 0, 45}, {0, 1, 0, 45}, {1, 1, 0, 30},
+                 {1, 0, 0, 89}, {1, 2, 3, 70}, {0, 0, 1, 180}, {3, 1, 2, 110}};
+    const char16_t* const letters[2][3] = {{u"X", u"Y", u"Z"}, {u"U", u"V", u"W"}};
+    ON_SimpleArray<CRhinoView*> views;
+    RhinoApp().ActiveDoc()->GetViewList(views);
+    ASSERT_GE(views.Count(), 4);
+    int drawnLetters = 0;
+    for (int v = 0; v < views.Count(); ++v) {
+        const ON_Viewport& vp = views[v]->ActiveViewport().VP();
+        int pl = 0, pr = 0, pb = 0, pt = 0;
+        ASSERT_TRUE(vp.GetScreenPort(&pl, &pr, &pb, &pt));
+        const double left = std::min(pl, pr), right = std::max(pl, pr), top = std::min(pb, pt),
+                     bottom = std::max(pb, pt);
+        const ON_3dVector cx = vp.CameraX(), cy = vp.CameraY();
+        const auto t0 = viewport_projection::Project(vp, ON_3dPoint(0, 0, 0));
+        const auto t1 = viewport_projection::Project(vp, ON_3dPoint(0, 0, 0) + cx);
+        const double pixel = 1.0 / std::hypot(t1.x - t0.x, t1.y - t0.y);
+        // The second frame 20 pixels right and 12 down: the two overlap.
+        const ON_3dPoint origins[2] = {ON_3dPoint(0, 0, 0), ON_3dPoint(0, 0, 0) + cx * (20 * pixel) - cy * (12 * pixel)};
+        for (const Turn& turn : turns) {
+            SCOPED_TRACE(std::to_string(v) + " turn " + std::to_string(turn.degrees));
+            const double angle = turn.degrees * 3.14159265358979323846 / 180.0;
+            const double n = std::sqrt(turn.ax * turn.ax + turn.ay * turn.ay + turn.az * turn.az);
+            const ON_3dVector k(turn.ax / n, turn.ay / n, turn.az / n);
+            auto turned = [&](const ON_3dVector& w) {
+                const ON_3dVector kxw(k.y * w.z - k.z * w.y, k.z * w.x - k.x * w.z, k.x * w.y - k.y * w.x);
+                return w * std::cos(angle) + kxw * std::sin(angle) + k * ((k * w) * (1 - std::cos(angle)));
+            };
+            // Each frame a tool of its own, with a conduit of its own.
+            HevKrUI3DDisplayRHN conduits[2];
+            ON_3dPoint tips[2][3];
+            for (int f = 0; f < 2; ++f) {
+                HevKrUI3DDisplayRHN& conduit = conduits[f];
+                conduit.CreateContainer();
+                const Krx3DPoint o(origins[f].x, origins[f].y, origins[f].z);
+                for (int a = 0; a < 3; ++a) {
+                    const ON_3dVector axis = turned(ON_3dVector(a == 0, a == 1, a == 2));
+                    tips[f][a] = origins[f] + axis * (48 * pixel);
+                    const Krx3DPoint tip(tips[f][a].x, tips[f][a].y, tips[f][a].z);
+                    conduit.AddObject(std::make_unique<HevKrUI3DFixedLineRHN>(o, tip, Krx3DPoint(), false, false, false));
+                    auto text = std::make_unique<HevKrUI3DFixedPointTxtLineRHN>(
+                        tip, Krx3DVector(0, 0, 0), Krx3DPoint(), false, false, false, HevKrWString(letters[f][a]),
+                        12.0f, 0.0f, false, true);
+                    text->beyond = true;
+                    text->beyondBase = o;
+                    conduit.AddObject(std::move(text));
+                }
+                // An arrow along X past its tip (shaft 60 pixels, head 12),
+                // and a marker at the origin.
+                const ON_3dVector x = turned(ON_3dVector(1, 0, 0));
+                conduit.AddObject(std::make_unique<HevKrUI3DFixedArrowRHN>(o, Krx3DVector(x.x, x.y, x.z), 10.0, 2.0,
+                                                                          Krx3DPoint(), false, false));
+                conduit.AddObject(std::make_unique<HevKrUI3DPointRHN>(o, Krx3DPoint(), false, false, true));
+            }
+            CRhinoDisplayPipeline pipeline(views[v]->ActiveViewport());
+            zh::DrawViewFrame(*views[v], pipeline);
+            std::vector<std::pair<ON_2dPoint, ON_2dPoint>> lines;
+            std::vector<zh::ScreenRect> heads;
+            std::vector<std::pair<std::u16string, ON_3dPoint>> strings;
+            for (const zh::DrawCall& call : zh::DrawCalls(pipeline)) {
+                if (call.kind == zh::DrawCall::line) {
+                    const auto a = viewport_projection::Project(vp, call.points[0]);
+                    const auto b = viewport_projection::Project(vp, call.points[1]);
+                    lines.push_back({ON_2dPoint(a.x, a.y), ON_2dPoint(b.x, b.y)});
+                } else if (call.kind == zh::DrawCall::polygon && call.points.size() >= 3) {
+                    // Arrowheads, and the markers' discs.
+                    zh::ScreenRect r{1e300, 1e300, -1e300, -1e300};
+                    for (const ON_3dPoint& p : call.points) {
+                        const auto q = viewport_projection::Project(vp, p);
+                        r.left = std::min(r.left, q.x), r.right = std::max(r.right, q.x);
+                        r.top = std::min(r.top, q.y), r.bottom = std::max(r.bottom, q.y);
+                    }
+                    heads.push_back(r);
+                } else if (call.kind == zh::DrawCall::string) {
+                    strings.push_back({std::u16string(call.text.Array(), call.text.Length()), call.points[0]});
+                }
+            }
+            std::vector<ON_2dPoint> allTips;
+            for (int f = 0; f < 2; ++f) {
+                for (int a = 0; a < 3; ++a) {
+                    const auto q = viewport_projection::Project(vp, tips[f][a]);
+                    allTips.push_back(ON_2dPoint(q.x, q.y));
+                }
+            }
+            for (int f = 0; f < 2; ++f) {
+                for (int a = 0; a < 3; ++a) {
+                    const std::u16string letter(letters[f][a]);
+                    SCOPED_TRACE(std::string(letter.begin(), letter.end()));
+                    const auto o = viewport_projection::Project(vp, origins[f]);
+                    const ON_2dPoint tip = allTips[3 * f + a];
+                    const double ex = tip.x - o.x, ey = tip.y - o.y, length = std::hypot(ex, ey);
+                    const zh::TextExtent extent = zh::MeasureText(ON_wString(letters[f][a]), ON_wString(u"Arial"), 12);
+                    const zh::ScreenRect unit = zh::TextRectAt(extent, 0, 0, true, false);
+                    const double along =
+                        length > 0 ? std::min(std::abs(ex) > 1e-9 ? unit.Width() * length / std::abs(ex) : 1e300,
+                                              std::abs(ey) > 1e-9 ? unit.Height() * length / std::abs(ey) : 1e300)
+                                   : 1e300;
+                    const std::pair<std::u16string, ON_3dPoint>* drawn = nullptr;
+                    for (const auto& candidate : strings) {
+                        if (candidate.first == letter) drawn = &candidate;
+                    }
+                    if (length < along + 0.5) {
+                        if (length < along - 0.5) EXPECT_EQ(drawn, nullptr) << "an axis shorter than its letter";
+                        continue;
+                    }
+                    if (drawn == nullptr) continue;  // no free place: left out, which names nothing wrongly
+                    ++drawnLetters;
+                    const auto at = viewport_projection::Project(vp, drawn->second);
+                    const zh::ScreenRect box = zh::TextRectAt(extent, at.x, at.y, true, false);
+                    const double ux = ex / length, uy = ey / length, e = 1e-6;
+                    const double corners[4][2] = {{box.left, box.top}, {box.right, box.top},
+                                                  {box.left, box.bottom}, {box.right, box.bottom}};
+                    for (const auto& c : corners) {
+                        EXPECT_GT((c[0] - tip.x) * ux + (c[1] - tip.y) * uy, -e) << "past its tip";
+                    }
+                    const double mx = 0.5 * (box.left + box.right), my = 0.5 * (box.top + box.bottom);
+                    EXPECT_NEAR((mx - tip.x) * uy - (my - tip.y) * ux, 0.0, 0.5) << "on its axis' line";
+                    EXPECT_TRUE(box.left >= left && box.right <= right && box.top >= top && box.bottom <= bottom);
+                    for (const zh::ScreenRect& h : heads) {
+                        EXPECT_FALSE(box.left < h.right && h.left < box.right && box.top < h.bottom &&
+                                     h.top < box.bottom)
+                            << "over an arrowhead or marker";
+                    }
+                    for (const auto& line : lines) {
+                        for (int s = 0; s <= 400; ++s) {
+                            const double w = s / 400.0;
+                            const double qx = line.first.x + (line.second.x - line.first.x) * w;
+                            const double qy = line.first.y + (line.second.y - line.first.y) * w;
+                            EXPECT_FALSE(qx > box.left + e && qx < box.right - e && qy > box.top + e &&
+                                         qy < box.bottom - e)
+                                << "a line through the letter at " << qx << "," << qy;
+                        }
+                    }
+                    const double own = std::hypot(mx - tip.x, my - tip.y);
+                    // Nearer its own tip than the other frame's; of its own
+                    // frame's, two tips the screen shows in one place are
+                    // one place.
+                    for (size_t g = 0; g < allTips.size(); ++g) {
+                        if (g == static_cast<size_t>(3 * f + a)) continue;
+                        const double other = std::hypot(mx - allTips[g].x, my - allTips[g].y);
+                        if (static_cast<int>(g / 3) == f) {
+                            EXPECT_LE(own, other + 1e-6) << "nearer its own tip";
+                        } else {
+                            EXPECT_LT(own, other) << "nearer its own tip than the other frame's";
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(drawnLetters, 60);
+}
+
 TEST_F(Conduit, RulerStepsOneDecadeWhenZoomedByTen) {
     auto tickSpacing = [&](HevKrUI3DFixedRulerRHN& ruler, std::vector<std::u16string>* labels) {
         CRhinoDisplayPipeline pipeline(view->ActiveViewport());
