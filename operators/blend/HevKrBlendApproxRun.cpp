@@ -232,16 +232,14 @@ private:
     bool m_begun = false;
 };
 
-// The largest distance of the rail curves from their supports (rail i on
-// the support its index names). The rails reach the approximation as
-// approximations of the edges on the supports; the blend is fitted to and
-// measured against these curves, so what they stray from the edges (off the
-// support, where a polynomial curve follows a rational one) comes on top of
-// every deviation measured against them. Zero without supports.
-double RunRailsOffSupports(const HevKrBlendApprox::CurveList& rails, const HevKrBlendApprox::SurfaceList& supports,
-                           const std::vector<int>& indices) {
+// Walks every rail at 61 samples with the sample's foot on the support its
+// index names (rail i on support indices[i]), followed from the sample
+// before where that is near: visit(point, support, foot, distance) for each
+// sample whose foot was found. Rails without a support are passed over.
+template <class Visit>
+void ForEachRailFoot(const HevKrBlendApprox::CurveList& rails, const HevKrBlendApprox::SurfaceList& supports,
+                     const std::vector<int>& indices, Visit visit) {
     constexpr int kSamples = 60;
-    double largest = 0.0;
     std::vector<double> P;
     for (std::size_t i = 0; i < rails.size() && i < indices.size(); ++i) {
         const int s = indices[i];
@@ -264,11 +262,27 @@ double RunRailsOffSupports(const HevKrBlendApprox::CurveList& rails, const HevKr
                 d = PointSurfaceDistance(support, point, uv, false);
             }
             started = d >= 0.0;
-            if (d >= 0.0 && std::isfinite(d)) {
-                largest = std::max(largest, d);
+            if (started) {
+                visit(point, *support, uv, d);
             }
         }
     }
+}
+
+// The largest distance of the rail curves from their supports (rail i on
+// the support its index names). The rails reach the approximation as
+// approximations of the edges on the supports; the blend is fitted to and
+// measured against these curves, so what they stray from the edges (off the
+// support, where a polynomial curve follows a rational one) comes on top of
+// every deviation measured against them. Zero without supports.
+double RunRailsOffSupports(const HevKrBlendApprox::CurveList& rails, const HevKrBlendApprox::SurfaceList& supports,
+                           const std::vector<int>& indices) {
+    double largest = 0.0;
+    ForEachRailFoot(rails, supports, indices, [&](const Krx3DPoint&, KrxNurbsDiPar&, const double*, double d) {
+        if (std::isfinite(d)) {
+            largest = std::max(largest, d);
+        }
+    });
     return largest;
 }
 
@@ -280,65 +294,39 @@ double RunRailsOffSupports(const HevKrBlendApprox::CurveList& rails, const HevKr
 double RunResultOffSupportedRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
                                   const HevKrBlendApprox::CurveList& rails,
                                   const HevKrBlendApprox::SurfaceList& supports, const std::vector<int>& indices) {
-    constexpr int kSamples = 60;
     double largest = 0.0;
-    std::vector<double> P;
     std::vector<double> surfaceFeet(2 * surfaces.size(), 0.0);
     std::vector<bool> surfaceStarted(surfaces.size(), false);
-    for (std::size_t i = 0; i < rails.size() && i < indices.size(); ++i) {
-        const int s = indices[i];
-        if (!rails[i] || s < 0 || static_cast<std::size_t>(s) >= supports.size() || !supports[static_cast<std::size_t>(s)]) {
-            continue;
-        }
-        KrxNurbsDiPar* support = supports[static_cast<std::size_t>(s)].Get();
-        const double t0 = rails[i]->GetStartParameter();
-        const double t1 = rails[i]->GetEndParameter();
-        double uv[2] = {0.0, 0.0};
-        bool started = false;
-        for (int k = 0; k <= kSamples; ++k) {
-            rails[i]->EvaluateForms(t0 + (t1 - t0) * k / kSamples, P);
-            if (P.size() < 3) {
-                break;
-            }
-            const Krx3DPoint point(P[0], P[1], P[2]);
-            double d = started ? PointSurfaceDistance(support, point, uv, true) : -1.0;
-            if (!(d >= 0.0) || d > 0.01) {
-                d = PointSurfaceDistance(support, point, uv, false);
-            }
-            started = d >= 0.0;
-            if (!started) {
+    ForEachRailFoot(rails, supports, indices, [&](const Krx3DPoint&, KrxNurbsDiPar& support, const double* uv, double) {
+        Krx3DPoint edgePoint;
+        support.EvaluatePointTo(uv, edgePoint);
+        double nearest = -1.0;
+        for (std::size_t r = 0; r < surfaces.size(); ++r) {
+            if (!surfaces[r]) {
                 continue;
             }
-            Krx3DPoint edgePoint;
-            support->EvaluatePointTo(uv, edgePoint);
-            double nearest = -1.0;
-            for (std::size_t r = 0; r < surfaces.size(); ++r) {
-                if (!surfaces[r]) {
-                    continue;
-                }
-                double* foot = surfaceFeet.data() + 2 * r;
-                double e = surfaceStarted[r] ? PointSurfaceDistance(surfaces[r].Get(), edgePoint, foot, true) : -1.0;
-                // A foot followed from the last sample may stick where the
-                // surface ends: searched afresh unless it is near.
-                if (!(e >= 0.0) || e > 0.01) {
-                    double fresh[2] = {foot[0], foot[1]};
-                    const double f = PointSurfaceDistance(surfaces[r].Get(), edgePoint, fresh, false);
-                    if (f >= 0.0 && (!(e >= 0.0) || f < e)) {
-                        e = f;
-                        foot[0] = fresh[0];
-                        foot[1] = fresh[1];
-                    }
-                }
-                surfaceStarted[r] = surfaceStarted[r] || e >= 0.0;
-                if (e >= 0.0 && (nearest < 0.0 || e < nearest)) {
-                    nearest = e;
+            double* foot = surfaceFeet.data() + 2 * r;
+            double e = surfaceStarted[r] ? PointSurfaceDistance(surfaces[r].Get(), edgePoint, foot, true) : -1.0;
+            // A foot followed from the last sample may stick where the
+            // surface ends: searched afresh unless it is near.
+            if (!(e >= 0.0) || e > 0.01) {
+                double fresh[2] = {foot[0], foot[1]};
+                const double f = PointSurfaceDistance(surfaces[r].Get(), edgePoint, fresh, false);
+                if (f >= 0.0 && (!(e >= 0.0) || f < e)) {
+                    e = f;
+                    foot[0] = fresh[0];
+                    foot[1] = fresh[1];
                 }
             }
-            if (nearest >= 0.0 && std::isfinite(nearest)) {
-                largest = std::max(largest, nearest);
+            surfaceStarted[r] = surfaceStarted[r] || e >= 0.0;
+            if (e >= 0.0 && (nearest < 0.0 || e < nearest)) {
+                nearest = e;
             }
         }
-    }
+        if (nearest >= 0.0 && std::isfinite(nearest)) {
+            largest = std::max(largest, nearest);
+        }
+    });
     return largest;
 }
 

@@ -244,15 +244,25 @@ TEST_P(RynBlendRevolutionTest, BuiltWithinItsTolerancesAtEveryLatitude) {
     const double tolerance = list->GetDouble(HevKrWString(u"ApproxTolerance"));
     const double angleTolerance = list->GetDouble(HevKrWString(u"NewNormalTolerance"));
     const double reported = list->GetDouble(HevKrWString(u"ResultDeviation"));
+    const double reportedAngle = list->GetDouble(HevKrWString(u"ResultAngleDeviation"));
     const RevSide* sides[2] = {&revolution, &cylinder};
+    const char16_t* written[2] = {u"CurrentEdge1Continuity", u"CurrentEdge2Continuity"};
     for (int s = 0; s < 2; ++s) {
         SCOPED_TRACE(s == 0 ? "revolution side" : "cylinder side");
         const RevFigures f = RevMeasureSide(twin, *sides[s], 241);
         EXPECT_LE(f.gap, tolerance);
         EXPECT_LE(f.angle, angleTolerance);
-        // The figure is never below what was built (stored to five
-        // decimals).
+        // The figures are never below what was built (the distance stored
+        // to five decimals).
         EXPECT_GE(reported, f.gap - 5e-6);
+        EXPECT_GE(reportedAngle, f.angle - 1e-6) << "measured " << f.angle;
+        // The continuity written is what the blend reaches at the rail,
+        // never more than asked.
+        const int reached = list->GetInt(HevKrWString(written[s]));
+        EXPECT_LE(reached, c.continuity);
+        if (f.gap < 0.98 * tolerance && f.angle < 0.98 * angleTolerance) {
+            EXPECT_GE(reached, 1) << f.gap << " " << f.angle;
+        }
         if (c.continuity >= 2) {
             // Curvature across within a twentieth of the sphere's (1 / 10).
             EXPECT_LE(f.curvatureJump, 0.005) << "support curvature " << sides[s]->curvature;
