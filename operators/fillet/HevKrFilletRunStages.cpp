@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr const char* kFilletGroup = "ZorFilletDlgWnd";
-
 // Whether every edge of the face's loops runs along a u or a v iso-line of
 // its surface (5 samples of each, within 1e-5 of the face's parameter
 // extent in that direction).

@@ -53,6 +53,10 @@ class HevKrTopFilletTransition;
 // 0.5 degree in radians: the default of the angle tolerances.
 constexpr double kHevKrFilletHalfDegree = 0.00872664626;
 
+// The message file group of the fillet's messages: every part of the run
+// that says why it failed posts into it.
+inline constexpr const char* kFilletGroup = "ZorFilletDlgWnd";
+
 class HevKrTopFilletOperator : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS(HevKrTopFilletOperator, HevKrBaseUnknown)
 

@@ -207,19 +207,8 @@ TEST_P(RynBlendMeasuredFigureTest, TheFigureIsNeverBelowTheDenseMeasurement) {
                           blend_plates::EdgeAt(upper, ON_3dPoint(0, c.r2, 30.0))};
     ASSERT_GE(edges[0], 0);
     ASSERT_GE(edges[1], 0);
-    HevKrRefPtr<RynBlendOperator> op = blend_plates::NewBlend();
-    const char16_t* edgeNames[2] = {u"Edge1Input", u"Edge2Input"};
-    const char16_t* supportNames[2] = {u"Support1Input", u"Support2Input"};
-    for (int side = 0; side < 2; ++side) {
-        blend_plates::Input(*op, edgeNames[side])
-            ->SetFeatureInfos({HevKrFeatureInfo::FromComponent(
-                objects[side], ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, edges[side]))});
-        blend_plates::Input(*op, supportNames[side])->SetFeatureInfos({HevKrFeatureInfo::FromObject(objects[side])});
-    }
-    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    HevKrRefPtr<RynBlendOperator> op = blend_plates::NewBlendBetween(objects, edges, c.continuity);
     HevKrParList* list = op->GetParameterList();
-    list->SetInt(HevKrWString(u"Edge1Continuity"), c.continuity);
-    list->SetInt(HevKrWString(u"Edge2Continuity"), c.continuity);
     list->SetBool(HevKrWString(u"Invert1"), c.invert1);
     ASSERT_EQ(op->Execute(0), 0) << blend_plates::Posted();
     const TopoDS_Shape twin = FigureTwin(op->GetResult());
@@ -346,19 +335,8 @@ TEST_P(RynBlendBicubicFigureTest, TheFiguresAreNeverBelowTheDenseMeasurement) {
     const int edges[2] = {blend_plates::EdgeAt(lower, middles[0]), blend_plates::EdgeAt(upper, middles[1])};
     ASSERT_GE(edges[0], 0);
     ASSERT_GE(edges[1], 0);
-    HevKrRefPtr<RynBlendOperator> op = blend_plates::NewBlend();
-    const char16_t* edgeNames[2] = {u"Edge1Input", u"Edge2Input"};
-    const char16_t* supportNames[2] = {u"Support1Input", u"Support2Input"};
-    for (int side = 0; side < 2; ++side) {
-        blend_plates::Input(*op, edgeNames[side])
-            ->SetFeatureInfos({HevKrFeatureInfo::FromComponent(
-                objects[side], ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, edges[side]))});
-        blend_plates::Input(*op, supportNames[side])->SetFeatureInfos({HevKrFeatureInfo::FromObject(objects[side])});
-    }
-    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    HevKrRefPtr<RynBlendOperator> op = blend_plates::NewBlendBetween(objects, edges, continuity);
     HevKrParList* list = op->GetParameterList();
-    list->SetInt(HevKrWString(u"Edge1Continuity"), continuity);
-    list->SetInt(HevKrWString(u"Edge2Continuity"), continuity);
     // Both patches face up and the rails run the same way: as between the
     // plates, the second side is turned for the blend to run on from both.
     list->SetBool(HevKrWString(u"Invert1"), GetParam().invert1);

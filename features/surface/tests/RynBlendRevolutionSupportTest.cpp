@@ -199,19 +199,8 @@ TEST_P(RynBlendRevolutionTest, BuiltWithinItsTolerancesAtEveryLatitude) {
                           blend_plates::EdgeAt(upper, ON_3dPoint(0, 6.0, z2))};
     ASSERT_GE(edges[0], 0);
     ASSERT_GE(edges[1], 0);
-    HevKrRefPtr<RynBlendOperator> op = blend_plates::NewBlend();
-    const char16_t* edgeNames[2] = {u"Edge1Input", u"Edge2Input"};
-    const char16_t* supportNames[2] = {u"Support1Input", u"Support2Input"};
-    for (int side = 0; side < 2; ++side) {
-        blend_plates::Input(*op, edgeNames[side])
-            ->SetFeatureInfos({HevKrFeatureInfo::FromComponent(
-                objects[side], ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, edges[side]))});
-        blend_plates::Input(*op, supportNames[side])->SetFeatureInfos({HevKrFeatureInfo::FromObject(objects[side])});
-    }
-    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    HevKrRefPtr<RynBlendOperator> op = blend_plates::NewBlendBetween(objects, edges, c.continuity);
     HevKrParList* list = op->GetParameterList();
-    list->SetInt(HevKrWString(u"Edge1Continuity"), c.continuity);
-    list->SetInt(HevKrWString(u"Edge2Continuity"), c.continuity);
     // The meridian along V makes the support face away from the axis, like
     // the cylinder: side 1 is then turned for the blend to run on from both
     // (along U it faces the axis already).
