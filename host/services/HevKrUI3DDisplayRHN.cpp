@@ -303,7 +303,7 @@ void GatherRoom(const ON_Viewport& vp, const DrawableList& list, HevKrUI3DLetter
             double x = 0, y = 0, l = 0, r = 0, t = 0, b = 0;
             if (!text.beyond && Screen(vp, text.lastText, x, y) &&
                 HevKrUI3DScreen::MeasureString(vp, text.text, text.height, text.dotMode, x, y, l, r, t, b)) {
-                room.blocked.push_back({l, t, r, b});
+                room.AddText({l, t, r, b});
             }
             break;
         }
@@ -311,7 +311,7 @@ void GatherRoom(const ON_Viewport& vp, const DrawableList& list, HevKrUI3DLetter
             const auto& text = static_cast<const HevKrUI3DFixedPointTxtRHN&>(*item);
             double x = 0, y = 0, l = 0, r = 0, t = 0, b = 0;
             if (Screen(vp, text.lastText, x, y) && HevKrUI3DScreen::MeasureString(vp, text.text, text.height, false, x, y, l, r, t, b)) {
-                room.blocked.push_back({l, t, r, b});
+                room.AddText({l, t, r, b});
             }
             break;
         }
@@ -416,7 +416,7 @@ void HevKrUI3DDisplayRHN::DrawEverything(CRhinoDisplayPipeline& pipeline, bool p
             Krx3DPoint point, base;
             letter->PointAndBase(vp, point, base);
             HevKrUI3DLetterRoom::Tip tip{};
-            if (Screen(vp, point, tip.x, tip.y)) {
+            if (Screen(vp, point, tip.x, tip.y) && Screen(vp, base, tip.bx, tip.by)) {
                 room.tips.push_back(tip);
             }
         }

@@ -2,8 +2,10 @@
 
 #include "host/services/HevKrUI3DManipulatorRHN.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "framework/HevKrNumberText.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
@@ -227,7 +229,7 @@ bool MeasureString(const ON_Viewport& vp, const HevKrWString& text, double heigh
     if (laid < 0) {
         // The pixel height the pipeline's text call takes (a dot carries
         // none: the viewports' dot font).
-        const int pixels = dot ? 12 : static_cast<int>(std::max(0.0, std::trunc(height)));
+        const int pixels = dot ? zh::kNormalTextPixels : zh::DrawnTextPixels(height);
         rect = zh::TextRectAt(zh::MeasureText(string, ON_wString(u"Arial"), pixels), x, y, true, dot);
     }
     left = rect.left;
@@ -569,9 +571,16 @@ Krx3DPoint HevKrUI3DFixedPointTxtLineRHN::PlaceBeyond(const ON_Viewport& vp, con
     }
     double dx = px - bx, dy = py - by;
     const double length = std::hypot(dx, dy);
-    const int pixels = dotMode ? 12 : static_cast<int>(std::max(0.0f, std::trunc(height)));
+    // Measured at the height it is drawn at, so that the place found is the
+    // place it takes.
+    const int pixels = dotMode ? zh::kNormalTextPixels : zh::DrawnTextPixels(height);
     const zh::ScreenRect box = zh::TextRectAt(
         zh::MeasureText(ON_wString(Wide(text).c_str()), ON_wString(u"Arial"), pixels), 0.0, 0.0, true, dotMode);
+    if ((point - base).Length() == 0.0) {
+        // Set past its own base it names no axis: it stands beside the base,
+        // where the frame's axes leave it most room.
+        return PlaceBeside(vp, px, py, pz, box, hidden);
+    }
     if (!(length > 0.0)) {
         // Seen end on the axis has no direction on the screen to name.
         hidden = true;
@@ -588,9 +597,13 @@ Krx3DPoint HevKrUI3DFixedPointTxtLineRHN::PlaceBeyond(const ON_Viewport& vp, con
         hidden = true;
         return point;
     }
+    // From the text's middle back to its corner nearest the point along the
+    // direction: set this far out (and a few pixels more), the whole text
+    // lies past the point, none of it beside the axis' end.
+    const double behind = 0.5 * box.Width() * std::abs(dx) + 0.5 * box.Height() * std::abs(dy);
     constexpr double kClearPixels = 3.0;
     if (room == nullptr) {
-        return ScreenToWorld(vp, px + dx * (reach + kClearPixels), py + dy * (reach + kClearPixels), pz);
+        return ScreenToWorld(vp, px + dx * (behind + kClearPixels), py + dy * (behind + kClearPixels), pz);
     }
     if (px < room->view.left || px > room->view.right || py < room->view.top || py > room->view.bottom) {
         // The tip lies outside the view: a letter at the view's edge would
@@ -601,17 +614,74 @@ Krx3DPoint HevKrUI3DFixedPointTxtLineRHN::PlaceBeyond(const ON_Viewport& vp, con
     // Out along the axis pixel by pixel, as far as two letter heights, to
     // the first place free of the rest of the frame.
     const double slide = 2.0 * std::max(box.Height(), 8.0);
-    for (double t = reach + kClearPixels; t <= reach + kClearPixels + slide; t += 1.0) {
+    for (double t = behind + kClearPixels; t <= behind + kClearPixels + slide; t += 1.0) {
         const double cx = px + dx * t, cy = py + dy * t;
         const zh::ScreenRect at{box.left + cx, box.top + cy, box.right + cx, box.bottom + cy};
         if (room->Free(at, px, py)) {
-            room->blocked.push_back(at);
+            room->AddText(at);
             return ScreenToWorld(vp, cx, cy, pz);
         }
     }
     // No free place names this axis unmistakably.
     hidden = true;
     return point;
+}
+
+Krx3DPoint HevKrUI3DFixedPointTxtLineRHN::PlaceBeside(const ON_Viewport& vp, double px, double py, double pz,
+                                                      const zh::ScreenRect& box, bool& hidden) const {
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kClearPixels = 3.0;
+    constexpr int kDirections = 16;
+    // The screen directions of the axes that start here: a direction far
+    // from all of them reads as no axis' letter.
+    std::vector<double> axes;
+    if (room != nullptr) {
+        for (const HevKrUI3DLetterRoom::Tip& t : room->tips) {
+            if (std::hypot(t.bx - px, t.by - py) <= 0.5 && std::hypot(t.x - px, t.y - py) > 0.5) {
+                axes.push_back(std::atan2(t.y - t.by, t.x - t.bx));
+            }
+        }
+    }
+    struct Candidate {
+        double angle, clearance;
+    };
+    std::vector<Candidate> candidates;
+    for (int k = 0; k < kDirections; ++k) {
+        // From down-left round, so that with nothing to keep clear of the
+        // text stands below the base, off to the left.
+        const double angle = 0.75 * kPi - k * 2.0 * kPi / kDirections;
+        double clearance = kPi;
+        for (const double a : axes) {
+            const double d = std::abs(std::remainder(angle - a, 2.0 * kPi));
+            clearance = std::min(clearance, d);
+        }
+        candidates.push_back({angle, clearance});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.clearance > b.clearance + 1e-9; });
+    for (const Candidate& c : candidates) {
+        const double dx = std::cos(c.angle), dy = std::sin(c.angle);
+        const double behind = 0.5 * box.Width() * std::abs(dx) + 0.5 * box.Height() * std::abs(dy);
+        if (room == nullptr) {
+            return ScreenToWorld(vp, px + dx * (behind + kClearPixels), py + dy * (behind + kClearPixels), pz);
+        }
+        // Only where it is seen to belong to this base: no nearer than its
+        // own height to another axis.
+        if (c.clearance < kPi / 8.0 - 1e-9) {
+            break;
+        }
+        const double slide = std::max(box.Height(), 8.0);
+        for (double t = behind + kClearPixels; t <= behind + kClearPixels + slide; t += 1.0) {
+            const double cx = px + dx * t, cy = py + dy * t;
+            const zh::ScreenRect at{box.left + cx, box.top + cy, box.right + cx, box.bottom + cy};
+            if (room->Free(at, px, py)) {
+                room->AddText(at);
+                return ScreenToWorld(vp, cx, cy, pz);
+            }
+        }
+    }
+    hidden = true;
+    return ScreenToWorld(vp, px, py, pz);
 }
 
 namespace {
@@ -643,6 +713,12 @@ bool SegmentMeetsBox(const HevKrUI3DLetterRoom::Segment& s, const zh::ScreenRect
 }
 
 }  // namespace
+
+void HevKrUI3DLetterRoom::AddText(const zh::ScreenRect& box) {
+    const zh::LabelLayoutLimits limits;
+    blocked.push_back({box.left - limits.side_gap, box.top - limits.gap, box.right + limits.side_gap,
+                       box.bottom + limits.gap});
+}
 
 bool HevKrUI3DLetterRoom::Free(const zh::ScreenRect& box, double tx, double ty) const {
     if (box.left < view.left || box.right > view.right || box.top < view.top || box.bottom > view.bottom) {
@@ -685,7 +761,12 @@ void HevKrUI3DFixedPointTxtLineRHN::Draw(CRhinoDisplayPipeline& pipeline) {
     if (dotMode) {
         pipeline.DrawDot(On(lastText), string, ON_Color(0, 0, 0), color);
     } else {
-        pipeline.DrawString(string, color, On(lastText), true, static_cast<int>(height), u"Arial");
+        pipeline.DrawString(string, color, On(lastText), true, zh::DrawnTextPixels(height), u"Arial");
+    }
+    if (beyond && room != nullptr) {
+        // Set clear of the rest of the frame just now: the view's text
+        // layout keeps it where it stands.
+        zh::MarkLastTextPlaced(pipeline);
     }
 }
 
@@ -759,7 +840,7 @@ HevKrUI3DFixedPointTxtRHN::HevKrUI3DFixedPointTxtRHN(const Krx3DPoint& position,
 
 void HevKrUI3DFixedPointTxtRHN::Draw(CRhinoDisplayPipeline& pipeline) {
     lastText = Xf(m_xform, PlacePoint(position, pipeline.VP(), pixelScaled, screenAnchored, offset));
-    pipeline.DrawString(ON_wString(Wide(text).c_str()), DrawColor(), On(lastText), true, static_cast<int>(height),
+    pipeline.DrawString(ON_wString(Wide(text).c_str()), DrawColor(), On(lastText), true, zh::DrawnTextPixels(height),
                         u"Arial");
 }
 

@@ -153,13 +153,17 @@ struct HevKrUI3DLetterRoom {
         double x0, y0, x1, y1;
     };
     std::vector<Segment> segments;
+    // A letter's axis tip and the base its axis starts from.
     struct Tip {
-        double x, y;
+        double x, y, bx, by;
     };
     std::vector<Tip> tips;
     // Whether the box is free: within the view, off every blocked box and
     // segment, nearer the tip at (tx, ty) than any other tip.
     bool Free(const zh::ScreenRect& box, double tx, double ty) const;
+    // Blocks a text's box with the room the view's text layout keeps
+    // between texts, so that a letter placed here is not moved by it.
+    void AddText(const zh::ScreenRect& box);
 };
 
 class HevKrUI3DFixedPointTxtLineRHN : public HevKrUI3DBaseObjectRHN {
@@ -182,6 +186,12 @@ public:
     // along it (seen end on, or nearly) names nothing: hidden is set and the
     // text is neither drawn nor picked.
     Krx3DPoint PlaceBeyond(const ON_Viewport& vp, const Krx3DPoint& point, const Krx3DPoint& base,
+                           bool& hidden) const;
+    // A text set past its own base names no axis (a frame's letter of a
+    // handle that has none): its middle beside the base on the screen, in
+    // the direction farthest from the axes that start there and free of the
+    // rest of the frame; hidden when no such place is free.
+    Krx3DPoint PlaceBeside(const ON_Viewport& vp, double px, double py, double pz, const zh::ScreenRect& box,
                            bool& hidden) const;
 
     Krx3DPoint position;

@@ -98,16 +98,17 @@ int PlaneToolAxisOf(int index) {
 }
 
 // Where a frame letter names its axis: the tip of the axis as drawn (the
-// move line's end, reversed with the arrows); the view letter names the
-// back of the Z axis. The drawable puts the letter past that point, seen
-// from the frame's origin.
+// move line's end, reversed with the arrows). The drawable puts the letter
+// past that point, seen from the frame's origin. The view letter's handle
+// turns the frame to the view and has no axis of its own: it stands at the
+// origin, and the drawable sets it beside it, away from the axes.
 Krx3DPoint PlaneToolLetterPoint(int which, double arrowLength, double zStretch, double size, int arrowDirection) {
     const double l = arrowLength * size * arrowDirection;
     switch (which) {
     case 0: return Local(l, 0, 0);
     case 1: return Local(0, l, 0);
     case 2: return Local(0, 0, l * zStretch);
-    default: return Local(0, 0, -0.4 * size * arrowDirection);
+    default: return Local(0, 0, 0);
     }
 }
 

@@ -53,6 +53,9 @@
 #include "platform/host/geometry/opennurbs_curve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/zh_text_layout.h"
+#include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/geometry/opennurbs_pointgeometry.h"
 #include "platform/host/ui/zh_input.h"
 #include "platform/host/ui/zh_macro.h"
@@ -232,6 +235,105 @@ AlrDataShot AlrTakeData()
         shot.limits[AlrNarrow(HevKrWString(name))] = list->GetDouble(name);
     }
     return shot;
+}
+
+// The data check's marks name results: in every view of the document, at
+// its own size and cropped as a panel beside it would narrow it (each view
+// keeps its scale, so its marks crowd into less room), every mark whose
+// anchor the view shows is drawn, and each one the layout moved off its
+// anchor has a leader from the anchor to its box, at least 4 pixels of it
+// drawn. The anchors are read from the frame drawn with the layout off.
+void AlrCheckResultMarks(E2eReport& report)
+{
+    CRhinoDoc* doc = RhinoApp().ActiveDoc();
+    if (!doc) return;
+    ON_SimpleArray<CRhinoView*> views;
+    doc->GetViewList(views);
+    int marks = 0, moved = 0;
+    for (int v = 0; v < views.Count(); ++v) {
+        CRhinoViewport& port = views[v]->ActiveViewport();
+        const ON_Viewport whole = port.VP();
+        for (const double keep : {1.0, 0.6, 0.35}) {
+            const std::string where = "data check marks, view " + std::to_string(v) + " at " +
+                                      std::to_string(static_cast<int>(keep * 100)) + "% of its width";
+            ON_Viewport cropped = whole;
+            int l = 0, r = 0, b = 0, t = 0;
+            double fl = 0, fr = 0, fb = 0, ft = 0, fn = 0, ff = 0;
+            if (!cropped.GetScreenPort(&l, &r, &b, &t) || !cropped.GetFrustum(&fl, &fr, &fb, &ft, &fn, &ff)) continue;
+            const int width = static_cast<int>(std::lround((r - l) * keep));
+            cropped.SetScreenPort(l, l + width, b, t);
+            cropped.SetFrustum(fl, fl + (fr - fl) * width / static_cast<double>(r - l), fb, ft, fn, ff);
+            {
+                zh::CameraHistoryPause pause;
+                port.SetVP(cropped, true);
+            }
+            const ON_Viewport& vp = port.VP();
+            ON_Xform toScreen;
+            int pl = 0, pr = 0, pb = 0, pt = 0;
+            if (!vp.GetXform(ON::world_cs, ON::screen_cs, toScreen) || !vp.GetScreenPort(&pl, &pr, &pb, &pt)) continue;
+            const zh::ScreenRect screen{double(std::min(pl, pr)), double(std::min(pb, pt)), double(std::max(pl, pr)),
+                                        double(std::max(pb, pt))};
+            // The marks as asked: red dots at their anchors.
+            struct Mark {
+                ON_wString text;
+                double x, y;
+            };
+            std::vector<Mark> asked;
+            zh::SetTextLayoutEnabled(false);
+            {
+                CRhinoDisplayPipeline off(port);
+                zh::DrawViewFrame(*views[v], off);
+                for (const zh::DrawCall& c : zh::DrawCalls(off)) {
+                    if (c.kind != zh::DrawCall::dot || c.second_color.Red() < 200 || c.second_color.Green() > 100) continue;
+                    const ON_3dPoint s = toScreen * (c.model_transform * c.points[0]);
+                    if (s.x < screen.left || s.x > screen.right || s.y < screen.top || s.y > screen.bottom) continue;
+                    asked.push_back({c.text, s.x, s.y});
+                }
+            }
+            zh::SetTextLayoutEnabled(true);
+            CRhinoDisplayPipeline on(port);
+            zh::DrawViewFrame(*views[v], on);
+            for (const Mark& m : asked) {
+                ++marks;
+                zh::ScreenRect rect;
+                const int found = zh::LaidOutTextRect(vp, m.text, m.x, m.y, rect);
+                report.Check(found == 1, where + ": \"" + std::string(ON_String(m.text).Array()) + "\" is not drawn");
+                if (found != 1) continue;
+                report.Check(rect.left >= screen.left - 1e-6 && rect.right <= screen.right + 1e-6 &&
+                                 rect.top >= screen.top - 1e-6 && rect.bottom <= screen.bottom + 1e-6,
+                             where + ": a mark runs out of the view");
+                const double nx = std::clamp(m.x, rect.left, rect.right), ny = std::clamp(m.y, rect.top, rect.bottom);
+                const double gap = std::hypot(nx - m.x, ny - m.y);
+                if (gap < 1e-9) continue;  // at its anchor
+                ++moved;
+                // The leader's pieces lie on the segment from the anchor to
+                // the box's nearest point, the last one reaching the box.
+                double drawn = 0.0;
+                bool reaches = false;
+                for (const zh::DrawCall& c : zh::DrawCalls(on)) {
+                    if (c.kind != zh::DrawCall::line_2d || c.points.size() != 2) continue;
+                    const ON_3dPoint& p = c.points[0];
+                    const ON_3dPoint& q = c.points[1];
+                    const double cross0 = (nx - m.x) * (p.y - m.y) - (ny - m.y) * (p.x - m.x);
+                    const double cross1 = (nx - m.x) * (q.y - m.y) - (ny - m.y) * (q.x - m.x);
+                    const double along0 = ((p.x - m.x) * (nx - m.x) + (p.y - m.y) * (ny - m.y)) / (gap * gap);
+                    const double along1 = ((q.x - m.x) * (nx - m.x) + (q.y - m.y) * (ny - m.y)) / (gap * gap);
+                    if (std::abs(cross0) > 1e-6 * gap || std::abs(cross1) > 1e-6 * gap || along0 < -1e-9 ||
+                        along1 > 1.0 + 1e-9 || along1 < along0) {
+                        continue;
+                    }
+                    drawn += std::hypot(q.x - p.x, q.y - p.y);
+                    reaches = reaches || std::hypot(q.x - nx, q.y - ny) < 1e-6;
+                }
+                report.Check(reaches && drawn >= 4.0 - 1e-6,
+                             where + ": \"" + std::string(ON_String(m.text).Array()) + "\" moved without a seen leader");
+            }
+        }
+        zh::CameraHistoryPause pause;
+        port.SetVP(whole, true);
+    }
+    // The views crowd the marks in earnest.
+    report.Check(marks > 0 && moved > 0, "data check marks: none drawn, or none moved");
 }
 
 ON_3dPoint AlrSphereCentre()
@@ -580,7 +682,10 @@ bool AlrPlay(const std::string& text, const std::function<void(const zh::InputIt
         if (what == "screenshot splitlines-3deg") three = AlrTakeSplit();
         if (what == "screenshot inflections-torus") torus = AlrTakeInflections();
         if (what == "screenshot inflections-scurve") scurve = AlrTakeInflections();
-        if (what == "screenshot datacheck-patches") data = AlrTakeData();
+        if (what == "screenshot datacheck-patches") {
+            data = AlrTakeData();
+            AlrCheckResultMarks(report);
+        }
         if (what == "screenshot splitlines-3deg" || what == "screenshot inflections-scurve") {
             const AlrObjects now = AlrDocumentObjects(*d);
             curvesBefore = now.curves;

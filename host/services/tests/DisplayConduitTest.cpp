@@ -576,14 +576,17 @@ TEST_F(Conduit, ATextPastItsPointStandsClearOfItAwayFromTheBase) {
         const zh::ScreenRect r = zh::TextRectAt(zh::MeasureText(ON_wString(c.text), ON_wString(u"Arial"), 12), tx, ty,
                                                 true, false);
         const double wx = c.dx, wy = c.dy;
-        // The point lies outside the text; three pixels on along the axis
-        // the text's edge begins.
+        // The point lies outside the text, and the whole text past it: its
+        // corner nearest the point along the axis lies three pixels on.
         EXPECT_FALSE(px >= r.left && px <= r.right && py >= r.top && py <= r.bottom);
-        const double n = std::hypot(wx, wy);
-        const double qx = px + 3.0 * wx / n, qy = py + 3.0 * wy / n, e = 1e-6;
-        EXPECT_TRUE(qx >= r.left - e && qx <= r.right + e && qy >= r.top - e && qy <= r.bottom + e);
-        EXPECT_TRUE(std::abs(qx - r.left) < e || std::abs(qx - r.right) < e || std::abs(qy - r.top) < e ||
-                    std::abs(qy - r.bottom) < e);
+        const double n = std::hypot(wx, wy), e = 1e-6;
+        double nearest = 1e300;
+        for (const double cx : {r.left, r.right}) {
+            for (const double cy : {r.top, r.bottom}) {
+                nearest = std::min(nearest, ((cx - px) * wx + (cy - py) * wy) / n);
+            }
+        }
+        EXPECT_NEAR(nearest, 3.0, e);
         EXPECT_GT((tx - px) * wx + (ty - py) * wy, 0.0) << "on the side away from the base";
         EXPECT_NEAR((tx - px) * wy - (ty - py) * wx, 0.0, 1e-6) << "along the axis";
     }
@@ -749,6 +752,12 @@ TEST_F(Conduit, LettersOfOverlappingFramesKeepClearOfEveryHandleAndAxis) {
     RhinoApp().ActiveDoc()->GetViewList(views);
     ASSERT_GE(views.Count(), 4);
     int drawnLetters = 0;
+    // Asked below the normal label height (a tool that set the shared text
+    // height small before the frame was built), at it and above it: a letter
+    // is drawn at no less than 12 pixels, and placed at the size it is drawn at.
+    for (const float asked : {5.0f, 11.5f, 12.0f, 18.0f}) {
+    const int drawnPixels = asked < 12.0f ? 12 : static_cast<int>(asked);
+    SCOPED_TRACE("asked " + std::to_string(asked));
     for (int v = 0; v < views.Count(); ++v) {
         const ON_Viewport& vp = views[v]->ActiveViewport().VP();
         int pl = 0, pr = 0, pb = 0, pt = 0;
@@ -784,7 +793,7 @@ TEST_F(Conduit, LettersOfOverlappingFramesKeepClearOfEveryHandleAndAxis) {
                     conduit.AddObject(std::make_unique<HevKrUI3DFixedLineRHN>(o, tip, Krx3DPoint(), false, false, false));
                     auto text = std::make_unique<HevKrUI3DFixedPointTxtLineRHN>(
                         tip, Krx3DVector(0, 0, 0), Krx3DPoint(), false, false, false, HevKrWString(letters[f][a]),
-                        12.0f, 0.0f, false, true);
+                        asked, 0.0f, false, true);
                     text->beyond = true;
                     text->beyondBase = o;
                     conduit.AddObject(std::move(text));
@@ -816,6 +825,7 @@ TEST_F(Conduit, LettersOfOverlappingFramesKeepClearOfEveryHandleAndAxis) {
                     }
                     heads.push_back(r);
                 } else if (call.kind == zh::DrawCall::string) {
+                    EXPECT_EQ(call.size, drawnPixels) << "a letter drawn at another height than its own";
                     strings.push_back({std::u16string(call.text.Array(), call.text.Length()), call.points[0]});
                 }
             }
@@ -833,7 +843,8 @@ TEST_F(Conduit, LettersOfOverlappingFramesKeepClearOfEveryHandleAndAxis) {
                     const auto o = viewport_projection::Project(vp, origins[f]);
                     const ON_2dPoint tip = allTips[3 * f + a];
                     const double ex = tip.x - o.x, ey = tip.y - o.y, length = std::hypot(ex, ey);
-                    const zh::TextExtent extent = zh::MeasureText(ON_wString(letters[f][a]), ON_wString(u"Arial"), 12);
+                    const zh::TextExtent extent =
+                        zh::MeasureText(ON_wString(letters[f][a]), ON_wString(u"Arial"), drawnPixels);
                     const zh::ScreenRect unit = zh::TextRectAt(extent, 0, 0, true, false);
                     const double along =
                         length > 0 ? std::min(std::abs(ex) > 1e-9 ? unit.Width() * length / std::abs(ex) : 1e300,
@@ -892,7 +903,8 @@ TEST_F(Conduit, LettersOfOverlappingFramesKeepClearOfEveryHandleAndAxis) {
             }
         }
     }
-    EXPECT_GT(drawnLetters, 60);
+    }
+    EXPECT_GT(drawnLetters, 4 * 60);
 }
 
 TEST_F(Conduit, RulerStepsOneDecadeWhenZoomedByTen) {

@@ -162,6 +162,18 @@ protected:
         }
         return false;
     }
+    // Out from the pixel in every direction in turn (sixteen about it) to
+    // the first pixel where the handle is hovered: a label beside a point
+    // stands on whichever side the frame leaves it room.
+    bool AimAround(HevKrUI3DHandle* handle, int x0, int y0, int& x, int& y) {
+        for (int k = 0; k < 16; ++k) {
+            const double a = k * 3.14159265358979323846 / 8.0;
+            if (Aim(handle, x0, y0, std::cos(a), std::sin(a), x, y)) {
+                return true;
+            }
+        }
+        return false;
+    }
     // Press at the pixel, moves through the points, release at the last.
     void Drag(int x, int y, const std::vector<std::pair<int, int>>& moves, const char* mods = "") {
         std::string macro = PlaneDragItem("down", x, y, mods);
@@ -445,11 +457,11 @@ TEST_F(PlaneToolDrag, FreezingLocksMovesForObjectFramesAndOnlyTiltsForDirections
 TEST_F(PlaneToolDrag, ClicksOnTheVLabelOrTheOriginOpenTheWindowOrWithAKeyTheCompassEdit) {
     MakeTool();
     SetCamera(kPlaneDragOblique, ON_3dVector(0, 0, 1), false, 2.0);
-    int ox = 0, oy = 0, vx = 0, vy = 0, x = 0, y = 0;
+    int ox = 0, oy = 0, x = 0, y = 0;
     Pixel(Krx3DPoint(), ox, oy);
-    Pixel(Krx3DPoint(0, 0, -1), vx, vy);
+    // The "V" label stands beside the origin: its handle has no axis.
     HevKrUI3DHandle* setC = tool->GetHandle(PT::kSetC);
-    ASSERT_TRUE(Aim(setC, ox, oy, vx - ox, vy - oy, x, y));
+    ASSERT_TRUE(AimAround(setC, ox, oy, x, y));
     const int made = PlaneDragFakeWindow::Made();
     EXPECT_TRUE(zh::RunMacro(PlaneDragItem("dbl", x, y), "click"));
     EXPECT_EQ(PlaneDragFakeWindow::Made(), made + 1);
@@ -496,7 +508,7 @@ TEST_F(PlaneToolDrag, ClicksOnTheVLabelOrTheOriginOpenTheWindowOrWithAKeyTheComp
     // With Ctrl on the "V" label through the mouse as well.
     type->SetInt(0);
     Pixel(Origin(tool->GetFrame()), ox, oy);
-    ASSERT_TRUE(Aim(setC, ox, oy, vx - ox, vy - oy, x, y));
+    ASSERT_TRUE(AimAround(setC, ox, oy, x, y));
     EXPECT_TRUE(zh::RunMacro(PlaneDragItem("dbl", x, y, " +ctrl"), "click"));
     EXPECT_EQ(type->GetInt(), 1);
     // A plain click on the origin opens the window again.

@@ -365,6 +365,18 @@ void SetPipelineObjectMemo(CRhinoDisplayPipeline& pipeline, const ObjectSpanMemo
     pipeline.m_memo = memo;
 }
 
+bool MarkLastTextPlaced(CRhinoDisplayPipeline& pipeline)
+{
+    if (pipeline.m_calls.empty()) return false;
+    DrawCall& c = pipeline.m_calls.back();
+    if (c.kind != DrawCall::string && c.kind != DrawCall::string_2d && c.kind != DrawCall::dot &&
+        c.kind != DrawCall::dot_2d) {
+        return false;
+    }
+    c.placed = true;
+    return true;
+}
+
 void SetPipelineChannel(CRhinoDisplayPipeline& pipeline, unsigned int channel)
 {
     pipeline.m_channel = channel;

@@ -149,6 +149,10 @@ struct DrawCall {
     std::vector<ON_2dPoint> texture_coordinates;
     const CRhinoDib* texture = nullptr;
     ON_wString font;            // strings
+    // A string its drawer has already set clear of what the frame shows (a
+    // frame's letter past its axis tip): the frame's text layout keeps it
+    // where it stands and lays the other texts out around it.
+    bool placed = false;
 };
 
 // What a view remembers of the document objects of its last frames: the
@@ -194,6 +198,9 @@ long BrepSilhouetteTracings();
 void DrawFrameSilhouettes(CRhinoDisplayPipeline& pipeline);
 // Lays out the texts of the recorded frame (zh_text_layout.h).
 void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline);
+// Marks the text recorded last as placed by its drawer (DrawCall::placed);
+// false when the last call is no text.
+bool MarkLastTextPlaced(CRhinoDisplayPipeline& pipeline);
 // The channel the frame runner is in (set by zh::DrawViewFrame).
 void SetPipelineChannel(CRhinoDisplayPipeline& pipeline, unsigned int channel);
 // Whether the pipeline's engine shades (true by default).
@@ -319,6 +326,7 @@ private:
     friend void zh::DrawFrameObject(CRhinoDisplayPipeline&, const CRhinoObject*, const CDisplayPipelineAttributes&);
     friend void zh::LayOutFrameTexts(const CRhinoView*, CRhinoDisplayPipeline&);
     friend void zh::SetPipelineChannel(CRhinoDisplayPipeline&, unsigned int);
+    friend bool zh::MarkLastTextPlaced(CRhinoDisplayPipeline&);
     friend void zh::SetPipelineSupportsShading(CRhinoDisplayPipeline&, bool);
     friend void zh::SetPipelineDisplayAttrs(CRhinoDisplayPipeline&, CDisplayPipelineAttributes*);
     friend void zh::DrawFrameSilhouettes(CRhinoDisplayPipeline&);

@@ -332,10 +332,16 @@ TextExtent MeasureText(const ON_wString& text, const ON_wString& font, int pixel
     return m ? m(text, font, pixels) : EstimateText(text, pixels);
 }
 
+int DrawnTextPixels(double asked)
+{
+    const double whole = std::isfinite(asked) ? std::trunc(asked) : 0.0;
+    return whole < kNormalTextPixels ? kNormalTextPixels : static_cast<int>(std::min(whole, 4096.0));
+}
+
 int TextPixels(const DrawCall& call)
 {
     if (call.kind == DrawCall::dot || call.kind == DrawCall::dot_2d) return kNormalTextPixels;
-    return std::max(call.size, kNormalTextPixels);
+    return DrawnTextPixels(call.size);
 }
 
 ON_wString TextFont(const DrawCall& call)
@@ -372,6 +378,19 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
     static RectGrid grid;
     grid.Reset(view, 32.0);
     for (const ScreenRect& r : reserved) grid.Add(r);
+    // Texts their drawers placed stay where they stand; the others keep off
+    // them, whatever their order.
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const LabelRequest& q = requests[i];
+        if (!q.placed || !(q.at_anchor.Width() > 0.0 && q.at_anchor.Height() > 0.0)) continue;
+        out[i].shown = true;
+        out[i].rect = q.at_anchor;
+        grid.Add(q.at_anchor);
+    }
+    // Beyond its reach a text looks anywhere in the view: a text that names
+    // a result is not lost because its neighbourhood is full; its leader
+    // ties it to its anchor however far it goes.
+    const double anywhere = std::hypot(view.Width(), view.Height()) + 1.0;
     std::vector<int> near;
     std::vector<Forbidden> boxes;
     std::vector<double> ys;
@@ -379,6 +398,7 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
         const LabelRequest& q = requests[i];
         const ScreenRect& r = q.at_anchor;
         LabelPlacement& p = out[i];
+        if (q.placed) continue;
         if (!(r.Width() > 0.0 && r.Height() > 0.0) || !Inside(view, q.anchor_x, q.anchor_y)) continue;
         // The displacements that keep the rectangle within the view.
         const double ax0 = view.left - r.left, ax1 = view.right - r.right;
@@ -388,7 +408,8 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
         double dx = 0.0, dy = 0.0;
         bool found = false;
         // Near places first, with the few obstacles near the anchor; the
-        // whole reach only when none is free there. A place within a radius
+        // whole reach only when none is free there, and the whole view only
+        // when none is free within the reach. A place within a radius
         // depends only on the obstacles within it, so the nearest is found
         // either way.
         // A moved text needs a leader that is seen: it keeps the square of
@@ -403,7 +424,7 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
             const double sg = attempt == 0 ? sideGap : std::max(sideGap, clear);
             const double g = attempt == 0 ? gap : std::max(gap, clear);
             bool any = false;
-            for (const double radius : {std::min(reach, 2.0 * r.Height()), reach}) {
+            for (const double radius : {std::min(reach, 2.0 * r.Height()), reach, std::max(reach, anywhere)}) {
                 const ScreenRect around{r.left - radius - sg, r.top - radius - g, r.right + radius + sg,
                                         r.bottom + radius + g};
                 grid.Query(around, near);
@@ -485,7 +506,7 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
     // Strings asked for below the normal label height would be unreadable.
     for (DrawCall& c : calls) {
         if ((c.kind == DrawCall::string || c.kind == DrawCall::string_2d) && c.size < kNormalTextPixels) {
-            c.size = kNormalTextPixels;
+            c.size = DrawnTextPixels(c.size);
         }
     }
     static const CDisplayPipelineAttributes defaults;
@@ -550,6 +571,7 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
             q.anchor_x = x;
             q.anchor_y = y;
             q.at_anchor = TextRectAt(e, x, y, c.flag, dot);
+            q.placed = c.placed && std::isfinite(x) && std::isfinite(y);
             // Wholly outside the view nothing of it shows: it stays as
             // drawn, taking no room.
             if (q.at_anchor.right <= screen.left || q.at_anchor.left >= screen.right ||
@@ -581,7 +603,7 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
             const LabelRequest& q = requests[b];
             const DrawCall& c = calls[items[a].call];
             const DrawCall& d = calls[items[b].call];
-            return c.text == d.text && c.flag == d.flag && std::abs(p.anchor_x - q.anchor_x) < 5e-4 &&
+            return c.text == d.text && c.flag == d.flag && c.placed == d.placed && std::abs(p.anchor_x - q.anchor_x) < 5e-4 &&
                    std::abs(p.anchor_y - q.anchor_y) < 5e-4 && std::abs(p.at_anchor.Width() - q.at_anchor.Width()) < 5e-4 &&
                    std::abs(p.at_anchor.Height() - q.at_anchor.Height()) < 5e-4;
         };

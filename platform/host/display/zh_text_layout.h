@@ -2,8 +2,11 @@
 // laid out together after projection, so that no two drawn texts overlap.
 // A text stays centred on (or starting at) its anchor where it fits; one
 // that does not is moved to the nearest free place within the view and gets
-// a thin leader from its anchor; one that finds no free place within a
-// bound of its anchor is left out of the frame. zh::DrawViewFrame lays out
+// a thin leader from its anchor (the nearest free place within a bound of
+// its anchor, else the nearest anywhere in the view, with a longer leader);
+// only a text with no free place in the whole view is left out of the
+// frame. A text its drawer has already placed clear of the frame (a frame's
+// letter) keeps its place, and the others keep off it. zh::DrawViewFrame lays out
 // the frame it draws; the placements stay readable for picking until the
 // view's next frame.
 //
@@ -51,9 +54,14 @@ TextExtent MeasureText(const ON_wString& text, const ON_wString& font, int pixel
 // The views' normal label height in pixels: no text is drawn smaller.
 constexpr int kNormalTextPixels = 12;
 
+// The pixel height a string asked for at that height is drawn at: its
+// whole pixels, never below the normal label height. Whoever places a text
+// measures it at this height, so that the text keeps the place it was given.
+int DrawnTextPixels(double asked);
+
 // The pixel height and font a recorded string or dot is drawn with (a dot
-// carries neither: the viewports' dot font, 12 pixels; a string asked for
-// smaller than the normal label height is drawn at that height).
+// carries neither: the viewports' dot font, 12 pixels; a string at
+// DrawnTextPixels of its asked height).
 int TextPixels(const DrawCall& call);
 ON_wString TextFont(const DrawCall& call);
 
@@ -68,6 +76,10 @@ struct LabelRequest {
     double anchor_x = 0.0;
     double anchor_y = 0.0;
     ScreenRect at_anchor;
+    // Already set clear of the frame by its drawer (a frame's letter past
+    // its axis tip): it stays at its anchor, and is taken before the others,
+    // which keep off it.
+    bool placed = false;
 };
 
 struct LabelPlacement {
@@ -84,8 +96,9 @@ struct LabelLayoutLimits {
     // side (at least a space, so that two words never read as one).
     double gap = 1.0;
     double side_gap = 5.0;
-    // How far a text may move from its anchor, in multiples of its height
-    // and at least in pixels.
+    // How far a text looks for a place first, in multiples of its height
+    // and at least in pixels; one with none free within it takes the
+    // nearest free place anywhere in the view.
     double reach_heights = 6.0;
     double reach_min_pixels = 60.0;
     // A moved text keeps this many pixels clear around its anchor (a square
@@ -98,8 +111,10 @@ struct LabelLayoutLimits {
 // Places the texts in their order, each where it fits nearest its anchor:
 // within the view, apart from the reserved rectangles and from every text
 // placed before it; once moved, clear of the square of leader_min_pixels
-// about its anchor and that far from the others. A text whose anchor lies
-// outside the view is left out.
+// about its anchor and that far from the others. Texts already placed
+// (LabelRequest::placed) stay at their anchors and are taken first. A text
+// whose anchor lies outside the view is left out, and so is one with no free
+// place in the view.
 std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& requests, const ScreenRect& view,
                                          const std::vector<ScreenRect>& reserved,
                                          const LabelLayoutLimits& limits = LabelLayoutLimits());

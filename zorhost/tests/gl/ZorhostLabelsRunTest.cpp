@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -101,6 +103,101 @@ int ZlbOverlappingPairs(const std::vector<ZlbDrawn>& drawn, std::string* which)
     return pairs;
 }
 
+// A text as the view asked for it: its string and its anchor in pixels.
+struct ZlbAsked {
+    QString text;
+    double x, y;
+};
+
+// The plain texts of the view's last frame (no bitmaps, no laid-out text
+// objects) whose anchors lie in the view: read with the layout off, where
+// each stands at its anchor.
+std::vector<ZlbAsked> ZlbAskedTexts(zorhost::ViewPanel& panel, int i)
+{
+    std::vector<ZlbAsked> asked;
+    CRhinoView* view = panel.Controller(i).View();
+    QWidget* widget = panel.ViewWidget(i);
+    if (!view || !widget) return asked;
+    const ON_Viewport& vp = view->ActiveViewport().VP();
+    for (const zorhost::TextItem& t : panel.Controller(i).LastBatches().texts) {
+        if (t.bitmap != nullptr || t.world_height > 0.0 || t.text.isEmpty()) continue;
+        double x = t.at.x, y = t.at.y;
+        if (!t.screen && !zorhost::ProjectToPixel(vp, widget->width(), widget->height(), t.at, x, y)) continue;
+        if (x < 0 || y < 0 || x > widget->width() || y > widget->height()) continue;
+        asked.push_back({t.text, x, y});
+    }
+    return asked;
+}
+
+// The contrast of two colours by their relative luminance (sRGB).
+double ZlbContrast(const ON_Color& a, const ON_Color& b)
+{
+    const auto lum = [](const ON_Color& c) {
+        double sum = 0.0;
+        const double w[3] = {0.2126, 0.7152, 0.0722};
+        const int v[3] = {c.Red(), c.Green(), c.Blue()};
+        for (int k = 0; k < 3; ++k) {
+            const double x = v[k] / 255.0;
+            sum += w[k] * (x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every text the view asked for is drawn (none is lost while the view has
+// room), and each drawn off its anchor has a leader in the view's screen
+// lines: pieces on the segment from the anchor to the text's nearest point,
+// the last reaching the text, at least 4 pixels of it drawn, each standing
+// out 3:1 against the view's background.
+void ZlbCheckLeaders(zorhost::ViewPanel& panel, int i, const std::vector<ZlbAsked>& asked, const std::string& where,
+                     ZlbRun& run, int& moved)
+{
+    CRhinoView* view = panel.Controller(i).View();
+    if (!view) return;
+    const ON_Viewport& vp = view->ActiveViewport().VP();
+    const zorhost::FrameBatches& frame = panel.Controller(i).LastBatches();
+    for (const ZlbAsked& a : asked) {
+        const ON_wString text(reinterpret_cast<const char16_t*>(a.text.utf16()));
+        zh::ScreenRect rect;
+        const int found = zh::LaidOutTextRect(vp, text, a.x, a.y, rect);
+        if (found == 0) {
+            run.faults.push_back(where + ": \"" + a.text.toStdString() + "\" is left out");
+            continue;
+        }
+        if (found < 0) continue;  // not a text the layout placed (it stays as drawn)
+        const double nx = std::clamp(a.x, rect.left, rect.right), ny = std::clamp(a.y, rect.top, rect.bottom);
+        const double gap = std::hypot(nx - a.x, ny - a.y);
+        if (gap < 1e-6) continue;
+        ++moved;
+        double drawn = 0.0;
+        bool reaches = false, seen = true;
+        for (const zorhost::DrawRange& r : frame.ranges) {
+            if (r.type != zorhost::DrawRange::lines || !r.screen) continue;
+            for (int k = r.first; k + 1 < r.first + r.count; k += 2) {
+                const zorhost::ColorVertex& p = frame.line_vertices[static_cast<size_t>(k)];
+                const zorhost::ColorVertex& q = frame.line_vertices[static_cast<size_t>(k + 1)];
+                const double c0 = (nx - a.x) * (p.y - a.y) - (ny - a.y) * (p.x - a.x);
+                const double c1 = (nx - a.x) * (q.y - a.y) - (ny - a.y) * (q.x - a.x);
+                const double t0 = ((p.x - a.x) * (nx - a.x) + (p.y - a.y) * (ny - a.y)) / (gap * gap);
+                const double t1 = ((q.x - a.x) * (nx - a.x) + (q.y - a.y) * (ny - a.y)) / (gap * gap);
+                // Float vertices: a hundredth of a pixel off the line.
+                if (std::abs(c0) > 0.01 * gap || std::abs(c1) > 0.01 * gap || std::min(t0, t1) < -0.01 / gap ||
+                    std::max(t0, t1) > 1.0 + 0.01 / gap) {
+                    continue;
+                }
+                drawn += std::hypot(q.x - p.x, q.y - p.y);
+                reaches = reaches || std::hypot(q.x - nx, q.y - ny) < 0.01 || std::hypot(p.x - nx, p.y - ny) < 0.01;
+                seen = seen && ZlbContrast(ON_Color(p.r, p.g, p.b), frame.background) >= 3.0;
+            }
+        }
+        if (!reaches || drawn < 4.0 - 0.01 || !seen) {
+            run.faults.push_back(where + ": \"" + a.text.toStdString() + "\" is drawn off its anchor without a seen leader");
+        }
+    }
+}
+
 // Reads the four views before the picture of that name: with the layout off
 // (the figure to compare), then as drawn.
 void ZlbReadViews(zorhost::MainWindow& window, const std::string& shot, ZlbRun& run)
@@ -116,14 +213,19 @@ void ZlbReadViews(zorhost::MainWindow& window, const std::string& shot, ZlbRun& 
     zh::SetTextLayoutEnabled(false);
     panel->GrabViews();
     int before = 0;
-    for (int i = 0; i < 4; ++i) before += ZlbOverlappingPairs(ZlbDrawnTexts(*panel, i), nullptr);
+    std::vector<ZlbAsked> asked[4];
+    for (int i = 0; i < 4; ++i) {
+        before += ZlbOverlappingPairs(ZlbDrawnTexts(*panel, i), nullptr);
+        asked[i] = ZlbAskedTexts(*panel, i);
+    }
     zh::SetTextLayoutEnabled(true);
     panel->GrabViews();
-    int after = 0, texts = 0;
+    int after = 0, texts = 0, moved = 0;
     for (int i = 0; i < 4; ++i) {
         const std::vector<ZlbDrawn> drawn = ZlbDrawnTexts(*panel, i);
         QWidget* widget = panel->ViewWidget(i);
         const std::string where = shot + ", view " + std::to_string(i);
+        ZlbCheckLeaders(*panel, i, asked[i], where, run, moved);
         std::string which;
         after += ZlbOverlappingPairs(drawn, &which);
         texts += static_cast<int>(drawn.size());
@@ -145,7 +247,8 @@ void ZlbReadViews(zorhost::MainWindow& window, const std::string& shot, ZlbRun& 
         }
     }
     run.figures += shot + ": " + std::to_string(texts) + " texts, overlapping pairs " + std::to_string(before) +
-                   " with the layout off, " + std::to_string(after) + " laid out\n";
+                   " with the layout off, " + std::to_string(after) + " laid out, " + std::to_string(moved) +
+                   " moved with leaders\n";
 }
 
 ZlbRun ZlbRunTheMacro(const QString& folder)

@@ -6,6 +6,7 @@
 // from the anchor to the text. A recorded frame gets the same rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -109,7 +110,7 @@ void CheckLayout(const Case& c)
     const std::vector<zh::LabelPlacement> placed = zh::LayOutLabels(requests, c.view, c.reserved, limits);
     ASSERT_EQ(placed.size(), requests.size());
     std::vector<zh::ScreenRect> shown;
-    int moved = 0, left = 0;
+    int moved = 0, left = 0, far = 0;
     for (size_t i = 0; i < placed.size(); ++i) {
         SCOPED_TRACE("text " + std::to_string(i));
         const zh::LabelPlacement& p = placed[i];
@@ -118,14 +119,17 @@ void CheckLayout(const Case& c)
         const double reach = std::max(limits.reach_min_pixels, limits.reach_heights * r.Height());
         const bool anchorInView = q.anchor_x >= c.view.left && q.anchor_x <= c.view.right &&
                                   q.anchor_y >= c.view.top && q.anchor_y <= c.view.bottom;
+        // The whole-pixel displacements that keep the text within the view.
+        const int x0 = static_cast<int>(std::ceil(c.view.left - r.left)), x1 = static_cast<int>(std::floor(c.view.right - r.right));
+        const int y0 = static_cast<int>(std::ceil(c.view.top - r.top)), y1 = static_cast<int>(std::floor(c.view.bottom - r.bottom));
         if (!p.shown) {
             ++left;
-            // Left out: its anchor is outside, or no place within its reach
-            // is free, pixel by pixel.
+            // Left out: its anchor is outside, or no place in the whole view
+            // is free, pixel by pixel (beyond its reach too: a text is not
+            // lost while the view has room for it).
             if (anchorInView) {
-                for (int dy = -static_cast<int>(reach); dy <= reach; ++dy) {
-                    for (int dx = -static_cast<int>(reach); dx <= reach; ++dx) {
-                        if (dx * dx + dy * dy > reach * reach) continue;
+                for (int dy = y0; dy <= y1; ++dy) {
+                    for (int dx = x0; dx <= x1; ++dx) {
                         ASSERT_FALSE(FreeAt(r, q.anchor_x, q.anchor_y, dx, dy, c, shown, limits)) << "free at " << dx << "," << dy;
                     }
                 }
@@ -141,15 +145,16 @@ void CheckLayout(const Case& c)
         for (const zh::ScreenRect& o : c.reserved) EXPECT_TRUE(Apart(p.rect, o, limits.side_gap - 1e-6, limits.gap - 1e-6));
         for (const zh::ScreenRect& o : shown) EXPECT_TRUE(Apart(p.rect, o, limits.side_gap - 1e-6, limits.gap - 1e-6));
         const double d = std::hypot(dx, dy);
-        EXPECT_LE(d, reach + 1e-9);
+        if (d > reach + 1e-9) ++far;
         if (FreeAt(r, q.anchor_x, q.anchor_y, 0, 0, c, shown, limits)) {
             EXPECT_FALSE(p.moved) << "it fits at its anchor";
         } else {
             EXPECT_TRUE(p.moved);
-            // No free place nearer the anchor, pixel by pixel.
+            // No free place nearer the anchor, pixel by pixel (for one moved
+            // beyond its reach: none within the reach either).
             const int n = static_cast<int>(std::floor(d));
-            for (int iy = -n; iy <= n; ++iy) {
-                for (int ix = -n; ix <= n; ++ix) {
+            for (int iy = std::max(-n, y0); iy <= std::min(n, y1); ++iy) {
+                for (int ix = std::max(-n, x0); ix <= std::min(n, x1); ++ix) {
                     if (std::hypot(ix, iy) >= d - 1e-6) continue;
                     ASSERT_FALSE(FreeAt(r, q.anchor_x, q.anchor_y, ix, iy, c, shown, limits)) << "free nearer at " << ix << "," << iy;
                 }
@@ -181,6 +186,7 @@ void CheckLayout(const Case& c)
     }
     ::testing::Test::RecordProperty(std::string(c.name) + "_moved", moved);
     ::testing::Test::RecordProperty(std::string(c.name) + "_left_out", left);
+    ::testing::Test::RecordProperty(std::string(c.name) + "_beyond_reach", far);
 }
 
 std::vector<Text> Random(int count, const zh::ScreenRect& box, unsigned seed)
@@ -246,6 +252,142 @@ TEST(TextLayout, TablesOfTextsArePlacedApartWithinTheViewNearestTheirAnchors)
         cases.push_back(c);
     }
     for (const Case& c : cases) CheckLayout(c);
+}
+
+// Results crowded at their anchors in views of several shapes (a view
+// narrowed by a panel beside it among them): the neighbourhood of each
+// anchor is full long before the view is, so most of the texts find no free
+// place within their reach. None is lost: every one is shown, those beyond
+// their reach with a leader from their anchor as every moved text has, and
+// the layout keeps its rules (checked as for every table).
+TEST(TextLayout, ResultsWithNoRoomWithinTheirReachAreShownFartherWithALeader)
+{
+    struct Crowd {
+        const char* name;
+        zh::ScreenRect view;
+        std::vector<std::pair<double, double>> anchors;
+        int perAnchor;
+    } crowds[] = {
+        {"a square view, one anchor", {0, 0, 400, 300}, {{200, 150}}, 24},
+        {"a view narrowed beside a panel", {0, 0, 230, 380}, {{60, 200}, {70, 210}}, 12},
+        {"a wide low view, anchors near its corner", {0, 0, 900, 140}, {{880, 130}, {20, 10}}, 14},
+    };
+    const zh::LabelLayoutLimits limits;
+    for (const Crowd& crowd : crowds) {
+        SCOPED_TRACE(crowd.name);
+        Case c{crowd.name, crowd.view, {}, {}};
+        for (const auto& [x, y] : crowd.anchors) {
+            for (int i = 0; i < crowd.perAnchor; ++i) {
+                Text t{i % 3 ? u"Area 658 < 2000" : u"Edge 21.9 < 25.0", x, y};
+                t.dot = true;
+                c.texts.push_back(t);
+            }
+        }
+        CheckLayout(c);
+        std::vector<zh::LabelRequest> requests;
+        for (const Text& t : c.texts) requests.push_back(Request(t));
+        const std::vector<zh::LabelPlacement> placed = zh::LayOutLabels(requests, c.view, {}, limits);
+        int beyond = 0;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            SCOPED_TRACE("text " + std::to_string(i));
+            const zh::LabelPlacement& p = placed[i];
+            const zh::LabelRequest& q = requests[i];
+            ASSERT_TRUE(p.shown) << "a result is lost";
+            if (!p.moved) continue;
+            const double reach = std::max(limits.reach_min_pixels, limits.reach_heights * q.at_anchor.Height());
+            beyond += std::hypot(p.rect.left - q.at_anchor.left, p.rect.top - q.at_anchor.top) > reach;
+            ASSERT_TRUE(p.leader);
+            // The leader runs from the anchor to the text's nearest point.
+            const double nx = std::clamp(q.anchor_x, p.rect.left, p.rect.right);
+            const double ny = std::clamp(q.anchor_y, p.rect.top, p.rect.bottom);
+            EXPECT_NEAR(p.leader_x, nx, 1e-9);
+            EXPECT_NEAR(p.leader_y, ny, 1e-9);
+            EXPECT_GE(std::hypot(nx - q.anchor_x, ny - q.anchor_y), limits.leader_min_pixels - 1e-9);
+        }
+        EXPECT_GT(beyond, 0) << "the case does not crowd its anchors";
+    }
+}
+
+// Texts their drawers placed already (a frame's letters past their axis
+// tips) among others, wherever they come in the order: each stays at its
+// anchor as it was asked, and every other text keeps the layout's gaps off
+// it, moved where it would cover one.
+TEST(TextLayout, TextsPlacedByTheirDrawersStayAndTheOthersKeepOffThem)
+{
+    const zh::LabelLayoutLimits limits;
+    struct Mixed {
+        const char* name;
+        zh::ScreenRect view;
+        std::vector<Text> texts;
+        std::vector<bool> placed;
+    };
+    std::vector<Mixed> cases;
+    {
+        Mixed m{"a letter after ten texts at its place", {0, 0, 400, 300}, {}, {}};
+        for (int i = 0; i < 10; ++i) m.texts.push_back(Text{u"Support " + std::u16string(1, u'0' + i), 200, 150});
+        m.texts.push_back(Text{u"X", 203, 151});
+        m.placed.assign(10, false);
+        m.placed.push_back(true);
+        cases.push_back(m);
+    }
+    {
+        Mixed m{"letters first and last among random texts", {0, 0, 500, 400}, Random(60, {50, 40, 450, 360}, 5), {}};
+        m.placed.assign(m.texts.size(), false);
+        const double at[][2] = {{100, 100}, {250, 200}, {400, 300}, {260, 208}};
+        const char16_t* names[] = {u"X", u"Y", u"Z", u"V"};
+        for (int k = 0; k < 4; ++k) {
+            Text t{names[k], at[k][0], at[k][1]};
+            t.pixels = k % 2 ? 18 : 12;
+            if (k < 2) {
+                m.texts.insert(m.texts.begin(), t);
+                m.placed.insert(m.placed.begin(), true);
+            } else {
+                m.texts.push_back(t);
+                m.placed.push_back(true);
+            }
+        }
+        cases.push_back(m);
+    }
+    {
+        Mixed m{"a letter at the view's edge with a dot over it", {0, 0, 300, 200}, {}, {}};
+        m.texts.push_back(Text{u"Order 4 > 3", 292, 100});
+        m.texts.back().dot = true;
+        m.texts.push_back(Text{u"Z", 293, 100});
+        m.placed = {false, true};
+        cases.push_back(m);
+    }
+    for (const Mixed& m : cases) {
+        SCOPED_TRACE(m.name);
+        std::vector<zh::LabelRequest> requests;
+        for (size_t i = 0; i < m.texts.size(); ++i) {
+            requests.push_back(Request(m.texts[i]));
+            requests.back().placed = m.placed[i];
+        }
+        const std::vector<zh::LabelPlacement> out = zh::LayOutLabels(requests, m.view, {}, limits);
+        ASSERT_EQ(out.size(), requests.size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (!m.placed[i]) continue;
+            EXPECT_TRUE(out[i].shown);
+            EXPECT_FALSE(out[i].moved);
+            EXPECT_FALSE(out[i].leader);
+            EXPECT_NEAR(out[i].rect.left, requests[i].at_anchor.left, 1e-12);
+            EXPECT_NEAR(out[i].rect.top, requests[i].at_anchor.top, 1e-12);
+            EXPECT_NEAR(out[i].rect.right, requests[i].at_anchor.right, 1e-12);
+            EXPECT_NEAR(out[i].rect.bottom, requests[i].at_anchor.bottom, 1e-12);
+            for (size_t j = 0; j < out.size(); ++j) {
+                if (m.placed[j] || !out[j].shown) continue;
+                EXPECT_TRUE(Apart(out[j].rect, out[i].rect, limits.side_gap - 1e-6, limits.gap - 1e-6))
+                    << "text " << j << " over a placed one";
+            }
+        }
+        // The others among themselves as ever.
+        for (size_t i = 0; i < out.size(); ++i) {
+            for (size_t j = i + 1; j < out.size(); ++j) {
+                if (m.placed[i] || m.placed[j] || !out[i].shown || !out[j].shown) continue;
+                EXPECT_TRUE(Apart(out[i].rect, out[j].rect, limits.side_gap - 1e-6, limits.gap - 1e-6));
+            }
+        }
+    }
 }
 
 TEST(TextLayout, TenTextsAtOneAnchorAreAllShownAndOneStays)
@@ -358,8 +500,8 @@ TEST_F(TextLayoutFrame, AFrameDrawsItsTextsApartWithLeadersFromTheirAnchors)
         ASSERT_EQ(zh::LaidOutTextRect(vp, c.text, anchor.x, anchor.y, found), 1);
     }
     // Moved texts keep room for their leaders: of the eleven at one point
-    // the last finds no place within its reach.
-    EXPECT_EQ(rects.size(), 10u);
+    // the last finds no place within its reach, and takes one beyond it.
+    EXPECT_EQ(rects.size(), 11u);
     EXPECT_EQ(edge, 0) << "a text anchored outside the view is left out";
     EXPECT_EQ(far, 1) << "a text wholly outside the view stays as drawn";
     EXPECT_GE(leaders, 4) << "the moved texts get leaders";
