@@ -1844,6 +1844,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
             return false;
         }
     }
+
     OvercrownSurfaces(lists);
     if (timer) WriteTraceValue(timer->GetElapsedSeconds(), "Befor Triangular     :", true);
     CloseCornerGaps(lists);
@@ -1854,6 +1855,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     }
     ImproveJoints(lists);
     MeasureContactCurvature(lists);
+    CloseCrossingCorners(lists);
     MakeFilletBodies(lists);
     CheckTwists(lists);
     AssembleFilletBodies(lists);

@@ -785,6 +785,12 @@ public:
     virtual void AddEndBoundaries(RunLists& lists);
     virtual void OvercrownSurfaces(RunLists& lists);
     virtual void CloseCornerGaps(RunLists& lists);
+    // Two neighbouring strips left apart with their contacts crossing on
+    // one support (no gap closes such a corner): each strip cut from the
+    // crossing to its end on the other support and a corner of its own
+    // between, taken where it meets both strips and that support within
+    // the tolerances. The number of corners closed.
+    int CloseCrossingCorners(RunLists& lists);
     virtual void ImproveJoints(RunLists& lists);
     // The curvature figure of the run: the largest difference of the normal
     // curvatures across the contacts of the fitted surfaces and their
