@@ -812,13 +812,15 @@ Figures PeerBox(double a, double b, double c, double ru, double rt, std::string&
 TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightTighterThanTheTop) {
     struct Case {
         double a, b, c, ru, rt;
+        bool sidesFirst = false;
     };
-    const Case cases[] = {{40, 40, 40, 1, 3}, {40, 40, 40, 2, 6}, {40, 40, 40, 2, 4}, {40, 40, 40, 3, 8},
-                          {40, 40, 40, 4, 5}, {40, 40, 40, 1, 10}, {40, 70, 25, 2, 6}, {40, 70, 25, 1, 10},
-                          {40, 70, 25, 3, 8}, {40, 70, 25, 4, 5}};
+    const Case cases[] = {{40, 40, 40, 1, 3},        {40, 40, 40, 2, 6},       {40, 40, 40, 2, 4},
+                          {40, 40, 40, 3, 8},        {40, 40, 40, 4, 5},       {40, 40, 40, 1, 10},
+                          {40, 70, 25, 2, 6},        {40, 70, 25, 1, 10},      {40, 70, 25, 3, 8},
+                          {40, 70, 25, 4, 5},        {40, 40, 40, 2, 6, true}, {40, 70, 25, 3, 8, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
-                                        << ", top " << k.rt);
+                                        << ", top " << k.rt << (k.sidesFirst ? ", the sides first" : ""));
         const Cube cube = SizedCube(k.a, k.b, k.c);
         const FeatureRun upright = RunAsTheFeature(
             cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
@@ -826,9 +828,10 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightTighterThanTheTop) {
         ASSERT_TRUE(upright.ran);
         ASSERT_EQ(upright.trimmed, 3);
         const Holder sides = upright.op->filletResult;
-        const FeatureRun run = RunAsTheFeature(
-            cube.top, sides, SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1)),
-            SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0)), k.rt, 1);
+        const int topSign = SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
+        const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
+        const FeatureRun run = k.sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 1)
+                                            : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 1);
         const Figures f = FiguresOf(run.op->filletResult);
         ASSERT_TRUE(fillet_feature::OneWholeShell(run, f));
         EXPECT_FALSE(fillet_pairs::Posted("FilletCornerNotClosed"));
@@ -854,11 +857,12 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightTighterThanTheTop) {
         int n[10];
         run.op->GetResultStatistics(d[0], d[1], d[2], d[3], d[4], d[5], n[0], n[1], n[2], n[3], d[6], d[7], n[4], n[5],
                                     n[6], n[7], n[8], n[9]);
-        std::printf("box %g x %g x %g, upright %g, top %g: %zu faces (peer %zu), free %.3f (peer %.3f); top %.3f "
+        std::printf("box %g x %g x %g, upright %g, top %g%s: %zu faces (peer %zu), free %.3f (peer %.3f); top %.3f "
                     "(closed form %.3f), sides %.3f / %.3f (%.3f / %.3f), upright %.3f (%.3f), fillet %.3f (peer "
                     "%.3f); %d seams, apart %.2e, normals %.4f deg (between the fillet's faces %.4f, reported "
                     "%.4f)\n",
-                    k.a, k.b, k.c, k.ru, k.rt, f.areas.size(), peer.areas.size(), f.freeBoundary, peer.freeBoundary,
+                    k.a, k.b, k.c, k.ru, k.rt, k.sidesFirst ? " (sides first)" : "", f.areas.size(), peer.areas.size(),
+                    f.freeBoundary, peer.freeBoundary,
                     AreaWhere(f, onTop), topForm, AreaWhere(f, onX), AreaWhere(f, onY), xForm, yForm,
                     AreaWhere(f, onUpright), uprightForm, AreaWhere(f, onFillet), peerOff, seams.edges, seams.gap,
                     seams.angle * 180.0 / M_PI, seams.filletAngle * 180.0 / M_PI, d[3] * 180.0 / M_PI);
