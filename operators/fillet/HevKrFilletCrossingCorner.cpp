@@ -204,6 +204,9 @@ struct Corner {
     // from the start to the crossing (B), at the patch's v.
     HevKrRefPtr<KrxNurbsMonoForm> cutA, cutB;
     double tA = 0.0, tB = 0.0;
+    // Where A's contact on the other support ends and B's starts, on
+    // their rails there.
+    double uEndA = 0.0, uStartB = 0.0;
     double gap = 0.0, angle = 0.0;
 };
 
@@ -268,7 +271,21 @@ void MeasureStripSide(const KrxNurbsDiPar& patch, double u, const KrxNurbsDiPar&
 // The corner between strip A (ending past the crossing) and strip B
 // (starting before it), or false. vCross is the rail both cross on, vRun
 // the other; supports holds the surfaces of the support under vRun.
-bool BuildCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, double vCross, double vRun,
+// The u of the point's foot on the strip's rail at v, searched from u;
+// false where the foot lies off the rail by more than the tolerance.
+bool FootOnRail(KrxNurbsDiPar& strip, const Krx3DPoint& point, double u, double v, double tolerance, double& foot) {
+    double U0, U1, V0, V1;
+    strip.GetDomain(U0, U1, V0, V1);
+    double uv[2] = {u, v};
+    if (strip.ClosestPoint(point, uv, true) < 0.0) return false;
+    if (!(std::fabs(uv[1] - v) <= 1e-6 * std::max(1.0, V1 - V0))) return false;
+    if (!(PointOf(strip, uv[0], v).DistanceTo(point) <= tolerance)) return false;
+    foot = uv[0];
+    return true;
+}
+
+bool BuildCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, const Krx3DPoint& contactEndA, const Krx3DPoint& contactStartB,
+                 double vCross, double vRun,
                  const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports, double tolerance, double angularTolerance,
                  Corner& corner) {
     double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
@@ -300,7 +317,13 @@ bool BuildCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, double vCross, double vRun,
     if (!(centreA.DistanceTo(centreB) <= tolerance) || !(std::fabs(radiusA - radiusB) <= tolerance)) return false;
     const Krx3DPoint centre = centreA + (centreB - centreA) * 0.5;
     // A's end and B's start on the other support, and the curve between.
-    const Krx3DPoint endA = PointOf(A, UA1, vRun), startB = PointOf(B, UB0, vRun);
+    // (A strip fitted on past its contact's end is cut back to it.)
+    double uEndA = UA1, uStartB = UB0;
+    if (!FootOnRail(A, contactEndA, UA1, vRun, tolerance, uEndA) ||
+        !FootOnRail(B, contactStartB, UB0, vRun, tolerance, uStartB) || !(uEndA > tA) || !(uStartB < tB)) {
+        return false;
+    }
+    const Krx3DPoint endA = PointOf(A, uEndA, vRun), startB = PointOf(B, uStartB, vRun);
     if (!(endA.DistanceTo(startB) > tolerance)) return false;
     HevKrRefPtr<KrxNurbsDiPar> face;
     HevKrRefPtr<KrxNurbsMonoForm> run = IsoCurveBetween(supports, endA, startB, tolerance, face);
@@ -345,8 +368,8 @@ bool BuildCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, double vCross, double vRun,
     patch->GetDomain(P0, P1, Q0, Q1);
     const double vPatchCross = crossAtStart ? 0.0 : 1.0, vPatchRun = 1.0 - vPatchCross;
     // The strips' cuts under the patch's sides.
-    const double crossA[2] = {tA, vCross}, endOfA[2] = {UA1, vRun};
-    const double startOfB[2] = {UB0, vRun}, crossB[2] = {tB, vCross};
+    const double crossA[2] = {tA, vCross}, endOfA[2] = {uEndA, vRun};
+    const double startOfB[2] = {uStartB, vRun}, crossB[2] = {tB, vCross};
     corner.cutA = CutUnderSide(A, *patch, P0, crossA, endOfA, crossAtStart, tolerance);
     corner.cutB = CutUnderSide(B, *patch, P1, startOfB, crossB, !crossAtStart, tolerance);
     if (!corner.cutA || !corner.cutB) return false;
@@ -379,6 +402,8 @@ bool BuildCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, double vCross, double vRun,
     corner.patch = patch;
     corner.tA = tA;
     corner.tB = tB;
+    corner.uEndA = uEndA;
+    corner.uStartB = uStartB;
     corner.gap = gap;
     corner.angle = angle;
     return true;
@@ -387,7 +412,7 @@ bool BuildCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, double vCross, double vRun,
 // The face of the strip bounded by its rails, its far end and its cut.
 HevKrRefPtr<HevKrTopBody> CutStrip(HevKrTopFactory& factory, HevKrConfig* config,
                                    const HevKrRefPtr<KrxNurbsDiPar>& strip, const KrxNurbsMonoForm& cut, bool isA,
-                                   double t, double vCross) {
+                                   double t, double e, double vCross) {
     double U0, U1, V0, V1;
     strip->GetDomain(U0, U1, V0, V1);
     std::vector<HevKrRefPtr<KrxNurbsMonoForm>> forms;
@@ -400,15 +425,15 @@ HevKrRefPtr<HevKrTopBody> CutStrip(HevKrTopFactory& factory, HevKrConfig* config
     // Counter-clockwise in (u, v).
     if (isA) {
         if (crossAtStart) {
-            forms = {Line2D(U0, V0, t, V0), cutCopy, Line2D(U1, V1, U0, V1), Line2D(U0, V1, U0, V0)};
+            forms = {Line2D(U0, V0, t, V0), cutCopy, Line2D(e, V1, U0, V1), Line2D(U0, V1, U0, V0)};
         } else {
-            forms = {Line2D(U0, V0, U1, V0), cutCopy, Line2D(t, V1, U0, V1), Line2D(U0, V1, U0, V0)};
+            forms = {Line2D(U0, V0, e, V0), cutCopy, Line2D(t, V1, U0, V1), Line2D(U0, V1, U0, V0)};
         }
     } else {
         if (crossAtStart) {
-            forms = {Line2D(t, V0, U1, V0), Line2D(U1, V0, U1, V1), Line2D(U1, V1, U0, V1), cutCopy};
+            forms = {Line2D(t, V0, U1, V0), Line2D(U1, V0, U1, V1), Line2D(U1, V1, e, V1), cutCopy};
         } else {
-            forms = {Line2D(U0, V0, U1, V0), Line2D(U1, V0, U1, V1), Line2D(U1, V1, t, V1), cutCopy};
+            forms = {Line2D(e, V0, U1, V0), Line2D(U1, V0, U1, V1), Line2D(U1, V1, t, V1), cutCopy};
         }
     }
     std::vector<HevKrRefPtr<KrxNurbsPCurve>> loop;
@@ -417,6 +442,24 @@ HevKrRefPtr<HevKrTopBody> CutStrip(HevKrTopFactory& factory, HevKrConfig* config
         loop.push_back(HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(*form, strip.Get())));
     }
     return factory.CreateFaceFromSurfaceAndPCurves(config, loop, strip, 0, 0, 0);
+}
+
+// The end of the segment's contact range on support 1 (first) or 2 nearer
+// to the point; false without its contact curves.
+bool ContactEndNear(HevKrTopFilletSegment310& segment, bool first, const Krx3DPoint& near, Krx3DPoint& end) {
+    double s = 0.0, e = 0.0;
+    if (first) {
+        segment.GetFirstContactRange(&s, &e);
+    } else {
+        segment.GetSecondContactRange(&s, &e);
+    }
+    double p[3], q[3];
+    if (!segment.EvaluateContactAt(first, s, p, nullptr) || !segment.EvaluateContactAt(first, e, q, nullptr)) {
+        return false;
+    }
+    const Krx3DPoint ps(p[0], p[1], p[2]), pe(q[0], q[1], q[2]);
+    end = ps.DistanceTo(near) < pe.DistanceTo(near) ? ps : pe;
+    return true;
 }
 
 }  // namespace hev_crossing_corner
@@ -440,7 +483,7 @@ int HevKrTopFilletOperator310::CloseCrossingCorners(RunLists& lists) {
         auto recorded = [&](int index) {
             for (const auto& p : lists.patches) if (p.second == index) return true;
             for (const auto& t : lists.trimCurves) if (t.second == index) return true;
-            for (const auto& b : lists.boundaries) if (b.index == index) return true;
+            for (const auto& c : lists.cutStrips) if (c.second == index) return true;
             return false;
         };
         if (recorded(ia) || recorded(ib)) continue;
@@ -460,20 +503,50 @@ int HevKrTopFilletOperator310::CloseCrossingCorners(RunLists& lists) {
         for (int side = 1; side <= 2 && crossing == 0; ++side) {
             const double vCross = side == 1 ? VA0 : VA1, vRun = side == 1 ? VA1 : VA0;
             const auto& supports = side == 1 ? support2FaceSurfaces : support1FaceSurfaces;
-            if (BuildCorner(*A, *B, vCross, vRun, supports, approxTolerance, normalTolerance, corner)) crossing = side;
+            // The contacts on the other support: A's end and B's start,
+            // the ends of their ranges nearest to the corner.
+            const bool first = side == 2;
+            Krx3DPoint endA, startB;
+            if (!ContactEndNear(*a, first, PointOf(*A, UA1, vRun), endA) ||
+                !ContactEndNear(*b, first, PointOf(*B, UB0, vRun), startB)) {
+                continue;
+            }
+            if (BuildCorner(*A, *B, endA, startB, vCross, vRun, supports, approxTolerance, normalTolerance, corner)) {
+                crossing = side;
+            }
         }
         if (crossing == 0) continue;
         const double vCross = crossing == 1 ? VA0 : VA1;
-        HevKrRefPtr<HevKrTopBody> bodyA = CutStrip(*factory, config.Get(), A, *corner.cutA, true, corner.tA, vCross);
-        HevKrRefPtr<HevKrTopBody> bodyB = CutStrip(*factory, config.Get(), B, *corner.cutB, false, corner.tB, vCross);
+        HevKrRefPtr<HevKrTopBody> bodyA =
+            CutStrip(*factory, config.Get(), A, *corner.cutA, true, corner.tA, corner.uEndA, vCross);
+        HevKrRefPtr<HevKrTopBody> bodyB =
+            CutStrip(*factory, config.Get(), B, *corner.cutB, false, corner.tB, corner.uStartB, vCross);
         HevKrRefPtr<HevKrTopBody> patchBody = factory->CreateBodyFromSurface(config.Get(), corner.patch, 1);
         if (!bodyA || !bodyB || !patchBody) continue;
+        // End boundaries at the strips' ends in the corner (where the joint
+        // was taken as an end) give way to the corner; those at their far
+        // ends stay.
+        auto atCornerEnd = [&](const KrxNurbsDiPar& strip, const Krx3DPoint& point, bool atEnd) {
+            double U0, U1, V0, V1;
+            strip.GetDomain(U0, U1, V0, V1);
+            const double vm = 0.5 * (V0 + V1);
+            return PointOf(strip, atEnd ? U1 : U0, vm).DistanceTo(point) <
+                   PointOf(strip, atEnd ? U0 : U1, vm).DistanceTo(point);
+        };
+        lists.boundaries.erase(
+            std::remove_if(lists.boundaries.begin(), lists.boundaries.end(),
+                           [&](const RunLists::Boundary& boundary) {
+                               return (boundary.index == ia && atCornerEnd(*A, boundary.point, true)) ||
+                                      (boundary.index == ib && atCornerEnd(*B, boundary.point, false));
+                           }),
+            lists.boundaries.end());
         // The corner goes in between the strips as a surface of its own;
         // joints on both sides of it are closed by it.
         for (auto& segment : lists.segments) {
             if (segment->GetAuxiliaryValue() >= ib) segment->SetAuxiliaryValue(segment->GetAuxiliaryValue() + 1);
         }
         for (auto& p : lists.patches) if (p.second >= ib) ++p.second;
+        for (auto& c : lists.cutStrips) if (c.second >= ib) ++c.second;
         for (auto& t : lists.trimCurves) if (t.second >= ib) ++t.second;
         for (auto& boundary : lists.boundaries) if (boundary.index >= ib) ++boundary.index;
         lists.surfaces.insert(lists.surfaces.begin() + ib, corner.patch);
@@ -493,9 +566,9 @@ int HevKrTopFilletOperator310::CloseCrossingCorners(RunLists& lists) {
         insertAt(lists.sideCodes, crossing == 1 ? 2 : 1);
         insertAt(lists.faceIndices1, -1);
         insertAt(lists.faceIndices2, -1);
-        lists.patches.emplace_back(bodyA, ia);
+        lists.cutStrips.emplace_back(bodyA, ia);
         lists.patches.emplace_back(patchBody, ib);
-        lists.patches.emplace_back(bodyB, ib + 1);
+        lists.cutStrips.emplace_back(bodyB, ib + 1);
         resultSegments += std::max(0, static_cast<int>(corner.patch->GetKnotVectorU().GetKnots().size()) - 1);
         lists.cornerNormalDeviation = std::max(lists.cornerNormalDeviation, corner.angle);
         resultInternalNormalDeviation = std::max(resultInternalNormalDeviation, corner.angle);

@@ -1407,6 +1407,11 @@ void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
         lists.bodies.push_back(factory->CreateBodyFromSurface(config.Get(), surface, 1));
         resultControlPoints += ControlCountU(surface.Get());
     }
+    // Strips cut at a corner of crossing contacts are faces of their own
+    // surfaces; their ends are bounded as any strip's.
+    for (const auto& [body, index] : lists.cutStrips) {
+        if (body && index >= 0 && index < static_cast<int>(lists.bodies.size())) lists.bodies[size_t(index)] = body;
+    }
     if (journal) {
         for (size_t k = 0; k < lists.bodies.size(); ++k) {
             const HevKrRefPtr<HevKrTopBody>& body = lists.bodies[k];

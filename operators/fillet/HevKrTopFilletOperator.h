@@ -634,6 +634,9 @@ public:
         // that got no boundary curve to cut it back (segment, at its end).
         std::vector<std::pair<HevKrTopFilletSegment310*, bool>> failedEnds;
         std::vector<std::pair<HevKrRefPtr<HevKrTopBody>, int>> patches, trimCurves;
+        // Strips cut at a corner of crossing contacts: the face body that
+        // takes the place of the strip's body, by surface index.
+        std::vector<std::pair<HevKrRefPtr<HevKrTopBody>, int>> cutStrips;
         BodyListType bodies;
         // Corners whose gap could not be closed and whose fillet surfaces
         // do not meet there either: the fillet would have a hole.

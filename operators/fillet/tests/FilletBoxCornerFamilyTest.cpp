@@ -884,6 +884,81 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightTighterThanTheTop) {
     }
 }
 
+// The same corner run with the feature's own choices where the family's
+// runs leave them off: one domain kept (the indicator 1) and the ends
+// bounded. Strips whose contacts cross are one corner, not two pieces to
+// choose from: at tangent continuity the corner is closed as above (one
+// valid shell of seven faces, the top and sides in closed form, the peer's
+// free boundary); at curvature continuity it is refused with nothing handed
+// out, never one strip kept alone along one of the two top edges.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheFeaturesDomainAndEndChoices) {
+    struct Case {
+        double a, b, c, ru, rt;
+        int continuity;
+    };
+    const Case cases[] = {{40, 40, 40, 2, 6, 1}, {40, 40, 40, 1, 4, 1}, {40, 40, 40, 3, 8, 1},
+                          {40, 70, 25, 2, 6, 1}, {40, 40, 40, 2, 6, 2}, {40, 70, 25, 1, 4, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                        << ", top " << k.rt << ", continuity " << k.continuity);
+        const Cube cube = SizedCube(k.a, k.b, k.c);
+        const FeatureRun upright = RunAsTheFeature(
+            cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+            SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, k.continuity);
+        ASSERT_TRUE(upright.ran);
+        const Holder sides = upright.op->filletResult;
+        const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
+        fillet_feature::Settings settings = fillet_feature::ConstantRadiusSettings(
+            k.rt, SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1)),
+            SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0)), k.continuity, 0.01);
+        settings.domainIndicator = 1;
+        settings.boundaryMode = 3;
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        fillet_feature::Driver driver(settings);
+        driver.withPick = false;
+        FeatureRun run;
+        run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+            dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+        driver.SetUp(*run.op, cube.top, sides, Holder(), true);
+        run.ran = run.op->Run(run.trimmed);
+        std::string said;
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+        for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
+        SCOPED_TRACE(testing::Message() << "messages:" << said);
+        if (k.continuity == 2) {
+            std::printf("box %g x %g x %g, upright %g, top %g, continuity 2: run %d\n", k.a, k.b, k.c, k.ru, k.rt,
+                        int(run.ran));
+            EXPECT_FALSE(run.ran);
+            EXPECT_TRUE(fillet_pairs::Posted("FilletCornerNotClosed"));
+            EXPECT_FALSE(run.op->filletResult);
+            const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
+            EXPECT_EQ(topAfter.areas, topBefore.areas);
+            EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
+            continue;
+        }
+        const Figures f = FiguresOf(run.op->filletResult);
+        ASSERT_TRUE(fillet_feature::OneWholeShell(run, f));
+        std::string why;
+        const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
+        ASSERT_TRUE(why.empty()) << why;
+        const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - k.c) < 1e-6; };
+        const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - k.a) < 1e-6; };
+        const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - k.b) < 1e-6; };
+        const double topForm = (k.a - k.rt) * (k.b - k.rt), xForm = (k.b - k.ru) * (k.c - k.rt),
+                     yForm = (k.a - k.ru) * (k.c - k.rt);
+        std::printf("box %g x %g x %g, upright %g, top %g, one domain kept, ends bounded: %zu faces (peer %zu), free "
+                    "%.3f (peer %.3f), top %.3f (%.3f), sides %.3f / %.3f (%.3f / %.3f)\n",
+                    k.a, k.b, k.c, k.ru, k.rt, f.areas.size(), peer.areas.size(), f.freeBoundary, peer.freeBoundary,
+                    AreaWhere(f, onTop), topForm, AreaWhere(f, onX), AreaWhere(f, onY), xForm, yForm);
+        EXPECT_EQ(f.areas.size(), peer.areas.size());
+        EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 1e-3 * peer.freeBoundary);
+        EXPECT_NEAR(AreaWhere(f, onTop), topForm, 1e-3 * topForm);
+        EXPECT_NEAR(AreaWhere(f, onX), xForm, 1e-3 * xForm);
+        EXPECT_NEAR(AreaWhere(f, onY), yForm, 1e-3 * yForm);
+    }
+}
+
 // The ball clearance of every trace step of the corners' runs, decided from
 // the spans within the ball's reach, is the answer of the supports' global
 // closest point re-run beside it: the two-edge corner of the box on the
