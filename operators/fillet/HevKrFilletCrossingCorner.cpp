@@ -16,11 +16,11 @@
 // from the other support's contact to C. Along P it is tangent to the
 // support (its cross tangent C - C' lies in a support square to the
 // crossing one), at C it collapses with the crossing support's tangent
-// plane, and where P runs on along a strip's own contact (A's end, B's
-// start) its section lies on that strip's circular surface: the strips are
-// cut along those sections, from C to their ends on the other support, and
-// meet the corner there with their tangent planes. X is exact as a NURBS
-// surface: the net of P's control points carried affinely, by rows.
+// plane, and its sections at P's ends (A's end contact, B's start) lie on
+// the strips' own circular surfaces: the strips are cut along them, from C
+// to their contacts' ends on the other support, and meet the corner there
+// with their tangent planes. X is exact as a NURBS surface: the net of P's
+// control points carried affinely, by rows.
 //
 // The corner is taken only where it meets both strips and the support
 // densely within the position tolerance and the normal tolerance; else the
@@ -268,9 +268,6 @@ void MeasureStripSide(const KrxNurbsDiPar& patch, double u, const KrxNurbsDiPar&
     }
 }
 
-// The corner between strip A (ending past the crossing) and strip B
-// (starting before it), or false. vCross is the rail both cross on, vRun
-// the other; supports holds the surfaces of the support under vRun.
 // The u of the point's foot on the strip's rail at v, searched from u;
 // false where the foot lies off the rail by more than the tolerance.
 bool FootOnRail(KrxNurbsDiPar& strip, const Krx3DPoint& point, double u, double v, double tolerance, double& foot) {
@@ -284,10 +281,14 @@ bool FootOnRail(KrxNurbsDiPar& strip, const Krx3DPoint& point, double u, double 
     return true;
 }
 
+// The corner between strip A (ending past the crossing) and strip B
+// (starting before it), or false. contactEndA and contactStartB are where
+// A's contact on the other support ends and B's starts; vCross is the rail
+// both cross on, vRun the other; supports holds the surfaces of the support
+// under vRun.
 bool BuildCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, const Krx3DPoint& contactEndA, const Krx3DPoint& contactStartB,
-                 double vCross, double vRun,
-                 const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports, double tolerance, double angularTolerance,
-                 Corner& corner) {
+                 double vCross, double vRun, const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports,
+                 double tolerance, double angularTolerance, Corner& corner) {
     double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
     A.GetDomain(UA0, UA1, VA0, VA1);
     B.GetDomain(UB0, UB1, VB0, VB1);
