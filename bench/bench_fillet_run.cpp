@@ -22,7 +22,7 @@
 // the parallels of 80, 60, 50 and 45 degrees (a cap near the pole to a zone whose
 // top ring lies just above the contact), at radii 1, 4 and 10; a bicubic pair on an S-shaped edge at radii 1, 3 and 7; the inside of a box
 // corner (two edges) at radii 1, 4 and 10; the convex corner of three edges in two
-// runs (corner3) at radii 1, 4 and 10 and on other box sizes; a fold cut into 1, 4 and 16 strips (an
+// runs (corner3) at radii 1, 4 and 10, on other box sizes and with the upright's radius below the top's; a fold cut into 1, 4 and 16 strips (an
 // open chain) at radius 6. Each row: ours and the peer in turn, 7 runs each, in a
 // process pinned to one core, min and median of both and their ratios; then the
 // faces and free boundary of our joined result against the peer's shape, the
@@ -519,6 +519,9 @@ std::vector<Corner3Row> Corner3Rows() {
     for (double r : {1.0, 4.0, 10.0}) rows.push_back({40, 40, 40, r, r});
     rows.push_back({100, 100, 100, 4, 4});
     rows.push_back({40, 70, 25, 3, 3});
+    // The upright fillet tighter than the top's ball.
+    rows.push_back({40, 40, 40, 2, 6});
+    rows.push_back({40, 70, 25, 1, 10});
     return rows;
 }
 

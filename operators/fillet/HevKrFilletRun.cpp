@@ -131,7 +131,21 @@ int HevKrTopFilletOperator310::SortFilletDomains(const SegmentList& segments, co
 
 void HevKrTopFilletOperator310::ChooseDomain(RunLists& lists) {
     std::vector<int> ends, order;
-    resultDomains = SortFilletDomains(lists, ends, order);
+    // Neighbours left apart whose contacts cross on a support are a corner,
+    // not two pieces: the run closes it with a corner of its own or refuses
+    // it, and keeps no one of its strips alone.
+    std::vector<int> flags = lists.junctionFlags;
+    for (size_t j = 0; j < flags.size() && j + 1 < lists.segments.size(); ++j) {
+        HevKrTopFilletSegment310* a = lists.segments[j].Get();
+        HevKrTopFilletSegment310* b = lists.segments[j + 1].Get();
+        int side = 0;
+        double ta = 0.0, tb = 0.0;
+        Krx3DPoint crossing;
+        if (flags[j] == -1 && a != nullptr && b != nullptr && a->Intersect(b, side, ta, tb, crossing)) flags[j] = 0;
+    }
+    std::vector<int> removed;
+    std::vector<double> lengths;
+    resultDomains = SortFilletDomains(lists.segments, flags, ends, order, removed, lengths);
     const int count = resultDomains;
     if (count < 2 || domainIndicator < 1 || order.empty()) return;
     // With indicator 1 a reference point keeps the domain whose contacts

@@ -1407,6 +1407,11 @@ void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
         lists.bodies.push_back(factory->CreateBodyFromSurface(config.Get(), surface, 1));
         resultControlPoints += ControlCountU(surface.Get());
     }
+    // Strips cut at a corner of crossing contacts are faces of their own
+    // surfaces; their ends are bounded as any strip's.
+    for (const auto& [body, index] : lists.cutStrips) {
+        if (body && index >= 0 && index < static_cast<int>(lists.bodies.size())) lists.bodies[size_t(index)] = body;
+    }
     if (journal) {
         for (size_t k = 0; k < lists.bodies.size(); ++k) {
             const HevKrRefPtr<HevKrTopBody>& body = lists.bodies[k];
@@ -1844,6 +1849,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
             return false;
         }
     }
+
     OvercrownSurfaces(lists);
     if (timer) WriteTraceValue(timer->GetElapsedSeconds(), "Befor Triangular     :", true);
     CloseCornerGaps(lists);
@@ -1854,6 +1860,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     }
     ImproveJoints(lists);
     MeasureContactCurvature(lists);
+    CloseCrossingCorners(lists);
     MakeFilletBodies(lists);
     CheckTwists(lists);
     AssembleFilletBodies(lists);

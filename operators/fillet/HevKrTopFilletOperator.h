@@ -634,6 +634,9 @@ public:
         // that got no boundary curve to cut it back (segment, at its end).
         std::vector<std::pair<HevKrTopFilletSegment310*, bool>> failedEnds;
         std::vector<std::pair<HevKrRefPtr<HevKrTopBody>, int>> patches, trimCurves;
+        // Strips cut at a corner of crossing contacts: the face body that
+        // takes the place of the strip's body, by surface index.
+        std::vector<std::pair<HevKrRefPtr<HevKrTopBody>, int>> cutStrips;
         BodyListType bodies;
         // Corners whose gap could not be closed and whose fillet surfaces
         // do not meet there either: the fillet would have a hole.
@@ -785,6 +788,12 @@ public:
     virtual void AddEndBoundaries(RunLists& lists);
     virtual void OvercrownSurfaces(RunLists& lists);
     virtual void CloseCornerGaps(RunLists& lists);
+    // Two neighbouring strips left apart with their contacts crossing on
+    // one support (no gap closes such a corner): each strip cut from the
+    // crossing to its end on the other support and a corner of its own
+    // between, taken where it meets both strips and that support within
+    // the tolerances. The number of corners closed.
+    int CloseCrossingCorners(RunLists& lists);
     virtual void ImproveJoints(RunLists& lists);
     // The curvature figure of the run: the largest difference of the normal
     // curvatures across the contacts of the fitted surfaces and their

@@ -390,6 +390,57 @@ bool WriteBoxCornerModel(const std::string& utf8_path, std::string* error)
     return WriteBuiltModel(utf8_path, BuildBoxCornerDocument, error);
 }
 
+// The box corner with its upright edge already rounded at kUprightRadius
+// (as a first fillet run leaves it): the sides stop short of the edge and a
+// quarter cylinder about the line x = y = l - r joins them, all three faces
+// one object with their normals into the box.
+bool BuildBoxCornerRoundedDocument(CRhinoDoc& doc, std::string* error)
+{
+    const double l = BoxCornerLayout::kSide, r = BoxCornerLayout::kUprightRadius;
+    ON_3dmObjectAttributes attrs;
+    if (!AddSurfaceLayer(doc, attrs, error)) return false;
+    const ON_3dVector ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+    if (!AddPlaneObject(doc, attrs, u"Top", ON_Plane(ON_3dPoint(0, 0, l), ey, ex), l, l, error)) return false;
+    ON_Brep sideY, sideX, round;
+    if (!AddPlaneFace(sideY, ON_Plane(ON_3dPoint(0, l, 0), ex, ez), l - r, l) ||
+        !AddPlaneFace(sideX, ON_Plane(ON_3dPoint(l, 0, 0), ez, ey), l, l - r)) {
+        return Fail(error, "a side face was refused");
+    }
+    // u up the edge, v round the quarter from the side x = l to y = l.
+    ON_NurbsSurface quarter(3, true, 2, 3, 2, 3);
+    quarter.SetKnot(0, 0, 0.0);
+    quarter.SetKnot(0, 1, l);
+    const double vKnots[4] = {0.0, 0.0, 1.0, 1.0};
+    for (int k = 0; k < 4; ++k) quarter.SetKnot(1, k, vKnots[k]);
+    const ON_3dPoint arc[3] = {ON_3dPoint(l, l - r, 0), ON_3dPoint(l, l, 0), ON_3dPoint(l - r, l, 0)};
+    const double weights[3] = {1.0, std::sqrt(0.5), 1.0};
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const double w = weights[j], z = i == 0 ? 0.0 : l;
+            const double cv[4] = {w * arc[j].x, w * arc[j].y, w * z, w};
+            quarter.SetCV(i, j, ON::homogeneous_rational, cv);
+        }
+    }
+    if (!round.NewFace(quarter)) return Fail(error, "the rounded edge was refused");
+    ON_SimpleArray<ON_Brep*> pieces;
+    pieces.Append(&sideY);
+    pieces.Append(&round);
+    pieces.Append(&sideX);
+    ON_Brep* sides = RhinoJoinBreps(pieces, 0.001);
+    if (!sides) return Fail(error, "the sides do not join");
+    attrs.SetName(ON_wString(u"Sides"), true);
+    const bool added = doc.AddBrepObject(*sides, &attrs) != nullptr;
+    delete sides;
+    if (!added) return Fail(error, "the sides were refused");
+    FrameViews(doc);
+    return true;
+}
+
+bool WriteBoxCornerRoundedModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildBoxCornerRoundedDocument, error);
+}
+
 namespace {
 
 // The bilinear patch with corners a (0, 0), b (1, 0), c (0, 1), d (1, 1).

@@ -94,12 +94,18 @@ bool WriteStripOnFloorModel(const std::string& utf8_path, std::string* error = n
 // edges and meets itself at the corner (kSide, kSide, kSide).
 struct BoxCornerLayout {
     static constexpr double kSide = 40.0;
+    // The upright edge's radius of the rounded corner.
+    static constexpr double kUprightRadius = 2.0;
 };
 
 bool BuildBoxCornerDocument(CRhinoDoc& doc, std::string* error = nullptr);
 // Opens a new document, builds the box corner and saves it to the path, as
 // WritePostOnFloorModel does.
 bool WriteBoxCornerModel(const std::string& utf8_path, std::string* error = nullptr);
+// The box corner with its upright edge rounded, the sides and the rounded
+// edge one object "Sides" (box-corner-rounded.zh3dm).
+bool BuildBoxCornerRoundedDocument(CRhinoDoc& doc, std::string* error = nullptr);
+bool WriteBoxCornerRoundedModel(const std::string& utf8_path, std::string* error = nullptr);
 
 // A box leaning on a plate (leaning-box.zh3dm), on the layer "Surfaces":
 // the object "Plate", z = 0 over [-kHalf, kHalf]^2 with its normal up, and

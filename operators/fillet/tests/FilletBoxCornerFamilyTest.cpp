@@ -676,16 +676,15 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAreTheCornerOfAllThree) {
 }
 
 // The same two runs at every pair of radii, the upright's below, equal to
-// and above the top's. A run that answers true gives one valid shell with
-// the peer's faces and free boundary, every free edge on the model's limits
-// (x, y or z = 0), each side the rectangle (40 - ru)(40 - rt) the strips
-// leave, the top the square (40 - rt)^2 less the corner the ball leaves
-// where it rolls round the upright fillet ((ru - rt)^2 (1 - pi / 4) when
-// ru > rt), the fillets the peer's (0.5 %). Where the upright fillet is
-// tighter than the top's ball (ru < rt) no ball rolls round it and the
-// corner between the two top strips is not built: the run refuses with
-// "FilletCornerNotClosed", hands out nothing and leaves both supports as
-// they were, never a body with a hole or a support left whole.
+// and above the top's: one valid shell with the peer's faces and free
+// boundary, every free edge on the model's limits (x, y or z = 0), each
+// side the rectangle (40 - ru)(40 - rt) the strips leave, the top the
+// square (40 - rt)^2 less the corner the ball leaves where it rolls round
+// the upright fillet ((ru - rt)^2 (1 - pi / 4) when ru > rt), the fillets
+// the peer's (0.5 %). Where the upright fillet is tighter than the top's
+// ball (ru < rt) no ball rolls round it; the peer's corner then keeps a
+// sliver of one side above the strips' contact height, so the fillet is
+// held to the peer's area off the top and off the sides' rectangles.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAtEveryPairOfRadii) {
     const std::pair<double, double> pairs[] = {{2, 6}, {1, 4}, {3, 5}, {2, 3}, {3, 3}, {6, 6}, {6, 3}, {4, 1}};
     for (const auto& [ru, rt] : pairs) {
@@ -698,7 +697,6 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAtEveryPairOfRadii) {
         ASSERT_TRUE(upright.ran);
         ASSERT_EQ(upright.trimmed, 3);
         const Holder sides = upright.op->filletResult;
-        const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
         const FeatureRun run = RunAsTheFeature(cube.top, sides,
                                                SideOf(cube.top, Krx3DPoint(20, 20, side), Krx3DVector(0, 0, -1)),
                                                SideOf(sides, Krx3DPoint(side, 12, 20), Krx3DVector(-1, 0, 0)), rt, 1);
@@ -706,20 +704,7 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAtEveryPairOfRadii) {
         std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
         HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
         for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
-        if (!run.ran) {
-            std::printf("upright %4.1f, top %4.1f: refused (%s)\n", ru, rt, said.c_str());
-            EXPECT_LT(ru, rt) << "refused where the ball rolls round the upright fillet:" << said;
-            EXPECT_EQ(run.trimmed, 0);
-            EXPECT_FALSE(run.op->filletResult);
-            EXPECT_FALSE(run.op->support1Trimmed);
-            EXPECT_FALSE(run.op->support2Trimmed);
-            EXPECT_NE(said.find("FilletCornerNotClosed"), std::string::npos) << "messages:" << said;
-            // Both supports as they were.
-            const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
-            EXPECT_EQ(topAfter.areas, topBefore.areas);
-            EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
-            continue;
-        }
+        ASSERT_TRUE(run.ran) << "refused:" << said;
         const Figures f = FiguresOf(run.op->filletResult);
         std::string why;
         const Figures peer = PeerCube(ru, rt, why);
@@ -747,7 +732,8 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAtEveryPairOfRadii) {
         EXPECT_NEAR(AreaWhere(f, onTop), topForm, 1e-3 * topForm);
         EXPECT_NEAR(AreaWhere(f, onX), sideForm, 1e-3 * sideForm);
         EXPECT_NEAR(AreaWhere(f, onY), sideForm, 1e-3 * sideForm);
-        EXPECT_NEAR(AreaWhere(f, onFillet), AreaWhere(peer, onFillet), 0.005 * AreaWhere(peer, onFillet));
+        const double peerOff = AreaWhere(peer, onFillet) + AreaWhere(peer, onX) + AreaWhere(peer, onY) - 2.0 * sideForm;
+        EXPECT_NEAR(AreaWhere(f, onFillet), peerOff, 0.005 * peerOff);
     }
 }
 
@@ -766,6 +752,212 @@ Cube SizedCube(double a, double b, double c) {
 }
 
 }  // namespace
+
+namespace {
+
+// OpenCASCADE's fillet of the corner (a, b, c) of the box [0, a] x [0, b]
+// x [0, c]: its three faces sewn, the upright edge at ru, the top edges at
+// rt.
+Figures PeerBox(double a, double b, double c, double ru, double rt, std::string& why) {
+    using fillet_peer::Plane;
+    const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+    BRepBuilderAPI_Sewing sewing(1e-6);
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, c), ex, ey, 0, a, 0, b), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, b, 0), ez, ex, 0, c, 0, a), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(a, 0, 0), ey, ez, 0, b, 0, c), 1e-7));
+    sewing.Perform();
+    const TopoDS_Shape shell = sewing.SewedShape();
+    BRepFilletAPI_MakeFillet fillet(shell);
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, owners);
+    int edges = 0;
+    for (int i = 1; i <= owners.Extent(); ++i) {
+        if (owners(i).Extent() != 2) continue;
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
+        const BRepAdaptor_Curve curve(edge);
+        const gp_Pnt m = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+        fillet.Add(std::fabs(m.Z() - c) < 1e-6 ? rt : ru, edge);
+        ++edges;
+    }
+    if (edges != 3) {
+        why = "the sewn corner has " + std::to_string(edges) + " shared edges";
+        return {};
+    }
+    fillet.Build();
+    if (!fillet.IsDone()) {
+        why = "the peer's fillet failed";
+        return {};
+    }
+    return FiguresOfShape(fillet.Shape());
+}
+
+}  // namespace
+
+// The three-edge corner in two runs where the upright fillet is tighter
+// than the top's ball (ru < rt), over radius pairs and box sizes: no ball
+// rolls round the upright fillet, and the corner is closed as the peer
+// closes it, the upright fillet cut at the strips' contact height and a
+// corner of its own between the strips' ends, that fillet's top edge and
+// the top's corner. One valid shell of the peer's seven faces and its free
+// boundary, every free edge on the model's limits; in closed form the top
+// (a - rt)(b - rt), the sides (b - ru)(c - rt) and (a - ru)(c - rt), the
+// upright fillet cut at c - rt (pi / 2) ru (c - rt); the fillet's faces
+// the peer's area off the top, the sides' rectangles and the upright
+// fillet (0.5 %: the peer's corner keeps a sliver of one side above the
+// contact height). Every edge of the fillet's faces, the corner's with the
+// strips and the upright fillet among them, closes within the position
+// tolerance and meets with its normals within the run's, searched densely
+// along each edge; the run's figure for its surfaces' normals where they
+// meet is at least the angle measured between the fillet's own faces.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightTighterThanTheTop) {
+    struct Case {
+        double a, b, c, ru, rt;
+        bool sidesFirst = false;
+    };
+    const Case cases[] = {{40, 40, 40, 1, 3},        {40, 40, 40, 2, 6},       {40, 40, 40, 2, 4},
+                          {40, 40, 40, 3, 8},        {40, 40, 40, 4, 5},       {40, 40, 40, 1, 10},
+                          {40, 70, 25, 2, 6},        {40, 70, 25, 1, 10},      {40, 70, 25, 3, 8},
+                          {40, 70, 25, 4, 5},        {40, 40, 40, 2, 6, true}, {40, 70, 25, 3, 8, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                        << ", top " << k.rt << (k.sidesFirst ? ", the sides first" : ""));
+        const Cube cube = SizedCube(k.a, k.b, k.c);
+        const FeatureRun upright = RunAsTheFeature(
+            cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+            SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, 1);
+        ASSERT_TRUE(upright.ran);
+        ASSERT_EQ(upright.trimmed, 3);
+        const Holder sides = upright.op->filletResult;
+        const int topSign = SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
+        const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
+        const FeatureRun run = k.sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 1)
+                                            : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 1);
+        const Figures f = FiguresOf(run.op->filletResult);
+        ASSERT_TRUE(fillet_feature::OneWholeShell(run, f));
+        EXPECT_FALSE(fillet_pairs::Posted("FilletCornerNotClosed"));
+        std::string why;
+        const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
+        ASSERT_TRUE(why.empty()) << why;
+        const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - k.c) < 1e-6; };
+        const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - k.a) < 1e-6; };
+        const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - k.b) < 1e-6; };
+        const auto onPlane = [&](const gp_Pnt& p) { return onTop(p) || onX(p) || onY(p); };
+        // The upright fillet: on its cylinder, below the strips.
+        const auto onUpright = [&](const gp_Pnt& p) {
+            return std::fabs(std::hypot(p.X() - (k.a - k.ru), p.Y() - (k.b - k.ru)) - k.ru) < 1e-3 &&
+                   p.Z() < k.c - k.rt - 1e-6;
+        };
+        const auto onFillet = [&](const gp_Pnt& p) { return !onPlane(p) && !onUpright(p); };
+        const double topForm = (k.a - k.rt) * (k.b - k.rt), xForm = (k.b - k.ru) * (k.c - k.rt),
+                     yForm = (k.a - k.ru) * (k.c - k.rt), uprightForm = M_PI / 2.0 * k.ru * (k.c - k.rt);
+        const double peerOff = AreaWhere(peer, [&](const gp_Pnt& p) { return !onTop(p); }) - xForm - yForm -
+                               AreaWhere(peer, onUpright);
+        const Seams seams = SeamsOf(f.shape, onPlane, [](const gp_Pnt&, bool) { return false; });
+        double d[8];
+        int n[10];
+        run.op->GetResultStatistics(d[0], d[1], d[2], d[3], d[4], d[5], n[0], n[1], n[2], n[3], d[6], d[7], n[4], n[5],
+                                    n[6], n[7], n[8], n[9]);
+        std::printf("box %g x %g x %g, upright %g, top %g%s: %zu faces (peer %zu), free %.3f (peer %.3f); top %.3f "
+                    "(closed form %.3f), sides %.3f / %.3f (%.3f / %.3f), upright %.3f (%.3f), fillet %.3f (peer "
+                    "%.3f); %d seams, apart %.2e, normals %.4f deg (between the fillet's faces %.4f, reported "
+                    "%.4f)\n",
+                    k.a, k.b, k.c, k.ru, k.rt, k.sidesFirst ? " (sides first)" : "", f.areas.size(), peer.areas.size(),
+                    f.freeBoundary, peer.freeBoundary,
+                    AreaWhere(f, onTop), topForm, AreaWhere(f, onX), AreaWhere(f, onY), xForm, yForm,
+                    AreaWhere(f, onUpright), uprightForm, AreaWhere(f, onFillet), peerOff, seams.edges, seams.gap,
+                    seams.angle * 180.0 / M_PI, seams.filletAngle * 180.0 / M_PI, d[3] * 180.0 / M_PI);
+        EXPECT_EQ(f.areas.size(), peer.areas.size());
+        EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 1e-3 * peer.freeBoundary);
+        for (const gp_Pnt& m : f.freeMiddles) {
+            EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+                << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
+        }
+        EXPECT_NEAR(AreaWhere(f, onTop), topForm, 1e-3 * topForm);
+        EXPECT_NEAR(AreaWhere(f, onX), xForm, 1e-3 * xForm);
+        EXPECT_NEAR(AreaWhere(f, onY), yForm, 1e-3 * yForm);
+        EXPECT_NEAR(AreaWhere(f, onUpright), uprightForm, 1e-3 * uprightForm);
+        EXPECT_NEAR(AreaWhere(f, onFillet), peerOff, 0.005 * peerOff);
+        EXPECT_GE(seams.edges, 8);
+        EXPECT_LE(seams.gap, 0.01);
+        EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
+        EXPECT_GE(d[3], seams.filletAngle - 1e-3 * M_PI / 180.0);
+    }
+}
+
+// The same corner run with the feature's own choices where the family's
+// runs leave them off: one domain kept (the indicator 1) and the ends
+// bounded. Strips whose contacts cross are one corner, not two pieces to
+// choose from: at tangent continuity the corner is closed as above (one
+// valid shell of seven faces, the top and sides in closed form, the peer's
+// free boundary); at curvature continuity it is refused with nothing handed
+// out, never one strip kept alone along one of the two top edges.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheFeaturesDomainAndEndChoices) {
+    struct Case {
+        double a, b, c, ru, rt;
+        int continuity;
+    };
+    const Case cases[] = {{40, 40, 40, 2, 6, 1}, {40, 40, 40, 1, 4, 1}, {40, 40, 40, 3, 8, 1},
+                          {40, 70, 25, 2, 6, 1}, {40, 40, 40, 2, 6, 2}, {40, 70, 25, 1, 4, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                        << ", top " << k.rt << ", continuity " << k.continuity);
+        const Cube cube = SizedCube(k.a, k.b, k.c);
+        const FeatureRun upright = RunAsTheFeature(
+            cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+            SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, k.continuity);
+        ASSERT_TRUE(upright.ran);
+        const Holder sides = upright.op->filletResult;
+        const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
+        fillet_feature::Settings settings = fillet_feature::ConstantRadiusSettings(
+            k.rt, SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1)),
+            SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0)), k.continuity, 0.01);
+        settings.domainIndicator = 1;
+        settings.boundaryMode = 3;
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        fillet_feature::Driver driver(settings);
+        driver.withPick = false;
+        FeatureRun run;
+        run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+            dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+        driver.SetUp(*run.op, cube.top, sides, Holder(), true);
+        run.ran = run.op->Run(run.trimmed);
+        std::string said;
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+        for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
+        SCOPED_TRACE(testing::Message() << "messages:" << said);
+        if (k.continuity == 2) {
+            std::printf("box %g x %g x %g, upright %g, top %g, continuity 2: run %d\n", k.a, k.b, k.c, k.ru, k.rt,
+                        int(run.ran));
+            EXPECT_FALSE(run.ran);
+            EXPECT_TRUE(fillet_pairs::Posted("FilletCornerNotClosed"));
+            EXPECT_FALSE(run.op->filletResult);
+            const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
+            EXPECT_EQ(topAfter.areas, topBefore.areas);
+            EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
+            continue;
+        }
+        const Figures f = FiguresOf(run.op->filletResult);
+        ASSERT_TRUE(fillet_feature::OneWholeShell(run, f));
+        std::string why;
+        const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
+        ASSERT_TRUE(why.empty()) << why;
+        const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - k.c) < 1e-6; };
+        const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - k.a) < 1e-6; };
+        const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - k.b) < 1e-6; };
+        const double topForm = (k.a - k.rt) * (k.b - k.rt), xForm = (k.b - k.ru) * (k.c - k.rt),
+                     yForm = (k.a - k.ru) * (k.c - k.rt);
+        std::printf("box %g x %g x %g, upright %g, top %g, one domain kept, ends bounded: %zu faces (peer %zu), free "
+                    "%.3f (peer %.3f), top %.3f (%.3f), sides %.3f / %.3f (%.3f / %.3f)\n",
+                    k.a, k.b, k.c, k.ru, k.rt, f.areas.size(), peer.areas.size(), f.freeBoundary, peer.freeBoundary,
+                    AreaWhere(f, onTop), topForm, AreaWhere(f, onX), AreaWhere(f, onY), xForm, yForm);
+        EXPECT_EQ(f.areas.size(), peer.areas.size());
+        EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 1e-3 * peer.freeBoundary);
+        EXPECT_NEAR(AreaWhere(f, onTop), topForm, 1e-3 * topForm);
+        EXPECT_NEAR(AreaWhere(f, onX), xForm, 1e-3 * xForm);
+        EXPECT_NEAR(AreaWhere(f, onY), yForm, 1e-3 * yForm);
+    }
+}
 
 // The ball clearance of every trace step of the corners' runs, decided from
 // the spans within the ball's reach, is the answer of the supports' global
@@ -805,5 +997,37 @@ TEST_F(FilletBoxCornerFamily, BallClearanceAtEveryTraceStepIsTheGlobalSearchs) {
                     k.b, k.c, k.ru, k.rt, audit.checks, audit.checks > 0 ? double(audit.work) / audit.checks : 0.0);
         EXPECT_GT(audit.checks, 0);
         EXPECT_EQ(audit.disagreements, 0);
+    }
+}
+
+// The same corner asked for curvature continuity in both runs: the corner
+// of the crossing strips meets them with their tangent planes only, and no
+// other closes it, so the run refuses with "FilletCornerNotClosed", hands
+// out nothing and leaves both supports as they were.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightTighterAreRefused) {
+    for (const auto& [ru, rt] : std::vector<std::pair<double, double>>{{2, 6}, {1, 4}, {4, 5}}) {
+        SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt);
+        const Cube cube = SizedCube(40, 40, 40);
+        const FeatureRun upright = RunAsTheFeature(
+            cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(40, 20, 20), Krx3DVector(-1, 0, 0)),
+            SideOf(cube.sideY, Krx3DPoint(20, 40, 20), Krx3DVector(0, -1, 0)), ru, 2);
+        ASSERT_TRUE(upright.ran);
+        const Holder sides = upright.op->filletResult;
+        const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
+        const FeatureRun run = RunAsTheFeature(cube.top, sides,
+                                               SideOf(cube.top, Krx3DPoint(20, 20, 40), Krx3DVector(0, 0, -1)),
+                                               SideOf(sides, Krx3DPoint(40, 10, 20), Krx3DVector(-1, 0, 0)), rt, 2);
+        EXPECT_FALSE(run.ran);
+        EXPECT_EQ(run.trimmed, 0);
+        EXPECT_TRUE(fillet_pairs::Posted("FilletCornerNotClosed"));
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_FALSE(run.op->support1Trimmed);
+        EXPECT_FALSE(run.op->support2Trimmed);
+        EXPECT_TRUE(run.op->support1.Get() == cube.top.Get());
+        EXPECT_TRUE(run.op->support2.Get() == sides.Get());
+        const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
+        EXPECT_EQ(topAfter.areas, topBefore.areas);
+        EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
+        EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
     }
 }

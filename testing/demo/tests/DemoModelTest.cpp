@@ -389,6 +389,64 @@ TEST_F(DemoModel, BoxCornerHoldsTheTopAndTheJoinedSides)
     EXPECT_EQ(SharedEdges(*sides), 1);
 }
 
+// The box corner with its upright edge rounded read back: "Top" as in the
+// box corner, "Sides" three faces joined along two edges: the two sides
+// stopping r short of the upright edge and between them the quarter
+// cylinder of radius r about x = y = l - r, every point of it at r from
+// that axis and its normal towards it (into the box, as the sides').
+TEST_F(DemoModel, RoundedBoxCornerHoldsTheTopAndTheSidesWithTheRoundedEdge)
+{
+    const double l = orvane_demo::BoxCornerLayout::kSide, r = orvane_demo::BoxCornerLayout::kUprightRadius;
+    const fs::path file = m_dir / "box-corner-rounded.zh3dm";
+    EXPECT_EQ(RunWriter("--box-corner-rounded '" + file.string() + "'"), 0);
+    zh::DocumentFileReport report;
+    CRhinoDoc* doc = zh::App::OpenDocumentFile(file.u16string(), &report);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(report.messages.empty()) << report.messages.front();
+    ASSERT_EQ(doc->ObjectTable().size(), 2u);
+    const CRhinoObject* top = Named(*doc, u"Top");
+    const CRhinoObject* sides = Named(*doc, u"Sides");
+    ASSERT_TRUE(top && sides);
+    EXPECT_TRUE(sides->Geometry()->IsValid());
+    const ON_Brep* brep = ON_Brep::Cast(sides->Geometry());
+    ASSERT_NE(brep, nullptr);
+    ASSERT_EQ(brep->m_F.Count(), 3);
+    EXPECT_EQ(SharedEdges(*sides), 2);
+    int planes = 0, rounds = 0;
+    for (int f = 0; f < brep->m_F.Count(); ++f) {
+        const ON_Surface* surface = brep->m_S[brep->m_F[f].m_si];
+        const ON_Interval u = surface->Domain(0), v = surface->Domain(1);
+        bool onAxis = true, inwards = true, onSide = true;
+        ON_BoundingBox box;
+        for (int i = 0; i <= 8; ++i) {
+            for (int j = 0; j <= 8; ++j) {
+                ON_3dPoint p;
+                ON_3dVector n;
+                ASSERT_TRUE(surface->EvNormal(u.ParameterAt(i / 8.0), v.ParameterAt(j / 8.0), p, n));
+                if (brep->m_F[f].m_bRev) n = -n;
+                box.Set(p, i > 0 || j > 0);
+                const ON_3dVector toAxis(l - r - p.x, l - r - p.y, 0.0);
+                onAxis = onAxis && std::fabs(toAxis.Length() - r) < 1e-9;
+                inwards = inwards && (n - toAxis * (1.0 / r)).Length() < 1e-9;
+                onSide = onSide && (std::fabs(p.x - l) < 1e-12 || std::fabs(p.y - l) < 1e-12);
+            }
+        }
+        if (onAxis) {
+            ++rounds;
+            EXPECT_TRUE(inwards);
+            ExpectBox(box, ON_3dPoint(l - r, l - r, 0), ON_3dPoint(l, l, l));
+        } else {
+            ++planes;
+            EXPECT_TRUE(onSide);
+            const bool alongX = std::fabs(box.m_max.y - l) < 1e-12;
+            ExpectBox(box, alongX ? ON_3dPoint(0, l, 0) : ON_3dPoint(l, 0, 0),
+                      alongX ? ON_3dPoint(l - r, l, l) : ON_3dPoint(l, l - r, l));
+        }
+    }
+    EXPECT_EQ(planes, 2);
+    EXPECT_EQ(rounds, 1);
+}
+
 // The rib read back: "WallA" in x = 0, "WallB" in the upright plane through
 // (16, 0) and (8, 80), both over y in [0, 80] and z in [0, 30], and "Top"
 // in z = 30, whose four corners are the walls' upper corners; every normal

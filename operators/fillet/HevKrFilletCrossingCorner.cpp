@@ -1,0 +1,580 @@
+// Corners where two neighbouring strips are left apart with their contacts
+// crossing on one support: the top edges of a box corner whose upright edge
+// was filleted tighter than the ball along the top. No ball rolls round the
+// upright fillet there (it would have to fit inside it), so no gap segment
+// closes the corner; the strips run on past each other up to where their
+// other contacts leave their faces.
+//
+// Let C be the point where the crossing contacts meet, C' the common centre
+// of both strips' balls there (the ball that touches the crossing support
+// at C) and P(s) the curve on the other support from A's end contact to
+// B's start contact through the face between them (the upright fillet's
+// iso-curve at the strips' contact height). The corner is
+//   X(s, t) = C' + a(t) (P(s) - C') + b(t) (C - C'),
+// (a, b) running from (1, 0) to (0, 1) as the rational quadratic arc of the
+// angle between P - C' and C - C': for each s the ball's section turned
+// from the other support's contact to C. Along P it is tangent to the
+// support (its cross tangent C - C' lies in a support square to the
+// crossing one), at C it collapses with the crossing support's tangent
+// plane, and its sections at P's ends (A's end contact, B's start) lie on
+// the strips' own circular surfaces: the strips are cut along them, from C
+// to their contacts' ends on the other support, and meet the corner there
+// with their tangent planes. X is exact as a NURBS surface: the net of P's
+// control points carried affinely, by rows.
+//
+// The corner is taken only where it meets both strips and the support
+// densely within the position tolerance and the normal tolerance; else the
+// corner stays open and the run refuses it as before.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/fillets/KrxDenseSolve.h"
+#include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/primitives/Krx3DVector.h"
+#include "kernel/queries/KrxDistanceQueries.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/segments/HevKrTopFilletSegment.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopFactory.h"
+
+namespace hev_crossing_corner {
+
+Krx3DPoint PointOf(const KrxNurbsDiPar& s, double u, double v) {
+    const double uv[2] = {u, v};
+    Krx3DPoint p;
+    s.EvaluatePointTo(uv, p);
+    return p;
+}
+
+// The unit normal at (u, v); false where the surface has none.
+bool NormalOf(const KrxNurbsDiPar& s, double u, double v, Krx3DVector& n) {
+    const double uv[2] = {u, v};
+    Krx3DVector su, sv;
+    s.EvaluateFirstTo(uv, su, sv);
+    n = su.Cross(sv);
+    const double length = n.Length();
+    if (!(length > 1e-12 * std::max(1.0, su.Length() * sv.Length()))) return false;
+    n = n * (1.0 / length);
+    return true;
+}
+
+// The angle between two normals taken as lines.
+double LineAngle(const Krx3DVector& a, const Krx3DVector& b) {
+    const double c = std::clamp(std::fabs(a.Dot(b)), 0.0, 1.0);
+    return std::acos(c);
+}
+
+// The point of the line p + t d nearest to the line q + s e, and the
+// distance between the two lines there; false for parallel lines.
+bool NearestOnLines(const Krx3DPoint& p, const Krx3DVector& d, const Krx3DPoint& q, const Krx3DVector& e,
+                    Krx3DPoint& onFirst, Krx3DPoint& onSecond) {
+    const Krx3DVector w = p - q;
+    const double a = d.Dot(d), b = d.Dot(e), c = e.Dot(e), dd = d.Dot(w), ee = e.Dot(w);
+    const double det = a * c - b * b;
+    if (!(det > 1e-12 * a * c)) return false;
+    const double t = (b * ee - c * dd) / det, s = (a * ee - b * dd) / det;
+    onFirst = p + d * t;
+    onSecond = q + e * s;
+    return true;
+}
+
+HevKrRefPtr<KrxNurbsMonoForm> Line2D(double u0, double v0, double u1, double v1) {
+    return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(
+        new KrxNurbsMonoForm(std::vector<double>{u0, v0, u1, v1}, KrxKnotVector(2, 0.0, 1.0, 0.001), 2, 1, false));
+}
+
+// The cubic (u, v) curve through the given points at the given parameters
+// (knots by averaging); null where the system is singular.
+HevKrRefPtr<KrxNurbsMonoForm> Interpolated2D(const std::vector<double>& parameters, const std::vector<double>& uv) {
+    const int n = static_cast<int>(parameters.size());
+    if (n < 4) return nullptr;
+    std::vector<double> knots{parameters.front()};
+    std::vector<int> multiplicities{4};
+    for (int j = 1; j <= n - 4; ++j) {
+        knots.push_back((parameters[size_t(j)] + parameters[size_t(j + 1)] + parameters[size_t(j + 2)]) / 3.0);
+        multiplicities.push_back(1);
+    }
+    knots.push_back(parameters.back());
+    multiplicities.push_back(4);
+    const KrxKnotVector vector(4, static_cast<int>(knots.size()), knots.data(), multiplicities.data());
+    if (vector.GetNumberOfControlPoints() != n) return nullptr;
+    std::vector<double> matrix(size_t(n) * size_t(n), 0.0), values(uv);
+    for (int k = 0; k < n; ++k) {
+        const double t = parameters[size_t(k)];
+        const bool left = k == n - 1;
+        const int first = vector.FindSpan(t, left);
+        double basis[4];
+        vector.EvaluateBasisRaw(t, left, basis);
+        for (int b = 0; b < 4; ++b) {
+            if (first + b >= 0 && first + b < n) matrix[size_t(k) * size_t(n) + size_t(first + b)] = basis[b];
+        }
+    }
+    if (!KrxDense::SolveSquare(matrix, values, n, 2)) return nullptr;
+    return HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(values, vector, 2, 1, false));
+}
+
+// Where the two rails at v on A and B cross, inside both: their parameters
+// and the crossing point; false where they pass farther apart than the
+// tolerance or meet only at an end.
+bool RailsCross(const KrxNurbsDiPar& A, const KrxNurbsDiPar& B, double vA, double vB, double tolerance, double& tA,
+                double& tB, Krx3DPoint& crossing) {
+    HevKrRefPtr<KrxNurbsMonoForm> railA = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(A.GetIsoCurve(vA, false));
+    HevKrRefPtr<KrxNurbsMonoForm> railB = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(B.GetIsoCurve(vB, false));
+    if (!railA || !railB) return false;
+    if (CurveCurveDistance(railA.Get(), railB.Get(), tA, tB, false, 0.001, 1, 0.0, 0.0, 1) < 0.0) return false;
+    double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
+    A.GetDomain(UA0, UA1, VA0, VA1);
+    B.GetDomain(UB0, UB1, VB0, VB1);
+    const double marginA = 1e-3 * (UA1 - UA0), marginB = 1e-3 * (UB1 - UB0);
+    if (!(tA > UA0 + marginA && tA < UA1 - marginA && tB > UB0 + marginB && tB < UB1 - marginB)) return false;
+    const Krx3DPoint a = PointOf(A, tA, vA), b = PointOf(B, tB, vB);
+    if (!(a.DistanceTo(b) <= tolerance)) return false;
+    crossing = a + (b - a) * 0.5;
+    return true;
+}
+
+// The iso-curve of one of the faces' surfaces running from `from` to `to`
+// (both on it within the tolerance, at one value of a parameter), as a
+// curve from `from` to `to`; null where no surface holds such a curve.
+HevKrRefPtr<KrxNurbsMonoForm> IsoCurveBetween(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                                              const Krx3DPoint& from, const Krx3DPoint& to, double tolerance,
+                                              HevKrRefPtr<KrxNurbsDiPar>& holder) {
+    for (const auto& surface : surfaces) {
+        if (!surface) continue;
+        double a[2] = {0.0, 0.0}, b[2] = {0.0, 0.0};
+        if (surface->ClosestPoint(from, a, false) < 0.0 || surface->ClosestPoint(to, b, false) < 0.0) continue;
+        if (!(PointOf(*surface, a[0], a[1]).DistanceTo(from) <= tolerance) ||
+            !(PointOf(*surface, b[0], b[1]).DistanceTo(to) <= tolerance)) {
+            continue;
+        }
+        double U0, U1, V0, V1;
+        surface->GetDomain(U0, U1, V0, V1);
+        bool fixedU;
+        if (std::fabs(a[0] - b[0]) <= 1e-9 * std::max(1.0, U1 - U0) && std::fabs(a[1] - b[1]) > 1e-6 * (V1 - V0)) {
+            fixedU = true;
+        } else if (std::fabs(a[1] - b[1]) <= 1e-9 * std::max(1.0, V1 - V0) &&
+                   std::fabs(a[0] - b[0]) > 1e-6 * (U1 - U0)) {
+            fixedU = false;
+        } else {
+            continue;
+        }
+        const double at = fixedU ? 0.5 * (a[0] + b[0]) : 0.5 * (a[1] + b[1]);
+        double t0 = fixedU ? a[1] : a[0], t1 = fixedU ? b[1] : b[0];
+        HevKrRefPtr<KrxNurbsMonoForm> iso = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(surface->GetIsoCurve(at, fixedU));
+        if (!iso) continue;
+        const bool reversed = t0 > t1;
+        if (reversed) std::swap(t0, t1);
+        double c0 = 0.0, c1 = 0.0;
+        iso->GetDomain(c0, c1);
+        KrxCurve* other = nullptr;
+        if (t0 > c0 + 1e-12 * (c1 - c0)) {
+            iso->Split(t0, true, other);
+            if (other != nullptr) other->Release();
+            other = nullptr;
+        }
+        if (t1 < c1 - 1e-12 * (c1 - c0)) {
+            iso->Split(t1, false, other);
+            if (other != nullptr) other->Release();
+        }
+        if (reversed) iso->Reverse();
+        double s0 = 0.0, s1 = 0.0;
+        iso->GetDomain(s0, s1);
+        double p[3], q[3];
+        iso->Evaluate(s0, p);
+        iso->Evaluate(s1, q);
+        if (!(Krx3DPoint(p[0], p[1], p[2]).DistanceTo(from) <= tolerance) ||
+            !(Krx3DPoint(q[0], q[1], q[2]).DistanceTo(to) <= tolerance)) {
+            continue;
+        }
+        holder = surface;
+        return iso;
+    }
+    return nullptr;
+}
+
+// The corner between A's end and B's start, and how it meets them.
+struct Corner {
+    HevKrRefPtr<KrxNurbsDiPar> patch;
+    // The strips' cuts: (u, v) curves from the crossing to the end (A) and
+    // from the start to the crossing (B), at the patch's v.
+    HevKrRefPtr<KrxNurbsMonoForm> cutA, cutB;
+    double tA = 0.0, tB = 0.0;
+    // Where A's contact on the other support ends and B's starts, on
+    // their rails there.
+    double uEndA = 0.0, uStartB = 0.0;
+    double gap = 0.0, angle = 0.0;
+};
+
+// The strip's cut along the corner's side at u: the (u, v) points of the
+// strip under the side's points, from `start` to `end` (the exact ends),
+// interpolated at the patch's v; null where a point has no foot within the
+// tolerance.
+HevKrRefPtr<KrxNurbsMonoForm> CutUnderSide(KrxNurbsDiPar& strip, const KrxNurbsDiPar& patch, double u,
+                                           const double* start, const double* end, bool fromCrossing,
+                                           double tolerance) {
+    constexpr int kPoints = 17;
+    std::vector<double> parameters, uv;
+    for (int k = 0; k < kPoints; ++k) {
+        const double v = double(k) / (kPoints - 1);
+        // The side's point at v and the strip's (u, v) under it, searched
+        // from the straight line between the cut's ends.
+        const double f = fromCrossing ? v : 1.0 - v;
+        double foot[2] = {start[0] + (end[0] - start[0]) * f, start[1] + (end[1] - start[1]) * f};
+        if (k == 0 || k == kPoints - 1) {
+            const double* exact = (k == 0) == fromCrossing ? start : end;
+            foot[0] = exact[0];
+            foot[1] = exact[1];
+        } else {
+            const Krx3DPoint p = PointOf(patch, u, v);
+            if (strip.ClosestPoint(p, foot, true) < 0.0) return nullptr;
+            if (!(PointOf(strip, foot[0], foot[1]).DistanceTo(p) <= tolerance)) return nullptr;
+        }
+        parameters.push_back(v);
+        uv.insert(uv.end(), {foot[0], foot[1]});
+    }
+    HevKrRefPtr<KrxNurbsMonoForm> curve = Interpolated2D(parameters, uv);
+    if (curve && !fromCrossing) curve->Reverse();
+    return curve;
+}
+
+// How the corner meets a strip along its side at u (the strip's points at
+// the cut's (u, v) against the side's at the same v), and the support
+// along P (the same points; the support's normal from its own surface):
+// the largest distance and normal angle at `samples` points, the normals
+// left out within a thousandth of the collapsed side.
+void MeasureStripSide(const KrxNurbsDiPar& patch, double u, const KrxNurbsDiPar& strip, const KrxNurbsMonoForm& cut,
+                      bool fromCrossing, double vCollapsed, int samples, double& gap, double& angle) {
+    double c0 = 0.0, c1 = 0.0;
+    cut.GetDomain(c0, c1);
+    for (int k = 0; k <= samples; ++k) {
+        const double v = double(k) / samples;
+        const double t = fromCrossing ? c0 + (c1 - c0) * v : c1 - (c1 - c0) * v;
+        double q[2];
+        cut.Evaluate(t, q);
+        const Krx3DPoint onStrip = PointOf(strip, q[0], q[1]), onPatch = PointOf(patch, u, v);
+        gap = std::max(gap, onStrip.DistanceTo(onPatch));
+        if (std::fabs(v - vCollapsed) < 1e-3) continue;
+        Krx3DVector nStrip, nPatch;
+        if (!NormalOf(strip, q[0], q[1], nStrip) || !NormalOf(patch, u, v, nPatch)) {
+            angle = M_PI;
+            continue;
+        }
+        angle = std::max(angle, LineAngle(nStrip, nPatch));
+    }
+}
+
+// The u of the point's foot on the strip's rail at v, searched from u;
+// false where the foot lies off the rail by more than the tolerance.
+bool FootOnRail(KrxNurbsDiPar& strip, const Krx3DPoint& point, double u, double v, double tolerance, double& foot) {
+    double U0, U1, V0, V1;
+    strip.GetDomain(U0, U1, V0, V1);
+    double uv[2] = {u, v};
+    if (strip.ClosestPoint(point, uv, true) < 0.0) return false;
+    if (!(std::fabs(uv[1] - v) <= 1e-6 * std::max(1.0, V1 - V0))) return false;
+    if (!(PointOf(strip, uv[0], v).DistanceTo(point) <= tolerance)) return false;
+    foot = uv[0];
+    return true;
+}
+
+// The corner between strip A (ending past the crossing) and strip B
+// (starting before it), or false. contactEndA and contactStartB are where
+// A's contact on the other support ends and B's starts; vCross is the rail
+// both cross on, vRun the other; supports holds the surfaces of the support
+// under vRun.
+bool BuildCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, const Krx3DPoint& contactEndA, const Krx3DPoint& contactStartB,
+                 double vCross, double vRun, const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports,
+                 double tolerance, double angularTolerance, Corner& corner) {
+    double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
+    A.GetDomain(UA0, UA1, VA0, VA1);
+    B.GetDomain(UB0, UB1, VB0, VB1);
+    double tA = 0.0, tB = 0.0;
+    Krx3DPoint C;
+    if (!RailsCross(A, B, vCross, vCross, tolerance, tA, tB, C)) return false;
+    // The balls' common centre: where the strips' normals at both ends of
+    // their sections through the crossing meet.
+    auto centreOf = [&](const KrxNurbsDiPar& s, double t, Krx3DPoint& centre, double& radius) {
+        Krx3DVector n0, n1;
+        if (!NormalOf(s, t, vCross, n0) || !NormalOf(s, t, vRun, n1)) return false;
+        const Krx3DPoint p0 = PointOf(s, t, vCross), p1 = PointOf(s, t, vRun);
+        Krx3DPoint c0, c1;
+        if (!NearestOnLines(p0, n0, p1, n1, c0, c1) || !(c0.DistanceTo(c1) <= tolerance)) return false;
+        centre = c0 + (c1 - c0) * 0.5;
+        radius = centre.DistanceTo(p0);
+        // A circular section: every point of it at the radius.
+        for (int k = 1; k < 8; ++k) {
+            const double v = vCross + (vRun - vCross) * k / 8.0;
+            if (!(std::fabs(PointOf(s, t, v).DistanceTo(centre) - radius) <= tolerance)) return false;
+        }
+        return std::fabs(p1.DistanceTo(centre) - radius) <= tolerance;
+    };
+    Krx3DPoint centreA, centreB;
+    double radiusA = 0.0, radiusB = 0.0;
+    if (!centreOf(A, tA, centreA, radiusA) || !centreOf(B, tB, centreB, radiusB)) return false;
+    if (!(centreA.DistanceTo(centreB) <= tolerance) || !(std::fabs(radiusA - radiusB) <= tolerance)) return false;
+    const Krx3DPoint centre = centreA + (centreB - centreA) * 0.5;
+    // A's end and B's start on the other support, and the curve between.
+    // (A strip fitted on past its contact's end is cut back to it.)
+    double uEndA = UA1, uStartB = UB0;
+    if (!FootOnRail(A, contactEndA, UA1, vRun, tolerance, uEndA) ||
+        !FootOnRail(B, contactStartB, UB0, vRun, tolerance, uStartB) || !(uEndA > tA) || !(uStartB < tB)) {
+        return false;
+    }
+    const Krx3DPoint endA = PointOf(A, uEndA, vRun), startB = PointOf(B, uStartB, vRun);
+    if (!(endA.DistanceTo(startB) > tolerance)) return false;
+    HevKrRefPtr<KrxNurbsDiPar> face;
+    HevKrRefPtr<KrxNurbsMonoForm> run = IsoCurveBetween(supports, endA, startB, tolerance, face);
+    if (!run || run->GetDimension() != 3) return false;
+    // The arc's angle, the same at both ends.
+    const Krx3DVector up = C - centre;
+    auto angleAt = [&](const Krx3DPoint& p) {
+        const Krx3DVector out = p - centre;
+        return std::acos(std::clamp(out.Dot(up) / (out.Length() * up.Length()), -1.0, 1.0));
+    };
+    const double beta = angleAt(endA);
+    if (!(std::fabs(angleAt(startB) - beta) <= angularTolerance) || !(beta > 0.1) || !(beta < M_PI - 0.1)) {
+        return false;
+    }
+    // The net: P's control points carried by rows, the crossing at vCross.
+    const KrxKnotVector& knotsU = run->GetKnotVectorConst();
+    const int n = run->GetNumberOfControlPoints();
+    const double m = 1.0 / (1.0 + std::cos(beta)), wm = std::cos(0.5 * beta);
+    const bool crossAtStart = vCross < vRun;
+    std::vector<double> net(size_t(n) * 12);
+    for (int i = 0; i < n; ++i) {
+        double raw[4] = {0.0, 0.0, 0.0, 1.0};
+        run->GetControlPointRaw(0, i, raw);
+        const double w = run->IsRational() ? raw[3] : 1.0;
+        if (!(w > 0.0)) return false;
+        const Krx3DPoint P(raw[0] / (run->IsRational() ? w : 1.0), raw[1] / (run->IsRational() ? w : 1.0),
+                           raw[2] / (run->IsRational() ? w : 1.0));
+        const Krx3DPoint M = centre + (P - centre) * m + (C - centre) * m;
+        const Krx3DPoint rows[3] = {C, M, P};
+        const double weights[3] = {w, w * wm, w};
+        for (int j = 0; j < 3; ++j) {
+            const int from = crossAtStart ? j : 2 - j;
+            for (int c = 0; c < 3; ++c) net[size_t(i) * 12 + size_t(4 * j + c)] = weights[from] * rows[from][c];
+            net[size_t(i) * 12 + size_t(4 * j + 3)] = weights[from];
+        }
+    }
+    const double vKnots[2] = {0.0, 1.0};
+    const int vMultiplicities[2] = {3, 3};
+    HevKrRefPtr<KrxNurbsDiPar> patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, knotsU, KrxKnotVector(3, 2, vKnots, vMultiplicities), 4, true));
+    double P0 = 0.0, P1 = 0.0, Q0 = 0.0, Q1 = 0.0;
+    patch->GetDomain(P0, P1, Q0, Q1);
+    const double vPatchCross = crossAtStart ? 0.0 : 1.0, vPatchRun = 1.0 - vPatchCross;
+    // The strips' cuts under the patch's sides.
+    const double crossA[2] = {tA, vCross}, endOfA[2] = {uEndA, vRun};
+    const double startOfB[2] = {uStartB, vRun}, crossB[2] = {tB, vCross};
+    corner.cutA = CutUnderSide(A, *patch, P0, crossA, endOfA, crossAtStart, tolerance);
+    corner.cutB = CutUnderSide(B, *patch, P1, startOfB, crossB, !crossAtStart, tolerance);
+    if (!corner.cutA || !corner.cutB) return false;
+    // Dense measures: both strips along the cuts, the support along P.
+    constexpr int kSamples = 400;
+    double gap = 0.0, angle = 0.0;
+    MeasureStripSide(*patch, P0, A, *corner.cutA, crossAtStart, vPatchCross, kSamples, gap, angle);
+    MeasureStripSide(*patch, P1, B, *corner.cutB, !crossAtStart, vPatchCross, kSamples, gap, angle);
+    double S0 = 0.0, S1 = 0.0;
+    run->GetDomain(S0, S1);
+    for (int k = 0; k <= kSamples; ++k) {
+        const double u = P0 + (P1 - P0) * k / kSamples;
+        const Krx3DPoint p = PointOf(*patch, u, vPatchRun);
+        double uv[2] = {0.0, 0.0};
+        if (face->ClosestPoint(p, uv, false) < 0.0) return false;
+        gap = std::max(gap, PointOf(*face, uv[0], uv[1]).DistanceTo(p));
+        Krx3DVector nFace, nPatch;
+        if (!NormalOf(*face, uv[0], uv[1], nFace) || !NormalOf(*patch, u, vPatchRun, nPatch)) return false;
+        angle = std::max(angle, LineAngle(nFace, nPatch));
+    }
+    // A normal everywhere inside: no fold, no pinch but at the crossing.
+    for (int i = 0; i <= 16; ++i) {
+        for (int j = 0; j <= 16; ++j) {
+            const double v = crossAtStart ? 0.001 + 0.999 * j / 16.0 : 0.999 * j / 16.0;
+            Krx3DVector nPatch;
+            if (!NormalOf(*patch, P0 + (P1 - P0) * i / 16.0, v, nPatch)) return false;
+        }
+    }
+    if (!(gap <= tolerance) || !(angle <= angularTolerance)) return false;
+    corner.patch = patch;
+    corner.tA = tA;
+    corner.tB = tB;
+    corner.uEndA = uEndA;
+    corner.uStartB = uStartB;
+    corner.gap = gap;
+    corner.angle = angle;
+    return true;
+}
+
+// The face of the strip bounded by its rails, its far end and its cut.
+HevKrRefPtr<HevKrTopBody> CutStrip(HevKrTopFactory& factory, HevKrConfig* config,
+                                   const HevKrRefPtr<KrxNurbsDiPar>& strip, const KrxNurbsMonoForm& cut, bool isA,
+                                   double t, double e, double vCross) {
+    double U0, U1, V0, V1;
+    strip->GetDomain(U0, U1, V0, V1);
+    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> forms;
+    const HevKrRefPtr<KrxNurbsMonoForm> cutCopy = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(cut));
+    const bool crossAtStart = vCross == V0;
+    // The cut runs from A's crossing to its end and from B's start to its
+    // crossing; the loop takes it the other way where the crossing is at v
+    // end.
+    if (!crossAtStart) cutCopy->Reverse();
+    // Counter-clockwise in (u, v).
+    if (isA) {
+        if (crossAtStart) {
+            forms = {Line2D(U0, V0, t, V0), cutCopy, Line2D(e, V1, U0, V1), Line2D(U0, V1, U0, V0)};
+        } else {
+            forms = {Line2D(U0, V0, e, V0), cutCopy, Line2D(t, V1, U0, V1), Line2D(U0, V1, U0, V0)};
+        }
+    } else {
+        if (crossAtStart) {
+            forms = {Line2D(t, V0, U1, V0), Line2D(U1, V0, U1, V1), Line2D(U1, V1, e, V1), cutCopy};
+        } else {
+            forms = {Line2D(e, V0, U1, V0), Line2D(U1, V0, U1, V1), Line2D(U1, V1, t, V1), cutCopy};
+        }
+    }
+    std::vector<HevKrRefPtr<KrxNurbsPCurve>> loop;
+    for (const auto& form : forms) {
+        if (!form) return nullptr;
+        loop.push_back(HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(*form, strip.Get())));
+    }
+    return factory.CreateFaceFromSurfaceAndPCurves(config, loop, strip, 0, 0, 0);
+}
+
+// The end of the segment's contact range on support 1 (first) or 2 nearer
+// to the point; false without its contact curves.
+bool ContactEndNear(HevKrTopFilletSegment310& segment, bool first, const Krx3DPoint& near, Krx3DPoint& end) {
+    double s = 0.0, e = 0.0;
+    if (first) {
+        segment.GetFirstContactRange(&s, &e);
+    } else {
+        segment.GetSecondContactRange(&s, &e);
+    }
+    double p[3], q[3];
+    if (!segment.EvaluateContactAt(first, s, p, nullptr) || !segment.EvaluateContactAt(first, e, q, nullptr)) {
+        return false;
+    }
+    const Krx3DPoint ps(p[0], p[1], p[2]), pe(q[0], q[1], q[2]);
+    end = ps.DistanceTo(near) < pe.DistanceTo(near) ? ps : pe;
+    return true;
+}
+
+}  // namespace hev_crossing_corner
+
+int HevKrTopFilletOperator310::CloseCrossingCorners(RunLists& lists) {
+    using namespace hev_crossing_corner;
+    int closed = 0;
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(support1.Get());
+    if (!factory) return 0;
+    for (size_t j = 0; j < lists.junctionFlags.size() && j + 1 < lists.segments.size(); ++j) {
+        if (lists.junctionFlags[j] != -1) continue;
+        HevKrTopFilletSegment310* a = lists.segments[j].Get();
+        HevKrTopFilletSegment310* b = lists.segments[j + 1].Get();
+        if (a == nullptr || b == nullptr) continue;
+        const int ia = a->GetAuxiliaryValue(), ib = b->GetAuxiliaryValue();
+        const int count = static_cast<int>(lists.surfaces.size());
+        if (ia < 0 || ib != ia + 1 || ib >= count || !lists.surfaces[size_t(ia)] || !lists.surfaces[size_t(ib)]) {
+            continue;
+        }
+        // Strips cut or replaced already are not cut again.
+        auto recorded = [&](int index) {
+            for (const auto& p : lists.patches) if (p.second == index) return true;
+            for (const auto& t : lists.trimCurves) if (t.second == index) return true;
+            for (const auto& c : lists.cutStrips) if (c.second == index) return true;
+            return false;
+        };
+        if (recorded(ia) || recorded(ib)) continue;
+        if (size_t(ib) >= lists.sideCodes.size() || lists.sideCodes[size_t(ia)] != 0 ||
+            lists.sideCodes[size_t(ib)] != 0) {
+            continue;
+        }
+        HevKrRefPtr<KrxNurbsDiPar> A = lists.surfaces[size_t(ia)], B = lists.surfaces[size_t(ib)];
+        double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
+        A->GetDomain(UA0, UA1, VA0, VA1);
+        B->GetDomain(UB0, UB1, VB0, VB1);
+        if (VA0 != VB0 || VA1 != VB1) continue;
+        // The crossing on support 1 (the rails at v start) with the corner
+        // along support 2, or the other way round.
+        Corner corner;
+        int crossing = 0;
+        for (int side = 1; side <= 2 && crossing == 0; ++side) {
+            const double vCross = side == 1 ? VA0 : VA1, vRun = side == 1 ? VA1 : VA0;
+            const auto& supports = side == 1 ? support2FaceSurfaces : support1FaceSurfaces;
+            // The contacts on the other support: A's end and B's start,
+            // the ends of their ranges nearest to the corner.
+            const bool first = side == 2;
+            Krx3DPoint endA, startB;
+            if (!ContactEndNear(*a, first, PointOf(*A, UA1, vRun), endA) ||
+                !ContactEndNear(*b, first, PointOf(*B, UB0, vRun), startB)) {
+                continue;
+            }
+            if (BuildCorner(*A, *B, endA, startB, vCross, vRun, supports, approxTolerance, normalTolerance, corner)) {
+                crossing = side;
+            }
+        }
+        if (crossing == 0) continue;
+        const double vCross = crossing == 1 ? VA0 : VA1;
+        HevKrRefPtr<HevKrTopBody> bodyA =
+            CutStrip(*factory, config.Get(), A, *corner.cutA, true, corner.tA, corner.uEndA, vCross);
+        HevKrRefPtr<HevKrTopBody> bodyB =
+            CutStrip(*factory, config.Get(), B, *corner.cutB, false, corner.tB, corner.uStartB, vCross);
+        HevKrRefPtr<HevKrTopBody> patchBody = factory->CreateBodyFromSurface(config.Get(), corner.patch, 1);
+        if (!bodyA || !bodyB || !patchBody) continue;
+        // End boundaries at the strips' ends in the corner (where the joint
+        // was taken as an end) give way to the corner; those at their far
+        // ends stay.
+        auto atCornerEnd = [&](const KrxNurbsDiPar& strip, const Krx3DPoint& point, bool atEnd) {
+            double U0, U1, V0, V1;
+            strip.GetDomain(U0, U1, V0, V1);
+            const double vm = 0.5 * (V0 + V1);
+            return PointOf(strip, atEnd ? U1 : U0, vm).DistanceTo(point) <
+                   PointOf(strip, atEnd ? U0 : U1, vm).DistanceTo(point);
+        };
+        lists.boundaries.erase(
+            std::remove_if(lists.boundaries.begin(), lists.boundaries.end(),
+                           [&](const RunLists::Boundary& boundary) {
+                               return (boundary.index == ia && atCornerEnd(*A, boundary.point, true)) ||
+                                      (boundary.index == ib && atCornerEnd(*B, boundary.point, false));
+                           }),
+            lists.boundaries.end());
+        // The corner goes in between the strips as a surface of its own;
+        // joints on both sides of it are closed by it.
+        for (auto& segment : lists.segments) {
+            if (segment->GetAuxiliaryValue() >= ib) segment->SetAuxiliaryValue(segment->GetAuxiliaryValue() + 1);
+        }
+        for (auto& p : lists.patches) if (p.second >= ib) ++p.second;
+        for (auto& c : lists.cutStrips) if (c.second >= ib) ++c.second;
+        for (auto& t : lists.trimCurves) if (t.second >= ib) ++t.second;
+        for (auto& boundary : lists.boundaries) if (boundary.index >= ib) ++boundary.index;
+        lists.surfaces.insert(lists.surfaces.begin() + ib, corner.patch);
+        lists.junctionFlags[j] = -2;
+        lists.junctionFlags.insert(lists.junctionFlags.begin() + long(j) + 1, -2);
+        if (j < lists.transitions.size()) {
+            lists.transitions.insert(lists.transitions.begin() + long(j) + 1, HevKrTopFilletTransition());
+        }
+        auto insertAt = [&](std::vector<int>& v, int value) {
+            v.insert(v.begin() + std::min<int>(ib, int(v.size())), value);
+        };
+        // The support trims: A's contact on the crossing support is cut
+        // where B's crosses it (the strips' side code for a crossing with
+        // the next contact), the corner touches that support only at the
+        // crossing and bounds the other along P.
+        lists.sideCodes[size_t(ia)] = crossing == 1 ? 4 : 3;
+        insertAt(lists.sideCodes, crossing == 1 ? 2 : 1);
+        insertAt(lists.faceIndices1, -1);
+        insertAt(lists.faceIndices2, -1);
+        lists.cutStrips.emplace_back(bodyA, ia);
+        lists.patches.emplace_back(patchBody, ib);
+        lists.cutStrips.emplace_back(bodyB, ib + 1);
+        resultSegments += std::max(0, static_cast<int>(corner.patch->GetKnotVectorU().GetKnots().size()) - 1);
+        lists.cornerNormalDeviation = std::max(lists.cornerNormalDeviation, corner.angle);
+        resultInternalNormalDeviation = std::max(resultInternalNormalDeviation, corner.angle);
+        ++closed;
+        ++j;
+    }
+    return closed;
+}
