@@ -1447,7 +1447,13 @@ bool HevKrFeatureManager::RebuildOne(HevKrFeatureDefinition* definition, HevKrCh
 }
 
 bool HevKrFeatureManager::PropagateModifications(const HevKrModificationList& records) {
-    if (records.empty()) {
+    // Only deletions and replacements reach inputs: a change that holds none
+    // (objects added, attributes changed) needs no relations, which would
+    // otherwise be made anew over the whole tree for every such change.
+    const bool reachesInputs = std::any_of(records.begin(), records.end(), [](const HevKrModificationInfo& record) {
+        return (record.GetKind() == HevKrModDeleted || record.GetKind() == HevKrModReplaced) && record.GetOld();
+    });
+    if (!reachesInputs) {
         return false;
     }
     RelationScope scope(*this);
