@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -558,6 +559,97 @@ TEST_F(FeatureUpdateRebuild, AnUpdateAfterAnUndoLeavesWhatABuildFromScratchGives
             EXPECT_EQ(faults.builds, 0);
             EXPECT_EQ(faults.links, 0);
         }
+    }
+}
+
+// The host replaces the results of several features in one step (a user's
+// edit of them): each feature holds its own replacing object, every input
+// that named a replaced result names the replacing object, no other result
+// moves, and exactly what stands over a replaced result waits for an update
+// (automatic update off, so that none runs).
+TEST_F(FeatureUpdateRebuild, ResultsReplacedByTheHostInOneStepAreFollowedByTheirOwnFeatures) {
+    constexpr int kCount = 120;
+    constexpr int kMiddle = kCount / 2;
+    const std::vector<int> replacedNodes = {10, 50, 90, kCount - 1};
+    for (Shape shape : {Shape::chain, Shape::fan, Shape::lattice}) {
+        SCOPED_TRACE(NameOf(shape));
+        CloseTree();
+        Build(shape, kCount, kMiddle);
+        Manager().SetAutomaticUpdate(false);
+        std::vector<const CRhinoObject*> resultBefore(m_nodes.size());
+        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+            resultBefore[i] = Live(m_nodes[i].definition);
+        }
+        std::vector<const CRhinoObject*> replacing;
+        const unsigned int record = Doc()->BeginUndoRecordEx(u"Edit");
+        for (int node : replacedNodes) {
+            const double x = 20.0 + node;
+            replacing.push_back(Doc()->ReplaceObject(CRhinoObjRef(resultBefore[static_cast<std::size_t>(node)]),
+                                                     ON_LineCurve(ON_3dPoint(x, 0, 0), ON_3dPoint(x, 1, 0))));
+            ASSERT_NE(replacing.back(), nullptr);
+        }
+        Doc()->EndUndoRecord(record);
+        zh::App::RunIdle();
+
+        std::vector<bool> replaced(m_nodes.size(), false);
+        for (int node : replacedNodes) {
+            replaced[static_cast<std::size_t>(node)] = true;
+        }
+        int wrongResults = 0;
+        int wrongStatus = 0;
+        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+            const Node& node = m_nodes[i];
+            if (replaced[i]) {
+                const auto at = std::find(replacedNodes.begin(), replacedNodes.end(), static_cast<int>(i));
+                wrongResults += Live(node.definition) == replacing[static_cast<std::size_t>(at - replacedNodes.begin())] ? 0 : 1;
+                continue;
+            }
+            wrongResults += Live(node.definition) == resultBefore[i] ? 0 : 1;
+            // Waits exactly when a replaced result lies below it.
+            std::vector<int> work;
+            for (int parent : {node.first, node.second}) {
+                if (parent >= 0) {
+                    work.push_back(parent);
+                }
+            }
+            std::vector<bool> seen(m_nodes.size(), false);
+            bool over = false;
+            while (!work.empty() && !over) {
+                const int at = work.back();
+                work.pop_back();
+                if (seen[static_cast<std::size_t>(at)]) {
+                    continue;
+                }
+                seen[static_cast<std::size_t>(at)] = true;
+                over = replaced[static_cast<std::size_t>(at)];
+                for (int parent : {m_nodes[static_cast<std::size_t>(at)].first, m_nodes[static_cast<std::size_t>(at)].second}) {
+                    if (parent >= 0) {
+                        work.push_back(parent);
+                    }
+                }
+            }
+            wrongStatus += node.definition->GetStatus() == (over ? 1 : 0) ? 0 : 1;
+        }
+        EXPECT_EQ(wrongResults, 0);
+        EXPECT_EQ(wrongStatus, 0);
+        // The inputs name the current results (the replacing objects where
+        // results were replaced).
+        int wrongLinks = 0;
+        for (const Node& node : m_nodes) {
+            HevKrFeatureInput* input = static_cast<CopyOperator*>(node.definition->GetOperator().Get())->CurrentInput();
+            const HevKrRefPtr<HevKrFeatureInfo> first = InputCell(node.first, node.freeInput);
+            if (input == nullptr || input->GetBRepAccessCount() < 1 ||
+                !input->GetBRepAccess(0)->GetFeatureInfo()->IsSameObject(first.Get())) {
+                ++wrongLinks;
+            }
+            if (node.second >= 0 &&
+                (input == nullptr || input->GetBRepAccessCount() < 2 ||
+                 !input->GetBRepAccess(1)->GetFeatureInfo()->IsSameObject(InputCell(node.second, -1).Get()))) {
+                ++wrongLinks;
+            }
+        }
+        EXPECT_EQ(wrongLinks, 0);
+        Manager().SetAutomaticUpdate(true);
     }
 }
 
