@@ -1447,13 +1447,7 @@ bool HevKrFeatureManager::RebuildOne(HevKrFeatureDefinition* definition, HevKrCh
 }
 
 bool HevKrFeatureManager::PropagateModifications(const HevKrModificationList& records) {
-    // Only deletions and replacements reach inputs: a change that holds none
-    // (objects added, attributes changed) needs no relations, which would
-    // otherwise be made anew over the whole tree for every such change.
-    const bool reachesInputs = std::any_of(records.begin(), records.end(), [](const HevKrModificationInfo& record) {
-        return (record.GetKind() == HevKrModDeleted || record.GetKind() == HevKrModReplaced) && record.GetOld();
-    });
-    if (!reachesInputs) {
+    if (records.empty()) {
         return false;
     }
     RelationScope scope(*this);

@@ -653,4 +653,37 @@ TEST_F(FeatureUpdateRebuild, ResultsReplacedByTheHostInOneStepAreFollowedByTheir
     }
 }
 
+// Trees of 2 to 9 features, so that the objects they share have every number
+// of users from one up (the tree keeps a few users of an object in place and
+// more in a set of their own): each change at the first or the middle input
+// rebuilds exactly what depends on it, to the shape a build from scratch
+// gives, and a feature pointed at another result between updates follows.
+TEST_F(FeatureUpdateRebuild, SmallTreesWithEveryNumberOfUsersOfAnObject) {
+    const Segment moved[2] = {{ON_3dPoint(7, 2, 0), ON_3dPoint(7, 5, 1)},
+                              {ON_3dPoint(4, 4, 4), ON_3dPoint(5, 6, 7)}};
+    for (Shape shape : {Shape::chain, Shape::fan, Shape::lattice}) {
+        for (int count = 2; count <= 9; ++count) {
+            for (int changed : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << NameOf(shape) << ", " << count << " features, "
+                                                << (changed == 0 ? "first input" : "middle input"));
+                CloseTree();
+                Build(shape, count, count / 2);
+                std::vector<bool> marked(m_nodes.size(), false);
+                if (count >= 4) {
+                    // The last feature now over the first one's result (in
+                    // a fan, where every feature is, over the second's).
+                    RePoint(count - 1, shape == Shape::fan ? 1 : 0);
+                    marked[static_cast<std::size_t>(count - 1)] = true;
+                }
+                ChangeFree(changed, moved[changed]);
+                EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+                const Faults faults = Check(changed, marked);
+                EXPECT_EQ(faults.shape, 0);
+                EXPECT_EQ(faults.builds, 0);
+                EXPECT_EQ(faults.links, 0);
+            }
+        }
+    }
+}
+
 }  // namespace
