@@ -70,6 +70,28 @@
 // and the time per feature printed: 14.4 / 53.2 / 228 ms for 1,000 / 3,000
 // / 10,000 features (15.9x), 14.4 / 17.7 / 22.8 us a feature, as the chain
 // (11.1 / 14.7 / 18.4 us) and the fan (9.0 / 12.8 / 18.0 us) grow.
+// Profiled at 1,000 and 10,000 (perf, pinned, samples inside the change):
+// the relations are made three times an update (for the flush of the tree's
+// added objects, for the change, for the host's report of the update's own
+// saves), each a walk over every definition's parameter list and result
+// growing 35-65 times for ten times the features; the report of the saves
+// also asked every definition for its result twice (60 times). The holders
+// of a record's old object are now found in the relations' table of
+// results, and up to four users of an object are held in place instead of
+// in a set of their own (two tree nodes per object of the lattice, made and
+// freed with every making of the relations). Four rounds, before and after
+// alternating on core 14, us a feature at 1,000 / 10,000: lattice 9.6-10.8 /
+// 28.4-31.3 (28-32x) against 8.6-11.7 / 16.3-17.2 (14-19x); chain 7.4-8.9 /
+// 14.0-16.8 (19-21x) and fan 6.5-7.2 / 15.9-19.1 (24-30x) unchanged within
+// the noise. Skipping the relations for the flush of added objects measured
+// slower on the chain (18-20 against 15 us a feature at 10,000: the walk it
+// saved came back costlier later in the update) and was left out. What
+// limits the chain and the fan is the work per feature outside the tree's
+// tables, spread over cache misses in the pointer chains of each feature's
+// objects: the rebuild itself (host save, status, parameter-set copy; about
+// 30 % of the 10,000 run, 12-16 times), the child's hand-over (its parameter
+// list and its stored parameter sets walked, its update alert written on the
+// host object; about 25 %, 22-24 times) and the makings of the relations.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

@@ -2070,14 +2070,48 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
     // The state of each definition whose result this change replaces, taken
     // before the change reaches any input: it stays with the result object
     // that leaves, for an undo or redo that brings that object back.
+    //
+    // Only a definition whose result is the old object of a record has
+    // records of its own. With the relations at hand (or about to be made
+    // for the hand-over of deletions and replacements below) those are found
+    // through the table of results, record by record, instead of asking
+    // every definition of the tree for its result twice; the whole list is
+    // walked when results are shared or a record's old object has no key.
+    DefinitionList holders;
+    if (!recordsByCell.empty()) {
+        const bool reachesInputs =
+            std::any_of(records.begin(), records.end(), [](const HevKrModificationInfo& record) {
+                return (record.GetKind() == HevKrModDeleted || record.GetKind() == HevKrModReplaced) && record.GetOld();
+            });
+        bool walkAll = true;
+        if (recordsByKey.size() == recordsByCell.size() && (m_relations.valid || reachesInputs)) {
+            const Relations& r = GetRelations();
+            if (!r.sharedResults) {
+                walkAll = false;
+                std::vector<std::size_t> positions;
+                for (const auto& entry : recordsByKey) {
+                    const auto found = r.firstByResult.find(entry.first);
+                    if (found != r.firstByResult.end()) {
+                        positions.push_back(found->second.first);
+                    }
+                }
+                std::sort(positions.begin(), positions.end());
+                positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+                for (std::size_t position : positions) {
+                    holders.push_back(m_definitions[position]);
+                }
+            }
+        }
+        if (walkAll) {
+            holders = m_definitions;
+        }
+    }
     std::unordered_map<const HevKrFeatureDefinition*, HevKrFeatureDefinition::ResultState> before;
     DefinitionList captured;  // keeps the keys of `before` alive
-    if (!recordsByCell.empty()) {
-        for (const DefinitionRef& definition : m_definitions) {
-            if (!ownRecords(definition.Get()).empty()) {
-                before.emplace(definition.Get(), definition->CaptureState());
-                captured.push_back(definition);
-            }
+    for (const DefinitionRef& definition : holders) {
+        if (!ownRecords(definition.Get()).empty()) {
+            before.emplace(definition.Get(), definition->CaptureState());
+            captured.push_back(definition);
         }
     }
     const bool marked = ApplyDeletions(records, change.undoOrRedo);
@@ -2091,8 +2125,12 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
         }
     }
     DefinitionList resultsFollowed;
-    for (std::size_t i = 0; i < m_definitions.size();) {
-        DefinitionRef definition = m_definitions[i];
+    // In list order, as the holders were found; those taken out meanwhile
+    // (their result deleted) are passed over.
+    for (const DefinitionRef& definition : holders) {
+        if (FindListed(definition.Get()) != definition.Get()) {
+            continue;
+        }
         bool blocked = false;
         const HevKrModificationList own = ownRecords(definition.Get());
         if (!own.empty()) {
@@ -2110,9 +2148,7 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
         }
         if (blocked) {
             RemoveFeature(definition.Get(), false, change.undoOrRedo);
-            continue;
         }
-        ++i;
     }
     if (change.undoOrRedo && !resultsFollowed.empty()) {
         // An undo or redo hands a definition a result object it had before,

@@ -33,6 +33,7 @@
 #include "framework/HevKrString.h"
 #include "model/document/HevKrDocumentEvents.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -260,8 +261,10 @@ class HevKrFeatureManager : public HevKrEventSubscriber {
 private:
     using Visited = std::unordered_set<const HevKrFeatureDefinition*>;
     // The users of one object by list position, in increasing order. Most
-    // objects have one user, held in place; more go to an ordered set (so
-    // that a fan's users follow a replaced object one by one cheaply).
+    // objects have a few users (one in a chain, two where features take two
+    // inputs), held in place without an allocation; more go to an ordered
+    // set (so that a fan's users follow a replaced object one by one
+    // cheaply).
     class UserSet {
     public:
         class const_iterator {
@@ -271,58 +274,74 @@ private:
             using difference_type = std::ptrdiff_t;
             using pointer = const std::size_t*;
             using reference = const std::size_t&;
-            const_iterator(const std::size_t* single, std::set<std::size_t>::const_iterator it)
-                : m_single(single), m_it(it) {}
-            reference operator*() const { return m_single != nullptr ? *m_single : *m_it; }
+            const_iterator(const std::size_t* inPlace, std::set<std::size_t>::const_iterator it)
+                : m_inPlace(inPlace), m_it(it) {}
+            reference operator*() const { return m_inPlace != nullptr ? *m_inPlace : *m_it; }
             const_iterator& operator++() {
-                if (m_single != nullptr) {
-                    m_single = nullptr;
+                if (m_inPlace != nullptr) {
+                    ++m_inPlace;
                 } else {
                     ++m_it;
                 }
                 return *this;
             }
             bool operator==(const const_iterator& other) const {
-                return m_single == other.m_single && m_it == other.m_it;
+                return m_inPlace != nullptr || other.m_inPlace != nullptr ? m_inPlace == other.m_inPlace
+                                                                          : m_it == other.m_it;
             }
             bool operator!=(const const_iterator& other) const { return !(*this == other); }
 
         private:
-            const std::size_t* m_single;
+            const std::size_t* m_inPlace;
             std::set<std::size_t>::const_iterator m_it;
         };
 
         void insert(std::size_t user) {
-            if (m_hasOne) {
-                if (m_one == user) {
-                    return;
-                }
-                m_many.insert(m_one);
-                m_hasOne = false;
+            if (m_inPlaceCount < 0) {
                 m_many.insert(user);
-            } else if (m_many.empty()) {
-                m_one = user;
-                m_hasOne = true;
-            } else {
-                m_many.insert(user);
+                return;
             }
+            std::size_t* end = m_inPlace + m_inPlaceCount;
+            std::size_t* at = std::lower_bound(m_inPlace, end, user);
+            if (at != end && *at == user) {
+                return;
+            }
+            if (m_inPlaceCount == kInPlace) {
+                m_many.insert(m_inPlace, end);
+                m_many.insert(user);
+                m_inPlaceCount = -1;
+                return;
+            }
+            std::copy_backward(at, end, end + 1);
+            *at = user;
+            ++m_inPlaceCount;
         }
         void erase(std::size_t user) {
-            if (m_hasOne) {
-                m_hasOne = m_hasOne && m_one != user;
-            } else {
+            if (m_inPlaceCount < 0) {
                 m_many.erase(user);
+                return;
+            }
+            std::size_t* end = m_inPlace + m_inPlaceCount;
+            std::size_t* at = std::lower_bound(m_inPlace, end, user);
+            if (at != end && *at == user) {
+                std::copy(at + 1, end, at);
+                --m_inPlaceCount;
             }
         }
-        bool empty() const { return !m_hasOne && m_many.empty(); }
+        bool empty() const { return m_inPlaceCount < 0 ? m_many.empty() : m_inPlaceCount == 0; }
         const_iterator begin() const {
-            return m_hasOne ? const_iterator(&m_one, m_many.end()) : const_iterator(nullptr, m_many.begin());
+            return m_inPlaceCount < 0 ? const_iterator(nullptr, m_many.begin()) : const_iterator(m_inPlace, m_many.end());
         }
-        const_iterator end() const { return const_iterator(nullptr, m_many.end()); }
+        const_iterator end() const {
+            return m_inPlaceCount < 0 ? const_iterator(nullptr, m_many.end())
+                                      : const_iterator(m_inPlace + m_inPlaceCount, m_many.end());
+        }
 
     private:
-        std::size_t m_one = 0;
-        bool m_hasOne = false;
+        static constexpr int kInPlace = 4;
+        std::size_t m_inPlace[kInPlace] = {0, 0, 0, 0};
+        // The number held in place, or -1 once they moved to the set.
+        int m_inPlaceCount = 0;
         std::set<std::size_t> m_many;
     };
     // The first list position holding an object as result, and how many do.

@@ -3,7 +3,10 @@
 // lattices (each feature over the two before it), the change at the first
 // input and at one in the middle. The expected shapes and the features
 // that must be rebuilt come from the test's own table of the tree, not
-// from the manager's relations.
+// from the manager's relations. The same holds when the tree changed between
+// two updates: a feature taken out or added, a reference pointed at another
+// feature's result behind the manager's back, a reference that makes the
+// tree feed itself (never rebuilt), and an update after an undo.
 #include "model/document/tests/FeatureTreeSupport.h"
 
 #include "framework/HevKrGlobalOptions.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,9 @@ struct Node {
     int second = -1;
     HevKrRefPtr<HevKrFeatureDefinition> definition;
     int buildsBefore = 0;
+    // Taken out of the tree: its result stays as plain geometry, a free
+    // object for the features over it.
+    bool removed = false;
 };
 
 struct Segment {
@@ -156,6 +163,137 @@ protected:
         return p.DistanceTo(q) <= 1e-12;
     }
 
+    // Whether the feature must be rebuilt after a change to the free object:
+    // it uses that object, directly or through the features below it, or it
+    // or a feature below it was marked (a reference pointed elsewhere).
+    bool Affected(int feature, int freeInput, const std::vector<bool>& marked, std::vector<int>& memo) const {
+        int& known = memo[static_cast<std::size_t>(feature)];
+        if (known >= 0) {
+            return known == 1;
+        }
+        const Node& node = m_nodes[static_cast<std::size_t>(feature)];
+        bool affected = marked[static_cast<std::size_t>(feature)];
+        if (!affected) {
+            affected = node.first < 0 ? node.freeInput == freeInput : Affected(node.first, freeInput, marked, memo);
+        }
+        if (!affected && node.second >= 0) {
+            affected = Affected(node.second, freeInput, marked, memo);
+        }
+        known = affected ? 1 : 0;
+        return affected;
+    }
+
+    static Segment ShapeOf(const HevKrRefPtr<HevKrFeatureDefinition>& definition) {
+        const HevKrRefPtr<HevKrFeatureInfo>& result = definition->GetResult();
+        const auto* curve = result && !result->IsDeleted() && result->GetObject() != nullptr
+                                ? dynamic_cast<const ON_Curve*>(result->GetObject()->Geometry())
+                                : nullptr;
+        if (curve == nullptr) {
+            // Far from every segment of these tests.
+            const ON_3dPoint nowhere(1e300, 1e300, 1e300);
+            return {nowhere, nowhere};
+        }
+        return {curve->PointAtStart(), curve->PointAtEnd()};
+    }
+
+    struct Faults {
+        int shape = 0;
+        int builds = 0;
+        int links = 0;
+    };
+
+    // After a change to the free object: every feature in the tree has the
+    // shape a build from scratch gives it, those that must be rebuilt were
+    // rebuilt once and the others not at all, and each input names the
+    // current result of the feature (or the free object) it was made over.
+    // Features taken out keep their shape and are not rebuilt.
+    Faults Check(int changed, const std::vector<bool>& marked) const {
+        Faults faults;
+        std::vector<int> memo(m_nodes.size(), -1);
+        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+            const Node& node = m_nodes[i];
+            const Segment shape = ShapeOf(node.definition);
+            const Segment expected = Expected(static_cast<int>(i));
+            if (!SamePoint(shape.a, expected.a) || !SamePoint(shape.b, expected.b)) {
+                ++faults.shape;
+            }
+            const int builds = static_cast<CopyOperator*>(node.definition->GetOperator().Get())->builds - node.buildsBefore;
+            const bool rebuilt = !node.removed && Affected(static_cast<int>(i), changed, marked, memo);
+            if (builds != (rebuilt ? 1 : 0)) {
+                ++faults.builds;
+            }
+            if (node.removed) {
+                continue;
+            }
+            HevKrFeatureInput* input = static_cast<CopyOperator*>(node.definition->GetOperator().Get())->CurrentInput();
+            const HevKrRefPtr<HevKrFeatureInfo> first = InputCell(node.first, node.freeInput);
+            if (input == nullptr || input->GetBRepAccessCount() < 1 ||
+                !input->GetBRepAccess(0)->GetFeatureInfo()->IsSameObject(first.Get())) {
+                ++faults.links;
+            }
+            if (node.second >= 0 &&
+                (input == nullptr || input->GetBRepAccessCount() < 2 ||
+                 !input->GetBRepAccess(1)->GetFeatureInfo()->IsSameObject(InputCell(node.second, -1).Get()))) {
+                ++faults.links;
+            }
+        }
+        return faults;
+    }
+
+    void CloseTree() {
+        HevKrCloseDocumentEvent close(0);
+        Manager().OnCloseDocument(close, m_sender, 0);
+    }
+
+    // Takes the feature out of the tree; its result stays in the document
+    // and becomes a free object with the shape it has.
+    void RemoveNode(int feature) {
+        Node& node = m_nodes[static_cast<std::size_t>(feature)];
+        ASSERT_TRUE(Manager().RemoveFeature(node.definition.Get(), false, false));
+        m_free.push_back(ShapeOf(node.definition));
+        m_freeCells.push_back(node.definition->GetResult());
+        node.first = -1;
+        node.second = -1;
+        node.freeInput = static_cast<int>(m_free.size()) - 1;
+        node.removed = true;
+    }
+
+    // Adds a feature over the results of `first` and (when not -1) `second`.
+    void AddNode(int first, int second) {
+        Node node;
+        node.first = first;
+        node.second = second;
+        m_nodes.push_back(node);
+        const int index = static_cast<int>(m_nodes.size()) - 1;
+        const Segment shapeNow = Expected(index);
+        const CRhinoObject* result = AddLine(shapeNow.a, shapeNow.b);
+        auto op = HevKrMakeRef<CopyOperator>("added" + std::to_string(index));
+        op->input->SetSingleFeatureInfo(InputCell(first, -1).Get());
+        if (second >= 0) {
+            auto item = HevKrMakeRef<HevKrBRepAccess>();
+            item->SetFeatureInfo(InputCell(second, -1).Get());
+            op->input->AddBRepAccess(item.Get());
+        }
+        Node& added = m_nodes.back();
+        added.definition = HevKrMakeRef<HevKrFeatureDefinition>();
+        added.definition->Init(op, Ref(result), HevKrWString(), HevKrWString(u"Copy"));
+        ASSERT_TRUE(Manager().AddFeature(added.definition.Get()));
+        added.definition->SetCreationSerial(added.definition->GetResult().Get());
+        FeatureTreeTest::FinishAsCommand(*added.definition);
+    }
+
+    // Points the first input of the feature at another feature's result,
+    // through the definition alone (as an edit of its parameters would): the
+    // manager learns of it only when it next looks.
+    void RePoint(int feature, int target) {
+        Node& node = m_nodes[static_cast<std::size_t>(feature)];
+        const HevKrRefPtr<HevKrFeatureInfo> from = InputCell(node.first, node.freeInput);
+        const HevKrRefPtr<HevKrFeatureInfo> to = InputCell(target, -1);
+        ASSERT_TRUE(node.definition->ReplaceInput(from, to));
+        node.first = target;
+        node.freeInput = -1;
+    }
+
     std::vector<Segment> m_free;
     std::vector<HevKrRefPtr<HevKrFeatureInfo>> m_freeCells;
     std::vector<Node> m_nodes;
@@ -217,6 +355,333 @@ TEST_F(FeatureUpdateRebuild, AnUpdateLeavesWhatABuildFromScratchGives) {
             EXPECT_EQ(wrongShape, 0);
             EXPECT_EQ(wrongBuilds, 0);
             EXPECT_EQ(wrongLinks, 0);
+        }
+    }
+}
+
+// Between two updates two features are taken out of the tree (their results
+// stay as plain geometry) or two are added over results of the tree; the
+// next change at the first input rebuilds exactly what depends on it now.
+TEST_F(FeatureUpdateRebuild, AFeatureTakenOutOrAddedBetweenUpdatesChangesWhatTheNextOneRebuilds) {
+    constexpr int kCount = 120;
+    constexpr int kMiddle = kCount / 2;
+    const Segment first = {ON_3dPoint(7, 2, 0), ON_3dPoint(7, 5, 1)};
+    const Segment second = {ON_3dPoint(-2, 3, 1), ON_3dPoint(1, 1, 1)};
+    for (Shape shape : {Shape::chain, Shape::fan, Shape::lattice}) {
+        for (bool takeOut : {true, false}) {
+            SCOPED_TRACE(testing::Message() << NameOf(shape) << (takeOut ? ", taken out" : ", added"));
+            CloseTree();
+            Build(shape, kCount, kMiddle);
+            ChangeFree(0, first);
+            ASSERT_FALSE(Manager().HasPendingFeatures(-1));
+            if (takeOut) {
+                RemoveNode(kMiddle / 2);
+                RemoveNode(kCount - 1);
+                ASSERT_EQ(Manager().GetFeatureCount(), kCount - 2);
+            } else {
+                AddNode(kMiddle / 2, -1);
+                AddNode(kCount - 1, kMiddle / 2);
+                ASSERT_EQ(Manager().GetFeatureCount(), kCount + 2);
+            }
+            ChangeFree(0, second);
+            EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+            const Faults faults = Check(0, std::vector<bool>(m_nodes.size(), false));
+            EXPECT_EQ(faults.shape, 0);
+            EXPECT_EQ(faults.builds, 0);
+            EXPECT_EQ(faults.links, 0);
+        }
+    }
+}
+
+// A reference pointed at another feature's result through the definition
+// alone, as an edit of its parameters does: the feature waits for an update,
+// and the next one, started by a change at the first or the middle input,
+// rebuilds it and what depends on it together with what depends on the
+// change, each once.
+TEST_F(FeatureUpdateRebuild, AReferencePointedElsewhereBetweenUpdatesIsFollowed) {
+    constexpr int kCount = 120;
+    constexpr int kMiddle = kCount / 2;
+    constexpr int kPointed = 80;
+    constexpr int kTarget = 10;
+    const Segment moved[2] = {{ON_3dPoint(7, 2, 0), ON_3dPoint(7, 5, 1)},
+                              {ON_3dPoint(4, 4, 4), ON_3dPoint(5, 6, 7)}};
+    for (Shape shape : {Shape::chain, Shape::fan, Shape::lattice}) {
+        for (int changed : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << NameOf(shape) << (changed == 0 ? ", first input" : ", middle input"));
+            CloseTree();
+            Build(shape, kCount, kMiddle);
+            RePoint(kPointed, kTarget);
+            EXPECT_EQ(m_nodes[kPointed].definition->GetStatus(), 1);
+            std::vector<bool> marked(m_nodes.size(), false);
+            marked[kPointed] = true;
+            ChangeFree(changed, moved[changed]);
+            EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+            const Faults faults = Check(changed, marked);
+            EXPECT_EQ(faults.shape, 0);
+            EXPECT_EQ(faults.builds, 0);
+            EXPECT_EQ(faults.links, 0);
+        }
+    }
+}
+
+// A reference that makes the tree feed itself (a feature over a result made
+// from its own): exactly the features on the loop say so, neither they nor
+// anything over them is rebuilt, the feature pointed back stays waiting, and
+// a change at the first input is still followed by everything not over the
+// loop.
+TEST_F(FeatureUpdateRebuild, AReferenceThatMakesTheTreeFeedItselfIsNeverRebuilt) {
+    constexpr int kCount = 120;
+    constexpr int kMiddle = kCount / 2;
+    constexpr int kTarget = 100;
+    const Segment moved = {ON_3dPoint(7, 2, 0), ON_3dPoint(7, 5, 1)};
+    for (Shape shape : {Shape::chain, Shape::fan, Shape::lattice}) {
+        SCOPED_TRACE(NameOf(shape));
+        // In a fan only the root has features over it.
+        const int pointed = shape == Shape::fan ? 0 : 70;
+        CloseTree();
+        Build(shape, kCount, kMiddle);
+        RePoint(pointed, kTarget);
+        const std::size_t count = m_nodes.size();
+        // The features each one is over, directly or not, or itself.
+        std::vector<std::vector<bool>> below(count, std::vector<bool>(count, false));
+        for (std::size_t i = 0; i < count; ++i) {
+            std::vector<int> work{static_cast<int>(i)};
+            while (!work.empty()) {
+                const int at = work.back();
+                work.pop_back();
+                if (below[i][static_cast<std::size_t>(at)]) {
+                    continue;
+                }
+                below[i][static_cast<std::size_t>(at)] = true;
+                for (int parent : {m_nodes[static_cast<std::size_t>(at)].first, m_nodes[static_cast<std::size_t>(at)].second}) {
+                    if (parent >= 0) {
+                        work.push_back(parent);
+                    }
+                }
+            }
+        }
+        std::vector<bool> onLoop(count, false);
+        int loopSize = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            onLoop[i] = below[i][static_cast<std::size_t>(pointed)] && below[kTarget][i];
+            loopSize += onLoop[i] ? 1 : 0;
+        }
+        ASSERT_GE(loopSize, 2);
+        int wrongCycle = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (Manager().HasUpdateCycle(m_nodes[i].definition.Get()) != onLoop[i]) {
+                ++wrongCycle;
+            }
+        }
+        EXPECT_EQ(wrongCycle, 0);
+
+        std::vector<Segment> before(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            before[i] = ShapeOf(m_nodes[i].definition);
+        }
+        ChangeFree(0, moved);
+        std::vector<int> memo(count, -1);
+        const std::vector<bool> none(count, false);
+        int wrongShape = 0;
+        int wrongBuilds = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            bool overLoop = false;
+            for (std::size_t j = 0; j < count; ++j) {
+                overLoop = overLoop || (onLoop[j] && below[i][j]);
+            }
+            const bool rebuilt = !overLoop && Affected(static_cast<int>(i), 0, none, memo);
+            const Segment expected = rebuilt ? Expected(static_cast<int>(i)) : before[i];
+            const Segment shape = ShapeOf(m_nodes[i].definition);
+            if (!SamePoint(shape.a, expected.a) || !SamePoint(shape.b, expected.b)) {
+                ++wrongShape;
+            }
+            const int builds =
+                static_cast<CopyOperator*>(m_nodes[i].definition->GetOperator().Get())->builds - m_nodes[i].buildsBefore;
+            if (builds != (rebuilt ? 1 : 0)) {
+                ++wrongBuilds;
+            }
+        }
+        EXPECT_EQ(wrongShape, 0);
+        EXPECT_EQ(wrongBuilds, 0);
+        EXPECT_EQ(m_nodes[static_cast<std::size_t>(pointed)].definition->GetStatus(), 1);
+        EXPECT_TRUE(Manager().HasPendingFeatures(-1));
+    }
+}
+
+// A change with its update, the host's undo of both, and another change:
+// after the undo every result has the shape a build over the input as it was
+// gives, and the next update rebuilds each dependant once to the new shape.
+TEST_F(FeatureUpdateRebuild, AnUpdateAfterAnUndoLeavesWhatABuildFromScratchGives) {
+    constexpr int kCount = 120;
+    constexpr int kMiddle = kCount / 2;
+    const Segment moved[2] = {{ON_3dPoint(7, 2, 0), ON_3dPoint(7, 5, 1)},
+                              {ON_3dPoint(4, 4, 4), ON_3dPoint(5, 6, 7)}};
+    const Segment again[2] = {{ON_3dPoint(-5, 1, 2), ON_3dPoint(-5, 3, 3)},
+                              {ON_3dPoint(2, -2, 0), ON_3dPoint(2, -2, 6)}};
+    for (Shape shape : {Shape::chain, Shape::fan, Shape::lattice}) {
+        for (int changed : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << NameOf(shape) << (changed == 0 ? ", first input" : ", middle input"));
+            CloseTree();
+            Build(shape, kCount, kMiddle);
+            const Segment original = m_free[static_cast<std::size_t>(changed)];
+            const std::vector<bool> none(m_nodes.size(), false);
+            ChangeFree(changed, moved[changed]);
+            Faults faults = Check(changed, none);
+            ASSERT_EQ(faults.shape + faults.builds + faults.links, 0);
+
+            // One undo takes back the change and the update that followed
+            // from it: the input as it was, every result as a build over it
+            // gives.
+            ASSERT_TRUE(Doc()->Undo());
+            m_free[static_cast<std::size_t>(changed)] = original;
+            const Node& user = m_nodes[static_cast<std::size_t>(changed == 0 ? 0 : kMiddle)];
+            const HevKrFeatureInfo* cell = FirstInput(user.definition);
+            ASSERT_NE(cell, nullptr);
+            const auto* inputCurve =
+                cell->GetObject() != nullptr ? dynamic_cast<const ON_Curve*>(cell->GetObject()->Geometry()) : nullptr;
+            ASSERT_NE(inputCurve, nullptr);
+            EXPECT_TRUE(SamePoint(inputCurve->PointAtStart(), original.a) && SamePoint(inputCurve->PointAtEnd(), original.b));
+            m_freeCells[static_cast<std::size_t>(changed)] = HevKrRefPtr<HevKrFeatureInfo>(const_cast<HevKrFeatureInfo*>(cell));
+            int wrongShape = 0;
+            for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+                const Segment shapeNow = ShapeOf(m_nodes[i].definition);
+                const Segment expected = Expected(static_cast<int>(i));
+                if (!SamePoint(shapeNow.a, expected.a) || !SamePoint(shapeNow.b, expected.b)) {
+                    ++wrongShape;
+                }
+            }
+            EXPECT_EQ(wrongShape, 0);
+
+            ChangeFree(changed, again[changed]);
+            EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+            faults = Check(changed, none);
+            EXPECT_EQ(faults.shape, 0);
+            EXPECT_EQ(faults.builds, 0);
+            EXPECT_EQ(faults.links, 0);
+        }
+    }
+}
+
+// The host replaces the results of several features in one step (a user's
+// edit of them): each feature holds its own replacing object, every input
+// that named a replaced result names the replacing object, no other result
+// moves, and exactly what stands over a replaced result waits for an update
+// (automatic update off, so that none runs).
+TEST_F(FeatureUpdateRebuild, ResultsReplacedByTheHostInOneStepAreFollowedByTheirOwnFeatures) {
+    constexpr int kCount = 120;
+    constexpr int kMiddle = kCount / 2;
+    const std::vector<int> replacedNodes = {10, 50, 90, kCount - 1};
+    for (Shape shape : {Shape::chain, Shape::fan, Shape::lattice}) {
+        SCOPED_TRACE(NameOf(shape));
+        CloseTree();
+        Build(shape, kCount, kMiddle);
+        Manager().SetAutomaticUpdate(false);
+        std::vector<const CRhinoObject*> resultBefore(m_nodes.size());
+        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+            resultBefore[i] = Live(m_nodes[i].definition);
+        }
+        std::vector<const CRhinoObject*> replacing;
+        const unsigned int record = Doc()->BeginUndoRecordEx(u"Edit");
+        for (int node : replacedNodes) {
+            const double x = 20.0 + node;
+            replacing.push_back(Doc()->ReplaceObject(CRhinoObjRef(resultBefore[static_cast<std::size_t>(node)]),
+                                                     ON_LineCurve(ON_3dPoint(x, 0, 0), ON_3dPoint(x, 1, 0))));
+            ASSERT_NE(replacing.back(), nullptr);
+        }
+        Doc()->EndUndoRecord(record);
+        zh::App::RunIdle();
+
+        std::vector<bool> replaced(m_nodes.size(), false);
+        for (int node : replacedNodes) {
+            replaced[static_cast<std::size_t>(node)] = true;
+        }
+        int wrongResults = 0;
+        int wrongStatus = 0;
+        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+            const Node& node = m_nodes[i];
+            if (replaced[i]) {
+                const auto at = std::find(replacedNodes.begin(), replacedNodes.end(), static_cast<int>(i));
+                wrongResults += Live(node.definition) == replacing[static_cast<std::size_t>(at - replacedNodes.begin())] ? 0 : 1;
+                continue;
+            }
+            wrongResults += Live(node.definition) == resultBefore[i] ? 0 : 1;
+            // Waits exactly when a replaced result lies below it.
+            std::vector<int> work;
+            for (int parent : {node.first, node.second}) {
+                if (parent >= 0) {
+                    work.push_back(parent);
+                }
+            }
+            std::vector<bool> seen(m_nodes.size(), false);
+            bool over = false;
+            while (!work.empty() && !over) {
+                const int at = work.back();
+                work.pop_back();
+                if (seen[static_cast<std::size_t>(at)]) {
+                    continue;
+                }
+                seen[static_cast<std::size_t>(at)] = true;
+                over = replaced[static_cast<std::size_t>(at)];
+                for (int parent : {m_nodes[static_cast<std::size_t>(at)].first, m_nodes[static_cast<std::size_t>(at)].second}) {
+                    if (parent >= 0) {
+                        work.push_back(parent);
+                    }
+                }
+            }
+            wrongStatus += node.definition->GetStatus() == (over ? 1 : 0) ? 0 : 1;
+        }
+        EXPECT_EQ(wrongResults, 0);
+        EXPECT_EQ(wrongStatus, 0);
+        // The inputs name the current results (the replacing objects where
+        // results were replaced).
+        int wrongLinks = 0;
+        for (const Node& node : m_nodes) {
+            HevKrFeatureInput* input = static_cast<CopyOperator*>(node.definition->GetOperator().Get())->CurrentInput();
+            const HevKrRefPtr<HevKrFeatureInfo> first = InputCell(node.first, node.freeInput);
+            if (input == nullptr || input->GetBRepAccessCount() < 1 ||
+                !input->GetBRepAccess(0)->GetFeatureInfo()->IsSameObject(first.Get())) {
+                ++wrongLinks;
+            }
+            if (node.second >= 0 &&
+                (input == nullptr || input->GetBRepAccessCount() < 2 ||
+                 !input->GetBRepAccess(1)->GetFeatureInfo()->IsSameObject(InputCell(node.second, -1).Get()))) {
+                ++wrongLinks;
+            }
+        }
+        EXPECT_EQ(wrongLinks, 0);
+        Manager().SetAutomaticUpdate(true);
+    }
+}
+
+// Trees of 2 to 9 features, so that the objects they share have every number
+// of users from one up (the tree keeps a few users of an object in place and
+// more in a set of their own): each change at the first or the middle input
+// rebuilds exactly what depends on it, to the shape a build from scratch
+// gives, and a feature pointed at another result between updates follows.
+TEST_F(FeatureUpdateRebuild, SmallTreesWithEveryNumberOfUsersOfAnObject) {
+    const Segment moved[2] = {{ON_3dPoint(7, 2, 0), ON_3dPoint(7, 5, 1)},
+                              {ON_3dPoint(4, 4, 4), ON_3dPoint(5, 6, 7)}};
+    for (Shape shape : {Shape::chain, Shape::fan, Shape::lattice}) {
+        for (int count = 2; count <= 9; ++count) {
+            for (int changed : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << NameOf(shape) << ", " << count << " features, "
+                                                << (changed == 0 ? "first input" : "middle input"));
+                CloseTree();
+                Build(shape, count, count / 2);
+                std::vector<bool> marked(m_nodes.size(), false);
+                if (count >= 4) {
+                    // The last feature now over the first one's result (in
+                    // a fan, where every feature is, over the second's).
+                    RePoint(count - 1, shape == Shape::fan ? 1 : 0);
+                    marked[static_cast<std::size_t>(count - 1)] = true;
+                }
+                ChangeFree(changed, moved[changed]);
+                EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+                const Faults faults = Check(changed, marked);
+                EXPECT_EQ(faults.shape, 0);
+                EXPECT_EQ(faults.builds, 0);
+                EXPECT_EQ(faults.links, 0);
+            }
         }
     }
 }
