@@ -1329,10 +1329,11 @@ bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
         if (contactA.DistanceTo(contactB) > m_tolerance) {
             if (straightRuns()) return true;
             if (CutLeaningCorner(edge.Get(), store)) return true;
-            // Curvature-continuous sections hug the sides near the edge:
-            // there one strip's end section lies behind the other's, and no
-            // patch between them meets both with their curvature unfolded.
-            // The corner is said, at the edge between the strips' ends.
+            // Curvature-continuous sections hug the sides near the edge;
+            // where neither blend meets both strips there with their
+            // curvature unfolded (a side leaning back: the patch's top along
+            // the edge bends it across a strip's end), the corner is said,
+            // at the edge between the strips' ends.
             Krx3DPoint onEdge;
             edge->ClosestPoint((contactA + contactB) * 0.5, &onEdge, nullptr);
             for (int c = 0; c < 3; ++c) m_openCorner[c] = onEdge[c];

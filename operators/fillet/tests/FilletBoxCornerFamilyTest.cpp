@@ -623,15 +623,32 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornerAtOtherRadiiLeansAndRailsIsBuilt) {
 
 // Leaning boxes with curvature-continuous strips, leaning either way, at
 // radii 2, 5 and 10: each corner is built as one valid shell (the checks
-// above, the strips as on a straight edge) or refused as a corner that
-// curvature continuity cannot close: the run says so in one message that
-// names the corner by a point of the box's edge between the strips' ends,
-// hands out nothing and leaves both supports as they were. At tangent
-// continuity the same corners are built (the tables above).
-TEST_F(FilletBoxCornerFamily, ACurvatureContinuousLeaningCornerIsBuiltOrRefusedSayingWhere) {
-    for (const double lean : {3.0, 5.0, 8.0, 15.0, -8.0}) {
+// above, the strips as on a straight edge, the corner meeting them with
+// their normal curvature across) or refused as a corner that curvature
+// continuity cannot close: the run says so in one message that names the
+// corner by a point of the box's edge between the strips' ends, hands out
+// nothing and leaves both supports as they were. At tangent continuity the
+// same corners are built (the tables above). Leaning over the foot by a
+// little and by more, and leaning back.
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningALittleIsBuiltOrRefusedSayingWhere) {
+    for (const double lean : {3.0, 5.0}) {
         for (const double r : {2.0, 5.0, 10.0}) ExpectLeaningCorner({lean, r, 2, false});
     }
+}
+
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningMoreIsBuiltOrRefusedSayingWhere) {
+    for (const double r : {2.0, 5.0, 10.0}) ExpectLeaningCorner({8.0, r, 2, false});
+}
+
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningSteeplyIsBuiltOrRefusedSayingWhere) {
+    for (const double r : {2.0, 5.0, 10.0}) ExpectLeaningCorner({15.0, r, 2, false});
+}
+
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackIsBuiltOrRefusedSayingWhere) {
+    for (const double r : {2.0, 5.0, 10.0}) ExpectLeaningCorner({-8.0, r, 2, false});
+    // With the sides as the first support the corner lies on the strips'
+    // other rail.
+    ExpectLeaningCorner({8.0, 5.0, 2, true});
 }
 
 // The upright box with curvature-continuous strips at radii from 2 to 20:
