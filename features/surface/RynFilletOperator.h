@@ -208,6 +208,9 @@ public:
 private:
     // One pass of the build; the run-all loop repeats it.
     int ExecutePass(int mode, int& trimOutcome, bool& stopped);
+    // Takes the warnings and notes queued from the given queue position on
+    // out of the queue; the errors stay.
+    void DropWarningsQueuedSince(int queuedBefore);
     void PostBuildMessages(int mode, int k, bool t1, bool t2, bool hasSurface2, int c1, int c2, int arcMode,
                            double normalTolerance, int polygonsNotOk, int patches, double internalNormal,
                            double angleDeviation, int twists, int domains, int previousDomains);

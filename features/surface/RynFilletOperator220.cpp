@@ -205,6 +205,17 @@ void RynFilletOperator220::PostBuildMessages(int mode, int k, bool t1, bool t2, 
     }
 }
 
+void RynFilletOperator220::DropWarningsQueuedSince(int queuedBefore) {
+    HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> said;
+    handler->CollectMessages(0, said);
+    handler->ClearMessages();
+    for (size_t i = 0; i < said.size(); ++i) {
+        if (static_cast<int>(i) >= queuedBefore && said[i]->GetKind() < 3) continue;
+        handler->AddMessage(said[i]);
+    }
+}
+
 int RynFilletOperator220::Execute(int mode) {
     HevKrParList* list = GetParameterList();
     if (list == nullptr) {
@@ -533,6 +544,7 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
             // A run that refuses posts its own reason (a corner not closed,
             // a join or a trim that failed); the feature then adds nothing.
             const HevKrRefPtr<HevKrErrorMessage> saidBefore = HevKrErrorMsgHandler::Instance()->GetLastMessage(3);
+            const int queuedBefore = HevKrErrorMsgHandler::Instance()->GetMessageCount();
             top->Run(k);
             const HevKrRefPtr<HevKrErrorMessage> saidAfter = HevKrErrorMsgHandler::Instance()->GetLastMessage(3);
             runSaidWhy = saidAfter && saidAfter.Get() != saidBefore.Get();
@@ -556,6 +568,13 @@ int RynFilletOperator220::ExecutePass(int mode, int& trimOutcome, bool& stopped)
             top->GetAssembledResult(result);
             if (!result) {
                 top->GetResult(result);
+            }
+            // A run that refused with its own reason said on its way what
+            // it could not do before it gave up (an end it could not cut
+            // before the corner it could not close): the reason is the
+            // outcome, and it alone is said.
+            if (!result && runSaidWhy) {
+                DropWarningsQueuedSince(queuedBefore);
             }
             if (HevKrTmpDataContainer* display = HevKrTmpDataContainer::GetInstance()) {
                 display->NotifyModified();

@@ -6,10 +6,13 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "framework/HevKrColor.h"
 #include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrNumberText.h"
+#include "framework/HevKrString.h"
 #include "framework/HevKrTimer.h"
 #include "framework/HevKrTrace.h"
 #include "kernel/continuity/KrxNDiParsC0ToG1.h"
@@ -1087,6 +1090,9 @@ void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
         HevKrRefPtr<HevKrTopFilletGapSegment210> gap = lists.gapSegments[pick];
         const int i = gap->GetChainIndex();
         const bool computed = gap->Compute();
+        if (!computed && !lists.curvatureCornerOpen) {
+            lists.curvatureCornerOpen = gap->LeftOpenForCurvature(lists.curvatureCorner);
+        }
         lowerContinuity = lowerContinuity || (computed && gap->ClosedAtLowerContinuity());
         if (computed) lists.cornerNormalDeviation = std::max(lists.cornerNormalDeviation, gap->GetPatchNormalAngle());
         int p = i, s = 0;
@@ -1478,7 +1484,7 @@ void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
         // cut keeps that side whichever way the fitted strip's parameters
         // run (left to the curve's sense alone, a strip fitted with its
         // normal the other way kept the piece beyond the cut).
-        Krx3DPoint sidePoint;
+        Krx3DPoint sidePoint, far;
         Krx3DVector sideDirection;
         bool sideKnown = false;
         if (curve.first && k < static_cast<int>(lists.surfaces.size()) && lists.surfaces[size_t(k)]) {
@@ -1491,12 +1497,25 @@ void HevKrTopFilletOperator310::MakeFilletBodies(RunLists& lists) {
             Krx3DPoint first, last;
             lists.surfaces[size_t(k)]->EvaluatePointTo(atStart, first);
             lists.surfaces[size_t(k)]->EvaluatePointTo(atEnd, last);
-            const Krx3DPoint& far = first.DistanceTo(middle) > last.DistanceTo(middle) ? first : last;
+            far = first.DistanceTo(middle) > last.DistanceTo(middle) ? first : last;
             sidePoint = middle;
             sideDirection = far - middle;
             sideKnown = sideDirection.Length() > 1e-9;
         }
+        const HevKrRefPtr<HevKrTopBody> whole = body;
         if (!trim(body, curve.first, sideKnown ? &sidePoint : nullptr, sideKnown ? &sideDirection : nullptr)) continue;
+        // The side told by a point and a direction is a guess where the cut
+        // bows back into the strip between ends on its end section (a
+        // leaning corner's): the piece kept must hold the strip's far end,
+        // else the cut is made again keeping the other side.
+        if (sideKnown && !(body->ClosestPoint(far, nullptr, nullptr, 0.0) <= approxTolerance)) {
+            HevKrRefPtr<HevKrTopBody> other = whole;
+            const Krx3DVector against = sideDirection * -1.0;
+            if (trim(other, curve.first, &sidePoint, &against) &&
+                other->ClosestPoint(far, nullptr, nullptr, 0.0) <= approxTolerance) {
+                body = other;
+            }
+        }
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
         body->GetFaces(faces);
         HevKrRefPtr<KrxNurbsDiPar> trimmedSurface;
@@ -1731,7 +1750,18 @@ void HevKrTopFilletOperator310::RefuseResult(const char* message) {
     resultCopy = ObjectHolder();
     support1Trimmed = ObjectHolder();
     support2Trimmed = ObjectHolder();
-    PostErrorMessage(message, kFilletGroup, HevKrMessageError);
+    if (message != nullptr) PostErrorMessage(message, kFilletGroup, HevKrMessageError);
+}
+
+void HevKrTopFilletOperator310::RefuseOpenCorner(const RunLists& lists) {
+    if (!lists.curvatureCornerOpen) {
+        RefuseResult("FilletCornerNotClosed");
+        return;
+    }
+    RefuseResult(nullptr);
+    const double* p = lists.curvatureCorner;
+    const std::string where = HevKrFormatC("(%.3f, %.3f, %.3f)", p[0], p[1], p[2]);
+    PostErrorMessage("FilletCornerNotClosedForCurvature", kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
 }
 
 bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimStatus) {
@@ -1855,7 +1885,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     CloseCornerGaps(lists);
     // A corner left open is a hole in the fillet: no result.
     if (lists.openCorners > 0) {
-        RefuseResult("FilletCornerNotClosed");
+        RefuseOpenCorner(lists);
         return false;
     }
     ImproveJoints(lists);
@@ -1898,7 +1928,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
             double ta = 0.0, tb = 0.0;
             Krx3DPoint crossing;
             if (a != nullptr && b != nullptr && a != b && a->Intersect(b, side, ta, tb, crossing)) {
-                RefuseResult("FilletCornerNotClosed");
+                RefuseOpenCorner(lists);
                 return false;
             }
         }

@@ -641,6 +641,10 @@ public:
         // Corners whose gap could not be closed and whose fillet surfaces
         // do not meet there either: the fillet would have a hole.
         int openCorners = 0;
+        // The first corner a gap left open for the asked curvature
+        // continuity (strips ending apart on a sharp edge), and where.
+        bool curvatureCornerOpen = false;
+        double curvatureCorner[3] = {0.0, 0.0, 0.0};
         // The largest angle between the normals of a corner patch and of
         // its strips along their shared sides, as the gaps measured it.
         double cornerNormalDeviation = 0.0;
@@ -813,6 +817,9 @@ public:
     // the trimmed supports are dropped, so that the supports stay as they
     // were, and the message (of the fillet's group) says why.
     void RefuseResult(const char* message);
+    // Refuses the result for a corner left open: with the corner and why
+    // where a gap said so, else the plain refusal.
+    void RefuseOpenCorner(const RunLists& lists);
     // Hooks of the run: around a repeated improvement of a small fillet
     // (phase 0 before, 1 after), the worst points it reports, the trimmed
     // supports once the result is joined with them, and the result piece to

@@ -14,7 +14,10 @@
 // tolerance up to their ends on the edge and folds nowhere farther than
 // the tolerance from the edge. Curvature-continuous strips meeting at one
 // point of an upright edge are closed by a sweep round the edge instead,
-// which meets them and the support with their curvature.
+// which meets them and the support with their curvature; meeting apart, by
+// the strips run straight on and blended, or, where that folds (a side
+// leaning over its foot), by the same blend from the strips cut back to the
+// planes through the edge square to them.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -24,6 +27,8 @@
 
 #include "framework/HevKrConfig.h"
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/fillets/KrxDenseSolve.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
@@ -950,9 +955,319 @@ HevKrRefPtr<KrxNurbsDiPar> StraightRunsCorner(StraightRunsBlend blend, const Cor
     return {};
 }
 
+// The leaning corner at curvature continuity. Where a side leans over its
+// support, the strip along the other side reaches the edge with its
+// contact higher up than its foot: below the contact its section hangs past
+// the edge, hugging that side's plane there (a curvature-continuous
+// section leaves its support to third order), over the other strip's end.
+// A patch from the strips' end sections then folds. Each strip is cut back
+// instead towards the plane through the edge square to the strip's
+// direction: on the plane near the edge, where the section hangs past it,
+// and on the strip's end section at its foot (so that its contact on the
+// support stays whole). Each cut runs from the strip's foot to its contact
+// on the edge, and near the edge the two cut planes bound the wedge outside
+// the sides, which no strip enters. The corner is the two strips run
+// straight on from their cuts and blended (the blend of the straight runs
+// above, its sections the cuts): near a cut it is that strip run on, to
+// second order in its own parameter, so it meets the strip along the cut
+// with its tangent plane and its normal curvature across.
+struct StripCut {
+    const KrxNurbsDiPar* strip = nullptr;
+    double gap = 0.0, inner = 0.0, U0 = 0.0, U1 = 0.0, end = 0.0;
+    Krx3DPoint origin;
+    Krx3DVector normal;
+    mutable std::map<double, double> kept;
+
+    double Height(double u, double v, Krx3DVector* su) const {
+        const double uv[2] = {u, v};
+        Krx3DPoint p;
+        strip->EvaluatePointTo(uv, p);
+        if (su != nullptr) {
+            Krx3DVector sv;
+            strip->EvaluateFirstTo(uv, *su, sv);
+        }
+        return normal.Dot(p - origin);
+    }
+    // The strip's u on the plane at the section fraction f (from the gap
+    // rail to the inner one), Newton from the end section; false where the
+    // plane is not met inside the strip's domain.
+    bool U(double f, double& u) const {
+        const auto found = kept.find(f);
+        if (found != kept.end()) {
+            u = found->second;
+            return std::isfinite(u);
+        }
+        const double v = gap + (inner - gap) * f;
+        double at = end;
+        bool settled = false;
+        for (int k = 0; k < 60 && !settled; ++k) {
+            Krx3DVector su;
+            const double h = Height(at, v, &su);
+            const double slope = normal.Dot(su);
+            if (std::fabs(h) < 1e-10) {
+                settled = true;
+                break;
+            }
+            if (!(std::fabs(slope) > 1e-14)) break;
+            const double next = std::clamp(at - h / slope, U0, U1);
+            if (next == at) break;
+            at = next;
+        }
+        if (!settled) settled = std::fabs(Height(at, v, nullptr)) <= 1e-6;
+        // Cut back to the plane near the inner rail, where the section hangs
+        // past the edge, and less towards the gap rail, where it keeps its
+        // end: the cut leaves the strip's end section at its foot along it,
+        // so that the strip's contact on the support of the gap rail stays
+        // whole (g = 1 - (1 - f)^4 (1 + 4 f), flat at both ends).
+        const double g = 1.0 - (1.0 - f) * (1.0 - f) * (1.0 - f) * (1.0 - f) * (1.0 + 4.0 * f);
+        at = end + (at - end) * g;
+        kept.emplace(f, settled ? at : std::nan(""));
+        u = at;
+        return settled;
+    }
+};
+
+struct CutRunsBlend {
+    StripCut cutA, cutB;
+    const HevKrTopEdge* edge = nullptr;
+    double kA = 0.0, kB = 0.0;
+    int order = 3;
+    Krx3DVector contactA, contactB;
+    mutable bool failed = false;
+
+    double Speed(double f) const {
+        const int n = order + 2;
+        const double g = 1.0 - f;
+        return std::pow(g, n) + n * f * std::pow(g, n - 1) + 0.5 * n * (n - 1) * f * f * std::pow(g, n - 2);
+    }
+    void Strip(bool first, double f, Krx3DVector& p, Krx3DVector& d1, Krx3DVector& d2) const {
+        std::map<double, std::array<Krx3DVector, 3>>& kept = first ? keptA : keptB;
+        const auto found = kept.find(f);
+        if (found != kept.end()) {
+            p = found->second[0], d1 = found->second[1], d2 = found->second[2];
+            return;
+        }
+        const StripCut& cut = first ? cutA : cutB;
+        double u = cut.end;
+        if (!cut.U(f, u)) failed = true;
+        const double uv[2] = {u, cut.gap + (cut.inner - cut.gap) * f};
+        Krx3DPoint point;
+        Krx3DVector sv, suv, svv;
+        cut.strip->EvaluatePointTo(uv, point);
+        cut.strip->EvaluateFirstTo(uv, d1, sv);
+        cut.strip->EvaluateSecondTo(uv, d2, suv, svv);
+        p = point - Krx3DPoint(0, 0, 0);
+        kept.emplace(f, std::array<Krx3DVector, 3>{p, d1, d2});
+    }
+    mutable std::map<double, std::array<Krx3DVector, 3>> keptA, keptB;
+    mutable std::map<double, Krx3DVector> keptTop;
+
+    Krx3DVector Run(bool first, double s, double f) const {
+        Krx3DVector p, d1, d2;
+        Strip(first, f, p, d1, d2);
+        const double sigma = (first ? s * kA : (s - 1.0) * kB) * Speed(f);
+        return p + d1 * sigma + d2 * (0.5 * sigma * sigma);
+    }
+    Krx3DVector Top(double s) const {
+        const auto found = keptTop.find(s);
+        if (found != keptTop.end()) return found->second;
+        const double h = StraightRunsBlend::Step(s);
+        const Krx3DVector chord = contactA * (1.0 - h) + contactB * h;
+        Krx3DPoint onEdge;
+        edge->ClosestPoint(Krx3DPoint(0, 0, 0) + chord, &onEdge, nullptr);
+        return keptTop.emplace(s, onEdge - Krx3DPoint(0, 0, 0)).first->second;
+    }
+    Krx3DVector At(double s, double f) const {
+        const double h = StraightRunsBlend::Step(s);
+        const Krx3DVector blend = Run(true, s, f) * (1.0 - h) + Run(false, s, f) * h;
+        return blend + (Top(s) - contactA * (1.0 - h) - contactB * h) * StraightRunsBlend::Rise(f);
+    }
+    Krx3DVector Across(bool first, double f, int derivative) const {
+        Krx3DVector p, d1, d2;
+        Strip(first, f, p, d1, d2);
+        const double k = (first ? kA : kB) * Speed(f);
+        return derivative == 1 ? d1 * k : d2 * (k * k);
+    }
+};
+
+// The cut of a strip as a curve in its parameters from its gap rail
+// (fromGap) or its inner rail to the other: at 65 fractions of the section
+// the u of the cut, joined by cubic pieces with the cut's derivatives
+// there, parametrised by the fraction as the patch's side along it is.
+// Null where a fraction has no u.
+HevKrRefPtr<KrxNurbsPCurve> CutCurveOnStrip(const StripCut& cut, bool fromGap) {
+    const int n = 64;
+    std::vector<double> us(size_t(n) + 1), vs(size_t(n) + 1), tangents(2 * (size_t(n) + 1));
+    const double turn = fromGap ? 1.0 : -1.0;
+    for (int j = 0; j <= n; ++j) {
+        const double f = fromGap ? double(j) / n : 1.0 - double(j) / n;
+        double u = cut.end;
+        if (!cut.U(f, u)) return {};
+        // The cut's direction by the fraction, by a central difference
+        // (one-sided at the rails).
+        const double h = 1e-5, fa = std::max(0.0, f - h), fb = std::min(1.0, f + h);
+        double ua = u, ub = u;
+        if (!cut.U(fa, ua) || !cut.U(fb, ub)) return {};
+        us[size_t(j)] = u, vs[size_t(j)] = cut.gap + (cut.inner - cut.gap) * f;
+        tangents[2 * size_t(j)] = turn * (ub - ua) / (fb - fa);
+        tangents[2 * size_t(j) + 1] = turn * (cut.inner - cut.gap);
+    }
+    const double V0 = std::min(cut.gap, cut.inner), V1 = std::max(cut.gap, cut.inner);
+    std::vector<double> knots(size_t(n) + 1, 0.0), values;
+    std::vector<int> multiplicities(size_t(n) + 1, 3);
+    multiplicities.front() = multiplicities.back() = 4;
+    for (int j = 0; j <= n; ++j) knots[size_t(j)] = double(j) / n;
+    auto push = [&](double x, double y) {
+        values.push_back(std::clamp(x, cut.U0, cut.U1));
+        values.push_back(std::clamp(y, V0, V1));
+    };
+    const double third = 1.0 / (3.0 * n);
+    for (int j = 0; j < n; ++j) {
+        const size_t a = size_t(j), b = a + 1;
+        if (j == 0) push(us[a], vs[a]);
+        push(us[a] + third * tangents[2 * a], vs[a] + third * tangents[2 * a + 1]);
+        push(us[b] - third * tangents[2 * b], vs[b] - third * tangents[2 * b + 1]);
+        push(us[b], vs[b]);
+    }
+    const KrxKnotVector vector(4, n + 1, knots.data(), multiplicities.data());
+    if (vector.GetNumberOfControlPoints() != static_cast<int>(values.size() / 2)) return {};
+    const KrxNurbsMonoForm form(values, vector, 2, 1, false);
+    return HevKrRefPtr<KrxNurbsPCurve>::Adopt(new KrxNurbsPCurve(form, const_cast<KrxNurbsDiPar*>(cut.strip)));
+}
+
+// The leaning corner's patch between the strips cut back at the edge, with
+// the cuts that differ from the strips' end sections as curves on them
+// (cutOnA, cutOnB; null where the strip keeps its end section). Null where
+// a cut plane misses its strip, the runs' feet do not meet ahead of both
+// strips, or no blend meets the strips, the support and the edge densely
+// within the tolerances and with the strips' curvature across.
+HevKrRefPtr<KrxNurbsDiPar> CutRunsCorner(const CornerSides& ends, int patchSide, double tolerance,
+                                         double angularTolerance, HevKrRefPtr<KrxNurbsPCurve>& cutOnA,
+                                         HevKrRefPtr<KrxNurbsPCurve>& cutOnB, double& pairedAngle) {
+    cutOnA = HevKrRefPtr<KrxNurbsPCurve>();
+    cutOnB = HevKrRefPtr<KrxNurbsPCurve>();
+    const Krx3DPoint footA = At(ends.A, ends.uA, ends.gapA), contactA = At(ends.A, ends.uA, ends.innerA);
+    const Krx3DPoint contactB = At(ends.B, ends.uB, ends.innerB);
+    const Krx3DPoint middle = (contactA + contactB) * 0.5;
+    Krx3DPoint apex;
+    Krx3DVector along;
+    ends.edge->ClosestPoint(middle, &apex, &along);
+    if (!(along.Length() > 1e-12)) return {};
+    along.Normalize();
+    if (along.Dot(middle - footA) < 0.0) along = along * -1.0;
+    // Each strip's cut plane: through the edge, its normal the strip's
+    // direction at its foot square to the edge (forwards for A, B's
+    // backwards).
+    CutRunsBlend blend;
+    blend.edge = ends.edge;
+    for (const bool first : {true, false}) {
+        StripCut& cut = first ? blend.cutA : blend.cutB;
+        cut.strip = first ? ends.A : ends.B;
+        cut.gap = first ? ends.gapA : ends.gapB;
+        cut.inner = first ? ends.innerA : ends.innerB;
+        cut.end = first ? ends.uA : ends.uB;
+        double V0, V1;
+        cut.strip->GetDomain(cut.U0, cut.U1, V0, V1);
+        const double uv[2] = {cut.end, cut.gap};
+        Krx3DVector su, sv;
+        cut.strip->EvaluateFirstTo(uv, su, sv);
+        Krx3DVector normal = su - along * su.Dot(along);
+        if (!(normal.Length() > 1e-9 * std::max(1e-300, su.Length()))) return {};
+        normal.Normalize();
+        cut.normal = first ? normal : normal * -1.0;
+        cut.origin = apex;
+    }
+    // The cuts must run through the strips: a plane beyond a strip's end
+    // (a side leaning back) misses it. A strip whose cut keeps its end
+    // section needs no trim.
+    bool cutsA = false, cutsB = false;
+    for (int j = 0; j <= 64; ++j) {
+        for (const bool first : {true, false}) {
+            const StripCut& cut = first ? blend.cutA : blend.cutB;
+            double u = cut.end;
+            if (!cut.U(j / 64.0, u)) return {};
+            const double shift = At(cut.strip, u, cut.gap + (cut.inner - cut.gap) * j / 64.0)
+                                     .DistanceTo(At(cut.strip, cut.end, cut.gap + (cut.inner - cut.gap) * j / 64.0));
+            if (shift > 0.1 * tolerance) (first ? cutsA : cutsB) = true;
+        }
+    }
+    Krx3DVector pA, dA, d2A, pB, dB, d2B;
+    blend.Strip(true, 0.0, pA, dA, d2A);
+    blend.Strip(false, 0.0, pB, dB, d2B);
+    if (blend.failed) return {};
+    const double speedA = dA.Length(), speedB = dB.Length();
+    if (!(speedA > 1e-12) || !(speedB > 1e-12)) return {};
+    const Krx3DVector a = dA * (1.0 / speedA), b = dB * (1.0 / speedB), w = pB - pA;
+    const double c = a.Dot(b), det = 1.0 - c * c;
+    if (!(det > 1e-6)) return {};
+    const double alpha = (a.Dot(w) - c * b.Dot(w)) / det, beta = (b.Dot(w) - c * a.Dot(w)) / det;
+    if (!(alpha > 10.0 * tolerance) || !(beta > 10.0 * tolerance)) return {};
+    blend.kA = alpha / speedA;
+    blend.kB = beta / speedB;
+    Krx3DVector unused;
+    blend.Strip(true, 1.0, blend.contactA, unused, unused);
+    blend.Strip(false, 1.0, blend.contactB, unused, unused);
+    if (blend.failed) return {};
+    const double scale = 0.5 * (alpha + beta);
+    for (blend.order = 1; blend.order <= 4; ++blend.order) {
+        HevKrRefPtr<KrxNurbsDiPar> patch;
+        bool fits = false;
+        for (int n = 8; n <= 64 && !fits; n *= 2) {
+            const double worst = InterpolatedPatch(
+                [&](double s, double f) { return blend.At(s, f); },
+                [&](bool first, double f, int derivative) { return blend.Across(first, f, derivative); }, n, n,
+                scale, patchSide, patch);
+            if (worst < 0.0 || blend.failed) break;
+            fits = worst <= 0.1 * tolerance;
+        }
+        if (!fits || !patch || blend.failed) continue;
+        if (!CornerMeetsItsSides(patch.Get(), ends, patchSide, tolerance, angularTolerance, true)) continue;
+        // The curves the strips are cut along, each from its gap rail for
+        // side +1 and from its inner rail otherwise.
+        if (cutsA && !(cutOnA = CutCurveOnStrip(blend.cutA, patchSide == 1))) return {};
+        if (cutsB && !(cutOnB = CutCurveOnStrip(blend.cutB, patchSide == 1))) return {};
+        // How the patch's normals meet the strips' along the cuts, point for
+        // point at the same fraction of the section (as the shared edges
+        // pair them), closing in on the edge to a ten-thousandth of it.
+        pairedAngle = 0.0;
+        double U0, U1, V0, V1;
+        patch->GetDomain(U0, U1, V0, V1);
+        std::vector<double> fs;
+        for (int j = 0; j < 512; ++j) fs.push_back(j / 512.0);
+        for (double rest = 0.9 / 512.0; rest > 1e-7; rest *= 0.9) fs.push_back(1.0 - rest);
+        for (const bool first : {true, false}) {
+            const StripCut& cut = first ? blend.cutA : blend.cutB;
+            for (const double f : fs) {
+                const double uv[2] = {first ? U0 : U1, patchSide == 1 ? f : 1.0 - f};
+                Krx3DPoint p, q;
+                Krx3DVector su, sv, nq;
+                patch->EvaluatePointTo(uv, p);
+                if (f > 0.5 && ends.edge->ClosestPoint(p) < 1e-4) break;
+                patch->EvaluateFirstTo(uv, su, sv);
+                const Krx3DVector np = su.Cross(sv);
+                if (!(np.Length() > 1e-14 * std::max(1e-300, su.Length() * sv.Length()))) continue;
+                double u = cut.end;
+                if (!cut.U(f, u)) continue;
+                const double onStrip[2] = {u, cut.gap + (cut.inner - cut.gap) * f};
+                cut.strip->EvaluatePointNormalTo(onStrip, q, nq);
+                const double cosine = std::fabs(np.Dot(nq)) / std::max(1e-300, np.Length() * nq.Length());
+                pairedAngle = std::max(pairedAngle, std::acos(std::min(1.0, cosine)));
+            }
+        }
+        return patch;
+    }
+    return {};
+}
+
 }  // namespace
 
+bool HevKrTopFilletGapSegment::LeftOpenForCurvature(double* where) const {
+    if (m_openForCurvature && where != nullptr) std::copy(m_openCorner, m_openCorner + 3, where);
+    return m_openForCurvature;
+}
+
 bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
+    m_openForCurvature = false;
     if (!m_firstSurface || !m_secondSurface || !m_support) return false;
     KrxNurbsDiPar* A = m_firstSurface.Get();
     KrxNurbsDiPar* B = m_secondSurface.Get();
@@ -1011,7 +1326,20 @@ bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
     // the sweep round the edge, which meets them with their curvature;
     // meeting apart, their straight runs blended.
     if (curvature) {
-        if (contactA.DistanceTo(contactB) > m_tolerance) return straightRuns();
+        if (contactA.DistanceTo(contactB) > m_tolerance) {
+            if (straightRuns()) return true;
+            if (CutLeaningCorner(edge.Get(), store)) return true;
+            // Curvature-continuous sections hug the sides near the edge;
+            // where neither blend meets both strips there with their
+            // curvature unfolded (a side leaning back: the patch's top along
+            // the edge bends it across a strip's end), the corner is said,
+            // at the edge between the strips' ends.
+            Krx3DPoint onEdge;
+            edge->ClosestPoint((contactA + contactB) * 0.5, &onEdge, nullptr);
+            for (int c = 0; c < 3; ++c) m_openCorner[c] = onEdge[c];
+            m_openForCurvature = true;
+            return false;
+        }
         UprightSweep sweep;
         sweep.A = A, sweep.uA = UA1, sweep.gapA = gapA, sweep.innerA = innerA;
         sweep.B = B, sweep.uB = UB0, sweep.gapB = gapB, sweep.innerB = innerB;
@@ -1356,4 +1684,33 @@ bool HevKrTopFilletGapSegment210::RollRoundEdge(HevKrTopEdge* edgePointer,
         return true;
     }
     return false;
+}
+
+bool HevKrTopFilletGapSegment210::CutLeaningCorner(
+    HevKrTopEdge* edge, const std::function<void(const HevKrRefPtr<KrxNurbsDiPar>&)>& store) {
+    KrxNurbsDiPar* A = m_firstSurface.Get();
+    KrxNurbsDiPar* B = m_secondSurface.Get();
+    double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
+    A->GetDomain(UA0, UA1, VA0, VA1);
+    B->GetDomain(UB0, UB1, VB0, VB1);
+    CornerSides ends;
+    ends.A = A, ends.uA = UA1, ends.gapA = m_side == 1 ? VA0 : VA1, ends.innerA = m_side == 1 ? VA1 : VA0;
+    ends.B = B, ends.uB = UB0, ends.gapB = m_side == 1 ? VB0 : VB1, ends.innerB = m_side == 1 ? VB1 : VB0;
+    ends.support = m_support.Get();
+    ends.edge = edge;
+    HevKrRefPtr<KrxNurbsPCurve> cutOnA, cutOnB;
+    double pairedAngle = 0.0;
+    const HevKrRefPtr<KrxNurbsDiPar> patch =
+        CutRunsCorner(ends, m_side, m_tolerance, m_angularTolerance, cutOnA, cutOnB, pairedAngle);
+    if (!patch) return false;
+    HevKrRefPtr<HevKrTopBody> trimA, trimB;
+    if (m_factory) {
+        if (cutOnA && !(trimA = m_factory->CreateBodyFromPCurve(m_config.Get(), cutOnA, false))) return false;
+        if (cutOnB && !(trimB = m_factory->CreateBodyFromPCurve(m_config.Get(), cutOnB, false))) return false;
+    }
+    store(patch);
+    m_firstTrimCurve = trimA;
+    m_secondTrimCurve = trimB;
+    m_patchNormalAngle = std::max(m_patchNormalAngle, pairedAngle);
+    return true;
 }

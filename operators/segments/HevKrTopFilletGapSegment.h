@@ -104,6 +104,11 @@ public:
     // searched densely up to the strips' ends; 0 where none was so measured
     // (no patch, or one whose blend answers for its own sides).
     double GetPatchNormalAngle() const { return m_patchNormalAngle; }
+    // Whether the last Compute left a corner round a sharp edge open
+    // because the strips, curvature-continuous, end apart on the edge, where
+    // no patch meets both with their curvature without folding; then the
+    // point of the edge between the strips' ends (x, y, z).
+    bool LeftOpenForCurvature(double* where) const;
     // The support of the inner rail, chosen by the three-sided closing.
     void SetSecondSupport(KrxNurbsDiPar* surface) { m_secondSupport = surface; }
     KrxNurbsDiPar* GetSecondSupport() const { return m_secondSupport.Get(); }
@@ -164,6 +169,8 @@ protected:
     double m_maxCurvature = 0.0;
     bool m_lowerContinuity = false;
     double m_patchNormalAngle = 0.0;
+    bool m_openForCurvature = false;
+    double m_openCorner[3] = {0.0, 0.0, 0.0};
     HevKrRefPtr<HevKrTopFilletSegment> m_firstSegment;
     HevKrRefPtr<KrxNurbsDiPar> m_firstSurface;
     int m_firstSurfaceModified = 0;
@@ -261,6 +268,14 @@ private:
     // false where the end sections are not arcs of one ball, the ball cannot
     // be followed, or its patch misses a strip or folds.
     bool RollRoundEdge(HevKrTopEdge* edge, const std::function<void(const HevKrRefPtr<KrxNurbsDiPar>&)>& store);
+    // Curvature-continuous strips ending apart on the edge: each cut back
+    // towards the plane through the edge square to it (to the plane at the
+    // edge, keeping its end section at the foot), and the corner blended
+    // from their straight runs past the cuts, handed to `store`, with the
+    // cuts as the strips' trim curves; false where no such patch meets the
+    // strips, the support and the edge densely within the tolerances and
+    // with the strips' normal curvature across.
+    bool CutLeaningCorner(HevKrTopEdge* edge, const std::function<void(const HevKrRefPtr<KrxNurbsDiPar>&)>& store);
     // Whether the segment reports a break next to the end (atEnd) or the
     // start of its range on the gap rail; false without a segment.
     bool BreakNearGap(HevKrTopFilletSegment* segment, bool atEnd) const;

@@ -460,9 +460,11 @@ ON_NurbsSurface BilinearPatch(const ON_3dPoint& a, const ON_3dPoint& b, const ON
 
 }  // namespace
 
-bool BuildLeaningBoxDocument(CRhinoDoc& doc, std::string* error)
+namespace {
+
+bool BuildBoxLeaningBy(double lean, CRhinoDoc& doc, std::string* error)
 {
-    const double t = std::tan(LeaningBoxLayout::kLean * ON_PI / 180.0), h = LeaningBoxLayout::kHeight;
+    const double t = std::tan(lean * ON_PI / 180.0), h = LeaningBoxLayout::kHeight;
     const double l = LeaningBoxLayout::kHalf;
     ON_3dmObjectAttributes attrs;
     if (!AddSurfaceLayer(doc, attrs, error)) return false;
@@ -493,9 +495,26 @@ bool BuildLeaningBoxDocument(CRhinoDoc& doc, std::string* error)
     return true;
 }
 
+}  // namespace
+
+bool BuildLeaningBoxDocument(CRhinoDoc& doc, std::string* error)
+{
+    return BuildBoxLeaningBy(LeaningBoxLayout::kLean, doc, error);
+}
+
+bool BuildLeaningBackBoxDocument(CRhinoDoc& doc, std::string* error)
+{
+    return BuildBoxLeaningBy(-LeaningBoxLayout::kLean, doc, error);
+}
+
 bool WriteLeaningBoxModel(const std::string& utf8_path, std::string* error)
 {
     return WriteBuiltModel(utf8_path, BuildLeaningBoxDocument, error);
+}
+
+bool WriteLeaningBackBoxModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildLeaningBackBoxDocument, error);
 }
 
 namespace {

@@ -121,6 +121,10 @@ struct LeaningBoxLayout {
 
 bool BuildLeaningBoxDocument(CRhinoDoc& doc, std::string* error = nullptr);
 bool WriteLeaningBoxModel(const std::string& utf8_path, std::string* error = nullptr);
+// The same box leaning back by kLean degrees (over -x, its top narrower than
+// its foot).
+bool BuildLeaningBackBoxDocument(CRhinoDoc& doc, std::string* error = nullptr);
+bool WriteLeaningBackBoxModel(const std::string& utf8_path, std::string* error = nullptr);
 
 // The demo's L with a third face (l-back-panel.zh3dm): the object "L" of
 // three faces, not joined, on the layer "Surfaces": the floor z = 0 over

@@ -153,18 +153,20 @@ protected:
 };
 
 // Where the strips' corner on the leaning box cannot be closed (strips of
-// curvature continuity whose contacts end apart on the sides' edge), the
-// build answers with the run's own reason and with nothing else: no second
-// box saying the feature failed, no advice to turn a side, no result, and
-// both supports in the document as they were. The tangent corners, upright
-// and leaning by 3 and 8 degrees, are built.
+// curvature continuity whose contacts end apart on the sides' edge of a box
+// leaning back), the build answers with the run's own reason and with
+// nothing else: no second box saying the feature failed, no advice to turn
+// a side, no result, and both supports in the document as they were. The
+// tangent corners, upright and leaning by 3 and 8 degrees, are built, and
+// so is the curvature-continuous one leaning by 8 degrees.
 TEST_F(LeaningBoxFilletTest, ACornerThatCannotBeClosedIsRefusedWithTheRunsReasonAlone) {
     struct Case {
         double lean;
         int continuity;
         bool built;
     };
-    for (const Case& c : {Case{0.0, 1, true}, Case{3.0, 1, true}, Case{8.0, 1, true}, Case{8.0, 2, false}}) {
+    for (const Case& c : {Case{0.0, 1, true}, Case{3.0, 1, true}, Case{8.0, 1, true}, Case{8.0, 2, true},
+                          Case{-8.0, 2, false}}) {
         const double lean = c.lean;
         SCOPED_TRACE(testing::Message() << "lean " << lean << ", continuity " << c.continuity);
         Build(lean);
@@ -185,7 +187,53 @@ TEST_F(LeaningBoxFilletTest, ACornerThatCannotBeClosedIsRefusedWithTheRunsReason
             EXPECT_TRUE(op->GetResult());
         } else {
             EXPECT_EQ(code, 3);
-            EXPECT_EQ(messages, " FilletCornerNotClosed");
+            EXPECT_EQ(messages, " FilletCornerNotClosedForCurvature");
+            EXPECT_FALSE(op->GetResult());
+            EXPECT_EQ(m_plate->RuntimeSerialNumber(), plateSerial);
+            EXPECT_EQ(m_sides->RuntimeSerialNumber(), sidesSerial);
+            EXPECT_FALSE(m_plate->IsDeleted());
+            EXPECT_FALSE(m_sides->IsDeleted());
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The same refusal however the fillet's ends are set (the boundary modes
+// the dialog offers, with and without the geometric trim at the ends) and
+// at other leans back: the one message the build reports is the corner's
+// own, never a warning about an end it could not cut first, and both
+// supports stay in the document as they were.
+TEST_F(LeaningBoxFilletTest, ACurvatureContinuousCornerIsRefusedWithItsCauseWhateverTheEnds) {
+    struct Ends {
+        int mode;
+        bool geometric;
+    };
+    for (const double lean : {-3.0, -8.0}) {
+        for (const Ends ends : {Ends{1, false}, Ends{2, false}, Ends{2, true}, Ends{0, true}}) {
+            SCOPED_TRACE(testing::Message() << "lean " << lean << ", boundary mode " << ends.mode
+                                            << (ends.geometric ? ", geometric trim" : ""));
+            Build(lean);
+            if (HasFatalFailure()) return;
+            const unsigned int plateSerial = m_plate->RuntimeSerialNumber();
+            const unsigned int sidesSerial = m_sides->RuntimeSerialNumber();
+            HevKrRefPtr<HevKrParList> list;
+            HevKrRefPtr<RynFilletOperator220> op = fillet_feature_test::MakeFilletBetween(m_plate, m_sides, list);
+            fillet_feature_test::SetRollingBall(*list, 5.0, 5.0);
+            list->SetInt(HevKrWString(u"Continuity"), 2);
+            list->SetInt(HevKrWString(u"Continuity2"), 2);
+            for (const char16_t* key : {u"BoundaryMode", u"BoundaryMode2"}) list->SetInt(HevKrWString(key), ends.mode);
+            for (const char16_t* key : {u"GeometricTrim", u"GeometricTrim2"}) {
+                list->SetBool(HevKrWString(key), ends.geometric);
+            }
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+            const int code = fillet_feature_test::BuildOnce(*op);
+            const std::string messages = fillet_feature_test::PostedMessages();
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+            EXPECT_EQ(code, 3);
+            EXPECT_EQ(messages, " FilletCornerNotClosedForCurvature");
             EXPECT_FALSE(op->GetResult());
             EXPECT_EQ(m_plate->RuntimeSerialNumber(), plateSerial);
             EXPECT_EQ(m_sides->RuntimeSerialNumber(), sidesSerial);

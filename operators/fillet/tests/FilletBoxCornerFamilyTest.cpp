@@ -20,6 +20,10 @@
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLProp_SLProps.hxx>
@@ -45,6 +49,7 @@
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrString.h"
 #include "kernel/fillets/KrxRadiusOrChordFunc.h"
 #include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
@@ -261,10 +266,11 @@ struct LeaningForm {
 
 // Whether the run refused the corner as it must: false, the message, nothing
 // handed out, the supports the ones given with the faces they had.
-void ExpectRefused(const FeatureRun& run, const Box& box, const Figures& plateBefore, const Figures& sidesBefore) {
+void ExpectRefused(const FeatureRun& run, const Box& box, const Figures& plateBefore, const Figures& sidesBefore,
+                   const char* message = "FilletCornerNotClosed") {
     EXPECT_FALSE(run.ran);
     EXPECT_EQ(run.trimmed, 0);
-    EXPECT_TRUE(fillet_pairs::Posted("FilletCornerNotClosed"));
+    EXPECT_TRUE(fillet_pairs::Posted(message)) << message;
     EXPECT_FALSE(run.op->filletResult);
     EXPECT_FALSE(run.op->resultCopy);
     EXPECT_FALSE(run.op->support1Trimmed);
@@ -275,6 +281,30 @@ void ExpectRefused(const FeatureRun& run, const Box& box, const Figures& plateBe
     EXPECT_EQ(plateNow.areas, plateBefore.areas);
     EXPECT_EQ(sidesNow.areas, sidesBefore.areas);
     EXPECT_EQ(sidesNow.freeBoundary, sidesBefore.freeBoundary);
+}
+
+// The run's one message of the refusal, the curvature-continuous corner
+// not closed, names the corner: a point of the box's upright edge (the line
+// from the origin leaning over +x) at the height of the strips' ends, below
+// the box's top and not far above the radius.
+void ExpectCornerNamed(const Box& box, double r) {
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+    int errors = 0;
+    for (const auto& m : messages) {
+        if (m->GetKind() == HevKrMessageError) ++errors;
+        if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletCornerNotClosedForCurvature") continue;
+        ASSERT_EQ(m->GetArgumentCount(), 1);
+        const std::string where = ToUtf8StdString(m->GetArgumentList()[0]);
+        double x = 0.0, y = 0.0, z = 0.0;
+        ASSERT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
+        const double length = std::sqrt(1.0 + box.t * box.t);
+        const double offEdge = std::hypot(y, (x - box.t * z) / length);
+        EXPECT_LT(offEdge, 0.01) << where;
+        EXPECT_GT(z, 0.1 * r) << where;
+        EXPECT_LT(z, 3.0 * r) << where;
+    }
+    EXPECT_EQ(errors, 1) << "one message says why";
 }
 
 // What every built corner must be: one valid shell of the plate, both
@@ -369,6 +399,8 @@ Built ExpectBuilt(const FeatureRun& run, const Box& box, double lean, double r, 
 struct Straight {
     double rise = 0.0, reach = 0.0, uprightStrip = 0.0, leaningStrip = 0.0;
     bool ran = false;
+    // The two results, along the upright plane and along the leaning one.
+    TopoDS_Shape upright, leaning;
 };
 
 Straight StraightRuns(double lean, double r, int continuity) {
@@ -397,7 +429,50 @@ Straight StraightRuns(double lean, double r, int continuity) {
     s.reach = 100.0 * length - AreaWhere(fb, onLeaning) / 200.0;
     s.uprightStrip = AreaWhere(fa, [&](const gp_Pnt& p) { return !onPlate(p) && !onUpright(p); }) / 2.0;
     s.leaningStrip = AreaWhere(fb, [&](const gp_Pnt& p) { return !onPlate(p) && !onLeaning(p); }) / 2.0;
+    s.upright = fa.shape;
+    s.leaning = fb.shape;
     return s;
+}
+
+// How far the corner's strips lie, away from the corner, from the same
+// fillet on a straight edge: the largest distance of their mesh nodes more
+// than `clear` from the corner (x below -clear along the upright side, y
+// below -clear along the leaning one) from the straight fillet's faces
+// (those on no support), every seventh node.
+double OffTheStraightFillet(const Figures& f, const Straight& straight, double t, double clear) {
+    const auto onSupport = [t](const gp_Pnt& p) {
+        return std::fabs(p.Z()) < 1e-6 || (std::fabs(p.Y()) < 1e-6 && p.Z() > 1e-6) ||
+               (std::fabs(p.X() - t * p.Z()) < 1e-6 && p.Z() > 1e-6);
+    };
+    auto filletFaces = [&](const TopoDS_Shape& shape) {
+        TopoDS_Compound faces;
+        BRep_Builder builder;
+        builder.MakeCompound(faces);
+        for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+            if (!onSupport(PointInside(TopoDS::Face(it.Current())))) builder.Add(faces, it.Current());
+        }
+        return faces;
+    };
+    const TopoDS_Compound alongUpright = filletFaces(straight.upright), alongLeaning = filletFaces(straight.leaning);
+    double worst = 0.0;
+    int node = 0;
+    for (TopExp_Explorer it(f.shape, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        if (onSupport(PointInside(face))) continue;
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+        if (mesh.IsNull()) continue;
+        for (int k = 1; k <= mesh->NbNodes(); ++k) {
+            const gp_Pnt p = mesh->Node(k).Transformed(location.Transformation());
+            const bool alongX = p.X() < -clear, alongY = p.Y() < -clear;
+            if (!alongX && !alongY) continue;
+            if (++node % 7 != 0) continue;
+            BRepExtrema_DistShapeShape distance(BRepBuilderAPI_MakeVertex(p).Vertex(),
+                                                alongX ? alongUpright : alongLeaning);
+            if (distance.IsDone()) worst = std::max(worst, distance.Value());
+        }
+    }
+    return worst;
 }
 
 // The sides as the first support and the plate as the second turn the
@@ -480,10 +555,15 @@ void ExpectLeaningCorner(const LeaningCase& c) {
                std::fabs(p.X()) < 100.0 - 1e-6 && std::fabs(p.Y()) < 100.0 - 1e-6;
     });
     if (!run.ran) {
+        std::string said;
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+        for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
         std::printf("lean %4.1f, r %3.1f, continuity %d: refused (%s); peer's fillet %.3f\n", c.lean, c.r, c.continuity,
-                    fillet_pairs::Posted("FilletCornerNotClosed") ? "corner not closed" : "?", peerFillet);
+                    said.c_str(), peerFillet);
         EXPECT_NE(c.continuity, 1) << "a tangent corner the peer builds is refused";
-        ExpectRefused(run, box, plateBefore, sidesBefore);
+        ExpectRefused(run, box, plateBefore, sidesBefore, "FilletCornerNotClosedForCurvature");
+        ExpectCornerNamed(box, c.r);
         return;
     }
     // Curvature-continuous strips: their sections as on a straight edge.
@@ -499,7 +579,17 @@ void ExpectLeaningCorner(const LeaningCase& c) {
                 peerFillet, f.freeBoundary, b.seams.edges, b.seams.gap, b.seams.angle * 180.0 / M_PI);
     if (c.continuity == 1) {
         EXPECT_NEAR(b.fillet, peerFillet, 0.005 * peerFillet);
+        return;
     }
+    // Curvature-continuous strips: away from the corner (past twice the
+    // radius) the same fillet as on a straight edge, and the corner meets
+    // them with their normal curvature across (within a tenth of 1 / r).
+    ASSERT_TRUE(straight.ran);
+    const double off = OffTheStraightFillet(f, straight, box.t, 2.0 * c.r);
+    std::printf("  off the straight fillet %.2e, curvatures across the seams %.2e (1 / r %.3f)\n", off,
+                b.seams.curvature, 1.0 / c.r);
+    EXPECT_LT(off, 0.01);
+    EXPECT_LT(b.seams.curvature, 0.1 / c.r);
 }
 
 }  // namespace
@@ -529,6 +619,36 @@ TEST_F(FilletBoxCornerFamily, ALeaningCornerAtOtherRadiiLeansAndRailsIsBuilt) {
                                  {20.0, 3.0, 1, false}, {20.0, 10.0, 1, false}, {-8.0, 5.0, 1, false},
                                  {-20.0, 5.0, 1, false}, {3.0, 5.0, 1, true},   {8.0, 5.0, 1, true}};
     for (const LeaningCase& c : cases) ExpectLeaningCorner(c);
+}
+
+// Leaning boxes with curvature-continuous strips, leaning either way, at
+// radii 2, 5 and 10: each corner is built as one valid shell (the checks
+// above, the strips as on a straight edge, the corner meeting them with
+// their normal curvature across) or refused as a corner that curvature
+// continuity cannot close: the run says so in one message that names the
+// corner by a point of the box's edge between the strips' ends, hands out
+// nothing and leaves both supports as they were. At tangent continuity the
+// same corners are built (the tables above). Leaning over the foot by a
+// little and by more, and leaning back.
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningALittleIsBuiltOrRefusedSayingWhere) {
+    for (const double lean : {3.0, 5.0}) {
+        for (const double r : {2.0, 5.0, 10.0}) ExpectLeaningCorner({lean, r, 2, false});
+    }
+}
+
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningMoreIsBuiltOrRefusedSayingWhere) {
+    for (const double r : {2.0, 5.0, 10.0}) ExpectLeaningCorner({8.0, r, 2, false});
+}
+
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningSteeplyIsBuiltOrRefusedSayingWhere) {
+    for (const double r : {2.0, 5.0, 10.0}) ExpectLeaningCorner({15.0, r, 2, false});
+}
+
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackIsBuiltOrRefusedSayingWhere) {
+    for (const double r : {2.0, 5.0, 10.0}) ExpectLeaningCorner({-8.0, r, 2, false});
+    // With the sides as the first support the corner lies on the strips'
+    // other rail.
+    ExpectLeaningCorner({8.0, 5.0, 2, true});
 }
 
 // The upright box with curvature-continuous strips at radii from 2 to 20:

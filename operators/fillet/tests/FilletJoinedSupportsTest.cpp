@@ -496,12 +496,12 @@ struct LeaningBoxForm {
 // blended (held against OpenCASCADE's corner in the box corner family):
 // the same shell, strips, sides and free boundary, but neither the
 // envelope's corner area nor its plate. A corner of curvature-continuous
-// strips that no patch closes is refused with the message, the supports as
-// they were. A four-sided
-// patch over the strips' ends that misses tangency to them or to the
-// supports (by 2 to 90 degrees beside the sides' edge at 8 to 30 degrees)
-// is no closing either: whatever closes the corner meets each neighbour
-// within the tolerances along every edge it shares with it.
+// strips that no patch closes is refused with the message that says it is
+// curvature continuity that cannot close it, the supports as they were. A
+// four-sided patch over the strips' ends that misses tangency to them or
+// to the supports (by 2 to 90 degrees beside the sides' edge at 8 to 30
+// degrees) is no closing either: whatever closes the corner meets each
+// neighbour within the tolerances along every edge it shares with it.
 TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
     for (const int continuity : {1, 2}) {
         for (double lean : {0.0, 3.0, 8.0, 15.0, 30.0}) {
@@ -524,15 +524,16 @@ TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
                 "edges off the limits, valid %d%s\n",
                 lean, continuity, int(run.ran), run.trimmed, f.areas.size(), f.shells, f.freeBoundary, offLimits,
                 int(f.valid),
-                run.ran                                         ? ""
-                : fillet_pairs::Posted("FilletCornerNotClosed") ? ", refused: corner not closed"
-                                                                : "");
+                run.ran                                                     ? ""
+                : fillet_pairs::Posted("FilletCornerNotClosedForCurvature") ? ", refused: corner not closed for curvature"
+                                                                            : "");
             // Every tangent corner closes.
             if (continuity == 1) {
                 ASSERT_TRUE(run.ran);
             }
             if (!run.ran) {
-                JoinedExpectRefused(run, "FilletCornerNotClosed", box.plate, box.sides, plateBefore, sidesBefore);
+                JoinedExpectRefused(run, "FilletCornerNotClosedForCurvature", box.plate, box.sides, plateBefore,
+                                    sidesBefore);
                 continue;
             }
             ASSERT_TRUE(OneWholeShell(run, f));

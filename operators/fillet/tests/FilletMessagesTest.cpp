@@ -49,7 +49,7 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "InvalidRadiusSettings",          "InvalidToleranceSettings",
                           "FilletSupportMissing",           "FilletNoBallBetweenSupports",
                           "FilletRadiusTooLarge",           "FilletSurfacesNotFitted",
-                          "FilletNotFinished"};
+                          "FilletNotFinished",              "FilletCornerNotClosedForCurvature"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
     const auto german = ReadMessages(MessageFolder() / "german" / "ZorFilletDlgWnd.ZorNls");
     for (const char* key : keys) {
