@@ -6,7 +6,9 @@
 // sides in its own order and is played twice, once with Enter before OK and
 // once without; the two surfaces' control points, weights and knots must be
 // equal. A cancel while picks wait leaves the box empty and the model as it
-// was. The run is a child process: the plug-in loads once per process.
+// was. The surface and curve joins, whose boxes take several picks too,
+// make with OK before Enter what they make after Enter. The run is a child
+// process: the plug-in loads once per process.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include <map>
 #include "platform/host/ui/zh_input.h"
@@ -160,6 +164,65 @@ std::string PwPicks(const std::vector<int>& order)
         report.Check(orvane_test::ObjectBytes(*doc) == opened, "order " + name + ": the undo does not give the model back");
     }
 
+    // Other dialogs whose boxes take several picks: the surface join and
+    // the curve join give with OK before Enter the objects they give after
+    // Enter, byte for byte but for their new ids.
+    struct Other {
+        const char* name;
+        const char* picks;
+        const char* settings;
+    };
+    const Other others[] = {
+        {"surface join", "!ZorJoin\npick JoinLeft\npick JoinRight\n", "set CreateFeature=2\nset RemoveInput=1\n"},
+        {"curve join", "!ZorCurveJoin\npick CurveA\npick CurveB\n", "set CreateFeature=2\n"},
+    };
+    auto named = [](const char* name) {
+        ON_3dmObjectAttributes attributes;
+        attributes.SetName(ON_wString(name), true);
+        return attributes;
+    };
+    for (int k = 0; k < 2; ++k) {
+        ON_NurbsSurface square(3, false, 2, 2, 2, 2);
+        for (int dir = 0; dir < 2; ++dir)
+            for (int i = 0; i < 2; ++i) square.SetKnot(dir, i, static_cast<double>(i));
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) square.SetCV(i, j, ON_3dPoint(500.0 + 10.0 * (k + i), 10.0 * j, 0.0));
+        ON_Brep brep;
+        brep.NewFace(square);
+        const ON_3dmObjectAttributes attributes = named(k == 0 ? "JoinLeft" : "JoinRight");
+        doc->AddBrepObject(brep, &attributes);
+    }
+    const ON_3dmObjectAttributes a = named("CurveA"), b = named("CurveB");
+    doc->AddCurveObject(ON_LineCurve(ON_3dPoint(500, 50, 0), ON_3dPoint(510, 50, 0)), &a);
+    doc->AddCurveObject(ON_LineCurve(ON_3dPoint(510, 50, 0), ON_3dPoint(510, 60, 0)), &b);
+    const std::map<std::string, std::string> withInputs = orvane_test::ObjectBytes(*doc);
+    auto made = [&](const std::map<std::string, std::string>& before) {
+        std::vector<std::string> out;
+        for (const auto& [id, bytes] : orvane_test::ObjectBytes(*doc)) {
+            if (before.count(id) == 0) out.push_back(bytes.substr(20));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const Other& o : others) {
+        const std::map<std::string, std::string> before = orvane_test::ObjectBytes(*doc);
+        zh::RunMacro(std::string(o.picks) + "enter\n" + o.settings + "dialog OK\n", std::string("enter-") + o.name);
+        const std::vector<std::string> withEnter = made(before);
+        zh::RunMacro("!_Undo\n", "undo");
+        seen.clear();
+        const std::size_t logStart = zh::InputLog().size();
+        const bool clean = zh::RunMacro(std::string(o.picks) + o.settings + "dialog OK\n", std::string("ok-") + o.name);
+        report.Check(clean, std::string(o.name) + ": OK before Enter was refused or logged: " +
+                                orvane_e2e::E2eLogSince(logStart));
+        const std::vector<std::string> withoutEnter = made(before);
+        report.Check(!withEnter.empty() && withEnter == withoutEnter,
+                     std::string(o.name) + ": OK before Enter made " + std::to_string(withoutEnter.size()) +
+                         " objects, Enter and OK " + std::to_string(withEnter.size()) + ", or other ones");
+        zh::RunMacro("!_Undo\n", "undo");
+        report.Check(orvane_test::ObjectBytes(*doc) == withInputs,
+                     std::string(o.name) + ": the undo does not give the model back");
+    }
+
     // Escape while two picks wait: the box lists them, then the command
     // ends and leaves nothing.
     seen.clear();
@@ -167,7 +230,7 @@ std::string PwPicks(const std::vector<int>& order)
     report.Check(!seen.empty() && seen.front().rfind("FillSide1 | FillSide2 / ", 0) == 0,
                  "two picks waiting: the box shows " + (seen.empty() ? std::string("nothing") : seen.front()));
     report.Check(E2eDefinitionsOf<RynFillOperator>().empty(), "the cancelled fill left a feature");
-    report.Check(orvane_test::ObjectBytes(*doc) == opened, "the cancelled fill changed the model");
+    report.Check(orvane_test::ObjectBytes(*doc) == withInputs, "the cancelled fill changed the model");
     zh::SetMacroItemListener(nullptr);
     E2eFinish(report);
 }
