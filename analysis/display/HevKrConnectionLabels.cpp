@@ -45,6 +45,13 @@ double AngleDegrees(ON_3dVector a, ON_3dVector b) {
 
 ON_wString Text(const char* format, double value) { return ON_wString(HevKrFormatC(format, value).c_str()); }
 
+// A label on a backing that keeps it legible over the model's lines and any
+// background.
+void DrawLabel(CRhinoDisplayPipeline& pipeline, const ON_wString& text, const ON_Color& color, const ON_2dPoint& at,
+               bool middle, int height, const char16_t* font) {
+    zh::Draw2dTextOnBacking(pipeline, text, color, zh::LegibleBacking(color), at, middle, height, font);
+}
+
 // Curvature of a curve and its derivative by arc length from the first three
 // derivatives.
 void CurvatureAndDerivative(const ON_3dVector& d1, const ON_3dVector& d2, const ON_3dVector& d3, double& k,
@@ -277,7 +284,7 @@ void DrawEdgeLabels(CRhinoDisplayPipeline& pipeline, const ON_Brep& brep, int le
             }
             ON_2dPoint at = ScreenPosition(pipeline.VP(), stored[i].point[m]);
             at.y += shift[m];
-            pipeline.Draw2dText(Text(formats[m], value), value > tolerances[m] ? colors[m] : kOk, at, true,
+            DrawLabel(pipeline, Text(formats[m], value), value > tolerances[m] ? colors[m] : kOk, at, true,
                                 worst ? 20 : 16, u"Arial");
         }
     }
@@ -331,11 +338,11 @@ void DrawJointLabels(CRhinoDisplayPipeline& pipeline, const ON_Curve& curve, int
             tb = -tb;
         }
         const ON_2dPoint s = ScreenPosition(pipeline.VP(), P3(pa));
-        pipeline.Draw2dText(Text("%6.3f mm", g0), g0 > tol.point ? kPosition : kOk, ON_2dPoint(s.x - 45, s.y - 10),
+        DrawLabel(pipeline, Text("%6.3f mm", g0), g0 > tol.point ? kPosition : kOk, ON_2dPoint(s.x - 45, s.y - 10),
                             true, 16, u"Arial");
         if (level >= 1) {
             const double g1 = AngleDegrees(ta, tb);
-            pipeline.Draw2dText(Text("%6.2f deg", g1), g1 > tol.normal ? kTangency : kOk,
+            DrawLabel(pipeline, Text("%6.2f deg", g1), g1 > tol.normal ? kTangency : kOk,
                                 ON_2dPoint(s.x + 40, s.y - 8), true, 16, u"Arial");
         }
         if (level >= 2) {
@@ -343,11 +350,11 @@ void DrawJointLabels(CRhinoDisplayPipeline& pipeline, const ON_Curve& curve, int
             CurvatureAndDerivative(V3(da1), V3(da2), V3(da3), ka, dka);
             CurvatureAndDerivative(V3(db1), V3(db2), V3(db3), kb, dkb);
             const double g2 = 100.0 * CurvatureDifference(ka, kb);
-            pipeline.Draw2dText(Text("%6.3f", g2), g2 > tol.curvature ? kCurvature : kOk,
+            DrawLabel(pipeline, Text("%6.3f", g2), g2 > tol.curvature ? kCurvature : kOk,
                                 ON_2dPoint(s.x - 45, s.y + 10), true, 16, u"Arial");
             if (level >= 3) {
                 const double g3 = AcuteAngleBetweenSlopes(dka, dkb) * kDegrees;
-                pipeline.Draw2dText(Text("%6.2f deg", g3), g3 > tol.curvatureVariation ? kVariation : kOk,
+                DrawLabel(pipeline, Text("%6.2f deg", g3), g3 > tol.curvatureVariation ? kVariation : kOk,
                                     ON_2dPoint(s.x + 40, s.y + 12), true, 16, u"Arial");
             }
         }

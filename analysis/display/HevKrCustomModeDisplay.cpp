@@ -260,8 +260,8 @@ void DrawDirectionArrow(CRhinoDisplayPipeline& pipeline, const ON_NurbsCurve& cu
     const int spans = curve.SpanCount();
     const std::string text =
         bezier || spans == 1 ? std::to_string(order) : std::to_string(order) + "/" + std::to_string(spans);
-    pipeline.Draw2dText(ON_wString(text.c_str()), color, ScreenPosition(pipeline.VP(), s + tangent * (2.1 * length)),
-                        true, 16, u"Arial");
+    zh::Draw2dTextOnBacking(pipeline, ON_wString(text.c_str()), color, zh::LegibleBacking(color),
+                            ScreenPosition(pipeline.VP(), s + tangent * (2.1 * length)), true, 16, u"Arial");
     pipeline.EnableDepthTesting(depth);
 }
 

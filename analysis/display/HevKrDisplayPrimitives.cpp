@@ -108,10 +108,16 @@ void HevKrDisplayRHN_Text::Draw(CRhinoDisplayPipeline& pipeline) const {
         const ON_2dPoint to(std::trunc(p.x), std::trunc(p.y));
         pipeline.Draw2dLine(from, to, ON_Color(255, 255, 255), 1.0f, 0xFFFFFFFFu);
     }
+    // Analysis labels stand on a backing that keeps them legible over the
+    // model's lines and any background.
     if (m_plainText != 0) {
-        pipeline.Draw2dText(m_text, m_textColor, p, false, m_height, u"Arial");
+        zh::Draw2dTextOnBacking(pipeline, m_text, m_textColor, zh::LegibleBacking(m_textColor), p, false, m_height,
+                                u"Arial");
     } else {
-        const ON_Color dot = IsHighlighted() ? GetHighlightColor() : ON_Color(255, 255, 255);
+        ON_Color dot = IsHighlighted() ? GetHighlightColor() : ON_Color(255, 255, 255);
+        if (zh::ContrastRatio(dot, m_textColor) < 4.5) {
+            dot = zh::LegibleBacking(m_textColor);
+        }
         pipeline.DrawDot(ON_2fPoint(static_cast<float>(p.x), static_cast<float>(p.y)), m_text, dot, m_textColor);
     }
 }

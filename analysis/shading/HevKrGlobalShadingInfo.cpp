@@ -3,11 +3,11 @@
 #include "analysis/shading/HevKrShadingHost.h"
 #include "framework/HevKrEventHubs.h"
 #include "framework/HevKrEventsGeneral.h"
-#include "framework/HevKrTranslator.h"
 #include "model/document/HevKrDocumentEventWatcher.h"
 #include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrFeatureManager.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/features/HevKrFeature.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
@@ -251,9 +251,10 @@ void HevKrGlobalShadingInfo::UpdateAllMappings() {
             progress = services->CreateProgress();
         }
         if (progress) {
-            HevKrString text;
-            TranslateText(text, StaticTypeDescriptor(), "Update mapping");
-            progress->SetLabel(text.GetData());
+            // In the language of the message files.
+            HevKrWString text;
+            if (!GetNlsText("ZorProgress", "UpdateMapping", text)) text = HevKrWString(u"Update mapping");
+            progress->SetLabel(ToUtf8StdString(text).c_str());
         }
         material->UpdateMappings(progress.get());
     }

@@ -20,6 +20,8 @@
 #include "model/document/HevKrObjectStatus.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/parameters/HevKrBRepAccess.h"
+#include "model/features/HevKrSelectionRequest.h"
+#include "model/parameters/HevKrParUI.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
 #include "platform/host/document/rhinoSdkObject.h"
@@ -465,10 +467,84 @@ void HevKrRhSelectionAgentImpl::RunObjectSelection(int a, int b, bool unique, in
     bool continued = false;
     CRhinoGet::result r = CRhinoGet::nothing;
     const bool singleClick = input->IsAddSelectionMode();
+    // Picks waiting for Enter are items of the input at once, as they will
+    // be after Enter (replacing the items held where Enter replaces them),
+    // so that its box lists them and the dialog's buttons take them. When the
+    // getter ends by Enter or a cancel the input is put back as it was and
+    // the getter's answer is handled as before; when the selection was ended
+    // meanwhile (a button of the dialog, a click on a box) they stay.
+    std::vector<HevKrRefPtr<HevKrBRepAccess>> waiting;
+    std::vector<HevKrRefPtr<HevKrBRepAccess>> replaced;
+    bool okSaved = false;
+    bool okBefore = false;
+    auto isWaiting = [&waiting](const HevKrBRepAccess* item) {
+        return std::any_of(waiting.begin(), waiting.end(),
+                           [item](const HevKrRefPtr<HevKrBRepAccess>& w) { return w.Get() == item; });
+    };
+    getter.SetPickListener([&](const CRhinoObjRef& ref, bool hasPoint, const ON_3dPoint& at) {
+        if (m_input.Get() != input.Get()) {
+            return false;
+        }
+        const int held = input->GetBRepAccessCount() - static_cast<int>(waiting.size());
+        if ((b != 0 || (singleClick && !continued)) && held + getter.ObjectCount() > input->GetMaximumCount()) {
+            std::vector<HevKrRefPtr<HevKrBRepAccess>> going;
+            for (int i = input->GetBRepAccessCount() - 1; i >= 0; --i) {
+                HevKrRefPtr<HevKrBRepAccess> item = input->GetBRepAccess(i);
+                if (!isWaiting(item.Get())) {
+                    going.insert(going.begin(), item);
+                    input->RemoveBRepAccessAt(i);
+                }
+            }
+            replaced.insert(replaced.end(), going.begin(), going.end());
+        }
+        const int before = input->GetBRepAccessCount();
+        if (hasPoint) {
+            input->SetPickPoint(Krx3DPoint(at.x, at.y, at.z));
+        }
+        AddObject(ref.Object(), ref.GeometryComponentIndex(), hasPoint, at, unique, &ref);
+        if (input->GetBRepAccessCount() > before) {
+            waiting.push_back(input->GetBRepAccess(input->GetBRepAccessCount() - 1));
+        }
+        // OK is offered once the picks complete the dialog's inputs, as after
+        // Enter; the dialog itself is told nothing until Enter, so that
+        // nothing is previewed or moved on from what may be only a part.
+        if (auto* group = dynamic_cast<HevKrParUI*>(input->GetParent())) {
+            if (!okSaved) {
+                okBefore = group->okEnabledWanted;
+                okSaved = true;
+            }
+            HevKrParUISelReq* request = input->GetSelectionRequest();
+            group->SetOkEnabled(request != nullptr ? request->AreInputsComplete() : true, true);
+        }
+        return true;
+    });
+    auto getObjects = [&](int minimum, int maximum) {
+        const CRhinoGet::result answer = getter.GetObjects(minimum, maximum);
+        if (m_input.Get() == input.Get() && (!waiting.empty() || !replaced.empty())) {
+            for (const HevKrRefPtr<HevKrBRepAccess>& item : waiting) {
+                for (int i = input->GetBRepAccessCount() - 1; i >= 0; --i) {
+                    if (input->GetBRepAccess(i).Get() == item.Get()) {
+                        input->RemoveBRepAccessAt(i);
+                        break;
+                    }
+                }
+            }
+            for (const HevKrRefPtr<HevKrBRepAccess>& item : replaced) {
+                input->AddBRepAccess(item.Get());
+            }
+            if (auto* group = dynamic_cast<HevKrParUI*>(input->GetParent()); group != nullptr && okSaved) {
+                group->SetOkEnabled(okBefore, true);
+            }
+        }
+        waiting.clear();
+        replaced.clear();
+        okSaved = false;
+        return answer;
+    };
     if (b != 0 || !singleClick) {
         if (input->IsMultiplePick()) {
             do {
-                r = getter.GetObjects(a, 0);
+                r = getObjects(a, 0);
             } while (r == CRhinoGet::object && b > 0 && getter.ObjectCount() > b && m_input);
             if (r == CRhinoGet::object && getter.ObjectCount() == 2) {
                 SetCursorScreenPoint(*m_pickRequest);
@@ -476,18 +552,18 @@ void HevKrRhSelectionAgentImpl::RunObjectSelection(int a, int b, bool unique, in
                             DistanceToCursorRay(*m_pickRequest, getter.Object(0).Object());
             }
         } else {
-            r = getter.GetObjects(a, b);
+            r = getObjects(a, b);
         }
     } else {
         if (input->IsMultiplePick()) {
             do {
-                r = getter.GetObjects(a, 0);
+                r = getObjects(a, 0);
             } while (r == CRhinoGet::object && getter.ObjectCount() > 2 && m_input);
             if (ShiftDown()) {
                 input->SetMultiplePick(false);
             }
         } else {
-            r = getter.GetObjects(1, 1);
+            r = getObjects(1, 1);
         }
         if (r == CRhinoGet::object && m_input && (ShiftDown() || input->IsAddRequested())) {
             HevKrSetCandidateAccepted(true);
@@ -496,8 +572,8 @@ void HevKrRhSelectionAgentImpl::RunObjectSelection(int a, int b, bool unique, in
             SetupGetObject(getter, mode, true, unique);
             getter.Highlight(first.Object(), first.GeometryComponentIndex());
             getter.SetSelectionInput(input);
-            r = getter.GetObjects(0, 0);
             continued = true;
+            r = getObjects(0, 0);
         }
         input->SetAddRequested(false);
     }

@@ -246,6 +246,15 @@ bool HevKrRhinoGetObject::CustomGeometryFilter(const CRhinoObject* object, const
     return true;
 }
 
+bool HevKrRhinoGetObject::OnPickWaiting(int index) {
+    if (!m_pickListener || index < 0 || index >= ObjectCount()) {
+        return false;
+    }
+    ON_3dPoint at;
+    const bool hasPoint = SelectionPoint(index, at);
+    return m_pickListener(Object(index), hasPoint, at);
+}
+
 void HevKrRhinoGetObject::Highlight(const CRhinoObject* object, const ON_COMPONENT_INDEX& component) {
     const int id = HevKrDrawComponent(m_conduit, object, component, m_highlightColor, true);
     if (id >= 0) {

@@ -5,6 +5,7 @@
 // selection worker's conduit, by the ids the conduit hands out.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -86,14 +87,25 @@ public:
     void SetHighlightCandidates(bool highlight) { m_highlightCandidates = highlight; }
     void SetHighlightColor(const ON_Color& color) { m_highlightColor = color; }
 
+    // Told of each pick the getter takes while it waits on for more (the
+    // reference, and where it was picked when known); true when the pick was
+    // taken into the input. Without a listener no pick is taken before the
+    // getter ends.
+    using PickListener = std::function<bool(const CRhinoObjRef& reference, bool hasPoint, const ON_3dPoint& point)>;
+    void SetPickListener(PickListener listener) { m_pickListener = std::move(listener); }
+
     // Draws the component in the highlight colour (faces only of selected
     // objects) and keeps the id.
     void Highlight(const CRhinoObject* object, const ON_COMPONENT_INDEX& component);
     void ClearHighlights();
     const std::vector<int>& GetHighlightIds() const { return m_highlightIds; }
 
+protected:
+    bool OnPickWaiting(int index) override;
+
 private:
     HevKrRefPtr<HevKrParUISelInfo> m_input;
+    PickListener m_pickListener;
     InfoList m_exclusions;
     bool m_refuseWorking = false;
     HevKrDisplayRHN* m_conduit = nullptr;

@@ -15,6 +15,7 @@
 #include "interaction/commands/HevKrOnIdle.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrMessageFile.h"
 #include "platform/host/display/rhinoSdkDisplayEngine_OGL.h"
 #include "platform/host/document/rhinoSdkApp.h"
 #include "platform/host/document/rhinoSdkDoc.h"
@@ -445,8 +446,12 @@ HevKrMaterialDispControlImpl& HevKrMaterialDispControlImpl::Instance() {
 void HevKrMaterialDispControlImpl::CreateMeshes(double tolerance, HevKrShadingHostServices* services) {
     std::unique_ptr<HevKrProgressCallbackInterface> window = services ? services->CreateProgress() : nullptr;
     if (window) {
-        window->SetTitle("Create Meshes");
-        window->SetLabel("Create Meshes ...");
+        // In the language of the message files, as the lines a macro prints.
+        HevKrWString title, label;
+        if (!GetNlsText("ZorProgress", "CreateMeshes", title)) title = HevKrWString(u"Create Meshes");
+        if (!GetNlsText("ZorProgress", "CreateMeshesLabel", label)) label = HevKrWString(u"Create Meshes ...");
+        window->SetTitle(ToUtf8StdString(title).c_str());
+        window->SetLabel(ToUtf8StdString(label).c_str());
     }
     HevKrLoopProgressWindow progress(window.get());
     HevKrShadedAnalysisModeImpl& mode = HevKrShadedAnalysisModeImpl::GetInstance();

@@ -759,7 +759,10 @@ void HevKrUI3DFixedPointTxtLineRHN::Draw(CRhinoDisplayPipeline& pipeline) {
     }
     const ON_wString string(Wide(text).c_str());
     if (dotMode) {
-        pipeline.DrawDot(On(lastText), string, ON_Color(0, 0, 0), color);
+        // A black box, or a white one behind a text too dark to read on it.
+        const ON_Color box = zh::ContrastRatio(ON_Color(0, 0, 0), color) >= 4.5 ? ON_Color(0, 0, 0)
+                                                                              : zh::LegibleBacking(color);
+        pipeline.DrawDot(On(lastText), string, box, color);
     } else {
         pipeline.DrawString(string, color, On(lastText), true, zh::DrawnTextPixels(height), u"Arial");
     }

@@ -8,11 +8,15 @@
 #include "host/services/HevKrMouseEventListenerRHN.h"
 #include "interaction/tools/HevKrKeyboardEventHandler.h"
 #include "model/document/HevKrCPlanesManager.h"
+#include "model/document/HevKrMessageFile.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
 
 namespace {
+
+// The compass's own texts.
+constexpr const char* kCompassMessages = "ZorViewCompass";
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kSegments = 32;
@@ -609,6 +613,17 @@ void HevKrUI3DDisplayViewCompassRHN::DrawCompass(CRhinoDisplayPipeline& pipeline
         const int x = static_cast<int>(cx - 55.0) - icon.bitmap.Width() / 2;
         const int y = static_cast<int>(cy + 55.0) - icon.bitmap.Height() / 2;
         pipeline.DrawBitmap(icon.bitmap, x, y);
+        if (hover == 8) {
+            // Its tool tip while the pointer is over it: what a click does.
+            const char* key = perspective ? "ProjectionIconParallel" : "ProjectionIconPerspective";
+            HevKrWString tip;
+            if (!GetNlsText(kCompassMessages, key, tip)) {
+                tip = HevKrWString(key);
+            }
+            zh::Draw2dTextOnBacking(pipeline, ON_wString(tip.GetData()), ON_Color(0, 0, 0), ON_Color(255, 255, 225),
+                                    ON_2dPoint(x + icon.bitmap.Width() / 2, y + icon.bitmap.Height() + 12), true, 12,
+                                    u"Arial");
+        }
     }
     pipeline.PopModelTransform();
 

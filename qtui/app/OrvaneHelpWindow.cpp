@@ -302,10 +302,18 @@ void OrvaneHelpWindow::showEvent(QShowEvent* event) {
         // read a page at (the layout's own is a narrow strip), within the
         // screen.
         QSize readable(kFirstShowWidth, kFirstShowHeight);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
             readable = readable.boundedTo(screen->availableGeometry().size());
         }
         resize(readable.expandedTo(minimumSizeHint()));
+        // In the middle of the screen, not over the corner where the
+        // workbench's menus and tools begin.
+        if (screen != nullptr) {
+            QRect placed(QPoint(0, 0), size());
+            placed.moveCenter(screen->availableGeometry().center());
+            move(placed.topLeft());
+        }
     }
     QMainWindow::showEvent(event);
 }

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QLabel>
 #include <QWidget>
 
@@ -90,7 +91,10 @@ CmdDlgConnectChecker::CmdDlgConnectChecker(const HevKrUiDlgDescription* descript
                 labels[k]->setText(k == 0 ? notMeasured : QString());
                 labels[k]->setToolTip(notMeasured);
             } else if (k == 2 && std::isfinite(flat)) {
-                const QString text = QString::number(flat, 'g', 2) + QStringLiteral(" /mm");
+                // In the application's locale, as the dialog's fields.
+                QLocale locale;
+                locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+                const QString text = locale.toString(flat, 'g', 2) + QStringLiteral(" /mm");
                 labels[k]->setText(text);
                 labels[k]->setToolTip(text);
             }

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 
 #include <vector>
@@ -149,7 +150,7 @@ QVariant ParValueToVariant(HevKrParValue* value)
         count = int(value->GetInts().size());
         break;
     case HevKrParKindDoubles:
-        for (double v : value->GetDoubles()) text += QString::number(v, 'g', 6) + QStringLiteral(" ; ");
+        for (double v : value->GetDoubles()) text += QLocale().toString(v, 'g', 6) + QStringLiteral(" ; ");
         count = int(value->GetDoubles().size());
         break;
     case HevKrParKindStdStrings:

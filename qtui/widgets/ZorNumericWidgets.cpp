@@ -148,8 +148,11 @@ void ZorLabel::setValue(double value)
         setToolTip(tr("No value"));
         return;
     }
-    setText(QString::number(value, m_format, m_precision) + m_suffix);
-    setToolTip(QString::number(value, 'g', 8) + m_suffix);
+    // In the application's locale, as the dialog's fields show theirs.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    setText(locale.toString(value, m_format, m_precision) + m_suffix);
+    setToolTip(locale.toString(value, 'g', 8) + m_suffix);
 }
 
 void ZorLabel::updateMagnitude(HevKrParMagnitude magnitude)

@@ -779,6 +779,10 @@ bool BuildFrameBatches(const std::vector<zh::DrawCall>& calls, const CDisplayPip
             } else {
                 t.at = t.screen ? call.points[0] : Apply(mx, call.points[0]);
             }
+            if (call.kind == zh::DrawCall::string_2d && call.backed) {
+                t.backed = true;
+                t.dot_color = call.second_color;
+            }
             if (call.kind == zh::DrawCall::dot || call.kind == zh::DrawCall::dot_2d) {
                 t.dot = true;
                 t.middle = true;

@@ -67,6 +67,7 @@ struct TextItem {
     ON_Color color;
     bool dot = false;     // text on a filled box of dot_color
     ON_Color dot_color;
+    bool backed = false;  // text on a filled box of dot_color that just covers it
     double world_height = 0.0;  // laid-out texts: the world height of one text unit (0: use height)
     ON_3dPoint up_point;        // laid-out texts: the world point one text unit above `at`
     // A bitmap drawn unscaled with its top-left corner at the screen point

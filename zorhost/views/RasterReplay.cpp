@@ -306,6 +306,12 @@ void PaintFrameTexts(QPainter& painter, const FrameBatches& frame, const ON_View
             painter.setRenderHint(QPainter::Antialiasing, true);
             painter.drawRoundedRect(back, 3.0, 3.0);
             painter.setRenderHint(QPainter::Antialiasing, false);
+        } else if (t.backed) {
+            // The text's own box, a pixel wider all round, so that the
+            // layout, which keeps texts apart by their boxes, still does.
+            const QRectF back(origin.x() - 1.0, origin.y() - fm.ascent() - 1.0, fm.horizontalAdvance(t.text) + 2.0,
+                              fm.ascent() + fm.descent() + 2.0);
+            painter.fillRect(back, ToQColor(t.dot_color));
         }
         painter.setPen(ToQColor(t.color));
         painter.drawText(origin, t.text);

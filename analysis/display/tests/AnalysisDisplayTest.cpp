@@ -85,7 +85,7 @@ TEST_F(AnalysisDisplay, DrawableDefaultsAndRefusedSettings) {
     EXPECT_EQ(HevKrDisplayRHN_WorkPlane(ON_Plane::World_xy).GetKind(), 6);
 }
 
-TEST_F(AnalysisDisplay, TextIsAWhiteDotWithRedTextAndAWhiteLeader) {
+TEST_F(AnalysisDisplay, TextIsADotWithRedTextAndAWhiteLeader) {
     CRhinoDisplayPipeline dp(view->ActiveViewport());
     HevKrDisplayRHN_Text text(ON_3dPoint(1, 2, 0), "G1");
     EXPECT_EQ(text.GetKind(), 2);
@@ -97,7 +97,9 @@ TEST_F(AnalysisDisplay, TextIsAWhiteDotWithRedTextAndAWhiteLeader) {
     const Calls& calls = zh::DrawCalls(dp);
     ASSERT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls[0].kind, zh::DrawCall::dot_2d);
-    EXPECT_EQ(calls[0].color, ON_Color(255, 255, 255));
+    // Red reads on white at only 4 : 1: the dot is black, where it reads at
+    // more than 5 : 1.
+    EXPECT_EQ(calls[0].color, ON_Color(0, 0, 0));
     EXPECT_EQ(calls[0].second_color, ON_Color(255, 0, 0));
     EXPECT_TRUE(calls[0].text == ON_wString(u"G1"));
     const ON_2dPoint s = ScreenPosition(view->ActiveViewport().VP(), ON_3dPoint(1, 2, 0));

@@ -353,3 +353,74 @@ TEST_F(ConnectionLabels, NothingWithoutObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// The contrast ratio of two colours from their sRGB relative luminances, as
+// the web's accessibility guidelines define it, computed here on its own.
+double Contrast(const ON_Color& a, const ON_Color& b) {
+    auto lum = [](const ON_Color& c) {
+        double sum = 0.0;
+        const double weights[3] = {0.2126, 0.7152, 0.0722};
+        const int channels[3] = {c.Red(), c.Green(), c.Blue()};
+        for (int i = 0; i < 3; ++i) {
+            const double v = channels[i] / 255.0;
+            sum += weights[i] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+}  // namespace
+
+TEST_F(ConnectionLabels, EveryLabelStandsOnABackingItsTextReadsOn) {
+    // Labels of every colour the check gives (within tolerance, gap, angle,
+    // curvature, its variation), on edges and on curve joints, at every
+    // level: each is a screen text on a filled box (drawn with the texts,
+    // after the model's lines), and the text stands out against the box by
+    // at least 4.5 : 1, whatever the view's background beneath.
+    OrvaneTestBreps::Twins box = OrvaneTestBreps::Make(OrvaneTestBreps::Kind::Box);
+    OrvaneTestBreps::Twins strip = OrvaneTestBreps::Build(Strip(0.1732, 0.1));
+    OrvaneTestBreps::Twins bend = OrvaneTestBreps::Build(Bend(2.0));
+    ON_PolyCurve square;
+    const ON_3dPoint corners[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10.5, 0}};
+    for (int i = 0; i < 4; ++i) {
+        square.Append(new ON_LineCurve(corners[i], corners[(i + 1) % 4]));
+    }
+    struct Case {
+        const char* name;
+        const ON_Brep* brep;
+        const ON_Curve* curve;
+    };
+    const Case cases[] = {{"closed box", box.brep.get(), nullptr},
+                          {"strip with gaps and creases", strip.brep.get(), nullptr},
+                          {"tangent bend", bend.brep.get(), nullptr},
+                          {"square of lines, one corner open", nullptr, &square}};
+    std::vector<ON_Color> colours;
+    for (const Case& c : cases) {
+        for (int level = 0; level <= 3; ++level) {
+            SCOPED_TRACE(testing::Message() << c.name << " at level " << level);
+            int labels = 0;
+            for (const zh::DrawCall& call : Draw(c.brep, c.curve, level)) {
+                if (call.kind != zh::DrawCall::string_2d && call.kind != zh::DrawCall::string &&
+                    call.kind != zh::DrawCall::dot_2d && call.kind != zh::DrawCall::dot) {
+                    continue;
+                }
+                ++labels;
+                const bool dot = call.kind == zh::DrawCall::dot_2d || call.kind == zh::DrawCall::dot;
+                EXPECT_TRUE(call.backed || dot) << Utf8(call.text) << " has no backing";
+                // A dot's box is its colour, the text its second colour.
+                const ON_Color text = dot ? call.second_color : call.color;
+                const ON_Color backing = dot ? call.color : call.second_color;
+                EXPECT_GE(Contrast(text, backing), 4.5) << Utf8(call.text);
+                if (std::find(colours.begin(), colours.end(), text) == colours.end()) colours.push_back(text);
+            }
+            EXPECT_GT(labels, 0);
+        }
+    }
+    // The cases reach the colours of a pass, a gap, an angle and a curvature
+    // jump at least.
+    EXPECT_GE(colours.size(), 4u);
+}

@@ -677,3 +677,57 @@ TEST_F(DisplayManager, WithoutAnImplementationNothingIsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// The contrast ratio of two colours from their sRGB relative luminances, as
+// the web's accessibility guidelines define it, computed here on its own.
+double TextContrast(const ON_Color& a, const ON_Color& b) {
+    auto lum = [](const ON_Color& c) {
+        const int channels[3] = {c.Red(), c.Green(), c.Blue()};
+        const double weights[3] = {0.2126, 0.7152, 0.0722};
+        double sum = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double v = channels[i] / 255.0;
+            sum += weights[i] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+}  // namespace
+
+TEST_F(DisplayManager, AnalysisTextsOfAnyColourStandOnABackingTheyReadOn) {
+    // Plain texts and dots, in colours from black to white through the
+    // analyses' own (greens, reds, blues, greys, yellow, the mid-grey of the
+    // view's background): every text is drawn on a filled box, the text at
+    // least 4.5 : 1 against it.
+    const ON_Color colours[] = {{0, 0, 0},       {255, 255, 255}, {22, 233, 55},  {233, 23, 33},
+                                {0, 128, 192},   {223, 223, 223}, {255, 255, 0},  {0, 255, 0},
+                                {160, 160, 160}, {118, 118, 118}, {0, 0, 250},    {128, 0, 128}};
+    for (const ON_Color& colour : colours) {
+        for (const bool plain : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "colour " << colour.Red() << "," << colour.Green() << ","
+                                            << colour.Blue() << (plain ? " plain" : " dot"));
+            HevKrRefPtr<HevKrDisplayManager> manager = HevKrMakeRef<HevKrDisplayManager>();
+            HevKrDisplayableText text(Krx3DPoint(1, 2, 0), "0.013 mm");
+            text.SetColor(HevKrColor(colour.Red(), colour.Green(), colour.Blue()));
+            text.SetPlainText(plain);
+            ASSERT_GE(manager->AddDisplayable(&text), 0);
+            int texts = 0;
+            for (const zh::DrawCall& call : AllCalls()) {
+                if (call.kind != zh::DrawCall::string_2d && call.kind != zh::DrawCall::dot_2d) continue;
+                ++texts;
+                const bool dot = call.kind == zh::DrawCall::dot_2d;
+                EXPECT_TRUE(dot || call.backed);
+                const ON_Color textColour = dot ? call.second_color : call.color;
+                const ON_Color backing = dot ? call.color : call.second_color;
+                EXPECT_EQ(textColour, colour);
+                EXPECT_GE(TextContrast(textColour, backing), 4.5);
+            }
+            EXPECT_EQ(texts, 1);
+        }
+    }
+}

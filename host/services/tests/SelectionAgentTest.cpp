@@ -626,8 +626,9 @@ TEST_F(SelectionAgent, AnEndFromInsideTheGetterCancelsOnlyTheInnermostGetter) {
     // start (answered when its run ended), end, and the start while ending.
     EXPECT_EQ(results, (std::vector<bool>{true, true, false}));
     // The run that lost its input only cleaned up: the face picked before
-    // the end was not taken, the input was not told it finished.
-    EXPECT_EQ(input->GetBRepAccessCount(), 0);
+    // the end, listed in the input's box while the getter waited, stays;
+    // the input was not told it finished.
+    EXPECT_EQ(input->GetBRepAccessCount(), 1);
     EXPECT_TRUE(input->IsSelectionEnded());
     EXPECT_FALSE(input->IsActive());
     EXPECT_EQ(prompts.texts.back(), "");
@@ -667,7 +668,9 @@ TEST_F(SelectionAgent, ARequestForAnotherInputWhileAGetterWaitsEndsTheRunAndAnsw
     ASSERT_FALSE(aStates.states.empty());
     EXPECT_FALSE(aStates.states.front());
     EXPECT_EQ(bStates.states, (std::vector<bool>{true, false}));
-    EXPECT_EQ(input->GetBRepAccessCount(), 0);
+    // The face A's box listed while it waited stays A's.
+    ASSERT_EQ(input->GetBRepAccessCount(), 1);
+    EXPECT_TRUE(ItemIs(*input, 0, box, ON_COMPONENT_INDEX::brep_face, 0));
     EXPECT_EQ(other->GetBRepAccessCount(), 0);
     EXPECT_EQ(zh::HeadlessQueue().Size(), 2u);  // A's getter did not read on
     zh::HeadlessQueue().Clear();
@@ -1137,3 +1140,72 @@ TEST_F(SelectionAgent, FacesAndSurfacesTurnOffTheSubDProxies) {
 }
 
 }  // namespace
+
+namespace {
+
+// The input's items as "serial/type/index", one each, in order.
+std::string WaitingItems(const HevKrParUISelInfo& in) {
+    std::string out;
+    for (int i = 0; i < in.GetBRepAccessCount(); ++i) {
+        const HevKrFeatureInfo* info = in.GetBRepAccess(i)->GetFeatureInfo();
+        const ON_COMPONENT_INDEX ci =
+            info != nullptr && info->GetImplPtr() != nullptr ? info->GetImplPtr()->GetComponentIndex() : ON_COMPONENT_INDEX();
+        out += (i > 0 ? " " : "") + std::to_string(info != nullptr ? info->GetRuntimeSerialNumber() : -1) + "/" +
+               std::to_string(static_cast<int>(ci.m_type)) + "/" + std::to_string(ci.m_index);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(SelectionAgent, PicksWaitingForEnterAreTheItemsEnterGivesAndACancelPutsTheInputBack) {
+    // While picks wait for Enter the input holds what it will hold after
+    // Enter (its box lists them); Enter gives exactly that, a cancel gives
+    // back what it held before. Each case: the selection mode, what a first
+    // run leaves held, the picks of the second run.
+    struct Case {
+        const char* name;
+        int minimum, maximum;
+        const char* held;
+        const char* picks;
+    };
+    const Case cases[] = {
+        {"nothing held, two faces", 1, 0, "", "pick Box face 0\npick Box2 face 3\n"},
+        {"two held, one more", 1, 0, "pick Box face 1\npick Box face 2\nenter\n", "pick Box2 face 1\n"},
+        {"none at least, three", 0, 0, "", "pick Box face 4\npick Box2 face 0\npick Box2 face 5\n"},
+        {"an edge and a face", 2, 0, "", "pick Box edge 2\npick Box2 face 2\n"},
+        {"at most three, one held", 1, 3, "pick Box face 0\nenter\n", "pick Box2 face 4\n"},
+        {"at most two, two held: replaced", 1, 2, "pick Box face 0\npick Box face 3\n", "pick Box2 face 4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto in = AddInput(u"Waiting");
+        in->AddAllowedType(HevKrSelectSurface);
+        in->AddAllowedType(HevKrSelectEdge);
+        ASSERT_TRUE(in->SetSelectionMode(c.minimum, c.maximum, false, 0, false, false));
+        HostSelectionTest::SetItemDriver driver;
+        std::string during;
+        driver.actions["look"] = [&](const std::string&) { during = WaitingItems(*in); };
+        auto holdFirst = [&] {
+            zh::HeadlessQueue().Clear();
+            in->RemoveAllBRepAccesses();
+            if (*c.held != '\0') {
+                Run(in, c.held);
+            }
+            return WaitingItems(*in);
+        };
+        const std::string before = holdFirst();
+        Run(in, std::string(c.picks) + "set look=1\nenter\n");
+        const std::string afterEnter = WaitingItems(*in);
+        EXPECT_EQ(during, afterEnter) << "held before: " << before;
+        EXPECT_NE(afterEnter, before);
+        // The same picks, then Escape.
+        EXPECT_EQ(holdFirst(), before);
+        during.clear();
+        Run(in, std::string(c.picks) + "set look=1\n!\n");
+        EXPECT_EQ(during, afterEnter);
+        EXPECT_EQ(WaitingItems(*in), before);
+        zh::HeadlessQueue().Clear();
+        zh::App::RunIdle();
+    }
+}

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "host/services/HevKrSpecialMaterialImpl.h"
 #include "interaction/tools/HevKrUiServiceWindows.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/document/HevKrPartDocumentImpl.h"
 #include "platform/host/algorithms/rhino_algorithms.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -36,6 +38,7 @@
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
 #include "platform/host/mesh/opennurbs_mesh.h"
+#include "platform/host/ui/zh_input.h"
 #include "testing/breps/OrvaneTestBreps.h"
 
 namespace {
@@ -803,6 +806,55 @@ TEST_F(ShadedAnalysisMode, TheProgressWindowOfTheInterfaceFollowsAndCancelsTheLo
         EXPECT_FALSE(mode.IsMarked(object->RuntimeSerialNumber()));
     }
     omp_set_num_threads(fromEnvironment);
+    SetProgressWindowFactory(nullptr);
+}
+
+TEST_F(ShadedAnalysisMode, TheMeshesProgressSpeaksTheMessageFilesLanguageInItsWindowAndItsLines) {
+    // The window's title and label, and the lines a macro run prints for
+    // each tenth, in the language of the message files in use.
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    const std::filesystem::path tests =
+        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
+    const std::filesystem::path messages = tests / ".." / ".." / ".." / "Resources" / "NlsFiles";
+    const std::filesystem::path before = GetNlsFolder();
+    struct Case {
+        const char* language;
+        const char* title;
+        const char* label;
+    };
+    const Case cases[] = {{"english", "Create Meshes", "Create Meshes ..."},
+                          {"german", "Netze erzeugen", "Netze erzeugen ..."}};
+    SetProgressWindowFactory(
+        new HevKrSimpleFabricForwardArg<HevKrProgressCallbackInterface, ShadedProgressWindowDouble>());
+    auto mapping = HevKrHighlightsMapping::Create();
+    auto material = Material(objects[0], true, mapping.Get());
+    HevKrShadingHostServicesImpl services;
+    double tolerance = doc->Properties().AnalysisMeshSettings().m_tolerance == 0.05 ? 0.06 : 0.05;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetNlsFolder(messages / c.language);
+        ShadedProgress() = ShadedProgressRecord();
+        // As in a macro run: a script drives the host.
+        zh::ScriptQueue queue;
+        zh::InputDriverScope scope(queue);
+        RhinoApp().CaptureCommandWindowPrint(true);
+        HevKrMaterialDispControlImpl::Instance().CreateMeshes(tolerance, &services);
+        tolerance = tolerance == 0.05 ? 0.06 : 0.05;
+        ON_ClassArray<ON_wString> printed;
+        RhinoApp().CommandWindowCapturedStrings(printed, true);
+        RhinoApp().CaptureCommandWindowPrint(false);
+        EXPECT_EQ(ShadedProgress().title, c.title);
+        EXPECT_EQ(ShadedProgress().label, c.label);
+        int lines = 0;
+        for (int i = 0; i < printed.Count(); ++i) {
+            const std::string line = printed[i].ToUtf8();
+            if (line.find('%') == std::string::npos) continue;
+            ++lines;
+            EXPECT_EQ(line.rfind(std::string(c.label) + " ", 0), 0u) << line;
+        }
+        EXPECT_GT(lines, 0);
+    }
+    SetNlsFolder(before);
     SetProgressWindowFactory(nullptr);
 }
 

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "host/services/HevKrUI3DViewCompassImpl.h"
 #include "model/document/HevKrCPlanesManager.h"
+#include "model/document/HevKrMessageFile.h"
 #include "platform/host/display/rhinoSdkDisplayConduit.h"
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdk.h"
@@ -161,6 +164,51 @@ TEST_F(CompassDisplay, HoverEightDrawsTheThirtyPixelIcon) {
     EXPECT_EQ(icons[0].texture, &compass->GetDrawable().GetIcon(true, true).bitmap);
     EXPECT_EQ(icons[0].points[0].x, PortWidth() - 155 - 15);
     EXPECT_EQ(icons[0].points[0].y, 155 - 15);
+}
+
+TEST_F(CompassDisplay, ThePointerOverTheProjectionIconShowsItsToolTipInTheMessageFilesLanguage) {
+    // The tip says what a click on the icon does, in the language of the
+    // message files in use, on a pale box just below the icon; nothing of it
+    // shows without the pointer over the icon.
+    const char* data = std::getenv("ORVANE_TEST_DATA");
+    const std::filesystem::path tests =
+        data != nullptr ? std::filesystem::path(data).parent_path() : std::filesystem::path(__FILE__).parent_path();
+    const std::filesystem::path messages = tests / ".." / ".." / ".." / "Resources" / "NlsFiles";
+    const std::filesystem::path before = GetNlsFolder();
+    struct Case {
+        const char* language;
+        bool perspective;
+        const char16_t* tip;
+    };
+    const Case cases[] = {{"english", true, u"Switch to parallel projection"},
+                          {"english", false, u"Switch to perspective projection"},
+                          {"german", true, u"Zur Parallelprojektion wechseln"},
+                          {"german", false, u"Zur Zentralprojektion wechseln"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << (c.perspective ? " perspective" : " parallel"));
+        SetNlsFolder(messages / c.language);
+        Look(ON_3dPoint(30, -60, 45), c.perspective);
+        compass->GetConduit().SetHoverCode(0);
+        for (const zh::DrawCall& call : Frame(*view)) {
+            EXPECT_FALSE(call.kind == zh::DrawCall::string_2d && call.text == ON_wString(c.tip));
+        }
+        compass->GetConduit().SetHoverCode(8);
+        const std::vector<zh::DrawCall> calls = Frame(*view);
+        const auto icons = OfKind(calls, zh::DrawCall::screen_bitmap);
+        ASSERT_EQ(icons.size(), 1u);
+        int tips = 0;
+        for (const zh::DrawCall& call : OfKind(calls, zh::DrawCall::string_2d)) {
+            if (call.text != ON_wString(c.tip)) continue;
+            ++tips;
+            EXPECT_TRUE(call.backed);
+            EXPECT_GE(zh::ContrastRatio(call.color, call.second_color), 4.5);
+            // Centred under the icon, below its lower edge.
+            EXPECT_NEAR(call.points[0].x, icons[0].points[0].x + icons[0].size / 2.0, 1.0);
+            EXPECT_GT(call.points[0].y, icons[0].points[0].y + icons[0].size);
+        }
+        EXPECT_EQ(tips, 1);
+    }
+    SetNlsFolder(before);
 }
 
 TEST_F(CompassDisplay, HoverFourDrawsTheBodyFromAboveFifteenThirteenthsLarger) {

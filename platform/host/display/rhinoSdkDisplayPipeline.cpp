@@ -2,6 +2,7 @@
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/display/rhinoSdkDib.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -380,6 +381,41 @@ bool MarkLastTextPlaced(CRhinoDisplayPipeline& pipeline)
 void SetPipelineChannel(CRhinoDisplayPipeline& pipeline, unsigned int channel)
 {
     pipeline.m_channel = channel;
+}
+
+namespace {
+
+double RelativeLuminance(const ON_Color& c)
+{
+    auto channel = [](int value) {
+        const double v = value / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+}
+
+}  // namespace
+
+double ContrastRatio(const ON_Color& a, const ON_Color& b)
+{
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+ON_Color LegibleBacking(const ON_Color& text)
+{
+    const ON_Color black(0, 0, 0), white(255, 255, 255);
+    return ContrastRatio(text, black) >= ContrastRatio(text, white) ? black : white;
+}
+
+void Draw2dTextOnBacking(CRhinoDisplayPipeline& pipeline, const ON_wString& text, const ON_Color& color,
+                         const ON_Color& backing, const ON_2dPoint& point, bool middle_justified, int height,
+                         const char16_t* font)
+{
+    pipeline.Draw2dText(text, color, point, middle_justified, height, font);
+    DrawCall& c = pipeline.m_calls.back();
+    c.second_color = backing;
+    c.backed = true;
 }
 
 void SetPipelineSupportsShading(CRhinoDisplayPipeline& pipeline, bool supports)

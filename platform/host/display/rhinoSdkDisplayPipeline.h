@@ -153,6 +153,9 @@ struct DrawCall {
     // frame's letter past its axis tip): the frame's text layout keeps it
     // where it stands and lays the other texts out around it.
     bool placed = false;
+    // Screen strings: a filled box of second_color behind the text, drawn
+    // with it after everything else of the frame (zh::Draw2dTextOnBacking).
+    bool backed = false;
 };
 
 // What a view remembers of the document objects of its last frames: the
@@ -174,6 +177,20 @@ void SetPipelineObjectMemo(CRhinoDisplayPipeline& pipeline, const ObjectSpanMemo
 // that holds the object's signature an object call alone.
 void DrawFrameObject(CRhinoDisplayPipeline& pipeline, const CRhinoObject* object,
                      const CDisplayPipelineAttributes& attrs);
+
+// The contrast ratio of two colours (1 to 21), from their relative
+// luminances as the web's accessibility guidelines define them (sRGB).
+double ContrastRatio(const ON_Color& a, const ON_Color& b);
+// Black or white, whichever stands out more against the text colour: at
+// least 4.5 : 1 for any colour.
+ON_Color LegibleBacking(const ON_Color& text);
+
+// A screen string as CRhinoDisplayPipeline::Draw2dText draws it, on a filled
+// box of the backing colour that covers the text and keeps it legible over
+// whatever the view shows beneath (texts are drawn after the model).
+void Draw2dTextOnBacking(CRhinoDisplayPipeline& pipeline, const ON_wString& text, const ON_Color& color,
+                         const ON_Color& backing, const ON_2dPoint& point, bool middle_justified = false,
+                         int height = 12, const char16_t* font = u"Arial");
 
 // The calls recorded so far, in order.
 const std::vector<DrawCall>& DrawCalls(const CRhinoDisplayPipeline& pipeline);
@@ -329,6 +346,8 @@ private:
     friend bool zh::MarkLastTextPlaced(CRhinoDisplayPipeline&);
     friend void zh::SetPipelineSupportsShading(CRhinoDisplayPipeline&, bool);
     friend void zh::SetPipelineDisplayAttrs(CRhinoDisplayPipeline&, CDisplayPipelineAttributes*);
+    friend void zh::Draw2dTextOnBacking(CRhinoDisplayPipeline&, const ON_wString&, const ON_Color&, const ON_Color&,
+                                        const ON_2dPoint&, bool, int, const char16_t*);
     friend void zh::DrawFrameSilhouettes(CRhinoDisplayPipeline&);
     zh::DrawCall& Record(zh::DrawCall::Kind kind);
     // Whether the attributes show the silhouettes of breps; records them

@@ -138,6 +138,7 @@ std::string DrawCallsText(const std::vector<DrawCall>& calls)
             Text(out, c.font);
             out += " text_color=";
             Color(out, c.second_color);
+            if (c.backed) out += " backed=1";
         }
         out += '\n';
         if (!IsIdentity(c.model_transform)) Xform(out, "model", c.model_transform);

@@ -526,6 +526,11 @@ bool CRhinoGetObject::CustomGeometryFilter(const CRhinoObject*, const ON_Geometr
     return true;
 }
 
+bool CRhinoGetObject::OnPickWaiting(int)
+{
+    return false;
+}
+
 const CRhinoObjRef& CRhinoGetObject::Object(int index) const
 {
     static const CRhinoObjRef none;
@@ -606,6 +611,7 @@ CRhinoGet::result CRhinoGetObject::GetObjects(int minimum_number, int maximum_nu
     m_max = std::max(0, maximum_number);
     if (m_max > 0 && m_max < m_min) m_max = m_min;
     m_picked.clear();
+    m_handed_over = 0;
     m_preselected = false;
     if (m_preselect) {
         if (CRhinoDoc* doc = RhinoApp().ActiveDoc()) {
@@ -638,7 +644,10 @@ CRhinoGet::result CRhinoGetObject::GetObjects(int minimum_number, int maximum_nu
         }
     }
     const result r = Wait();
-    if (r == cancel) m_picked.clear();
+    if (r == cancel) {
+        m_picked.clear();
+        m_handed_over = 0;
+    }
     return r;
 }
 
@@ -725,6 +734,7 @@ CRhinoGet::Take CRhinoGetObject::TakeItem(const zh::InputItem& item, std::string
         SetResult(object);
         return Take::Done;
     }
+    if (OnPickWaiting(ObjectCount() - 1)) ++m_handed_over;
     return Take::Continue;
 }
 

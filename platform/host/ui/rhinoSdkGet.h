@@ -235,7 +235,13 @@ public:
 protected:
     Take TakeItem(const zh::InputItem& item, std::string& why) override;
     Take TakeEnter(std::string& why) override;
-    int UntakenPicks() const override { return ObjectCount(); }
+    // Stand-in: called after each pick the getter takes while it waits on for
+    // more (object index), as the host's selection events tell whoever shows
+    // the selection. True when the caller took the pick: it shows it now and
+    // keeps it should a dialog's button end the wait, so the button needs no
+    // Enter before it. The default takes nothing.
+    virtual bool OnPickWaiting(int index);
+    int UntakenPicks() const override { return ObjectCount() - m_handed_over; }
 
 private:
     struct Picked {
@@ -256,6 +262,8 @@ private:
     int m_min = 1;
     int m_max = 1;
     std::vector<Picked> m_picked;
+    // Picks OnPickWaiting took.
+    int m_handed_over = 0;
 };
 
 class CRhinoGetOption : public CRhinoGet {

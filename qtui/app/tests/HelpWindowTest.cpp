@@ -368,6 +368,9 @@ TEST_F(HelpWindowTest, TheFirstShowIsReadableAndASizeGivenBeforeItStays) {
         window.show();
         EXPECT_EQ(window.width(), std::max(std::min(900, available.width()), window.minimumSizeHint().width()));
         EXPECT_EQ(window.height(), std::max(std::min(640, available.height()), window.minimumSizeHint().height()));
+        // In the middle of the screen (within its frame's few pixels), not at its corner.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_LE((window.frameGeometry().center() - screen.center()).manhattanLength(), 10);
         window.hide();
     }
     QSettings().remove(QStringLiteral("HelpWindow/geometry"));

@@ -339,6 +339,42 @@ TEST(FrameBatches, TextsKeepTheirPlaceAndMapArialToItsMetricTwin)
     EXPECT_EQ(f.texts[2].color, ON_Color(255, 255, 255));
 }
 
+TEST(FrameBatches, ABackedTextCoversTheLinesBeneathItWithItsBox)
+{
+    // A label on a black backing over a white line through its middle, on
+    // the mid-grey background: inside the text's painted box no pixel shows
+    // the line or the background, and the box's colour is there; the line
+    // still shows beside the box.
+    Recorder r;
+    r.pipeline->Draw2dLine(ON_2dPoint(0, 40), ON_2dPoint(160, 40), ON_Color(255, 255, 255), 3.0f);
+    zh::Draw2dTextOnBacking(*r.pipeline, ON_wString(u"0.020 mm"), ON_Color(255, 255, 0), ON_Color(0, 0, 0),
+                            ON_2dPoint(80, 40), true, 16, u"Arial");
+    const zorhost::FrameBatches f = r.Build();
+    ASSERT_EQ(f.texts.size(), 1u);
+    EXPECT_TRUE(f.texts[0].backed);
+    EXPECT_FALSE(f.texts[0].dot);
+    EXPECT_EQ(f.texts[0].dot_color, ON_Color(0, 0, 0));
+    QImage image(160, 80, QImage::Format_ARGB32);
+    {
+        QPainter painter(&image);
+        zorhost::PaintFrameRaster(painter, f, r.view->ActiveViewport().VP(), 160, 80);
+    }
+    zh::ScreenRect box;
+    ASSERT_TRUE(zorhost::PaintedTextRect(f.texts[0], r.view->ActiveViewport().VP(), 160, 80, box));
+    const QColor background = image.pixelColor(2, 2);
+    int black = 0;
+    for (int y = static_cast<int>(std::ceil(box.top)); y < static_cast<int>(box.bottom); ++y) {
+        for (int x = static_cast<int>(std::ceil(box.left)); x < static_cast<int>(box.right); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            EXPECT_NE(c, QColor(255, 255, 255)) << x << "," << y;
+            EXPECT_NE(c, background) << x << "," << y;
+            black += c == QColor(0, 0, 0);
+        }
+    }
+    EXPECT_GT(black, 0);
+    EXPECT_EQ(image.pixelColor(static_cast<int>(box.left) - 6, 40), QColor(255, 255, 255));
+}
+
 TEST(FrameBatches, BackgroundAndLightsComeFromTheAttributes)
 {
     Recorder r;

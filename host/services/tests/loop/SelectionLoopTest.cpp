@@ -167,7 +167,8 @@ TEST_F(SelectionLoop, AnEndFromInsideTheGetterCancelsOnlyTheInnermostLoop) {
     EXPECT_EQ(getters, (std::vector<int>{2}));
     EXPECT_EQ(loops, (std::vector<int>{0}));
     EXPECT_EQ(feeder.Deepest(), 1);
-    EXPECT_EQ(input->GetBRepAccessCount(), 0);
+    // The face the box listed while the getter waited stays.
+    EXPECT_EQ(input->GetBRepAccessCount(), 1);
     EXPECT_TRUE(input->IsSelectionEnded());
     EXPECT_FALSE(input->IsActive());
     // "Ending" lasts until the next idle call; then the input may start.
@@ -196,7 +197,9 @@ TEST_F(SelectionLoop, ARequestForAnotherInputWhileAGetterWaitsAnswersFalseAndBSt
     // A's getter answered cancel and read no further.
     EXPECT_EQ(feeder.Left(), 2u);
     feeder.Clear();
-    EXPECT_EQ(input->GetBRepAccessCount(), 0);
+    // The face A's box listed while it waited stays A's.
+    EXPECT_EQ(input->GetBRepAccessCount(), 1);
+    EXPECT_TRUE(ItemIsFace(*input, 0, box, 0));
     EXPECT_EQ(other->GetBRepAccessCount(), 0);
     EXPECT_EQ(Worker().GetInput(), nullptr);
     zh::App::RunIdle();

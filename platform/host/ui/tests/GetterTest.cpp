@@ -317,6 +317,48 @@ TEST_F(Getters, RunButtonsWaitForTheEnterThatHandsOverThePicks)
     zh::UnregisterDialogTarget(&dialog);
 }
 
+// A getter whose caller takes each pick as it comes (shows it, keeps it):
+// the picks are told in order, and the buttons need no Enter before them.
+class TakingGetter : public CRhinoGetObject {
+public:
+    std::vector<int> told;
+    bool take = true;
+
+protected:
+    bool OnPickWaiting(int index) override
+    {
+        told.push_back(index);
+        return take;
+    }
+};
+
+TEST_F(Getters, RunButtonsGoThroughOncePicksAreTakenAsTheyCome)
+{
+    RecordingDialog dialog;
+    zh::RegisterDialogTarget(&dialog);
+    TakingGetter go;
+    go.EnablePreSelect(false);
+    Queue("pick Rail\npick Pin\ndialog OK\nenter");
+    ASSERT_EQ(go.GetObjects(1, 0), CRhinoGet::object);
+    EXPECT_EQ(go.ObjectCount(), 2);
+    EXPECT_EQ(go.told, (std::vector<int>{0, 1}));
+    EXPECT_EQ(dialog.items, (std::vector<std::string>{"OK"}));
+    // One pick not taken is enough to hold the button back.
+    TakingGetter partly;
+    partly.EnablePreSelect(false);
+    Queue("pick Rail\ndialog Apply\nenter");
+    partly.take = false;
+    ASSERT_EQ(partly.GetObjects(1, 0), CRhinoGet::object);
+    EXPECT_EQ(dialog.items, (std::vector<std::string>{"OK"}));
+    // The pick that fills the getter ends it: nobody is told of it.
+    TakingGetter full;
+    full.EnablePreSelect(false);
+    Queue("pick Rail\npick Pin");
+    ASSERT_EQ(full.GetObjects(1, 2), CRhinoGet::object);
+    EXPECT_EQ(full.told, (std::vector<int>{0}));
+    zh::UnregisterDialogTarget(&dialog);
+}
+
 TEST_F(Getters, InputRunningOutCancelsThePromptAndTheOpenDialog)
 {
     // A command that asks again whenever its prompt is cancelled must still
