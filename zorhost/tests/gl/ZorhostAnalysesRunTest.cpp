@@ -102,7 +102,7 @@ std::vector<std::string> ZanMacroScreenshots(std::vector<std::string>& faults)
 std::vector<QWidget*> ZanShownCommandDialogs()
 {
     std::vector<QWidget*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
+    for (QWidget* w : QApplication::allWidgets()) {
         if (w->isVisible() && w->objectName().startsWith(QStringLiteral("CmdDlg"))) shown.push_back(w);
     }
     return shown;

@@ -154,11 +154,12 @@ Run ZmrWriteAndPlay(const QString& folder, const char* model, const char* flag, 
     return run;
 }
 
-// The command dialogs showing now.
+// The command dialogs showing now, as windows or in their panels beside
+// the views.
 inline std::vector<QWidget*> ZmrShownCommandDialogs()
 {
     std::vector<QWidget*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
+    for (QWidget* w : QApplication::allWidgets()) {
         if (w->isVisible() && w->objectName().startsWith(QStringLiteral("CmdDlg"))) shown.push_back(w);
     }
     return shown;

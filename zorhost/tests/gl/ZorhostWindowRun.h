@@ -144,11 +144,11 @@ inline bool ZwrSwitchDoubleClickEditingOn(zorhost::MainWindow& window)
     return false;
 }
 
-// The shown top-level dialog of that object name (a command's Qt dialog),
-// null when none shows.
+// The shown dialog of that object name (a command's Qt dialog, a window or
+// in its panel beside the views), null when none shows.
 inline QWidget* ZwrShownDialog(const char* objectName)
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
+    for (QWidget* w : QApplication::allWidgets()) {
         if (w->isVisible() && w->objectName() == objectName) return w;
     }
     return nullptr;

@@ -1,0 +1,130 @@
+#include "qtui/dialogs/ZorDialogDock.h"
+
+#include <QDialog>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPoint>
+#include <QScreen>
+#include <QSettings>
+#include <QVBoxLayout>
+#include <QVariant>
+
+namespace ZorUiQt {
+
+namespace {
+
+const char* const kFloating = "floating";
+const char* const kLeft = "left";
+const char* const kRight = "right";
+
+// Whether the designer can reach the window: its title bar's start lies on
+// a screen.
+bool OnSomeScreen(const QRect& r) { return QGuiApplication::screenAt(r.topLeft() + QPoint(8, 8)) != nullptr; }
+
+}  // namespace
+
+DialogDock::DialogDock(QDialog& dialog, QString settingsPrefix) : m_dialog(dialog), m_prefix(std::move(settingsPrefix)) {}
+
+QMainWindow* DialogDock::hostWindowOf(const QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w != nullptr; w = w->parentWidget()) {
+        if (auto* window = qobject_cast<QMainWindow*>(w)) return window;
+    }
+    return nullptr;
+}
+
+bool DialogDock::dock()
+{
+    if (m_panel) return true;
+    if (m_tried) return false;
+    m_tried = true;
+    QMainWindow* host = hostWindowOf(&m_dialog);
+    if (host == nullptr) return false;
+
+    auto* panel = new QDockWidget(m_dialog.windowTitle(), host);
+    panel->setObjectName(QStringLiteral("PanelOf") + m_dialog.objectName());
+    // The dialog ends as its buttons say (OK, Cancel, Escape): the panel has
+    // no close button of its own that would leave the command waiting.
+    panel->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    panel->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    // The dialog keeps its own height at the top of the panel; what the
+    // panel has more stays empty below it.
+    auto* holder = new QWidget(panel);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // A window no more: the dialog is hidden until it is shown in the panel.
+    m_dialog.setParent(holder, Qt::Widget);
+    layout->addWidget(&m_dialog);
+    layout->addStretch(1);
+    panel->setWidget(holder);
+    panel->hide();
+    host->addDockWidget(Qt::RightDockWidgetArea, panel);
+    panel->hide();
+    // The panel goes with its dialog (the dialog factory deletes the dialog
+    // once its command ends).
+    QObject::connect(&m_dialog, &QObject::destroyed, panel, [guarded = QPointer<QDockWidget>(panel)] {
+        if (guarded) guarded->deleteLater();
+    });
+    QObject::connect(&m_dialog, &QWidget::windowTitleChanged, panel, &QWidget::setWindowTitle);
+    m_panel = panel;
+    return true;
+}
+
+void DialogDock::show(QSettings& settings)
+{
+    if (!m_panel) return;
+    restore(settings);
+    m_panel->show();
+    m_panel->raise();
+}
+
+void DialogDock::hide(QSettings& settings)
+{
+    if (!m_panel) return;
+    store(settings);
+    m_panel->hide();
+}
+
+void DialogDock::store(QSettings& settings) const
+{
+    QMainWindow* host = hostWindowOf(m_panel.data());
+    QString where = QString::fromLatin1(kRight);
+    if (m_panel->isFloating())
+        where = QString::fromLatin1(kFloating);
+    else if (host != nullptr && host->dockWidgetArea(m_panel.data()) == Qt::LeftDockWidgetArea)
+        where = QString::fromLatin1(kLeft);
+    // An unchanged place writes nothing (the settings file is rewritten on
+    // every change).
+    const QString key = m_prefix + QStringLiteral("dock");
+    if (settings.value(key).toString() != where) settings.setValue(key, where);
+    if (where == QLatin1String(kFloating)) {
+        const QByteArray geometry = m_panel->saveGeometry();
+        const QString geometryKey = m_prefix + QStringLiteral("dockGeometry");
+        if (settings.value(geometryKey).toByteArray() != geometry) settings.setValue(geometryKey, geometry);
+    }
+}
+
+void DialogDock::restore(QSettings& settings)
+{
+    QMainWindow* host = hostWindowOf(m_panel.data());
+    if (host == nullptr) return;
+    const QString where = settings.value(m_prefix + QStringLiteral("dock")).toString();
+    if (where == QLatin1String(kFloating)) {
+        m_panel->setFloating(true);
+        const QByteArray geometry = settings.value(m_prefix + QStringLiteral("dockGeometry")).toByteArray();
+        if (geometry.isEmpty() || !m_panel->restoreGeometry(geometry) || !OnSomeScreen(m_panel->frameGeometry())) {
+            // Left off every screen (a screen since removed): beside the
+            // host window's right edge, inside its screen.
+            const QRect frame = host->frameGeometry();
+            m_panel->move(frame.right() - m_panel->width(), frame.top());
+        }
+        return;
+    }
+    m_panel->setFloating(false);
+    const Qt::DockWidgetArea area = where == QLatin1String(kLeft) ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea;
+    if (host->dockWidgetArea(m_panel.data()) != area) host->addDockWidget(area, m_panel.data());
+}
+
+}  // namespace ZorUiQt

@@ -1,0 +1,125 @@
+// A command's dialog in zorhost with the real plug-in sits in a panel beside
+// the views, never over them: the views narrow to make room, each keeps a
+// usable size, and the dialog's panel comes back where the designer left it
+// (floated, or moved to the other side) the next time the command runs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QRect>
+#include <QSettings>
+
+#include <string>
+#include <vector>
+
+#include "OrvaneFilletChild.h"
+#include "zorhost/Host.h"
+#include "zorhost/MainWindow.h"
+
+namespace {
+
+const char* const kViewNames[] = {"Perspective", "Top", "Front", "Right"};
+
+QRect GlobalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// The fillet's dialog shown now, null without one.
+QWidget* FilletDialog()
+{
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->objectName() == QLatin1String("CmdDlgFillet") && w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+QDockWidget* PanelOf(QWidget* dialog)
+{
+    for (QWidget* w = dialog; w != nullptr; w = w->parentWidget()) {
+        if (auto* dock = qobject_cast<QDockWidget*>(w)) return dock;
+    }
+    return nullptr;
+}
+
+// The dialog lies in its panel, no view is covered by it and every view
+// keeps at least 200 x 150 pixels.
+void CheckBesideTheViews(zhtest::FilletChild& run, zhtest::ChildReport& report, Qt::DockWidgetArea area)
+{
+    QWidget* dialog = FilletDialog();
+    report.Check(dialog != nullptr, "the fillet's dialog shows");
+    if (dialog == nullptr) return;
+    QDockWidget* panel = PanelOf(dialog);
+    report.Check(panel != nullptr && !dialog->isWindow(), "the dialog lies in a panel, not a window of its own");
+    if (panel == nullptr) return;
+    report.Check(!panel->isFloating(), "the panel is docked");
+    auto* window = qobject_cast<QMainWindow*>(run.Host().Window());
+    report.Check(window != nullptr && window->dockWidgetArea(panel) == area,
+                 area == Qt::LeftDockWidgetArea ? "the panel is at the left" : "the panel is at the right");
+    const QRect shown = GlobalRect(dialog);
+    for (const char* name : kViewNames) {
+        QWidget* view = run.Host().Window()->ViewArea()->findChild<QWidget*>(name);
+        report.Check(view != nullptr && view->isVisible(), std::string("the view ") + name + " shows");
+        if (view == nullptr) continue;
+        const QRect r = GlobalRect(view);
+        report.Check(!r.intersects(shown), std::string("the dialog covers nothing of ") + name);
+        report.Check(r.width() >= 200 && r.height() >= 150,
+                     std::string(name) + " keeps its size: " + std::to_string(r.width()) + " x " +
+                         std::to_string(r.height()));
+    }
+}
+
+// Three runs of the fillet between the demo's floor and post, each ended
+// with Cancel: the first opens the dialog docked at the right and the
+// designer floats its panel to (40, 60); the second opens it floating there,
+// and the designer docks it at the left; the third opens it at the left.
+[[noreturn]] void DockChild(const QString& model)
+{
+    zhtest::ChildReport report;
+    {
+        zhtest::FilletChild run(model, report);
+        // From a dialog never placed before.
+        QSettings().remove(QStringLiteral("dialogs/CmdDlgFillet/dock"));
+        QSettings().remove(QStringLiteral("dialogs/CmdDlgFillet/dockGeometry"));
+        const QPoint floatedTo(40, 60);
+        for (int pass = 0; pass < 3; ++pass) {
+            std::vector<std::string> prompts;
+            run.Run("ZorFillet",
+                    zhtest::Steps({zhtest::PickFloorAndPost(run, prompts, zhtest::PickBy::TypedKeys),
+                                   {{"the dialog where it was left",
+                                     [&, pass] {
+                                         if (run.Waiting()) return false;
+                                         QDockWidget* panel = PanelOf(FilletDialog());
+                                         report.Check(panel != nullptr, "the dialog has its panel");
+                                         if (panel == nullptr) return true;
+                                         auto* window = qobject_cast<QMainWindow*>(run.Host().Window());
+                                         if (pass == 0) {
+                                             CheckBesideTheViews(run, report, Qt::RightDockWidgetArea);
+                                             panel->setFloating(true);
+                                             panel->move(floatedTo);
+                                         } else if (pass == 1) {
+                                             report.Check(panel->isFloating(), "the panel floats as left");
+                                             report.Check((panel->pos() - floatedTo).manhattanLength() <= 2,
+                                                          "the panel is where it was left: " +
+                                                              std::to_string(panel->pos().x()) + ", " +
+                                                              std::to_string(panel->pos().y()));
+                                             panel->setFloating(false);
+                                             if (window != nullptr) window->addDockWidget(Qt::LeftDockWidgetArea, panel);
+                                         } else {
+                                             CheckBesideTheViews(run, report, Qt::LeftDockWidgetArea);
+                                         }
+                                         return true;
+                                     }},
+                                    zhtest::PressWhenDone(run, report, "Cancel", "Cancel")}}));
+            QApplication::processEvents();
+            report.Check(FilletDialog() == nullptr, "the dialog is gone after Cancel");
+            zhtest::CheckSupportsAsBefore(run.Doc(), report);
+        }
+    }
+    report.Finish();
+}
+
+TEST(OrvaneDialogDock, TheFilletDialogSitsBesideTheViewsAndComesBackWhereItWasLeft)
+{
+    zhtest::ExpectFilletChildPasses(DockChild);
+}
+
+}  // namespace
