@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPoint>
 #include <QScreen>
@@ -21,6 +22,15 @@ const char* const kRight = "right";
 // Whether the designer can reach the window: its title bar's start lies on
 // a screen.
 bool OnSomeScreen(const QRect& r) { return QGuiApplication::screenAt(r.topLeft() + QPoint(8, 8)) != nullptr; }
+
+// The views take their new size at once when a panel comes or goes, not at
+// the window's next layout pass: what follows at once (a pick at a pixel, a
+// picture of a view, the next command's first frame) sees the views as the
+// designer sees them.
+void LayOutNow(QMainWindow* host)
+{
+    if (host != nullptr && host->layout() != nullptr) host->layout()->activate();
+}
 
 }  // namespace
 
@@ -63,9 +73,14 @@ bool DialogDock::dock()
     host->addDockWidget(Qt::RightDockWidgetArea, panel);
     panel->hide();
     // The panel goes with its dialog (the dialog factory deletes the dialog
-    // once its command ends).
+    // once its command ends); its room goes back to the views at once.
     QObject::connect(&m_dialog, &QObject::destroyed, panel, [guarded = QPointer<QDockWidget>(panel)] {
-        if (guarded) guarded->deleteLater();
+        if (!guarded) return;
+        if (guarded->isVisible()) {
+            guarded->hide();
+            LayOutNow(hostWindowOf(guarded.data()));
+        }
+        guarded->deleteLater();
     });
     QObject::connect(&m_dialog, &QWidget::windowTitleChanged, panel, &QWidget::setWindowTitle);
     m_panel = panel;
@@ -78,6 +93,7 @@ void DialogDock::show(QSettings& settings)
     restore(settings);
     m_panel->show();
     m_panel->raise();
+    LayOutNow(hostWindowOf(m_panel.data()));
 }
 
 void DialogDock::hide(QSettings& settings)
@@ -85,6 +101,7 @@ void DialogDock::hide(QSettings& settings)
     if (!m_panel) return;
     store(settings);
     m_panel->hide();
+    LayOutNow(hostWindowOf(m_panel.data()));
 }
 
 void DialogDock::store(QSettings& settings) const

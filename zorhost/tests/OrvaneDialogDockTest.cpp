@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QRect>
@@ -27,7 +28,7 @@ QRect GlobalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), 
 QWidget* FilletDialog()
 {
     for (QWidget* w : QApplication::allWidgets()) {
-        if (w->objectName() == QLatin1String("CmdDlgFillet") && w->isVisible()) return w;
+        if (qobject_cast<QDialog*>(w) != nullptr && w->objectName() == QLatin1String("CmdDlgFillet") && w->isVisible()) return w;
     }
     return nullptr;
 }

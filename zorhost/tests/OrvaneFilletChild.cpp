@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPoint>
 #include <QProcess>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -91,6 +92,10 @@ int FilletRings(CRhinoDoc& doc)
 FilletChild::FilletChild(const QString& model, ChildReport& report) : m_report(report)
 {
     setenv("APPDATA", m_settings.path().toUtf8().constData(), 1);
+    // The dialogs' own settings (where each panel was left, a window's
+    // geometry) in the run's folder too: no run sees what another left.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path() + "/config");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path() + "/config");
     unsetenv("ORVANE_LIGHT");
     zorhost::HostOptions options;
     options.plugin = ZH_ORVANE_PLUGIN;

@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,7 +104,7 @@ std::vector<QWidget*> ZanShownCommandDialogs()
 {
     std::vector<QWidget*> shown;
     for (QWidget* w : QApplication::allWidgets()) {
-        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("CmdDlg"))) shown.push_back(w);
+        if (qobject_cast<QDialog*>(w) != nullptr && w->isVisible() && w->objectName().startsWith(QStringLiteral("CmdDlg"))) shown.push_back(w);
     }
     return shown;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -160,7 +161,7 @@ inline std::vector<QWidget*> ZmrShownCommandDialogs()
 {
     std::vector<QWidget*> shown;
     for (QWidget* w : QApplication::allWidgets()) {
-        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("CmdDlg"))) shown.push_back(w);
+        if (qobject_cast<QDialog*>(w) != nullptr && w->isVisible() && w->objectName().startsWith(QStringLiteral("CmdDlg"))) shown.push_back(w);
     }
     return shown;
 }

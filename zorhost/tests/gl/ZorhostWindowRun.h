@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -149,7 +150,7 @@ inline bool ZwrSwitchDoubleClickEditingOn(zorhost::MainWindow& window)
 inline QWidget* ZwrShownDialog(const char* objectName)
 {
     for (QWidget* w : QApplication::allWidgets()) {
-        if (w->isVisible() && w->objectName() == objectName) return w;
+        if (qobject_cast<QDialog*>(w) != nullptr && w->isVisible() && w->objectName() == objectName) return w;
     }
     return nullptr;
 }
