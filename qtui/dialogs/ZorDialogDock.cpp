@@ -93,7 +93,13 @@ void DialogDock::show(QSettings& settings)
     restore(settings);
     m_panel->show();
     m_panel->raise();
-    LayOutNow(hostWindowOf(m_panel.data()));
+    QMainWindow* host = hostWindowOf(m_panel.data());
+    // A docked panel is as wide as its dialog asks, whatever width the side
+    // kept from another dialog's panel shown there before: the same dialog
+    // comes back at the same size.
+    if (host != nullptr && !m_panel->isFloating())
+        host->resizeDocks({m_panel.data()}, {m_panel->sizeHint().width()}, Qt::Horizontal);
+    LayOutNow(host);
 }
 
 void DialogDock::hide(QSettings& settings)
