@@ -31,7 +31,9 @@ inline bool DeliverFunctionKeyToToolDialog(int key, bool shift, bool ctrl, bool 
     for (QWidget* w : QApplication::allWidgets()) {
         if (!qobject_cast<QDialog*>(w) || !w->isVisible()) continue;
         if (mainWindow != nullptr && w->window() == mainWindow) {
-            const bool docked = qobject_cast<QDockWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+            bool docked = false;
+            for (QWidget* up = w->parentWidget(); up != nullptr && !docked; up = up->parentWidget())
+                docked = qobject_cast<QDockWidget*>(up) != nullptr;
             if (!docked) continue;
             if (focus && w->isAncestorOf(focus)) {
                 dialog = w;

@@ -2,14 +2,18 @@
 
 #include <QDialog>
 #include <QDockWidget>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPoint>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QVBoxLayout>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace ZorUiQt {
 
@@ -18,6 +22,9 @@ namespace {
 const char* const kFloating = "floating";
 const char* const kLeft = "left";
 const char* const kRight = "right";
+// The width a docked panel leaves to the views at least: two views side by
+// side at 200 pixels each, with their frames.
+constexpr int kViewsRoom = 420;
 
 // Whether the designer can reach the window: its title bar's start lies on
 // a screen.
@@ -68,7 +75,14 @@ bool DialogDock::dock()
     m_dialog.setParent(holder, Qt::Widget);
     layout->addWidget(&m_dialog);
     layout->addStretch(1);
-    panel->setWidget(holder);
+    // A dialog wider or taller than the room beside the views scrolls in its
+    // panel rather than push the window past its size (the views would be
+    // squeezed to nothing, the window's edge off the screen).
+    auto* scroller = new QScrollArea(panel);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(holder);
+    panel->setWidget(scroller);
     panel->hide();
     host->addDockWidget(Qt::RightDockWidgetArea, panel);
     panel->hide();
@@ -94,12 +108,24 @@ void DialogDock::show(QSettings& settings)
     m_panel->show();
     m_panel->raise();
     QMainWindow* host = hostWindowOf(m_panel.data());
-    // A docked panel is as wide as its dialog asks, whatever width the side
-    // kept from another dialog's panel shown there before: the same dialog
-    // comes back at the same size.
-    if (host != nullptr && !m_panel->isFloating())
-        host->resizeDocks({m_panel.data()}, {m_panel->sizeHint().width()}, Qt::Horizontal);
+    // A docked panel comes back as wide as it was left (at first as wide as
+    // its dialog asks), whatever width the side kept from another dialog's
+    // panel shown there before.
     LayOutNow(host);
+    if (host != nullptr && !m_panel->isFloating()) {
+        bool stored = false;
+        int width = settings.value(m_prefix + QStringLiteral("dockWidth")).toInt(&stored);
+        // Never narrower than the dialog asks: a width left by the designer
+        // only widens it.
+        const int asked = m_panel->sizeHint().width();
+        width = stored ? std::max(width, asked) : asked;
+        // Two views side by side keep 200 pixels each; a wider dialog (the
+        // explorer's many columns) scrolls in its panel.
+        width = std::min(width, host->width() - kViewsRoom);
+        width = std::max(width, m_panel->minimumSizeHint().width());
+        host->resizeDocks({m_panel.data()}, {width}, Qt::Horizontal);
+        LayOutNow(host);
+    }
 }
 
 void DialogDock::hide(QSettings& settings)
@@ -122,6 +148,11 @@ void DialogDock::store(QSettings& settings) const
     // every change).
     const QString key = m_prefix + QStringLiteral("dock");
     if (settings.value(key).toString() != where) settings.setValue(key, where);
+    if (where != QLatin1String(kFloating)) {
+        const int width = m_panel->width();
+        const QString widthKey = m_prefix + QStringLiteral("dockWidth");
+        if (settings.value(widthKey).toInt() != width) settings.setValue(widthKey, width);
+    }
     if (where == QLatin1String(kFloating)) {
         const QByteArray geometry = m_panel->saveGeometry();
         const QString geometryKey = m_prefix + QStringLiteral("dockGeometry");

@@ -41,7 +41,7 @@ public:
 
 private:
     // Where the panel is, into the settings: floating (with its geometry),
-    // at the left or at the right.
+    // at the left or at the right (with its width).
     void store(QSettings& settings) const;
     void restore(QSettings& settings);
 

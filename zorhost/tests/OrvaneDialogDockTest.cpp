@@ -9,6 +9,7 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QRect>
+#include <QScrollArea>
 #include <QSettings>
 
 #include <string>
@@ -24,14 +25,22 @@ const char* const kViewNames[] = {"Perspective", "Top", "Front", "Right"};
 
 QRect GlobalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
-// The fillet's dialog shown now, null without one.
-QWidget* FilletDialog()
+std::string Text(const QRect& r)
+{
+    return std::to_string(r.x()) + ", " + std::to_string(r.y()) + " " + std::to_string(r.width()) + " x " +
+           std::to_string(r.height());
+}
+
+// The command dialog of that name shown now, null without one.
+QWidget* ShownDialog(const char* name)
 {
     for (QWidget* w : QApplication::allWidgets()) {
-        if (qobject_cast<QDialog*>(w) != nullptr && w->objectName() == QLatin1String("CmdDlgFillet") && w->isVisible()) return w;
+        if (qobject_cast<QDialog*>(w) != nullptr && w->objectName() == QLatin1String(name) && w->isVisible()) return w;
     }
     return nullptr;
 }
+
+QWidget* FilletDialog() { return ShownDialog("CmdDlgFillet"); }
 
 QDockWidget* PanelOf(QWidget* dialog)
 {
@@ -43,11 +52,16 @@ QDockWidget* PanelOf(QWidget* dialog)
 
 // The dialog lies in its panel, no view is covered by it and every view
 // keeps at least 200 x 150 pixels.
-void CheckBesideTheViews(zhtest::FilletChild& run, zhtest::ChildReport& report, Qt::DockWidgetArea area)
+void CheckBesideTheViews(zhtest::FilletChild& run, zhtest::ChildReport& report, Qt::DockWidgetArea area,
+                         const char* name = "CmdDlgFillet")
 {
-    QWidget* dialog = FilletDialog();
-    report.Check(dialog != nullptr, "the fillet's dialog shows");
+    QWidget* dialog = ShownDialog(name);
+    report.Check(dialog != nullptr, std::string(name) + " shows");
     if (dialog == nullptr) return;
+    // The panel takes its room from the views, not from beyond the window's
+    // edge: the window keeps the size it was given.
+    report.Check(run.Host().Window()->width() <= 1000,
+                 std::string(name) + ": the window keeps its width, " + std::to_string(run.Host().Window()->width()));
     QDockWidget* panel = PanelOf(dialog);
     report.Check(panel != nullptr && !dialog->isWindow(), "the dialog lies in a panel, not a window of its own");
     if (panel == nullptr) return;
@@ -55,15 +69,23 @@ void CheckBesideTheViews(zhtest::FilletChild& run, zhtest::ChildReport& report, 
     auto* window = qobject_cast<QMainWindow*>(run.Host().Window());
     report.Check(window != nullptr && window->dockWidgetArea(panel) == area,
                  area == Qt::LeftDockWidgetArea ? "the panel is at the left" : "the panel is at the right");
-    const QRect shown = GlobalRect(dialog);
-    for (const char* name : kViewNames) {
-        QWidget* view = run.Host().Window()->ViewArea()->findChild<QWidget*>(name);
-        report.Check(view != nullptr && view->isVisible(), std::string("the view ") + name + " shows");
-        if (view == nullptr) continue;
-        const QRect r = GlobalRect(view);
-        report.Check(!r.intersects(shown), std::string("the dialog covers nothing of ") + name);
+    // What the designer sees of it: a dialog wider than the room its panel
+    // leaves beside the views scrolls there, drawn only within the panel.
+    QRect shown = GlobalRect(dialog);
+    for (QWidget* w = dialog->parentWidget(); w != nullptr && w != panel; w = w->parentWidget()) {
+        if (auto* scroller = qobject_cast<QScrollArea*>(w)) shown = shown.intersected(GlobalRect(scroller->viewport()));
+    }
+    report.Check(shown.width() >= 100 && shown.height() >= 100,
+                 std::string(name) + " shows in its panel: " + Text(shown));
+    for (const char* view : kViewNames) {
+        QWidget* widget = run.Host().Window()->ViewArea()->findChild<QWidget*>(view);
+        report.Check(widget != nullptr && widget->isVisible(), std::string("the view ") + view + " shows");
+        if (widget == nullptr) continue;
+        const QRect r = GlobalRect(widget);
+        report.Check(!r.intersects(shown), std::string(name) + " covers nothing of " + view + ": the dialog at " +
+                                               Text(shown) + ", the view at " + Text(r));
         report.Check(r.width() >= 200 && r.height() >= 150,
-                     std::string(name) + " keeps its size: " + std::to_string(r.width()) + " x " +
+                     std::string(view) + " keeps its size beside " + name + ": " + std::to_string(r.width()) + " x " +
                          std::to_string(r.height()));
     }
 }
@@ -121,6 +143,50 @@ void CheckBesideTheViews(zhtest::FilletChild& run, zhtest::ChildReport& report, 
 TEST(OrvaneDialogDock, TheFilletDialogSitsBesideTheViewsAndComesBackWhereItWasLeft)
 {
     zhtest::ExpectFilletChildPasses(DockChild);
+}
+
+}  // namespace
+
+namespace {
+
+struct DialogCommand {
+    const char* command;
+    const char* dialog;
+    const char* button;  // the button that ends it unchanged
+};
+
+// Commands whose dialog opens at once, from the options to the explorer
+// with its many columns: each docked beside the views, no view covered,
+// each view at a usable size, the window no wider than it was made.
+[[noreturn]] void TableChild(const QString& model)
+{
+    static const DialogCommand kCommands[] = {
+        {"ZorOptions", "CmdDlgOptions", "Cancel"},          {"ZorDisplayLists", "CmdDlgDisplayLists", "Close"},
+        {"ZorViews", "CmdDlgViews", "Close"},               {"ZorMaterialEditor", "CmdDlgMaterialEditor", "Close"},
+        {"ZorCPlanes", "CmdDlgCPlanesManager", "Close"},    {"ZorAnalysisManager", "CmdDlgAnalysisManager", "Close"},
+        {"ZorFeatureManager", "CmdDlgExplorer", "Close"},
+    };
+    zhtest::ChildReport report;
+    {
+        zhtest::FilletChild run(model, report);
+        for (const DialogCommand& c : kCommands) {
+            run.Run(c.command, {{std::string(c.dialog) + " beside the views",
+                                 [&run, &report, &c] {
+                                     if (ShownDialog(c.dialog) == nullptr) return false;
+                                     CheckBesideTheViews(run, report, Qt::RightDockWidgetArea, c.dialog);
+                                     return true;
+                                 }},
+                                zhtest::PressWhenDone(run, report, std::string("dialog ") + c.button, c.button)});
+            QApplication::processEvents();
+            report.Check(ShownDialog(c.dialog) == nullptr, std::string(c.dialog) + " is gone after " + c.button);
+        }
+    }
+    report.Finish();
+}
+
+TEST(OrvaneDialogDock, EveryDialogCommandOpensBesideTheViewsAndLeavesThemAUsableSize)
+{
+    zhtest::ExpectFilletChildPasses(TableChild);
 }
 
 }  // namespace
