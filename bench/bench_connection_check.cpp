@@ -1,27 +1,28 @@
-// The connection-check geometry on a strip of 17 patches (16 shared edges
-// whose gap, crease and curvature vary along them) at 20 samples per edge,
-// against OpenCASCADE's LocalAnalysis_SurfaceContinuity (order G2) at the
-// same samples of the same surfaces. Goal: at most 2x the peer at 20
-// samples; 1 and 40 samples part the cost per edge (the trims' curves on
-// their faces, the first, global projection) from the cost per sample.
+// The connection-check geometry against OpenCASCADE's
+// LocalAnalysis_SurfaceContinuity (order G2) at the same samples of the same
+// surfaces. The check measures at the samples and then searches each edge
+// for its largest G0, G1 and G2 (a bounded search between the samples); the
+// peer measures at the samples only. Goal: at most 1.5x the peer at the
+// samples.
 //
-// The check also scans G2 densely along every edge (KrxContactScanCount
-// points and the golden refinement of its three largest maxima): the second
-// peer measures those points too (G2 only), so that the two do the same
-// number of measurements.
-//
-// Last, a table of ours against both peers in one process pinned to one core,
+// The registered benchmarks run the bulging strip (16 shared edges whose
+// gap, crease and curvature vary along them) at 1, 20 and 40 samples. The
+// table then runs the family: strips of bicubic patches sharing 1, 4 and 16
+// edges, the crease constant, varying smoothly (with a gap that comes and
+// goes) or with a narrow bump between two samples, and the bulging strip, at
+// 1, 20 and 40 samples; ours and the peer in one process pinned to one core,
 // the sides alternating: ours / peer as min and median of 9 runs.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchPeer.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "analysis/computations/HevKrConnectionGeometry.h"
-#include "kernel/continuity/KrxContactCurvature.h"
 #include "platform/host/brep/opennurbs_brep.h"
+#include "testing/breps/OrvaneCreaseStrips.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrTopBody.h"
@@ -90,73 +91,64 @@ void BM_LocalAnalysisSurfaceContinuityPeer(benchmark::State& state) {
 }
 BENCHMARK(BM_LocalAnalysisSurfaceContinuityPeer)->Arg(20)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond);
 
-// The dense scan of a one-span edge and its refinement (3 maxima, 22
-// evaluations each).
-int DensePoints(int samples) {
-    return std::max(KrxContactScanCount(1), 4 * std::max(samples - 1, 1) + 1) + 3 * 22;
-}
-
-// The peer at the check's samples of every edge and, G2 only, at the points of
-// its dense scan.
-double PeerAtSamePoints(const std::vector<Handle(Geom_BSplineSurface)>& surfaces, int samples) {
-    const int dense = DensePoints(samples);
+// The peer at the samples of every edge of a strip of patches meeting on iso
+// lines (side u = 1 of patch e against side u = 0 of patch e + 1), the
+// samples as the check places them along side 1.
+double PeerAtSamplesOf(const std::vector<Handle(Geom_BSplineSurface)>& surfaces, int samples) {
     double sum = 0.0;
-    for (int e = 0; e < kBenchEdges; ++e) {
-        sum += PeerAtSamples(surfaces, e, samples);
-        for (int k = 0; k < dense; ++k) {
-            const double v = static_cast<double>(k) / (dense - 1);
+    for (std::size_t e = 0; e + 1 < surfaces.size(); ++e) {
+        for (int k = 0; k < samples; ++k) {
+            const double v = samples > 1 ? static_cast<double>(k) / (samples - 1) : 0.0;
             LocalAnalysis_SurfaceContinuity peer(surfaces[e], 1.0, v, surfaces[e + 1], 0.0, v, GeomAbs_G2);
             if (peer.IsDone()) {
-                sum += peer.G2CurvatureGap();
+                sum += peer.C0Value() + peer.G1Angle() + peer.G2CurvatureGap();
             }
         }
     }
     return sum;
 }
 
-void BM_LocalAnalysisSurfaceContinuityPeerSamePoints(benchmark::State& state) {
-    const std::vector<Handle(Geom_BSplineSurface)> surfaces = PeerStrip();
-    const int samples = static_cast<int>(state.range(0));
-    double sum = 0.0;
-    for (auto _ : state) {
-        sum += PeerAtSamePoints(surfaces, samples);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.counters["edges"] = kBenchEdges;
-    state.counters["points"] = samples + DensePoints(samples);
-}
-BENCHMARK(BM_LocalAnalysisSurfaceContinuityPeerSamePoints)->Arg(20)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond);
-
 void PrintTable() {
-    OrvaneTestBreps::Twins strip = OrvaneTestBreps::Build(OrvaneTestBreps::BulgingStrip(kBenchEdges + 1));
-    const std::vector<HevKrRefPtr<HevKrTopBody>> bodies{
-        MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(strip.brep.release()))};
-    const std::vector<Handle(Geom_BSplineSurface)> surfaces = PeerStrip();
+    struct Member {
+        std::string name;
+        OrvaneTestBreps::Description d;
+    };
+    std::vector<Member> members;
+    using OrvaneCreaseStrips::Crease;
+    for (const int edges : {1, 4, 16}) {
+        for (const Crease c : {Crease::Constant, Crease::Smooth, Crease::Bump}) {
+            members.push_back({std::to_string(edges) + " edges, " + OrvaneCreaseStrips::CreaseName(c),
+                               OrvaneCreaseStrips::CreaseStrip(edges, c, c == Crease::Smooth ? 0.02 : 0.0)});
+        }
+    }
+    members.push_back({"16 edges, bulging", OrvaneTestBreps::BulgingStrip(kBenchEdges + 1)});
     double sink = 0.0;
-    benchpeer::PrintHeader("ComputeConnectionPolylines against LocalAnalysis_SurfaceContinuity (G2), 16 edges");
-    for (const int samples : {1, 20, 40}) {
-        const benchpeer::Side ours{[&] {
-                                       ConnectionPolylineLists lists;
-                                       ContinuityExtremes records;
-                                       ComputeConnectionPolylines(bodies, samples, false, 3, 1.0, 0.01, 0.5, 1.0, 1.0,
-                                                                  lists, records);
-                                       sink += records[0].value;
-                                       return true;
-                                   },
-                                   nullptr};
-        const benchpeer::Side bare{[&] {
-                                       for (int e = 0; e < kBenchEdges; ++e) sink += PeerAtSamples(surfaces, e, samples);
-                                       return true;
-                                   },
-                                   nullptr};
-        const benchpeer::Side same{[&] {
-                                       sink += PeerAtSamePoints(surfaces, samples);
-                                       return true;
-                                   },
-                                   nullptr};
-        const std::string n = std::to_string(samples);
-        benchpeer::Print(benchpeer::Compare(n + " samples, peer at the samples", ours, bare));
-        benchpeer::Print(benchpeer::Compare(n + " samples, peer also at the dense scan", ours, same));
+    benchpeer::PrintHeader("ComputeConnectionPolylines against LocalAnalysis_SurfaceContinuity (G2) at the samples");
+    for (const Member& member : members) {
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(member.d);
+        const std::vector<HevKrRefPtr<HevKrTopBody>> bodies{
+            MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()))};
+        std::vector<Handle(Geom_BSplineSurface)> surfaces;
+        for (const auto& face : member.d.faces) {
+            surfaces.push_back(OrvaneTestBreps::ToOcctSurface(face.surface));
+        }
+        for (const int samples : {1, 20, 40}) {
+            const benchpeer::Side ours{[&] {
+                                           ConnectionPolylineLists lists;
+                                           ContinuityExtremes records;
+                                           ComputeConnectionPolylines(bodies, samples, false, 3, 1.0, 0.01, 0.5, 1.0,
+                                                                      1.0, lists, records);
+                                           sink += records[0].value;
+                                           return true;
+                                       },
+                                       nullptr};
+            const benchpeer::Side peer{[&] {
+                                           sink += PeerAtSamplesOf(surfaces, samples);
+                                           return true;
+                                       },
+                                       nullptr};
+            benchpeer::Print(benchpeer::Compare(member.name + ", " + std::to_string(samples) + " samples", ours, peer));
+        }
     }
     benchmark::DoNotOptimize(sink);
 }

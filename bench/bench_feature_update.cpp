@@ -66,6 +66,10 @@
 // reference to its host object: a cache miss each on the large tree, none
 // above three percent of the run; the allocator's sweeps are left where a
 // change copies its records for the features.
+// With the lattice (each feature over the results of the two before it)
+// and the time per feature printed: 14.4 / 53.2 / 228 ms for 1,000 / 3,000
+// / 10,000 features (15.9x), 14.4 / 17.7 / 22.8 us a feature, as the chain
+// (11.1 / 14.7 / 18.4 us) and the fan (9.0 / 12.8 / 18.0 us) grow.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
@@ -84,6 +88,7 @@
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrPartDocument.h"
+#include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
@@ -157,16 +162,42 @@ HevKrRefPtr<HevKrFeatureDefinition> MakeFeature(const CRhinoObject* input, const
     return definition;
 }
 
+// A parametric feature over two inputs (the copy takes the first's shape;
+// the second is an input all the same: a change to it marks the feature).
+HevKrRefPtr<HevKrFeatureDefinition> MakeFeature2(const CRhinoObject* first, const CRhinoObject* second,
+                                                 const CRhinoObject* result) {
+    auto op = HevKrMakeRef<CopyOperator>();
+    op->input->SetSingleFeatureInfo(Ref(first).Get());
+    auto item = HevKrMakeRef<HevKrBRepAccess>();
+    item->SetFeatureInfo(Ref(second).Get());
+    op->input->AddBRepAccess(item.Get());
+    auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+    definition->Init(op, Ref(result), HevKrWString(), HevKrWString(u"Copy"));
+    Manager().AddFeature(definition.Get());
+    definition->SetCreationSerial(definition->GetResult().Get());
+    FeatureTreeTest::FinishAsCommand(*definition);
+    return definition;
+}
+
+enum class Shape { chain, fan, lattice };
+
 // The root's input object; the tree is a chain (each feature over the
-// previous one's result, hidden) or a fan (every feature over the root's).
-const CRhinoObject* BuildTree(CRhinoDoc* doc, int count, bool chain) {
+// previous one's result, hidden), a fan (every feature over the root's) or
+// a lattice (each feature over the results of the two before it).
+const CRhinoObject* BuildTree(CRhinoDoc* doc, int count, Shape shape) {
     CRhinoObject* x = AddSegment(doc, 0);
     HevKrRefPtr<HevKrFeatureDefinition> root = MakeFeature(x, AddSegment(doc, 1), false);
     const CRhinoObject* rootResult = root->GetResult()->GetObject();
     const CRhinoObject* previous = rootResult;
+    const CRhinoObject* beforePrevious = nullptr;
     for (int i = 1; i < count; ++i) {
         CRhinoObject* result = AddSegment(doc, 1 + i);
-        MakeFeature(chain ? previous : rootResult, result, chain);
+        if (shape == Shape::lattice && beforePrevious != nullptr) {
+            MakeFeature2(previous, beforePrevious, result);
+        } else {
+            MakeFeature(shape == Shape::fan ? rootResult : previous, result, shape == Shape::chain);
+        }
+        beforePrevious = previous;
         previous = result;
     }
     return x;
@@ -184,12 +215,12 @@ bool ChangeRoot(CRhinoDoc* doc, const CRhinoObject* x) {
     return !Manager().HasPendingFeatures(-1);
 }
 
-void RunTreeUpdate(benchmark::State& state, bool chain) {
+void RunTreeUpdate(benchmark::State& state, Shape shape) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         CRhinoDoc* doc = FreshDocument();
-        const CRhinoObject* x = BuildTree(doc, count, chain);
+        const CRhinoObject* x = BuildTree(doc, count, shape);
         state.ResumeTiming();
         const bool done = ChangeRoot(doc, x);
         state.PauseTiming();
@@ -204,11 +235,14 @@ void RunTreeUpdate(benchmark::State& state, bool chain) {
     }
 }
 
-void BM_ChainUpdate(benchmark::State& state) { RunTreeUpdate(state, true); }
+void BM_ChainUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::chain); }
 BENCHMARK(BM_ChainUpdate)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_FanUpdate(benchmark::State& state) { RunTreeUpdate(state, false); }
+void BM_FanUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::fan); }
 BENCHMARK(BM_FanUpdate)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LatticeUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::lattice); }
+BENCHMARK(BM_LatticeUpdate)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 10,000 records over 2,500 objects, as the host reports a replacement
 // (replace, delete of the old object, add of the new one) followed by a
@@ -279,6 +313,14 @@ public:
         Row("fan, 3,000 features: mark and rebuild", "BM_FanUpdate/3000/iterations:3", -1.0);
         Row("fan, 10,000 features: mark and rebuild", "BM_FanUpdate/10000/iterations:3", 500.0);
         Growth("fan growth 1,000 -> 10,000", "BM_FanUpdate/1000/iterations:3", "BM_FanUpdate/10000/iterations:3");
+        Row("lattice, 1,000 features: mark and rebuild", "BM_LatticeUpdate/1000/iterations:3", -1.0);
+        Row("lattice, 3,000 features: mark and rebuild", "BM_LatticeUpdate/3000/iterations:3", -1.0);
+        Row("lattice, 10,000 features: mark and rebuild", "BM_LatticeUpdate/10000/iterations:3", 500.0);
+        Growth("lattice growth 1,000 -> 10,000", "BM_LatticeUpdate/1000/iterations:3",
+               "BM_LatticeUpdate/10000/iterations:3");
+        for (const char* shape : {"Chain", "Fan", "Lattice"}) {
+            PerFeature(shape);
+        }
         Row("compacting 10,000 change records", "BM_CompactModifications", 10.0);
         Row("GetUniqueName, 10,000 objects", "BM_GetUniqueName/10000", -1.0);
     }
@@ -298,6 +340,33 @@ private:
         } else {
             std::printf(" %10s\n", "-");
         }
+    }
+
+    // The time per updated feature at 1,000, 3,000 and 10,000 features, in
+    // microseconds, and the largest over the smallest of the three: 1.0
+    // when the cost per feature is constant, at most 1.2 for the goal of
+    // 12 times the time for ten times the features.
+    void PerFeature(const char* shape) const {
+        double perFeature[3] = {0.0, 0.0, 0.0};
+        const int sizes[3] = {1000, 3000, 10000};
+        for (int k = 0; k < 3; ++k) {
+            const std::string run = std::string("BM_") + shape + "Update/" + std::to_string(sizes[k]) + "/iterations:3";
+            const double* time = TimeOf(run);
+            if (time == nullptr) {
+                return;
+            }
+            perFeature[k] = *time * 1000.0 / sizes[k];
+        }
+        double smallest = perFeature[0];
+        double largest = perFeature[0];
+        for (double value : perFeature) {
+            smallest = value < smallest ? value : smallest;
+            largest = value > largest ? value : largest;
+        }
+        char label[64];
+        std::snprintf(label, sizeof label, "%s: us per feature 1k / 3k / 10k", shape);
+        std::printf("%-48s %6.2f %6.2f %6.2f  spread %.2fx %s\n", label, perFeature[0], perFeature[1],
+                    perFeature[2], largest / smallest, largest <= 1.2 * smallest ? "met" : "NOT met");
     }
 
     // The ratio of the two times against 10 (linear) and 13.3 (n log n).

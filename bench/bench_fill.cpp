@@ -13,10 +13,12 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "bench/BenchPeer.h"
 #include "kernel/blends/Krx4SideBlend.h"
+#include "operators/segments/tests/HFillFreeBoundaries.h"
 #include "operators/segments/tests/HFillPeers.h"
 
 namespace {
@@ -155,6 +157,61 @@ void Table() {
     benchpeer::Print(benchpeer::Compare("bowed cubics, C0 / ConstrainedFilling(8, 2)", bowed, bowedPeer, runs));
     benchpeer::Print(benchpeer::Compare("dome hole, C0 / ConstrainedFilling(8, 2)", dome, domePeer, runs));
     benchpeer::Print(benchpeer::Compare("dome hole, G1 / MakeFilling", tangent, tangentPeer, runs));
+
+    // The position-only family against ConstrainedFilling(8, 2): free cubics
+    // of several bows, the dome hole, and waved boundaries of 1, 4 and 16
+    // spans. A row is timed only where both patches meet the boundaries
+    // within the tolerance (brute force, both ways, on the border curves):
+    // a patch that misses them is no answer to time against.
+    std::printf("\nFamily, C0 / ConstrainedFilling(8, 2), where both meet the boundaries within 0.001:\n");
+    const std::vector<double> corners{0, 0, 0, 100, 0, 6, 110, 80, -4, -5, 75, 9};
+    struct Member {
+        std::string name;
+        HFillFree::Boundary boundary;
+    };
+    std::vector<Member> family;
+    for (double bow : {0.04, 0.12, 0.24}) {
+        char name[64];
+        std::snprintf(name, sizeof name, "bowed cubics, bow %.2f", bow);
+        family.push_back({name, HFillFree::MakeBoundary(bow, 1, 0.0, corners)});
+    }
+    for (int spans : {1, 4, 16}) {
+        family.push_back({"waved, " + std::to_string(spans) + " span" + (spans > 1 ? "s" : ""),
+                          HFillFree::MakeBoundary(0.1, spans, 1.5, corners)});
+    }
+    std::vector<benchpeer::Row> rows;
+    std::vector<std::pair<double, double>> misses;
+    for (const Member& m : family) {
+        const HFillTest::Handles& bodies = m.boundary.bodies;
+        const std::vector<Handle(Geom_BSplineCurve)>& twins = m.boundary.twins;
+        const double ours = HFillFree::BorderMiss(twins, HFillFree::Twin(RunFill(bodies, 0)));
+        const double peer = HFillFree::BorderMiss(twins, ConstrainedFilling(twins));
+        misses.emplace_back(ours, peer);
+        if (ours <= 0.001 && peer <= 0.001) {
+            rows.push_back(benchpeer::Compare(m.name, Side{[&bodies] { return RunFill(bodies, 0).Get() != nullptr; }, {}},
+                                              Side{[&twins] { return !ConstrainedFilling(twins).IsNull(); }, {}}, runs));
+        } else {
+            benchpeer::Row skipped;
+            skipped.name = m.name;
+            rows.push_back(skipped);
+        }
+    }
+    {
+        const std::vector<Handle(Geom_BSplineCurve)> sides = HoleSides();
+        const double ours = HFillFree::BorderMiss(sides, HFillFree::Twin(RunFill(Hole().boundaries, 0)));
+        const double peer = HFillFree::BorderMiss(sides, HFillPeers::ConstrainedFilling(Hole()));
+        misses.emplace_back(ours, peer);
+        rows.push_back(ours <= 0.001 && peer <= 0.001 ? benchpeer::Compare("dome hole", dome, domePeer, runs)
+                                                      : benchpeer::Row{"dome hole", {}, {}, false});
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].ok) {
+            benchpeer::Print(rows[i]);
+        } else {
+            std::printf("  %-44s not compared\n", rows[i].name.c_str());
+        }
+        std::printf("  %-44s boundary miss: ours %.2e, peer %.2e\n", "", misses[i].first, misses[i].second);
+    }
     // The same runs with and without the figures (the blend's and the
     // operator's measurement of the patch), alternating in this process.
     std::printf("\nThe measurement's cost: with figures / without:\n");

@@ -18,21 +18,32 @@
 // faces as the stand-in supports and sewn into one OpenCASCADE shell, so that
 // the comparison is of the algorithms): folds at 60, 90 and 120 degrees; a post
 // of radius 12 in a holed floor at radii 1, 4 and 10, and with the ring in 4 and
-// 16 faces at radius 4; a sphere cap of radius 20 on a floor at radii 1, 4 and
-// 10; a bicubic pair on an S-shaped edge at radii 1, 3 and 7; the inside of a box
-// corner (two edges) at radii 1, 4 and 10; a fold cut into 1, 4 and 16 strips (an
+// 16 faces at radius 4; a sphere of radius 20 on a floor, its band ending at
+// the parallels of 80, 60, 50 and 45 degrees (a cap near the pole to a zone whose
+// top ring lies just above the contact), at radii 1, 4 and 10; a bicubic pair on an S-shaped edge at radii 1, 3 and 7; the inside of a box
+// corner (two edges) at radii 1, 4 and 10; the convex corner of three edges in two
+// runs (corner3) at radii 1, 4 and 10 and on other box sizes; a fold cut into 1, 4 and 16 strips (an
 // open chain) at radius 6. Each row: ours and the peer in turn, 7 runs each, in a
 // process pinned to one core, min and median of both and their ratios; then the
 // faces and free boundary of our joined result against the peer's shape, the
 // radius error of our fillet and of the peer's (the pair's closed form where it
 // has one, else the ball on the fillet's normal against OpenCASCADE's distance
 // to both supports), and BRepCheck_Analyzer's verdict on both; last the growth
-// from 1 to 16 edges along the chain, ours beside the peer's.
+// from 1 to 4 and 16 edges along the chain and round the ring, ours beside the
+// peer's.
 //
 // bench_fillet_run [group]: see main for the groups.
 #include <benchmark/benchmark.h>
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <cctype>
@@ -358,7 +369,15 @@ std::vector<TwinRow> TwinRows(const std::string& group) {
             rows.push_back({"post R 12, ring in " + std::to_string(n) + " faces", tb::PostInHoledFloor(n, 12.0), 4.0});
         }
     } else if (group == "cap") {
-        for (double r : {1.0, 4.0, 10.0}) rows.push_back({"sphere R 20 cap on a floor", tb::SphereCapOnFloor(1, 20.0, 10.0), r});
+        // The sphere's band from the floor (30 degrees of latitude) up to a parallel
+        // from near the pole (a cap) down to just above the contact of the largest
+        // radius (41.8 degrees at r 10): a zone whose top ring lies concentric
+        // beside the cut.
+        for (double top : {80.0, 60.0, 50.0, 45.0}) {
+            char label[64];
+            std::snprintf(label, sizeof label, "sphere R 20 band to %g deg on a floor", top);
+            for (double r : {1.0, 4.0, 10.0}) rows.push_back({label, tb::SphereCapOnFloor(1, 20.0, 10.0, 100.0, top), r});
+        }
     } else if (group == "bicubic") {
         for (double r : {1.0, 3.0, 7.0}) rows.push_back({"bicubic pair on an S-shaped edge", tb::BicubicOnSEdge(), r, true});
     } else if (group == "corner") {
@@ -473,9 +492,167 @@ void PrintTwinRows(const std::vector<std::string>& groups) {
                            kTwinRuns);
     std::map<std::string, benchpeer::Row> times;
     for (const std::string& group : groups) PrintTwinGroup(group, times);
-    PrintGrowth("along the open chain, 16 / 1 strips:", times, OrvaneTestBreps::Fold(90.0, 1).name + "@" + std::to_string(6.0),
-                OrvaneTestBreps::Fold(90.0, 16).name + "@" + std::to_string(6.0));
+    const auto chainKey = [](int n) { return OrvaneTestBreps::Fold(90.0, n).name + "@" + std::to_string(6.0); };
+    PrintGrowth("along the open chain, 4 / 1 strips:", times, chainKey(1), chainKey(4));
+    PrintGrowth("along the open chain, 16 / 1 strips:", times, chainKey(1), chainKey(16));
+    const auto ringKey = [](int n) {
+        return std::string(n == 1 ? "post R 12 in a holed floor" : "post R 12, ring in " + std::to_string(n) + " faces") +
+               "@" + std::to_string(4.0);
+    };
+    PrintGrowth("round the closed ring, 4 / 1 faces:", times, ringKey(1), ringKey(4));
+    PrintGrowth("round the closed ring, 16 / 1 faces:", times, ringKey(1), ringKey(16));
     std::printf("  (goals: ours / peer at most 1.0 on every row, the chain's growth at most twice the peer's)\n");
+}
+
+// ---- the three-edge box corner in two runs ----
+
+// The convex corner (a, b, c) of the box [0, a] x [0, b] x [0, c] filleted as a
+// designer does it: run 1 the upright edge between the sides x = a and y = b at
+// ru, run 2 the top z = c against run 1's result at rt; the peer fillets the three
+// edges of the same faces sewn into one shell at once.
+struct Corner3Row {
+    double a, b, c, ru, rt;
+};
+
+std::vector<Corner3Row> Corner3Rows() {
+    std::vector<Corner3Row> rows;
+    for (double r : {1.0, 4.0, 10.0}) rows.push_back({40, 40, 40, r, r});
+    rows.push_back({100, 100, 100, 4, 4});
+    rows.push_back({40, 70, 25, 3, 3});
+    return rows;
+}
+
+struct Corner3Faces {
+    HevKrRefPtr<KrxNurbsDiPar> top, sideX, sideY;
+};
+
+Corner3Faces Corner3Surfaces(const Corner3Row& k) {
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, k.c}, yOrigin[3] = {0, k.b, 0}, xOrigin[3] = {k.a, 0, 0};
+    return {fillet_test::MakePlane(topOrigin, ux, uy, 0, k.a, 0, k.b),
+            fillet_test::MakePlane(xOrigin, uy, uz, 0, k.b, 0, k.c),
+            fillet_test::MakePlane(yOrigin, uz, ux, 0, k.c, 0, k.a)};
+}
+
+// The side of a support body for a ball on the side the direction points to.
+int Corner3Side(const HevKrRefPtr<HevKrTopObject>& support, const Krx3DPoint& point, const Krx3DVector& towardsBall) {
+    Krx3DPoint foot;
+    Krx3DVector normal;
+    HevKrRefPtr<HevKrTopBody>(support)->ClosestPoint(point, &foot, &normal, 0.0);
+    return normal.Dot(towardsBall) > 0.0 ? 1 : -1;
+}
+
+HevKrRefPtr<HevKrTopFilletOperator310> Corner3Operator(const HevKrRefPtr<HevKrTopObject>& first, int sign1,
+                                                       const HevKrRefPtr<HevKrTopObject>& second, int sign2, double r) {
+    HevKrRefPtr<HevKrTopFilletOperator310> op(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    op->SetRadii(r, r, 1.5, 0);
+    op->support1 = first;
+    op->support2 = second;
+    op->support1Orientation = sign1;
+    op->support2Orientation = sign2;
+    op->firstAttempt = true;
+    op->SetBoundaryConditions(false, 0, false, false, 0, false, 1.0);
+    op->SetTrimOptions(1, 1, 0);
+    return op;
+}
+
+// Both runs on fresh bodies of the faces; the second run's operator, or none when
+// a run gave no result.
+HevKrRefPtr<HevKrTopFilletOperator310> RunCorner3(const Corner3Row& k, const Corner3Faces& faces) {
+    const HevKrRefPtr<HevKrTopObject> sideX(UtilityTest::SurfaceBody(faces.sideX));
+    const HevKrRefPtr<HevKrTopObject> sideY(UtilityTest::SurfaceBody(faces.sideY));
+    const HevKrRefPtr<HevKrTopObject> top(UtilityTest::SurfaceBody(faces.top));
+    HevKrRefPtr<HevKrTopFilletOperator310> upright =
+        Corner3Operator(sideX, Corner3Side(sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)), sideY,
+                        Corner3Side(sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru);
+    int trimmed = 0;
+    if (!upright->Run(trimmed) || !upright->filletResult) return {};
+    const HevKrRefPtr<HevKrTopObject> sides(upright->filletResult);
+    HevKrRefPtr<HevKrTopFilletOperator310> run =
+        Corner3Operator(top, Corner3Side(top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1)), sides,
+                        Corner3Side(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0)), k.rt);
+    if (!run->Run(trimmed)) return {};
+    return run;
+}
+
+// The peer's fillet of the three edges of the sewn faces; a null shape when it fails.
+TopoDS_Shape PeerCorner3(const Corner3Row& k) {
+    using fillet_peer::Plane;
+    const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+    try {
+        BRepBuilderAPI_Sewing sewing(1e-6);
+        sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, k.c), ex, ey, 0, k.a, 0, k.b), 1e-7));
+        sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(k.a, 0, 0), ey, ez, 0, k.b, 0, k.c), 1e-7));
+        sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, k.b, 0), ez, ex, 0, k.c, 0, k.a), 1e-7));
+        sewing.Perform();
+        const TopoDS_Shape shell = sewing.SewedShape();
+        BRepFilletAPI_MakeFillet fillet(shell);
+        TopTools_IndexedDataMapOfShapeListOfShape owners;
+        TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, owners);
+        for (int i = 1; i <= owners.Extent(); ++i) {
+            if (owners(i).Extent() != 2) continue;
+            const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
+            const BRepAdaptor_Curve curve(edge);
+            const gp_Pnt m = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+            fillet.Add(std::fabs(m.Z() - k.c) < 1e-6 ? k.rt : k.ru, edge);
+        }
+        fillet.Build();
+        if (!fillet.IsDone()) return {};
+        return fillet.Shape();
+    } catch (const Standard_Failure&) {
+        return {};
+    }
+}
+
+void PrintCorner3Group() {
+    GetBoundTopFactory(nullptr);
+    benchpeer::PrintHeader("The three-edge box corner in two runs (the upright edge, then the top against that result)\n"
+                           "against BRepFilletAPI_MakeFillet of the three edges of the same faces sewn into one shell\n"
+                           "(below each row ours / the peer's: faces and free boundary of the joined shape,\n"
+                           "BRepCheck_Analyzer)",
+                           kTwinRuns);
+    for (const Corner3Row& k : Corner3Rows()) {
+        char label[96];
+        std::snprintf(label, sizeof label, "box %gx%gx%g corner, r %g / %g", k.a, k.b, k.c, k.ru, k.rt);
+        const Corner3Faces faces = Corner3Surfaces(k);
+        HevKrRefPtr<HevKrTopFilletOperator310> ours = RunCorner3(k, faces);
+        const TopoDS_Shape peer = PeerCorner3(k);
+        if (!ours || peer.IsNull()) {
+            std::printf("  %-44s %s%s\n", label, ours ? "" : "our runs gave no result  ", peer.IsNull() ? "the peer failed" : "");
+            continue;
+        }
+        const benchpeer::Side oursSide{[&] { return static_cast<bool>(RunCorner3(k, faces)); }, nullptr};
+        const benchpeer::Side peerSide{[&] { return !PeerCorner3(k).IsNull(); }, nullptr};
+        benchpeer::Print(benchpeer::Compare(label, oursSide, peerSide, kTwinRuns, 0.02));
+        HevKrTopFilletOperator::ObjectHolder assembled;
+        ours->GetAssembledResult(assembled);
+        const ON_Brep* joined = assembled ? OperatorTest::BrepOf(assembled.Get()) : nullptr;
+        TopoDS_Shape joinedShape;
+        const char* valid = "none";
+        fillet_twins::JoinedCount count;
+        if (joined != nullptr && zh::ToShape(*joined, 1e-6, joinedShape)) {
+            valid = BRepCheck_Analyzer(joinedShape).IsValid() ? "yes" : "NO";
+            count = fillet_twins::CountOf(joinedShape);
+        }
+        const fillet_twins::JoinedCount peerCount = fillet_twins::CountOf(peer);
+        std::printf("  %-44s faces %d / %d, free boundary %.3f / %.3f, valid %s / %s\n", "", count.faces,
+                    peerCount.faces, count.freeBoundary, peerCount.freeBoundary, valid,
+                    BRepCheck_Analyzer(peer).IsValid() ? "yes" : "NO");
+        std::fflush(stdout);
+    }
+    std::printf("  (goal: ours / peer at most 1.0 on every row)\n");
+}
+
+int RunCorner3OursOnly(int only) {
+    GetBoundTopFactory(nullptr);
+    const std::vector<Corner3Row> rows = Corner3Rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (only >= 0 && static_cast<std::size_t>(only) != i) continue;
+        const Corner3Faces faces = Corner3Surfaces(rows[i]);
+        for (int k = 0; k < 20; ++k) benchmark::DoNotOptimize(static_cast<bool>(RunCorner3(rows[i], faces)));
+    }
+    return 0;
 }
 
 // Our side of a group's rows alone (or of its row `only`, counted from 0), 20 runs
@@ -503,7 +680,8 @@ int RunOursOnly(const std::string& group, int only) {
 
 // bench_fillet_run [group] [benchmark flags]: without a group, everything; "analytic",
 // the registered benchmarks and the rows with the analytic peer; "bspline", all rows
-// built twice; or one group of them: folds, ring, cap, bicubic, corner, chain;
+// built twice; or one group of them: folds, ring, cap, bicubic, corner, chain, corner3
+// (the three-edge corner in two runs);
 // "GROUP ours [ROW]" runs only our side of that group's rows (or of the row counted
 // from 0), 20 times each, for a profiler.
 int main(int argc, char** argv) {
@@ -524,13 +702,17 @@ int main(int argc, char** argv) {
         }
     }
     argc = kept;
-    if (oursOnly) return RunOursOnly(group, only);
+    if (oursOnly) return group == "corner3" ? RunCorner3OursOnly(only) : RunOursOnly(group, only);
+    if (group == "corner3") {
+        PrintCorner3Group();
+        return 0;
+    }
     std::vector<std::string> twinGroups;
     if (group.empty() || group == "bspline") {
         twinGroups.assign(std::begin(kTwinGroups), std::end(kTwinGroups));
     } else if (group != "analytic") {
         if (TwinRows(group).empty()) {
-            std::fprintf(stderr, "unknown row group \"%s\" (analytic, bspline, folds, ring, cap, bicubic, corner, chain)\n",
+            std::fprintf(stderr, "unknown row group \"%s\" (analytic, bspline, folds, ring, cap, bicubic, corner, chain, corner3)\n",
                          group.c_str());
             return 2;
         }
@@ -543,5 +725,6 @@ int main(int argc, char** argv) {
         PrintAnalyticRows();
     }
     if (!twinGroups.empty()) PrintTwinRows(twinGroups);
+    if (group.empty() || group == "bspline") PrintCorner3Group();
     return 0;
 }

@@ -5,16 +5,27 @@
 // to the support's normal all along), in one process pinned to one core,
 // the sides alternating; ours / peer as min and median.
 //
-// The support is one bicubic panel of 18 spans along U (x from 0 to 180)
-// and one span across (y from -25 to 25), the control points at
-// z = 2.5 cos 0.7 i + 0.015 y^2 - 0.03 x. The flange curves are its
-// iso-curve at V = 0.4 over 1, 4 and 16 spans: from span 1 on (both ends
-// inside the support) and up to the support's border at U = 1. Each is
-// handed to the flange as one curve and as a wire of its Bezier pieces; the
-// peer sweeps along the one curve. The flange leaves the curve along the
-// support's normal (angle 0) with length 10, tolerance 0.01, driven the way
-// the flange build operator drives it. The goals: at most 1.5 times the
-// peer's time, and time linear in the spans (16 spans at most 16 times one).
+// The support is a bicubic panel of n spans along U (x from 0 to 10 n) and
+// one span across (y from -25 to 25). The table: curves of 1, 4 and 16
+// spans, inside the panel (from span 1 on), touching its border at one end
+// (up to U = 1 of an 18-span panel) and at both ends (the whole iso-curve
+// of a panel of as many spans as the curve); iso-curves and general curves
+// on the panel.
+// - Iso: the panel's control points at z = 2.5 cos 0.7 i + 0.015 y^2 -
+//   0.03 x, the curve its iso-curve at V = 0.4; handed to the flange as one
+//   curve and as a wire of its Bezier pieces (the peer sweeps along the one
+//   curve).
+// - General: the panel is the parabolic cylinder z = 0.015 y^2 - 0.03 x held
+//   exactly (x linear in u, y in v, the heights as blossoms), the curve a
+//   cubic B-spline of its own knots whose x wavers about the span's line
+//   while y runs across from -15 to 15: z = 0.015 y^2 - 0.03 x is cubic
+//   along it, so the curve lies on the panel exactly without being an
+//   iso-curve.
+// The flange leaves the curve along the support's normal (angle 0) with
+// length 10, tolerance 0.01, driven the way the flange build operator
+// drives it. The goals: at most 1.5 times the peer's time, and time linear
+// in the spans (16 spans at most 16 times one); the growth from 1 to 16
+// spans is printed for both sides.
 //
 // Per row, one run more with the operator's time measurement gives the
 // shares of its stages, and both results are measured against the exact
@@ -72,26 +83,76 @@ constexpr double kBenchFlangeLength = 10.0;
 constexpr double kBenchFlangeTolerance = 0.01;
 constexpr double kBenchFlangeIsoV = 0.4;
 
-// The panel: U order 4 with 18 uniform spans over [0, 1], V order 4 with one
-// span; the control points over x in [0, 180], y in [-25, 25].
-HevKrRefPtr<KrxNurbsDiPar> BenchFlangePanel() {
+// Uniform clamped cubic knots of n spans over [0, 1].
+KrxKnotVector BenchFlangeKnots(int spans) {
     std::vector<double> knots;
     std::vector<int> mults;
-    for (int k = 0; k <= kBenchFlangePanelSpans; ++k) {
-        knots.push_back(static_cast<double>(k) / kBenchFlangePanelSpans);
-        mults.push_back(k == 0 || k == kBenchFlangePanelSpans ? 4 : 1);
+    for (int k = 0; k <= spans; ++k) {
+        knots.push_back(static_cast<double>(k) / spans);
+        mults.push_back(k == 0 || k == spans ? 4 : 1);
     }
-    const KrxKnotVector u(4, static_cast<int>(knots.size()), knots.data(), mults.data());
+    return KrxKnotVector(4, static_cast<int>(knots.size()), knots.data(), mults.data());
+}
+
+// The Greville abscissa of control point i of uniform clamped cubic knots of
+// n spans: x linear in u has its control points there.
+double BenchFlangeGreville(int spans, int i) {
+    auto knot = [spans](int k) { return std::min(std::max(k - 3, 0), spans) / static_cast<double>(spans); };
+    return (knot(i + 1) + knot(i + 2) + knot(i + 3)) / 3.0;
+}
+
+// The blossom of y(a) y(b) ... for the quadratic y^2 raised to a cubic:
+// (y1 y2 + y1 y3 + y2 y3) / 3 at three affine values.
+double BenchFlangeSquareBlossom(double y1, double y2, double y3) { return (y1 * y2 + y1 * y3 + y2 * y3) / 3.0; }
+
+// The panel: U order 4 with n uniform spans over [0, 1], V order 4 with one
+// span; x over [0, 10 n], y over [-25, 25]. The iso panel has the bench's
+// waves; the general one is the parabolic cylinder z = 0.015 y^2 - 0.03 x
+// exactly.
+HevKrRefPtr<KrxNurbsDiPar> BenchFlangePanel(int spans, bool general) {
+    const KrxKnotVector u = BenchFlangeKnots(spans);
     auto panel = HevKrMakeRef<KrxNurbsDiPar>(u, KrxKnotVector(4, 0.0, 1.0, 0.001), 3, false);
     const int count = u.GetNumberOfControlPoints();
+    const double width = 10.0 * spans;
     for (int i = 0; i < count; ++i) {
         for (int j = 0; j < 4; ++j) {
-            const double x = 180.0 * i / (count - 1), y = -25.0 + 50.0 * j / 3.0;
-            const double z = 2.5 * std::cos(0.7 * i) + 0.015 * y * y - 0.03 * x;
-            panel->SetControlPoint(i, j, Krx3DPoint(x, y, z));
+            if (general) {
+                const double x = width * BenchFlangeGreville(spans, i);
+                const double y = -25.0 + 50.0 * j / 3.0;
+                // The Bezier ordinates of y^2 over v in [0, 1] with y = -25 + 50 v.
+                const double ys[3] = {j >= 3 ? 25.0 : -25.0, j >= 2 ? 25.0 : -25.0, j >= 1 ? 25.0 : -25.0};
+                const double z = 0.015 * BenchFlangeSquareBlossom(ys[0], ys[1], ys[2]) - 0.03 * x;
+                panel->SetControlPoint(i, j, Krx3DPoint(x, y, z));
+            } else {
+                const double x = width * i / (count - 1), y = -25.0 + 50.0 * j / 3.0;
+                const double z = 2.5 * std::cos(0.7 * i) + 0.015 * y * y - 0.03 * x;
+                panel->SetControlPoint(i, j, Krx3DPoint(x, y, z));
+            }
         }
     }
     return panel;
+}
+
+// The general curve over the panel's spans first to last: a cubic of as
+// many uniform spans, x at the span line plus a wave, y from -15 to 15, z on
+// the parabolic cylinder (y^2 through its blossoms, x linear).
+HevKrRefPtr<KrxNurbsMonoForm> BenchFlangeGeneralCurve(int first, int last) {
+    const int spans = last - first;
+    const KrxKnotVector knots = BenchFlangeKnots(spans);
+    const int count = knots.GetNumberOfControlPoints();
+    std::vector<double> values;
+    auto knot = [spans](int k) { return std::min(std::max(k - 3, 0), spans) / static_cast<double>(spans); };
+    auto y = [](double t) { return -15.0 + 30.0 * t; };
+    for (int i = 0; i < count; ++i) {
+        const double g = BenchFlangeGreville(spans, i);
+        // The wave vanishes at the ends so that the curve ends on the
+        // span lines (the panel's border where those are its ends).
+        const double wave = (i == 0 || i == count - 1) ? 0.0 : 2.0 * std::sin(1.3 * i);
+        const double x = 10.0 * (first + spans * g) + wave;
+        const double yy = BenchFlangeSquareBlossom(y(knot(i + 1)), y(knot(i + 2)), y(knot(i + 3)));
+        values.insert(values.end(), {x, y(g), 0.015 * yy - 0.03 * x});
+    }
+    return HevKrMakeRef<KrxNurbsMonoForm>(values, knots, 3, 1, false);
 }
 
 // The same curve as an OpenCASCADE B-spline.
@@ -103,28 +164,33 @@ struct BenchFlangeScene {
     Holder support, curveBody;
     TopoDS_Face peerSupport;
     TopoDS_Wire peerSpine, peerProfile;
+    bool general = false;
     bool ok = false;
 
-    // The iso-curve over the panel's spans first to last (0 to 18).
-    BenchFlangeScene(int first, int last, bool chain) {
-        panel = BenchFlangePanel();
-        curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(panel->GetIsoCurve(kBenchFlangeIsoV, false));
-        if (!curve) return;
-        const double n = kBenchFlangePanelSpans;
-        if (last < kBenchFlangePanelSpans) {
-            KrxCurve* rest = nullptr;
-            curve->Split(last / n, false, rest);
-            HevKrRefPtr<KrxCurve>::Adopt(rest);
-        }
-        if (first > 0) {
-            KrxCurve* rest = nullptr;
-            curve->Split(first / n, false, rest);
-            auto* tail = dynamic_cast<KrxNurbsMonoForm*>(rest);
-            if (tail == nullptr) {
+    // The curve over the spans first to last of a panel of the given spans.
+    BenchFlangeScene(int panelSpans, int first, int last, bool generalCurve, bool chain) : general(generalCurve) {
+        panel = BenchFlangePanel(panelSpans, general);
+        const double n = panelSpans;
+        if (general) {
+            curve = BenchFlangeGeneralCurve(first, last);
+        } else {
+            curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(panel->GetIsoCurve(kBenchFlangeIsoV, false));
+            if (!curve) return;
+            if (last < panelSpans) {
+                KrxCurve* rest = nullptr;
+                curve->Split(last / n, false, rest);
                 HevKrRefPtr<KrxCurve>::Adopt(rest);
-                return;
             }
-            curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(tail);
+            if (first > 0) {
+                KrxCurve* rest = nullptr;
+                curve->Split(first / n, false, rest);
+                auto* tail = dynamic_cast<KrxNurbsMonoForm*>(rest);
+                if (tail == nullptr) {
+                    HevKrRefPtr<KrxCurve>::Adopt(rest);
+                    return;
+                }
+                curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(tail);
+            }
         }
         const int spans = last - first;
         support = Holder(GetBoundTopFactory(nullptr)->CreateBodyFromSurface(nullptr, panel, 1));
@@ -136,10 +202,11 @@ struct BenchFlangeScene {
                 curve->Clone(clone);
                 copy = HevKrRefPtr<KrxCurve>::Adopt(clone);
             }
+            const double t0 = curve->GetStartParameter(), t1 = curve->GetEndParameter();
             std::vector<HevKrRefPtr<KrxCurve>> pieces;
             for (int k = 1; k < spans; ++k) {
                 KrxCurve* rest = nullptr;
-                copy->Split((first + k) / n, false, rest);
+                copy->Split(general ? t0 + (t1 - t0) * k / spans : (first + k) / n, false, rest);
                 pieces.push_back(copy);
                 copy = HevKrRefPtr<KrxCurve>::Adopt(rest);
                 if (!copy) return;
@@ -173,13 +240,21 @@ struct BenchFlangeScene {
 
     // The exact flange at relative position t along the curve and fraction
     // s of the length: the base point plus s times the length along the
-    // support's unit normal.
+    // support's unit normal (on the parabolic cylinder in closed form).
     void ExactAt(double t, double s, Krx3DPoint& out) const {
         const double u = curve->GetStartParameter() + (curve->GetEndParameter() - curve->GetStartParameter()) * t;
-        const double uv[2] = {u, kBenchFlangeIsoV};
         Krx3DPoint base;
         Krx3DVector normal;
-        panel->EvaluatePointNormalTo(uv, base, normal);
+        if (general) {
+            double p[3] = {0.0, 0.0, 0.0};
+            curve->Evaluate(u, p);
+            base = Krx3DPoint(p);
+            normal = Krx3DVector(0.03, -0.03 * p[1], 1.0);
+            normal.Normalize();
+        } else {
+            const double uv[2] = {u, kBenchFlangeIsoV};
+            panel->EvaluatePointNormalTo(uv, base, normal);
+        }
         out = base + normal * (s * kBenchFlangeLength);
     }
 
@@ -289,20 +364,20 @@ std::map<std::string, double> BenchFlangeShares(const std::string& text) {
 }
 
 struct BenchFlangeCase {
-    const char* name;
-    int first, last;
-    bool chain;
+    std::string name;
+    int panelSpans, first, last;
+    bool general, chain;
 };
 
 // One row: ours against the peer, then one timed run of ours for the stage
 // shares and both results' deviation from the exact flange.
-void BenchFlangeRow(const BenchFlangeCase& c, int runs, bool oursOnly) {
+benchpeer::Row BenchFlangeRow(const BenchFlangeCase& c, int runs, bool oursOnly) {
     HevKrTopFactory::ReleaseInstance();
     GetBoundTopFactory(nullptr);
-    const BenchFlangeScene scene(c.first, c.last, c.chain);
+    const BenchFlangeScene scene(c.panelSpans, c.first, c.last, c.general, c.chain);
     if (!scene.ok) {
-        std::printf("  %-44s no scene\n", c.name);
-        return;
+        std::printf("  %-44s no scene\n", c.name.c_str());
+        return {};
     }
     Holder result;
     const benchpeer::Side ours{[&] {
@@ -314,7 +389,7 @@ void BenchFlangeRow(const BenchFlangeCase& c, int runs, bool oursOnly) {
                                nullptr};
     if (oursOnly) {
         for (int k = 0; k < 1000; ++k) ours.call();
-        return;
+        return {};
     }
     TopoDS_Shape peerShape;
     const benchpeer::Side peer{[&] {
@@ -330,7 +405,7 @@ void BenchFlangeRow(const BenchFlangeCase& c, int runs, bool oursOnly) {
                                nullptr};
     const benchpeer::Row row = benchpeer::Compare(c.name, ours, peer, runs);
     benchpeer::Print(row);
-    if (!row.ok) return;
+    if (!row.ok) return row;
     // What measuring the result against the law costs: the same run with
     // and without it, alternating.
     const benchpeer::Side unmeasured{[&] {
@@ -354,8 +429,9 @@ void BenchFlangeRow(const BenchFlangeCase& c, int runs, bool oursOnly) {
     const ON_Brep* brep = OperatorTest::BrepOf(timed.Get());
     const double deviation =
         brep != nullptr && zh::ToShape(*brep, 1e-6, shape, nullptr, &why) ? scene.Deviation(shape) : -1.0;
-    std::printf("  %-44s deviation ours %.3g peer %.3g; faces %d; shares", "", deviation, scene.Deviation(peerShape),
-                op->faceCount);
+    const auto rows = shares.find("rows");
+    std::printf("  %-44s deviation ours %.3g peer %.3g; faces %d, rows %d; shares", "", deviation,
+                scene.Deviation(peerShape), op->faceCount, rows == shares.end() ? 0 : static_cast<int>(rows->second));
     const auto total = shares.find("total");
     for (const char* name : {"prepare", "curves", "points", "fitting", "shaping", "assembly"}) {
         const auto it = shares.find(name);
@@ -364,6 +440,7 @@ void BenchFlangeRow(const BenchFlangeCase& c, int runs, bool oursOnly) {
                                                                                            : it->second / total->second);
     }
     std::printf("\n");
+    return row;
 }
 
 }  // namespace
@@ -376,17 +453,45 @@ int main(int argc, char** argv) {
     const bool oursOnly = argc > 2 && std::string(argv[2]) == "ours";
     constexpr int kRuns = 5;
     const int n = kBenchFlangePanelSpans;
-    const BenchFlangeCase cases[] = {
-        {"1 span inside, one curve", 1, 2, false},      {"4 spans inside, one curve", 1, 5, false},
-        {"16 spans inside, one curve", 1, 17, false},   {"1 span to the border, one curve", n - 1, n, false},
-        {"4 spans to the border, one curve", n - 4, n, false}, {"16 spans to the border, one curve", n - 16, n, false},
-        {"1 span inside, chain", 1, 2, true},           {"4 spans inside, chain", 1, 5, true},
-        {"16 spans inside, chain", 1, 17, true},        {"1 span to the border, chain", n - 1, n, true},
-        {"4 spans to the border, chain", n - 4, n, true}, {"16 spans to the border, chain", n - 16, n, true},
-    };
+    std::vector<BenchFlangeCase> cases;
+    // Inside, to the border at one end, border to border; iso and general;
+    // iso-curves also as chains of their Bezier pieces.
+    for (const bool general : {false, true}) {
+        for (const bool chain : {false, true}) {
+            if (general && chain) continue;
+            for (const int where : {0, 1, 2}) {
+                for (const int spans : {1, 4, 16}) {
+                    static const char* const kWhere[] = {"inside", "one end", "both ends"};
+                    BenchFlangeCase c;
+                    c.name = std::to_string(spans) + (spans == 1 ? " span " : " spans ") + kWhere[where] + ", " +
+                             (general ? "general" : "iso") + (chain ? " chain" : "");
+                    c.panelSpans = where == 2 ? spans : n;
+                    c.first = where == 0 ? 1 : where == 1 ? n - spans : 0;
+                    c.last = c.first + spans;
+                    c.general = general;
+                    c.chain = chain;
+                    cases.push_back(c);
+                }
+            }
+        }
+    }
     if (!oursOnly) benchpeer::PrintHeader("Flange run against the pipe shell", kRuns);
+    std::vector<std::pair<std::string, benchpeer::Row>> rows;
     for (const BenchFlangeCase& c : cases) {
-        if (only.empty() || std::string(c.name).find(only) != std::string::npos) BenchFlangeRow(c, kRuns, oursOnly);
+        if (only.empty() || c.name.find(only) != std::string::npos) rows.emplace_back(c.name, BenchFlangeRow(c, kRuns, oursOnly));
+    }
+    if (oursOnly) return 0;
+    // Growth from 1 to 16 spans per family (medians): ours and the peer's.
+    std::printf("\nGrowth 1 -> 16 spans (median over median)\n");
+    for (const auto& one : rows) {
+        if (one.first.rfind("1 span ", 0) != 0 || !one.second.ok) continue;
+        const std::string family = one.first.substr(7);
+        for (const auto& sixteen : rows) {
+            if (sixteen.first != "16 spans " + family || !sixteen.second.ok) continue;
+            std::printf("  %-36s ours %.2fx  peer %.2fx\n", family.c_str(),
+                        sixteen.second.ours.median / one.second.ours.median,
+                        sixteen.second.peer.median / one.second.peer.median);
+        }
     }
     return 0;
 }

@@ -38,6 +38,20 @@
 // the same heap block; a smaller block needs the storage below 32 bytes
 // (vectors held apart) or rarely set fields moved into a side record, and
 // even both (about 1.6 KB a feature) leave the peak near 5.3 times the block.
+// Since a value is 88 bytes (scalars in place, texts and vectors boxed, the
+// source link, element index, element key and update mode in side tables,
+// the subscriber's links in a table beside the subscribers), a list's
+// children one array with their ids whose name index is their own names
+// and whose tables are made when searched out of order, and a list's arrays
+// and sub-lists in a record of their own: 10,000 features of about 50
+// parameters read in 4.08 times the block (5.96 before); over the family
+// below, before / after: 20 parameters 6.73 / 5.08, 50 with names of 2 and
+// 40 characters 5.96 / 4.08 and 3.08 / 2.11, 170 parameters 5.28 / 3.20 and
+// 2.02 / 1.22 (the same at 1,000 features). What is left of a feature of
+// few values is its structure, not its values: lists (160 bytes each, six
+// a feature), inputs (192, four), the array and its elements, the
+// operator, the definition, the texts' buffers of at least 31 characters,
+// each more than the few dozen bytes the block spends on a value.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
@@ -110,8 +124,22 @@ using PlugInStreamTest::StreamAnalysisCreator;
 using PlugInStreamTest::StreamCreator;
 using PlugInStreamTest::StreamOperator;
 
-// The operators the creator makes carry 30 more doubles (about 50 stored
-// parameters in all).
+// The operators the creator makes carry g_extra more doubles (30: about 50
+// stored parameters in all), named "P" and their index, padded with letters
+// to g_nameLength characters.
+int g_extra = 30;
+int g_nameLength = 0;
+
+HevKrWString ExtraName(int index) {
+    HevKrWString name(u"P");
+    name.Append(HevKrWString(index));
+    while (name.GetLength() < g_nameLength) {
+        const char16_t letter[2] = {static_cast<char16_t>(u'a' + name.GetLength() % 26), 0};
+        name.Append(letter);
+    }
+    return name;
+}
+
 class BenchCreator : public StreamCreator {
 public:
     HevKrRefPtr<HevKrBuildOperator> CreateOperator(const HevKrWString& typeName) override {
@@ -119,10 +147,9 @@ public:
             return nullptr;
         }
         auto op = HevKrMakeRef<StreamOperator>();
-        for (int i = 0; i < 30; ++i) {
-            HevKrWString name(u"P");
-            name.Append(HevKrWString(i));
-            PlugInStreamTest::Value(*op->GetParameterList(), name.GetData(), HevKrParKindDouble)->SetDouble(0.5 * i);
+        for (int i = 0; i < g_extra; ++i) {
+            PlugInStreamTest::Value(*op->GetParameterList(), ExtraName(i).GetData(), HevKrParKindDouble)
+                ->SetDouble(0.5 * i);
         }
         return op;
     }
@@ -215,6 +242,47 @@ void BM_ReadBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBlock)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The family of models: few (the test feature's own 20 values) to many (170)
+// values a feature, names of two and of forty characters, 1,000 and 10,000
+// features. Memory is what is measured, so one read each.
+struct FamilyKey {
+    int n;
+    int extra;
+    int nameLength;
+    bool operator<(const FamilyKey& o) const {
+        return n != o.n ? n < o.n : extra != o.extra ? extra < o.extra : nameLength < o.nameLength;
+    }
+};
+std::map<FamilyKey, double> g_familyPeak;
+std::map<FamilyKey, double> g_familyBytes;
+
+void BM_ReadFamily(benchmark::State& state) {
+    const FamilyKey key{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                        static_cast<int>(state.range(2))};
+    g_extra = key.extra;
+    g_nameLength = key.nameLength;
+    BuildModel(key.n);
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    double peak = 0.0;
+    double kept = 0.0;
+    for (auto _ : state) {
+        if (!TimedRead(state, bytes, &peak, &kept) || HevKrFeatureManager::Instance().GetFeatureCount() != key.n) {
+            state.SkipWithError("the block did not read back");
+            break;
+        }
+    }
+    g_familyPeak[key] = peak / static_cast<double>(bytes.size());
+    g_familyBytes[key] = static_cast<double>(bytes.size());
+    state.counters["peak/bytes"] = g_familyPeak[key];
+    ResetStoredManagers();
+    g_extra = 30;
+    g_nameLength = 0;
+}
+BENCHMARK(BM_ReadFamily)
+    ->ArgsProduct({{1000, 10000}, {0, 30, 150}, {2, 40}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // A view manager record of n bare "View" records, then the end tag.
 std::vector<std::uint8_t> BareViewBlock(int n) {
     zh::MemoryArchive archive;
@@ -272,6 +340,20 @@ public:
                         g_bareBytes.count(n) != 0 ? g_bareBytes.at(n) : 0.0,
                         g_barePeakRatio.count(n) != 0 ? g_barePeakRatio.at(n) : 0.0, "-",
                         g_barePeakRatio.count(n) != 0 && g_barePeakRatio.at(n) <= 50.0 ? "met" : "NOT met");
+        }
+        std::printf("\n%-40s %12s %10s %8s\n", "read, family member", "bytes", "peak/byte", "goal");
+        double largest = 0.0;
+        for (const auto& [key, ratio] : g_familyPeak) {
+            char label[64];
+            std::snprintf(label, sizeof label, "%d features, %d values, names %d", key.n, key.extra + 20,
+                          key.nameLength);
+            std::printf("%-40s %12.0f %10.2f %8s\n", label, g_familyBytes.at(key), ratio,
+                        ratio <= 4.0 ? "met" : "NOT met");
+            largest = ratio > largest ? ratio : largest;
+        }
+        if (!g_familyPeak.empty()) {
+            std::printf("%-40s %12s %10.2f %8s\n", "largest peak over the family", "", largest,
+                        largest <= 4.0 ? "met" : "NOT met");
         }
         const double* a = TimeOf("BM_ReadBareViews/1000/iterations:1");
         const double* b = TimeOf("BM_ReadBareViews/8000/iterations:1");

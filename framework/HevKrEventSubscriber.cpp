@@ -1,5 +1,9 @@
 #include "framework/HevKrEventSubscriber.h"
 
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
 #include <algorithm>
 
 // ---------------------------------------------------------------------------
@@ -181,6 +185,25 @@ void RemoveEventFromLink(HevKrSubscriberLinks& links, const HevKrEventSubscriber
 
 }  // namespace
 
+namespace {
+
+// The link lists of the subscribers that have linked, by subscriber. Guarded,
+// as every subscriber of the process shares it; never destroyed, so that
+// subscribers of static lifetime may end their entries after every other
+// static is gone. An entry's lists stay where they are while it exists, so
+// they are used outside the lock.
+struct LinkTable {
+    std::mutex mutex;
+    std::unordered_map<const void*, std::unique_ptr<void, void (*)(void*)>> sides;
+};
+
+LinkTable& TheLinkTable() {
+    static LinkTable* table = new LinkTable();
+    return *table;
+}
+
+}  // namespace
+
 HevKrEventSubscriber::HevKrEventSubscriber(const HevKrEventSubscriber& other) : HevKrBaseUnknown(other) {
     operator=(other);
 }
@@ -190,7 +213,7 @@ HevKrEventSubscriber& HevKrEventSubscriber::operator=(const HevKrEventSubscriber
 }
 
 HevKrEventSubscriber::~HevKrEventSubscriber() {
-    if (!m_links) {
+    if (!m_hasLinks) {
         return;  // never linked: nobody to tell
     }
     // Stop listening first, so nothing reaches this half-destroyed object.
@@ -200,18 +223,48 @@ HevKrEventSubscriber::~HevKrEventSubscriber() {
     // still has count 1 at this point).
     HevKrInvalidateEvent invalidate;
     PublishFrom(invalidate, 0, false);
-    for (const HevKrSubscriberEntryRef& entry : m_links->listeners.TakeAll()) {
+    for (const HevKrSubscriberEntryRef& entry : LinksIfAny()->listeners.TakeAll()) {
         if (entry) {
             EraseLinkTo(entry->GetListener()->Links().subscriptions, this);
         }
     }
+    // The lists go with the object; released outside the lock, as nothing
+    // links to this object any more.
+    std::unique_ptr<void, void (*)(void*)> gone(nullptr, [](void*) {});
+    {
+        LinkTable& table = TheLinkTable();
+        std::lock_guard<std::mutex> lock(table.mutex);
+        auto found = table.sides.find(this);
+        gone = std::move(found->second);
+        table.sides.erase(found);
+    }
+    m_hasLinks = false;
+}
+
+
+HevKrEventSubscriber::LinkSides* HevKrEventSubscriber::LinksIfAny() const {
+    if (!m_hasLinks) {
+        return nullptr;
+    }
+    LinkTable& table = TheLinkTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    return static_cast<LinkSides*>(table.sides.at(this).get());
 }
 
 HevKrEventSubscriber::LinkSides& HevKrEventSubscriber::Links() {
-    if (!m_links) {
-        m_links = std::make_unique<LinkSides>();
+    if (LinkSides* sides = LinksIfAny()) {
+        return *sides;
     }
-    return *m_links;
+    auto made = std::make_unique<LinkSides>();
+    LinkSides* sides = made.get();
+    {
+        LinkTable& table = TheLinkTable();
+        std::lock_guard<std::mutex> lock(table.mutex);
+        table.sides.emplace(this, std::unique_ptr<void, void (*)(void*)>(
+                                      made.release(), [](void* p) { delete static_cast<LinkSides*>(p); }));
+    }
+    m_hasLinks = true;
+    return *sides;
 }
 
 namespace {
@@ -222,11 +275,13 @@ const std::vector<HevKrSubscriberEntryRef>& NoEntries() {
 }  // namespace
 
 const std::vector<HevKrSubscriberEntryRef>& HevKrEventSubscriber::GetListenerEntries() const {
-    return m_links ? m_links->listeners.Compacted() : NoEntries();
+    const LinkSides* sides = LinksIfAny();
+    return sides != nullptr ? sides->listeners.Compacted() : NoEntries();
 }
 
 const std::vector<HevKrSubscriberEntryRef>& HevKrEventSubscriber::GetSubscriptionEntries() const {
-    return m_links ? m_links->subscriptions.Compacted() : NoEntries();
+    const LinkSides* sides = LinksIfAny();
+    return sides != nullptr ? sides->subscriptions.Compacted() : NoEntries();
 }
 
 void HevKrEventSubscriber::EraseLinkTo(HevKrSubscriberLinks& list, const HevKrEventSubscriber* other) {
@@ -274,21 +329,21 @@ void HevKrEventSubscriber::AddListener(HevKrEventSubscriber* listener, const Hev
 }
 
 void HevKrEventSubscriber::RemoveListener(HevKrEventSubscriber* listener) {
-    if (listener == nullptr || !m_links || !listener->m_links) {
+    if (listener == nullptr || !m_hasLinks || !listener->m_hasLinks) {
         return;  // without lists there is no link
     }
-    EraseLinkTo(listener->m_links->subscriptions, this);
-    EraseLinkTo(m_links->listeners, listener);
+    EraseLinkTo(listener->LinksIfAny()->subscriptions, this);
+    EraseLinkTo(LinksIfAny()->listeners, listener);
 }
 
 void HevKrEventSubscriber::RemoveListenerEvent(HevKrEventSubscriber* listener, const HevKrEvent& prototype) {
-    if (listener == nullptr || !m_links || !listener->m_links) {
+    if (listener == nullptr || !m_hasLinks || !listener->m_hasLinks) {
         return;  // without lists there is no link
     }
     // The entry is shared, so each side removes one matching record: when two
     // records match, both go.
-    RemoveEventFromLink(listener->m_links->subscriptions, this, prototype);
-    RemoveEventFromLink(m_links->listeners, listener, prototype);
+    RemoveEventFromLink(listener->LinksIfAny()->subscriptions, this, prototype);
+    RemoveEventFromLink(LinksIfAny()->listeners, listener, prototype);
 }
 
 void HevKrEventSubscriber::Subscribe(HevKrEventSubscriber* publisher, const HevKrEvent& prototype,
@@ -319,10 +374,11 @@ void HevKrEventSubscriber::Publish(HevKrEvent& event, int code) {
 void HevKrEventSubscriber::PublishFrom(HevKrEvent& event, int code, bool withSender) {
     // The sender holder keeps this publisher alive until the loop is done,
     // even when a handler drops its last other reference.
-    if (!m_links) {
+    LinkSides* sides = LinksIfAny();
+    if (sides == nullptr) {
         return;  // no listener
     }
-    HevKrSubscriberLinks& listeners = m_links->listeners;
+    HevKrSubscriberLinks& listeners = sides->listeners;
     HevKrEventSender sender;
     if (withSender && GetRefCount() > 0) {
         sender = this;
@@ -385,10 +441,11 @@ void HevKrEventSubscriber::PublishFrom(HevKrEvent& event, int code, bool withSen
 void HevKrEventSubscriber::RemoveAllListeners() {
     HevKrInvalidateEvent invalidate;
     Publish(invalidate, 0);
-    if (!m_links) {
+    LinkSides* sides = LinksIfAny();
+    if (sides == nullptr) {
         return;
     }
-    for (const HevKrSubscriberEntryRef& entry : m_links->listeners.TakeAll()) {
+    for (const HevKrSubscriberEntryRef& entry : sides->listeners.TakeAll()) {
         if (entry) {
             EraseLinkTo(entry->GetListener()->Links().subscriptions, this);
         }
@@ -396,10 +453,11 @@ void HevKrEventSubscriber::RemoveAllListeners() {
 }
 
 void HevKrEventSubscriber::UnsubscribeAll() {
-    if (!m_links) {
+    LinkSides* sides = LinksIfAny();
+    if (sides == nullptr) {
         return;
     }
-    for (const HevKrSubscriberEntryRef& entry : m_links->subscriptions.TakeAll()) {
+    for (const HevKrSubscriberEntryRef& entry : sides->subscriptions.TakeAll()) {
         if (entry) {
             EraseLinkTo(entry->GetPublisher()->Links().listeners, this);
         }

@@ -246,10 +246,13 @@ private:
     static void EraseLinkTo(HevKrSubscriberLinks& list, const HevKrEventSubscriber* other);
     // The link lists, made with the first link and kept from then on.
     LinkSides& Links();
+    // The link lists; null while this object has never linked.
+    LinkSides* LinksIfAny() const;
 
-    // Null until the first link: most subscribers (the values of a parameter
-    // list) never link, and so carry one pointer instead of two lists.
-    std::unique_ptr<LinkSides> m_links;
+    // Most subscribers (the values of a parameter list) never link: their
+    // link lists live in a table beside the objects, made with the first
+    // link, and the object itself carries only this flag.
+    bool m_hasLinks = false;
 };
 
 // Base of the weak subscriber pointer: listens to its target for

@@ -1,4 +1,9 @@
 #include "framework/HevKrParBase.h"
+#include "framework/HevKrParList.h"
+
+#include <array>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -48,7 +53,7 @@ HevKrParBase::HevKrParBase(const char16_t* name, int nameLength, int kind, int p
     : HevKrParBase(HevKrParName(name, name != nullptr ? nameLength : 0), kind, persistMode, withIds) {}
 
 HevKrParBase::HevKrParBase(const HevKrParName& name, int kind, int persistMode, bool withIds)
-    : m_name(name), m_kind(kind), m_persistMode(persistMode), m_persistent(persistMode != 0) {
+    : m_persistent(persistMode != 0), m_name(name), m_kind(kind), m_persistMode(persistMode) {
     if (withIds) {
         m_firstId = DrawFirstId();
         m_secondId = DrawSecondId();
@@ -71,6 +76,70 @@ HevKrParBase::~HevKrParBase() {
     m_firstId = 0;
     m_secondId = 0;
     m_parent = nullptr;
+    DropRare();
+}
+
+namespace {
+
+// The rare fields of the parameters that have set one, by parameter. Guarded,
+// as every parameter of the process shares it; never destroyed, so that
+// parameters of static lifetime may end their entries after every other
+// static is gone.
+struct RareTable {
+    std::mutex mutex;
+    std::unordered_map<const void*, std::array<std::int32_t, 3>> fields;
+};
+
+RareTable& TheRareTable() {
+    static RareTable* table = new RareTable();
+    return *table;
+}
+
+}  // namespace
+
+const HevKrParBase::RareFields& HevKrParBase::Rare() const {
+    static_assert(sizeof(RareFields) == sizeof(std::array<std::int32_t, 3>), "three 32-bit fields");
+    RareTable& table = TheRareTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    return *reinterpret_cast<const RareFields*>(table.fields.at(this).data());
+}
+
+HevKrParBase::RareFields& HevKrParBase::EditRare() {
+    RareTable& table = TheRareTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    if (!m_hasRare) {
+        table.fields.emplace(this, std::array<std::int32_t, 3>{-1, -1, 2});
+        m_hasRare = true;
+    }
+    return *reinterpret_cast<RareFields*>(table.fields.at(this).data());
+}
+
+void HevKrParBase::DropRare() {
+    if (!m_hasRare) {
+        return;
+    }
+    RareTable& table = TheRareTable();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    table.fields.erase(this);
+    m_hasRare = false;
+}
+
+void HevKrParBase::SetElementIndex(int index) {
+    if (m_hasRare || index != -1) {
+        EditRare().elementIndex = index;
+    }
+}
+
+void HevKrParBase::SetElementKey(int key) {
+    if (m_hasRare || key != -1) {
+        EditRare().elementKey = key;
+    }
+}
+
+void HevKrParBase::SetUpdateMode(int mode) {
+    if (m_hasRare || mode != 2) {
+        EditRare().updateMode = mode;
+    }
 }
 
 bool HevKrParBase::HasSameId(const HevKrParBase* other) const {
@@ -130,10 +199,10 @@ void HevKrParBase::CopyAttributesExceptKind(const HevKrParBase* other) {
     m_secondId = other->m_secondId;
     m_firstId = other->m_firstId;
     m_persistMode = other->m_persistMode;
-    m_updateMode = other->m_updateMode;
+    SetUpdateMode(other->GetUpdateMode());
     m_status = other->m_status;
-    if (other->m_elementKey >= 0) {
-        m_elementKey = other->m_elementKey;
+    if (other->GetElementKey() >= 0) {
+        SetElementKey(other->GetElementKey());
     }
     m_publishAtOnce = false;
 }
@@ -154,10 +223,10 @@ void HevKrParBase::CompleteClone(HevKrParBase* clone) const {
 
 int HevKrParBase::GetElementIndex() const {
     const HevKrParBase* p = this;
-    while (p->m_elementIndex == -1 && p->m_parent != nullptr) {
+    while (p->GetOwnElementIndex() == -1 && p->m_parent != nullptr) {
         p = p->m_parent;
     }
-    return p->m_elementIndex;
+    return p->GetOwnElementIndex();
 }
 
 bool HevKrParBase::IsInsideArray() const { return InsideOf(this, kArrayDescriptor); }
@@ -165,5 +234,15 @@ bool HevKrParBase::IsInsideArray() const { return InsideOf(this, kArrayDescripto
 bool HevKrParBase::IsInsideDialogList() const { return InsideOf(this, kDialogListDescriptor); }
 
 bool HevKrParBase::IsArray() const { return IsA(kArrayDescriptor); }
+
+void HevKrParBase::SetName(const HevKrParName& name) {
+    if (name == m_name) {
+        return;
+    }
+    if (auto* list = dynamic_cast<HevKrParList*>(m_parent)) {
+        list->OnChildRenaming(this);
+    }
+    m_name = name;
+}
 
 void HevKrParBase::RenewFirstId() { m_firstId = DrawFirstId(); }

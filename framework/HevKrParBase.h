@@ -141,8 +141,10 @@ class HevKrParBase : public HevKrEventSubscriber {
     const HevKrWString& GetName() const { return m_name.Text(); }
     // The name as shared with every parameter of the same name.
     const HevKrParName& GetSharedName() const { return m_name; }
-    void SetName(const HevKrWString& name) { m_name = HevKrParName(name); }
-    void SetName(const HevKrParName& name) { m_name = name; }
+    // The containing list keeps finding this parameter under the name it
+    // was added with.
+    void SetName(const HevKrWString& name) { SetName(HevKrParName(name)); }
+    void SetName(const HevKrParName& name);
     int GetKind() const { return m_kind; }
     void SetKind(int kind) { m_kind = kind; }
     int GetCategory() const { return m_category; }
@@ -159,14 +161,14 @@ class HevKrParBase : public HevKrEventSubscriber {
     // The flag itself; IsModified is the (possibly forwarded) query.
     bool GetModifiedFlag() const { return m_modified; }
     void SetModifiedFlag(bool modified) { m_modified = modified; }
-    int GetOwnElementIndex() const { return m_elementIndex; }
-    void SetElementIndex(int index) { m_elementIndex = index; }
-    int GetElementKey() const { return m_elementKey; }
-    void SetElementKey(int key) { m_elementKey = key; }
+    int GetOwnElementIndex() const { return m_hasRare ? Rare().elementIndex : -1; }
+    void SetElementIndex(int index);
+    int GetElementKey() const { return m_hasRare ? Rare().elementKey : -1; }
+    void SetElementKey(int key);
     int GetPersistMode() const { return m_persistMode; }
     void SetPersistMode(int mode) { m_persistMode = mode; }
-    int GetUpdateMode() const { return m_updateMode; }
-    void SetUpdateMode(int mode) { m_updateMode = mode; }
+    int GetUpdateMode() const { return m_hasRare ? Rare().updateMode : 2; }
+    void SetUpdateMode(int mode);
     int GetStatus() const { return m_status; }
 
 protected:
@@ -175,19 +177,32 @@ protected:
     void CopyAttributesExceptKind(const HevKrParBase* other);
 
 private:
-    // Ordered by size, so that a document's many parameters carry no padding.
+    // The fields only array elements and a few special parameters set; the
+    // others keep the defaults (-1, -1, 2). They live in a table beside the
+    // parameters (m_hasRare tells), made when one is first set to another
+    // value, so that the many parameters of a document carry no room for
+    // them.
+    struct RareFields {
+        std::int32_t elementIndex = -1;
+        std::int32_t elementKey = -1;
+        std::int32_t updateMode = 2;
+    };
+    const RareFields& Rare() const;
+    RareFields& EditRare();
+    void DropRare();
+
+    // Ordered so that the flags fill the subscriber's tail and a document's
+    // many parameters carry no padding.
+    bool m_persistent = false;
+    bool m_publishAtOnce = false;
+    bool m_modified = true;
     HevKrParName m_name;
     HevKrParBase* m_parent = nullptr;  // not counted
     std::int32_t m_firstId = 0;
     std::int32_t m_secondId = 0;
     std::int32_t m_kind = HevKrParKindUntyped;
     std::int32_t m_category = HevKrParKindUntyped;
-    std::int32_t m_elementIndex = -1;
-    std::int32_t m_elementKey = -1;
     std::int32_t m_persistMode = 0;
-    std::int32_t m_updateMode = 2;
     std::int32_t m_status = 0;
-    bool m_persistent = false;
-    bool m_publishAtOnce = false;
-    bool m_modified = true;
+    bool m_hasRare = false;
 };

@@ -35,6 +35,19 @@ namespace {
 // Children up to this count are searched in place, without a table.
 constexpr std::size_t kInPlaceLimit = 8;
 
+// While registering, whether a key is new is asked by a walk over the ids
+// and the shared names (a word compare each) up to this many children, so
+// that building a list makes no table.
+constexpr std::size_t kWalkOnRegisterLimit = 64;
+
+// A search by name that misses the next child tries this many after it
+// before it asks a table: a reader that skips a few unstored children
+// stays on the walk.
+constexpr std::size_t kHintReach = 4;
+
+// Searches by name out of order that walk a list before it gets a table.
+constexpr std::uint16_t kWalksBeforeTable = 16;
+
 // Spreads the key hashes over the low bits the table uses.
 std::uint64_t Mix(std::uint64_t h) {
     h ^= h >> 33;
@@ -86,21 +99,6 @@ void HevKrParChildIndex::PlaceInTable(std::vector<std::uint16_t>& table, std::ui
     SetSlot(table, slot, static_cast<std::uint32_t>(position + 1));
 }
 
-template <typename KeyHash>
-void HevKrParChildIndex::GrowTable(std::vector<std::uint16_t>& table, std::size_t count, KeyHash keyHash) {
-    if (count <= kInPlaceLimit || count * 2 <= SlotCount(table)) {
-        return;
-    }
-    std::size_t size = 32;
-    while (size < count * 4) {
-        size *= 2;
-    }
-    table = NewTable(size);
-    for (std::size_t position = 0; position < count; ++position) {
-        PlaceInTable(table, keyHash(position), position);
-    }
-}
-
 std::size_t HevKrParChildIndex::FittedTableSize(std::size_t count) {
     std::size_t size = 32;
     while (size < count * 2) {
@@ -109,62 +107,122 @@ std::size_t HevKrParChildIndex::FittedTableSize(std::size_t count) {
     return size;
 }
 
-void HevKrParChildIndex::RebuildTables(std::size_t size) {
-    m_idTable = NewTable(size);
-    for (std::size_t position = 0; position < m_byIdOrder.size(); ++position) {
-        PlaceInTable(m_idTable, HashId(m_byIdOrder[position].first), position);
+template <typename KeyHash>
+void HevKrParChildIndex::BuildTable(std::vector<std::uint16_t>& table, std::size_t count, KeyHash keyHash) {
+    // Room to grow to twice the count before the next rebuild.
+    table = NewTable(FittedTableSize(2 * count));
+    for (std::size_t position = 0; position < count; ++position) {
+        PlaceInTable(table, keyHash(position), position);
     }
-    m_nameTable = NewTable(size);
-    for (std::size_t position = 0; position < m_byName.size(); ++position) {
-        PlaceInTable(m_nameTable, m_byName[position].name.Hash(), position);
+}
+
+HevKrParChildIndex::Tables& HevKrParChildIndex::EditTables() const {
+    if (!m_tables) {
+        m_tables = std::make_unique<Tables>();
+    }
+    return *m_tables;
+}
+
+const HevKrParName& HevKrParChildIndex::NameAt(std::size_t position) const {
+    return m_names ? (*m_names)[position].name : m_children[position]->GetSharedName();
+}
+
+HevKrParBase* HevKrParChildIndex::ChildOfName(std::size_t position) const {
+    return m_names ? (*m_names)[position].child.Get() : m_children[position].Get();
+}
+
+std::size_t HevKrParChildIndex::NameEntryCount() const { return m_names ? m_names->size() : m_children.size(); }
+
+const std::vector<std::uint16_t>* HevKrParChildIndex::IdTable() const {
+    const std::size_t count = m_ids.size();
+    if (count <= kInPlaceLimit) {
+        return nullptr;
+    }
+    Tables& tables = EditTables();
+    if (tables.ids.empty()) {
+        BuildTable(tables.ids, count, [this](std::size_t position) { return HashId(m_ids[position]); });
+    }
+    return &tables.ids;
+}
+
+const std::vector<std::uint16_t>* HevKrParChildIndex::NameTable() const {
+    const std::size_t count = NameEntryCount();
+    if (count <= kInPlaceLimit) {
+        return nullptr;
+    }
+    Tables& tables = EditTables();
+    if (tables.names.empty()) {
+        BuildTable(tables.names, count, [this](std::size_t position) { return NameAt(position).Hash(); });
+    }
+    return &tables.names;
+}
+
+void HevKrParChildIndex::PlaceNewId(std::size_t position) const {
+    if (!m_tables || m_tables->ids.empty()) {
+        return;
+    }
+    std::vector<std::uint16_t>& table = m_tables->ids;
+    if ((position + 1) * 2 > SlotCount(table)) {
+        table.clear();  // made again, larger, by the next search
+        return;
+    }
+    PlaceInTable(table, HashId(m_ids[position]), position);
+}
+
+void HevKrParChildIndex::PlaceNewName(std::size_t position) const {
+    if (!m_tables || m_tables->names.empty()) {
+        return;
+    }
+    std::vector<std::uint16_t>& table = m_tables->names;
+    if ((position + 1) * 2 > SlotCount(table)) {
+        table.clear();
+        return;
+    }
+    PlaceInTable(table, NameAt(position).Hash(), position);
+}
+
+void HevKrParChildIndex::DropNameTable() const {
+    if (m_tables) {
+        m_tables->names = std::vector<std::uint16_t>();
     }
 }
 
 void HevKrParChildIndex::Reserve(std::size_t count) {
-    if (count <= m_byIdOrder.capacity() && count <= m_byName.capacity()) {
-        return;
+    if (count > m_children.capacity()) {
+        m_children.reserve(count);
+        m_ids.reserve(count);
     }
-    m_byIdOrder.reserve(count);
-    m_byName.reserve(count);
-    // Tables sized once for the children to come, as the insertions would
-    // otherwise rebuild them on the way.
-    if (count > kInPlaceLimit) {
-        const std::size_t size = FittedTableSize(count);
-        if (size > SlotCount(m_idTable) || size > SlotCount(m_nameTable)) {
-            RebuildTables(size);
-        }
+    if (m_names && count > m_names->capacity()) {
+        m_names->reserve(count);
     }
 }
 
 void HevKrParChildIndex::Fit() {
-    m_byIdOrder.shrink_to_fit();
-    m_byName.shrink_to_fit();
-    const std::size_t count = m_byIdOrder.size() > m_byName.size() ? m_byIdOrder.size() : m_byName.size();
-    if (count > kInPlaceLimit) {
-        const std::size_t size = FittedTableSize(count);
-        if (size != SlotCount(m_idTable) || size != SlotCount(m_nameTable)) {
-            RebuildTables(size);
-        }
-    } else {
-        m_idTable = std::vector<std::uint16_t>();
-        m_nameTable = std::vector<std::uint16_t>();
+    m_walks = 0;
+    m_children.shrink_to_fit();
+    m_ids.shrink_to_fit();
+    if (m_names) {
+        m_names->shrink_to_fit();
     }
+    m_tables.reset();
 }
 
 std::size_t HevKrParChildIndex::FindIdPosition(std::int32_t id) const {
-    if (m_idTable.empty()) {
-        for (std::size_t position = 0; position < m_byIdOrder.size(); ++position) {
-            if (m_byIdOrder[position].first == id) {
+    // A walk over a few dozen ids in one array costs no more than a table.
+    const std::vector<std::uint16_t>* table = m_ids.size() > kWalkOnRegisterLimit ? IdTable() : nullptr;
+    if (table == nullptr) {
+        for (std::size_t position = 0; position < m_ids.size(); ++position) {
+            if (m_ids[position] == id) {
                 return position;
             }
         }
         return kNone;
     }
-    const std::size_t mask = SlotCount(m_idTable) - 1;
-    for (std::size_t slot = static_cast<std::size_t>(Mix(HashId(id))) & mask; SlotAt(m_idTable, slot) != 0;
+    const std::size_t mask = SlotCount(*table) - 1;
+    for (std::size_t slot = static_cast<std::size_t>(Mix(HashId(id))) & mask; SlotAt(*table, slot) != 0;
          slot = (slot + 1) & mask) {
-        const std::size_t position = SlotAt(m_idTable, slot) - 1;
-        if (m_byIdOrder[position].first == id) {
+        const std::size_t position = SlotAt(*table, slot) - 1;
+        if (m_ids[position] == id) {
             return position;
         }
     }
@@ -172,29 +230,121 @@ std::size_t HevKrParChildIndex::FindIdPosition(std::int32_t id) const {
 }
 
 std::size_t HevKrParChildIndex::FindNamePosition(const HevKrWString& name) const {
-    return FindNamePosition(name, m_nameTable.empty() ? 0 : HashName(name));
-}
-
-std::size_t HevKrParChildIndex::FindNamePosition(const HevKrWString& name, std::uint64_t hash) const {
-    if (m_nameTable.empty()) {
-        for (std::size_t position = 0; position < m_byName.size(); ++position) {
-            const HevKrWString& text = m_byName[position].name.Text();
+    const std::size_t count = NameEntryCount();
+    if (count <= kInPlaceLimit) {
+        for (std::size_t position = 0; position < count; ++position) {
+            const HevKrWString& text = NameAt(position).Text();
             if (&text == &name || SameName(text, name)) {
                 return position;
             }
         }
         return kNone;
     }
-    const std::size_t mask = SlotCount(m_nameTable) - 1;
-    for (std::size_t slot = static_cast<std::size_t>(Mix(hash)) & mask; SlotAt(m_nameTable, slot) != 0;
+    const std::uint64_t hash = HashName(name);
+    std::size_t found = kNone;
+    if (m_tables && !m_tables->names.empty()) {
+        // Searched out of order before: the table answers.
+        found = FindEntryPosition(name, hash);
+    } else {
+        if (!m_names) {
+            // Each name is held once: the next children after the last one
+            // found are tried first, as a list is mostly read in its own
+            // order.
+            for (std::size_t k = 0; k < kHintReach; ++k) {
+                const std::size_t position = static_cast<std::size_t>(m_hint) + k;
+                if (position >= count) {
+                    break;
+                }
+                const HevKrParName& stored = m_children[position]->GetSharedName();
+                if (stored.Hash() == hash && (&stored.Text() == &name || SameName(stored.Text(), name))) {
+                    m_hint = static_cast<std::uint32_t>(position + 1);
+                    return position;
+                }
+            }
+        }
+        if (count <= kWalkOnRegisterLimit && m_walks < kWalksBeforeTable) {
+            // A few searches out of order (a flag asked after reading) walk
+            // the children, comparing the names' hashes first, rather than
+            // make a table the list may never need again.
+            ++m_walks;
+            for (std::size_t position = 0; position < count; ++position) {
+                const HevKrParName& stored = NameAt(position);
+                if (stored.Hash() == hash && (&stored.Text() == &name || SameName(stored.Text(), name))) {
+                    found = position;
+                    break;
+                }
+            }
+        } else {
+            found = FindEntryPosition(name, hash);
+        }
+    }
+    if (found != kNone && !m_names) {
+        m_hint = static_cast<std::uint32_t>(found + 1);
+    }
+    return found;
+}
+
+std::size_t HevKrParChildIndex::FindEntryPosition(const HevKrWString& name, std::uint64_t hash) const {
+    const std::vector<std::uint16_t>* table =
+        m_tables && !m_tables->names.empty() ? &m_tables->names : NameTable();
+    if (table == nullptr) {
+        for (std::size_t position = 0; position < NameEntryCount(); ++position) {
+            const HevKrWString& text = NameAt(position).Text();
+            if (&text == &name || SameName(text, name)) {
+                return position;
+            }
+        }
+        return kNone;
+    }
+    const std::size_t mask = SlotCount(*table) - 1;
+    for (std::size_t slot = static_cast<std::size_t>(Mix(hash)) & mask; SlotAt(*table, slot) != 0;
          slot = (slot + 1) & mask) {
-        const std::size_t position = SlotAt(m_nameTable, slot) - 1;
-        const HevKrParName& stored = m_byName[position].name;
+        const std::size_t position = SlotAt(*table, slot) - 1;
+        const HevKrParName& stored =
+            m_names ? (*m_names)[position].name : m_children[position]->GetSharedName();
         if (stored.Hash() == hash && (&stored.Text() == &name || SameName(stored.Text(), name))) {
             return position;
         }
     }
     return kNone;
+}
+
+std::size_t HevKrParChildIndex::FindSharedNamePosition(const HevKrParName& name) const {
+    // Equal texts share one entry, so a word compare decides.
+    if (m_children.size() <= kWalkOnRegisterLimit) {
+        for (std::size_t position = 0; position < m_children.size(); ++position) {
+            if (m_children[position]->GetSharedName() == name) {
+                return position;
+            }
+        }
+        return kNone;
+    }
+    return FindEntryPosition(name.Text(), name.Hash());
+}
+
+void HevKrParChildIndex::Materialise() {
+    if (m_names) {
+        return;
+    }
+    auto names = std::make_unique<std::vector<NameEntry>>();
+    names->reserve(m_children.capacity());
+    for (const auto& child : m_children) {
+        names->push_back(NameEntry{child->GetSharedName(), child});
+    }
+    m_names = std::move(names);
+    // Positions stay those of the children, so a table made stays right.
+}
+
+void HevKrParChildIndex::OnChildRenaming(const HevKrParBase* child) {
+    if (m_names || child == nullptr) {
+        return;
+    }
+    for (const auto& held : m_children) {
+        if (held.Get() == child) {
+            Materialise();
+            return;
+        }
+    }
 }
 
 void HevKrParChildIndex::Register(HevKrParBase* child) {
@@ -203,74 +353,91 @@ void HevKrParChildIndex::Register(HevKrParBase* child) {
     }
     HevKrRefPtr<HevKrParBase> holder(child);
     const std::int32_t id = child->GetFirstId();
+    const HevKrParName& name = child->GetSharedName();
     const std::size_t found = FindIdPosition(id);
     if (found != kNone) {
-        // Replaced in place: the key keeps its position in the walk.
-        m_byIdOrder[found].second = holder;
-    } else {
-        m_byIdOrder.emplace_back(id, holder);
-        const std::size_t count = m_byIdOrder.size();
-        const std::size_t before = m_idTable.size();
-        GrowTable(m_idTable, count, [this](std::size_t position) { return HashId(m_byIdOrder[position].first); });
-        if (!m_idTable.empty() && m_idTable.size() == before) {
-            PlaceInTable(m_idTable, HashId(id), count - 1);
+        // Replaced in place: the key keeps its position in the walk. Under
+        // derived names the child takes the name's place too when it comes
+        // with the same name (nobody else holds it); with another name the
+        // one replaced stays findable under its own.
+        if (!m_names && m_children[found]->GetSharedName() != name) {
+            Materialise();
         }
+        HevKrRefPtr<HevKrParBase> replaced = std::move(m_children[found]);
+        m_children[found] = holder;
+        if (m_names) {
+            RegisterEntry(name, child);
+        }
+        return;
     }
-    RegisterName(child->GetSharedName(), child);
+    if (!m_names && FindSharedNamePosition(name) != kNone) {
+        // The name passes to the new child; the earlier one keeps its id.
+        Materialise();
+    }
+    m_children.push_back(holder);
+    m_ids.push_back(id);
+    PlaceNewId(m_children.size() - 1);
+    if (m_names) {
+        RegisterEntry(name, child);
+    } else {
+        PlaceNewName(m_children.size() - 1);
+    }
+}
+
+void HevKrParChildIndex::RegisterEntry(const HevKrParName& name, HevKrParBase* child) {
+    const std::size_t found = FindEntryPosition(name.Text(), name.Hash());
+    if (found != kNone) {
+        // Held until assigned: the old child may own the name given.
+        HevKrRefPtr<HevKrParBase> replaced = std::move((*m_names)[found].child);
+        (*m_names)[found].child = child;
+        return;
+    }
+    m_names->push_back(NameEntry{name, HevKrRefPtr<HevKrParBase>(child)});
+    PlaceNewName(m_names->size() - 1);
 }
 
 void HevKrParChildIndex::RegisterName(const HevKrWString& name, HevKrParBase* child) {
     if (child == nullptr) {
         return;
     }
+    Materialise();
     // The shared name is made only for a new entry: a replacement keeps the
     // entry's own.
-    const std::size_t found = FindNamePosition(name);
+    const std::size_t found = FindEntryPosition(name, HashName(name));
     if (found != kNone) {
-        HevKrRefPtr<HevKrParBase> replaced = std::move(m_byName[found].child);
-        m_byName[found].child = child;
+        HevKrRefPtr<HevKrParBase> replaced = std::move((*m_names)[found].child);
+        (*m_names)[found].child = child;
         return;
     }
-    RegisterName(HevKrParName(name), child);
+    RegisterEntry(HevKrParName(name), child);
 }
 
 void HevKrParChildIndex::RegisterName(const HevKrParName& name, HevKrParBase* child) {
     if (child == nullptr) {
         return;
     }
-    const std::size_t found = FindNamePosition(name.Text(), name.Hash());
-    if (found != kNone) {
-        // Held until assigned: the old child may own the name given.
-        HevKrRefPtr<HevKrParBase> replaced = std::move(m_byName[found].child);
-        m_byName[found].child = child;
-        return;
-    }
-    m_byName.push_back(NameEntry{name, HevKrRefPtr<HevKrParBase>(child)});
-    const std::size_t count = m_byName.size();
-    const std::size_t before = m_nameTable.size();
-    GrowTable(m_nameTable, count, [this](std::size_t position) { return m_byName[position].name.Hash(); });
-    if (!m_nameTable.empty() && m_nameTable.size() == before) {
-        PlaceInTable(m_nameTable, name.Hash(), count - 1);
-    }
+    Materialise();
+    RegisterEntry(name, child);
 }
 
 void HevKrParChildIndex::ClearNames() {
     // Moved out first, so the index is already empty while children die.
-    auto names = std::move(m_byName);
-    m_byName.clear();
-    m_nameTable.clear();
+    const std::size_t count = NameEntryCount();
+    std::unique_ptr<std::vector<NameEntry>> names = std::move(m_names);
+    m_names = std::make_unique<std::vector<NameEntry>>();
+    DropNameTable();
     // The names come back right away, as many as there were.
-    m_byName.reserve(names.size());
+    m_names->reserve(count);
+    names.reset();
 }
 
 void HevKrParChildIndex::ReplaceNames(const std::vector<std::pair<HevKrParName, HevKrParBase*>>& names) {
     // Registering the pairs one by one gives one entry per pair, in their
     // order, unless a name comes twice or a child is null; the same entries
     // as now mean an unchanged index.
-    bool same = names.size() == m_byName.size();
+    bool same = names.size() == NameEntryCount();
     for (std::size_t i = 0; same && i < names.size(); ++i) {
-        same = names[i].second != nullptr && names[i].first == m_byName[i].name &&
-               names[i].second == m_byName[i].child.Get();
+        same = names[i].second != nullptr && names[i].first == NameAt(i) && names[i].second == ChildOfName(i);
     }
     if (same) {
         return;
@@ -279,33 +446,55 @@ void HevKrParChildIndex::ReplaceNames(const std::vector<std::pair<HevKrParName, 
     for (const auto& entry : names) {
         RegisterName(entry.first, entry.second);
     }
+    // Each child under its own name, once each, in the children's order: the
+    // derived index again.
+    bool derived = m_names->size() == m_children.size();
+    for (std::size_t i = 0; derived && i < m_children.size(); ++i) {
+        derived = (*m_names)[i].child.Get() == m_children[i].Get() &&
+                  (*m_names)[i].name == m_children[i]->GetSharedName();
+    }
+    if (derived) {
+        m_names.reset();
+        DropNameTable();
+    }
 }
 
 void HevKrParChildIndex::Clear() {
-    m_idTable.clear();
-    m_nameTable.clear();
+    m_tables.reset();
+    m_hint = 0;
+    m_walks = 0;
     // Moved out first, so the index is already empty while children die.
-    auto order = std::move(m_byIdOrder);
-    m_byIdOrder.clear();
-    auto names = std::move(m_byName);
-    m_byName.clear();
+    auto children = std::move(m_children);
+    m_children.clear();
+    m_ids.clear();
+    auto names = std::move(m_names);
+    m_names.reset();
 }
 
 HevKrParBase* HevKrParChildIndex::LookupName(const HevKrWString& name) const {
     const std::size_t found = FindNamePosition(name);
-    return found != kNone ? m_byName[found].child.Get() : nullptr;
+    return found != kNone ? ChildOfName(found) : nullptr;
+}
+
+HevKrParBase* HevKrParChildIndex::LookupSharedName(const HevKrParName& name) const {
+    if (m_names) {
+        const std::size_t found = FindEntryPosition(name.Text(), name.Hash());
+        return found != kNone ? (*m_names)[found].child.Get() : nullptr;
+    }
+    const std::size_t found = FindSharedNamePosition(name);
+    return found != kNone ? m_children[found].Get() : nullptr;
 }
 
 HevKrParBase* HevKrParChildIndex::LookupId(std::int32_t id) const {
     const std::size_t found = FindIdPosition(id);
-    return found != kNone ? m_byIdOrder[found].second.Get() : nullptr;
+    return found != kNone ? m_children[found].Get() : nullptr;
 }
 
 HevKrParBase* HevKrParChildIndex::GetAt(int position) const {
     if (position < 0 || position >= GetCount()) {
         return nullptr;
     }
-    return m_byIdOrder[static_cast<std::size_t>(position)].second.Get();
+    return m_children[static_cast<std::size_t>(position)].Get();
 }
 
 void HevKrParChildIndex::FindChild(const HevKrWString& name, HevKrRefPtr<HevKrParBase>& out) const {
@@ -340,14 +529,16 @@ bool HevKrParChildIndex::Holds(const HevKrParBase* child) const {
 }
 
 void HevKrParChildIndex::ClearParentLinks(const HevKrParBase* parent) const {
-    for (const auto& entry : m_byIdOrder) {
-        if (entry.second && entry.second->GetParent() == parent) {
-            entry.second->SetParent(nullptr);
+    for (const auto& child : m_children) {
+        if (child && child->GetParent() == parent) {
+            child->SetParent(nullptr);
         }
     }
-    for (const auto& entry : m_byName) {
-        if (entry.child && entry.child->GetParent() == parent) {
-            entry.child->SetParent(nullptr);
+    if (m_names) {
+        for (const auto& entry : *m_names) {
+            if (entry.child && entry.child->GetParent() == parent) {
+                entry.child->SetParent(nullptr);
+            }
         }
     }
 }

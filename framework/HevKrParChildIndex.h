@@ -1,13 +1,18 @@
 // The two indexes through which a parameter list finds its children: by name
 // and by first id. Controllers read parameters by name and UI elements route
 // notifications by id many times per user action, so both are hashed once a
-// list has more than a handful of children; a small list is searched in
-// place. A document holds one list per feature with dozens of children, so
-// the entries are kept in plain arrays with open-addressed tables of their
-// positions instead of one allocated node per key.
+// list has been searched with more than a handful of children; a small list
+// is searched in place. A document holds one list per feature with dozens of
+// children, most of which are never searched by key again once read: the
+// children are kept in one array, their names are read from the children
+// themselves while the name index is just that (each child under its own
+// name, no two alike), and the tables of positions are made when a search
+// first needs them. Reading a list in its own order finds each child where
+// the previous one ended, without any table.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -45,9 +50,12 @@ public:
     // Room for count children without growing: a copy of a list knows how
     // many children it will get.
     void Reserve(std::size_t count);
-    // Gives back the spare room of the entries and sizes the tables for the
-    // children held (at most half full), once a list's children are all in.
+    // Gives back the spare room of the entries and the tables, once a list's
+    // children are all in; tables are made again when a search needs them.
     void Fit();
+    // A child of this index is about to take another name: the index keeps
+    // finding it under the name it was registered with.
+    void OnChildRenaming(const HevKrParBase* child);
     // Empties the name index only; the id index and its order stay.
     void ClearNames();
     // The name index becomes what ClearNames followed by RegisterName of
@@ -72,13 +80,16 @@ public:
     // Raw lookups without a reference; null when missing.
     HevKrParBase* LookupName(const HevKrWString& name) const;
     HevKrParBase* LookupId(std::int32_t id) const;
+    // The child under exactly this shared name, found without making a
+    // table (as a list asks while its children are added).
+    HevKrParBase* LookupSharedName(const HevKrParName& name) const;
 
     // The children of the id index in a fixed order (the order in which their
     // ids were first registered), each once. Every walk over a list's
     // children uses this order, so that two walks of equal lists agree.
-    int GetCount() const { return static_cast<int>(m_byIdOrder.size()); }
+    int GetCount() const { return static_cast<int>(m_children.size()); }
     HevKrParBase* GetAt(int position) const;
-    int GetNameCount() const { return static_cast<int>(m_byName.size()); }
+    int GetNameCount() const { return static_cast<int>(NameEntryCount()); }
     // True when the child is held by either index.
     bool Holds(const HevKrParBase* child) const;
     // Clears the parent link of every child of either index whose parent is
@@ -90,28 +101,59 @@ private:
         HevKrParName name;
         HevKrRefPtr<HevKrParBase> child;
     };
+    // Position tables, made on demand. Each holds position + 1 per slot (0
+    // empty); an empty table is not made yet.
+    struct Tables {
+        std::vector<std::uint16_t> ids;
+        std::vector<std::uint16_t> names;
+    };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     std::size_t FindIdPosition(std::int32_t id) const;
     std::size_t FindNamePosition(const HevKrWString& name) const;
-    std::size_t FindNamePosition(const HevKrWString& name, std::uint64_t hash) const;
-    // Rebuilds a table of positions for the entries when it is missing or
-    // more than half full; nothing while the entries are few.
+    // Materialised names only.
+    std::size_t FindEntryPosition(const HevKrWString& name, std::uint64_t hash) const;
+    // Derived names only: the child under exactly this shared name.
+    std::size_t FindSharedNamePosition(const HevKrParName& name) const;
+    const HevKrParName& NameAt(std::size_t position) const;
+    HevKrParBase* ChildOfName(std::size_t position) const;
+    std::size_t NameEntryCount() const;
+    Tables& EditTables() const;
+    // The table for the id or name entries, made when missing and the
+    // entries are more than can be searched in place; null while they are
+    // few.
+    const std::vector<std::uint16_t>* IdTable() const;
+    const std::vector<std::uint16_t>* NameTable() const;
+    // Places the entry just appended in a table that exists, growing it
+    // when it is more than half full.
+    void PlaceNewId(std::size_t position) const;
+    void PlaceNewName(std::size_t position) const;
+    void DropNameTable() const;
+    // The name index becomes an explicit list, equal to the derived one.
+    void Materialise();
+    // Insert-or-assign into the explicit list.
+    void RegisterEntry(const HevKrParName& name, HevKrParBase* child);
     template <typename KeyHash>
-    static void GrowTable(std::vector<std::uint16_t>& table, std::size_t count, KeyHash keyHash);
+    static void BuildTable(std::vector<std::uint16_t>& table, std::size_t count, KeyHash keyHash);
     static void PlaceInTable(std::vector<std::uint16_t>& table, std::uint64_t hash, std::size_t position);
     // The smallest table size that keeps count entries at most half full.
     static std::size_t FittedTableSize(std::size_t count);
-    void RebuildTables(std::size_t size);
 
-    // Entries in registration order of their keys; a replaced key keeps its
-    // entry. Tables hold position + 1 per slot (0 empty) and are empty while
-    // the entries are few enough to be searched in place.
-    std::vector<std::pair<std::int32_t, HevKrRefPtr<HevKrParBase>>> m_byIdOrder;
-    std::vector<NameEntry> m_byName;
+    // Children in registration order of their ids (a replaced id keeps its
+    // place), with the id each was registered under.
+    std::vector<HevKrRefPtr<HevKrParBase>> m_children;
+    std::vector<std::int32_t> m_ids;
+    // Null while the name index is each child under its own name (the names
+    // all differ); the explicit list otherwise (a name given apart, a name
+    // taken over by a later child, names cleared).
+    std::unique_ptr<std::vector<NameEntry>> m_names;
     // A table is kept at most half full, so a table of up to 65,536 slots
     // never holds a position above 32,768: such a table has one 16-bit unit
     // per slot, a larger one two (low unit first).
-    std::vector<std::uint16_t> m_idTable;
-    std::vector<std::uint16_t> m_nameTable;
+    mutable std::unique_ptr<Tables> m_tables;
+    // Where the last search by name ended: the next child is tried first.
+    mutable std::uint32_t m_hint = 0;
+    // Searches by name that found no table and walked the children: a list
+    // searched again and again out of its order gets its table.
+    mutable std::uint16_t m_walks = 0;
 };

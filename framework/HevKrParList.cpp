@@ -80,19 +80,31 @@ HevKrParList::~HevKrParList() {
 
 void HevKrParList::DetachChildren() {
     m_index.ClearParentLinks(this);
-    for (const auto& list : m_subLists) {
+    for (const auto& list : SubLists()) {
         if (list && list->GetParent() == this) {
             list->SetParent(nullptr);
         }
     }
-    for (const auto& array : m_arrays) {
+    for (const auto& array : Arrays()) {
         if (array && array->GetParent() == this) {
             array->SetParent(nullptr);
         }
     }
-    m_subLists.clear();
-    m_arrays.clear();
+    // Moved out first, so the list holds none while they go.
+    std::unique_ptr<Nested> nested = std::move(m_nested);
+    nested.reset();
     m_index.Clear();
+}
+
+// What a list without arrays or sub-lists answers.
+const std::vector<HevKrRefPtr<HevKrParBase>> HevKrParList::s_noArrays;
+const std::vector<HevKrRefPtr<HevKrParList>> HevKrParList::s_noSubLists;
+
+HevKrParList::Nested& HevKrParList::EditNested() {
+    if (!m_nested) {
+        m_nested = std::make_unique<Nested>();
+    }
+    return *m_nested;
 }
 
 // ---------------------------------------------------------------------------
@@ -104,12 +116,12 @@ bool HevKrParList::AddChild(const HevKrRefPtr<HevKrParBase>& parameter) {
     }
     // The children the two registrations may replace, held until the end.
     HevKrRefPtr<HevKrParBase> oldById(m_index.LookupId(parameter->GetFirstId()));
-    HevKrRefPtr<HevKrParBase> oldByName(m_index.LookupName(parameter->GetName()));
+    HevKrRefPtr<HevKrParBase> oldByName(m_index.LookupSharedName(parameter->GetSharedName()));
     m_index.Register(parameter.Get());
     if (auto* list = dynamic_cast<HevKrParList*>(parameter.Get())) {
-        m_subLists.emplace_back(list);
+        EditNested().subLists.emplace_back(list);
     } else if (parameter->IsA(kArrayDescriptor)) {
-        m_arrays.push_back(parameter);
+        EditNested().arrays.push_back(parameter);
     }
     parameter->SetParent(this);
     // A child that is now held nowhere in this list is no longer its child.
@@ -125,12 +137,12 @@ bool HevKrParList::HoldsChild(const HevKrParBase* child) const {
     if (m_index.Holds(child)) {
         return true;
     }
-    for (const auto& list : m_subLists) {
+    for (const auto& list : SubLists()) {
         if (list.Get() == child) {
             return true;
         }
     }
-    for (const auto& array : m_arrays) {
+    for (const auto& array : Arrays()) {
         if (array.Get() == child) {
             return true;
         }
@@ -147,14 +159,16 @@ bool HevKrParList::AddParameter(const HevKrRefPtr<HevKrParBase>& parameter) {
 
 void HevKrParList::FitCapacity() {
     m_index.Fit();
-    m_arrays.shrink_to_fit();
-    m_subLists.shrink_to_fit();
+    if (m_nested) {
+        m_nested->arrays.shrink_to_fit();
+        m_nested->subLists.shrink_to_fit();
+    }
 }
 
 void HevKrParList::Lock() {
     m_locked = true;
-    for (std::size_t i = 0; i < m_subLists.size(); ++i) {
-        HevKrRefPtr<HevKrParList> list = m_subLists[i];
+    for (std::size_t i = 0; i < SubLists().size(); ++i) {
+        HevKrRefPtr<HevKrParList> list = SubLists()[i];
         list->Lock();
     }
 }
@@ -534,8 +548,8 @@ void HevKrParList::MarkDynamic(const HevKrWString& name) {
         }
         return;
     }
-    for (std::size_t i = 0; i < m_arrays.size(); ++i) {
-        HevKrRefPtr<HevKrParBase> hold = m_arrays[i];
+    for (std::size_t i = 0; i < Arrays().size(); ++i) {
+        HevKrRefPtr<HevKrParBase> hold = Arrays()[i];
         HevKrParArraySearch* array = AsArray(hold.Get());
         auto* prototype = array != nullptr ? dynamic_cast<HevKrParList*>(array->GetPrototypeParameter()) : nullptr;
         if (prototype != nullptr) {
@@ -546,8 +560,8 @@ void HevKrParList::MarkDynamic(const HevKrWString& name) {
             }
         }
     }
-    for (std::size_t i = 0; i < m_subLists.size(); ++i) {
-        HevKrRefPtr<HevKrParList> hold = m_subLists[i];
+    for (std::size_t i = 0; i < SubLists().size(); ++i) {
+        HevKrRefPtr<HevKrParList> hold = SubLists()[i];
         hold->MarkDynamic(name);
     }
 }
@@ -562,14 +576,14 @@ void HevKrParList::FindArrayWith(HevKrParBase* own, const Search& search, HevKrR
         }
         return;
     }
-    for (std::size_t i = 0; i < m_arrays.size() && !out; ++i) {
-        HevKrRefPtr<HevKrParBase> hold = m_arrays[i];
+    for (std::size_t i = 0; i < Arrays().size() && !out; ++i) {
+        HevKrRefPtr<HevKrParBase> hold = Arrays()[i];
         if (HevKrParArraySearch* array = AsArray(hold.Get())) {
             search(*array, out);
         }
     }
-    for (std::size_t i = 0; i < m_subLists.size() && !out; ++i) {
-        HevKrRefPtr<HevKrParList> hold = m_subLists[i];
+    for (std::size_t i = 0; i < SubLists().size() && !out; ++i) {
+        HevKrRefPtr<HevKrParList> hold = SubLists()[i];
         search(*hold, out);
     }
 }
@@ -586,14 +600,14 @@ void HevKrParList::FindArrayById(int firstId, HevKrRefPtr<HevKrParBase>& out) co
 }
 
 void HevKrParList::EnsureArrayElements(int index) {
-    for (std::size_t i = 0; i < m_arrays.size(); ++i) {
-        HevKrRefPtr<HevKrParBase> hold = m_arrays[i];
+    for (std::size_t i = 0; i < Arrays().size(); ++i) {
+        HevKrRefPtr<HevKrParBase> hold = Arrays()[i];
         if (HevKrParArraySearch* array = AsArray(hold.Get())) {
             array->EnsureElement(index);
         }
     }
-    for (std::size_t i = 0; i < m_subLists.size(); ++i) {
-        HevKrRefPtr<HevKrParList> hold = m_subLists[i];
+    for (std::size_t i = 0; i < SubLists().size(); ++i) {
+        HevKrRefPtr<HevKrParList> hold = SubLists()[i];
         hold->EnsureArrayElements(index);
     }
 }
@@ -602,8 +616,8 @@ void HevKrParList::RefreshCurrentElementOf(const HevKrWString& name, int index) 
     if (m_index.LookupName(name) != nullptr) {
         return;
     }
-    for (std::size_t i = 0; i < m_arrays.size(); ++i) {
-        HevKrRefPtr<HevKrParBase> hold = m_arrays[i];
+    for (std::size_t i = 0; i < Arrays().size(); ++i) {
+        HevKrRefPtr<HevKrParBase> hold = Arrays()[i];
         HevKrParArraySearch* array = AsArray(hold.Get());
         if (array == nullptr) {
             continue;

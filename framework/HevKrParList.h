@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -220,11 +221,13 @@ class HevKrParList : public HevKrParBase {
     // order, without references ----
     int GetChildCount() const { return m_index.GetCount(); }
     HevKrParBase* GetChildAt(int position) const { return m_index.GetAt(position); }
-    int GetSubListCount() const { return static_cast<int>(m_subLists.size()); }
-    HevKrParList* GetSubListAt(int position) const { return m_subLists[position].Get(); }
-    int GetArrayCount() const { return static_cast<int>(m_arrays.size()); }
-    HevKrParBase* GetArrayAt(int position) const { return m_arrays[position].Get(); }
+    int GetSubListCount() const { return static_cast<int>(SubLists().size()); }
+    HevKrParList* GetSubListAt(int position) const { return SubLists()[position].Get(); }
+    int GetArrayCount() const { return static_cast<int>(Arrays().size()); }
+    HevKrParBase* GetArrayAt(int position) const { return Arrays()[position].Get(); }
     const HevKrParChildIndex& GetChildIndex() const { return m_index; }
+    // A child is about to be renamed: it stays found under its old name.
+    void OnChildRenaming(const HevKrParBase* child) { m_index.OnChildRenaming(child); }
 
     // ---- carried object and copy state ----
     const HevKrRefPtr<HevKrBaseUnknown>& GetAttachedObject() const { return m_attached; }
@@ -250,6 +253,19 @@ private:
     bool m_uiCopy = false;
     mutable std::int32_t m_dynamicCache = -1;
     HevKrParChildIndex m_index;
-    std::vector<HevKrRefPtr<HevKrParBase>> m_arrays;
-    std::vector<HevKrRefPtr<HevKrParList>> m_subLists;
+    // The arrays and sub-lists among the children, kept apart for the deep
+    // searches; most lists have neither, so the two live in a record made
+    // with the first.
+    struct Nested {
+        std::vector<HevKrRefPtr<HevKrParBase>> arrays;
+        std::vector<HevKrRefPtr<HevKrParList>> subLists;
+    };
+    const std::vector<HevKrRefPtr<HevKrParBase>>& Arrays() const { return m_nested ? m_nested->arrays : s_noArrays; }
+    const std::vector<HevKrRefPtr<HevKrParList>>& SubLists() const {
+        return m_nested ? m_nested->subLists : s_noSubLists;
+    }
+    static const std::vector<HevKrRefPtr<HevKrParBase>> s_noArrays;
+    static const std::vector<HevKrRefPtr<HevKrParList>> s_noSubLists;
+    Nested& EditNested();
+    std::unique_ptr<Nested> m_nested;
 };

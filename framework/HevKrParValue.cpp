@@ -88,8 +88,8 @@ HevKrParValue::HevKrParValue(const char16_t* name, int nameLength, int kind, int
 HevKrParValue::HevKrParValue(const HevKrParName& name, int kind, int persistMode, bool withIds, int magnitude,
                              bool free, int geometryType)
     : HevKrParBase(name, kind, persistMode, withIds),
-      m_magnitude(magnitude),
       m_free(free),
+      m_magnitude(magnitude),
       m_geometryType(geometryType) {
     InitialValueAndSeed();
 }
@@ -107,7 +107,6 @@ HevKrParValue::HevKrParValue(const HevKrParValue& other)
 
 HevKrParValue::~HevKrParValue() {
     EndSourceCell();
-    m_source.Reset(nullptr);
     DropExtras();
 }
 
@@ -134,6 +133,8 @@ namespace {
 struct ValueExtras {
     HevKrRefPtr<HevKrParValue> stored;
     HevKrRefPtr<HevKrBaseUnknown> datum;
+    void* source = nullptr;  // the source's cell, held once by this value
+    bool IsEmpty() const { return !stored && !datum && source == nullptr; }
 };
 
 // The stored defaults and datum bindings of the values that have one, by
@@ -185,7 +186,7 @@ void HevKrParValue::SetDefaultRef(const HevKrRefPtr<HevKrParValue>& value) {
         ValueExtras& entry = table.extras[this];
         gone.stored = std::move(entry.stored);
         entry.stored = std::move(taken);
-        m_hasExtras = entry.stored || entry.datum;
+        m_hasExtras = !entry.IsEmpty();
         if (!m_hasExtras) {
             table.extras.erase(this);
         }
@@ -204,7 +205,7 @@ void HevKrParValue::SetDatumRef(const HevKrRefPtr<HevKrBaseUnknown>& datum) {
         ValueExtras& entry = table.extras[this];
         gone.datum = std::move(entry.datum);
         entry.datum = std::move(taken);
-        m_hasExtras = entry.stored || entry.datum;
+        m_hasExtras = !entry.IsEmpty();
         if (!m_hasExtras) {
             table.extras.erase(this);
         }
@@ -224,16 +225,50 @@ void HevKrParValue::DropExtras() {
         table.extras.erase(found);
         m_hasExtras = false;
     }
+    Cell* source = static_cast<Cell*>(gone.source);
+    HoldCell(source, nullptr);
 }
 
-void HevKrParValue::CellLink::Reset(Cell* cell) {
+void HevKrParValue::HoldCell(Cell*& link, Cell* cell) {
     if (cell != nullptr) {
         ++cell->holders;
     }
-    if (m_cell != nullptr && --m_cell->holders == 0) {
-        delete m_cell;
+    if (link != nullptr && --link->holders == 0) {
+        delete link;
     }
-    m_cell = cell;
+    link = cell;
+}
+
+const HevKrParValue* HevKrParValue::GetSource() const {
+    if (!m_hasExtras) {
+        return nullptr;
+    }
+    ExtrasTable& table = TheExtras();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const auto* cell = static_cast<const Cell*>(table.extras.at(this).source);
+    return cell != nullptr ? cell->value : nullptr;
+}
+
+void HevKrParValue::SetSource(const HevKrParValue* source) {
+    Cell* cell = source != nullptr ? source->SourceCell() : nullptr;
+    if (!m_hasExtras && cell == nullptr) {
+        return;
+    }
+    Cell* old = nullptr;
+    {
+        ExtrasTable& table = TheExtras();
+        std::lock_guard<std::mutex> lock(table.mutex);
+        ValueExtras& entry = table.extras[this];
+        old = static_cast<Cell*>(entry.source);
+        Cell* held = nullptr;
+        HoldCell(held, cell);
+        entry.source = held;
+        m_hasExtras = !entry.IsEmpty();
+        if (!m_hasExtras) {
+            table.extras.erase(this);
+        }
+    }
+    HoldCell(old, nullptr);
 }
 
 HevKrParValue::Cell* HevKrParValue::SourceCell() const {

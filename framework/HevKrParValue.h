@@ -185,8 +185,8 @@ class HevKrParValue : public HevKrParBase {
     bool GetChangedFlag() const { return m_changed; }
     // The value this one was cloned from with a link; null once it is gone
     // (or has dropped its listeners).
-    const HevKrParValue* GetSource() const { return m_source.Get() != nullptr ? m_source.Get()->value : nullptr; }
-    void SetSource(const HevKrParValue* source) { m_source.Reset(source != nullptr ? source->SourceCell() : nullptr); }
+    const HevKrParValue* GetSource() const;
+    void SetSource(const HevKrParValue* source);
 
 protected:
     // The three write protocols.
@@ -210,35 +210,27 @@ private:
         const HevKrParValue* value;
         std::int32_t holders;
     };
-    class CellLink {
-    public:
-        CellLink() = default;
-        CellLink(const CellLink&) = delete;
-        CellLink& operator=(const CellLink&) = delete;
-        ~CellLink() { Reset(nullptr); }
-        void Reset(Cell* cell);
-        Cell* Get() const { return m_cell; }
-
-    private:
-        Cell* m_cell = nullptr;
-    };
+    // Counts one holder more of the cell (null: nothing), one less of the
+    // old one, deleting it with its last holder.
+    static void HoldCell(Cell*& link, Cell* cell);
     Cell* SourceCell() const;
     void EndSourceCell();
-    // The stored default and the datum binding are rare: they too live in a
-    // table beside the values (m_hasExtras tells), not in every value.
+    // The stored default, the datum binding and the link to the source are
+    // rare: they too live in a table beside the values (m_hasExtras tells),
+    // not in every value.
     void SetDefaultRef(const HevKrRefPtr<HevKrParValue>& value);
     void SetDatumRef(const HevKrRefPtr<HevKrBaseUnknown>& datum);
     void DropExtras();
 
-    // Ordered by size, so that a document's many values carry no padding.
+    // Ordered so that the flags fill the base's tail and a document's many
+    // values carry no padding.
     bool m_interactive = true;
     bool m_unbound = true;
     bool m_changed = true;
     mutable bool m_isSource = false;
     bool m_hasExtras = false;
-    std::int32_t m_magnitude = 0;
     bool m_free = true;
+    std::int32_t m_magnitude = 0;
     std::int32_t m_geometryType = 0;
     HevKrParValueStorage m_value;
-    CellLink m_source;
 };

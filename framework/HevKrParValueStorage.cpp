@@ -2,77 +2,282 @@
 
 #include <cstring>
 
+#include <new>
+#include <utility>
+#include <variant>
+
 namespace {
-
-template <std::size_t I, class T>
-void Store(HevKrParValueStorage::Variant& variant, const T& value) {
-    if (variant.index() == I) {
-        std::get<I>(variant) = value;
-    } else {
-        variant.template emplace<I>(value);
-    }
-}
-
-template <std::size_t I>
-auto& Edit(HevKrParValueStorage::Variant& variant) {
-    if (variant.index() != I) {
-        // A throwing construction leaves the variant valueless; std::get then
-        // raises std::bad_variant_access.
-        try {
-            variant.template emplace<I>();
-        } catch (...) {
-        }
-    }
-    return std::get<I>(variant);
-}
-
-template <std::size_t I>
-int Count(const HevKrParValueStorage::Variant& variant) {
-    const auto* vector = std::get_if<I>(&variant);
-    return vector ? static_cast<int>(vector->size()) : 0;
-}
 
 bool DoublesEqual(double a, double b) {
     // IEEE comparison: a NaN compares unequal to everything, itself included.
     return a == b;
 }
 
+bool IsBoxed(int index) { return index >= HevKrParAltString && index <= HevKrParAltStdStrings; }
+
+// The empty value each boxed alternative reads as while it has no box.
+template <class T>
+const T& Empty() {
+    static const T empty{};
+    return empty;
+}
+
+// A copy of a box's value, or null for no box (the empty value).
+template <class T>
+void* CopyBox(const void* box) {
+    return box != nullptr ? new T(*static_cast<const T*>(box)) : nullptr;
+}
+
+void* CopyBoxOf(int index, const void* box) {
+    switch (index) {
+        case HevKrParAltString:
+            return CopyBox<HevKrString>(box);
+        case HevKrParAltWString:
+            return CopyBox<HevKrWString>(box);
+        case HevKrParAltInts:
+            return CopyBox<std::vector<std::int32_t>>(box);
+        case HevKrParAltDoubles:
+            return CopyBox<std::vector<double>>(box);
+        case HevKrParAltWStrings:
+            return CopyBox<std::vector<HevKrWString>>(box);
+        case HevKrParAltStdStrings:
+            return CopyBox<std::vector<std::string>>(box);
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
-int HevKrParValueStorage::GetIndex() const {
-    return m_value.valueless_by_exception() ? HevKrParAltNone : static_cast<int>(m_value.index());
+HevKrParValueStorage::HevKrParValueStorage(const HevKrParValueStorage& other) : m_index(other.m_index) {
+    if (IsBoxed(other.m_index)) {
+        m_index = HevKrParAltNone;
+        m_scalar.box = CopyBoxOf(other.m_index, other.m_scalar.box);
+        m_index = other.m_index;
+    } else {
+        m_scalar = other.m_scalar;
+    }
 }
 
-void HevKrParValueStorage::SetBool(bool value) { Store<HevKrParAltBool>(m_value, value); }
-void HevKrParValueStorage::SetInt(std::int32_t value) { Store<HevKrParAltInt>(m_value, value); }
-void HevKrParValueStorage::SetPointer(void* value) { Store<HevKrParAltPointer>(m_value, value); }
-void HevKrParValueStorage::SetDouble(double value) { Store<HevKrParAltDouble>(m_value, value); }
-void HevKrParValueStorage::SetString(const HevKrString& value) { Store<HevKrParAltString>(m_value, value); }
-void HevKrParValueStorage::SetWString(const HevKrWString& value) { Store<HevKrParAltWString>(m_value, value); }
-void HevKrParValueStorage::SetInts(const std::vector<std::int32_t>& value) {
-    Store<HevKrParAltInts>(m_value, value);
+HevKrParValueStorage::HevKrParValueStorage(HevKrParValueStorage&& other) noexcept
+    : m_scalar(other.m_scalar), m_index(other.m_index) {
+    if (IsBoxed(other.m_index)) {
+        other.m_scalar.box = nullptr;
+    }
 }
-void HevKrParValueStorage::SetDoubles(const std::vector<double>& value) {
-    Store<HevKrParAltDoubles>(m_value, value);
+
+namespace {
+template <class T>
+void AssignBox(void* to, const void* from) {
+    *static_cast<T*>(to) = *static_cast<const T*>(from);
 }
+}  // namespace
+
+HevKrParValueStorage& HevKrParValueStorage::operator=(const HevKrParValueStorage& other) {
+    if (this == &other) {
+        return *this;
+    }
+    if (m_index == other.m_index && IsBoxed(m_index) && m_scalar.box != nullptr && other.m_scalar.box != nullptr) {
+        // The same alternative in both: the box takes the value in place,
+        // keeping its room.
+        switch (m_index) {
+            case HevKrParAltString:
+                AssignBox<HevKrString>(m_scalar.box, other.m_scalar.box);
+                break;
+            case HevKrParAltWString:
+                AssignBox<HevKrWString>(m_scalar.box, other.m_scalar.box);
+                break;
+            case HevKrParAltInts:
+                AssignBox<std::vector<std::int32_t>>(m_scalar.box, other.m_scalar.box);
+                break;
+            case HevKrParAltDoubles:
+                AssignBox<std::vector<double>>(m_scalar.box, other.m_scalar.box);
+                break;
+            case HevKrParAltWStrings:
+                AssignBox<std::vector<HevKrWString>>(m_scalar.box, other.m_scalar.box);
+                break;
+            default:
+                AssignBox<std::vector<std::string>>(m_scalar.box, other.m_scalar.box);
+                break;
+        }
+        return *this;
+    }
+    HevKrParValueStorage copy(other);
+    *this = std::move(copy);
+    return *this;
+}
+
+HevKrParValueStorage& HevKrParValueStorage::operator=(HevKrParValueStorage&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_scalar = other.m_scalar;
+        m_index = other.m_index;
+        if (IsBoxed(other.m_index)) {
+            other.m_scalar.box = nullptr;
+        }
+    }
+    return *this;
+}
+
+HevKrParValueStorage::~HevKrParValueStorage() { Release(); }
+
+void HevKrParValueStorage::Release() noexcept {
+    void* box = IsBoxed(m_index) ? m_scalar.box : nullptr;
+    const int index = m_index;
+    m_index = HevKrParAltBool;
+    m_scalar.box = nullptr;
+    m_scalar.b = false;
+    if (box == nullptr) {
+        return;
+    }
+    switch (index) {
+        case HevKrParAltString:
+            delete static_cast<HevKrString*>(box);
+            break;
+        case HevKrParAltWString:
+            delete static_cast<HevKrWString*>(box);
+            break;
+        case HevKrParAltInts:
+            delete static_cast<std::vector<std::int32_t>*>(box);
+            break;
+        case HevKrParAltDoubles:
+            delete static_cast<std::vector<double>*>(box);
+            break;
+        case HevKrParAltWStrings:
+            delete static_cast<std::vector<HevKrWString>*>(box);
+            break;
+        case HevKrParAltStdStrings:
+            delete static_cast<std::vector<std::string>*>(box);
+            break;
+        default:
+            break;
+    }
+}
+
+template <class T, class Make>
+void HevKrParValueStorage::Become(int index, Make make) {
+    Release();
+    m_index = HevKrParAltNone;
+    m_scalar.box = make();
+    m_index = static_cast<std::int8_t>(index);
+}
+
+template <class T>
+void HevKrParValueStorage::StoreBoxed(int index, const T& value) {
+    if (m_index == index) {
+        if (T* box = BoxOf<T>()) {
+            *box = value;
+            return;
+        }
+        if (value == Empty<T>()) {
+            return;
+        }
+        m_scalar.box = new T(value);
+        return;
+    }
+    // The old value goes first, as a variant's emplace would have it.
+    Become<T>(index, [&value]() -> void* { return value == Empty<T>() ? nullptr : new T(value); });
+}
+
+template <class T>
+T& HevKrParValueStorage::EditBoxed(int index) {
+    if (m_index != index) {
+        try {
+            Become<T>(index, []() -> void* { return new T(); });
+        } catch (...) {
+        }
+        if (m_index != index) {
+            throw std::bad_variant_access();
+        }
+    } else if (m_scalar.box == nullptr) {
+        // Stays empty (and readable) should the box fail.
+        m_scalar.box = new T();
+    }
+    return *BoxOf<T>();
+}
+
+void HevKrParValueStorage::SetBool(bool value) {
+    Release();
+    m_scalar.b = value;
+    m_index = HevKrParAltBool;
+}
+void HevKrParValueStorage::SetInt(std::int32_t value) {
+    Release();
+    m_scalar.i = value;
+    m_index = HevKrParAltInt;
+}
+void HevKrParValueStorage::SetPointer(void* value) {
+    Release();
+    m_scalar.p = value;
+    m_index = HevKrParAltPointer;
+}
+void HevKrParValueStorage::SetDouble(double value) {
+    Release();
+    m_scalar.d = value;
+    m_index = HevKrParAltDouble;
+}
+void HevKrParValueStorage::SetString(const HevKrString& value) { StoreBoxed(HevKrParAltString, value); }
+void HevKrParValueStorage::SetWString(const HevKrWString& value) { StoreBoxed(HevKrParAltWString, value); }
+void HevKrParValueStorage::SetInts(const std::vector<std::int32_t>& value) { StoreBoxed(HevKrParAltInts, value); }
+void HevKrParValueStorage::SetDoubles(const std::vector<double>& value) { StoreBoxed(HevKrParAltDoubles, value); }
 void HevKrParValueStorage::SetWStrings(const std::vector<HevKrWString>& value) {
-    Store<HevKrParAltWStrings>(m_value, value);
+    StoreBoxed(HevKrParAltWStrings, value);
 }
 void HevKrParValueStorage::SetStdStrings(const std::vector<std::string>& value) {
-    Store<HevKrParAltStdStrings>(m_value, value);
+    StoreBoxed(HevKrParAltStdStrings, value);
 }
 
-std::vector<std::int32_t>& HevKrParValueStorage::EditInts() { return Edit<HevKrParAltInts>(m_value); }
-std::vector<double>& HevKrParValueStorage::EditDoubles() { return Edit<HevKrParAltDoubles>(m_value); }
-std::vector<HevKrWString>& HevKrParValueStorage::EditWStrings() { return Edit<HevKrParAltWStrings>(m_value); }
+namespace {
+template <class T>
+const T* Read(int held, int wanted, void* box) {
+    if (held != wanted) {
+        return nullptr;
+    }
+    return box != nullptr ? static_cast<const T*>(box) : &Empty<T>();
+}
+}  // namespace
+
+const HevKrString* HevKrParValueStorage::GetIfString() const {
+    return Read<HevKrString>(m_index, HevKrParAltString, m_scalar.box);
+}
+const HevKrWString* HevKrParValueStorage::GetIfWString() const {
+    return Read<HevKrWString>(m_index, HevKrParAltWString, m_scalar.box);
+}
+const std::vector<std::int32_t>* HevKrParValueStorage::GetIfInts() const {
+    return Read<std::vector<std::int32_t>>(m_index, HevKrParAltInts, m_scalar.box);
+}
+const std::vector<double>* HevKrParValueStorage::GetIfDoubles() const {
+    return Read<std::vector<double>>(m_index, HevKrParAltDoubles, m_scalar.box);
+}
+const std::vector<HevKrWString>* HevKrParValueStorage::GetIfWStrings() const {
+    return Read<std::vector<HevKrWString>>(m_index, HevKrParAltWStrings, m_scalar.box);
+}
+const std::vector<std::string>* HevKrParValueStorage::GetIfStdStrings() const {
+    return Read<std::vector<std::string>>(m_index, HevKrParAltStdStrings, m_scalar.box);
+}
+
+std::vector<std::int32_t>& HevKrParValueStorage::EditInts() {
+    return EditBoxed<std::vector<std::int32_t>>(HevKrParAltInts);
+}
+std::vector<double>& HevKrParValueStorage::EditDoubles() { return EditBoxed<std::vector<double>>(HevKrParAltDoubles); }
+std::vector<HevKrWString>& HevKrParValueStorage::EditWStrings() {
+    return EditBoxed<std::vector<HevKrWString>>(HevKrParAltWStrings);
+}
 std::vector<std::string>& HevKrParValueStorage::EditStdStrings() {
-    return Edit<HevKrParAltStdStrings>(m_value);
+    return EditBoxed<std::vector<std::string>>(HevKrParAltStdStrings);
 }
 
-int HevKrParValueStorage::CountInts() const { return Count<HevKrParAltInts>(m_value); }
-int HevKrParValueStorage::CountDoubles() const { return Count<HevKrParAltDoubles>(m_value); }
-int HevKrParValueStorage::CountWStrings() const { return Count<HevKrParAltWStrings>(m_value); }
-int HevKrParValueStorage::CountStdStrings() const { return Count<HevKrParAltStdStrings>(m_value); }
+namespace {
+template <class T>
+int CountOf(const T* vector) {
+    return vector != nullptr ? static_cast<int>(vector->size()) : 0;
+}
+}  // namespace
+
+int HevKrParValueStorage::CountInts() const { return CountOf(GetIfInts()); }
+int HevKrParValueStorage::CountDoubles() const { return CountOf(GetIfDoubles()); }
+int HevKrParValueStorage::CountWStrings() const { return CountOf(GetIfWStrings()); }
+int HevKrParValueStorage::CountStdStrings() const { return CountOf(GetIfStdStrings()); }
 
 bool HevKrParValueStorage::operator==(const HevKrParValueStorage& other) const {
     const int index = GetIndex();

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "framework/HevKrString.h"
@@ -27,18 +26,24 @@ enum HevKrParAlternative : int {
     HevKrParAltStdStrings = 9
 };
 
+// Sixteen bytes whatever it holds: the scalars in place, texts and vectors
+// in a heap box of their own. A document holds tens of thousands of values,
+// most of them numbers and flags, so the room of the largest alternative (a
+// vector) is not kept in every value. An empty text or vector has no box:
+// it reads as the empty one of its type.
 class HevKrParValueStorage {
 public:
-    using Variant = std::variant<bool, std::int32_t, void*, double, HevKrString, HevKrWString,
-                                 std::vector<std::int32_t>, std::vector<double>,
-                                 std::vector<HevKrWString>, std::vector<std::string>>;
-
     // Holds the bool false.
     HevKrParValueStorage() = default;
+    HevKrParValueStorage(const HevKrParValueStorage& other);
+    HevKrParValueStorage(HevKrParValueStorage&& other) noexcept;
+    HevKrParValueStorage& operator=(const HevKrParValueStorage& other);
+    HevKrParValueStorage& operator=(HevKrParValueStorage&& other) noexcept;
+    ~HevKrParValueStorage();
 
-    // The index of the held alternative; HevKrParAltNone when the variant is
+    // The index of the held alternative; HevKrParAltNone when the storage is
     // valueless because constructing an alternative failed.
-    int GetIndex() const;
+    int GetIndex() const { return m_index; }
     bool Holds(int alternative) const { return GetIndex() == alternative; }
 
     // Stores a value: the same alternative is assigned in place, another one
@@ -55,23 +60,19 @@ public:
     void SetStdStrings(const std::vector<std::string>& value);
 
     // The held alternative, or null when another one is held.
-    const bool* GetIfBool() const { return std::get_if<HevKrParAltBool>(&m_value); }
-    const std::int32_t* GetIfInt() const { return std::get_if<HevKrParAltInt>(&m_value); }
-    void* const* GetIfPointer() const { return std::get_if<HevKrParAltPointer>(&m_value); }
-    const double* GetIfDouble() const { return std::get_if<HevKrParAltDouble>(&m_value); }
-    const HevKrString* GetIfString() const { return std::get_if<HevKrParAltString>(&m_value); }
-    const HevKrWString* GetIfWString() const { return std::get_if<HevKrParAltWString>(&m_value); }
-    const std::vector<std::int32_t>* GetIfInts() const { return std::get_if<HevKrParAltInts>(&m_value); }
-    const std::vector<double>* GetIfDoubles() const { return std::get_if<HevKrParAltDoubles>(&m_value); }
-    const std::vector<HevKrWString>* GetIfWStrings() const {
-        return std::get_if<HevKrParAltWStrings>(&m_value);
-    }
-    const std::vector<std::string>* GetIfStdStrings() const {
-        return std::get_if<HevKrParAltStdStrings>(&m_value);
-    }
+    const bool* GetIfBool() const { return m_index == HevKrParAltBool ? &m_scalar.b : nullptr; }
+    const std::int32_t* GetIfInt() const { return m_index == HevKrParAltInt ? &m_scalar.i : nullptr; }
+    void* const* GetIfPointer() const { return m_index == HevKrParAltPointer ? &m_scalar.p : nullptr; }
+    const double* GetIfDouble() const { return m_index == HevKrParAltDouble ? &m_scalar.d : nullptr; }
+    const HevKrString* GetIfString() const;
+    const HevKrWString* GetIfWString() const;
+    const std::vector<std::int32_t>* GetIfInts() const;
+    const std::vector<double>* GetIfDoubles() const;
+    const std::vector<HevKrWString>* GetIfWStrings() const;
+    const std::vector<std::string>* GetIfStdStrings() const;
 
     // Write access to a vector alternative. When another alternative is held,
-    // the variant first becomes an empty vector of that type and the old
+    // the storage first becomes an empty vector of that type and the old
     // value is gone: a value holds one alternative, and no conversion between
     // alternatives is defined. Should even the empty vector fail to
     // construct, std::bad_variant_access is raised.
@@ -90,12 +91,34 @@ public:
     // double never equals a NaN (itself included) and 0.0 equals -0.0; texts
     // by the strings' own equality; int vectors by length and bytes; double
     // vectors element by element under the double rule; text vectors element
-    // by element. Two valueless variants are equal.
+    // by element. Two valueless storages are equal.
     bool operator==(const HevKrParValueStorage& other) const;
     bool operator!=(const HevKrParValueStorage& other) const { return !(*this == other); }
 
-    const Variant& GetVariant() const { return m_value; }
-
 private:
-    Variant m_value{false};
+    template <class T>
+    T* BoxOf() const {
+        return static_cast<T*>(m_scalar.box);
+    }
+    // Destroys the held box, if any, and holds the bool false.
+    void Release() noexcept;
+    // The held alternative becomes `index` with a box made by `make`; when
+    // making it throws, the storage is left valueless and the exception goes
+    // on.
+    template <class T, class Make>
+    void Become(int index, Make make);
+    template <class T>
+    void StoreBoxed(int index, const T& value);
+    template <class T>
+    T& EditBoxed(int index);
+
+    union Scalar {
+        bool b;
+        std::int32_t i;
+        void* p;
+        double d;
+        void* box;  // null for an empty text or vector
+    };
+    Scalar m_scalar{};
+    std::int8_t m_index = HevKrParAltBool;
 };

@@ -110,6 +110,11 @@ double HevKrTopEdge::ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot, Krx
     return impl != nullptr ? impl->ClosestPoint(point, foot, tangent) : -1.0;
 }
 
+double HevKrTopEdge::ClosestPointWithin(const Krx3DPoint& point, double reach) const {
+    HevKrTopEdgeImpl* impl = GetEdgeImpl();
+    return impl != nullptr ? impl->ClosestPointWithin(point, reach) : -1.0;
+}
+
 double HevKrTopEdge::FollowClosestPoint(const Krx3DPoint& point, double& t, bool local) const {
     HevKrTopEdgeImpl* impl = GetEdgeImpl();
     return impl != nullptr ? impl->FollowClosestPoint(point, t, local) : -1.0;

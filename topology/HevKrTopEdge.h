@@ -60,6 +60,10 @@ public:
     // ---- geometry
     // -1 without implementation, without curve or when the search fails.
     double ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot = nullptr, Krx3DVector* tangent = nullptr) const;
+    // The same for a foot nearer than reach (> 0) only: the parts of the
+    // curve that cannot come that near are not searched. -1 as above, and
+    // when no point of the edge lies nearer than reach.
+    double ClosestPointWithin(const Krx3DPoint& point, double reach) const;
     // The distance with the foot's parameter t on the edge's curve: searched
     // over the whole edge (local false), or by Newton's method from t (local
     // true: a local minimum, an end of an open edge included, or -1 where it

@@ -263,6 +263,22 @@ double HevKrTopEdgeImpl::ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot,
     return p.DistanceTo(q);
 }
 
+double HevKrTopEdgeImpl::ClosestPointWithin(const Krx3DPoint& point, double reach) const {
+    if (m_object.IsEmpty() || !(reach > 0.0)) {
+        return -1.0;
+    }
+    const ON_Curve* curve = EvaluatedCurve();
+    const ON_3dPoint p(point.GetX(), point.GetY(), point.GetZ());
+    double t = 0.0;
+    // The curve's search skips every span whose hull lies beyond the reach.
+    if (curve == nullptr || !curve->GetClosestPoint(p, &t, reach)) {
+        return -1.0;
+    }
+    const ON_3dPoint q = curve->PointAt(t);
+    const double d = p.DistanceTo(q);
+    return d < reach ? d : -1.0;
+}
+
 void HevKrTopEdgeImpl::GetDomain(double& start, double& end) const {
     if (HevKrCurveImpl* cached = m_curveCell->Get()) {
         start = cached->GetStartParameter();

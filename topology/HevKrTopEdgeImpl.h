@@ -65,6 +65,8 @@ class HevKrTopEdgeImpl : public HevKrTopCellImpl {
     // Distance to the nearest point of the edge object; foot point and first
     // derivative there when asked. -1 without object or when the search fails.
     double ClosestPoint(const Krx3DPoint& point, Krx3DPoint* foot = nullptr, Krx3DVector* tangent = nullptr) const;
+    // See HevKrTopEdge::ClosestPointWithin.
+    double ClosestPointWithin(const Krx3DPoint& point, double reach) const;
     // See HevKrTopEdge::FollowClosestPoint.
     double FollowClosestPoint(const Krx3DPoint& point, double& t, bool local) const;
     // The cached curve's domain, else the space curve's, else the object's.

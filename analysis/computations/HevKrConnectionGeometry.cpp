@@ -151,7 +151,69 @@ struct ConnectSide {
     // one: then (u, v), point, normal and curvature come from one evaluation
     // of the 2-D curve and one of the surface.
     const KrxNurbsPCurve* onSurface = nullptr;
+    // Where the 2-D curve is affine (a trim along an iso line, or any
+    // straight trim parametrised evenly): (u, v) = origin + t direction,
+    // no basis to evaluate.
+    bool affine = false;
+    double origin[2] = {0.0, 0.0};
+    double direction[2] = {0.0, 0.0};
 };
+
+// Whether a 2-D form is affine in its parameter: its control points lie at
+// origin + direction g on its Greville abscissae g with equal weights (the
+// B-spline basis reproduces exactly that line); a couple of evaluations
+// confirm it.
+bool ConnectAffineForm(KrxNurbsMonoForm& form, double origin[2], double direction[2]) {
+    const int n = form.GetNumberOfControlPoints();
+    const int storage = form.GetStorageDimension();
+    if (n < 2 || form.GetDimension() != 2 || storage > 3) {
+        return false;
+    }
+    const bool rational = form.IsRational();
+    auto point = [&](int i, double q[2], double& w) {
+        double raw[3] = {0.0, 0.0, 1.0};
+        form.GetControlPointRaw(0, i, raw);
+        w = rational ? raw[2] : 1.0;
+        q[0] = raw[0] / w;
+        q[1] = raw[1] / w;
+    };
+    double first[2], last[2], w0 = 1.0, w1 = 1.0;
+    point(0, first, w0);
+    point(n - 1, last, w1);
+    const double g0 = form.GetGrevilleAbscissa(0), g1 = form.GetGrevilleAbscissa(n - 1);
+    if (!(g1 > g0) || !(w0 > 0.0) || !std::isfinite(w0)) {
+        return false;
+    }
+    for (int d = 0; d < 2; ++d) {
+        direction[d] = (last[d] - first[d]) / (g1 - g0);
+        origin[d] = first[d] - direction[d] * g0;
+    }
+    const double scale = std::max({1.0, std::fabs(first[0]), std::fabs(first[1]), std::fabs(last[0]),
+                                   std::fabs(last[1])});
+    const double near = 1e-13 * scale;
+    for (int i = 0; i < n; ++i) {
+        double q[2], w = 1.0;
+        point(i, q, w);
+        const double g = form.GetGrevilleAbscissa(i);
+        if (!(std::fabs(w - w0) <= 1e-14 * w0) || !(std::fabs(q[0] - origin[0] - direction[0] * g) <= near) ||
+            !(std::fabs(q[1] - origin[1] - direction[1] * g) <= near)) {
+            return false;
+        }
+    }
+    const KrxKnotVector* knots = form.GetKnotVector();
+    const double s = knots->GetFirstKnot(), e = knots->GetLastKnot();
+    for (double t : {s, 0.5 * (s + e) + 0.123 * (e - s), e}) {
+        double uv[2] = {0.0, 0.0}, duv[2] = {0.0, 0.0};
+        form.EvaluateFormRaw(t, true, 0, uv, duv);
+        for (int d = 0; d < 2; ++d) {
+            if (!(std::fabs(uv[d] - origin[d] - direction[d] * t) <= 1e3 * near) ||
+                !(std::fabs(duv[d] - direction[d]) <= 1e-9 * (std::fabs(direction[d]) + near))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 // The trim's curve on its face's surface, made as the edge's curve on a face
 // makes it (the trim's 2-D NURBS curve over its proxy domain on the face's
@@ -209,6 +271,7 @@ bool ConnectMakeSide(const GeometryRef<ON_Brep>& brep, const ON_BrepTrim* trim, 
         if (side.face && ConnectTrimCurveOnFace(*trim, *side.face, cached, side.curve)) {
             side.onSurface = static_cast<const KrxNurbsPCurve*>(side.curve.Get());
             side.surface = cached.curveSurface;
+            side.affine = ConnectAffineForm(*side.onSurface->GetParameterCurvePtr(), side.origin, side.direction);
             return true;
         }
     }
@@ -265,7 +328,14 @@ void ConnectOntoBoundary(const KrxNurbsDiPar& surface, double uv[2]) {
 bool ConnectEvaluateSide(const ConnectSide& side, double t, bool third, ConnectSidePoint& out) {
     if (side.onSurface != nullptr) {
         double duv[2] = {0.0, 0.0};
-        side.onSurface->EvaluateParameterCurve(t, true, out.uv, duv);
+        if (side.affine) {
+            for (int d = 0; d < 2; ++d) {
+                out.uv[d] = side.origin[d] + side.direction[d] * t;
+                duv[d] = side.direction[d];
+            }
+        } else {
+            side.onSurface->EvaluateParameterCurve(t, true, out.uv, duv);
+        }
         ConnectOntoBoundary(*side.surface, out.uv);
         bool sideU = true, sideV = true;
         side.onSurface->GetSurfaceSides(out.uv, duv, true, sideU, sideV);
@@ -462,56 +532,366 @@ struct ConnectRun {
     int runClass = -1;
 };
 
-// The largest curvature jump of an edge between its samples: a dense scan
-// along side 1. Each point's foot on side 2 is interpolated between the feet
-// of the measured samples around it: the feet follow the edge smoothly, and
-// between samples a twentieth of an edge apart the interpolated foot lies off
-// the projected one by far less than the curvatures change over. Only G2 is
-// measured there.
-KrxContactCurvature ConnectDenseCurvature(const ConnectSide& one, const ConnectSide& two,
-                                          const std::vector<double>& sampleT, const std::vector<double>& sampleFoot,
-                                          int samples, double nullValue) {
-    // Only between measured samples: beyond the first and the last one side
-    // 2 has no foot (its side ends before side 1's), as at the samples.
-    if (sampleT.size() < 2 || !(sampleT.back() > sampleT.front())) {
-        return KrxContactCurvature();
+// The search for the largest G0, G1 and G2 of an edge between its samples.
+// The figures are smooth along each span of the two sides' geometry, so the
+// search starts from the samples and a few points on every such span, and
+// then subdivides only an interval whose bound can exceed the largest figure
+// found so far by more than the level's search tolerance. The bound of an
+// interval is the larger end value plus h^2/8 times twice the largest second
+// divided difference of the figure around it (the remainder of the linear
+// interpolation of a function with that second derivative): a hump that its
+// neighbours announce by their bending is subdivided, a straight or falling
+// stretch is not.
+constexpr int kConnectPointsPerSpan = 3;
+constexpr int kConnectLargestSearch = 512;
+constexpr double kConnectBoundSafety = 2.0;
+constexpr double kConnectShareOfTolerance = 0.01;
+constexpr double kConnectShareOfFigure = 0.001;
+constexpr double kConnectNarrowest = 1e-7;
+// Below any figure worth telling apart (a tolerance of 0 leaves no slack).
+constexpr double kConnectLeastSlack = 1e-9;
+
+// A side's point and first derivative at t, nothing more.
+bool ConnectSideLine(const ConnectSide& side, double t, ON_3dPoint& point, ON_3dVector& derivative) {
+    if (side.onSurface == nullptr) {
+        double p[3] = {0.0, 0.0, 0.0}, d1[3] = {0.0, 0.0, 0.0};
+        side.curve->Evaluate(t, p, d1);
+        point = ConnectPoint(p);
+        derivative = ConnectVector(d1);
+        return ConnectFinite(point) && ConnectFinite(derivative);
     }
-    const KrxContactSampler sampler = [&](double t, KrxContactSample& out) {
-        const std::size_t k = static_cast<std::size_t>(
-            std::upper_bound(sampleT.begin(), sampleT.end(), t) - sampleT.begin());
-        double q = sampleFoot.back();
-        if (k == 0) {
-            q = sampleFoot.front();
-        } else if (k < sampleT.size()) {
-            const double w = (t - sampleT[k - 1]) / (sampleT[k] - sampleT[k - 1]);
-            q = sampleFoot[k - 1] + w * (sampleFoot[k] - sampleFoot[k - 1]);
+    double uv[2] = {0.0, 0.0}, duv[2] = {0.0, 0.0};
+    if (side.affine) {
+        for (int d = 0; d < 2; ++d) {
+            uv[d] = side.origin[d] + side.direction[d] * t;
+            duv[d] = side.direction[d];
         }
-        ConnectSidePoint a, b;
-        if (!ConnectEvaluateSide(one, t, false, a) || !a.hasJet || !ConnectEvaluateSide(two, q, false, b) ||
-            !b.hasJet) {
+    } else {
+        side.onSurface->EvaluateParameterCurve(t, true, uv, duv);
+    }
+    ConnectOntoBoundary(*side.surface, uv);
+    bool sideU = true, sideV = true;
+    side.onSurface->GetSurfaceSides(uv, duv, true, sideU, sideV);
+    double S[3], Su[3], Sv[3];
+    side.surface->EvaluateRaw(uv, sideU, sideV, S, Su, Sv);
+    point = ConnectPoint(S);
+    derivative = ConnectVector(Su) * duv[0] + ConnectVector(Sv) * duv[1];
+    return ConnectFinite(point) && ConnectFinite(derivative);
+}
+
+// Moves q along side 2 onto the normal foot of P (Gauss-Newton steps along
+// its tangent) until a step moves it by at most `settled` of side 2's
+// domain. False where a step leaves the domain, the side has no tangent, or
+// the steps do not settle within six.
+bool ConnectFollowFoot(const ConnectSide& two, const ON_3dPoint& P, double twoStart, double twoEnd, double& q,
+                       double share = 1e-13) {
+    const double settled = share * (twoEnd - twoStart);
+    for (int step = 0; step < 6; ++step) {
+        if (!(q >= twoStart && q <= twoEnd)) {
             return false;
         }
-        const ON_3dVector N1 = ConnectNormalAt(one, a);
-        if (!(N1.Length() > 0.5)) {
+        ON_3dPoint C;
+        ON_3dVector D;
+        if (!ConnectSideLine(two, q, C, D)) {
             return false;
         }
-        const Krx3DVector across =
-            Krx3DVector(a.derivative.x, a.derivative.y, a.derivative.z).Cross(Krx3DVector(N1.x, N1.y, N1.z));
-        KrxCurvatureAcross c1, c2;
-        if (!ConnectAcrossAt(one, a, across, c1) || !ConnectAcrossAt(two, b, across, c2)) {
+        const double speed2 = D * D;
+        if (!(speed2 > 1e-30)) {
             return false;
         }
-        out.point = Krx3DPoint(a.point.x, a.point.y, a.point.z);
-        out.jump = KrxCompareAcross(c1, c2, nullValue);
-        return true;
+        const double shift = ((P - C) * D) / speed2;
+        q += shift;
+        if (std::fabs(shift) <= settled) {
+            return q >= twoStart && q <= twoEnd;
+        }
+    }
+    return false;
+}
+
+// One point of the search: where on side 1, the foot on side 2 (a normal
+// foot), and G0, G1, G2 there (G2 as a percentage, 0 where both sides are
+// flat within the null value).
+struct ConnectNode {
+    double t = 0.0;
+    double foot = 0.0;
+    bool measured = false;
+    std::array<double, 3> figure{{0.0, 0.0, 0.0}};
+    // Whether the relative G2 figure is taken here (a curvature above the
+    // null value, and the curvatures differ by more than it). Between such a
+    // point and one where it is not the figure jumps (to 0): where both
+    // sides hover about the null value it jumps back and forth between 0 and
+    // 100 %, and no bound holds for it; G2 is bounded between taken points
+    // only.
+    bool curved = false;
+    ON_3dPoint at;
+};
+
+// Measures G0 to G2 at t of side 1 from a guess of the foot on side 2 (the
+// feet of the neighbours interpolated): the guess is moved along side 2's
+// tangent onto the normal foot, and the gap is the part of P1 - P2 across
+// side 2's tangent there. False where either side
+// cannot be evaluated, gives no normal, or the foot leaves side 2.
+bool ConnectProbe(const ConnectSide& one, const ConnectSide& two, double twoStart, double twoEnd,
+                  double nullValue, KrxContactCurvature& curvature, ConnectNode& node) {
+    ConnectSidePoint a, b;
+    if (!ConnectEvaluateSide(one, node.t, false, a) || !a.hasJet) {
+        return false;
+    }
+    double q = node.foot;
+    if (!ConnectFollowFoot(two, a.point, twoStart, twoEnd, q, 1e-7) || !ConnectEvaluateSide(two, q, false, b) ||
+        !b.hasJet) {
+        return false;
+    }
+    // The part across side 2's tangent: the foot settles to far less than
+    // the gap's own digits.
+    ON_3dVector gap = a.point - b.point;
+    const double speed2 = b.derivative * b.derivative;
+    if (speed2 > 1e-30) {
+        gap = gap - b.derivative * ((gap * b.derivative) / speed2);
+    }
+    const ON_3dVector N1 = ConnectNormalAt(one, a), N2 = ConnectNormalAt(two, b);
+    if (!(N1.Length() > 0.5) || !(N2.Length() > 0.5)) {
+        return false;
+    }
+    const Krx3DVector across =
+        Krx3DVector(a.derivative.x, a.derivative.y, a.derivative.z).Cross(Krx3DVector(N1.x, N1.y, N1.z));
+    KrxCurvatureAcross c1, c2;
+    if (!ConnectAcrossAt(one, a, across, c1) || !ConnectAcrossAt(two, b, across, c2)) {
+        return false;
+    }
+    KrxContactSample sample;
+    sample.point = Krx3DPoint(a.point.x, a.point.y, a.point.z);
+    sample.jump = KrxCompareAcross(c1, c2, nullValue);
+    curvature.Add(node.t, sample);
+    node.foot = q;
+    node.at = a.point;
+    node.figure[0] = gap.Length();
+    node.figure[1] = ConnectFoldedAngle(N1, N2);
+    node.figure[2] = sample.jump.belowNull ? 0.0 : 100.0 * sample.jump.relative;
+    node.curved = !sample.jump.belowNull && sample.jump.relative > 0.0;
+    node.measured = std::isfinite(node.figure[0]) && std::isfinite(node.figure[1]) && std::isfinite(node.figure[2]);
+    return node.measured;
+}
+
+// The running parameters in [t0, t1] of a side's curve at which its geometry
+// changes span: the 2-D curve's knots and where (u, v) crosses a knot line of
+// the surface (taken linearly along each span of the 2-D curve).
+void ConnectSpanBreaks(const ConnectSide& side, double t0, double t1, std::vector<double>& out) {
+    if (side.onSurface == nullptr || !side.surface || !(t1 > t0)) {
+        return;
+    }
+    std::vector<double> pieces{t0, t1};
+    if (!side.affine) {
+        const KrxKnotVector* knots = side.onSurface->GetParameterCurvePtr()->GetKnotVector();
+        for (int i = 0; knots != nullptr && i < knots->GetNumberOfKnots(); ++i) {
+            const double k = knots->GetKnot(i);
+            if (k > t0 && k < t1) {
+                pieces.push_back(k);
+            }
+        }
+        std::sort(pieces.begin(), pieces.end());
+    }
+    for (double k : pieces) {
+        if (k > t0 && k < t1) {
+            out.push_back(k);
+        }
+    }
+    const KrxKnotVector* lines[2] = {&side.surface->GetKnotVectorU(), &side.surface->GetKnotVectorV()};
+    for (std::size_t p = 0; p + 1 < pieces.size(); ++p) {
+        double from[2], to[2], duv[2];
+        for (int end = 0; end < 2; ++end) {
+            double* uv = end == 0 ? from : to;
+            const double t = pieces[p + static_cast<std::size_t>(end)];
+            if (side.affine) {
+                uv[0] = side.origin[0] + side.direction[0] * t;
+                uv[1] = side.origin[1] + side.direction[1] * t;
+            } else {
+                side.onSurface->EvaluateParameterCurve(t, true, uv, duv);
+            }
+        }
+        for (int d = 0; d < 2; ++d) {
+            const double lo = std::min(from[d], to[d]), hi = std::max(from[d], to[d]);
+            if (!(hi > lo)) {
+                continue;
+            }
+            for (int i = 0; i < lines[d]->GetNumberOfKnots(); ++i) {
+                const double k = lines[d]->GetKnot(i);
+                if (k > lo && k < hi) {
+                    out.push_back(pieces[p] + (pieces[p + 1] - pieces[p]) * (k - from[d]) / (to[d] - from[d]));
+                }
+            }
+        }
+    }
+}
+
+// The search itself over the measured samples `nodes` (sorted by t, their
+// figures from the samples). Raises the edge's maxima of G0 and G1 and adds
+// every G2 it measures to `curvature`.
+void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::vector<ConnectNode> nodes,
+                          const ConnectSettings& settings, ConnectEntry& maxima, KrxContactCurvature& curvature) {
+    if (nodes.size() < 2 || !(nodes.back().t > nodes.front().t)) {
+        return;
+    }
+    double twoStart = 0.0, twoEnd = 0.0;
+    two.curve->GetDomain(twoStart, twoEnd);
+    const double t0 = nodes.front().t, t1 = nodes.back().t;
+    const double narrowest = kConnectNarrowest * (t1 - t0);
+    // The foot of a new point: interpolated between the feet of the nodes
+    // around it.
+    auto insert = [&](std::size_t i, double t) {
+        ConnectNode node;
+        node.t = t;
+        const ConnectNode& l = nodes[i];
+        const ConnectNode& r = nodes[i + 1];
+        node.foot = l.foot + (r.foot - l.foot) * (t - l.t) / (r.t - l.t);
+        ConnectProbe(one, two, twoStart, twoEnd, settings.curvatureNull, curvature, node);
+        nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i + 1), node);
     };
-    // As many points as make the scan dense along the edge's spans, and at
-    // least four between every two samples.
-    const KrxKnotVector* knots = one.onSurface != nullptr ? one.onSurface->GetParameterCurvePtr()->GetKnotVector()
-                                                          : nullptr;
-    const int spans = knots != nullptr ? knots->GetNumberOfSpans() : 1;
-    const int count = std::max(KrxContactScanCount(spans), 4 * std::max(samples - 1, 1) + 1);
-    return KrxScanContactCurvature(sampler, sampleT.front(), sampleT.back(), count);
+
+    // Span breaks of both sides (side 2's mapped through the feet), and
+    // kConnectPointsPerSpan intervals at least on every piece between them.
+    std::vector<double> breaks;
+    ConnectSpanBreaks(one, t0, t1, breaks);
+    {
+        std::vector<double> footBreaks;
+        const double f0 = std::min(nodes.front().foot, nodes.back().foot);
+        const double f1 = std::max(nodes.front().foot, nodes.back().foot);
+        ConnectSpanBreaks(two, f0, f1, footBreaks);
+        for (double f : footBreaks) {
+            for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+                const double a = nodes[i].foot, b = nodes[i + 1].foot;
+                if ((f - a) * (f - b) <= 0.0 && a != b) {
+                    breaks.push_back(nodes[i].t + (nodes[i + 1].t - nodes[i].t) * (f - a) / (b - a));
+                    break;
+                }
+            }
+        }
+    }
+    breaks.push_back(t0);
+    breaks.push_back(t1);
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end(),
+                             [&](double x, double y) { return std::fabs(x - y) <= narrowest; }),
+                 breaks.end());
+    for (std::size_t p = 0; p + 1 < breaks.size(); ++p) {
+        const double a = breaks[p], b = breaks[p + 1];
+        const double spacing = (b - a) / kConnectPointsPerSpan;
+        // The nodes at the piece's ends, and points wherever the gap between
+        // neighbouring nodes inside it is wider than its share.
+        for (double t : {a, b}) {
+            const auto it = std::lower_bound(nodes.begin(), nodes.end(), t,
+                                             [](const ConnectNode& n, double x) { return n.t < x; });
+            const std::size_t i = static_cast<std::size_t>(it - nodes.begin());
+            const bool present = (it != nodes.end() && std::fabs(it->t - t) <= narrowest) ||
+                                 (i > 0 && std::fabs(nodes[i - 1].t - t) <= narrowest);
+            if (!present && i > 0 && i < nodes.size()) {
+                insert(i - 1, t);
+            }
+        }
+        for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+            const double l = nodes[i].t, r = nodes[i + 1].t;
+            if (r <= a || l >= b) {
+                continue;
+            }
+            const double from = std::max(l, a), to = std::min(r, b);
+            const int parts = static_cast<int>(std::ceil((to - from) / spacing - 1e-9));
+            for (int k = parts - 1; k >= 1; --k) {
+                insert(i, from + (to - from) * k / parts);
+            }
+        }
+    }
+
+    std::array<double, 3> best{{-1.0, -1.0, -1.0}};
+    std::array<ON_3dPoint, 3> bestAt;
+    auto take = [&](const ConnectNode& n) {
+        for (int m = 0; m < 3; ++m) {
+            if (n.measured && n.figure[m] > best[m]) {
+                best[m] = n.figure[m];
+                bestAt[m] = n.at;
+            }
+        }
+    };
+    for (const ConnectNode& n : nodes) {
+        take(n);
+    }
+    auto slack = [&](int m) {
+        return std::max({kConnectShareOfTolerance * settings.tolerance[m], kConnectShareOfFigure * best[m],
+                         kConnectLeastSlack});
+    };
+    // The second divided difference of level m at node j (0 at the ends and
+    // next to an unmeasured node).
+    auto bending = [&](std::size_t j, int m) {
+        if (j == 0 || j + 1 >= nodes.size() || !nodes[j - 1].measured || !nodes[j].measured ||
+            !nodes[j + 1].measured) {
+            return 0.0;
+        }
+        const ConnectNode &l = nodes[j - 1], &c = nodes[j], &r = nodes[j + 1];
+        if (m == 2 && !(l.curved && c.curved && r.curved)) {
+            return 0.0;
+        }
+        const double right = (r.figure[m] - c.figure[m]) / (r.t - c.t);
+        const double left = (c.figure[m] - l.figure[m]) / (c.t - l.t);
+        return std::fabs(2.0 * (right - left) / (r.t - l.t));
+    };
+    // The bound of every interval and level (below every figure where the
+    // interval is not searched), recomputed only around an inserted node.
+    constexpr double kNone = -1.0;
+    std::vector<std::array<double, 3>> bounds;
+    auto boundOf = [&](std::size_t i) {
+        std::array<double, 3> out{{kNone, kNone, kNone}};
+        const ConnectNode &l = nodes[i], &r = nodes[i + 1];
+        const double h = r.t - l.t;
+        if (!l.measured || !r.measured || !(h > narrowest)) {
+            return out;
+        }
+        for (int m = 0; m < 3; ++m) {
+            if (m == 2 && !(l.curved && r.curved)) {
+                continue;
+            }
+            double bend = 0.0;
+            for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < nodes.size(); ++j) {
+                bend = std::max(bend, bending(j, m));
+            }
+            out[m] = std::max(l.figure[m], r.figure[m]) + kConnectBoundSafety * bend * h * h / 8.0;
+        }
+        return out;
+    };
+    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+        bounds.push_back(boundOf(i));
+    }
+    while (nodes.size() < static_cast<std::size_t>(kConnectLargestSearch)) {
+        // The interval whose bound lies farthest above the best so far, in
+        // units of the level's slack.
+        double worst = 1.0;
+        std::size_t at = bounds.size();
+        const std::array<double, 3> unit{{slack(0), slack(1), slack(2)}};
+        for (std::size_t i = 0; i < bounds.size(); ++i) {
+            for (int m = 0; m < 3; ++m) {
+                const double excess = (bounds[i][m] - best[m]) / unit[m];
+                if (excess > worst) {
+                    worst = excess;
+                    at = i;
+                }
+            }
+        }
+        if (at == bounds.size()) {
+            break;
+        }
+        insert(at, 0.5 * (nodes[at].t + nodes[at + 1].t));
+        take(nodes[at + 1]);
+        // The new node bends the bounds of the intervals up to two away.
+        bounds.insert(bounds.begin() + static_cast<std::ptrdiff_t>(at + 1), std::array<double, 3>{});
+        const std::size_t from = at >= 2 ? at - 2 : 0;
+        for (std::size_t i = from; i <= at + 3 && i < bounds.size(); ++i) {
+            bounds[i] = boundOf(i);
+        }
+    }
+    for (int m = 0; m < 2; ++m) {
+        if (best[m] > maxima.value[m]) {
+            maxima.value[m] = best[m];
+            maxima.at[m] = bestAt[m];
+        }
+    }
 }
 
 void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, const ConnectSettings& settings,
@@ -538,12 +918,13 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
 
     ConnectEntry maxima;
     KrxContactCurvature curvature;
-    std::vector<double> sampleT, sampleFoot;
+    std::vector<ConnectNode> sampled;
     ConnectRun run;
     ON_3dPoint previous;
     bool havePrevious = false;
-    double foot = 0.0;
-    bool footKnown = false;
+    double foot = 0.0, footBefore = 0.0;
+    bool footKnown = false, footSteps = false;
+    int lastFootSample = -2;
     // The two trims run along one edge: where the first starts, the partner
     // starts or ends, so the first foot is looked for from there (the global
     // search only where that fails or lands farther off than the position
@@ -565,7 +946,35 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         const ON_3dPoint P1 = a.point;
         const Krx3DPoint p1(P1.x, P1.y, P1.z);
         double q = footKnown ? foot : firstGuess;
-        bool projected = projector.ProjectPointFrom(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, true, b);
+        // From the second sample on the foot follows the edge: predicted from
+        // the last two feet and moved onto the normal foot along side 2's
+        // tangent; the projection decides where that does not settle inside
+        // side 2.
+        bool projected = false;
+        if (footKnown) {
+            // Steps until they move the foot by a millionth of the domain;
+            // the step the measuring evaluation gives then settles it.
+            double guess = footSteps ? foot + (foot - footBefore) : foot;
+            if (ConnectFollowFoot(two, P1, twoStart, twoEnd, guess, 1e-6)) {
+                for (int again = 0; again < 3 && guess >= twoStart && guess <= twoEnd; ++again) {
+                    if (!ConnectEvaluateSide(two, guess, true, b)) {
+                        break;
+                    }
+                    const double speed2 = b.derivative * b.derivative;
+                    const double shift = speed2 > 1e-30 ? ((P1 - b.point) * b.derivative) / speed2 : 0.0;
+                    if (std::fabs(shift) <= 1e-13 * (twoEnd - twoStart)) {
+                        projected = true;
+                        q = guess;
+                        break;
+                    }
+                    guess += shift;
+                }
+            }
+        }
+        if (!projected) {
+            q = footKnown ? foot : firstGuess;
+            projected = projector.ProjectPointFrom(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, true, b);
+        }
         if (!footKnown && (!projected || P1.DistanceTo(b.point) > settings.tolerance[0])) {
             q = firstGuess;
             projected = projector.ProjectPoint(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, true, b);
@@ -579,10 +988,11 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
             havePrevious = true;
             continue;
         }
+        footSteps = footKnown && lastFootSample == k - 1;
+        footBefore = foot;
+        lastFootSample = k;
         foot = q;
         footKnown = true;
-        sampleT.push_back(t);
-        sampleFoot.push_back(q);
         const ON_3dPoint P2 = b.point;
 
         std::array<double, 4> g{{P1.DistanceTo(P2), 0.0, 0.0, 0.0}};
@@ -613,6 +1023,14 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
                 }
             }
         }
+        ConnectNode node;
+        node.t = t;
+        node.foot = q;
+        node.measured = levels.curvature;
+        node.curved = levels.curvature && !levels.jump.belowNull && levels.jump.relative > 0.0;
+        node.figure = {{g[0], g[1], g[2]}};
+        node.at = P1;
+        sampled.push_back(node);
         for (int m = 0; m < 4; ++m) {
             if (g[m] > maxima.value[m]) {
                 maxima.value[m] = g[m];
@@ -649,13 +1067,26 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         previous = P1;
         havePrevious = true;
     }
-    // G2 is the largest jump along the whole edge, not at its samples alone.
-    if (curvature.measured > 0) {
-        curvature.Merge(ConnectDenseCurvature(one, two, sampleT, sampleFoot, n, settings.curvatureNull));
+    // A single sample (at the edge's start) leaves the rest of the edge to
+    // the search: its end is projected as the first sample was.
+    if (n == 1 && sampled.size() == 1 && e > s) {
+        double p[3] = {0.0, 0.0, 0.0};
+        one.curve->Evaluate(e, p);
+        const Krx3DPoint end(p[0], p[1], p[2]);
+        double q = firstGuess == twoStart ? twoEnd : twoStart;
+        if (projector.ProjectPointFrom(end, q) && std::isfinite(q)) {
+            ConnectNode node;
+            node.t = e;
+            node.foot = q;
+            ConnectProbe(one, two, twoStart, twoEnd, settings.curvatureNull, curvature, node);
+            sampled.push_back(node);
+        }
     }
+    // G0 to G2 are the largest along the whole edge, not at its samples alone.
+    ConnectBoundedSearch(one, two, sampled, settings, maxima, curvature);
     // An edge none of whose samples could be measured adds no entry: nothing
     // was measured there, which is not a joint within tolerance.
-    if (sampleT.empty()) {
+    if (sampled.empty()) {
         return;
     }
     maxima.SetCurvature(curvature);

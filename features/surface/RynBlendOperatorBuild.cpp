@@ -413,15 +413,16 @@ int RynBlendOperator::RunBuild(int mode, const HevKrRefPtr<HevKrTopObject>& chai
             // curvature check the joins inside the blend count too.
             // The figure is the blend against its rails as given, densely:
             // the approximation measured itself against its own rail curves.
+            // So is the angle against the supports, with or without the
+            // curvature check: the approximation's own angle is taken at its
+            // own samples and can lie below what was built.
             {
                 double measuredPosition = 0.0;
                 double measuredAngle = 0.0;
                 MeasureBlendContinuity(mode != 3 && curvatureCheck, chain1.Get(), chain2.Get(), measuredPosition,
                                        measuredAngle);
                 deviation = std::max(deviation, measuredPosition);
-                if (curvatureCheck) {
-                    angleDeviation = std::max(angleDeviation, measuredAngle);
-                }
+                angleDeviation = std::max(angleDeviation, measuredAngle);
             }
             list->SetDouble(HevKrWString(u"ResultDeviation"),
                             BlendBuildRoundFive(std::max({deviation, boundaryDeviation1, boundaryDeviation2})));

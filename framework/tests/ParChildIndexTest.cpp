@@ -90,14 +90,22 @@ TEST(ParChildIndex, TheLastRegistrationOfAnIdWinsAndKeepsItsPlaceInTheWalk) {
     EXPECT_EQ(index.GetAt(-1), nullptr);
 }
 
-TEST(ParChildIndex, EachIndexHoldsOneReferenceAndReleasesReplacedChildren) {
+TEST(ParChildIndex, HoldsItsChildrenAndReleasesReplacedOnes) {
     HevKrParChildIndex index;
     auto a = MakeValue(u"Same");
     index.Register(a.Get());
-    EXPECT_EQ(a->GetRefCount(), 3);  // ours, the id index, the name index
+    // Ours and the index's: a child under its own name is held once.
+    EXPECT_EQ(a->GetRefCount(), 2);
     auto b = MakeValue(u"Same");
     index.Register(b.Get());
-    EXPECT_EQ(a->GetRefCount(), 2);  // dropped by the name index only
+    EXPECT_EQ(a->GetRefCount(), 2);  // still held under its id
+    EXPECT_EQ(index.LookupName(HevKrWString(u"Same")), b.Get());
+    EXPECT_EQ(index.LookupId(a->GetFirstId()), a.Get());
+    // A child replaced under its id and no longer named is let go.
+    auto c = MakeValue(u"Other");
+    c->SetFirstId(a->GetFirstId());
+    index.Register(c.Get());
+    EXPECT_EQ(a->GetRefCount(), 1);
     index.Clear();
     EXPECT_EQ(a->GetRefCount(), 1);
     EXPECT_EQ(b->GetRefCount(), 1);

@@ -1,6 +1,7 @@
 #include "host/services/HevKrUI3DDisplayRHN.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdkApp.h"
@@ -170,24 +171,161 @@ bool HevKrUI3DContRepRHN::Pick(int category, const Krx3DLine& pickLine, double t
 
 // ---------------------------------------------------------------- drawing
 
-void HevKrUI3DDrawList(CRhinoDisplayPipeline& pipeline,
-                       const std::vector<std::unique_ptr<HevKrUI3DBaseObjectRHN>>& list) {
+namespace {
+
+using DrawableList = std::vector<std::unique_ptr<HevKrUI3DBaseObjectRHN>>;
+
+// A frame's letter: a text set past its axis tip.
+bool IsLetter(const HevKrUI3DBaseObjectRHN& item) {
+    return item.GetKind() == kUI3DKindTextLine && static_cast<const HevKrUI3DFixedPointTxtLineRHN&>(item).beyond;
+}
+
+void DrawListPasses(CRhinoDisplayPipeline& pipeline, const DrawableList& list, bool skipLetters) {
     static const std::vector<int> kPassKinds[3] = {
         {kUI3DKindLine, kUI3DKindArc, kUI3DKindPolyline, kUI3DKindCurve},
         {kUI3DKindPoint, kUI3DKindPointLine, kUI3DKindArrow, kUI3DKindLight},
         {kUI3DKindRuler, kUI3DKindTextLine, kUI3DKindText, kUI3DKindWorkPlane, kUI3DKindCompass}};
     for (const auto& item : list) {
         if (item && item->IsVisible() && item->GetKind() == kUI3DKindContainer) {
-            HevKrUI3DDrawList(pipeline, static_cast<HevKrUI3DContRepRHN&>(*item).GetItems());
+            DrawListPasses(pipeline, static_cast<HevKrUI3DContRepRHN&>(*item).GetItems(), skipLetters);
         }
     }
     for (const auto& kinds : kPassKinds) {
         for (const auto& item : list) {
-            if (item && item->IsVisible() && IsKind(*item, kinds)) {
+            if (item && item->IsVisible() && IsKind(*item, kinds) && !(skipLetters && IsLetter(*item))) {
                 HevKrUI3DDrawObject(pipeline, *item);
             }
         }
     }
+}
+
+void CollectLetters(const DrawableList& list, std::vector<HevKrUI3DFixedPointTxtLineRHN*>& letters) {
+    for (const auto& item : list) {
+        if (!item || !item->IsVisible()) {
+            continue;
+        }
+        if (item->GetKind() == kUI3DKindContainer) {
+            CollectLetters(static_cast<HevKrUI3DContRepRHN&>(*item).GetItems(), letters);
+        } else if (IsLetter(*item)) {
+            letters.push_back(static_cast<HevKrUI3DFixedPointTxtLineRHN*>(item.get()));
+        }
+    }
+}
+
+bool Screen(const ON_Viewport& vp, const Krx3DPoint& p, double& x, double& y) {
+    return HevKrUI3DScreen::WorldToScreen(vp, p, nullptr, x, y);
+}
+
+void AddSegments(const ON_Viewport& vp, const std::vector<Krx3DPoint>& points, bool closed,
+                 HevKrUI3DLetterRoom& room) {
+    const size_t n = points.size();
+    for (size_t i = 0; i + 1 < n + (closed ? 1 : 0); ++i) {
+        HevKrUI3DLetterRoom::Segment s{};
+        if (Screen(vp, points[i], s.x0, s.y0) && Screen(vp, points[(i + 1) % n], s.x1, s.y1)) {
+            room.segments.push_back(s);
+        }
+    }
+}
+
+void AddBox(const ON_Viewport& vp, const std::vector<Krx3DPoint>& points, double grow, HevKrUI3DLetterRoom& room) {
+    zh::ScreenRect box{1e300, 1e300, -1e300, -1e300};
+    for (const Krx3DPoint& p : points) {
+        double x = 0, y = 0;
+        if (!Screen(vp, p, x, y)) {
+            return;
+        }
+        box.left = std::min(box.left, x - grow), box.right = std::max(box.right, x + grow);
+        box.top = std::min(box.top, y - grow), box.bottom = std::max(box.bottom, y + grow);
+    }
+    if (!points.empty()) {
+        room.blocked.push_back(box);
+    }
+}
+
+bool NearTip(const HevKrUI3DLetterRoom& room, double x, double y) {
+    for (const HevKrUI3DLetterRoom::Tip& t : room.tips) {
+        if (std::hypot(t.x - x, t.y - y) <= 0.5) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A marker's disc as drawn (its radius is set at the view's target, so seen
+// in perspective nearer or farther it is larger or smaller on the screen).
+void AddMarker(const ON_Viewport& vp, const Krx3DPoint& at, HevKrUI3DLetterRoom& room) {
+    const double r = 1.9 * HevKrUI3DScreen::TwoPixelSize(vp);
+    Krx3DVector x, y, z;
+    HevKrUI3DScreen::CameraAxes(vp, x, y, z);
+    AddBox(vp, {at + x * r, at - x * r, at + y * r, at - y * r}, 1.0, room);
+}
+
+// What the letters keep clear of: arrowheads and shafts, handle markers,
+// arcs, the frames' axes (the lines that end at a letter's tip) and the
+// other texts, as drawn in this frame.
+void GatherRoom(const ON_Viewport& vp, const DrawableList& list, HevKrUI3DLetterRoom& room) {
+    for (const auto& item : list) {
+        if (!item || !item->IsVisible()) {
+            continue;
+        }
+        switch (item->GetKind()) {
+        case kUI3DKindContainer:
+            GatherRoom(vp, static_cast<HevKrUI3DContRepRHN&>(*item).GetItems(), room);
+            break;
+        case kUI3DKindArrow: {
+            const auto& arrow = static_cast<const HevKrUI3DFixedArrowRHN&>(*item);
+            AddBox(vp, arrow.lastHead, 1.0, room);
+            if (arrow.lastShaft.size() >= 2) {
+                AddSegments(vp, {arrow.lastShaft[0], arrow.lastShaft[1]}, false, room);
+            }
+            break;
+        }
+        case kUI3DKindPoint:
+            AddMarker(vp, static_cast<const HevKrUI3DPointRHN&>(*item).lastDrawn, room);
+            break;
+        case kUI3DKindPointLine:
+            AddMarker(vp, static_cast<const HevKrUI3DFixedPointLineRHN&>(*item).lastEnd, room);
+            break;
+        case kUI3DKindArc:
+            AddSegments(vp, static_cast<const HevKrUI3DFixedArcRHN&>(*item).lastPolyline, false, room);
+            break;
+        case kUI3DKindLine: {
+            const auto& line = static_cast<const HevKrUI3DFixedLineRHN&>(*item);
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            if (Screen(vp, line.lastStart, x0, y0) && Screen(vp, line.lastEnd, x1, y1) &&
+                (NearTip(room, x0, y0) || NearTip(room, x1, y1))) {
+                room.segments.push_back({x0, y0, x1, y1});
+            }
+            break;
+        }
+        case kUI3DKindTextLine: {
+            const auto& text = static_cast<const HevKrUI3DFixedPointTxtLineRHN&>(*item);
+            double x = 0, y = 0, l = 0, r = 0, t = 0, b = 0;
+            if (!text.beyond && Screen(vp, text.lastText, x, y) &&
+                HevKrUI3DScreen::MeasureString(vp, text.text, text.height, text.dotMode, x, y, l, r, t, b)) {
+                room.blocked.push_back({l, t, r, b});
+            }
+            break;
+        }
+        case kUI3DKindText: {
+            const auto& text = static_cast<const HevKrUI3DFixedPointTxtRHN&>(*item);
+            double x = 0, y = 0, l = 0, r = 0, t = 0, b = 0;
+            if (Screen(vp, text.lastText, x, y) && HevKrUI3DScreen::MeasureString(vp, text.text, text.height, false, x, y, l, r, t, b)) {
+                room.blocked.push_back({l, t, r, b});
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void HevKrUI3DDrawList(CRhinoDisplayPipeline& pipeline,
+                       const std::vector<std::unique_ptr<HevKrUI3DBaseObjectRHN>>& list) {
+    DrawListPasses(pipeline, list, false);
 }
 
 // ---------------------------------------------------------------- conduit
@@ -209,13 +347,13 @@ bool HevKrUI3DDisplayRHN::ExecConduit(CRhinoDisplayPipeline& pipeline, unsigned 
     case SC_POSTDRAWOBJECTS:
         pipeline.EnableClippingPlanes(true);
         if (m_visible) {
-            DrawEverything(pipeline);
+            DrawEverything(pipeline, false);
         }
         break;
     case SC_DRAWFOREGROUND:
         pipeline.EnableClippingPlanes(false);
         if (m_visible) {
-            DrawEverything(pipeline);
+            DrawEverything(pipeline, true);
         }
         break;
     default:
@@ -224,10 +362,76 @@ bool HevKrUI3DDisplayRHN::ExecConduit(CRhinoDisplayPipeline& pipeline, unsigned 
     return true;
 }
 
-void HevKrUI3DDisplayRHN::DrawEverything(CRhinoDisplayPipeline& pipeline) {
-    HevKrUI3DDrawList(pipeline, m_free);
+namespace {
+
+// The room of the frame being drawn, shared by every conduit (each tool
+// container has its own): all of them gather into it in the frame's first
+// channel, and the letters are placed in it in the last, so that a letter
+// keeps clear of the other tools' handles too.
+struct SharedLetterRoom {
+    const CRhinoDisplayPipeline* pipeline = nullptr;
+    bool placing = false;
+    HevKrUI3DLetterRoom room;
+};
+
+SharedLetterRoom& TheLetterRoom() {
+    static SharedLetterRoom shared;
+    return shared;
+}
+
+}  // namespace
+
+// The frames' letters come last: each is set past its axis tip clear of
+// what every tool drew in the frame and of the letters set before it.
+void HevKrUI3DDisplayRHN::DrawEverything(CRhinoDisplayPipeline& pipeline, bool placeLetters) {
+    DrawListPasses(pipeline, m_free, true);
     for (const auto& container : m_containers) {
-        HevKrUI3DDrawList(pipeline, container->GetItems());
+        DrawListPasses(pipeline, container->GetItems(), true);
+    }
+    std::vector<HevKrUI3DFixedPointTxtLineRHN*> letters;
+    CollectLetters(m_free, letters);
+    for (const auto& container : m_containers) {
+        CollectLetters(container->GetItems(), letters);
+    }
+    const ON_Viewport& vp = pipeline.VP();
+    SharedLetterRoom& shared = TheLetterRoom();
+    // A new frame: the first channel after a frame's letters were placed,
+    // or a pipeline the room was not gathered in.
+    const bool fresh = shared.pipeline != &pipeline || (!placeLetters && shared.placing);
+    if (fresh) {
+        shared.room = HevKrUI3DLetterRoom();
+        int pl = 0, pr = 0, pb = 0, pt = 0;
+        if (vp.GetScreenPort(&pl, &pr, &pb, &pt)) {
+            shared.room.view = {static_cast<double>(std::min(pl, pr)), static_cast<double>(std::min(pb, pt)),
+                                static_cast<double>(std::max(pl, pr)), static_cast<double>(std::max(pb, pt))};
+        } else {
+            shared.room.view = {-1e300, -1e300, 1e300, 1e300};
+        }
+    }
+    shared.pipeline = &pipeline;
+    shared.placing = placeLetters;
+    HevKrUI3DLetterRoom& room = shared.room;
+    if (!placeLetters || fresh) {
+        for (HevKrUI3DFixedPointTxtLineRHN* letter : letters) {
+            Krx3DPoint point, base;
+            letter->PointAndBase(vp, point, base);
+            HevKrUI3DLetterRoom::Tip tip{};
+            if (Screen(vp, point, tip.x, tip.y)) {
+                room.tips.push_back(tip);
+            }
+        }
+        GatherRoom(vp, m_free, room);
+        for (const auto& container : m_containers) {
+            GatherRoom(vp, container->GetItems(), room);
+        }
+    }
+    if (!placeLetters) {
+        return;
+    }
+    for (HevKrUI3DFixedPointTxtLineRHN* letter : letters) {
+        letter->room = &room;
+        HevKrUI3DDrawObject(pipeline, *letter);
+        letter->room = nullptr;
     }
 }
 

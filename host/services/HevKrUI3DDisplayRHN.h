@@ -102,7 +102,10 @@ public:
 private:
     friend class HevKrUI3DContRepRHN;
 
-    void DrawEverything(CRhinoDisplayPipeline& pipeline);
+    // All but the frames' letters; with placeLetters (the frame's last
+    // channel) the letters after them, in the room every conduit of the
+    // frame gathered in its earlier channel.
+    void DrawEverything(CRhinoDisplayPipeline& pipeline, bool placeLetters);
 
     std::vector<std::unique_ptr<HevKrUI3DBaseObjectRHN>> m_free;
     std::vector<std::unique_ptr<HevKrUI3DContRepRHN>> m_containers;

@@ -521,9 +521,9 @@ HevKrUI3DFixedPointTxtLineRHN::HevKrUI3DFixedPointTxtLineRHN(const Krx3DPoint& p
       height(height), leaderLength(leaderLength), dotMode(dotMode), noLeader(noLeader), lastAnchor(position),
       lastText(position) {}
 
-void HevKrUI3DFixedPointTxtLineRHN::Compute(const ON_Viewport& vp, Krx3DPoint& anchor, Krx3DPoint& textPoint) const {
+void HevKrUI3DFixedPointTxtLineRHN::PointAndBase(const ON_Viewport& vp, Krx3DPoint& point, Krx3DPoint& base) const {
     const double u = TwoPixelSize(vp);
-    anchor = Xf(m_xform, PlacePoint(position, vp, pixelScaled, screenAnchored, offset));
+    const Krx3DPoint anchor = Xf(m_xform, PlacePoint(position, vp, pixelScaled, screenAnchored, offset));
     Krx3DVector cx, cy, cz;
     CameraAxes(vp, cx, cy, cz);
     const Krx3DVector* d = &direction;
@@ -535,42 +535,145 @@ void HevKrUI3DFixedPointTxtLineRHN::Compute(const ON_Viewport& vp, Krx3DPoint& a
     }
     if (screenAnchored && !cameraRelative) {
         const double k = pixelScaled ? u : 1.0;
-        const Krx3DPoint base = TargetPoint(vp) + cx * (offset.GetX() * u) + cy * (offset.GetY() * u);
-        textPoint = base + Vec(Scaled(position, k)) + *d * (u * leaderLength);
+        const Krx3DPoint b = TargetPoint(vp) + cx * (offset.GetX() * u) + cy * (offset.GetY() * u);
+        point = b + Vec(Scaled(position, k)) + *d * (u * leaderLength);
     } else {
-        textPoint = anchor + *d * (u * leaderLength);
+        point = anchor + *d * (u * leaderLength);
     }
+    base = Xf(m_xform, PlacePoint(beyondBase, vp, pixelScaled, screenAnchored, offset));
+}
+
+void HevKrUI3DFixedPointTxtLineRHN::Compute(const ON_Viewport& vp, Krx3DPoint& anchor, Krx3DPoint& textPoint,
+                                            bool* hidden) const {
+    if (hidden != nullptr) {
+        *hidden = false;
+    }
+    anchor = Xf(m_xform, PlacePoint(position, vp, pixelScaled, screenAnchored, offset));
+    Krx3DPoint base;
+    PointAndBase(vp, textPoint, base);
     if (beyond) {
-        textPoint = PlaceBeyond(vp, textPoint, Xf(m_xform, PlacePoint(beyondBase, vp, pixelScaled, screenAnchored, offset)));
+        bool none = false;
+        textPoint = PlaceBeyond(vp, textPoint, base, none);
+        if (hidden != nullptr) {
+            *hidden = none;
+        }
     }
 }
 
 Krx3DPoint HevKrUI3DFixedPointTxtLineRHN::PlaceBeyond(const ON_Viewport& vp, const Krx3DPoint& point,
-                                                      const Krx3DPoint& base) const {
+                                                      const Krx3DPoint& base, bool& hidden) const {
+    hidden = false;
     double px = 0, py = 0, pz = 0, bx = 0, by = 0;
     if (!WorldToScreen(vp, point, nullptr, px, py, &pz) || !WorldToScreen(vp, base, nullptr, bx, by)) {
         return point;
     }
     double dx = px - bx, dy = py - by;
-    double length = std::hypot(dx, dy);
-    if (!(length >= 0.5)) {
-        // Seen end on, the direction is no direction: up and to the right.
-        dx = 1.0, dy = -1.0, length = std::sqrt(2.0);
-    }
-    dx /= length, dy /= length;
+    const double length = std::hypot(dx, dy);
     const int pixels = dotMode ? 12 : static_cast<int>(std::max(0.0f, std::trunc(height)));
     const zh::ScreenRect box = zh::TextRectAt(
         zh::MeasureText(ON_wString(Wide(text).c_str()), ON_wString(u"Arial"), pixels), 0.0, 0.0, true, dotMode);
+    if (!(length > 0.0)) {
+        // Seen end on the axis has no direction on the screen to name.
+        hidden = true;
+        return point;
+    }
+    dx /= length, dy /= length;
     // From the text's middle to its edge along the direction.
     const double inf = std::numeric_limits<double>::infinity();
     const double reach = std::min(std::abs(dx) > 1e-9 ? 0.5 * box.Width() / std::abs(dx) : inf,
                                   std::abs(dy) > 1e-9 ? 0.5 * box.Height() / std::abs(dy) : inf);
+    if (length < 2.0 * reach) {
+        // The axis is drawn shorter than its letter: a letter there would
+        // stand for an axis the eye cannot find.
+        hidden = true;
+        return point;
+    }
     constexpr double kClearPixels = 3.0;
-    return ScreenToWorld(vp, px + dx * (reach + kClearPixels), py + dy * (reach + kClearPixels), pz);
+    if (room == nullptr) {
+        return ScreenToWorld(vp, px + dx * (reach + kClearPixels), py + dy * (reach + kClearPixels), pz);
+    }
+    if (px < room->view.left || px > room->view.right || py < room->view.top || py > room->view.bottom) {
+        // The tip lies outside the view: a letter at the view's edge would
+        // name an axis end nobody sees.
+        hidden = true;
+        return point;
+    }
+    // Out along the axis pixel by pixel, as far as two letter heights, to
+    // the first place free of the rest of the frame.
+    const double slide = 2.0 * std::max(box.Height(), 8.0);
+    for (double t = reach + kClearPixels; t <= reach + kClearPixels + slide; t += 1.0) {
+        const double cx = px + dx * t, cy = py + dy * t;
+        const zh::ScreenRect at{box.left + cx, box.top + cy, box.right + cx, box.bottom + cy};
+        if (room->Free(at, px, py)) {
+            room->blocked.push_back(at);
+            return ScreenToWorld(vp, cx, cy, pz);
+        }
+    }
+    // No free place names this axis unmistakably.
+    hidden = true;
+    return point;
+}
+
+namespace {
+
+// Whether the segment crosses the inside of the box (Liang-Barsky clipping).
+bool SegmentMeetsBox(const HevKrUI3DLetterRoom::Segment& s, const zh::ScreenRect& box) {
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {s.x0 - box.left, box.right - s.x0, s.y0 - box.top, box.bottom - s.y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] <= 0.0) {
+                return false;
+            }
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0.0) {
+            t0 = std::max(t0, r);
+        } else {
+            t1 = std::min(t1, r);
+        }
+        if (t0 >= t1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool HevKrUI3DLetterRoom::Free(const zh::ScreenRect& box, double tx, double ty) const {
+    if (box.left < view.left || box.right > view.right || box.top < view.top || box.bottom > view.bottom) {
+        return false;
+    }
+    for (const zh::ScreenRect& b : blocked) {
+        if (box.left < b.right && b.left < box.right && box.top < b.bottom && b.top < box.bottom) {
+            return false;
+        }
+    }
+    for (const Segment& s : segments) {
+        if (SegmentMeetsBox(s, box)) {
+            return false;
+        }
+    }
+    // The letter's middle nearer its own tip than any other.
+    const double mx = 0.5 * (box.left + box.right), my = 0.5 * (box.top + box.bottom);
+    const double own = std::hypot(mx - tx, my - ty);
+    for (const Tip& t : tips) {
+        if (std::hypot(t.x - tx, t.y - ty) > 0.5 && !(own < std::hypot(mx - t.x, my - t.y))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void HevKrUI3DFixedPointTxtLineRHN::Draw(CRhinoDisplayPipeline& pipeline) {
-    Compute(pipeline.VP(), lastAnchor, lastText);
+    Compute(pipeline.VP(), lastAnchor, lastText, &lastHidden);
+    if (lastHidden) {
+        return;
+    }
     const ON_Color color = DrawColor();
     if (pipeline.DisplayAttrs() != nullptr) {
         pipeline.DisplayAttrs()->m_ObjectColor = color;
@@ -587,6 +690,9 @@ void HevKrUI3DFixedPointTxtLineRHN::Draw(CRhinoDisplayPipeline& pipeline) {
 }
 
 double HevKrUI3DFixedPointTxtLineRHN::PickDistance(const Krx3DLine& pickLine, Krx3DPoint& closest) {
+    if (lastHidden) {
+        return 99999.99;
+    }
     const ON_Viewport* vp = ActiveViewport();
     double cx = 0, cy = 0, sx = 0, sy = 0;
     if (vp != nullptr && CursorClientPosition(cx, cy) && WorldToScreen(*vp, lastText, nullptr, sx, sy)) {

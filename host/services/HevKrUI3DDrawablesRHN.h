@@ -18,6 +18,7 @@
 #include "platform/host/base/opennurbs_color.h"
 #include "platform/host/base/opennurbs_line.h"
 #include "platform/host/base/opennurbs_xform.h"
+#include "platform/host/display/zh_text_layout.h"
 
 class CRhinoDisplayPipeline;
 class ON_Viewport;
@@ -140,6 +141,27 @@ public:
     Krx3DPoint lastStart, lastEnd;
 };
 
+// The screen room a view's frame letters share, gathered by the conduit from
+// what its tools drew in the frame: a letter keeps clear of the handles
+// (arrowheads, markers), of the frames' axes and arcs, and of the letters
+// placed before it; it stays within the view and nearer its own axis tip
+// than any other letter's.
+struct HevKrUI3DLetterRoom {
+    zh::ScreenRect view;
+    std::vector<zh::ScreenRect> blocked;
+    struct Segment {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Segment> segments;
+    struct Tip {
+        double x, y;
+    };
+    std::vector<Tip> tips;
+    // Whether the box is free: within the view, off every blocked box and
+    // segment, nearer the tip at (tx, ty) than any other tip.
+    bool Free(const zh::ScreenRect& box, double tx, double ty) const;
+};
+
 class HevKrUI3DFixedPointTxtLineRHN : public HevKrUI3DBaseObjectRHN {
 public:
     HevKrUI3DFixedPointTxtLineRHN(const Krx3DPoint& position, const Krx3DVector& direction, const Krx3DPoint& offset,
@@ -148,11 +170,19 @@ public:
     double PickDistance(const Krx3DLine& pickLine, Krx3DPoint& closest) override;
     void Draw(CRhinoDisplayPipeline& pipeline);
     // The anchor A and text point T in the viewport.
-    void Compute(const ON_Viewport& vp, Krx3DPoint& anchor, Krx3DPoint& textPoint) const;
+    // hidden (when given) tells whether a text set to stand past its point
+    // has no room to name it (see PlaceBeyond).
+    void Compute(const ON_Viewport& vp, Krx3DPoint& anchor, Krx3DPoint& textPoint, bool* hidden = nullptr) const;
+    // The point the text names before it is set past it (a letter's axis
+    // tip), and the base it is set past from.
+    void PointAndBase(const ON_Viewport& vp, Krx3DPoint& point, Krx3DPoint& base) const;
     // The text's middle that puts the whole text a few pixels past the point
     // on the screen, on the side away from the base (a frame's letter past
-    // its axis tip); seen end on, up and to the right of the point.
-    Krx3DPoint PlaceBeyond(const ON_Viewport& vp, const Krx3DPoint& point, const Krx3DPoint& base) const;
+    // its axis tip). An axis shorter on the screen than the text is long
+    // along it (seen end on, or nearly) names nothing: hidden is set and the
+    // text is neither drawn nor picked.
+    Krx3DPoint PlaceBeyond(const ON_Viewport& vp, const Krx3DPoint& point, const Krx3DPoint& base,
+                           bool& hidden) const;
 
     Krx3DPoint position;
     Krx3DVector direction;
@@ -171,6 +201,13 @@ public:
     // (placed and transformed as the point is).
     bool beyond = false;
     Krx3DPoint beyondBase;
+    // The last drawing left the text out (its axis too short on the screen,
+    // or no free room past its tip).
+    bool lastHidden = false;
+    // Set by the conduit for one drawing: the room a text past its point
+    // shares with the rest of the frame; the placement slides the text out
+    // along the axis to the first free place and adds it to the room.
+    HevKrUI3DLetterRoom* room = nullptr;
 };
 
 class HevKrUI3DFixedPointLineRHN : public HevKrUI3DBaseObjectRHN {

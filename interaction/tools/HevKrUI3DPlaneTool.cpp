@@ -97,6 +97,20 @@ int PlaneToolAxisOf(int index) {
     }
 }
 
+// Where a frame letter names its axis: the tip of the axis as drawn (the
+// move line's end, reversed with the arrows); the view letter names the
+// back of the Z axis. The drawable puts the letter past that point, seen
+// from the frame's origin.
+Krx3DPoint PlaneToolLetterPoint(int which, double arrowLength, double zStretch, double size, int arrowDirection) {
+    const double l = arrowLength * size * arrowDirection;
+    switch (which) {
+    case 0: return Local(l, 0, 0);
+    case 1: return Local(0, l, 0);
+    case 2: return Local(0, 0, l * zStretch);
+    default: return Local(0, 0, -0.4 * size * arrowDirection);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -175,6 +189,21 @@ void HevKrUI3DPlaneTool::PlaceMoveLine(int index, const Krx3DPoint& from, const 
     }
 }
 
+void HevKrUI3DPlaneTool::PlaceLetters() {
+    for (int which = 0; which < 4; ++which) {
+        auto* text = dynamic_cast<HevKrUI3DTextHandleRep*>(GetHandleRep(kSetX + which));
+        if (text == nullptr) {
+            continue;
+        }
+        Krx3DPoint from, to;
+        if (which < 3 && GetMoveLine(kMoveX + which, from, to)) {
+            text->SetPosition(to);
+        } else {
+            text->SetPosition(PlaneToolLetterPoint(which, m_arrowLength, m_zStretch, m_size, m_arrowDirection));
+        }
+    }
+}
+
 void HevKrUI3DPlaneTool::PlaceScaleLine(int axis) {
     if (auto* line = dynamic_cast<HevKrUI3DLengthHandleRep*>(GetHandleRep(kScaleX + axis))) {
         line->SetSegment(Krx3DPoint(), Krx3DPoint() + kAxes[axis] * m_scale[axis]);
@@ -250,11 +279,7 @@ HevKrRefPtr<HevKrUI3DHandleRep> HevKrUI3DPlaneTool::MakeHandleRep(int index) {
     case kSetX: case kSetY: case kSetZ: case kSetC: {
         static const char* const texts[] = {"X", "Y", "Z", "V"};
         const int which = index - kSetX;
-        const double l = (m_axisLength + 0.2) * s;
-        const Krx3DPoint at = which == 0   ? Local(l, 0, 0)
-                              : which == 1 ? Local(0, l, 0)
-                              : which == 2 ? Local(0, 0, l * m_zStretch)
-                                           : Local(0, 0, -0.4 * s);
+        const Krx3DPoint at = PlaneToolLetterPoint(which, m_arrowLength, m_zStretch, s, m_arrowDirection);
         auto text = HevKrMakeRef<HevKrUI3DTextHandleRep>(own, attributes, 0, 1, true, false);
         text->SetName(HevKrString("HevPlaneTool"));
         text->SetPosition(at);
@@ -304,6 +329,7 @@ void HevKrUI3DPlaneTool::MakeHandles() {
     PlaceMoveLine(kMoveY, Krx3DPoint(), Local(0, m_arrowLength * s * n, 0));
     PlaceMoveLine(kMoveZ, Krx3DPoint(), Local(0, 0, m_arrowLength * m_zStretch * s * n));
     PlaceMoveLine(kMoveZNormalView, Krx3DPoint(), Local(-0.7 * m_arrowLength * s, -0.7 * m_arrowLength * s, 0));
+    PlaceLetters();
     m_handles[kRotateZ]->SetHandleValue(kPlanePi / 180.0);
     m_handles[kSetC]->clickToTool = true;
     if (!m_positionOnly) {
@@ -355,8 +381,10 @@ void HevKrUI3DPlaneTool::Show(bool visible) {
     ShowHandle(kRotateX, d3 && freeTool && gumball);
     ShowHandle(kRotateY, d3 && freeTool && gumball);
     ShowHandle(kSphere, d3 && freeTool && gumball);
-    ShowHandle(kSetZ, d3 && freeTool);
-    ShowHandle(kSetC, d3 && freeTool && !m_anyDrag);
+    // A letter shows with the axis it names (the view letter with the Z
+    // axis, whose back it names).
+    ShowHandle(kSetZ, d3 && freeTool && gumball);
+    ShowHandle(kSetC, d3 && freeTool && gumball && !m_anyDrag);
     ShowHandle(kPosition, common);
     ShowHandle(kMoveX, common && freeTool);
     ShowHandle(kMoveY, common && freeTool);
@@ -524,6 +552,7 @@ void HevKrUI3DPlaneTool::UpdateViewFlags() {
     const double hy = (a[2].LineAngleTo(v) < 0.001 || a[0].LineAngleTo(v) < 0.001 || edgeOn) ? 0.8 : 0.0;
     PlaceMoveLine(kMoveX, Local(s * hx, 0, 0), Local(s * (0.8 + hx) * n, 0, 0));
     PlaceMoveLine(kMoveY, Local(0, s * hy, 0), Local(0, s * (0.8 + hy) * n, 0));
+    PlaceLetters();
 }
 
 void HevKrUI3DPlaneTool::NormalViewMove(HevKrUI3DHandle* handle, Krx3DAxis& frame, int state) {
@@ -761,6 +790,7 @@ void HevKrUI3DPlaneTool::BindScaling3D(const HevKrWString& name) {
     PlaceMoveLine(kMoveX, Krx3DPoint(), Local(-m_arrowLength * s, 0, 0));
     PlaceMoveLine(kMoveY, Krx3DPoint(), Local(0, -m_arrowLength * s, 0));
     PlaceMoveLine(kMoveZ, Krx3DPoint(), Local(0, 0, -m_arrowLength * m_zStretch * s));
+    PlaceLetters();
     for (int axis = 0; axis < 3; ++axis) {
         const int index = kScaleX + axis;
         if (m_handles[index]) {

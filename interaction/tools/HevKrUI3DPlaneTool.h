@@ -162,6 +162,8 @@ private:
     int IndexOf(const HevKrUI3DHandle* handle) const;
     void PlaceMoveLine(int index, const Krx3DPoint& from, const Krx3DPoint& to);
     void PlaceScaleLine(int axis);
+    // The frame letters at the ends of the move lines as they now lie.
+    void PlaceLetters();
     void FollowFrame(HevKrUI3DHandle* dragged, const Krx3DAxis& frame);
     void NormalViewMove(HevKrUI3DHandle* handle, Krx3DAxis& frame, int state);
     bool ReferenceCheck(const Krx3DAxis& frame);

@@ -129,6 +129,11 @@ void Krx4SideBlend::SampleBoundaryConditions(KrxNurbsDiPar& patch, const KrxKnot
         // cost, as long as the patch point is close to the side.
         bool haveFoot = false;
         double lastFoot = 0.0;
+        // The foot and the sample before the last: the next foot is
+        // started from the line through the last two, so that the
+        // following steps begin next to it rather than a whole sample back.
+        bool haveTwo = false;
+        double earlierFoot = 0.0, earlierSample = 0.0, lastSample = 0.0;
         m_wireFeet[side].Reset();
         const double footLimit = kLocalFootFactor * std::max(m_positionTolerance, m_positionError);
         for (int k = 0; k < n; ++k) {
@@ -169,6 +174,10 @@ void Krx4SideBlend::SampleBoundaryConditions(KrxNurbsDiPar& patch, const KrxKnot
                 double near[3];
                 const bool inner = k > 0 && k + 1 < n;
                 double local = lastFoot;
+                if (haveTwo && lastSample != earlierSample) {
+                    const double ahead = lastFoot + (lastFoot - earlierFoot) * (s - lastSample) / (lastSample - earlierSample);
+                    if (std::isfinite(ahead)) local = ahead;
+                }
                 // The curve's derivative at a followed foot: only the
                 // tangent's direction is kept below (the side's derivative
                 // along it), so it serves as the wire's.
@@ -181,7 +190,11 @@ void Krx4SideBlend::SampleBoundaryConditions(KrxNurbsDiPar& patch, const KrxKnot
                 } else {
                     wire->ClosestParameter(P, w);
                 }
+                haveTwo = haveFoot;
+                earlierFoot = lastFoot;
+                earlierSample = lastSample;
                 lastFoot = w;
+                lastSample = s;
                 haveFoot = true;
                 if (withFrame) {
                     haveFrame = wire->EvaluateSurfaceData(w, point, normal, tensor, tangent);

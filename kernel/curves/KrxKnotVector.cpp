@@ -2,6 +2,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -111,6 +112,7 @@ KrxKnotVector::KrxKnotVector(KrxKnotVector&& other) noexcept
       m_spanStart(std::move(other.m_spanStart)),
       m_expandedValid(other.m_expandedValid) {
     // The emptied source must not claim knots it no longer holds.
+    other.m_stamp = NewStamp();
     other.m_expanded.clear();
     other.m_spanStart.clear();
     other.m_expandedValid = false;
@@ -186,7 +188,13 @@ void KrxKnotVector::ResizeWork() {
     }
 }
 
+std::uint64_t KrxKnotVector::NewStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void KrxKnotVector::RebuildExpanded() {
+    m_stamp = NewStamp();
     m_spanInterval = -1;
     m_expandedValid = false;
     m_expanded.clear();

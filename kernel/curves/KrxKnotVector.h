@@ -18,6 +18,8 @@
 
 #include "framework/HevKrBaseUnknown.h"
 
+#include <cstdint>
+
 #include <vector>
 
 class HevKrFile;
@@ -92,6 +94,11 @@ public:
     bool IsInKinkStrip(double t, double& knot) const;
     // Index of the interval located last (the start of the next search).
     int GetCachedInterval() const { return m_intervalCache; }
+    // A value that no other state of any knot vector has had: renewed by
+    // every constructor, assignment and edit (all of which end by
+    // rebuilding the expanded knots), so that what was derived from a
+    // vector can tell whether it still holds the same knots.
+    std::uint64_t GetStamp() const { return m_stamp; }
 
     // ---- equality
     bool IsEqual(const KrxKnotVector& other) const;
@@ -143,6 +150,13 @@ public:
     // first control point of the order non-zero basis functions written to
     // N, D1, D2 (D1, D2 may be null; D2 is used only with D1).
     int EvaluateSpanBasis(double t, bool side, double* N, double* D1, double* D2) const;
+    // The 2 (order - 1) knots of the expanded sequence that the basis of
+    // interval i reads (the left walk from its farthest knot up to k_i, then
+    // the right walk from k_(i+1) on), and the interval's first control
+    // point. Null for a periodic vector, an order below 2, an interval out
+    // of range or damaged multiplicities. The pointer is valid until the
+    // next edit of the vector.
+    const double* GetSpanKnotWindow(int i, int& spanStart) const;
     void EvaluateBasis(double t, bool side, std::vector<double>& N) const;
     void EvaluateBasis(double t, bool side, std::vector<double>& N, std::vector<double>& D1) const;
     void EvaluateBasis(double t, bool side, std::vector<double>& N, std::vector<double>& D1,
@@ -192,6 +206,7 @@ private:
     struct ExpandedRefresh {
         explicit ExpandedRefresh(KrxKnotVector& owner) : m_owner(owner) {
             ++m_owner.m_editDepth;
+            m_owner.m_stamp = NewStamp();
             m_owner.m_expandedValid = false;
             m_owner.m_spanInterval = -1;
         }
@@ -232,6 +247,8 @@ private:
     std::vector<int> m_spanStart;
     bool m_expandedValid = false;
     int m_editDepth = 0;
+    std::uint64_t m_stamp = NewStamp();
+    static std::uint64_t NewStamp();
 };
 
 // Free parameter-vector functions.

@@ -607,6 +607,21 @@ int KrxKnotVector::EvaluateSpanBasis(double t, bool side, double* N, double* D1,
     return m_spanStart[static_cast<std::size_t>(i)];
 }
 
+const double* KrxKnotVector::GetSpanKnotWindow(int i, int& spanStart) const {
+    const int p = m_order - 1;
+    if (p < 1 || m_periodic || !m_expandedValid || m_knotCount < 2 || i < 0 ||
+        i >= static_cast<int>(m_spanStart.size()) || m_multiplicities.empty()) {
+        return nullptr;
+    }
+    spanStart = m_spanStart[static_cast<std::size_t>(i)];
+    // Index in m_expanded of the last copy of k_i, as Distances reads it.
+    const long long last = static_cast<long long>(p) + m_multiplicities[0] + spanStart - 1;
+    if (last - (p - 1) < 0 || last + p >= static_cast<long long>(m_expanded.size())) {
+        return nullptr;
+    }
+    return m_expanded.data() + (last - (p - 1));
+}
+
 void KrxKnotVector::EvaluateBasis(double t, bool side, std::vector<double>& N) const {
     SizeForOrder(m_order, {&N});
     EvaluateBasisRaw(t, side, N.data());

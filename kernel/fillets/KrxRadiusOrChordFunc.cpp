@@ -9,6 +9,7 @@
 #include "kernel/fillets/KrxFilletSnapperFunc.h"
 #include "kernel/fillets/KrxSectionAlgebra.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/queries/KrxSurfaceNearest.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 struct KrxRadiusOrChordFunc::Side {
@@ -177,13 +178,74 @@ bool KrxRadiusOrChordFunc::IsBallClear(const double* x) {
     }
     const double least = a - m_clearanceTolerance;
     for (KrxNurbsDiPar* support : {m_first, m_second}) {
-        // A search that gives no answer refuses nothing.
-        const double d = support->ClosestPoint(centre, nullptr, false);
-        if (d >= 0.0 && d < least) {
+        if (IsSupportWithin(*support, centre, least)) {
             return false;
         }
     }
     return true;
+}
+
+namespace {
+bool g_clearanceAuditOn = false;
+KrxRadiusOrChordFunc::ClearanceAudit g_clearanceAudit;
+}  // namespace
+
+void KrxRadiusOrChordFunc::SetClearanceAudit(bool on) {
+    g_clearanceAuditOn = on;
+    g_clearanceAudit = ClearanceAudit();
+}
+
+KrxRadiusOrChordFunc::ClearanceAudit KrxRadiusOrChordFunc::GetClearanceAudit() { return g_clearanceAudit; }
+
+bool KrxRadiusOrChordFunc::IsSupportWithin(KrxNurbsDiPar& support, const Krx3DPoint& centre, double reach) {
+    const long long workBefore = m_clearanceWork;
+    const bool within = IsSupportWithinReach(support, centre, reach);
+    if (g_clearanceAuditOn) {
+        const double d = support.ClosestPoint(centre, nullptr, false);
+        const bool global = reach > 0.0 && d >= 0.0 && d < reach;
+        ++g_clearanceAudit.checks;
+        g_clearanceAudit.work += m_clearanceWork - workBefore;
+        if (global != within) {
+            ++g_clearanceAudit.disagreements;
+        }
+    }
+    return within;
+}
+
+bool KrxRadiusOrChordFunc::IsSupportWithinReach(KrxNurbsDiPar& support, const Krx3DPoint& centre, double reach) {
+    // The snapped contact is the foot of the centre on its own support, at
+    // the radius, which is beyond the reach: only another part of a support
+    // can come nearer. The search drops every span whose box lies beyond the
+    // reach, so a step costs the spans within the ball whatever the support's
+    // size, and its answer within the reach is the global nearest point.
+    if (!(reach > 0.0)) {
+        return false;
+    }
+    const KrxSurfaceSpanTree* tree = support.GetSpanTree();
+    if (tree == nullptr) {
+        return false;  // a search that gives no answer refuses nothing
+    }
+    double uv[2] = {0.0, 0.0};
+    double found = -1.0;
+    const KrxSurfaceNearestSearch::Status status =
+        m_clearanceSearch.RunWithin(support, *tree, centre.GetData(), support.GetStartU(), support.GetEndU(),
+                                    support.GetStartV(), support.GetEndV(), reach, uv, found);
+    m_clearanceWork += m_clearanceSearch.GetPiecesVisited();
+    if (status != KrxSurfaceNearestSearch::kFound) {
+        return false;
+    }
+    // Measured as the support's closest point measures its answer.
+    double S[4] = {0.0, 0.0, 0.0, 0.0};
+    if (support.GetDimension() > 4) {
+        std::vector<double> wide(static_cast<std::size_t>(support.GetDimension()), 0.0);
+        support.EvaluateRaw(uv, true, true, wide.data());
+        std::copy(wide.begin(), wide.begin() + 3, S);
+    } else {
+        support.EvaluateRaw(uv, true, true, S);
+    }
+    const double d = std::sqrt((centre[0] - S[0]) * (centre[0] - S[0]) + (centre[1] - S[1]) * (centre[1] - S[1]) +
+                               (centre[2] - S[2]) * (centre[2] - S[2]));
+    return std::isfinite(d) && d < reach;
 }
 
 void KrxRadiusOrChordFunc::EvaluateSide(const KrxNurbsDiPar* surface, bool flip, const double* uv, bool second,

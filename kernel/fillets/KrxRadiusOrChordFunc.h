@@ -20,6 +20,7 @@
 #include "kernel/blends/KrxNurbsBlendLaw.h"
 #include "kernel/fillets/KrxFilletSnapperFunc.h"
 #include "kernel/linalg/KrxFullMatrix.h"
+#include "kernel/queries/KrxSurfaceNearest.h"
 
 class KrxRadiusOrChordFunc : public KrxFilletSnapperFunc {
     HEVKR_DECLARE_CLASS(KrxRadiusOrChordFunc, KrxFilletSnapperFunc)
@@ -63,15 +64,29 @@ public:
     // a snapped section with both contacts on their supports' real domains
     // (widened by the function's tolerance) whose ball centre lies closer
     // than the radius minus the clearance tolerance to either support
-    // (measured by the support's global closest point, not by the contact's
-    // foot) is no section: the snap answers code 0. A negative tolerance
-    // (the default) checks nothing.
+    // (anywhere on it, as the support's global closest point measures it,
+    // not only at the contact's foot) is no section: the snap answers code
+    // 0. A negative tolerance (the default) checks nothing. Only the spans
+    // whose boxes come within that reach of the centre are searched.
     void SetClearanceTolerance(double tolerance) { m_clearanceTolerance = tolerance; }
     // Sections refused for their clearance since the function was made.
     int GetClearanceRefusalCount() const { return m_clearanceRefusals; }
     // Whether the ball of the section at the unknowns x lies clear of both
     // supports by the clearance tolerance (true when nothing is checked).
     bool IsBallClear(const double* x);
+    // Pieces of the supports searched by the clearance checks since the
+    // function was made (the work of the checks, for tests and benchmarks).
+    long long GetClearanceWork() const { return m_clearanceWork; }
+    // Developer switch, off unless a test sets it: every clearance check of
+    // every function of the process is done a second time by the support's
+    // global closest point, and the checks whose answers differ are counted.
+    struct ClearanceAudit {
+        long long checks = 0;       // support checks made since the switch was set
+        long long disagreements = 0;
+        long long work = 0;         // pieces the bounded checks searched
+    };
+    static void SetClearanceAudit(bool on);
+    static ClearanceAudit GetClearanceAudit();
 
     double GetRadius() const { return m_radius; }
     double GetChord() const { return m_chord; }
@@ -83,6 +98,9 @@ private:
     // Point, unit oriented normal and their derivatives at (u, v); second
     // derivatives only when asked. Throws HevKrException when the surface
     // gives no normal there.
+    // Whether some point of the support lies nearer to the centre than reach.
+    bool IsSupportWithin(KrxNurbsDiPar& support, const Krx3DPoint& centre, double reach);
+    bool IsSupportWithinReach(KrxNurbsDiPar& support, const Krx3DPoint& centre, double reach);
     void EvaluateSide(const KrxNurbsDiPar* surface, bool flip, const double* uv, bool second, Side& s) const;
     // Along a law: residuals (4), the Jacobian (4 x 5, row by row) and the
     // values after the unknowns at x; any output may be null. keepFlags:
@@ -113,4 +131,6 @@ private:
     bool m_useSpine = false;
     double m_clearanceTolerance = -1.0;
     int m_clearanceRefusals = 0;
+    long long m_clearanceWork = 0;
+    KrxSurfaceNearestSearch m_clearanceSearch;
 };

@@ -456,6 +456,13 @@ void RecordContact(KrxWireContacts& contacts, std::vector<Krx3DPoint>& points, c
 double WireWireDistance(KrxWire* wire1, KrxWire* wire2, KrxWireContacts& contacts, double tolerance,
                         bool normalisedParameters, double startExtension, double endExtension,
                         double angleTolerance) {
+    return WireWireDistance(wire1, wire2, contacts, tolerance, normalisedParameters, startExtension, endExtension,
+                            angleTolerance, std::function<bool(int, int)>());
+}
+
+double WireWireDistance(KrxWire* wire1, KrxWire* wire2, KrxWireContacts& contacts, double tolerance,
+                        bool normalisedParameters, double startExtension, double endExtension,
+                        double angleTolerance, const std::function<bool(int, int)>& searchPair) {
     double result = -1.0;
     if (wire1 == nullptr || wire2 == nullptr) {
         return result;
@@ -475,7 +482,7 @@ double WireWireDistance(KrxWire* wire1, KrxWire* wire2, KrxWireContacts& contact
         c1->GetDomain(s1, e1);
         for (int j = 0; j < count2; ++j) {
             KrxCurve* c2 = curves2[static_cast<std::size_t>(j)];
-            if (c2 == nullptr) {
+            if (c2 == nullptr || (searchPair && !searchPair(i, j))) {
                 continue;
             }
             double s2 = 0.0, e2 = 0.0;

@@ -9,6 +9,7 @@
 // -1 also when that search finds nothing (curves that are not finite, a work
 // bound exhausted), and never a NaN.
 #pragma once
+#include <functional>
 
 #include "kernel/primitives/Krx3DPoint.h"
 
@@ -117,6 +118,12 @@ struct KrxWireContacts {
 double WireWireDistance(KrxWire* wire1, KrxWire* wire2, KrxWireContacts& contacts, double tolerance,
                         bool normalisedParameters, double startExtension, double endExtension,
                         double angleTolerance);
+// The same over the curve pairs (i of wire 1, j of wire 2) for which
+// searchPair answers true; the others are passed over as if they gave no
+// contact (for a caller that knows them to lie apart).
+double WireWireDistance(KrxWire* wire1, KrxWire* wire2, KrxWireContacts& contacts, double tolerance,
+                        bool normalisedParameters, double startExtension, double endExtension,
+                        double angleTolerance, const std::function<bool(int, int)>& searchPair);
 
 // Distance from the point to the surface along the direction (either way
 // along the line): the surface is reached by the directional projection

@@ -836,9 +836,63 @@ void KrxSurfaceNearestSearch::PushPiece(const KrxSurfaceSpanTree& tree, const do
     if (bestDistance >= 0.0 && bound >= bestDistance * (1.0 - 1e-13)) {
         return;
     }
+    if (m_within && bestDistance > 0.0 && IsBeyond(net, kU, kV, P, bestDistance)) {
+        return;
+    }
     m_pieces.push_back(piece);
     m_queue.push_back({bound, -static_cast<int>(m_pieces.size())});
     std::push_heap(m_queue.begin(), m_queue.end());
+}
+
+bool KrxSurfaceNearestSearch::IsBeyond(const double* net, int kU, int kV, const double* P, double reach) {
+    const int p = kU - 1;
+    const int q = kV - 1;
+    if (p < 0 || q < 0 || kU > kMaxOrder || kV > kMaxOrder) {
+        return false;
+    }
+    const int nU = 2 * p + 1;
+    const int nV = 2 * q + 1;
+    // Coefficients of sum_c e_c^2 - reach^2 w^2 in the Bernstein basis of
+    // degree (2p, 2q), e_c = X_c - P_c w: the product of two Bernstein
+    // polynomials takes C(p, a) C(p, a') / C(2p, a + a') per direction.
+    m_products.assign(static_cast<std::size_t>(2 * nU * nV), 0.0);
+    double* value = m_products.data();
+    double* scale = value + nU * nV;  // the sums of the terms' sizes, for rounding
+    double binomialU[kMaxOrder];
+    double binomialV[kMaxOrder];
+    for (int a = 0; a <= p; ++a) binomialU[a] = Binomial(p, a);
+    for (int b = 0; b <= q; ++b) binomialV[b] = Binomial(q, b);
+    const double reach2 = reach * reach;
+    for (int a = 0; a <= p; ++a) {
+        for (int b = 0; b <= q; ++b) {
+            const double* x = net + 4 * (a * kV + b);
+            if (!(x[3] >= KrxNurbsDiPar::kMinimalWeight)) {
+                return false;
+            }
+            const double e[3] = {x[0] - P[0] * x[3], x[1] - P[1] * x[3], x[2] - P[2] * x[3]};
+            for (int a2 = 0; a2 <= p; ++a2) {
+                for (int b2 = 0; b2 <= q; ++b2) {
+                    const double* y = net + 4 * (a2 * kV + b2);
+                    const double f[3] = {y[0] - P[0] * y[3], y[1] - P[1] * y[3], y[2] - P[2] * y[3]};
+                    const double weight = binomialU[a] * binomialU[a2] * binomialV[b] * binomialV[b2];
+                    const double ef = Dot3(e, f);
+                    const double ww = reach2 * x[3] * y[3];
+                    const int k = (a + a2) * nV + (b + b2);
+                    value[k] += weight * (ef - ww);
+                    scale[k] += weight * (std::fabs(ef) + ww);
+                }
+            }
+        }
+    }
+    // Every coefficient positive beyond its rounding: the polynomial, and
+    // with it the squared distance less reach^2 (w^2 > 0), is positive over
+    // the whole piece.
+    for (int k = 0; k < nU * nV; ++k) {
+        if (!(value[k] > 1e-12 * scale[k])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool KrxSurfaceNearestSearch::ProcessPiece(KrxNurbsDiPar& surface, const KrxSurfaceSpanTree& tree, const double* P,
@@ -1462,5 +1516,35 @@ KrxSurfaceNearestSearch::Status KrxSurfaceNearestSearch::Run(KrxNurbsDiPar& surf
         bestUV[0] = uv[0];
         bestUV[1] = uv[1];
     }
+    return kFound;
+}
+
+KrxSurfaceNearestSearch::Status KrxSurfaceNearestSearch::RunWithin(KrxNurbsDiPar& surface,
+                                                                   const KrxSurfaceSpanTree& tree, const double* P,
+                                                                   double lowU, double highU, double lowV,
+                                                                   double highV, double reach, double* bestUV,
+                                                                   double& bestDistance) {
+    if (!(reach >= 0.0)) {
+        return kNotFound;
+    }
+    // The reach stands in for a best distance already found: what cannot
+    // come nearer is dropped as Run drops what cannot beat its best. No foot
+    // goes with it (NaN parameters lie in no piece, so no descent starts
+    // there and no knot line is polished for it).
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    double uv[2] = {none, none};
+    double distance = reach;
+    m_within = true;
+    const Status status = Run(surface, tree, P, lowU, highU, lowV, highV, uv, distance);
+    m_within = false;
+    if (status != kFound) {
+        return status;
+    }
+    if (!(distance < reach) || !std::isfinite(uv[0]) || !std::isfinite(uv[1])) {
+        return kNoneWithin;
+    }
+    bestUV[0] = uv[0];
+    bestUV[1] = uv[1];
+    bestDistance = distance;
     return kFound;
 }

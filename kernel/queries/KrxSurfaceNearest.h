@@ -76,7 +76,7 @@ private:
 // One search; reusable scratch, so a projector keeps one.
 class KrxSurfaceNearestSearch {
 public:
-    enum Status { kFound = 0, kNotFound = 1 };
+    enum Status { kFound = 0, kNotFound = 1, kNoneWithin = 2 };
 
     // Nearest point of the surface to P over [lowU, highU] x [lowV, highV]
     // (which must lie inside the domain). bestUV/bestDistance: a known
@@ -84,6 +84,16 @@ public:
     // when none. On kFound they hold the answer.
     Status Run(KrxNurbsDiPar& surface, const KrxSurfaceSpanTree& tree, const double* P, double lowU,
                double highU, double lowV, double highV, double* bestUV, double& bestDistance);
+
+    // Whether some point of the rectangle lies nearer to P than reach (0 or
+    // more): the search of Run, with every box and piece whose bound comes no
+    // nearer than reach dropped from the start, so that its work is that of
+    // the spans within reach of P, whatever the surface's size. kFound: the
+    // nearest point, which lies nearer than reach, in bestUV / bestDistance
+    // (Run's answer); kNoneWithin: no point nearer than reach (bestUV and
+    // bestDistance unchanged); kNotFound: no answer.
+    Status RunWithin(KrxNurbsDiPar& surface, const KrxSurfaceSpanTree& tree, const double* P, double lowU,
+                     double highU, double lowV, double highV, double reach, double* bestUV, double& bestDistance);
 
     // Work of the last run: pieces taken from the queue and bounded
     // iterations run (for tests and benchmarks).
@@ -125,6 +135,12 @@ private:
     // it has a single minimum there. net: the piece's homogeneous net; uses
     // m_flat (its dehomogenised points).
     bool IsConvexPiece(const double* P, const double* net, int kU, int kV);
+    // Whether no point of the piece (homogeneous net, positive weights) lies
+    // nearer to P than reach: the Bernstein coefficients of
+    // |X - P w|^2 - reach^2 w^2 (X the homogeneous point, w its weight) are
+    // all positive. Exact in the limit for a sphere about P, where the boxes
+    // would have to be split until they hug the surface.
+    bool IsBeyond(const double* net, int kU, int kV, const double* P, double reach);
     bool ProcessPiece(KrxNurbsDiPar& surface, const KrxSurfaceSpanTree& tree, const double* P, int index,
                       double* bestUV, double& bestDistance);
 
@@ -141,6 +157,10 @@ private:
     // The low U / V edge of the rectangle being descended is a knot line of
     // the piece's own span (set while a piece is processed).
     bool m_lowKnotLine[2] = {false, false};
+    // RunWithin's search: pieces shown beyond the best distance (the reach
+    // at first) by IsBeyond are dropped as well.
+    bool m_within = false;
+    std::vector<double> m_products;  // IsBeyond: the coefficients
     int m_visited = 0;
     int m_iterations = 0;
 };

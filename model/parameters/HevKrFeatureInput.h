@@ -254,25 +254,27 @@ private:
     int FindEqual(const HevKrBRepAccess* item) const;
     void ItemHighlightList(InfoList& out) const;
 
+    // Ordered so that the flags fill the base's tail and a document's many
+    // inputs carry no padding.
     bool m_assembleMultiple = false;
-    ItemList m_items;
-    InfoList m_highlightInfos;
-    InfoList m_unhighlightInfos;
     bool m_highlighted = false;
     bool m_highlightChanged = false;
     bool m_externalHighlight = false;
     bool m_changed = true;
-    std::int32_t m_unresolvedCount = 0;
     bool m_invalidBrepCheck = false;
-    std::int32_t m_referenceMode = 0;
     bool m_creationOption = false;
+    std::int32_t m_unresolvedCount = 0;
+    std::int32_t m_referenceMode = 0;
+    std::int32_t m_chainMode = 0;
     bool m_assignedBySystem = false;
     bool m_filledFromResult = false;
-    std::int32_t m_chainMode = 0;
-    double m_chainTolerance = 0.01;
-    double m_chainAngleTolerance = 0.017453292519943295;
     bool m_collectedByFeature = false;
     bool m_hiddenFlag = false;
+    double m_chainTolerance = 0.01;
+    double m_chainAngleTolerance = 0.017453292519943295;
+    ItemList m_items;
+    InfoList m_highlightInfos;
+    InfoList m_unhighlightInfos;
     InfoList m_revealedObjects;
 };
 

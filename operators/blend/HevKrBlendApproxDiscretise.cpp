@@ -124,6 +124,35 @@ void DiscretiseRailFoot(DiscretiseSide& side, const Krx3DPoint& point, bool from
     side.footParameter = t;
 }
 
+// The rail lies on its support, so its tangent lies in the support's
+// tangent plane. The rail curve handed in may be a polynomial approximation
+// of the exact edge (a rational arc, a sphere's latitude): its derivative
+// then leans out of that plane by a fraction of a degree, most at its ends,
+// and the blend, held to run along that derivative at its corners, turns its
+// normal away from the support's by as much. The part along the support's
+// normal at the foot is taken off; the length along the rail stays.
+void DiscretiseTangentOnSupport(const DiscretiseSide& side, Krx3DVector& tangent) {
+    if (!side.support) {
+        return;
+    }
+    const double length = tangent.Length();
+    Krx3DVector normal;
+    side.support->EvaluateNormal(side.footUV, normal);
+    const double normalLength = normal.Length();
+    if (!(length > 0.0) || !(normalLength > 0.0) || !std::isfinite(normalLength)) {
+        return;
+    }
+    normal = normal * (1.0 / normalLength);
+    Krx3DVector inPlane = tangent - normal * tangent.Dot(normal);
+    const double inPlaneLength = inPlane.Length();
+    // A rail across the support's tangent plane is no rail on it: left as
+    // it is.
+    if (!(inPlaneLength > 0.5 * length)) {
+        return;
+    }
+    tangent = inPlane * (length / inPlaneLength);
+}
+
 // Distance of the point to the side's support with its foot, from the
 // previous foot when that stays within 0.01; 1e59 without support.
 double DiscretiseSupportFoot(DiscretiseSide& side, const Krx3DPoint& point, bool fromPrevious) {
@@ -266,6 +295,9 @@ void HevKrBlendApprox310::DiscretiseSegment(
                 side.feet[2 * k + 1] = side.footUV[1];
             }
             DiscretiseRailFoot(side, point, k > 0, tangent, speed, curvature, principal);
+            if (distance >= 0.0 && distance <= approxTolerance) {
+                DiscretiseTangentOnSupport(side, tangent);
+            }
             if (distance >= 0.0 && (supportDistance < 0.0 || distance < supportDistance)) {
                 supportDistance = distance;
             }

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrNumberText.h"
 #include "framework/HevKrTimer.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/blend/HevKrBlendApprox310.h"
 #include "operators/blend/HevKrBlendSegment.h"
@@ -230,6 +232,104 @@ private:
     bool m_begun = false;
 };
 
+// Walks every rail at 61 samples with the sample's foot on the support its
+// index names (rail i on support indices[i]), followed from the sample
+// before where that is near: visit(point, support, foot, distance) for each
+// sample whose foot was found. Rails without a support are passed over.
+template <class Visit>
+void ForEachRailFoot(const HevKrBlendApprox::CurveList& rails, const HevKrBlendApprox::SurfaceList& supports,
+                     const std::vector<int>& indices, Visit visit) {
+    constexpr int kSamples = 60;
+    std::vector<double> P;
+    for (std::size_t i = 0; i < rails.size() && i < indices.size(); ++i) {
+        const int s = indices[i];
+        if (!rails[i] || s < 0 || static_cast<std::size_t>(s) >= supports.size() || !supports[static_cast<std::size_t>(s)]) {
+            continue;
+        }
+        KrxNurbsDiPar* support = supports[static_cast<std::size_t>(s)].Get();
+        const double t0 = rails[i]->GetStartParameter();
+        const double t1 = rails[i]->GetEndParameter();
+        double uv[2] = {0.0, 0.0};
+        bool started = false;
+        for (int k = 0; k <= kSamples; ++k) {
+            rails[i]->EvaluateForms(t0 + (t1 - t0) * k / kSamples, P);
+            if (P.size() < 3) {
+                break;
+            }
+            const Krx3DPoint point(P[0], P[1], P[2]);
+            double d = started ? PointSurfaceDistance(support, point, uv, true) : -1.0;
+            if (!(d >= 0.0) || d > 0.01) {
+                d = PointSurfaceDistance(support, point, uv, false);
+            }
+            started = d >= 0.0;
+            if (started) {
+                visit(point, *support, uv, d);
+            }
+        }
+    }
+}
+
+// The largest distance of the rail curves from their supports (rail i on
+// the support its index names). The rails reach the approximation as
+// approximations of the edges on the supports; the blend is fitted to and
+// measured against these curves, so what they stray from the edges (off the
+// support, where a polynomial curve follows a rational one) comes on top of
+// every deviation measured against them. Zero without supports.
+double RunRailsOffSupports(const HevKrBlendApprox::CurveList& rails, const HevKrBlendApprox::SurfaceList& supports,
+                           const std::vector<int>& indices) {
+    double largest = 0.0;
+    ForEachRailFoot(rails, supports, indices, [&](const Krx3DPoint&, KrxNurbsDiPar&, const double*, double d) {
+        if (std::isfinite(d)) {
+            largest = std::max(largest, d);
+        }
+    });
+    return largest;
+}
+
+// The largest distance of the result from the rails taken onto their
+// supports: each rail sample's foot on its support stands for the edge
+// there (the rail curve strays from the edge off the support). Slower than
+// the measure against the rail curves; asked for only where that measure
+// and the rails' distance from their supports together leave the tolerance.
+double RunResultOffSupportedRails(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& surfaces,
+                                  const HevKrBlendApprox::CurveList& rails,
+                                  const HevKrBlendApprox::SurfaceList& supports, const std::vector<int>& indices) {
+    double largest = 0.0;
+    std::vector<double> surfaceFeet(2 * surfaces.size(), 0.0);
+    std::vector<bool> surfaceStarted(surfaces.size(), false);
+    ForEachRailFoot(rails, supports, indices, [&](const Krx3DPoint&, KrxNurbsDiPar& support, const double* uv, double) {
+        Krx3DPoint edgePoint;
+        support.EvaluatePointTo(uv, edgePoint);
+        double nearest = -1.0;
+        for (std::size_t r = 0; r < surfaces.size(); ++r) {
+            if (!surfaces[r]) {
+                continue;
+            }
+            double* foot = surfaceFeet.data() + 2 * r;
+            double e = surfaceStarted[r] ? PointSurfaceDistance(surfaces[r].Get(), edgePoint, foot, true) : -1.0;
+            // A foot followed from the last sample may stick where the
+            // surface ends: searched afresh unless it is near.
+            if (!(e >= 0.0) || e > 0.01) {
+                double fresh[2] = {foot[0], foot[1]};
+                const double f = PointSurfaceDistance(surfaces[r].Get(), edgePoint, fresh, false);
+                if (f >= 0.0 && (!(e >= 0.0) || f < e)) {
+                    e = f;
+                    foot[0] = fresh[0];
+                    foot[1] = fresh[1];
+                }
+            }
+            surfaceStarted[r] = surfaceStarted[r] || e >= 0.0;
+            if (e >= 0.0 && (nearest < 0.0 || e < nearest)) {
+                nearest = e;
+            }
+        }
+        if (nearest >= 0.0 && std::isfinite(nearest)) {
+            largest = std::max(largest, nearest);
+        }
+    });
+    return largest;
+}
+
 }  // namespace
 
 bool HevKrBlendApprox310::RunMeasureResult() {
@@ -292,6 +392,9 @@ bool HevKrBlendApprox310::Approximate(int runMode) {
     const double startShare = fitToleranceShare;
     const std::vector<int> startCodes = junctionCodes;
     std::unique_ptr<RunApproximatorSteps> steps;
+    const double railsOff =
+        std::max(RunRailsOffSupports(side1Curves, side1Supports, side1SupportIndices),
+                 RunRailsOffSupports(side2Curves, side2Supports, side2SupportIndices));
     for (;;) {
         // Every run starts from the same state; the counters describe the
         // run whose result stands.
@@ -307,7 +410,17 @@ bool HevKrBlendApprox310::Approximate(int runMode) {
             return false;
         }
         maxCrossCurvature = log.maxCurvature;
-        const bool withinRails = RunMeasureResult();
+        // Within the tolerance of the rails as given: the rail curves stray
+        // from the edges by up to railsOff, and where that and the
+        // deviation from the curves together leave the tolerance, the result
+        // is measured against the rails taken onto their supports.
+        bool withinRails = RunMeasureResult();
+        if (withinRails && resultDeviation + railsOff > approxTolerance) {
+            const double offEdges = std::max(
+                RunResultOffSupportedRails(resultSurfaces, side1Curves, side1Supports, side1SupportIndices),
+                RunResultOffSupportedRails(resultSurfaces, side2Curves, side2Supports, side2SupportIndices));
+            withinRails = !(offEdges > approxTolerance);
+        }
         if (withinRails || sampleLevel >= kRunDensestSampleLevel || resultSurfaces.empty()) {
             break;
         }

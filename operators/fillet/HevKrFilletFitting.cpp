@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr const char* kFilletGroup = "ZorFilletDlgWnd";
 // Corner tangents further than 5 degrees from the control rows are not
 // imposed: the strip's rows know better there.
 constexpr double kCornerAngle = 0.0872664626;

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr const char* kFilletGroup = "ZorFilletDlgWnd";
-
 // Order the spine's curves are raised to before they are bent at a joint.
 constexpr int kSpineJointOrder = 8;
 // Length of the straight pieces that extend the corrected spine.

@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr const char* kFilletGroup = "ZorFilletDlgWnd";
-
 // Whether every edge of the face's loops runs along a u or a v iso-line of
 // its surface (5 samples of each, within 1e-5 of the face's parameter
 // extent in that direction).
@@ -1090,6 +1088,7 @@ void HevKrTopFilletOperator310::CloseCornerGaps(RunLists& lists) {
         const int i = gap->GetChainIndex();
         const bool computed = gap->Compute();
         lowerContinuity = lowerContinuity || (computed && gap->ClosedAtLowerContinuity());
+        if (computed) lists.cornerNormalDeviation = std::max(lists.cornerNormalDeviation, gap->GetPatchNormalAngle());
         int p = i, s = 0;
         int joinMode = 0, patchMade = 0;
         HevKrRefPtr<HevKrTopBody> leftTrim, rightTrim;
@@ -1334,7 +1333,8 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
         largest = std::max(largest, deviations[j]);
         if (deviations[j] > normalTolerance && j < points.size()) MarkValue(points[j], deviations[j]);
     }
-    resultInternalNormalDeviation = largest;
+    // A corner patch meets its strips where no joint is measured.
+    resultInternalNormalDeviation = std::max(largest, lists.cornerNormalDeviation);
 
     // The fillet against the supports at the joints' corners.
     HevKrRefPtr<HevKrTopBody> body1(support1), body2(support2);
@@ -1878,6 +1878,23 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     const bool untrimmed1 = untrimmedBody(support1TrimOption, support1, support1Alternative, support1Trimmed);
     const bool untrimmed2 = untrimmedBody(option2, support2, support2Alternative, support2Trimmed);
     if (untrimmed1 || untrimmed2) {
+        // Two neighbouring segments left apart while their contacts cross on
+        // a support are a corner nobody closed (two strips along the top
+        // edges of a box corner whose upright fillet is tighter than their
+        // ball): the open corner, not the support, is why no trim exists.
+        const size_t count = lists.segments.size();
+        for (size_t j = 0; j < lists.junctionFlags.size() && count > 1; ++j) {
+            if (lists.junctionFlags[j] != -1) continue;
+            HevKrTopFilletSegment310* a = lists.segments[j % count].Get();
+            HevKrTopFilletSegment310* b = lists.segments[(j + 1) % count].Get();
+            int side = 0;
+            double ta = 0.0, tb = 0.0;
+            Krx3DPoint crossing;
+            if (a != nullptr && b != nullptr && a != b && a->Intersect(b, side, ta, tb, crossing)) {
+                RefuseResult("FilletCornerNotClosed");
+                return false;
+            }
+        }
         RefuseResult(untrimmed1 && untrimmed2 ? "TrimmingSupportAllFails"
                      : untrimmed1             ? "TrimmingSupport1Fails"
                                               : "TrimmingSupport2Fails");

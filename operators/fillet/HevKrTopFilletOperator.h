@@ -53,6 +53,10 @@ class HevKrTopFilletTransition;
 // 0.5 degree in radians: the default of the angle tolerances.
 constexpr double kHevKrFilletHalfDegree = 0.00872664626;
 
+// The message file group of the fillet's messages: every part of the run
+// that says why it failed posts into it.
+inline constexpr const char* kFilletGroup = "ZorFilletDlgWnd";
+
 class HevKrTopFilletOperator : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS(HevKrTopFilletOperator, HevKrBaseUnknown)
 
@@ -634,6 +638,9 @@ public:
         // Corners whose gap could not be closed and whose fillet surfaces
         // do not meet there either: the fillet would have a hole.
         int openCorners = 0;
+        // The largest angle between the normals of a corner patch and of
+        // its strips along their shared sides, as the gaps measured it.
+        double cornerNormalDeviation = 0.0;
     };
     // The domains (runs of segments that meet) of the chain: the last
     // segment index of each, and their order (shortest first); the count.

@@ -16,8 +16,6 @@ HevKrTriTangentFilletImplementationMaker& InstalledMaker() {
     return maker;
 }
 
-constexpr const char* kFilletGroup = "ZorFilletDlgWnd";
-
 }  // namespace
 
 HevKrTriTangentFilletImplementationMaker InstallTriTangentFilletImplementationMaker(

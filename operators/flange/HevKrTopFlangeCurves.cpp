@@ -18,10 +18,16 @@
 #include "operators/base/HevKrProjectionTopOperator.h"
 #include "operators/base/HevKrSupportPreparation.h"
 #include "operators/base/HevKrWireBodyUtilities.h"
+#include "operators/base/HevKrBoundTopFactory.h"
 #include "operators/flange/HevKrTopFlangeArcLength.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "operators/profile/HevKrTopTrimWireAtPoint.h"
+#include "platform/host/geometry/opennurbs_curveproxy.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "topology/HevKrONApproxConversions.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopEdgeImpl.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -77,6 +83,112 @@ bool FlangeCurvesPointAlongNormal(KrxWire& wire, const Krx3DPoint& point, const 
     return true;
 }
 
+// The exact kernel curve of an edge whose host curve is not NURBS (an arc,
+// a line, a poly curve): its NURBS form, rational kept, in the host curve's
+// direction. The form must lie on the edge: checked at every span's ends
+// and quarters against the edge's own closest point. Null when the host is
+// NURBS already (its kernel curve is an exact copy) or no exact form holds.
+constexpr double kFlangeCurvesExactFormDistance = 1e-7;
+
+HevKrRefPtr<KrxNurbsMonoForm> FlangeCurvesExactEdgeCurve(const HevKrTopEdge& edge) {
+    const HevKrTopEdgeImpl* impl = edge.GetEdgeImpl();
+    if (impl == nullptr) {
+        return nullptr;
+    }
+    const GeometryRef<ON_Object>& space = impl->GetSpaceCurve();
+    const ON_Curve* host = ON_Curve::Cast(space.IsEmpty() ? impl->GetEdgeObject().object : space.object);
+    if (host == nullptr || host->Dimension() != 3 || ON_NurbsCurve::Cast(host) != nullptr) {
+        return nullptr;
+    }
+    if (const ON_CurveProxy* proxy = ON_CurveProxy::Cast(host)) {
+        if (ON_NurbsCurve::Cast(proxy->ProxyCurve()) != nullptr) {
+            return nullptr;
+        }
+    }
+    ON_NurbsCurve form;
+    if (host->GetNurbForm(form, 0.0, nullptr) <= 0 || !form.IsValid()) {
+        return nullptr;
+    }
+    HevKrRefPtr<KrxNurbsMonoForm> kernel;
+    ONCurveToKernelCurve(&form, kernel, true, nullptr, 0, 0.001, 0, false);
+    if (!kernel) {
+        return nullptr;
+    }
+    const KrxKnotVector* knots = kernel->GetKnotVector();
+    for (int k = 0; knots != nullptr && k + 1 < knots->GetNumberOfKnots(); ++k) {
+        const double a = knots->GetKnot(k), b = knots->GetKnot(k + 1);
+        for (int q = 0; q <= 4; ++q) {
+            double p[3] = {0.0, 0.0, 0.0};
+            kernel->Evaluate(a + (b - a) * q / 4.0, p);
+            const double d = edge.ClosestPoint(Krx3DPoint(p));
+            if (!(d >= 0.0 && d <= kFlangeCurvesExactFormDistance)) {
+                return nullptr;
+            }
+        }
+    }
+    return kernel;
+}
+
+// The flange curve as a body of exact NURBS edges where some edge's host
+// curve is an arc, a line or another form whose kernel curve would be a fit
+// (the sections would be built on the fit, not on the curve). The edges in
+// the body's order and sense; null when every edge is NURBS already or some
+// edge has no exact form (the body is used as it is then).
+HevKrRefPtr<HevKrTopBody> FlangeCurvesExactBody(const HevKrRefPtr<HevKrTopBody>& body) {
+    if (!body) {
+        return nullptr;
+    }
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    std::vector<int> senses;
+    body->GetEdgesWithSenses(edges, 0, &senses);
+    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> exact(edges.size());
+    bool replaced = false;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (edges[i]) {
+            exact[i] = FlangeCurvesExactEdgeCurve(*edges[i]);
+            replaced = replaced || exact[i];
+        }
+    }
+    if (!replaced) {
+        return nullptr;
+    }
+    std::vector<HevKrRefPtr<KrxCurve>> curves;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        if (!edges[i]) {
+            continue;
+        }
+        HevKrRefPtr<KrxNurbsMonoForm> curve = exact[i];
+        if (!curve) {
+            HevKrRefPtr<KrxCurve> kernel;
+            edges[i]->GetKernelCurve(kernel, true);
+            auto* form = dynamic_cast<KrxNurbsMonoForm*>(kernel.Get());
+            if (form == nullptr) {
+                return nullptr;
+            }
+            KrxCurve* copy = nullptr;
+            form->Clone(copy);
+            curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(dynamic_cast<KrxNurbsMonoForm*>(copy));
+            if (!curve) {
+                if (copy != nullptr) copy->Release();
+                return nullptr;
+            }
+        }
+        if (i < senses.size() && senses[i] == -1) {
+            curve->Reverse();
+        }
+        curves.emplace_back(curve.Get());
+    }
+    if (curves.empty()) {
+        return nullptr;
+    }
+    HevKrRefPtr<HevKrTopFactory> factory = GetBoundTopFactory(body.Get());
+    if (!factory) {
+        return nullptr;
+    }
+    auto wire = HevKrMakeRef<KrxWire>(std::move(curves));
+    return factory->CreateBodyFromWire(nullptr, wire, true, 0.001, 0.001);
+}
+
 }  // namespace
 
 void HevKrTopFlangeOperator::PrepareFlangeCurve(ObjectHolder& prepared) {
@@ -95,6 +207,13 @@ void HevKrTopFlangeOperator::PrepareFlangeCurve(ObjectHolder& prepared) {
             flangeCurve = ObjectHolder(replaced);
             body = replaced;
         }
+    }
+
+    // Sections are built on the curve itself: an arc or a line is replaced
+    // by its exact NURBS form before anything reads the curve.
+    if (HevKrRefPtr<HevKrTopBody> exact = FlangeCurvesExactBody(body)) {
+        flangeCurve = ObjectHolder(exact);
+        body = exact;
     }
 
     ObjectHolder curve = flangeCurve;

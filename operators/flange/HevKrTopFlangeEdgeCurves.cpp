@@ -54,6 +54,19 @@ struct EdgeCurvesSection {
     double lawPosition = 0.0;
 };
 
+// The piece's distinct knots at the fit's order: the fit starts from the
+// piece's spans (end knots full, inner knots simple).
+KrxKnotVector EdgeCurvesSpanKnots(const KrxKnotVector& piece, int order) {
+    const int count = piece.GetNumberOfKnots();
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int i = 0; i < count; ++i) {
+        knots.push_back(piece.GetKnot(i));
+        mults.push_back(i == 0 || i == count - 1 ? order : 1);
+    }
+    return KrxKnotVector(order, count, knots.data(), mults.data());
+}
+
 // Distance of a point from the curve (its nearest point over the domain;
 // where no foot is found, the distance to the point the search ended on).
 double EdgeCurvesDistanceToCurve(KrxNurbsMonoForm& curve, const Krx3DPoint& point) {
@@ -117,6 +130,9 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
 
     std::vector<double> edgeLengths;
     // Removes piece p from every per-piece list.
+    // Per piece: whether its samples and its edge fit follow its own spans
+    // (decided in the first pass, kept by the later ones).
+    std::vector<char> pieceFollowsSpans(pieces.size(), 0);
     auto dropPiece = [&](std::size_t p) {
         auto eraseAt = [p](auto& list) {
             if (p < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(p));
@@ -136,6 +152,7 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
         eraseAt(flangeCurves);
         eraseAt(edgeLengths);
         eraseAt(sectionMidPoints);
+        eraseAt(pieceFollowsSpans);
     };
     for (int pass = 0; pass < passes; ++pass) {
         std::vector<double> previousKnots = lawKnots;
@@ -184,6 +201,29 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
             // own spans (once per piece, when the single span proved too
             // coarse for the flange).
             bool followsSpans = false;
+            const KrxKnotVector& ownKnots = piece->GetKnotVectorConst();
+            const int ownSpans = ownKnots.GetNumberOfKnots() - 1;
+            const auto followOwnSpans = [&]() {
+                sampleKnots = EdgeCurvesSpanKnots(ownKnots, ownKnots.GetOrder());
+                fitKnots = EdgeCurvesSpanKnots(sampleKnots, fitKnots.GetOrder());
+                followsSpans = true;
+                if (p < pieceFollowsSpans.size()) pieceFollowsSpans[p] = 1;
+                level = levelOfDiscretisation;
+            };
+            if (pass > 0 && p < pieceFollowsSpans.size() && pieceFollowsSpans[p]) {
+                followOwnSpans();
+            } else if (pass == 0 && ownSpans > 1) {
+                // A piece of more spans than one span's finest sampling can
+                // follow (fewer than two samples per span of the piece) is
+                // sampled along its own spans from the start: the single
+                // span's levels could only fail on it, at the cost of their
+                // flange points and fits.
+                std::vector<double> finest;
+                sampleKnots.GetSampleParameters(finest, kEdgeCurvesMaxLevel, true, 0, 0);
+                if (static_cast<int>(finest.size()) < 2 * ownSpans) {
+                    followOwnSpans();
+                }
+            }
             // The flange points evaluated for the last fit of pass 0 (its
             // sections and the points halfway between them), by parameter: a
             // finer sampling meets them again as sections.
@@ -507,9 +547,7 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                             sampleKnots.GetNumberOfKnots() < piece->GetKnotVectorConst().GetNumberOfKnots()) {
                             // One span cannot carry the piece's shape: sample
                             // along its own spans, from the first level again.
-                            sampleKnots = piece->GetKnotVectorConst();
-                            followsSpans = true;
-                            level = tooComplex + levelOfDiscretisation;
+                            followOwnSpans();
                             continue;
                         }
                         if (level < kEdgeCurvesMaxLevel) {

@@ -7,10 +7,12 @@
 
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxCurve.h"
+#include "kernel/curves/KrxCurveSpanBounds.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/primitives/Krx2D.h"
+#include "kernel/queries/KrxCurveOnSurfaceBoxes.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/queries/KrxIntegration.h"
 #include "kernel/queries/KrxProjection.h"
@@ -129,12 +131,7 @@ bool ExtractPieceRound(const KrxWire& wire, int i0, double t0, int i1, double t1
     return true;
 }
 
-struct Crossing {
-    int cutCurve;
-    double cutParameter;
-    int boundaryCurve;
-    double boundaryParameter;
-};
+using Crossing = HevKrTrimCrossing;
 
 bool CutOrder(const Crossing& a, const Crossing& b) {
     return a.cutCurve != b.cutCurve ? a.cutCurve < b.cutCurve : a.cutParameter < b.cutParameter;
@@ -1178,7 +1175,96 @@ bool HoldsWholeFace(const std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& pieces, He
     return HoldsWholeFaces(pieces, {face}, tolerance);
 }
 
+
+// The boxes in space of a curve, one per span: a curve on a surface's from
+// its parameter boxes, a curve family's from its Bezier points; empty when it
+// has none to give (then every pair it is in is searched).
+std::vector<KrxSpaceBox> CurveSpanBoxes(const KrxCurve* c) {
+    std::vector<KrxSpaceBox> boxes;
+    if (c != nullptr && c->GetKind() == KrxCurve::kPCurve) {
+        CurveOnSurfaceBoxes(*static_cast<const KrxNurbsPCurve*>(c), boxes);
+        return boxes;
+    }
+    if (c == nullptr || c->GetKind() != KrxCurve::kMonoForm || c->GetDimension() != 3) return boxes;
+    const KrxNurbsMonoForm& form = *static_cast<const KrxNurbsMonoForm*>(c);
+    if (form.GetNumberOfForms() != 1) return boxes;
+    const std::shared_ptr<const KrxCurveSpanBounds> spans = KrxCurveSpanBounds::BuildForFamily(form);
+    if (!spans) return boxes;
+    const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
+    for (int s = 0; s < spans->GetSpanCount(); ++s) {
+        const KrxCurveSpanBounds::Span& span = spans->GetSpan(s);
+        if (span.b < std::min(t0, t1) || span.a > std::max(t0, t1)) continue;
+        if (!span.bounded) return {};
+        boxes.push_back({span.lo[0], span.lo[1], span.lo[2], span.hi[0], span.hi[1], span.hi[2]});
+    }
+    return boxes;
+}
+
 }  // namespace
+
+std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary, const ON_BrepFace* face,
+                                                 double trimTolerance, bool boxesInParameters) {
+    KrxWireContacts contacts;
+    std::vector<int> nearCurves;
+    HevKrRefPtr<KrxWire> nearCut = CurvesNearFace(cut, face, nearCurves);
+    KrxWire& searched = nearCut ? *nearCut : cut;
+    // A crossing needs the curves within the crossing tolerance. A curve on
+    // the face's surface is bounded span by span through its parameter box,
+    // which is as thin as the curve where it runs along a parameter line: a
+    // parallel beside a ring-shaped cut parts from it at once, where the
+    // boxes of the surface's whole spans (the pair search's) would hold the
+    // whole band between them.
+    std::vector<std::vector<KrxSpaceBox>> cutBoxes, boundaryBoxes;
+    if (boxesInParameters) {
+        for (int i = 0; i < searched.GetCurveCount(); ++i) cutBoxes.push_back(CurveSpanBoxes(CurveAt(searched, i)));
+        for (int j = 0; j < boundary.GetCurveCount(); ++j) boundaryBoxes.push_back(CurveSpanBoxes(CurveAt(boundary, j)));
+    }
+    const double apart = 2.0 * kCrossingTolerance;
+    const auto mayCross = [&](int i, int j) {
+        if (!boxesInParameters) return true;
+        const std::vector<KrxSpaceBox>& a = cutBoxes[static_cast<std::size_t>(i)];
+        const std::vector<KrxSpaceBox>& b = boundaryBoxes[static_cast<std::size_t>(j)];
+        if (a.empty() || b.empty()) return true;
+        for (const KrxSpaceBox& x : a) {
+            for (const KrxSpaceBox& y : b) {
+                if (SpaceBoxDistance(x, y) <= apart) return true;
+            }
+        }
+        return false;
+    };
+    WireWireDistance(&searched, &boundary, contacts, kCrossingTolerance, false, 0.0, 0.0, kAngleTolerance, mayCross);
+    if (nearCut) {
+        for (int& c : contacts.curves1) c = nearCurves[static_cast<std::size_t>(c)];
+    }
+    std::vector<HevKrTrimCrossing> crossings;
+    for (std::size_t i = 0; i < contacts.measures.size(); ++i) {
+        // The contact's measure is a squared distance where the search
+        // found an inner minimum: the gap is measured between the points.
+        double gap = CurvePoint(CurveAt(cut, contacts.curves1[i]), contacts.parameters1[i])
+                         .DistanceTo(CurvePoint(CurveAt(boundary, contacts.curves2[i]), contacts.parameters2[i]));
+        // The search answers within its own tolerance: a contact that
+        // near is taken to where the curves meet, if they do, rather than
+        // sending a cut that reaches the boundary to the host's cut.
+        if (gap > kCrossingDistance && gap < kCrossingTolerance) {
+            gap = RefinedGap(CurveAt(cut, contacts.curves1[i]), contacts.parameters1[i],
+                             CurveAt(boundary, contacts.curves2[i]), contacts.parameters2[i]);
+            // A cut fitted to lie on the support within the trim
+            // tolerance passes its boundary that near where it crosses
+            // it: a cut running on past the boundary at a clear angle
+            // crosses; one that stops short, grazes the boundary or
+            // passes a corner does not.
+            if (gap > kCrossingDistance && gap <= std::min(trimTolerance, kCrossingTolerance) &&
+                CrossesAtAnAngle(CurveAt(cut, contacts.curves1[i]), contacts.parameters1[i],
+                                 CurveAt(boundary, contacts.curves2[i]), contacts.parameters2[i])) {
+                gap = 0.0;
+            }
+        }
+        if (gap > kCrossingDistance) continue;
+        crossings.push_back({contacts.curves1[i], contacts.parameters1[i], contacts.curves2[i],
+                             contacts.parameters2[i]});
+    }
+    return crossings;
+}
 
 bool TrimPieceAreaBounds(const HevKrTopFaceImpl& face, double& low, double& high) {
     return TrimAreaBounds(face, low, high);
@@ -1473,41 +1559,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         boundary->UpdateClosed(m_trimTolerance, kTwoPi);
 
         // 7. Crossings.
-        KrxWireContacts contacts;
-        std::vector<int> nearCurves;
-        HevKrRefPtr<KrxWire> nearCut = CurvesNearFace(*cut, hostFace, nearCurves);
-        WireWireDistance(nearCut ? nearCut.Get() : cut.Get(), boundary.Get(), contacts, kCrossingTolerance, false,
-                         0.0, 0.0, kAngleTolerance);
-        if (nearCut) {
-            for (int& c : contacts.curves1) c = nearCurves[static_cast<std::size_t>(c)];
-        }
-        std::vector<Crossing> crossings;
-        for (std::size_t i = 0; i < contacts.measures.size(); ++i) {
-            // The contact's measure is a squared distance where the search
-            // found an inner minimum: the gap is measured between the points.
-            double gap = CurvePoint(CurveAt(*cut, contacts.curves1[i]), contacts.parameters1[i])
-                             .DistanceTo(CurvePoint(CurveAt(*boundary, contacts.curves2[i]), contacts.parameters2[i]));
-            // The search answers within its own tolerance: a contact that
-            // near is taken to where the curves meet, if they do, rather than
-            // sending a cut that reaches the boundary to the host's cut.
-            if (gap > kCrossingDistance && gap < kCrossingTolerance) {
-                gap = RefinedGap(CurveAt(*cut, contacts.curves1[i]), contacts.parameters1[i],
-                                 CurveAt(*boundary, contacts.curves2[i]), contacts.parameters2[i]);
-                // A cut fitted to lie on the support within the trim
-                // tolerance passes its boundary that near where it crosses
-                // it: a cut running on past the boundary at a clear angle
-                // crosses; one that stops short, grazes the boundary or
-                // passes a corner does not.
-                if (gap > kCrossingDistance && gap <= std::min(m_trimTolerance, kCrossingTolerance) &&
-                    CrossesAtAnAngle(CurveAt(*cut, contacts.curves1[i]), contacts.parameters1[i],
-                                     CurveAt(*boundary, contacts.curves2[i]), contacts.parameters2[i])) {
-                    gap = 0.0;
-                }
-            }
-            if (gap > kCrossingDistance) continue;
-            crossings.push_back({contacts.curves1[i], contacts.parameters1[i], contacts.curves2[i],
-                                 contacts.parameters2[i]});
-        }
+        std::vector<Crossing> crossings = FindTrimCrossings(*cut, *boundary, hostFace, m_trimTolerance);
 
         // 8. The new loop.
         auto loop = HevKrMakeRef<KrxWire>();

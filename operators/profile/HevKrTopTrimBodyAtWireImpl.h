@@ -22,6 +22,26 @@
 
 class HevKrTopFaceImpl;
 class KrxWire;
+class ON_BrepFace;
+
+// Where a cutting wire crosses a face's boundary wire: the curve and its
+// parameter on each.
+struct HevKrTrimCrossing {
+    int cutCurve;
+    double cutParameter;
+    int boundaryCurve;
+    double boundaryParameter;
+};
+
+// The crossings of the cut with the face's boundary wire (the face may be
+// null): the places where they come within the crossing distance, or where a
+// cut fitted within the trim tolerance runs on past the boundary at a clear
+// angle. Boundary curves that lie on the face's surface (curves on it) are
+// bounded in its parameter plane, so that a pair whose boxes lie apart is not
+// searched; other curves are searched in space. Without `boxesInParameters`
+// every pair is searched in space.
+std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary, const ON_BrepFace* face,
+                                                 double trimTolerance, bool boxesInParameters = true);
 
 class HevKrTopTrimBodyAtWireImpl : public HevKrBaseUnknown {
     HEVKR_DECLARE_CLASS(HevKrTopTrimBodyAtWireImpl, HevKrBaseUnknown)

@@ -230,6 +230,7 @@ HevKrRefPtr<KrxNurbsPCurve> PlaneSectionOnSurface(KrxNurbsDiPar* surface, const 
 
 bool HevKrTopFilletGapSegment210::Compute() {
     m_lowerContinuity = false;
+    m_patchNormalAngle = 0.0;
     // 1. Both fillet surfaces, or the four-sided closing at an end face.
     if (!m_firstSurface || !m_secondSurface) return false;
     if (m_endFace) return ComputeAgainstEndFace();

@@ -16,8 +16,10 @@
 // point of an upright edge are closed by a sweep round the edge instead,
 // which meets them and the support with their curvature.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "framework/HevKrConfig.h"
@@ -147,11 +149,24 @@ double BallRadius(const Krx3DPoint& foot, const Krx3DVector& n, const Krx3DPoint
 HevKrRefPtr<HevKrTopEdge> SharpEdgeThrough(HevKrTopBody* body, const Krx3DPoint& first, const Krx3DPoint& second,
                                            double tolerance, double angularTolerance) {
     if (body == nullptr) return {};
-    HevKrRefPtr<HevKrTopFace> face;
-    if (body->ClosestFace(first, face) < 0.0 || !face) return {};
+    // The nearest edge of the body within the tolerance: only the spans of
+    // its edges' curves that come that near are searched (the nearest face
+    // and then its nearest edge measured every face's surface and trims in
+    // full, most of a corner's run).
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body->GetEdges(edges);
     HevKrRefPtr<HevKrTopEdge> edge;
-    const double d = face->ClosestEdge(first, edge);
-    if (!edge || d < 0.0 || d > tolerance) return {};
+    double nearest = -1.0;
+    const double reach = std::nextafter(tolerance, 2.0 * tolerance + 1.0);
+    for (const auto& candidate : edges) {
+        if (!candidate) continue;
+        const double d = candidate->ClosestPointWithin(first, reach);
+        if (d >= 0.0 && (nearest < 0.0 || d < nearest)) {
+            nearest = d;
+            edge = candidate;
+        }
+    }
+    if (!edge) return {};
     if (!(edge->ClosestPoint(second) <= tolerance)) return {};
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     edge->GetFaces(body, faces);
@@ -575,6 +590,366 @@ HevKrRefPtr<KrxNurbsDiPar> UprightCorner(UprightSweep sweep, KrxNurbsDiPar* supp
     return patch;
 }
 
+// Where the strips' contacts end apart on the edge (a side leaning over the
+// support), the ball rolling round the edge folds: its centres turn round
+// the edge more sharply than the radius. The corner is then blended from
+// the two strips run straight on past their end sections instead. With s
+// from A's section (0) to B's (1) and f from the support (0) to the edge
+// (1), RA(s, f) is A's section point at f moved on along A to second order
+// by s kA W(f) in A's parameter (kA taking its foot to where the two feet's
+// lines come closest), RB(s, f) B's moved back by (1 - s) kB W(f), and
+//   X(s, f) = (1 - H) RA + H RB + P(f) (T(s) - (1 - H) cA - H cB)
+// with H(s) = 35 s^4 - 84 s^5 + 70 s^6 - 20 s^7, P(f) = 10 f^3 - 15 f^4 + 6 f^5,
+// cA and cB the contacts and T(s) the point of the edge nearest to the
+// chord between them at H(s). W falls from 1 at the support, flat there,
+// to 0 at the edge, with a zero of order m there (W = 1 - I_f(3, m), the
+// regularized incomplete beta function): the lower m, the less the patch
+// narrows towards its corners on the edge; the higher, the less the runs,
+// which turn back between the sections, can fold it. Near A's section X is
+// A's run at the speed W(f) along A, to third order in s: it meets A with
+// its tangent plane and its normal curvature across, and the same at B.
+// Where the support is a plane and the runs' feet lie on it, the foot is
+// the blend of those feet, tangent to it and with the runs' curvature
+// across; the top is the edge from one contact to the other. Its
+// interpolant (the sweep's scheme above) is taken only where it meets both
+// strips, the support and the edge densely.
+struct StraightRunsBlend {
+    const KrxNurbsDiPar* A = nullptr;
+    const KrxNurbsDiPar* B = nullptr;
+    const HevKrTopEdge* edge = nullptr;
+    double uA = 0.0, gapA = 0.0, innerA = 0.0, uB = 0.0, gapB = 0.0, innerB = 0.0;
+    double kA = 0.0, kB = 0.0;
+    int order = 3;
+    Krx3DVector contactA, contactB;
+
+    static double Step(double s) {
+        const double s4 = s * s * s * s;
+        return s4 * (35.0 + s * (-84.0 + s * (70.0 - 20.0 * s)));
+    }
+    static double Rise(double f) { return f * f * f * (10.0 + f * (-15.0 + 6.0 * f)); }
+    // 1 - I_f(3, m): the first three terms of the binomial expansion of
+    // (f + (1 - f))^(m + 2).
+    double Speed(double f) const {
+        const int n = order + 2;
+        const double g = 1.0 - f;
+        return std::pow(g, n) + n * f * std::pow(g, n - 1) + 0.5 * n * (n - 1) * f * f * std::pow(g, n - 2);
+    }
+
+    // The strip's section point at f, as a vector, and its first and
+    // second derivatives along the strip.
+    // The patch's grid asks the same sections again and again: each is kept.
+    void Strip(bool first, double f, Krx3DVector& p, Krx3DVector& d1, Krx3DVector& d2) const {
+        std::map<double, std::array<Krx3DVector, 3>>& kept = first ? keptA : keptB;
+        const auto found = kept.find(f);
+        if (found != kept.end()) {
+            p = found->second[0], d1 = found->second[1], d2 = found->second[2];
+            return;
+        }
+        const KrxNurbsDiPar* s = first ? A : B;
+        const double gap = first ? gapA : gapB, inner = first ? innerA : innerB;
+        const double uv[2] = {first ? uA : uB, gap + (inner - gap) * f};
+        Krx3DPoint point;
+        Krx3DVector sv, suv, svv;
+        s->EvaluatePointTo(uv, point);
+        s->EvaluateFirstTo(uv, d1, sv);
+        s->EvaluateSecondTo(uv, d2, suv, svv);
+        p = point - Krx3DPoint(0, 0, 0);
+        kept.emplace(f, std::array<Krx3DVector, 3>{p, d1, d2});
+    }
+    mutable std::map<double, std::array<Krx3DVector, 3>> keptA, keptB;
+    mutable std::map<double, Krx3DVector> keptTop;
+
+    Krx3DVector Run(bool first, double s, double f) const {
+        Krx3DVector p, d1, d2;
+        Strip(first, f, p, d1, d2);
+        const double sigma = (first ? s * kA : (s - 1.0) * kB) * Speed(f);
+        return p + d1 * sigma + d2 * (0.5 * sigma * sigma);
+    }
+
+    Krx3DVector Top(double s) const {
+        const auto found = keptTop.find(s);
+        if (found != keptTop.end()) return found->second;
+        const double h = Step(s);
+        const Krx3DVector chord = contactA * (1.0 - h) + contactB * h;
+        Krx3DPoint onEdge;
+        edge->ClosestPoint(Krx3DPoint(0, 0, 0) + chord, &onEdge, nullptr);
+        return keptTop.emplace(s, onEdge - Krx3DPoint(0, 0, 0)).first->second;
+    }
+
+    Krx3DVector At(double s, double f) const {
+        const double h = Step(s);
+        const Krx3DVector blend = Run(true, s, f) * (1.0 - h) + Run(false, s, f) * h;
+        return blend + (Top(s) - contactA * (1.0 - h) - contactB * h) * Rise(f);
+    }
+
+    // The first or second derivative of X by s across A's section (first)
+    // or B's, where H and T stand still.
+    Krx3DVector Across(bool first, double f, int derivative) const {
+        Krx3DVector p, d1, d2;
+        Strip(first, f, p, d1, d2);
+        const double k = (first ? kA : kB) * Speed(f);
+        return derivative == 1 ? d1 * k : d2 * (k * k);
+    }
+};
+
+// The cubic patch interpolating `value` (s, f) on (nu + 1) x (nv + 1)
+// points, u = s times `scale` and v = f (1 - f for side -1), with the first
+// and second derivatives across its four sides: across u from `across`
+// (A's side for true, by s), across v from one-sided differences along f,
+// and those of the rows across u the same way. The largest distance from
+// `value` half-way between the grid points, -1 where a system is singular.
+double InterpolatedPatch(const std::function<Krx3DVector(double, double)>& value,
+                         const std::function<Krx3DVector(bool, double, int)>& across, int nu, int nv, double scale,
+                         int patchSide, HevKrRefPtr<KrxNurbsDiPar>& patch) {
+    const int points = 4 * (nv + 1), stride = 4 * (nv + 5);
+    std::vector<double> us(size_t(nu + 1)), vs(size_t(nv + 1));
+    for (int i = 0; i <= nu; ++i) us[size_t(i)] = scale * i / nu;
+    for (int j = 0; j <= nv; ++j) vs[size_t(j)] = double(j) / nv;
+    const double flip = patchSide == 1 ? 1.0 : -1.0;
+    auto fOf = [&](double v) { return patchSide == 1 ? v : 1.0 - v; };
+    KrxKnotVector knotsU, knotsV;
+    // A row across v: g at the grid's f and its derivatives by f at both
+    // ends (second order one-sided differences, inwards), interpolated.
+    auto rowAcrossV = [&](const std::function<Krx3DVector(double)>& g, double weight, double* out) {
+        std::vector<double> row(static_cast<size_t>(points)), ends(16, 0.0);
+        for (int j = 0; j <= nv; ++j) {
+            const Krx3DVector p = g(fOf(vs[size_t(j)]));
+            for (int c = 0; c < 3; ++c) row[size_t(4 * j + c)] = p[c];
+            row[size_t(4 * j + 3)] = weight;
+        }
+        const double h = 1e-3;
+        for (int e = 0; e < 2; ++e) {
+            const double f = fOf(double(e)), inwards = f < 0.5 ? h : -h;
+            const Krx3DVector g0 = g(f), g1 = g(f + inwards), g2 = g(f + 2.0 * inwards), g3 = g(f + 3.0 * inwards);
+            const Krx3DVector d1 = (g0 * -3.0 + g1 * 4.0 - g2) * (1.0 / (2.0 * inwards)) * flip;
+            const Krx3DVector d2 = (g0 * 2.0 - g1 * 5.0 + g2 * 4.0 - g3) * (1.0 / (h * h));
+            for (int c = 0; c < 3; ++c) ends[size_t(8 * e + c)] = d1[c], ends[size_t(8 * e + 4 + c)] = d2[c];
+        }
+        if (!InterpolateCubicClamped(vs, ends, row, 4, knotsV)) return false;
+        std::copy(row.begin(), row.end(), out);
+        return true;
+    };
+    std::vector<double> values(size_t(nu + 1) * size_t(stride)), ends(4 * size_t(stride), 0.0);
+    for (int i = 0; i <= nu; ++i) {
+        const double s = double(i) / nu;
+        if (!rowAcrossV([&](double f) { return value(s, f); }, 1.0, &values[size_t(i) * size_t(stride)])) return -1.0;
+    }
+    for (int e = 0; e < 2; ++e) {
+        for (int order = 1; order <= 2; ++order) {
+            const double by = order == 1 ? 1.0 / scale : 1.0 / (scale * scale);
+            if (!rowAcrossV([&](double f) { return across(e == 0, f, order) * by; }, 0.0,
+                            &ends[size_t(2 * e + order - 1) * size_t(stride)])) {
+                return -1.0;
+            }
+        }
+    }
+    if (!InterpolateCubicClamped(us, ends, values, stride, knotsU)) return -1.0;
+    patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(values, knotsU, knotsV, 4, true));
+    double worst = 0.0;
+    for (int i = 0; i <= 2 * nu; ++i) {
+        for (int j = 0; j <= 2 * nv; ++j) {
+            if (i % 2 == 0 && j % 2 == 0) continue;
+            const double s = double(i) / (2 * nu), v = double(j) / (2 * nv);
+            const Krx3DPoint p = At(patch.Get(), scale * s, v);
+            worst = std::max(worst, p.DistanceTo(Krx3DPoint(0, 0, 0) + value(s, fOf(v))));
+        }
+    }
+    return worst;
+}
+
+// How a corner patch meets its neighbours, searched densely: both strips
+// along its sides at u = U0 (A's end section) and U1 (B's), closing in on
+// the edge to a ten-thousandth of it, the support along its foot, the edge
+// along its top, and no fold farther than the tolerance from the edge.
+// Positions within the tolerance, normals within the angular tolerance
+// and, where `curvature` is set, normal curvatures across within a tenth
+// of the strips' largest section curvature.
+struct CornerSides {
+    const KrxNurbsDiPar* A = nullptr;
+    const KrxNurbsDiPar* B = nullptr;
+    KrxNurbsDiPar* support = nullptr;
+    const HevKrTopEdge* edge = nullptr;
+    double uA = 0.0, gapA = 0.0, innerA = 0.0, uB = 0.0, gapB = 0.0, innerB = 0.0;
+};
+
+// The largest angle between the normals of the patch and of the strips
+// (their points nearest to the patch's) along its sides at u = U0 and U1,
+// at 512 points of each and closing in on the edge to a ten-thousandth of
+// it; points where the patch has no normal are left out.
+double LargestStripAngle(const KrxNurbsDiPar* patch, const CornerSides& sides, int patchSide) {
+    double U0, U1, V0, V1;
+    patch->GetDomain(U0, U1, V0, V1);
+    std::vector<double> fs;
+    for (int j = 0; j < 512; ++j) fs.push_back(j / 512.0);
+    for (double rest = 0.9 / 512.0; rest > 1e-7; rest *= 0.9) fs.push_back(1.0 - rest);
+    double worst = 0.0;
+    for (int s = 0; s < 2; ++s) {
+        const KrxNurbsDiPar* strip = s == 0 ? sides.A : sides.B;
+        const double u = s == 0 ? sides.uA : sides.uB, gap = s == 0 ? sides.gapA : sides.gapB;
+        const double inner = s == 0 ? sides.innerA : sides.innerB;
+        for (const double f : fs) {
+            const double uv[2] = {s == 0 ? U0 : U1, patchSide == 1 ? f : 1.0 - f};
+            Krx3DPoint p, q;
+            Krx3DVector su, sv, nq;
+            patch->EvaluatePointTo(uv, p);
+            if (f > 0.5 && sides.edge->ClosestPoint(p) < 1e-4) break;
+            patch->EvaluateFirstTo(uv, su, sv);
+            const Krx3DVector np = su.Cross(sv);
+            if (!(np.Length() > 1e-14 * std::max(1e-300, su.Length() * sv.Length()))) continue;
+            double otherUV[2] = {u, gap + (inner - gap) * f};
+            if (PointSurfaceDistance(const_cast<KrxNurbsDiPar*>(strip), p, otherUV, true) < 0.0) continue;
+            strip->EvaluatePointNormalTo(otherUV, q, nq);
+            const double c = std::fabs(np.Dot(nq)) / std::max(1e-300, np.Length() * nq.Length());
+            worst = std::max(worst, std::acos(std::min(1.0, c)));
+        }
+    }
+    return worst;
+}
+
+bool CornerMeetsItsSides(const KrxNurbsDiPar* patch, const CornerSides& sides, int patchSide, double tolerance,
+                         double angularTolerance, bool curvature) {
+    double U0, U1, V0, V1;
+    patch->GetDomain(U0, U1, V0, V1);
+    auto vOf = [&](double f) { return patchSide == 1 ? f : 1.0 - f; };
+    auto unit = [](Krx3DVector v) {
+        const double length = v.Length();
+        return length > 1e-300 ? v * (1.0 / length) : v;
+    };
+    // No fold (the cheapest test, first): the normal followed across every
+    // section from the support, turning back where it meets its neighbour at
+    // more than a right angle or vanishes, and along the patch from A's side.
+    double depth = 0.0;
+    std::vector<Krx3DVector> lastRow(65);
+    for (int i = 0; i <= 256; ++i) {
+        Krx3DVector previous;
+        bool turned = false, have = false;
+        for (int j = 0; j < 64; ++j) {
+            const double uv[2] = {U0 + (U1 - U0) * i / 256.0, vOf(j / 64.0)};
+            Krx3DVector su, sv;
+            patch->EvaluateFirstTo(uv, su, sv);
+            const Krx3DVector n = su.Cross(sv);
+            const bool flat = !(n.Length() > 1e-12 * std::max(1e-300, su.Length() * sv.Length()));
+            if (!flat) {
+                if (have && n.Dot(previous) <= 0.0) turned = !turned;
+                if (i > 0 && lastRow[size_t(j)].Length() > 0.0 && n.Dot(lastRow[size_t(j)]) <= 0.0) turned = true;
+                previous = n;
+                have = true;
+                lastRow[size_t(j)] = n;
+            }
+            if (turned || flat) {
+                Krx3DPoint p;
+                patch->EvaluatePointTo(uv, p);
+                depth = std::max(depth, sides.edge->ClosestPoint(p));
+                if (depth > tolerance) return false;
+            }
+        }
+    }
+    double scale = 0.0;
+    for (int j = 0; j < 512 && curvature; ++j) {
+        for (int s = 0; s < 2; ++s) {
+            const KrxNurbsDiPar* strip = s == 0 ? sides.A : sides.B;
+            const double u = s == 0 ? sides.uA : sides.uB, gap = s == 0 ? sides.gapA : sides.gapB;
+            const double inner = s == 0 ? sides.innerA : sides.innerB;
+            const double uv[2] = {u, gap + (inner - gap) * j / 512.0};
+            Krx3DVector su, sv, n;
+            Krx3DPoint p;
+            strip->EvaluateFirstTo(uv, su, sv);
+            strip->EvaluatePointNormalTo(uv, p, n);
+            double k = 0.0;
+            if (NormalCurvature(strip, uv, unit(sv), unit(n), k)) scale = std::max(scale, std::fabs(k));
+        }
+    }
+    if (curvature && !(scale > 0.0)) return false;
+    auto meets = [&](const KrxNurbsDiPar* other, const double* uv, double* otherUV, bool alongV) {
+        Krx3DPoint p, q;
+        Krx3DVector su, sv, np, nq;
+        patch->EvaluatePointTo(uv, p);
+        patch->EvaluateFirstTo(uv, su, sv);
+        np = su.Cross(sv);
+        if (!(np.Length() > 1e-14 * std::max(1e-300, su.Length() * sv.Length()))) return false;
+        np = unit(np);
+        const double d = PointSurfaceDistance(const_cast<KrxNurbsDiPar*>(other), p, otherUV, true);
+        if (d < 0.0 || d > tolerance) return false;
+        other->EvaluatePointNormalTo(otherUV, q, nq);
+        nq = unit(nq);
+        if (nq.Dot(np) < 0.0) nq = nq * -1.0;
+        if (std::acos(std::min(1.0, nq.Dot(np))) > angularTolerance) return false;
+        if (!curvature) return true;
+        const Krx3DVector acrossSide = unit(np.Cross(alongV ? sv : su));
+        double kp = 0.0, kq = 0.0;
+        if (!NormalCurvature(patch, uv, acrossSide, np, kp) || !NormalCurvature(other, otherUV, acrossSide, nq, kq)) {
+            return false;
+        }
+        return std::fabs(kp - kq) <= 0.1 * scale;
+    };
+    std::vector<double> fs;
+    for (int j = 0; j < 512; ++j) fs.push_back(j / 512.0);
+    for (double rest = 0.9 / 512.0; rest > 1e-7; rest *= 0.9) fs.push_back(1.0 - rest);
+    for (int s = 0; s < 2; ++s) {
+        const KrxNurbsDiPar* strip = s == 0 ? sides.A : sides.B;
+        const double u = s == 0 ? sides.uA : sides.uB, gap = s == 0 ? sides.gapA : sides.gapB;
+        const double inner = s == 0 ? sides.innerA : sides.innerB;
+        for (const double f : fs) {
+            const double uv[2] = {s == 0 ? U0 : U1, vOf(f)};
+            Krx3DPoint p;
+            patch->EvaluatePointTo(uv, p);
+            if (f > 0.5 && sides.edge->ClosestPoint(p) < 1e-4) break;
+            double otherUV[2] = {u, gap + (inner - gap) * f};
+            if (!meets(strip, uv, otherUV, true)) return false;
+        }
+    }
+    double supportUV[2] = {0.0, 0.0};
+    PointSurfaceDistance(sides.support, At(sides.A, sides.uA, sides.gapA), supportUV, false);
+    for (int i = 0; i <= 512; ++i) {
+        const double uv[2] = {U0 + (U1 - U0) * i / 512.0, vOf(0.0)};
+        if (!meets(sides.support, uv, supportUV, false)) return false;
+        const double top[2] = {uv[0], vOf(1.0)};
+        if (!(sides.edge->ClosestPoint(At(patch, top[0], top[1])) <= tolerance)) return false;
+    }
+    return true;
+}
+
+// The straight runs' blend between A's end section and B's start section,
+// interpolated with its spans doubled until it holds the blend within a
+// tenth of the tolerance, at the orders m from 1 to 4 in turn, and the
+// first taken that meets its sides; null where the feet's lines do not meet
+// ahead of both strips.
+HevKrRefPtr<KrxNurbsDiPar> StraightRunsCorner(StraightRunsBlend blend, const CornerSides& sides, int patchSide,
+                                              double tolerance, double angularTolerance, bool curvature) {
+    Krx3DVector pA, dA, d2A, pB, dB, d2B;
+    blend.Strip(true, 0.0, pA, dA, d2A);
+    blend.Strip(false, 0.0, pB, dB, d2B);
+    const double speedA = dA.Length(), speedB = dB.Length();
+    if (!(speedA > 1e-12) || !(speedB > 1e-12)) return {};
+    const Krx3DVector a = dA * (1.0 / speedA), b = dB * (1.0 / speedB), w = pB - pA;
+    // A's foot line ahead, FA + alpha a, against B's behind, FB - beta b.
+    const double c = a.Dot(b), det = 1.0 - c * c;
+    if (!(det > 1e-6)) return {};
+    const double alpha = (a.Dot(w) - c * b.Dot(w)) / det, beta = (b.Dot(w) - c * a.Dot(w)) / det;
+    if (!(alpha > 10.0 * tolerance) || !(beta > 10.0 * tolerance)) return {};
+    blend.kA = alpha / speedA;
+    blend.kB = beta / speedB;
+    Krx3DVector unused;
+    blend.Strip(true, 1.0, blend.contactA, unused, unused);
+    blend.Strip(false, 1.0, blend.contactB, unused, unused);
+    const double scale = 0.5 * (alpha + beta);
+    for (blend.order = 1; blend.order <= 4; ++blend.order) {
+        HevKrRefPtr<KrxNurbsDiPar> patch;
+        bool fits = false;
+        for (int n = 8; n <= 64 && !fits; n *= 2) {
+            const double worst = InterpolatedPatch(
+                [&](double s, double f) { return blend.At(s, f); },
+                [&](bool first, double f, int derivative) { return blend.Across(first, f, derivative); }, n, n,
+                scale, patchSide, patch);
+            if (worst < 0.0) break;
+            fits = worst <= 0.1 * tolerance;
+        }
+        if (!fits || !patch) continue;
+        if (CornerMeetsItsSides(patch.Get(), sides, patchSide, tolerance, angularTolerance, curvature)) return patch;
+    }
+    return {};
+}
+
 }  // namespace
 
 bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
@@ -607,10 +982,36 @@ bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
         m_joinMode = 0;
         m_patchMade = 1;
         RaiseMaxCurvatureOverPatch(*m_patchSurface);
+        CornerSides sides;
+        sides.A = A, sides.uA = UA1, sides.gapA = gapA, sides.innerA = innerA;
+        sides.B = B, sides.uB = UB0, sides.gapB = gapB, sides.innerB = innerB;
+        sides.edge = edge.Get();
+        m_patchNormalAngle = LargestStripAngle(m_patchSurface.Get(), sides, m_side);
+    };
+    // The strips run straight on and blended, where the ball's patch is
+    // not taken.
+    const bool curvature = std::max(m_firstContinuity, m_secondContinuity) >= 2;
+    auto straightRuns = [&]() {
+        StraightRunsBlend blend;
+        blend.A = A, blend.uA = UA1, blend.gapA = gapA, blend.innerA = innerA;
+        blend.B = B, blend.uB = UB0, blend.gapB = gapB, blend.innerB = innerB;
+        blend.edge = edge.Get();
+        CornerSides sides;
+        sides.A = A, sides.uA = UA1, sides.gapA = gapA, sides.innerA = innerA;
+        sides.B = B, sides.uB = UB0, sides.gapB = gapB, sides.innerB = innerB;
+        sides.support = m_support.Get();
+        sides.edge = edge.Get();
+        HevKrRefPtr<KrxNurbsDiPar> patch =
+            StraightRunsCorner(blend, sides, m_side, m_tolerance, m_angularTolerance, curvature);
+        if (!patch) return false;
+        store(patch);
+        return true;
     };
     // Curvature-continuous strips meeting at one point of an upright edge:
-    // the sweep round the edge, which meets them with their curvature.
-    if (std::max(m_firstContinuity, m_secondContinuity) >= 2 && !(contactA.DistanceTo(contactB) > m_tolerance)) {
+    // the sweep round the edge, which meets them with their curvature;
+    // meeting apart, their straight runs blended.
+    if (curvature) {
+        if (contactA.DistanceTo(contactB) > m_tolerance) return straightRuns();
         UprightSweep sweep;
         sweep.A = A, sweep.uA = UA1, sweep.gapA = gapA, sweep.innerA = innerA;
         sweep.B = B, sweep.uB = UB0, sweep.gapB = gapB, sweep.innerB = innerB;
@@ -620,6 +1021,23 @@ bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
         store(patch);
         return true;
     }
+    if (RollRoundEdge(edge.Get(), store)) return true;
+    return straightRuns();
+}
+
+
+bool HevKrTopFilletGapSegment210::RollRoundEdge(HevKrTopEdge* edgePointer,
+                                                const std::function<void(const HevKrRefPtr<KrxNurbsDiPar>&)>& store) {
+    KrxNurbsDiPar* A = m_firstSurface.Get();
+    KrxNurbsDiPar* B = m_secondSurface.Get();
+    double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
+    A->GetDomain(UA0, UA1, VA0, VA1);
+    B->GetDomain(UB0, UB1, VB0, VB1);
+    const double gapA = m_side == 1 ? VA0 : VA1, innerA = m_side == 1 ? VA1 : VA0;
+    const double gapB = m_side == 1 ? VB0 : VB1, innerB = m_side == 1 ? VB1 : VB0;
+    const Krx3DPoint footA = At(A, UA1, gapA), contactA = At(A, UA1, innerA);
+    const Krx3DPoint footB = At(B, UB0, gapB), contactB = At(B, UB0, innerB);
+    const HevKrRefPtr<HevKrTopEdge> edge(edgePointer);
 
     // 2. The end balls: on the support at the strips' feet, through their
     // edge contacts, of one radius, and the end sections their arcs.

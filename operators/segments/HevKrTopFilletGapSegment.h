@@ -9,12 +9,14 @@
 // is v = StartV for side +1 and v = EndV otherwise.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
 
 class HevKrConfig;
 class HevKrTopBody;
+class HevKrTopEdge;
 class HevKrTopFactory;
 class HevKrTopFilletDiagnosis;
 class HevKrTopFilletOperator;
@@ -97,6 +99,11 @@ public:
     // Whether the last Compute closed the corner with a three-sided patch of
     // a lower continuity than asked (the asked one could not be met).
     bool ClosedAtLowerContinuity() const { return m_lowerContinuity; }
+    // The largest angle (radians) between the normals of the patch of the
+    // last Compute and of the strips along the sides it shares with them,
+    // searched densely up to the strips' ends; 0 where none was so measured
+    // (no patch, or one whose blend answers for its own sides).
+    double GetPatchNormalAngle() const { return m_patchNormalAngle; }
     // The support of the inner rail, chosen by the three-sided closing.
     void SetSecondSupport(KrxNurbsDiPar* surface) { m_secondSupport = surface; }
     KrxNurbsDiPar* GetSecondSupport() const { return m_secondSupport.Get(); }
@@ -156,6 +163,7 @@ protected:
     double m_angularTolerance = 0.00872664626;
     double m_maxCurvature = 0.0;
     bool m_lowerContinuity = false;
+    double m_patchNormalAngle = 0.0;
     HevKrRefPtr<HevKrTopFilletSegment> m_firstSegment;
     HevKrRefPtr<KrxNurbsDiPar> m_firstSurface;
     int m_firstSurfaceModified = 0;
@@ -233,21 +241,26 @@ private:
     // both rebuilt take the support, and PA and PB become the crossing
     // points on A's and on B's rail.
     bool SupportWhereRailsCross(double* PA, double* PB);
-    // Two circular strips whose inner rails end apart on one sharp edge of
-    // a support body (each strip's contact reaching the edge at a height of
-    // its own): the ball rolls on between their end balls, on the support
-    // and touching the edge, and its envelope closes the corner as a patch
-    // of its own from A's end section to B's (join mode 0, no trim curves).
+    // Two strips whose inner rails end on one sharp edge of a support body,
+    // apart (each strip's contact reaching the edge at a height of its own)
+    // or at one point: a patch of its own from A's end section to B's (join
+    // mode 0, no trim curves). Circular strips are closed by the ball
+    // rolling on between their end balls, on the support and touching the
+    // edge, where its envelope meets them and does not fold; otherwise,
+    // and for curvature-continuous strips meeting apart, by the blend of
+    // both strips run straight on past their ends, its top along the edge.
     // Curvature-continuous strips whose contacts meet at one point of an
     // edge upright to the support: a sweep round the edge from A's end
     // section to B's, meeting both strips and the support with their
     // normal curvature across, checked densely along its sides.
-    // False, nothing stored, when the ends do not lie on one sharp edge,
-    // the end sections are not arcs of one ball radius (nor, for
-    // curvature-continuous strips, sections through the edge that the
-    // sweep meets within the tolerances), or the ball cannot be followed
-    // within the tolerance.
+    // False, nothing stored, when the ends do not lie on one sharp edge or
+    // no such patch meets the strips, the support and the edge within the
+    // tolerances.
     bool ComputeRoundSharpEdge();
+    // The rolling ball's patch round the sharp edge, handed to `store`;
+    // false where the end sections are not arcs of one ball, the ball cannot
+    // be followed, or its patch misses a strip or folds.
+    bool RollRoundEdge(HevKrTopEdge* edge, const std::function<void(const HevKrRefPtr<KrxNurbsDiPar>&)>& store);
     // Whether the segment reports a break next to the end (atEnd) or the
     // start of its range on the gap rail; false without a segment.
     bool BreakNearGap(HevKrTopFilletSegment* segment, bool atEnd) const;

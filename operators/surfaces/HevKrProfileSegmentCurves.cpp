@@ -29,6 +29,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,14 +53,56 @@ HevKrRefPtr<KrxNurbsMonoForm> CurvesSectionAt(const KrxNurbsMonoForm& profileCur
     return section;
 }
 
-// The largest distance of the law (the sweep at spine parameters x0 ... x1
-// and profile parameters s0 ... s1) from the fitted surface, measured
-// densely and apart from the fit's own samples: a grid of law points, each
-// projected onto the surface from the parameters it would have there, then
-// a finer search around the largest. The fit measures only its samples, and
-// the swept shape between them is what the designer asked for.
-double CurvesLawDistance(KrxNurbsDiPar& surface, KrxEvalSweep& sweep, double x0, double x1, double s0, double s1,
-                         bool reversed, double tolerance) {
+// The largest of distanceAt over a grid of law points and a finer search
+// around the largest: for a surface whose structure is not the profile's.
+template <class Distance>
+double CurvesLawDistanceOnGrid(KrxNurbsDiPar& surface, double x0, double x1, double s0, double s1,
+                               Distance& distanceAt) {
+    const int nx = std::max(64, 8 * (surface.GetKnotVectorU().GetNumberOfKnots() - 1));
+    const int ns = std::max(24, 4 * surface.GetNumberOfControlPointsV());
+    double worst = 0.0, worstX = x0, worstS = s0;
+    for (int i = 0; i <= nx; ++i) {
+        const double x = x0 + (x1 - x0) * i / nx;
+        for (int j = 0; j <= ns; ++j) {
+            const double s = s0 + (s1 - s0) * j / ns;
+            const double d = distanceAt(x, s);
+            if (d > worst) {
+                worst = d;
+                worstX = x;
+                worstS = s;
+            }
+        }
+    }
+    // Around the largest, in steps halved each round.
+    double hx = (x1 - x0) / nx, hs = (s1 - s0) / ns;
+    for (int round = 0; round < 6; ++round) {
+        hx *= 0.5;
+        hs *= 0.5;
+        const double cx = worstX, cs = worstS;
+        for (int a = -1; a <= 1; ++a) {
+            for (int b = -1; b <= 1; ++b) {
+                const double x = std::clamp(cx + a * hx, x0, x1), s = std::clamp(cs + b * hs, s0, s1);
+                const double d = distanceAt(x, s);
+                if (d > worst) {
+                    worst = d;
+                    worstX = x;
+                    worstS = s;
+                }
+            }
+        }
+    }
+    return worst;
+}
+
+// The largest distance of the law (the sweep along the whole spine over the
+// whole profile) from the fitted surface, measured densely and apart from
+// the fit's own samples, both ways (the law's points against the surface and
+// the surface's points against the law). The fit measures only its samples,
+// and the swept shape between them is what the designer asked for.
+double CurvesLawDistance(KrxNurbsDiPar& surface, KrxEvalSweep& sweep, const KrxNurbsMonoForm& profileCurve,
+                         const KrxKnotVector& spineKnots, bool reversed, double tolerance) {
+    const double x0 = spineKnots.GetFirstKnot(), x1 = spineKnots.GetLastKnot();
+    const double s0 = profileCurve.GetStartParameter(), s1 = profileCurve.GetEndParameter();
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
     surface.GetDomain(u0, u1, v0, v1);
     if (!(x1 > x0) || !(s1 > s0) || !(u1 > u0) || !(v1 > v0)) {
@@ -118,38 +164,221 @@ double CurvesLawDistance(KrxNurbsDiPar& surface, KrxEvalSweep& sweep, double x0,
         }
         return std::max(best, std::min(reach, r.DistanceTo(p)));
     };
-    const int nx = std::max(64, 8 * (surface.GetKnotVectorU().GetNumberOfKnots() - 1));
-    const int ns = std::max(24, 4 * surface.GetNumberOfControlPointsV());
-    double worst = 0.0, worstX = x0, worstS = s0;
-    for (int i = 0; i <= nx; ++i) {
-        const double x = x0 + (x1 - x0) * i / nx;
-        for (int j = 0; j <= ns; ++j) {
-            const double s = s0 + (s1 - s0) * j / ns;
-            const double d = distanceAt(x, s);
-            if (d > worst) {
-                worst = d;
-                worstX = x;
-                worstS = s;
-            }
-        }
+    // A surface whose v structure is the profile's (mapped linearly,
+    // perhaps reversed) shares the law's basis across: at a spine station
+    // both are that basis over columns of points (the surface's columns at
+    // u, the swept control points at x), so a station costs one frame and
+    // every point across it a basis evaluation. The search runs on the
+    // distance along the surface normal (first order in how far the fit has
+    // slid along itself, as a circle fitted without weights does); the
+    // largest it finds is measured with the feet searched both ways.
+    const KrxKnotVector& knotsU = surface.GetKnotVectorU();
+    const KrxKnotVector& knotsV = surface.GetKnotVectorV();
+    const KrxKnotVector& profileKnots = profileCurve.GetKnotVectorConst();
+    const int n = profileCurve.GetNumberOfControlPoints();
+    const int orderV = profileKnots.GetOrder();
+    bool columns = !surface.IsRational() && !profileCurve.IsRational() && surface.GetStorageDimension() == 3 &&
+                   !knotsU.IsPeriodic() && !knotsV.IsPeriodic() && !profileKnots.IsPeriodic() &&
+                   surface.GetNumberOfControlPointsV() == n && knotsV.GetOrder() == orderV &&
+                   knotsV.GetNumberOfKnots() == profileKnots.GetNumberOfKnots() && orderV >= 2;
+    for (int k = 0; columns && k < knotsV.GetNumberOfKnots(); ++k) {
+        const int kp = reversed ? knotsV.GetNumberOfKnots() - 1 - k : k;
+        const double along = (profileKnots.GetKnot(kp) - s0) / (s1 - s0);
+        const double mapped = v0 + (reversed ? 1.0 - along : along) * (v1 - v0);
+        columns = std::fabs(mapped - knotsV.GetKnot(k)) <= 1e-9 * (1.0 + std::fabs(v1 - v0)) &&
+                  knotsV.GetMultiplicity(k) == profileKnots.GetMultiplicity(kp);
     }
-    // Around the largest, in steps halved each round.
-    double hx = (x1 - x0) / nx, hs = (s1 - s0) / ns;
-    for (int round = 0; round < 6; ++round) {
-        hx *= 0.5;
-        hs *= 0.5;
-        const double cx = worstX, cs = worstS;
-        for (int a = -1; a <= 1; ++a) {
-            for (int b = -1; b <= 1; ++b) {
-                const double x = std::clamp(cx + a * hx, x0, x1), s = std::clamp(cs + b * hs, s0, s1);
-                const double d = distanceAt(x, s);
-                if (d > worst) {
-                    worst = d;
-                    worstX = x;
-                    worstS = s;
+    if (!columns) {
+        return CurvesLawDistanceOnGrid(surface, x0, x1, s0, s1, distanceAt);
+    }
+    const double dudx = (u1 - u0) / (x1 - x0);
+    const int orderU = knotsU.GetOrder();
+    std::vector<double> basisU(static_cast<std::size_t>(orderU)), basisU1(static_cast<std::size_t>(orderU));
+    std::vector<double> basisV(static_cast<std::size_t>(orderV)), basisV1(static_cast<std::size_t>(orderV));
+    // One station: per profile control point k the swept point, and the
+    // surface's column point and its u derivative.
+    struct Column {
+        double law[3], point[3], du[3];
+    };
+    // The surface's control net, read once.
+    const int nu = surface.GetNumberOfControlPointsU();
+    std::vector<double> net(static_cast<std::size_t>(3 * nu * n));
+    for (int i = 0; i < nu; ++i) {
+        for (int j = 0; j < n; ++j) surface.GetControlPointRaw(i, j, &net[3 * (static_cast<std::size_t>(i) * n + j)]);
+    }
+    std::vector<Column> station(static_cast<std::size_t>(n));
+    std::vector<double> swept(static_cast<std::size_t>(3 * n));
+    double stationX = x0 - 1.0;
+    auto loadStation = [&](double x) {
+        stationX = x0 - 1.0;
+        const double u = std::clamp(u0 + (x - x0) * dudx, u0, u1);
+        const int first = knotsU.EvaluateSpanBasis(u, u >= u1, basisU.data(), basisU1.data(), nullptr);
+        if (!sweep.EvaluateControlPoints(x, n, swept.data())) return false;
+        for (int k = 0; k < n; ++k) {
+            Column& c = station[static_cast<std::size_t>(k)];
+            for (int a = 0; a < 3; ++a) c.law[a] = swept[static_cast<std::size_t>(3 * k + a)];
+            const int j = reversed ? n - 1 - k : k;
+            for (int a = 0; a < 3; ++a) c.point[a] = c.du[a] = 0.0;
+            for (int i = 0; i < orderU; ++i) {
+                const double* q = &net[3 * (static_cast<std::size_t>(first + i) * n + j)];
+                for (int a = 0; a < 3; ++a) {
+                    c.point[a] += basisU[static_cast<std::size_t>(i)] * q[a];
+                    c.du[a] += basisU1[static_cast<std::size_t>(i)] * q[a];
                 }
             }
         }
+        stationX = x;
+        return true;
+    };
+    // At the loaded station: the law point at s into law (when given) and
+    // the distance from the surface along its normal at the law's
+    // parameters.
+    auto normalGapWith = [&](int first, const double* basisV, const double* basisV1, double* law, bool sEnd) {
+        double p[3] = {0.0, 0.0, 0.0}, f[3] = {0.0, 0.0, 0.0}, fu[3] = {0.0, 0.0, 0.0}, fs[3] = {0.0, 0.0, 0.0};
+        for (int i = 0; i < orderV; ++i) {
+            const Column& c = station[static_cast<std::size_t>(first + i)];
+            const double b = basisV[i], b1 = basisV1[i];
+            for (int a = 0; a < 3; ++a) {
+                p[a] += b * c.law[a];
+                f[a] += b * c.point[a];
+                fu[a] += b * c.du[a];
+                fs[a] += b1 * c.point[a];
+            }
+        }
+        if (law != nullptr) {
+            for (int a = 0; a < 3; ++a) law[a] = p[a];
+        }
+        const double nn[3] = {fu[1] * fs[2] - fu[2] * fs[1], fu[2] * fs[0] - fu[0] * fs[2],
+                              fu[0] * fs[1] - fu[1] * fs[0]};
+        const double e[3] = {p[0] - f[0], p[1] - f[1], p[2] - f[2]};
+        const double length = std::sqrt(nn[0] * nn[0] + nn[1] * nn[1] + nn[2] * nn[2]);
+        const double e2 = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+        const bool xEnd = stationX <= x0 || stationX >= x1;
+        if (!(length > 1e-300) || (xEnd && sEnd)) return std::sqrt(e2);
+        // On an edge the law and the surface may end apart: only the slide
+        // along the edge is left out there.
+        if (xEnd || sEnd) {
+            const double* d = xEnd ? fs : fu;
+            const double d2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            if (!(d2 > 1e-300)) return std::sqrt(e2);
+            const double along = e[0] * d[0] + e[1] * d[1] + e[2] * d[2];
+            return std::sqrt(std::max(0.0, e2 - along * along / d2));
+        }
+        return std::fabs(e[0] * nn[0] + e[1] * nn[1] + e[2] * nn[2]) / length;
+    };
+    auto normalGap = [&](double s, double* law) {
+        const int first = profileKnots.EvaluateSpanBasis(s, s >= s1, basisV.data(), basisV1.data(), nullptr);
+        return normalGapWith(first, basisV.data(), basisV1.data(), law, s <= s0 || s >= s1);
+    };
+    // The law's sections must be the profile's basis over the swept control
+    // points for the shared basis to hold; a law built otherwise is
+    // measured on the grid.
+    for (double x : {x0, 0.5 * (x0 + x1)}) {
+        if (!loadStation(x)) return CurvesLawDistanceOnGrid(surface, x0, x1, s0, s1, distanceAt);
+        for (double s : {s0 + 0.3 * (s1 - s0), s0 + 0.7 * (s1 - s0)}) {
+            double mine[3];
+            normalGap(s, mine);
+            const double xs[2] = {x, s};
+            double law[3] = {0.0, 0.0, 0.0};
+            sweep.EvaluateSurface(xs, law, nullptr, nullptr);
+            const double off = std::sqrt((law[0] - mine[0]) * (law[0] - mine[0]) + (law[1] - mine[1]) * (law[1] - mine[1]) +
+                                         (law[2] - mine[2]) * (law[2] - mine[2]));
+            if (!(off <= 1e-9 * (1.0 + std::fabs(law[0]) + std::fabs(law[1]) + std::fabs(law[2])))) {
+                return CurvesLawDistanceOnGrid(surface, x0, x1, s0, s1, distanceAt);
+            }
+        }
+    }
+    // Stations: a few per span of the surface and of the spine; across: a
+    // few per profile span.
+    constexpr int kPerSpan = 4;
+    constexpr int kStations = 24;
+    std::vector<double> xs;
+    for (double k : knotsU.GetKnots()) xs.push_back(std::clamp(x0 + (k - u0) / dudx, x0, x1));
+    for (double k : spineKnots.GetKnots()) xs.push_back(std::clamp(k, x0, x1));
+    std::sort(xs.begin(), xs.end());
+    std::vector<double> breaks;
+    for (double x : xs) {
+        if (breaks.empty() || x > breaks.back() + 1e-12 * (x1 - x0)) breaks.push_back(x);
+    }
+    std::vector<double> stations, across;
+    // A spine of few spans is still sampled by the fit at many stations,
+    // and the fit's error rises between them: at least kStations in all.
+    const int spans = std::max<int>(1, static_cast<int>(breaks.size()) - 1);
+    const int perSpan = std::max(kPerSpan, (kStations + spans - 1) / spans);
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+        for (int p = 0; p < perSpan; ++p) stations.push_back(breaks[k] + (breaks[k + 1] - breaks[k]) * p / perSpan);
+    }
+    stations.push_back(x1);
+    // Across, the difference of the surface and the law is the profile's
+    // basis over the columns' differences: its extremes lie near the
+    // control points' places (the averages of their knots).
+    {
+        std::vector<double> expanded;
+        for (int k = 0; k < profileKnots.GetNumberOfKnots(); ++k) {
+            for (int m = 0; m < profileKnots.GetMultiplicity(k); ++m) expanded.push_back(profileKnots.GetKnot(k));
+        }
+        const int degree = orderV - 1;
+        for (int k = 0; k < n && k + degree < static_cast<int>(expanded.size()); ++k) {
+            double sum = 0.0;
+            for (int i = 1; i <= degree; ++i) sum += expanded[static_cast<std::size_t>(k + i)];
+            const double s = std::clamp(sum / degree, s0, s1);
+            if (across.empty() || s > across.back()) across.push_back(s);
+        }
+        if (across.empty() || across.front() > s0) across.insert(across.begin(), s0);
+        if (across.back() < s1) across.push_back(s1);
+    }
+    // The basis across is the same at every station.
+    std::vector<int> acrossFirst(across.size());
+    std::vector<double> acrossBasis(across.size() * static_cast<std::size_t>(2 * orderV));
+    for (std::size_t i = 0; i < across.size(); ++i) {
+        double* b = &acrossBasis[i * static_cast<std::size_t>(2 * orderV)];
+        acrossFirst[i] = profileKnots.EvaluateSpanBasis(across[i], across[i] >= s1, b, b + orderV, nullptr);
+    }
+    struct Candidate {
+        double gap, x, s;
+    };
+    constexpr std::size_t kCandidates = 2;
+    std::vector<Candidate> best;
+    auto offer = [&](const Candidate& c) {
+        // Candidates apart from each other: one per station and span across.
+        best.push_back(c);
+        std::sort(best.begin(), best.end(), [](const Candidate& a, const Candidate& b) { return a.gap > b.gap; });
+        if (best.size() > kCandidates) best.pop_back();
+    };
+    for (double x : stations) {
+        if (!loadStation(x)) return CurvesLawDistanceOnGrid(surface, x0, x1, s0, s1, distanceAt);
+        Candidate here{-1.0, x, s0};
+        for (std::size_t i = 0; i < across.size(); ++i) {
+            const double* b = &acrossBasis[i * static_cast<std::size_t>(2 * orderV)];
+            const double g = normalGapWith(acrossFirst[i], b, b + orderV, nullptr, i == 0 || i + 1 == across.size());
+            if (g > here.gap) here = Candidate{g, x, across[i]};
+        }
+        offer(here);
+    }
+    // Around each candidate in steps halved each round.
+    const double hx0 = (x1 - x0) / static_cast<double>(std::max<std::size_t>(1, stations.size() - 1));
+    const double hs0 = (s1 - s0) / static_cast<double>(std::max<std::size_t>(1, across.size() - 1));
+    double worst = 0.0;
+    for (Candidate c : best) {
+        // A second candidate far below the first cannot become the largest.
+        if (c.gap < 0.5 * best.front().gap) continue;
+        double hx = hx0, hs = hs0;
+        for (int round = 0; round < 6; ++round) {
+            hx *= 0.5;
+            hs *= 0.5;
+            const Candidate centre = c;
+            for (int a : {0, -1, 1}) {
+                const double x = std::clamp(centre.x + a * hx, x0, x1);
+                if (x != stationX && !loadStation(x)) continue;
+                for (int b = -1; b <= 1; ++b) {
+                    if (a == 0 && b == 0) continue;
+                    const double s = std::clamp(centre.s + b * hs, s0, s1);
+                    const double g = normalGap(s, nullptr);
+                    if (g > c.gap) c = Candidate{g, x, s};
+                }
+            }
+        }
+        worst = std::max(worst, distanceAt(c.x, c.s));
     }
     return worst;
 }
@@ -333,9 +562,7 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
                 if (m_result && m_profileCurve) {
                     m_maxDeviation = std::max(
                         m_maxDeviation,
-                        CurvesLawDistance(*m_result, sweep, spineKnots.GetFirstKnot(), spineKnots.GetLastKnot(),
-                                          m_profileCurve->GetStartParameter(), m_profileCurve->GetEndParameter(),
-                                          false, m_tolerance));
+                        CurvesLawDistance(*m_result, sweep, *m_profileCurve, spineKnots, false, m_tolerance));
                 }
             }
             m_sectionKnots = sectionKnots;
@@ -347,6 +574,7 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
              (m_guide2Curve && 2 * spineKnots.GetNumberOfControlPoints() < m_guide2Curve->GetNumberOfControlPoints()));
         bool accepted = false;
         double lastDeviation = 0.0;
+        bool lastCut = true;
         for (int c = 2; c < 2 + kFitTries && !accepted; ++c) {
             ++m_fitTries;
             const int level = dense ? c + 2 : c;
@@ -408,18 +636,18 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
             m_result = fitted;
             m_sectionKnots = tryKnots;
             lastDeviation = deviation;
-            if (!cut && m_profileCurve) {
-                deviation = std::max(deviation, CurvesLawDistance(*fitted, sweep, spineKnots.GetFirstKnot(),
-                                                                  spineKnots.GetLastKnot(),
-                                                                  m_profileCurve->GetStartParameter(),
-                                                                  m_profileCurve->GetEndParameter(),
-                                                                  m_sectionReversed, m_tolerance));
-                lastDeviation = deviation;
-            }
+            lastCut = cut;
             if (2 * fitted->GetNumberOfControlPointsU() < samples) {
                 accepted = true;
                 m_maxDeviation = std::max(m_maxDeviation, deviation);
             }
+        }
+        // Only the fit that stays is measured against the law.
+        if (m_result && !lastCut && m_profileCurve) {
+            const double law =
+                CurvesLawDistance(*m_result, sweep, *m_profileCurve, spineKnots, m_sectionReversed, m_tolerance);
+            lastDeviation = std::max(lastDeviation, law);
+            if (accepted) m_maxDeviation = std::max(m_maxDeviation, law);
         }
         if (m_result) {
             if (!accepted) {

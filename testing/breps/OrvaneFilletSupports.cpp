@@ -174,6 +174,12 @@ FilletPair Fold(double angleDegrees, int strips, double size)
     return p;
 }
 
+Description RevolvedBand(const std::string& name, int faces, const Curve2d& meridian)
+{
+    CheckRingFaces(faces);
+    return RevolvedFaces(name, faces, meridian);
+}
+
 FilletPair PostInHoledFloor(int ringFaces, double R, double h, double half)
 {
     CheckRingFaces(ringFaces);
@@ -194,17 +200,17 @@ FilletPair PostInHoledFloor(int ringFaces, double R, double h, double half)
     return p;
 }
 
-FilletPair SphereCapOnFloor(int ringFaces, double Rs, double depth, double half)
+FilletPair SphereCapOnFloor(int ringFaces, double Rs, double depth, double half, double topDegrees)
 {
     CheckRingFaces(ringFaces);
-    if (!(depth > 0.0 && depth < Rs * std::sin(80.0 * kPi / 180.0))) {
+    if (!(topDegrees < 90.0) || !(depth > 0.0 && depth < Rs * std::sin(topDegrees * kPi / 180.0))) {
         throw std::invalid_argument("the sphere's centre must lie below the floor and its band above it");
     }
     FilletPair p;
     p.name = "sphere cap on a floor, in " + std::to_string(ringFaces) + (ringFaces == 1 ? " face" : " faces");
     p.first.name = "holed floor";
     p.first.faces.push_back(HoledFloor(half, std::sqrt(Rs * Rs - depth * depth), ringFaces));
-    const double foot = std::asin(depth / Rs), top = 80.0 * kPi / 180.0;
+    const double foot = std::asin(depth / Rs), top = topDegrees * kPi / 180.0;
     p.second = RevolvedFaces("sphere cap", ringFaces, Arc2d(0.0, -depth, Rs, foot, top));
     p.firstToward = {0, 0, 1};
     p.secondToward = OutwardAtFirstFace(ringFaces);

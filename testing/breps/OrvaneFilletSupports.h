@@ -13,8 +13,9 @@
 //   and height h about the z axis; the post's wall and the hole in `ringFaces` faces
 //   and trims (a closed chain of that many edges; one face has a seam).
 // - SphereCapOnFloor: the floor holed where a sphere of radius Rs centred depth below
-//   the floor meets it, and the sphere's band above the floor up to 80 degrees of
-//   latitude, in `ringFaces` faces (a closed chain).
+//   the floor meets it, and the sphere's band above the floor up to the parallel at
+//   `topDegrees` of latitude (80: a cap near the pole; lower: a zone whose top ring
+//   lies nearer the fillet's contact), in `ringFaces` faces (a closed chain).
 // - BicubicOnSEdge: two bicubic patches meeting along a cubic S-shaped edge, the
 //   floor about 15 wide on the -y side, the wall about 15 high, at about 90 degrees.
 // - BoxCorner: the inside of a box corner: the floor z = 0 and the two walls y = 0 and
@@ -55,7 +56,8 @@ struct FilletPair {
 
 FilletPair Fold(double angleDegrees, int strips, double size = 100.0);
 FilletPair PostInHoledFloor(int ringFaces, double R = 30.0, double h = 60.0, double half = 100.0);
-FilletPair SphereCapOnFloor(int ringFaces, double Rs = 40.0, double depth = 20.0, double half = 100.0);
+FilletPair SphereCapOnFloor(int ringFaces, double Rs = 40.0, double depth = 20.0, double half = 100.0,
+                            double topDegrees = 80.0);
 FilletPair BicubicOnSEdge();
 FilletPair BoxCorner(double size = 100.0);
 
@@ -79,5 +81,10 @@ FilletTwins BuildPair(const FilletPair& pair);
 // A rational quadratic arc of the circle (centre, radius) from angle a0 to a1 (radians,
 // |a1 - a0| <= pi / 2), on [0, 1].
 Curve2d Arc2d(double cu, double cv, double radius, double a0, double a1);
+
+// The band swept by the meridian (its (x, y) read as (radius, z)) turning about the z
+// axis, in `faces` faces: one closed face with its seam at angle 0 (u on [0, 4]), or
+// face k of four or more from angle 2 pi k / faces (u on [0, 1]); v along the meridian.
+Description RevolvedBand(const std::string& name, int faces, const Curve2d& meridian);
 
 }  // namespace OrvaneTestBreps

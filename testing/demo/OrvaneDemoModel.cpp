@@ -392,6 +392,63 @@ bool WriteBoxCornerModel(const std::string& utf8_path, std::string* error)
 
 namespace {
 
+// The bilinear patch with corners a (0, 0), b (1, 0), c (0, 1), d (1, 1).
+ON_NurbsSurface BilinearPatch(const ON_3dPoint& a, const ON_3dPoint& b, const ON_3dPoint& c, const ON_3dPoint& d)
+{
+    ON_NurbsSurface s(3, false, 2, 2, 2, 2);
+    for (int dir = 0; dir < 2; ++dir) {
+        s.SetKnot(dir, 0, 0.0);
+        s.SetKnot(dir, 1, 1.0);
+    }
+    s.SetCV(0, 0, a);
+    s.SetCV(1, 0, b);
+    s.SetCV(0, 1, c);
+    s.SetCV(1, 1, d);
+    return s;
+}
+
+}  // namespace
+
+bool BuildLeaningBoxDocument(CRhinoDoc& doc, std::string* error)
+{
+    const double t = std::tan(LeaningBoxLayout::kLean * ON_PI / 180.0), h = LeaningBoxLayout::kHeight;
+    const double l = LeaningBoxLayout::kHalf;
+    ON_3dmObjectAttributes attrs;
+    if (!AddSurfaceLayer(doc, attrs, error)) return false;
+    // The plate z = 0 over [-l, l]^2, normal up.
+    if (!AddPlaneObject(doc, attrs, u"Plate", ON_Plane(ON_3dPoint(-l, -l, 0), ON_3dVector(1, 0, 0), ON_3dVector(0, 1, 0)),
+                        2 * l, 2 * l, error)) {
+        return false;
+    }
+    // The side y = 0 from x = -l to the edge (normal +y) and the side from
+    // the edge back to y = -l (normal about +x), joined along the edge.
+    ON_Brep upright, leaning;
+    if (!upright.NewFace(BilinearPatch(ON_3dPoint(0, 0, 0), ON_3dPoint(-l, 0, 0), ON_3dPoint(h * t, 0, h),
+                                       ON_3dPoint(-l, 0, h))) ||
+        !leaning.NewFace(BilinearPatch(ON_3dPoint(0, -l, 0), ON_3dPoint(0, 0, 0), ON_3dPoint(h * t, -l, h),
+                                       ON_3dPoint(h * t, 0, h)))) {
+        return Fail(error, "a side face was refused");
+    }
+    ON_SimpleArray<ON_Brep*> pieces;
+    pieces.Append(&upright);
+    pieces.Append(&leaning);
+    ON_Brep* sides = RhinoJoinBreps(pieces, 0.001);
+    if (!sides) return Fail(error, "the sides do not join");
+    attrs.SetName(ON_wString(u"Sides"), true);
+    const bool added = doc.AddBrepObject(*sides, &attrs) != nullptr;
+    delete sides;
+    if (!added) return Fail(error, "the sides were refused");
+    FrameViews(doc);
+    return true;
+}
+
+bool WriteLeaningBoxModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(utf8_path, BuildLeaningBoxDocument, error);
+}
+
+namespace {
+
 // The demo's L faces in z = 0 (the floor, [0, kLength] x [0, kDepth]),
 // y = 0 (the wall, kHeight high) and y = kDepth (the back panel, as high).
 ON_Plane LFloorPlane() { return ON_Plane::World_xy; }

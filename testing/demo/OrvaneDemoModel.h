@@ -101,6 +101,21 @@ bool BuildBoxCornerDocument(CRhinoDoc& doc, std::string* error = nullptr);
 // WritePostOnFloorModel does.
 bool WriteBoxCornerModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// A box leaning on a plate (leaning-box.zh3dm), on the layer "Surfaces":
+// the object "Plate", z = 0 over [-kHalf, kHalf]^2 with its normal up, and
+// the object "Sides" of two joined faces along the box's edge, which rises
+// from the origin leaning over +x by kLean degrees to the height kHeight:
+// the side y = 0 from x = -kHalf to the edge (normal +y) and the side from
+// the edge back to y = -kHalf (normal about +x).
+struct LeaningBoxLayout {
+    static constexpr double kHalf = 100.0;
+    static constexpr double kHeight = 100.0;
+    static constexpr double kLean = 8.0;
+};
+
+bool BuildLeaningBoxDocument(CRhinoDoc& doc, std::string* error = nullptr);
+bool WriteLeaningBoxModel(const std::string& utf8_path, std::string* error = nullptr);
+
 // The demo's L with a third face (l-back-panel.zh3dm): the object "L" of
 // three faces, not joined, on the layer "Surfaces": the floor z = 0 over
 // [0, kLength] x [0, kDepth] (face 0), the wall y = 0 (face 1) and the back

@@ -1,4 +1,4 @@
-// orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --l-back-panel | --l-split | --hood-side |
+// orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --leaning-box | --l-back-panel | --l-split | --hood-side |
 // --construction | --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --roof-drop |
 // --roof-wall | --fill-holes |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
@@ -9,7 +9,8 @@
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
 // (strip-on-floor.zh3dm) with --strip-on-floor, a box's corner
-// (box-corner.zh3dm) with --box-corner, the demo's L with a back panel
+// (box-corner.zh3dm) with --box-corner, a box leaning on a plate
+// (leaning-box.zh3dm) with --leaning-box, the demo's L with a back panel
 // (l-back-panel.zh3dm) with --l-back-panel, the same as a floor with its
 // back panel and a wall of its own (l-split.zh3dm) with --l-split, a hood and
 // a side crossing it, turned away (hood-side.zh3dm) with --hood-side, two plates and an adapter
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     const Model models[] = {{"--post-on-floor", orvane_demo::WritePostOnFloorModel},
                             {"--strip-on-floor", orvane_demo::WriteStripOnFloorModel},
                             {"--box-corner", orvane_demo::WriteBoxCornerModel},
+                            {"--leaning-box", orvane_demo::WriteLeaningBoxModel},
                             {"--l-back-panel", orvane_demo::WriteLBackPanelModel},
                             {"--l-split", orvane_demo::WriteLSplitModel},
                             {"--hood-side", orvane_demo::WriteHoodSideModel},
@@ -125,7 +127,7 @@ int main(int argc, char** argv)
     }
     if (argc != first + 1 || argv[first][0] == '\0' || argv[first][0] == '-') {
         std::fprintf(stderr,
-                     "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --l-back-panel | --l-split | --hood-side | "
+                     "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --leaning-box | --l-back-panel | --l-split | --hood-side | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --roof-drop | --roof-wall | --fill-holes | "
                      "--flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "

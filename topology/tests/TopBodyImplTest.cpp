@@ -295,6 +295,56 @@ TEST(TopBodyImpl, ClosestEdgesKeepThoseWithinTheTolerance) {
     EXPECT_EQ(HevKrMakeRef<HevKrTopBodyImpl>()->GetClosestEdges(Krx3DPoint(0, 0, 0), none, 0.01), 1e59);
 }
 
+// An edge's foot within a reach: the edge's closest point where that lies
+// nearer than the reach, none otherwise, on cubics with simple, double and
+// triple inner knots and a line, at reaches on both sides of the distance;
+// a dense sampling of the curve finds nothing nearer than a reach refused.
+TEST(TopBodyImpl, AnEdgeFootWithinAReachIsTheClosestPointOrNone) {
+    std::vector<GeometryRef<ON_Curve>> curves;
+    for (int multiplicity : {1, 2, 3}) {
+        curves.push_back(GeometryRef<ON_Curve>::Owning(TopImplTest::CubicWithInteriorKnot(multiplicity)));
+    }
+    curves.push_back(TopImplTest::LineCurveRef({-1, 4, 0}, {3, 4, 2}));
+    std::mt19937 random(20270102);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int refused = 0, found = 0;
+    for (const auto& curve : curves) {
+        HevKrRefPtr<HevKrTopWireImpl> wire =
+            HevKrMakeRef<HevKrTopWireImpl>(std::vector<GeometryRef<ON_Curve>>{curve}, std::vector<int>{1}, 0.001);
+        HevKrRefPtr<HevKrTopBodyImpl> body =
+            HevKrMakeRef<HevKrTopBodyImpl>(std::vector<HevKrRefPtr<HevKrTopWireImpl>>{wire});
+        HevKrTopBodyImpl::EdgeList edges;
+        body->GetEdgesWithSenses(edges);
+        ASSERT_EQ(edges.size(), 1u);
+        const std::vector<ON_3dPoint> samples = TopImplTest::Samples(*curve.object, 4000);
+        for (int i = 0; i < 12; ++i) {
+            const ON_3dPoint& on = samples[static_cast<std::size_t>(random() % samples.size())];
+            const double spread = i % 3 == 0 ? 0.05 : 1.5;
+            const ON_3dPoint p(on.x + spread * unit(random), on.y + spread * unit(random), on.z + spread * unit(random));
+            const double d = edges[0]->ClosestPoint(ToKrx(p));
+            ASSERT_GE(d, 0.0);
+            if (!(d > 1e-6)) continue;
+            for (double factor : {0.5, 0.99, 1.01, 2.0}) {
+                SCOPED_TRACE(testing::Message() << "point " << i << ", reach " << factor << " x " << d);
+                const double reach = factor * d;
+                const double within = edges[0]->ClosestPointWithin(ToKrx(p), reach);
+                if (d < reach) {
+                    EXPECT_NEAR(within, d, 1e-9 * (1.0 + d));
+                    ++found;
+                } else {
+                    EXPECT_EQ(within, -1.0);
+                    EXPECT_GE(TopImplTest::SampleDistance(p, samples), reach - 1e-9);
+                    ++refused;
+                }
+            }
+        }
+        EXPECT_EQ(edges[0]->ClosestPointWithin(Krx3DPoint(0, 0, 0), 0.0), -1.0);
+        EXPECT_EQ(edges[0]->ClosestPointWithin(Krx3DPoint(0, 0, 0), -1.0), -1.0);
+    }
+    EXPECT_GT(found, 0);
+    EXPECT_GT(refused, 0);
+}
+
 TEST(TopBodyImpl, PolyCurveGivesOneEdgePerSegment) {
     GeometryRef<ON_PolyCurve> poly = MakePolyCurveRef(3);
     poly->Append(new ON_LineCurve(ON_3dPoint(0, 0, 0), ON_3dPoint(1, 0, 0)));

@@ -93,7 +93,9 @@ FilletChild::FilletChild(const QString& model, ChildReport& report) : m_report(r
 {
     setenv("APPDATA", m_settings.path().toUtf8().constData(), 1);
     // The dialogs' own settings (where each panel was left, a window's
-    // geometry) in the run's folder too: no run sees what another left.
+    // geometry, a list's columns) in the run's folder too: no run sees what
+    // another left, and none writes into the settings of the person running
+    // the tests.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path() + "/config");
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path() + "/config");
     unsetenv("ORVANE_LIGHT");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_polycurve.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
+#include "testing/breps/OrvaneCreaseStrips.h"
 #include "testing/breps/OrvaneTestBreps.h"
 #include "topology/HevKrONObjectBridges.h"
 #include "topology/HevKrTopBody.h"
@@ -211,6 +213,97 @@ double CgBruteDistance(const ON_3dPoint& p, F c) {
     }
     return std::min(bestD, p.DistanceTo(c(0.5 * (lo + hi))));
 }
+
+// The largest G0, G1 and G2 along one side of an edge, measured densely and
+// directly on the OpenCASCADE twins of the faces: `points` even parameters s
+// of side 1 (its (u, v) and their derivative by s from uv1), each point's
+// foot on side 2 by a Gauss-Newton descent along side 2's (u, v)(w) from
+// w = s (points whose foot falls beyond side 2's ends are left out, as the
+// check leaves them), the normals and the normal curvatures across from the
+// surfaces' derivatives (the direction across is tangent x normal of side 1).
+struct CgDenseFigures {
+    double g[3] = {0.0, 0.0, 0.0};
+};
+
+struct CgSideParameters {
+    std::function<void(double s, double uv[2], double duv[2])> at;
+};
+
+double CgNormalCurvature(const gp_Vec& su, const gp_Vec& sv, const gp_Vec& suu, const gp_Vec& suv,
+                         const gp_Vec& svv, const gp_Vec& direction, gp_Vec& normal) {
+    normal = su.Crossed(sv);
+    normal.Normalize();
+    const double e = su.Dot(su), f = su.Dot(sv), g = sv.Dot(sv);
+    const double p = su.Dot(direction), q = sv.Dot(direction), det = e * g - f * f;
+    const double a = (g * p - f * q) / det, b = (e * q - f * p) / det;
+    const gp_Vec d1 = su * a + sv * b;
+    const gp_Vec d2 = suu * (a * a) + suv * (2 * a * b) + svv * (b * b);
+    return normal.Dot(d2) / d1.Dot(d1);
+}
+
+CgDenseFigures CgDenseScan(const Handle(Geom_BSplineSurface)& a, const CgSideParameters& one,
+                           const Handle(Geom_BSplineSurface)& b, const CgSideParameters& two, int points) {
+    CgDenseFigures out;
+    for (int k = 0; k < points; ++k) {
+        const double s = static_cast<double>(k) / (points - 1);
+        double uv[2], duv[2];
+        one.at(s, uv, duv);
+        gp_Pnt P1;
+        gp_Vec su, sv, suu, suv, svv;
+        a->D2(uv[0], uv[1], P1, su, sv, suu, svv, suv);
+        const gp_Vec tangent = su * duv[0] + sv * duv[1];
+        // The foot on side 2.
+        double w = s, wuv[2], wduv[2];
+        gp_Pnt P2;
+        gp_Vec tu, tv, tuu, tuv, tvv;
+        bool inside = true;
+        for (int it = 0; it < 60 && inside; ++it) {
+            two.at(w, wuv, wduv);
+            b->D1(wuv[0], wuv[1], P2, tu, tv);
+            const gp_Vec c1 = tu * wduv[0] + tv * wduv[1];
+            const double step = c1.Dot(gp_Vec(P1, P2)) / c1.Dot(c1);
+            w -= step;
+            inside = w >= -1e-12 && w <= 1.0 + 1e-12;
+            if (std::fabs(step) < 1e-15) {
+                break;
+            }
+        }
+        if (!inside) {
+            continue;
+        }
+        two.at(w, wuv, wduv);
+        b->D2(wuv[0], wuv[1], P2, tu, tv, tuu, tvv, tuv);
+        gp_Vec n1, n2;
+        const gp_Vec across = tangent.Crossed(su.Crossed(sv));
+        const double k1 = CgNormalCurvature(su, sv, suu, suv, svv, across, n1);
+        double k2 = CgNormalCurvature(tu, tv, tuu, tuv, tvv, across, n2);
+        if (n1.Dot(n2) < 0.0) {
+            k2 = -k2;
+        }
+        double angle = n1.Angle(n2) * kCgDegrees;
+        angle = std::min(angle, 180.0 - angle);
+        const double larger = std::max(std::fabs(k1), std::fabs(k2));
+        const double g2 = larger > 1e-6 && std::fabs(k1 - k2) > 1e-6 ? 100.0 * std::fabs(k1 - k2) / larger : 0.0;
+        out.g[0] = std::max(out.g[0], P1.Distance(P2));
+        out.g[1] = std::max(out.g[1], angle);
+        out.g[2] = std::max(out.g[2], g2);
+    }
+    return out;
+}
+
+// Side u = constant of a patch, running along v.
+CgSideParameters CgIsoSide(double u) {
+    return {[u](double s, double uv[2], double duv[2]) {
+        uv[0] = u;
+        uv[1] = s;
+        duv[0] = 0.0;
+        duv[1] = 1.0;
+    }};
+}
+
+// What the check promises of its largest figures: within a hundredth of the
+// level's tolerance or a thousandth of the figure of the largest there is.
+double CgSearchSlack(double tolerance, double figure) { return std::max(0.01 * tolerance, 1e-3 * figure) + 1e-9; }
 
 }  // namespace
 
@@ -548,13 +641,16 @@ double CgPeerNormalCurvature(const Handle(Geom_BSplineSurface)& s, const gp_Pnt&
     return props.MaxCurvature() * c * c + props.MinCurvature() * (1.0 - c * c);
 }
 
-TEST(ConnectionGeometry, LargestGapAndAngleOfAStripAreOpenCascadesAtTheSamples) {
+TEST(ConnectionGeometry, LargestGapAndAngleOfABulgingStripAreTheLargestAlongItsEdges) {
     // A strip of bulging ruled patches whose sides meet their neighbours' at
     // the edge ends and part from them in between by up to 0.029, the crease
-    // growing from patch to patch: the largest gap and angle over every edge
-    // are OpenCASCADE's at the samples (each sample's foot on the other side
-    // by its own normal projection). Which trim of an edge is sampled is the
-    // edge's business: the peer is asked both ways round.
+    // growing from patch to patch. The largest gap, angle and curvature
+    // difference over every edge are the largest along the edges, not at the
+    // samples alone: at least OpenCASCADE's at the samples (each sample's
+    // foot on the other side by its own normal projection) and, within the
+    // search's slack, a dense scan's 20,000 points per edge. Which trim of an
+    // edge is sampled is the edge's business: both ways are scanned.
+    // (Before, the gap and the angle were the largest at the samples only.)
     const OrvaneTestBreps::Description d = OrvaneTestBreps::BulgingStrip(5);
     OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
     const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
@@ -562,10 +658,23 @@ TEST(ConnectionGeometry, LargestGapAndAngleOfAStripAreOpenCascadesAtTheSamples) 
     for (const OrvaneTestBreps::Face& f : d.faces) {
         surfaces.push_back(OrvaneTestBreps::ToOcctSurface(f.surface));
     }
-    for (const int samples : {3, 7, 20}) {
+    CgDenseFigures dense[2];
+    for (std::size_t e = 0; e + 1 < surfaces.size(); ++e) {
+        for (int way = 0; way < 2; ++way) {
+            const CgDenseFigures f =
+                way == 0 ? CgDenseScan(surfaces[e], CgIsoSide(1.0), surfaces[e + 1], CgIsoSide(0.0), 20000)
+                         : CgDenseScan(surfaces[e + 1], CgIsoSide(0.0), surfaces[e], CgIsoSide(1.0), 20000);
+            for (int m = 0; m < 3; ++m) {
+                dense[way].g[m] = std::max(dense[way].g[m], f.g[m]);
+            }
+        }
+    }
+    EXPECT_GT(dense[0].g[0], 0.025);
+    const CgTolerances tol;
+    const double tolerance[3] = {tol.g0, tol.g1, tol.g2};
+    for (const int samples : {1, 3, 7, 20, 40}) {
         SCOPED_TRACE(samples);
         const CgRun run = CgMeasure({body}, samples);
-        ASSERT_TRUE(run.result);
         // [way][0] the gap, [way][1] the angle in degrees; way 0 samples the
         // side at u = 1 of each patch, way 1 the side at u = 0 of the next.
         double peer[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
@@ -576,7 +685,7 @@ TEST(ConnectionGeometry, LargestGapAndAngleOfAStripAreOpenCascadesAtTheSamples) 
                 const double ua = way == 0 ? 1.0 : 0.0, ub = way == 0 ? 0.0 : 1.0;
                 const Handle(Geom_Curve) side = sb->UIso(ub);
                 for (int k = 0; k < samples; ++k) {
-                    const double va = static_cast<double>(k) / (samples - 1);
+                    const double va = samples > 1 ? static_cast<double>(k) / (samples - 1) : 0.0;
                     GeomAPI_ProjectPointOnCurve foot(sa->Value(ua, va), side);
                     ASSERT_GT(foot.NbPoints(), 0);
                     LocalAnalysis_SurfaceContinuity at(sa, ua, va, sb, ub, foot.LowerDistanceParameter(), GeomAbs_G1);
@@ -587,16 +696,23 @@ TEST(ConnectionGeometry, LargestGapAndAngleOfAStripAreOpenCascadesAtTheSamples) 
                 }
             }
         }
-        if (samples > 3) {
-            EXPECT_GT(peer[0][0], 0.02);  // three samples meet where the sides cross
+        const double found[3] = {std::fabs(run.records[0].value), std::fabs(run.records[1].value),
+                                 std::fabs(run.records[2].value)};
+        EXPECT_GE(found[0], std::min(peer[0][0], peer[1][0]) - 1e-7);
+        EXPECT_GE(found[1], std::min(peer[0][1], peer[1][1]) - 1e-6);
+        bool either = false;
+        for (int way = 0; way < 2; ++way) {
+            bool all = true;
+            for (int m = 0; m < 3; ++m) {
+                all = all && std::fabs(found[m] - dense[way].g[m]) <= CgSearchSlack(tolerance[m], dense[way].g[m]);
+            }
+            either = either || all;
         }
-        const bool oneWay = std::fabs(run.records[0].value - peer[0][0]) <= 1e-7 &&
-                            std::fabs(run.records[1].value - peer[0][1]) <= 1e-6;
-        const bool otherWay = std::fabs(run.records[0].value - peer[1][0]) <= 1e-7 &&
-                              std::fabs(run.records[1].value - peer[1][1]) <= 1e-6;
-        EXPECT_TRUE(oneWay || otherWay) << run.records[0].value << " " << run.records[1].value << " against "
-                                        << peer[0][0] << " " << peer[0][1] << " or " << peer[1][0] << " "
-                                        << peer[1][1];
+        EXPECT_TRUE(either) << found[0] << " " << found[1] << " " << found[2] << " against " << dense[0].g[0] << " "
+                            << dense[0].g[1] << " " << dense[0].g[2] << " or " << dense[1].g[0] << " "
+                            << dense[1].g[1] << " " << dense[1].g[2];
+        // The gap fails its tolerance wherever it is largest.
+        EXPECT_GT(run.records[0].value, 0.0);
     }
 }
 
@@ -1014,6 +1130,110 @@ TEST(ConnectionGeometry, PolesSharedOrTurnedAsideGiveASmoothJoint) {
             EXPECT_LT(std::fabs(run.records[1].value), 1e-6);
             EXPECT_LE(run.records[2].value, 0.0);
             EXPECT_LT(std::fabs(run.records[2].value), 1e-3);
+        }
+    }
+}
+
+TEST(ConnectionGeometry, LargestFiguresOfCreasedStripsAreThoseOfADenseScan) {
+    // Strips of 1, 4 and 16 edges between bicubic patches on iso lines, the
+    // crease constant, varying smoothly (with a gap that comes and goes), or
+    // with a narrow bump that lies between two samples at 20 and at 40
+    // samples; and pairs meeting on a straight trim that is no iso line and
+    // on a curved one, the crease constant or growing along them. At 1, 20
+    // and 40 samples the largest G0, G1 and G2 are, within the search's
+    // slack, the largest of a dense scan of each edge both ways round.
+    struct Case {
+        std::string name;
+        OrvaneTestBreps::Description d;
+        // Side 1 and side 2 of each edge: faces and their (u, v) along it.
+        std::vector<std::array<int, 2>> faces;
+        std::vector<std::array<CgSideParameters, 2>> sides;
+        int points;
+    };
+    std::vector<Case> cases;
+    using OrvaneCreaseStrips::Crease;
+    for (const int edges : {1, 4, 16}) {
+        for (const Crease c : {Crease::Constant, Crease::Smooth, Crease::Bump}) {
+            Case k;
+            k.name = std::to_string(edges) + " edges, " + OrvaneCreaseStrips::CreaseName(c);
+            k.d = OrvaneCreaseStrips::CreaseStrip(edges, c, c == Crease::Smooth ? 0.02 : 0.0);
+            for (int e = 0; e < edges; ++e) {
+                k.faces.push_back({e, e + 1});
+                k.sides.push_back({CgIsoSide(1.0), CgIsoSide(0.0)});
+            }
+            k.points = edges == 16 ? 4000 : 20000;
+            cases.push_back(std::move(k));
+        }
+    }
+    using OrvaneCreaseStrips::Trim;
+    for (const Trim t : {Trim::Diagonal, Trim::Curved}) {
+        for (const double c1 : {0.0, 0.3}) {
+            Case k;
+            k.name = std::string("pair, ") + OrvaneCreaseStrips::TrimName(t) + (c1 == 0.0 ? ", constant" : ", growing");
+            k.d = OrvaneCreaseStrips::CreasePair(t, 0.2, c1);
+            k.faces.push_back({0, 1});
+            const CgSideParameters along{[t](double s, double uv[2], double duv[2]) {
+                uv[0] = s;
+                uv[1] = OrvaneCreaseStrips::TrimV(t, s);
+                duv[0] = 1.0;
+                duv[1] = t == Trim::Diagonal ? 1.0 : 0.5 + s;
+            }};
+            k.sides.push_back({along, along});
+            k.points = 20000;
+            cases.push_back(std::move(k));
+        }
+    }
+    const CgTolerances tol;
+    const double tolerance[3] = {tol.g0, tol.g1, tol.g2};
+    for (Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<Handle(Geom_BSplineSurface)> surfaces;
+        for (const OrvaneTestBreps::Face& f : k.d.faces) {
+            surfaces.push_back(OrvaneTestBreps::ToOcctSurface(f.surface));
+        }
+        // The largest of every level over all edges, each way round.
+        CgDenseFigures dense[2];
+        for (std::size_t e = 0; e < k.faces.size(); ++e) {
+            for (int way = 0; way < 2; ++way) {
+                const int a = way, b = 1 - way;
+                const CgDenseFigures f = CgDenseScan(surfaces[k.faces[e][a]], k.sides[e][a], surfaces[k.faces[e][b]],
+                                                     k.sides[e][b], k.points);
+                for (int m = 0; m < 3; ++m) {
+                    dense[way].g[m] = std::max(dense[way].g[m], f.g[m]);
+                }
+            }
+        }
+        // Every case has a crease that fails G1.
+        EXPECT_GT(dense[0].g[1], 1.0);
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(k.d);
+        int shared = 0;
+        for (int e = 0; e < twins.brep->m_E.Count(); ++e) {
+            shared += twins.brep->m_E[e].TrimCount() == 2 ? 1 : 0;
+        }
+        ASSERT_EQ(shared, static_cast<int>(k.faces.size()));
+        const HevKrRefPtr<HevKrTopBody> body =
+            MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+        for (const int samples : {1, 20, 40}) {
+            SCOPED_TRACE(samples);
+            const CgRun run = CgMeasure({body}, samples);
+            ASSERT_TRUE(samples < 3 || run.result);
+            const double found[3] = {std::fabs(run.records[0].value), std::fabs(run.records[1].value),
+                                     std::fabs(run.records[2].value)};
+            bool either = false;
+            for (int way = 0; way < 2; ++way) {
+                bool all = true;
+                for (int m = 0; m < 3; ++m) {
+                    all = all && std::fabs(found[m] - dense[way].g[m]) <= CgSearchSlack(tolerance[m], dense[way].g[m]);
+                }
+                either = either || all;
+            }
+            EXPECT_TRUE(either) << found[0] << " " << found[1] << " " << found[2] << " against " << dense[0].g[0]
+                                << " " << dense[0].g[1] << " " << dense[0].g[2] << " or " << dense[1].g[0] << " "
+                                << dense[1].g[1] << " " << dense[1].g[2];
+            // Each record passes or fails as its largest figure does.
+            for (int m = 0; m < 3; ++m) {
+                EXPECT_EQ(run.records[m].value > 0.0, found[m] > tolerance[m]) << m;
+            }
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_planesurface.h"
+#include "topology/HevKrJournal.h"
 #include "topology/HevKrTopBody.h"
 
 namespace blend_plates {
@@ -97,6 +98,27 @@ HevKrRefPtr<Operator> NewBlend() {
     HevKrRefPtr<HevKrParList> list;
     op->CreateParameterList(list);
     op->SetParameterList(list);
+    return op;
+}
+
+// A blend between edges[side] of objects[side], each object its own
+// support, with a journal, both edges' continuity set; the rest as the
+// template has it.
+inline HevKrRefPtr<RynBlendOperator> NewBlendBetween(const CRhinoObject* const objects[2], const int edges[2],
+                                                     int continuity) {
+    HevKrRefPtr<RynBlendOperator> op = NewBlend();
+    const char16_t* edgeNames[2] = {u"Edge1Input", u"Edge2Input"};
+    const char16_t* supportNames[2] = {u"Support1Input", u"Support2Input"};
+    for (int side = 0; side < 2; ++side) {
+        Input(*op, edgeNames[side])
+            ->SetFeatureInfos({HevKrFeatureInfo::FromComponent(
+                objects[side], ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_edge, edges[side]))});
+        Input(*op, supportNames[side])->SetFeatureInfos({HevKrFeatureInfo::FromObject(objects[side])});
+    }
+    op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    HevKrParList* list = op->GetParameterList();
+    list->SetInt(HevKrWString(u"Edge1Continuity"), continuity);
+    list->SetInt(HevKrWString(u"Edge2Continuity"), continuity);
     return op;
 }
 

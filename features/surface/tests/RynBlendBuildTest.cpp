@@ -149,12 +149,13 @@ protected:
         return op;
     }
 
-    // The feature with a recording operator whose run hands out Plate1's
-    // body (valid, one face).
-    HevKrRefPtr<RynBlendOperator> MakeRecorded(HevKrRefPtr<BlendBuildRecorder>& recorder) {
+    // The feature with a recording operator whose run hands out a stand-in
+    // result: by default one tangent to both plates, so that a build whose
+    // figures are within the tolerances succeeds.
+    HevKrRefPtr<RynBlendOperator> MakeRecorded(HevKrRefPtr<BlendBuildRecorder>& recorder, bool flat = false) {
         HevKrRefPtr<RynBlendOperator> op = MakeBlend();
         recorder = HevKrMakeRef<BlendBuildRecorder>();
-        recorder->body = HevKrRefPtr<HevKrTopObject>(blend_plates::Body(Bridge()));
+        recorder->body = HevKrRefPtr<HevKrTopObject>(blend_plates::Body(flat ? Bridge() : TangentBridge()));
         op->SetTopBlendOperator(HevKrRefPtr<HevKrTopBlendOperator>(recorder));
         return op;
     }
@@ -170,9 +171,35 @@ protected:
         return m_bridge;
     }
 
+    // A cubic sheet swept along y between the plates' near edges: its first
+    // control-point leg runs along Plate1, its last along Plate2, so it is
+    // tangent to both along both rails.
+    const CRhinoObject* TangentBridge() {
+        if (m_tangentBridge == nullptr) {
+            const double a = 30.0 * ON_PI / 180.0;
+            const double leg = 7.0;
+            const ON_3dPoint section[4] = {ON_3dPoint(0, 0, 0), ON_3dPoint(leg, 0, 0),
+                                           ON_3dPoint(kGap - leg * std::cos(a), 0, -leg * std::sin(a)),
+                                           ON_3dPoint(kGap, 0, 0)};
+            ON_NurbsSurface nurbs(3, false, 4, 2, 4, 2);
+            nurbs.MakeClampedUniformKnotVector(0, 1.0);
+            nurbs.MakeClampedUniformKnotVector(1, 1.0);
+            for (int i = 0; i < 4; ++i) {
+                for (int j = 0; j < 2; ++j) {
+                    nurbs.SetCV(i, j, section[i] + ON_3dVector(0, j * kWidth, 0));
+                }
+            }
+            ON_Brep brep;
+            brep.NewFace(nurbs);
+            m_tangentBridge = Doc()->AddBrepObject(brep);
+        }
+        return m_tangentBridge;
+    }
+
     ON_Brep m_plate1;
     ON_Brep m_plate2;
     const CRhinoObject* m_bridge = nullptr;
+    const CRhinoObject* m_tangentBridge = nullptr;
     const CRhinoObject* m_objects[2] = {nullptr, nullptr};
     int m_edges[2] = {-1, -1};
     int m_previousCreation = 2;
@@ -446,13 +473,46 @@ TEST_F(BlendBuildTest, TheStatisticsAreWrittenBack) {
         EXPECT_DOUBLE_EQ(list->GetDouble(HevKrWString(u"ResultMinimumRadius")), 4.5);
         // The orientation the operator settled on is kept for the next build.
         EXPECT_EQ(list->GetInt(HevKrWString(u"GlobalResultOrientation")), -1);
-        // The current continuities are measured, also without the curvature
-        // check: the stand-in result is tangent to Plate1 and meets Plate2
-        // at 30 degrees, though G1 was asked on both sides.
+        // The current continuities are measured: the stand-in result is
+        // tangent to both plates.
         EXPECT_EQ(list->GetInt(HevKrWString(u"CurrentEdge1Continuity")), 1);
-        EXPECT_EQ(list->GetInt(HevKrWString(u"CurrentEdge2Continuity")), 0);
+        EXPECT_EQ(list->GetInt(HevKrWString(u"CurrentEdge2Continuity")), 1);
         // The changed marks are cleared after the write-back.
         EXPECT_FALSE(list->IsParameterChanged(HevKrWString(u"ResultDeviation")));
+    }
+}
+
+TEST_F(BlendBuildTest, TheAngleAndContinuitiesWrittenAreMeasuredWithoutTheCurvatureCheck) {
+    // The flat stand-in result is tangent to Plate1 and meets Plate2 at
+    // 30 degrees, though G1 was asked on both sides and the operator's own
+    // figure claims a small angle. The figure written is the measured
+    // angle, and the build is refused for it, whatever the operator said.
+    struct Case {
+        const char* what;
+        double claimed;
+        bool curvatureTools;
+    } cases[] = {
+        {"operator claims a small angle", 0.004, false},
+        {"operator claims nothing", 0.0, false},
+        {"curvature tools shown without boundary angles", 0.004, true},
+    };
+    const double thirtyDegrees = ON_PI / 6.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        HevKrRefPtr<BlendBuildRecorder> recorder;
+        HevKrRefPtr<RynBlendOperator> op = MakeRecorded(recorder, true);
+        recorder->figures.angleDeviation = c.claimed;
+        HevKrParList* list = op->GetParameterList();
+        list->SetDouble(HevKrWString(u"ApproxTolerance"), 0.05);
+        list->SetBool(HevKrWString(u"ShowCurvatureTools"), c.curvatureTools);
+        EXPECT_EQ(op->Execute(0), 3);
+        EXPECT_EQ(blend_plates::Posted(), std::string(" NormalTransitionToExtFailed"));
+        EXPECT_FALSE(op->GetResult());
+        EXPECT_NEAR(list->GetDouble(HevKrWString(u"ResultAngleDeviation")), thirtyDegrees, 1e-6);
+        EXPECT_GE(list->GetDouble(HevKrWString(u"ResultNormalDeviation")), thirtyDegrees - 1e-6);
+        EXPECT_EQ(list->GetInt(HevKrWString(u"CurrentEdge1Continuity")), 1);
+        EXPECT_EQ(list->GetInt(HevKrWString(u"CurrentEdge2Continuity")), 0);
     }
 }
 
@@ -806,12 +866,13 @@ TEST_F(BlendBuildTest, AManualCouplingIsSentAndDroppedAgain) {
 }
 
 TEST_F(BlendBuildTest, ASuccessfulBuildTakesTheOrderOfItsResult) {
-    // Plate1's NURBS face is of order 2 in both directions.
+    // The tangent stand-in is cubic (order 4) across the rails and linear
+    // along them.
     HevKrRefPtr<BlendBuildRecorder> recorder;
     HevKrRefPtr<RynBlendOperator> op = MakeRecorded(recorder);
     op->GetParameterList()->SetInt(HevKrWString(u"ApproxOrder"), 6);
     ASSERT_EQ(op->Execute(0), 0);
-    EXPECT_EQ(op->GetParameterList()->GetInt(HevKrWString(u"ApproxOrder")), 2);
+    EXPECT_EQ(op->GetParameterList()->GetInt(HevKrWString(u"ApproxOrder")), 4);
 }
 
 }  // namespace

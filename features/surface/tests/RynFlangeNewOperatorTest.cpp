@@ -33,6 +33,13 @@
 #include "platform/host/geometry/opennurbs_arccurve.h"
 #include "topology/HevKrONConversions.h"
 #include "topology/HevKrTopBody.h"
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
+#include "platform/host/geometry/opennurbs_planesurface.h"
 
 namespace {
 
@@ -718,3 +725,404 @@ TEST(RynFlangeNewMessages, NoResultHasATextInEnglishAndGerman) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- exact curves
+
+// The newer flange feature on curves the document holds as arcs and lines
+// (not NURBS), on a plate, a rational cylinder and a bicubic panel: the
+// flange is built on the curve itself, so it meets the law it asks for
+// within its tolerance. The law is written here in closed form: the
+// section at curve point c(t) with unit tangent T and the support's unit
+// normal N (Su x Sv) is c + s L (cos a N - sin a (T x N)), s in [0, 1].
+// The result is evaluated by OpenCASCADE on the border's conversion of each
+// face, densely, and measured against those sections (its cross lines at
+// the curve's open ends against the end sections); the law's own points
+// are projected back onto the result. The reported figure is never below
+// the measurement and a built flange stays within its tolerance; a law
+// whose sections cross is refused with its message and the list kept.
+namespace flange_new_exact_curves {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct V3 {
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 operator*(V3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double Norm(V3 a) { return std::sqrt(Dot(a, a)); }
+V3 Unit(V3 a) { return a * (1.0 / Norm(a)); }
+
+// The law along the curve in closed form: base point, unit tangent and the
+// support's unit normal at the curve parameter t in [0, 1].
+struct Frame {
+    V3 base, tangent, normal;
+};
+using Law = std::function<Frame(double)>;
+
+struct Section {
+    V3 base, direction;
+};
+
+Section SectionAt(const Law& law, double t, double angle) {
+    const Frame f = law(t);
+    const V3 side = Unit(Cross(f.tangent, f.normal));
+    return {f.base, Unit(f.normal * std::cos(angle) - side * std::sin(angle))};
+}
+
+double FromSection(const Section& s, double length, V3 p) {
+    const V3 w = p - s.base;
+    const double along = std::min(std::max(Dot(w, s.direction), 0.0), length);
+    return Norm(w - s.direction * along);
+}
+
+constexpr int kLawSteps = 600;
+
+// Distance of a point from the law's sheet: the nearest tabulated section,
+// refined by golden section between its neighbours.
+double FromLaw(const std::vector<Section>& table, const Law& law, double angle, double length, V3 p) {
+    int best = 0;
+    double bestD = 1e300;
+    for (int i = 0; i <= kLawSteps; ++i) {
+        const double d = FromSection(table[static_cast<std::size_t>(i)], length, p);
+        if (d < bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    double lo = std::max(0, best - 1) / double(kLawSteps), hi = std::min(kLawSteps, best + 1) / double(kLawSteps);
+    const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+    for (int k = 0; k < 40; ++k) {
+        const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+        if (FromSection(SectionAt(law, x1, angle), length, p) < FromSection(SectionAt(law, x2, angle), length, p)) {
+            hi = x2;
+        } else {
+            lo = x1;
+        }
+    }
+    return std::min(bestD, FromSection(SectionAt(law, 0.5 * (lo + hi), angle), length, p));
+}
+
+V3 FromGp(const gp_Pnt& p) { return {p.X(), p.Y(), p.Z()}; }
+
+// The result's faces as OpenCASCADE surfaces (from the border's conversion
+// of each surface, not evaluated by the kernel).
+std::vector<Handle(Geom_Surface)> PeerSurfaces(const HevKrTopObject* result) {
+    std::vector<Handle(Geom_Surface)> out;
+    const auto* body = dynamic_cast<const HevKrTopBody*>(result);
+    if (body == nullptr) return out;
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    body->GetSurfaces(surfaces);
+    for (const auto& surface : surfaces) {
+        GeometryRef<ON_NurbsSurface> host = DiParToONNurbsSurface(surface.Get());
+        if (host.object == nullptr) continue;
+        Handle(Geom_Surface) peer = zh::ToGeomSurface(*host.object);
+        if (!peer.IsNull()) out.push_back(peer);
+    }
+    return out;
+}
+
+// The largest distance of the result from the law: every face at 241
+// points along each of 9 cross lines, each line's largest refined; at open
+// ends the cross line nearest each end section against that section; and
+// the law's own points (21 stations inside, s at 0, 1/2 and 1) projected
+// onto the result.
+double MeasureAgainstLaw(const std::vector<Handle(Geom_Surface)>& faces, const Law& law, double angle, double length,
+                         bool open) {
+    std::vector<Section> table;
+    for (int i = 0; i <= kLawSteps; ++i) table.push_back(SectionAt(law, i / double(kLawSteps), angle));
+    double largest = 0.0;
+    for (const Handle(Geom_Surface)& face : faces) {
+        double u0, u1, v0, v1;
+        face->Bounds(u0, u1, v0, v1);
+        for (int j = 0; j <= 8; ++j) {
+            const double v = v0 + (v1 - v0) * j / 8.0;
+            const int n = 240;
+            int best = 0;
+            double bestD = -1.0;
+            for (int i = 0; i <= n; ++i) {
+                const double d = FromLaw(table, law, angle, length, FromGp(face->Value(u0 + (u1 - u0) * i / n, v)));
+                if (d > bestD) {
+                    bestD = d;
+                    best = i;
+                }
+            }
+            double lo = u0 + (u1 - u0) * std::max(0, best - 1) / n, hi = u0 + (u1 - u0) * std::min(n, best + 1) / n;
+            const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+            for (int k = 0; k < 30; ++k) {
+                const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+                if (FromLaw(table, law, angle, length, FromGp(face->Value(x1, v))) >
+                    FromLaw(table, law, angle, length, FromGp(face->Value(x2, v)))) {
+                    hi = x2;
+                } else {
+                    lo = x1;
+                }
+            }
+            largest = std::max({largest, bestD, FromLaw(table, law, angle, length, FromGp(face->Value(0.5 * (lo + hi), v)))});
+        }
+    }
+    if (open) {
+        for (const Section& end : {table.front(), table.back()}) {
+            Handle(Geom_Surface) nearest;
+            double nearestU = 0.0, nearestD = 1e300;
+            for (const Handle(Geom_Surface)& face : faces) {
+                double u0, u1, v0, v1;
+                face->Bounds(u0, u1, v0, v1);
+                for (double u : {u0, u1}) {
+                    const double d = Norm(FromGp(face->Value(u, v0)) - end.base);
+                    if (d < nearestD) {
+                        nearestD = d;
+                        nearest = face;
+                        nearestU = u;
+                    }
+                }
+            }
+            double u0, u1, v0, v1;
+            nearest->Bounds(u0, u1, v0, v1);
+            for (int j = 0; j <= 80; ++j) {
+                largest = std::max(largest, FromSection(end, length, FromGp(nearest->Value(nearestU, v0 + (v1 - v0) * j / 80.0))));
+            }
+        }
+    }
+    for (int k = 1; k < 22; ++k) {
+        const Section s = table[static_cast<std::size_t>(k * kLawSteps / 22)];
+        for (double f : {0.0, 0.5, 1.0}) {
+            const V3 p = s.base + s.direction * (f * length);
+            double nearest = 1e300;
+            for (const Handle(Geom_Surface)& face : faces) {
+                GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p.x, p.y, p.z), face);
+                if (projection.NbPoints() > 0) nearest = std::min(nearest, projection.LowerDistance());
+            }
+            largest = std::max(largest, nearest);
+        }
+    }
+    return largest;
+}
+
+// A rational cylinder of radius r about the z axis, the angle 0 to pi along
+// U (two quarter arcs), z from 0 to h along V: Su x Sv points outward.
+ON_NurbsSurface Cylinder(double r, double h) {
+    ON_NurbsSurface s;
+    s.Create(3, true, 3, 2, 5, 2);
+    const double knotsU[] = {0.0, 0.0, 1.0, 1.0, 2.0, 2.0};
+    for (int i = 0; i < 6; ++i) s.SetKnot(0, i, knotsU[i]);
+    s.SetKnot(1, 0, 0.0);
+    s.SetKnot(1, 1, h);
+    const double w = std::sqrt(0.5);
+    const double xy[5][3] = {{r, 0, 1}, {r, r, w}, {0, r, 1}, {-r, r, w}, {-r, 0, 1}};
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            const double wi = xy[i][2];
+            s.SetCV(i, j, ON_4dPoint(xy[i][0] * wi, xy[i][1] * wi, (j == 0 ? 0.0 : h) * wi, wi));
+        }
+    }
+    return s;
+}
+
+// The bicubic panel x = 100 u, y = 60 v, z = Z(u) (a Bezier cubic in u
+// through the heights below): every line along y at fixed x lies on it.
+const double kPanelHeights[4] = {0.0, 15.0, -5.0, 10.0};
+ON_NurbsSurface Panel() {
+    ON_NurbsSurface s;
+    s.Create(3, false, 4, 4, 4, 4);
+    for (int dir = 0; dir < 2; ++dir) {
+        for (int i = 0; i < 6; ++i) s.SetKnot(dir, i, i < 3 ? 0.0 : 1.0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) s.SetCV(i, j, ON_3dPoint(100.0 * i / 3.0, 60.0 * j / 3.0, kPanelHeights[i]));
+    }
+    return s;
+}
+double PanelZ(double u) {
+    const double a = 1.0 - u;
+    return a * a * a * kPanelHeights[0] + 3 * a * a * u * kPanelHeights[1] + 3 * a * u * u * kPanelHeights[2] +
+           u * u * u * kPanelHeights[3];
+}
+double PanelZPrime(double u) {
+    const double a = 1.0 - u;
+    return 3.0 * (a * a * (kPanelHeights[1] - kPanelHeights[0]) + 2 * a * u * (kPanelHeights[2] - kPanelHeights[1]) +
+                  u * u * (kPanelHeights[3] - kPanelHeights[2]));
+}
+
+std::string PostedIds() {
+    std::string ids;
+    HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
+    for (int i = 0; i < handler->GetMessageCount(); ++i) {
+        ids += ' ';
+        ids += handler->GetMessage(i)->GetId();
+    }
+    return ids;
+}
+
+class FlangeNewExactCurvesTest : public StandInDocumentTest {
+protected:
+    void SetUp() override {
+        StandInDocumentTest::SetUp();
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+    }
+    void TearDown() override { HevKrErrorMsgHandler::Instance()->ClearMessages(); }
+
+    static HevKrFeatureInput* Input(RynFlangeNewOperator& op, const char16_t* name) {
+        HevKrRefPtr<HevKrParBase> child;
+        op.GetParameterList()->FindChild(HevKrWString(name), child);
+        return dynamic_cast<HevKrFeatureInput*>(child.Get());
+    }
+
+    // A new feature operator on the curve and the support, its two tools at
+    // the curve's ends with the length and angle.
+    HevKrRefPtr<RynFlangeNewOperator> Flange(const CRhinoObject* curve, const CRhinoObject* support, double length,
+                                             double angle, double tolerance) {
+        auto op = HevKrMakeRef<RynFlangeNewOperator>();
+        HevKrRefPtr<HevKrParList> list;
+        op->CreateParameterList(list);
+        op->SetParameterList(list);
+        HevKrBuildOperator::InputList inputs;
+        for (const char16_t* name : {u"FlangeCurve", u"SupportSurface", u"TargetSurface"}) {
+            inputs.emplace_back(Input(*op, name));
+        }
+        op->SetObjectList(inputs);
+        Input(*op, u"FlangeCurve")->SetFeatureInfos({HevKrFeatureInfo::FromObject(curve)});
+        Input(*op, u"SupportSurface")->SetFeatureInfos({HevKrFeatureInfo::FromObject(support)});
+        HevKrRefPtr<HevKrParBase> child;
+        list->FindChild(HevKrWString(u"FlangeToolParArray"), child);
+        auto* tools = dynamic_cast<HevKrParArray*>(child.Get());
+        EXPECT_NE(tools, nullptr);
+        if (tools != nullptr) {
+            tools->RemoveElements(true, false);
+            for (double position : {0.0, 1.0}) {
+                tools->AddElement(-1, -1, false);
+                HevKrRefPtr<HevKrParList> element;
+                tools->GetElement(tools->GetCount() - 1, element);
+                element->SetDouble(HevKrWString(u"FlangeToolChordalParameter"), position);
+                element->SetDouble(HevKrWString(u"FlangeToolLength"), length);
+                element->SetDouble(HevKrWString(u"FlangeToolAngle"), angle);
+            }
+        }
+        list->SetDouble(HevKrWString(u"ApproxTolerance"), tolerance);
+        return op;
+    }
+
+    const CRhinoObject* AddSurface(const ON_Surface& surface) {
+        ON_Brep brep;
+        brep.NewFace(surface);
+        return Doc()->AddBrepObject(brep);
+    }
+};
+
+struct ExactCase {
+    std::string name;
+    int support;  // 0 plate, 1 cylinder, 2 panel
+    std::function<std::unique_ptr<ON_Curve>()> curve;
+    Law law;
+    bool open;
+    double length, angle, tolerance;
+    const char* refusal;  // null: must build within the tolerance
+};
+
+TEST_F(FlangeNewExactCurvesTest, ArcsAndLinesGiveTheFlangeOfTheirLawWithinTheTolerance) {
+    std::vector<ExactCase> cases;
+    // Arcs of radius r about the origin on the plate z = 0 (cones; at angle
+    // 0 the cylinder wall).
+    const auto arc = [](double r, double turn) {
+        return [r, turn] { return std::make_unique<ON_ArcCurve>(ON_Arc(ON_Circle(ON_3dPoint(0, 0, 0), r), turn)); };
+    };
+    const auto arcLaw = [](double r, double turn) {
+        return [r, turn](double t) {
+            const double phi = turn * t;
+            return Frame{{r * std::cos(phi), r * std::sin(phi), 0.0}, {-std::sin(phi), std::cos(phi), 0.0}, {0, 0, 1}};
+        };
+    };
+    struct A {
+        double r, turn, length, angle, tolerance;
+        const char* refusal;
+    };
+    for (const A& a : {A{20, kPi, 15, 0.5236, 0.01, nullptr}, A{20, kPi, 15, 0.0, 0.001, nullptr},
+                       A{20, kPi, 15, -0.5236, 0.001, nullptr}, A{35, 0.6 * kPi, 25, 0.3, 0.01, nullptr},
+                       A{35, 0.6 * kPi, 8, -1.1, 0.001, nullptr}, A{20, kPi, 25, kPi / 3.0, 0.01, "FlangeSectionsCross"}}) {
+        char name[128];
+        std::snprintf(name, sizeof name, "plate arc r %g turn %.3g length %g angle %g tol %g", a.r, a.turn, a.length,
+                      a.angle, a.tolerance);
+        cases.push_back({name, 0, arc(a.r, a.turn), arcLaw(a.r, a.turn), true, a.length, a.angle, a.tolerance,
+                         a.refusal});
+    }
+    // The circle z = 12 round the cylinder of radius 30 (at angle 0 a flat
+    // ring), and a line along the cylinder (a plane strip).
+    for (const A& a : {A{30, 0.5 * kPi, 10, 0.0, 0.001, nullptr}, A{30, 0.8 * kPi, 10, 0.4, 0.01, nullptr},
+                       A{30, 0.8 * kPi, 6, -0.8, 0.001, nullptr}}) {
+        char name[128];
+        std::snprintf(name, sizeof name, "cylinder circle turn %.3g length %g angle %g tol %g", a.turn, a.length,
+                      a.angle, a.tolerance);
+        const double r = a.r, turn = a.turn;
+        cases.push_back({name, 1,
+                         [r, turn] {
+                             ON_Plane plane = ON_Plane::World_xy;
+                             plane.origin = ON_3dPoint(0, 0, 12);
+                             return std::make_unique<ON_ArcCurve>(ON_Arc(ON_Circle(plane, r), turn));
+                         },
+                         [r, turn](double t) {
+                             const double phi = turn * t;
+                             return Frame{{r * std::cos(phi), r * std::sin(phi), 12.0},
+                                          {-std::sin(phi), std::cos(phi), 0.0},
+                                          {std::cos(phi), std::sin(phi), 0.0}};
+                         },
+                         true, a.length, a.angle, a.tolerance, nullptr});
+    }
+    for (const A& a : {A{30, 0, 12, 0.0, 0.001, nullptr}, A{30, 0, 12, -0.7, 0.01, nullptr}}) {
+        char name[128];
+        std::snprintf(name, sizeof name, "cylinder line length %g angle %g tol %g", a.length, a.angle, a.tolerance);
+        cases.push_back({name, 1, [] { return std::make_unique<ON_LineCurve>(ON_3dPoint(0, 30, 5), ON_3dPoint(0, 30, 35)); },
+                         [](double t) { return Frame{{0.0, 30.0, 5.0 + 30.0 * t}, {0, 0, 1}, {0, 1, 0}}; }, true,
+                         a.length, a.angle, a.tolerance, nullptr});
+    }
+    // Lines along y on the bicubic panel at u = 0.3 and 0.7.
+    for (double u : {0.3, 0.7}) {
+        for (const A& a : {A{0, 0, 10, 0.0, 0.001, nullptr}, A{0, 0, 10, 0.6, 0.01, nullptr}}) {
+            char name[128];
+            std::snprintf(name, sizeof name, "panel line u %g length %g angle %g tol %g", u, a.length, a.angle,
+                          a.tolerance);
+            const double x = 100.0 * u, z = PanelZ(u);
+            const V3 normal = Unit(V3{-PanelZPrime(u), 0.0, 100.0});
+            cases.push_back({name, 2,
+                             [x, z] { return std::make_unique<ON_LineCurve>(ON_3dPoint(x, 5, z), ON_3dPoint(x, 55, z)); },
+                             [x, z, normal](double t) { return Frame{{x, 5.0 + 50.0 * t, z}, {0, 1, 0}, normal}; },
+                             true, a.length, a.angle, a.tolerance, nullptr});
+        }
+    }
+
+    ON_PlaneSurface plane(ON_Plane::World_xy);
+    plane.SetExtents(0, ON_Interval(-50.0, 50.0), true);
+    plane.SetExtents(1, ON_Interval(-50.0, 50.0), true);
+    const CRhinoObject* supports[3] = {AddSurface(plane), AddSurface(Cylinder(30.0, 40.0)), AddSurface(Panel())};
+    ASSERT_TRUE(supports[0] != nullptr && supports[1] != nullptr && supports[2] != nullptr);
+    for (const ExactCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        const CRhinoObject* curve = Doc()->AddCurveObject(*c.curve());
+        ASSERT_NE(curve, nullptr);
+        HevKrRefPtr<RynFlangeNewOperator> op = Flange(curve, supports[c.support], c.length, c.angle, c.tolerance);
+        HevKrParList* list = op->GetParameterList();
+        list->SetDouble(HevKrWString(u"ResultDeviation"), 0.125);
+        const std::string before = PlugInStreamTest::DumpList(list);
+        const int code = op->Execute(3);
+        const std::string ids = PostedIds();
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(code, 3);
+            EXPECT_NE(ids.find(c.refusal), std::string::npos) << ids;
+            EXPECT_FALSE(op->GetResult());
+            EXPECT_EQ(PlugInStreamTest::DumpList(list), before);
+            continue;
+        }
+        ASSERT_EQ(code, 0) << ids;
+        const double figure = list->GetDouble(HevKrWString(u"ResultDeviation"));
+        const std::vector<Handle(Geom_Surface)> faces = PeerSurfaces(op->GetResult().Get());
+        ASSERT_FALSE(faces.empty());
+        const double measured = MeasureAgainstLaw(faces, c.law, c.angle, c.length, c.open);
+        std::printf("%s: reported %.5g, measured %.5g\n", c.name.c_str(), figure, measured);
+        EXPECT_GE(figure, measured - 1e-6);
+        EXPECT_LE(figure, c.tolerance);
+    }
+}
+
+}  // namespace flange_new_exact_curves

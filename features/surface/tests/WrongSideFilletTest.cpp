@@ -152,16 +152,21 @@ protected:
     const CRhinoObject* m_sides = nullptr;
 };
 
-// Where the strips' corner on the leaning box cannot be closed (at 8
-// degrees the rolling ball's envelope folds back by more than the
-// tolerance), the build answers with the run's own reason and with nothing
-// else: no second box saying the feature failed, no advice to turn a side,
-// no result, and both supports in the document as they were. The upright
-// box, and the box leaning by 3 degrees, whose corner the ball rolling
-// round the edge closes, are built.
+// Where the strips' corner on the leaning box cannot be closed (strips of
+// curvature continuity whose contacts end apart on the sides' edge), the
+// build answers with the run's own reason and with nothing else: no second
+// box saying the feature failed, no advice to turn a side, no result, and
+// both supports in the document as they were. The tangent corners, upright
+// and leaning by 3 and 8 degrees, are built.
 TEST_F(LeaningBoxFilletTest, ACornerThatCannotBeClosedIsRefusedWithTheRunsReasonAlone) {
-    for (double lean : {0.0, 3.0, 8.0}) {
-        SCOPED_TRACE(testing::Message() << "lean " << lean);
+    struct Case {
+        double lean;
+        int continuity;
+        bool built;
+    };
+    for (const Case& c : {Case{0.0, 1, true}, Case{3.0, 1, true}, Case{8.0, 1, true}, Case{8.0, 2, false}}) {
+        const double lean = c.lean;
+        SCOPED_TRACE(testing::Message() << "lean " << lean << ", continuity " << c.continuity);
         Build(lean);
         if (HasFatalFailure()) return;
         const unsigned int plateSerial = m_plate->RuntimeSerialNumber();
@@ -169,11 +174,13 @@ TEST_F(LeaningBoxFilletTest, ACornerThatCannotBeClosedIsRefusedWithTheRunsReason
         HevKrRefPtr<HevKrParList> list;
         HevKrRefPtr<RynFilletOperator220> op = fillet_feature_test::MakeFilletBetween(m_plate, m_sides, list);
         fillet_feature_test::SetRollingBall(*list, 5.0, 5.0);
+        list->SetInt(HevKrWString(u"Continuity"), c.continuity);
+        list->SetInt(HevKrWString(u"Continuity2"), c.continuity);
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         const int code = fillet_feature_test::BuildOnce(*op);
         const std::string messages = fillet_feature_test::PostedMessages();
         HevKrErrorMsgHandler::Instance()->ClearMessages();
-        if (lean < 5.0) {
+        if (c.built) {
             EXPECT_EQ(code, 0) << messages;
             EXPECT_TRUE(op->GetResult());
         } else {

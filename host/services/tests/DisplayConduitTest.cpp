@@ -554,20 +554,17 @@ TEST_F(Conduit, ADotLabelIsPickedOnItsDrawnBoxWhateverItsHeight) {
 
 // A text set to stand past its point (a frame's letter past its axis tip)
 // is drawn wholly beyond the point on the side away from the base, a few
-// pixels clear of it, whichever way the axis points on the screen; an axis
-// seen end on puts the text up and to the right.
+// pixels clear of it, whichever way the axis points on the screen.
 TEST_F(Conduit, ATextPastItsPointStandsClearOfItAwayFromTheBase) {
     const Krx3DPoint base = HevKrUI3DScreen::ScreenToWorld(Vp(), 400, 300, 0.5);
     struct Case {
         double dx, dy;  // screen pixels from the base to the point (0, 0: along the view)
         const char16_t* text;
     } cases[] = {{40, 0, u"X"},   {0, -40, u"Y"},   {-30, 30, u"Z"}, {25, 25, u"V"},
-                 {-40, 0, u"Wide text"}, {3, -40, u"Wide text"}, {0, 0, u"Z"}};
+                 {-80, 0, u"Wide text"}, {3, -40, u"Wide text"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
-        // Seen end on: the point lies straight behind the base.
-        const Krx3DPoint point = c.dx == 0 && c.dy == 0 ? HevKrUI3DScreen::ScreenToWorld(Vp(), 400, 300, 0.2)
-                                                       : HevKrUI3DScreen::ScreenToWorld(Vp(), 400 + c.dx, 300 + c.dy, 0.5);
+        const Krx3DPoint point = HevKrUI3DScreen::ScreenToWorld(Vp(), 400 + c.dx, 300 + c.dy, 0.5);
         HevKrUI3DFixedPointTxtLineRHN text(point, Krx3DVector(0, 0, 0), Krx3DPoint(), false, false, false,
                                            HevKrWString(c.text), 12.0f, 0.0f, false, true);
         text.beyond = true;
@@ -578,7 +575,7 @@ TEST_F(Conduit, ATextPastItsPointStandsClearOfItAwayFromTheBase) {
         ASSERT_TRUE(HevKrUI3DScreen::WorldToScreen(Vp(), text.lastText, nullptr, tx, ty));
         const zh::ScreenRect r = zh::TextRectAt(zh::MeasureText(ON_wString(c.text), ON_wString(u"Arial"), 12), tx, ty,
                                                 true, false);
-        const double wx = c.dx == 0 && c.dy == 0 ? 1.0 : c.dx, wy = c.dx == 0 && c.dy == 0 ? -1.0 : c.dy;
+        const double wx = c.dx, wy = c.dy;
         // The point lies outside the text; three pixels on along the axis
         // the text's edge begins.
         EXPECT_FALSE(px >= r.left && px <= r.right && py >= r.top && py <= r.bottom);
@@ -590,6 +587,312 @@ TEST_F(Conduit, ATextPastItsPointStandsClearOfItAwayFromTheBase) {
         EXPECT_GT((tx - px) * wx + (ty - py) * wy, 0.0) << "on the side away from the base";
         EXPECT_NEAR((tx - px) * wy - (ty - py) * wx, 0.0, 1e-6) << "along the axis";
     }
+}
+
+// Frames' letters in every view of the document, over a table of frame
+// orientations (axes in the screen, at 45 degrees, seen end on and nearly
+// so) and with a second frame beside the first: as the display records
+// them, each letter's box lies past its axis tip along the axis as the
+// screen shows it, meets not its own axis line, lies inside the view and
+// is nearer its own tip than the other frame's; an axis drawn shorter than
+// its letter is long along it gets no letter.
+TEST_F(Conduit, FrameLettersStandPastTheirTipsAndAxesSeenEndOnHaveNone) {
+    struct Turn {
+        double ax, ay, az, degrees;  // rotation of the frame about an axis
+    } turns[] = {{0, 0, 1, 0},  {0, 0, 1, 45}, {1, 0, 0, 45}, {0, 1, 0, 45}, {1, 1, 0, 30},
+                 {1, 0, 0, 89}, {0, 1, 0, 2},  {1, 2, 3, 70}, {0, 0, 1, 180}};
+    const char16_t* const letters[2][3] = {{u"X", u"Y", u"Z"}, {u"U", u"V", u"W"}};
+    ON_SimpleArray<CRhinoView*> views;
+    RhinoApp().ActiveDoc()->GetViewList(views);
+    ASSERT_GE(views.Count(), 4);
+    int drawnLetters = 0, leftOut = 0;
+    for (int v = 0; v < views.Count(); ++v) {
+        const ON_Viewport& vp = views[v]->ActiveViewport().VP();
+        int pl = 0, pr = 0, pb = 0, pt = 0;
+        ASSERT_TRUE(vp.GetScreenPort(&pl, &pr, &pb, &pt));
+        const double left = std::min(pl, pr), right = std::max(pl, pr), top = std::min(pb, pt),
+                     bottom = std::max(pb, pt);
+        // World length of one pixel at the target, from the independent
+        // projection: the frames are 48 pixels long, the second 110 pixels
+        // to the right and 40 down of the first.
+        const ON_3dPoint target(0, 0, 0);
+        const ON_3dVector cx = vp.CameraX(), cy = vp.CameraY();
+        const auto t0 = viewport_projection::Project(vp, target);
+        const auto t1 = viewport_projection::Project(vp, target + cx);
+        const double pixel = 1.0 / std::hypot(t1.x - t0.x, t1.y - t0.y);
+        const ON_3dPoint origins[2] = {target, target + cx * (110 * pixel) - cy * (40 * pixel)};
+        for (const Turn& turn : turns) {
+            SCOPED_TRACE(std::to_string(v) + " turn " + std::to_string(turn.degrees));
+            // Rodrigues' rotation of the world axes.
+            const double angle = turn.degrees * 3.14159265358979323846 / 180.0;
+            const double n = std::sqrt(turn.ax * turn.ax + turn.ay * turn.ay + turn.az * turn.az);
+            const ON_3dVector k(turn.ax / n, turn.ay / n, turn.az / n);
+            auto turned = [&](const ON_3dVector& w) {
+                const ON_3dVector kxw(k.y * w.z - k.z * w.y, k.z * w.x - k.x * w.z, k.x * w.y - k.y * w.x);
+                return w * std::cos(angle) + kxw * std::sin(angle) + k * ((k * w) * (1 - std::cos(angle)));
+            };
+            CRhinoDisplayPipeline pipeline(views[v]->ActiveViewport());
+            std::vector<std::unique_ptr<HevKrUI3DBaseObjectRHN>> drawables;
+            ON_3dPoint tips[2][3];
+            for (int f = 0; f < 2; ++f) {
+                for (int a = 0; a < 3; ++a) {
+                    const ON_3dVector axis = turned(ON_3dVector(a == 0, a == 1, a == 2));
+                    tips[f][a] = origins[f] + axis * (48 * pixel);
+                    const Krx3DPoint o(origins[f].x, origins[f].y, origins[f].z);
+                    const Krx3DPoint tip(tips[f][a].x, tips[f][a].y, tips[f][a].z);
+                    drawables.push_back(std::make_unique<HevKrUI3DFixedLineRHN>(o, tip, Krx3DPoint(), false, false, false));
+                    auto text = std::make_unique<HevKrUI3DFixedPointTxtLineRHN>(
+                        tip, Krx3DVector(0, 0, 0), Krx3DPoint(), false, false, false, HevKrWString(letters[f][a]),
+                        12.0f, 0.0f, false, true);
+                    text->beyond = true;
+                    text->beyondBase = o;
+                    drawables.push_back(std::move(text));
+                }
+            }
+            for (auto& d : drawables) {
+                HevKrUI3DDrawObject(pipeline, *d);
+            }
+            std::vector<std::pair<ON_2dPoint, ON_2dPoint>> lines;  // three per frame, in its order
+            std::vector<std::pair<std::u16string, ON_3dPoint>> strings;
+            for (const zh::DrawCall& call : zh::DrawCalls(pipeline)) {
+                if (call.kind == zh::DrawCall::line) {
+                    const auto a = viewport_projection::Project(vp, call.points[0]);
+                    const auto b = viewport_projection::Project(vp, call.points[1]);
+                    lines.push_back({ON_2dPoint(a.x, a.y), ON_2dPoint(b.x, b.y)});
+                } else if (call.kind == zh::DrawCall::string) {
+                    strings.push_back({std::u16string(call.text.Array(), call.text.Length()), call.points[0]});
+                }
+            }
+            for (int f = 0; f < 2; ++f) {
+                for (int a = 0; a < 3; ++a) {
+                    const std::u16string letter(letters[f][a]);
+                    SCOPED_TRACE(std::string(letter.begin(), letter.end()));
+                    const auto o = viewport_projection::Project(vp, origins[f]);
+                    const auto tip = viewport_projection::Project(vp, tips[f][a]);
+                    const double ex = tip.x - o.x, ey = tip.y - o.y, length = std::hypot(ex, ey);
+                    const zh::TextExtent extent = zh::MeasureText(ON_wString(letters[f][a]), ON_wString(u"Arial"), 12);
+                    const zh::ScreenRect unit = zh::TextRectAt(extent, 0, 0, true, false);
+                    // The letter's length along the axis as the screen shows it.
+                    const double along = length > 0 ? std::min(std::abs(ex) > 1e-9 ? unit.Width() * length / std::abs(ex)
+                                                                                   : 1e300,
+                                                               std::abs(ey) > 1e-9 ? unit.Height() * length / std::abs(ey)
+                                                                                   : 1e300)
+                                                     : 1e300;
+                    const std::pair<std::u16string, ON_3dPoint>* drawn = nullptr;
+                    for (const auto& sdrawn : strings) {
+                        if (sdrawn.first == letter) drawn = &sdrawn;
+                    }
+                    if (length < along - 0.5) {
+                        EXPECT_EQ(drawn, nullptr) << "an axis shorter than its letter names nothing";
+                        leftOut += drawn == nullptr;
+                        continue;
+                    }
+                    if (length < along + 0.5) {
+                        continue;  // on the edge of either
+                    }
+                    ASSERT_NE(drawn, nullptr);
+                    ++drawnLetters;
+                    const auto at = viewport_projection::Project(vp, drawn->second);
+                    const zh::ScreenRect box = zh::TextRectAt(extent, at.x, at.y, true, false);
+                    const double ux = ex / length, uy = ey / length, e = 1e-6;
+                    const double corners[4][2] = {{box.left, box.top}, {box.right, box.top},
+                                                  {box.left, box.bottom}, {box.right, box.bottom}};
+                    for (const auto& c : corners) {
+                        EXPECT_GT((c[0] - tip.x) * ux + (c[1] - tip.y) * uy, -e) << "past its tip";
+                    }
+                    // Its middle lies on the axis' line.
+                    const double mx = 0.5 * (box.left + box.right), my = 0.5 * (box.top + box.bottom);
+                    EXPECT_NEAR((mx - tip.x) * uy - (my - tip.y) * ux, 0.0, 0.5);
+                    EXPECT_TRUE(box.left >= left && box.right <= right && box.top >= top && box.bottom <= bottom);
+                    // Its axis line does not run through the box: sampled
+                    // densely along the segment.
+                    for (size_t i = 0; i < lines.size(); ++i) {
+                        const auto& line = lines[i];
+                        if (std::hypot(line.second.x - tip.x, line.second.y - tip.y) > 0.5) continue;  // its own axis ends at its tip
+                        for (int k = 0; k <= 400; ++k) {
+                            const double w = k / 400.0;
+                            const double qx = line.first.x + (line.second.x - line.first.x) * w;
+                            const double qy = line.first.y + (line.second.y - line.first.y) * w;
+                            EXPECT_FALSE(qx > box.left + e && qx < box.right - e && qy > box.top + e &&
+                                         qy < box.bottom - e)
+                                << "an axis line through the letter at " << qx << "," << qy;
+                        }
+                    }
+                    const double own = std::hypot(mx - tip.x, my - tip.y);
+                    for (int g = 0; g < 3; ++g) {
+                        const auto other = viewport_projection::Project(vp, tips[1 - f][g]);
+                        EXPECT_LT(own, std::hypot(mx - other.x, my - other.y)) << "nearer its own tip";
+                    }
+                }
+            }
+        }
+    }
+    // The table holds both kinds in earnest.
+    EXPECT_GT(drawnLetters, 50);
+    EXPECT_GT(leftOut, 4);
+}
+
+// Two frames, each drawn by a conduit of its own, overlapping on the screen, each with an
+// arrow along its X axis that reaches past the axis tip and a marker at its
+// origin, in every view of the document over a table of orientations: as
+// the frame records them, each letter lies past its own tip along its axis,
+// meets no arrowhead's box, no marker and no axis line of either frame, lies
+// inside the view and is nearer its own tip than any other letter's tip;
+// no letter stands for an axis drawn shorter than it.
+TEST_F(Conduit, LettersOfOverlappingFramesKeepClearOfEveryHandleAndAxis) {
+    struct Turn {
+        double ax, ay, az, degrees;
+    } turns[] = {{0, 0, 1, 0}, {0, 0, 1, 45}, {1, 0, 0, 45}, {0, 1, 0, 45}, {1, 1, 0, 30},
+                 {1, 0, 0, 89}, {1, 2, 3, 70}, {0, 0, 1, 180}, {3, 1, 2, 110}};
+    const char16_t* const letters[2][3] = {{u"X", u"Y", u"Z"}, {u"U", u"V", u"W"}};
+    ON_SimpleArray<CRhinoView*> views;
+    RhinoApp().ActiveDoc()->GetViewList(views);
+    ASSERT_GE(views.Count(), 4);
+    int drawnLetters = 0;
+    for (int v = 0; v < views.Count(); ++v) {
+        const ON_Viewport& vp = views[v]->ActiveViewport().VP();
+        int pl = 0, pr = 0, pb = 0, pt = 0;
+        ASSERT_TRUE(vp.GetScreenPort(&pl, &pr, &pb, &pt));
+        const double left = std::min(pl, pr), right = std::max(pl, pr), top = std::min(pb, pt),
+                     bottom = std::max(pb, pt);
+        const ON_3dVector cx = vp.CameraX(), cy = vp.CameraY();
+        const auto t0 = viewport_projection::Project(vp, ON_3dPoint(0, 0, 0));
+        const auto t1 = viewport_projection::Project(vp, ON_3dPoint(0, 0, 0) + cx);
+        const double pixel = 1.0 / std::hypot(t1.x - t0.x, t1.y - t0.y);
+        // The second frame 20 pixels right and 12 down: the two overlap.
+        const ON_3dPoint origins[2] = {ON_3dPoint(0, 0, 0), ON_3dPoint(0, 0, 0) + cx * (20 * pixel) - cy * (12 * pixel)};
+        for (const Turn& turn : turns) {
+            SCOPED_TRACE(std::to_string(v) + " turn " + std::to_string(turn.degrees));
+            const double angle = turn.degrees * 3.14159265358979323846 / 180.0;
+            const double n = std::sqrt(turn.ax * turn.ax + turn.ay * turn.ay + turn.az * turn.az);
+            const ON_3dVector k(turn.ax / n, turn.ay / n, turn.az / n);
+            auto turned = [&](const ON_3dVector& w) {
+                const ON_3dVector kxw(k.y * w.z - k.z * w.y, k.z * w.x - k.x * w.z, k.x * w.y - k.y * w.x);
+                return w * std::cos(angle) + kxw * std::sin(angle) + k * ((k * w) * (1 - std::cos(angle)));
+            };
+            // Each frame a tool of its own, with a conduit of its own.
+            HevKrUI3DDisplayRHN conduits[2];
+            ON_3dPoint tips[2][3];
+            for (int f = 0; f < 2; ++f) {
+                HevKrUI3DDisplayRHN& conduit = conduits[f];
+                conduit.CreateContainer();
+                const Krx3DPoint o(origins[f].x, origins[f].y, origins[f].z);
+                for (int a = 0; a < 3; ++a) {
+                    const ON_3dVector axis = turned(ON_3dVector(a == 0, a == 1, a == 2));
+                    tips[f][a] = origins[f] + axis * (48 * pixel);
+                    const Krx3DPoint tip(tips[f][a].x, tips[f][a].y, tips[f][a].z);
+                    conduit.AddObject(std::make_unique<HevKrUI3DFixedLineRHN>(o, tip, Krx3DPoint(), false, false, false));
+                    auto text = std::make_unique<HevKrUI3DFixedPointTxtLineRHN>(
+                        tip, Krx3DVector(0, 0, 0), Krx3DPoint(), false, false, false, HevKrWString(letters[f][a]),
+                        12.0f, 0.0f, false, true);
+                    text->beyond = true;
+                    text->beyondBase = o;
+                    conduit.AddObject(std::move(text));
+                }
+                // An arrow along X past its tip (shaft 60 pixels, head 12),
+                // and a marker at the origin.
+                const ON_3dVector x = turned(ON_3dVector(1, 0, 0));
+                conduit.AddObject(std::make_unique<HevKrUI3DFixedArrowRHN>(o, Krx3DVector(x.x, x.y, x.z), 10.0, 2.0,
+                                                                          Krx3DPoint(), false, false));
+                conduit.AddObject(std::make_unique<HevKrUI3DPointRHN>(o, Krx3DPoint(), false, false, true));
+            }
+            CRhinoDisplayPipeline pipeline(views[v]->ActiveViewport());
+            zh::DrawViewFrame(*views[v], pipeline);
+            std::vector<std::pair<ON_2dPoint, ON_2dPoint>> lines;
+            std::vector<zh::ScreenRect> heads;
+            std::vector<std::pair<std::u16string, ON_3dPoint>> strings;
+            for (const zh::DrawCall& call : zh::DrawCalls(pipeline)) {
+                if (call.kind == zh::DrawCall::line) {
+                    const auto a = viewport_projection::Project(vp, call.points[0]);
+                    const auto b = viewport_projection::Project(vp, call.points[1]);
+                    lines.push_back({ON_2dPoint(a.x, a.y), ON_2dPoint(b.x, b.y)});
+                } else if (call.kind == zh::DrawCall::polygon && call.points.size() >= 3) {
+                    // Arrowheads, and the markers' discs.
+                    zh::ScreenRect r{1e300, 1e300, -1e300, -1e300};
+                    for (const ON_3dPoint& p : call.points) {
+                        const auto q = viewport_projection::Project(vp, p);
+                        r.left = std::min(r.left, q.x), r.right = std::max(r.right, q.x);
+                        r.top = std::min(r.top, q.y), r.bottom = std::max(r.bottom, q.y);
+                    }
+                    heads.push_back(r);
+                } else if (call.kind == zh::DrawCall::string) {
+                    strings.push_back({std::u16string(call.text.Array(), call.text.Length()), call.points[0]});
+                }
+            }
+            std::vector<ON_2dPoint> allTips;
+            for (int f = 0; f < 2; ++f) {
+                for (int a = 0; a < 3; ++a) {
+                    const auto q = viewport_projection::Project(vp, tips[f][a]);
+                    allTips.push_back(ON_2dPoint(q.x, q.y));
+                }
+            }
+            for (int f = 0; f < 2; ++f) {
+                for (int a = 0; a < 3; ++a) {
+                    const std::u16string letter(letters[f][a]);
+                    SCOPED_TRACE(std::string(letter.begin(), letter.end()));
+                    const auto o = viewport_projection::Project(vp, origins[f]);
+                    const ON_2dPoint tip = allTips[3 * f + a];
+                    const double ex = tip.x - o.x, ey = tip.y - o.y, length = std::hypot(ex, ey);
+                    const zh::TextExtent extent = zh::MeasureText(ON_wString(letters[f][a]), ON_wString(u"Arial"), 12);
+                    const zh::ScreenRect unit = zh::TextRectAt(extent, 0, 0, true, false);
+                    const double along =
+                        length > 0 ? std::min(std::abs(ex) > 1e-9 ? unit.Width() * length / std::abs(ex) : 1e300,
+                                              std::abs(ey) > 1e-9 ? unit.Height() * length / std::abs(ey) : 1e300)
+                                   : 1e300;
+                    const std::pair<std::u16string, ON_3dPoint>* drawn = nullptr;
+                    for (const auto& candidate : strings) {
+                        if (candidate.first == letter) drawn = &candidate;
+                    }
+                    if (length < along + 0.5) {
+                        if (length < along - 0.5) EXPECT_EQ(drawn, nullptr) << "an axis shorter than its letter";
+                        continue;
+                    }
+                    if (drawn == nullptr) continue;  // no free place: left out, which names nothing wrongly
+                    ++drawnLetters;
+                    const auto at = viewport_projection::Project(vp, drawn->second);
+                    const zh::ScreenRect box = zh::TextRectAt(extent, at.x, at.y, true, false);
+                    const double ux = ex / length, uy = ey / length, e = 1e-6;
+                    const double corners[4][2] = {{box.left, box.top}, {box.right, box.top},
+                                                  {box.left, box.bottom}, {box.right, box.bottom}};
+                    for (const auto& c : corners) {
+                        EXPECT_GT((c[0] - tip.x) * ux + (c[1] - tip.y) * uy, -e) << "past its tip";
+                    }
+                    const double mx = 0.5 * (box.left + box.right), my = 0.5 * (box.top + box.bottom);
+                    EXPECT_NEAR((mx - tip.x) * uy - (my - tip.y) * ux, 0.0, 0.5) << "on its axis' line";
+                    EXPECT_TRUE(box.left >= left && box.right <= right && box.top >= top && box.bottom <= bottom);
+                    for (const zh::ScreenRect& h : heads) {
+                        EXPECT_FALSE(box.left < h.right && h.left < box.right && box.top < h.bottom &&
+                                     h.top < box.bottom)
+                            << "over an arrowhead or marker";
+                    }
+                    for (const auto& line : lines) {
+                        for (int s = 0; s <= 400; ++s) {
+                            const double w = s / 400.0;
+                            const double qx = line.first.x + (line.second.x - line.first.x) * w;
+                            const double qy = line.first.y + (line.second.y - line.first.y) * w;
+                            EXPECT_FALSE(qx > box.left + e && qx < box.right - e && qy > box.top + e &&
+                                         qy < box.bottom - e)
+                                << "a line through the letter at " << qx << "," << qy;
+                        }
+                    }
+                    const double own = std::hypot(mx - tip.x, my - tip.y);
+                    // Nearer its own tip than the other frame's; of its own
+                    // frame's, two tips the screen shows in one place are
+                    // one place.
+                    for (size_t g = 0; g < allTips.size(); ++g) {
+                        if (g == static_cast<size_t>(3 * f + a)) continue;
+                        const double other = std::hypot(mx - allTips[g].x, my - allTips[g].y);
+                        if (static_cast<int>(g / 3) == f) {
+                            EXPECT_LE(own, other + 1e-6) << "nearer its own tip";
+                        } else {
+                            EXPECT_LT(own, other) << "nearer its own tip than the other frame's";
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(drawnLetters, 60);
 }
 
 TEST_F(Conduit, RulerStepsOneDecadeWhenZoomedByTen) {

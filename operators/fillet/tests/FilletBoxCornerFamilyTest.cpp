@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "framework/HevKrErrorMessage.h"
+#include "kernel/fillets/KrxRadiusOrChordFunc.h"
 #include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/FreshFactoryTest.h"
@@ -156,6 +157,9 @@ Figures PeerLeaningBox(double t, double r, std::string& why) {
 struct Seams {
     int edges = 0;
     double gap = 0.0, angle = 0.0, curvature = 0.0;
+    // The largest normal angle along the edges between two of the fillet's
+    // own faces (a strip and the corner).
+    double filletAngle = 0.0;
 };
 
 // The normal curvature of the face at (u, v) in the direction d of its
@@ -219,6 +223,7 @@ Seams SeamsOf(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)
             double& largest = figure == 0 ? figures.gap : figure == 1 ? figures.angle : figures.curvature;
             const double found = -KrxGoldenSection::ScannedMinimum(negated, t0, t1, 400, 60);
             largest = std::max(largest, found);
+            if (figure == 1 && !support0 && !support1) figures.filletAngle = std::max(figures.filletAngle, found);
         }
     }
     return figures;
@@ -326,6 +331,32 @@ Built ExpectBuilt(const FeatureRun& run, const Box& box, double lean, double r, 
         EXPECT_GE(b.seams.edges, 7);
         EXPECT_LT(b.seams.gap, 0.01);
         EXPECT_LT(b.seams.angle, 0.5 * M_PI / 180.0);
+        // The run's own figure for its surfaces' normals where they meet
+        // each other is the largest there: at least what was measured
+        // between the corner and the strips (to a thousandth of a degree).
+        double d[8];
+        int n[10];
+        run.op->GetResultStatistics(d[0], d[1], d[2], d[3], d[4], d[5], n[0], n[1], n[2], n[3], d[6], d[7], n[4], n[5],
+                                    n[6], n[7], n[8], n[9]);
+        std::printf("  reported internal normal deviation %.4f deg, measured between the fillet's faces %.4f deg\n",
+                    d[3] * 180.0 / M_PI, b.seams.filletAngle * 180.0 / M_PI);
+        EXPECT_GE(d[3], b.seams.filletAngle - 1e-3 * M_PI / 180.0);
+        EXPECT_LE(d[3], 0.5 * M_PI / 180.0);
+        // No node of the fillet's faces lies inside the box (behind both
+        // sides), where a corner running back over the edge would be.
+        double inside = 0.0;
+        for (TopExp_Explorer it(f.shape, TopAbs_FACE); it.More(); it.Next()) {
+            const TopoDS_Face face = TopoDS::Face(it.Current());
+            if (onSupport(PointInside(face))) continue;
+            TopLoc_Location location;
+            const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+            if (mesh.IsNull()) continue;
+            for (int k = 1; k <= mesh->NbNodes(); ++k) {
+                const gp_Pnt p = mesh->Node(k).Transformed(location.Transformation());
+                inside = std::max(inside, std::min(-p.Y(), (t * p.Z() - p.X()) / std::sqrt(1.0 + t * t)));
+            }
+        }
+        EXPECT_LT(inside, 0.01) << "the fillet runs into the box";
     }
     return b;
 }
@@ -369,9 +400,13 @@ Straight StraightRuns(double lean, double r, int continuity) {
     return s;
 }
 
-FeatureRun RunOnBox(const Box& box, double r, int continuity) {
-    return RunAsTheFeature(box.plate, box.sides, SideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
-                           SideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0)), r, continuity);
+// The sides as the first support and the plate as the second turn the
+// strips' rails: the corner then lies on their other rail.
+FeatureRun RunOnBox(const Box& box, double r, int continuity, bool sidesFirst = false) {
+    const int plateSign = SideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
+    const int sidesSign = SideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
+    if (sidesFirst) return RunAsTheFeature(box.sides, box.plate, sidesSign, plateSign, r, continuity);
+    return RunAsTheFeature(box.plate, box.sides, plateSign, sidesSign, r, continuity);
 }
 
 }  // namespace
@@ -420,57 +455,80 @@ TEST_F(FilletBoxCornerFamily, AnUprightCornerIsTheBallRollingRoundTheEdgeAtEvery
     }
 }
 
-// Leaning boxes at radius 5, either continuity: each corner is built as one valid shell
-// (the checks above, the fillet within 0.5 % of OpenCASCADE's), or refused
-// with "FilletCornerNotClosed", nothing handed out and both supports as
-// they were. The rolling ball's envelope folds near the strip along the
-// leaning side at any lean; the corner leaves it there and is taken only
-// while it meets both strips within the normal tolerance up to their ends
-// and folds nowhere beyond the position tolerance.
-TEST_F(FilletBoxCornerFamily, ALeaningCornerIsBuiltAsOneShellOrRefused) {
-    struct Case {
-        double lean, r;
-        int continuity;
-    };
-    const Case cases[] = {{1.0, 5.0, 1}, {3.0, 5.0, 1}, {3.0, 2.0, 1},  {5.0, 5.0, 1}, {8.0, 5.0, 1},
-                          {15.0, 5.0, 1}, {30.0, 5.0, 1}, {3.0, 5.0, 2}, {8.0, 5.0, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "lean " << c.lean << ", radius " << c.r << ", continuity " << c.continuity);
-        const Box box = LeaningBox(c.lean);
-        const Figures plateBefore = FiguresOf(box.plate), sidesBefore = FiguresOf(box.sides);
-        const FeatureRun run = RunOnBox(box, c.r, c.continuity);
-        const Figures f = FiguresOf(run.op->filletResult);
-        std::string why;
-        const Figures peer = PeerLeaningBox(box.t, c.r, why);
-        ASSERT_TRUE(why.empty()) << why;
-        const double t = box.t;
-        const double peerFillet = AreaWhere(peer, [t](const gp_Pnt& p) {
-            return p.Z() > 1e-6 && p.Z() < 100.0 - 1e-6 && std::fabs(p.Y()) > 1e-6 &&
-                   std::fabs(p.X() - t * p.Z()) > 1e-6 && std::fabs(p.X()) < 100.0 - 1e-6 &&
-                   std::fabs(p.Y()) < 100.0 - 1e-6;
-        });
-        if (!run.ran) {
-            std::printf("lean %4.1f, r %3.1f, continuity %d: refused (%s); peer's fillet %.3f\n", c.lean, c.r,
-                        c.continuity, fillet_pairs::Posted("FilletCornerNotClosed") ? "corner not closed" : "?",
-                        peerFillet);
-            ExpectRefused(run, box, plateBefore, sidesBefore);
-            continue;
-        }
-        // Curvature-continuous strips: their sections as on a straight edge.
-        const Straight straight = c.continuity == 2 ? StraightRuns(c.lean, c.r, 2) : Straight();
-        const LeaningForm form =
-            c.continuity == 2 ? LeaningForm(c.lean, c.r, straight.rise, straight.reach) : LeaningForm(c.lean, c.r);
-        const Built b = ExpectBuilt(run, box, c.lean, c.r, f, &form);
-        std::printf("lean %4.1f, r %3.1f, continuity %d: built, %zu faces, %d shell(s), valid %d; upright %.3f / %.3f, "
-                    "leaning %.3f / %.3f; fillet %.3f (strips in closed form %.3f), peer %.3f; free %.3f; seams %d, "
-                    "apart %.2e, normals %.3f deg\n",
-                    c.lean, c.r, c.continuity, f.areas.size(), f.shells, int(f.valid), b.upright, form.UprightSide(),
-                    b.leaning, form.LeaningSide(), b.fillet, form.Strips(), peerFillet, f.freeBoundary,
-                    b.seams.edges, b.seams.gap, b.seams.angle * 180.0 / M_PI);
-        if (c.continuity == 1) {
-            EXPECT_NEAR(b.fillet, peerFillet, 0.005 * peerFillet);
-        }
+namespace {
+
+struct LeaningCase {
+    double lean, r;
+    int continuity;
+    bool sidesFirst;
+};
+
+// One leaning corner built and measured as above, or refused.
+void ExpectLeaningCorner(const LeaningCase& c) {
+    SCOPED_TRACE(testing::Message() << "lean " << c.lean << ", radius " << c.r << ", continuity " << c.continuity
+                                    << (c.sidesFirst ? ", the sides first" : ""));
+    const Box box = LeaningBox(c.lean);
+    const Figures plateBefore = FiguresOf(box.plate), sidesBefore = FiguresOf(box.sides);
+    const FeatureRun run = RunOnBox(box, c.r, c.continuity, c.sidesFirst);
+    const Figures f = FiguresOf(run.op->filletResult);
+    std::string why;
+    const Figures peer = PeerLeaningBox(box.t, c.r, why);
+    ASSERT_TRUE(why.empty()) << why;
+    const double t = box.t;
+    const double peerFillet = AreaWhere(peer, [t](const gp_Pnt& p) {
+        return p.Z() > 1e-6 && p.Z() < 100.0 - 1e-6 && std::fabs(p.Y()) > 1e-6 && std::fabs(p.X() - t * p.Z()) > 1e-6 &&
+               std::fabs(p.X()) < 100.0 - 1e-6 && std::fabs(p.Y()) < 100.0 - 1e-6;
+    });
+    if (!run.ran) {
+        std::printf("lean %4.1f, r %3.1f, continuity %d: refused (%s); peer's fillet %.3f\n", c.lean, c.r, c.continuity,
+                    fillet_pairs::Posted("FilletCornerNotClosed") ? "corner not closed" : "?", peerFillet);
+        EXPECT_NE(c.continuity, 1) << "a tangent corner the peer builds is refused";
+        ExpectRefused(run, box, plateBefore, sidesBefore);
+        return;
     }
+    // Curvature-continuous strips: their sections as on a straight edge.
+    const Straight straight = c.continuity == 2 ? StraightRuns(c.lean, c.r, 2) : Straight();
+    const LeaningForm form =
+        c.continuity == 2 ? LeaningForm(c.lean, c.r, straight.rise, straight.reach) : LeaningForm(c.lean, c.r);
+    const Built b = ExpectBuilt(run, box, c.lean, c.r, f, &form);
+    std::printf("lean %4.1f, r %3.1f, continuity %d%s: built, %zu faces, %d shell(s), valid %d; upright %.3f / %.3f, "
+                "leaning %.3f / %.3f; fillet %.3f (strips in closed form %.3f), peer %.3f; free %.3f; seams %d, apart "
+                "%.2e, normals %.3f deg\n",
+                c.lean, c.r, c.continuity, c.sidesFirst ? " (sides first)" : "", f.areas.size(), f.shells,
+                int(f.valid), b.upright, form.UprightSide(), b.leaning, form.LeaningSide(), b.fillet, form.Strips(),
+                peerFillet, f.freeBoundary, b.seams.edges, b.seams.gap, b.seams.angle * 180.0 / M_PI);
+    if (c.continuity == 1) {
+        EXPECT_NEAR(b.fillet, peerFillet, 0.005 * peerFillet);
+    }
+}
+
+}  // namespace
+
+// Leaning boxes at radius 5, either continuity: each corner is built
+// as one valid shell (the checks above, the fillet within 0.5 % of
+// OpenCASCADE's), or refused with "FilletCornerNotClosed", nothing handed
+// out and both supports as they were. The rolling ball's envelope folds
+// near the strip along the leaning side from a few degrees on (its centres
+// turn round the edge more sharply than the radius); there the corner is
+// the strips run straight on and blended, and either patch is taken only
+// while it meets both strips within the normal tolerance up to their ends
+// and folds nowhere beyond the position tolerance. OpenCASCADE builds every
+// tangent corner of the table, and so must the run.
+TEST_F(FilletBoxCornerFamily, ALeaningCornerIsBuiltAsOneShellOrRefused) {
+    const LeaningCase cases[] = {{1.0, 5.0, 1, false},  {3.0, 5.0, 1, false},  {5.0, 5.0, 1, false},
+                                 {8.0, 5.0, 1, false},  {12.0, 5.0, 1, false}, {15.0, 5.0, 1, false},
+                                 {30.0, 5.0, 1, false}, {3.0, 5.0, 2, false},  {8.0, 5.0, 2, false}};
+    for (const LeaningCase& c : cases) ExpectLeaningCorner(c);
+}
+
+// The same at other radii, leaning the other way (over -x, the top
+// narrower than the foot), and with the sides as the first support (the
+// corner on the strips' other rail), for the ball's corner and the runs'.
+TEST_F(FilletBoxCornerFamily, ALeaningCornerAtOtherRadiiLeansAndRailsIsBuilt) {
+    const LeaningCase cases[] = {{3.0, 2.0, 1, false},  {8.0, 2.0, 1, false},   {8.0, 10.0, 1, false},
+                                 {20.0, 3.0, 1, false}, {20.0, 10.0, 1, false}, {-8.0, 5.0, 1, false},
+                                 {-20.0, 5.0, 1, false}, {3.0, 5.0, 1, true},   {8.0, 5.0, 1, true}};
+    for (const LeaningCase& c : cases) ExpectLeaningCorner(c);
 }
 
 // The upright box with curvature-continuous strips at radii from 2 to 20:
@@ -614,5 +672,138 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAreTheCornerOfAllThree) {
         EXPECT_NEAR(AreaWhere(f, onY), sideForm, 1e-3 * sideForm);
         EXPECT_NEAR(AreaWhere(f, onTop), AreaWhere(peer, onTop), 0.005 * AreaWhere(peer, onTop));
         EXPECT_NEAR(AreaWhere(f, onFillet), AreaWhere(peer, onFillet), 0.005 * AreaWhere(peer, onFillet));
+    }
+}
+
+// The same two runs at every pair of radii, the upright's below, equal to
+// and above the top's. A run that answers true gives one valid shell with
+// the peer's faces and free boundary, every free edge on the model's limits
+// (x, y or z = 0), each side the rectangle (40 - ru)(40 - rt) the strips
+// leave, the top the square (40 - rt)^2 less the corner the ball leaves
+// where it rolls round the upright fillet ((ru - rt)^2 (1 - pi / 4) when
+// ru > rt), the fillets the peer's (0.5 %). Where the upright fillet is
+// tighter than the top's ball (ru < rt) no ball rolls round it and the
+// corner between the two top strips is not built: the run refuses with
+// "FilletCornerNotClosed", hands out nothing and leaves both supports as
+// they were, never a body with a hole or a support left whole.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAtEveryPairOfRadii) {
+    const std::pair<double, double> pairs[] = {{2, 6}, {1, 4}, {3, 5}, {2, 3}, {3, 3}, {6, 6}, {6, 3}, {4, 1}};
+    for (const auto& [ru, rt] : pairs) {
+        SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt);
+        const double side = 40.0;
+        const Cube cube = CubeCorner();
+        const FeatureRun upright =
+            RunAsTheFeature(cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(side, 20, 20), Krx3DVector(-1, 0, 0)),
+                            SideOf(cube.sideY, Krx3DPoint(20, side, 20), Krx3DVector(0, -1, 0)), ru, 1);
+        ASSERT_TRUE(upright.ran);
+        ASSERT_EQ(upright.trimmed, 3);
+        const Holder sides = upright.op->filletResult;
+        const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
+        const FeatureRun run = RunAsTheFeature(cube.top, sides,
+                                               SideOf(cube.top, Krx3DPoint(20, 20, side), Krx3DVector(0, 0, -1)),
+                                               SideOf(sides, Krx3DPoint(side, 12, 20), Krx3DVector(-1, 0, 0)), rt, 1);
+        std::string said;
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+        for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
+        if (!run.ran) {
+            std::printf("upright %4.1f, top %4.1f: refused (%s)\n", ru, rt, said.c_str());
+            EXPECT_LT(ru, rt) << "refused where the ball rolls round the upright fillet:" << said;
+            EXPECT_EQ(run.trimmed, 0);
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_FALSE(run.op->support1Trimmed);
+            EXPECT_FALSE(run.op->support2Trimmed);
+            EXPECT_NE(said.find("FilletCornerNotClosed"), std::string::npos) << "messages:" << said;
+            // Both supports as they were.
+            const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
+            EXPECT_EQ(topAfter.areas, topBefore.areas);
+            EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
+            continue;
+        }
+        const Figures f = FiguresOf(run.op->filletResult);
+        std::string why;
+        const Figures peer = PeerCube(ru, rt, why);
+        ASSERT_TRUE(why.empty()) << why;
+        const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - side) < 1e-6; };
+        const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - side) < 1e-6; };
+        const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - side) < 1e-6; };
+        const auto onFillet = [&](const gp_Pnt& p) { return !onTop(p) && !onX(p) && !onY(p); };
+        const double sideForm = (side - ru) * (side - rt);
+        const double rolled = std::max(ru - rt, 0.0);
+        const double topForm = (side - rt) * (side - rt) - rolled * rolled * (1.0 - M_PI / 4.0);
+        std::printf("upright %4.1f, top %4.1f: trimmed %d, %zu faces (peer %zu), %d shell(s), valid %d; top %.3f "
+                    "(closed form %.3f), sides %.3f / %.3f (closed form %.3f), fillet %.3f (peer %.3f), free %.3f "
+                    "(peer %.3f)\n",
+                    ru, rt, run.trimmed, f.areas.size(), peer.areas.size(), f.shells, int(f.valid),
+                    AreaWhere(f, onTop), topForm, AreaWhere(f, onX), AreaWhere(f, onY), sideForm,
+                    AreaWhere(f, onFillet), AreaWhere(peer, onFillet), f.freeBoundary, peer.freeBoundary);
+        EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+        EXPECT_EQ(f.areas.size(), peer.areas.size());
+        EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 1e-3 * peer.freeBoundary);
+        for (const gp_Pnt& m : f.freeMiddles) {
+            EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+                << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
+        }
+        EXPECT_NEAR(AreaWhere(f, onTop), topForm, 1e-3 * topForm);
+        EXPECT_NEAR(AreaWhere(f, onX), sideForm, 1e-3 * sideForm);
+        EXPECT_NEAR(AreaWhere(f, onY), sideForm, 1e-3 * sideForm);
+        EXPECT_NEAR(AreaWhere(f, onFillet), AreaWhere(peer, onFillet), 0.005 * AreaWhere(peer, onFillet));
+    }
+}
+
+namespace {
+
+// The corner (a, b, c) of the box [0, a] x [0, b] x [0, c]: its top z = c
+// and its sides x = a and y = b, each as one face.
+Cube SizedCube(double a, double b, double c) {
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    const double topOrigin[3] = {0, 0, c}, yOrigin[3] = {0, b, 0}, xOrigin[3] = {a, 0, 0};
+    Cube cube;
+    cube.top = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, a, 0, b)));
+    cube.sideY = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(yOrigin, uz, ux, 0, c, 0, a)));
+    cube.sideX = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(xOrigin, uy, uz, 0, b, 0, c)));
+    return cube;
+}
+
+}  // namespace
+
+// The ball clearance of every trace step of the corners' runs, decided from
+// the spans within the ball's reach, is the answer of the supports' global
+// closest point re-run beside it: the two-edge corner of the box on the
+// plate at several radii, and the three-edge corner in two runs over box
+// sizes, unequal sides and pairs of radii.
+TEST_F(FilletBoxCornerFamily, BallClearanceAtEveryTraceStepIsTheGlobalSearchs) {
+    for (const double r : {2.0, 10.0}) {
+        SCOPED_TRACE(testing::Message() << "two edges, radius " << r);
+        KrxRadiusOrChordFunc::SetClearanceAudit(true);
+        const FeatureRun run = RunOnBox(LeaningBox(0.0), r, 1);
+        const KrxRadiusOrChordFunc::ClearanceAudit audit = KrxRadiusOrChordFunc::GetClearanceAudit();
+        KrxRadiusOrChordFunc::SetClearanceAudit(false);
+        EXPECT_TRUE(run.ran);
+        EXPECT_GT(audit.checks, 0);
+        EXPECT_EQ(audit.disagreements, 0);
+    }
+    struct Case {
+        double a, b, c, ru, rt;
+    };
+    for (const Case& k : {Case{40, 40, 40, 6, 2}, Case{40, 40, 40, 2, 6}, Case{100, 100, 100, 4, 4},
+                          Case{40, 70, 25, 3, 1}, Case{60, 30, 90, 10, 4}}) {
+        SCOPED_TRACE(testing::Message() << "three edges, box " << k.a << " x " << k.b << " x " << k.c << ", upright "
+                                        << k.ru << ", top " << k.rt);
+        const Cube cube = SizedCube(k.a, k.b, k.c);
+        KrxRadiusOrChordFunc::SetClearanceAudit(true);
+        const FeatureRun upright = RunAsTheFeature(
+            cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+            SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, 1);
+        ASSERT_TRUE(upright.ran);
+        const Holder sides = upright.op->filletResult;
+        RunAsTheFeature(cube.top, sides, SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1)),
+                        SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0)), k.rt, 1);
+        const KrxRadiusOrChordFunc::ClearanceAudit audit = KrxRadiusOrChordFunc::GetClearanceAudit();
+        KrxRadiusOrChordFunc::SetClearanceAudit(false);
+        std::printf("three edges, box %g x %g x %g, upright %g, top %g: %lld support checks, %.2f pieces each\n", k.a,
+                    k.b, k.c, k.ru, k.rt, audit.checks, audit.checks > 0 ? double(audit.work) / audit.checks : 0.0);
+        EXPECT_GT(audit.checks, 0);
+        EXPECT_EQ(audit.disagreements, 0);
     }
 }

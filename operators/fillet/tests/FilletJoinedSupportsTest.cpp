@@ -492,8 +492,12 @@ struct LeaningBoxForm {
 // back into the balls near A's end (the centres' path turns more sharply
 // than the radius there), right from A's end section: the corner leaves it
 // there, and where it still folds by more than the tolerance (from about 5
-// degrees on) the corner, and one of curvature-continuous strips, is
-// refused with the message, the supports as they were. A four-sided
+// degrees on) the corner is another patch, the strips run straight on and
+// blended (held against OpenCASCADE's corner in the box corner family):
+// the same shell, strips, sides and free boundary, but neither the
+// envelope's corner area nor its plate. A corner of curvature-continuous
+// strips that no patch closes is refused with the message, the supports as
+// they were. A four-sided
 // patch over the strips' ends that misses tangency to them or to the
 // supports (by 2 to 90 degrees beside the sides' edge at 8 to 30 degrees)
 // is no closing either: whatever closes the corner meets each neighbour
@@ -523,10 +527,8 @@ TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
                 run.ran                                         ? ""
                 : fillet_pairs::Posted("FilletCornerNotClosed") ? ", refused: corner not closed"
                                                                 : "");
-            // The upright box and the small lean close; where the rolling
-            // ball's own envelope folds back by more than the tolerance the
-            // corner is refused.
-            if (continuity == 1 && lean <= 3.0) {
+            // Every tangent corner closes.
+            if (continuity == 1) {
                 ASSERT_TRUE(run.ran);
             }
             if (!run.ran) {
@@ -574,9 +576,14 @@ TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
                 "%.3f, corner %.4f / %.4f, free %.3f / %.3f (closed form)\n",
                 plateHas, form.Plate(), uprightHas, form.UprightSide(), leaningHas, form.LeaningSide(), stripA,
                 form.StripA(), stripB, form.StripB(), corner, form.CornerArea(), f.freeBoundary, form.FreeBoundary());
+            // Where the corner is the rolling ball's envelope (up to 3
+            // degrees here).
+            const bool envelope = lean <= 3.0;
             EXPECT_EQ(f.areas.size(), 6u);
-            EXPECT_NEAR(plateHas, form.Plate(), 1.0);
-            EXPECT_NEAR(corner, form.CornerArea(), 0.005 * form.CornerArea());
+            if (envelope) {
+                EXPECT_NEAR(plateHas, form.Plate(), 1.0);
+                EXPECT_NEAR(corner, form.CornerArea(), 0.005 * form.CornerArea());
+            }
             EXPECT_NEAR(uprightHas, form.UprightSide(), 1.0);
             EXPECT_NEAR(leaningHas, form.LeaningSide(), 1.0);
             EXPECT_NEAR(stripA, form.StripA(), 0.005 * form.StripA());
@@ -585,7 +592,7 @@ TEST_F(FilletJoinedSupports, ALeaningBoxCornerIsClosedOrRefused) {
             // The corner lies on the envelope of the rolling ball; where that
             // folds (any lean), the corner leaves it near the folding end,
             // by a hundredth of the radius at most.
-            {
+            if (envelope) {
                 std::string why;
                 const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
                 double worst = 0.0;

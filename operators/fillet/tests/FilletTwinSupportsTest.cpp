@@ -14,7 +14,7 @@
 
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/base/tests/OperatorTestSupport.h"
-#include "operators/fillet/tests/FilletTwinRuns.h"
+#include "operators/fillet/tests/FilletTwinChecks.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
 
 namespace {
@@ -44,30 +44,9 @@ TEST_F(FilletTwinSupports, TheJoinedResultHasThePeersFacesAndFreeBoundary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pair.name << ", r " << c.r);
         const tb::FilletTwins twins = tb::BuildPair(c.pair);
-        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, c.r, c.heldEnds);
-        int trimmed = 0;
-        ASSERT_TRUE(op->Run(trimmed));
-        EXPECT_EQ(trimmed, 3);
-        const fillet_twins::PeerFillet peer = fillet_twins::PeerFilletOf(twins, c.r, true);
-        ASSERT_TRUE(peer.done) << peer.error;
-
-        HevKrTopFilletOperator::ObjectHolder assembled;
-        op->GetAssembledResult(assembled);
-        const ON_Brep* joined = assembled ? OperatorTest::BrepOf(assembled.Get()) : nullptr;
-        ASSERT_NE(joined, nullptr);
-        TopoDS_Shape joinedShape;
-        ASSERT_TRUE(zh::ToShape(*joined, 1e-6, joinedShape));
-        EXPECT_TRUE(BRepCheck_Analyzer(joinedShape).IsValid());
-        const fillet_twins::JoinedCount ours = fillet_twins::CountOf(joinedShape);
-        const fillet_twins::JoinedCount theirs = fillet_twins::CountOf(peer.shape);
-        EXPECT_EQ(ours.faces, theirs.faces);
-        EXPECT_NEAR(ours.freeBoundary, theirs.freeBoundary, 0.01 * theirs.freeBoundary);
-
-        const ON_Brep* fillet = op->resultCopy ? OperatorTest::BrepOf(op->resultCopy.Get()) : nullptr;
-        ASSERT_NE(fillet, nullptr);
-        TopoDS_Shape filletShape;
-        ASSERT_TRUE(zh::ToShape(*fillet, 1e-6, filletShape));
-        const double error = fillet_twins::RadiusError(fillet_twins::FacesOf(filletShape), c.pair, twins, c.r, 20);
+        const fillet_twins::CheckedRun run = fillet_twins::ExpectThePeersResult(twins, c.r, c.heldEnds);
+        if (run.fillet.IsNull()) continue;
+        const double error = fillet_twins::RadiusError(fillet_twins::FacesOf(run.fillet), c.pair, twins, c.r, 20);
         EXPECT_LE(error, 0.01 + 0.003 * c.r);
     }
 }

@@ -11,6 +11,7 @@
 // refused with their messages and the record keeps its values.
 #include <gtest/gtest.h>
 
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_CLProps.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -20,12 +21,16 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "FlangeCurvesTestSupport.h"
 #include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrConfig.h"
+#include "kernel/curves/KrxKnotVector.h"
 #include "operators/flange/HevKrTopFlangeNewOperator.h"
+#include "operators/flange/HevKrTopFlangeOperator.h"
 #include "testing/OrvaneOcctTwins.h"
 #include "topology/HevKrTopBody.h"
 
@@ -411,3 +416,265 @@ TEST(FlangeRulings, AnglesOutsideHalfATurnAreRefusedWithTheRange) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- border to border
+
+namespace flange_rulings_border {
+
+using FlangeCurvesTestSupport::ChainBody;
+using FlangeCurvesTestSupport::CurveBody;
+using FlangeCurvesTestSupport::FaceBody;
+
+// A bicubic panel of n uniform spans along U (x from 0 to 10 n, heights
+// waving with the control point's index) and one span across (y from -25
+// to 25).
+HevKrRefPtr<KrxNurbsDiPar> WavyPanel(int spans) {
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int k = 0; k <= spans; ++k) {
+        knots.push_back(static_cast<double>(k) / spans);
+        mults.push_back(k == 0 || k == spans ? 4 : 1);
+    }
+    const KrxKnotVector u(4, static_cast<int>(knots.size()), knots.data(), mults.data());
+    auto panel = HevKrMakeRef<KrxNurbsDiPar>(u, KrxKnotVector(4, 0.0, 1.0, 0.001), 3, false);
+    const int count = u.GetNumberOfControlPoints();
+    for (int i = 0; i < count; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            const double x = 10.0 * spans * i / (count - 1), y = -25.0 + 50.0 * j / 3.0;
+            panel->SetControlPoint(i, j, Krx3DPoint(x, y, 2.5 * std::cos(0.7 * i) + 0.015 * y * y - 0.03 * x));
+        }
+    }
+    return panel;
+}
+
+// The panel's iso-curve v = 0.4 over its spans first to last.
+HevKrRefPtr<KrxNurbsMonoForm> IsoPart(const KrxNurbsDiPar& panel, int spans, int first, int last) {
+    HevKrRefPtr<KrxNurbsMonoForm> curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(panel.GetIsoCurve(0.4, false));
+    if (last < spans) {
+        KrxCurve* rest = nullptr;
+        curve->Split(static_cast<double>(last) / spans, false, rest);
+        HevKrRefPtr<KrxCurve>::Adopt(rest);
+    }
+    if (first > 0) {
+        KrxCurve* rest = nullptr;
+        curve->Split(static_cast<double>(first) / spans, false, rest);
+        curve = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(dynamic_cast<KrxNurbsMonoForm*>(rest));
+    }
+    return curve;
+}
+
+// A general curve on the panel: the panel's points at (u, v(u)) with v
+// running from 0.3 to 0.6, fitted span by span as cubic Beziers through
+// four points each (within 1e-4 of the panel, measured below).
+std::vector<HevKrRefPtr<KrxNurbsMonoForm>> GeneralPieces(const KrxNurbsDiPar& panel, int spans, int first, int last) {
+    std::vector<HevKrRefPtr<KrxNurbsMonoForm>> pieces;
+    auto at = [&](double u) {
+        const double w = 0.3 + 0.3 * (u - double(first) / spans) / (double(last - first) / spans);
+        const double uv[2] = {u, w};
+        Krx3DPoint p;
+        Krx3DVector n;
+        panel.EvaluatePointNormalTo(uv, p, n);
+        return p;
+    };
+    for (int k = first; k < last; ++k) {
+        const double a = double(k) / spans, b = double(k + 1) / spans;
+        const Krx3DPoint p0 = at(a), p3 = at(b);
+        const Krx3DPoint q1 = at(a + (b - a) / 3.0), q2 = at(a + 2.0 * (b - a) / 3.0);
+        // The Bezier through p0, q1, q2, p3 at 0, 1/3, 2/3, 1.
+        Krx3DPoint c1, c2;
+        for (int d = 0; d < 3; ++d) {
+            const double b1 = q1[d] - (8.0 / 27.0) * p0[d] - (1.0 / 27.0) * p3[d];
+            const double b2 = q2[d] - (1.0 / 27.0) * p0[d] - (8.0 / 27.0) * p3[d];
+            // (12/27) c1 + (6/27) c2 = b1, (6/27) c1 + (12/27) c2 = b2.
+            const double det = (12.0 * 12.0 - 6.0 * 6.0) / (27.0 * 27.0);
+            c1[d] = (b1 * 12.0 / 27.0 - b2 * 6.0 / 27.0) / det;
+            c2[d] = (b2 * 12.0 / 27.0 - b1 * 6.0 / 27.0) / det;
+        }
+        pieces.push_back(FlangeCurvesTestSupport::Bezier({p0, c1, c2, p3}));
+    }
+    return pieces;
+}
+
+// The flange operator driven as the flange build operator drives it: angle
+// 0, length 10, tolerance 0.01, time measurement on (it counts the flange
+// points computed).
+HevKrRefPtr<HevKrTopFlangeOperator> Operator(const HevKrRefPtr<HevKrTopBody>& curve,
+                                             const HevKrRefPtr<HevKrTopBody>& support) {
+    HevKrRefPtr<HevKrConfig> config = HevKrMakeRef<HevKrConfig>(1, 1);
+    HevKrRefPtr<HevKrTopFlangeOperator> op;
+    CreateTopFlangeOperator(op, config);
+    op->SetInputs(HevKrRefPtr<HevKrTopObject>(curve), HevKrRefPtr<HevKrTopObject>(support), nullptr, nullptr);
+    op->SetOvercrowning(0.0, 0.0, 0, 0);
+    op->SetCircular(false, 0.0, 0);
+    op->timeMeasurement = true;
+    op->SetApproximation(4, 0, 0.01, 0.001, 0, 0.1, 0.00872664626, 0.0872664626, 1, 0, 0, true);
+    op->SetLaws({0.0, 1.0}, {10.0, 10.0}, {0.0, 0.0});
+    op->SetFlangeParameters(2.0, 0.5, 2, false, Krx3DVector(0.0, 0.0, 1.0), Krx3DPoint(), true, 1, 0, 0, 0, 0, 0, 1,
+                            0, false, 0.6, true);
+    op->SetEdgeExtension(false, false, 0.0, 0.0);
+    op->UpdateOneSidedFlag();
+    op->SetSegmentationMode(0);
+    op->SetUseFixSupportNormal(true);
+    op->SetBothSides(0, 1, 1.0);
+    op->SetNormalSmoothingFactor(0.0);
+    return op;
+}
+
+// The law along a chain of general pieces: each twin's point, the panel's
+// normal at the point's projection (OpenCASCADE's), angle 0; projected at
+// 200 stations per piece once and read between them linearly (a fiftieth
+// of a span apart), the whole chain one piece over [0, 1].
+LawPiece ProjectedChain(const std::vector<HevKrRefPtr<KrxNurbsMonoForm>>& curves,
+                        const std::vector<std::pair<double, double>>& window, Handle(Geom_BSplineSurface) surface) {
+    constexpr int kPerPiece = 200;
+    auto stations = std::make_shared<std::vector<Section>>();
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+        Handle(Geom_BSplineCurve) twin = OrvaneOcctTwins::CurveTwin(*curves[c]);
+        // The foot searched over the window of the piece's span (the piece
+        // runs over one span of the panel and across 0.3 to 0.6).
+        GeomAPI_ProjectPointOnSurf projection;
+        projection.Init(surface, std::max(0.0, window[c].first - 0.05), std::min(1.0, window[c].second + 0.05), 0.2,
+                        0.7);
+        for (int i = c == 0 ? 0 : 1; i <= kPerPiece; ++i) {
+            const double t = twin->FirstParameter() + (twin->LastParameter() - twin->FirstParameter()) * i / kPerPiece;
+            gp_Pnt p;
+            gp_Vec d;
+            twin->D1(t, p, d);
+            projection.Perform(p);
+            double u = 0.0, v = 0.0;
+            projection.LowerDistanceParameters(u, v);
+            gp_Pnt q;
+            gp_Vec su, sv;
+            surface->D1(u, v, q, su, sv);
+            stations->push_back(LawSection(p, d, su.Crossed(sv), 0.0));
+        }
+    }
+    LawPiece piece;
+    piece.a = 0.0;
+    piece.b = 1.0;
+    const int last = static_cast<int>(stations->size()) - 1;
+    piece.at = [stations, last](double t) {
+        const double x = std::min(std::max(t, 0.0), 1.0) * last;
+        const int i = std::min(static_cast<int>(x), last - 1);
+        const double f = x - i;
+        const Section& s0 = (*stations)[static_cast<std::size_t>(i)];
+        const Section& s1 = (*stations)[static_cast<std::size_t>(i + 1)];
+        gp_Vec direction = s0.direction * (1.0 - f) + s1.direction * f;
+        direction.Normalize();
+        return Section{gp_Pnt(s0.base.XYZ() * (1.0 - f) + s1.base.XYZ() * f), direction};
+    };
+    Tabulate(piece);
+    return piece;
+}
+
+// Border to border, to one border and inside, iso-curves, their chains and
+// general curves: the flange points computed grow with the spans alone
+// (per span no more for 16 spans than for 4, and no more where the curve
+// touches the border than inside), and every flange is its law's within
+// its figure, measured densely.
+TEST(FlangeRulings, TheFlangesCostFollowsItsSpansWhereverItsEndsLie) {
+    struct Row {
+        int kind;  // 0 iso, 1 iso chain, 2 general
+        int where;  // 0 inside, 1 one end, 2 both ends
+        int spans;
+        int points = 0;
+    };
+    std::vector<Row> rows;
+    for (int kind : {0, 1, 2}) {
+        for (int where : {0, 1, 2}) {
+            for (int spans : {4, 16}) rows.push_back({kind, where, spans});
+        }
+    }
+    for (Row& row : rows) {
+        const int panelSpans = row.where == 2 ? row.spans : 18;
+        const int first = row.where == 0 ? 1 : row.where == 1 ? panelSpans - row.spans : 0;
+        const int last = first + row.spans;
+        SCOPED_TRACE("kind " + std::to_string(row.kind) + " where " + std::to_string(row.where) + " spans " +
+                     std::to_string(row.spans));
+        const HevKrRefPtr<KrxNurbsDiPar> panel = WavyPanel(panelSpans);
+        Handle(Geom_BSplineSurface) surface = OrvaneOcctTwins::SurfaceTwin(*panel);
+        std::vector<LawPiece> law;
+        HevKrRefPtr<HevKrTopBody> curve;
+        if (row.kind == 2) {
+            const std::vector<HevKrRefPtr<KrxNurbsMonoForm>> pieces = GeneralPieces(*panel, panelSpans, first, last);
+            curve = ChainBody(pieces);
+            std::vector<std::pair<double, double>> window;
+            for (int k = first; k < last; ++k) window.emplace_back(double(k) / panelSpans, double(k + 1) / panelSpans);
+            law.push_back(ProjectedChain(pieces, window, surface));
+            // The pieces lie on the panel.
+            GeomAPI_ProjectPointOnSurf projection;
+            projection.Init(surface, 0.0, 1.0, 0.0, 1.0);
+            for (const auto& piece : pieces) {
+                Handle(Geom_BSplineCurve) twin = OrvaneOcctTwins::CurveTwin(*piece);
+                for (int k = 0; k <= 20; ++k) {
+                    projection.Perform(twin->Value(twin->FirstParameter() +
+                                                   (twin->LastParameter() - twin->FirstParameter()) * k / 20.0));
+                    ASSERT_GT(projection.NbPoints(), 0);
+                    ASSERT_LT(projection.LowerDistance(), 1e-3);
+                }
+            }
+        } else {
+            const HevKrRefPtr<KrxNurbsMonoForm> iso = IsoPart(*panel, panelSpans, first, last);
+            if (row.kind == 0) {
+                curve = CurveBody(iso);
+            } else {
+                std::vector<HevKrRefPtr<KrxNurbsMonoForm>> pieces;
+                HevKrRefPtr<KrxNurbsMonoForm> rest = iso;
+                for (int k = first + 1; k < last; ++k) {
+                    KrxCurve* tail = nullptr;
+                    KrxCurve* copy = nullptr;
+                    rest->Clone(copy);
+                    HevKrRefPtr<KrxNurbsMonoForm> head = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(dynamic_cast<KrxNurbsMonoForm*>(copy));
+                    head->Split(double(k) / panelSpans, false, tail);
+                    pieces.push_back(head);
+                    rest = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(dynamic_cast<KrxNurbsMonoForm*>(tail));
+                }
+                pieces.push_back(rest);
+                curve = ChainBody(pieces);
+            }
+            LawPiece piece = IsoPiece(*panel, 0.4, 0.0);
+            piece.a = double(first) / panelSpans;
+            piece.b = double(last) / panelSpans;
+            Tabulate(piece);
+            law.push_back(piece);
+        }
+        HevKrRefPtr<HevKrTopFlangeOperator> op = Operator(curve, FaceBody(panel));
+        HevKrRefPtr<HevKrTopObject> result;
+        op->Run(result);
+        ASSERT_TRUE(result);
+        row.points = op->pointsWithFace + op->pointsWithoutFace;
+        double fitting = 0, internal = 0, angle = 0, normal = 0, base = 0, baseTangent = 0, target = 0, junction = 0,
+               flangeAngle = 0, supportPoint = 0;
+        int segments = 0, faces = 0, controlPoints = 0, polygons = 0;
+        op->GetResultValues(fitting, internal, angle, normal, segments, faces, controlPoints, base, baseTangent, target,
+                            polygons, junction, flangeAngle, supportPoint);
+        const auto* body = dynamic_cast<const HevKrTopBody*>(result.Get());
+        ASSERT_NE(body, nullptr);
+        const Measured m = MeasureAgainstLaw(*body, law, 10.0, true);
+        std::printf("kind %d where %d spans %d: flange points %d, figure %.4g, measured %.4g\n", row.kind, row.where,
+                    row.spans, row.points, std::max(internal, supportPoint), m.largest);
+        EXPECT_GE(std::max(internal, supportPoint), m.largest - 1e-6);
+        EXPECT_LE(m.largest, 0.02);
+    }
+    auto points = [&](int kind, int where, int spans) {
+        for (const Row& r : rows)
+            if (r.kind == kind && r.where == where && r.spans == spans) return r.points;
+        return 0;
+    };
+    for (int kind : {0, 1, 2}) {
+        for (int where : {0, 1, 2}) {
+            SCOPED_TRACE("kind " + std::to_string(kind) + " where " + std::to_string(where));
+            // Linear in the spans.
+            EXPECT_LE(points(kind, where, 16) / 16.0, 1.25 * points(kind, where, 4) / 4.0);
+            // Iso-curves and their chains cost the same wherever their
+            // ends lie. (A general curve ending on the border still takes
+            // one finer sampling: its edge fit's midpoints sit at the
+            // tolerance there.)
+            if (kind != 2) {
+                EXPECT_LE(points(kind, where, 16), 1.25 * points(kind, 0, 16));
+            }
+        }
+    }
+}
+
+}  // namespace flange_rulings_border

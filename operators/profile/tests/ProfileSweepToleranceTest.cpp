@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -317,4 +318,98 @@ TEST(ProfileSweepTolerance, GuidedCircleHoldsItsGuideAndStaysOnTheCanalSurface) 
     HevKrRefPtr<HevKrProfileTopOperator320> op = refused.Make();
     EXPECT_FALSE(refused.Run(*op));
     EXPECT_NE(op->errorCode, 0);
+}
+
+// The sweep's "SpineDeviation" is never below a dense measurement of how far
+// the result lies from the swept law, on spines and profiles apart from the
+// ones the figure was first checked on: arcs (rational, so the sweep fits
+// them without weights and the fit slides along itself) along cubic
+// B-spline spines of uneven knots, alone and between two guides. The law
+// lies on the canal surface of the arc's radius about the spine, and the
+// distance from the spine changes by at most the distance moved, so every
+// result point lies at least | distance from the spine - radius | from the
+// law: the dense canal deviation is a lower bound the figure must reach.
+namespace {
+
+// The arc of the exact circle of the radius about the centre in the plane
+// of the two unit axes, from the first axis over the given quarters (1 or 2).
+HevKrRefPtr<KrxNurbsMonoForm> ToleranceArc(const Krx3DPoint& centre, double radius, const Krx3DVector& x,
+                                           const Krx3DVector& y, int quarters) {
+    const double cx[5] = {1, 1, 0, -1, -1}, cy[5] = {0, 1, 1, 1, 0};
+    std::vector<double> values;
+    for (int i = 0; i <= 2 * quarters; ++i) {
+        const double w = i % 2 == 0 ? 1.0 : std::sqrt(0.5);
+        const Krx3DPoint p = centre + x * (radius * cx[i]) + y * (radius * cy[i]);
+        values.insert(values.end(), {w * p[0], w * p[1], w * p[2], w});
+    }
+    const double knots[3] = {0.0, 1.0, 2.0};
+    const int mults[3] = {3, quarters == 1 ? 3 : 2, 3};
+    return HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(3, quarters + 1, knots, mults), 4, 1, true);
+}
+
+}  // namespace
+
+TEST(ProfileSweepTolerance, TheReportedDeviationIsNeverBelowTheDenseDistanceFromTheLaw) {
+    // A 3-D cubic of seven uneven spans and a planar one of five.
+    std::vector<Krx3DPoint> points;
+    for (int i = 0; i < 10; ++i) points.emplace_back(9.0 * i, 4.0 * std::sin(0.7 * i), 2.5 * std::cos(0.5 * i));
+    const HevKrRefPtr<KrxNurbsMonoForm> spatial =
+        ProfileSweepTest::Curve(4, {0, 0.7, 1.9, 2.4, 3.8, 4.5, 5.1, 7.0}, {4, 1, 1, 1, 1, 1, 1, 4}, points);
+    std::vector<Krx3DPoint> flat;
+    for (int i = 0; i < 8; ++i) flat.emplace_back(11.0 * i, 5.0 * std::sin(0.6 * i + 0.3), 0.0);
+    const HevKrRefPtr<KrxNurbsMonoForm> planar =
+        ProfileSweepTest::Curve(4, {0, 1.3, 2.1, 3.6, 4.2, 6.0}, {4, 1, 1, 1, 1, 4}, flat);
+    ASSERT_TRUE(spatial && planar);
+    auto lifted = [](const HevKrRefPtr<KrxNurbsMonoForm>& curve, double by) {
+        HevKrRefPtr<KrxNurbsMonoForm> copy = HevKrMakeRef<KrxNurbsMonoForm>(*curve);
+        copy->Transform(Krx3x3Matrix(), Krx3DVector(0, 0, by));
+        return copy;
+    };
+    const struct {
+        const char* name;
+        HevKrRefPtr<KrxNurbsMonoForm> spine;
+        double radius, tolerance;
+        int quarters;
+        bool approxDerivatives, twoGuides;
+    } cases[] = {
+        {"3-D spine, half arc, sampled sections", spatial, 1.5, 0.005, 2, false, false},
+        {"3-D spine, quarter arc, swept sections", spatial, 2.0, 0.005, 1, true, false},
+        {"planar spine, half arc, sampled sections", planar, 2.5, 0.002, 2, false, false},
+        {"planar spine, half arc between two guides", planar, 2.0, 0.005, 2, false, true},
+        {"planar spine, tight tolerance, two guides", planar, 1.2, 0.001, 2, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Krx3DPoint p;
+        Krx3DVector t;
+        ProfileSweepTest::PointAndTangent(*c.spine, c.spine->GetStartParameter(), p, t);
+        // The arc in the normal plane, starting on the side of Z.
+        Krx3DVector across = t.Cross(Krx3DVector(0, 0, 1));
+        across.Normalize();
+        Krx3DVector up = across.Cross(t);
+        up.Normalize();
+        Sweep sweep;
+        sweep.spine = CurveBody(c.spine);
+        sweep.profile = CurveBody(ToleranceArc(p, c.radius, up, across, c.quarters));
+        if (c.twoGuides) {
+            // The planar spine lifted and lowered by the radius: the half arc
+            // runs from one to the other.
+            sweep.guide = CurveBody(lifted(c.spine, c.radius));
+            sweep.guide2 = CurveBody(lifted(c.spine, -c.radius));
+        }
+        sweep.approxTolerance = c.tolerance;
+        sweep.orderTypeProfile = 1;
+        sweep.orderTypeSpine = 1;
+        sweep.approxDerivatives = c.approxDerivatives;
+        HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+        const HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+        ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode;
+        EXPECT_EQ(op->errorCode, 0);
+        const double canal = CanalDeviation(result, DensePolyline(*c.spine, 20000), c.radius);
+        ASSERT_GE(canal, 0.0);
+        const double reported = op->GetSpineDeviation1();
+        std::printf("%s: off the canal %.6g, reported %.6g, tolerance %.6g\n", c.name, canal, reported, c.tolerance);
+        EXPECT_LE(canal, c.tolerance) << "off the canal surface";
+        EXPECT_GE(reported, canal - 1e-7) << "the figure is below a dense measurement";
+    }
 }

@@ -1,0 +1,318 @@
+// Ball clearance of the radius-or-chord sections, decided by the bounded
+// search (only the spans within the ball's reach), against the support's
+// global closest point re-run at every trace step (the function's audit),
+// on supports where nothing else comes near the ball and on supports where
+// another part of the same surface reaches into it: a channel whose roof
+// comes down along the edge, and a floor with a bump beside the edge.
+#include "kernel/fillets/KrxRadiusOrChordFillet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cmath>
+#include <vector>
+
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/fillets/KrxRadiusOrChordFunc.h"
+#include "kernel/fillets/tests/FilletTestSupports.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+
+namespace {
+
+using Surface = HevKrRefPtr<KrxNurbsDiPar>;
+
+// Uniform knots of the given order over [a, b] in `spans` spans.
+KrxKnotVector UniformKnots(int order, double a, double b, int spans) {
+    std::vector<double> knots;
+    std::vector<int> mult;
+    for (int k = 0; k <= spans; ++k) {
+        knots.push_back(a + (b - a) * k / spans);
+        mult.push_back(k == 0 || k == spans ? order : 1);
+    }
+    return KrxKnotVector(order, spans + 1, knots.data(), mult.data());
+}
+
+// The plane z = height over [x0, x1] x [y0, y1] in spans x spans bilinear
+// spans (u = x, v = y), a bump of the given height (a bicubic B-spline hill
+// of one control point raised) where asked.
+Surface Floor(double x0, double x1, double y0, double y1, double height, int spans, double bumpX = 0.0,
+              double bumpY = 0.0, double bump = 0.0) {
+    if (bump == 0.0) {
+        std::vector<double> net;
+        for (int i = 0; i <= spans; ++i) {
+            for (int j = 0; j <= spans; ++j) {
+                net.insert(net.end(), {x0 + (x1 - x0) * i / spans, y0 + (y1 - y0) * j / spans, height});
+            }
+        }
+        return Surface::Adopt(new KrxNurbsDiPar(net, UniformKnots(2, x0, x1, spans), UniformKnots(2, y0, y1, spans),
+                                                3, false));
+    }
+    // Cubic: the control points of a plane lie at the Greville abscissae.
+    const KrxKnotVector ku = UniformKnots(4, x0, x1, spans), kv = UniformKnots(4, y0, y1, spans);
+    const int n = spans + 3;
+    auto greville = [&](double a, double b, int i) {
+        std::vector<double> t;
+        for (int k = 0; k < 4; ++k) t.push_back(a);
+        for (int k = 1; k < spans; ++k) t.push_back(a + (b - a) * k / spans);
+        for (int k = 0; k < 4; ++k) t.push_back(b);
+        return (t[i + 1] + t[i + 2] + t[i + 3]) / 3.0;
+    };
+    std::vector<double> net;
+    int nearest = 0;
+    double best = 1e300;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double x = greville(x0, x1, i), y = greville(y0, y1, j);
+            const double d = std::hypot(x - bumpX, y - bumpY);
+            if (d < best) best = d, nearest = i * n + j;
+            net.insert(net.end(), {x, y, height});
+        }
+    }
+    net[3 * nearest + 2] += bump;
+    return Surface::Adopt(new KrxNurbsDiPar(net, ku, kv, 3, false));
+}
+
+// A channel along x over [0, length]: the wall y = 0 from the floor up to
+// the roof, the roof across to y = width, the far wall back down, one
+// surface (u runs round the profile, one bilinear span per side, v = x in
+// `spans` spans). The roof's height runs linearly from roof0 at x = 0 to
+// roof1 at x = length.
+Surface Channel(double length, double width, double roof0, double roof1, int spans) {
+    std::vector<double> net;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j <= spans; ++j) {
+            const double x = length * j / spans;
+            const double roof = roof0 + (roof1 - roof0) * x / length;
+            const double y = i < 2 ? 0.0 : width;
+            const double z = i == 0 || i == 3 ? 0.0 : roof;
+            net.insert(net.end(), {x, y, z});
+        }
+    }
+    return Surface::Adopt(
+        new KrxNurbsDiPar(net, UniformKnots(2, 0.0, 3.0, 3), UniformKnots(2, 0.0, length, spans), 3, false));
+}
+
+// The upright quarter cylinder of radius r about the line x = y = c, facing
+// +x +y, from z = 0 to height in `spans` spans along z.
+Surface Upright(double r, double c, double height, int spans) {
+    const double w = std::sqrt(0.5);
+    const double arc[3][3] = {{c + r, c, 1}, {c + r, c + r, w}, {c, c + r, 1}};
+    std::vector<double> net;
+    for (const auto& p : arc) {
+        for (int j = 0; j <= spans; ++j) {
+            const double z = height * j / spans;
+            net.insert(net.end(), {p[2] * p[0], p[2] * p[1], p[2] * z, p[2]});
+        }
+    }
+    return Surface::Adopt(
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(3, 0.0, 1.0), UniformKnots(2, 0.0, height, spans), 4, true));
+}
+
+int Sign(const KrxNurbsDiPar& s, double u, double v, double x, double y, double z) {
+    const double wanted[3] = {x, y, z};
+    return fillet_test::KeepsSide(s, u, v, wanted) ? 1 : -1;
+}
+
+struct Traced {
+    bool computed = false;
+    KrxRadiusOrChordFunc::ClearanceAudit audit;
+    int refusals = 0;
+    // Every section sampled along the segments: centre and both contacts.
+    std::vector<std::array<double, 9>> sections;
+};
+
+constexpr double kClearance = 0.01;
+
+Traced Trace(KrxNurbsDiPar& first, int sign1, KrxNurbsDiPar& second, int sign2, double r) {
+    HevKrRefPtr<KrxRadiusOrChordFillet> fillet = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
+    fillet->SetFirstSurface(&first, sign1);
+    fillet->SetSecondSurface(&second, sign2);
+    fillet->SetRadius(r);
+    fillet->SetTolerance(1e-5);
+    fillet->SetClearanceTolerance(kClearance);
+    fillet->gridSampling = true;
+    KrxRadiusOrChordFunc::SetClearanceAudit(true);
+    Traced t;
+    t.computed = fillet->Compute();
+    t.audit = KrxRadiusOrChordFunc::GetClearanceAudit();
+    KrxRadiusOrChordFunc::SetClearanceAudit(false);
+    t.refusals = fillet->GetClearanceRefusalCount();
+    if (!t.computed) return t;
+    for (int s = 0; s < fillet->GetSegmentCount(); ++s) {
+        fillet->SetCurrentSegment(s);
+        double t0 = 0.0, t1 = 0.0;
+        fillet->GetDomain(&t0, &t1);
+        for (int k = 0; k <= 200; ++k) {
+            const double at = t0 + (t1 - t0) * k / 200.0;
+            std::array<double, 9> section;
+            fillet->EvaluateCenter(at, section.data(), nullptr);
+            fillet->EvaluateFirstRail(at, section.data() + 3, nullptr, nullptr);
+            fillet->EvaluateSecondRail(at, section.data() + 6, nullptr, nullptr);
+            t.sections.push_back(section);
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
+// Corners where nothing but the contacts comes near the ball: the two-edge
+// inside corner of floor and wall and the three-edge corner's top against
+// the upright fillet (its ball rolling round the cylinder), over box sizes,
+// unequal sides and radii. Every check decides as the global search; no
+// section is refused; the centres lie on the closed form.
+TEST(KrxRadiusOrChordBallClearance, ClearCornersDecideAsTheGlobalSearchAtEveryStep) {
+    struct Case {
+        double length, depth, r;
+    };
+    for (const Case& c : {Case{40, 40, 1}, Case{40, 40, 4}, Case{40, 12, 10}, Case{400, 40, 4}, Case{100, 300, 7}}) {
+        SCOPED_TRACE(testing::Message() << "floor and wall " << c.length << " x " << c.depth << ", r " << c.r);
+        // The floor z = 0 for y in [0, depth] and the wall y = 0 up to depth.
+        const Surface floor = Floor(0, c.length, 0, c.depth, 0.0, 8);
+        const double o[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ez[3] = {0, 0, 1};
+        const Surface wall = fillet_test::MakePlane(o, ex, ez, 0, c.length, 0, c.depth);
+        const Traced t = Trace(*floor, Sign(*floor, 1, 1, 0, 0, 1), *wall, Sign(*wall, 1, 1, 0, 1, 0), c.r);
+        ASSERT_TRUE(t.computed);
+        EXPECT_GT(t.audit.checks, 0);
+        EXPECT_EQ(t.audit.disagreements, 0);
+        EXPECT_EQ(t.refusals, 0);
+        for (const auto& s : t.sections) {
+            if (s[0] < 0.0 || s[0] > c.length) continue;
+            EXPECT_NEAR(s[1], c.r, 1e-4);
+            EXPECT_NEAR(s[2], c.r, 1e-4);
+        }
+    }
+    struct Top {
+        double height, ru, rt;
+        int spans;
+    };
+    for (const Top& c : {Top{40, 6, 2, 1}, Top{40, 5, 4, 1}, Top{40, 10, 3, 4}, Top{400, 6, 2, 40}, Top{40, 6, 2, 16}}) {
+        SCOPED_TRACE(testing::Message() << "top " << c.height << " on the upright " << c.ru << ", r " << c.rt);
+        const double centre = c.height - c.ru;
+        const Surface top = Floor(0, c.height, 0, c.height, c.height, 4);
+        const Surface upright = Upright(c.ru, centre, c.height, c.spans);
+        const Traced t = Trace(*top, Sign(*top, 1, 1, 0, 0, -1), *upright,
+                               Sign(*upright, 0.5, 0.5 * c.height, -1, -1, 0), c.rt);
+        ASSERT_TRUE(t.computed);
+        EXPECT_GT(t.audit.checks, 0);
+        EXPECT_EQ(t.audit.disagreements, 0);
+        EXPECT_EQ(t.refusals, 0);
+        int onArc = 0;
+        for (const auto& s : t.sections) {
+            // The contact on the cylinder itself (the trace runs on into its
+            // extension beyond the quarter).
+            if (s[6] < centre - 1e-6 || s[7] < centre - 1e-6) continue;
+            ++onArc;
+            EXPECT_NEAR(std::hypot(s[0] - centre, s[1] - centre), c.ru - c.rt, 1e-3);
+            EXPECT_NEAR(s[2], c.height - c.rt, 1e-3);
+        }
+        EXPECT_GT(onArc, 0);
+    }
+}
+
+// Another part of the same support reaches into the ball. In a channel whose
+// roof comes down along the edge, the ball in the corner of floor and wall
+// is clear while the roof stays above 2 r less the clearance tolerance, and
+// reaches into the roof beyond: the traced sections end there. A bump on
+// the floor beside the edge ends the trace before it. Every check decides
+// as the global search does.
+TEST(KrxRadiusOrChordBallClearance, APartOfTheSupportReachingIntoTheBallEndsTheTrace) {
+    struct Case {
+        double r, roof0, roof1, width;
+        int spans;
+    };
+    for (const Case& c : {Case{2, 5.0, 3.0, 8, 1}, Case{2, 5.0, 3.0, 8, 16}, Case{4, 10.0, 6.5, 20, 4},
+                          Case{1, 2.6, 1.8, 3, 8}}) {
+        SCOPED_TRACE(testing::Message() << "channel, r " << c.r << ", roof " << c.roof0 << " to " << c.roof1);
+        const double length = 40.0;
+        const Surface floor = Floor(0, length, -1, c.width + 1, 0.0, 4);
+        const Surface channel = Channel(length, c.width, c.roof0, c.roof1, c.spans);
+        // The roof stands 2 r - clearance high at x = limit.
+        const double limit = length * (2 * c.r - kClearance - c.roof0) / (c.roof1 - c.roof0);
+        const Traced t = Trace(*floor, Sign(*floor, 1, 1, 0, 0, 1), *channel,
+                               Sign(*channel, 0.5, 0.5 * length, 0, 1, 0), c.r);
+        EXPECT_GT(t.audit.checks, 0);
+        EXPECT_EQ(t.audit.disagreements, 0);
+        EXPECT_GT(t.refusals, 0);
+        ASSERT_TRUE(t.computed);
+        double reached = -1.0;
+        for (const auto& s : t.sections) {
+            if (std::fabs(s[7]) > 1e-6 || s[8] > c.roof0) continue;  // the contacts on the wall y = 0
+            EXPECT_LE(s[0], limit + 1e-3);
+            reached = std::max(reached, s[0]);
+        }
+        EXPECT_NEAR(reached, limit, 0.05 * length);
+    }
+    for (double r : {2.0, 3.0}) {
+        SCOPED_TRACE(testing::Message() << "bump, r " << r);
+        // A narrow hill at x = 25 beside the corner, reaching up into the
+        // balls near it.
+        const Surface floor = Floor(0, 40, 0, 40, 0.0, 32, 25.0, 2.0 * r, 3.0 * r);
+        const double o[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ez[3] = {0, 0, 1};
+        const Surface wall = fillet_test::MakePlane(o, ex, ez, 0, 40, 0, 20);
+        const Traced t = Trace(*floor, Sign(*floor, 1, 10, 0, 0, 1), *wall, Sign(*wall, 1, 1, 0, 1, 0), r);
+        EXPECT_GT(t.audit.checks, 0);
+        EXPECT_EQ(t.audit.disagreements, 0);
+        EXPECT_GT(t.refusals, 0);
+        ASSERT_TRUE(t.computed);
+        // The sections kept are clear of the hill: a dense scan of the floor
+        // about each (every fifth) finds nothing nearer to its centre than
+        // the radius less the clearance tolerance (and the scan's step).
+        int scanned = 0;
+        for (std::size_t k = 0; k < t.sections.size(); k += 5) {
+            const auto& s = t.sections[k];
+            if (s[0] < 0.0 || s[0] > 40.0 || s[1] < 0.0) continue;
+            double nearest = 1e300;
+            for (double x = s[0] - r - 0.5; x <= s[0] + r + 0.5; x += 0.1) {
+                for (double y = std::max(0.0, s[1] - r - 0.5); y <= s[1] + r + 0.5; y += 0.1) {
+                    const double uv[2] = {std::min(std::max(x, 0.0), 40.0), std::min(y, 40.0)};
+                    std::vector<double> p;
+                    floor->EvaluatePoint(uv, p);
+                    nearest = std::min(nearest, std::sqrt((p[0] - s[0]) * (p[0] - s[0]) + (p[1] - s[1]) * (p[1] - s[1]) +
+                                                          (p[2] - s[2]) * (p[2] - s[2])));
+                }
+            }
+            ++scanned;
+            EXPECT_GT(nearest, r - kClearance - 0.01) << "the ball at x = " << s[0];
+        }
+        EXPECT_GT(scanned, 0);
+    }
+    for (double r : {2.0, 5.0}) {
+        SCOPED_TRACE(testing::Message() << "thin channel, r " << r);
+        // The far wall stands nearer than the ball's width all along.
+        const Surface floor = Floor(0, 40, -1, 2 * r + 1, 0.0, 4);
+        const Surface channel = Channel(40, 2 * r - 0.2, 3 * r, 3 * r, 4);
+        const Traced t = Trace(*floor, Sign(*floor, 1, 1, 0, 0, 1), *channel, Sign(*channel, 0.5, 20, 0, 1, 0), r);
+        EXPECT_GT(t.audit.checks, 0);
+        EXPECT_EQ(t.audit.disagreements, 0);
+        EXPECT_GT(t.refusals, 0);
+        for (const auto& s : t.sections) {
+            EXPECT_FALSE(std::fabs(s[7]) < 1e-6 && s[0] > 0.0 && s[0] < 40.0) << "a section on the wall at " << s[0];
+        }
+    }
+}
+
+// A step's clearance work follows the spans within the ball's reach, not
+// the support's size: the same corner on supports ten times longer (ten
+// times the spans, each as long) costs each check about as much.
+TEST(KrxRadiusOrChordBallClearance, AStepCostsTheSameWhateverTheSupportsSize) {
+    double perCheck[2] = {0.0, 0.0};
+    for (int k = 0; k < 2; ++k) {
+        // The upright fillet of run 1 standing far above the top, or just
+        // up to it.
+        const double length = k == 0 ? 40.0 : 400.0;
+        const int spans = k == 0 ? 4 : 40;
+        const Surface upright = Upright(6.0, 34.0, length, spans);
+        const Surface top = Floor(0, 40, 0, 40, 40.0, 4);
+        const Traced t = Trace(*top, Sign(*top, 1, 1, 0, 0, -1), *upright, Sign(*upright, 0.5, 1, -1, -1, 0), 2.0);
+        ASSERT_TRUE(t.computed);
+        ASSERT_GT(t.audit.checks, 0);
+        EXPECT_EQ(t.audit.disagreements, 0);
+        perCheck[k] = static_cast<double>(t.audit.work) / t.audit.checks;
+    }
+    std::printf("clearance work per check: %.2f on the short support, %.2f on the long one\n", perCheck[0],
+                perCheck[1]);
+    EXPECT_LE(perCheck[1], 1.25 * perCheck[0] + 2.0);
+}

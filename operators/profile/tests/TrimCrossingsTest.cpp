@@ -1,0 +1,355 @@
+// Where a cut crosses a face's boundary: the crossings the trim finds against
+// a dense search in space from the cut to every edge of the face's
+// OpenCASCADE twin, on bands of surfaces of revolution (spheres at several
+// depths with their top parallel from near the pole down to just above the
+// cut, a cone, a torus), closed in one face (seam at angle 0) or in four, with
+// ring cuts that start anywhere round the axis and tilted cuts that leave the
+// band over its top or bottom.
+#include <gtest/gtest.h>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "kernel/curves/KrxNurbsPCurve.h"
+#include "kernel/curves/KrxWire.h"
+#include "operators/profile/HevKrTopTrimBodyAtWireImpl.h"
+#include "testing/breps/OrvaneFilletSupports.h"
+#include "testing/breps/OrvanePolylineDistance.h"
+#include "topology/HevKrBrepConstruction.h"
+#include "topology/HevKrTopBodyImpl.h"
+#include "topology/HevKrTopEdgeImpl.h"
+#include "topology/HevKrTopFaceImpl.h"
+#include "topology/HevKrTopFactory.h"
+#include "topology/HevKrTopFactoryImpl.h"
+
+namespace trim_crossings_test {
+
+namespace tb = OrvaneTestBreps;
+using Point = std::array<double, 3>;
+
+constexpr double kPi = 3.14159265358979323846;
+
+double Deg(double d) { return d * kPi / 180.0; }
+
+double Distance(const Point& a, const Point& b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// A circle in space: centre, radius and the unit axes of its plane.
+struct Circle {
+    Point centre;
+    double radius;
+    Point x, y;
+    Point At(double a) const {
+        const double c = std::cos(a), s = std::sin(a);
+        return {centre[0] + radius * (c * x[0] + s * y[0]), centre[1] + radius * (c * x[1] + s * y[1]),
+                centre[2] + radius * (c * x[2] + s * y[2])};
+    }
+};
+
+// The horizontal circle of radius rho at height z, its angle 0 at azimuth phi.
+Circle Ring(double rho, double z, double phi) {
+    return {{0, 0, z}, rho, {std::cos(phi), std::sin(phi), 0}, {-std::sin(phi), std::cos(phi), 0}};
+}
+
+// The circle on the sphere (centre c, radius R) whose points lie at the angle beta
+// from the axis of colatitude alpha towards azimuth phi: its latitudes run from
+// 90 deg - beta - alpha to 90 deg - beta + alpha.
+Circle OnSphere(const Point& c, double R, double alpha, double beta, double phi) {
+    const Point n{std::sin(alpha) * std::cos(phi), std::sin(alpha) * std::sin(phi), std::cos(alpha)};
+    const Point x{std::cos(alpha) * std::cos(phi), std::cos(alpha) * std::sin(phi), -std::sin(alpha)};
+    const Point y{n[1] * x[2] - n[2] * x[1], n[2] * x[0] - n[0] * x[2], n[0] * x[1] - n[1] * x[0]};
+    const double h = R * std::cos(beta);
+    return {{c[0] + h * n[0], c[1] + h * n[1], c[2] + h * n[2]}, R * std::sin(beta), x, y};
+}
+
+// The circle as four rational quadratic quarters in a closed wire, from angle 0.
+HevKrRefPtr<KrxWire> CutWire(const Circle& circle) {
+    auto wire = HevKrMakeRef<KrxWire>();
+    const double w = std::sqrt(0.5);
+    for (int k = 0; k < 4; ++k) {
+        const double a = 0.5 * kPi * k;
+        const Point p0 = circle.At(a), p2 = circle.At(a + 0.5 * kPi);
+        Circle wide = circle;
+        wide.radius = circle.radius / w;
+        const Point p1 = wide.At(a + 0.25 * kPi);
+        const std::vector<double> values = {p0[0], p0[1], p0[2], 1.0, w * p1[0], w * p1[1], w * p1[2], w,
+                                            p2[0], p2[1], p2[2], 1.0};
+        wire->AddCurve(HevKrRefPtr<KrxCurve>(
+            HevKrMakeRef<KrxNurbsMonoForm>(values, KrxKnotVector(3, 0.0, 1.0, 0.001), 4, 1, true)));
+    }
+    wire->UpdateClosed(0.01, 2.0 * kPi);
+    return wire;
+}
+
+struct Band {
+    std::string name;
+    tb::Curve2d meridian;
+};
+
+Band Sphere(double R, double depth, double topDeg) {
+    return {"sphere R " + std::to_string(R) + " depth " + std::to_string(depth) + " top " + std::to_string(topDeg),
+            tb::Arc2d(0.0, -depth, R, std::asin(depth / R), Deg(topDeg))};
+}
+
+// The face boundary as the trim builds it: the outer loop's curves on the face.
+HevKrRefPtr<KrxWire> BoundaryWire(HevKrTopFaceImpl* face) {
+    std::vector<HevKrRefPtr<HevKrTopEdgeImpl>> edges;
+    std::vector<int> senses;
+    face->GetOuterLoopEdgesAndSenses(edges, senses, 0.01);
+    auto boundary = HevKrMakeRef<KrxWire>();
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        HevKrRefPtr<KrxCurve> curve;
+        if (!edges[i] || !edges[i]->GetKernelCurveWithOptions(curve, face, nullptr, true, true, 0.001) || !curve) {
+            continue;
+        }
+        KrxCurve* copy = nullptr;
+        curve->Clone(copy);
+        HevKrRefPtr<KrxCurve> held = HevKrRefPtr<KrxCurve>::Adopt(copy);
+        if (senses[i] == -1 && held->GetKind() != KrxCurve::kPCurve) held->Reverse();
+        boundary->AddCurve(held);
+    }
+    boundary->BuildFullParametrisation(false, true);
+    boundary->UpdateClosed(0.01, 2.0 * kPi);
+    return boundary;
+}
+
+// Points closer than `gap` are one place.
+std::vector<Point> Places(const std::vector<Point>& points, double gap) {
+    std::vector<Point> places;
+    for (const Point& p : points) {
+        bool known = false;
+        for (const Point& q : places) known = known || Distance(p, q) < gap;
+        if (!known) places.push_back(p);
+    }
+    return places;
+}
+
+// The dense search: the distance from the circle's points to every edge of the
+// twin face, each edge as a polyline of many points; the local minima below the
+// crossing distance, refined on the circle, are the places where the cut meets
+// the boundary. Also the least distance that is no crossing.
+struct Dense {
+    std::vector<Point> crossings;
+    double nearestMiss = HUGE_VAL;
+};
+
+Dense DenseCrossings(const Circle& circle, const TopoDS_Face& face) {
+    std::vector<std::vector<Point>> edges;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        BRepAdaptor_Curve c(TopoDS::Edge(e.Current()));
+        std::vector<Point> line;
+        const int n = 600;
+        for (int i = 0; i <= n; ++i) {
+            const gp_Pnt p = c.Value(c.FirstParameter() + (c.LastParameter() - c.FirstParameter()) * i / n);
+            line.push_back({p.X(), p.Y(), p.Z()});
+        }
+        edges.push_back(line);
+    }
+    std::vector<tb::PolylineDistance> lines;
+    for (std::vector<Point>& line : edges) lines.emplace_back(std::move(line));
+    const auto toEdge = [&](const Point& p, std::size_t e) { return lines[e].To(p); };
+    Dense out;
+    const int n = 1200;
+    std::vector<Point> found;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        std::vector<double> d(n);
+        for (int i = 0; i < n; ++i) d[std::size_t(i)] = toEdge(circle.At(2.0 * kPi * i / n), line);
+        for (int i = 0; i < n; ++i) {
+            const double prev = d[std::size_t((i + n - 1) % n)], next = d[std::size_t((i + 1) % n)];
+            const double here = d[std::size_t(i)];
+            if (!(here <= prev && here <= next)) continue;
+            if (here > 0.2) {
+                out.nearestMiss = std::min(out.nearestMiss, here);
+                continue;
+            }
+            // Golden-section refinement between the neighbouring samples.
+            double a = 2.0 * kPi * (i - 1) / n, b = 2.0 * kPi * (i + 1) / n;
+            const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+            for (int k = 0; k < 40; ++k) {
+                const double x1 = b - g * (b - a), x2 = a + g * (b - a);
+                if (toEdge(circle.At(x1), line) < toEdge(circle.At(x2), line)) {
+                    b = x2;
+                } else {
+                    a = x1;
+                }
+            }
+            const double t = 0.5 * (a + b);
+            const double least = toEdge(circle.At(t), line);
+            if (least < 1e-3) {
+                found.push_back(circle.At(t));
+            } else {
+                out.nearestMiss = std::min(out.nearestMiss, least);
+            }
+        }
+    }
+    out.crossings = Places(found, 0.05);
+    return out;
+}
+
+struct Case {
+    Band band;
+    int faces;
+    Circle cut;
+    // Where the cut passes the boundary without meeting it, at least this far.
+    double miss;
+};
+
+class TrimCrossings : public ::testing::Test {
+protected:
+    void SetUp() override { HevKrTopFactory::ReleaseInstance(); }
+    void TearDown() override { HevKrTopFactory::ReleaseInstance(); }
+};
+
+TEST_F(TrimCrossings, TheCrossingsAreThoseADenseSearchInSpaceFinds) {
+    std::vector<Case> cases;
+    // Sphere bands from the floor up to a parallel from near the pole to just
+    // above the ring cut, the centre at several depths.
+    const double R = 20.0;
+    for (double depth : {2.0, 10.0, 15.0}) {
+        const Point centre{0, 0, -depth};
+        const double foot = std::asin(depth / R) * 180.0 / kPi;
+        const double ring = foot + 4.0;
+        for (double top : {85.0, ring + 12.0, ring + 2.0, ring + 0.6}) {
+            for (int faces : {1, 4}) {
+                for (double phi : faces == 1 ? std::vector<double>{0.0, 0.7, kPi} : std::vector<double>{0.7}) {
+                    cases.push_back({Sphere(R, depth, top), faces, OnSphere(centre, R, 0.0, Deg(90.0 - ring), phi),
+                                     0.1});
+                }
+            }
+            // Tilted: the cut leaves the band over its top (and, lower, over its
+            // foot), its lowest point towards azimuth phi.
+            for (double phi : {0.3, 2.0}) {
+                cases.push_back({Sphere(R, depth, top), 1, OnSphere(centre, R, Deg(3.0), Deg(90.0 - top + 1.0), phi),
+                                 0.0});
+                cases.push_back({Sphere(R, depth, top), 4, OnSphere(centre, R, Deg(3.0), Deg(90.0 - foot - 1.0), phi),
+                                 0.0});
+            }
+        }
+    }
+    // A cone and a torus band with ring cuts just below their tops.
+    tb::Curve2d cone = tb::Line2d(15.0, 0.0, 9.0, 12.0);
+    const double coneZ = 11.8, coneRho = 15.0 - 6.0 * coneZ / 12.0;
+    const tb::Curve2d torus = tb::Arc2d(25.0, 0.0, 8.0, Deg(-40.0), Deg(50.0));
+    for (int faces : {1, 4}) {
+        for (double phi : {0.0, 1.1}) {
+            cases.push_back({{"cone", cone}, faces, Ring(coneRho, coneZ, phi), 0.1});
+            const double a = Deg(48.0);
+            cases.push_back({{"torus", torus}, faces, Ring(25.0 + 8.0 * std::cos(a), 8.0 * std::sin(a), phi), 0.1});
+        }
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.band.name << ", " << c.faces << " faces, cut at height " << c.cut.centre[2]
+                                        << " radius " << c.cut.radius);
+        const tb::Twins twins = tb::Build(tb::RevolvedBand(c.band.name, c.faces, c.band.meridian));
+        HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(nullptr, false);
+        HevKrRefPtr<HevKrTopBodyImpl> body;
+        CreateBodyImplFromHolder(factory.Get(), body, GeometryRef<ON_Brep>::Owning(new ON_Brep(*twins.brep)));
+        ASSERT_TRUE(body);
+        HevKrTopBodyImpl::FaceList faces;
+        body->GetFaces(faces);
+        ASSERT_EQ(faces.size(), std::size_t(c.faces));
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            SCOPED_TRACE(testing::Message() << "face " << f);
+            const HevKrRefPtr<KrxWire> cut = CutWire(c.cut);
+            const HevKrRefPtr<KrxWire> boundary = BoundaryWire(faces[f].Get());
+            ASSERT_GE(boundary->GetCurveCount(), 4);
+            const Dense dense = DenseCrossings(c.cut, twins.faces[f]);
+            EXPECT_GE(dense.nearestMiss, c.miss);
+            for (bool inParameters : {true, false}) {
+                SCOPED_TRACE(inParameters ? "boxes in parameters" : "every pair searched in space");
+                const std::vector<HevKrTrimCrossing> crossings =
+                    FindTrimCrossings(*cut, *boundary, faces[f]->GetFace().Get(), 0.01, inParameters);
+                std::vector<Point> points;
+                for (const HevKrTrimCrossing& x : crossings) {
+                    double p[3];
+                    cut->GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, p);
+                    double q[3];
+                    boundary->GetCurves()[std::size_t(x.boundaryCurve)]->Evaluate(x.boundaryParameter, q);
+                    EXPECT_LT(Distance({p[0], p[1], p[2]}, {q[0], q[1], q[2]}), 1e-3);
+                    points.push_back({p[0], p[1], p[2]});
+                }
+                const std::vector<Point> places = Places(points, 0.05);
+                ASSERT_EQ(places.size(), dense.crossings.size());
+                for (const Point& p : places) {
+                    double nearest = HUGE_VAL;
+                    for (const Point& q : dense.crossings) nearest = std::min(nearest, Distance(p, q));
+                    EXPECT_LT(nearest, 0.01);
+                }
+            }
+        }
+    }
+}
+
+// The cut given on the face's own surface (a parallel as four curves on it, one
+// per quarter of the closed band's u): bounded in the parameter plane as the
+// boundary is, with the same crossings as the dense search.
+TEST_F(TrimCrossings, ACutOnTheFacesSurfaceCrossesWhereTheDenseSearchSays) {
+    for (double depth : {2.0, 10.0}) {
+        const double R = 20.0;
+        const double foot = std::asin(depth / R) * 180.0 / kPi;
+        for (double top : {85.0, foot + 8.0}) {
+            for (double v : {0.3, 0.97}) {
+                const Band band = Sphere(R, depth, top);
+                SCOPED_TRACE(testing::Message() << band.name << ", cut at v " << v);
+                const tb::Twins twins = tb::Build(tb::RevolvedBand(band.name, 1, band.meridian));
+                HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(nullptr, false);
+                HevKrRefPtr<HevKrTopBodyImpl> body;
+                CreateBodyImplFromHolder(factory.Get(), body, GeometryRef<ON_Brep>::Owning(new ON_Brep(*twins.brep)));
+                ASSERT_TRUE(body);
+                HevKrTopBodyImpl::FaceList faces;
+                body->GetFaces(faces);
+                ASSERT_EQ(faces.size(), 1u);
+                HevKrRefPtr<KrxNurbsDiPar> surface;
+                int status = 0;
+                ASSERT_TRUE(faces[0]->GetSurface(surface, true, false, false, false, false, status) && surface);
+                double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+                surface->GetDomain(u0, u1, v0, v1);
+                const double at = v0 + v * (v1 - v0);
+                auto cut = HevKrMakeRef<KrxWire>();
+                for (int k = 0; k < 4; ++k) {
+                    const double a = u0 + (u1 - u0) * k / 4.0, b = u0 + (u1 - u0) * (k + 1) / 4.0;
+                    const double uv[4] = {a, at, b, at};
+                    cut->AddCurve(HevKrRefPtr<KrxCurve>(
+                        HevKrMakeRef<KrxNurbsPCurve>(uv, KrxKnotVector(2, 0.0, 1.0, 0.001), *surface)));
+                }
+                cut->UpdateClosed(0.01, 2.0 * kPi);
+                // The parallel through the surface point at (u0, v): a horizontal circle.
+                double p[3];
+                cut->GetCurves()[0]->Evaluate(cut->GetCurves()[0]->GetStartParameter(), p);
+                const Circle ring = Ring(std::hypot(p[0], p[1]), p[2], std::atan2(p[1], p[0]));
+                const HevKrRefPtr<KrxWire> boundary = BoundaryWire(faces[0].Get());
+                const Dense dense = DenseCrossings(ring, twins.faces[0]);
+                for (bool inParameters : {true, false}) {
+                    const std::vector<HevKrTrimCrossing> crossings =
+                        FindTrimCrossings(*cut, *boundary, faces[0]->GetFace().Get(), 0.01, inParameters);
+                    std::vector<Point> points;
+                    for (const HevKrTrimCrossing& x : crossings) {
+                        double q[3];
+                        cut->GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, q);
+                        points.push_back({q[0], q[1], q[2]});
+                    }
+                    const std::vector<Point> places = Places(points, 0.05);
+                    ASSERT_EQ(places.size(), dense.crossings.size()) << (inParameters ? "in parameters" : "in space");
+                    for (const Point& q : places) {
+                        double nearest = HUGE_VAL;
+                        for (const Point& d : dense.crossings) nearest = std::min(nearest, Distance(q, d));
+                        EXPECT_LT(nearest, 0.01);
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace trim_crossings_test
