@@ -1,11 +1,14 @@
 #include "qtui/dialogs/ZorDialogDock.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDockWidget>
+#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMargins>
 #include <QPoint>
 #include <QScreen>
 #include <QScrollArea>
@@ -14,6 +17,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace ZorUiQt {
 
@@ -37,6 +42,72 @@ bool OnSomeScreen(const QRect& r) { return QGuiApplication::screenAt(r.topLeft()
 void LayOutNow(QMainWindow* host)
 {
     if (host != nullptr && host->layout() != nullptr) host->layout()->activate();
+}
+
+// The panel's scroller; its viewport keeps clear of tool windows that float
+// over the panel's place.
+class PanelScroller : public QScrollArea {
+public:
+    explicit PanelScroller(QWidget* parent) : QScrollArea(parent) {}
+    void setClearance(const QMargins& clear) { setViewportMargins(clear); }
+};
+
+// Hides the panel when its dialog is hidden on its own (a command that ends
+// hides its dialog and deletes it later): an empty panel would keep the
+// views narrow until then.
+class HiddenDialogWatcher : public QObject {
+public:
+    HiddenDialogWatcher(QDockWidget* panel, std::function<void()> gone) : QObject(panel), m_gone(std::move(gone)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        auto* dialog = qobject_cast<QWidget*>(watched);
+        // Hidden itself, not with its panel.
+        if (e->type() == QEvent::Hide && dialog != nullptr && dialog->isHidden()) m_gone();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void()> m_gone;
+};
+
+// Where the widget lies on the screen, through its window: a host window
+// put into another (zorhost's inside the workbench) keeps a native handle
+// whose own idea of its place is where it was as a window of its own.
+QRect GlobalRect(const QWidget& w)
+{
+    const QWidget* window = w.window();
+    return QRect(window->mapToGlobal(w.mapTo(window, QPoint(0, 0))), w.size());
+}
+
+// The room the panel's content gives up to the tool windows that float over
+// the window holding the host (the workbench's tool bars): for each one that
+// lies over the area, the side cut off that keeps most of the area.
+QMargins ClearOfToolWindows(const QDockWidget& panel, const QRect& area)
+{
+    QMargins clear;
+    const QWidget* host = panel.parentWidget();
+    const QWidget* window = host != nullptr ? host->window() : nullptr;
+    if (window == nullptr) return clear;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == &panel || !w->isVisible() || w->windowType() != Qt::Tool || qobject_cast<const QDockWidget*>(w))
+            continue;
+        if (w->parentWidget() == nullptr || w->parentWidget()->window() != window) continue;
+        const QRect inner = area.marginsRemoved(clear);
+        const QRect over = w->frameGeometry();
+        if (inner.isEmpty() || !over.intersects(inner)) continue;
+        // The cut from each side that leaves the tool window outside, and the
+        // area it costs.
+        const long long w0 = inner.width(), h0 = inner.height();
+        const int fromRight = inner.right() - over.left() + 1, fromLeft = over.right() - inner.left() + 1;
+        const int fromBottom = inner.bottom() - over.top() + 1, fromTop = over.bottom() - inner.top() + 1;
+        const long long cost[4] = {fromRight * h0, fromLeft * h0, fromBottom * w0, fromTop * w0};
+        const int best = static_cast<int>(std::min_element(cost, cost + 4) - cost);
+        if (best == 0) clear.setRight(clear.right() + fromRight);
+        if (best == 1) clear.setLeft(clear.left() + fromLeft);
+        if (best == 2) clear.setBottom(clear.bottom() + fromBottom);
+        if (best == 3) clear.setTop(clear.top() + fromTop);
+    }
+    return clear;
 }
 
 }  // namespace
@@ -78,7 +149,9 @@ bool DialogDock::dock()
     // A dialog wider or taller than the room beside the views scrolls in its
     // panel rather than push the window past its size (the views would be
     // squeezed to nothing, the window's edge off the screen).
-    auto* scroller = new QScrollArea(panel);
+    // The scroller's margins (set when the panel shows) keep what it shows
+    // clear of tool windows that float over the panel's place.
+    auto* scroller = new PanelScroller(panel);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     scroller->setWidget(holder);
@@ -97,6 +170,11 @@ bool DialogDock::dock()
         guarded->deleteLater();
     });
     QObject::connect(&m_dialog, &QWidget::windowTitleChanged, panel, &QWidget::setWindowTitle);
+    m_dialog.installEventFilter(new HiddenDialogWatcher(panel, [guarded = QPointer<QDockWidget>(panel)] {
+        if (!guarded || !guarded->isVisible()) return;
+        guarded->hide();
+        LayOutNow(hostWindowOf(guarded.data()));
+    }));
     m_panel = panel;
     return true;
 }
@@ -104,6 +182,8 @@ bool DialogDock::dock()
 void DialogDock::show(QSettings& settings)
 {
     if (!m_panel) return;
+    // The room asked for without what tool windows took the last time.
+    setClearance(QMargins());
     restore(settings);
     m_panel->show();
     m_panel->raise();
@@ -125,7 +205,29 @@ void DialogDock::show(QSettings& settings)
         width = std::max(width, m_panel->minimumSizeHint().width());
         host->resizeDocks({m_panel.data()}, {width}, Qt::Horizontal);
         LayOutNow(host);
+        // Where tool windows float over the panel (the workbench's tool bars
+        // over its side), the dialog keeps clear of them: the panel is wider
+        // by what they cover, as far as the views keep their room. A wider
+        // panel reaches further, so once more until nothing more is covered.
+        QWidget* scroller = m_panel->widget();
+        for (int pass = 0; pass < 3 && scroller != nullptr; ++pass) {
+            const QMargins clear = ClearOfToolWindows(*m_panel, GlobalRect(*scroller));
+            if (clear == m_clear) break;
+            const int sides = m_clear.left() + m_clear.right();
+            setClearance(clear);
+            const int wider = std::min(m_panel->width() - sides + clear.left() + clear.right(),
+                                       std::max(width, host->width() - kViewsRoom));
+            host->resizeDocks({m_panel.data()}, {wider}, Qt::Horizontal);
+            LayOutNow(host);
+        }
     }
+}
+
+void DialogDock::setClearance(const QMargins& clear)
+{
+    m_clear = clear;
+    if (auto* scroller = m_panel ? dynamic_cast<PanelScroller*>(m_panel->widget()) : nullptr)
+        scroller->setClearance(clear);
 }
 
 void DialogDock::hide(QSettings& settings)
@@ -149,7 +251,8 @@ void DialogDock::store(QSettings& settings) const
     const QString key = m_prefix + QStringLiteral("dock");
     if (settings.value(key).toString() != where) settings.setValue(key, where);
     if (where != QLatin1String(kFloating)) {
-        const int width = m_panel->width();
+        // The dialog's own room: what tool windows took comes anew each time.
+        const int width = m_panel->width() - m_clear.left() - m_clear.right();
         const QString widthKey = m_prefix + QStringLiteral("dockWidth");
         if (settings.value(widthKey).toInt() != width) settings.setValue(widthKey, width);
     }

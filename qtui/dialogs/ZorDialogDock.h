@@ -7,6 +7,7 @@
 // on its own, as the widget tests make them) the dialog stays a window.
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 
@@ -44,10 +45,14 @@ private:
     // at the left or at the right (with its width).
     void store(QSettings& settings) const;
     void restore(QSettings& settings);
+    // The margins that keep the panel's content clear of floating tool
+    // windows.
+    void setClearance(const QMargins& clear);
 
     QDialog& m_dialog;
     QString m_prefix;
     QPointer<QDockWidget> m_panel;
+    QMargins m_clear;
     bool m_tried = false;
 };
 

@@ -1,7 +1,8 @@
 // A command's dialog in zorhost with the real plug-in sits in a panel beside
 // the views, never over them: the views narrow to make room, each keeps a
-// usable size, and the dialog's panel comes back where the designer left it
-// (floated, or moved to the other side) the next time the command runs.
+// usable size, the dialog's panel comes back where the designer left it
+// (floated, or moved to the other side) the next time the command runs, and
+// it goes with its dialog at once, however the dialog goes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,10 +13,12 @@
 #include <QScrollArea>
 #include <QSettings>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "OrvaneFilletChild.h"
+#include "platform/host/ui/zh_input.h"
 #include "zorhost/Host.h"
 #include "zorhost/MainWindow.h"
 
@@ -187,6 +190,98 @@ struct DialogCommand {
 TEST(OrvaneDialogDock, EveryDialogCommandOpensBesideTheViewsAndLeavesThemAUsableSize)
 {
     zhtest::ExpectFilletChildPasses(TableChild);
+}
+
+}  // namespace
+
+namespace {
+
+// The widths of the four views on the screen.
+std::vector<int> ViewWidths(zhtest::FilletChild& run)
+{
+    std::vector<int> widths;
+    for (const char* view : kViewNames) {
+        QWidget* widget = run.Host().Window()->ViewArea()->findChild<QWidget*>(view);
+        widths.push_back(widget != nullptr ? widget->width() : -1);
+    }
+    return widths;
+}
+
+std::string Text(const std::vector<int>& widths)
+{
+    std::string out;
+    for (int w : widths) out += (out.empty() ? "" : ", ") + std::to_string(w);
+    return out;
+}
+
+// However the fillet's dialog goes (its Cancel, its OK, or hidden on its own
+// as the end of a command hides it before it is deleted later), its panel
+// goes with it at once: before the event loop turns again, no panel of it
+// shows and the views are as wide as before the command.
+[[noreturn]] void EndingsChild(const QString& model)
+{
+    struct Ending {
+        const char* name;
+        // Ends the dialog's showing; the command may go on.
+        std::function<void(QWidget& dialog, zhtest::ChildReport& report)> end;
+        // What then ends the command, if anything.
+        const char* button;
+    };
+    const Ending kEndings[] = {
+        {"its Cancel", [](QWidget&, zhtest::ChildReport& r) { r.Check(zh::RunMacro("dialog Cancel\n", "test"), "Cancel taken"); },
+         nullptr},
+        {"hidden on its own",
+         [](QWidget& dialog, zhtest::ChildReport&) { static_cast<QDialog&>(dialog).QDialog::setVisible(false); },
+         "Cancel"},
+        {"its OK", [](QWidget&, zhtest::ChildReport& r) { r.Check(zh::RunMacro("dialog OK\n", "test"), "OK taken"); },
+         nullptr},
+    };
+    zhtest::ChildReport report;
+    {
+        zhtest::FilletChild run(model, report);
+        for (const Ending& ending : kEndings) {
+            const std::vector<int> before = ViewWidths(run);
+            const int windowWidth = run.Host().Window()->width();
+            std::vector<std::string> prompts;
+            std::vector<zhtest::FilletChild::Step> steps =
+                zhtest::Steps({zhtest::PickFloorAndPost(run, prompts, zhtest::PickBy::TypedKeys),
+                               {{std::string("the dialog ended by ") + ending.name, [&] {
+                                     if (run.Waiting()) return false;
+                                     QWidget* dialog = FilletDialog();
+                                     QDockWidget* panel = PanelOf(dialog);
+                                     report.Check(panel != nullptr && panel->isVisible(), "the dialog shows in its panel");
+                                     if (dialog == nullptr || panel == nullptr) return true;
+                                     report.Check(ViewWidths(run) != before, "the views narrow beside the panel");
+                                     ending.end(*dialog, report);
+                                     // At once, before the event loop turns.
+                                     report.Check(!panel->isVisible(),
+                                                  std::string("the panel still shows after ") + ending.name);
+                                     const std::vector<int> after = ViewWidths(run);
+                                     report.Check(after == before, std::string("after ") + ending.name +
+                                                                       " the views are " + Text(after) +
+                                                                       " pixels wide, before the command " +
+                                                                       Text(before));
+                                     report.Check(run.Host().Window()->width() == windowWidth,
+                                                  "the window keeps its width");
+                                     return true;
+                                 }}}});
+            if (ending.button != nullptr)
+                steps.push_back({std::string("the command ended by ") + ending.button, [&ending, &report] {
+                                     report.Check(zh::RunMacro(std::string("dialog ") + ending.button + "\n", "test"),
+                                                  std::string(ending.button) + " taken");
+                                     return true;
+                                 }});
+            run.Run("ZorFillet", steps);
+            QApplication::processEvents();
+            report.Check(FilletDialog() == nullptr, std::string("no dialog shows after ") + ending.name);
+        }
+    }
+    report.Finish();
+}
+
+TEST(OrvaneDialogDock, HoweverTheDialogGoesItsPanelGoesAtOnceAndTheViewsTakeTheirRoomBack)
+{
+    zhtest::ExpectFilletChildPasses(EndingsChild);
 }
 
 }  // namespace
