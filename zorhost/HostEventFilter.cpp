@@ -2,6 +2,7 @@
 
 #include "platform/host/document/rhinoSdkView.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -75,6 +76,16 @@ int VirtualKeyOf(const QKeyEvent& event)
 }
 
 namespace {
+
+// Whether the widget lies in a dialog, a window of its own or one docked
+// in a panel of the main window beside the views.
+bool InsideDialog(QObject* watched)
+{
+    for (QWidget* w = qobject_cast<QWidget*>(watched); w != nullptr; w = w->parentWidget()) {
+        if (qobject_cast<QDialog*>(w)) return true;
+    }
+    return false;
+}
 
 DWORD Now()
 {
@@ -155,7 +166,9 @@ bool HostEventFilter::eventFilter(QObject* watched, QEvent* event)
         // tool dialog, the help window) is that window's: the dialog's F1
         // opens its help page, not the host's F1.
         const bool functionKey = vk >= VK_F1 && vk <= VK_F12;
-        if (functionKey && m_viewArea && static_cast<QWidget*>(watched)->window() != m_viewArea->window()) return false;
+        if (functionKey && m_viewArea &&
+            (static_cast<QWidget*>(watched)->window() != m_viewArea->window() || InsideDialog(watched)))
+            return false;
         if (vk) {
             const bool down = type == QEvent::KeyPress;
             if (!key->isAutoRepeat() || down) zh::SetKeyDown(vk, down);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -13,8 +14,10 @@ namespace zorhost {
 
 // Sends F1 .. F12 (virtual keys 112 .. 123) to the tool dialog that has the
 // keyboard (the widget with the focus inside it, else the dialog); when no
-// window is active, to the one dialog shown. Dialogs of `mainWindow` are
-// the host's own and never take the key. True when the dialog accepted it;
+// window is active, to the one dialog shown. A dialog docked in a panel of
+// `mainWindow` beside the views has the keyboard when the focus is inside
+// it; the main window's other dialogs are the host's own and never take the
+// key. True when the dialog accepted it;
 // false for other keys, for no dialog or several with none active, and for
 // a key the dialog left (it goes on to the views).
 inline bool DeliverFunctionKeyToToolDialog(int key, bool shift, bool ctrl, bool alt,
@@ -23,10 +26,21 @@ inline bool DeliverFunctionKeyToToolDialog(int key, bool shift, bool ctrl, bool 
     if (key < 112 || key > 123) return false;
     // A tool dialog may sit inside a frame window of the plug-in's.
     QWidget* active = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
     QWidget* dialog = nullptr;
     for (QWidget* w : QApplication::allWidgets()) {
         if (!qobject_cast<QDialog*>(w) || !w->isVisible()) continue;
-        if (mainWindow != nullptr && w->window() == mainWindow) continue;
+        if (mainWindow != nullptr && w->window() == mainWindow) {
+            bool docked = false;
+            for (QWidget* up = w->parentWidget(); up != nullptr && !docked; up = up->parentWidget())
+                docked = qobject_cast<QDockWidget*>(up) != nullptr;
+            if (!docked) continue;
+            if (focus && w->isAncestorOf(focus)) {
+                dialog = w;
+                break;
+            }
+            if (active == mainWindow) continue;  // the keyboard is the views'
+        }
         if (active && w->window() == active) {
             dialog = w;
             break;
@@ -35,7 +49,6 @@ inline bool DeliverFunctionKeyToToolDialog(int key, bool shift, bool ctrl, bool 
         dialog = w;
     }
     if (!dialog) return false;
-    QWidget* focus = QApplication::focusWidget();
     QWidget* target = focus && dialog->isAncestorOf(focus) ? focus : dialog;
     Qt::KeyboardModifiers modifiers;
     if (shift) modifiers |= Qt::ShiftModifier;

@@ -1,5 +1,7 @@
 #include "qtui/dialogs/ZorUiDialog.h"
 
+#include "qtui/dialogs/ZorDialogDock.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
@@ -383,6 +385,13 @@ void UiDialog::keyPressEvent(QKeyEvent* e)
 void UiDialog::SetVisible(bool visible)
 {
     if (isVisible() == visible) return;
+    if (visible && dock().dock()) {
+        // Beside the views: the panel is shown where it was left, and the
+        // dialog with it.
+        QDialog::setVisible(true);
+        restoreDialogState();
+        return;
+    }
     QDialog::setVisible(visible);
     if (visible)
         restoreDialogState();
@@ -390,11 +399,21 @@ void UiDialog::SetVisible(bool visible)
         storeDialogState();
 }
 
+DialogDock& UiDialog::dock()
+{
+    if (!m_dock) m_dock = std::make_unique<DialogDock>(*this, m_settingsPrefix);
+    return *m_dock;
+}
+
 void UiDialog::SetEnabled(bool enabled) { setEnabled(enabled); }
 
 void UiDialog::Raise()
 {
-    if (isVisible()) raise();
+    if (!isVisible()) return;
+    if (m_dock && m_dock->isDocked())
+        m_dock->panel()->raise();
+    else
+        raise();
 }
 
 bool UiDialog::ClickSelectionBox(const std::string& input)
@@ -480,7 +499,12 @@ void UiDialog::storeDialogState()
         const QVariant held = settings.value(key);
         if (held.type() != QVariant::ByteArray || held.toByteArray() != value) settings.setValue(key, value);
     };
-    store(m_settingsPrefix + QStringLiteral("geometry"), saveGeometry());
+    // A docked dialog's place is its panel's; its own geometry is the
+    // panel's layout and stays as stored for a dialog shown as a window.
+    if (m_dock && m_dock->isDocked())
+        m_dock->hide(settings);
+    else
+        store(m_settingsPrefix + QStringLiteral("geometry"), saveGeometry());
     if (m_stateWindow) store(m_settingsPrefix + QStringLiteral("state"), m_stateWindow->saveState(0));
     for (const QPointer<QTreeView>& view : m_treeViews)
         if (view) store(m_settingsPrefix + view->objectName() + QStringLiteral("_state"), view->header()->saveState());
@@ -559,7 +583,11 @@ void UiDialog::restoreDialogState()
 {
     QSettings settings;
     if (m_stateWindow) m_stateWindow->restoreState(settings.value(m_settingsPrefix + QStringLiteral("state")).toByteArray(), 0);
-    restoreGeometry(settings.value(m_settingsPrefix + QStringLiteral("geometry")).toByteArray());
+    const bool docked = m_dock && m_dock->isDocked();
+    if (docked)
+        m_dock->show(settings);
+    else
+        restoreGeometry(settings.value(m_settingsPrefix + QStringLiteral("geometry")).toByteArray());
     for (const QPointer<QTreeView>& view : m_treeViews) {
         if (!view) continue;
         QHeaderView* header = view->header();
@@ -575,11 +603,12 @@ void UiDialog::restoreDialogState()
         }
         fitHeaderCaptions(view);
     }
-    ensureDialogIsOnValidScreen();
+    if (!docked) ensureDialogIsOnValidScreen();
 }
 
 void UiDialog::ensureDialogIsOnValidScreen()
 {
+    if (!isWindow()) return;  // its panel's place
     const QRect g = geometry();
     if (!QGuiApplication::screenAt(g.topLeft()) || !QGuiApplication::screenAt(g.bottomRight())) move(0, 0);
 }

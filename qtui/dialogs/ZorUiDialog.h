@@ -26,6 +26,8 @@ class QTreeView;
 
 namespace ZorUiQt {
 
+class DialogDock;
+
 // What a dialog offers to debugging tools; nothing in the product.
 class OrvaneDialogDebugHelper {
 public:
@@ -153,6 +155,9 @@ private:
     static void fitHeaderCaptions(QTreeView* view);
     void restoreDialogState();
     void takeOverName(QWidget* content);
+    // The panel beside the host's views that holds the dialog, made when it
+    // is first shown (none without a host main window).
+    DialogDock& dock();
 
     QPushButton* m_ok = nullptr;
     QPushButton* m_preview = nullptr;
@@ -171,6 +176,7 @@ private:
     bool m_fadingEnabled = true;
     int m_fadingTimer = -1;
     std::vector<QPointer<QTreeView>> m_treeViews;
+    std::unique_ptr<DialogDock> m_dock;
 };
 
 }  // namespace ZorUiQt

@@ -8,14 +8,15 @@
 // program, so the checks read the document and the feature manager directly.
 // The run is a child process: the plug-in loads once per process.
 //
-// The macro's pixels are those of zorhost's active view at --size 1024x768
-// (511 x 314 pixels); this run gives the Top view that size and the frustum
-// zorhost fits to it, and fails when a drag does not start on the control
-// point the macro means. Each drag is measured against the viewport
-// (E2eControlPointNet.h): the dragged point moved by the cursor's travel
-// converted into the world, every other point where it was; the panel keeps
-// its hole, and its area, integrated by us, agrees with OpenCASCADE's and
-// with Green's theorem on the still planar panel.
+// The macro's pixels are those of zorhost's active view at --size 1518x768
+// with the control-point modelling dialog docked beside the views (511 x 314
+// pixels); this run gives the Top view that size and the frustum zorhost fits
+// to it, and fails when a drag does not start on the control point the macro
+// means. Each drag is measured against the viewport (E2eControlPointNet.h):
+// the dragged point moved by the cursor's travel converted into the world,
+// every other point where it was; the panel keeps its hole, and its area,
+// integrated by us, agrees with OpenCASCADE's and with Green's theorem on the
+// still planar panel.
 #include <gtest/gtest.h>
 
 #include <cmath>

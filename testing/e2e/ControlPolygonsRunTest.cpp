@@ -14,12 +14,13 @@
 // into the program, so the checks read the document directly. The run is a
 // child process: the plug-in loads once per process.
 //
-// The macro's pixels are those of zorhost's active view at --size 1024x768
-// (511 x 314 pixels); this run gives the Top view that size and the frustum
-// zorhost fits to it, and fails when a drag does not start on the control
-// point the macro means. Each drag is measured against the viewport: the
-// dragged point moved by the cursor's travel converted into the world,
-// every other point where it was.
+// The macro's pixels are those of zorhost's active view at --size 1518x768
+// with the control-point modelling dialog docked beside the views (511 x 314
+// pixels); this run gives the Top view that size and the frustum zorhost fits
+// to it, and fails when a drag does not start on the control point the macro
+// means. Each drag is measured against the viewport: the dragged point moved
+// by the cursor's travel converted into the world, every other point where it
+// was.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -166,6 +166,16 @@ inline bool E2eFitViewAsZorhost(CRhinoView& view, int width = kE2eZorhostViewWid
     return vp.SetFrustum(cx - half, cx + half, b, t, n, f) && view.ActiveViewport().SetVP(vp, true);
 }
 
+// zorhost's views at --size 1024x768 while a command's dialog sits in its
+// panel at the right of them: as wide as the panel leaves them, as high as
+// before, the frustum narrowed about its centre. The pixels a macro gives
+// while such a dialog is open are made for these.
+constexpr int kE2eZorhostViewWidthBesideControlPoints = 264;  // CmdDlgControlPoints
+constexpr int kE2eZorhostViewWidthBesideHighlights = 295;     // CmdDlgHighlights
+// The managers' lists: display lists, named views, materials, construction
+// planes.
+constexpr int kE2eZorhostViewWidthBesideLists = 371;
+
 // The document's view of that viewport name; null when it has none.
 inline CRhinoView* E2eViewNamed(CRhinoDoc& doc, const char16_t* name)
 {

@@ -8,10 +8,11 @@
 // dialogs directly. The run is a child process: the plug-in loads once per
 // process, and the mode is chosen at its load.
 //
-// The macro's pixels are those of zorhost's active view at --size 1024x768
-// (511 x 314 pixels); this run gives the Top view that size and the frustum
-// zorhost fits to it, and fails when the drag does not start on the control
-// point the macro means. The drag is measured against the viewport
+// The macro's pixels are those of zorhost's active view at --size 1346x768
+// with the reduced control-point dialog docked beside the views (511 x 314
+// pixels); this run gives the Top view that size and the frustum zorhost fits
+// to it, and fails when the drag does not start on the control point the
+// macro means. The drag is measured against the viewport
 // (E2eControlPointNet.h): the dragged point moved by the cursor's travel
 // converted into the world, every other point where it was.
 #include <gtest/gtest.h>

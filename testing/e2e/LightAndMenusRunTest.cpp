@@ -7,8 +7,9 @@
 // opens through the context-menu window on a right click on its origin.
 //
 // The macro's pixels are those of zorhost's active view at --size 1024x768
-// (511 x 314 pixels); this run gives its view that size and the frustum
-// zorhost fits to it, so that the same pixels land on the same handles. The
+// (511 x 314 pixels, 295 x 314 while the highlights dialog sits in its panel
+// beside the views); this run gives its view those sizes and the frustum
+// zorhost fits to them, so that the same pixels land on the same handles. The
 // hover before each drag and the right click must be on the intended handle,
 // so a moved gizmo fails here instead of dragging nothing.
 #include <gtest/gtest.h>
@@ -141,6 +142,13 @@ std::string LamText(const double v[3])
         CRhinoView* v = RhinoApp().ActiveView();
         if (v == nullptr) return;
         const std::string what = zh::WriteMacroItem(item);
+        // The highlights dialog's panel narrows zorhost's views while it
+        // shows; they get their width back when it ends.
+        if (what == "!ZorHighlights" || what == "dialog Cancel") {
+            const int width = what == "!ZorHighlights" ? orvane_e2e::kE2eZorhostViewWidthBesideHighlights
+                                                       : orvane_e2e::kE2eZorhostViewWidth;
+            report.Check(orvane_e2e::E2eFitViewAsZorhost(*v, width), what + ": the view cannot take zorhost's size");
+        }
         double travel[3] = {0, 0, 0}, intensity = 0.0;
         const bool lit = orvane_test::ViewLightTravel(*v, travel, intensity);
         if (item.kind == zh::InputKind::Mouse && item.mouseAction == zh::MouseAction::Move) {

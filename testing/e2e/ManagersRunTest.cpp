@@ -12,6 +12,9 @@
 // The camera turns the macro makes by a right drag of zorhost's view
 // navigation are made here by the test with that navigation's orbit: at
 // each move of the drag the active view gets the camera the drag gives.
+// While a manager's list (display lists, views, materials, construction
+// planes) is open, the active view is as narrow as zorhost's beside that
+// list's panel, where the macro's right click on the planes is made.
 //
 // Checked apart from the goldens: the global gumball size 40 after step 1
 // and "PointTolerance" back after the cancel; the exported file; after the
@@ -217,6 +220,8 @@ std::vector<std::string> MrDrawnRecords(const std::string& text)
     std::size_t from = zh::InputLog().size();
     bool reopened = false;
     HevKrViewCamera beforeSetView;
+    ON_Viewport shownAgain;
+    bool shownAgainKnown = false;
     int popupsBefore = 0;
     int optionsOks = 0;
     unsigned int openedSerial = opened->RuntimeSerialNumber();
@@ -241,6 +246,16 @@ std::vector<std::string> MrDrawnRecords(const std::string& text)
             }
             zh::RunTopLevelItem(item);
             zh::App::RunIdle();
+            // A list's panel narrows zorhost's views while it shows; they
+            // get their width back when it closes.
+            const bool list = command == "!ZorDisplayLists" || command == "!ZorViews" ||
+                              command == "!ZorMaterialEditor" || command == "!ZorCPlanes";
+            if (list && (item.kind == zh::InputKind::Script || what == "dialog Close") && RhinoApp().ActiveView()) {
+                const int width = what == "dialog Close" ? orvane_e2e::kE2eZorhostViewWidth
+                                                         : orvane_e2e::kE2eZorhostViewWidthBesideLists;
+                report.Check(orvane_e2e::E2eFitViewAsZorhost(*RhinoApp().ActiveView(), width),
+                             what + ": the active view cannot take zorhost's size");
+            }
             const std::string logged = E2eLogSince(from);
             report.Check(logged.empty(), item.Where() + " " + what + " logged:\n" + logged);
             from = zh::InputLog().size();
@@ -270,6 +285,12 @@ std::vector<std::string> MrDrawnRecords(const std::string& text)
                 report.Check(mirrored != nullptr, "no symmetry result for the explorer");
                 if (mirrored) orvane_e2e::E2eCheckExplorerLists(*mirrored, {"Post"}, "symmetry", report);
             }
+            // The view while the list shows again (its panel beside the
+            // views), before the close gives the views their width back.
+            if (what == "screenshot displaylist-reopened" && RhinoApp().ActiveView()) {
+                shownAgain = RhinoApp().ActiveView()->ActiveViewport().VP();
+                shownAgainKnown = true;
+            }
             if (what == "!_Open managers.zh3dm") {
                 CRhinoDoc* now = RhinoApp().ActiveDoc();
                 reopened = now && now->RuntimeSerialNumber() != openedSerial;
@@ -295,10 +316,10 @@ std::vector<std::string> MrDrawnRecords(const std::string& text)
     const std::vector<HevKrFeatureDefinition*> symmetries = orvane_e2e::E2eDefinitionsOf<RynSymmetryOperator>();
     report.Check(symmetries.size() == 1, "the reopened model holds " + std::to_string(symmetries.size()) + " symmetries");
     MrCheckMirroredPost(60.0, "after the reopen", report);
-    if (lists.GetListCount() == 1 && RhinoApp().ActiveView()) {
+    if (lists.GetListCount() == 1) {
         HevKrViewCamera camera;
-        report.Check(lists.GetLists().front()->GetCamera(camera) &&
-                         MrSameCamera(camera, RhinoApp().ActiveView()->ActiveViewport().VP()),
+        report.Check(shownAgainKnown && lists.GetLists().front()->GetCamera(camera) &&
+                         MrSameCamera(camera, shownAgain),
                      "the display list shown after the reopen did not restore its camera");
     }
 

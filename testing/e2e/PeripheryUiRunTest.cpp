@@ -244,8 +244,12 @@ std::string PuRunningNames()
     zh::SetKeyWindowDeliverer([](int key, bool shift, bool ctrl, bool alt) {
         return zorhost::DeliverFunctionKeyToToolDialog(key, shift, ctrl, alt);
     });
-    // The macro's pixels are those of zorhost's views at --size 1024x768.
-    orvane_e2e::E2eTopViewAsZorhost(*opened, report);
+    // The macro's pixels are those of zorhost's views at --size 1024x768; the
+    // Top view's are taken while the modelling dialog sits in its panel
+    // beside the views, which narrows them.
+    CRhinoView* top = orvane_e2e::E2eViewNamed(*opened, u"Top");
+    report.Check(top && orvane_e2e::E2eFitViewAsZorhost(*top, orvane_e2e::kE2eZorhostViewWidthBesideControlPoints),
+                 "the Top view cannot take zorhost's size beside the modelling dialog");
     CRhinoView* perspective = orvane_e2e::E2eViewNamed(*opened, u"Perspective");
     report.Check(perspective && orvane_e2e::E2eFitViewAsZorhost(*perspective),
                  "the Perspective view cannot take zorhost's size");
@@ -336,6 +340,9 @@ std::string PuRunningNames()
             report.Check(orvane_e2e::CpnPixelMove(vp, item.x - downX, item.y - downY, travel),
                          said + ": the Top view's pixels do not convert into the world");
         } else if (said == "dialog OK" && ++oks == 1) {
+            // The modelling dialog's panel gone, zorhost's views have their
+            // width back.
+            report.Check(top && orvane_e2e::E2eFitViewAsZorhost(*top), "the Top view cannot take zorhost's size");
             after = orvane_test::ObjectBytes(*doc);
             report.Check(doc->UndoRecordCount() == records + 1,
                          "the modelling left " + std::to_string(doc->UndoRecordCount() - records) + " undo steps");

@@ -92,9 +92,10 @@ int FilletRings(CRhinoDoc& doc)
 FilletChild::FilletChild(const QString& model, ChildReport& report) : m_report(report)
 {
     setenv("APPDATA", m_settings.path().toUtf8().constData(), 1);
-    // The dialogs' own settings (a window's geometry, a list's columns) in
-    // the run's folder too: no run sees what another left, and none writes
-    // into the settings of the person running the tests.
+    // The dialogs' own settings (where each panel was left, a window's
+    // geometry, a list's columns) in the run's folder too: no run sees what
+    // another left, and none writes into the settings of the person running
+    // the tests.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path() + "/config");
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path() + "/config");
     unsetenv("ORVANE_LIGHT");

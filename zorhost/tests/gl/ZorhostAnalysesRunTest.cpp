@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,8 +103,8 @@ std::vector<std::string> ZanMacroScreenshots(std::vector<std::string>& faults)
 std::vector<QWidget*> ZanShownCommandDialogs()
 {
     std::vector<QWidget*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("CmdDlg"))) shown.push_back(w);
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (qobject_cast<QDialog*>(w) != nullptr && w->isVisible() && w->objectName().startsWith(QStringLiteral("CmdDlg"))) shown.push_back(w);
     }
     return shown;
 }

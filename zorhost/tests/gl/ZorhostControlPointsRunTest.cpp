@@ -1,11 +1,11 @@
 // zorhost's window code and the plug-in in this process play the
 // control-point modelling macro (testing/macros/control-points.zhm) on
 // patches.zh3dm as a person would: under xvfb-run with Mesa's software
-// renderer, a 1024 x 768 window whose Top view (511 x 314 pixels) is made
-// active. ZorModeling is started, "Patch" and "Panel" picked, their nets
-// shown; Patch's control point (1, 2) dragged 60 pixels to the right in
-// three steps with linear laws, Panel's (1, 1) 20 pixels up, OK; undone,
-// redone, saved and reopened.
+// renderer, a 1518 x 768 window whose Top view is made active (511 x 314
+// pixels with the command's dialog docked beside the views). ZorModeling is
+// started, "Patch" and "Panel" picked, their nets shown; Patch's control
+// point (1, 2) dragged 60 pixels to the right in three steps with linear
+// laws, Panel's (1, 1) 20 pixels up, OK; undone, redone, saved and reopened.
 //
 // The document is read directly, measured as the headless run measures it
 // (testing/e2e/E2eControlPointNet.h). The macro's pixels of the two dragged
@@ -50,6 +50,11 @@
 #include "zorhost/Host.h"
 
 namespace {
+
+// The window is wider than 1024 pixels by the room the control-point
+// modelling dialog takes when it docks beside the views: with it the views
+// are 511 x 314 pixels, the size the macro's pixels were made for.
+constexpr int kZcpWindowWidth = 1518;
 
 // The macro's pixels are those of this view size.
 constexpr int kZcpViewWidth = 511;
@@ -128,7 +133,7 @@ ZcpRun ZcpRunTheMacro(const QString& folder)
 {
     ZcpRun run;
     const auto host = zorhost_test::ZwrStartHost(
-        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_CONTROL_POINTS_MACRO), run.exitCode);
+        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_CONTROL_POINTS_MACRO, kZcpWindowWidth), run.exitCode);
     if (!host) return run;
     auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
     const std::size_t logged = zh::InputLog().size();

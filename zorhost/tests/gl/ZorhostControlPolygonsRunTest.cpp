@@ -1,16 +1,17 @@
 // zorhost's window code and the plug-in in this process play the
 // control-polygon modelling macro (testing/macros/control-polygons.zhm) on
 // patches.zh3dm as a person would: under xvfb-run with Mesa's software
-// renderer, a 1024 x 768 window whose Top view (511 x 314 pixels) is made
-// active. ZorModeling is started, "Curve" and "Bent" picked, their control
-// polygons shown; the mouse moved onto Curve's control point 2, where the
-// 3D cursor shows, and dragged by the cursor's X arrow 30 pixels to the
-// right (along world X only); Curve's control point 4 dragged 30 pixels to the right
-// in three steps, Bent's inner point 2 21 pixels up; on "Patch" (picked
-// with the curves) a knot inserted and a row made planar through the net's
-// context popup, its U order label dragged to " 5", its U extrapolation
-// arrow dragged outwards; OK; undone, redone, saved and reopened. The net
-// edits are measured as testing/e2e/E2eControlNetEdits.h says.
+// renderer, a 1518 x 768 window whose Top view is made active (511 x 314
+// pixels with the command's dialog docked beside the views). ZorModeling is
+// started, "Curve" and "Bent" picked, their control polygons shown; the mouse
+// moved onto Curve's control point 2, where the 3D cursor shows, and dragged
+// by the cursor's X arrow 30 pixels to the right (along world X only);
+// Curve's control point 4 dragged 30 pixels to the right in three steps,
+// Bent's inner point 2 21 pixels up; on "Patch" (picked with the curves) a
+// knot inserted and a row made planar through the net's context popup, its U
+// order label dragged to " 5", its U extrapolation arrow dragged outwards;
+// OK; undone, redone, saved and reopened. The net edits are measured as
+// testing/e2e/E2eControlNetEdits.h says.
 //
 // The document is read directly, measured as the headless run measures it
 // (testing/e2e/E2eControlPolygon.h): the macro's pixels of the dragged
@@ -52,6 +53,11 @@
 
 namespace {
 
+// The window is wider than 1024 pixels by the room the control-point
+// modelling dialog takes when it docks beside the views: with it the views
+// are 511 x 314 pixels, the size the macro's pixels were made for.
+constexpr int kZcgWindowWidth = 1518;
+
 struct ZcgRun {
     int exitCode = -1;
     std::vector<std::string> faults;
@@ -90,7 +96,7 @@ ZcgRun ZcgRunTheMacro(const QString& folder)
 {
     ZcgRun run;
     const auto host = zorhost_test::ZwrStartHost(
-        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_CONTROL_POLYGONS_MACRO), run.exitCode);
+        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_CONTROL_POLYGONS_MACRO, kZcgWindowWidth), run.exitCode);
     if (!host) return run;
     auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
     const std::size_t logged = zh::InputLog().size();

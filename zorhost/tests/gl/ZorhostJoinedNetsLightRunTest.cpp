@@ -1,11 +1,12 @@
 // zorhost's window code and the plug-in in this process play the reduced
 // mode's control-point macro (testing/macros/joined-nets-light.zhm) on
-// patches.zh3dm as a person would: ORVANE_LIGHT set before zorhost loads
-// the plug-in, under xvfb-run with Mesa's software renderer, a 1024 x 768
-// window whose Top view (511 x 314 pixels) is made active. ZorModeling
-// opens the reduced Qt dialog "CmdDlgControlPointsLite" (the full
-// "CmdDlgControlPoints" does not show); "Patch" is picked, its control point
-// (1, 2) dragged 60 pixels to the right, OK.
+// patches.zh3dm as a person would: ORVANE_LIGHT set before zorhost loads the
+// plug-in, under xvfb-run with Mesa's software renderer, a window of 1346 x
+// 768 whose Top view is made active (511 x 314 pixels with the dialog docked
+// beside the views). ZorModeling opens the reduced Qt dialog
+// "CmdDlgControlPointsLite" (the full "CmdDlgControlPoints" does not show);
+// "Patch" is picked, its control point (1, 2) dragged 60 pixels to the right,
+// OK.
 //
 // The dialog's binding is shown both ways on the real widgets: the values
 // the dialog and the macro's `set` items write into the group show in the
@@ -51,6 +52,11 @@
 
 namespace {
 
+// The window is wider than 1024 pixels by the room the reduced control-point
+// dialog takes when it docks beside the views: with it the views are 511 x
+// 314 pixels, the size the macro's pixels were made for.
+constexpr int kZjlWindowWidth = 1346;
+
 using orvane_e2e::CpnNet;
 
 CpnNet ZjlNet(const CRhinoDoc& doc)
@@ -71,7 +77,7 @@ ZjlRun ZjlRunTheMacro(const QString& folder)
 {
     ZjlRun run;
     const auto host = zorhost_test::ZwrStartHost(
-        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_JOINED_NETS_LIGHT_MACRO), run.exitCode);
+        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_JOINED_NETS_LIGHT_MACRO, kZjlWindowWidth), run.exitCode);
     if (!host) return run;
     auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
     const zorhost_test::ZdcGroup group(fault);

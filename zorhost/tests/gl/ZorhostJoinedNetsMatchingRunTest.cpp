@@ -1,13 +1,13 @@
-// zorhost's window code and the plug-in in this process play the joined
-// nets and matching macro (testing/macros/joined-nets-matching.zhm) on
+// zorhost's window code and the plug-in in this process play the joined nets
+// and matching macro (testing/macros/joined-nets-matching.zhm) on
 // patches.zh3dm as a person would: under xvfb-run with Mesa's software
-// renderer, a 1024 x 768 window whose Top view (511 x 314 pixels) is made
-// active. ZorModeling runs on its real Qt dialog "CmdDlgControlPoints"
-// (type 7): "Patch", "PatchB" and the two curves picked, joining switched
-// on, the shared row and the curves' joint dragged, OK; undone and redone;
-// ZorMatching on its real Qt dialog "CmdDlgMatching" (type 8) matches
-// PatchB onto Patch with continuity 1; ZorModeling splits Patch; the model
-// saved and reopened.
+// renderer, a 1518 x 768 window whose Top view is made active (511 x 314
+// pixels with the command's dialog docked beside the views). ZorModeling runs
+// on its real Qt dialog "CmdDlgControlPoints" (type 7): "Patch", "PatchB" and
+// the two curves picked, joining switched on, the shared row and the curves'
+// joint dragged, OK; undone and redone; ZorMatching on its real Qt dialog
+// "CmdDlgMatching" (type 8) matches PatchB onto Patch with continuity 1;
+// ZorModeling splits Patch; the model saved and reopened.
 //
 // The dialogs' binding is shown both ways on their widgets: what the
 // macro's `set` items write into the group shows in the check buttons, and
@@ -52,6 +52,11 @@
 
 namespace {
 
+// The window is wider than 1024 pixels by the room the control-point
+// modelling dialog takes when it docks beside the views: with it the views
+// are 511 x 314 pixels, the size the macro's pixels were made for.
+constexpr int kZjmWindowWidth = 1518;
+
 // The macro's screenshots and the goldens they are compared with.
 struct ZjmShot {
     const char* shot;
@@ -91,7 +96,7 @@ ZjmRun ZjmRunTheMacro(const QString& folder)
 {
     ZjmRun run;
     const auto host = zorhost_test::ZwrStartHost(
-        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_JOINED_NETS_MATCHING_MACRO), run.exitCode);
+        zorhost_test::ZwrRunOptions(folder, "patches.zh3dm", ZH_JOINED_NETS_MATCHING_MACRO, kZjmWindowWidth), run.exitCode);
     if (!host) return run;
     auto fault = [&run](const std::string& text) { run.faults.push_back(text); };
     const zorhost_test::ZdcGroup group(fault);

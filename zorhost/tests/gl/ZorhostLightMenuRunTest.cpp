@@ -55,9 +55,11 @@
 
 namespace {
 
-// The macro's pixels are those of this view size.
+// The macro's pixels are those of this view size; while the highlights
+// dialog sits in its panel beside the views, they are this much narrower.
 constexpr int kZlmViewWidth = 511;
 constexpr int kZlmViewHeight = 314;
+constexpr int kZlmViewWidthBesideHighlights = 295;
 constexpr double kZlmPostRadius = 20.0;
 
 std::string ZlmText(const double v[3])
@@ -197,6 +199,11 @@ ZlmRunResult ZlmRunTheMacro(const QString& folder)
             if (hovered != intended) fault(what + ": the cursor is over \"" + hovered + "\", not over " + intended);
             if (item.shift) startIntensity = intensity;
             if (item.mouseButton == zh::MouseButton::Right) {
+                int l = 0, r = 0, b = 0, t = 0;
+                v->ActiveViewport().VP().GetScreenPort(&l, &r, &b, &t);
+                if (r - l != kZlmViewWidthBesideHighlights || std::abs(b - t) != kZlmViewHeight)
+                    fault(what + ": beside the highlights dialog the view is " + std::to_string(r - l) + " x " +
+                          std::to_string(std::abs(b - t)) + " pixels, not the macro's 295 x 314");
                 // "SetX": the axes become the world's (Y, Z, X).
                 double o[3], x[3], y[3], z[3];
                 const bool found = probe.planeToolFrame(o, x, y, z);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -154,12 +155,13 @@ Run ZmrWriteAndPlay(const QString& folder, const char* model, const char* flag, 
     return run;
 }
 
-// The command dialogs showing now.
+// The command dialogs showing now, as windows or in their panels beside
+// the views.
 inline std::vector<QWidget*> ZmrShownCommandDialogs()
 {
     std::vector<QWidget*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName().startsWith(QStringLiteral("CmdDlg"))) shown.push_back(w);
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (qobject_cast<QDialog*>(w) != nullptr && w->isVisible() && w->objectName().startsWith(QStringLiteral("CmdDlg"))) shown.push_back(w);
     }
     return shown;
 }

@@ -50,12 +50,13 @@ struct ZpuRun {
     bool mirrored = false, menuShown = false, lookedDown = false, helpShown = false, reopened = false;
 };
 
-// The shown top-level widgets of that class (the plug-in's own classes are
-// known here by name only: the plug-in is a module zorhost loaded).
+// The shown widgets of that class, windows or docked beside the views (the
+// plug-in's own classes are known here by name only: the plug-in is a
+// module zorhost loaded).
 int ZpuShown(const char* className)
 {
     int shown = 0;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
+    for (QWidget* w : QApplication::allWidgets()) {
         if (w->isVisible() && std::string(w->metaObject()->className()) == className) ++shown;
     }
     return shown;

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -39,16 +40,17 @@
 namespace zorhost_test {
 
 // The options of a run of the plug-in on a model of the folder: the script,
-// screenshots into the folder's shots/, the 1024 x 768 window, the exit once
-// the script has run, within 170 s.
-inline zorhost::HostOptions ZwrRunOptions(const QString& folder, const QString& model, const std::string& script)
+// screenshots into the folder's shots/, the 1024 x 768 window (or one as
+// wide as asked), the exit once the script has run, within 170 s.
+inline zorhost::HostOptions ZwrRunOptions(const QString& folder, const QString& model, const std::string& script,
+                                          int width = 1024)
 {
     zorhost::HostOptions options;
     options.plugin = ZH_ORVANE_PLUGIN;
     options.model = (folder + "/" + model).toStdString();
     options.script = script;
     options.screenshotDir = (folder + "/shots").toStdString();
-    options.width = 1024;
+    options.width = width;
     options.height = 768;
     options.exitAfterScript = true;
     options.timeLimit = 170.0;
@@ -144,12 +146,12 @@ inline bool ZwrSwitchDoubleClickEditingOn(zorhost::MainWindow& window)
     return false;
 }
 
-// The shown top-level dialog of that object name (a command's Qt dialog),
-// null when none shows.
+// The shown dialog of that object name (a command's Qt dialog, a window or
+// in its panel beside the views), null when none shows.
 inline QWidget* ZwrShownDialog(const char* objectName)
 {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName() == objectName) return w;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (qobject_cast<QDialog*>(w) != nullptr && w->isVisible() && w->objectName() == objectName) return w;
     }
     return nullptr;
 }

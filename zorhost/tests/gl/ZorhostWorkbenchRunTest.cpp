@@ -13,6 +13,9 @@
 //     action, and no window of it left after;
 //   - the workbench's undo gives back every object's bytes, its redo the
 //     bytes after the fillet;
+//   - the fillet's dialog sits in its panel beside the views: what the
+//     panel shows of it lies over no view and under none of the
+//     workbench's floating windows (its tool bars);
 //   - the whole macro plays without a logged message, and the window system
 //     reports no error (a focus given to a window not yet shown is one).
 // The headless run of the same macro compares the workbench's undo and redo
@@ -20,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenuBar>
@@ -28,6 +33,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtGlobal>
@@ -82,6 +88,52 @@ ZwbHostLook ZwbLookOf(zorhost::MainWindow& window)
     }
     look.content.push_back(ZwbOnScreen(*window.Commands()->History()));
     return look;
+}
+
+std::string ZwbText(const QRect& r)
+{
+    return std::to_string(r.x()) + ", " + std::to_string(r.y()) + " " + std::to_string(r.width()) + " x " +
+           std::to_string(r.height());
+}
+
+// The command dialog of that name shows in a panel beside zorhost's views:
+// what the panel shows of it (a dialog wider than its panel scrolls there)
+// covers no view, and no floating window of the workbench lies over it.
+void ZwbCheckDialogBesideTheViews(zorhost::MainWindow* window, const char* name, std::vector<std::string>& faults,
+                                  std::string& figures)
+{
+    QWidget* dialog = zorhost_test::ZwrShownDialog(name);
+    QDockWidget* panel = nullptr;
+    for (QWidget* w = dialog; w != nullptr && panel == nullptr; w = w->parentWidget())
+        panel = qobject_cast<QDockWidget*>(w);
+    if (dialog == nullptr || panel == nullptr || window == nullptr) {
+        faults.push_back(std::string(name) + " does not show in a panel of zorhost's window");
+        return;
+    }
+    // On the screen through the top-level window: zorhost's window inside
+    // the workbench keeps the native handle it had as a window of its own.
+    const auto onScreen = [](const QWidget& w) {
+        const QWidget* top = w.window();
+        return QRect(top->mapToGlobal(w.mapTo(top, QPoint(0, 0))), w.size());
+    };
+    QRect shown = onScreen(*dialog);
+    for (QWidget* w = dialog->parentWidget(); w != nullptr && w != panel; w = w->parentWidget()) {
+        if (auto* scroller = qobject_cast<QScrollArea*>(w)) shown = shown.intersected(onScreen(*scroller->viewport()));
+    }
+    figures += std::string(name) + " shows at " + ZwbText(shown) + "\n";
+    if (shown.width() < 100 || shown.height() < 100) faults.push_back(std::string(name) + " shows at " + ZwbText(shown));
+    for (QWidget* view : window->ViewArea()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (view->isVisible() && onScreen(*view).intersects(shown))
+            faults.push_back(std::string(name) + " at " + ZwbText(shown) + " covers the view " +
+                             view->objectName().toStdString() + " at " + ZwbText(onScreen(*view)));
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w == dialog->window() || w->windowType() != Qt::Tool) continue;
+        if (w->frameGeometry().intersects(shown))
+            faults.push_back(std::string("the floating window ") + w->metaObject()->className() + " \"" +
+                             w->objectName().toStdString() + "\" at " + ZwbText(w->frameGeometry()) + " lies over " +
+                             name + " at " + ZwbText(shown));
+    }
 }
 
 // The workbench's main windows that show.
@@ -153,6 +205,8 @@ ZwbRun ZwbRunTheMacro(const QString& folder)
             ++entries;
         } else if (what == "action zorCmd/surfaces/Fillet") {
             beforeFillet = orvane_test::ObjectBytes(*doc);
+        } else if (what == "dialog OK") {
+            ZwbCheckDialogBesideTheViews(window, "CmdDlgFillet", run.faults, run.figures);
         } else if (what == "action document/undo") {
             afterFillet = orvane_test::ObjectBytes(*doc);
             if (afterFillet.size() != beforeFillet.size() + 1)
