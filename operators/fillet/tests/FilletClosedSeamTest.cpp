@@ -609,3 +609,126 @@ TEST_F(FilletClosedSeam, TheSidesTakenForCrossingPipesDoNotTurnWithTheirSeams) {
         EXPECT_NEAR(total, reference, 0.001 * reference);
     }
 }
+
+// The pipe through the plane (one face) at the heights h = -1, 0 and 1.5
+// about its axis, its seam turned all round in steps of 15 degrees and to a
+// few odd angles between: wherever the seam lies, the trims lie on the
+// contacts, so every figure is the closed form (alpha = acos((h + 2) / 12),
+// the plane's contacts at y = +-sqrt(144 - (h + 2)^2)): both supports
+// trimmed, one valid shell, the supports' areas within 0.01 %, the fillet's
+// (fitted to 0.01) within 0.1 % and the free boundary within 1e-3. A pipe cut
+// a hair inside its contact keeps a free boundary shorter by twice the gap
+// at each end and an area smaller by the gap times its length (0.0055 gives
+// 0.033 and 0.33).
+TEST_F(FilletClosedSeam, APipeThroughAPlaneGetsTheClosedFormWhereverItsSeamIsTurned) {
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+    const Distance offPipe = [](const gp_Pnt& p) { return std::hypot(p.Y(), p.Z()) - 10.0; };
+    const Angle none = [](const gp_Pnt&) { return 0.0; };
+    std::vector<double> seams;
+    for (int k = 0; k < 24; ++k) seams.push_back(15.0 * k);
+    for (double odd : {7.0, 161.0, 199.0, 200.0, 200.5, 203.25, 331.0}) seams.push_back(odd);
+    for (const double h : {-1.0, 0.0, 1.5}) {
+        const double o[3] = {-30, -30, h};
+        const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, ux, uy, 0, 60, 0, 60)));
+        const double alpha = std::acos((h + 2.0) / 12.0), c = std::sqrt(144.0 - (h + 2.0) * (h + 2.0));
+        const double planeArea = 2.0 * 60.0 * (30.0 - c), pipeArea = 2.0 * alpha * 10.0 * 60.0;
+        const double filletArea = 2.0 * (2.0 * alpha * 60.0);
+        const double freeBoundary = 2.0 * (60.0 + 2.0 * (30.0 - c)) + 4.0 * 2.0 * alpha + 2.0 * 10.0 * 2.0 * alpha;
+        const Distance offPlane = [h](const gp_Pnt& p) { return p.Z() - h; };
+        for (const double seam : seams) {
+            char name[64];
+            std::snprintf(name, sizeof(name), "plane at %.1f, seam at %.2f degrees", h, seam);
+            SCOPED_TRACE(name);
+            const double turn = seam * M_PI / 180.0;
+            const Krx3DVector first(0, std::sin(turn), std::cos(turn)), second(0, -std::cos(turn), std::sin(turn));
+            const Holder pipe(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+                Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), first, second, 10.0, -30.0, 30.0)));
+            const FeatureRun run =
+                RunAsTheFeature(plane, pipe, SideOf(plane, Krx3DPoint(0, 20, h), Krx3DVector(0, 0, 1)),
+                                SideOf(pipe, Krx3DPoint(0, 0, 10), Krx3DVector(0, 0, 1)), 2.0, 1);
+            // Converted at 1e-4: an edge of the pipe's side made along its
+            // iso-line from a trim fitted onto that line runs out of step
+            // with the trim's parameter, which the border's check at 1e-6
+            // refuses; the figures are the geometry's.
+            TopoDS_Shape shape;
+            std::string why;
+            const ON_Brep* brep = run.op->filletResult ? OperatorTest::BrepOf(run.op->filletResult.Get()) : nullptr;
+            if (brep != nullptr && !zh::ToShape(*brep, 1e-4, shape, nullptr, &why)) std::printf("%s\n", why.c_str());
+            const SeamFigures f = SeamFiguresOf(shape, offPlane, offPipe, none);
+            SeamPrint(name, run, f);
+            EXPECT_TRUE(OneWholeShell(run, f));
+            if (!OneWholeShell(run, f)) continue;
+            EXPECT_NEAR(f.first, planeArea, 1e-4 * planeArea);
+            EXPECT_NEAR(f.second, pipeArea, 1e-4 * pipeArea);
+            EXPECT_NEAR(f.fillet, filletArea, 0.001 * filletArea);
+            EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3);
+        }
+    }
+}
+
+// Crossing pipes of other shapes: the branch of radius rb about the line
+// x = 0, y = offset along z over the main pipe of radius 10, the main pipe's
+// seam turned all round, across the contact on its flanks and through the
+// branch's footprint on top, and the branch's seam turned too. The ring is
+// the one with both seams turned away (the main pipe's below, the branch's
+// towards -y): the same angle, areas within 0.1 %, and the free boundary is
+// the pipes' three end circles, 2 (2 pi 10) + 2 pi rb; or the run is refused
+// with its reason and the pipes stay as they were.
+TEST_F(FilletClosedSeam, BranchesOffCentreAndOfOtherRadiiGetTheSameRingWhereverTheSeamsAreTurned) {
+    const struct {
+        double offset, radius;
+    } branches[] = {{0.0, 9.0}, {3.0, 5.0}, {0.5, 2.0}, {3.0, 2.0}};
+    for (const auto& b : branches) {
+        const double offset = b.offset, rb = b.radius;
+        auto pipesTurned = [&](double mainSeam, double branchSeam) {
+            const double a = mainSeam * M_PI / 180.0, c = branchSeam * M_PI / 180.0;
+            SeamPipes pipes;
+            pipes.main = Holder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+                Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, -std::sin(a), std::cos(a)),
+                Krx3DVector(0, -std::cos(a), -std::sin(a)), 10.0, -30.0, 30.0)));
+            pipes.branch = Holder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+                Krx3DPoint(0, offset, 0), Krx3DVector(0, 0, 1), Krx3DVector(std::cos(c), std::sin(c), 0),
+                Krx3DVector(-std::sin(c), std::cos(c), 0), rb, 0.0, 30.0)));
+            return pipes;
+        };
+        const Distance offBranch = [&](const gp_Pnt& p) { return std::hypot(p.X(), p.Y() - offset) - rb; };
+        const Angle aboutBranch = [&](const gp_Pnt& p) { return std::atan2(p.Y() - offset, p.X()); };
+        auto runOn = [&](const SeamPipes& pipes) {
+            return RunAsTheFeature(pipes.main, pipes.branch,
+                                   SideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
+                                   SideOf(pipes.branch, Krx3DPoint(0, offset - rb, 20), Krx3DVector(0, -1, 0)), 1.0, 1);
+        };
+        char what[96];
+        std::snprintf(what, sizeof what, "branch radius %g at y = %g", rb, offset);
+        SCOPED_TRACE(what);
+        const FeatureRun away = runOn(pipesTurned(180.0, 270.0));
+        const SeamFigures reference = SeamFiguresOf(away.op->filletResult, kOffMain, offBranch, aboutBranch);
+        SeamPrint(what, away, reference);
+        ASSERT_TRUE(OneWholeShell(away, reference));
+        EXPECT_GE(reference.angle, 359.0);
+        EXPECT_NEAR(reference.freeBoundary, 2.0 * (2.0 * M_PI * 10.0) + 2.0 * M_PI * rb, 1e-3);
+        for (const auto& seams : std::vector<std::pair<double, double>>{
+                 {0, 270}, {60, 270}, {-45, 270}, {0, 0}}) {
+            char turned[192];
+            std::snprintf(turned, sizeof turned, "%s, main seam %g, branch seam %g", what, seams.first, seams.second);
+            SCOPED_TRACE(turned);
+            const SeamPipes pipes = pipesTurned(seams.first, seams.second);
+            const SeamFigures before[2] = {SeamFiguresOf(pipes.main, kOffMain, offBranch, aboutBranch),
+                                           SeamFiguresOf(pipes.branch, kOffMain, offBranch, aboutBranch)};
+            const FeatureRun run = runOn(pipes);
+            const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, offBranch, aboutBranch);
+            SeamPrint(turned, run, f);
+            if (!run.ran) {
+                // Refused: with its reason, the pipes as they were.
+                SeamExpectRefused(run, pipes.main, pipes.branch);
+                EXPECT_NEAR(SeamFiguresOf(pipes.main, kOffMain, offBranch, aboutBranch).first, before[0].first, 1e-9);
+                EXPECT_NEAR(SeamFiguresOf(pipes.branch, kOffMain, offBranch, aboutBranch).second, before[1].second,
+                            1e-9);
+                continue;
+            }
+            EXPECT_TRUE(OneWholeShell(run, f));
+            if (!OneWholeShell(run, f)) continue;
+            SeamExpectSame(f, reference, 0.001);
+        }
+    }
+}
