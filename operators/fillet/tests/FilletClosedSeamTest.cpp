@@ -732,3 +732,91 @@ TEST_F(FilletClosedSeam, BranchesOffCentreAndOfOtherRadiiGetTheSameRingWhereverT
         }
     }
 }
+
+namespace {
+
+// The whole sphere of radius R about the origin: a closed rational
+// quadratic circle in u (its seam in the direction `first`, on towards
+// `second`), a half circle in v from the south pole to the north pole along
+// `up` (the three unit vectors right-handed); normal outwards.
+HevKrRefPtr<KrxNurbsDiPar> SeamSphere(const Krx3DVector& first, const Krx3DVector& second, const Krx3DVector& up,
+                                      double R) {
+    const double w = std::sqrt(0.5);
+    std::vector<double> net;
+    for (int i = 0; i <= 8; ++i) {
+        const double a = i * M_PI / 4.0, reach = i % 2 == 0 ? 1.0 : std::sqrt(2.0), wi = i % 2 == 0 ? 1.0 : w;
+        const Krx3DVector radial = first * (reach * std::cos(a)) + second * (reach * std::sin(a));
+        for (int j = 0; j <= 4; ++j) {
+            const double b = -M_PI / 2.0 + j * M_PI / 4.0, lift = j % 2 == 0 ? 1.0 : std::sqrt(2.0);
+            const double wj = j % 2 == 0 ? 1.0 : w;
+            const Krx3DVector p = radial * (R * lift * std::cos(b)) + up * (R * lift * std::sin(b));
+            const double weight = wi * wj;
+            net.insert(net.end(), {weight * p[0], weight * p[1], weight * p[2], weight});
+        }
+    }
+    const double uk[5] = {0.0, 0.25, 0.5, 0.75, 1.0};
+    const int um[5] = {3, 2, 2, 2, 3};
+    const double vk[3] = {0.0, 0.5, 1.0};
+    const int vm[3] = {3, 2, 3};
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, KrxKnotVector(3, 5, uk, um), KrxKnotVector(3, 3, vk, vm), 4, true));
+}
+
+}  // namespace
+
+// A post of radius 5 about the z axis (z in [15, 45]) standing on the
+// sphere of radius 20 about the origin at its north pole, the sphere's
+// pole on the axis and its seam turned all round, the post's seam too;
+// r = 2, circular sections. The ball's centre runs 7 from the axis and 22
+// from the sphere's centre, at the height h = sqrt(22^2 - 7^2): the sphere
+// keeps all but the cap of height 20 (1 - h / 22), the post 2 pi 5 (45 - h),
+// the fillet is the torus piece 2 pi 2 (7 dpsi + 2 (sin psi1 - sin pi))
+// between the directions psi = pi (to the post) and psi1 (to the sphere's
+// centre), and the free boundary is the post's top circle: the areas
+// within 0.1 %, the free boundary within 1e-3. Or refused with its reason,
+// the supports as they were.
+TEST_F(FilletClosedSeam, APostOnASpheresPoleGetsTheClosedFormWhereverTheSeamsAreTurned) {
+    const double R = 20.0, rp = 5.0, r = 2.0, rho = rp + r, d = R + r, h = std::sqrt(d * d - rho * rho);
+    const double psi1 = std::atan2(-h / d, -rho / d) + 2.0 * M_PI, dpsi = psi1 - M_PI;
+    const double sphereArea = 4.0 * M_PI * R * R - 2.0 * M_PI * R * R * (1.0 - h / d);
+    const double postArea = 2.0 * M_PI * rp * (45.0 - h);
+    const double filletArea = 2.0 * M_PI * r * (rho * dpsi + r * (std::sin(psi1) - std::sin(M_PI)));
+    const double freeBoundary = 2.0 * M_PI * rp;
+    const Distance offSphere = [R](const gp_Pnt& p) { return std::hypot(std::hypot(p.X(), p.Y()), p.Z()) - R; };
+    const Distance offPost = [rp](const gp_Pnt& p) { return std::hypot(p.X(), p.Y()) - rp; };
+    const Angle aboutPost = [](const gp_Pnt& p) { return std::atan2(p.Y(), p.X()); };
+    for (const double sphereSeam : {0.0, 137.0, 250.0}) {
+        for (const double postSeam : {0.0, 200.0}) {
+            char name[80];
+            std::snprintf(name, sizeof name, "sphere seam %g, post seam %g", sphereSeam, postSeam);
+            SCOPED_TRACE(name);
+            const double a = sphereSeam * M_PI / 180.0, b = postSeam * M_PI / 180.0;
+            const Holder sphere(UtilityTest::SurfaceBody(SeamSphere(Krx3DVector(std::cos(a), std::sin(a), 0),
+                                                                    Krx3DVector(-std::sin(a), std::cos(a), 0),
+                                                                    Krx3DVector(0, 0, 1), R)));
+            const Holder post(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+                Krx3DPoint(0, 0, 0), Krx3DVector(0, 0, 1), Krx3DVector(std::cos(b), std::sin(b), 0),
+                Krx3DVector(-std::sin(b), std::cos(b), 0), rp, 15.0, 45.0)));
+            const SeamFigures before[2] = {SeamFiguresOf(sphere, offSphere, offPost, aboutPost),
+                                           SeamFiguresOf(post, offSphere, offPost, aboutPost)};
+            const FeatureRun run =
+                RunAsTheFeature(sphere, post, SideOf(sphere, Krx3DPoint(0, 0, 20), Krx3DVector(0, 0, 1)),
+                                SideOf(post, Krx3DPoint(5, 0, 30), Krx3DVector(1, 0, 0)), r, 1);
+            const SeamFigures f = SeamFiguresOf(run.op->filletResult, offSphere, offPost, aboutPost);
+            SeamPrint(name, run, f);
+            if (!run.ran) {
+                SeamExpectRefused(run, sphere, post);
+                EXPECT_NEAR(SeamFiguresOf(sphere, offSphere, offPost, aboutPost).first, before[0].first, 1e-9);
+                EXPECT_NEAR(SeamFiguresOf(post, offSphere, offPost, aboutPost).second, before[1].second, 1e-9);
+                continue;
+            }
+            EXPECT_TRUE(OneWholeShell(run, f));
+            if (!OneWholeShell(run, f)) continue;
+            EXPECT_GE(f.angle, 359.0);
+            EXPECT_NEAR(f.first, sphereArea, 0.001 * sphereArea);
+            EXPECT_NEAR(f.second, postArea, 0.001 * postArea);
+            EXPECT_NEAR(f.fillet, filletArea, 0.001 * filletArea);
+            EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3);
+        }
+    }
+}
