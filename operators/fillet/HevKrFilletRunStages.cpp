@@ -581,9 +581,13 @@ std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceInHalves(const HevKrRefPtr<HevK
     return {};
 }
 
+HevKrRefPtr<KrxNurbsDiPar> SeamMovedTo(const KrxNurbsDiPar& surface, int direction, double at);
+
 // An untrimmed face on a surface closed round one direction, cut round that
 // direction between every two of the chains (each chain's samples held
-// apart in the closed parameter from the seam and from the other chains):
+// apart in the closed parameter from the seam and from the other chains; a
+// seam that runs beside a chain is first moved to the middle of the widest
+// gap between the chains, where the face is the same):
 // each piece holds one chain, and each chain then cuts an untrimmed piece
 // of the surface. A piece already trimmed by one chain's cut is cut by the
 // next one only as closely as its first cut's trims were fitted, and two
@@ -607,18 +611,42 @@ std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceBetweenChains(const HevKrRefPtr
         surface->GetDomain(u0, u1, v0, v1);
         const double low = direction == 0 ? u0 : v0, high = direction == 0 ? u1 : v1;
         const double margin = 0.02 * (high - low);
-        // Each chain's range round the closed direction.
+        // Each chain's range round the closed direction; with the seam
+        // beside a chain, once more with the seam moved away from them all.
         std::vector<std::pair<double, double>> ranges;
-        for (const auto& points : samples) {
-            double least = HUGE_VAL, most = -HUGE_VAL;
-            for (const Krx3DPoint& p : points) {
-                double uv[2] = {0.0, 0.0};
-                if (!(surface->ClosestPoint(p, uv, false) >= 0.0)) return {};
-                least = std::min(least, uv[direction]);
-                most = std::max(most, uv[direction]);
+        for (int moved = 0; moved < 2; ++moved) {
+            ranges.clear();
+            std::vector<double> all;
+            bool beside = false;
+            for (const auto& points : samples) {
+                double least = HUGE_VAL, most = -HUGE_VAL;
+                for (const Krx3DPoint& p : points) {
+                    double uv[2] = {0.0, 0.0};
+                    if (!(surface->ClosestPoint(p, uv, false) >= 0.0)) return {};
+                    least = std::min(least, uv[direction]);
+                    most = std::max(most, uv[direction]);
+                    all.push_back(uv[direction]);
+                }
+                if (points.empty()) return {};
+                beside = beside || least < low + margin || most > high - margin;
+                ranges.emplace_back(least, most);
             }
-            if (points.empty() || least < low + margin || most > high - margin) return {};
-            ranges.emplace_back(least, most);
+            if (!beside) break;
+            if (moved == 1) return {};
+            // The middle of the widest gap between the chains' points round
+            // the closed direction, across the old seam included.
+            std::sort(all.begin(), all.end());
+            double widest = all.front() + (high - all.back()) - low, at = all.back() + 0.5 * widest;
+            for (size_t k = 1; k < all.size(); ++k) {
+                if (all[k] - all[k - 1] > widest) {
+                    widest = all[k] - all[k - 1];
+                    at = all[k - 1] + 0.5 * widest;
+                }
+            }
+            if (at >= high) at -= high - low;
+            if (!(widest > 2.0 * margin) || !(at > low + margin && at < high - margin)) return {};
+            surface = SeamMovedTo(*surface, direction, at);
+            if (!surface) return {};
         }
         std::sort(ranges.begin(), ranges.end());
         std::vector<double> splits;
@@ -782,6 +810,15 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
 // last control rows differ, weights included) or the split or the join is
 // refused.
 HevKrRefPtr<KrxNurbsDiPar> SeamMovedHalfWayRound(const KrxNurbsDiPar& surface, int direction) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    return SeamMovedTo(surface, direction, direction == 0 ? 0.5 * (u0 + u1) : 0.5 * (v0 + v1));
+}
+
+// The surface closed along the direction with its seam moved to the
+// parameter `at` of that direction: the same surface, parametrised from
+// there round to there. Null as above.
+HevKrRefPtr<KrxNurbsDiPar> SeamMovedTo(const KrxNurbsDiPar& surface, int direction, double at) {
     HevKrRefPtr<KrxNurbsDiPar> copy = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(surface));
     if (direction == 1) copy->SwapUV();
     const int nu = copy->GetNumberOfControlPointsU(), nv = copy->GetNumberOfControlPointsV();
@@ -800,7 +837,7 @@ HevKrRefPtr<KrxNurbsDiPar> SeamMovedHalfWayRound(const KrxNurbsDiPar& surface, i
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
     copy->GetDomain(u0, u1, v0, v1);
     KrxNurbsDiPar* before = nullptr;
-    if (!copy->Split(0.5 * (u0 + u1), true, 0, &before) || before == nullptr) return {};
+    if (!(at > u0 && at < u1) || !copy->Split(at, true, 0, &before) || before == nullptr) return {};
     HevKrRefPtr<KrxNurbsDiPar> head = HevKrRefPtr<KrxNurbsDiPar>::Adopt(before);
     double joint = 0.0;
     int flag = 0;

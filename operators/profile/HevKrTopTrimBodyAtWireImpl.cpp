@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,9 @@ const double kCrossingTolerance = 0.02;
 const double kCrossingDistance = 0.001;
 const double kAngleTolerance = 0.00872664626;
 const double kPieceParameter = 0.001;
+// How near the curve's points at a split and at a knot beside it lie for the
+// knot to stand for the split.
+const double kOnKnot = 1e-7;
 const double kOffFace = 0.1;
 const double kTwoPi = 6.283185307179586;
 // How far apart from a bound an area bounded from the trims must lie to be
@@ -53,14 +57,66 @@ CurvePtr CloneCurve(const KrxCurve* curve) {
     return HevKrRefPtr<KrxCurve>::Adopt(copy);
 }
 
+Krx3DPoint CurvePoint(const KrxCurve* c, double t);
+
+// The NURBS form that carries the curve's parameter (its own, or a curve on
+// a surface's parameter curve); null for any other curve.
+KrxNurbsMonoForm* ParameterForm(KrxCurve* curve) {
+    if (curve == nullptr) return nullptr;
+    if (curve->GetKind() == KrxCurve::kMonoForm) return static_cast<KrxNurbsMonoForm*>(curve);
+    if (curve->GetKind() == KrxCurve::kPCurve) return static_cast<KrxNurbsPCurve*>(curve)->GetParameterCurvePtr();
+    return nullptr;
+}
+
+// How far the parameter must be stretched so that a split at each of the
+// bounds stays clear of the curve's inner knots: a knot vector takes a new
+// knot within its minimal spacing of an old one for the old one, and where
+// the curve runs fast in its parameter (the arc of a half cylinder over a
+// parameter range of a few tenths) the piece's end would move along the
+// curve far beyond the crossing it was cut at. 1 where no bound lies that
+// near a knot, or where the curve's points at the bound and at the knot
+// lie within a hair of each other.
+double StretchClearOfKnots(const KrxCurve& curve, const KrxNurbsMonoForm& form,
+                           std::initializer_list<const double*> bounds) {
+    const KrxKnotVector& knots = form.GetKnotVectorConst();
+    const double spacing = knots.GetMinimalSpacing();
+    double stretch = 1.0;
+    for (const double* t : bounds) {
+        if (t == nullptr) continue;
+        for (int k = 1; k + 1 < knots.GetNumberOfKnots(); ++k) {
+            const double knot = knots.GetKnot(k), apart = std::fabs(*t - knot);
+            if (!(apart < 2.0 * spacing) || CurvePoint(&curve, *t).DistanceTo(CurvePoint(&curve, knot)) <= kOnKnot) {
+                continue;
+            }
+            stretch = std::max(stretch, 4.0 * spacing / apart);
+        }
+    }
+    return stretch;
+}
+
 // The part of the curve between a and b (either side open when not asked for).
 // A bound at the curve's own end keeps that end: a curve cannot be split
-// there, and a cut running along a whole curve must keep it.
+// there, and a cut running along a whole curve must keep it. The part ends
+// where the curve is at its bounds: near an inner knot the split is made on
+// the curve with its parameter stretched, and the part's parameter is put
+// back to run from a to b.
 CurvePtr CurvePart(const KrxCurve* curve, const double* a, const double* b) {
     CurvePtr part = CloneCurve(curve);
     if (!part) return part;
     if (a != nullptr && *a <= part->GetStartParameter() + kPieceParameter) a = nullptr;
     if (b != nullptr && *b >= part->GetEndParameter() - kPieceParameter) b = nullptr;
+    KrxNurbsMonoForm* form = ParameterForm(part.Get());
+    const double stretch = form != nullptr ? StretchClearOfKnots(*part, *form, {a, b}) : 1.0;
+    if (stretch > 1.0) {
+        const double t0 = form->GetStartParameter(), t1 = form->GetEndParameter();
+        const double from = a != nullptr ? *a : t0, to = b != nullptr ? *b : t1;
+        form->SetDomain(t0, t0 + (t1 - t0) * stretch);
+        const double sa = t0 + (from - t0) * stretch, sb = t0 + (to - t0) * stretch;
+        CurvePtr stretched = CurvePart(part.Get(), a != nullptr ? &sa : nullptr, b != nullptr ? &sb : nullptr);
+        KrxNurbsMonoForm* piece = ParameterForm(stretched.Get());
+        if (piece != nullptr) piece->SetDomain(from, to);
+        return stretched;
+    }
     if (a != nullptr) {
         KrxCurve* rest = nullptr;
         if (part->Split(*a, true, rest) == 0) {

@@ -1,5 +1,7 @@
 #include "testing/demo/OrvanePipesModel.h"
 
+#include <cmath>
+
 #include "platform/host/document/rhinoSdk.h"
 #include "testing/demo/OrvaneDemoModel.h"
 
@@ -58,6 +60,44 @@ bool BuildCrossingPipesDocument(CRhinoDoc& doc, bool seamOnTop, std::string* err
     if (!PipesAdd(doc, attrs, branchPlane, P::kBranchRadius, P::kBranchHeight, u"Branch", error)) return false;
     FrameDocumentViews(doc);
     return true;
+}
+
+bool BuildPipeThroughPlaneDocument(CRhinoDoc& doc, double seamDegrees, std::string* error)
+{
+    ON_Layer surfaces;
+    surfaces.SetName(ON_wString(u"Surfaces"));
+    surfaces.SetColor(ON_Color(40, 70, 160));
+    const int layer = doc.LayerTable().AddLayer(surfaces);
+    if (layer < 0) return PipesFail(error, "the layer was refused");
+    ON_3dmObjectAttributes attrs;
+    attrs.m_layer_index = layer;
+    // The plane z = 0 over [-30, 30]^2, u along x, v along y: normal up.
+    ON_NurbsSurface plane(3, false, 2, 2, 2, 2);
+    for (int dir = 0; dir < 2; ++dir) {
+        plane.SetKnot(dir, 0, -30.0);
+        plane.SetKnot(dir, 1, 30.0);
+    }
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) plane.SetCV(i, j, ON_3dPoint(i == 0 ? -30.0 : 30.0, j == 0 ? -30.0 : 30.0, 0.0));
+    ON_Brep floor;
+    if (floor.NewFace(plane) == nullptr) return PipesFail(error, "the plane face was refused");
+    attrs.SetName(ON_wString(u"Plane"), true);
+    if (!doc.AddBrepObject(floor, &attrs)) return PipesFail(error, "the plane was refused");
+    // The pipe about the x axis, its seam turned from the top line towards
+    // +y; normal +x: x axis cross y axis.
+    const double a = seamDegrees * ON_PI / 180.0;
+    const ON_Plane pipePlane(ON_3dPoint(-30.0, 0.0, 0.0), ON_3dVector(0.0, std::sin(a), std::cos(a)),
+                             ON_3dVector(0.0, -std::cos(a), std::sin(a)));
+    if (!PipesAdd(doc, attrs, pipePlane, 10.0, 60.0, u"Pipe", error)) return false;
+    FrameDocumentViews(doc);
+    return true;
+}
+
+bool WritePipeThroughPlaneModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteDocumentModel(
+        utf8_path, [](CRhinoDoc& doc, std::string* e) { return BuildPipeThroughPlaneDocument(doc, 200.0, e); },
+        error);
 }
 
 bool WriteCrossingPipesModel(const std::string& utf8_path, std::string* error)

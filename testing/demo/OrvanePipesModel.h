@@ -28,4 +28,12 @@ bool BuildCrossingPipesDocument(CRhinoDoc& doc, bool seamOnTop, std::string* err
 bool WriteCrossingPipesModel(const std::string& utf8_path, std::string* error = nullptr);
 bool WriteCrossingPipesSeamBelowModel(const std::string& utf8_path, std::string* error = nullptr);
 
+// The plane z = 0 over [-30, 30]^2 ("Plane", normal up) and the pipe of
+// radius 10 about the x axis over x in [-30, 30] ("Pipe", one closed face,
+// normal out) through it at its axis height, the pipe's seam turned the
+// given degrees from its top line towards +y (pipe-through-plane.zh3dm:
+// 200).
+bool BuildPipeThroughPlaneDocument(CRhinoDoc& doc, double seamDegrees, std::string* error = nullptr);
+bool WritePipeThroughPlaneModel(const std::string& utf8_path, std::string* error = nullptr);
+
 }  // namespace orvane_demo

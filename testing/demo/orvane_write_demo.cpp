@@ -4,7 +4,8 @@
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
 // --profile-sweep-unmatched | --rib | --flange | --adapter | --patches | --construction-features |
 // --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | --sphere-octants |
-// --post-halves-on-floor | --crossing-pipes | --crossing-pipes-seam-below | --cylinder-on-plane]
+// --post-halves-on-floor | --crossing-pipes | --crossing-pipes-seam-below | --cylinder-on-plane |
+// --pipe-through-plane]
 // <path>: writes a model that zorhost opens: the fillet
 // model (post-on-floor.zh3dm, which scripts/run.sh opens) with
 // --post-on-floor, a floor and a narrow strip no fillet ball can reach
@@ -53,6 +54,8 @@
 // tolerance macros (tolerance-projection.zh3dm, tolerance-offset.zh3dm) with
 // --tolerance-projection and --tolerance-offset, a post on a floor each of
 // two joined faces (post-halves-on-floor.zh3dm) with --post-halves-on-floor,
+// a pipe through a plane at its axis height, its seam turned to 200 degrees
+// (pipe-through-plane.zh3dm) with --pipe-through-plane,
 // else the demo model (demo.zh3dm). Exit code 0 written, 1 not written, 2 bad arguments.
 #include <cstdio>
 #include <cstring>
@@ -120,7 +123,8 @@ int main(int argc, char** argv)
                             {"--tolerance-offset", orvane_demo::WriteToleranceOffsetModel},
                             {"--post-halves-on-floor", orvane_demo::WriteSplitPostModel},
                             {"--crossing-pipes", orvane_demo::WriteCrossingPipesModel},
-                            {"--crossing-pipes-seam-below", orvane_demo::WriteCrossingPipesSeamBelowModel}};
+                            {"--crossing-pipes-seam-below", orvane_demo::WriteCrossingPipesSeamBelowModel},
+                            {"--pipe-through-plane", orvane_demo::WritePipeThroughPlaneModel}};
     bool (*write)(const std::string&, std::string*) = orvane_demo::WriteDemoModel;
     int first = 1;
     for (const Model& m : models) {
@@ -137,7 +141,7 @@ int main(int argc, char** argv)
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "
                      "--flange | --adapter | --patches | --construction | --construction-features | --kernel-periphery | --periphery-ui | --labels | --hood-side-facing | --bump-plate | --sphere-octants | "
                      "--parametric-inputs | --tolerance-projection | --tolerance-offset | --post-halves-on-floor | --crossing-pipes | "
-                     "--crossing-pipes-seam-below | --cylinder-on-plane] "
+                     "--crossing-pipes-seam-below | --cylinder-on-plane | --pipe-through-plane] "
                      "<path.zh3dm>\n");
         return 2;
     }

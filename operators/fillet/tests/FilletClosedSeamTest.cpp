@@ -609,3 +609,214 @@ TEST_F(FilletClosedSeam, TheSidesTakenForCrossingPipesDoNotTurnWithTheirSeams) {
         EXPECT_NEAR(total, reference, 0.001 * reference);
     }
 }
+
+// The pipe through the plane (one face) at the heights h = -1, 0 and 1.5
+// about its axis, its seam turned all round in steps of 15 degrees and to a
+// few odd angles between: wherever the seam lies, the trims lie on the
+// contacts, so every figure is the closed form (alpha = acos((h + 2) / 12),
+// the plane's contacts at y = +-sqrt(144 - (h + 2)^2)): both supports
+// trimmed, one valid shell, the supports' areas within 0.01 %, the fillet's
+// (fitted to 0.01) within 0.1 % and the free boundary within 1e-3. A pipe cut
+// a hair inside its contact keeps a free boundary shorter by twice the gap
+// at each end and an area smaller by the gap times its length (0.0055 gives
+// 0.033 and 0.33).
+TEST_F(FilletClosedSeam, APipeThroughAPlaneGetsTheClosedFormWhereverItsSeamIsTurned) {
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+    const Distance offPipe = [](const gp_Pnt& p) { return std::hypot(p.Y(), p.Z()) - 10.0; };
+    const Angle none = [](const gp_Pnt&) { return 0.0; };
+    std::vector<double> seams;
+    for (int k = 0; k < 24; ++k) seams.push_back(15.0 * k);
+    for (double odd : {7.0, 161.0, 199.0, 200.0, 200.5, 203.25, 331.0}) seams.push_back(odd);
+    for (const double h : {-1.0, 0.0, 1.5}) {
+        const double o[3] = {-30, -30, h};
+        const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, ux, uy, 0, 60, 0, 60)));
+        const double alpha = std::acos((h + 2.0) / 12.0), c = std::sqrt(144.0 - (h + 2.0) * (h + 2.0));
+        const double planeArea = 2.0 * 60.0 * (30.0 - c), pipeArea = 2.0 * alpha * 10.0 * 60.0;
+        const double filletArea = 2.0 * (2.0 * alpha * 60.0);
+        const double freeBoundary = 2.0 * (60.0 + 2.0 * (30.0 - c)) + 4.0 * 2.0 * alpha + 2.0 * 10.0 * 2.0 * alpha;
+        const Distance offPlane = [h](const gp_Pnt& p) { return p.Z() - h; };
+        for (const double seam : seams) {
+            char name[64];
+            std::snprintf(name, sizeof(name), "plane at %.1f, seam at %.2f degrees", h, seam);
+            SCOPED_TRACE(name);
+            const double turn = seam * M_PI / 180.0;
+            const Krx3DVector first(0, std::sin(turn), std::cos(turn)), second(0, -std::cos(turn), std::sin(turn));
+            const Holder pipe(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+                Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), first, second, 10.0, -30.0, 30.0)));
+            const FeatureRun run =
+                RunAsTheFeature(plane, pipe, SideOf(plane, Krx3DPoint(0, 20, h), Krx3DVector(0, 0, 1)),
+                                SideOf(pipe, Krx3DPoint(0, 0, 10), Krx3DVector(0, 0, 1)), 2.0, 1);
+            // Converted at 1e-4: an edge of the pipe's side made along its
+            // iso-line from a trim fitted onto that line runs out of step
+            // with the trim's parameter, which the border's check at 1e-6
+            // refuses; the figures are the geometry's.
+            TopoDS_Shape shape;
+            std::string why;
+            const ON_Brep* brep = run.op->filletResult ? OperatorTest::BrepOf(run.op->filletResult.Get()) : nullptr;
+            if (brep != nullptr && !zh::ToShape(*brep, 1e-4, shape, nullptr, &why)) std::printf("%s\n", why.c_str());
+            const SeamFigures f = SeamFiguresOf(shape, offPlane, offPipe, none);
+            SeamPrint(name, run, f);
+            EXPECT_TRUE(OneWholeShell(run, f));
+            if (!OneWholeShell(run, f)) continue;
+            EXPECT_NEAR(f.first, planeArea, 1e-4 * planeArea);
+            EXPECT_NEAR(f.second, pipeArea, 1e-4 * pipeArea);
+            EXPECT_NEAR(f.fillet, filletArea, 0.001 * filletArea);
+            EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3);
+        }
+    }
+}
+
+// Crossing pipes of other shapes: the branch of radius rb about the line
+// x = 0, y = offset along z over the main pipe of radius 10, the main pipe's
+// seam turned all round, across the contact on its flanks and through the
+// branch's footprint on top, and the branch's seam turned too. The ring is
+// the one with both seams turned away (the main pipe's below, the branch's
+// towards -y): the same angle, areas within 0.1 %, and the free boundary is
+// the pipes' three end circles, 2 (2 pi 10) + 2 pi rb; or the run is refused
+// with its reason and the pipes stay as they were.
+TEST_F(FilletClosedSeam, BranchesOffCentreAndOfOtherRadiiGetTheSameRingWhereverTheSeamsAreTurned) {
+    const struct {
+        double offset, radius;
+    } branches[] = {{0.0, 9.0}, {3.0, 5.0}, {0.5, 2.0}, {3.0, 2.0}};
+    for (const auto& b : branches) {
+        const double offset = b.offset, rb = b.radius;
+        auto pipesTurned = [&](double mainSeam, double branchSeam) {
+            const double a = mainSeam * M_PI / 180.0, c = branchSeam * M_PI / 180.0;
+            SeamPipes pipes;
+            pipes.main = Holder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+                Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, -std::sin(a), std::cos(a)),
+                Krx3DVector(0, -std::cos(a), -std::sin(a)), 10.0, -30.0, 30.0)));
+            pipes.branch = Holder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+                Krx3DPoint(0, offset, 0), Krx3DVector(0, 0, 1), Krx3DVector(std::cos(c), std::sin(c), 0),
+                Krx3DVector(-std::sin(c), std::cos(c), 0), rb, 0.0, 30.0)));
+            return pipes;
+        };
+        const Distance offBranch = [&](const gp_Pnt& p) { return std::hypot(p.X(), p.Y() - offset) - rb; };
+        const Angle aboutBranch = [&](const gp_Pnt& p) { return std::atan2(p.Y() - offset, p.X()); };
+        auto runOn = [&](const SeamPipes& pipes) {
+            return RunAsTheFeature(pipes.main, pipes.branch,
+                                   SideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
+                                   SideOf(pipes.branch, Krx3DPoint(0, offset - rb, 20), Krx3DVector(0, -1, 0)), 1.0, 1);
+        };
+        char what[96];
+        std::snprintf(what, sizeof what, "branch radius %g at y = %g", rb, offset);
+        SCOPED_TRACE(what);
+        const FeatureRun away = runOn(pipesTurned(180.0, 270.0));
+        const SeamFigures reference = SeamFiguresOf(away.op->filletResult, kOffMain, offBranch, aboutBranch);
+        SeamPrint(what, away, reference);
+        ASSERT_TRUE(OneWholeShell(away, reference));
+        EXPECT_GE(reference.angle, 359.0);
+        EXPECT_NEAR(reference.freeBoundary, 2.0 * (2.0 * M_PI * 10.0) + 2.0 * M_PI * rb, 1e-3);
+        for (const auto& seams : std::vector<std::pair<double, double>>{
+                 {0, 270}, {60, 270}, {-45, 270}, {0, 0}}) {
+            char turned[192];
+            std::snprintf(turned, sizeof turned, "%s, main seam %g, branch seam %g", what, seams.first, seams.second);
+            SCOPED_TRACE(turned);
+            const SeamPipes pipes = pipesTurned(seams.first, seams.second);
+            const SeamFigures before[2] = {SeamFiguresOf(pipes.main, kOffMain, offBranch, aboutBranch),
+                                           SeamFiguresOf(pipes.branch, kOffMain, offBranch, aboutBranch)};
+            const FeatureRun run = runOn(pipes);
+            const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, offBranch, aboutBranch);
+            SeamPrint(turned, run, f);
+            if (!run.ran) {
+                // Refused: with its reason, the pipes as they were.
+                SeamExpectRefused(run, pipes.main, pipes.branch);
+                EXPECT_NEAR(SeamFiguresOf(pipes.main, kOffMain, offBranch, aboutBranch).first, before[0].first, 1e-9);
+                EXPECT_NEAR(SeamFiguresOf(pipes.branch, kOffMain, offBranch, aboutBranch).second, before[1].second,
+                            1e-9);
+                continue;
+            }
+            EXPECT_TRUE(OneWholeShell(run, f));
+            if (!OneWholeShell(run, f)) continue;
+            SeamExpectSame(f, reference, 0.001);
+        }
+    }
+}
+
+namespace {
+
+// The whole sphere of radius R about the origin: a closed rational
+// quadratic circle in u (its seam in the direction `first`, on towards
+// `second`), a half circle in v from the south pole to the north pole along
+// `up` (the three unit vectors right-handed); normal outwards.
+HevKrRefPtr<KrxNurbsDiPar> SeamSphere(const Krx3DVector& first, const Krx3DVector& second, const Krx3DVector& up,
+                                      double R) {
+    const double w = std::sqrt(0.5);
+    std::vector<double> net;
+    for (int i = 0; i <= 8; ++i) {
+        const double a = i * M_PI / 4.0, reach = i % 2 == 0 ? 1.0 : std::sqrt(2.0), wi = i % 2 == 0 ? 1.0 : w;
+        const Krx3DVector radial = first * (reach * std::cos(a)) + second * (reach * std::sin(a));
+        for (int j = 0; j <= 4; ++j) {
+            const double b = -M_PI / 2.0 + j * M_PI / 4.0, lift = j % 2 == 0 ? 1.0 : std::sqrt(2.0);
+            const double wj = j % 2 == 0 ? 1.0 : w;
+            const Krx3DVector p = radial * (R * lift * std::cos(b)) + up * (R * lift * std::sin(b));
+            const double weight = wi * wj;
+            net.insert(net.end(), {weight * p[0], weight * p[1], weight * p[2], weight});
+        }
+    }
+    const double uk[5] = {0.0, 0.25, 0.5, 0.75, 1.0};
+    const int um[5] = {3, 2, 2, 2, 3};
+    const double vk[3] = {0.0, 0.5, 1.0};
+    const int vm[3] = {3, 2, 3};
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, KrxKnotVector(3, 5, uk, um), KrxKnotVector(3, 3, vk, vm), 4, true));
+}
+
+}  // namespace
+
+// A post of radius 5 about the z axis (z in [15, 45]) standing on the
+// sphere of radius 20 about the origin at its north pole, the sphere's
+// pole on the axis and its seam turned all round, the post's seam too;
+// r = 2, circular sections. The ball's centre runs 7 from the axis and 22
+// from the sphere's centre, at the height h = sqrt(22^2 - 7^2): the sphere
+// keeps all but the cap of height 20 (1 - h / 22), the post 2 pi 5 (45 - h),
+// the fillet is the torus piece 2 pi 2 (7 dpsi + 2 (sin psi1 - sin pi))
+// between the directions psi = pi (to the post) and psi1 (to the sphere's
+// centre), and the free boundary is the post's top circle: the areas
+// within 0.1 %, the free boundary within 1e-3. Or refused with its reason,
+// the supports as they were.
+TEST_F(FilletClosedSeam, APostOnASpheresPoleGetsTheClosedFormWhereverTheSeamsAreTurned) {
+    const double R = 20.0, rp = 5.0, r = 2.0, rho = rp + r, d = R + r, h = std::sqrt(d * d - rho * rho);
+    const double psi1 = std::atan2(-h / d, -rho / d) + 2.0 * M_PI, dpsi = psi1 - M_PI;
+    const double sphereArea = 4.0 * M_PI * R * R - 2.0 * M_PI * R * R * (1.0 - h / d);
+    const double postArea = 2.0 * M_PI * rp * (45.0 - h);
+    const double filletArea = 2.0 * M_PI * r * (rho * dpsi + r * (std::sin(psi1) - std::sin(M_PI)));
+    const double freeBoundary = 2.0 * M_PI * rp;
+    const Distance offSphere = [R](const gp_Pnt& p) { return std::hypot(std::hypot(p.X(), p.Y()), p.Z()) - R; };
+    const Distance offPost = [rp](const gp_Pnt& p) { return std::hypot(p.X(), p.Y()) - rp; };
+    const Angle aboutPost = [](const gp_Pnt& p) { return std::atan2(p.Y(), p.X()); };
+    for (const double sphereSeam : {0.0, 137.0, 250.0}) {
+        for (const double postSeam : {0.0, 200.0}) {
+            char name[80];
+            std::snprintf(name, sizeof name, "sphere seam %g, post seam %g", sphereSeam, postSeam);
+            SCOPED_TRACE(name);
+            const double a = sphereSeam * M_PI / 180.0, b = postSeam * M_PI / 180.0;
+            const Holder sphere(UtilityTest::SurfaceBody(SeamSphere(Krx3DVector(std::cos(a), std::sin(a), 0),
+                                                                    Krx3DVector(-std::sin(a), std::cos(a), 0),
+                                                                    Krx3DVector(0, 0, 1), R)));
+            const Holder post(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+                Krx3DPoint(0, 0, 0), Krx3DVector(0, 0, 1), Krx3DVector(std::cos(b), std::sin(b), 0),
+                Krx3DVector(-std::sin(b), std::cos(b), 0), rp, 15.0, 45.0)));
+            const SeamFigures before[2] = {SeamFiguresOf(sphere, offSphere, offPost, aboutPost),
+                                           SeamFiguresOf(post, offSphere, offPost, aboutPost)};
+            const FeatureRun run =
+                RunAsTheFeature(sphere, post, SideOf(sphere, Krx3DPoint(0, 0, 20), Krx3DVector(0, 0, 1)),
+                                SideOf(post, Krx3DPoint(5, 0, 30), Krx3DVector(1, 0, 0)), r, 1);
+            const SeamFigures f = SeamFiguresOf(run.op->filletResult, offSphere, offPost, aboutPost);
+            SeamPrint(name, run, f);
+            if (!run.ran) {
+                SeamExpectRefused(run, sphere, post);
+                EXPECT_NEAR(SeamFiguresOf(sphere, offSphere, offPost, aboutPost).first, before[0].first, 1e-9);
+                EXPECT_NEAR(SeamFiguresOf(post, offSphere, offPost, aboutPost).second, before[1].second, 1e-9);
+                continue;
+            }
+            EXPECT_TRUE(OneWholeShell(run, f));
+            if (!OneWholeShell(run, f)) continue;
+            EXPECT_GE(f.angle, 359.0);
+            EXPECT_NEAR(f.first, sphereArea, 0.001 * sphereArea);
+            EXPECT_NEAR(f.second, postArea, 0.001 * postArea);
+            EXPECT_NEAR(f.fillet, filletArea, 0.001 * filletArea);
+            EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3);
+        }
+    }
+}

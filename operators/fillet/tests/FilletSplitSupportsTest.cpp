@@ -307,6 +307,64 @@ TEST_F(FilletSplitSupports, APostOfPiecesOnAFloorOfPanelsIsTheOneFaceResult) {
     }
 }
 
+// The same post in halves, their joints turned to 0, 30, 90 and 137
+// degrees, on the floor cut across at x = c: beside the post, through the
+// post's wall (c = 8), through the fillet between the wall and the contact
+// (c = 9.5), through the contact's neighbourhood outside it (c = 10.5) and
+// off the ring (c = -15). The closed form as above, every face of both
+// supports trimmed along the contact and kept; or refused with its reason,
+// the supports as they were.
+TEST_F(FilletSplitSupports, APostInHalvesTurnedAnywhereOnAFloorCutAnywhereIsTheClosedForm) {
+    const double floorArea = 3600.0 - M_PI * 100.0, postArea = 2.0 * M_PI * 8.0 * 28.0;
+    const double ringArea = 2.0 * M_PI * 2.0 * (10.0 * M_PI / 2.0 - 2.0), freeBoundary = 240.0 + 16.0 * M_PI;
+    const Distance toFloor = [](const gp_Pnt& p) { return std::fabs(p.Z()); };
+    const Distance toPost = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y()) - 8.0); };
+    for (const double joint : {0.0, 30.0, 90.0, 137.0}) {
+        for (const double c : {-15.0, 3.5, 8.0, 9.5, 10.5}) {
+            char name[96];
+            std::snprintf(name, sizeof name, "post joined at %g and %g, floor cut at x = %g", joint, joint + 180.0, c);
+            SCOPED_TRACE(name);
+            const Holder floor = FloorOf(FloorAcross(c, c)), post = PostOf({joint, joint + 180.0});
+            ASSERT_TRUE(floor);
+            ASSERT_TRUE(post);
+            const Figures before[2] = {Measure(floor, toFloor, toPost), Measure(post, toFloor, toPost)};
+            const FeatureRun run = RunAsTheFeature(floor, post, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                                                   SideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1);
+            const Figures f = Measure(run.op->filletResult, toFloor, toPost);
+            std::printf("%-52s run %d, trimmed %d; floor %.3f (%d), post %.3f (%d), fillet %.3f, free %.3f, %d "
+                        "shell(s), valid %d\n",
+                        name, int(run.ran), run.trimmed, f.area[0], f.count[0], f.area[1], f.count[1], f.area[2],
+                        f.freeBoundary, f.shells, int(f.valid));
+            if (!run.ran) {
+                EXPECT_FALSE(run.op->filletResult);
+                EXPECT_TRUE(HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError).Get() != nullptr);
+                EXPECT_EQ(Measure(floor, toFloor, toPost).area[0], before[0].area[0]);
+                EXPECT_EQ(Measure(post, toFloor, toPost).area[1], before[1].area[1]);
+                continue;
+            }
+            EXPECT_EQ(run.trimmed, 3);
+            ASSERT_TRUE(f.converted);
+            EXPECT_TRUE(f.valid);
+            EXPECT_EQ(f.shells, 1);
+            EXPECT_EQ(f.count[0], 2);
+            EXPECT_EQ(f.count[1], 2);
+            double inside = 1e300, below = 1e300;
+            for (const auto& face : f.nodes[0]) {
+                for (const gp_Pnt& p : face) inside = std::min(inside, std::hypot(p.X(), p.Y()));
+            }
+            for (const auto& face : f.nodes[1]) {
+                for (const gp_Pnt& p : face) below = std::min(below, p.Z());
+            }
+            EXPECT_GT(inside, 10.0 - 0.02);
+            EXPECT_GT(below, 2.0 - 0.02);
+            EXPECT_NEAR(f.area[0], floorArea, 0.001 * floorArea);
+            EXPECT_NEAR(f.area[1], postArea, 0.001 * postArea);
+            EXPECT_NEAR(f.area[2], ringArea, 0.001 * ringArea);
+            EXPECT_NEAR(f.freeBoundary, freeBoundary, 0.001 * freeBoundary);
+        }
+    }
+}
+
 namespace {
 
 // The crowned hood (100 u, 60 v, 8 sin(pi u)(1 - 0.3 v) + 3 v^2), normal

@@ -945,3 +945,54 @@ TEST_F(TrimBodyAtWire, MissingInputsCutNothing) {
 }
 
 }  // namespace
+
+// The half cylinder of radius 10 (x in [-30, 30]) made by splitting a whole
+// one, a rational quadratic in quarters, at the middle of its parameter: its
+// sides run over a parameter range of 0.5 round an arc of 31.4, with a knot
+// at the quarter between. A cut along the axis at the parameter u beside
+// that knot, within the knot vector's minimal spacing of it or clear of it,
+// or on it, cuts the face in two along the line: the pieces' corners lie on
+// the cut, so each keeps the arc between its side and the cut's angle, in
+// closed form 60 R times that angle. A side split at the knot instead of the
+// crossing would move the corner by up to 0.06 along the arc and the trim
+// with it.
+TEST_F(TrimBodyAtWire, ACutBesideAKnotOfTheFaceSidesEndsThePiecesAtTheCut) {
+    const double R = 10.0;
+    HevKrRefPtr<KrxNurbsDiPar> half = fillet_pairs::WholeCylinder(
+        Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, 0, 1), Krx3DVector(0, -1, 0), R, -30.0, 30.0);
+    KrxNurbsDiPar* head = nullptr;
+    ASSERT_TRUE(half->Split(0.5, true, 0, &head));
+    if (head != nullptr) head->Release();
+    HevKrRefPtr<HevKrTopBodyImpl> face = ImplOf(UtilityTest::SurfaceBody(half));
+    ASSERT_TRUE(face);
+    for (const double beside : {-0.0009, -0.0005, -0.0002, 0.0, 0.0003, 0.0007, 0.01, -0.04}) {
+        SCOPED_TRACE(testing::Message() << "cut at u = 0.75 + " << beside);
+        const double at = 0.75 + beside;
+        Krx3DPoint ends[2];
+        for (int k = 0; k < 2; ++k) {
+            const double uv[2] = {at, k == 0 ? -30.0 : 30.0};
+            std::vector<double> S;
+            half->EvaluatePoint(uv, S);
+            ends[k] = Krx3DPoint(S[0] + (k == 0 ? -1.0 : 1.0), S[1], S[2]);
+        }
+        HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({ends[0], ends[1]}));
+        HevKrTopTrimBodyAtWireImpl op(face.Get(), wire.Get(), nullptr, false, false);
+        op.SetSide(0);
+        std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces = Run(op);
+        ASSERT_EQ(pieces.size(), 2u);
+        // The cut's angle from the seam's direction (0, 0, 1) on towards
+        // (0, -1, 0): the half runs from pi to 2 pi.
+        double angle = std::atan2(-ends[0][1], ends[0][2]);
+        if (angle < 0.0) angle += 2.0 * M_PI;
+        const double expected[2] = {60.0 * R * (angle - M_PI), 60.0 * R * (2.0 * M_PI - angle)};
+        double areas[2] = {Area(pieces[0]), Area(pieces[1])};
+        if (std::fabs(areas[0] - expected[0]) > std::fabs(areas[1] - expected[0])) std::swap(areas[0], areas[1]);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(areas[k], expected[k], 1e-5 * (expected[0] + expected[1]));
+            GeometryRef<ON_Brep> brep = pieces[static_cast<std::size_t>(k)]->GetBrep();
+            ASSERT_TRUE(brep);
+            ON_TextLog log;
+            EXPECT_TRUE(brep->IsValid(&log)) << log.Text();
+        }
+    }
+}
