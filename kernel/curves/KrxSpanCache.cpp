@@ -243,6 +243,44 @@ int KrxSpanBasisCache::Evaluate(const KrxKnotVector& knots, double t, bool side,
     if (m_state == State::Empty || m_stamp != knots.GetStamp() || !(m_low <= e && e < m_high)) {
         m_state = Build(knots, t, side);
     }
+    return Answer(t, level, basis);
+}
+
+int KrxSpanBasisCache::EvaluateInRun(const KrxKnotVector& knots, double t, bool side, int level,
+                                     double* const* basis) const {
+    const double e = side ? t - KrxKnotVector::kSideOffset : t + KrxKnotVector::kSideOffset;
+    if (level < 0 || level > kMaxDerivative || !(e == e)) {
+        return -1;
+    }
+    const std::uint64_t stamp = knots.GetStamp();
+    if (m_state == State::Empty || m_stamp != stamp || !(m_low <= e && e < m_high)) {
+        // The same parameter again (another evaluator or level at one
+        // point) is no run: it keeps the direct basis and so its values.
+        if (m_seenStamp != stamp || !(m_seenLow <= e && e < m_seenHigh) || e == m_seenAt) {
+            const int order = knots.GetOrder();
+            const int count = knots.GetNumberOfKnots();
+            if (order < 2 || order > kMaxCachedOrder || knots.IsPeriodic() || count < 2) {
+                // Never cached: one build records that for the whole vector.
+                m_state = Build(knots, t, side);
+                return -1;
+            }
+            // The first parameter in this span: remembered, and evaluated
+            // directly (the location is the one the direct evaluation
+            // makes; it then finds the interval at once).
+            const double infinity = std::numeric_limits<double>::infinity();
+            const int i = knots.LocateKnotInterval(t, side, nullptr);
+            m_seenStamp = stamp;
+            m_seenAt = e;
+            m_seenLow = i <= 0 ? -infinity : knots.GetKnot(i);
+            m_seenHigh = i >= count - 2 ? infinity : knots.GetKnot(i + 1);
+            return -1;
+        }
+        m_state = Build(knots, t, side);
+    }
+    return Answer(t, level, basis);
+}
+
+int KrxSpanBasisCache::Answer(double t, int level, double* const* basis) const {
     // At the span's own knots the direct evaluation keeps what holds there
     // exactly (the end point interpolated, a collapsed edge's derivatives
     // zero, partition of unity), which the power form gives only to the
