@@ -254,25 +254,28 @@ int KrxSpanBasisCache::EvaluateInRun(const KrxKnotVector& knots, double t, bool 
     }
     const std::uint64_t stamp = knots.GetStamp();
     if (m_state == State::Empty || m_stamp != stamp || !(m_low <= e && e < m_high)) {
-        // The same parameter again (another evaluator or level at one
-        // point) is no run: it keeps the direct basis and so its values.
-        if (m_seenStamp != stamp || !(m_seenLow <= e && e < m_seenHigh) || e == m_seenAt) {
-            const int order = knots.GetOrder();
-            const int count = knots.GetNumberOfKnots();
-            if (order < 2 || order > kMaxCachedOrder || knots.IsPeriodic() || count < 2) {
-                // Never cached: one build records that for the whole vector.
-                m_state = Build(knots, t, side);
-                return -1;
-            }
-            // The first parameter in this span: remembered, and evaluated
-            // directly (the location is the one the direct evaluation
-            // makes; it then finds the interval at once).
-            const double infinity = std::numeric_limits<double>::infinity();
-            const int i = knots.LocateKnotInterval(t, side, nullptr);
-            m_seenStamp = stamp;
-            m_seenAt = e;
-            m_seenLow = i <= 0 ? -infinity : knots.GetKnot(i);
-            m_seenHigh = i >= count - 2 ? infinity : knots.GetKnot(i + 1);
+        const int order = knots.GetOrder();
+        const int count = knots.GetNumberOfKnots();
+        if (order < 2 || order > kMaxCachedOrder || knots.IsPeriodic() || count < 2) {
+            // Never cached: one build records that for the whole vector.
+            m_state = Build(knots, t, side);
+            return -1;
+        }
+        // The interval the knot vector located last is the one of the
+        // parameter before this one (the direct evaluation of a parameter
+        // left to it locates its interval there, at no cost to this test).
+        // A run goes on when that parameter, a different one, was asked
+        // here under the same knots and fell in the same span; the same
+        // parameter again (another evaluator or level at one point) keeps
+        // the direct basis and so its values.
+        const int i = knots.GetCachedInterval();
+        const std::vector<double>& k = knots.GetKnots();
+        const bool sameSpan = i >= 0 && i + 1 < count && (i == 0 || k[static_cast<std::size_t>(i)] <= e) &&
+                              (i + 2 == count || e < k[static_cast<std::size_t>(i + 1)]);
+        const bool run = m_seenStamp == stamp && sameSpan && e != m_seenAt;
+        m_seenStamp = stamp;
+        m_seenAt = e;
+        if (!run) {
             return -1;
         }
         m_state = Build(knots, t, side);

@@ -86,9 +86,10 @@ public:
     // the knot vector's domain.
     int Evaluate(const KrxKnotVector& knots, double t, bool side, int level, double* const* basis) const;
     // As Evaluate, but a span is built only when the parameter before this
-    // one, a different one, fell in it too: -1 (nothing written) for the
-    // first parameter of a run in a span not held and for that parameter
-    // again, which the caller evaluates directly.
+    // one, a different one asked here, fell in it too: -1 (nothing written)
+    // for the first parameter of a run in a span not held and for that
+    // parameter again, which the caller evaluates directly on the same knot
+    // vector (whose located interval the next call reads).
     int EvaluateInRun(const KrxKnotVector& knots, double t, bool side, int level, double* const* basis) const;
     void Clear() const {
         m_state = State::Empty;
@@ -126,10 +127,7 @@ private:
     // objects never evaluated carry nothing.
     mutable std::vector<double> m_coefficients;
     // EvaluateInRun: the last parameter that fell outside the held span
-    // (shifted by the side rule), the side rule's range of its span and the
-    // stamp of its knots (0: none).
+    // (shifted by the side rule) and the stamp of its knots (0: none).
     mutable std::uint64_t m_seenStamp = 0;
     mutable double m_seenAt = 0.0;
-    mutable double m_seenLow = 0.0;
-    mutable double m_seenHigh = 0.0;
 };

@@ -324,6 +324,11 @@ Basis InRun(const KrxSpanBasisCache& cache, const KrxKnotVector& kv, double t, b
         out[j] = b.d[j].data();
     }
     b.span = cache.EvaluateInRun(kv, t, side, level, out);
+    if (b.span < 0) {
+        // Left to the direct basis, which the caller evaluates on the same
+        // knot vector, as an evaluator does.
+        Direct(kv, t, side);
+    }
     return b;
 }
 
