@@ -22,7 +22,20 @@
 // spans short against the magnitude of their parameters and spans short
 // against their neighbours.
 //
-// A cache is written by const calls: one cache serves one thread.
+// EvaluateInRun is the entry for an evaluator that sees runs of parameters
+// and single ones alike: a span's power form is built only once a second,
+// different parameter in a row falls in the same span, so that a run along
+// a span (sampling, marching, a Newton iteration) pays one build for many
+// points, while a parameter alone in its span (random access) keeps the
+// direct basis and pays only the location its evaluation makes anyway. The
+// answer at a parameter is then the power form's or the direct basis's,
+// which agree to the rounding (1e-14 of the span's largest values),
+// depending on what came before; code deciding on such values must compare
+// with a tolerance, never exactly.
+//
+// A cache is written by const calls: one cache serves one thread; an
+// evaluating object holds its own, so that distinct objects can be
+// evaluated on distinct threads.
 #pragma once
 
 #include <cstdint>
@@ -72,7 +85,16 @@ public:
     // where the span is left to the direct evaluation. For parameters in
     // the knot vector's domain.
     int Evaluate(const KrxKnotVector& knots, double t, bool side, int level, double* const* basis) const;
-    void Clear() const { m_state = State::Empty; }
+    // As Evaluate, but a span is built only when the parameter before this
+    // one, a different one asked here, fell in it too: -1 (nothing written)
+    // for the first parameter of a run in a span not held and for that
+    // parameter again, which the caller evaluates directly on the same knot
+    // vector (whose located interval the next call reads).
+    int EvaluateInRun(const KrxKnotVector& knots, double t, bool side, int level, double* const* basis) const;
+    void Clear() const {
+        m_state = State::Empty;
+        m_seenStamp = 0;
+    }
     // True while a span's power form is kept (whether or not its knot
     // vector still carries the same knots).
     bool HoldsSpan() const { return m_state == State::Cached; }
@@ -82,6 +104,8 @@ private:
 
     // Locates and builds the span of t; the new state.
     State Build(const KrxKnotVector& knots, double t, bool side) const;
+    // The held span's basis at t (-1 where the direct evaluation answers).
+    int Answer(double t, int level, double* const* basis) const;
 
     mutable State m_state = State::Empty;
     mutable std::uint64_t m_stamp = 0;
@@ -102,4 +126,8 @@ private:
     // values, table after table. Allocated on the first build only, so that
     // objects never evaluated carry nothing.
     mutable std::vector<double> m_coefficients;
+    // EvaluateInRun: the last parameter that fell outside the held span
+    // (shifted by the side rule) and the stamp of its knots (0: none).
+    mutable std::uint64_t m_seenStamp = 0;
+    mutable double m_seenAt = 0.0;
 };

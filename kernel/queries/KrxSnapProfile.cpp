@@ -76,6 +76,9 @@ constexpr int kNewtonIterations = 8;
 constexpr int kNewtonHalvings = 6;
 constexpr double kNewtonConverged = 1e-24;
 constexpr double kNewtonStalled = 1e-16;
+// A pivot at most this share of its column's largest entry is taken for
+// zero (see SnapLU::Factor).
+constexpr double kSnapSingular = 1e-10;
 
 double SnapSquaredNorm(const double* f, int n) {
     double s = 0.0;
@@ -92,19 +95,27 @@ struct KrxSnapProfile::SnapLU {
     int pivot[kMaxEquations];
     int n = 0;
 
-    // False for a matrix singular to the rounding of its largest entry.
+    // False for a matrix singular to the rounding of its columns: a pivot
+    // at the rounding of the column it stands in is no pivot. A column is
+    // the derivative of the residuals by one unknown, whose components carry
+    // the rounding of the evaluation that gave them; a guide running
+    // parallel to the station plane, say, has a derivative across the plane
+    // that is zero only up to that rounding, never exactly, and must not
+    // be solved for by a step to the end of the rounding's reach.
     bool Factor(const double* j, int size) {
         n = size;
         std::copy(j, j + n * n, a);
-        double largest = 0.0;
-        for (int i = 0; i < n * n; ++i) largest = std::max(largest, std::fabs(a[i]));
-        if (!(largest > 0.0) || !std::isfinite(largest)) return false;
+        double column[kMaxEquations] = {};
+        for (int i = 0; i < n * n; ++i) {
+            if (!std::isfinite(a[i])) return false;
+            column[i % n] = std::max(column[i % n], std::fabs(a[i]));
+        }
         for (int k = 0; k < n; ++k) {
             int p = k;
             for (int i = k + 1; i < n; ++i) {
                 if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;
             }
-            if (!(std::fabs(a[p * n + k]) > 1e-14 * largest)) return false;
+            if (!(std::fabs(a[p * n + k]) > kSnapSingular * column[k])) return false;
             pivot[k] = p;
             if (p != k) {
                 for (int c = 0; c < n; ++c) std::swap(a[k * n + c], a[p * n + c]);

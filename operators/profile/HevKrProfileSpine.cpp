@@ -10,6 +10,7 @@
 // first row of control points is the spine itself.
 #include "operators/profile/HevKrProfileTopOperator320.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -32,6 +33,36 @@ constexpr double kProfileSpineBreakTolerance = 0.001;
 // A weak direction closer than this angle (radians) to the spine tangent runs
 // along the spine.
 constexpr double kProfileSpineWeakAngle = 0.01;
+
+// The length up to which a tangent of the curve is the rounding of its
+// evaluation: every coordinate carries about 1e-16 of the control points'
+// size for each unit of the basis derivatives, which reach the degree over
+// the shortest span. A curve whose control points coincide has tangents of
+// about that length, not exactly zero ones, and they have no direction.
+double ProfileTangentRounding(const KrxNurbsMonoForm& curve) {
+    const Krx3AxesArray& control = curve.GetControlArray();
+    const double* data = control.GetData();
+    const int dim = curve.GetStorageDimension();
+    const bool rational = curve.IsRational();
+    const int geometric = rational ? dim - 1 : dim;
+    double size = 0.0;
+    for (int e = 0; data != nullptr && dim > 0 && (e + 1) * dim <= control.GetCount(); ++e) {
+        const double* p = data + static_cast<std::size_t>(e) * dim;
+        const double w = rational ? std::fabs(p[dim - 1]) : 1.0;
+        for (int c = 0; c < geometric && w > 0.0; ++c) {
+            size = std::max(size, std::fabs(p[c]) / w);
+        }
+    }
+    const KrxKnotVector& knots = curve.GetKnotVectorConst();
+    double shortest = knots.GetLength();
+    for (int i = 0; i + 1 < knots.GetNumberOfKnots(); ++i) {
+        shortest = std::min(shortest, knots.GetKnot(i + 1) - knots.GetKnot(i));
+    }
+    if (!(shortest > 0.0)) {
+        return 0.0;
+    }
+    return 1e-10 * size * std::max(knots.GetOrder() - 1, 1) / shortest;
+}
 
 Krx3DVector ProfileSpineAxis(int type) {
     switch (type) {
@@ -425,11 +456,12 @@ bool HevKrProfileTopOperator320::WeakDirectionClearOfSpine() const {
     KrxKnotVector knots(spineCurve->GetKnotVectorConst());
     std::vector<double> samples;
     knots.GetSampleParameters(samples, 3, true, 0, 0);
+    const double rounding = ProfileTangentRounding(*spineCurve);
     for (double s : samples) {
         double p[3], d1[3];
         spineCurve->Evaluate(s, p, d1);
         const Krx3DVector tangent(d1[0], d1[1], d1[2]);
-        if (tangent.Length() > 0.0 && tangent.LineAngleTo(weak) < kProfileSpineWeakAngle) {
+        if (tangent.Length() > rounding && tangent.LineAngleTo(weak) < kProfileSpineWeakAngle) {
             return false;
         }
     }

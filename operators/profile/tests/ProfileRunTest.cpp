@@ -230,6 +230,41 @@ TEST(ProfileRunCodes, GuideThatNeverMeetsTheProfilePlaneFailsTheSnap) {
     EXPECT_EQ(outcome.errorCode, 9);
 }
 
+// The same for guides parallel to the station planes anywhere beyond the
+// spine's end, near or far from the origin, short or long, in any direction
+// within their plane: the guide's derivative across the planes is zero only
+// up to the rounding of its evaluation, and no guide parameter, however far
+// out, may be taken for a crossing.
+TEST(ProfileRunCodes, GuidesParallelToTheStationPlanesFailTheSnapWhereverTheyLie) {
+    struct Member {
+        double x;
+        Krx3DPoint start;
+        Krx3DVector direction;
+        double length;
+    };
+    const Member members[] = {
+        {100.0, Krx3DPoint(0, 0, 5), Krx3DVector(0, 1, 0), 10.0},
+        {70.0, Krx3DPoint(0, -3, 2), Krx3DVector(0, 0.6, 0.8), 4.0},
+        {400.0, Krx3DPoint(0, 20, -7), Krx3DVector(0, -1, 2), 50.0},
+        {100.0, Krx3DPoint(0, 1000, 5), Krx3DVector(0, 1, 1), 1.0},
+        {61.0, Krx3DPoint(0, 2, 3), Krx3DVector(0, 3, -1), 25.0},
+        {3000.0, Krx3DPoint(0, -40, 40), Krx3DVector(0, 1, -0.2), 7.0},
+        {2e4, Krx3DPoint(0, 3, 1), Krx3DVector(0, 1, 0.3), 0.2},
+        {1e5, Krx3DPoint(0, 1, -2), Krx3DVector(0, -0.4, 1), 0.5},
+        {150.0, Krx3DPoint(0, 300, -200), Krx3DVector(0, 1, 0.7), 0.3},
+    };
+    for (const Member& m : members) {
+        Sweep s =
+            RunTestLineSweep(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0), Krx3DPoint(0, 10, 0), Krx3DPoint(0, 0, 0));
+        const Krx3DVector d = m.direction * (m.length / m.direction.Length());
+        const Krx3DPoint a(m.x, m.start.GetY(), m.start.GetZ());
+        s.guide = CurveBody(Line(a, a + d));
+        const RunTestOutcome outcome = RunTestRun(s);
+        EXPECT_FALSE(outcome.result) << "x " << m.x << " y " << m.start.GetY();
+        EXPECT_EQ(outcome.errorCode, 9) << "x " << m.x << " y " << m.start.GetY();
+    }
+}
+
 TEST(ProfileRunCodes, EndProfileRunningTheOtherWayAsksForASecondRun) {
     Sweep s;
     s.spine = CurveBody(Line(Krx3DPoint(0, 0, 0), Krx3DPoint(60, 0, 0)));
