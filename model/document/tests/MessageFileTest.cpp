@@ -407,7 +407,8 @@ TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
           "ZorFlangeDlgWnd", "ZorMatchingDlgWnd", "ZorSectionDlgWnd", "ZorDynSectionDlgWnd", "ZorDeviationDlgWnd",
           "ZorCurvatureDlgWnd", "ZorConnectCheckerDlgWnd", "ZorTopologyDlgWnd", "ZorSplitlinesDlgWnd",
           "ZorInflectionsDlgWnd", "ZorReflectionsDlgWnd", "ZorHighlightsDlgWnd",
-          "ZorAnalysisManagerDlgWnd", "ZorDisplayListsDlgWnd", "ZorViewsDlgWnd", "ZorMaterialEditorDlgWnd"}) {
+          "ZorAnalysisManagerDlgWnd", "ZorDisplayListsDlgWnd", "ZorViewsDlgWnd", "ZorMaterialEditorDlgWnd",
+          "HevOrderTool"}) {
         const std::string file = std::string(group) + ".ZorNls";
         const HevKrNlsTable english = LoadNlsFile(RepositoryMessages() / "english" / file);
         const HevKrNlsTable german = LoadNlsFile(RepositoryMessages() / "german" / file);
