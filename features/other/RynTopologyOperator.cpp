@@ -354,7 +354,10 @@ int RynTopologyOperator::Execute(int) {
                     Krx3DPoint middle(0, 0, 0);
                     edge->GetMidPointAndTangent(middle);
                     ShowMark(middle, "MarkEdge", NumberText(length), NumberText(minEdges));
-                    edge->DisplayTmp(kMarkColour, 0, 0, 0);
+                    // The edge alone, as the curve's edges are shown: its
+                    // knots and numbered control points are the kernel's
+                    // debugging view and say nothing of its length.
+                    edge->DisplayTmp(kMarkColour, -1, -1, 0);
                     ++counts.edges;
                 }
             }

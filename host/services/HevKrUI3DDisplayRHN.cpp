@@ -384,6 +384,17 @@ SharedLetterRoom& TheLetterRoom() {
 // The frames' letters come last: each is set past its axis tip clear of
 // what every tool drew in the frame and of the letters set before it.
 void HevKrUI3DDisplayRHN::DrawEverything(CRhinoDisplayPipeline& pipeline, bool placeLetters) {
+    // The texts drawn here carry the input they belong to.
+    struct GroupTexts {
+        CRhinoDisplayPipeline& pipeline;
+        size_t first;
+        int group;
+        ~GroupTexts() {
+            if (group != 0) {
+                zh::SetTextGroupSince(pipeline, first, group);
+            }
+        }
+    } groupTexts{pipeline, zh::DrawCalls(pipeline).size(), m_textGroup};
     DrawListPasses(pipeline, m_free, true);
     for (const auto& container : m_containers) {
         DrawListPasses(pipeline, container->GetItems(), true);

@@ -88,6 +88,10 @@ public:
     void SetObjectVisible(int index, bool visible);
     void SetVisible(bool visible);
     bool IsVisible() const { return m_visible; }
+    // The input of a command the texts drawn here belong to (0: none); the
+    // view's label layout keeps the texts of one input together.
+    void SetTextGroup(int group) { m_textGroup = group; }
+    int GetTextGroup() const { return m_textGroup; }
     void SetAttributes(HevKrUI3DHandleAttrImpl* attributes);
     void SetAxis(const Krx3DAxis& axis);
     const Krx3DAxis& GetAxis() const { return m_axis; }
@@ -114,6 +118,7 @@ private:
     int m_current = -1;
     int m_counter = -1;
     bool m_visible = true;
+    int m_textGroup = 0;
     Krx3DAxis m_axis;
     ON_Xform m_axisXform;
     // Whether the containers' ids still grow along the array, as they are

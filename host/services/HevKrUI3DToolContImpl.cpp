@@ -182,3 +182,7 @@ bool HevKrUI3DGeoFactoryImpl::CreatePoint() { return Create(); }
 bool HevKrUI3DGeoFactoryImpl::CreateLine() { return Create(); }
 
 bool HevKrUI3DGeoFactoryImpl::CreatePlane() { return Create(); }
+
+void HevKrUI3DToolContImpl::SetTextGroup(int group) {
+    m_display->SetTextGroup(group);
+}

@@ -35,6 +35,7 @@ class HevKrUI3DToolContImpl : public HevKrUI3DToolContHost {
     // takes it, then the origin is put on the active view's middle plane.
     void SetFrame(Krx3DAxis& frame) override;
     bool IsViewFixed() const override { return m_viewFixed; }
+    void SetTextGroup(int group) override;
 
     bool IsChanged() const { return m_changed; }
     void ClearChanged() { m_changed = false; }

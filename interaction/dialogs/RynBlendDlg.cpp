@@ -123,6 +123,25 @@ void RynBlendDlg::Build() {
     BuildCouplingArray();
     BuildContinuityTools();
     BuildOrderAndPositionTools();
+    // The texts of each side stay together in the views: its edge, its
+    // support, its continuity, the tensions and curvatures at its two ends
+    // and its support point.
+    const struct {
+        RynBlendCell cell;
+        int input;
+    } inputs[] = {
+        {RynBlendCell::SelectionEdge1, 1}, {RynBlendCell::SelectSupport1, 1}, {RynBlendCell::Continuity1, 1},
+        {RynBlendCell::TensionA1, 1},      {RynBlendCell::TensionE1, 1},      {RynBlendCell::CurvatureA1, 1},
+        {RynBlendCell::CurvatureE1, 1},    {RynBlendCell::SupportPoint1, 1},  {RynBlendCell::SelectionEdge2, 2},
+        {RynBlendCell::SelectSupport2, 2}, {RynBlendCell::Continuity2, 2},    {RynBlendCell::TensionA2, 2},
+        {RynBlendCell::TensionE2, 2},      {RynBlendCell::CurvatureA2, 2},    {RynBlendCell::CurvatureE2, 2},
+        {RynBlendCell::SupportPoint2, 2},
+    };
+    for (const auto& input : inputs) {
+        if (auto* tool = dynamic_cast<HevKrUI3DTool*>(GetCell(input.cell))) {
+            tool->SetTextGroup(input.input);
+        }
+    }
 }
 
 void RynBlendDlg::BuildBoundaryMenus() {

@@ -148,6 +148,12 @@ std::vector<HevKrRefPtr<HevKrUIBase>> RynMakeDialogTools(HevKrUIList& root,
             order->SetOrderRange(first, last);
             tool = order;
         }
+        // "input n": the tool's texts belong to the command's n-th input.
+        if (tool && Has(settings, "input ")) {
+            if (auto* tool3d = dynamic_cast<HevKrUI3DTool*>(tool.Get())) {
+                tool3d->SetTextGroup(static_cast<int>(NumberAfter(settings, "input ", 0.0)));
+            }
+        }
         if (tool && root.AddChild(tool.Get())) {
             made.push_back(tool);
         }

@@ -119,6 +119,19 @@ void RynFlangeDlg::Build() {
         root->AddChild(tool.Get());
         m_cells[s.cell] = HevKrRefPtr<HevKrUIBase>(tool.Get());
     }
+    // The texts of one input stay together in the views: the flange curve
+    // with its begin and end markers and its two end gauges, the support,
+    // the target.
+    const struct {
+        Cell cell;
+        int input;
+    } inputs[] = {{FlangeCurveSelection, 1}, {BeginMarker, 1},      {EndMarker, 1},      {LengthTool1, 1},
+                  {LengthTool2, 1},          {SupportSelection, 2}, {TargetSelection, 3}};
+    for (const auto& input : inputs) {
+        if (auto* tool = dynamic_cast<HevKrUI3DTool*>(m_cells[input.cell].Get())) {
+            tool->SetTextGroup(input.input);
+        }
+    }
     // The menus of the two end gauges and of the flange tools, as the
     // surface fillet gives its radius tools.
     HevKrUIContextMenu* startMenu = AddMenu("FlangeToolContextMenuA");

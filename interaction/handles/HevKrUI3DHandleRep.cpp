@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <string>
 
 #include "interaction/tools/HevKrUI3DToolCont.h"
 #include "model/document/HevKrMessageFile.h"
@@ -419,7 +420,29 @@ HevKrWString HevKrUI3DTextHandleRep::GetShownText() const {
     if (table.GetLength() > 0 && TextRepLooksLikeKey(m_text) && LookupNlsText(table, m_text, text)) {
         return text;
     }
+    HevKrWString caption;
+    if (m_captionTable.GetLength() > 0 && m_captionKey.GetLength() > 0 &&
+        LookupNlsText(m_captionTable, m_captionKey, caption)) {
+        // The main text without the blanks that pad it to a column.
+        const char* data = m_text.GetData();
+        int first = 0, last = m_text.GetLength();
+        while (data != nullptr && first < last && data[first] == ' ') {
+            ++first;
+        }
+        while (data != nullptr && last > first && data[last - 1] == ' ') {
+            --last;
+        }
+        const HevKrWString value = Widen(HevKrString(std::string(data != nullptr ? data + first : "",
+                                                                 static_cast<size_t>(last - first)).c_str()));
+        return FillNlsPlaceholders(caption, &value, 1);
+    }
     return Widen(m_text);
+}
+
+void HevKrUI3DTextHandleRep::SetCaption(const HevKrString& table, const HevKrString& key) {
+    m_captionTable = table;
+    m_captionKey = key;
+    Replace();
 }
 
 void HevKrUI3DTextHandleRep::Replace() {

@@ -288,13 +288,19 @@ class HevKrUI3DTextHandleRep : public HevKrUI3DHandleRep {
     // The text stands wholly past its position as seen from the base, a few
     // pixels clear of it on the screen (a frame's letter past its axis tip).
     void SetBeyond(const Krx3DPoint& base);
+    // A caption that says what the main text is: the key's text in the
+    // table, its "/P01" taking the main text without its padding blanks
+    // (an order " 4" shows "Order 4"). Without the key in the table the main
+    // text shows alone.
+    void SetCaption(const HevKrString& table, const HevKrString& key);
 
     const Krx3DPoint& GetPosition() const { return m_position; }
     const HevKrString& GetMainText() const { return m_text; }
     const HevKrWString& GetSecondText() const { return m_label; }
     // The main text as drawn: a key that the drawable's message table
     // (GetMessageGroup) defines shows that table's text; any other main text
-    // (a number, a letter, a key no table holds) shows as it stands.
+    // (a number, a letter, a key no table holds) shows as it stands, within
+    // its caption where one is set.
     HevKrWString GetShownText() const;
 
 private:
@@ -307,6 +313,8 @@ private:
     bool m_hasDirection = false;
     bool m_beyond = false;
     Krx3DPoint m_beyondBase;
+    HevKrString m_captionTable;
+    HevKrString m_captionKey;
     bool m_contour;
     int m_directionMode = 0;
 };

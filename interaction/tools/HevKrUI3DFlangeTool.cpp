@@ -560,3 +560,10 @@ void HevKrUI3DFlangeTool::OnSupportInt(const HevKrWString& name, int value, int 
     GetContainer(container);
     container->Redraw();
 }
+
+void HevKrUI3DFlangeTool::SetTextGroup(int group) {
+    HevKrUI3DTool::SetTextGroup(group);
+    if (m_gaugeContainer) {
+        m_gaugeContainer->SetTextGroup(group);
+    }
+}

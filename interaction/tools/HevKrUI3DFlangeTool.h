@@ -78,6 +78,8 @@ class HevKrUI3DFlangeTool : public HevKrUI3DTool {
     const Krx3DAxis& GetPositionFrame() const { return m_positionFrame; }
     const Krx3DPoint& GetLastOrigin() const { return m_lastOrigin; }
     HevKrUI3DToolCont* GetGaugeContainer() const { return m_gaugeContainer.Get(); }
+    // The gauge's texts belong to the tool's input too.
+    void SetTextGroup(int group) override;
     const HevKrWString& GetScaleName() const { return m_scaleName; }
     const HevKrWString& GetCosineName() const { return m_cosName; }
     const HevKrWString& GetOptionName() const { return m_optionName; }

@@ -101,6 +101,8 @@ HevKrUI3DOrderTool::HevKrUI3DOrderTool(const HevKrString& name, const HevKrWStri
     m_label = HevKrMakeRef<HevKrUI3DTextHandleRep>(m_ownContainer.Get(), attributes, 1, 1, true, true);
     m_label->SetPosition(Krx3DPoint(0, 0, 0));
     m_label->SetTextDirection(Krx3DVector(0, 0, 1), 0);
+    // A bare number on the model says nothing: the label names what it is.
+    m_label->SetCaption(HevKrString("HevOrderTool"), HevKrString("Order"));
     m_label->SetLabel(HevKrString("2"));
     m_option = HevKrMakeRef<HevKrUI3DOptionHandle>(this, HevKrString("MeshOrderHandle"), m_label.Get(), HevKrWString());
     m_option->Show(true);

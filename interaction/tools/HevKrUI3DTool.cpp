@@ -507,3 +507,9 @@ void HevKrUI3DTool::SetMouseInputSwitch(std::function<void(bool)> listenerSwitch
 void HevKrUI3DTool::SetSpecialVertexSnappingMode(int mode) { g_specialVertexSnappingMode = mode; }
 
 int HevKrUI3DTool::GetSpecialVertexSnappingMode() { return g_specialVertexSnappingMode; }
+
+void HevKrUI3DTool::SetTextGroup(int group) {
+    if (m_container) {
+        m_container->SetTextGroup(group);
+    }
+}

@@ -58,6 +58,10 @@ class HevKrUI3DTool : public HevKrUIList {
     virtual void PlaceAuxHandles(bool drawableOnly);
     // Asks the host to redraw the tool's container.
     virtual void Redraw();
+    // The input of the command the tool's texts belong to (one edge with its
+    // support, one curve, ...; 0: none): the views keep the texts of one
+    // input together, by their own anchors.
+    virtual void SetTextGroup(int group);
     // The eight filter settings bound by parameter name: each binding makes
     // a support handle of the setting (replacing an earlier one), through
     // which the parameter's value reaches the filter.

@@ -104,3 +104,9 @@ void HevKrUI3DToolCont::WorldVectorToLocal(const Krx3DVector& world, Krx3DVector
     ToLocal(Krx3DPoint(), origin);
     local = end - origin;
 }
+
+void HevKrUI3DToolCont::SetTextGroup(int group) {
+    if (m_impl) {
+        m_impl->SetTextGroup(group);
+    }
+}

@@ -37,6 +37,10 @@ class HevKrUI3DToolContHost : public HevKrEventSubscriber {
     // Places the tool's frame (the host may move the frame's origin).
     virtual void SetFrame(Krx3DAxis& frame) = 0;
     virtual bool IsViewFixed() const = 0;
+    // The input of a command the texts drawn here belong to (0: none): the
+    // view keeps the texts of one input together. A host without a label
+    // layout ignores it.
+    virtual void SetTextGroup(int group) { (void)group; }
 };
 
 class HevKrUI3DToolCont : public HevKrEventSubscriber {
@@ -61,6 +65,8 @@ class HevKrUI3DToolCont : public HevKrEventSubscriber {
     void GetImplementation(HevKrRefPtr<HevKrUI3DToolContHost>& impl) const { impl = m_impl; }
     // Shows or hides everything the tool draws.
     void SetDisplayOption(bool show);
+    // The input of the command the tool's texts belong to (0: none).
+    void SetTextGroup(int group);
     void LocalToWorld(const Krx3DPoint& local, Krx3DPoint& world) const { ToWorld(local, world); }
     void WorldToLocal(const Krx3DPoint& world, Krx3DPoint& local) const { ToLocal(world, local); }
     // The difference of the transformed end point and the transformed origin.

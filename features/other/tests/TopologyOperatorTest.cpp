@@ -291,8 +291,9 @@ TEST_F(TopologyOperatorTest, EachMarkSaysWhichCheckAndWhichLimit) {
         SCOPED_TRACE(c.language);
         SetNlsFolder(messages / c.language);
         EXPECT_EQ(Run(), "2 1 8 2 2");
-        // Per object: order, segments, its four sides, area, double (the
-        // shown edges number their points).
+        // Per object: order, segments, its four sides, area, double; no
+        // other text (a short edge is drawn alone, never with numbered
+        // control points, which would stand as bare numbers on the model).
         std::vector<std::string> expected;
         for (int object = 0; object < 2; ++object) {
             expected.push_back(c.order);
@@ -301,11 +302,7 @@ TEST_F(TopologyOperatorTest, EachMarkSaysWhichCheckAndWhichLimit) {
             expected.push_back(c.area);
             expected.push_back(c.doubled);
         }
-        std::vector<std::string> marks;
-        for (const std::string& t : MarkTexts()) {
-            if (t.find_first_not_of(" 0123456789") != std::string::npos) marks.push_back(t);
-        }
-        EXPECT_EQ(marks, expected);
+        EXPECT_EQ(MarkTexts(), expected);
     }
     SetNlsFolder(before);
 }

@@ -5,11 +5,16 @@
 #include <Geom_BSplineSurface.hxx>
 #include <gp_Vec.hxx>
 
+#include <filesystem>
+#include <string>
+#include <utility>
+
 #include "MeshToolTestSupport.h"
 #include "interaction/cphandles/HevKrUI3DMeshAttrHandles.h"
 #include "interaction/cphandles/HevKrUI3DMeshPosHandle.h"
 #include "interaction/cphandles/HevKrUI3DMeshToolContext.h"
 #include "framework/HevKrParUIValue.h"
+#include "model/document/HevKrMessageFile.h"
 #include "interaction/handles/HevKrUI3DExtrapolationHandle.h"
 #include "interaction/handles/HevKrUI3DHandleRep.h"
 #include "interaction/handles/HevKrUI3DOptionHandle.h"
@@ -249,6 +254,33 @@ TEST_F(MeshToolStructure, AnOrderBelowFourWithInteriorKnotsIsOfferedAndShown) {
         EXPECT_EQ(Text(tool->GetOrderHandle(false)), c.textV);
         EXPECT_EQ(std::string(Label(tool->GetOrderHandle(false))->GetMainText().GetData()), c.textV);
     }
+}
+
+// The order labels on the net say which direction's order they show, in the
+// language of the message files: a bare number on the model says nothing.
+TEST_F(MeshToolStructure, TheOrderLabelsNameTheirDirectionInEachLanguage) {
+    const std::filesystem::path before = GetNlsFolder();
+    const std::filesystem::path messages =
+        std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "Resources" / "NlsFiles";
+    Store(surface, Net6x5Orders43(), 1);
+    MakeTool();
+    const struct {
+        const char* language;
+        const char* u;
+        const char* v;
+    } languages[] = {{"english", "Order U ", "Order V "}, {"german", "Ordnung U ", "Ordnung V "}};
+    for (const auto& l : languages) {
+        SetNlsFolder(messages / l.language);
+        for (const auto& orders : {std::pair<int, int>{4, 3}, {5, 2}, {9, 16}}) {
+            Value(surface, u"NurbsSrfOrder")->SetInts(std::vector<std::int32_t>{orders.first, orders.second});
+            tool->UpdateOrderOptions();
+            EXPECT_EQ(ToUtf8StdString(Label(tool->GetOrderHandle(true))->GetShownText()),
+                      l.u + std::to_string(orders.first));
+            EXPECT_EQ(ToUtf8StdString(Label(tool->GetOrderHandle(false))->GetShownText()),
+                      l.v + std::to_string(orders.second));
+        }
+    }
+    SetNlsFolder(before);
 }
 
 TEST_F(MeshToolStructure, PlacementAndFramesOnTheSurface) {

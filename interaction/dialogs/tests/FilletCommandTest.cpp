@@ -342,7 +342,10 @@ TEST_F(FilletCommandTest, TheThirdSurfaceHasASelectionToolAndTextsInBothLanguage
     auto* input = dynamic_cast<HevKrParUISelInfo*>(dialog->GetGroup()->FindParameter(HevKrWString(u"Surface3")).Get());
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(U(input->GetPrompt()), u"Surface3Selection");
-    const std::string label = std::string(tool->settings).substr(std::string("label ").size());
+    // The label runs to the end of the settings or to a semicolon (the
+    // input the tool's texts belong to follows it).
+    const std::string settings = std::string(tool->settings).substr(std::string("label ").size());
+    const std::string label = settings.substr(0, settings.find(';'));
     struct Language {
         const char* folder;
         std::u16string label;

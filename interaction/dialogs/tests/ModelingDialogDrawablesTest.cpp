@@ -124,8 +124,9 @@ TEST_F(ModelingDialogDrawables, PickedSurfacesShowTheirNetsWithTheirOrderLabelsA
     for (const DrawnText& t : texts) {
         shown.insert(t.text);
     }
-    EXPECT_EQ(shown, (std::multiset<std::string>{" 3", " 4", " 4", " 4"}));
-    const char* const expected[2][2] = {{" 4", " 4"}, {" 4", " 3"}};
+    // Each label names the direction whose order it shows.
+    EXPECT_EQ(shown, (std::multiset<std::string>{"Order U 4", "Order U 4", "Order V 3", "Order V 4"}));
+    const char* const expected[2][2] = {{"Order U 4", "Order V 4"}, {"Order U 4", "Order V 3"}};
     for (int s = 0; s < 2; ++s) {
         SCOPED_TRACE(s);
         const ON_NurbsSurface& surface = *surfaces[s];

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "framework/HevKrParList.h"
 #include "framework/HevKrParUIValue.h"
 #include "analysis/shading/HevKrShadingFacades.h"
+#include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUIHostServices.h"
 #include "interaction/handles/HevKrUI3DActionHandle.h"
 #include "interaction/handles/HevKrUI3DArrowHandleRep.h"
@@ -20,6 +23,7 @@
 #include "interaction/tools/HevKrUI3DSelectionTool.h"
 #include "interaction/tools/HevKrUIFacades.h"
 #include "model/document/HevKrFeatureInfo.h"
+#include "model/document/HevKrMessageFile.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "platform/host/document/rhinoSdk.h"
@@ -249,6 +253,46 @@ TEST_F(SmallTools, OrderChoicesWriteTheOrderAndValuesSelectClampedChoices) {
     tool->OnSupportHighlight(true);
     tool->GetLabel()->GetImpl()->GetAttributes().GetColor(hr, hg, hb);
     EXPECT_EQ(hr, 255);
+}
+
+// The order label on the model says what its number is, in the language of
+// the message files, over the whole range of orders; the choices (and so the
+// order written) stay the numbers.
+TEST_F(SmallTools, TheOrderLabelNamesTheOrderInEachLanguage) {
+    const std::filesystem::path before = GetNlsFolder();
+    const std::filesystem::path messages =
+        std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "Resources" / "NlsFiles";
+    auto order = SmallToolsValue(*group, u"ApproxOrder", HevKrParKindInt);
+    struct Case {
+        const char* language;
+        const char* word;
+    };
+    for (const Case& language : {Case{"english", "Order"}, Case{"german", "Ordnung"}}) {
+        SetNlsFolder(messages / language.language);
+        order->SetInt(2);
+        const auto tool = HevKrMakeRef<HevKrUI3DOrderTool>(HevKrString("OrderTool"), HevKrWString(u"ApproxOrder"),
+                                                           HevKrWString());
+        Attach(tool.Get());
+        for (const int value : {2, 3, 4, 6, 9, 10, 16}) {
+            order->SetInt(value);
+            root->RouteParModify(order.Get());
+            const std::string expected = std::string(language.word) + " " + std::to_string(value);
+            // What the view draws: the label's drawable, not the handle's text.
+            auto* impl = dynamic_cast<HevKrUI3DHandleRepImpl*>(tool->GetLabel()->GetImpl());
+            ASSERT_NE(impl, nullptr);
+            const HevKrUI3DContRepRHN* items = impl->GetDrawableContainer();
+            ASSERT_NE(items, nullptr);
+            const auto* drawn = dynamic_cast<const HevKrUI3DFixedPointTxtLineRHN*>(items->GetAt(0));
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_EQ(drawn->text, HevKrWString(HevKrString(expected.c_str()))) << language.language << " " << value;
+            char choice[8];
+            std::snprintf(choice, sizeof choice, "%2d", value);
+            EXPECT_EQ(tool->GetLabel()->GetMainText(), HevKrString(choice));
+        }
+        root->Disconnect();
+        root = HevKrMakeRef<SmallToolsRoot>();
+    }
+    SetNlsFolder(before);
 }
 
 TEST_F(SmallTools, ASelectionLabelClickAsksToEditTheSelectedFeature) {

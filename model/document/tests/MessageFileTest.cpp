@@ -408,7 +408,7 @@ TEST(MessageFile, RepositoryLanguagesDefineTheSameKeysAndPlaceholders) {
           "ZorCurvatureDlgWnd", "ZorConnectCheckerDlgWnd", "ZorTopologyDlgWnd", "ZorSplitlinesDlgWnd",
           "ZorInflectionsDlgWnd", "ZorReflectionsDlgWnd", "ZorHighlightsDlgWnd",
           "ZorAnalysisManagerDlgWnd", "ZorDisplayListsDlgWnd", "ZorViewsDlgWnd", "ZorMaterialEditorDlgWnd",
-          "ZorViewCompass", "ZorProgress"}) {
+          "ZorViewCompass", "ZorProgress", "HevOrderTool"}) {
         const std::string file = std::string(group) + ".ZorNls";
         const HevKrNlsTable english = LoadNlsFile(RepositoryMessages() / "english" / file);
         const HevKrNlsTable german = LoadNlsFile(RepositoryMessages() / "german" / file);

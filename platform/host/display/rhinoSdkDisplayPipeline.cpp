@@ -378,6 +378,17 @@ bool MarkLastTextPlaced(CRhinoDisplayPipeline& pipeline)
     return true;
 }
 
+void SetTextGroupSince(CRhinoDisplayPipeline& pipeline, size_t first, int group)
+{
+    for (size_t i = first; i < pipeline.m_calls.size(); ++i) {
+        DrawCall& c = pipeline.m_calls[i];
+        if (c.kind == DrawCall::string || c.kind == DrawCall::string_2d || c.kind == DrawCall::dot ||
+            c.kind == DrawCall::dot_2d) {
+            c.text_group = group;
+        }
+    }
+}
+
 void SetPipelineChannel(CRhinoDisplayPipeline& pipeline, unsigned int channel)
 {
     pipeline.m_channel = channel;

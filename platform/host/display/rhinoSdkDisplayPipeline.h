@@ -156,6 +156,8 @@ struct DrawCall {
     // Screen strings: a filled box of second_color behind the text, drawn
     // with it after everything else of the frame (zh::Draw2dTextOnBacking).
     bool backed = false;
+    // The input of a command a string or dot belongs to (LabelRequest::group).
+    int text_group = 0;
 };
 
 // What a view remembers of the document objects of its last frames: the
@@ -213,6 +215,9 @@ long BrepSilhouetteTracings();
 // (DrawFrameObject): they follow the camera, so they stay out of the objects'
 // own calls, which a view keeps from frame to frame while it turns.
 void DrawFrameSilhouettes(CRhinoDisplayPipeline& pipeline);
+// Gives the strings and dots recorded from the call index first on the
+// group of one input of a command (zh_text_layout.h, LabelRequest::group).
+void SetTextGroupSince(CRhinoDisplayPipeline& pipeline, size_t first, int group);
 // Lays out the texts of the recorded frame (zh_text_layout.h).
 void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline);
 // Marks the text recorded last as placed by its drawer (DrawCall::placed);
@@ -344,6 +349,7 @@ private:
     friend void zh::LayOutFrameTexts(const CRhinoView*, CRhinoDisplayPipeline&);
     friend void zh::SetPipelineChannel(CRhinoDisplayPipeline&, unsigned int);
     friend bool zh::MarkLastTextPlaced(CRhinoDisplayPipeline&);
+    friend void zh::SetTextGroupSince(CRhinoDisplayPipeline&, size_t, int);
     friend void zh::SetPipelineSupportsShading(CRhinoDisplayPipeline&, bool);
     friend void zh::SetPipelineDisplayAttrs(CRhinoDisplayPipeline&, CDisplayPipelineAttributes*);
     friend void zh::Draw2dTextOnBacking(CRhinoDisplayPipeline&, const ON_wString&, const ON_Color&, const ON_Color&,

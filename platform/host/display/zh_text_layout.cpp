@@ -47,6 +47,10 @@ struct LaidOutText {
     double y = 0.0;
     bool shown = false;
     ScreenRect rect;
+    int group = 0;
+    double leader_x = 0.0;
+    double leader_y = 0.0;
+    bool apart = true;
 };
 
 std::map<const ON_Viewport*, std::vector<LaidOutText>>& LastFrames()
@@ -319,7 +323,82 @@ ON_Color LeaderColor(const ON_Color& text, const ON_Color& background)
     return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
 }
 
+// What keeps the texts of one input of a command together: the anchors of
+// every group, and the leaders and rectangles of the grouped texts placed
+// so far.
+class GroupRoom {
+public:
+    void Reset(const std::vector<LabelRequest>& requests)
+    {
+        m_anchors.clear();
+        m_placed.clear();
+        for (const LabelRequest& q : requests) {
+            if (q.group != 0 && std::isfinite(q.anchor_x) && std::isfinite(q.anchor_y)) {
+                m_anchors.push_back(Anchor{q.anchor_x, q.anchor_y, q.group});
+            }
+        }
+    }
+    bool Empty() const { return m_anchors.empty(); }
+    // Whether a text of the group, drawn in r with its leader from its
+    // anchor (ax, ay) to (lx, ly), stays with its own input: nearer an
+    // anchor of its own group than any other group's, over no leader of
+    // another group's text, its leader over no text of another group.
+    bool Keeps(int group, const ScreenRect& r, double ax, double ay, double lx, double ly) const
+    {
+        if (group == 0) return true;
+        double own = std::numeric_limits<double>::infinity();
+        for (const Anchor& a : m_anchors) {
+            if (a.group == group) own = std::min(own, DistanceToRect(r, a.x, a.y));
+        }
+        for (const Anchor& a : m_anchors) {
+            if (a.group != group && !(DistanceToRect(r, a.x, a.y) > own + 0.5)) return false;
+        }
+        const bool leader = std::hypot(lx - ax, ly - ay) > 1e-9;
+        for (const Placed& p : m_placed) {
+            if (p.group == group) continue;
+            if (p.leader && SegmentMeetsRect(p.ax, p.ay, p.lx, p.ly, r)) return false;
+            if (leader && SegmentMeetsRect(ax, ay, lx, ly, p.rect)) return false;
+        }
+        return true;
+    }
+    void Add(int group, const ScreenRect& r, double ax, double ay, double lx, double ly)
+    {
+        if (group == 0) return;
+        m_placed.push_back(Placed{group, r, ax, ay, lx, ly, std::hypot(lx - ax, ly - ay) > 1e-9});
+    }
+
+private:
+    struct Anchor {
+        double x, y;
+        int group;
+    };
+    struct Placed {
+        int group;
+        ScreenRect rect;
+        double ax, ay, lx, ly;
+        bool leader;
+    };
+    std::vector<Anchor> m_anchors;
+    std::vector<Placed> m_placed;
+};
+
 }  // namespace
+
+double DistanceToRect(const ScreenRect& r, double x, double y)
+{
+    const double dx = std::max({r.left - x, 0.0, x - r.right});
+    const double dy = std::max({r.top - y, 0.0, y - r.bottom});
+    return std::hypot(dx, dy);
+}
+
+bool SegmentMeetsRect(double ax, double ay, double bx, double by, const ScreenRect& r)
+{
+    // A segment that only touches the rectangle's edge does not meet it.
+    const ScreenRect inner{r.left + 1e-6, r.top + 1e-6, r.right - 1e-6, r.bottom - 1e-6};
+    if (!(inner.left < inner.right && inner.top < inner.bottom)) return false;
+    double t0, t1;
+    return SegmentInRect(ax, ay, bx, by, inner, t0, t1);
+}
 
 void SetTextMeasure(TextMeasure measure)
 {
@@ -378,6 +457,8 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
     static RectGrid grid;
     grid.Reset(view, 32.0);
     for (const ScreenRect& r : reserved) grid.Add(r);
+    static GroupRoom groups;
+    groups.Reset(requests);
     // Texts their drawers placed stay where they stand; the others keep off
     // them, whatever their order.
     for (size_t i = 0; i < requests.size(); ++i) {
@@ -386,6 +467,7 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
         out[i].shown = true;
         out[i].rect = q.at_anchor;
         grid.Add(q.at_anchor);
+        groups.Add(q.group, q.at_anchor, q.anchor_x, q.anchor_y, q.anchor_x, q.anchor_y);
     }
     // Beyond its reach a text looks anywhere in the view: a text that names
     // a result is not lost because its neighbourhood is full; its leader
@@ -448,10 +530,77 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
             }
         }
         if (!found) continue;
+        // A text of an input that the nearest free place would part from its
+        // input (nearer another input's anchor, over another input's
+        // leader) takes the nearest free place that keeps it with its own,
+        // searched within its reach and then in the whole view; where there
+        // is none it stays where it was put, and says so.
+        if (q.group != 0 && !groups.Empty()) {
+            const auto leaderEnd = [&](const ScreenRect& at, double& lx, double& ly) {
+                lx = std::clamp(q.anchor_x, at.left, at.right);
+                ly = std::clamp(q.anchor_y, at.top, at.bottom);
+            };
+            double lx, ly;
+            ScreenRect at = Shifted(r, dx, dy);
+            leaderEnd(at, lx, ly);
+            if (!groups.Keeps(q.group, at, q.anchor_x, q.anchor_y, lx, ly)) {
+                const double sg = std::max(sideGap, clear), g = std::max(gap, clear);
+                bool kept = false;
+                double best = std::numeric_limits<double>::infinity(), bx = 0.0, by = 0.0;
+                // Within its reach in steps of two pixels first; where that
+                // has no such place, anywhere in the view in steps of four.
+                for (int pass = 0; pass < 2 && !kept; ++pass) {
+                    const double radius = pass == 0 ? std::max(reach, 4.0 * r.Height()) : anywhere;
+                    const double step = pass == 0 ? 2.0 : 4.0;
+                    const ScreenRect around{r.left - radius - sg, r.top - radius - g, r.right + radius + sg,
+                                            r.bottom + radius + g};
+                    grid.Query(around, near);
+                    const int rings = static_cast<int>(radius / step);
+                    for (int ring = 0; ring <= rings && ring * step < best; ++ring) {
+                        // The candidates of a ring lie no nearer than its
+                        // inner radius: once that passes the best found, none
+                        // wins.
+                        for (int iy = -ring; iy <= ring; ++iy) {
+                            const int ixStep = std::abs(iy) == ring ? 1 : 2 * ring;
+                            for (int ix = -ring; ix <= ring; ix += std::max(1, ixStep)) {
+                                const double cx = ix * step, cy = iy * step;
+                                const double d = std::hypot(cx, cy);
+                                if (d >= best || cx < ax0 || cx > ax1 || cy < ay0 || cy > ay1) continue;
+                                const ScreenRect c = Shifted(r, cx, cy);
+                                const bool atAnchor = cx == 0.0 && cy == 0.0;
+                                const double cs = atAnchor ? sideGap : sg, cg = atAnchor ? gap : g;
+                                bool free = atAnchor || !ForbiddenBox(r, anchorBox, clear, clear).Holds(cx, cy);
+                                for (size_t k = 0; free && k < near.size(); ++k) {
+                                    free = !ForbiddenBox(r, grid.Rect(near[k]), cs, cg).Holds(cx, cy);
+                                }
+                                if (!free) continue;
+                                double cx2, cy2;
+                                leaderEnd(c, cx2, cy2);
+                                if (!groups.Keeps(q.group, c, q.anchor_x, q.anchor_y, cx2, cy2)) continue;
+                                best = d;
+                                bx = cx;
+                                by = cy;
+                                kept = true;
+                            }
+                        }
+                    }
+                }
+                if (kept) {
+                    dx = bx;
+                    dy = by;
+                }
+                p.apart = kept;
+            }
+        }
         p.shown = true;
         p.moved = dx != 0.0 || dy != 0.0;
         p.rect = Shifted(r, dx, dy);
         grid.Add(p.rect);
+        {
+            const double lx = p.moved ? std::clamp(q.anchor_x, p.rect.left, p.rect.right) : q.anchor_x;
+            const double ly = p.moved ? std::clamp(q.anchor_y, p.rect.top, p.rect.bottom) : q.anchor_y;
+            groups.Add(q.group, p.rect, q.anchor_x, q.anchor_y, lx, ly);
+        }
         if (p.moved) {
             p.leader_x = std::clamp(q.anchor_x, p.rect.left, p.rect.right);
             p.leader_y = std::clamp(q.anchor_y, p.rect.top, p.rect.bottom);
@@ -572,6 +721,7 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
             q.anchor_y = y;
             q.at_anchor = TextRectAt(e, x, y, c.flag, dot);
             q.placed = c.placed && std::isfinite(x) && std::isfinite(y);
+            q.group = c.text_group;
             // Wholly outside the view nothing of it shows: it stays as
             // drawn, taking no room.
             if (q.at_anchor.right <= screen.left || q.at_anchor.left >= screen.right ||
@@ -603,7 +753,8 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
             const LabelRequest& q = requests[b];
             const DrawCall& c = calls[items[a].call];
             const DrawCall& d = calls[items[b].call];
-            return c.text == d.text && c.flag == d.flag && c.placed == d.placed && std::abs(p.anchor_x - q.anchor_x) < 5e-4 &&
+            return c.text == d.text && c.flag == d.flag && c.placed == d.placed && c.text_group == d.text_group &&
+                   std::abs(p.anchor_x - q.anchor_x) < 5e-4 &&
                    std::abs(p.anchor_y - q.anchor_y) < 5e-4 && std::abs(p.at_anchor.Width() - q.at_anchor.Width()) < 5e-4 &&
                    std::abs(p.at_anchor.Height() - q.at_anchor.Height()) < 5e-4;
         };
@@ -647,7 +798,9 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
     for (size_t k = 0; k < items.size(); ++k) {
         const LabelPlacement& p = placed[k];
         const size_t i = items[k].call;
-        kept.push_back(LaidOutText{calls[i].text, requests[k].anchor_x, requests[k].anchor_y, p.shown, p.rect});
+        kept.push_back(LaidOutText{calls[i].text, requests[k].anchor_x, requests[k].anchor_y, p.shown, p.rect,
+                                   requests[k].group, p.leader ? p.leader_x : requests[k].anchor_x,
+                                   p.leader ? p.leader_y : requests[k].anchor_y, p.apart});
         placement[i] = k;
         if (!p.shown) {
             fate[i] = 2;
@@ -729,6 +882,17 @@ int LaidOutTextRect(const ON_Viewport& viewport, const ON_wString& text, double 
         }
     }
     return -1;
+}
+
+std::vector<LaidOutLabel> LaidOutLabels(const ON_Viewport& viewport)
+{
+    std::vector<LaidOutLabel> labels;
+    auto it = LastFrames().find(&viewport);
+    if (it == LastFrames().end()) return labels;
+    for (const LaidOutText& t : it->second) {
+        labels.push_back(LaidOutLabel{t.text, t.x, t.y, t.group, t.shown, t.rect, t.leader_x, t.leader_y, t.apart});
+    }
+    return labels;
 }
 
 }  // namespace zh

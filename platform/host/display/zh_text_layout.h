@@ -80,6 +80,14 @@ struct LabelRequest {
     // its axis tip): it stays at its anchor, and is taken before the others,
     // which keep off it.
     bool placed = false;
+    // The input of a command the text belongs to (one edge with its
+    // support, one curve, ...; 0: none). The texts of one input are kept by
+    // their own anchors: a text with a group is placed nearer an anchor of
+    // its own group than any anchor of another group, never over the leader
+    // of another group's text, and its own leader passes no text of another
+    // group. Where the view has no such room it is placed as a text
+    // without a group.
+    int group = 0;
 };
 
 struct LabelPlacement {
@@ -89,6 +97,9 @@ struct LabelPlacement {
     ScreenRect rect;       // where it is drawn (when shown)
     double leader_x = 0.0; // the leader's end: the point of the rectangle nearest the anchor
     double leader_y = 0.0;
+    // A text of a group: placed by its group's rule (false: the view had no
+    // such place, as where another input's anchor crowds its own).
+    bool apart = true;
 };
 
 struct LabelLayoutLimits {
@@ -119,6 +130,11 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
                                          const std::vector<ScreenRect>& reserved,
                                          const LabelLayoutLimits& limits = LabelLayoutLimits());
 
+// The distance of the point from the rectangle (0 inside it).
+double DistanceToRect(const ScreenRect& r, double x, double y);
+// Whether the segment from a to b meets the open inside of the rectangle.
+bool SegmentMeetsRect(double ax, double ay, double bx, double by, const ScreenRect& r);
+
 // Screen rectangles the host program paints texts of its own in (a view's
 // name), kept free of the view's texts.
 void SetViewReservedTextRects(const CRhinoView& view, std::vector<ScreenRect> rects);
@@ -145,5 +161,21 @@ bool TextLayoutEnabled();
 // left out, -1 when that frame holds no such text.
 int LaidOutTextRect(const ON_Viewport& viewport, const ON_wString& text, double anchor_x, double anchor_y,
                     ScreenRect& rect);
+
+// Every text of the viewport's last laid-out frame: its anchor, its group,
+// whether it is shown and where, and its leader's end next to it (the
+// anchor itself for a text at its anchor).
+struct LaidOutLabel {
+    ON_wString text;
+    double anchor_x = 0.0;
+    double anchor_y = 0.0;
+    int group = 0;
+    bool shown = false;
+    ScreenRect rect;
+    double leader_x = 0.0;
+    double leader_y = 0.0;
+    bool apart = true;  // LabelPlacement::apart
+};
+std::vector<LaidOutLabel> LaidOutLabels(const ON_Viewport& viewport);
 
 }  // namespace zh

@@ -7,8 +7,10 @@
 // view's name. No two drawn texts of one view overlap, every drawn text lies
 // within its view, none is painted below the normal label height, and none
 // is a message key (a word with a dot and no
-// blank). The same frames drawn with the layout off give the figures to
-// compare. The pictures are compared with their goldens in testing/golden/.
+// blank); the texts of one input of the blend, flange and fillet (a side,
+// the curve, a surface) stay by their own anchors, apart from the other
+// inputs' texts and leaders. The same frames drawn with the layout off give
+// the figures to compare. The pictures are compared with their goldens in testing/golden/.
 // Without a display it fails.
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -198,6 +201,53 @@ void ZlbCheckLeaders(zorhost::ViewPanel& panel, int i, const std::vector<ZlbAske
     }
 }
 
+// The texts of one input of a command stay together: for every two shown
+// texts of different inputs neither lies over the other's leader, and each
+// is nearer an anchor of its own input than any anchor of another input.
+// Answers the pairs (or texts) that do not, described in which; texts for
+// which the layout found no such place in the view (an anchor of another
+// input crowding their own) are named in crowded instead.
+int ZlbInputsApart(const std::vector<zh::LaidOutLabel>& labels, std::string* which, std::string* crowded)
+{
+    int faults = 0;
+    const auto name = [](const zh::LaidOutLabel& l) {
+        return QString::fromUtf16(l.text.Array(), l.text.Length()).toStdString();
+    };
+    for (size_t a = 0; a < labels.size(); ++a) {
+        const zh::LaidOutLabel& p = labels[a];
+        if (!p.shown || p.group == 0) continue;
+        bool again = false;
+        for (size_t b = 0; b < a; ++b) {
+            again = again || (labels[b].text == p.text && std::abs(labels[b].anchor_x - p.anchor_x) < 1e-6 &&
+                              std::abs(labels[b].anchor_y - p.anchor_y) < 1e-6);
+        }
+        if (again) continue;  // drawn clipped and unclipped: one text
+        if (!p.apart) {
+            if (crowded) *crowded += " \"" + name(p) + "\"";
+            continue;
+        }
+        double own = 1e300, other = 1e300;
+        for (const zh::LaidOutLabel& q : labels) {
+            if (q.group == 0) continue;
+            const double d = zh::DistanceToRect(p.rect, q.anchor_x, q.anchor_y);
+            (q.group == p.group ? own : other) = std::min(q.group == p.group ? own : other, d);
+        }
+        if (!(own < other)) {
+            ++faults;
+            if (which) *which += " \"" + name(p) + "\" is nearer another input's anchor;";
+        }
+        for (size_t b = 0; b < labels.size(); ++b) {
+            const zh::LaidOutLabel& q = labels[b];
+            if (b == a || !q.shown || q.group == 0 || q.group == p.group || !q.apart) continue;
+            if (zh::SegmentMeetsRect(q.anchor_x, q.anchor_y, q.leader_x, q.leader_y, p.rect)) {
+                ++faults;
+                if (which) *which += " \"" + name(p) + "\" lies on the leader of \"" + name(q) + "\";";
+            }
+        }
+    }
+    return faults;
+}
+
 // Reads the four views before the picture of that name: with the layout off
 // (the figure to compare), then as drawn.
 void ZlbReadViews(zorhost::MainWindow& window, const std::string& shot, ZlbRun& run)
@@ -220,12 +270,26 @@ void ZlbReadViews(zorhost::MainWindow& window, const std::string& shot, ZlbRun& 
     }
     zh::SetTextLayoutEnabled(true);
     panel->GrabViews();
-    int after = 0, texts = 0, moved = 0;
+    int after = 0, texts = 0, moved = 0, inputFaults = 0;
+    std::string crowdedTexts;
+    std::set<int> inputs;  // the inputs the views' texts belong to
     for (int i = 0; i < 4; ++i) {
         const std::vector<ZlbDrawn> drawn = ZlbDrawnTexts(*panel, i);
         QWidget* widget = panel->ViewWidget(i);
         const std::string where = shot + ", view " + std::to_string(i);
         ZlbCheckLeaders(*panel, i, asked[i], where, run, moved);
+        {
+            std::string apart, crowded;
+            const std::vector<zh::LaidOutLabel> labels =
+                zh::LaidOutLabels(panel->Controller(i).View()->ActiveViewport().VP());
+            for (const zh::LaidOutLabel& l : labels) {
+                if (l.group != 0) inputs.insert(l.group);
+            }
+            const int faults = ZlbInputsApart(labels, &apart, &crowded);
+            inputFaults += faults;
+            if (faults > 0) run.faults.push_back(where + ": the texts of two inputs mix:" + apart);
+            if (!crowded.empty()) crowdedTexts += " view " + std::to_string(i) + ":" + crowded;
+        }
         std::string which;
         after += ZlbOverlappingPairs(drawn, &which);
         texts += static_cast<int>(drawn.size());
@@ -246,9 +310,15 @@ void ZlbReadViews(zorhost::MainWindow& window, const std::string& shot, ZlbRun& 
             }
         }
     }
+    // The blend's two sides, the flange's curve and support, the fillet's
+    // two surfaces (and its radius and start texts): each an input.
+    if ((shot == "labels-blend" || shot == "labels-flange" || shot == "labels-fillet") && inputs.size() < 2) {
+        run.faults.push_back(shot + ": the texts name " + std::to_string(inputs.size()) + " inputs, not two or more");
+    }
     run.figures += shot + ": " + std::to_string(texts) + " texts, overlapping pairs " + std::to_string(before) +
                    " with the layout off, " + std::to_string(after) + " laid out, " + std::to_string(moved) +
-                   " moved with leaders\n";
+                   " moved with leaders, " + std::to_string(inputFaults) + " texts apart from their input" +
+                   (crowdedTexts.empty() ? std::string() : ", no room by their input:" + crowdedTexts) + "\n";
 }
 
 ZlbRun ZlbRunTheMacro(const QString& folder)

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -732,3 +734,122 @@ TEST(TextLayout, AnInstalledMetricIsTheOneTextsAreMeasuredWith)
 }
 
 }  // namespace
+
+namespace {
+
+// Texts of a command's inputs, each input with a few texts at one or two
+// anchors of its own (an edge's name, its continuity, a tension value).
+struct GroupCase {
+    const char* name;
+    std::vector<std::pair<double, double>> anchors;  // per input, its first anchor; a second 12 px below
+    int textsPerInput;
+    bool crowded;  // two inputs share an anchor: no placement keeps them apart
+};
+
+// The faults of a layout against the inputs' rule, checked from the
+// rectangles alone: a text nearer another input's anchor than any of its
+// own, or over the leader (anchor to the text's nearest point) of another
+// input's text.
+int GroupFaults(const std::vector<zh::LabelRequest>& requests, const std::vector<zh::LabelPlacement>& placed,
+                bool onlyApart)
+{
+    int faults = 0;
+    const auto leaderEnd = [](const zh::LabelRequest& q, const zh::LabelPlacement& p, double& x, double& y) {
+        x = std::clamp(q.anchor_x, p.rect.left, p.rect.right);
+        y = std::clamp(q.anchor_y, p.rect.top, p.rect.bottom);
+    };
+    for (size_t a = 0; a < requests.size(); ++a) {
+        if (!placed[a].shown || (onlyApart && !placed[a].apart)) continue;
+        double own = 1e300, other = 1e300;
+        for (const zh::LabelRequest& q : requests) {
+            // The distance of the anchor from the rectangle, by its own
+            // clamping (not the layout's helper).
+            const double dx = std::max({placed[a].rect.left - q.anchor_x, 0.0, q.anchor_x - placed[a].rect.right});
+            const double dy = std::max({placed[a].rect.top - q.anchor_y, 0.0, q.anchor_y - placed[a].rect.bottom});
+            double& d = q.group == requests[a].group ? own : other;
+            d = std::min(d, std::hypot(dx, dy));
+        }
+        if (!(own < other)) ++faults;
+        for (size_t b = 0; b < requests.size(); ++b) {
+            if (b == a || requests[b].group == requests[a].group || !placed[b].shown ||
+                (onlyApart && !placed[b].apart)) {
+                continue;
+            }
+            double lx, ly;
+            leaderEnd(requests[b], placed[b], lx, ly);
+            // Sampled densely along the leader: a point strictly inside the
+            // other text's rectangle.
+            const zh::ScreenRect& r = placed[a].rect;
+            for (int k = 0; k <= 400; ++k) {
+                const double t = k / 400.0;
+                const double x = requests[b].anchor_x + t * (lx - requests[b].anchor_x);
+                const double y = requests[b].anchor_y + t * (ly - requests[b].anchor_y);
+                if (x > r.left + 1e-3 && x < r.right - 1e-3 && y > r.top + 1e-3 && y < r.bottom - 1e-3) {
+                    ++faults;
+                    break;
+                }
+            }
+        }
+    }
+    return faults;
+}
+
+}  // namespace
+
+// The texts of one input stay by their own anchors: over inputs side by
+// side, on a diagonal, above one another and asked for interleaved, every
+// text is shown apart from the others, nearer its own input's anchor than
+// any other input's, and over no leader of another input's text; laid out
+// without their inputs the same texts mix. Where two inputs share an anchor
+// no place keeps them apart: those texts are still shown, and say so.
+TEST(TextLayout, TextsOfOneInputStayByTheirOwnAnchors)
+{
+    const GroupCase cases[] = {
+        {"side by side", {{180, 150}, {200, 150}}, 4, false},
+        {"diagonal", {{150, 120}, {165, 135}, {180, 150}}, 3, false},
+        {"above one another", {{200, 140}, {200, 155}}, 4, false},
+        {"near the view's edge", {{20, 20}, {50, 30}}, 3, false},
+        {"shared anchor", {{200, 150}, {200, 150}}, 2, true},
+    };
+    const char* const words[] = {"Edge 1", "G2", "1.00", "Tangent"};
+    for (const GroupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<zh::LabelRequest> requests;
+        // Interleaved: the first text of every input, then the second, ...
+        for (int t = 0; t < c.textsPerInput; ++t) {
+            for (size_t g = 0; g < c.anchors.size(); ++g) {
+                zh::LabelRequest q;
+                q.anchor_x = c.anchors[g].first;
+                q.anchor_y = c.anchors[g].second + (t % 2 == 1 ? 12.0 : 0.0);
+                q.at_anchor = zh::TextRectAt(zh::MeasureText(ON_wString(words[t]), ON_wString(u"Arial"), 12),
+                                             q.anchor_x, q.anchor_y, true, false);
+                q.group = static_cast<int>(g) + 1;
+                requests.push_back(q);
+            }
+        }
+        const zh::ScreenRect view{0, 0, 400, 300};
+        const std::vector<zh::LabelPlacement> placed = zh::LayOutLabels(requests, view, {});
+        for (size_t a = 0; a < placed.size(); ++a) {
+            EXPECT_TRUE(placed[a].shown) << a;
+            for (size_t b = a + 1; b < placed.size(); ++b) {
+                const zh::ScreenRect &p = placed[a].rect, &q = placed[b].rect;
+                EXPECT_FALSE(p.left < q.right && q.left < p.right && p.top < q.bottom && q.top < p.bottom)
+                    << a << " over " << b;
+            }
+        }
+        int crowded = 0;
+        for (const zh::LabelPlacement& p : placed) crowded += p.apart ? 0 : 1;
+        if (c.crowded) {
+            EXPECT_GT(crowded, 0);
+        } else {
+            EXPECT_EQ(crowded, 0);
+            EXPECT_EQ(GroupFaults(requests, placed, false), 0);
+        }
+        EXPECT_EQ(GroupFaults(requests, placed, true), 0);
+        std::vector<zh::LabelRequest> plain = requests;
+        for (zh::LabelRequest& q : plain) q.group = 0;
+        const int before = GroupFaults(requests, zh::LayOutLabels(plain, view, {}), false);
+        std::printf("%s: %d faults laid out without inputs, %d with, %d texts without room by their input\n", c.name,
+                    before, GroupFaults(requests, placed, false), crowded);
+    }
+}
