@@ -930,7 +930,8 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheFeaturesDomainAndEndChoices) {
             std::printf("box %g x %g x %g, upright %g, top %g, continuity 2: run %d\n", k.a, k.b, k.c, k.ru, k.rt,
                         int(run.ran));
             EXPECT_FALSE(run.ran);
-            EXPECT_TRUE(fillet_pairs::Posted("FilletCornerNotClosed"));
+            EXPECT_TRUE(fillet_pairs::Posted("FilletCornerAtRoundedEdgeNeedsTangency"));
+            EXPECT_FALSE(fillet_pairs::Posted("FilletCornerNotClosed"));
             EXPECT_FALSE(run.op->filletResult);
             const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
             EXPECT_EQ(topAfter.areas, topBefore.areas);
@@ -1002,8 +1003,10 @@ TEST_F(FilletBoxCornerFamily, BallClearanceAtEveryTraceStepIsTheGlobalSearchs) {
 
 // The same corner asked for curvature continuity in both runs: the corner
 // of the crossing strips meets them with their tangent planes only, and no
-// other closes it, so the run refuses with "FilletCornerNotClosed", hands
-// out nothing and leaves both supports as they were.
+// other closes it, so the run refuses, hands out nothing and leaves both
+// supports as they were. Its message names that corner (where the fillet
+// meets the support's rounded edge) and tangent continuity, which builds it:
+// the same runs at continuity 1 are one shell.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightTighterAreRefused) {
     for (const auto& [ru, rt] : std::vector<std::pair<double, double>>{{2, 6}, {1, 4}, {4, 5}}) {
         SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt);
@@ -1019,7 +1022,8 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightTight
                                                SideOf(sides, Krx3DPoint(40, 10, 20), Krx3DVector(-1, 0, 0)), rt, 2);
         EXPECT_FALSE(run.ran);
         EXPECT_EQ(run.trimmed, 0);
-        EXPECT_TRUE(fillet_pairs::Posted("FilletCornerNotClosed"));
+        EXPECT_TRUE(fillet_pairs::Posted("FilletCornerAtRoundedEdgeNeedsTangency"));
+        EXPECT_FALSE(fillet_pairs::Posted("FilletCornerNotClosed"));
         EXPECT_FALSE(run.op->filletResult);
         EXPECT_FALSE(run.op->support1Trimmed);
         EXPECT_FALSE(run.op->support2Trimmed);
@@ -1029,5 +1033,15 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightTight
         EXPECT_EQ(topAfter.areas, topBefore.areas);
         EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
         EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
+        // The top's run again at tangent continuity, as the message advises,
+        // on the same curvature-continuous upright fillet.
+        const FeatureRun tangent = RunAsTheFeature(cube.top, sides,
+                                                   SideOf(cube.top, Krx3DPoint(20, 20, 40), Krx3DVector(0, 0, -1)),
+                                                   SideOf(sides, Krx3DPoint(40, 10, 20), Krx3DVector(-1, 0, 0)), rt, 1);
+        const Figures g = FiguresOf(tangent.op->filletResult);
+        EXPECT_TRUE(tangent.ran);
+        EXPECT_EQ(tangent.trimmed, 3);
+        EXPECT_TRUE(g.valid);
+        EXPECT_EQ(g.shells, 1);
     }
 }
