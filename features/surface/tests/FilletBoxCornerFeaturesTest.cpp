@@ -9,13 +9,19 @@
 // side the rectangle (40 - ru)(40 - rt), the top the square (40 - rt)^2 less
 // (ru - rt)^2 (1 - pi / 4) where the ball rolls round the upright fillet
 // (ru > rt), the free boundary 4 (40 - rt) + 2 (40 - ru) + pi rt + pi ru / 2,
-// every free edge on x, y or z = 0, and no message of a fillet in pieces.
+// every free edge on x, y or z = 0, the faces tangent across every seam
+// (measured densely on each shared edge), and no message of a fillet in
+// pieces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+#include <Geom2d_Curve.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 
 #include "features/surface/RynFilletOperator.h"
 #include "features/surface/tests/FilletFeatureFixture.h"
@@ -32,6 +38,38 @@ namespace {
 
 constexpr double kBoxSide = 40.0;
 constexpr double kBoxCornerPi = 3.14159265358979323846;
+
+// The largest angle between the normals of the two faces along every edge
+// they share in the shape (41 points per edge, each face's own normal at
+// the edge's curve on it), in degrees; the tangent planes meet there.
+double LargestAngleAcrossEdges(const TopoDS_Shape& shape, gp_Pnt& where) {
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
+    double largest = 0.0;
+    for (int i = 1; i <= owners.Extent(); ++i) {
+        if (owners(i).Extent() != 2) continue;
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
+        if (BRep_Tool::Degenerated(edge)) continue;
+        const TopoDS_Face a = TopoDS::Face(owners(i).First()), b = TopoDS::Face(owners(i).Last());
+        double fa, la, fb, lb;
+        const Handle(Geom2d_Curve) ca = BRep_Tool::CurveOnSurface(edge, a, fa, la);
+        const Handle(Geom2d_Curve) cb = BRep_Tool::CurveOnSurface(edge, b, fb, lb);
+        if (ca.IsNull() || cb.IsNull()) continue;
+        const BRepAdaptor_Surface sa(a), sb(b);
+        for (int k = 0; k <= 40; ++k) {
+            const gp_Pnt2d pa = ca->Value(fa + (la - fa) * k / 40.0), pb = cb->Value(fb + (lb - fb) * k / 40.0);
+            gp_Pnt p, q;
+            gp_Dir na, nb;
+            if (!fillet_figures::FaceNormal(sa, a, pa.X(), pa.Y(), p, na) ||
+                !fillet_figures::FaceNormal(sb, b, pb.X(), pb.Y(), q, nb)) {
+                continue;
+            }
+            const double angle = std::acos(std::min(1.0, std::fabs(na.Dot(nb)))) * 180.0 / kBoxCornerPi;
+            if (angle > largest) largest = angle, where = p;
+        }
+    }
+    return largest;
+}
 
 class FilletBoxCornerFeatures : public fillet_feature_test::FilletFeatureDocumentTest {
 protected:
@@ -122,12 +160,19 @@ TEST_F(FilletBoxCornerFeatures, TheTopAgainstTheFirstFeaturesResultIsOneShellWit
         const double sideArea = (kBoxSide - c.ru) * (kBoxSide - c.rt);
         const double freeBoundary = 4.0 * (kBoxSide - c.rt) + 2.0 * (kBoxSide - c.ru) + kBoxCornerPi * c.rt + kBoxCornerPi * c.ru / 2.0;
         std::printf("upright %g, top %g: %zu faces, %d shell(s), valid %d; top %.3f (%.3f), sides %.3f / %.3f (%.3f), "
-                    "free %.3f (%.3f)\n",
+                    "free %.3f (%.3f); messages:%s\n",
                     c.ru, c.rt, f.areas.size(), f.shells, int(f.valid), fillet_figures::AreaWhere(f, onTop), topArea,
                     fillet_figures::AreaWhere(f, onX), fillet_figures::AreaWhere(f, onY), sideArea, f.freeBoundary,
-                    freeBoundary);
+                    freeBoundary, said.c_str());
+        gp_Pnt where;
+        const double angle = LargestAngleAcrossEdges(f.shape, where);
+        std::printf("  largest angle across the seams %.4f deg at %.3f %.3f %.3f\n", angle, where.X(), where.Y(),
+                    where.Z());
         EXPECT_TRUE(f.valid);
         EXPECT_EQ(f.shells, 1);
+        // Tangent across every seam of the shell, within the feature's
+        // normal tolerance (half a degree).
+        EXPECT_LT(angle, 0.5);
         EXPECT_NEAR(fillet_figures::AreaWhere(f, onTop), topArea, 1e-3 * topArea);
         EXPECT_NEAR(fillet_figures::AreaWhere(f, onX), sideArea, 1e-3 * sideArea);
         EXPECT_NEAR(fillet_figures::AreaWhere(f, onY), sideArea, 1e-3 * sideArea);
