@@ -1956,6 +1956,10 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         // a support are a corner nobody closed (two strips along the top
         // edges of a box corner whose upright fillet is tighter than their
         // ball): the open corner, not the support, is why no trim exists.
+        // Such a corner is closed by a patch that meets the strips with their
+        // tangent planes only; asked for curvature continuity, the designer
+        // is told which corner it is and that tangent continuity builds it.
+        const bool curvatureAsked = support1Continuity >= 2 || support2Continuity >= 2;
         const size_t count = lists.segments.size();
         for (size_t j = 0; j < lists.junctionFlags.size() && count > 1; ++j) {
             if (lists.junctionFlags[j] != -1) continue;
@@ -1965,7 +1969,11 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
             double ta = 0.0, tb = 0.0;
             Krx3DPoint crossing;
             if (a != nullptr && b != nullptr && a != b && a->Intersect(b, side, ta, tb, crossing)) {
-                RefuseOpenCorner(lists);
+                if (lists.curvatureCornerOpen) {
+                    RefuseOpenCorner(lists);
+                } else {
+                    RefuseResult(curvatureAsked ? "FilletCornerAtRoundedEdgeNeedsTangency" : "FilletCornerNotClosed");
+                }
                 return false;
             }
         }

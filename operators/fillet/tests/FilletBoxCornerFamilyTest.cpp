@@ -1050,7 +1050,8 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheFeaturesDomainAndEndChoices) {
             std::printf("box %g x %g x %g, upright %g, top %g, continuity 2: run %d\n", k.a, k.b, k.c, k.ru, k.rt,
                         int(run.ran));
             EXPECT_FALSE(run.ran);
-            EXPECT_TRUE(fillet_pairs::Posted("FilletCornerNotClosed"));
+            EXPECT_TRUE(fillet_pairs::Posted("FilletCornerAtRoundedEdgeNeedsTangency"));
+            EXPECT_FALSE(fillet_pairs::Posted("FilletCornerNotClosed"));
             EXPECT_FALSE(run.op->filletResult);
             const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
             EXPECT_EQ(topAfter.areas, topBefore.areas);
@@ -1122,8 +1123,9 @@ TEST_F(FilletBoxCornerFamily, BallClearanceAtEveryTraceStepIsTheGlobalSearchs) {
 
 // The same corner asked for curvature continuity in both runs: the corner
 // of the crossing strips meets them with their tangent planes only, and no
-// other closes it, so the run refuses with "FilletCornerNotClosed", hands
-// out nothing and leaves both supports as they were.
+// other closes it, so the run refuses, hands out nothing and leaves both
+// supports as they were. Its message names that corner (where the fillet
+// meets the support's rounded edge) and tangent continuity.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightTighterAreRefused) {
     for (const auto& [ru, rt] : std::vector<std::pair<double, double>>{{2, 6}, {1, 4}, {4, 5}}) {
         SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt);
@@ -1139,7 +1141,8 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightTight
                                                SideOf(sides, Krx3DPoint(40, 10, 20), Krx3DVector(-1, 0, 0)), rt, 2);
         EXPECT_FALSE(run.ran);
         EXPECT_EQ(run.trimmed, 0);
-        EXPECT_TRUE(fillet_pairs::Posted("FilletCornerNotClosed"));
+        EXPECT_TRUE(fillet_pairs::Posted("FilletCornerAtRoundedEdgeNeedsTangency"));
+        EXPECT_FALSE(fillet_pairs::Posted("FilletCornerNotClosed"));
         EXPECT_FALSE(run.op->filletResult);
         EXPECT_FALSE(run.op->support1Trimmed);
         EXPECT_FALSE(run.op->support2Trimmed);

@@ -37,6 +37,7 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "TrimmingSupportAllFails",        "TrimmingSupport1Fails",
                           "TrimmingSupport2Fails",          "NotAllControlPolygonsOK",
                           "FillPatchesCreated",             "FilletCornerNotClosed",
+                          "FilletCornerAtRoundedEdgeNeedsTangency",
                           "FilletNotJoinedToSupports",      "MinimumRadiusFailed",
                           "MinimumRadiusFailedBlend",       "NormalTransitionFailed",
                           "NormalTransitionFailedExact",    "NormalTransitionToSupportFailed",

@@ -1,0 +1,231 @@
+// The three edges of a box's corner rounded in zorhost by two fillet
+// features, as a designer rounds them: on box-corner.zh3dm (the top z = 40
+// over [0, 40]^2, the sides y = 40 and x = 40 joined along their upright
+// edge), the upright edge between the two sides first at ru, then the top
+// against the first feature's result (HevKrXFillet.1) at rt. The runs work
+// with features ("HevKrFeatureCreationMode" 2); the preview a pick starts
+// runs at the dialog's defaults and may raise a box, answered OK. Each case
+// is saved, reopened and shown (shots/<case>.png); the saved files are read
+// back and measured by OpenCASCADE: the faces sorted by where their mesh
+// nodes lie (on the top, on either side, or neither: the fillets), their
+// areas, the shells and the free boundary of the visible faces sewn
+// together. Closed forms: each side keeps the rectangle (40 - ru)(40 - rt),
+// the top the square (40 - rt)^2, less (ru - rt)^2 (1 - pi / 4) where the
+// ball rolls round the upright fillet (ru > rt); the free boundary is the
+// straight edges on x, y or z = 0, 4 (40 - rt) + 2 (40 - ru), and the
+// fillets' quarter arcs there, pi rt + pi ru / 2. At curvature continuity
+// with the upright tighter than the top the corner cannot be closed: the
+// second build is refused by one box that names the corner and tangent
+// continuity. Without a display the run
+// fails.
+#include <gtest/gtest.h>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
+#include <Poly_Triangulation.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ZorhostProcessRun.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/document/rhinoSdkApp.h"
+#include "platform/host/document/rhinoSdkDoc.h"
+#include "platform/host/document/rhinoSdkObject.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSide = 40.0;
+
+// The saved model's visible faces, sorted: 0 on the top, 1 on the side
+// x = 40, 2 on the side y = 40, 3 on none of them (the fillets').
+struct CornerFigures {
+    int objects = 0, faces[4] = {0, 0, 0, 0};
+    double area[4] = {0.0, 0.0, 0.0, 0.0};
+    bool valid = true;
+    double freeBoundary = 0.0;
+    int shells = 0;
+    std::vector<gp_Pnt> freeMiddles;
+    std::string why;
+};
+
+CornerFigures MeasureSaved(const CRhinoDoc& doc)
+{
+    CornerFigures f;
+    BRepBuilderAPI_Sewing sewing(0.01);
+    for (const CRhinoObject* o : doc.ObjectTable()) {
+        const bool shown = !o->IsDeleted() && o->IsVisible() && !o->IsHidden();
+        const ON_Brep* brep = shown ? ON_Brep::Cast(o->Geometry()) : nullptr;
+        if (brep == nullptr) continue;
+        ++f.objects;
+        TopoDS_Shape shape;
+        std::string why;
+        if (!zh::ToShape(*brep, 1e-7, shape, nullptr, &why)) {
+            f.why += why + "; ";
+            continue;
+        }
+        f.valid = f.valid && BRepCheck_Analyzer(shape).IsValid();
+        BRepMesh_IncrementalMesh mesh(shape, 0.02, false, 0.2);
+        for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) {
+            const TopoDS_Face face = TopoDS::Face(it.Current());
+            TopLoc_Location location;
+            const Handle(Poly_Triangulation) t = BRep_Tool::Triangulation(face, location);
+            bool on[3] = {!t.IsNull() && t->NbNodes() > 0, !t.IsNull() && t->NbNodes() > 0,
+                          !t.IsNull() && t->NbNodes() > 0};
+            for (int i = 1; !t.IsNull() && i <= t->NbNodes(); ++i) {
+                const gp_Pnt p = t->Node(i).Transformed(location.Transformation());
+                on[0] = on[0] && std::fabs(p.Z() - kSide) < 0.02;
+                on[1] = on[1] && std::fabs(p.X() - kSide) < 0.02;
+                on[2] = on[2] && std::fabs(p.Y() - kSide) < 0.02;
+            }
+            const int which = on[0] ? 0 : on[1] ? 1 : on[2] ? 2 : 3;
+            GProp_GProps props;
+            BRepGProp::SurfaceProperties(face, props, 1e-9);
+            ++f.faces[which];
+            f.area[which] += props.Mass();
+            sewing.Add(face);
+        }
+    }
+    sewing.Perform();
+    for (TopExp_Explorer it(sewing.SewedShape(), TopAbs_SHELL); it.More(); it.Next()) ++f.shells;
+    const ShapeAnalysis_FreeBounds bounds(sewing.SewedShape(), 1e-4, false, false);
+    for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
+        for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(it.Current());
+            if (BRep_Tool::Degenerated(edge)) continue;
+            const BRepAdaptor_Curve curve(edge);
+            f.freeBoundary += GCPnts_AbscissaPoint::Length(curve);
+            f.freeMiddles.push_back(curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter())));
+        }
+    }
+    return f;
+}
+
+struct CornerCase {
+    const char* name;  // the saved file's and the screenshot's name
+    double ru, rt;     // the upright fillet's radius, the top's
+    int continuity;    // 2 the dialog's default, 1 circular sections
+    bool previewBox;   // the top's preview raises a box (see CornerMacro)
+    bool refused;      // the second build refused: no closing at that continuity
+};
+
+const CornerCase kCornerCases[] = {
+    {"corner-tighter-default", 2, 6, 2, false, true}, {"corner-equal", 4, 4, 1, false, false},
+    {"corner-upright-wider", 6, 2, 1, false, false},  {"corner-upright-tighter", 2, 6, 1, true, false},
+};
+
+QByteArray CornerMacro(const CornerCase& c)
+{
+    const QByteArray name(c.name);
+    const QByteArray k = QByteArray::number(c.continuity);
+    // The dialog keeps the settings of the command before it, so every case
+    // sets its continuity, the default one too.
+    const QByteArray continuity = "set Continuity=" + k + "\nset Continuity2=" + k + "\n";
+    QByteArray macro = "!_Open box-corner.zh3dm\n!ZorFillet\npick Sides face 0 at 20,40,20\nenter\n"
+                       "pick Sides face 1 at 40,20,20\nenter\n" +
+                       continuity + "set Radius=" + QByteArray::number(c.ru) + "\ndialog OK\n";
+    // The second support is the first feature's result, picked on the side
+    // y = 40. The preview the pick starts runs at the first feature's radius
+    // and continuity, which the dialog keeps; at a small radius with
+    // circular sections it raises a box about the normals, answered OK. The
+    // build at the asked radius raises none.
+    macro += "!ZorFillet\npick Top face 0 at 20,20,40\nenter\npick HevKrXFillet.1 at 20,40,20\nenter\n";
+    if (c.previewBox) macro += "answer OK\n";
+    macro += continuity + "set Radius=" + QByteArray::number(c.rt) + "\ndialog OK\n";
+    if (c.refused) macro += "answer OK\n";
+    macro += "!_SaveAs " + name + ".zh3dm\n!_Open " + name + ".zh3dm\nscreenshot " + name + " screen\n";
+    return macro;
+}
+
+TEST(ZorhostBoxCornerTwoFillets, TheTopAgainstTheUprightFilletIsOneShellWithTheClosedFormFaces)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display: run under xvfb-run";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    ASSERT_TRUE(QDir().mkpath(folder + "/shots"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/appdata/ZorSettings"));
+    ASSERT_TRUE(zorhost_test::WriteFile(folder + "/appdata/ZorSettings/GlobalOptions.settings",
+                                        "HevKrFeatureCreationMode=\"2\"\r\n"));
+    ASSERT_TRUE(zorhost_test::WriteDemoModel("--box-corner", folder + "/box-corner.zh3dm"));
+    QByteArray macro;
+    for (const CornerCase& c : kCornerCases) macro += CornerMacro(c);
+    ASSERT_TRUE(zorhost_test::WriteFile(folder + "/run.zhm", macro));
+    QProcessEnvironment env;
+    env.insert("APPDATA", folder + "/appdata");
+    const zorhost_test::HostRun run =
+        zorhost_test::RunZorhost("xcb", folder,
+                                 {"--script", "run.zhm", "--exit-after-script", "--time-limit", "200",
+                                  "--screenshot-dir", "shots", "--size", "1280x1000"},
+                                 env);
+    ASSERT_EQ(run.code, 0) << run.output.toStdString();
+    const std::string output = run.output.toStdString();
+    // No build kept a fillet in pieces, and the refusal is the one box that
+    // names the corner.
+    EXPECT_EQ(output.find("more than one separate piece"), std::string::npos) << output;
+    const std::string refusal = "the corner where it meets a rounded edge of its support";
+    int refusals = 0;
+    for (std::size_t at = output.find(refusal); at != std::string::npos; at = output.find(refusal, at + 1)) ++refusals;
+    // Each box is logged twice: by the host and by the macro's answer.
+    EXPECT_EQ(refusals, 2) << output;
+    for (const CornerCase& c : kCornerCases) {
+        SCOPED_TRACE(c.name);
+        const QString shot = folder + "/shots/" + c.name + ".png";
+        if (const char* keep = std::getenv("ORVANE_BOX_CORNER_SHOTS")) {
+            QFile::remove(QString(keep) + "/" + c.name + ".png");
+            QFile::copy(shot, QString(keep) + "/" + c.name + ".png");
+        }
+        EXPECT_FALSE(QImage(shot).isNull());
+        ASSERT_TRUE(zh::App::OpenDocumentFile((folder + "/" + c.name + ".zh3dm").toStdU16String()));
+        const CornerFigures f = MeasureSaved(*RhinoApp().ActiveDoc());
+        std::printf("%s (upright %g, top %g) saved: %d object(s); top %.3f (%d faces), sides %.3f (%d) / %.3f (%d), "
+                    "fillets %.3f (%d); free %.3f, %d shell(s); valid %d %s\n",
+                    c.name, c.ru, c.rt, f.objects, f.area[0], f.faces[0], f.area[1], f.faces[1], f.area[2],
+                    f.faces[2], f.area[3], f.faces[3], f.freeBoundary, f.shells, int(f.valid), f.why.c_str());
+        ASSERT_TRUE(f.why.empty()) << f.why;
+        EXPECT_TRUE(f.valid);
+        // A refused build is judged by its box above; the model it leaves
+        // is not measured here.
+        if (c.refused) {
+            continue;
+        }
+        const double d = std::max(0.0, c.ru - c.rt);
+        const double topArea = (kSide - c.rt) * (kSide - c.rt) - d * d * (1.0 - kPi / 4.0);
+        const double sideArea = (kSide - c.ru) * (kSide - c.rt);
+        const double freeBoundary = 4.0 * (kSide - c.rt) + 2.0 * (kSide - c.ru) + kPi * c.rt + kPi * c.ru / 2.0;
+        EXPECT_EQ(f.shells, 1);
+        EXPECT_EQ(f.faces[0], 1);
+        EXPECT_EQ(f.faces[1], 1);
+        EXPECT_EQ(f.faces[2], 1);
+        EXPECT_NEAR(f.area[0], topArea, 1e-3 * topArea);
+        EXPECT_NEAR(f.area[1], sideArea, 1e-3 * sideArea);
+        EXPECT_NEAR(f.area[2], sideArea, 1e-3 * sideArea);
+        EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+        for (const gp_Pnt& m : f.freeMiddles) {
+            const bool limit = std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3;
+            EXPECT_TRUE(limit) << "a free edge at " << m.X() << " " << m.Y() << " " << m.Z();
+        }
+    }
+}
+
+}  // namespace
