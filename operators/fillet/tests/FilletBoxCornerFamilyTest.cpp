@@ -706,6 +706,69 @@ TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackIsBuiltOrRefu
     ExpectLeaningCorner({8.0, 5.0, 2, true});
 }
 
+namespace {
+
+// A box leaning back at each radius and continuity, its ends bounded in
+// the boundary modes 0, 1 and 2 with their geometric trims on, in mode 1
+// with them off, or unbounded: the corner lies far from the fillet's ends,
+// so the ends decide nothing about it. Each case is measured whole in one
+// mode, a different one from case to case (one valid shell against the
+// closed form, the peer and the straight fillet, or a refusal naming the
+// corner with both supports as they were), and run again in another, also
+// turning: the same result face for face, or the same refusal.
+void ExpectTheEndsChangeNothing(double lean, const std::vector<double>& radii) {
+    const int modes[] = {-1, 0, 1, 2, 11};
+    int turn = static_cast<int>(std::lround(-lean));
+    for (const double r : radii) {
+        for (const int continuity : {1, 2}) {
+            const int measured = modes[turn % 5], other = modes[(turn + 2) % 5];
+            ++turn;
+            EndsOutcome first;
+            ExpectLeaningCorner({lean, r, continuity, false, measured}, &first);
+            SCOPED_TRACE(testing::Message() << "lean " << lean << ", radius " << r << ", continuity " << continuity
+                                            << ", ends " << other << " against " << measured);
+            const Box box = LeaningBox(lean);
+            const EndsOutcome o = EndsOutcomeOf(RunOnBox(box, r, continuity, false, other));
+            EXPECT_EQ(o.ran, first.ran);
+            EXPECT_EQ(o.trimmed, first.trimmed);
+            EXPECT_EQ(o.errors, first.errors);
+            ASSERT_EQ(o.areas.size(), first.areas.size());
+            for (size_t k = 0; k < o.areas.size(); ++k) EXPECT_NEAR(o.areas[k], first.areas[k], 1e-6 * first.areas[k]);
+            EXPECT_NEAR(o.freeBoundary, first.freeBoundary, 1e-6 * first.freeBoundary);
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackALittleIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-2.0, {2.0, 5.0, 10.0});
+}
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackSomeDegreesIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-3.0, {2.0, 5.0, 10.0});
+}
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackFiveDegreesIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-5.0, {2.0, 5.0, 10.0});
+}
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackMoreIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-8.0, {2.0, 5.0, 10.0});
+}
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackFifteenDegreesIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-15.0, {3.0, 5.0});
+}
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackFifteenDegreesAtALargeRadiusIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-15.0, {10.0});
+}
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackSteeplyIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-25.0, {5.0});
+}
+
 // The upright box with curvature-continuous strips at radii from 2 to 20:
 // one valid shell of six faces whose free edges lie on the model's limits;
 // away from the corner the strips are the same fillet on a straight edge
@@ -1205,67 +1268,4 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightTight
         EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
         EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
     }
-}
-
-namespace {
-
-// A box leaning back at each radius and continuity, its ends bounded in
-// the boundary modes 0, 1 and 2 with their geometric trims on, in mode 1
-// with them off, or unbounded: the corner lies far from the fillet's ends,
-// so the ends decide nothing about it. Each case is measured whole in one
-// mode, a different one from case to case (one valid shell against the
-// closed form, the peer and the straight fillet, or a refusal naming the
-// corner with both supports as they were), and run again in another, also
-// turning: the same result face for face, or the same refusal.
-void ExpectTheEndsChangeNothing(double lean, const std::vector<double>& radii) {
-    const int modes[] = {-1, 0, 1, 2, 11};
-    int turn = static_cast<int>(std::lround(-lean));
-    for (const double r : radii) {
-        for (const int continuity : {1, 2}) {
-            const int measured = modes[turn % 5], other = modes[(turn + 2) % 5];
-            ++turn;
-            EndsOutcome first;
-            ExpectLeaningCorner({lean, r, continuity, false, measured}, &first);
-            SCOPED_TRACE(testing::Message() << "lean " << lean << ", radius " << r << ", continuity " << continuity
-                                            << ", ends " << other << " against " << measured);
-            const Box box = LeaningBox(lean);
-            const EndsOutcome o = EndsOutcomeOf(RunOnBox(box, r, continuity, false, other));
-            EXPECT_EQ(o.ran, first.ran);
-            EXPECT_EQ(o.trimmed, first.trimmed);
-            EXPECT_EQ(o.errors, first.errors);
-            ASSERT_EQ(o.areas.size(), first.areas.size());
-            for (size_t k = 0; k < o.areas.size(); ++k) EXPECT_NEAR(o.areas[k], first.areas[k], 1e-6 * first.areas[k]);
-            EXPECT_NEAR(o.freeBoundary, first.freeBoundary, 1e-6 * first.freeBoundary);
-        }
-    }
-}
-
-}  // namespace
-
-TEST_F(FilletBoxCornerFamily, ACornerLeaningBackALittleIsTheSameWhateverTheEnds) {
-    ExpectTheEndsChangeNothing(-2.0, {2.0, 5.0, 10.0});
-}
-
-TEST_F(FilletBoxCornerFamily, ACornerLeaningBackSomeDegreesIsTheSameWhateverTheEnds) {
-    ExpectTheEndsChangeNothing(-3.0, {2.0, 5.0, 10.0});
-}
-
-TEST_F(FilletBoxCornerFamily, ACornerLeaningBackFiveDegreesIsTheSameWhateverTheEnds) {
-    ExpectTheEndsChangeNothing(-5.0, {2.0, 5.0, 10.0});
-}
-
-TEST_F(FilletBoxCornerFamily, ACornerLeaningBackMoreIsTheSameWhateverTheEnds) {
-    ExpectTheEndsChangeNothing(-8.0, {2.0, 5.0, 10.0});
-}
-
-TEST_F(FilletBoxCornerFamily, ACornerLeaningBackFifteenDegreesIsTheSameWhateverTheEnds) {
-    ExpectTheEndsChangeNothing(-15.0, {3.0, 5.0});
-}
-
-TEST_F(FilletBoxCornerFamily, ACornerLeaningBackFifteenDegreesAtALargeRadiusIsTheSameWhateverTheEnds) {
-    ExpectTheEndsChangeNothing(-15.0, {10.0});
-}
-
-TEST_F(FilletBoxCornerFamily, ACornerLeaningBackSteeplyIsTheSameWhateverTheEnds) {
-    ExpectTheEndsChangeNothing(-25.0, {5.0});
 }
