@@ -758,7 +758,11 @@ TEST_F(FilletBoxCornerFamily, ACornerLeaningBackMoreIsTheSameWhateverTheEnds) {
 }
 
 TEST_F(FilletBoxCornerFamily, ACornerLeaningBackFifteenDegreesIsTheSameWhateverTheEnds) {
-    ExpectTheEndsChangeNothing(-15.0, {3.0, 5.0});
+    ExpectTheEndsChangeNothing(-15.0, {3.0});
+}
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackFifteenDegreesAtRadiusFiveIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-15.0, {5.0});
 }
 
 TEST_F(FilletBoxCornerFamily, ACornerLeaningBackFifteenDegreesAtALargeRadiusIsTheSameWhateverTheEnds) {
