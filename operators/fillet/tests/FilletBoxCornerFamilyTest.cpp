@@ -477,11 +477,31 @@ double OffTheStraightFillet(const Figures& f, const Straight& straight, double t
 
 // The sides as the first support and the plate as the second turn the
 // strips' rails: the corner then lies on their other rail.
-FeatureRun RunOnBox(const Box& box, double r, int continuity, bool sidesFirst = false) {
+// The run as the feature sets it up, with both ends bounded in the given
+// boundary mode (0, 1 or 2, their geometric trims on; 10 + mode with them
+// off, the ends cut free of the supports' borders; -1 leaves them
+// unbounded, as the feature does by default).
+FeatureRun RunWithEnds(const Holder& first, const Holder& second, int sign1, int sign2, double r, int continuity,
+                       int ends) {
+    if (ends < 0) return RunAsTheFeature(first, second, sign1, sign2, r, continuity);
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(r, sign1, sign2, continuity, 0.01));
+    driver.withPick = false;
+    FeatureRun run;
+    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    driver.SetUp(*run.op, first, second, Holder(), true);
+    const bool free = ends >= 10;
+    run.op->SetBoundaryConditions(true, ends % 10, free, true, ends % 10, free, 1.0);
+    run.ran = run.op->Run(run.trimmed);
+    return run;
+}
+
+FeatureRun RunOnBox(const Box& box, double r, int continuity, bool sidesFirst = false, int ends = -1) {
     const int plateSign = SideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1));
     const int sidesSign = SideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0));
-    if (sidesFirst) return RunAsTheFeature(box.sides, box.plate, sidesSign, plateSign, r, continuity);
-    return RunAsTheFeature(box.plate, box.sides, plateSign, sidesSign, r, continuity);
+    if (sidesFirst) return RunWithEnds(box.sides, box.plate, sidesSign, plateSign, r, continuity, ends);
+    return RunWithEnds(box.plate, box.sides, plateSign, sidesSign, r, continuity, ends);
 }
 
 }  // namespace
@@ -536,15 +556,43 @@ struct LeaningCase {
     double lean, r;
     int continuity;
     bool sidesFirst;
+    int ends = -1;  // the ends' boundary mode as RunWithEnds takes it
 };
 
+// The outcome of one run as far as the ends cannot change it: built or
+// not, the errors said, the figures of the result.
+struct EndsOutcome {
+    bool ran = false;
+    int trimmed = -1;
+    std::vector<std::string> errors;
+    std::vector<double> areas;
+    double freeBoundary = 0.0;
+};
+
+EndsOutcome EndsOutcomeOf(const FeatureRun& run) {
+    EndsOutcome o;
+    o.ran = run.ran;
+    o.trimmed = run.trimmed;
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
+    for (const auto& m : messages) o.errors.push_back(m->GetId() != nullptr ? m->GetId() : "?");
+    if (run.op->filletResult) {
+        const Figures f = FiguresOf(run.op->filletResult);
+        o.areas = f.areas;
+        std::sort(o.areas.begin(), o.areas.end());
+        o.freeBoundary = f.freeBoundary;
+    }
+    return o;
+}
+
 // One leaning corner built and measured as above, or refused.
-void ExpectLeaningCorner(const LeaningCase& c) {
+void ExpectLeaningCorner(const LeaningCase& c, EndsOutcome* outcome = nullptr) {
     SCOPED_TRACE(testing::Message() << "lean " << c.lean << ", radius " << c.r << ", continuity " << c.continuity
                                     << (c.sidesFirst ? ", the sides first" : ""));
     const Box box = LeaningBox(c.lean);
     const Figures plateBefore = FiguresOf(box.plate), sidesBefore = FiguresOf(box.sides);
-    const FeatureRun run = RunOnBox(box, c.r, c.continuity, c.sidesFirst);
+    const FeatureRun run = RunOnBox(box, c.r, c.continuity, c.sidesFirst, c.ends);
+    if (outcome != nullptr) *outcome = EndsOutcomeOf(run);
     const Figures f = FiguresOf(run.op->filletResult);
     std::string why;
     const Figures peer = PeerLeaningBox(box.t, c.r, why);
@@ -559,8 +607,8 @@ void ExpectLeaningCorner(const LeaningCase& c) {
         std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
         HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
         for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
-        std::printf("lean %4.1f, r %3.1f, continuity %d: refused (%s); peer's fillet %.3f\n", c.lean, c.r, c.continuity,
-                    said.c_str(), peerFillet);
+        std::printf("lean %4.1f, r %3.1f, continuity %d, ends %d: refused (%s); peer's fillet %.3f\n", c.lean, c.r,
+                    c.continuity, c.ends, said.c_str(), peerFillet);
         EXPECT_NE(c.continuity, 1) << "a tangent corner the peer builds is refused";
         ExpectRefused(run, box, plateBefore, sidesBefore, "FilletCornerNotClosedForCurvature");
         ExpectCornerNamed(box, c.r);
@@ -571,14 +619,21 @@ void ExpectLeaningCorner(const LeaningCase& c) {
     const LeaningForm form =
         c.continuity == 2 ? LeaningForm(c.lean, c.r, straight.rise, straight.reach) : LeaningForm(c.lean, c.r);
     const Built b = ExpectBuilt(run, box, c.lean, c.r, f, &form);
-    std::printf("lean %4.1f, r %3.1f, continuity %d%s: built, %zu faces, %d shell(s), valid %d; upright %.3f / %.3f, "
+    std::printf("lean %4.1f, r %3.1f, continuity %d, ends %d%s: built, %zu faces, %d shell(s), valid %d; upright %.3f / %.3f, "
                 "leaning %.3f / %.3f; fillet %.3f (strips in closed form %.3f), peer %.3f; free %.3f; seams %d, apart "
                 "%.2e, normals %.3f deg\n",
-                c.lean, c.r, c.continuity, c.sidesFirst ? " (sides first)" : "", f.areas.size(), f.shells,
+                c.lean, c.r, c.continuity, c.ends, c.sidesFirst ? " (sides first)" : "", f.areas.size(), f.shells,
                 int(f.valid), b.upright, form.UprightSide(), b.leaning, form.LeaningSide(), b.fillet, form.Strips(),
                 peerFillet, f.freeBoundary, b.seams.edges, b.seams.gap, b.seams.angle * 180.0 / M_PI);
     if (c.continuity == 1) {
-        EXPECT_NEAR(b.fillet, peerFillet, 0.005 * peerFillet);
+        // Where the corner is the ball rolling round the edge on the plate
+        // it covers less of the plate than the peer's corner (0.897 r^2 of
+        // the r x r square beside the edge against the peer's (pi - 2) r^2,
+        // 0.8 % of the fillet at r 10): the plate and the fillet together
+        // are held against the peer's, the fillet alone within that too.
+        const double peerPlate = AreaWhere(peer, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
+        EXPECT_NEAR(b.plate + b.fillet, peerPlate + peerFillet, 0.005 * peerFillet);
+        EXPECT_NEAR(b.fillet, peerFillet, 0.005 * peerFillet + (M_PI - 2.0 - 0.897) * c.r * c.r);
         return;
     }
     // Curvature-continuous strips: away from the corner (past twice the
@@ -649,6 +704,73 @@ TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackIsBuiltOrRefu
     // With the sides as the first support the corner lies on the strips'
     // other rail.
     ExpectLeaningCorner({8.0, 5.0, 2, true});
+}
+
+namespace {
+
+// A box leaning back at each radius and continuity, its ends bounded in
+// the boundary modes 0, 1 and 2 with their geometric trims on, in mode 1
+// with them off, or unbounded: the corner lies far from the fillet's ends,
+// so the ends decide nothing about it. Each case is measured whole in one
+// mode, a different one from case to case (one valid shell against the
+// closed form, the peer and the straight fillet, or a refusal naming the
+// corner with both supports as they were), and run again in another, also
+// turning: the same result face for face, or the same refusal.
+void ExpectTheEndsChangeNothing(double lean, const std::vector<double>& radii) {
+    const int modes[] = {-1, 0, 1, 2, 11};
+    int turn = static_cast<int>(std::lround(-lean));
+    for (const double r : radii) {
+        for (const int continuity : {1, 2}) {
+            const int measured = modes[turn % 5], other = modes[(turn + 2) % 5];
+            ++turn;
+            EndsOutcome first;
+            ExpectLeaningCorner({lean, r, continuity, false, measured}, &first);
+            SCOPED_TRACE(testing::Message() << "lean " << lean << ", radius " << r << ", continuity " << continuity
+                                            << ", ends " << other << " against " << measured);
+            const Box box = LeaningBox(lean);
+            const EndsOutcome o = EndsOutcomeOf(RunOnBox(box, r, continuity, false, other));
+            EXPECT_EQ(o.ran, first.ran);
+            EXPECT_EQ(o.trimmed, first.trimmed);
+            EXPECT_EQ(o.errors, first.errors);
+            ASSERT_EQ(o.areas.size(), first.areas.size());
+            for (size_t k = 0; k < o.areas.size(); ++k) EXPECT_NEAR(o.areas[k], first.areas[k], 1e-6 * first.areas[k]);
+            EXPECT_NEAR(o.freeBoundary, first.freeBoundary, 1e-6 * first.freeBoundary);
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackALittleIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-2.0, {2.0, 5.0, 10.0});
+}
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackSomeDegreesIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-3.0, {2.0, 5.0, 10.0});
+}
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackFiveDegreesIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-5.0, {2.0, 5.0, 10.0});
+}
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackMoreIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-8.0, {2.0, 5.0, 10.0});
+}
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackFifteenDegreesIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-15.0, {3.0});
+}
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackFifteenDegreesAtRadiusFiveIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-15.0, {5.0});
+}
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackFifteenDegreesAtALargeRadiusIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-15.0, {10.0});
+}
+
+TEST_F(FilletBoxCornerFamily, ACornerLeaningBackSteeplyIsTheSameWhateverTheEnds) {
+    ExpectTheEndsChangeNothing(-25.0, {5.0});
 }
 
 // The upright box with curvature-continuous strips at radii from 2 to 20:
