@@ -631,9 +631,15 @@ void ExpectLeaningCorner(const LeaningCase& c, EndsOutcome* outcome = nullptr) {
         // the r x r square beside the edge against the peer's (pi - 2) r^2,
         // 0.8 % of the fillet at r 10): the plate and the fillet together
         // are held against the peer's, the fillet alone within that too.
+        // Leaning over its foot the corner meets the peer's fillet alone
+        // within 0.5 %, and is held to that.
         const double peerPlate = AreaWhere(peer, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
         EXPECT_NEAR(b.plate + b.fillet, peerPlate + peerFillet, 0.005 * peerFillet);
-        EXPECT_NEAR(b.fillet, peerFillet, 0.005 * peerFillet + (M_PI - 2.0 - 0.897) * c.r * c.r);
+        if (c.lean >= 0.0) {
+            EXPECT_NEAR(b.fillet, peerFillet, 0.005 * peerFillet);
+        } else {
+            EXPECT_NEAR(b.fillet, peerFillet, 0.005 * peerFillet + (M_PI - 2.0 - 0.897) * c.r * c.r);
+        }
         return;
     }
     // Curvature-continuous strips: away from the corner (past twice the
