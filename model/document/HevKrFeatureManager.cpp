@@ -1985,8 +1985,11 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
                 states.before = TakeStepStates();
             }
         } else {
-            HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
-            redone = document && document->GetUndoMark() == step;
+            // While the host undoes or redoes a step, the step is on neither
+            // of its stacks: whether this is a redo is known only from the
+            // step's own history (a step can be redone only once undone).
+            redone = states.undone;
+            states.undone = !redone;
             // Taken before the step's records reach the definitions: the
             // statuses as the step left them (undo) or found them (redo).
             (redone ? states.before : states.after) = TakeStepStates();

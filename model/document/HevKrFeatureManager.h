@@ -514,6 +514,8 @@ private:
     struct StepStates {
         std::vector<StepState> before;
         std::vector<StepState> after;
+        // The step's last undo or redo was an undo.
+        bool undone = false;
     };
     std::map<unsigned int, StepStates> m_stepStates;
     std::vector<StepState> TakeStepStates() const;

@@ -450,7 +450,13 @@ bool HevKrFeatureDefinition::SettleAfterUndoOrRedo() {
     const int serial = m_result->GetRuntimeSerialNumber();
     const auto built = m_builtResults.find(serial);
     const auto failed = m_failedResults.find(serial);
-    if (built != m_builtResults.end() && built->second.inputs == now.inputs) {
+    // An input object that is gone asks for a rebuild without it, whatever
+    // the result was built from.
+    InfoList inputs;
+    GetInputInfos(inputs, false);
+    const bool inputGone = std::any_of(inputs.begin(), inputs.end(),
+                                       [](const HevKrRefPtr<HevKrFeatureInfo>& input) { return input && input->IsDeleted(); });
+    if (!inputGone && built != m_builtResults.end() && built->second.inputs == now.inputs) {
         // Built from the objects named now: as up to date as it was then.
         SetStatus(built->second.status);
     } else if (failed != m_failedResults.end() && failed->second == now.inputs) {

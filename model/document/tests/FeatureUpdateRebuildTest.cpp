@@ -716,6 +716,19 @@ protected:
         return differences + static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
     }
 
+    // The user moves the free object in a command of its own; the update
+    // follows at the next idle call and joins the move's undo step.
+    void ChangeFreeByUser(int freeInput, const Segment& to) {
+        const CRhinoObject* object = m_freeCells[static_cast<std::size_t>(freeInput)]->GetObject();
+        const unsigned int record = Doc()->BeginUndoRecordEx(u"Move");
+        CRhinoObject* moved = Doc()->ReplaceObject(CRhinoObjRef(object), ON_LineCurve(to.a, to.b));
+        Doc()->EndUndoRecord(record);
+        ASSERT_NE(moved, nullptr);
+        m_freeCells[static_cast<std::size_t>(freeInput)] = Ref(moved);
+        m_free[static_cast<std::size_t>(freeInput)] = to;
+        zh::App::RunIdle();
+    }
+
     // The free objects as an undo or redo leaves them.
     void FreeAs(int freeInput, const CRhinoObject* object) {
         m_freeCells[static_cast<std::size_t>(freeInput)] = Ref(object);
@@ -728,9 +741,10 @@ protected:
 };
 
 // A change the system saves over an input, with the automatic update that
-// follows (all passes, or one with "UpdateAll" off), then the host's undo,
-// redo and undo again, and with "UpdateAll" off a later full update with its
-// own undo step, undone and redone: after every step each feature's status,
+// follows (all passes, or one with "UpdateAll" off), or the user's move of
+// the input with the update that follows at the idle call; then the host's
+// undo, redo and undo again, and where features wait a later full update
+// with its own undo step, undone and redone: after every step each feature's status,
 // the status its result carries and its shape are those a build from scratch
 // of that state gives (none waits whose shape was built from the objects
 // its inputs name; every one waits whose shape was not, and those over it),
@@ -741,11 +755,15 @@ TEST_F(FeatureUpdateUndoRedo, UndoAndRedoOfAnUpdateGiveTheStatusesOfABuildFromSc
     constexpr int kMiddle = kCount / 2;
     const Segment moved[2] = {{ON_3dPoint(7, 2, 0), ON_3dPoint(7, 5, 1)},
                               {ON_3dPoint(4, 4, 4), ON_3dPoint(5, 6, 7)}};
-    for (bool updateAll : {true, false}) {
+    // Saved by the system or moved by the user; all passes or one.
+    for (int variant = 0; variant < 4; ++variant) {
+        const bool byUser = variant >= 2;
+        const bool updateAll = variant % 2 == 0;
         for (Shape shape : {Shape::chain, Shape::fan, Shape::lattice}) {
             for (int changed : {0, 1}) {
                 SCOPED_TRACE(testing::Message() << NameOf(shape) << (changed == 0 ? ", first input" : ", middle input")
-                                                << (updateAll ? ", all passes" : ", one pass"));
+                                                << (updateAll ? ", all passes" : ", one pass")
+                                                << (byUser ? ", moved by the user" : ", saved by the system"));
                 SetUpdateAll(updateAll);
                 CloseTree();
                 Doc()->ClearUndoRecords(false);
@@ -756,7 +774,14 @@ TEST_F(FeatureUpdateUndoRedo, UndoAndRedoOfAnUpdateGiveTheStatusesOfABuildFromSc
                 StateFaults f = CheckAgainstScratch();
                 ASSERT_EQ(f.status + f.shape + f.record + f.unknown, 0);
 
-                ChangeFree(changed, moved[changed]);
+                if (byUser) {
+                    // The idle update runs with the stored level, as an
+                    // automatic one with this "UpdateAll" left it.
+                    Manager().SetUpdateLevel(updateAll ? 0 : 1);
+                    ChangeFreeByUser(changed, moved[changed]);
+                } else {
+                    ChangeFree(changed, moved[changed]);
+                }
                 NoteBuilds();
                 const CRhinoObject* freeAfter = m_freeCells[static_cast<std::size_t>(changed)]->GetObject();
                 const std::vector<Seen> changedState = Observe();
