@@ -454,8 +454,9 @@ bool HevKrFeatureDefinition::SettleAfterUndoOrRedo() {
     // the result was built from.
     InfoList inputs;
     GetInputInfos(inputs, false);
-    const bool inputGone = std::any_of(inputs.begin(), inputs.end(),
-                                       [](const HevKrRefPtr<HevKrFeatureInfo>& input) { return input && input->IsDeleted(); });
+    const bool inputGone =
+        std::any_of(inputs.begin(), inputs.end(),
+                    [](const HevKrRefPtr<HevKrFeatureInfo>& input) { return input && input->IsDeleted(); });
     if (!inputGone && built != m_builtResults.end() && built->second.inputs == now.inputs) {
         // Built from the objects named now: as up to date as it was then.
         SetStatus(built->second.status);
