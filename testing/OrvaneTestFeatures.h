@@ -64,6 +64,12 @@ class CopyOperator : public HevKrBuildOperator {
         if (current == nullptr || current->GetBRepAccessCount() == 0) {
             return 3;
         }
+        // The objects the inputs named when this build ran, in input order.
+        builtFrom.clear();
+        for (int k = 0; k < current->GetBRepAccessCount(); ++k) {
+            const HevKrFeatureInfo* named = current->GetBRepAccess(k)->GetFeatureInfo();
+            builtFrom.push_back(named != nullptr ? named->GetObject() : nullptr);
+        }
         HevKrRefPtr<HevKrTopObject> topology;
         HevKrFeatureInfo* info = current->GetBRepAccess(0)->GetFeatureInfo();
         if (info == nullptr || !info->MakeTopObject(topology)) {
@@ -94,6 +100,7 @@ class CopyOperator : public HevKrBuildOperator {
     int lastMode = -1;
     bool fail = false;
     bool raise = false;
+    std::vector<const CRhinoObject*> builtFrom;
     HevKrRefPtr<HevKrFeatureInput> input;
 };
 

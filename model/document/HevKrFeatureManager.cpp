@@ -1761,7 +1761,6 @@ bool HevKrFeatureManager::ApplyDeletions(const HevKrModificationList& records, b
             }
             const bool parametric = child->IsParametric();
             const int status = child->GetStatus();
-            const HevKrFeatureDefinition::ResultState built = child->CaptureState();
             const bool keeps = child->TestInputRemoval(object);
             InvalidateRelations();
             if (keeps) {
@@ -1769,7 +1768,6 @@ bool HevKrFeatureManager::ApplyDeletions(const HevKrModificationList& records, b
                 child->SetTakeParameterSet(true);
                 marked = true;
                 if (parametric) {
-                    child->PinResultState(built);
                     // Said when the rebuild has run: it may still fail.
                     child->SetRemovalNote(HevKrFeatureDefinition::RebuildingWithout, object, objectName);
                     PublishStatusChanged(child.Get());
@@ -1987,8 +1985,11 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
                 states.before = TakeStepStates();
             }
         } else {
-            HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
-            redone = document && document->GetUndoMark() == step;
+            // While the host undoes or redoes a step, the step is on neither
+            // of its stacks: whether this is a redo is known only from the
+            // step's own history (a step can be redone only once undone).
+            redone = states.undone;
+            states.undone = !redone;
             // Taken before the step's records reach the definitions: the
             // statuses as the step left them (undo) or found them (redo).
             (redone ? states.before : states.after) = TakeStepStates();
@@ -2106,14 +2107,6 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
             holders = m_definitions;
         }
     }
-    std::unordered_map<const HevKrFeatureDefinition*, HevKrFeatureDefinition::ResultState> before;
-    DefinitionList captured;  // keeps the keys of `before` alive
-    for (const DefinitionRef& definition : holders) {
-        if (!ownRecords(definition.Get()).empty()) {
-            before.emplace(definition.Get(), definition->CaptureState());
-            captured.push_back(definition);
-        }
-    }
     const bool marked = ApplyDeletions(records, change.undoOrRedo);
     const bool followed = PropagateModifications(records);
     for (HevKrRefPtr<HevKrFeatureInfo>& shown : m_shown) {
@@ -2134,11 +2127,7 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
         bool blocked = false;
         const HevKrModificationList own = ownRecords(definition.Get());
         if (!own.empty()) {
-            auto state = before.find(definition.Get());
-            const bool replaced =
-                state != before.end()
-                    ? definition->ReplaceResult(own, change.saveType, change.undoOrRedo, blocked, state->second)
-                    : definition->ReplaceResult(own, change.saveType, change.undoOrRedo, blocked);
+            const bool replaced = definition->ReplaceResult(own, change.saveType, change.undoOrRedo, blocked);
             if (replaced) {
                 InvalidateRelations();
                 if (!blocked && definition->GetResult()) {
@@ -2150,21 +2139,8 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
             RemoveFeature(definition.Get(), false, change.undoOrRedo);
         }
     }
-    if (change.undoOrRedo && !resultsFollowed.empty()) {
-        // An undo or redo hands a definition a result object it had before,
-        // possibly built from other inputs than it names now: such a result
-        // is not presented as up to date.
-        DefinitionList pending;
-        for (const DefinitionRef& definition : resultsFollowed) {
-            if (definition->SettleAfterUndoOrRedo()) {
-                pending.push_back(definition);
-            }
-        }
-        for (const DefinitionRef& definition : pending) {
-            MarkDescendants(definition.Get(), 1);
-        }
-    }
     if (change.undoOrRedo) {
+        SettleAfterUndoOrRedo(resultsFollowed);
         RestoreAfterUndo(records);
         RestoreRemovedFeatures(records);
         CheckObjects(records, true);
@@ -2187,6 +2163,45 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
         m_joinIdleUpdate = change.undoRecordSerial > 0 && mark == static_cast<unsigned int>(change.undoRecordSerial);
         m_changeMark = mark;
         RequestIdleAction(1);
+    }
+}
+
+void HevKrFeatureManager::SettleAfterUndoOrRedo(const DefinitionList& resultsFollowed) {
+    // An undo or redo hands definitions result objects they had before and
+    // takes their inputs back to objects they named before, or leaves a
+    // result in place while its inputs go back: each definition touched
+    // takes the status its result had with the objects it names now, what
+    // stands over one that needs an update needs one too, and every result
+    // object carries its definition's status (a result brought back carries
+    // the marks of the state it left).
+    std::unordered_set<const HevKrFeatureDefinition*> followed;
+    for (const DefinitionRef& definition : resultsFollowed) {
+        followed.insert(definition.Get());
+    }
+    DefinitionList touched;
+    for (const DefinitionRef& definition : m_definitions) {
+        const int status = definition->GetStatus();
+        if (status == 1 || status == 2 || followed.count(definition.Get()) != 0) {
+            touched.push_back(definition);
+        }
+    }
+    if (touched.empty()) {
+        return;
+    }
+    DefinitionList pending;
+    for (const DefinitionRef& definition : touched) {
+        if (definition->SettleAfterUndoOrRedo()) {
+            pending.push_back(definition);
+        }
+    }
+    for (const DefinitionRef& definition : pending) {
+        MarkDescendants(definition.Get(), 1);
+    }
+    // The upstream states, now that every status is known.
+    for (const DefinitionRef& definition : m_definitions) {
+        if (definition->GetStatus() == 1) {
+            definition->RefreshResultStatus();
+        }
     }
 }
 

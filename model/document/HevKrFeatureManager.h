@@ -514,10 +514,15 @@ private:
     struct StepStates {
         std::vector<StepState> before;
         std::vector<StepState> after;
+        // The step's last undo or redo was an undo.
+        bool undone = false;
     };
     std::map<unsigned int, StepStates> m_stepStates;
     std::vector<StepState> TakeStepStates() const;
     void HandleChangeRecords(const DeferredChange& change);
+    // After an undo or redo: statuses as the results and inputs it left
+    // were built, given the definitions whose results it moved.
+    void SettleAfterUndoOrRedo(const DefinitionList& resultsFollowed);
     void RestoreStepStates(const std::vector<StepState>& states);
     // Whether some record of the list concerns a definition's input or
     // result.

@@ -83,10 +83,10 @@ std::uint32_t HevKrFeatureDefinition::GetSerialCounter() { return g_serialCounte
 void HevKrFeatureDefinition::Init(const HevKrRefPtr<HevKrBuildOperator>& op, const HevKrRefPtr<HevKrFeatureInfo>& result,
                                   const HevKrWString& name, const HevKrWString& typeName) {
     // An edit that ends with another result object than the one it began
-    // with: the result it began with keeps the state it had, for an undo
-    // that brings it back with its parameters.
-    if (m_editStartSerial >= 0 && SerialOf(result) != m_editStartSerial) {
-        m_leftResults[m_editStartSerial] = m_editStartState;
+    // with: what the result it began with was built from stays as it was
+    // then, for an undo that brings it back with its parameters.
+    if (m_editStartSerial >= 0 && SerialOf(result) != m_editStartSerial && m_editStartKnown) {
+        m_builtResults[m_editStartSerial] = m_editStartState;
     }
     m_editStartSerial = -1;
     m_operator = op;
@@ -104,6 +104,9 @@ void HevKrFeatureDefinition::Init(const HevKrRefPtr<HevKrBuildOperator>& op, con
         }
     }
     SetStatus(0);
+    // The command (or the reader, once it has read the list) built the
+    // result from what the inputs name.
+    NoteBuiltResult();
 }
 
 void HevKrFeatureDefinition::PrepareOperator() {
@@ -279,11 +282,6 @@ void HevKrFeatureDefinition::SetRemovalNote(int kind, const HevKrRefPtr<HevKrFea
     m_removalNote.objectName = objectName;
 }
 
-void HevKrFeatureDefinition::PinResultState(const ResultState& state) {
-    m_pinnedSerial = SerialOf(m_result);
-    m_pinnedState = state;
-}
-
 // ---- status, edit, morphing
 
 void HevKrFeatureDefinition::SetStatus(int requested) {
@@ -294,7 +292,9 @@ void HevKrFeatureDefinition::SetStatus(int requested) {
     if (s != m_status) {
         if (s == 4) {
             m_editStartSerial = SerialOf(m_result);
-            m_editStartState = CaptureState();
+            const auto built = m_builtResults.find(m_editStartSerial);
+            m_editStartKnown = built != m_builtResults.end();
+            m_editStartState = m_editStartKnown ? built->second : ResultState();
         }
         m_statusBeforeEdit = s == 4 ? m_status : s;
         if (IsParametric() || s != 1) {
@@ -307,9 +307,20 @@ void HevKrFeatureDefinition::SetStatus(int requested) {
             HevKrFeatureManager::Instance().PublishStatusChanged(this);
         }
     }
+    if (m_result) {
+        FollowUpstream(s);
+    }
+}
+
+void HevKrFeatureDefinition::NoteBuiltResult() {
     if (!m_result) {
         return;
     }
+    ResultState state = CaptureState();
+    m_builtResults[SerialOf(m_result)] = std::move(state);
+}
+
+void HevKrFeatureDefinition::FollowUpstream(int s) {
     if (s != 1 && !m_result->IsUpdateAlert()) {
         return;
     }
@@ -381,20 +392,18 @@ bool HevKrFeatureDefinition::Update(HevKrModificationList& records, int saveType
     }
     if (success) {
         const int oldSerial = SerialOf(m_result);
-        const ResultState before = CaptureState();
         HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
         HevKrRefPtr<HevKrFeatureInfo> result = m_result;
         // A result the host could not take is a failed rebuild: the previous
         // result stays and the definition says so.
         success = document && document->SaveResultNoTransaction(m_operator->GetResult().Get(), result, records, saveType);
         if (success) {
-            if (oldSerial >= 0) {
-                m_leftResults[oldSerial] = oldSerial == m_pinnedSerial ? m_pinnedState : before;
-            }
-            m_pinnedSerial = -1;
+            // The result it replaces keeps what it was built from (noted
+            // when it was built).
             m_result = result;
             const int newSerial = SerialOf(m_result);
             SetStatus(0);
+            NoteBuiltResult();
             if (ownSet) {
                 // The new result's list holds the figures of this rebuild.
                 m_takeParameterSet = true;
@@ -406,6 +415,11 @@ bool HevKrFeatureDefinition::Update(HevKrModificationList& records, int saveType
         }
     }
     if (!success) {
+        // Failed from these inputs: an undo or redo that comes back to them
+        // with this result comes back to the failure.
+        if (m_result) {
+            m_failedResults[SerialOf(m_result)] = CaptureState().inputs;
+        }
         SetStatus(2);
     }
     return success;
@@ -428,32 +442,50 @@ HevKrFeatureDefinition::ResultState HevKrFeatureDefinition::CaptureState() const
     return state;
 }
 
-bool HevKrFeatureDefinition::ReplaceResult(const HevKrModificationList& records, int saveType, bool undoOrRedo,
-                                           bool& blocked) {
-    return ReplaceResult(records, saveType, undoOrRedo, blocked, CaptureState());
-}
-
 bool HevKrFeatureDefinition::SettleAfterUndoOrRedo() {
     if (!m_result || m_status == 4) {
         return m_status == 1;
     }
     const ResultState now = CaptureState();
-    auto known = m_leftResults.find(m_result->GetRuntimeSerialNumber());
-    if (known != m_leftResults.end() && known->second.inputs == now.inputs) {
-        // The same result with the same inputs: the state it had then.
-        if (known->second.status != 4) {
-            SetStatus(known->second.status);
-        }
-    } else if (m_status == 0 || m_status == 3) {
-        // Built from other inputs than the ones named now, or of unknown
+    const int serial = m_result->GetRuntimeSerialNumber();
+    const auto built = m_builtResults.find(serial);
+    const auto failed = m_failedResults.find(serial);
+    // An input object that is gone asks for a rebuild without it, whatever
+    // the result was built from.
+    InfoList inputs;
+    GetInputInfos(inputs, false);
+    const bool inputGone =
+        std::any_of(inputs.begin(), inputs.end(),
+                    [](const HevKrRefPtr<HevKrFeatureInfo>& input) { return input && input->IsDeleted(); });
+    if (!inputGone && built != m_builtResults.end() && built->second.inputs == now.inputs) {
+        // Built from the objects named now: as up to date as it was then.
+        SetStatus(built->second.status);
+    } else if (failed != m_failedResults.end() && failed->second == now.inputs) {
+        SetStatus(2);
+    } else if (IsParametric()) {
+        // Built from other objects than the ones named now, or of unknown
         // origin: not up to date.
         SetStatus(1);
     }
+    RefreshResultStatus();
     return m_status == 1;
 }
 
+void HevKrFeatureDefinition::RefreshResultStatus() {
+    if (!m_result) {
+        return;
+    }
+    WriteCreateFeatureMode();
+    m_result->SetFeatureStatus(m_status);
+    if (m_status == 2) {
+        // As a failed rebuild leaves it: what the rebuild found upstream.
+        m_result->SetUpstreamState(HevKrFeatureManager::Instance().GetUpdateState(this));
+    }
+    FollowUpstream(m_status);
+}
+
 bool HevKrFeatureDefinition::ReplaceResult(const HevKrModificationList& records, int saveType, bool undoOrRedo,
-                                           bool& blocked, const ResultState& before) {
+                                           bool& blocked) {
     blocked = false;
     for (const HevKrModificationInfo& record : records) {
         if (!m_result) {
@@ -487,9 +519,23 @@ bool HevKrFeatureDefinition::ReplaceResult(const HevKrModificationList& records,
         if (blocked) {
             return true;
         }
+        if (!undoOrRedo) {
+            // The replacing object stands for the same build as the one it
+            // replaces (an undo or redo brings back an object whose own
+            // build is known).
+            const auto built = m_builtResults.find(oldSerial);
+            if (built != m_builtResults.end()) {
+                ResultState state = built->second;
+                m_builtResults[newSerial] = std::move(state);
+            }
+            const auto failed = m_failedResults.find(oldSerial);
+            if (failed != m_failedResults.end()) {
+                std::vector<std::array<int, 3>> inputs = failed->second;
+                m_failedResults[newSerial] = std::move(inputs);
+            }
+        }
         auto follow = HevKrMakeRef<HevKrFeatureInfo>(*newInfo);
         follow->CopyComponentIndex(m_result.Get());
-        m_leftResults[oldSerial] = before;
         m_result = follow;
         if (m_operator && m_operator->IsMorphingFeature()) {
             // The replacing object is the user's latest deformation: it
@@ -505,6 +551,12 @@ bool HevKrFeatureDefinition::ReplaceResult(const HevKrModificationList& records,
 bool HevKrFeatureDefinition::StoreParameterSet() {
     if (!m_operator || !m_result) {
         return false;
+    }
+    // The parameters stored with an up-to-date result are the ones it was
+    // built from (the document reader stores them only once it has read the
+    // list, after the definition was made).
+    if (m_status == 0 || m_status == 3) {
+        NoteBuiltResult();
     }
     return m_parameterSets.AddSet(m_result->GetRuntimeSerialNumber(), m_operator->GetParameterListCell());
 }

@@ -115,26 +115,26 @@ class HevKrFeatureDefinition : public HevKrEventSubscriber {
     bool Update(HevKrModificationList& records, int saveType);
     bool ReplaceResult(const HevKrModificationList& records, int saveType, bool undoOrRedo, bool& blocked);
 
-    // The definition as it stood while a result object was current: its
-    // status and the objects its inputs named (runtime serial, component
-    // type and index, in input order).
+    // The definition as it stands with one result object: its status and
+    // the objects its inputs name (runtime serial, component type and
+    // index, in input order).
     struct ResultState {
         std::int32_t status = 0;
         std::vector<std::array<int, 3>> inputs;
     };
     ResultState CaptureState() const;
-    // ReplaceResult with the state the definition had before the change that
-    // replaced its result began (the feature manager takes it before it hands
-    // the change's records to the inputs); that state is kept with the object
-    // that leaves, for an undo or redo that brings it back.
-    bool ReplaceResult(const HevKrModificationList& records, int saveType, bool undoOrRedo, bool& blocked,
-                       const ResultState& before);
-    // After an undo or redo moved the result to another object: the status
-    // the definition had with that object and these same inputs comes back;
-    // a result kept from other inputs (or of unknown origin) is out of date
-    // and a parametric definition is marked for update. True when the
-    // definition needs an update afterwards.
+    // After an undo or redo: the status the current result object had with
+    // the objects the inputs name now. Up to date (or morphed) when it was
+    // built from exactly these objects, failed when its rebuild from them
+    // failed; otherwise, or when nothing is known of the object, a
+    // parametric definition needs an update. Writes the status onto the
+    // result object, which may carry the status of another state. True when
+    // the definition needs an update afterwards.
     bool SettleAfterUndoOrRedo();
+    // Writes the status, the creation mode and (while an update is needed)
+    // the upstream state onto the result object again, and raises or
+    // withdraws the update alert to match.
+    void RefreshResultStatus();
     bool StoreParameterSet();
     // The snapshot the document reader takes after reading a definition: the
     // parameter set of the current result object.
@@ -169,10 +169,6 @@ class HevKrFeatureDefinition : public HevKrEventSubscriber {
     void SetRemovalNote(int kind, const HevKrRefPtr<HevKrFeatureInfo>& object, const HevKrWString& objectName);
     void SetRemovalNoteKind(int kind) { m_removalNote.kind = kind; }
     void ClearRemovalNote() { m_removalNote = RemovalNote(); }
-    // Keeps the state (inputs and status, taken by CaptureState) as the one
-    // to remember with the current result when the next rebuild replaces
-    // it: the inputs it was built from, before a deletion took one away.
-    void PinResultState(const ResultState& state);
 
     // ---- result attributes and hidden inputs
 
@@ -193,6 +189,12 @@ private:
     // hide-input flag is set (their hidden-object lists).
     InfoList CollectHiddenObjects() const;
     void SetResult(const HevKrRefPtr<HevKrFeatureInfo>& result) { m_result = result; }
+    // Notes the current result as built from the objects the inputs name
+    // now, with the status it has (0 or 3).
+    void NoteBuiltResult();
+    // Raises or withdraws the update alert, and writes the upstream state for
+    // status 1 (the tail of SetStatus).
+    void FollowUpstream(int status);
 
     HevKrObjectParameterSets m_parameterSets;
     bool m_takeParameterSet = false;
@@ -205,14 +207,18 @@ private:
     HevKrRefPtr<HevKrFeatureInfo> m_result;
     std::int32_t m_creationSerial = -1;
     std::int32_t m_removalSerial = -1;
-    // The state kept with each result object that stopped being current, by
-    // its runtime serial number.
-    std::unordered_map<int, ResultState> m_leftResults;
+    // For each result object the definition has had, by runtime serial
+    // number: the objects it was built from and the status it had with them
+    // (0, or 3 for a morph). A result of a rebuild is noted when the rebuild
+    // saves it; the result of a command when its feature is made or edited.
+    std::unordered_map<int, ResultState> m_builtResults;
+    // The objects the inputs named when a rebuild of that result object
+    // failed (status 2), by its runtime serial number.
+    std::unordered_map<int, std::vector<std::array<int, 3>>> m_failedResults;
     RemovalNote m_removalNote;
-    int m_pinnedSerial = -1;
-    ResultState m_pinnedState;
-    // The result and the state the running edit began with.
+    // The result the running edit began with, and what it was built from.
     int m_editStartSerial = -1;
+    bool m_editStartKnown = false;
     ResultState m_editStartState;
     mutable std::size_t m_listSlot = static_cast<std::size_t>(-1);
 };

@@ -1,9 +1,11 @@
 // The feature tree under the host's own undo and redo: a result object that
 // an undo or redo brings back is shown as up to date only when it was built
 // from the inputs the feature names now. Checked on a fixed case and on
-// random trees driven by random edits, updates, undos and redos, against two
-// rules of the update: an up-to-date feature's result has its input's shape,
-// and a full update leaves nothing pending.
+// random trees driven by random edits, updates, undos and redos, against
+// three rules of the update: an up-to-date feature's result has its input's
+// shape, after an undo or redo no feature waits whose result has its input's
+// shape over features that are all up to date, and a full update leaves
+// nothing pending.
 #include "model/document/tests/FeatureTreeSupport.h"
 
 #include "model/features/HevKrPartDocument.h"
@@ -64,6 +66,37 @@ protected:
         }
         return out.str();
     }
+
+    // Empty when no parametric feature waits for an update while its result
+    // has its input's shape and every feature below it is up to date (the
+    // shapes of these runs are all different); otherwise which ones do.
+    std::string NeedlesslyWaiting() const {
+        std::ostringstream out;
+        int index = 0;
+        for (const auto& definition : Manager().GetDefinitions()) {
+            ++index;
+            if (!definition->IsParametric() || definition->GetStatus() != 1) {
+                continue;
+            }
+            bool belowCurrent = true;
+            for (const HevKrFeatureDefinition* below = Manager().FindFeature(FirstInput(definition)); below != nullptr;) {
+                if (below->GetStatus() != 0 && below->GetStatus() != 3) {
+                    belowCurrent = false;
+                    break;
+                }
+                HevKrFeatureInput* input = static_cast<FeatureTreeTest::CopyOperator*>(below->GetOperator().Get())->CurrentInput();
+                const HevKrFeatureInfo* next =
+                    input != nullptr && input->GetBRepAccessCount() > 0 ? input->GetBRepAccess(0)->GetFeatureInfo() : nullptr;
+                below = next != nullptr ? Manager().FindFeature(next) : nullptr;
+            }
+            const CRhinoObject* result = Live(definition);
+            const CRhinoObject* input = InputObject(definition);
+            if (belowCurrent && result != nullptr && input != nullptr && SameShape(result, input)) {
+                out << " feature " << index;
+            }
+        }
+        return out.str();
+    }
 };
 
 // With automatic update off, an input moved in one command and the update
@@ -116,7 +149,8 @@ TEST_F(FeatureHostUndo, UndoingAnUpdateMarksTheFeatureItsResultNoLongerFits) {
 // Random trees of 4 to 13 copy features over three base segments, each
 // driven through 25 random steps: moves by the user or by the system, full
 // and single updates, host undo and redo, automatic update switched on and
-// off.
+// off. After each step no stale result says it is up to date, and after each
+// undo or redo none that is current waits.
 TEST_F(FeatureHostUndo, RandomEditsUpdatesUndosAndRedosNeverLeaveAStaleResultUpToDate) {
     std::vector<std::string> failures;
     for (std::uint32_t seed = 1; seed <= 200; ++seed) {
@@ -150,6 +184,7 @@ TEST_F(FeatureHostUndo, RandomEditsUpdatesUndosAndRedosNeverLeaveAStaleResultUpT
         std::string failure;
         for (int step = 0; step < 25 && failure.empty(); ++step) {
             const int op = pick(10);
+            bool undoneOrRedone = false;
             switch (op) {
                 case 0:
                 case 1: {
@@ -188,11 +223,11 @@ TEST_F(FeatureHostUndo, RandomEditsUpdatesUndosAndRedosNeverLeaveAStaleResultUpT
                 case 5:
                 case 6:
                     log << "| undo";
-                    Doc()->Undo();
+                    undoneOrRedone = Doc()->Undo();
                     break;
                 case 7:
                     log << "| redo";
-                    Doc()->Redo();
+                    undoneOrRedone = Doc()->Redo();
                     break;
                 case 8: {
                     // The user deletes a feature's result (undo brings the
@@ -215,6 +250,12 @@ TEST_F(FeatureHostUndo, RandomEditsUpdatesUndosAndRedosNeverLeaveAStaleResultUpT
                 const std::string stale = StaleFeatures();
                 if (!stale.empty()) {
                     failure = "stale up to date:" + stale;
+                } else if (undoneOrRedone) {
+                    // After an undo or redo: none waits whose result fits.
+                    const std::string waiting = NeedlesslyWaiting();
+                    if (!waiting.empty()) {
+                        failure = "waiting though current:" + waiting;
+                    }
                 }
             }
         }

@@ -11,6 +11,7 @@
 
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
+#include "model/document/HevKrObjectStatus.h"
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrBRepAccess.h"
 #include "platform/host/geometry/opennurbs_curve.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -559,6 +561,343 @@ TEST_F(FeatureUpdateRebuild, AnUpdateAfterAnUndoLeavesWhatABuildFromScratchGives
             EXPECT_EQ(faults.builds, 0);
             EXPECT_EQ(faults.links, 0);
         }
+    }
+}
+
+// What one feature looks like in a state of the document: its result
+// object, its status and the status its result object carries (which the
+// views draw from).
+struct Seen {
+    const CRhinoObject* result = nullptr;
+    int status = -1;
+    int recordStatus = -1;
+    int recordUpstream = -1;
+
+    bool operator==(const Seen& o) const {
+        return result == o.result && status == o.status && recordStatus == o.recordStatus &&
+               recordUpstream == o.recordUpstream;
+    }
+};
+
+class FeatureUpdateUndoRedo : public FeatureUpdateRebuild {
+protected:
+    void SetUpdateAll(bool on) {
+        ASSERT_TRUE(m_option);
+        m_option->SetBool(on);
+    }
+
+    // The objects each feature's inputs name now, in input order.
+    static std::vector<const CRhinoObject*> NamedInputs(const Node& node) {
+        std::vector<const CRhinoObject*> named;
+        HevKrFeatureInput* input = static_cast<CopyOperator*>(node.definition->GetOperator().Get())->CurrentInput();
+        for (int k = 0; input != nullptr && k < input->GetBRepAccessCount(); ++k) {
+            const HevKrFeatureInfo* info = input->GetBRepAccess(k)->GetFeatureInfo();
+            named.push_back(info != nullptr ? info->GetObject() : nullptr);
+        }
+        return named;
+    }
+
+    // Notes, for every result object a build made since the last call, the
+    // objects that build read: the test's own record of what each shape was
+    // built from. Answers how many features were rebuilt.
+    int NoteBuilds() {
+        int rebuilt = 0;
+        for (Node& node : m_nodes) {
+            auto* op = static_cast<CopyOperator*>(node.definition->GetOperator().Get());
+            if (op->builds != node.buildsBefore) {
+                m_builtFrom[Live(node.definition)] = op->builtFrom;
+                node.buildsBefore = op->builds;
+                ++rebuilt;
+            }
+        }
+        return rebuilt;
+    }
+
+    // Right after Build: each result was made over the objects its feature
+    // names.
+    void NoteMadeResults() {
+        m_builtFrom.clear();
+        for (Node& node : m_nodes) {
+            m_builtFrom[Live(node.definition)] = NamedInputs(node);
+            node.buildsBefore = static_cast<CopyOperator*>(node.definition->GetOperator().Get())->builds;
+        }
+    }
+
+    std::vector<Seen> Observe() const {
+        std::vector<Seen> seen(m_nodes.size());
+        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+            Seen& s = seen[i];
+            s.result = Live(m_nodes[i].definition);
+            s.status = m_nodes[i].definition->GetStatus();
+            const HevKrFeatureStatusData* record = s.result != nullptr ? GetObjectFeatureStatusData(s.result) : nullptr;
+            if (record != nullptr) {
+                s.recordStatus = record->status;
+                s.recordUpstream = record->upstreamState;
+            }
+        }
+        return seen;
+    }
+
+    // Counts what differs from a build from scratch of the state: a feature
+    // waits for an update exactly when its shape was built from other
+    // objects than its inputs name now, or a feature below it waits; one
+    // that waits has the shape of the object it was built from, the others
+    // the shape a build from scratch gives; the result object carries the
+    // feature's status, and the upstream state says whether a feature below
+    // waits too (2) or not (1).
+    struct StateFaults {
+        int status = 0;
+        int shape = 0;
+        int record = 0;
+        int unknown = 0;
+        // How many wait for an update in a build from scratch of the state.
+        int waiting = 0;
+    };
+    StateFaults CheckAgainstScratch() const {
+        StateFaults faults;
+        const std::size_t count = m_nodes.size();
+        std::vector<int> stale(count, -1);
+        std::vector<int> waitsBelow(count, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Node& node = m_nodes[i];
+            const CRhinoObject* result = Live(node.definition);
+            const auto built = m_builtFrom.find(result);
+            if (result == nullptr || built == m_builtFrom.end()) {
+                ++faults.unknown;
+                stale[i] = 1;
+                continue;
+            }
+            // Parents stand before their children in these trees.
+            bool below = false;
+            for (int parent : {node.first, node.second}) {
+                if (parent >= 0) {
+                    below = below || stale[static_cast<std::size_t>(parent)] == 1;
+                }
+            }
+            waitsBelow[i] = below ? 1 : 0;
+            stale[i] = (built->second != NamedInputs(node) || below) ? 1 : 0;
+            faults.waiting += stale[i];
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const Node& node = m_nodes[i];
+            const int status = node.definition->GetStatus();
+            if (status != stale[i]) {
+                ++faults.status;
+            }
+            const Segment shape = ShapeOf(node.definition);
+            Segment expected = Expected(static_cast<int>(i));
+            if (stale[i] == 1) {
+                const auto built = m_builtFrom.find(Live(node.definition));
+                const CRhinoObject* source =
+                    built != m_builtFrom.end() && !built->second.empty() ? built->second.front() : nullptr;
+                const auto* curve = source != nullptr ? dynamic_cast<const ON_Curve*>(source->Geometry()) : nullptr;
+                if (curve != nullptr) {
+                    expected = {curve->PointAtStart(), curve->PointAtEnd()};
+                }
+            }
+            if (!SamePoint(shape.a, expected.a) || !SamePoint(shape.b, expected.b)) {
+                ++faults.shape;
+            }
+            const CRhinoObject* result = Live(node.definition);
+            const HevKrFeatureStatusData* record = result != nullptr ? GetObjectFeatureStatusData(result) : nullptr;
+            const int upstream = stale[i] == 1 ? (waitsBelow[i] == 1 ? 2 : 1) : 0;
+            if (record == nullptr || record->status != stale[i] || record->upstreamState != upstream) {
+                ++faults.record;
+            }
+        }
+        return faults;
+    }
+
+    int Differences(const std::vector<Seen>& a, const std::vector<Seen>& b) const {
+        int differences = 0;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            differences += a[i] == b[i] ? 0 : 1;
+        }
+        return differences + static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+    }
+
+    // The user moves the free object in a command of its own; the update
+    // follows at the next idle call and joins the move's undo step.
+    void ChangeFreeByUser(int freeInput, const Segment& to) {
+        const CRhinoObject* object = m_freeCells[static_cast<std::size_t>(freeInput)]->GetObject();
+        const unsigned int record = Doc()->BeginUndoRecordEx(u"Move");
+        CRhinoObject* moved = Doc()->ReplaceObject(CRhinoObjRef(object), ON_LineCurve(to.a, to.b));
+        Doc()->EndUndoRecord(record);
+        ASSERT_NE(moved, nullptr);
+        m_freeCells[static_cast<std::size_t>(freeInput)] = Ref(moved);
+        m_free[static_cast<std::size_t>(freeInput)] = to;
+        zh::App::RunIdle();
+    }
+
+    // The free objects as an undo or redo leaves them.
+    void FreeAs(int freeInput, const CRhinoObject* object) {
+        m_freeCells[static_cast<std::size_t>(freeInput)] = Ref(object);
+        const auto* curve = dynamic_cast<const ON_Curve*>(object->Geometry());
+        ASSERT_NE(curve, nullptr);
+        m_free[static_cast<std::size_t>(freeInput)] = {curve->PointAtStart(), curve->PointAtEnd()};
+    }
+
+    std::unordered_map<const CRhinoObject*, std::vector<const CRhinoObject*>> m_builtFrom;
+};
+
+// A change the system saves over an input, with the automatic update that
+// follows (all passes, or one with "UpdateAll" off), or the user's move of
+// the input with the update that follows at the idle call; then the host's
+// undo, redo and undo again, and where features wait a later full update
+// with its own undo step, undone and redone: after every step each feature's status,
+// the status its result carries and its shape are those a build from scratch
+// of that state gives (none waits whose shape was built from the objects
+// its inputs name; every one waits whose shape was not, and those over it),
+// and each undo or redo gives back exactly the results and statuses the
+// document had in that state.
+TEST_F(FeatureUpdateUndoRedo, UndoAndRedoOfAnUpdateGiveTheStatusesOfABuildFromScratch) {
+    constexpr int kCount = 40;
+    constexpr int kMiddle = kCount / 2;
+    const Segment moved[2] = {{ON_3dPoint(7, 2, 0), ON_3dPoint(7, 5, 1)},
+                              {ON_3dPoint(4, 4, 4), ON_3dPoint(5, 6, 7)}};
+    // Saved by the system or moved by the user; all passes or one.
+    for (int variant = 0; variant < 4; ++variant) {
+        const bool byUser = variant >= 2;
+        const bool updateAll = variant % 2 == 0;
+        for (Shape shape : {Shape::chain, Shape::fan, Shape::lattice}) {
+            for (int changed : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << NameOf(shape) << (changed == 0 ? ", first input" : ", middle input")
+                                                << (updateAll ? ", all passes" : ", one pass")
+                                                << (byUser ? ", moved by the user" : ", saved by the system"));
+                SetUpdateAll(updateAll);
+                CloseTree();
+                Doc()->ClearUndoRecords(false);
+                Build(shape, kCount, kMiddle);
+                NoteMadeResults();
+                const CRhinoObject* freeBefore = m_freeCells[static_cast<std::size_t>(changed)]->GetObject();
+                const std::vector<Seen> built = Observe();
+                StateFaults f = CheckAgainstScratch();
+                ASSERT_EQ(f.status + f.shape + f.record + f.unknown, 0);
+
+                if (byUser) {
+                    // The idle update runs with the stored level, as an
+                    // automatic one with this "UpdateAll" left it.
+                    Manager().SetUpdateLevel(updateAll ? 0 : 1);
+                    ChangeFreeByUser(changed, moved[changed]);
+                } else {
+                    ChangeFree(changed, moved[changed]);
+                }
+                NoteBuilds();
+                const CRhinoObject* freeAfter = m_freeCells[static_cast<std::size_t>(changed)]->GetObject();
+                const std::vector<Seen> changedState = Observe();
+                f = CheckAgainstScratch();
+                EXPECT_EQ(f.status, 0) << "after the change";
+                EXPECT_EQ(f.shape, 0) << "after the change";
+                EXPECT_EQ(f.record, 0) << "after the change";
+                EXPECT_EQ(f.unknown, 0) << "after the change";
+                // With one pass, what stands over a rebuilt feature waits
+                // (in a fan nothing stands over the middle one).
+                const bool waits = !updateAll && !(shape == Shape::fan && changed == 1);
+                EXPECT_EQ(f.waiting > 0, waits);
+                EXPECT_EQ(Manager().HasPendingFeatures(-1), waits);
+
+                struct Step {
+                    const char* name;
+                    bool undo;
+                    const CRhinoObject* free;
+                    const std::vector<Seen>* state;
+                };
+                std::vector<Step> steps = {{"undo", true, freeBefore, &built},
+                                           {"redo", false, freeAfter, &changedState},
+                                           {"undo again", true, freeBefore, &built},
+                                           {"redo again", false, freeAfter, &changedState}};
+                std::vector<Seen> updatedState;
+                if (waits) {
+                    steps.push_back({"full update", false, freeAfter, &updatedState});
+                    steps.push_back({"undo of the full update", true, freeAfter, &changedState});
+                    steps.push_back({"undo of the change", true, freeBefore, &built});
+                    steps.push_back({"redo of the change", false, freeAfter, &changedState});
+                    steps.push_back({"redo of the full update", false, freeAfter, &updatedState});
+                }
+                for (const Step& step : steps) {
+                    SCOPED_TRACE(step.name);
+                    if (step.state == &updatedState && updatedState.empty()) {
+                        // As the update-all command runs it: no pass limit.
+                        Manager().SetUpdateLevel(0);
+                        Manager().UpdateFeatures(true, 3);
+                        NoteBuilds();
+                        updatedState = Observe();
+                        EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+                    } else {
+                        ASSERT_TRUE(step.undo ? Doc()->Undo() : Doc()->Redo());
+                        zh::App::RunIdle();
+                        EXPECT_EQ(Differences(Observe(), *step.state), 0);
+                        // Nothing is rebuilt by an undo or redo.
+                        EXPECT_EQ(NoteBuilds(), 0);
+                    }
+                    FreeAs(changed, step.free);
+                    f = CheckAgainstScratch();
+                    EXPECT_EQ(f.status, 0);
+                    EXPECT_EQ(f.shape, 0);
+                    EXPECT_EQ(f.record, 0);
+                    EXPECT_EQ(f.unknown, 0);
+                }
+            }
+        }
+    }
+}
+
+// A rebuild that fails in the update after a change (at the start, the
+// middle and the end of a chain, in a lattice and a fan): the failed feature
+// keeps its result and says it failed, what stands over it is rebuilt over
+// that result; the undo gives back the tree as it was built, every feature
+// up to date; the redo gives back the failure, not a plain need of an
+// update, and the rebuilt results up to date; a second undo and redo the
+// same again.
+TEST_F(FeatureUpdateUndoRedo, UndoAndRedoOfAFailedRebuildGiveBackTheFailure) {
+    constexpr int kCount = 8;
+    const Segment moved = {ON_3dPoint(7, 2, 0), ON_3dPoint(7, 5, 1)};
+    struct Case {
+        Shape shape;
+        int failing;
+    };
+    for (const Case& c : {Case{Shape::chain, 0}, Case{Shape::chain, 3}, Case{Shape::chain, kCount - 1},
+                          Case{Shape::lattice, 4}, Case{Shape::fan, 2}}) {
+        SCOPED_TRACE(testing::Message() << NameOf(c.shape) << ", feature " << c.failing << " fails");
+        CloseTree();
+        Doc()->ClearUndoRecords(false);
+        // No middle input: every feature stands over the first free object.
+        Build(c.shape, kCount, -1);
+        NoteMadeResults();
+        const std::vector<Seen> built = Observe();
+        static_cast<CopyOperator*>(m_nodes[static_cast<std::size_t>(c.failing)].definition->GetOperator().Get())->fail =
+            true;
+        ChangeFree(0, moved);
+        NoteBuilds();
+        auto expectFailed = [&](const char* when) {
+            for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+                const int wanted = static_cast<int>(i) == c.failing ? 2 : 0;
+                EXPECT_EQ(m_nodes[i].definition->GetStatus(), wanted) << when << ", feature " << i;
+                const CRhinoObject* result = Live(m_nodes[i].definition);
+                const HevKrFeatureStatusData* record = result != nullptr ? GetObjectFeatureStatusData(result) : nullptr;
+                ASSERT_NE(record, nullptr);
+                EXPECT_EQ(record->status, wanted) << when << ", feature " << i;
+                // The failed feature's result is the one it was built with;
+                // every other one was rebuilt.
+                EXPECT_EQ(result == built[i].result, static_cast<int>(i) == c.failing) << when << ", feature " << i;
+            }
+        };
+        expectFailed("after the change");
+        const std::vector<Seen> failedState = Observe();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "first undo and redo" : "second undo and redo");
+            ASSERT_TRUE(Doc()->Undo());
+            zh::App::RunIdle();
+            EXPECT_EQ(Differences(Observe(), built), 0);
+            for (const Node& node : m_nodes) {
+                EXPECT_EQ(node.definition->GetStatus(), 0);
+            }
+            ASSERT_TRUE(Doc()->Redo());
+            zh::App::RunIdle();
+            EXPECT_EQ(Differences(Observe(), failedState), 0);
+            expectFailed("after the redo");
+        }
+        EXPECT_EQ(NoteBuilds(), 0);
     }
 }
 
