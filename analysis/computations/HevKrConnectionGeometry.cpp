@@ -110,6 +110,14 @@ struct ConnectSettings {
     std::array<double, 4> tolerance{{0.01, 0.5, 1.0, 1.0}};
     // The curvature null value of the G2 comparison, read once per run.
     double curvatureNull = 1e-6;
+    // The highest level measured (0 to 3): the surfaces' derivatives are
+    // evaluated to the order it needs (first for the normals of G1, second
+    // for the curvatures of G2, third for the slopes of G3), and the levels
+    // above it are not measured (they read 0 and pass).
+    int levels = 3;
+    int JetOrder() const { return std::max(1, std::min(levels, 3)); }
+    // The levels the search between the samples bounds (G0 to G2 at most).
+    int SearchedLevels() const { return std::max(1, std::min(levels + 1, 3)); }
 };
 
 // What one run reuses across its edges: a face wrapper per brep face (each
@@ -131,7 +139,7 @@ struct ConnectCache {
 
 // The first level whose value exceeds its tolerance, -1 when none does.
 int ConnectClass(const std::array<double, 4>& values, const ConnectSettings& settings) {
-    for (int m = 0; m < 4; ++m) {
+    for (int m = 0; m <= settings.levels; ++m) {
         if (values[m] > settings.tolerance[m]) {
             return m;
         }
@@ -229,11 +237,10 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
         ON_NurbsCurve::Cast(curve2d) == nullptr) {
         return false;
     }
-    // The face's own surface is prepared as the edge prepares it.
-    HevKrRefPtr<KrxNurbsDiPar> prepared;
-    if (!face.GetCachedSurface(prepared)) {
-        face.UpdateSurface(false);
-    }
+    // Only the face's one kernel surface is converted: the face's own
+    // cached surface is not read on this way (its normals fall back on the
+    // brep face itself).
+    (void)face;
     if (!cached.curveSurfaceTried) {
         cached.curveSurfaceTried = true;
         ONSurfaceToDiPar(surface, cached.curveSurface, nullptr, nullptr, true, false);
@@ -325,7 +332,31 @@ void ConnectOntoBoundary(const KrxNurbsDiPar& surface, double uv[2]) {
     }
 }
 
-bool ConnectEvaluateSide(const ConnectSide& side, double t, bool third, ConnectSidePoint& out) {
+// The side's derivatives to `order` (1 to 3) at (u, v); the higher ones
+// read 0.
+bool ConnectJet(const KrxNurbsDiPar& surface, const double* uv, bool sideU, bool sideV, int order,
+                KrxSurfaceJet& jet) {
+    if (order >= 2) {
+        return KrxEvaluateJet(surface, uv, sideU, sideV, order >= 3, jet);
+    }
+    if (surface.GetDimension() != 3) {
+        return false;
+    }
+    double(&d)[10][3] = jet.d;
+    jet.third = false;
+    surface.EvaluateRaw(uv, sideU, sideV, d[0], d[1], d[2]);
+    for (int i = 3; i < 10; ++i) {
+        d[i][0] = d[i][1] = d[i][2] = 0.0;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!ConnectFinite(ConnectVector(d[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ConnectEvaluateSide(const ConnectSide& side, double t, int order, ConnectSidePoint& out) {
     if (side.onSurface != nullptr) {
         double duv[2] = {0.0, 0.0};
         if (side.affine) {
@@ -339,7 +370,7 @@ bool ConnectEvaluateSide(const ConnectSide& side, double t, bool third, ConnectS
         ConnectOntoBoundary(*side.surface, out.uv);
         bool sideU = true, sideV = true;
         side.onSurface->GetSurfaceSides(out.uv, duv, true, sideU, sideV);
-        out.hasJet = KrxEvaluateJet(*side.surface, out.uv, sideU, sideV, third, out.jet);
+        out.hasJet = ConnectJet(*side.surface, out.uv, sideU, sideV, order, out.jet);
         if (!out.hasJet) {
             return false;
         }
@@ -364,7 +395,7 @@ bool ConnectEvaluateSide(const ConnectSide& side, double t, bool third, ConnectS
             ConnectOntoBoundary(*side.surface, out.uv);
         }
         out.hasJet = side.surface && std::isfinite(out.uv[0]) && std::isfinite(out.uv[1]) &&
-                     KrxEvaluateJet(*side.surface, out.uv, true, true, third, out.jet);
+                     ConnectJet(*side.surface, out.uv, true, true, order, out.jet);
     }
     return true;
 }
@@ -478,14 +509,22 @@ struct ConnectLevels {
 };
 
 bool ConnectMeasureLevels(const ConnectSide& one, const ConnectSidePoint& a, const ConnectSide& two,
-                          const ConnectSidePoint& b, double nullValue, ConnectLevels& out) {
+                          const ConnectSidePoint& b, double nullValue, int levels, ConnectLevels& out) {
     if (a.hasJet && b.hasJet) {
         const ON_3dVector N1 = ConnectNormalAt(one, a), N2 = ConnectNormalAt(two, b);
         const ON_3dVector across = ON_CrossProduct(a.derivative, N1);
+        if (levels < 2 && N1.Length() > 0.5 && N2.Length() > 0.5) {
+            // The angle alone: no curvature is read.
+            out.normal1 = ConnectUnit(N1);
+            out.across = across;
+            out.angle = ConnectFoldedAngle(N1, N2);
+            out.curvature = false;
+            return true;
+        }
         KrxCurvatureAcross c1, c2;
         const Krx3DVector x(across.x, across.y, across.z);
         bool limit1 = false, limit2 = false;
-        if (N1.Length() > 0.5 && N2.Length() > 0.5 && ConnectAcrossAt(one, a, x, c1, &limit1) &&
+        if (levels >= 2 && N1.Length() > 0.5 && N2.Length() > 0.5 && ConnectAcrossAt(one, a, x, c1, &limit1) &&
             ConnectAcrossAt(two, b, x, c2, &limit2)) {
             // Where either side's tangent plane collapses the slopes are not
             // compared: G3 reads 0 there.
@@ -626,19 +665,21 @@ struct ConnectNode {
     ON_3dPoint at;
 };
 
-// Measures G0 to G2 at t of side 1 from a guess of the foot on side 2 (the
-// feet of the neighbours interpolated): the guess is moved along side 2's
-// tangent onto the normal foot, and the gap is the part of P1 - P2 across
-// side 2's tangent there. False where either side
+// Measures G0 to G2 (up to the highest level asked) at t of side 1 from a
+// guess of the foot on side 2 (the feet of the neighbours interpolated): the
+// guess is moved along side 2's tangent onto the normal foot, and the gap is
+// the part of P1 - P2 across side 2's tangent there. False where either side
 // cannot be evaluated, gives no normal, or the foot leaves side 2.
 bool ConnectProbe(const ConnectSide& one, const ConnectSide& two, double twoStart, double twoEnd,
-                  double nullValue, KrxContactCurvature& curvature, ConnectNode& node) {
+                  const ConnectSettings& settings, KrxContactCurvature& curvature, ConnectNode& node) {
     ConnectSidePoint a, b;
-    if (!ConnectEvaluateSide(one, node.t, false, a) || !a.hasJet) {
+    // The search reads no slope: at most the second derivatives.
+    const int order = std::min(settings.JetOrder(), 2);
+    if (!ConnectEvaluateSide(one, node.t, order, a) || !a.hasJet) {
         return false;
     }
     double q = node.foot;
-    if (!ConnectFollowFoot(two, a.point, twoStart, twoEnd, q, 1e-7) || !ConnectEvaluateSide(two, q, false, b) ||
+    if (!ConnectFollowFoot(two, a.point, twoStart, twoEnd, q, 1e-7) || !ConnectEvaluateSide(two, q, order, b) ||
         !b.hasJet) {
         return false;
     }
@@ -649,9 +690,21 @@ bool ConnectProbe(const ConnectSide& one, const ConnectSide& two, double twoStar
     if (speed2 > 1e-30) {
         gap = gap - b.derivative * ((gap * b.derivative) / speed2);
     }
+    node.foot = q;
+    node.at = a.point;
+    node.figure = {{gap.Length(), 0.0, 0.0}};
+    if (settings.levels < 1) {
+        node.measured = std::isfinite(node.figure[0]);
+        return node.measured;
+    }
     const ON_3dVector N1 = ConnectNormalAt(one, a), N2 = ConnectNormalAt(two, b);
     if (!(N1.Length() > 0.5) || !(N2.Length() > 0.5)) {
         return false;
+    }
+    node.figure[1] = ConnectFoldedAngle(N1, N2);
+    if (settings.levels < 2) {
+        node.measured = std::isfinite(node.figure[0]) && std::isfinite(node.figure[1]);
+        return node.measured;
     }
     const Krx3DVector across =
         Krx3DVector(a.derivative.x, a.derivative.y, a.derivative.z).Cross(Krx3DVector(N1.x, N1.y, N1.z));
@@ -661,12 +714,8 @@ bool ConnectProbe(const ConnectSide& one, const ConnectSide& two, double twoStar
     }
     KrxContactSample sample;
     sample.point = Krx3DPoint(a.point.x, a.point.y, a.point.z);
-    sample.jump = KrxCompareAcross(c1, c2, nullValue);
+    sample.jump = KrxCompareAcross(c1, c2, settings.curvatureNull);
     curvature.Add(node.t, sample);
-    node.foot = q;
-    node.at = a.point;
-    node.figure[0] = gap.Length();
-    node.figure[1] = ConnectFoldedAngle(N1, N2);
     node.figure[2] = sample.jump.belowNull ? 0.0 : 100.0 * sample.jump.relative;
     node.curved = !sample.jump.belowNull && sample.jump.relative > 0.0;
     node.measured = std::isfinite(node.figure[0]) && std::isfinite(node.figure[1]) && std::isfinite(node.figure[2]);
@@ -744,7 +793,7 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
         const ConnectNode& l = nodes[i];
         const ConnectNode& r = nodes[i + 1];
         node.foot = l.foot + (r.foot - l.foot) * (t - l.t) / (r.t - l.t);
-        ConnectProbe(one, two, twoStart, twoEnd, settings.curvatureNull, curvature, node);
+        ConnectProbe(one, two, twoStart, twoEnd, settings, curvature, node);
         nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i + 1), node);
     };
 
@@ -932,12 +981,13 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     double twoStart = 0.0, twoEnd = 0.0;
     two.curve->GetDomain(twoStart, twoEnd);
     const double firstGuess = edge.Trim(0)->m_bRev3d == edge.Trim(1)->m_bRev3d ? twoStart : twoEnd;
+    const int order = settings.JetOrder();
     double t = s;
     for (int k = 0; k < n; ++k, t += step) {
         const bool last = k == n - 1;
         ConnectSidePoint a, b;
         // A point that is not a number neither is measured nor joins a run.
-        if (!ConnectEvaluateSide(one, t, true, a)) {
+        if (!ConnectEvaluateSide(one, t, order, a)) {
             if (last) {
                 EmitRun(run.points, run.runClass, lists);
             }
@@ -957,7 +1007,7 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
             double guess = footSteps ? foot + (foot - footBefore) : foot;
             if (ConnectFollowFoot(two, P1, twoStart, twoEnd, guess, 1e-6)) {
                 for (int again = 0; again < 3 && guess >= twoStart && guess <= twoEnd; ++again) {
-                    if (!ConnectEvaluateSide(two, guess, true, b)) {
+                    if (!ConnectEvaluateSide(two, guess, order, b)) {
                         break;
                     }
                     const double speed2 = b.derivative * b.derivative;
@@ -973,11 +1023,11 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         }
         if (!projected) {
             q = footKnown ? foot : firstGuess;
-            projected = projector.ProjectPointFrom(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, true, b);
+            projected = projector.ProjectPointFrom(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, order, b);
         }
         if (!footKnown && (!projected || P1.DistanceTo(b.point) > settings.tolerance[0])) {
             q = firstGuess;
-            projected = projector.ProjectPoint(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, true, b);
+            projected = projector.ProjectPoint(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, order, b);
         }
         if (!projected) {
             // Rule 6: the last sample unmeasured closes the run as it is.
@@ -1000,7 +1050,10 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
             ConnectAddLine(P1, P2, lists[5], cache.line);
         }
         ConnectLevels levels;
-        if (ConnectMeasureLevels(one, a, two, b, settings.curvatureNull, levels)) {
+        bool measured = settings.levels < 1;
+        if (settings.levels >= 1 &&
+            ConnectMeasureLevels(one, a, two, b, settings.curvatureNull, settings.levels, levels)) {
+            measured = settings.levels < 2 || levels.curvature;
             g[1] = levels.angle;
             if (g[1] > settings.tolerance[1]) {
                 ConnectAddLine(P1, P1 + levels.normal1 * (g[1] * 50.0), lists[6], cache.line);
@@ -1016,7 +1069,8 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
                 if (g[2] > settings.tolerance[2]) {
                     ConnectAddLine(P1, P1 - levels.normal1 * g[2], lists[7], cache.line);
                 }
-                g[3] = AcuteAngleBetweenSlopes(levels.slope1, levels.slope2) * kConnectDegrees;
+                g[3] = settings.levels >= 3 ? AcuteAngleBetweenSlopes(levels.slope1, levels.slope2) * kConnectDegrees
+                                            : 0.0;
                 if (g[3] > settings.tolerance[3]) {
                     ConnectAddLine(P1, P1 + ConnectUnit(levels.across) * (g[3] * 50.0 * kConnectRadians),
                                    lists[8], cache.line);
@@ -1026,7 +1080,7 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         ConnectNode node;
         node.t = t;
         node.foot = q;
-        node.measured = levels.curvature;
+        node.measured = measured;
         node.curved = levels.curvature && !levels.jump.belowNull && levels.jump.relative > 0.0;
         node.figure = {{g[0], g[1], g[2]}};
         node.at = P1;
@@ -1078,7 +1132,7 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
             ConnectNode node;
             node.t = e;
             node.foot = q;
-            ConnectProbe(one, two, twoStart, twoEnd, settings.curvatureNull, curvature, node);
+            ConnectProbe(one, two, twoStart, twoEnd, settings, curvature, node);
             sampled.push_back(node);
         }
     }
@@ -1190,12 +1244,18 @@ void MeasureCurveJoints(const HevKrTopBody& body, const ConnectSettings& setting
         const double s2 = startOfSecond ? 1.0 : -1.0;
         const std::array<ON_3dPoint, 4> from{{A - T1 * (2.0 * L * s1), A - T1 * (L * s1), B, B + T2 * (L * s2)}};
         const std::array<ON_3dPoint, 4> to{{A - T1 * (L * s1), A, B + T2 * (L * s2), B + T2 * (2.0 * L * s2)}};
+        // A level above the highest one asked gets no marker and reads 0.
         for (int m = 0; m < 4; ++m) {
+            if (m > settings.levels) {
+                g[m] = 0.0;
+                entry.value[m] = 0.0;
+                continue;
+            }
             ConnectAddLine(from[m], to[m], g[m] > settings.tolerance[m] ? lists[m + 1] : lists[0], cache.line);
             entry.value[m] = g[m];
             entry.at[m] = 0.5 * (from[m] + to[m]);
         }
-        if (entry.flatDifference >= 0.0) {
+        if (entry.flatDifference >= 0.0 && settings.levels >= 2) {
             entry.value[2] = -1.0;
             entry.flatAt = entry.at[2];
         }
@@ -1215,7 +1275,7 @@ void EmitRun(ON_3dPointArray& run, int sampleClass, ConnectionPolylineLists& lis
 }
 
 bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& inputs, int numberOfPoints,
-                                bool /*singleLevel*/, int /*highestLevel*/, double maximumGap, double g0Tolerance,
+                                bool /*singleLevel*/, int highestLevel, double maximumGap, double g0Tolerance,
                                 double g1Tolerance, double g2Tolerance, double g3Tolerance,
                                 ConnectionPolylineLists& lists, ContinuityExtremes& records) {
     for (SharedPolylineList& list : lists) {
@@ -1226,6 +1286,7 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
     settings.maximumGap = maximumGap;
     settings.tolerance = {{g0Tolerance, g1Tolerance, g2Tolerance, g3Tolerance}};
     settings.curvatureNull = CurvatureNullValue();
+    settings.levels = std::max(0, std::min(highestLevel, 3));
     ConnectTally tally;
     for (const HevKrRefPtr<HevKrTopBody>& body : inputs) {
         if (!body) {
@@ -1246,7 +1307,9 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
             MeasureCurveJoints(*body, settings, cache, lists, tally);
         }
     }
-    for (int m = 0; m < 4 && !tally.entries.empty(); ++m) {
+    // A level above the highest one asked was not measured: its record stays
+    // as it was.
+    for (int m = 0; m <= settings.levels && !tally.entries.empty(); ++m) {
         const ConnectEntry& entry = tally.entries[static_cast<std::size_t>(tally.overallEntry[m])];
         // A level an entry did not measure (G1 to G3 without normals) reads
         // 0 there.
@@ -1268,7 +1331,7 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
             flattest = &entry;
         }
     }
-    if (!relativeTaken && flattest != nullptr) {
+    if (settings.levels >= 2 && !relativeTaken && flattest != nullptr) {
         records[2].value = -flattest->flatDifference;
         records[2].x = flattest->flatAt.x;
         records[2].y = flattest->flatAt.y;
