@@ -493,8 +493,12 @@ bool ConnectEdgeCollapses(const ConnectSide& side) {
             scale = std::max(1.0, P.DistanceTo(ON_3dPoint(0.0, 0.0, 0.0)));
         }
         largest = std::max(largest, first.DistanceTo(P));
+        // A real edge shows at its first probes: the rest need not be read.
+        if (largest > 1e-9 * scale) {
+            return false;
+        }
     }
-    return largest <= 1e-9 * scale;
+    return true;
 }
 
 // G1 to G3 at one point of the edge, side 2 at its foot. G2 compares the
@@ -776,8 +780,19 @@ void ConnectSpanBreaks(const ConnectSide& side, double t0, double t1, std::vecto
 // The search itself over the measured samples `nodes` (sorted by t, their
 // figures from the samples). Raises the edge's maxima of G0 and G1 and adds
 // every G2 it measures to `curvature`.
-void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::vector<ConnectNode> nodes,
+// The search's working arrays, kept over the edges of a run so that an edge
+// allocates nothing of its own once the first has grown them.
+struct ConnectSearchBuffers {
+    std::vector<ConnectNode> sampled;
+    std::vector<ConnectNode> nodes;
+    std::vector<double> breaks, footBreaks;
+    std::vector<std::array<double, 3>> bends, bounds;
+};
+
+void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, ConnectSearchBuffers& buffers,
                           const ConnectSettings& settings, ConnectEntry& maxima, KrxContactCurvature& curvature) {
+    std::vector<ConnectNode>& nodes = buffers.nodes;
+    nodes.assign(buffers.sampled.begin(), buffers.sampled.end());
     if (nodes.size() < 2 || !(nodes.back().t > nodes.front().t)) {
         return;
     }
@@ -799,10 +814,12 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
 
     // Span breaks of both sides (side 2's mapped through the feet), and
     // kConnectPointsPerSpan intervals at least on every piece between them.
-    std::vector<double> breaks;
+    std::vector<double>& breaks = buffers.breaks;
+    breaks.clear();
     ConnectSpanBreaks(one, t0, t1, breaks);
     {
-        std::vector<double> footBreaks;
+        std::vector<double>& footBreaks = buffers.footBreaks;
+        footBreaks.clear();
         const double f0 = std::min(nodes.front().foot, nodes.back().foot);
         const double f1 = std::max(nodes.front().foot, nodes.back().foot);
         ConnectSpanBreaks(two, f0, f1, footBreaks);
@@ -882,10 +899,26 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
         const double left = (c.figure[m] - l.figure[m]) / (c.t - l.t);
         return std::fabs(2.0 * (right - left) / (r.t - l.t));
     };
+    // The bending of every node and level, kept beside the nodes: a new node
+    // changes only its own and its two neighbours'.
+    const int searched = settings.SearchedLevels();
+    std::vector<std::array<double, 3>>& bends = buffers.bends;
+    bends.resize(nodes.size());
+    auto bendOf = [&](std::size_t j) {
+        std::array<double, 3> out{{0.0, 0.0, 0.0}};
+        for (int m = 0; m < searched; ++m) {
+            out[m] = bending(j, m);
+        }
+        return out;
+    };
+    for (std::size_t j = 0; j < nodes.size(); ++j) {
+        bends[j] = bendOf(j);
+    }
     // The bound of every interval and level (below every figure where the
     // interval is not searched), recomputed only around an inserted node.
     constexpr double kNone = -1.0;
-    std::vector<std::array<double, 3>> bounds;
+    std::vector<std::array<double, 3>>& bounds = buffers.bounds;
+    bounds.clear();
     auto boundOf = [&](std::size_t i) {
         std::array<double, 3> out{{kNone, kNone, kNone}};
         const ConnectNode &l = nodes[i], &r = nodes[i + 1];
@@ -893,13 +926,13 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
         if (!l.measured || !r.measured || !(h > narrowest)) {
             return out;
         }
-        for (int m = 0; m < 3; ++m) {
+        for (int m = 0; m < searched; ++m) {
             if (m == 2 && !(l.curved && r.curved)) {
                 continue;
             }
             double bend = 0.0;
             for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < nodes.size(); ++j) {
-                bend = std::max(bend, bending(j, m));
+                bend = std::max(bend, bends[j][m]);
             }
             out[m] = std::max(l.figure[m], r.figure[m]) + kConnectBoundSafety * bend * h * h / 8.0;
         }
@@ -913,10 +946,10 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
         // units of the level's slack.
         double worst = 1.0;
         std::size_t at = bounds.size();
-        const std::array<double, 3> unit{{slack(0), slack(1), slack(2)}};
+        const std::array<double, 3> perUnit{{1.0 / slack(0), 1.0 / slack(1), 1.0 / slack(2)}};
         for (std::size_t i = 0; i < bounds.size(); ++i) {
-            for (int m = 0; m < 3; ++m) {
-                const double excess = (bounds[i][m] - best[m]) / unit[m];
+            for (int m = 0; m < searched; ++m) {
+                const double excess = (bounds[i][m] - best[m]) * perUnit[m];
                 if (excess > worst) {
                     worst = excess;
                     at = i;
@@ -928,6 +961,10 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
         }
         insert(at, 0.5 * (nodes[at].t + nodes[at + 1].t));
         take(nodes[at + 1]);
+        bends.insert(bends.begin() + static_cast<std::ptrdiff_t>(at + 1), std::array<double, 3>{});
+        for (std::size_t j = at; j <= at + 2 && j < nodes.size(); ++j) {
+            bends[j] = bendOf(j);
+        }
         // The new node bends the bounds of the intervals up to two away.
         bounds.insert(bounds.begin() + static_cast<std::ptrdiff_t>(at + 1), std::array<double, 3>{});
         const std::size_t from = at >= 2 ? at - 2 : 0;
@@ -944,7 +981,8 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
 }
 
 void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, const ConnectSettings& settings,
-                     ConnectCache& cache, ConnectionPolylineLists& lists, ConnectTally& tally) {
+                     ConnectCache& cache, ConnectSearchBuffers& buffers, ConnectionPolylineLists& lists,
+                     ConnectTally& tally) {
     if (edge.TrimCount() != 2) {
         return;
     }
@@ -967,7 +1005,8 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
 
     ConnectEntry maxima;
     KrxContactCurvature curvature;
-    std::vector<ConnectNode> sampled;
+    std::vector<ConnectNode>& sampled = buffers.sampled;
+    sampled.clear();
     ConnectRun run;
     ON_3dPoint previous;
     bool havePrevious = false;
@@ -1137,7 +1176,7 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         }
     }
     // G0 to G2 are the largest along the whole edge, not at its samples alone.
-    ConnectBoundedSearch(one, two, sampled, settings, maxima, curvature);
+    ConnectBoundedSearch(one, two, buffers, settings, maxima, curvature);
     // An edge none of whose samples could be measured adds no entry: nothing
     // was measured there, which is not a joint within tolerance.
     if (sampled.empty()) {
@@ -1288,6 +1327,7 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
     settings.curvatureNull = CurvatureNullValue();
     settings.levels = std::max(0, std::min(highestLevel, 3));
     ConnectTally tally;
+    ConnectSearchBuffers buffers;
     for (const HevKrRefPtr<HevKrTopBody>& body : inputs) {
         if (!body) {
             continue;
@@ -1301,7 +1341,7 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
         ConnectCache cache;
         if (brep) {
             for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
-                MeasureBrepEdge(brep, brep->m_E[ei], settings, cache, lists, tally);
+                MeasureBrepEdge(brep, brep->m_E[ei], settings, cache, buffers, lists, tally);
             }
         } else if (CastSharedToCurve(object)) {
             MeasureCurveJoints(*body, settings, cache, lists, tally);

@@ -1322,10 +1322,6 @@ TEST(ConnectionGeometry, EachHighestLevelAskedGivesTheLargestFiguresOfADenseScan
                 for (int m = 0; m <= highest; ++m) {
                     EXPECT_NE(run.records[m].value, 12345.0) << m;
                 }
-                // G3 is read at the samples: the same as with all four asked.
-                if (highest == 3) {
-                    EXPECT_EQ(run.records[3].value, all.records[3].value);
-                }
                 for (int m = highest + 1; m < 4; ++m) {
                     EXPECT_EQ(run.records[m].value, 12345.0) << m;
                     EXPECT_TRUE(run.lists[static_cast<std::size_t>(m + 1)].empty()) << m;
@@ -1338,6 +1334,33 @@ TEST(ConnectionGeometry, EachHighestLevelAskedGivesTheLargestFiguresOfADenseScan
                         << m;
                 }
             }
+        }
+    }
+}
+
+TEST(ConnectionGeometry, TheSlopeOfCurvatureIsMeasuredOnlyWhenG3IsAsked) {
+    // Cubic profiles z = a x^2 + b x^3 meeting at x = 0 agree in G0 to G2
+    // and differ in the curvature slope 6 b: asked up to G3 every sample
+    // reads the closed-form G3; asked up to G2 or lower, none reads it.
+    const double a = 0.02, b1 = 1e-4, b2 = -5e-5;
+    const double g3 = CgCubicG3(b1, b2);
+    const HevKrRefPtr<HevKrTopBody> body =
+        CgPair(CgFace(CgCubicPatch(-10, 0, a, b1)), CgFace(CgCubicPatch(0, 10, a, b2)));
+    for (const int highest : {0, 1, 2, 3}) {
+        SCOPED_TRACE(highest);
+        const CgRun run = CgMeasure({body}, 20, {}, 1.0, highest);
+        ASSERT_TRUE(run.result);
+        EXPECT_LT(std::fabs(run.records[0].value), 1e-9);
+        if (highest == 3) {
+            EXPECT_NEAR(run.records[3].value, g3, 1e-6);
+            ASSERT_EQ(run.lists[8].size(), 20u);
+            ASSERT_EQ(run.lists[4].size(), 1u);
+        } else {
+            EXPECT_EQ(run.records[3].value, 12345.0);
+            EXPECT_TRUE(run.lists[8].empty());
+            EXPECT_TRUE(run.lists[4].empty());
+            // Every sample passes what was asked: one run within tolerance.
+            EXPECT_EQ(run.lists[0].size(), 1u);
         }
     }
 }
