@@ -1035,15 +1035,15 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         const ON_3dPoint P1 = a.point;
         const Krx3DPoint p1(P1.x, P1.y, P1.z);
         double q = footKnown ? foot : firstGuess;
-        // From the second sample on the foot follows the edge: predicted from
-        // the last two feet and moved onto the normal foot along side 2's
-        // tangent; the projection decides where that does not settle inside
-        // side 2.
+        // The foot follows the edge: the first from the partner's matching
+        // end, the later ones predicted from the last two feet, each moved
+        // onto the normal foot along side 2's tangent; the projection decides
+        // where that does not settle inside side 2.
         bool projected = false;
-        if (footKnown) {
+        {
             // Steps until they move the foot by a millionth of the domain;
             // the step the measuring evaluation gives then settles it.
-            double guess = footSteps ? foot + (foot - footBefore) : foot;
+            double guess = !footKnown ? firstGuess : (footSteps ? foot + (foot - footBefore) : foot);
             if (ConnectFollowFoot(two, P1, twoStart, twoEnd, guess, 1e-6)) {
                 for (int again = 0; again < 3 && guess >= twoStart && guess <= twoEnd; ++again) {
                     if (!ConnectEvaluateSide(two, guess, order, b)) {
@@ -1161,18 +1161,27 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         havePrevious = true;
     }
     // A single sample (at the edge's start) leaves the rest of the edge to
-    // the search: its end is projected as the first sample was.
+    // the search: its end's foot follows from the partner's other end, as
+    // the first sample's does, the projection deciding where it does not
+    // settle there.
     if (n == 1 && sampled.size() == 1 && e > s) {
-        double p[3] = {0.0, 0.0, 0.0};
-        one.curve->Evaluate(e, p);
-        const Krx3DPoint end(p[0], p[1], p[2]);
-        double q = firstGuess == twoStart ? twoEnd : twoStart;
-        if (projector.ProjectPointFrom(end, q) && std::isfinite(q)) {
-            ConnectNode node;
-            node.t = e;
-            node.foot = q;
-            ConnectProbe(one, two, twoStart, twoEnd, settings, curvature, node);
+        ConnectNode node;
+        node.t = e;
+        node.foot = firstGuess == twoStart ? twoEnd : twoStart;
+        if (ConnectProbe(one, two, twoStart, twoEnd, settings, curvature, node)) {
             sampled.push_back(node);
+        } else {
+            double p[3] = {0.0, 0.0, 0.0};
+            one.curve->Evaluate(e, p);
+            const Krx3DPoint end(p[0], p[1], p[2]);
+            double q = firstGuess == twoStart ? twoEnd : twoStart;
+            if (projector.ProjectPointFrom(end, q) && std::isfinite(q)) {
+                node = ConnectNode();
+                node.t = e;
+                node.foot = q;
+                ConnectProbe(one, two, twoStart, twoEnd, settings, curvature, node);
+                sampled.push_back(node);
+            }
         }
     }
     // G0 to G2 are the largest along the whole edge, not at its samples alone.
