@@ -645,6 +645,13 @@ bool ConnectFollowFoot(const ConnectSide& two, const ON_3dPoint& P, double twoSt
         const double shift = ((P - C) * D) / speed2;
         q += shift;
         if (std::fabs(shift) <= settled) {
+            // A foot that settles on an end may overshoot it by its last
+            // step: it is the end.
+            if (q < twoStart && twoStart - q <= settled) {
+                q = twoStart;
+            } else if (q > twoEnd && q - twoEnd <= settled) {
+                q = twoEnd;
+            }
             return q >= twoStart && q <= twoEnd;
         }
     }
@@ -1044,6 +1051,9 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
             // Steps until they move the foot by a millionth of the domain;
             // the step the measuring evaluation gives then settles it.
             double guess = !footKnown ? firstGuess : (footSteps ? foot + (foot - footBefore) : foot);
+            // The prediction is a guess: at the last sample it may pass the
+            // end that the foot settles on.
+            guess = std::max(twoStart, std::min(twoEnd, guess));
             if (ConnectFollowFoot(two, P1, twoStart, twoEnd, guess, 1e-6)) {
                 for (int again = 0; again < 3 && guess >= twoStart && guess <= twoEnd; ++again) {
                     if (!ConnectEvaluateSide(two, guess, order, b)) {
@@ -1057,6 +1067,11 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
                         break;
                     }
                     guess += shift;
+                    if (guess > twoEnd && guess - twoEnd <= 1e-12 * (twoEnd - twoStart)) {
+                        guess = twoEnd;
+                    } else if (guess < twoStart && twoStart - guess <= 1e-12 * (twoEnd - twoStart)) {
+                        guess = twoStart;
+                    }
                 }
             }
         }
