@@ -6,12 +6,13 @@
 // samples.
 //
 // The registered benchmarks run the bulging strip (16 shared edges whose
-// gap, crease and curvature vary along them) at 1, 20 and 40 samples. The
-// table then runs the family: strips of bicubic patches sharing 1, 4 and 16
-// edges, the crease constant, varying smoothly (with a gap that comes and
+// gap, crease and curvature vary along them) at 1, 20 and 40 samples, all
+// four levels asked as the analysis asks them. The table then runs the
+// family: strips of bicubic patches sharing 1, 4 and 16 edges, the crease constant, varying smoothly (with a gap that comes and
 // goes) or with a narrow bump between two samples, and the bulging strip, at
-// 1, 20 and 40 samples; ours and the peer in one process pinned to one core,
-// the sides alternating: ours / peer as min and median of 9 runs.
+// 1, 20 and 40 samples, ours asked up to G2 as the peer is; ours and the peer
+// in one process pinned to one core, the sides alternating: ours / peer as
+// min and median of 9 runs.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchPeer.h"
@@ -123,7 +124,8 @@ void PrintTable() {
     }
     members.push_back({"16 edges, bulging", OrvaneTestBreps::BulgingStrip(kBenchEdges + 1)});
     double sink = 0.0;
-    benchpeer::PrintHeader("ComputeConnectionPolylines against LocalAnalysis_SurfaceContinuity (G2) at the samples");
+    benchpeer::PrintHeader(
+        "ComputeConnectionPolylines up to G2 against LocalAnalysis_SurfaceContinuity (G2) at the samples");
     for (const Member& member : members) {
         OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(member.d);
         const std::vector<HevKrRefPtr<HevKrTopBody>> bodies{
@@ -136,7 +138,7 @@ void PrintTable() {
             const benchpeer::Side ours{[&] {
                                            ConnectionPolylineLists lists;
                                            ContinuityExtremes records;
-                                           ComputeConnectionPolylines(bodies, samples, false, 3, 1.0, 0.01, 0.5, 1.0,
+                                           ComputeConnectionPolylines(bodies, samples, false, 2, 1.0, 0.01, 0.5, 1.0,
                                                                       1.0, lists, records);
                                            sink += records[0].value;
                                            return true;

@@ -110,6 +110,14 @@ struct ConnectSettings {
     std::array<double, 4> tolerance{{0.01, 0.5, 1.0, 1.0}};
     // The curvature null value of the G2 comparison, read once per run.
     double curvatureNull = 1e-6;
+    // The highest level measured (0 to 3): the surfaces' derivatives are
+    // evaluated to the order it needs (first for the normals of G1, second
+    // for the curvatures of G2, third for the slopes of G3), and the levels
+    // above it are not measured (they read 0 and pass).
+    int levels = 3;
+    int JetOrder() const { return std::max(1, std::min(levels, 3)); }
+    // The levels the search between the samples bounds (G0 to G2 at most).
+    int SearchedLevels() const { return std::max(1, std::min(levels + 1, 3)); }
 };
 
 // What one run reuses across its edges: a face wrapper per brep face (each
@@ -131,7 +139,7 @@ struct ConnectCache {
 
 // The first level whose value exceeds its tolerance, -1 when none does.
 int ConnectClass(const std::array<double, 4>& values, const ConnectSettings& settings) {
-    for (int m = 0; m < 4; ++m) {
+    for (int m = 0; m <= settings.levels; ++m) {
         if (values[m] > settings.tolerance[m]) {
             return m;
         }
@@ -229,11 +237,10 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
         ON_NurbsCurve::Cast(curve2d) == nullptr) {
         return false;
     }
-    // The face's own surface is prepared as the edge prepares it.
-    HevKrRefPtr<KrxNurbsDiPar> prepared;
-    if (!face.GetCachedSurface(prepared)) {
-        face.UpdateSurface(false);
-    }
+    // Only the face's one kernel surface is converted: the face's own
+    // cached surface is not read on this way (its normals fall back on the
+    // brep face itself).
+    (void)face;
     if (!cached.curveSurfaceTried) {
         cached.curveSurfaceTried = true;
         ONSurfaceToDiPar(surface, cached.curveSurface, nullptr, nullptr, true, false);
@@ -325,7 +332,31 @@ void ConnectOntoBoundary(const KrxNurbsDiPar& surface, double uv[2]) {
     }
 }
 
-bool ConnectEvaluateSide(const ConnectSide& side, double t, bool third, ConnectSidePoint& out) {
+// The side's derivatives to `order` (1 to 3) at (u, v); the higher ones
+// read 0.
+bool ConnectJet(const KrxNurbsDiPar& surface, const double* uv, bool sideU, bool sideV, int order,
+                KrxSurfaceJet& jet) {
+    if (order >= 2) {
+        return KrxEvaluateJet(surface, uv, sideU, sideV, order >= 3, jet);
+    }
+    if (surface.GetDimension() != 3) {
+        return false;
+    }
+    double(&d)[10][3] = jet.d;
+    jet.third = false;
+    surface.EvaluateRaw(uv, sideU, sideV, d[0], d[1], d[2]);
+    for (int i = 3; i < 10; ++i) {
+        d[i][0] = d[i][1] = d[i][2] = 0.0;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!ConnectFinite(ConnectVector(d[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ConnectEvaluateSide(const ConnectSide& side, double t, int order, ConnectSidePoint& out) {
     if (side.onSurface != nullptr) {
         double duv[2] = {0.0, 0.0};
         if (side.affine) {
@@ -339,7 +370,7 @@ bool ConnectEvaluateSide(const ConnectSide& side, double t, bool third, ConnectS
         ConnectOntoBoundary(*side.surface, out.uv);
         bool sideU = true, sideV = true;
         side.onSurface->GetSurfaceSides(out.uv, duv, true, sideU, sideV);
-        out.hasJet = KrxEvaluateJet(*side.surface, out.uv, sideU, sideV, third, out.jet);
+        out.hasJet = ConnectJet(*side.surface, out.uv, sideU, sideV, order, out.jet);
         if (!out.hasJet) {
             return false;
         }
@@ -364,7 +395,7 @@ bool ConnectEvaluateSide(const ConnectSide& side, double t, bool third, ConnectS
             ConnectOntoBoundary(*side.surface, out.uv);
         }
         out.hasJet = side.surface && std::isfinite(out.uv[0]) && std::isfinite(out.uv[1]) &&
-                     KrxEvaluateJet(*side.surface, out.uv, true, true, third, out.jet);
+                     ConnectJet(*side.surface, out.uv, true, true, order, out.jet);
     }
     return true;
 }
@@ -462,8 +493,12 @@ bool ConnectEdgeCollapses(const ConnectSide& side) {
             scale = std::max(1.0, P.DistanceTo(ON_3dPoint(0.0, 0.0, 0.0)));
         }
         largest = std::max(largest, first.DistanceTo(P));
+        // A real edge shows at its first probes: the rest need not be read.
+        if (largest > 1e-9 * scale) {
+            return false;
+        }
     }
-    return largest <= 1e-9 * scale;
+    return true;
 }
 
 // G1 to G3 at one point of the edge, side 2 at its foot. G2 compares the
@@ -478,14 +513,22 @@ struct ConnectLevels {
 };
 
 bool ConnectMeasureLevels(const ConnectSide& one, const ConnectSidePoint& a, const ConnectSide& two,
-                          const ConnectSidePoint& b, double nullValue, ConnectLevels& out) {
+                          const ConnectSidePoint& b, double nullValue, int levels, ConnectLevels& out) {
     if (a.hasJet && b.hasJet) {
         const ON_3dVector N1 = ConnectNormalAt(one, a), N2 = ConnectNormalAt(two, b);
         const ON_3dVector across = ON_CrossProduct(a.derivative, N1);
+        if (levels < 2 && N1.Length() > 0.5 && N2.Length() > 0.5) {
+            // The angle alone: no curvature is read.
+            out.normal1 = ConnectUnit(N1);
+            out.across = across;
+            out.angle = ConnectFoldedAngle(N1, N2);
+            out.curvature = false;
+            return true;
+        }
         KrxCurvatureAcross c1, c2;
         const Krx3DVector x(across.x, across.y, across.z);
         bool limit1 = false, limit2 = false;
-        if (N1.Length() > 0.5 && N2.Length() > 0.5 && ConnectAcrossAt(one, a, x, c1, &limit1) &&
+        if (levels >= 2 && N1.Length() > 0.5 && N2.Length() > 0.5 && ConnectAcrossAt(one, a, x, c1, &limit1) &&
             ConnectAcrossAt(two, b, x, c2, &limit2)) {
             // Where either side's tangent plane collapses the slopes are not
             // compared: G3 reads 0 there.
@@ -602,6 +645,13 @@ bool ConnectFollowFoot(const ConnectSide& two, const ON_3dPoint& P, double twoSt
         const double shift = ((P - C) * D) / speed2;
         q += shift;
         if (std::fabs(shift) <= settled) {
+            // A foot that settles on an end may overshoot it by its last
+            // step: it is the end.
+            if (q < twoStart && twoStart - q <= settled) {
+                q = twoStart;
+            } else if (q > twoEnd && q - twoEnd <= settled) {
+                q = twoEnd;
+            }
             return q >= twoStart && q <= twoEnd;
         }
     }
@@ -626,19 +676,21 @@ struct ConnectNode {
     ON_3dPoint at;
 };
 
-// Measures G0 to G2 at t of side 1 from a guess of the foot on side 2 (the
-// feet of the neighbours interpolated): the guess is moved along side 2's
-// tangent onto the normal foot, and the gap is the part of P1 - P2 across
-// side 2's tangent there. False where either side
+// Measures G0 to G2 (up to the highest level asked) at t of side 1 from a
+// guess of the foot on side 2 (the feet of the neighbours interpolated): the
+// guess is moved along side 2's tangent onto the normal foot, and the gap is
+// the part of P1 - P2 across side 2's tangent there. False where either side
 // cannot be evaluated, gives no normal, or the foot leaves side 2.
 bool ConnectProbe(const ConnectSide& one, const ConnectSide& two, double twoStart, double twoEnd,
-                  double nullValue, KrxContactCurvature& curvature, ConnectNode& node) {
+                  const ConnectSettings& settings, KrxContactCurvature& curvature, ConnectNode& node) {
     ConnectSidePoint a, b;
-    if (!ConnectEvaluateSide(one, node.t, false, a) || !a.hasJet) {
+    // The search reads no slope: at most the second derivatives.
+    const int order = std::min(settings.JetOrder(), 2);
+    if (!ConnectEvaluateSide(one, node.t, order, a) || !a.hasJet) {
         return false;
     }
     double q = node.foot;
-    if (!ConnectFollowFoot(two, a.point, twoStart, twoEnd, q, 1e-7) || !ConnectEvaluateSide(two, q, false, b) ||
+    if (!ConnectFollowFoot(two, a.point, twoStart, twoEnd, q, 1e-7) || !ConnectEvaluateSide(two, q, order, b) ||
         !b.hasJet) {
         return false;
     }
@@ -649,9 +701,21 @@ bool ConnectProbe(const ConnectSide& one, const ConnectSide& two, double twoStar
     if (speed2 > 1e-30) {
         gap = gap - b.derivative * ((gap * b.derivative) / speed2);
     }
+    node.foot = q;
+    node.at = a.point;
+    node.figure = {{gap.Length(), 0.0, 0.0}};
+    if (settings.levels < 1) {
+        node.measured = std::isfinite(node.figure[0]);
+        return node.measured;
+    }
     const ON_3dVector N1 = ConnectNormalAt(one, a), N2 = ConnectNormalAt(two, b);
     if (!(N1.Length() > 0.5) || !(N2.Length() > 0.5)) {
         return false;
+    }
+    node.figure[1] = ConnectFoldedAngle(N1, N2);
+    if (settings.levels < 2) {
+        node.measured = std::isfinite(node.figure[0]) && std::isfinite(node.figure[1]);
+        return node.measured;
     }
     const Krx3DVector across =
         Krx3DVector(a.derivative.x, a.derivative.y, a.derivative.z).Cross(Krx3DVector(N1.x, N1.y, N1.z));
@@ -661,12 +725,8 @@ bool ConnectProbe(const ConnectSide& one, const ConnectSide& two, double twoStar
     }
     KrxContactSample sample;
     sample.point = Krx3DPoint(a.point.x, a.point.y, a.point.z);
-    sample.jump = KrxCompareAcross(c1, c2, nullValue);
+    sample.jump = KrxCompareAcross(c1, c2, settings.curvatureNull);
     curvature.Add(node.t, sample);
-    node.foot = q;
-    node.at = a.point;
-    node.figure[0] = gap.Length();
-    node.figure[1] = ConnectFoldedAngle(N1, N2);
     node.figure[2] = sample.jump.belowNull ? 0.0 : 100.0 * sample.jump.relative;
     node.curved = !sample.jump.belowNull && sample.jump.relative > 0.0;
     node.measured = std::isfinite(node.figure[0]) && std::isfinite(node.figure[1]) && std::isfinite(node.figure[2]);
@@ -727,8 +787,19 @@ void ConnectSpanBreaks(const ConnectSide& side, double t0, double t1, std::vecto
 // The search itself over the measured samples `nodes` (sorted by t, their
 // figures from the samples). Raises the edge's maxima of G0 and G1 and adds
 // every G2 it measures to `curvature`.
-void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::vector<ConnectNode> nodes,
+// The search's working arrays, kept over the edges of a run so that an edge
+// allocates nothing of its own once the first has grown them.
+struct ConnectSearchBuffers {
+    std::vector<ConnectNode> sampled;
+    std::vector<ConnectNode> nodes;
+    std::vector<double> breaks, footBreaks;
+    std::vector<std::array<double, 3>> bends, bounds;
+};
+
+void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, ConnectSearchBuffers& buffers,
                           const ConnectSettings& settings, ConnectEntry& maxima, KrxContactCurvature& curvature) {
+    std::vector<ConnectNode>& nodes = buffers.nodes;
+    nodes.assign(buffers.sampled.begin(), buffers.sampled.end());
     if (nodes.size() < 2 || !(nodes.back().t > nodes.front().t)) {
         return;
     }
@@ -744,16 +815,18 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
         const ConnectNode& l = nodes[i];
         const ConnectNode& r = nodes[i + 1];
         node.foot = l.foot + (r.foot - l.foot) * (t - l.t) / (r.t - l.t);
-        ConnectProbe(one, two, twoStart, twoEnd, settings.curvatureNull, curvature, node);
+        ConnectProbe(one, two, twoStart, twoEnd, settings, curvature, node);
         nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i + 1), node);
     };
 
     // Span breaks of both sides (side 2's mapped through the feet), and
     // kConnectPointsPerSpan intervals at least on every piece between them.
-    std::vector<double> breaks;
+    std::vector<double>& breaks = buffers.breaks;
+    breaks.clear();
     ConnectSpanBreaks(one, t0, t1, breaks);
     {
-        std::vector<double> footBreaks;
+        std::vector<double>& footBreaks = buffers.footBreaks;
+        footBreaks.clear();
         const double f0 = std::min(nodes.front().foot, nodes.back().foot);
         const double f1 = std::max(nodes.front().foot, nodes.back().foot);
         ConnectSpanBreaks(two, f0, f1, footBreaks);
@@ -833,10 +906,26 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
         const double left = (c.figure[m] - l.figure[m]) / (c.t - l.t);
         return std::fabs(2.0 * (right - left) / (r.t - l.t));
     };
+    // The bending of every node and level, kept beside the nodes: a new node
+    // changes only its own and its two neighbours'.
+    const int searched = settings.SearchedLevels();
+    std::vector<std::array<double, 3>>& bends = buffers.bends;
+    bends.resize(nodes.size());
+    auto bendOf = [&](std::size_t j) {
+        std::array<double, 3> out{{0.0, 0.0, 0.0}};
+        for (int m = 0; m < searched; ++m) {
+            out[m] = bending(j, m);
+        }
+        return out;
+    };
+    for (std::size_t j = 0; j < nodes.size(); ++j) {
+        bends[j] = bendOf(j);
+    }
     // The bound of every interval and level (below every figure where the
     // interval is not searched), recomputed only around an inserted node.
     constexpr double kNone = -1.0;
-    std::vector<std::array<double, 3>> bounds;
+    std::vector<std::array<double, 3>>& bounds = buffers.bounds;
+    bounds.clear();
     auto boundOf = [&](std::size_t i) {
         std::array<double, 3> out{{kNone, kNone, kNone}};
         const ConnectNode &l = nodes[i], &r = nodes[i + 1];
@@ -844,13 +933,13 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
         if (!l.measured || !r.measured || !(h > narrowest)) {
             return out;
         }
-        for (int m = 0; m < 3; ++m) {
+        for (int m = 0; m < searched; ++m) {
             if (m == 2 && !(l.curved && r.curved)) {
                 continue;
             }
             double bend = 0.0;
             for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < nodes.size(); ++j) {
-                bend = std::max(bend, bending(j, m));
+                bend = std::max(bend, bends[j][m]);
             }
             out[m] = std::max(l.figure[m], r.figure[m]) + kConnectBoundSafety * bend * h * h / 8.0;
         }
@@ -864,10 +953,10 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
         // units of the level's slack.
         double worst = 1.0;
         std::size_t at = bounds.size();
-        const std::array<double, 3> unit{{slack(0), slack(1), slack(2)}};
+        const std::array<double, 3> perUnit{{1.0 / slack(0), 1.0 / slack(1), 1.0 / slack(2)}};
         for (std::size_t i = 0; i < bounds.size(); ++i) {
-            for (int m = 0; m < 3; ++m) {
-                const double excess = (bounds[i][m] - best[m]) / unit[m];
+            for (int m = 0; m < searched; ++m) {
+                const double excess = (bounds[i][m] - best[m]) * perUnit[m];
                 if (excess > worst) {
                     worst = excess;
                     at = i;
@@ -879,6 +968,10 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
         }
         insert(at, 0.5 * (nodes[at].t + nodes[at + 1].t));
         take(nodes[at + 1]);
+        bends.insert(bends.begin() + static_cast<std::ptrdiff_t>(at + 1), std::array<double, 3>{});
+        for (std::size_t j = at; j <= at + 2 && j < nodes.size(); ++j) {
+            bends[j] = bendOf(j);
+        }
         // The new node bends the bounds of the intervals up to two away.
         bounds.insert(bounds.begin() + static_cast<std::ptrdiff_t>(at + 1), std::array<double, 3>{});
         const std::size_t from = at >= 2 ? at - 2 : 0;
@@ -895,7 +988,8 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, std::v
 }
 
 void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, const ConnectSettings& settings,
-                     ConnectCache& cache, ConnectionPolylineLists& lists, ConnectTally& tally) {
+                     ConnectCache& cache, ConnectSearchBuffers& buffers, ConnectionPolylineLists& lists,
+                     ConnectTally& tally) {
     if (edge.TrimCount() != 2) {
         return;
     }
@@ -918,7 +1012,8 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
 
     ConnectEntry maxima;
     KrxContactCurvature curvature;
-    std::vector<ConnectNode> sampled;
+    std::vector<ConnectNode>& sampled = buffers.sampled;
+    sampled.clear();
     ConnectRun run;
     ON_3dPoint previous;
     bool havePrevious = false;
@@ -932,12 +1027,13 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     double twoStart = 0.0, twoEnd = 0.0;
     two.curve->GetDomain(twoStart, twoEnd);
     const double firstGuess = edge.Trim(0)->m_bRev3d == edge.Trim(1)->m_bRev3d ? twoStart : twoEnd;
+    const int order = settings.JetOrder();
     double t = s;
     for (int k = 0; k < n; ++k, t += step) {
         const bool last = k == n - 1;
         ConnectSidePoint a, b;
         // A point that is not a number neither is measured nor joins a run.
-        if (!ConnectEvaluateSide(one, t, true, a)) {
+        if (!ConnectEvaluateSide(one, t, order, a)) {
             if (last) {
                 EmitRun(run.points, run.runClass, lists);
             }
@@ -946,18 +1042,21 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         const ON_3dPoint P1 = a.point;
         const Krx3DPoint p1(P1.x, P1.y, P1.z);
         double q = footKnown ? foot : firstGuess;
-        // From the second sample on the foot follows the edge: predicted from
-        // the last two feet and moved onto the normal foot along side 2's
-        // tangent; the projection decides where that does not settle inside
-        // side 2.
+        // The foot follows the edge: the first from the partner's matching
+        // end, the later ones predicted from the last two feet, each moved
+        // onto the normal foot along side 2's tangent; the projection decides
+        // where that does not settle inside side 2.
         bool projected = false;
-        if (footKnown) {
+        {
             // Steps until they move the foot by a millionth of the domain;
             // the step the measuring evaluation gives then settles it.
-            double guess = footSteps ? foot + (foot - footBefore) : foot;
+            double guess = !footKnown ? firstGuess : (footSteps ? foot + (foot - footBefore) : foot);
+            // The prediction is a guess: at the last sample it may pass the
+            // end that the foot settles on.
+            guess = std::max(twoStart, std::min(twoEnd, guess));
             if (ConnectFollowFoot(two, P1, twoStart, twoEnd, guess, 1e-6)) {
                 for (int again = 0; again < 3 && guess >= twoStart && guess <= twoEnd; ++again) {
-                    if (!ConnectEvaluateSide(two, guess, true, b)) {
+                    if (!ConnectEvaluateSide(two, guess, order, b)) {
                         break;
                     }
                     const double speed2 = b.derivative * b.derivative;
@@ -968,16 +1067,21 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
                         break;
                     }
                     guess += shift;
+                    if (guess > twoEnd && guess - twoEnd <= 1e-12 * (twoEnd - twoStart)) {
+                        guess = twoEnd;
+                    } else if (guess < twoStart && twoStart - guess <= 1e-12 * (twoEnd - twoStart)) {
+                        guess = twoStart;
+                    }
                 }
             }
         }
         if (!projected) {
             q = footKnown ? foot : firstGuess;
-            projected = projector.ProjectPointFrom(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, true, b);
+            projected = projector.ProjectPointFrom(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, order, b);
         }
         if (!footKnown && (!projected || P1.DistanceTo(b.point) > settings.tolerance[0])) {
             q = firstGuess;
-            projected = projector.ProjectPoint(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, true, b);
+            projected = projector.ProjectPoint(p1, q) && std::isfinite(q) && ConnectEvaluateSide(two, q, order, b);
         }
         if (!projected) {
             // Rule 6: the last sample unmeasured closes the run as it is.
@@ -1000,7 +1104,10 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
             ConnectAddLine(P1, P2, lists[5], cache.line);
         }
         ConnectLevels levels;
-        if (ConnectMeasureLevels(one, a, two, b, settings.curvatureNull, levels)) {
+        bool measured = settings.levels < 1;
+        if (settings.levels >= 1 &&
+            ConnectMeasureLevels(one, a, two, b, settings.curvatureNull, settings.levels, levels)) {
+            measured = settings.levels < 2 || levels.curvature;
             g[1] = levels.angle;
             if (g[1] > settings.tolerance[1]) {
                 ConnectAddLine(P1, P1 + levels.normal1 * (g[1] * 50.0), lists[6], cache.line);
@@ -1016,7 +1123,8 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
                 if (g[2] > settings.tolerance[2]) {
                     ConnectAddLine(P1, P1 - levels.normal1 * g[2], lists[7], cache.line);
                 }
-                g[3] = AcuteAngleBetweenSlopes(levels.slope1, levels.slope2) * kConnectDegrees;
+                g[3] = settings.levels >= 3 ? AcuteAngleBetweenSlopes(levels.slope1, levels.slope2) * kConnectDegrees
+                                            : 0.0;
                 if (g[3] > settings.tolerance[3]) {
                     ConnectAddLine(P1, P1 + ConnectUnit(levels.across) * (g[3] * 50.0 * kConnectRadians),
                                    lists[8], cache.line);
@@ -1026,7 +1134,7 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         ConnectNode node;
         node.t = t;
         node.foot = q;
-        node.measured = levels.curvature;
+        node.measured = measured;
         node.curved = levels.curvature && !levels.jump.belowNull && levels.jump.relative > 0.0;
         node.figure = {{g[0], g[1], g[2]}};
         node.at = P1;
@@ -1068,22 +1176,31 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
         havePrevious = true;
     }
     // A single sample (at the edge's start) leaves the rest of the edge to
-    // the search: its end is projected as the first sample was.
+    // the search: its end's foot follows from the partner's other end, as
+    // the first sample's does, the projection deciding where it does not
+    // settle there.
     if (n == 1 && sampled.size() == 1 && e > s) {
-        double p[3] = {0.0, 0.0, 0.0};
-        one.curve->Evaluate(e, p);
-        const Krx3DPoint end(p[0], p[1], p[2]);
-        double q = firstGuess == twoStart ? twoEnd : twoStart;
-        if (projector.ProjectPointFrom(end, q) && std::isfinite(q)) {
-            ConnectNode node;
-            node.t = e;
-            node.foot = q;
-            ConnectProbe(one, two, twoStart, twoEnd, settings.curvatureNull, curvature, node);
+        ConnectNode node;
+        node.t = e;
+        node.foot = firstGuess == twoStart ? twoEnd : twoStart;
+        if (ConnectProbe(one, two, twoStart, twoEnd, settings, curvature, node)) {
             sampled.push_back(node);
+        } else {
+            double p[3] = {0.0, 0.0, 0.0};
+            one.curve->Evaluate(e, p);
+            const Krx3DPoint end(p[0], p[1], p[2]);
+            double q = firstGuess == twoStart ? twoEnd : twoStart;
+            if (projector.ProjectPointFrom(end, q) && std::isfinite(q)) {
+                node = ConnectNode();
+                node.t = e;
+                node.foot = q;
+                ConnectProbe(one, two, twoStart, twoEnd, settings, curvature, node);
+                sampled.push_back(node);
+            }
         }
     }
     // G0 to G2 are the largest along the whole edge, not at its samples alone.
-    ConnectBoundedSearch(one, two, sampled, settings, maxima, curvature);
+    ConnectBoundedSearch(one, two, buffers, settings, maxima, curvature);
     // An edge none of whose samples could be measured adds no entry: nothing
     // was measured there, which is not a joint within tolerance.
     if (sampled.empty()) {
@@ -1190,12 +1307,18 @@ void MeasureCurveJoints(const HevKrTopBody& body, const ConnectSettings& setting
         const double s2 = startOfSecond ? 1.0 : -1.0;
         const std::array<ON_3dPoint, 4> from{{A - T1 * (2.0 * L * s1), A - T1 * (L * s1), B, B + T2 * (L * s2)}};
         const std::array<ON_3dPoint, 4> to{{A - T1 * (L * s1), A, B + T2 * (L * s2), B + T2 * (2.0 * L * s2)}};
+        // A level above the highest one asked gets no marker and reads 0.
         for (int m = 0; m < 4; ++m) {
+            if (m > settings.levels) {
+                g[m] = 0.0;
+                entry.value[m] = 0.0;
+                continue;
+            }
             ConnectAddLine(from[m], to[m], g[m] > settings.tolerance[m] ? lists[m + 1] : lists[0], cache.line);
             entry.value[m] = g[m];
             entry.at[m] = 0.5 * (from[m] + to[m]);
         }
-        if (entry.flatDifference >= 0.0) {
+        if (entry.flatDifference >= 0.0 && settings.levels >= 2) {
             entry.value[2] = -1.0;
             entry.flatAt = entry.at[2];
         }
@@ -1215,7 +1338,7 @@ void EmitRun(ON_3dPointArray& run, int sampleClass, ConnectionPolylineLists& lis
 }
 
 bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& inputs, int numberOfPoints,
-                                bool /*singleLevel*/, int /*highestLevel*/, double maximumGap, double g0Tolerance,
+                                bool /*singleLevel*/, int highestLevel, double maximumGap, double g0Tolerance,
                                 double g1Tolerance, double g2Tolerance, double g3Tolerance,
                                 ConnectionPolylineLists& lists, ContinuityExtremes& records) {
     for (SharedPolylineList& list : lists) {
@@ -1226,7 +1349,9 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
     settings.maximumGap = maximumGap;
     settings.tolerance = {{g0Tolerance, g1Tolerance, g2Tolerance, g3Tolerance}};
     settings.curvatureNull = CurvatureNullValue();
+    settings.levels = std::max(0, std::min(highestLevel, 3));
     ConnectTally tally;
+    ConnectSearchBuffers buffers;
     for (const HevKrRefPtr<HevKrTopBody>& body : inputs) {
         if (!body) {
             continue;
@@ -1240,13 +1365,15 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
         ConnectCache cache;
         if (brep) {
             for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
-                MeasureBrepEdge(brep, brep->m_E[ei], settings, cache, lists, tally);
+                MeasureBrepEdge(brep, brep->m_E[ei], settings, cache, buffers, lists, tally);
             }
         } else if (CastSharedToCurve(object)) {
             MeasureCurveJoints(*body, settings, cache, lists, tally);
         }
     }
-    for (int m = 0; m < 4 && !tally.entries.empty(); ++m) {
+    // A level above the highest one asked was not measured: its record stays
+    // as it was.
+    for (int m = 0; m <= settings.levels && !tally.entries.empty(); ++m) {
         const ConnectEntry& entry = tally.entries[static_cast<std::size_t>(tally.overallEntry[m])];
         // A level an entry did not measure (G1 to G3 without normals) reads
         // 0 there.
@@ -1268,7 +1395,7 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
             flattest = &entry;
         }
     }
-    if (!relativeTaken && flattest != nullptr) {
+    if (settings.levels >= 2 && !relativeTaken && flattest != nullptr) {
         records[2].value = -flattest->flatDifference;
         records[2].x = flattest->flatAt.x;
         records[2].y = flattest->flatAt.y;

@@ -151,12 +151,12 @@ struct CgTolerances {
 };
 
 CgRun CgMeasure(const std::vector<HevKrRefPtr<HevKrTopBody>>& bodies, int samples, CgTolerances tol = {},
-                double maximumGap = 1.0) {
+                double maximumGap = 1.0, int highestLevel = 3) {
     CgRun run;
     for (auto& r : run.records) {
         r.value = 12345.0;
     }
-    run.result = ComputeConnectionPolylines(bodies, samples, false, 3, maximumGap, tol.g0, tol.g1, tol.g2, tol.g3,
+    run.result = ComputeConnectionPolylines(bodies, samples, false, highestLevel, maximumGap, tol.g0, tol.g1, tol.g2, tol.g3,
                                             run.lists, run.records);
     return run;
 }
@@ -1234,6 +1234,158 @@ TEST(ConnectionGeometry, LargestFiguresOfCreasedStripsAreThoseOfADenseScan) {
             for (int m = 0; m < 3; ++m) {
                 EXPECT_EQ(run.records[m].value > 0.0, found[m] > tolerance[m]) << m;
             }
+        }
+    }
+}
+
+TEST(ConnectionGeometry, EachHighestLevelAskedGivesTheLargestFiguresOfADenseScanUpToIt) {
+    // Asked up to G0, G1, G2 or G3, the check measures those levels only: the
+    // largest figure of each asked level is the largest of a dense scan of
+    // the edges (G3 as at the samples when all four are asked), a level
+    // above the highest asked keeps its record as it was and adds no run, no
+    // tooth and no marker, and every sample passes it.
+    struct Case {
+        std::string name;
+        OrvaneTestBreps::Description d;
+        std::vector<std::array<int, 2>> faces;
+        std::vector<std::array<CgSideParameters, 2>> sides;
+    };
+    std::vector<Case> cases;
+    using OrvaneCreaseStrips::Crease;
+    for (const Crease c : {Crease::Smooth, Crease::Bump}) {
+        Case k;
+        k.name = std::string("4 edges, ") + OrvaneCreaseStrips::CreaseName(c);
+        k.d = OrvaneCreaseStrips::CreaseStrip(4, c, c == Crease::Smooth ? 0.02 : 0.0);
+        for (int e = 0; e < 4; ++e) {
+            k.faces.push_back({e, e + 1});
+            k.sides.push_back({CgIsoSide(1.0), CgIsoSide(0.0)});
+        }
+        cases.push_back(std::move(k));
+    }
+    {
+        using OrvaneCreaseStrips::Trim;
+        Case k;
+        k.name = "pair, curved trim, growing";
+        k.d = OrvaneCreaseStrips::CreasePair(Trim::Curved, 0.2, 0.3);
+        k.faces.push_back({0, 1});
+        const CgSideParameters along{[](double s, double uv[2], double duv[2]) {
+            uv[0] = s;
+            uv[1] = OrvaneCreaseStrips::TrimV(Trim::Curved, s);
+            duv[0] = 1.0;
+            duv[1] = 0.5 + s;
+        }};
+        k.sides.push_back({along, along});
+        cases.push_back(std::move(k));
+    }
+    const CgTolerances tol;
+    const double tolerance[4] = {tol.g0, tol.g1, tol.g2, tol.g3};
+    for (Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<Handle(Geom_BSplineSurface)> surfaces;
+        for (const OrvaneTestBreps::Face& f : k.d.faces) {
+            surfaces.push_back(OrvaneTestBreps::ToOcctSurface(f.surface));
+        }
+        CgDenseFigures dense[2];
+        for (std::size_t e = 0; e < k.faces.size(); ++e) {
+            for (int way = 0; way < 2; ++way) {
+                const CgDenseFigures f = CgDenseScan(surfaces[k.faces[e][way]], k.sides[e][way],
+                                                     surfaces[k.faces[e][1 - way]], k.sides[e][1 - way], 20000);
+                for (int m = 0; m < 3; ++m) {
+                    dense[way].g[m] = std::max(dense[way].g[m], f.g[m]);
+                }
+            }
+        }
+        // Every case fails G1 and G2 somewhere, so that a level left out
+        // would show.
+        ASSERT_GT(dense[0].g[1], tol.g1);
+        ASSERT_GT(dense[0].g[2], tol.g2);
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(k.d);
+        const HevKrRefPtr<HevKrTopBody> body =
+            MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+        for (const int samples : {1, 20}) {
+            const CgRun all = CgMeasure({body}, samples);
+            for (const int highest : {0, 1, 2, 3}) {
+                SCOPED_TRACE(std::to_string(samples) + " samples, up to G" + std::to_string(highest));
+                const CgRun run = CgMeasure({body}, samples, tol, 1.0, highest);
+                ASSERT_TRUE(samples < 3 || run.result);
+                bool either = false;
+                for (int way = 0; way < 2; ++way) {
+                    bool within = true;
+                    for (int m = 0; m <= std::min(highest, 2); ++m) {
+                        within = within && std::fabs(std::fabs(run.records[m].value) - dense[way].g[m]) <=
+                                               CgSearchSlack(tolerance[m], dense[way].g[m]);
+                    }
+                    either = either || within;
+                }
+                EXPECT_TRUE(either) << run.records[0].value << " " << run.records[1].value << " "
+                                    << run.records[2].value;
+                for (int m = 0; m <= highest; ++m) {
+                    EXPECT_NE(run.records[m].value, 12345.0) << m;
+                }
+                for (int m = highest + 1; m < 4; ++m) {
+                    EXPECT_EQ(run.records[m].value, 12345.0) << m;
+                    EXPECT_TRUE(run.lists[static_cast<std::size_t>(m + 1)].empty()) << m;
+                    EXPECT_TRUE(run.lists[static_cast<std::size_t>(m + 5)].empty()) << m;
+                }
+                // The asked levels' teeth are those of the full check.
+                for (int m = 0; m <= highest; ++m) {
+                    EXPECT_EQ(run.lists[static_cast<std::size_t>(m + 5)].size(),
+                              all.lists[static_cast<std::size_t>(m + 5)].size())
+                        << m;
+                }
+            }
+        }
+    }
+}
+
+TEST(ConnectionGeometry, TheSlopeOfCurvatureIsMeasuredOnlyWhenG3IsAsked) {
+    // Cubic profiles z = a x^2 + b x^3 meeting at x = 0 agree in G0 to G2
+    // and differ in the curvature slope 6 b: asked up to G3 every sample
+    // reads the closed-form G3; asked up to G2 or lower, none reads it.
+    const double a = 0.02, b1 = 1e-4, b2 = -5e-5;
+    const double g3 = CgCubicG3(b1, b2);
+    const HevKrRefPtr<HevKrTopBody> body =
+        CgPair(CgFace(CgCubicPatch(-10, 0, a, b1)), CgFace(CgCubicPatch(0, 10, a, b2)));
+    for (const int highest : {0, 1, 2, 3}) {
+        SCOPED_TRACE(highest);
+        const CgRun run = CgMeasure({body}, 20, {}, 1.0, highest);
+        ASSERT_TRUE(run.result);
+        EXPECT_LT(std::fabs(run.records[0].value), 1e-9);
+        if (highest == 3) {
+            EXPECT_NEAR(run.records[3].value, g3, 1e-6);
+            ASSERT_EQ(run.lists[8].size(), 20u);
+            ASSERT_EQ(run.lists[4].size(), 1u);
+        } else {
+            EXPECT_EQ(run.records[3].value, 12345.0);
+            EXPECT_TRUE(run.lists[8].empty());
+            EXPECT_TRUE(run.lists[4].empty());
+            // Every sample passes what was asked: one run within tolerance.
+            EXPECT_EQ(run.lists[0].size(), 1u);
+        }
+    }
+}
+
+TEST(ConnectionGeometry, CurveJointsGetMarkersUpToTheHighestLevelAsked) {
+    // Two cubic profiles meeting at x = 0 with a kink: every level asked gets
+    // its marker, a level above the highest asked none.
+    const double x0 = -1.0, x1 = 1.0;
+    auto* left = CgCubicCurve(x0, 0.0, 0.3, 0.1);
+    auto* right = CgCubicCurve(0.0, x1, 0.5, -0.2);
+    auto* chain = new ON_PolyCurve();
+    chain->Append(left);
+    chain->Append(right);
+    const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromObject(GeometryRef<ON_Object>::Owning(chain));
+    ASSERT_TRUE(body);
+    for (const int highest : {0, 1, 2, 3}) {
+        SCOPED_TRACE(highest);
+        const CgRun run = CgMeasure({body}, 20, {}, 0.5, highest);
+        std::size_t markers = 0;
+        for (int list = 0; list < 5; ++list) {
+            markers += run.lists[static_cast<std::size_t>(list)].size();
+        }
+        EXPECT_EQ(markers, static_cast<std::size_t>(highest + 1));
+        for (int m = 0; m < 4; ++m) {
+            EXPECT_EQ(run.records[m].value == 12345.0, m > highest) << m;
         }
     }
 }
