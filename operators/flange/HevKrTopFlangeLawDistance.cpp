@@ -36,6 +36,9 @@ struct LawPiece {
     // An end no other piece meets: the law's flange ends in its section
     // there, and a point beyond it is measured against that section.
     bool startOpen = true, endOpen = true;
+    // The one piece meeting this one smoothly at its start / end (-1 where
+    // none does, or where more than one meets it there).
+    long startSmooth = -1, endSmooth = -1;
 };
 
 // The box of a NURBS piece's control points; false where the curve need not
@@ -164,7 +167,7 @@ public:
             if (piece.projector->ProjectPointFrom(point, t) && t > piece.a + end && t < piece.b - end) {
                 best = FromSection(state, piece, t, point, sign, from, to);
                 if (best >= 0.0) state.t = t;
-                if (best >= 0.0 && (best <= 1e-9 * (1.0 + std::fabs(m_length)) || !OthersMayBeNearer(state.piece, point, best))) {
+                if (best >= 0.0 && (best <= 1e-9 * (1.0 + std::fabs(m_length)) || !OthersMayBeNearer(state.piece, t, point, best))) {
                     return best;
                 }
             }
@@ -262,11 +265,20 @@ private:
         for (LawPiece& one : m_pieces) {
             // A piece closed on itself has no open end.
             if (one.start.DistanceTo(one.end) <= near) one.startOpen = one.endOpen = false;
+            int metAtStart = 0, metAtEnd = 0;
             for (const LawPiece& other : m_pieces) {
                 if (&one == &other) continue;
                 for (const Krx3DPoint& at : {other.start, other.end}) {
-                    if (one.start.DistanceTo(at) <= near) one.startOpen = false;
-                    if (one.end.DistanceTo(at) <= near) one.endOpen = false;
+                    if (one.start.DistanceTo(at) <= near) {
+                        one.startOpen = false;
+                        ++metAtStart;
+                        one.startSmooth = &other - m_pieces.data();
+                    }
+                    if (one.end.DistanceTo(at) <= near) {
+                        one.endOpen = false;
+                        ++metAtEnd;
+                        one.endSmooth = &other - m_pieces.data();
+                    }
                 }
                 // The tangents out of the meeting point, each pointing along
                 // its piece: a smooth joint has them opposite.
@@ -278,15 +290,25 @@ private:
                     if (one.end.DistanceTo(at.first) <= near && apart(one.endTangent, at.second)) one.endCorner = true;
                 }
             }
+            if (metAtStart != 1 || one.startCorner) one.startSmooth = -1;
+            if (metAtEnd != 1 || one.endCorner) one.endSmooth = -1;
         }
     }
 
     // Whether a section other than the followed one on piece `followed`
     // may lie nearer the point than `distance`.
-    bool OthersMayBeNearer(std::size_t followed, const Krx3DPoint& point, double distance) const {
+    bool OthersMayBeNearer(std::size_t followed, double t, const Krx3DPoint& point, double distance) const {
         const LawPiece& piece = m_pieces[followed];
         if (piece.tight) return true;
         const double length = std::fabs(m_length);
+        // The smooth neighbours go on from the followed foot only for a
+        // point nearer its foot than twice the length.
+        bool nearFoot = false;
+        if (piece.startSmooth >= 0 || piece.endSmooth >= 0) {
+            double p[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+            EvaluateCurve3(*piece.curve, t, p, d);
+            nearFoot = point.DistanceTo(Krx3DPoint(p[0], p[1], p[2])) < 2.0 * length;
+        }
         // Near a corner where it meets the next piece a followed foot may be
         // held at the corner's section while the point belongs past it.
         if ((piece.startCorner && point.DistanceTo(piece.start) - length < distance) ||
@@ -295,6 +317,15 @@ private:
         for (std::size_t i = 0; i < m_pieces.size(); ++i) {
             if (i == followed) continue;
             const LawPiece& other = m_pieces[i];
+            // A piece that goes on from the followed one smoothly, itself
+            // curved no tighter than twice the length, continues one curve
+            // of that curvature: the squared distance from the point grows
+            // along it away from the followed foot (a minimum inside the
+            // followed piece) as long as the curve stays within twice the
+            // length, as it does along a single piece. It holds no nearer
+            // section than another part of one long piece would.
+            const long index = static_cast<long>(i);
+            if (nearFoot && !other.tight && (piece.startSmooth == index || piece.endSmooth == index)) continue;
             if (!other.boxed || BoxDistance(point, other.low, other.high) - length < distance) return true;
         }
         return false;

@@ -29,6 +29,7 @@
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrConfig.h"
 #include "kernel/curves/KrxKnotVector.h"
+#include "operators/flange/HevKrTopFlangeLawDistance.h"
 #include "operators/flange/HevKrTopFlangeNewOperator.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "testing/OrvaneOcctTwins.h"
@@ -672,6 +673,63 @@ TEST(FlangeRulings, TheFlangesCostFollowsItsSpansWhereverItsEndsLie) {
             // tolerance there.)
             if (kind != 2) {
                 EXPECT_LE(points(kind, where, 16), 1.25 * points(kind, 0, 16));
+            }
+        }
+    }
+}
+
+// The figure of a result measured against its law does not depend on how
+// the law's curve is cut: whole, at its knots or between them, into few
+// pieces or many, the pieces joined smoothly. The result is the flange of
+// the whole iso-curve; the laws measured against it are of its length and
+// of another length and angle, so that the figure is near zero and large.
+TEST(FlangeRulings, ALawsFigureIsTheSameWhereverItsCurveIsCut) {
+    for (int spans : {4, 16}) {
+        const HevKrRefPtr<KrxNurbsDiPar> panel = WavyPanel(spans);
+        const HevKrRefPtr<KrxNurbsMonoForm> iso = IsoPart(*panel, spans, 0, spans);
+        HevKrRefPtr<HevKrTopFlangeOperator> op = Operator(CurveBody(iso), FaceBody(panel));
+        HevKrRefPtr<HevKrTopObject> result;
+        op->Run(result);
+        ASSERT_TRUE(result);
+        const auto* body = dynamic_cast<const HevKrTopBody*>(result.Get());
+        ASSERT_NE(body, nullptr);
+        // The cuts as fractions of the curve's domain: at every knot, between
+        // the knots (off them by 0.37 of a span), and three uneven cuts.
+        std::vector<std::vector<double>> cutTable(3);
+        for (int k = 1; k < spans; ++k) cutTable[0].push_back(double(k) / spans);
+        for (int k = 0; k < spans; ++k) cutTable[1].push_back((k + 0.37) / spans);
+        cutTable[2] = {0.11, 0.5, 0.93};
+        for (const auto& law : std::vector<std::pair<double, double>>{{10.0, 0.0}, {9.5, 0.0}, {10.0, 0.3}}) {
+            HevKrFlangeLaw whole;
+            whole.support = FaceBody(panel);
+            whole.length = law.first;
+            whole.angle = law.second;
+            whole.curves = {HevKrRefPtr<KrxCurve>(iso)};
+            const HevKrMeasuredDeviation one = HevKrMeasureFlangeAgainstLaw(*body, whole);
+            ASSERT_TRUE(one.valid);
+            for (std::size_t c = 0; c < cutTable.size(); ++c) {
+                SCOPED_TRACE("spans " + std::to_string(spans) + " length " + std::to_string(law.first) + " angle " +
+                             std::to_string(law.second) + " cuts " + std::to_string(c));
+                HevKrFlangeLaw cut = whole;
+                cut.curves.clear();
+                HevKrRefPtr<KrxNurbsMonoForm> rest;
+                {
+                    KrxCurve* copy = nullptr;
+                    iso->Clone(copy);
+                    rest = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(dynamic_cast<KrxNurbsMonoForm*>(copy));
+                }
+                const double t0 = iso->GetStartParameter(), t1 = iso->GetEndParameter();
+                for (double f : cutTable[c]) {
+                    KrxCurve* tail = nullptr;
+                    rest->Split(t0 + (t1 - t0) * f, false, tail);
+                    cut.curves.push_back(HevKrRefPtr<KrxCurve>(rest));
+                    rest = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(dynamic_cast<KrxNurbsMonoForm*>(tail));
+                    ASSERT_TRUE(rest);
+                }
+                cut.curves.push_back(HevKrRefPtr<KrxCurve>(rest));
+                const HevKrMeasuredDeviation pieces = HevKrMeasureFlangeAgainstLaw(*body, cut);
+                ASSERT_TRUE(pieces.valid);
+                EXPECT_NEAR(pieces.deviation, one.deviation, 1e-9 * (1.0 + one.deviation));
             }
         }
     }
