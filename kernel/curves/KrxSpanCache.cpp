@@ -272,10 +272,20 @@ int KrxSpanBasisCache::EvaluateInRun(const KrxKnotVector& knots, double t, bool 
         const std::vector<double>& k = knots.GetKnots();
         const bool sameSpan = i >= 0 && i + 1 < count && (i == 0 || k[static_cast<std::size_t>(i)] <= e) &&
                               (i + 2 == count || e < k[static_cast<std::size_t>(i + 1)]);
-        const bool run = m_seenStamp == stamp && sameSpan && e != m_seenAt;
+        // The same parameter again neither starts nor lengthens a run; a
+        // different one in the same span lengthens it, any other starts a
+        // new one. Only a run of kRunLength parameters builds: a build costs
+        // about as much as a few direct evaluations, and parameters in random
+        // order fall two in a row in one span often, three rarely.
+        const bool continued = m_seenStamp == stamp && sameSpan;
+        if (!continued) {
+            m_runLength = 1;
+        } else if (e != m_seenAt) {
+            ++m_runLength;
+        }
         m_seenStamp = stamp;
         m_seenAt = e;
-        if (!run) {
+        if (m_runLength < KrxSpanCaching::kRunLength) {
             return -1;
         }
         m_state = Build(knots, t, side);

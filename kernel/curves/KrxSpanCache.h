@@ -23,11 +23,12 @@
 // against their neighbours.
 //
 // EvaluateInRun is the entry for an evaluator that sees runs of parameters
-// and single ones alike: a span's power form is built only once a second,
-// different parameter in a row falls in the same span, so that a run along
-// a span (sampling, marching, a Newton iteration) pays one build for many
-// points, while a parameter alone in its span (random access) keeps the
-// direct basis and pays only the location its evaluation makes anyway. The
+// and single ones alike: a span's power form is built only once a third
+// different parameter in a row falls in the same span (kRunLength), so that
+// a run along a span (sampling, marching, a Newton iteration) pays one build
+// for many points, while parameters in random order, which seldom fall
+// three in a row in one span, keep the direct basis and pay only the
+// location their evaluation makes anyway. The
 // answer at a parameter is then the power form's or the direct basis's,
 // which agree to the rounding (1e-14 of the span's largest values),
 // depending on what came before; code deciding on such values must compare
@@ -58,6 +59,9 @@ constexpr double kMaxCentreRatio = 4096.0;
 // neighbours would carry the rounding of its long neighbours' basis into
 // derivatives divided by powers of the short length.
 constexpr double kMaxWindowRatio = 48.0;
+// EvaluateInRun builds a span's power form once this many different
+// parameters in a row have fallen in the span.
+constexpr int kRunLength = 3;
 
 // M[j * order + i] = N_i^(j)(c) h^j / j!: the power-basis coefficients, in
 // s = (t - c) / h, of the order basis functions of the span whose expanded
@@ -85,15 +89,16 @@ public:
     // where the span is left to the direct evaluation. For parameters in
     // the knot vector's domain.
     int Evaluate(const KrxKnotVector& knots, double t, bool side, int level, double* const* basis) const;
-    // As Evaluate, but a span is built only when the parameter before this
-    // one, a different one asked here, fell in it too: -1 (nothing written)
-    // for the first parameter of a run in a span not held and for that
-    // parameter again, which the caller evaluates directly on the same knot
-    // vector (whose located interval the next call reads).
+    // As Evaluate, but a span is built only when the kRunLength - 1
+    // different parameters asked here before this one fell in it too: -1
+    // (nothing written) for the first parameters of a run in a span not held
+    // and for any of them again, which the caller evaluates directly on the
+    // same knot vector (whose located interval the next call reads).
     int EvaluateInRun(const KrxKnotVector& knots, double t, bool side, int level, double* const* basis) const;
     void Clear() const {
         m_state = State::Empty;
         m_seenStamp = 0;
+        m_runLength = 0;
     }
     // True while a span's power form is kept (whether or not its knot
     // vector still carries the same knots).
@@ -130,4 +135,6 @@ private:
     // (shifted by the side rule) and the stamp of its knots (0: none).
     mutable std::uint64_t m_seenStamp = 0;
     mutable double m_seenAt = 0.0;
+    // How many different parameters in a row fell in the span of the last.
+    mutable int m_runLength = 0;
 };

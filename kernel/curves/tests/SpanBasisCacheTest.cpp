@@ -350,11 +350,12 @@ double RelativeDifference(const Basis& a, const Basis& direct, int level) {
 
 }  // namespace
 
-// A run of parameters in one span takes the power form from its second,
-// different, parameter on; the first one, that one again, and a parameter
-// alone in its span are left to the direct basis (nothing written). What
-// the run gets equals the direct basis within 1e-12 of its largest values.
-TEST(SpanBasisCache, ARunTakesThePowerFormFromItsSecondParameter) {
+// A run of parameters in one span takes the power form from its third
+// different parameter on; the first two, either of them again, and a
+// parameter alone in its span are left to the direct basis (nothing
+// written). What the run gets equals the direct basis within 1e-12 of its
+// largest values.
+TEST(SpanBasisCache, ARunTakesThePowerFormFromItsThirdParameter) {
     std::mt19937 gen(115206u);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int order = 2; order <= KrxSpanCaching::kMaxCachedOrder; ++order) {
@@ -367,8 +368,11 @@ TEST(SpanBasisCache, ARunTakesThePowerFormFromItsSecondParameter) {
                     const double b = kv.GetKnot(i + 1);
                     const double first = a + (b - a) * (0.1 + 0.3 * unit(gen));
                     const std::string label = "order " + std::to_string(order) + " span " + std::to_string(i);
+                    const double second = a + (b - a) * (0.45 + 0.02 * unit(gen));
                     EXPECT_LT(InRun(cache, kv, first, side, kLevels).span, 0) << label;
                     EXPECT_LT(InRun(cache, kv, first, side, 2).span, 0) << label << " again";
+                    EXPECT_LT(InRun(cache, kv, second, side, 1).span, 0) << label << " second";
+                    EXPECT_LT(InRun(cache, kv, second, side, kLevels).span, 0) << label << " second again";
                     int cached = 0;
                     for (double f : {0.5, 0.6, 0.93, 0.2}) {
                         const double t = a + (b - a) * f;
@@ -382,7 +386,7 @@ TEST(SpanBasisCache, ARunTakesThePowerFormFromItsSecondParameter) {
                         EXPECT_LE(RelativeDifference(run, direct, kLevels), 1e-12) << label << " t " << t;
                     }
                     // Spans short against their neighbours stay direct;
-                    // every other one is held from the second parameter.
+                    // every other one is held from the third parameter.
                     if (cache.HoldsSpan()) {
                         EXPECT_EQ(cached, 4) << label;
                     }
@@ -420,8 +424,8 @@ TEST(SpanBasisCache, ParametersInAnyOrderAreAnsweredRightOrLeftToTheDirectBasis)
 }
 
 // After any edit of the knot vector the next parameter, in the span the run
-// held, is left to the direct basis, and the run then continues on the
-// edited knots.
+// held, is left to the direct basis, and a new run on the edited knots
+// takes the power form from its third parameter.
 TEST(SpanBasisCache, ARunStartsAfreshAfterAnEdit) {
     std::mt19937 gen(115208u);
     KrxKnotVector kv = RandomKnots(gen, 4, 0.0, false, 1.0);
@@ -430,9 +434,11 @@ TEST(SpanBasisCache, ARunStartsAfreshAfterAnEdit) {
     const double a = kv.GetKnot(i);
     const double b = kv.GetKnot(i + 1);
     InRun(cache, kv, a + 0.3 * (b - a), true, 2);
+    InRun(cache, kv, a + 0.35 * (b - a), true, 2);
     ASSERT_GE(InRun(cache, kv, a + 0.4 * (b - a), true, 2).span, 0);
     kv.InsertKnot(a + 0.45 * (b - a), 1, 1e-8);
     EXPECT_LT(InRun(cache, kv, a + 0.5 * (b - a), true, 2).span, 0);
+    EXPECT_LT(InRun(cache, kv, a + 0.52 * (b - a), true, 2).span, 0);
     const double t = a + 0.55 * (b - a);
     const Basis run = InRun(cache, kv, t, true, 2);
     ASSERT_GE(run.span, 0);
