@@ -30,7 +30,10 @@
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
@@ -546,6 +549,84 @@ std::vector<HevKrRefPtr<HevKrTopBody>> WireChains(const HevKrRefPtr<HevKrTopBody
 // surface, each a face of its own: a single line along the closed direction
 // cuts a half in two, where it only opens the closed face. Empty when the
 // face is trimmed or its surface is closed in neither direction.
+// How far apart an edge's curve and its trim on the face run where each is
+// taken at the same fraction of its domain (the trim's reversed where it
+// runs against the edge): the edge and its trim agree in parameter when
+// this is nil, as a body's reader checks them. `line` measures, instead of
+// the trim, the straight line between the trim's ends.
+double TrimOutOfStep(const ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_Surface& surface, bool line) {
+    const ON_Interval td = trim.Domain(), ed = edge.Domain();
+    const ON_3dPoint a = trim.PointAtStart(), b = trim.PointAtEnd();
+    double largest = 0.0;
+    const int count = 96;
+    for (int k = 0; k <= count; ++k) {
+        const double s = double(k) / count, along = trim.m_bRev3d ? 1.0 - s : s;
+        const ON_3dPoint uv = line ? a + (b - a) * along : trim.PointAt(td.ParameterAt(along));
+        const double d = surface.PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s)));
+        if (!(d == d)) return 1e300;
+        largest = std::max(largest, d);
+    }
+    return largest;
+}
+
+// A trim fitted onto an iso-line of its face (a support's side cut short
+// where the contact crosses it) is the line in shape but runs at its own
+// pace along it, while its edge keeps the side's exact curve, whose
+// parameter is the face's along the line: exact in 3-D, yet the edge and
+// its trim disagree in parameter by up to a hundredth. Such a trim is made
+// the straight line between its ends wherever the line runs in step with
+// the edge; every other trim stays as it is.
+void TrimsOnIsoLinesInStepWithEdges(ON_Brep& brep) {
+    const double inStep = 1e-9;
+    for (int ti = 0; ti < brep.m_T.Count(); ++ti) {
+        ON_BrepTrim& trim = brep.m_T[ti];
+        if (trim.m_ei < 0 || trim.m_ei >= brep.m_E.Count() || trim.m_c2i < 0) continue;
+        const ON_Curve* c2 = trim.TrimCurveOf();
+        const ON_NurbsCurve* nurbs = ON_NurbsCurve::Cast(c2);
+        if (nurbs != nullptr && nurbs->m_order == 2 && nurbs->m_cv_count == 2) continue;
+        const ON_BrepEdge& edge = brep.m_E[trim.m_ei];
+        const ON_Surface* surface = trim.SurfaceOf();
+        if (surface == nullptr || c2 == nullptr) continue;
+        const ON_3dPoint a = trim.PointAtStart(), b = trim.PointAtEnd();
+        // The line of constant u or v the trim lies on, to rounding.
+        int fixed = -1;
+        for (int dir = 0; dir < 2 && fixed < 0; ++dir) {
+            const ON_Interval span = surface->Domain(dir);
+            const double slack = 1e-12 * std::max(1.0, span.Length() + std::fabs(span[0]));
+            bool on = std::fabs(a[dir] - b[dir]) <= slack && std::fabs(a[1 - dir] - b[1 - dir]) > slack;
+            const ON_Interval td = trim.Domain();
+            for (int k = 1; k < 32 && on; ++k) on = std::fabs(trim.PointAt(td.ParameterAt(k / 32.0))[dir] - a[dir]) <= slack;
+            if (on) fixed = dir;
+        }
+        if (fixed < 0) continue;
+        const double now = TrimOutOfStep(trim, edge, *surface, false);
+        if (now <= inStep || TrimOutOfStep(trim, edge, *surface, true) > inStep) continue;
+        auto* straight = new ON_NurbsCurve(2, false, 2, 2);
+        ON_3dPoint from = a, to = b;
+        from[fixed] = to[fixed] = a[fixed];
+        from.z = to.z = 0.0;
+        straight->SetCV(0, from);
+        straight->SetCV(1, to);
+        const ON_Interval td = trim.Domain();
+        straight->SetKnot(0, td[0]);
+        straight->SetKnot(1, td[1]);
+        const int index = brep.AddTrimCurve(straight);
+        if (index < 0) continue;
+        trim.m_c2i = index;
+        trim.SetProxyCurve(straight);
+        trim.m_pbox = ON_BoundingBox(ON_3dPoint(std::min(from.x, to.x), std::min(from.y, to.y), 0.0),
+                                     ON_3dPoint(std::max(from.x, to.x), std::max(from.y, to.y), 0.0));
+    }
+}
+
+// The same on every face of a result that is one body.
+void TrimsOnIsoLinesInStepWithEdges(const HevKrRefPtr<HevKrTopObject>& result) {
+    const HevKrRefPtr<HevKrTopBody> body(result);
+    const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+    ON_Brep* brep = impl != nullptr ? impl->GetBrep().object : nullptr;
+    if (brep != nullptr) TrimsOnIsoLinesInStepWithEdges(*brep);
+}
+
 HevKrRefPtr<KrxNurbsDiPar> SeamMovedHalfWayRound(const KrxNurbsDiPar& surface, int direction);
 
 std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceInHalves(const HevKrRefPtr<HevKrTopBody>& body, HevKrConfig* config,
@@ -1871,6 +1952,9 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
         std::printf(" After Assemble     : %10.5f \n", elapsed);
         std::fflush(stdout);
     }
+    // The body handed out is read by others at their own tolerances: its
+    // edges and trims agree in parameter.
+    if (filletResult) TrimsOnIsoLinesInStepWithEdges(filletResult);
     return static_cast<bool>(filletResult);
 }
 
