@@ -342,6 +342,32 @@ bool PointInFace(HevKrTopFace& face, Krx3DPoint& point) {
     return false;
 }
 
+// The point of a 15 x 15 grid over the face's surface that lies on the
+// face farthest from every one of the points. False when none lies on it.
+bool PointInFaceFarFrom(HevKrTopFace& face, const std::vector<std::vector<Krx3DPoint>>& points, Krx3DPoint& point) {
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    if (!face.GetSurface(surface, true) || !surface) return false;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface->GetDomain(u0, u1, v0, v1);
+    const int n = 15;
+    double farthest = -1.0;
+    for (int k = 0; k < n * n; ++k) {
+        const double uv[2] = {u0 + (u1 - u0) * (k % n + 0.5) / n, v0 + (v1 - v0) * (k / n + 0.5) / n};
+        if (!face.IsPointOnFace(uv[0], uv[1], false, false, 0.0)) continue;
+        Krx3DPoint candidate;
+        surface->EvaluatePointTo(uv, candidate);
+        double least = HUGE_VAL;
+        for (const auto& run : points) {
+            for (const Krx3DPoint& p : run) least = std::min(least, p.DistanceTo(candidate));
+        }
+        if (least > farthest) {
+            farthest = least;
+            point = candidate;
+        }
+    }
+    return farthest >= 0.0;
+}
+
 // Samples along the wire, its ends left out.
 std::vector<Krx3DPoint> WireSamples(const HevKrRefPtr<HevKrTopBody>& body, int count) {
     std::vector<Krx3DPoint> points;
@@ -601,6 +627,19 @@ void TrimsOnIsoLinesInStepWithEdges(ON_Brep& brep) {
         if (fixed < 0) continue;
         const double now = TrimOutOfStep(trim, edge, *surface, false);
         if (now <= inStep || TrimOutOfStep(trim, edge, *surface, true) > inStep) continue;
+        // An edge whose other trims run at the fitted trim's pace too (a
+        // contact shared with the fillet) is left alone: its faces are
+        // meshed along it at their trims' parameters, and one trim put in
+        // step alone would part them.
+        bool othersInStep = true;
+        for (int k = 0; k < edge.m_ti.Count() && othersInStep; ++k) {
+            const int other = edge.m_ti[k];
+            if (other == ti || other < 0 || other >= brep.m_T.Count()) continue;
+            const ON_Surface* otherSurface = brep.m_T[other].SurfaceOf();
+            othersInStep = otherSurface != nullptr &&
+                           TrimOutOfStep(brep.m_T[other], edge, *otherSurface, false) <= inStep;
+        }
+        if (!othersInStep) continue;
         auto* straight = new ON_NurbsCurve(2, false, 2, 2);
         ON_3dPoint from = a, to = b;
         from[fixed] = to[fixed] = a[fixed];
@@ -731,9 +770,23 @@ std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceBetweenChains(const HevKrRefPtr
         }
         std::sort(ranges.begin(), ranges.end());
         std::vector<double> splits;
+        // Split at a knot of the surface where one lies in the gap clear of
+        // both chains (the one nearest the gap's middle): a split beside a
+        // knot leaves a sliver of a span that the chain's cut through the
+        // piece then fails on.
+        const std::vector<double>& knots =
+            direction == 0 ? surface->GetKnotVectorU().GetKnots() : surface->GetKnotVectorV().GetKnots();
         for (size_t k = 1; k < ranges.size(); ++k) {
-            if (!(ranges[k].first > ranges[k - 1].second + margin)) return {};
-            splits.push_back(0.5 * (ranges[k - 1].second + ranges[k].first));
+            const double from = ranges[k - 1].second, to = ranges[k].first;
+            if (!(to > from + margin)) return {};
+            double at = 0.5 * (from + to), best = HUGE_VAL;
+            for (const double knot : knots) {
+                if (knot > from + margin && knot < to - margin && std::fabs(knot - 0.5 * (from + to)) < best) {
+                    best = std::fabs(knot - 0.5 * (from + to));
+                    at = knot;
+                }
+            }
+            splits.push_back(at);
         }
         HevKrRefPtr<KrxNurbsDiPar> rest = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*surface));
         if (direction == 1) rest->SwapUV();
@@ -832,14 +885,28 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
         piece->GetFaces(own);
         Krx3DPoint inside;
         if (own.size() != 1 || !PointInFace(*own[0], inside)) return -1;
-        const Krx3DPoint* nearest = &samples[0].front();
-        for (const auto& points : samples) {
-            for (const Krx3DPoint& p : points) {
-                if (p.DistanceTo(inside) < nearest->DistanceTo(inside)) nearest = &p;
+        auto nearestTo = [&](const Krx3DPoint& q) {
+            const Krx3DPoint* nearest = &samples[0].front();
+            for (const auto& points : samples) {
+                for (const Krx3DPoint& p : points) {
+                    if (p.DistanceTo(q) < nearest->DistanceTo(q)) nearest = &p;
+                }
             }
-        }
+            return nearest;
+        };
+        const Krx3DPoint* nearest = nearestTo(inside);
         double fromPiece = 0.0, fromContact = 0.0;
         if (!InFrontOf(*other, inside, side, fromPiece) || !InFrontOf(*other, *nearest, side, fromContact)) return -1;
+        // A point a hair beside the contact lies about as far in front as
+        // the contact on either side of it and tells nothing: the point of
+        // the piece farthest from the contacts tells.
+        if (std::fabs(fromPiece - fromContact) <= 10.0 * tolerance &&
+            PointInFaceFarFrom(*own[0], samples, inside)) {
+            nearest = nearestTo(inside);
+            if (!InFrontOf(*other, inside, side, fromPiece) || !InFrontOf(*other, *nearest, side, fromContact)) {
+                return -1;
+            }
+        }
         return fromPiece >= fromContact - tolerance ? 1 : 0;
     };
     std::vector<HevKrRefPtr<HevKrTopBody>> faces, kept;

@@ -612,7 +612,8 @@ TEST_F(FilletClosedSeam, TheSidesTakenForCrossingPipesDoNotTurnWithTheirSeams) {
 
 // The pipe through the plane (one face) at the heights h = -1, 0 and 1.5
 // about its axis, its seam turned all round in steps of 15 degrees and to
-// odd angles between (at h = -3 and 3 every 45 degrees and at odd angles):
+// odd angles between (at h = -3, 3 and 6.5 every 45 degrees and at odd
+// angles):
 // wherever the seam lies, the trims lie on the
 // contacts, so every figure is the closed form (alpha = acos((h + 2) / 12),
 // the plane's contacts at y = +-sqrt(144 - (h + 2)^2)): both supports
@@ -627,13 +628,19 @@ TEST_F(FilletClosedSeam, APipeThroughAPlaneGetsTheClosedFormWhereverItsSeamIsTur
     const Angle none = [](const gp_Pnt&) { return 0.0; };
     std::vector<double> seams;
     for (int k = 0; k < 24; ++k) seams.push_back(15.0 * k);
-    for (double odd : {7.0, 11.0, 40.0, 41.0, 161.0, 199.0, 200.0, 200.5, 203.25, 320.0, 331.0}) seams.push_back(odd);
-    // Lower and higher planes, at fewer seams: every 45 degrees and where
-    // the pipe's cut end arcs ran out of step with their trims.
+    for (double odd : {7.0, 11.0, 40.0, 41.0, 161.0, 199.0, 200.0, 200.5, 203.25, 227.0, 320.0, 331.0}) {
+        seams.push_back(odd);
+    }
+    // Lower and higher planes, at fewer seams: every 45 degrees, where the
+    // pipe's cut end arcs ran out of step with their trims, and where the
+    // pipe's cut between the contacts split it a sliver beside a knot or
+    // kept a piece beyond a contact.
     std::vector<double> fewer;
     for (int k = 0; k < 8; ++k) fewer.push_back(45.0 * k);
-    for (double odd : {25.0, 55.0, 97.0, 148.0, 151.0, 209.0, 212.0, 254.0}) fewer.push_back(odd);
-    for (const double h : {-1.0, 0.0, 1.5, -3.0, 3.0}) {
+    for (double odd : {25.0, 55.0, 84.0, 85.0, 97.0, 148.0, 151.0, 209.0, 212.0, 254.0, 259.0, 275.0, 276.0, 291.0}) {
+        fewer.push_back(odd);
+    }
+    for (const double h : {-1.0, 0.0, 1.5, -3.0, 3.0, 6.5}) {
         const double o[3] = {-30, -30, h};
         const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, ux, uy, 0, 60, 0, 60)));
         const double alpha = std::acos((h + 2.0) / 12.0), c = std::sqrt(144.0 - (h + 2.0) * (h + 2.0));
