@@ -716,9 +716,11 @@ HevKrRefPtr<KrxNurbsDiPar> SeamMovedTo(const KrxNurbsDiPar& surface, int directi
 // off its contact. Empty when the face is trimmed or closed in neither
 // direction, a chain runs near the seam or round it, two chains overlap
 // round the face, or a split fails: the caller cuts the face in halves.
+// `atKnot` splits at the knot of the surface in a gap nearest its middle
+// where one lies clear of both chains, else in the middle.
 std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceBetweenChains(const HevKrRefPtr<HevKrTopBody>& body,
                                                                const std::vector<std::vector<Krx3DPoint>>& samples,
-                                                               HevKrConfig* config, double tolerance) {
+                                                               HevKrConfig* config, double tolerance, bool atKnot) {
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     if (body) body->GetFaces(faces);
     if (samples.size() < 2 || faces.size() != 1 || !faces[0] || !faces[0]->IsUntrimmed(true, tolerance)) return {};
@@ -770,10 +772,6 @@ std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceBetweenChains(const HevKrRefPtr
         }
         std::sort(ranges.begin(), ranges.end());
         std::vector<double> splits;
-        // Split at a knot of the surface where one lies in the gap clear of
-        // both chains (the one nearest the gap's middle): a split beside a
-        // knot leaves a sliver of a span that the chain's cut through the
-        // piece then fails on.
         const std::vector<double>& knots =
             direction == 0 ? surface->GetKnotVectorU().GetKnots() : surface->GetKnotVectorV().GetKnots();
         for (size_t k = 1; k < ranges.size(); ++k) {
@@ -781,7 +779,7 @@ std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceBetweenChains(const HevKrRefPtr
             if (!(to > from + margin)) return {};
             double at = 0.5 * (from + to), best = HUGE_VAL;
             for (const double knot : knots) {
-                if (knot > from + margin && knot < to - margin && std::fabs(knot - 0.5 * (from + to)) < best) {
+                if (atKnot && knot > from + margin && knot < to - margin && std::fabs(knot - 0.5 * (from + to)) < best) {
                     best = std::fabs(knot - 0.5 * (from + to));
                     at = knot;
                 }
@@ -913,36 +911,46 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
     factory->SplitIntoFaceBodies(body.Get(), faces);
     for (const auto& face : faces) {
         if (!face) return {};
-        std::vector<HevKrRefPtr<HevKrTopBody>> pieces{face};
-        for (size_t c = 0; c < chains.size(); ++c) {
-            std::vector<HevKrRefPtr<HevKrTopBody>> next;
-            for (const auto& whole : pieces) {
-                if (!through(whole, samples[c])) {
-                    next.push_back(whole);
-                    continue;
-                }
-                // A closed face is cut in its halves by two chains or more;
-                // one open chain alone does not cut it in two.
-                std::vector<HevKrRefPtr<HevKrTopBody>> halves;
-                if (chains.size() > 1) halves = ClosedFaceBetweenChains(whole, samples, config, tolerance);
-                if (chains.size() > 1 && halves.empty()) halves = ClosedFaceInHalves(whole, config, tolerance);
-                if (halves.empty()) halves.push_back(whole);
-                for (const auto& piece : halves) {
-                    if (!through(piece, samples[c])) {
-                        next.push_back(piece);
+        // The face cut by every chain through it; false when a cut fails.
+        auto cutByChains = [&](bool atKnot, std::vector<HevKrRefPtr<HevKrTopBody>>& pieces) {
+            pieces = {face};
+            for (size_t c = 0; c < chains.size(); ++c) {
+                std::vector<HevKrRefPtr<HevKrTopBody>> next;
+                for (const auto& whole : pieces) {
+                    if (!through(whole, samples[c])) {
+                        next.push_back(whole);
                         continue;
                     }
-                    HevKrTopTrimBodyAtWire cut(piece, chains[c], journal, config, true, false, false);
-                    cut.SetSide(0);
-                    cut.SetTolerances(approxTolerance, trimTolerance);
-                    std::vector<HevKrRefPtr<HevKrTopBody>> parts;
-                    if (cut.Execute()) cut.GetResults(parts);
-                    if (parts.empty()) return {};
-                    next.insert(next.end(), parts.begin(), parts.end());
+                    // A closed face is cut in its halves by two chains or
+                    // more; one open chain alone does not cut it in two.
+                    std::vector<HevKrRefPtr<HevKrTopBody>> halves;
+                    if (chains.size() > 1) halves = ClosedFaceBetweenChains(whole, samples, config, tolerance, atKnot);
+                    if (chains.size() > 1 && halves.empty()) halves = ClosedFaceInHalves(whole, config, tolerance);
+                    if (halves.empty()) halves.push_back(whole);
+                    for (const auto& piece : halves) {
+                        if (!through(piece, samples[c])) {
+                            next.push_back(piece);
+                            continue;
+                        }
+                        HevKrTopTrimBodyAtWire cut(piece, chains[c], journal, config, true, false, false);
+                        cut.SetSide(0);
+                        cut.SetTolerances(approxTolerance, trimTolerance);
+                        std::vector<HevKrRefPtr<HevKrTopBody>> parts;
+                        if (cut.Execute()) cut.GetResults(parts);
+                        if (parts.empty()) return false;
+                        next.insert(next.end(), parts.begin(), parts.end());
+                    }
                 }
+                pieces = next;
             }
-            pieces = next;
-        }
+            return true;
+        };
+        // A closed face split between its chains in the middle of a gap
+        // beside a knot of its surface keeps a sliver of a span there, on
+        // which a chain's cut through the piece may fail: it is split once
+        // more at the knot in the gap.
+        std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
+        if (!cutByChains(false, pieces) && !cutByChains(true, pieces)) return {};
         for (const auto& piece : pieces) {
             const int off = piece ? offTheFillet(piece) : -1;
             if (off < 0) return {};

@@ -628,7 +628,7 @@ TEST_F(FilletClosedSeam, APipeThroughAPlaneGetsTheClosedFormWhereverItsSeamIsTur
     const Angle none = [](const gp_Pnt&) { return 0.0; };
     std::vector<double> seams;
     for (int k = 0; k < 24; ++k) seams.push_back(15.0 * k);
-    for (double odd : {7.0, 11.0, 40.0, 41.0, 161.0, 199.0, 200.0, 200.5, 203.25, 227.0, 320.0, 331.0}) {
+    for (double odd : {7.0, 11.0, 40.0, 41.0, 81.0, 161.0, 199.0, 200.0, 200.5, 203.25, 227.0, 279.0, 320.0, 331.0}) {
         seams.push_back(odd);
     }
     // Lower and higher planes, at fewer seams: every 45 degrees, where the
