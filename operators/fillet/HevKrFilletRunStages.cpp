@@ -579,8 +579,10 @@ std::vector<HevKrRefPtr<HevKrTopBody>> WireChains(const HevKrRefPtr<HevKrTopBody
 // taken at the same fraction of its domain (the trim's reversed where it
 // runs against the edge): the edge and its trim agree in parameter when
 // this is nil, as a body's reader checks them. `line` measures, instead of
-// the trim, the straight line between the trim's ends.
-double TrimOutOfStep(const ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_Surface& surface, bool line) {
+// the trim, the straight line between the trim's ends. The walk stops at
+// the first point apart by more than `limit`.
+double TrimOutOfStep(const ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_Surface& surface, bool line,
+                     double limit) {
     const ON_Interval td = trim.Domain(), ed = edge.Domain();
     const ON_3dPoint a = trim.PointAtStart(), b = trim.PointAtEnd();
     double largest = 0.0;
@@ -591,6 +593,7 @@ double TrimOutOfStep(const ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_
         const double d = surface.PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s)));
         if (!(d == d)) return 1e300;
         largest = std::max(largest, d);
+        if (largest > limit) break;
     }
     return largest;
 }
@@ -621,12 +624,24 @@ void TrimsOnIsoLinesInStepWithEdges(ON_Brep& brep) {
             const double slack = 1e-12 * std::max(1.0, span.Length() + std::fabs(span[0]));
             bool on = std::fabs(a[dir] - b[dir]) <= slack && std::fabs(a[1 - dir] - b[1 - dir]) > slack;
             const ON_Interval td = trim.Domain();
-            for (int k = 1; k < 32 && on; ++k) on = std::fabs(trim.PointAt(td.ParameterAt(k / 32.0))[dir] - a[dir]) <= slack;
+            // A trim that runs along the line at the line's own pace is
+            // that line already, whatever its degree.
+            bool paced = true;
+            for (int k = 1; k < 32 && on; ++k) {
+                const ON_3dPoint uv = trim.PointAt(td.ParameterAt(k / 32.0));
+                on = std::fabs(uv[dir] - a[dir]) <= slack;
+                paced = paced && std::fabs(uv[1 - dir] - (a[1 - dir] + (b[1 - dir] - a[1 - dir]) * k / 32.0)) <= 1e3 * slack;
+            }
+            if (on && paced) break;
             if (on) fixed = dir;
         }
         if (fixed < 0) continue;
-        const double now = TrimOutOfStep(trim, edge, *surface, false);
-        if (now <= inStep || TrimOutOfStep(trim, edge, *surface, true) > inStep) continue;
+        // The line first: where the edge does not run at its pace, that
+        // shows at once.
+        if (TrimOutOfStep(trim, edge, *surface, true, inStep) > inStep ||
+            TrimOutOfStep(trim, edge, *surface, false, inStep) <= inStep) {
+            continue;
+        }
         // An edge whose other trims run at the fitted trim's pace too (a
         // contact shared with the fillet) is left alone: its faces are
         // meshed along it at their trims' parameters, and one trim put in
@@ -637,7 +652,7 @@ void TrimsOnIsoLinesInStepWithEdges(ON_Brep& brep) {
             if (other == ti || other < 0 || other >= brep.m_T.Count()) continue;
             const ON_Surface* otherSurface = brep.m_T[other].SurfaceOf();
             othersInStep = otherSurface != nullptr &&
-                           TrimOutOfStep(brep.m_T[other], edge, *otherSurface, false) <= inStep;
+                           TrimOutOfStep(brep.m_T[other], edge, *otherSurface, false, inStep) <= inStep;
         }
         if (!othersInStep) continue;
         auto* straight = new ON_NurbsCurve(2, false, 2, 2);
