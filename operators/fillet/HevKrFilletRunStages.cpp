@@ -30,7 +30,10 @@
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
@@ -339,6 +342,32 @@ bool PointInFace(HevKrTopFace& face, Krx3DPoint& point) {
     return false;
 }
 
+// The point of a 15 x 15 grid over the face's surface that lies on the
+// face farthest from every one of the points. False when none lies on it.
+bool PointInFaceFarFrom(HevKrTopFace& face, const std::vector<std::vector<Krx3DPoint>>& points, Krx3DPoint& point) {
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    if (!face.GetSurface(surface, true) || !surface) return false;
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface->GetDomain(u0, u1, v0, v1);
+    const int n = 15;
+    double farthest = -1.0;
+    for (int k = 0; k < n * n; ++k) {
+        const double uv[2] = {u0 + (u1 - u0) * (k % n + 0.5) / n, v0 + (v1 - v0) * (k / n + 0.5) / n};
+        if (!face.IsPointOnFace(uv[0], uv[1], false, false, 0.0)) continue;
+        Krx3DPoint candidate;
+        surface->EvaluatePointTo(uv, candidate);
+        double least = HUGE_VAL;
+        for (const auto& run : points) {
+            for (const Krx3DPoint& p : run) least = std::min(least, p.DistanceTo(candidate));
+        }
+        if (least > farthest) {
+            farthest = least;
+            point = candidate;
+        }
+    }
+    return farthest >= 0.0;
+}
+
 // Samples along the wire, its ends left out.
 std::vector<Krx3DPoint> WireSamples(const HevKrRefPtr<HevKrTopBody>& body, int count) {
     std::vector<Krx3DPoint> points;
@@ -546,6 +575,112 @@ std::vector<HevKrRefPtr<HevKrTopBody>> WireChains(const HevKrRefPtr<HevKrTopBody
 // surface, each a face of its own: a single line along the closed direction
 // cuts a half in two, where it only opens the closed face. Empty when the
 // face is trimmed or its surface is closed in neither direction.
+// How far apart an edge's curve and its trim on the face run where each is
+// taken at the same fraction of its domain (the trim's reversed where it
+// runs against the edge): the edge and its trim agree in parameter when
+// this is nil, as a body's reader checks them. `line` measures, instead of
+// the trim, the straight line between the trim's ends. The walk stops at
+// the first point apart by more than `limit`.
+double TrimOutOfStep(const ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_Surface& surface, bool line,
+                     double limit) {
+    const ON_Interval td = trim.Domain(), ed = edge.Domain();
+    const ON_3dPoint a = trim.PointAtStart(), b = trim.PointAtEnd();
+    double largest = 0.0;
+    const int count = 96;
+    for (int k = 0; k <= count; ++k) {
+        const double s = double(k) / count, along = trim.m_bRev3d ? 1.0 - s : s;
+        const ON_3dPoint uv = line ? a + (b - a) * along : trim.PointAt(td.ParameterAt(along));
+        const double d = surface.PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s)));
+        if (!(d == d)) return 1e300;
+        largest = std::max(largest, d);
+        if (largest > limit) break;
+    }
+    return largest;
+}
+
+// A trim fitted onto an iso-line of its face (a support's side cut short
+// where the contact crosses it) is the line in shape but runs at its own
+// pace along it, while its edge keeps the side's exact curve, whose
+// parameter is the face's along the line: exact in 3-D, yet the edge and
+// its trim disagree in parameter by up to a hundredth. Such a trim is made
+// the straight line between its ends wherever the line runs in step with
+// the edge; every other trim stays as it is.
+void TrimsOnIsoLinesInStepWithEdges(ON_Brep& brep) {
+    const double inStep = 1e-9;
+    for (int ti = 0; ti < brep.m_T.Count(); ++ti) {
+        ON_BrepTrim& trim = brep.m_T[ti];
+        if (trim.m_ei < 0 || trim.m_ei >= brep.m_E.Count() || trim.m_c2i < 0) continue;
+        const ON_Curve* c2 = trim.TrimCurveOf();
+        const ON_NurbsCurve* nurbs = ON_NurbsCurve::Cast(c2);
+        if (nurbs != nullptr && nurbs->m_order == 2 && nurbs->m_cv_count == 2) continue;
+        const ON_BrepEdge& edge = brep.m_E[trim.m_ei];
+        const ON_Surface* surface = trim.SurfaceOf();
+        if (surface == nullptr || c2 == nullptr) continue;
+        const ON_3dPoint a = trim.PointAtStart(), b = trim.PointAtEnd();
+        // The line of constant u or v the trim lies on, to rounding.
+        int fixed = -1;
+        for (int dir = 0; dir < 2 && fixed < 0; ++dir) {
+            const ON_Interval span = surface->Domain(dir);
+            const double slack = 1e-12 * std::max(1.0, span.Length() + std::fabs(span[0]));
+            bool on = std::fabs(a[dir] - b[dir]) <= slack && std::fabs(a[1 - dir] - b[1 - dir]) > slack;
+            const ON_Interval td = trim.Domain();
+            // A trim that runs along the line at the line's own pace is
+            // that line already, whatever its degree.
+            bool paced = true;
+            for (int k = 1; k < 32 && on; ++k) {
+                const ON_3dPoint uv = trim.PointAt(td.ParameterAt(k / 32.0));
+                on = std::fabs(uv[dir] - a[dir]) <= slack;
+                paced = paced && std::fabs(uv[1 - dir] - (a[1 - dir] + (b[1 - dir] - a[1 - dir]) * k / 32.0)) <= 1e3 * slack;
+            }
+            if (on && paced) break;
+            if (on) fixed = dir;
+        }
+        if (fixed < 0) continue;
+        // The line first: where the edge does not run at its pace, that
+        // shows at once.
+        if (TrimOutOfStep(trim, edge, *surface, true, inStep) > inStep ||
+            TrimOutOfStep(trim, edge, *surface, false, inStep) <= inStep) {
+            continue;
+        }
+        // An edge whose other trims run at the fitted trim's pace too (a
+        // contact shared with the fillet) is left alone: its faces are
+        // meshed along it at their trims' parameters, and one trim put in
+        // step alone would part them.
+        bool othersInStep = true;
+        for (int k = 0; k < edge.m_ti.Count() && othersInStep; ++k) {
+            const int other = edge.m_ti[k];
+            if (other == ti || other < 0 || other >= brep.m_T.Count()) continue;
+            const ON_Surface* otherSurface = brep.m_T[other].SurfaceOf();
+            othersInStep = otherSurface != nullptr &&
+                           TrimOutOfStep(brep.m_T[other], edge, *otherSurface, false, inStep) <= inStep;
+        }
+        if (!othersInStep) continue;
+        auto* straight = new ON_NurbsCurve(2, false, 2, 2);
+        ON_3dPoint from = a, to = b;
+        from[fixed] = to[fixed] = a[fixed];
+        from.z = to.z = 0.0;
+        straight->SetCV(0, from);
+        straight->SetCV(1, to);
+        const ON_Interval td = trim.Domain();
+        straight->SetKnot(0, td[0]);
+        straight->SetKnot(1, td[1]);
+        const int index = brep.AddTrimCurve(straight);
+        if (index < 0) continue;
+        trim.m_c2i = index;
+        trim.SetProxyCurve(straight);
+        trim.m_pbox = ON_BoundingBox(ON_3dPoint(std::min(from.x, to.x), std::min(from.y, to.y), 0.0),
+                                     ON_3dPoint(std::max(from.x, to.x), std::max(from.y, to.y), 0.0));
+    }
+}
+
+// The same on every face of a result that is one body.
+void TrimsOnIsoLinesInStepWithEdges(const HevKrRefPtr<HevKrTopObject>& result) {
+    const HevKrRefPtr<HevKrTopBody> body(result);
+    const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+    ON_Brep* brep = impl != nullptr ? impl->GetBrep().object : nullptr;
+    if (brep != nullptr) TrimsOnIsoLinesInStepWithEdges(*brep);
+}
+
 HevKrRefPtr<KrxNurbsDiPar> SeamMovedHalfWayRound(const KrxNurbsDiPar& surface, int direction);
 
 std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceInHalves(const HevKrRefPtr<HevKrTopBody>& body, HevKrConfig* config,
@@ -596,9 +731,11 @@ HevKrRefPtr<KrxNurbsDiPar> SeamMovedTo(const KrxNurbsDiPar& surface, int directi
 // off its contact. Empty when the face is trimmed or closed in neither
 // direction, a chain runs near the seam or round it, two chains overlap
 // round the face, or a split fails: the caller cuts the face in halves.
+// `atKnot` splits at the knot of the surface in a gap nearest its middle
+// where one lies clear of both chains, else in the middle.
 std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceBetweenChains(const HevKrRefPtr<HevKrTopBody>& body,
                                                                const std::vector<std::vector<Krx3DPoint>>& samples,
-                                                               HevKrConfig* config, double tolerance) {
+                                                               HevKrConfig* config, double tolerance, bool atKnot) {
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     if (body) body->GetFaces(faces);
     if (samples.size() < 2 || faces.size() != 1 || !faces[0] || !faces[0]->IsUntrimmed(true, tolerance)) return {};
@@ -650,9 +787,19 @@ std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceBetweenChains(const HevKrRefPtr
         }
         std::sort(ranges.begin(), ranges.end());
         std::vector<double> splits;
+        const std::vector<double>& knots =
+            direction == 0 ? surface->GetKnotVectorU().GetKnots() : surface->GetKnotVectorV().GetKnots();
         for (size_t k = 1; k < ranges.size(); ++k) {
-            if (!(ranges[k].first > ranges[k - 1].second + margin)) return {};
-            splits.push_back(0.5 * (ranges[k - 1].second + ranges[k].first));
+            const double from = ranges[k - 1].second, to = ranges[k].first;
+            if (!(to > from + margin)) return {};
+            double at = 0.5 * (from + to), best = HUGE_VAL;
+            for (const double knot : knots) {
+                if (atKnot && knot > from + margin && knot < to - margin && std::fabs(knot - 0.5 * (from + to)) < best) {
+                    best = std::fabs(knot - 0.5 * (from + to));
+                    at = knot;
+                }
+            }
+            splits.push_back(at);
         }
         HevKrRefPtr<KrxNurbsDiPar> rest = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(*surface));
         if (direction == 1) rest->SwapUV();
@@ -751,50 +898,74 @@ HevKrRefPtr<HevKrTopObject> CutAlongChains(const HevKrRefPtr<HevKrTopBody>& body
         piece->GetFaces(own);
         Krx3DPoint inside;
         if (own.size() != 1 || !PointInFace(*own[0], inside)) return -1;
-        const Krx3DPoint* nearest = &samples[0].front();
-        for (const auto& points : samples) {
-            for (const Krx3DPoint& p : points) {
-                if (p.DistanceTo(inside) < nearest->DistanceTo(inside)) nearest = &p;
+        auto nearestTo = [&](const Krx3DPoint& q) {
+            const Krx3DPoint* nearest = &samples[0].front();
+            for (const auto& points : samples) {
+                for (const Krx3DPoint& p : points) {
+                    if (p.DistanceTo(q) < nearest->DistanceTo(q)) nearest = &p;
+                }
             }
-        }
+            return nearest;
+        };
+        const Krx3DPoint* nearest = nearestTo(inside);
         double fromPiece = 0.0, fromContact = 0.0;
         if (!InFrontOf(*other, inside, side, fromPiece) || !InFrontOf(*other, *nearest, side, fromContact)) return -1;
+        // A point a hair beside the contact lies about as far in front as
+        // the contact on either side of it and tells nothing: the point of
+        // the piece farthest from the contacts tells.
+        if (std::fabs(fromPiece - fromContact) <= 10.0 * tolerance &&
+            PointInFaceFarFrom(*own[0], samples, inside)) {
+            nearest = nearestTo(inside);
+            if (!InFrontOf(*other, inside, side, fromPiece) || !InFrontOf(*other, *nearest, side, fromContact)) {
+                return -1;
+            }
+        }
         return fromPiece >= fromContact - tolerance ? 1 : 0;
     };
     std::vector<HevKrRefPtr<HevKrTopBody>> faces, kept;
     factory->SplitIntoFaceBodies(body.Get(), faces);
     for (const auto& face : faces) {
         if (!face) return {};
-        std::vector<HevKrRefPtr<HevKrTopBody>> pieces{face};
-        for (size_t c = 0; c < chains.size(); ++c) {
-            std::vector<HevKrRefPtr<HevKrTopBody>> next;
-            for (const auto& whole : pieces) {
-                if (!through(whole, samples[c])) {
-                    next.push_back(whole);
-                    continue;
-                }
-                // A closed face is cut in its halves by two chains or more;
-                // one open chain alone does not cut it in two.
-                std::vector<HevKrRefPtr<HevKrTopBody>> halves;
-                if (chains.size() > 1) halves = ClosedFaceBetweenChains(whole, samples, config, tolerance);
-                if (chains.size() > 1 && halves.empty()) halves = ClosedFaceInHalves(whole, config, tolerance);
-                if (halves.empty()) halves.push_back(whole);
-                for (const auto& piece : halves) {
-                    if (!through(piece, samples[c])) {
-                        next.push_back(piece);
+        // The face cut by every chain through it; false when a cut fails.
+        auto cutByChains = [&](bool atKnot, std::vector<HevKrRefPtr<HevKrTopBody>>& pieces) {
+            pieces = {face};
+            for (size_t c = 0; c < chains.size(); ++c) {
+                std::vector<HevKrRefPtr<HevKrTopBody>> next;
+                for (const auto& whole : pieces) {
+                    if (!through(whole, samples[c])) {
+                        next.push_back(whole);
                         continue;
                     }
-                    HevKrTopTrimBodyAtWire cut(piece, chains[c], journal, config, true, false, false);
-                    cut.SetSide(0);
-                    cut.SetTolerances(approxTolerance, trimTolerance);
-                    std::vector<HevKrRefPtr<HevKrTopBody>> parts;
-                    if (cut.Execute()) cut.GetResults(parts);
-                    if (parts.empty()) return {};
-                    next.insert(next.end(), parts.begin(), parts.end());
+                    // A closed face is cut in its halves by two chains or
+                    // more; one open chain alone does not cut it in two.
+                    std::vector<HevKrRefPtr<HevKrTopBody>> halves;
+                    if (chains.size() > 1) halves = ClosedFaceBetweenChains(whole, samples, config, tolerance, atKnot);
+                    if (chains.size() > 1 && halves.empty()) halves = ClosedFaceInHalves(whole, config, tolerance);
+                    if (halves.empty()) halves.push_back(whole);
+                    for (const auto& piece : halves) {
+                        if (!through(piece, samples[c])) {
+                            next.push_back(piece);
+                            continue;
+                        }
+                        HevKrTopTrimBodyAtWire cut(piece, chains[c], journal, config, true, false, false);
+                        cut.SetSide(0);
+                        cut.SetTolerances(approxTolerance, trimTolerance);
+                        std::vector<HevKrRefPtr<HevKrTopBody>> parts;
+                        if (cut.Execute()) cut.GetResults(parts);
+                        if (parts.empty()) return false;
+                        next.insert(next.end(), parts.begin(), parts.end());
+                    }
                 }
+                pieces = next;
             }
-            pieces = next;
-        }
+            return true;
+        };
+        // A closed face split between its chains in the middle of a gap
+        // beside a knot of its surface keeps a sliver of a span there, on
+        // which a chain's cut through the piece may fail: it is split once
+        // more at the knot in the gap.
+        std::vector<HevKrRefPtr<HevKrTopBody>> pieces;
+        if (!cutByChains(false, pieces) && !cutByChains(true, pieces)) return {};
         for (const auto& piece : pieces) {
             const int off = piece ? offTheFillet(piece) : -1;
             if (off < 0) return {};
@@ -1871,6 +2042,9 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
         std::printf(" After Assemble     : %10.5f \n", elapsed);
         std::fflush(stdout);
     }
+    // The body handed out is read by others at their own tolerances: its
+    // edges and trims agree in parameter.
+    if (filletResult) TrimsOnIsoLinesInStepWithEdges(filletResult);
     return static_cast<bool>(filletResult);
 }
 

@@ -611,8 +611,10 @@ TEST_F(FilletClosedSeam, TheSidesTakenForCrossingPipesDoNotTurnWithTheirSeams) {
 }
 
 // The pipe through the plane (one face) at the heights h = -1, 0 and 1.5
-// about its axis, its seam turned all round in steps of 15 degrees and to a
-// few odd angles between: wherever the seam lies, the trims lie on the
+// about its axis, its seam turned all round in steps of 15 degrees and to
+// odd angles between (at h = -3, 3 and 6.5 every 45 degrees and at odd
+// angles):
+// wherever the seam lies, the trims lie on the
 // contacts, so every figure is the closed form (alpha = acos((h + 2) / 12),
 // the plane's contacts at y = +-sqrt(144 - (h + 2)^2)): both supports
 // trimmed, one valid shell, the supports' areas within 0.01 %, the fillet's
@@ -626,8 +628,19 @@ TEST_F(FilletClosedSeam, APipeThroughAPlaneGetsTheClosedFormWhereverItsSeamIsTur
     const Angle none = [](const gp_Pnt&) { return 0.0; };
     std::vector<double> seams;
     for (int k = 0; k < 24; ++k) seams.push_back(15.0 * k);
-    for (double odd : {7.0, 161.0, 199.0, 200.0, 200.5, 203.25, 331.0}) seams.push_back(odd);
-    for (const double h : {-1.0, 0.0, 1.5}) {
+    for (double odd : {7.0, 11.0, 40.0, 41.0, 81.0, 161.0, 199.0, 200.0, 200.5, 203.25, 227.0, 279.0, 320.0, 331.0}) {
+        seams.push_back(odd);
+    }
+    // Lower and higher planes, at fewer seams: every 45 degrees, where the
+    // pipe's cut end arcs ran out of step with their trims, and where the
+    // pipe's cut between the contacts split it a sliver beside a knot or
+    // kept a piece beyond a contact.
+    std::vector<double> fewer;
+    for (int k = 0; k < 8; ++k) fewer.push_back(45.0 * k);
+    for (double odd : {25.0, 55.0, 84.0, 85.0, 97.0, 148.0, 151.0, 209.0, 212.0, 254.0, 259.0, 275.0, 276.0, 291.0}) {
+        fewer.push_back(odd);
+    }
+    for (const double h : {-1.0, 0.0, 1.5, -3.0, 3.0, 6.5}) {
         const double o[3] = {-30, -30, h};
         const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, ux, uy, 0, 60, 0, 60)));
         const double alpha = std::acos((h + 2.0) / 12.0), c = std::sqrt(144.0 - (h + 2.0) * (h + 2.0));
@@ -635,7 +648,7 @@ TEST_F(FilletClosedSeam, APipeThroughAPlaneGetsTheClosedFormWhereverItsSeamIsTur
         const double filletArea = 2.0 * (2.0 * alpha * 60.0);
         const double freeBoundary = 2.0 * (60.0 + 2.0 * (30.0 - c)) + 4.0 * 2.0 * alpha + 2.0 * 10.0 * 2.0 * alpha;
         const Distance offPlane = [h](const gp_Pnt& p) { return p.Z() - h; };
-        for (const double seam : seams) {
+        for (const double seam : std::fabs(h) < 2.0 ? seams : fewer) {
             char name[64];
             std::snprintf(name, sizeof(name), "plane at %.1f, seam at %.2f degrees", h, seam);
             SCOPED_TRACE(name);
@@ -646,14 +659,14 @@ TEST_F(FilletClosedSeam, APipeThroughAPlaneGetsTheClosedFormWhereverItsSeamIsTur
             const FeatureRun run =
                 RunAsTheFeature(plane, pipe, SideOf(plane, Krx3DPoint(0, 20, h), Krx3DVector(0, 0, 1)),
                                 SideOf(pipe, Krx3DPoint(0, 0, 10), Krx3DVector(0, 0, 1)), 2.0, 1);
-            // Converted at 1e-4: an edge of the pipe's side made along its
-            // iso-line from a trim fitted onto that line runs out of step
-            // with the trim's parameter, which the border's check at 1e-6
-            // refuses; the figures are the geometry's.
+            // Converted at 1e-6: the pipe's end arcs cut short at the
+            // contacts keep their exact curves, and their trims must run in
+            // step with them, or the edges' tolerances grow past what the
+            // conversion allows.
             TopoDS_Shape shape;
             std::string why;
             const ON_Brep* brep = run.op->filletResult ? OperatorTest::BrepOf(run.op->filletResult.Get()) : nullptr;
-            if (brep != nullptr && !zh::ToShape(*brep, 1e-4, shape, nullptr, &why)) std::printf("%s\n", why.c_str());
+            if (brep != nullptr && !zh::ToShape(*brep, 1e-6, shape, nullptr, &why)) std::printf("%s\n", why.c_str());
             const SeamFigures f = SeamFiguresOf(shape, offPlane, offPipe, none);
             SeamPrint(name, run, f);
             EXPECT_TRUE(OneWholeShell(run, f));
