@@ -25,22 +25,23 @@ HevKrWString BlendDispatchW(const char16_t* text) { return HevKrWString(text); }
 const char16_t* const kBlendDispatchFactors[4] = {N::TensionFactorA1, N::TensionFactorA2, N::TensionFactorE1,
                                                   N::TensionFactorE2};
 
-// Whether the blend's build reads the value: one the operator's list holds
-// that is not one of the figures or captions the build writes back.
-bool BlendDispatchIsBuildValue(const HevKrParBase* parameter) {
-    static const char16_t* const kWrittenBack[] = {
-        N::CurrentEdge1Continuity, N::CurrentEdge2Continuity, N::ResultSegments, N::ResultDeviation,
-        N::ResultAngleDeviation, N::ResultInternalNormalDeviation, N::ResultNormalDeviation, N::ResultFaces,
-        N::ResultControlPoints, N::ResultMinimumRadius, N::Base1NormalDeviation, N::Base2NormalDeviation,
-        N::BoundaryDeviation, N::BoundaryDeviation2, N::ResultTrimDone, N::TensionTextA, N::TensionTextE,
-        N::Boundary1Edge1Text, N::Boundary2Edge1Text, N::TimeMeasurement,
+// Whether the value is one of the dialog's settings of the blend's shape,
+// which the build reads as they stand: a change of one builds the preview
+// again. The inputs, the tools, the coupling and closing lines, the trims,
+// the cross-section law and the offsets have reactions of their own (a
+// manual coupling has no lines yet when it is chosen).
+bool BlendDispatchIsShapeValue(const HevKrParBase* parameter) {
+    static const char16_t* const kShapeValues[] = {
+        N::Edge1Continuity, N::Edge2Continuity, N::Edge1Boundary, N::Edge1Boundary2, N::Edge2Boundary,
+        N::Edge2Boundary2, N::BlendMode1, N::BlendMode2, N::TensionMode, N::Invert1, N::Invert2, N::EdgeInvert,
+        N::TensionFactorA1, N::TensionFactorA2, N::TensionFactorE1, N::TensionFactorE2, N::CurvatureFactorA1,
+        N::CurvatureFactorA2, N::CurvatureFactorE1, N::CurvatureFactorE2, N::AngleA1, N::AngleA2, N::AngleE1,
+        N::AngleE2, N::G2Alignment, N::ChordalAdjustement, N::Simplification, N::MinimumCrossRadius,
+        N::HarmonizeTangentLenghts, N::UseCrossCurveForInternalBoundary, N::UseCrossCurveForInternalBoundary2,
+        N::Edge1Extend, N::Edge2Extend, N::Edge1ExtendValue, N::Edge2ExtendValue, N::Boundary1OffsetMode,
+        N::Boundary1OffsetValue, N::Boundary2OffsetMode, N::Boundary2OffsetValue, N::BoundaryOffsetWithTolerance,
     };
-    for (const char16_t* name : kWrittenBack) {
-        if (RynUIBlendCtrl::Is(parameter, name)) {
-            return false;
-        }
-    }
-    for (const char16_t* name : RynUIBlendCtrl::GetLinkedNames()) {
+    for (const char16_t* name : kShapeValues) {
         if (RynUIBlendCtrl::Is(parameter, name)) {
             return true;
         }
@@ -199,13 +200,13 @@ void RynUIBlendCtrl::OnParameterChanged(bool modified, int code) {
     if (p != nullptr) {
         ReactCommandState(p);
     }
-    // A change of a value the build reads builds the preview again, so that
-    // the surface shown and the figures measured on it are those OK and
-    // Apply build from the values the dialog shows. A drag builds at its
-    // start and end, not on every move; a reaction that marked its own step
-    // has asked already.
+    // A change of a shape setting builds the preview again, so that the
+    // surface shown and the figures measured on it are those OK and Apply
+    // build from the values the dialog shows. A drag builds at its start and
+    // end, not on every move; a reaction that marked its own step has asked
+    // already.
     if (modified && p != nullptr && !flags.initialising && !flags.pageChange && GetChangeMode() != 2 &&
-        !group->applyRequested && BlendDispatchIsBuildValue(p)) {
+        !group->applyRequested && BlendDispatchIsShapeValue(p)) {
         MarkUndoStep();
     }
     if (modified) {
