@@ -166,6 +166,11 @@ class RynUIBlendCtrl : public HevKrUIControl {
     }
     double GetTensionToolSize(int corner) const { return m_tensionToolSize[corner]; }
     int GetSavedParametrisation() const { return m_savedParametrisation; }
+    // side 1 or 2; which 0 the side's continuity, 1 and 2 its continuities
+    // to boundary 1 and 2: the designer's value that the controller keeps
+    // aside while it holds the side at point continuity for want of a
+    // support (or a closed side); -1 while it holds none.
+    int GetHeldValue(int side, int which) const { return m_held[side == 1 ? 0 : 1][which]; }
     bool AreToolsPlaced() const { return m_toolsPlaced; }
     // side 1 or 2.
     bool IsSideFilled(int side) const { return side == 1 ? m_side1Filled : m_side2Filled; }
@@ -262,6 +267,13 @@ private:
     void MoveCornerToolsToClosing(int side, const Krx3DPoint& point);
     // side 0 or 1: its boundary continuities 0, and its continuity too.
     void ZeroSideContinuity(int side, bool withContinuity);
+    // side 0 or 1: as ZeroSideContinuity for a side that lacks its support
+    // (or is closed), the designer's values kept aside the first time.
+    void HoldSideAtPoint(int side, bool withContinuity);
+    // side 0 or 1: the kept values back, once the side has its support.
+    void ReleaseHeldSide(int side);
+    // side 0 or 1: the designer set one of the side's values himself.
+    void ForgetHeldSide(int side);
     // The reactions' tests call them one by one.
     friend class RynUIBlendCtrlReactionsProbe;
     // The tool recompute (asks the operator for the corner records).
@@ -274,6 +286,11 @@ private:
     double m_rememberedCurvature[4] = {1.0, 1.0, 1.0, 1.0};
     double m_tensionToolSize[4] = {0.0, 0.0, 0.0, 0.0};
     int m_savedParametrisation = -1;
+    // The designer's continuity and boundary continuities of a side held at
+    // point continuity ([side][which] as GetHeldValue, -1 none): given back
+    // when the side gets its support, and what the settings keep as the
+    // designer's choice.
+    int m_held[2][3] = {{-1, -1, -1}, {-1, -1, -1}};
     bool m_toolsPlaced = false;
     bool m_side1Filled = true;
     bool m_side2Filled = true;

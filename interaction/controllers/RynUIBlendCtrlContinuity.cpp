@@ -43,6 +43,36 @@ void RynUIBlendCtrl::ZeroSideContinuity(int side, bool withContinuity) {
     SetInt(names.boundary2, 0);
 }
 
+void RynUIBlendCtrl::HoldSideAtPoint(int side, bool withContinuity) {
+    const BlendContinuitySide& names = kBlendContinuitySides[side];
+    int* kept = m_held[side];
+    if (kept[1] < 0) {
+        kept[0] = -1;
+        kept[1] = GetInt(names.boundary);
+        kept[2] = GetInt(names.boundary2);
+    }
+    if (withContinuity && kept[0] < 0) {
+        kept[0] = GetInt(names.continuity);
+    }
+    ZeroSideContinuity(side, withContinuity);
+}
+
+void RynUIBlendCtrl::ReleaseHeldSide(int side) {
+    const BlendContinuitySide& names = kBlendContinuitySides[side];
+    int* kept = m_held[side];
+    if (kept[1] < 0) {
+        return;
+    }
+    if (kept[0] >= 0) {
+        SetInt(names.continuity, kept[0]);
+    }
+    SetInt(names.boundary, kept[1]);
+    SetInt(names.boundary2, kept[2]);
+    ForgetHeldSide(side);
+}
+
+void RynUIBlendCtrl::ForgetHeldSide(int side) { m_held[side][0] = m_held[side][1] = m_held[side][2] = -1; }
+
 void RynUIBlendCtrl::ReactUndoRedoToggle(HevKrParBase* parameter, ChangeFlags& flags) {
     if (!Is(parameter, BN::UndoRedoToggle)) {
         return;
@@ -169,9 +199,16 @@ void RynUIBlendCtrl::ReactOvercrowningAndContinuities(HevKrParBase* parameter) {
             const int to = 1 - from;
             const bool filled = to == 0 ? m_side1Filled : m_side2Filled;
             const int value = filled ? GetInt(kBlendContinuitySides[from].continuity) : 0;
-            SetInt(kBlendContinuitySides[to].continuity, value);
-            if (value < 1) {
-                ZeroSideContinuity(to, false);
+            if (filled) {
+                SetInt(kBlendContinuitySides[to].continuity, value);
+                if (value < 1) {
+                    ZeroSideContinuity(to, false);
+                }
+            } else {
+                // The designer's continuity, shown on the other side, is
+                // the one this side takes once it has its support.
+                HoldSideAtPoint(to, true);
+                m_held[to][0] = GetInt(kBlendContinuitySides[from].continuity);
             }
         }
         if (GetBool(BN::CLCOn) && GetInt(BN::CLCType) == 7) {
@@ -211,7 +248,7 @@ void RynUIBlendCtrl::ReactCommandState(HevKrParBase* parameter) {
             HevKrParUISelInfo* support = FindInput(names.support);
             if (GetInt(names.continuity) > 0 && support != nullptr && support->GetBRepAccessCount() == 0 &&
                 !support->IsImplicit()) {
-                ZeroSideContinuity(side, true);
+                HoldSideAtPoint(side, true);
             }
         }
         RefreshToolColours();

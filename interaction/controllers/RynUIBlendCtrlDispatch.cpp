@@ -25,6 +25,30 @@ HevKrWString BlendDispatchW(const char16_t* text) { return HevKrWString(text); }
 const char16_t* const kBlendDispatchFactors[4] = {N::TensionFactorA1, N::TensionFactorA2, N::TensionFactorE1,
                                                   N::TensionFactorE2};
 
+// Whether the value is one of the dialog's settings of the blend's shape,
+// which the build reads as they stand: a change of one builds the preview
+// again. The inputs, the tools, the coupling and closing lines, the trims,
+// the cross-section law and the offsets have reactions of their own (a
+// manual coupling has no lines yet when it is chosen).
+bool BlendDispatchIsShapeValue(const HevKrParBase* parameter) {
+    static const char16_t* const kShapeValues[] = {
+        N::Edge1Continuity, N::Edge2Continuity, N::Edge1Boundary, N::Edge1Boundary2, N::Edge2Boundary,
+        N::Edge2Boundary2, N::BlendMode1, N::BlendMode2, N::TensionMode, N::Invert1, N::Invert2, N::EdgeInvert,
+        N::TensionFactorA1, N::TensionFactorA2, N::TensionFactorE1, N::TensionFactorE2, N::CurvatureFactorA1,
+        N::CurvatureFactorA2, N::CurvatureFactorE1, N::CurvatureFactorE2, N::AngleA1, N::AngleA2, N::AngleE1,
+        N::AngleE2, N::G2Alignment, N::ChordalAdjustement, N::Simplification, N::MinimumCrossRadius,
+        N::HarmonizeTangentLenghts, N::UseCrossCurveForInternalBoundary, N::UseCrossCurveForInternalBoundary2,
+        N::Edge1Extend, N::Edge2Extend, N::Edge1ExtendValue, N::Edge2ExtendValue, N::Boundary1OffsetMode,
+        N::Boundary1OffsetValue, N::Boundary2OffsetMode, N::Boundary2OffsetValue, N::BoundaryOffsetWithTolerance,
+    };
+    for (const char16_t* name : kShapeValues) {
+        if (RynUIBlendCtrl::Is(parameter, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Code -1: the operator cell, the state of a new or an edited blend and the
 // dialog's own values derived from the operator's.
 void BlendDispatchInitialise(RynUIBlendCtrl& c) {
@@ -117,6 +141,18 @@ void RynUIBlendCtrl::OnParameterChanged(bool modified, int code) {
         group->needsApply = false;
     }
     flags.pageChange = Is(p, N::TabPage);
+    // The designer's own choice on a held side is the one to keep.
+    if (modified) {
+        if (Is(p, N::Edge1Boundary) || Is(p, N::Edge1Boundary2)) {
+            ForgetHeldSide(0);
+        } else if (Is(p, N::Edge2Boundary) || Is(p, N::Edge2Boundary2)) {
+            ForgetHeldSide(1);
+        } else if (Is(p, N::Edge1Continuity) && m_held[0][1] >= 0) {
+            m_held[0][0] = GetInt(N::Edge1Continuity);
+        } else if (Is(p, N::Edge2Continuity) && m_held[1][1] >= 0) {
+            m_held[1][0] = GetInt(N::Edge2Continuity);
+        }
+    }
 
     // 1.-2.
     ReactUndoRedoToggle(p, flags);
@@ -163,6 +199,15 @@ void RynUIBlendCtrl::OnParameterChanged(bool modified, int code) {
     }
     if (p != nullptr) {
         ReactCommandState(p);
+    }
+    // A change of a shape setting builds the preview again, so that the
+    // surface shown and the figures measured on it are those OK and Apply
+    // build from the values the dialog shows. A drag builds at its start and
+    // end, not on every move; a reaction that marked its own step has asked
+    // already.
+    if (modified && p != nullptr && !flags.initialising && !flags.pageChange && GetChangeMode() != 2 &&
+        !group->applyRequested && BlendDispatchIsShapeValue(p)) {
+        MarkUndoStep();
     }
     if (modified) {
         // 18.
@@ -292,6 +337,15 @@ void RynUIBlendCtrl::RecomputeTools(bool modified, HevKrParBase* parameter, Chan
         // 10.
         m_side1Filled = i1 > 0 || HoldsObjects(N::Support1Input);
         m_side2Filled = i2 > 0 || HoldsObjects(N::Support2Input);
+        // A side held at point continuity for want of its support takes the
+        // designer's values back once it has one, whatever the order of the
+        // picks was, so that the same picks give the same blend.
+        if (!m_side1Locked && s1) {
+            ReleaseHeldSide(0);
+        }
+        if (!m_side2Locked && s2) {
+            ReleaseHeldSide(1);
+        }
         // 11.
         bool writeTensionMode = flags.invertChange;
         if (modified && flags.recomputeRequest) {
@@ -329,13 +383,14 @@ void RynUIBlendCtrl::RecomputeTools(bool modified, HevKrParBase* parameter, Chan
             }
             // 3.
             if (!flags.toolLawChange) {
+                // A closed side, or a plain curve without support, is held
+                // at point continuity to its boundaries; the designer's
+                // choice is kept aside, not overwritten (see below).
                 if (m_side1Locked || (analysis.blendMode1 == 0 && !s1)) {
-                    SetInt(N::Edge1Boundary, 0);
-                    SetInt(N::Edge1Boundary2, 0);
+                    HoldSideAtPoint(0, false);
                 }
                 if (m_side2Locked || (analysis.blendMode2 == 0 && !s2)) {
-                    SetInt(N::Edge2Boundary, 0);
-                    SetInt(N::Edge2Boundary2, 0);
+                    HoldSideAtPoint(1, false);
                 }
                 if (!m_resultKnown) {
                     SetInt(N::BlendMode1, analysis.blendMode1);

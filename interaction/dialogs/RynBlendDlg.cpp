@@ -1,5 +1,6 @@
 #include "interaction/dialogs/RynBlendDlg.h"
 
+#include "framework/HevKrParValue.h"
 #include "interaction/commands/HevKrCommand.h"
 #include "interaction/controllers/RynUIBlendCtrl.h"
 #include "interaction/dialogs/RynCommandTables.h"
@@ -14,6 +15,7 @@
 #include "interaction/tools/HevKrUI3DSelectionTool.h"
 #include "interaction/tools/HevKrUI3DTensionTool.h"
 #include "interaction/tools/HevKrUIArray.h"
+#include "model/features/HevKrParSettings.h"
 #include "model/parameters/HevKrParUI.h"
 
 namespace {
@@ -72,6 +74,41 @@ RynBlendDlg::~RynBlendDlg() {
 }
 
 RynUIBlendCtrl* RynBlendDlg::GetBlendController() const { return dynamic_cast<RynUIBlendCtrl*>(GetController()); }
+
+void RynBlendDlg::SaveSettings() {
+    HevKrParUI* group = GetGroup();
+    RynUIBlendCtrl* controller = GetBlendController();
+    bool held = false;
+    for (int side = 1; side <= 2 && controller != nullptr; ++side) {
+        held = held || controller->GetHeldValue(side, 1) >= 0;
+    }
+    if (group == nullptr || !group->storeSettings || !held) {
+        HevKrUIDialogModel::SaveSettings();
+        return;
+    }
+    // A copy of the group takes the designer's values, so that the dialog
+    // and the operator keep what was built.
+    HevKrUIDialog::SaveSettings();
+    HevKrRefPtr<HevKrParBase> copy;
+    group->CreateClone(copy, true);
+    auto* list = dynamic_cast<HevKrParList*>(copy.Get());
+    if (list == nullptr) {
+        return;
+    }
+    static const char16_t* const kNames[2][3] = {
+        {u"Edge1Continuity", u"Edge1Boundary", u"Edge1Boundary2"},
+        {u"Edge2Continuity", u"Edge2Boundary", u"Edge2Boundary2"},
+    };
+    for (int side = 1; side <= 2; ++side) {
+        for (int which = 0; which < 3; ++which) {
+            const int value = controller->GetHeldValue(side, which);
+            if (value >= 0) {
+                list->SetInt(HevKrWString(kNames[side - 1][which]), value);
+            }
+        }
+    }
+    HevKrParSettings::WriteOnce(list);
+}
 
 HevKrUIBase* RynBlendDlg::GetCell(RynBlendCell cell) const {
     const int index = static_cast<int>(cell);

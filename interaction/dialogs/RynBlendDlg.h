@@ -69,6 +69,10 @@ class RynBlendDlg : public HevKrUIDialogModel {
     ~RynBlendDlg() override;
 
     RynUIBlendCtrl* GetBlendController() const;
+    // The dialog's values to its settings file; a side the controller holds
+    // at point continuity for want of its support is written with the
+    // designer's values, not with the zeros of the hold.
+    void SaveSettings() override;
     bool HasQtDialog() const { return m_hasQtDialog; }
 
     // The element a cell holds; null for an empty cell.

@@ -14,7 +14,10 @@
 #include "model/features/HevKrParValueAccess.h"
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParArray.h"
+#include "framework/HevKrEventsCmd.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "topology/HevKrJournal.h"
+#include "topology/HevKrTopBody.h"
 
 namespace {
 
@@ -36,6 +39,77 @@ double BlendIntegrationFootFraction(const Krx3DPoint& a, const Krx3DPoint& b, co
     const double t = (p - a).Dot(ab) / ab.Dot(ab);
     return std::fmin(1.0, std::fmax(0.0, t));
 }
+
+// The control points of every surface of a built blend, in face order.
+using BlendIntegrationNet = std::vector<std::vector<Krx3DPoint>>;
+
+BlendIntegrationNet BlendIntegrationNetOf(const HevKrRefPtr<HevKrTopObject>& result) {
+    BlendIntegrationNet net;
+    const auto* body = dynamic_cast<const HevKrTopBody*>(result.Get());
+    if (body == nullptr) {
+        return net;
+    }
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> surfaces;
+    body->GetSurfaces(surfaces);
+    for (const auto& surface : surfaces) {
+        std::vector<Krx3DPoint> points;
+        for (int i = 0; i < surface->GetNumberOfControlPointsU(); ++i) {
+            for (int j = 0; j < surface->GetNumberOfControlPointsV(); ++j) {
+                Krx3DPoint point;
+                surface->GetControlPoint(i, j, point);
+                points.push_back(point);
+            }
+        }
+        net.push_back(points);
+    }
+    return net;
+}
+
+// The largest distance between matching control points; infinite when the
+// two nets differ in shape.
+double BlendIntegrationNetDistance(const BlendIntegrationNet& a, const BlendIntegrationNet& b) {
+    if (a.empty() || a.size() != b.size()) {
+        return HUGE_VAL;
+    }
+    double largest = 0.0;
+    for (size_t s = 0; s < a.size(); ++s) {
+        if (a[s].size() != b[s].size()) {
+            return HUGE_VAL;
+        }
+        for (size_t k = 0; k < a[s].size(); ++k) {
+            largest = std::fmax(largest, (a[s][k] - b[s][k]).Length());
+        }
+    }
+    return largest;
+}
+
+// Stands in for the command's preview: each implicit apply the dialog asks
+// for builds the operator as the command would, and the preview's net and
+// smallest radius are kept.
+class BlendIntegrationPreviewBuilder : public HevKrEventSubscriber {
+public:
+    void Listen(HevKrEventSubscriber* dialog, RynBlendOperator* op) {
+        m_op = op;
+        dialog->AddListener(this, HevKrEvent(), &BlendIntegrationPreviewBuilder::OnAny, 0);
+    }
+    void OnAny(HevKrEvent& event, HevKrEventSender&, int) {
+        auto* action = dynamic_cast<HevKrUIActionEvent*>(&event);
+        if (action == nullptr || !action->implicitAction || m_op == nullptr) {
+            return;
+        }
+        ++builds;
+        status = m_op->Execute(0);
+        net = BlendIntegrationNetOf(m_op->GetResult());
+        minimumRadius = m_op->GetParameterList()->GetDouble(HevKrWString(RynBlendName::ResultMinimumRadius));
+    }
+    int builds = 0;
+    int status = -1;
+    BlendIntegrationNet net;
+    double minimumRadius = 0.0;
+
+private:
+    RynBlendOperator* m_op = nullptr;
+};
 
 class BlendCtrlIntegrationTest : public StandInDocumentTest {
 protected:
@@ -489,6 +563,124 @@ TEST_F(BlendCtrlIntegrationTest, ANewBlendsPicksTakeTheSensesFromTheAnalysis) {
     list->SetBool(HevKrWString(BN::Invert2), false);
     EXPECT_EQ(m_op->Execute(0), 3);
     EXPECT_FALSE(m_op->GetResult());
+}
+
+// After every change of a value the build reads, the preview is built
+// again: the surface shown (and the smallest radius the dialog shows with
+// it) is the one Apply builds from the values as they stand, a fresh build
+// of the operator on the same list, control point for control point.
+TEST_F(BlendCtrlIntegrationTest, ThePreviewAfterEachChangeIsTheSurfaceApplyBuilds) {
+    const struct {
+        const char16_t* name;
+        bool isInt;
+        double value;
+    } changes[] = {
+        {BN::Edge1Continuity, true, 2},   {BN::Edge2Continuity, true, 2},   {BN::Edge2Continuity, true, 1},
+        {BN::Edge1Boundary, true, 0},     {BN::Edge2Boundary2, true, 2},    {BN::TensionFactorA1, false, 1.6},
+        {BN::TensionFactorE2, false, 0.7}, {BN::CurvatureFactorA1, false, 1.3}, {BN::Edge1Continuity, true, 1},
+    };
+    m_op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    OpenNew();
+    BlendIntegrationPreviewBuilder preview;
+    preview.Listen(m_dialog.Get(), m_op.Get());
+    Pick(BN::Edge1Input, m_plate1, NearEdge(0));
+    Pick(BN::Support1Input, m_plate1);
+    Pick(BN::Edge2Input, m_plate2, NearEdge(1));
+    Pick(BN::Support2Input, m_plate2);
+    ASSERT_GT(preview.builds, 0) << "the picks give a preview";
+    for (const auto& change : changes) {
+        SCOPED_TRACE(BlendCtrlTestNarrow(change.name) + " " + std::to_string(change.value));
+        const int before = preview.builds;
+        if (change.isInt) {
+            ChangeInt(change.name, static_cast<int>(change.value));
+        } else {
+            ChangeDouble(change.name, change.value);
+        }
+        ASSERT_GT(preview.builds, before) << "the change builds the preview again";
+        ASSERT_EQ(preview.status, 0);
+        // Apply: the operator built once more on the list as it stands.
+        ASSERT_EQ(m_op->Execute(0), 0);
+        const BlendIntegrationNet applied = BlendIntegrationNetOf(m_op->GetResult());
+        EXPECT_LE(BlendIntegrationNetDistance(preview.net, applied), 1e-9);
+        EXPECT_DOUBLE_EQ(preview.minimumRadius, OperatorList()->GetDouble(HevKrWString(BN::ResultMinimumRadius)));
+    }
+}
+
+// A side picked without its support yet is held at point continuity; once
+// its support is picked it takes back the continuities the dialog opened
+// with (stored settings), whatever the order of the picks. So the same
+// picks give the same values and the same blend, and the values the dialog
+// ends with, stored and opened again, give that blend once more.
+TEST_F(BlendCtrlIntegrationTest, TheSamePicksInAnyOrderGiveTheStoredContinuitiesAndTheSameBlend) {
+    enum Step { E1, S1, E2, S2 };
+    const std::vector<std::vector<Step>> orders = {
+        {E1, S1, E2, S2}, {E1, E2, S1, S2}, {E1, E2, S2, S1}, {S1, E1, E2, S2}, {S1, S2, E1, E2},
+    };
+    const char16_t* const kept[] = {BN::Edge1Continuity, BN::Edge2Continuity, BN::Edge1Boundary,
+                                    BN::Edge1Boundary2,  BN::Edge2Boundary,   BN::Edge2Boundary2};
+    // The stored state: G2 on both sides, tangent to the boundaries but
+    // curvature at E2.
+    std::vector<int> stored = {2, 2, 1, 1, 1, 2};
+    BlendIntegrationNet first;
+    for (int session = 0; session < static_cast<int>(orders.size()) + 1; ++session) {
+        // The last session opens on the values the first one ended with.
+        const std::vector<Step>& order = orders[session < static_cast<int>(orders.size()) ? session : 0];
+        SCOPED_TRACE("session " + std::to_string(session));
+        StartAgain();
+        m_op->SetJournal(HevKrMakeRef<HevKrJournal>());
+        for (size_t k = 0; k < stored.size(); ++k) {
+            OperatorList()->SetInt(HevKrWString(kept[k]), stored[k]);
+        }
+        OpenNew();
+        for (Step pick : order) {
+            switch (pick) {
+                case E1: Pick(BN::Edge1Input, m_plate1, NearEdge(0)); break;
+                case S1: Pick(BN::Support1Input, m_plate1); break;
+                case E2: Pick(BN::Edge2Input, m_plate2, NearEdge(1)); break;
+                case S2: Pick(BN::Support2Input, m_plate2); break;
+            }
+        }
+        for (size_t k = 0; k < stored.size(); ++k) {
+            EXPECT_EQ(Int(kept[k]), stored[k]) << BlendCtrlTestNarrow(kept[k]);
+        }
+        EXPECT_EQ(m_control->GetHeldValue(1, 1), -1);
+        EXPECT_EQ(m_control->GetHeldValue(2, 1), -1);
+        ASSERT_EQ(m_op->Execute(0), 0);
+        const BlendIntegrationNet net = BlendIntegrationNetOf(m_op->GetResult());
+        if (session == 0) {
+            first = net;
+            for (size_t k = 0; k < stored.size(); ++k) {
+                stored[k] = Int(kept[k]);
+            }
+        } else {
+            EXPECT_LE(BlendIntegrationNetDistance(net, first), 1e-9);
+        }
+    }
+}
+
+// While a side waits for its support it is held at point continuity, and
+// the held values are the designer's: the settings keep those, not the
+// zeros of the hold.
+TEST_F(BlendCtrlIntegrationTest, ASideWaitingForItsSupportKeepsTheDesignersValuesAside) {
+    m_op->SetJournal(HevKrMakeRef<HevKrJournal>());
+    OperatorList()->SetInt(HevKrWString(BN::Edge1Continuity), 2);
+    OperatorList()->SetInt(HevKrWString(BN::Edge2Continuity), 2);
+    OperatorList()->SetInt(HevKrWString(BN::Edge2Boundary), 2);
+    OperatorList()->SetInt(HevKrWString(BN::Edge2Boundary2), 1);
+    OpenNew();
+    Pick(BN::Edge1Input, m_plate1, NearEdge(0));
+    Pick(BN::Support1Input, m_plate1);
+    Pick(BN::Edge2Input, m_plate2, NearEdge(1));
+    EXPECT_EQ(Int(BN::Edge2Boundary), 0);
+    EXPECT_EQ(Int(BN::Edge2Boundary2), 0);
+    EXPECT_EQ(m_control->GetHeldValue(2, 1), 2);
+    EXPECT_EQ(m_control->GetHeldValue(2, 2), 1);
+    EXPECT_EQ(m_control->GetHeldValue(1, 1), -1) << "side 1 has its support";
+    Pick(BN::Support2Input, m_plate2);
+    EXPECT_EQ(Int(BN::Edge2Continuity), 2);
+    EXPECT_EQ(Int(BN::Edge2Boundary), 2);
+    EXPECT_EQ(Int(BN::Edge2Boundary2), 1);
+    EXPECT_EQ(m_control->GetHeldValue(2, 1), -1);
 }
 
 }  // namespace
