@@ -151,16 +151,8 @@ void HevKrUI3DPolyTool::MakeLabel(HevKrRefPtr<HevKrUI3DToolCont>& container,
     auto label = HevKrMakeRef<HevKrUI3DTextHandleRep>(container.Get(), white, 0, 1, true, false);
     label->SetPosition(Krx3DPoint());
     label->SetTextDirection(Krx3DVector(0, 0, 1), 0);
-    // An order label names the order it shows; a bare number on the model
-    // says nothing (the fix labels carry their word in their options).
-    const std::string handleName(name);
-    if (handleName.find("OrderU") != std::string::npos) {
-        label->SetCaption(HevKrString("HevOrderTool"), HevKrString("OrderU"));
-    } else if (handleName.find("OrderV") != std::string::npos) {
-        label->SetCaption(HevKrString("HevOrderTool"), HevKrString("OrderV"));
-    } else if (handleName.find("Order") != std::string::npos) {
-        label->SetCaption(HevKrString("HevOrderTool"), HevKrString("Order"));
-    }
+    // The fix labels carry their word in their options.
+    label->SetOrderCaptionFor(name);
     handle = HevKrMakeRef<HevKrUI3DOptionHandle>(this, HevKrString(name), label.Get(), HevKrWString());
     FillOptions(*handle, format, first, last);
     // Until a curve selects an option the label reads "2".

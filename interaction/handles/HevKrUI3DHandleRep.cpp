@@ -445,6 +445,16 @@ void HevKrUI3DTextHandleRep::SetCaption(const HevKrString& table, const HevKrStr
     Replace();
 }
 
+void HevKrUI3DTextHandleRep::SetOrderCaptionFor(const std::string& handleName) {
+    if (handleName.find("OrderU") != std::string::npos) {
+        SetCaption(HevKrString("HevOrderTool"), HevKrString("OrderU"));
+    } else if (handleName.find("OrderV") != std::string::npos) {
+        SetCaption(HevKrString("HevOrderTool"), HevKrString("OrderV"));
+    } else if (handleName.find("Order") != std::string::npos) {
+        SetCaption(HevKrString("HevOrderTool"), HevKrString("Order"));
+    }
+}
+
 void HevKrUI3DTextHandleRep::Replace() {
     SetTextBeyond(m_beyond, m_beyondBase);
     if (m_hasDirection) {

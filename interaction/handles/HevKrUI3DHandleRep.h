@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "framework/HevKrEventSubscriber.h"
@@ -293,6 +294,11 @@ class HevKrUI3DTextHandleRep : public HevKrUI3DHandleRep {
     // (an order " 4" shows "Order 4"). Without the key in the table the main
     // text shows alone.
     void SetCaption(const HevKrString& table, const HevKrString& key);
+    // The order caption for an option handle named "...OrderU...",
+    // "...OrderV..." or "...Order...": an order label names the order it
+    // shows, a bare number on the model says nothing. Other names keep the
+    // main text alone.
+    void SetOrderCaptionFor(const std::string& handleName);
 
     const Krx3DPoint& GetPosition() const { return m_position; }
     const HevKrString& GetMainText() const { return m_text; }
