@@ -819,33 +819,36 @@ TEST_F(FilletBoxCornerFamily, ACurvatureContinuousUprightCornerMeetsItsStripsWit
 
 namespace {
 
-// The box [0, 40]^3's corner at (40, 40, 40): its top z = 40 and its sides
-// x = 40 and y = 40, each as one face.
+// A box's corner: its top and its two sides, each as one face.
 struct Cube {
     Holder top, sideX, sideY;
 };
 
-Cube CubeCorner() {
-    const double side = 40.0;
+// The corner (a, b, c) of the box [0, a] x [0, b] x [0, c]: its top z = c
+// and its sides x = a and y = b, each as one face.
+Cube SizedCube(double a, double b, double c) {
     const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
-    const double topOrigin[3] = {0, 0, side}, yOrigin[3] = {0, side, 0}, xOrigin[3] = {side, 0, 0};
-    Cube c;
-    c.top = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, side, 0, side)));
-    c.sideY = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(yOrigin, uz, ux, 0, side, 0, side)));
-    c.sideX = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(xOrigin, uy, uz, 0, side, 0, side)));
-    return c;
+    const double topOrigin[3] = {0, 0, c}, yOrigin[3] = {0, b, 0}, xOrigin[3] = {a, 0, 0};
+    Cube cube;
+    cube.top = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, a, 0, b)));
+    cube.sideY = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(yOrigin, uz, ux, 0, c, 0, a)));
+    cube.sideX = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(xOrigin, uy, uz, 0, b, 0, c)));
+    return cube;
 }
 
-// OpenCASCADE's fillet of the same three faces sewn, the upright edge at
-// ru and the two top edges at rt.
-Figures PeerCube(double ru, double rt, std::string& why) {
+// The box [0, 40]^3's corner at (40, 40, 40).
+Cube CubeCorner() { return SizedCube(40.0, 40.0, 40.0); }
+
+// OpenCASCADE's fillet of the corner (a, b, c) of the box [0, a] x [0, b]
+// x [0, c]: its three faces sewn, the upright edge at ru, the top edges at
+// rt.
+Figures PeerBox(double a, double b, double c, double ru, double rt, std::string& why) {
     using fillet_peer::Plane;
-    const double side = 40.0;
     const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
     BRepBuilderAPI_Sewing sewing(1e-6);
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, side), ex, ey, 0, side, 0, side), 1e-7));
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, side, 0), ez, ex, 0, side, 0, side), 1e-7));
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(side, 0, 0), ey, ez, 0, side, 0, side), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, c), ex, ey, 0, a, 0, b), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, b, 0), ez, ex, 0, c, 0, a), 1e-7));
+    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(a, 0, 0), ey, ez, 0, b, 0, c), 1e-7));
     sewing.Perform();
     const TopoDS_Shape shell = sewing.SewedShape();
     BRepFilletAPI_MakeFillet fillet(shell);
@@ -857,7 +860,7 @@ Figures PeerCube(double ru, double rt, std::string& why) {
         const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
         const BRepAdaptor_Curve curve(edge);
         const gp_Pnt m = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
-        fillet.Add(std::fabs(m.Z() - side) < 1e-6 ? rt : ru, edge);
+        fillet.Add(std::fabs(m.Z() - c) < 1e-6 ? rt : ru, edge);
         ++edges;
     }
     if (edges != 3) {
@@ -871,6 +874,9 @@ Figures PeerCube(double ru, double rt, std::string& why) {
     }
     return FiguresOfShape(fillet.Shape());
 }
+
+// The same for the cube [0, 40]^3.
+Figures PeerCube(double ru, double rt, std::string& why) { return PeerBox(40.0, 40.0, 40.0, ru, rt, why); }
 
 }  // namespace
 
@@ -985,61 +991,6 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesInTwoRunsAtEveryPairOfRadii) {
     }
 }
 
-namespace {
-
-// The corner (a, b, c) of the box [0, a] x [0, b] x [0, c]: its top z = c
-// and its sides x = a and y = b, each as one face.
-Cube SizedCube(double a, double b, double c) {
-    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
-    const double topOrigin[3] = {0, 0, c}, yOrigin[3] = {0, b, 0}, xOrigin[3] = {a, 0, 0};
-    Cube cube;
-    cube.top = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, a, 0, b)));
-    cube.sideY = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(yOrigin, uz, ux, 0, c, 0, a)));
-    cube.sideX = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(xOrigin, uy, uz, 0, b, 0, c)));
-    return cube;
-}
-
-}  // namespace
-
-namespace {
-
-// OpenCASCADE's fillet of the corner (a, b, c) of the box [0, a] x [0, b]
-// x [0, c]: its three faces sewn, the upright edge at ru, the top edges at
-// rt.
-Figures PeerBox(double a, double b, double c, double ru, double rt, std::string& why) {
-    using fillet_peer::Plane;
-    const gp_Vec ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
-    BRepBuilderAPI_Sewing sewing(1e-6);
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, 0, c), ex, ey, 0, a, 0, b), 1e-7));
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(0, b, 0), ez, ex, 0, c, 0, a), 1e-7));
-    sewing.Add(BRepBuilderAPI_MakeFace(Plane(gp_Pnt(a, 0, 0), ey, ez, 0, b, 0, c), 1e-7));
-    sewing.Perform();
-    const TopoDS_Shape shell = sewing.SewedShape();
-    BRepFilletAPI_MakeFillet fillet(shell);
-    TopTools_IndexedDataMapOfShapeListOfShape owners;
-    TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, owners);
-    int edges = 0;
-    for (int i = 1; i <= owners.Extent(); ++i) {
-        if (owners(i).Extent() != 2) continue;
-        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
-        const BRepAdaptor_Curve curve(edge);
-        const gp_Pnt m = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
-        fillet.Add(std::fabs(m.Z() - c) < 1e-6 ? rt : ru, edge);
-        ++edges;
-    }
-    if (edges != 3) {
-        why = "the sewn corner has " + std::to_string(edges) + " shared edges";
-        return {};
-    }
-    fillet.Build();
-    if (!fillet.IsDone()) {
-        why = "the peer's fillet failed";
-        return {};
-    }
-    return FiguresOfShape(fillet.Shape());
-}
-
-}  // namespace
 
 // The three-edge corner in two runs where the upright fillet is tighter
 // than the top's ball (ru < rt), over radius pairs and box sizes: no ball
