@@ -823,6 +823,7 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
             } else {
                 AbortCommandTransaction();
                 result = false;
+                m_finalBuildRefused = final;
             }
         }
     }
@@ -1220,8 +1221,23 @@ void HevKrCommand::SealAppliedStep() {
 
 void HevKrCommand::OnDialogOK(HevKrUIActionEvent& event, HevKrEventSender&, int) {
     HevKrRefPtr<HevKrCommand> held(this);
+    m_finalBuildRefused = false;
+    // An OK whose build was refused while an earlier build of the command
+    // (a preview, an Apply) still stands in the model keeps nothing of the
+    // command: the box has named the cause, and the model goes back to what
+    // it was before the command (or as last applied), as a Cancel leaves it.
+    // That result, built with other parameters, is no part of what was asked
+    // for, and a save must not keep it. Where nothing stands in the model (the
+    // inputs make nothing yet) or the OK was refused before any build (an
+    // update cycle) the dialog stays for the designer to mend the input; an
+    // end already queued (an input changed in the model) is left to run.
     if (Finish(event)) {
         End(false);
+    } else if (m_finalBuildRefused && !m_endPending) {
+        const HevKrRefPtr<HevKrFeatureInfo> standing = ResultReference();
+        if (standing && standing->GetObject() != nullptr && standing->IsValid() && !standing->IsDeleted()) {
+            End(true);
+        }
     }
     g_undoRedoToggle = true;
 }

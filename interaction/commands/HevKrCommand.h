@@ -243,6 +243,8 @@ protected:
     // While OK writes the result into the inputs: those replacements are the
     // command's own, not a change from outside that would end it.
     bool m_replacingInputs = false;
+    // The last OK's build was refused (set by Apply, read by OnDialogOK).
+    bool m_finalBuildRefused = false;
 
 private:
     void Resume();

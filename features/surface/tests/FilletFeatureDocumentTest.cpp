@@ -1070,3 +1070,85 @@ TEST_F(FilletFeatureDocumentTest, AnEdgeFilletOnOneBodyBuildsFromThePickedEdge) 
 }
 
 }  // namespace
+
+namespace {
+
+// What a support object is to the designer: its object, its id, its
+// visibility and where its geometry lies.
+struct FilletDocObjectState {
+    const CRhinoObject* object;
+    ON_UUID id;
+    bool visible;
+    ON_BoundingBox box;
+    int faces;
+};
+
+std::vector<FilletDocObjectState> FilletDocStates(const CRhinoDoc* doc) {
+    std::vector<FilletDocObjectState> states;
+    for (const CRhinoObject* object : FilletDocLiveObjects(doc)) {
+        const ON_Brep* brep = ON_Brep::Cast(object->Geometry());
+        states.push_back({object, object->ModelObjectId(), object->IsVisible(),
+                          object->Geometry() != nullptr ? object->Geometry()->BoundingBox() : ON_BoundingBox(),
+                          brep != nullptr ? brep->m_F.Count() : -1});
+    }
+    return states;
+}
+
+// A fillet command whose preview built the fillet at a radius that fits,
+// then ended by OK at a radius no pair can take (its build refused) or by
+// Cancel: the document holds the supports it held before, the same objects
+// with the same geometry, visible, no fillet, no feature, and the undo
+// history is the one before the command. Plain results (which trim their
+// supports in place on OK) and parametric features alike.
+TEST_F(FilletFeatureDocumentTest, ARefusedOkOrACancelAfterAPreviewLeavesTheModelAsItWas) {
+    struct Ending {
+        const char* name;
+        const char* macro;
+    };
+    const Ending endings[] = {
+        {"refused OK", "set Radius=1000\nset Radius2=1000\ndialog OK\n"},
+        {"cancel", "dialog Cancel\n"},
+    };
+    for (const FilletDocPair& pair : FilletDocPairs()) {
+        for (const int creation : {0, 2}) {
+            for (const Ending& ending : endings) {
+                SCOPED_TRACE(std::string(pair.name) + ", creation " + std::to_string(creation) + ", " + ending.name);
+                for (const CRhinoObject* object : FilletDocLiveObjects(Doc())) {
+                    Doc()->DeleteObject(CRhinoObjRef(object));
+                }
+                HevKrFeatureManager::Instance().RemoveAllFeatures(false);
+                Doc()->ClearUndoRecords();
+                HevKrErrorMsgHandler::Instance()->ClearMessages();
+                m_creationOption->SetInt(creation);
+                m_boundaryMode = pair.boundaryMode;
+                AddPair(pair.make());
+                const std::vector<FilletDocObjectState> before = FilletDocStates(Doc());
+                ASSERT_EQ(before.size(), 2u);
+                const int steps = Doc()->UndoRecordCount();
+                Run("!_ZorFilletDocTest\nset Radius=5\nset Radius2=5\ndialog Preview\n");
+                ASSERT_TRUE(m_command);
+                ASSERT_GT(FilletDocLiveObjects(Doc()).size(), before.size()) << "the preview built no fillet";
+                Run(ending.macro);
+                zh::App::RunIdle();
+                EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"FilletDoc")));
+                const std::vector<FilletDocObjectState> after = FilletDocStates(Doc());
+                ASSERT_EQ(after.size(), before.size()) << "messages:" << FilletDocMessages();
+                for (std::size_t i = 0; i < before.size(); ++i) {
+                    EXPECT_EQ(after[i].object, before[i].object) << i;
+                    EXPECT_TRUE(after[i].id == before[i].id) << i;
+                    EXPECT_TRUE(after[i].visible) << i;
+                    EXPECT_EQ(after[i].faces, before[i].faces) << i;
+                    EXPECT_EQ(after[i].box.m_min.DistanceTo(before[i].box.m_min), 0.0) << i;
+                    EXPECT_EQ(after[i].box.m_max.DistanceTo(before[i].box.m_max), 0.0) << i;
+                }
+                EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
+                EXPECT_FALSE(Doc()->UndoRecordingIsActive());
+                EXPECT_EQ(Doc()->UndoRecordCount(), steps);
+                m_operator.Reset();
+                m_command.Reset();
+            }
+        }
+    }
+}
+
+}  // namespace

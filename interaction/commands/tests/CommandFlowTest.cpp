@@ -460,3 +460,122 @@ TEST_F(CommandFlowTest, ApplyTaskStepsMakeOneTransactionAndOneRecord) {
 
 }  // namespace
 }  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// The host objects of the document as (id, start, end) of their curves: the
+// model a command must leave as it found it.
+struct LiveCurve {
+    ON_UUID id;
+    ON_3dPoint start, end;
+};
+
+std::vector<LiveCurve> LiveCurves(const CRhinoDoc* doc) {
+    std::vector<LiveCurve> curves;
+    for (const CRhinoObject* object : doc->ObjectTable()) {
+        if (object == nullptr || object->IsDeleted()) {
+            continue;
+        }
+        const ON_Curve* curve = ON_Curve::Cast(object->Geometry());
+        curves.push_back({object->ModelObjectId(), curve != nullptr ? curve->PointAtStart() : ON_3dPoint::UnsetPoint,
+                          curve != nullptr ? curve->PointAtEnd() : ON_3dPoint::UnsetPoint});
+    }
+    return curves;
+}
+
+void ExpectSameModel(const std::vector<LiveCurve>& before, const std::vector<LiveCurve>& after) {
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_TRUE(after[i].id == before[i].id) << i;
+        EXPECT_EQ(after[i].start.DistanceTo(before[i].start), 0.0) << i;
+        EXPECT_EQ(after[i].end.DistanceTo(before[i].end), 0.0) << i;
+    }
+}
+
+// The stub operator that refuses its build (failure code 3, as an operator
+// answers an input it cannot build) once told to.
+class RefusingOperator : public StubOperator {
+    HEVKR_DECLARE_CLASS(RefusingOperator, StubOperator)
+    int Execute(int mode) override { return refuse ? 3 : StubOperator::Execute(mode); }
+    bool refuse = false;
+};
+
+// A command whose preview built a result, ended by an OK whose build is
+// refused or by Cancel: the document holds the objects it held before the
+// command, with their geometry, no feature is kept, the command has ended
+// as cancelled and its dialog is gone. After previews alone the undo
+// history is the one before the command; after an Apply the model as
+// applied is the designer's step and the refusal takes it back as a Cancel
+// does.
+TEST_F(CommandFlowTest, ARefusedOkLeavesTheModelAsBeforeTheCommand) {
+    enum class Step { Preview, Apply, TaskPreview };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;  // what ran before the end, each built
+        bool refusedOk;           // true: OK with a failing build; false: Cancel
+    };
+    const Case cases[] = {
+        {"preview, refused OK", {Step::Preview}, true},
+        {"two previews, refused OK", {Step::Preview, Step::Preview}, true},
+        {"task preview, refused OK", {Step::TaskPreview}, true},
+        {"apply, refused OK", {Step::Apply}, true},
+        {"preview, then apply, refused OK", {Step::Preview, Step::Apply}, true},
+        {"preview, cancel", {Step::Preview}, false},
+        {"two previews, cancel", {Step::Preview, Step::Preview}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<LiveCurve> before = LiveCurves(Doc());
+        const int records = Doc()->UndoRecordCount();
+        HevKrRefPtr<StubCommand> command;
+        auto op = HevKrMakeRef<RefusingOperator>();
+        op->input->SetSingleFeatureInfo(HevKrFeatureInfo::FromObject(m_input).Get());
+        ASSERT_TRUE(HevKrCommandStarter::Instance().Start(std::make_unique<StubCreator>(u"Stub", [&command, op] {
+            command = HevKrMakeRef<StubCommand>(op);
+            return HevKrRefPtr<HevKrCommand>(command);
+        })));
+        ASSERT_TRUE(command);
+        bool applied = false;
+        for (const Step step : c.steps) {
+            SetOffset(*command, OffsetOf(*command) + 1.0);
+            if (step == Step::Preview) {
+                command->dialog->PressPreview(0);
+            } else if (step == Step::TaskPreview) {
+                command->dialog->PressPreview(1);
+                command->dialog->PressPreview(3);
+            } else {
+                command->dialog->PressApply();
+                applied = true;
+            }
+            zh::App::RunIdle();
+            ASSERT_EQ(LiveObjectCount(Doc()), static_cast<int>(before.size()) + 1) << "the build made its result";
+        }
+        if (c.refusedOk) {
+            op->refuse = true;
+            command->dialog->PressOK();
+        } else {
+            command->dialog->PressCancel();
+        }
+        zh::App::RunIdle();
+        ExpectSameModel(before, LiveCurves(Doc()));
+        EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
+        EXPECT_EQ(command->endFlags, std::vector<bool>{true});
+        EXPECT_FALSE(command->dialog->IsShown());
+        EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
+        EXPECT_FALSE(Doc()->UndoRecordingIsActive());
+        if (!applied) {
+            EXPECT_EQ(Doc()->UndoRecordCount(), records);
+        } else {
+            // Undo goes to the model as applied, Redo back to the model as
+            // before the command: never to a half of either.
+            ASSERT_TRUE(Doc()->Undo());
+            EXPECT_EQ(LiveObjectCount(Doc()), static_cast<int>(before.size()) + 1);
+            ASSERT_TRUE(Doc()->Redo());
+            ExpectSameModel(before, LiveCurves(Doc()));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace CommandTest

@@ -351,9 +351,11 @@ TEST_F(CreationCommandTest, ACircleThroughThreeCollinearPointsMakesNothing) {
     Pick(dialog->GetGroup(), u"CirclePoint3", nullptr, ON_3dPoint(6, 3, 0));
     zh::App::RunIdle();
     EXPECT_FALSE(dialog->GetGroup()->okEnabled);
+    // The refused OK ends the command as a cancel does: nothing of what the
+    // picks built stays.
     Press(window, "OK");
-    EXPECT_TRUE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(arc.commandName))) << "still open";
-    Press(window, "Cancel");
+    zh::App::RunIdle();
+    EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(arc.commandName))) << "still open";
     EXPECT_EQ(HevKrFeatureManager::Instance().GetFeatureCount(), 0);
     EXPECT_EQ(LiveObjects(), before);
     EXPECT_NE(std::find(m_shown->ids.begin(), m_shown->ids.end(), std::string("PointsFixNoCircle")),

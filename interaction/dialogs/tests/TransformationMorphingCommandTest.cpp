@@ -382,14 +382,15 @@ TEST_F(TcCommandTest, CoincidingOriginPositionsAreRefusedWithNothingChanged) {
     EXPECT_DOUBLE_EQ(Group()->GetDouble(TcW(u"ScaleFactor")), 1.5);
     EXPECT_FALSE(Group()->okEnabledWanted);
     EXPECT_FALSE(Group()->previewEnabledWanted);
+    // The refused OK ends the command as a cancel does: what the earlier
+    // builds made is taken back.
     Press("OK");
-    EXPECT_TRUE(Running()) << "the dialog stays open";
+    zh::App::RunIdle();
+    EXPECT_FALSE(Running());
     const ON_Curve* input = Curves()[orvane_test::IdText(line->ModelObjectId())];
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->PointAtStart().DistanceTo(ON_3dPoint(0, 0, 0)), 0.0) << "the input is as it was";
     EXPECT_EQ(input->PointAtEnd().DistanceTo(ON_3dPoint(5, 0, 0)), 0.0);
-    Press("Cancel");
-    EXPECT_FALSE(Running());
     EXPECT_TRUE(orvane_test::ObjectBytes(*Doc()) == bytes) << "nothing replaced, nothing added";
 }
 

@@ -16,8 +16,9 @@
 // fillets' quarter arcs there, pi rt + pi ru / 2. At curvature continuity
 // with the upright tighter than the top the corner cannot be closed: the
 // second build is refused by one box that names the corner and tangent
-// continuity. Without a display the run
-// fails.
+// continuity; the model saved after it holds only the top and the first
+// feature's result, nothing of the refused command's preview. Without a
+// display the run fails.
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -144,6 +145,8 @@ QByteArray CornerMacro(const CornerCase& c)
     QByteArray macro = "!_Open box-corner.zh3dm\n!ZorFillet\npick Sides face 0 at 20,40,20\nenter\n"
                        "pick Sides face 1 at 40,20,20\nenter\n" +
                        continuity + "set Radius=" + QByteArray::number(c.ru) + "\ndialog OK\n";
+    // The model before a command that is to be refused, to compare with.
+    if (c.refused) macro += "!_SaveAs " + name + "-before.zh3dm\n";
     // The second support is the first feature's result, picked on the side
     // y = 40. The preview the pick starts runs at the first feature's radius
     // and continuity, which the dialog keeps; at a small radius with
@@ -204,9 +207,22 @@ TEST(ZorhostBoxCornerTwoFillets, TheTopAgainstTheUprightFilletIsOneShellWithTheC
                     f.faces[2], f.area[3], f.faces[3], f.freeBoundary, f.shells, int(f.valid), f.why.c_str());
         ASSERT_TRUE(f.why.empty()) << f.why;
         EXPECT_TRUE(f.valid);
-        // A refused build is judged by its box above; the model it leaves
-        // is not measured here.
+        // A refused build keeps nothing of the second command: the model
+        // saved after it is the one saved before the command, the top
+        // untouched (the square) and the first feature's result, face by
+        // face.
         if (c.refused) {
+            ASSERT_TRUE(zh::App::OpenDocumentFile((folder + "/" + c.name + "-before.zh3dm").toStdU16String()));
+            const CornerFigures before = MeasureSaved(*RhinoApp().ActiveDoc());
+            EXPECT_EQ(f.objects, 2);
+            EXPECT_EQ(f.objects, before.objects);
+            EXPECT_NEAR(f.area[0], kSide * kSide, 1e-6 * kSide * kSide);
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(f.faces[k], before.faces[k]) << k;
+                EXPECT_NEAR(f.area[k], before.area[k], 1e-9 * (1.0 + before.area[k])) << k;
+            }
+            EXPECT_EQ(f.shells, before.shells);
+            EXPECT_NEAR(f.freeBoundary, before.freeBoundary, 1e-9 * before.freeBoundary);
             continue;
         }
         const double d = std::max(0.0, c.ru - c.rt);

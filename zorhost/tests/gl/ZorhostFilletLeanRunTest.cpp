@@ -61,9 +61,9 @@ QByteArray Macro()
                        "point -10,-10,0\npoint 10,10,14\nscreenshot leaning screen\n!_MaxViewport\n";
     for (const LeanCase& c : kRefused) {
         // The preview after the second support raises the first box, OK
-        // the second.
+        // the second; the refused OK ends the command, the model as it was.
         macro += QByteArray("!_Open leaning-back-box.zh3dm\n") + kPicks + "answer OK\n" + QByteArray(c.settings) +
-                 "set Radius=5\ndialog OK\nanswer OK\ndialog Cancel\n!_SaveAs " + QByteArray(c.name) + ".zh3dm\n";
+                 "set Radius=5\ndialog OK\nanswer OK\n!_SaveAs " + QByteArray(c.name) + ".zh3dm\n";
     }
     return macro;
 }
