@@ -180,20 +180,38 @@ bool IsLetter(const HevKrUI3DBaseObjectRHN& item) {
     return item.GetKind() == kUI3DKindTextLine && static_cast<const HevKrUI3DFixedPointTxtLineRHN&>(item).beyond;
 }
 
-void DrawListPasses(CRhinoDisplayPipeline& pipeline, const DrawableList& list, bool skipLetters) {
+// A text a press picks: one of a handle's representation that is active
+// (an inactive one is not picked).
+bool IsHandleText(const HevKrUI3DBaseObjectRHN& item, bool handle) {
+    const int kind = item.GetKind();
+    if (!handle || (kind != kUI3DKindTextLine && kind != kUI3DKindText)) {
+        return false;
+    }
+    const HevKrUI3DHandleAttrImpl* source = item.GetAttributes();
+    return source == nullptr || source->IsActive();
+}
+
+// handle: the list is a handle's (HevKrUI3DContRepRHN::IsHandle), or lies in
+// one.
+void DrawListPasses(CRhinoDisplayPipeline& pipeline, const DrawableList& list, bool skipLetters, bool handle) {
     static const std::vector<int> kPassKinds[3] = {
         {kUI3DKindLine, kUI3DKindArc, kUI3DKindPolyline, kUI3DKindCurve},
         {kUI3DKindPoint, kUI3DKindPointLine, kUI3DKindArrow, kUI3DKindLight},
         {kUI3DKindRuler, kUI3DKindTextLine, kUI3DKindText, kUI3DKindWorkPlane, kUI3DKindCompass}};
     for (const auto& item : list) {
         if (item && item->IsVisible() && item->GetKind() == kUI3DKindContainer) {
-            DrawListPasses(pipeline, static_cast<HevKrUI3DContRepRHN&>(*item).GetItems(), skipLetters);
+            const auto& inner = static_cast<HevKrUI3DContRepRHN&>(*item);
+            DrawListPasses(pipeline, inner.GetItems(), skipLetters, handle || inner.IsHandle());
         }
     }
     for (const auto& kinds : kPassKinds) {
         for (const auto& item : list) {
             if (item && item->IsVisible() && IsKind(*item, kinds) && !(skipLetters && IsLetter(*item))) {
+                const size_t first = zh::DrawCalls(pipeline).size();
                 HevKrUI3DDrawObject(pipeline, *item);
+                if (IsHandleText(*item, handle)) {
+                    zh::MarkTextsHandlesSince(pipeline, first);
+                }
             }
         }
     }
@@ -325,7 +343,7 @@ void GatherRoom(const ON_Viewport& vp, const DrawableList& list, HevKrUI3DLetter
 
 void HevKrUI3DDrawList(CRhinoDisplayPipeline& pipeline,
                        const std::vector<std::unique_ptr<HevKrUI3DBaseObjectRHN>>& list) {
-    DrawListPasses(pipeline, list, false);
+    DrawListPasses(pipeline, list, false, false);
 }
 
 // ---------------------------------------------------------------- conduit
@@ -395,9 +413,9 @@ void HevKrUI3DDisplayRHN::DrawEverything(CRhinoDisplayPipeline& pipeline, bool p
             }
         }
     } groupTexts{pipeline, zh::DrawCalls(pipeline).size(), m_textGroup};
-    DrawListPasses(pipeline, m_free, true);
+    DrawListPasses(pipeline, m_free, true, false);
     for (const auto& container : m_containers) {
-        DrawListPasses(pipeline, container->GetItems(), true);
+        DrawListPasses(pipeline, container->GetItems(), true, container->IsHandle());
     }
     std::vector<HevKrUI3DFixedPointTxtLineRHN*> letters;
     CollectLetters(m_free, letters);

@@ -36,6 +36,10 @@ public:
     void SetId(int id);
     void SetPickable(bool pickable) { m_pickable = pickable; }
     bool IsPickable() const { return m_pickable; }
+    // The drawables of a handle's representation: its texts are handles
+    // themselves (drawn as such: zh::MarkTextsHandlesSince).
+    void SetHandle(bool handle) { m_handle = handle; }
+    bool IsHandle() const { return m_handle; }
     // On the item's attribute source: every drawable sharing it follows.
     void SetItemVisible(int index, bool visible);
     // category: -1 all, 0 points, 1 texts, 2 arrows, 3 arcs, 4 lines and
@@ -48,6 +52,7 @@ private:
     std::vector<std::unique_ptr<HevKrUI3DBaseObjectRHN>> m_items;
     int m_id = -1;
     bool m_pickable = true;
+    bool m_handle = false;
     // The conduit that registered the container (told when its id changes).
     HevKrUI3DDisplayRHN* m_conduit = nullptr;
 };

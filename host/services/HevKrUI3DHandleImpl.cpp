@@ -52,6 +52,9 @@ HevKrUI3DHandleImpl::HevKrUI3DHandleImpl(HevKrUI3DToolContImpl* toolContainer, c
     }
     m_toolContainer = HevKrRefPtr<HevKrUI3DToolContImpl>(toolContainer);
     m_representation = HevKrRefPtr<HevKrUI3DHandleRepImpl>(representation);
+    if (representation != nullptr) {
+        representation->MarkAsHandle();
+    }
     m_geoFilter = HevKrMakeRef<HevKrUI3DGeoFilterImpl>();
     m_dirFilter = HevKrMakeRef<HevKrUI3DGeoDirFilterImpl>();
     m_alive = true;

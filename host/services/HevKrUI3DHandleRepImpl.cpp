@@ -132,11 +132,21 @@ void HevKrUI3DHandleRepImpl::Dress(HevKrUI3DBaseObjectRHN& drawable, Overrides w
     }
 }
 
+void HevKrUI3DHandleRepImpl::MarkAsHandle() {
+    m_handle = true;
+    if (HevKrUI3DContRepRHN* container = GetDrawableContainer()) {
+        container->SetHandle(true);
+    }
+}
+
 void HevKrUI3DHandleRepImpl::Place(std::unique_ptr<HevKrUI3DBaseObjectRHN> drawable, Overrides which,
                                    bool whiteDefault, int index) {
     HevKrUI3DContRepRHN* container = GetDrawableContainer();
     if (container == nullptr) {
         return;  // nowhere to draw: the drawable is deleted
+    }
+    if (m_handle) {
+        container->SetHandle(true);
     }
     Dress(*drawable, which, whiteDefault);
     if (m_ownContainer != nullptr) {

@@ -87,6 +87,10 @@ class HevKrUI3DHandleRepImpl : public HevKrUI3DHandleRepHost {
     bool IsVisible() const { return m_attributes->IsVisible(); }
     void SetVisible(bool visible);
     bool IsActive() const { return m_attributes->IsActive(); }
+    // A handle picks through this representation: its texts are handles
+    // themselves (a press on them picks the handle), and the view's text
+    // layout leaves them where a press finds them.
+    void MarkAsHandle();
 
     const HevKrUI3DHandleAttrImpl& GetAttributes() const override { return *m_attributes; }
     HevKrUI3DHandleAttrImpl& GetAttributesRef() { return *m_attributes; }
@@ -143,6 +147,7 @@ private:
     HevKrString m_messageGroup;
     int m_containerId = -1;
     bool m_ownsDisplayContainer = false;  // registered by this representation
+    bool m_handle = false;                // MarkAsHandle
     int m_indexInParent = -1;
     bool m_viewFixed;
     bool m_screenSized;

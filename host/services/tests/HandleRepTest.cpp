@@ -3,13 +3,21 @@
 // inside the parent's), what each drawable is given, and the overrides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParUIValue.h"
+#include "host/services/HevKrUI3DHandleImpl.h"
 #include "host/services/HevKrUI3DHandleRepImpl.h"
 #include "host/services/HevKrUI3DToolContImpl.h"
+#include "host/services/tests/TopViewTestSupport.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "platform/win/win_api.h"
 
 namespace {
 
@@ -425,4 +433,84 @@ TEST(HandleRep, ReplacingALineOrAPointInItsPlaceKeepsTheDrawable) {
     // Outside the container nothing is added.
     f.rep->SetLineAt(5, Krx3DPoint(), Krx3DPoint(1, 1, 1), 0);
     EXPECT_EQ(f.container().GetCount(), 2);
+}
+
+namespace {
+
+// Where the frame drew each text, and whether it was recorded as a handle.
+struct RecordedText {
+    std::u16string text;
+    double x = 0.0, y = 0.0;
+    bool handle = false;
+};
+
+std::vector<RecordedText> DrawnTexts(CRhinoView& view) {
+    CRhinoDisplayPipeline pipeline(view.ActiveViewport());
+    zh::DrawViewFrame(view, pipeline);
+    ON_Xform w2s;
+    view.ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
+    std::vector<RecordedText> texts;
+    for (const zh::DrawCall& c : zh::DrawCalls(pipeline)) {
+        if (c.kind != zh::DrawCall::dot && c.kind != zh::DrawCall::string) continue;
+        const ON_3dPoint s = w2s * (c.model_transform * c.points[0]);
+        texts.push_back({std::u16string(reinterpret_cast<const char16_t*>(c.text.Array())), s.x, s.y, c.handle});
+    }
+    return texts;
+}
+
+}  // namespace
+
+// The texts of a representation a handle picks through are recorded as
+// handles, exactly while a press on them picks the handle: a label's
+// representation with no handle, and an inactive handle's, are plain texts.
+TEST(HandleRep, TextsAreRecordedAsHandlesExactlyWhereAPressOnThemPicksAHandle) {
+    CRhinoDoc* doc = zh::App::NewDocument();
+    CRhinoView* view = nullptr;
+    ASSERT_TRUE(host_test::LookFromAbove(doc, 20.0, view));
+    HevKrRefPtr<HevKrUI3DToolContImpl> tool = HevKrMakeRef<HevKrUI3DToolContImpl>(false, Krx3DPoint(0, 0, 0));
+    struct Row {
+        const char16_t* text;
+        Krx3DPoint at;
+        bool handle;  // made with a handle
+        bool active;
+    };
+    const Row rows[] = {{u"5.00 mm", Krx3DPoint(-10, 0, 0), true, true},
+                        {u"Surface 1", Krx3DPoint(10, 0, 0), false, true},
+                        {u"Order 6", Krx3DPoint(0, 10, 0), true, false},
+                        {u"Start", Krx3DPoint(0, -10, 0), true, true}};
+    std::vector<HevKrRefPtr<HevKrUI3DHandleRepImpl>> reps;
+    std::vector<HevKrRefPtr<HevKrUI3DHandleImpl>> handles;
+    for (const Row& row : rows) {
+        reps.push_back(HevKrMakeRef<HevKrUI3DHandleRepImpl>(tool.Get(), false, HevKrUI3DHandleAttrImpl(), false, false));
+        HevKrUI3DHandleRepImpl& rep = *reps.back();
+        rep.AddTextLine(row.at, Krx3DVector(0, 0, 0), "", true, true, true, HevKrWString(row.text));
+        if (row.handle) {
+            handles.push_back(HevKrMakeRef<HevKrUI3DHandleImpl>(tool.Get(), HevKrString("H"), &rep, 2, 0, 0));
+        }
+        rep.GetAttributesRef().SetActivity(row.active, false);
+    }
+    tool->GetDisplay()->Enable();
+    const std::vector<RecordedText> texts = DrawnTexts(*view);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(std::string(ON_String(ON_wString(row.text)).Array()));
+        const auto drawn = std::find_if(texts.begin(), texts.end(), [&](const RecordedText& t) { return t.text == row.text; });
+        ASSERT_NE(drawn, texts.end());
+        // A press in the middle of the drawn text: does it pick the
+        // representation (what a handle picks through)?
+        POINT p{static_cast<LONG>(std::lround(drawn->x)), static_cast<LONG>(std::lround(drawn->y))};
+        view->ClientToScreen(&p);
+        SetCursorPos(p.x, p.y);
+        Krx3DLine line;
+        ASSERT_TRUE(HevKrUI3DScreen::PickLineAt(view->ActiveViewport().VP(), drawn->x, drawn->y, line));
+        Krx3DPoint closest;
+        double score = 1e30;
+        const bool picked = row.handle && reps[i]->Pick(line, 5.0, closest, score);
+        EXPECT_EQ(picked, row.handle && row.active);
+        for (const RecordedText& t : texts) {
+            if (t.text == row.text) {
+                EXPECT_EQ(t.handle, picked) << "drawn as a handle: " << t.handle;
+            }
+        }
+    }
 }

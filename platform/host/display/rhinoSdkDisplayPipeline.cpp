@@ -389,6 +389,17 @@ void SetTextGroupSince(CRhinoDisplayPipeline& pipeline, size_t first, int group)
     }
 }
 
+void MarkTextsHandlesSince(CRhinoDisplayPipeline& pipeline, size_t first)
+{
+    for (size_t i = first; i < pipeline.m_calls.size(); ++i) {
+        DrawCall& c = pipeline.m_calls[i];
+        if (c.kind == DrawCall::string || c.kind == DrawCall::string_2d || c.kind == DrawCall::dot ||
+            c.kind == DrawCall::dot_2d) {
+            c.handle = true;
+        }
+    }
+}
+
 void SetPipelineChannel(CRhinoDisplayPipeline& pipeline, unsigned int channel)
 {
     pipeline.m_channel = channel;

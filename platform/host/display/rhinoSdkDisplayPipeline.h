@@ -158,6 +158,10 @@ struct DrawCall {
     bool backed = false;
     // The input of a command a string or dot belongs to (LabelRequest::group).
     int text_group = 0;
+    // A string or dot that is itself a handle (a press on it picks it): the
+    // frame's text layout leaves it where the press finds it, and the other
+    // texts keep off it (LabelRequest::handle).
+    bool handle = false;
 };
 
 // What a view remembers of the document objects of its last frames: the
@@ -218,6 +222,9 @@ void DrawFrameSilhouettes(CRhinoDisplayPipeline& pipeline);
 // Gives the strings and dots recorded from the call index first on the
 // group of one input of a command (zh_text_layout.h, LabelRequest::group).
 void SetTextGroupSince(CRhinoDisplayPipeline& pipeline, size_t first, int group);
+// Marks the strings and dots recorded from the call index first on as
+// handles themselves (DrawCall::handle).
+void MarkTextsHandlesSince(CRhinoDisplayPipeline& pipeline, size_t first);
 // Lays out the texts of the recorded frame (zh_text_layout.h).
 void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline);
 // Marks the text recorded last as placed by its drawer (DrawCall::placed);
@@ -350,6 +357,7 @@ private:
     friend void zh::SetPipelineChannel(CRhinoDisplayPipeline&, unsigned int);
     friend bool zh::MarkLastTextPlaced(CRhinoDisplayPipeline&);
     friend void zh::SetTextGroupSince(CRhinoDisplayPipeline&, size_t, int);
+    friend void zh::MarkTextsHandlesSince(CRhinoDisplayPipeline&, size_t);
     friend void zh::SetPipelineSupportsShading(CRhinoDisplayPipeline&, bool);
     friend void zh::SetPipelineDisplayAttrs(CRhinoDisplayPipeline&, CDisplayPipelineAttributes*);
     friend void zh::Draw2dTextOnBacking(CRhinoDisplayPipeline&, const ON_wString&, const ON_Color&, const ON_Color&,

@@ -51,6 +51,7 @@ struct LaidOutText {
     double leader_x = 0.0;
     double leader_y = 0.0;
     bool apart = true;
+    bool handle = false;
 };
 
 std::map<const ON_Viewport*, std::vector<LaidOutText>>& LastFrames()
@@ -448,7 +449,8 @@ ScreenRect TextRectAt(const TextExtent& e, double x, double y, bool middle, bool
 }
 
 std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& requests, const ScreenRect& view,
-                                         const std::vector<ScreenRect>& reserved, const LabelLayoutLimits& limits)
+                                         const std::vector<ScreenRect>& reserved, const LabelLayoutLimits& limits,
+                                         const std::vector<ScreenRect>& marks)
 {
     std::vector<LabelPlacement> out(requests.size());
     if (!(view.Width() > 0.0 && view.Height() > 0.0)) return out;
@@ -476,7 +478,24 @@ std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& reques
     std::vector<int> near;
     std::vector<Forbidden> boxes;
     std::vector<double> ys;
+    // The texts that are handles first, in their order, by the texts alone:
+    // a press finds each where the texts around it leave it, whatever marks
+    // the frame draws; then the marks join the obstacles, and the other
+    // texts keep off them and off the handles' texts.
+    static std::vector<size_t> order;
+    order.clear();
     for (size_t i = 0; i < requests.size(); ++i) {
+        if (requests[i].handle) order.push_back(i);
+    }
+    const size_t handles = order.size();
+    for (size_t i = 0; i < requests.size(); ++i) {
+        if (!requests[i].handle) order.push_back(i);
+    }
+    for (size_t n = 0; n < order.size(); ++n) {
+        if (n == handles) {
+            for (const ScreenRect& m : marks) grid.Add(m);
+        }
+        const size_t i = order[n];
         const LabelRequest& q = requests[i];
         const ScreenRect& r = q.at_anchor;
         LabelPlacement& p = out[i];
@@ -722,6 +741,7 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
             q.at_anchor = TextRectAt(e, x, y, c.flag, dot);
             q.placed = c.placed && std::isfinite(x) && std::isfinite(y);
             q.group = c.text_group;
+            q.handle = c.handle;
             // Wholly outside the view nothing of it shows: it stays as
             // drawn, taking no room.
             if (q.at_anchor.right <= screen.left || q.at_anchor.left >= screen.right ||
@@ -736,6 +756,34 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
     if (view != nullptr) {
         auto it = Reserved().find(view);
         if (it != Reserved().end()) reserved = it->second;
+    }
+    // Handle markers and arrowheads are small polygons: the texts that are
+    // not handles themselves keep off them (a large polygon, a plane's
+    // face, is ground that texts may lie on).
+    std::vector<ScreenRect> marks;
+    for (const DrawCall& c : calls) {
+        if (c.kind != DrawCall::polygon || c.points.size() < 3) continue;
+        ScreenRect box{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                       -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+        bool seen = true;
+        for (const ON_3dPoint& point : c.points) {
+            const ON_3dPoint p = c.model_transform * point;
+            const double* w = toClip.m_xform[3];
+            if (!(w[0] * p.x + w[1] * p.y + w[2] * p.z + w[3] > 1e-9)) {
+                seen = false;
+                break;
+            }
+            const ON_3dPoint sp = toScreen * p;
+            box.left = std::min(box.left, sp.x);
+            box.right = std::max(box.right, sp.x);
+            box.top = std::min(box.top, sp.y);
+            box.bottom = std::max(box.bottom, sp.y);
+        }
+        if (!seen || !(box.Width() <= kHandleMarkPixels && box.Height() <= kHandleMarkPixels)) continue;
+        if (box.right < screen.left || box.left > screen.right || box.bottom < screen.top || box.top > screen.bottom) {
+            continue;
+        }
+        marks.push_back(box);
     }
     const std::vector<ScreenRect>& obstacles = reserved;
     // The frame draws its tools twice, clipped and then unclipped: a text
@@ -754,6 +802,7 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
             const DrawCall& c = calls[items[a].call];
             const DrawCall& d = calls[items[b].call];
             return c.text == d.text && c.flag == d.flag && c.placed == d.placed && c.text_group == d.text_group &&
+                   c.handle == d.handle &&
                    std::abs(p.anchor_x - q.anchor_x) < 5e-4 &&
                    std::abs(p.anchor_y - q.anchor_y) < 5e-4 && std::abs(p.at_anchor.Width() - q.at_anchor.Width()) < 5e-4 &&
                    std::abs(p.at_anchor.Height() - q.at_anchor.Height()) < 5e-4;
@@ -782,7 +831,7 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
             distinct.push_back(q);
         }
     }
-    const std::vector<LabelPlacement> laidOut = LayOutLabels(distinct, screen, obstacles);
+    const std::vector<LabelPlacement> laidOut = LayOutLabels(distinct, screen, obstacles, LabelLayoutLimits(), marks);
     std::vector<LabelPlacement> placed(requests.size());
     for (size_t k = 0; k < requests.size(); ++k) placed[k] = laidOut[distinctIndex[k]];
 
@@ -800,7 +849,7 @@ void LayOutFrameTexts(const CRhinoView* view, CRhinoDisplayPipeline& pipeline)
         const size_t i = items[k].call;
         kept.push_back(LaidOutText{calls[i].text, requests[k].anchor_x, requests[k].anchor_y, p.shown, p.rect,
                                    requests[k].group, p.leader ? p.leader_x : requests[k].anchor_x,
-                                   p.leader ? p.leader_y : requests[k].anchor_y, p.apart});
+                                   p.leader ? p.leader_y : requests[k].anchor_y, p.apart, requests[k].handle});
         placement[i] = k;
         if (!p.shown) {
             fate[i] = 2;
@@ -890,7 +939,8 @@ std::vector<LaidOutLabel> LaidOutLabels(const ON_Viewport& viewport)
     auto it = LastFrames().find(&viewport);
     if (it == LastFrames().end()) return labels;
     for (const LaidOutText& t : it->second) {
-        labels.push_back(LaidOutLabel{t.text, t.x, t.y, t.group, t.shown, t.rect, t.leader_x, t.leader_y, t.apart});
+        labels.push_back(
+            LaidOutLabel{t.text, t.x, t.y, t.group, t.shown, t.rect, t.leader_x, t.leader_y, t.apart, t.handle});
     }
     return labels;
 }

@@ -88,6 +88,12 @@ struct LabelRequest {
     // group. Where the view has no such room it is placed as a text
     // without a group.
     int group = 0;
+    // A text that is itself a handle (a press on it picks it: a draggable
+    // value, a clickable option): it is placed before the other texts, by
+    // the texts and reserved rectangles alone, so that it stands where it
+    // stood before the handles' marks were kept free and a press finds it
+    // there; it is not kept off the marks, and the others keep off it.
+    bool handle = false;
 };
 
 struct LabelPlacement {
@@ -123,12 +129,20 @@ struct LabelLayoutLimits {
 // within the view, apart from the reserved rectangles and from every text
 // placed before it; once moved, clear of the square of leader_min_pixels
 // about its anchor and that far from the others. Texts already placed
-// (LabelRequest::placed) stay at their anchors and are taken first. A text
-// whose anchor lies outside the view is left out, and so is one with no free
-// place in the view.
+// (LabelRequest::placed) stay at their anchors and are taken first, then the
+// texts that are handles (LabelRequest::handle), then the rest, which also
+// keep off the marks (the screen boxes of the handles' markers and
+// arrowheads). A text whose anchor lies outside the view is left out, and
+// so is one with no free place in the view.
 std::vector<LabelPlacement> LayOutLabels(const std::vector<LabelRequest>& requests, const ScreenRect& view,
                                          const std::vector<ScreenRect>& reserved,
-                                         const LabelLayoutLimits& limits = LabelLayoutLimits());
+                                         const LabelLayoutLimits& limits = LabelLayoutLimits(),
+                                         const std::vector<ScreenRect>& marks = {});
+
+// The largest screen box, in pixels on each side, of a polygon the frame
+// counts as a handle's mark (a marker, an arrowhead); a larger one (a
+// plane's face) is ground that texts may lie on.
+constexpr double kHandleMarkPixels = 48.0;
 
 // The distance of the point from the rectangle (0 inside it).
 double DistanceToRect(const ScreenRect& r, double x, double y);
@@ -141,7 +155,9 @@ void SetViewReservedTextRects(const CRhinoView& view, std::vector<ScreenRect> re
 
 // Lays out the texts of the frame recorded in the pipeline (strings and dots,
 // in world or screen coordinates; laid-out text objects keep their place):
-// strings asked for below the normal label height are recorded at it;
+// strings asked for below the normal label height are recorded at it; texts
+// that are not handles themselves keep off the frame's small polygons
+// (handle markers and arrowheads, at most kHandleMarkPixels across);
 // moved texts are recorded at their new place, each after its
 // leader (line_2d, width 1, in the text's colour, or black or white where
 // that colour does not stand out against the view's background; where it
@@ -175,6 +191,7 @@ struct LaidOutLabel {
     double leader_x = 0.0;
     double leader_y = 0.0;
     bool apart = true;  // LabelPlacement::apart
+    bool handle = false;  // LabelRequest::handle
 };
 std::vector<LaidOutLabel> LaidOutLabels(const ON_Viewport& viewport);
 

@@ -9,7 +9,8 @@
 // is a message key (a word with a dot and no
 // blank); the texts of one input of the blend, flange and fillet (a side,
 // the curve, a surface) stay by their own anchors, apart from the other
-// inputs' texts and leaders. The same frames drawn with the layout off give
+// inputs' texts and leaders; no text that is not itself a handle covers a
+// handle's marker or arrowhead. The same frames drawn with the layout off give
 // the figures to compare. The pictures are compared with their goldens in testing/golden/.
 // Without a display it fails.
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 #include <vector>
 
 #include "ZorhostWindowRun.h"
+#include "platform/host/display/rhinoSdkDisplayConduit.h"
+#include "platform/host/display/rhinoSdkDisplayPipeline.h"
 #include "platform/host/display/zh_text_layout.h"
 #include "platform/host/document/rhinoSdkView.h"
 #include "platform/host/ui/zh_input.h"
@@ -248,6 +251,61 @@ int ZlbInputsApart(const std::vector<zh::LaidOutLabel>& labels, std::string* whi
     return faults;
 }
 
+// The view's frame recorded again as it draws now: no text that is not
+// itself a handle (a press on it picks a handle) covers a handle's marker or
+// arrowhead (a polygon of the frame at most zh::kHandleMarkPixels across on
+// the screen). Counts the marks and the texts that are handles.
+void ZlbCheckMarks(zorhost::ViewPanel& panel, int i, const std::string& where, ZlbRun& run, int& marks,
+                   int& handleTexts)
+{
+    CRhinoView* view = panel.Controller(i).View();
+    if (!view) return;
+    CRhinoDisplayPipeline pipeline(view->ActiveViewport());
+    zh::DrawViewFrame(*view, pipeline);
+    const ON_Viewport& vp = view->ActiveViewport().VP();
+    ON_Xform w2s;
+    if (!vp.GetXform(ON::world_cs, ON::screen_cs, w2s)) return;
+    // What lies wholly outside the view shows nothing.
+    QWidget* widget = panel.ViewWidget(i);
+    if (!widget) return;
+    const zh::ScreenRect port{0.0, 0.0, static_cast<double>(widget->width()), static_cast<double>(widget->height())};
+    std::vector<zh::ScreenRect> boxes;
+    for (const zh::DrawCall& c : zh::DrawCalls(pipeline)) {
+        if (c.kind != zh::DrawCall::polygon || c.points.size() < 3) continue;
+        zh::ScreenRect b{1e300, 1e300, -1e300, -1e300};
+        for (const ON_3dPoint& p : c.points) {
+            const ON_3dPoint s = w2s * (c.model_transform * p);
+            b = zh::ScreenRect{std::min(b.left, s.x), std::min(b.top, s.y), std::max(b.right, s.x),
+                               std::max(b.bottom, s.y)};
+        }
+        if (b.Width() <= zh::kHandleMarkPixels && b.Height() <= zh::kHandleMarkPixels && ZlbOverlap(b, port)) {
+            boxes.push_back(b);
+        }
+    }
+    marks += static_cast<int>(boxes.size());
+    std::set<std::string> named;
+    for (const zh::DrawCall& c : zh::DrawCalls(pipeline)) {
+        const bool world = c.kind == zh::DrawCall::string || c.kind == zh::DrawCall::dot;
+        const bool flat = c.kind == zh::DrawCall::string_2d || c.kind == zh::DrawCall::dot_2d;
+        if ((!world && !flat) || c.points.empty() || c.text.Length() == 0) continue;
+        const std::string text = QString::fromUtf16(c.text.Array(), c.text.Length()).toStdString();
+        if (c.handle) {
+            ++handleTexts;
+            continue;
+        }
+        const ON_3dPoint s = world ? w2s * (c.model_transform * c.points[0]) : c.points[0];
+        const bool dot = c.kind == zh::DrawCall::dot || c.kind == zh::DrawCall::dot_2d;
+        const zh::ScreenRect r =
+            zh::TextRectAt(zh::MeasureText(c.text, zh::TextFont(c), zh::TextPixels(c)), s.x, s.y, c.flag, dot);
+        if (!ZlbOverlap(r, port)) continue;
+        for (const zh::ScreenRect& b : boxes) {
+            if (!ZlbOverlap(r, b) || !named.insert(text).second) continue;
+            run.faults.push_back(where + ": \"" + text + "\" covers a handle's mark at " +
+                                 std::to_string(static_cast<int>(b.left)) + "," + std::to_string(static_cast<int>(b.top)));
+        }
+    }
+}
+
 // Reads the four views before the picture of that name: with the layout off
 // (the figure to compare), then as drawn.
 void ZlbReadViews(zorhost::MainWindow& window, const std::string& shot, ZlbRun& run)
@@ -270,7 +328,7 @@ void ZlbReadViews(zorhost::MainWindow& window, const std::string& shot, ZlbRun& 
     }
     zh::SetTextLayoutEnabled(true);
     panel->GrabViews();
-    int after = 0, texts = 0, moved = 0, inputFaults = 0;
+    int after = 0, texts = 0, moved = 0, inputFaults = 0, marks = 0, handleTexts = 0;
     std::string crowdedTexts;
     std::set<int> inputs;  // the inputs the views' texts belong to
     for (int i = 0; i < 4; ++i) {
@@ -278,6 +336,7 @@ void ZlbReadViews(zorhost::MainWindow& window, const std::string& shot, ZlbRun& 
         QWidget* widget = panel->ViewWidget(i);
         const std::string where = shot + ", view " + std::to_string(i);
         ZlbCheckLeaders(*panel, i, asked[i], where, run, moved);
+        ZlbCheckMarks(*panel, i, where, run, marks, handleTexts);
         {
             std::string apart, crowded;
             const std::vector<zh::LaidOutLabel> labels =
@@ -317,7 +376,8 @@ void ZlbReadViews(zorhost::MainWindow& window, const std::string& shot, ZlbRun& 
     }
     run.figures += shot + ": " + std::to_string(texts) + " texts, overlapping pairs " + std::to_string(before) +
                    " with the layout off, " + std::to_string(after) + " laid out, " + std::to_string(moved) +
-                   " moved with leaders, " + std::to_string(inputFaults) + " texts apart from their input" +
+                   " moved with leaders, " + std::to_string(inputFaults) + " texts apart from their input, " +
+                   std::to_string(marks) + " marks drawn, " + std::to_string(handleTexts) + " texts drawn as handles" +
                    (crowdedTexts.empty() ? std::string() : ", no room by their input:" + crowdedTexts) + "\n";
 }
 

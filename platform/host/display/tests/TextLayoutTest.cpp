@@ -620,7 +620,7 @@ double DistanceToRect(double x, double y, const zh::ScreenRect& r)
     return std::hypot(dx, dy);
 }
 
-TEST_F(TextLayoutFrame, MovedLabelsAboutHandlesKeepSeenLeadersAndNoneIsDrawnSmall)
+TEST_F(TextLayoutFrame, MovedLabelsAboutHandlesKeepSeenLeadersNoneCoversAHandleAndNoneIsDrawnSmall)
 {
     const ON_Color ink(20, 20, 60), faint(150, 150, 150), black(0, 0, 0);
     const std::vector<LabelCase> cases = {
@@ -661,10 +661,19 @@ TEST_F(TextLayoutFrame, MovedLabelsAboutHandlesKeepSeenLeadersAndNoneIsDrawnSmal
         ON_Xform w2s;
         ASSERT_TRUE(vp.GetXform(ON::world_cs, ON::screen_cs, w2s));
         const ON_3dPoint mid = w2s * ON_3dPoint(0, 0, 0);
+        std::vector<zh::ScreenRect> handles;
         std::vector<const zh::DrawCall*> lines;
         std::vector<std::pair<const zh::DrawCall*, zh::ScreenRect>> texts;
         for (const zh::DrawCall& c : zh::DrawCalls(dp)) {
-            if (c.kind == zh::DrawCall::line_2d) {
+            if (c.kind == zh::DrawCall::polygon) {
+                zh::ScreenRect b{1e300, 1e300, -1e300, -1e300};
+                for (const ON_3dPoint& p : c.points) {
+                    const ON_3dPoint q = w2s * (c.model_transform * p);
+                    b = zh::ScreenRect{std::min(b.left, q.x), std::min(b.top, q.y), std::max(b.right, q.x),
+                                       std::max(b.bottom, q.y)};
+                }
+                handles.push_back(b);
+            } else if (c.kind == zh::DrawCall::line_2d) {
                 lines.push_back(&c);
             } else if (c.kind == zh::DrawCall::string || c.kind == zh::DrawCall::dot) {
                 // The normal label height, whatever was asked for.
@@ -678,6 +687,12 @@ TEST_F(TextLayoutFrame, MovedLabelsAboutHandlesKeepSeenLeadersAndNoneIsDrawnSmal
         EXPECT_FALSE(texts.empty());
         for (const auto& [c, rect] : texts) {
             SCOPED_TRACE(std::string(ON_String(c->text).Array()));
+            // None of these texts is a handle itself: none covers a marker or
+            // an arrowhead.
+            for (const zh::ScreenRect& h : handles) {
+                const bool overlap = rect.left < h.right && h.left < rect.right && rect.top < h.bottom && h.top < rect.bottom;
+                EXPECT_FALSE(overlap) << "covers a handle at " << h.left << "," << h.top;
+            }
             const LabelText* asked = nullptr;
             for (const LabelText& t : lc.texts) {
                 if (c->text == ON_wString(t.text.c_str())) asked = &t;
@@ -731,6 +746,203 @@ TEST(TextLayout, AnInstalledMetricIsTheOneTextsAreMeasuredWith)
     EXPECT_DOUBLE_EQ(start.left, 81.0) << "a dot is centred on its box";
     EXPECT_DOUBLE_EQ(start.top, 42.0);
     EXPECT_GT(zh::MeasureText(ON_wString(u"abc"), ON_wString(u"Arial"), 12).advance, 0.0);
+}
+
+
+// Labels among the handles' marks, some of them handles themselves (a
+// draggable value, a clickable order): texts and marks in pixels about the
+// view's middle.
+struct MarkText {
+    std::u16string text;
+    double x, y;
+    bool dot;
+    bool handle;  // a press on it picks its handle
+};
+struct MarkCase {
+    const char* name;
+    std::vector<MarkText> texts;
+    std::vector<LabelHandle> marks;
+};
+
+// Draws the case's marks (unless told not to) and texts, the handles' texts
+// marked as handles as the tools' conduit marks them.
+class MarkConduit : public CRhinoDisplayConduit {
+public:
+    MarkConduit(const MarkCase& c, bool marks)
+        : CRhinoDisplayConduit(CRhinoDisplayConduit::SC_DRAWFOREGROUND), m_case(c), m_marks(marks)
+    {
+    }
+    bool ExecConduit(CRhinoDisplayPipeline& dp, unsigned int, bool&) override
+    {
+        ON_Xform w2s, s2w;
+        dp.VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
+        dp.VP().GetXform(ON::screen_cs, ON::world_cs, s2w);
+        const ON_3dPoint mid = w2s * ON_3dPoint(0, 0, 0);
+        const auto at = [&](double x, double y) { return s2w * ON_3dPoint(mid.x + x, mid.y + y, mid.z); };
+        for (const LabelHandle& h : m_case.marks) {
+            if (!m_marks) break;
+            if (h.arrow) {
+                ON_3dPoint head[3] = {at(h.x, h.y - 4), at(h.x, h.y + 4), at(h.x + 10, h.y)};
+                dp.DrawPolygon(head, 3, ON_Color(200, 0, 0), true);
+            } else {
+                ON_3dPoint gon[15];
+                for (int i = 0; i < 15; ++i) {
+                    const double a = i * 2.0 * ON_PI / 15.0;
+                    gon[i] = at(h.x + 4.0 * std::cos(a), h.y + 4.0 * std::sin(a));
+                }
+                dp.DrawPolygon(gon, 15, ON_Color(0, 0, 200), false);
+            }
+        }
+        for (const MarkText& t : m_case.texts) {
+            const size_t first = zh::DrawCalls(dp).size();
+            if (t.dot) {
+                dp.DrawDot(at(t.x, t.y), ON_wString(t.text.c_str()), ON_Color(0, 0, 0), ON_Color(255, 255, 255));
+            } else {
+                dp.DrawString(ON_wString(t.text.c_str()), ON_Color(20, 20, 60), at(t.x, t.y), true, 12);
+            }
+            if (t.handle) zh::MarkTextsHandlesSince(dp, first);
+        }
+        return true;
+    }
+    const MarkCase& m_case;
+    bool m_marks;
+};
+
+struct DrawnText {
+    std::u16string text;
+    zh::ScreenRect rect;
+    double sx, sy;  // the screen point it is drawn at
+};
+
+// The frame of the case: its texts as drawn (screen rectangles by the
+// display's metric), its leaders, and the screen boxes of the polygons it
+// drew.
+void DrawMarkCase(CRhinoView& view, const MarkCase& mc, bool marks, std::vector<DrawnText>& texts,
+                  std::vector<std::vector<ON_3dPoint>>& leaders, std::vector<zh::ScreenRect>& polygons)
+{
+    MarkConduit conduit(mc, marks);
+    conduit.Enable();
+    CRhinoDisplayPipeline dp(view.ActiveViewport());
+    zh::DrawViewFrame(view, dp);
+    conduit.Disable();
+    ON_Xform w2s;
+    view.ActiveViewport().VP().GetXform(ON::world_cs, ON::screen_cs, w2s);
+    for (const zh::DrawCall& c : zh::DrawCalls(dp)) {
+        if (c.kind == zh::DrawCall::line_2d) {
+            leaders.push_back(c.points);
+        } else if (c.kind == zh::DrawCall::polygon) {
+            zh::ScreenRect b{1e300, 1e300, -1e300, -1e300};
+            for (const ON_3dPoint& p : c.points) {
+                const ON_3dPoint s = w2s * (c.model_transform * p);
+                b = zh::ScreenRect{std::min(b.left, s.x), std::min(b.top, s.y), std::max(b.right, s.x),
+                                   std::max(b.bottom, s.y)};
+            }
+            polygons.push_back(b);
+        } else if (c.kind == zh::DrawCall::string || c.kind == zh::DrawCall::dot) {
+            const ON_3dPoint s = w2s * (c.model_transform * c.points[0]);
+            const int pixels = c.kind == zh::DrawCall::dot ? 12 : c.size;
+            const bool again = std::any_of(texts.begin(), texts.end(), [&](const DrawnText& d) {
+                return ON_wString(d.text.c_str()) == c.text;
+            });
+            if (again) continue;
+            texts.push_back(DrawnText{std::u16string(reinterpret_cast<const char16_t*>(c.text.Array())),
+                                      zh::TextRectAt(zh::MeasureText(c.text, zh::TextFont(c), pixels), s.x, s.y,
+                                                     c.flag, c.kind == zh::DrawCall::dot),
+                                      s.x, s.y});
+        }
+    }
+}
+
+bool Meet(const zh::ScreenRect& a, const zh::ScreenRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TEST_F(TextLayoutFrame, LabelsKeepOffHandleMarksAndArrowheadsWhileHandleLabelsStayWhereAPressFindsThem)
+{
+    const std::vector<MarkCase> cases = {
+        {"a handle marker under a label's anchor", {{u"Surface 1", 0, 0, false, false}}, {{0, 0, false}}},
+        {"an arrowhead next to a label", {{u"Tangent", 0, 0, false, false}}, {{6, -2, true}}},
+        {"a marker and an arrowhead under a badge", {{u"Start", 2, 0, true, false}}, {{0, 0, false}, {-14, 0, true}}},
+        {"a draggable label over another handle, a plain one beside it",
+         {{u"5.00 mm", 0, 0, true, true}, {u"Start", 10, 4, true, false}},
+         {{0, 0, false}, {24, 4, false}}},
+        {"two handle labels at one marker and a plain one by an arrowhead",
+         {{u"Order 6", 0, 0, true, true}, {u"5.00 mm", 0, 0, true, true}, {u"Surface 2", -4, 0, false, false}},
+         {{0, 0, false}, {-30, 0, true}, {30, 0, true}}},
+        {"a row of marks with a text at each",
+         {{u"Begin", -40, 0, false, false}, {u"Flange curve", 0, 0, false, false}, {u"End", 40, 0, false, false}},
+         {{-40, 0, false}, {0, 0, false}, {40, 0, false}, {-20, 0, true}, {20, 0, true}}},
+    };
+    for (const MarkCase& mc : cases) {
+        SCOPED_TRACE(mc.name);
+        CRhinoView& view = View();
+        const ON_Viewport& vp = view.ActiveViewport().VP();
+        ON_Xform w2s;
+        ASSERT_TRUE(vp.GetXform(ON::world_cs, ON::screen_cs, w2s));
+        const ON_3dPoint mid = w2s * ON_3dPoint(0, 0, 0);
+        // Without the marks first: where the handles' texts stand by the
+        // texts alone.
+        std::vector<DrawnText> bare, texts;
+        std::vector<std::vector<ON_3dPoint>> bareLeaders, leaders;
+        std::vector<zh::ScreenRect> none, polygons;
+        DrawMarkCase(view, mc, false, bare, bareLeaders, none);
+        DrawMarkCase(view, mc, true, texts, leaders, polygons);
+        ASSERT_EQ(polygons.size(), mc.marks.size());
+        ASSERT_EQ(texts.size(), mc.texts.size()) << "every text is shown";
+        for (const DrawnText& d : texts) {
+            SCOPED_TRACE(std::string(ON_String(ON_wString(d.text.c_str())).Array()));
+            const MarkText* asked = nullptr;
+            for (const MarkText& t : mc.texts) {
+                if (t.text == d.text) asked = &t;
+            }
+            ASSERT_NE(asked, nullptr);
+            const double ax = mid.x + asked->x, ay = mid.y + asked->y;
+            for (const DrawnText& o : texts) {
+                if (o.text != d.text) {
+                    EXPECT_FALSE(Meet(d.rect, o.rect)) << "over another text";
+                }
+            }
+            // A press on the text finds it where it is drawn.
+            zh::ScreenRect found;
+            ASSERT_EQ(zh::LaidOutTextRect(vp, ON_wString(d.text.c_str()), ax, ay, found), 1);
+            EXPECT_NEAR(found.left, d.rect.left, 1e-6);
+            EXPECT_NEAR(found.top, d.rect.top, 1e-6);
+            if (asked->handle) {
+                // Where it stood without the marks.
+                const auto was = std::find_if(bare.begin(), bare.end(), [&](const DrawnText& b) { return b.text == d.text; });
+                ASSERT_NE(was, bare.end());
+                EXPECT_NEAR(was->rect.left, d.rect.left, 1e-6) << "a handle's text was moved by the marks";
+                EXPECT_NEAR(was->rect.top, d.rect.top, 1e-6);
+            } else {
+                for (const zh::ScreenRect& p : polygons) {
+                    EXPECT_FALSE(Meet(d.rect, p)) << "covers a mark at " << p.left << "," << p.top;
+                }
+            }
+            if (std::hypot(d.sx - ax, d.sy - ay) < 1e-6) continue;  // at its anchor
+            // Moved: a leader on the segment from the anchor to the text's
+            // nearest point, reaching the text, at least 4 px of it drawn.
+            const double nx = std::clamp(ax, d.rect.left, d.rect.right), ny = std::clamp(ay, d.rect.top, d.rect.bottom);
+            const double length = std::hypot(nx - ax, ny - ay);
+            ASSERT_GE(length, 4.0 - 1e-6) << "a moved text too near its anchor for a leader";
+            double drawn = 0.0;
+            bool reaches = false;
+            for (const auto& l : leaders) {
+                bool on = true;
+                for (const ON_3dPoint& p : l) {
+                    const double cross = (nx - ax) * (p.y - ay) - (ny - ay) * (p.x - ax);
+                    const double t = ((p.x - ax) * (nx - ax) + (p.y - ay) * (ny - ay)) / (length * length);
+                    on = on && std::abs(cross) < 1e-6 * length && t > -1e-9 && t < 1.0 + 1e-9;
+                }
+                if (!on) continue;
+                drawn += std::hypot(l[1].x - l[0].x, l[1].y - l[0].y);
+                reaches = reaches || std::hypot(l[1].x - nx, l[1].y - ny) < 1e-6 ||
+                          std::hypot(l[0].x - nx, l[0].y - ny) < 1e-6;
+            }
+            EXPECT_TRUE(reaches) << "no leader to the moved text";
+            EXPECT_GE(drawn, 4.0 - 1e-6);
+        }
+    }
 }
 
 }  // namespace
