@@ -278,6 +278,7 @@ TEST(ZorhostBlendCommandRun, TheMacroMakesJudgesSavesReopensAndEditsTheBlend)
     const QString folder = dir.path();
     ASSERT_TRUE(QDir().mkpath(folder + "/shots") && QDir().mkpath(folder + "/appdata/ZorSettings"));
     qputenv("APPDATA", (folder + "/appdata").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (folder + "/config").toUtf8());
     // The designer works with parametric features: the global options'
     // settings file with the creation mode 2.
     std::ofstream(QString(folder + "/appdata/ZorSettings/GlobalOptions.settings").toStdString(), std::ios::binary)

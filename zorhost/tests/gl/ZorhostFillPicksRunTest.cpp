@@ -89,6 +89,7 @@ TEST(ZorhostFillPicks, OkWhileThePicksWaitMakesTheFillThatEnterAndOkMake)
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("ZH_UUID_SEED", "52");
     env.insert("APPDATA", folder + "/appdata");
+    env.insert("XDG_CONFIG_HOME", folder + "/config");
     QDir().mkpath(folder + "/appdata");
     QDir().mkpath(folder + "/shots");
     QProcess zorhost;

@@ -449,6 +449,7 @@ TEST(ZorhostFilletRun, TheMacroPlaysInZorhostAndItsPicturesHoldTheStripes)
     ASSERT_TRUE(QDir().mkpath(folder + "/appdata"));
     const ZfrKeepPicturesOnFailure keep{folder + "/shots"};
     qputenv("APPDATA", (folder + "/appdata").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (folder + "/config").toUtf8());
     // The designer works with parametric features, as the headless run does:
     // the creation mode stored from an earlier session makes every new
     // result a feature that can be edited.

@@ -145,6 +145,11 @@ TEST(ZorhostMacroKeys, NoLineOfAnyMacrosHistoryOrBoxIsABareKey)
         env.insert("ZH_UUID_SEED", "52");
         env.insert("APPDATA", folder + "/appdata-" + QString::fromStdString(file.stem().string()));
         QDir().mkpath(env.value("APPDATA"));
+        // The dialogs' own settings (a panel's place and width) of each macro
+        // in its own folder: none sees what another macro or the person
+        // running the tests left.
+        env.insert("XDG_CONFIG_HOME", folder + "/config-" + QString::fromStdString(file.stem().string()));
+        QDir().mkpath(env.value("XDG_CONFIG_HOME"));
         QProcess zorhost;
         zorhost.setProcessEnvironment(env);
         zorhost.setWorkingDirectory(folder);

@@ -61,6 +61,7 @@ int ZmrPlay(const QString& folder, const char* writerFlag, const QString& model,
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("ZH_UUID_SEED", "52");
     env.insert("APPDATA", folder + "/appdata");
+    env.insert("XDG_CONFIG_HOME", folder + "/config");
     QDir().mkpath(folder + "/appdata");
     QDir().mkpath(folder + "/shots");
     QProcess zorhost;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -43,6 +44,11 @@ inline bool ZmrPrepareFolder(QTemporaryDir& dir, QString& folder)
     folder = dir.path();
     if (!QDir().mkpath(folder + "/shots") || !QDir().mkpath(folder + "/appdata/ZorSettings")) return false;
     qputenv("APPDATA", (folder + "/appdata").toUtf8());
+    // The dialogs' own settings in the run's folder too (see ZwrPrepareWindowRun).
+    if (!QDir().mkpath(folder + "/config")) return false;
+    qputenv("XDG_CONFIG_HOME", (folder + "/config").toUtf8());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + "/config");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder + "/config");
     return true;
 }
 

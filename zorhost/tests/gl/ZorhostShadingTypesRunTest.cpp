@@ -65,6 +65,7 @@ TEST(ZorhostShadingTypesRun, EveryShadingTypeShowsOnTheCylinderAndSphereAsInItsG
     const QString folder = dir.path();
     ASSERT_TRUE(QDir().mkpath(folder + "/shots") && QDir().mkpath(folder + "/appdata/ZorSettings"));
     qputenv("APPDATA", (folder + "/appdata").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (folder + "/config").toUtf8());
     const std::string model = (folder + "/analysis-patches.zh3dm").toStdString();
     ASSERT_EQ(std::system((std::string(ZH_WRITE_DEMO) + " --analysis-patches '" + model + "' >/dev/null").c_str()), 0);
     const QString before = QDir::currentPath();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QSettings>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -183,6 +184,13 @@ inline void ZwrPrepareWindowRun(const QString& folder, const char* settings)
     ASSERT_TRUE(QDir().mkpath(folder + "/shots"));
     ASSERT_TRUE(QDir().mkpath(folder + "/appdata/ZorSettings"));
     qputenv("APPDATA", (folder + "/appdata").toUtf8());
+    // The dialogs' own settings (where each panel was left, its width, a
+    // list's columns) in the run's folder too: no run sees what another or
+    // the person running the tests left, and none writes into theirs.
+    ASSERT_TRUE(QDir().mkpath(folder + "/config"));
+    qputenv("XDG_CONFIG_HOME", (folder + "/config").toUtf8());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + "/config");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder + "/config");
     std::ofstream(QString(folder + "/appdata/ZorSettings/GlobalOptions.settings").toStdString(), std::ios::binary)
         << settings;
 }
