@@ -613,18 +613,31 @@ Krx3DPoint HevKrUI3DFixedPointTxtLineRHN::PlaceBeyond(const ON_Viewport& vp, con
     }
     // Out along the axis pixel by pixel, as far as two letter heights, to
     // the first place free of the rest of the frame.
-    const double slide = 2.0 * std::max(box.Height(), 8.0);
-    for (double t = behind + kClearPixels; t <= behind + kClearPixels + slide; t += 1.0) {
-        const double cx = px + dx * t, cy = py + dy * t;
-        const zh::ScreenRect at{box.left + cx, box.top + cy, box.right + cx, box.bottom + cy};
-        if (room->Free(at, px, py)) {
-            room->AddText(at);
-            return ScreenToWorld(vp, cx, cy, pz);
-        }
+    Krx3DPoint placed;
+    if (SlideToFreePlace(vp, px, py, pz, dx, dy, behind + kClearPixels, 2.0 * std::max(box.Height(), 8.0), box,
+                         placed)) {
+        return placed;
     }
     // No free place names this axis unmistakably.
     hidden = true;
     return point;
+}
+
+bool HevKrUI3DFixedPointTxtLineRHN::SlideToFreePlace(const ON_Viewport& vp, double px, double py, double pz,
+                                                      double dx, double dy, double from, double slide,
+                                                      const zh::ScreenRect& box, Krx3DPoint& placed) const {
+    // Out along the direction pixel by pixel, from `from` for `slide`
+    // pixels more, to the first place free of the rest of the frame.
+    for (double t = from; t <= from + slide; t += 1.0) {
+        const double cx = px + dx * t, cy = py + dy * t;
+        const zh::ScreenRect at{box.left + cx, box.top + cy, box.right + cx, box.bottom + cy};
+        if (room->Free(at, px, py)) {
+            room->AddText(at);
+            placed = ScreenToWorld(vp, cx, cy, pz);
+            return true;
+        }
+    }
+    return false;
 }
 
 Krx3DPoint HevKrUI3DFixedPointTxtLineRHN::PlaceBeside(const ON_Viewport& vp, double px, double py, double pz,
@@ -670,14 +683,10 @@ Krx3DPoint HevKrUI3DFixedPointTxtLineRHN::PlaceBeside(const ON_Viewport& vp, dou
         if (c.clearance < kPi / 8.0 - 1e-9) {
             break;
         }
-        const double slide = std::max(box.Height(), 8.0);
-        for (double t = behind + kClearPixels; t <= behind + kClearPixels + slide; t += 1.0) {
-            const double cx = px + dx * t, cy = py + dy * t;
-            const zh::ScreenRect at{box.left + cx, box.top + cy, box.right + cx, box.bottom + cy};
-            if (room->Free(at, px, py)) {
-                room->AddText(at);
-                return ScreenToWorld(vp, cx, cy, pz);
-            }
+        Krx3DPoint placed;
+        if (SlideToFreePlace(vp, px, py, pz, dx, dy, behind + kClearPixels, std::max(box.Height(), 8.0), box,
+                             placed)) {
+            return placed;
         }
     }
     hidden = true;

@@ -191,6 +191,11 @@ public:
     // handle that has none): its middle beside the base on the screen, in
     // the direction farthest from the axes that start there and free of the
     // rest of the frame; hidden when no such place is free.
+    // The first place free of the frame out along (dx, dy) from the screen
+    // point (px, py), `from` to `from + slide` pixels out, taken in the
+    // letter room; false where there is none.
+    bool SlideToFreePlace(const ON_Viewport& vp, double px, double py, double pz, double dx, double dy, double from,
+                          double slide, const zh::ScreenRect& box, Krx3DPoint& placed) const;
     Krx3DPoint PlaceBeside(const ON_Viewport& vp, double px, double py, double pz, const zh::ScreenRect& box,
                            bool& hidden) const;
 
