@@ -101,7 +101,7 @@ CRhinoDoc* Start(UndoPlugIn& plugIn, Report& report, int creationMode = 2)
     fs::remove_all(work);
     orvane_e2e::E2eRemoveAtFinish(work);
     fs::create_directories(work / "appdata");
-    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
+    orvane_e2e::E2eKeepSettingsIn(work);
     fs::current_path(work);
     const fs::path model = work / "post-on-floor.zh3dm";
     QProcess writer;

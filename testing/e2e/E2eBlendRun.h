@@ -62,7 +62,7 @@ inline CRhinoDoc* BlnStart(E2eToolsPlugIn& plugIn, E2eReport& report, std::uniqu
     orvane_e2e::E2eRemoveAtFinish(work);
     std::filesystem::create_directories(work / "appdata");
     std::filesystem::create_directories(work / "shots");
-    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
+    orvane_e2e::E2eKeepSettingsIn(work);
     ::unsetenv("ORVANE_LIGHT");
     std::filesystem::current_path(work);
     const std::filesystem::path supports = work / "blend-supports.zh3dm";

@@ -122,18 +122,29 @@ inline std::vector<std::filesystem::path>& E2eOwnFolders()
 
 inline void E2eRemoveAtFinish(const std::filesystem::path& folder) { E2eOwnFolders().push_back(folder); }
 
-// The child's fresh folder <temp>/<name><pid> with appdata/ (APPDATA points
-// there) and shots/, made the current folder; no light carried in from the
-// caller's environment.
+// Every setting a run writes stays in its own folder: the plug-in's under
+// APPDATA, the dialogs' (Qt's user settings) and the host's under
+// XDG_CONFIG_HOME, never in the settings of the person running the tests.
+// Set before the first settings are read: Qt takes the folder once a process.
+inline void E2eKeepSettingsIn(const std::filesystem::path& work)
+{
+    std::filesystem::create_directories(work / "appdata");
+    std::filesystem::create_directories(work / "config");
+    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+}
+
+// The child's fresh folder <temp>/<name><pid> with appdata/ and config/
+// (the run's settings) and shots/, made the current folder; no light carried
+// in from the caller's environment.
 inline std::filesystem::path E2eFreshFolder(const std::string& name)
 {
     namespace fs = std::filesystem;
     const fs::path work = fs::temp_directory_path() / (name + std::to_string(::getpid()));
     fs::remove_all(work);
     E2eRemoveAtFinish(work);
-    fs::create_directories(work / "appdata");
     fs::create_directories(work / "shots");
-    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
+    E2eKeepSettingsIn(work);
     ::unsetenv("ORVANE_LIGHT");
     fs::current_path(work);
     return work;

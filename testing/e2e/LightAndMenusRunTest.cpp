@@ -96,7 +96,7 @@ std::string LamText(const double v[3])
     orvane_e2e::E2eRemoveAtFinish(work);
     fs::create_directories(work / "appdata" / "ZorSettings");
     fs::create_directories(work / "shots");
-    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
+    orvane_e2e::E2eKeepSettingsIn(work);
     ::unsetenv("ORVANE_LIGHT");
     fs::current_path(work);
     // As scripts/run.sh --demo writes the creation mode: the designer has

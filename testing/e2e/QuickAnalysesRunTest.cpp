@@ -129,7 +129,7 @@ std::string QarSpansOrderLabel(const ON_NurbsSurface& nurbs, int dir)
                         "QuickIsolinesLocalSwitch=\"3\"\r\n";
         }
     }
-    ::setenv("APPDATA", (work / "appdata").c_str(), 1);
+    orvane_e2e::E2eKeepSettingsIn(work);
     ::unsetenv("ORVANE_LIGHT");
     fs::current_path(work);
     const fs::path model = work / "post-on-floor.zh3dm";
