@@ -17,7 +17,8 @@
 // which meets them and the support with their curvature; meeting apart, by
 // the strips run straight on and blended, or, where that folds (a side
 // leaning over its foot), by the same blend from the strips cut back to the
-// planes through the edge square to them.
+// planes through the edge square to them, or (a side leaning back) by the
+// blend of runs that slide along the edge.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -955,6 +956,175 @@ HevKrRefPtr<KrxNurbsDiPar> StraightRunsCorner(StraightRunsBlend blend, const Cor
     return {};
 }
 
+// Where a strip's end section reaches its contact on the edge across the
+// edge's direction (the section along the upright side of a box leaning
+// back arrives at the side's angle to the edge) and the other's along it,
+// the runs that stand still at their contacts make the blend's speed across
+// the sections vanish towards the edge to the run's order: there the patch
+// turns within a rounding error of its parameters and its curvature across
+// cannot be told, and the runs of low order fold it. The runs slide along
+// the edge instead. At the fraction f of its end section a strip's run
+// moves along
+//   V(f) = w(f) k d1 + g(f) E(f),
+// E the chord from A's contact to B's put into the strip's tangent plane;
+// the one across the edge with w = 1 - P(f), g = P(f) (its own direction
+// near the support, the chord's at the edge), the one along it with
+// w = W(f), the straight run's speed, and g = P((f - f0) / (1 - f0)), from
+// f0 = 3/4 on only, where its section comes along the edge. Its second
+// derivative is the straight run's d2 (w k)^2 with its part along the
+// strip's normal n replaced by the strip's normal curvature form on V, so
+// that near each section the patch meets its strip with the strip's tangent
+// plane and normal curvature in every direction; both runs arrive at the
+// edge along the chord, at its length, and the top runs evenly along the
+// edge from one contact to the other (the points of the chord at s, put on
+// the edge): the same curve at the same pace to the side that meets the
+// patch along it. With H and P as above,
+//   X(s, f) = (1 - H) RA + H RB + P(f) (T(s) - ((1 - H) RA + H RB)(s, 1)).
+struct SlidingRunsBlend {
+    const KrxNurbsDiPar* A = nullptr;
+    const KrxNurbsDiPar* B = nullptr;
+    const HevKrTopEdge* edge = nullptr;
+    double uA = 0.0, gapA = 0.0, innerA = 0.0, uB = 0.0, gapB = 0.0, innerB = 0.0;
+    double kA = 0.0, kB = 0.0;
+    // Which strip's section arrives across the edge.
+    bool acrossA = false;
+    int order = 3;
+    Krx3DVector contactA, contactB, chord;
+    static constexpr double kSlideFrom = 0.75;
+
+    double Speed(double f) const {
+        const int n = order + 2;
+        const double g = 1.0 - f;
+        return std::pow(g, n) + n * f * std::pow(g, n - 1) + 0.5 * n * (n - 1) * f * f * std::pow(g, n - 2);
+    }
+
+    // A strip's run at the fraction f of its end section: the point and the
+    // first and second derivatives by the run's parameter.
+    struct Jet {
+        Krx3DVector p, v, a;
+    };
+    const Jet& Run(bool first, double f) const {
+        std::map<double, Jet>& kept = first ? keptA : keptB;
+        const auto found = kept.find(f);
+        if (found != kept.end()) return found->second;
+        const KrxNurbsDiPar* s = first ? A : B;
+        const double gap = first ? gapA : gapB, inner = first ? innerA : innerB;
+        const double uv[2] = {first ? uA : uB, gap + (inner - gap) * f};
+        Krx3DPoint point;
+        Krx3DVector su, sv, suu, suv, svv, n;
+        s->EvaluatePointNormalTo(uv, point, n);
+        s->EvaluateFirstTo(uv, su, sv);
+        s->EvaluateSecondTo(uv, suu, suv, svv);
+        const double k = first ? kA : kB;
+        const bool across = first == acrossA;
+        const double g = across ? StraightRunsBlend::Rise(f)
+                                : StraightRunsBlend::Rise(std::clamp((f - kSlideFrom) / (1.0 - kSlideFrom), 0.0, 1.0));
+        const double w = k * (across ? 1.0 - g : Speed(f));
+        const Krx3DVector normal = n * (1.0 / std::max(1e-300, n.Length()));
+        Jet jet;
+        jet.p = point - Krx3DPoint(0, 0, 0);
+        jet.v = su * w + (chord - normal * normal.Dot(chord)) * g;
+        jet.a = suu * (w * w);
+        const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv), det = a * c - b * b;
+        if (det > 0.0) {
+            const double pu = jet.v.Dot(su), pv = jet.v.Dot(sv);
+            const double du = (c * pu - b * pv) / det, dv = (a * pv - b * pu) / det;
+            const double curvature = normal.Dot(suu * (du * du) + suv * (2.0 * du * dv) + svv * (dv * dv));
+            jet.a = jet.a + normal * (curvature - normal.Dot(jet.a));
+        }
+        return kept.emplace(f, jet).first->second;
+    }
+    mutable std::map<double, Jet> keptA, keptB;
+    mutable std::map<double, Krx3DVector> keptTop;
+
+    // The two runs blended, before the top is put on the edge.
+    Krx3DVector Blend(double s, double f) const {
+        const double h = StraightRunsBlend::Step(s), sb = s - 1.0;
+        const Jet& a = Run(true, f);
+        const Jet& b = Run(false, f);
+        return (a.p + a.v * s + a.a * (0.5 * s * s)) * (1.0 - h) + (b.p + b.v * sb + b.a * (0.5 * sb * sb)) * h;
+    }
+    Krx3DVector Top(double s) const {
+        const auto found = keptTop.find(s);
+        if (found != keptTop.end()) return found->second;
+        Krx3DPoint onEdge;
+        edge->ClosestPoint(Krx3DPoint(0, 0, 0) + contactA + chord * s, &onEdge, nullptr);
+        return keptTop.emplace(s, onEdge - Krx3DPoint(0, 0, 0)).first->second;
+    }
+    Krx3DVector At(double s, double f) const {
+        return Blend(s, f) + (Top(s) - Blend(s, 1.0)) * StraightRunsBlend::Rise(f);
+    }
+    Krx3DVector Across(bool first, double f, int derivative) const {
+        const Jet& jet = Run(first, f);
+        return derivative == 1 ? jet.v : jet.a;
+    }
+};
+
+// The blend of the sliding runs between A's end section and B's start,
+// interpolated with its spans doubled until it holds the blend within a
+// tenth of the tolerance and then on while it misses its sides (its
+// curvature across follows the blend's only as closely as the derivatives
+// across are interpolated), at the orders m from 1 to 4 in turn; the first
+// that meets both strips, the support and the edge densely is taken. Null
+// where not exactly one section arrives across the edge (more than a degree
+// off its direction) or the feet's lines do not meet ahead of both strips.
+HevKrRefPtr<KrxNurbsDiPar> SlidingRunsCorner(const CornerSides& sides, int patchSide, double tolerance,
+                                             double angularTolerance) {
+    SlidingRunsBlend blend;
+    blend.A = sides.A, blend.uA = sides.uA, blend.gapA = sides.gapA, blend.innerA = sides.innerA;
+    blend.B = sides.B, blend.uB = sides.uB, blend.gapB = sides.gapB, blend.innerB = sides.innerB;
+    blend.edge = sides.edge;
+    const Krx3DPoint contactA = At(sides.A, sides.uA, sides.innerA), contactB = At(sides.B, sides.uB, sides.innerB);
+    blend.contactA = contactA - Krx3DPoint(0, 0, 0);
+    blend.contactB = contactB - Krx3DPoint(0, 0, 0);
+    blend.chord = contactB - contactA;
+    if (!(blend.chord.Length() > tolerance)) return {};
+    bool across[2] = {false, false};
+    for (const bool first : {true, false}) {
+        const KrxNurbsDiPar* s = first ? sides.A : sides.B;
+        const double uv[2] = {first ? sides.uA : sides.uB, first ? sides.innerA : sides.innerB};
+        Krx3DVector su, sv, along;
+        s->EvaluateFirstTo(uv, su, sv);
+        Krx3DPoint onEdge;
+        sides.edge->ClosestPoint(first ? contactA : contactB, &onEdge, &along);
+        if (!(sv.Length() > 1e-12) || !(along.Length() > 1e-12)) return {};
+        across[first ? 0 : 1] = std::fabs(sv.Dot(along)) / (sv.Length() * along.Length()) < std::cos(M_PI / 180.0);
+    }
+    if (across[0] == across[1]) return {};
+    blend.acrossA = across[0];
+    const double uvA[2] = {sides.uA, sides.gapA}, uvB[2] = {sides.uB, sides.gapB};
+    Krx3DVector dA, dB, unused;
+    sides.A->EvaluateFirstTo(uvA, dA, unused);
+    sides.B->EvaluateFirstTo(uvB, dB, unused);
+    const Krx3DVector pA = At(sides.A, sides.uA, sides.gapA) - Krx3DPoint(0, 0, 0);
+    const Krx3DVector pB = At(sides.B, sides.uB, sides.gapB) - Krx3DPoint(0, 0, 0);
+    const double speedA = dA.Length(), speedB = dB.Length();
+    if (!(speedA > 1e-12) || !(speedB > 1e-12)) return {};
+    const Krx3DVector a = dA * (1.0 / speedA), b = dB * (1.0 / speedB), w = pB - pA;
+    const double c = a.Dot(b), det = 1.0 - c * c;
+    if (!(det > 1e-6)) return {};
+    const double alpha = (a.Dot(w) - c * b.Dot(w)) / det, beta = (b.Dot(w) - c * a.Dot(w)) / det;
+    if (!(alpha > 10.0 * tolerance) || !(beta > 10.0 * tolerance)) return {};
+    blend.kA = alpha / speedA;
+    blend.kB = beta / speedB;
+    const double scale = 0.5 * (alpha + beta);
+    for (blend.order = 1; blend.order <= 4; ++blend.order) {
+        blend.keptA.clear();
+        blend.keptB.clear();
+        for (int n = 8; n <= 64; n *= 2) {
+            HevKrRefPtr<KrxNurbsDiPar> patch;
+            const double worst = InterpolatedPatch(
+                [&](double s, double f) { return blend.At(s, f); },
+                [&](bool first, double f, int derivative) { return blend.Across(first, f, derivative); }, n, n,
+                scale, patchSide, patch);
+            if (worst < 0.0 || !patch) break;
+            if (!(worst <= 0.1 * tolerance)) continue;
+            if (CornerMeetsItsSides(patch.Get(), sides, patchSide, tolerance, angularTolerance, true)) return patch;
+        }
+    }
+    return {};
+}
+
 // The leaning corner at curvature continuity. Where a side leans over its
 // support, the strip along the other side reaches the edge with its
 // contact higher up than its foot: below the contact its section hangs past
@@ -1329,6 +1499,17 @@ bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
         if (contactA.DistanceTo(contactB) > m_tolerance) {
             if (straightRuns()) return true;
             if (CutLeaningCorner(edge.Get(), store)) return true;
+            // A side leaning back: the runs sliding along the edge.
+            CornerSides sides;
+            sides.A = A, sides.uA = UA1, sides.gapA = gapA, sides.innerA = innerA;
+            sides.B = B, sides.uB = UB0, sides.gapB = gapB, sides.innerB = innerB;
+            sides.support = m_support.Get();
+            sides.edge = edge.Get();
+            const HevKrRefPtr<KrxNurbsDiPar> sliding = SlidingRunsCorner(sides, m_side, m_tolerance, m_angularTolerance);
+            if (sliding) {
+                store(sliding);
+                return true;
+            }
             // Curvature-continuous sections hug the sides near the edge;
             // where neither blend meets both strips there with their
             // curvature unfolded (a side leaning back: the patch's top along

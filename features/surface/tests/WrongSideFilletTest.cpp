@@ -154,11 +154,12 @@ protected:
 
 // Where the strips' corner on the leaning box cannot be closed (strips of
 // curvature continuity whose contacts end apart on the sides' edge of a box
-// leaning back), the build answers with the run's own reason and with
-// nothing else: no second box saying the feature failed, no advice to turn
-// a side, no result, and both supports in the document as they were. The
-// tangent corners, upright and leaning by 3 and 8 degrees, are built, and
-// so is the curvature-continuous one leaning by 8 degrees.
+// leaning back by a few degrees), the build answers with the run's own
+// reason and with nothing else: no second box saying the feature failed, no
+// advice to turn a side, no result, and both supports in the document as
+// they were. The tangent corners, upright and leaning by 3 and 8 degrees,
+// are built, and so are the curvature-continuous ones leaning by 8 degrees
+// either way.
 TEST_F(LeaningBoxFilletTest, ACornerThatCannotBeClosedIsRefusedWithTheRunsReasonAlone) {
     struct Case {
         double lean;
@@ -166,7 +167,7 @@ TEST_F(LeaningBoxFilletTest, ACornerThatCannotBeClosedIsRefusedWithTheRunsReason
         bool built;
     };
     for (const Case& c : {Case{0.0, 1, true}, Case{3.0, 1, true}, Case{8.0, 1, true}, Case{8.0, 2, true},
-                          Case{-8.0, 2, false}}) {
+                          Case{-8.0, 2, true}, Case{-5.0, 2, false}}) {
         const double lean = c.lean;
         SCOPED_TRACE(testing::Message() << "lean " << lean << ", continuity " << c.continuity);
         Build(lean);
@@ -211,7 +212,7 @@ TEST_F(LeaningBoxFilletTest, ACurvatureContinuousCornerIsRefusedWithItsCauseWhat
         int mode;
         bool geometric;
     };
-    for (const double lean : {-3.0, -8.0}) {
+    for (const double lean : {-3.0, -5.0}) {
         for (const Ends ends : {Ends{1, false}, Ends{2, false}, Ends{2, true}, Ends{0, true}}) {
             SCOPED_TRACE(testing::Message() << "lean " << lean << ", boundary mode " << ends.mode
                                             << (ends.geometric ? ", geometric trim" : ""));

@@ -557,6 +557,7 @@ struct LeaningCase {
     int continuity;
     bool sidesFirst;
     int ends = -1;  // the ends' boundary mode as RunWithEnds takes it
+    bool mustBuild = false;  // a corner that must be closed, not refused
 };
 
 // The outcome of one run as far as the ends cannot change it: built or
@@ -610,6 +611,7 @@ void ExpectLeaningCorner(const LeaningCase& c, EndsOutcome* outcome = nullptr) {
         std::printf("lean %4.1f, r %3.1f, continuity %d, ends %d: refused (%s); peer's fillet %.3f\n", c.lean, c.r,
                     c.continuity, c.ends, said.c_str(), peerFillet);
         EXPECT_NE(c.continuity, 1) << "a tangent corner the peer builds is refused";
+        EXPECT_FALSE(c.mustBuild) << "a corner that has a patch is refused";
         ExpectRefused(run, box, plateBefore, sidesBefore, "FilletCornerNotClosedForCurvature");
         ExpectCornerNamed(box, c.r);
         return;
@@ -710,6 +712,61 @@ TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackIsBuiltOrRefu
     // With the sides as the first support the corner lies on the strips'
     // other rail.
     ExpectLeaningCorner({8.0, 5.0, 2, true});
+}
+
+// A box leaning back by 7 degrees and more, curvature-continuous strips:
+// the strip along the upright side reaches the edge higher than the one
+// along the leaning side, its section arriving across the edge, the other's
+// along it. Every such corner is closed as one valid shell (the checks
+// above: the sides in closed form, the strips as on a straight edge away
+// from the corner, the seams measured densely on the OpenCASCADE twin with
+// the normal curvature across within a tenth of 1 / r, the run's own normal
+// figure at least the measured one), at radii 2, 5 and 10, with either
+// support first.
+namespace {
+
+void ExpectLeaningBackClosed(double lean) {
+    for (const double r : {2.0, 5.0, 10.0}) ExpectLeaningCorner({lean, r, 2, false, -1, true});
+}
+
+}  // namespace
+
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackSevenDegreesIsClosed) {
+    ExpectLeaningBackClosed(-7.0);
+}
+
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackEightDegreesIsClosed) {
+    ExpectLeaningBackClosed(-8.0);
+}
+
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackTwelveDegreesIsClosed) {
+    ExpectLeaningBackClosed(-12.0);
+}
+
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackFifteenDegreesIsClosed) {
+    ExpectLeaningBackClosed(-15.0);
+}
+
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackTwentyDegreesIsClosed) {
+    ExpectLeaningBackClosed(-20.0);
+}
+
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackTwentyFiveDegreesIsClosed) {
+    ExpectLeaningBackClosed(-25.0);
+}
+
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackIsClosedWithTheSidesFirst) {
+    for (const double lean : {-8.0, -18.0, -25.0}) ExpectLeaningCorner({lean, 5.0, 2, true, -1, true});
+    ExpectLeaningCorner({-10.0, 10.0, 2, true, -1, true});
+}
+
+// Leaning back by a few degrees, both strips' sections arrive at the edge
+// nearly along it, a few degrees apart: each corner is closed as above or
+// refused saying where, nothing handed out and both supports as they were.
+TEST_F(FilletBoxCornerFamily, ACurvatureContinuousCornerLeaningBackAFewDegreesIsClosedOrRefusedSayingWhere) {
+    for (const double lean : {-2.0, -5.0}) {
+        for (const double r : {2.0, 5.0, 10.0}) ExpectLeaningCorner({lean, r, 2, false});
+    }
 }
 
 namespace {

@@ -7,10 +7,11 @@
 // a shaded close-up (shots/leaning.png). Leaning back 8 degrees
 // (--leaning-back-box), once with the dialog's ends and once with their
 // geometric trims off (the fillet's ends then cut free of the plate's
-// border), the corner closes at tangent continuity only: the preview and
-// the build each say so in one box naming the corner, never a box about an
-// end the fillet could not cut before it, and the model saved afterwards
-// holds the plate and the sides as they were, nothing more. Without a
+// border), the corner closes too: no box about the corner, none at all with
+// the dialog's ends and with the free ends only the one box saying the
+// fillet's ends could not be cut at the plate's border (as for any box with
+// free ends); the saved model holds the fillet and both supports trimmed,
+// the corner in a shaded close-up (shots/back-dialog-ends.png). Without a
 // display the run fails.
 #include <gtest/gtest.h>
 
@@ -37,18 +38,16 @@ namespace {
 struct LeanCase {
     const char* name;      // the saved file's name
     const char* settings;  // the dialog's settings before OK
+    const char* answers;   // the boxes the build raises, answered
 };
 
-const LeanCase kRefused[] = {
-    {"back-dialog-ends", ""},
-    {"back-free-ends", "set GeometricTrim=0\nset GeometricTrim2=0\n"},
+const LeanCase kBack[] = {
+    {"back-dialog-ends", "", ""},
+    {"back-free-ends", "set GeometricTrim=0\nset GeometricTrim2=0\n", "answer OK\n"},
 };
 
-// The corner's reason as the English message file words it, its point
-// left open.
-const char* const kReasonStart = "The fillet was not built: its corner at (";
-const char* const kReasonEnd =
-    "), where its strips end apart on a sharp edge of a support, cannot be closed with curvature continuity";
+// The one box the free ends raise, as the English message file words it.
+const char* const kEndsNotCut = "The fillet could not be cut at its start boundary.";
 
 const char* const kPicks = "!ZorFillet\npick Plate face 0 at 50,50,0\nenter\npick Sides at -50,0,50\nenter\n";
 
@@ -59,11 +58,14 @@ QByteArray Macro()
                        "set Radius=5\ndialog OK\n!_SaveAs leaning.zh3dm\n_SetActiveViewport Perspective\n"
                        "_SetDisplayMode _Viewport=_Active _Mode=Shaded\n!_MaxViewport\n!_Zoom _Target\n"
                        "point -10,-10,0\npoint 10,10,14\nscreenshot leaning screen\n!_MaxViewport\n";
-    for (const LeanCase& c : kRefused) {
-        // The preview after the second support raises the first box, OK
-        // the second; the refused OK ends the command, the model as it was.
-        macro += QByteArray("!_Open leaning-back-box.zh3dm\n") + kPicks + "answer OK\n" + QByteArray(c.settings) +
-                 "set Radius=5\ndialog OK\nanswer OK\n!_SaveAs " + QByteArray(c.name) + ".zh3dm\n";
+    for (const LeanCase& c : kBack) {
+        macro += QByteArray("!_Open leaning-back-box.zh3dm\n") + kPicks + QByteArray(c.settings) +
+                 "set Radius=5\ndialog OK\n" + QByteArray(c.answers) + "!_SaveAs " + QByteArray(c.name) + ".zh3dm\n";
+        if (&c == &kBack[0]) {
+            macro += QByteArray("_SetActiveViewport Perspective\n_SetDisplayMode _Viewport=_Active _Mode=Shaded\n"
+                                "!_MaxViewport\n!_Zoom _Target\npoint -10,-10,0\npoint 10,10,14\nscreenshot ") +
+                     QByteArray(c.name) + " screen\n!_MaxViewport\n";
+        }
     }
     return macro;
 }
@@ -97,7 +99,7 @@ Saved Measure(const QString& path)
     return s;
 }
 
-TEST(FilletLeanRun, ALeaningCornerClosesAndOneThatCannotIsSaidAloneTheModelAsItWas)
+TEST(FilletLeanRun, ACornerLeaningOverItsFootOrBackClosesWithNoBoxAboutIt)
 {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X display: run under xvfb-run";
     QTemporaryDir dir;
@@ -119,31 +121,23 @@ TEST(FilletLeanRun, ALeaningCornerClosesAndOneThatCannotIsSaidAloneTheModelAsItW
     ASSERT_EQ(run.code, 0) << output;
     if (const char* keep = std::getenv("ORVANE_FILLET_LEAN_SHOTS")) {
         QFile::copy(folder + "/shots/leaning.png", QString(keep) + "/leaning.png");
+        QFile::copy(folder + "/shots/back-dialog-ends.png", QString(keep) + "/back-dialog-ends.png");
     }
     EXPECT_FALSE(QImage(folder + "/shots/leaning.png").isNull());
-    // Every box the runs raised: two per refused case, each the corner's
-    // reason with a point of the box's edge (x = -z tan 8 degrees, y = 0);
-    // none for the box leaning over its foot.
-    const double t = -std::tan(8.0 * M_PI / 180.0);
+    EXPECT_FALSE(QImage(folder + "/shots/back-dialog-ends.png").isNull());
+    // Every box the runs raised: the free ends' one, saying the ends could
+    // not be cut; none about the corner.
     const QRegularExpression box(QStringLiteral("^(\\w+) box \"([^\"]*)\" \\[[^\\]]*\\]\\n  (.*)$"),
                                  QRegularExpression::MultilineOption);
     int boxes = 0;
     for (auto it = box.globalMatch(run.output); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         ++boxes;
-        const std::string text = m.captured(3).toStdString();
-        SCOPED_TRACE(text);
-        EXPECT_EQ(m.captured(1).toStdString(), "error");
-        ASSERT_EQ(text.rfind(kReasonStart, 0), 0u);
-        ASSERT_NE(text.find(kReasonEnd), std::string::npos);
-        double x = 0.0, y = 0.0, z = 0.0;
-        ASSERT_EQ(std::sscanf(text.c_str() + std::string(kReasonStart).size() - 1, "(%lf, %lf, %lf)", &x, &y, &z), 3);
-        EXPECT_LT(std::hypot(y, (x - t * z) / std::sqrt(1.0 + t * t)), 0.01);
-        EXPECT_GT(z, 0.0);
-        EXPECT_LT(z, 15.0);
+        EXPECT_EQ(m.captured(1).toStdString(), "warning");
+        EXPECT_EQ(m.captured(3).toStdString(), kEndsNotCut);
     }
-    EXPECT_EQ(boxes, 4) << output;
-    EXPECT_EQ(output.find("could not be cut"), std::string::npos) << output;
+    EXPECT_EQ(boxes, 1) << output;
+    EXPECT_EQ(output.find("cannot be closed"), std::string::npos) << output;
     // The plate (200 x 200) and the two sides as written: the upright
     // trapezoid 100 (100 + 100 tan(lean) / 2) and the leaning rectangle
     // 100 x 100 / cos(lean).
@@ -161,15 +155,13 @@ TEST(FilletLeanRun, ALeaningCornerClosesAndOneThatCannotIsSaidAloneTheModelAsItW
         EXPECT_LT(s.plate, plate - 100.0 * 5.0);
         EXPECT_LT(s.sides, sidesOf(8.0) - 100.0 * 5.0);
     }
-    for (const LeanCase& c : kRefused) {
+    for (const LeanCase& c : kBack) {
         SCOPED_TRACE(c.name);
         const Saved s = Measure(folder + "/" + c.name + ".zh3dm");
         EXPECT_TRUE(s.why.empty()) << s.why;
-        EXPECT_EQ(s.objects, 2);
-        EXPECT_EQ(s.sideFaces, 2);
-        EXPECT_NEAR(s.plate, plate, 1e-6 * plate);
-        EXPECT_NEAR(s.sides, sidesOf(-8.0), 1e-6 * sidesOf(-8.0));
-        EXPECT_EQ(s.rest, 0.0);
+        EXPECT_GT(s.rest, 100.0 * 5.0);
+        EXPECT_LT(s.plate, plate - 100.0 * 5.0);
+        EXPECT_LT(s.sides, sidesOf(-8.0) - 100.0 * 5.0);
     }
 }
 
