@@ -197,7 +197,7 @@ void HevKrParBase::CopyAttributesExceptKind(const HevKrParBase* other) {
     }
     m_persistent = other->m_persistent;
     m_secondId = other->m_secondId;
-    m_firstId = other->m_firstId;
+    ChangeFirstId(other->m_firstId);
     m_persistMode = other->m_persistMode;
     SetUpdateMode(other->GetUpdateMode());
     m_status = other->m_status;
@@ -217,7 +217,7 @@ void HevKrParBase::CompleteClone(HevKrParBase* clone) const {
     }
     clone->m_secondId = DrawSecondId();
     clone->m_persistent = m_persistent;
-    clone->m_firstId = m_firstId;
+    clone->ChangeFirstId(m_firstId);
     clone->m_status = m_status;
 }
 
@@ -245,4 +245,16 @@ void HevKrParBase::SetName(const HevKrParName& name) {
     m_name = name;
 }
 
-void HevKrParBase::RenewFirstId() { m_firstId = DrawFirstId(); }
+void HevKrParBase::RenewFirstId() { ChangeFirstId(DrawFirstId()); }
+
+void HevKrParBase::SetFirstId(int id) { ChangeFirstId(id); }
+
+void HevKrParBase::ChangeFirstId(std::int32_t id) {
+    if (id == m_firstId) {
+        return;
+    }
+    if (auto* list = dynamic_cast<HevKrParList*>(m_parent)) {
+        list->OnChildIdChanging(this);
+    }
+    m_firstId = id;
+}

@@ -134,7 +134,7 @@ class HevKrParBase : public HevKrEventSubscriber {
     void RefreshCategory() { m_category = HevKrParCategoryOfKind(m_kind); }
     bool IsBoundToUI() const { return m_status == 2; }
     bool HasStatus() const { return m_status != 0; }
-    void SetFirstId(int id) { m_firstId = id; }
+    void SetFirstId(int id);
     void RenewFirstId();
 
     // ---- plain fields ----
@@ -188,6 +188,9 @@ private:
         std::int32_t updateMode = 2;
     };
     const RareFields& Rare() const;
+    // Takes the first id, telling the parent list first (its index finds the
+    // children by the ids they were registered under).
+    void ChangeFirstId(std::int32_t id);
     RareFields& EditRare();
     void DropRare();
 

@@ -228,6 +228,9 @@ class HevKrParList : public HevKrParBase {
     const HevKrParChildIndex& GetChildIndex() const { return m_index; }
     // A child is about to be renamed: it stays found under its old name.
     void OnChildRenaming(const HevKrParBase* child) { m_index.OnChildRenaming(child); }
+    // A child is about to take another first id: the index keeps finding it
+    // under the id it was registered with.
+    void OnChildIdChanging(const HevKrParBase* child) { m_index.OnChildIdChanging(child); }
 
     // ---- carried object and copy state ----
     const HevKrRefPtr<HevKrBaseUnknown>& GetAttachedObject() const { return m_attached; }
@@ -248,10 +251,11 @@ private:
     void AfterTypedSet(HevKrParValue* value);
     bool HoldsChild(const HevKrParBase* child) const;
 
-    HevKrRefPtr<HevKrBaseUnknown> m_attached;
+    // Ordered so that the flags and the cache fill the base's tail.
     bool m_locked = false;
     bool m_uiCopy = false;
     mutable std::int32_t m_dynamicCache = -1;
+    HevKrRefPtr<HevKrBaseUnknown> m_attached;
     HevKrParChildIndex m_index;
     // The arrays and sub-lists among the children, kept apart for the deep
     // searches; most lists have neither, so the two live in a record made

@@ -99,7 +99,7 @@ class HevKrBRepAccess : public HevKrBaseUnknown {
     std::pair<Krx3DPoint, bool> GetOptionalPickPoint() const { return {m_pickPoint, m_hasPickPoint}; }
     void ClearPickPoint();
     bool HasPickPoint() const { return m_hasPickPoint; }
-    const HevKrWString& GetName() const { return m_name; }
+    const HevKrWString& GetName() const;
     // Fills the plane when the index names one; an index whose plane is gone
     // becomes -1 for good.
     int GetCPlaneIndex(KrxMatPlane& plane);
@@ -131,13 +131,15 @@ private:
     std::unique_ptr<InfoCell> m_replacementInfo;
     std::unique_ptr<PathCell> m_path;
     Krx3DPoint m_pickPoint;
+    // The pick point's name; only an item with a pick point has one, so the
+    // many items of a document that reference objects carry no text buffer.
+    std::unique_ptr<HevKrWString> m_name;
+    std::vector<double> m_coordinates;
     std::int32_t m_cplaneIndex = -1;
-    HevKrWString m_name;
     bool m_hasPickPoint = false;
     bool m_subInfosValid = false;
     bool m_pickWithControl = false;
     bool m_pickWithShift = false;
-    std::vector<double> m_coordinates;
 };
 
 // Byte-level access to a value's narrow string and to the elements of its

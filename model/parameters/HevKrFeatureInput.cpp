@@ -117,9 +117,24 @@ HevKrFeatureInput::HevKrFeatureInput(const HevKrFeatureInput& other) : HevKrParB
 }
 
 HevKrFeatureInput::~HevKrFeatureInput() {
-    m_unhighlightInfos.clear();
-    m_highlightInfos.clear();
+    m_lists.reset();
     m_items.clear();
+}
+
+const HevKrFeatureInput::InfoList HevKrFeatureInput::s_noInfos;
+
+HevKrFeatureInput::Lists& HevKrFeatureInput::EditLists() {
+    if (!m_lists) {
+        m_lists = std::make_unique<Lists>();
+    }
+    return *m_lists;
+}
+
+void HevKrFeatureInput::ClearHighlightLists() {
+    if (m_lists) {
+        m_lists->highlight.clear();
+        m_lists->unhighlight.clear();
+    }
 }
 
 // ---------------------------------------------------------------- parameter slots
@@ -373,12 +388,12 @@ HevKrFeatureInput& HevKrFeatureInput::AssignInput(const HevKrFeatureInput* other
         m_items = other->m_items;
         differed = true;
     }
-    if (!SameInfos(m_unhighlightInfos, other->m_unhighlightInfos)) {
-        m_unhighlightInfos = other->m_unhighlightInfos;
+    if (!SameInfos(UnhighlightInfos(), other->UnhighlightInfos())) {
+        EditLists().unhighlight = other->UnhighlightInfos();
         differed = true;
     }
-    if (!SameInfos(m_highlightInfos, other->m_highlightInfos)) {
-        m_highlightInfos = other->m_highlightInfos;
+    if (!SameInfos(HighlightInfos(), other->HighlightInfos())) {
+        EditLists().highlight = other->HighlightInfos();
         differed = true;
     }
     auto take = [&differed](auto& mine, const auto& theirs) {
@@ -707,10 +722,12 @@ void HevKrFeatureInput::SetHighlighted(bool on, bool force) {
     m_highlighted = on;
     if (on) {
         RebuildHighlightInfos();
-        m_unhighlightInfos.clear();
-    } else {
-        m_unhighlightInfos = m_highlightInfos;
-        m_highlightInfos.clear();
+        if (m_lists) {
+            m_lists->unhighlight.clear();
+        }
+    } else if (m_lists) {
+        m_lists->unhighlight = m_lists->highlight;
+        m_lists->highlight.clear();
     }
     MarkModifiedAndTell();
 }
@@ -719,13 +736,15 @@ void HevKrFeatureInput::RebuildHighlightInfos() {
     if (!m_highlighted) {
         return;
     }
-    m_unhighlightInfos.clear();
+    if (m_lists) {
+        m_lists->unhighlight.clear();
+    }
     InfoList itemList;
     ItemHighlightList(itemList);
     // Only objects not listed yet: rebuilding again must not grow the list.
     for (const auto& info : itemList) {
-        if (!ContainsObject(m_highlightInfos, info.Get())) {
-            m_highlightInfos.push_back(info);
+        if (!ContainsObject(HighlightInfos(), info.Get())) {
+            EditLists().highlight.push_back(info);
         }
     }
     MarkModifiedAndTell();
@@ -737,8 +756,8 @@ void HevKrFeatureInput::RefreshHighlightInfos(bool force) {
     }
     InfoList itemList;
     ItemHighlightList(itemList);
-    if ((m_highlighted || m_externalHighlight) && !SameInfos(itemList, m_highlightInfos)) {
-        m_highlightInfos = std::move(itemList);
+    if ((m_highlighted || m_externalHighlight) && !SameInfos(itemList, HighlightInfos())) {
+        EditLists().highlight = std::move(itemList);
         MarkModifiedAndTell();
     }
 }
@@ -747,34 +766,34 @@ void HevKrFeatureInput::UpdateHighlightInfos() {
     if (!m_highlighted) {
         return;
     }
-    const InfoList previous = m_highlightInfos;
+    const InfoList previous = HighlightInfos();
     RefreshHighlightInfos(false);
     MergeUnhighlightInfos(previous);
 }
 
 void HevKrFeatureInput::MergeUnhighlightInfos(const InfoList& previous) {
     InfoList merged = previous;
-    for (const auto& info : m_unhighlightInfos) {
+    for (const auto& info : UnhighlightInfos()) {
         if (!IsReferenced(info.Get())) {
             merged.push_back(info);
         }
     }
-    if (!SameInfos(merged, m_unhighlightInfos)) {
-        m_unhighlightInfos = std::move(merged);
+    if (!SameInfos(merged, UnhighlightInfos())) {
+        EditLists().unhighlight = std::move(merged);
         MarkModifiedAndTell();
     }
 }
 
 void HevKrFeatureInput::SetHighlightInfos(const InfoList& list) {
-    if ((m_highlighted || m_externalHighlight) && !SameInfos(list, m_highlightInfos)) {
-        m_highlightInfos = list;
+    if ((m_highlighted || m_externalHighlight) && !SameInfos(list, HighlightInfos())) {
+        EditLists().highlight = list;
         MarkModifiedAndTell();
     }
 }
 
 void HevKrFeatureInput::SetUnhighlightInfos(const InfoList& list) {
-    if ((m_highlighted || m_externalHighlight) && !SameInfos(list, m_unhighlightInfos)) {
-        m_unhighlightInfos = list;
+    if ((m_highlighted || m_externalHighlight) && !SameInfos(list, UnhighlightInfos())) {
+        EditLists().unhighlight = list;
         MarkModifiedAndTell();
     }
 }
@@ -785,8 +804,8 @@ void HevKrFeatureInput::AddHighlightInfos(const InfoList& list) {
     }
     bool appended = false;
     for (const auto& info : list) {
-        if (info && !ContainsObject(m_highlightInfos, info.Get())) {
-            m_highlightInfos.push_back(info);
+        if (info && !ContainsObject(HighlightInfos(), info.Get())) {
+            EditLists().highlight.push_back(info);
             appended = true;
         }
     }
@@ -801,22 +820,21 @@ void HevKrFeatureInput::SetExternalHighlight(bool on) {
         return;
     }
     m_externalHighlight = on;
-    m_highlightInfos.clear();
-    m_unhighlightInfos.clear();
+    ClearHighlightLists();
     MarkModifiedAndTell();
 }
 
 void HevKrFeatureInput::ClearUnhighlightInfos() {
-    if (m_unhighlightInfos.empty()) {
+    if (UnhighlightInfos().empty()) {
         return;
     }
-    m_unhighlightInfos.clear();
+    m_lists->unhighlight.clear();
     MarkModifiedAndTell();
 }
 
 void HevKrFeatureInput::GetHighlightInfos(InfoList& highlight, InfoList& unhighlight) const {
-    highlight = m_highlightInfos;
-    unhighlight = m_unhighlightInfos;
+    highlight = HighlightInfos();
+    unhighlight = UnhighlightInfos();
 }
 
 void HevKrFeatureInput::ClearItemHighlights() {
@@ -888,8 +906,8 @@ void HevKrFeatureInput::SetRevealedObjects(const InfoList& references) {
         return;
     }
     for (const auto& reference : references) {
-        if (reference && !ContainsObject(m_revealedObjects, reference.Get())) {
-            m_revealedObjects.push_back(reference);
+        if (reference && !ContainsObject(GetRevealedObjects(), reference.Get())) {
+            EditLists().revealed.push_back(reference);
         }
     }
     MarkModifiedAndTell();

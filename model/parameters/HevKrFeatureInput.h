@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/HevKrParBase.h"
@@ -151,7 +152,7 @@ class HevKrFeatureInput : public HevKrParBase {
     // the objects the dialog made visible again; then the input is marked
     // modified and its parent told. Nothing without the flag.
     void SetRevealedObjects(const InfoList& references);
-    const InfoList& GetRevealedObjects() const { return m_revealedObjects; }
+    const InfoList& GetRevealedObjects() const { return m_lists ? m_lists->revealed : s_noInfos; }
 
     // ---- flags and settings ----
     bool IsAssembleMultiple() const { return m_assembleMultiple; }
@@ -273,9 +274,20 @@ private:
     double m_chainTolerance = 0.01;
     double m_chainAngleTolerance = 0.017453292519943295;
     ItemList m_items;
-    InfoList m_highlightInfos;
-    InfoList m_unhighlightInfos;
-    InfoList m_revealedObjects;
+    // The objects shown highlighted, those to unhighlight and those revealed
+    // while hidden: an input has them only while it is highlighted or hidden,
+    // so the many inputs of a document carry one pointer, not three lists.
+    struct Lists {
+        InfoList highlight;
+        InfoList unhighlight;
+        InfoList revealed;
+    };
+    static const InfoList s_noInfos;
+    const InfoList& HighlightInfos() const { return m_lists ? m_lists->highlight : s_noInfos; }
+    const InfoList& UnhighlightInfos() const { return m_lists ? m_lists->unhighlight : s_noInfos; }
+    Lists& EditLists();
+    void ClearHighlightLists();
+    std::unique_ptr<Lists> m_lists;
 };
 
 // The feature input of the name in the list; null without a list or when
