@@ -130,6 +130,15 @@ HevKrFeatureInput::Lists& HevKrFeatureInput::EditLists() {
     return *m_lists;
 }
 
+void HevKrFeatureInput::SetChainTolerances(double tolerance, double angleTolerance) {
+    if (!m_lists && tolerance == kDefaultChainTolerance && angleTolerance == kDefaultChainAngleTolerance) {
+        return;
+    }
+    Lists& lists = EditLists();
+    lists.chainTolerance = tolerance;
+    lists.chainAngleTolerance = angleTolerance;
+}
+
 void HevKrFeatureInput::ClearHighlightLists() {
     if (m_lists) {
         m_lists->highlight.clear();
@@ -413,8 +422,10 @@ HevKrFeatureInput& HevKrFeatureInput::AssignInput(const HevKrFeatureInput* other
     take(m_collectedByFeature, other->m_collectedByFeature);
     // The tolerances belong with the chain mode: a copy that dropped them
     // would silently put the user's settings back to the defaults.
-    take(m_chainTolerance, other->m_chainTolerance);
-    take(m_chainAngleTolerance, other->m_chainAngleTolerance);
+    if (!(ChainTolerance() == other->ChainTolerance()) || !(ChainAngleTolerance() == other->ChainAngleTolerance())) {
+        SetChainTolerances(other->ChainTolerance(), other->ChainAngleTolerance());
+        differed = true;
+    }
     if (differed) {
         SetModifiedFlag(true);
         m_changed = true;
@@ -875,19 +886,18 @@ bool HevKrFeatureInput::SetChainSettings(int mode, double tolerance, double angl
     if (!ValidChainSettings(mode, tolerance, angleTolerance)) {
         return false;
     }
-    if (mode == m_chainMode && tolerance == m_chainTolerance && angleTolerance == m_chainAngleTolerance) {
+    if (mode == m_chainMode && tolerance == ChainTolerance() && angleTolerance == ChainAngleTolerance()) {
         return true;
     }
     m_chainMode = mode;
-    m_chainTolerance = tolerance;
-    m_chainAngleTolerance = angleTolerance;
+    SetChainTolerances(tolerance, angleTolerance);
     MarkModifiedAndTell();
     return true;
 }
 
 int HevKrFeatureInput::GetChainSettings(double& tolerance, double& angleTolerance) const {
-    tolerance = m_chainTolerance;
-    angleTolerance = m_chainAngleTolerance;
+    tolerance = ChainTolerance();
+    angleTolerance = ChainAngleTolerance();
     return m_chainMode;
 }
 

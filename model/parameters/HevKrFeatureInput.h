@@ -271,20 +271,31 @@ private:
     bool m_filledFromResult = false;
     bool m_collectedByFeature = false;
     bool m_hiddenFlag = false;
-    double m_chainTolerance = 0.01;
-    double m_chainAngleTolerance = 0.017453292519943295;
     ItemList m_items;
     // The objects shown highlighted, those to unhighlight and those revealed
-    // while hidden: an input has them only while it is highlighted or hidden,
-    // so the many inputs of a document carry one pointer, not three lists.
+    // while hidden, and the chain tolerances when they are not the defaults:
+    // an input has them only while it is highlighted or hidden, or grows
+    // chains by tolerances of its own, so the many inputs of a document carry
+    // one pointer, not three lists and two numbers.
+    static constexpr double kDefaultChainTolerance = 0.01;
+    static constexpr double kDefaultChainAngleTolerance = 0.017453292519943295;
     struct Lists {
         InfoList highlight;
         InfoList unhighlight;
         InfoList revealed;
+        double chainTolerance = kDefaultChainTolerance;
+        double chainAngleTolerance = kDefaultChainAngleTolerance;
     };
     static const InfoList s_noInfos;
     const InfoList& HighlightInfos() const { return m_lists ? m_lists->highlight : s_noInfos; }
     const InfoList& UnhighlightInfos() const { return m_lists ? m_lists->unhighlight : s_noInfos; }
+    double ChainTolerance() const { return m_lists ? m_lists->chainTolerance : kDefaultChainTolerance; }
+    double ChainAngleTolerance() const {
+        return m_lists ? m_lists->chainAngleTolerance : kDefaultChainAngleTolerance;
+    }
+    // Sets both tolerances, making the record only for values other than
+    // the defaults.
+    void SetChainTolerances(double tolerance, double angleTolerance);
     Lists& EditLists();
     void ClearHighlightLists();
     std::unique_ptr<Lists> m_lists;
