@@ -233,8 +233,8 @@ class HevKrParList : public HevKrParBase {
     void OnChildIdChanging(const HevKrParBase* child) { m_index.OnChildIdChanging(child); }
 
     // ---- carried object and copy state ----
-    const HevKrRefPtr<HevKrBaseUnknown>& GetAttachedObject() const { return m_attached; }
-    void SetAttachedObject(const HevKrRefPtr<HevKrBaseUnknown>& object) { m_attached = object; }
+    const HevKrRefPtr<HevKrBaseUnknown>& GetAttachedObject() const { return m_nested ? m_nested->attached : s_noAttached; }
+    void SetAttachedObject(const HevKrRefPtr<HevKrBaseUnknown>& object);
     bool IsUICopy() const { return m_uiCopy; }
     void SetUICopy(bool uiCopy) { m_uiCopy = uiCopy; }
 
@@ -255,15 +255,16 @@ private:
     bool m_locked = false;
     bool m_uiCopy = false;
     mutable std::int32_t m_dynamicCache = -1;
-    HevKrRefPtr<HevKrBaseUnknown> m_attached;
     HevKrParChildIndex m_index;
     // The arrays and sub-lists among the children, kept apart for the deep
-    // searches; most lists have neither, so the two live in a record made
-    // with the first.
+    // searches, and the carried object; most lists have none of them, so
+    // they live in a record made with the first.
     struct Nested {
         std::vector<HevKrRefPtr<HevKrParBase>> arrays;
         std::vector<HevKrRefPtr<HevKrParList>> subLists;
+        HevKrRefPtr<HevKrBaseUnknown> attached;
     };
+    static const HevKrRefPtr<HevKrBaseUnknown> s_noAttached;
     const std::vector<HevKrRefPtr<HevKrParBase>>& Arrays() const { return m_nested ? m_nested->arrays : s_noArrays; }
     const std::vector<HevKrRefPtr<HevKrParList>>& SubLists() const {
         return m_nested ? m_nested->subLists : s_noSubLists;

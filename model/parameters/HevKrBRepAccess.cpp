@@ -86,11 +86,7 @@ void EmptyPath(HevKrRefPtr<HevKrTopPath>& path) {
 
 }  // namespace
 
-HevKrBRepAccess::HevKrBRepAccess()
-    : m_featureInfo(std::make_unique<InfoCell>()),
-      m_subInfos(std::make_unique<InfoList>()),
-      m_replacementInfo(std::make_unique<InfoCell>()),
-      m_path(std::make_unique<PathCell>()) {}
+HevKrBRepAccess::HevKrBRepAccess() = default;
 
 HevKrBRepAccess::HevKrBRepAccess(const HevKrBRepAccess& other) : HevKrBRepAccess() { *this = other; }
 

@@ -47,9 +47,9 @@ class HevKrBRepAccess : public HevKrBaseUnknown {
     ~HevKrBRepAccess() override;
 
     // ---- references and path ----
-    InfoCell* GetFeatureInfoCell() const { return m_featureInfo.get(); }
-    InfoCell* GetReplacementInfoCell() const { return m_replacementInfo.get(); }
-    PathCell* GetPathCell() const { return m_path.get(); }
+    InfoCell* GetFeatureInfoCell() const { return &*m_featureInfo; }
+    InfoCell* GetReplacementInfoCell() const { return &*m_replacementInfo; }
+    PathCell* GetPathCell() const { return &*m_path; }
     HevKrFeatureInfo* GetFeatureInfo() const;
     HevKrFeatureInfo* GetReplacementInfo() const;
     // The replacement when present, else the base reference.
@@ -126,10 +126,19 @@ class HevKrBRepAccess : public HevKrBaseUnknown {
     void ClearObjectHighlight();
 
 private:
-    std::unique_ptr<InfoCell> m_featureInfo;
-    std::unique_ptr<InfoList> m_subInfos;
-    std::unique_ptr<InfoCell> m_replacementInfo;
-    std::unique_ptr<PathCell> m_path;
+    // The cells the accessors hand out, held in the item itself (reached as
+    // heap cells were, through -> and *): an item costs one allocation, not
+    // five. They live as long as the item.
+    template <class C>
+    struct Slot {
+        mutable C cell;
+        C* operator->() const { return &cell; }
+        C& operator*() const { return cell; }
+    };
+    Slot<InfoCell> m_featureInfo;
+    Slot<InfoList> m_subInfos;
+    Slot<InfoCell> m_replacementInfo;
+    Slot<PathCell> m_path;
     Krx3DPoint m_pickPoint;
     // The pick point's name; only an item with a pick point has one, so the
     // many items of a document that reference objects carry no text buffer.

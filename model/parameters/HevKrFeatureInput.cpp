@@ -110,9 +110,13 @@ bool ValidChainSettings(int mode, double tolerance, double angleTolerance) {
 
 HevKrFeatureInput::HevKrFeatureInput(const HevKrWString& name, int kind, int persistMode, bool highlighted,
                                      bool withIds)
-    : HevKrParBase(name.GetData(), name.GetLength(), kind, persistMode, withIds), m_highlighted(highlighted) {}
+    : HevKrParBase(name.GetData(), name.GetLength(), kind, persistMode, withIds),
+      m_highlighted(highlighted),
+      m_invalidBrepCheck(false),
+      m_hiddenFlag(false) {}
 
-HevKrFeatureInput::HevKrFeatureInput(const HevKrFeatureInput& other) : HevKrParBase(other.GetSharedName()) {
+HevKrFeatureInput::HevKrFeatureInput(const HevKrFeatureInput& other)
+    : HevKrParBase(other.GetSharedName()), m_invalidBrepCheck(false), m_hiddenFlag(false) {
     AssignInput(&other);
 }
 

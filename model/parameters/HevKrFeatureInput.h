@@ -262,15 +262,17 @@ private:
     bool m_highlightChanged = false;
     bool m_externalHighlight = false;
     bool m_changed = true;
-    bool m_invalidBrepCheck = false;
     bool m_creationOption = false;
-    std::int32_t m_unresolvedCount = 0;
-    std::int32_t m_referenceMode = 0;
-    std::int32_t m_chainMode = 0;
     bool m_assignedBySystem = false;
     bool m_filledFromResult = false;
     bool m_collectedByFeature = false;
-    bool m_hiddenFlag = false;
+    // Two flags share a byte, so that the flags and the three numbers fill
+    // the base's tail up to the items.
+    bool m_invalidBrepCheck : 1;
+    bool m_hiddenFlag : 1;
+    std::int32_t m_unresolvedCount = 0;
+    std::int32_t m_referenceMode = 0;
+    std::int32_t m_chainMode = 0;
     ItemList m_items;
     // The objects shown highlighted, those to unhighlight and those revealed
     // while hidden, and the chain tolerances when they are not the defaults:
