@@ -52,6 +52,18 @@
 // a feature), inputs (192, four), the array and its elements, the
 // operator, the definition, the texts' buffers of at least 31 characters,
 // each more than the few dozen bytes the block spends on a value.
+// Since a value is 72 bytes (the category the kind's own unless set apart,
+// a persist mode of 0 or 1 a flag, the value's flags bits, the geometry
+// type with the extras), a list 120 (the id index read from the children,
+// the carried object with the arrays and sub-lists), an input 104 (the
+// highlight lists and chain tolerances in a record of their own), an item
+// and a topology path one allocation each, the operator's and the array's
+// flags packed, a definition's removal note made when set and the reader's
+// serial numbers in an array: over the family, before / after, 20
+// parameters 5.11 / 3.81, 50 with names of 2 and 40 characters 4.11 / 3.13
+// and 2.12 / 1.61, 170 parameters 3.21 / 2.51 and 1.22 / 0.96 (the same at
+// 10,000 features); reading 10,000 features takes 259 ms against 275 ms
+// (medians of three, one core), having fewer blocks to allocate.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

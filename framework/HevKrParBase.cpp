@@ -33,32 +33,17 @@ bool InsideOf(const HevKrParBase* parameter, const HevKrTypeDescriptor& descript
 
 }  // namespace
 
-int HevKrParCategoryOfKind(int kind) {
-    if ((kind >= 7 && kind <= 16) || kind == 21 || kind == 22) {
-        return HevKrParKindDoubles;
-    }
-    switch (kind) {
-        case HevKrParKindIntPair:
-            return HevKrParKindInts;
-        case HevKrParKindString41:
-            return HevKrParKindString;
-        case HevKrParKindIconList:
-            return HevKrParKindStdStrings;
-        default:
-            return kind;
-    }
-}
 
 HevKrParBase::HevKrParBase(const char16_t* name, int nameLength, int kind, int persistMode, bool withIds)
     : HevKrParBase(HevKrParName(name, name != nullptr ? nameLength : 0), kind, persistMode, withIds) {}
 
 HevKrParBase::HevKrParBase(const HevKrParName& name, int kind, int persistMode, bool withIds)
-    : m_persistent(persistMode != 0), m_name(name), m_kind(kind), m_persistMode(persistMode) {
+    : m_persistent(persistMode != 0), m_name(name), m_kind(kind) {
     if (withIds) {
         m_firstId = DrawFirstId();
         m_secondId = DrawSecondId();
     }
-    m_category = HevKrParCategoryOfKind(kind);
+    SetPersistMode(persistMode);
 }
 
 HevKrParBase::HevKrParBase(const HevKrWString& name) : m_name(name) {}
@@ -72,7 +57,7 @@ HevKrParBase::HevKrParBase(const HevKrParBase& other) : HevKrEventSubscriber(oth
 
 HevKrParBase::~HevKrParBase() {
     m_kind = HevKrParKindUntyped;
-    m_category = HevKrParKindUntyped;
+    m_fieldCodes = 0;
     m_firstId = 0;
     m_secondId = 0;
     m_parent = nullptr;
@@ -87,7 +72,7 @@ namespace {
 // static is gone.
 struct RareTable {
     std::mutex mutex;
-    std::unordered_map<const void*, std::array<std::int32_t, 3>> fields;
+    std::unordered_map<const void*, std::array<std::int32_t, 5>> fields;
 };
 
 RareTable& TheRareTable() {
@@ -98,7 +83,7 @@ RareTable& TheRareTable() {
 }  // namespace
 
 const HevKrParBase::RareFields& HevKrParBase::Rare() const {
-    static_assert(sizeof(RareFields) == sizeof(std::array<std::int32_t, 3>), "three 32-bit fields");
+    static_assert(sizeof(RareFields) == sizeof(std::array<std::int32_t, 5>), "five 32-bit fields");
     RareTable& table = TheRareTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     return *reinterpret_cast<const RareFields*>(table.fields.at(this).data());
@@ -108,7 +93,7 @@ HevKrParBase::RareFields& HevKrParBase::EditRare() {
     RareTable& table = TheRareTable();
     std::lock_guard<std::mutex> lock(table.mutex);
     if (!m_hasRare) {
-        table.fields.emplace(this, std::array<std::int32_t, 3>{-1, -1, 2});
+        table.fields.emplace(this, std::array<std::int32_t, 5>{-1, -1, 2, HevKrParKindUntyped, 0});
         m_hasRare = true;
     }
     return *reinterpret_cast<RareFields*>(table.fields.at(this).data());
@@ -122,6 +107,34 @@ void HevKrParBase::DropRare() {
     std::lock_guard<std::mutex> lock(table.mutex);
     table.fields.erase(this);
     m_hasRare = false;
+}
+
+void HevKrParBase::SetKind(int kind) {
+    const int category = GetCategory();
+    m_kind = kind;
+    SetCategory(category);
+}
+
+void HevKrParBase::SetCategory(int category) {
+    if (category == HevKrParCategoryOfKind(m_kind)) {
+        m_fieldCodes &= static_cast<std::uint8_t>(~kOwnCategory);
+        return;
+    }
+    EditRare().category = category;
+    m_fieldCodes |= kOwnCategory;
+}
+
+void HevKrParBase::SetPersistMode(int mode) {
+    m_fieldCodes &= static_cast<std::uint8_t>(~(kPersistModeOne | kPersistModeApart));
+    if (mode == 0) {
+        return;
+    }
+    if (mode == 1) {
+        m_fieldCodes |= kPersistModeOne;
+        return;
+    }
+    EditRare().persistMode = mode;
+    m_fieldCodes |= kPersistModeApart;
 }
 
 void HevKrParBase::SetElementIndex(int index) {
@@ -185,7 +198,7 @@ void HevKrParBase::CopyAttributesFrom(const HevKrParBase* other) {
         return;
     }
     m_kind = other->m_kind;
-    m_category = other->m_category;
+    SetCategory(other->GetCategory());
     // The subscriber part's assignment copies nothing: listeners stay ours.
     HevKrEventSubscriber::operator=(*other);
     CopyAttributesExceptKind(other);
@@ -197,8 +210,8 @@ void HevKrParBase::CopyAttributesExceptKind(const HevKrParBase* other) {
     }
     m_persistent = other->m_persistent;
     m_secondId = other->m_secondId;
-    m_firstId = other->m_firstId;
-    m_persistMode = other->m_persistMode;
+    ChangeFirstId(other->m_firstId);
+    SetPersistMode(other->GetPersistMode());
     SetUpdateMode(other->GetUpdateMode());
     m_status = other->m_status;
     if (other->GetElementKey() >= 0) {
@@ -217,7 +230,7 @@ void HevKrParBase::CompleteClone(HevKrParBase* clone) const {
     }
     clone->m_secondId = DrawSecondId();
     clone->m_persistent = m_persistent;
-    clone->m_firstId = m_firstId;
+    clone->ChangeFirstId(m_firstId);
     clone->m_status = m_status;
 }
 
@@ -245,4 +258,16 @@ void HevKrParBase::SetName(const HevKrParName& name) {
     m_name = name;
 }
 
-void HevKrParBase::RenewFirstId() { m_firstId = DrawFirstId(); }
+void HevKrParBase::RenewFirstId() { ChangeFirstId(DrawFirstId()); }
+
+void HevKrParBase::SetFirstId(int id) { ChangeFirstId(id); }
+
+void HevKrParBase::ChangeFirstId(std::int32_t id) {
+    if (id == m_firstId) {
+        return;
+    }
+    if (auto* list = dynamic_cast<HevKrParList*>(m_parent)) {
+        list->OnChildIdChanging(this);
+    }
+    m_firstId = id;
+}

@@ -53,7 +53,21 @@ enum HevKrParKind : int {
 // The storage category of a kind: 7-16, 21 and 22 store a vector of doubles
 // (20), 17 a vector of ints (19), 41 narrow text (40), 42 a vector of narrow
 // strings (23); every other kind is its own category.
-int HevKrParCategoryOfKind(int kind);
+inline int HevKrParCategoryOfKind(int kind) {
+    if ((kind >= 7 && kind <= 16) || kind == 21 || kind == 22) {
+        return HevKrParKindDoubles;
+    }
+    switch (kind) {
+        case HevKrParKindIntPair:
+            return HevKrParKindInts;
+        case HevKrParKindString41:
+            return HevKrParKindString;
+        case HevKrParKindIconList:
+            return HevKrParKindStdStrings;
+        default:
+            return kind;
+    }
+}
 
 // Clone options: the low byte asks for UI values, the high byte for copies of
 // values that keep a link to the value they were copied from.
@@ -131,10 +145,10 @@ class HevKrParBase : public HevKrEventSubscriber {
     bool IsInsideArray() const;
     bool IsInsideDialogList() const;
     bool IsArray() const;
-    void RefreshCategory() { m_category = HevKrParCategoryOfKind(m_kind); }
+    void RefreshCategory() { m_fieldCodes &= static_cast<std::uint8_t>(~kOwnCategory); }
     bool IsBoundToUI() const { return m_status == 2; }
     bool HasStatus() const { return m_status != 0; }
-    void SetFirstId(int id) { m_firstId = id; }
+    void SetFirstId(int id);
     void RenewFirstId();
 
     // ---- plain fields ----
@@ -146,9 +160,12 @@ class HevKrParBase : public HevKrEventSubscriber {
     void SetName(const HevKrWString& name) { SetName(HevKrParName(name)); }
     void SetName(const HevKrParName& name);
     int GetKind() const { return m_kind; }
-    void SetKind(int kind) { m_kind = kind; }
-    int GetCategory() const { return m_category; }
-    void SetCategory(int category) { m_category = category; }
+    // The category stays what it was.
+    void SetKind(int kind);
+    int GetCategory() const {
+        return (m_fieldCodes & kOwnCategory) != 0 ? Rare().category : HevKrParCategoryOfKind(m_kind);
+    }
+    void SetCategory(int category);
     int GetFirstId() const { return m_firstId; }
     int GetSecondId() const { return m_secondId; }
     void SetSecondId(int id) { m_secondId = id; }
@@ -165,8 +182,11 @@ class HevKrParBase : public HevKrEventSubscriber {
     void SetElementIndex(int index);
     int GetElementKey() const { return m_hasRare ? Rare().elementKey : -1; }
     void SetElementKey(int key);
-    int GetPersistMode() const { return m_persistMode; }
-    void SetPersistMode(int mode) { m_persistMode = mode; }
+    int GetPersistMode() const {
+        return (m_fieldCodes & kPersistModeApart) != 0 ? Rare().persistMode
+                                                        : ((m_fieldCodes & kPersistModeOne) != 0 ? 1 : 0);
+    }
+    void SetPersistMode(int mode);
     int GetUpdateMode() const { return m_hasRare ? Rare().updateMode : 2; }
     void SetUpdateMode(int mode);
     int GetStatus() const { return m_status; }
@@ -186,13 +206,25 @@ private:
         std::int32_t elementIndex = -1;
         std::int32_t elementKey = -1;
         std::int32_t updateMode = 2;
+        // Kept here only when m_fieldCodes says so.
+        std::int32_t category = HevKrParKindUntyped;
+        std::int32_t persistMode = 0;
     };
+    // How the category and the persist mode are held: the category is the
+    // kind's own unless kOwnCategory says it was set to another; a persist
+    // mode of 0 or 1 is a flag, another one lives with the rare fields.
+    enum : std::uint8_t { kOwnCategory = 1, kPersistModeOne = 2, kPersistModeApart = 4 };
     const RareFields& Rare() const;
+    // Takes the first id, telling the parent list first (its index finds the
+    // children by the ids they were registered under).
+    void ChangeFirstId(std::int32_t id);
     RareFields& EditRare();
     void DropRare();
 
     // Ordered so that the flags fill the subscriber's tail and a document's
-    // many parameters carry no padding.
+    // many parameters carry no padding; the category (nearly always the
+    // kind's own) and the persist mode (nearly always 0 or 1) take no field
+    // of their own, so that a value fits a smaller heap block.
     bool m_persistent = false;
     bool m_publishAtOnce = false;
     bool m_modified = true;
@@ -201,8 +233,7 @@ private:
     std::int32_t m_firstId = 0;
     std::int32_t m_secondId = 0;
     std::int32_t m_kind = HevKrParKindUntyped;
-    std::int32_t m_category = HevKrParKindUntyped;
-    std::int32_t m_persistMode = 0;
     std::int32_t m_status = 0;
     bool m_hasRare = false;
+    std::uint8_t m_fieldCodes = 0;
 };

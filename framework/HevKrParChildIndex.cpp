@@ -133,14 +133,18 @@ HevKrParBase* HevKrParChildIndex::ChildOfName(std::size_t position) const {
 
 std::size_t HevKrParChildIndex::NameEntryCount() const { return m_names ? m_names->size() : m_children.size(); }
 
+std::int32_t HevKrParChildIndex::IdAt(std::size_t position) const {
+    return m_ids ? (*m_ids)[position] : m_children[position]->GetFirstId();
+}
+
 const std::vector<std::uint16_t>* HevKrParChildIndex::IdTable() const {
-    const std::size_t count = m_ids.size();
+    const std::size_t count = IdCount();
     if (count <= kInPlaceLimit) {
         return nullptr;
     }
     Tables& tables = EditTables();
     if (tables.ids.empty()) {
-        BuildTable(tables.ids, count, [this](std::size_t position) { return HashId(m_ids[position]); });
+        BuildTable(tables.ids, count, [this](std::size_t position) { return HashId(IdAt(position)); });
     }
     return &tables.ids;
 }
@@ -166,7 +170,7 @@ void HevKrParChildIndex::PlaceNewId(std::size_t position) const {
         table.clear();  // made again, larger, by the next search
         return;
     }
-    PlaceInTable(table, HashId(m_ids[position]), position);
+    PlaceInTable(table, HashId(IdAt(position)), position);
 }
 
 void HevKrParChildIndex::PlaceNewName(std::size_t position) const {
@@ -190,7 +194,9 @@ void HevKrParChildIndex::DropNameTable() const {
 void HevKrParChildIndex::Reserve(std::size_t count) {
     if (count > m_children.capacity()) {
         m_children.reserve(count);
-        m_ids.reserve(count);
+        if (m_ids) {
+            m_ids->reserve(count);
+        }
     }
     if (m_names && count > m_names->capacity()) {
         m_names->reserve(count);
@@ -200,7 +206,9 @@ void HevKrParChildIndex::Reserve(std::size_t count) {
 void HevKrParChildIndex::Fit() {
     m_walks = 0;
     m_children.shrink_to_fit();
-    m_ids.shrink_to_fit();
+    if (m_ids) {
+        m_ids->shrink_to_fit();
+    }
     if (m_names) {
         m_names->shrink_to_fit();
     }
@@ -209,10 +217,19 @@ void HevKrParChildIndex::Fit() {
 
 std::size_t HevKrParChildIndex::FindIdPosition(std::int32_t id) const {
     // A walk over a few dozen ids in one array costs no more than a table.
-    const std::vector<std::uint16_t>* table = m_ids.size() > kWalkOnRegisterLimit ? IdTable() : nullptr;
+    const std::size_t count = IdCount();
+    const std::vector<std::uint16_t>* table = count > kWalkOnRegisterLimit ? IdTable() : nullptr;
     if (table == nullptr) {
-        for (std::size_t position = 0; position < m_ids.size(); ++position) {
-            if (m_ids[position] == id) {
+        if (m_ids) {
+            for (std::size_t position = 0; position < count; ++position) {
+                if ((*m_ids)[position] == id) {
+                    return position;
+                }
+            }
+            return kNone;
+        }
+        for (std::size_t position = 0; position < count; ++position) {
+            if (m_children[position]->GetFirstId() == id) {
                 return position;
             }
         }
@@ -222,7 +239,7 @@ std::size_t HevKrParChildIndex::FindIdPosition(std::int32_t id) const {
     for (std::size_t slot = static_cast<std::size_t>(Mix(HashId(id))) & mask; SlotAt(*table, slot) != 0;
          slot = (slot + 1) & mask) {
         const std::size_t position = SlotAt(*table, slot) - 1;
-        if (m_ids[position] == id) {
+        if (IdAt(position) == id) {
             return position;
         }
     }
@@ -347,6 +364,23 @@ void HevKrParChildIndex::OnChildRenaming(const HevKrParBase* child) {
     }
 }
 
+void HevKrParChildIndex::OnChildIdChanging(const HevKrParBase* child) {
+    if (m_ids || child == nullptr) {
+        return;
+    }
+    for (const auto& held : m_children) {
+        if (held.Get() == child) {
+            auto ids = std::make_unique<std::vector<std::int32_t>>();
+            ids->reserve(m_children.capacity());
+            for (const auto& each : m_children) {
+                ids->push_back(each->GetFirstId());
+            }
+            m_ids = std::move(ids);
+            return;
+        }
+    }
+}
+
 void HevKrParChildIndex::Register(HevKrParBase* child) {
     if (child == nullptr) {
         return;
@@ -375,7 +409,9 @@ void HevKrParChildIndex::Register(HevKrParBase* child) {
         Materialise();
     }
     m_children.push_back(holder);
-    m_ids.push_back(id);
+    if (m_ids) {
+        m_ids->push_back(id);
+    }
     PlaceNewId(m_children.size() - 1);
     if (m_names) {
         RegisterEntry(name, child);
@@ -466,7 +502,7 @@ void HevKrParChildIndex::Clear() {
     // Moved out first, so the index is already empty while children die.
     auto children = std::move(m_children);
     m_children.clear();
-    m_ids.clear();
+    auto ids = std::move(m_ids);
     auto names = std::move(m_names);
     m_names.reset();
 }

@@ -56,6 +56,9 @@ public:
     // A child of this index is about to take another name: the index keeps
     // finding it under the name it was registered with.
     void OnChildRenaming(const HevKrParBase* child);
+    // A child of this index is about to take another first id: the index
+    // keeps finding it under the id it was registered with.
+    void OnChildIdChanging(const HevKrParBase* child);
     // Empties the name index only; the id index and its order stay.
     void ClearNames();
     // The name index becomes what ClearNames followed by RegisterName of
@@ -118,6 +121,8 @@ private:
     const HevKrParName& NameAt(std::size_t position) const;
     HevKrParBase* ChildOfName(std::size_t position) const;
     std::size_t NameEntryCount() const;
+    std::int32_t IdAt(std::size_t position) const;
+    std::size_t IdCount() const { return m_children.size(); }
     Tables& EditTables() const;
     // The table for the id or name entries, made when missing and the
     // entries are more than can be searched in place; null while they are
@@ -140,9 +145,12 @@ private:
     static std::size_t FittedTableSize(std::size_t count);
 
     // Children in registration order of their ids (a replaced id keeps its
-    // place), with the id each was registered under.
+    // place).
     std::vector<HevKrRefPtr<HevKrParBase>> m_children;
-    std::vector<std::int32_t> m_ids;
+    // The id each child was registered under: null while that is the id each
+    // child has now (the usual case, read from the children); the explicit
+    // list once a child held here took another id.
+    std::unique_ptr<std::vector<std::int32_t>> m_ids;
     // Null while the name index is each child under its own name (the names
     // all differ); the explicit list otherwise (a name given apart, a name
     // taken over by a later child, names cleared).

@@ -75,7 +75,18 @@ HevKrParList::~HevKrParList() {
     // later registration pushed out of one index, so that no child that
     // outlives the list keeps a dangling parent.
     DetachChildren();
-    m_attached.Reset();
+    if (m_nested) {
+        m_nested->attached.Reset();
+    }
+}
+
+const HevKrRefPtr<HevKrBaseUnknown> HevKrParList::s_noAttached;
+
+void HevKrParList::SetAttachedObject(const HevKrRefPtr<HevKrBaseUnknown>& object) {
+    if (!object && !m_nested) {
+        return;
+    }
+    EditNested().attached = object;
 }
 
 void HevKrParList::DetachChildren() {
@@ -90,8 +101,12 @@ void HevKrParList::DetachChildren() {
             array->SetParent(nullptr);
         }
     }
-    // Moved out first, so the list holds none while they go.
+    // Moved out first, so the list holds none while they go; the carried
+    // object is no child and stays.
     std::unique_ptr<Nested> nested = std::move(m_nested);
+    if (nested && nested->attached) {
+        EditNested().attached = std::move(nested->attached);
+    }
     nested.reset();
     m_index.Clear();
 }

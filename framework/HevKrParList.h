@@ -228,10 +228,13 @@ class HevKrParList : public HevKrParBase {
     const HevKrParChildIndex& GetChildIndex() const { return m_index; }
     // A child is about to be renamed: it stays found under its old name.
     void OnChildRenaming(const HevKrParBase* child) { m_index.OnChildRenaming(child); }
+    // A child is about to take another first id: the index keeps finding it
+    // under the id it was registered with.
+    void OnChildIdChanging(const HevKrParBase* child) { m_index.OnChildIdChanging(child); }
 
     // ---- carried object and copy state ----
-    const HevKrRefPtr<HevKrBaseUnknown>& GetAttachedObject() const { return m_attached; }
-    void SetAttachedObject(const HevKrRefPtr<HevKrBaseUnknown>& object) { m_attached = object; }
+    const HevKrRefPtr<HevKrBaseUnknown>& GetAttachedObject() const { return m_nested ? m_nested->attached : s_noAttached; }
+    void SetAttachedObject(const HevKrRefPtr<HevKrBaseUnknown>& object);
     bool IsUICopy() const { return m_uiCopy; }
     void SetUICopy(bool uiCopy) { m_uiCopy = uiCopy; }
 
@@ -248,18 +251,20 @@ private:
     void AfterTypedSet(HevKrParValue* value);
     bool HoldsChild(const HevKrParBase* child) const;
 
-    HevKrRefPtr<HevKrBaseUnknown> m_attached;
+    // Ordered so that the flags and the cache fill the base's tail.
     bool m_locked = false;
     bool m_uiCopy = false;
     mutable std::int32_t m_dynamicCache = -1;
     HevKrParChildIndex m_index;
     // The arrays and sub-lists among the children, kept apart for the deep
-    // searches; most lists have neither, so the two live in a record made
-    // with the first.
+    // searches, and the carried object; most lists have none of them, so
+    // they live in a record made with the first.
     struct Nested {
         std::vector<HevKrRefPtr<HevKrParBase>> arrays;
         std::vector<HevKrRefPtr<HevKrParList>> subLists;
+        HevKrRefPtr<HevKrBaseUnknown> attached;
     };
+    static const HevKrRefPtr<HevKrBaseUnknown> s_noAttached;
     const std::vector<HevKrRefPtr<HevKrParBase>>& Arrays() const { return m_nested ? m_nested->arrays : s_noArrays; }
     const std::vector<HevKrRefPtr<HevKrParList>>& SubLists() const {
         return m_nested ? m_nested->subLists : s_noSubLists;

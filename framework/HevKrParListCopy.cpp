@@ -123,7 +123,7 @@ void HevKrParList::CreateClone(HevKrRefPtr<HevKrParBase>& out, bool asUI) const 
             list->AddChild(copy);
         }
     }
-    list->m_attached = m_attached;
+    list->SetAttachedObject(GetAttachedObject());
 }
 
 void HevKrParList::AssignFrom(const HevKrParBase* other) {
@@ -174,14 +174,14 @@ HevKrParList* HevKrParList::AssignListFrom(const HevKrParList* other) {
             names.emplace_back(counterpart->GetSharedName(), child.Get());
         }
         m_index.ReplaceNames(names);
-        const bool attachedDiffers = m_attached.Get() == nullptr
-                                         ? other->m_attached.Get() != nullptr
-                                         : other->m_attached.Get() == nullptr ||
-                                               !m_attached->IsSame(other->m_attached.Get());
+        const HevKrBaseUnknown* mine = GetAttachedObject().Get();
+        const HevKrBaseUnknown* theirs = other->GetAttachedObject().Get();
+        const bool attachedDiffers =
+            mine == nullptr ? theirs != nullptr : theirs == nullptr || !mine->IsSame(theirs);
         if (attachedDiffers) {
             SetModifiedFlag(true);
         }
-        m_attached = other->m_attached;
+        SetAttachedObject(other->GetAttachedObject());
         if (IsPublishAtOnce()) {
             PublishModify();
         }
@@ -200,7 +200,7 @@ HevKrParList* HevKrParList::AssignListFrom(const HevKrParList* other) {
             }
         }
         SetModifiedFlag(true);
-        m_attached = other->m_attached;
+        SetAttachedObject(other->GetAttachedObject());
     }
     Lock();
     return this;
@@ -219,7 +219,7 @@ void HevKrParList::CopyValueFrom(const HevKrParBase* other, bool force) {
             child->CopyValueFrom(counterpart.Get(), force);
         }
     }
-    m_attached = list->m_attached;
+    SetAttachedObject(list->GetAttachedObject());
 }
 
 void HevKrParList::SubscribeMatching(HevKrEventSubscriber* listener, const HevKrParList* other,

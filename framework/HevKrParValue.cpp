@@ -88,9 +88,14 @@ HevKrParValue::HevKrParValue(const char16_t* name, int nameLength, int kind, int
 HevKrParValue::HevKrParValue(const HevKrParName& name, int kind, int persistMode, bool withIds, int magnitude,
                              bool free, int geometryType)
     : HevKrParBase(name, kind, persistMode, withIds),
+      m_interactive(true),
+      m_unbound(true),
+      m_changed(true),
+      m_isSource(false),
+      m_hasExtras(false),
       m_free(free),
-      m_magnitude(magnitude),
-      m_geometryType(geometryType) {
+      m_magnitude(magnitude) {
+    SetGeometryTypeField(geometryType);
     InitialValueAndSeed();
 }
 
@@ -100,7 +105,13 @@ HevKrParValue::HevKrParValue(const HevKrWString& name, int kind, int persistMode
                     magnitude, free, geometryType) {}
 
 HevKrParValue::HevKrParValue(const HevKrParValue& other)
-    : HevKrParBase(other.GetSharedName(), HevKrParKindUntyped, other.GetPersistMode(), false) {
+    : HevKrParBase(other.GetSharedName(), HevKrParKindUntyped, other.GetPersistMode(), false),
+      m_interactive(true),
+      m_unbound(true),
+      m_changed(true),
+      m_isSource(false),
+      m_hasExtras(false),
+      m_free(true) {
     // In a constructor the virtual call reaches this class's assignment.
     HevKrParValue::AssignValueFrom(&other);
 }
@@ -134,7 +145,8 @@ struct ValueExtras {
     HevKrRefPtr<HevKrParValue> stored;
     HevKrRefPtr<HevKrBaseUnknown> datum;
     void* source = nullptr;  // the source's cell, held once by this value
-    bool IsEmpty() const { return !stored && !datum && source == nullptr; }
+    std::int32_t geometryType = 0;
+    bool IsEmpty() const { return !stored && !datum && source == nullptr && geometryType == 0; }
 };
 
 // The stored defaults and datum bindings of the values that have one, by
@@ -209,6 +221,29 @@ void HevKrParValue::SetDatumRef(const HevKrRefPtr<HevKrBaseUnknown>& datum) {
         if (!m_hasExtras) {
             table.extras.erase(this);
         }
+    }
+}
+
+int HevKrParValue::GetGeometryType() const {
+    if (!m_hasExtras) {
+        return 0;
+    }
+    ExtrasTable& table = TheExtras();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    return table.extras.at(this).geometryType;
+}
+
+void HevKrParValue::SetGeometryTypeField(int geometryType) {
+    if (!m_hasExtras && geometryType == 0) {
+        return;
+    }
+    ExtrasTable& table = TheExtras();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    ValueExtras& entry = table.extras[this];
+    entry.geometryType = geometryType;
+    m_hasExtras = !entry.IsEmpty();
+    if (!m_hasExtras) {
+        table.extras.erase(this);
     }
 }
 
@@ -485,7 +520,7 @@ HevKrParValue* HevKrParValue::AssignValueFrom(const HevKrParValue* other) {
         m_magnitude = other->m_magnitude;
         m_free = other->m_free;
         SetDatumRef(other->GetDatum());
-        m_geometryType = other->m_geometryType;
+        SetGeometryTypeField(other->GetGeometryType());
         m_unbound = other->m_unbound;
         if (valueChanged) {
             OnValueChanged(0);
@@ -511,7 +546,7 @@ HevKrParValue* HevKrParValue::AssignValueFrom(const HevKrParValue* other) {
             m_magnitude = other->m_magnitude;
             m_free = other->m_free;
             SetDatumRef(other->GetDatum());
-            m_geometryType = other->m_geometryType;
+            SetGeometryTypeField(other->GetGeometryType());
             m_unbound = other->m_unbound;
         }
     }
@@ -922,7 +957,7 @@ void HevKrParValue::TakeValueOf(const HevKrParValue* source) {
     m_interactive = source->m_interactive;
     m_free = source->m_free;
     SetDatumRef(source->GetDatum());
-    m_geometryType = source->m_geometryType;
+    SetGeometryTypeField(source->GetGeometryType());
     m_unbound = source->m_unbound;
     if (GetModifiedFlag() || valueChanged || datumChanged || interactiveChanged) {
         SetModifiedFlag(true);

@@ -181,7 +181,7 @@ class HevKrParValue : public HevKrParBase {
     int GetMagnitude() const { return m_magnitude; }
     // The plain field; lists run the change protocol around it.
     void SetMagnitude(int magnitude) { m_magnitude = magnitude; }
-    int GetGeometryType() const { return m_geometryType; }
+    int GetGeometryType() const;
     bool GetChangedFlag() const { return m_changed; }
     // The value this one was cloned from with a link; null once it is gone
     // (or has dropped its listeners).
@@ -224,13 +224,16 @@ private:
 
     // Ordered so that the flags fill the base's tail and a document's many
     // values carry no padding.
-    bool m_interactive = true;
-    bool m_unbound = true;
-    bool m_changed = true;
-    mutable bool m_isSource = false;
-    bool m_hasExtras = false;
-    bool m_free = true;
+    // The geometry type (set only on values that hold stored geometry) lives
+    // with the extras too. The flags are one bit each, so that with the
+    // magnitude they fill the base's tail and a value takes a 72-byte block.
+    void SetGeometryTypeField(int geometryType);
+    bool m_interactive : 1;
+    bool m_unbound : 1;
+    bool m_changed : 1;
+    mutable bool m_isSource : 1;
+    bool m_hasExtras : 1;
+    bool m_free : 1;
     std::int32_t m_magnitude = 0;
-    std::int32_t m_geometryType = 0;
     HevKrParValueStorage m_value;
 };

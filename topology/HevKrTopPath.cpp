@@ -59,22 +59,16 @@ bool SameEdge(const HevKrTopEdge* a, const HevKrTopEdge* b) {
 
 }  // namespace
 
-HevKrTopPath::HevKrTopPath()
-    : m_body(new BodyCell()),
-      m_part(new ObjectCell()),
-      m_cell(new ObjectCell()),
-      m_reference(new ObjectCell()),
-      m_edge(new ObjectCell()),
-      m_vertex(new ObjectCell()) {}
+HevKrTopPath::HevKrTopPath() = default;
 
 HevKrTopPath::HevKrTopPath(const HevKrTopPath& other)
     : HevKrBaseUnknown(),
-      m_body(new BodyCell(*other.m_body)),
-      m_part(new ObjectCell(*other.m_part)),
-      m_cell(new ObjectCell(*other.m_cell)),
-      m_reference(new ObjectCell(*other.m_reference)),
-      m_edge(new ObjectCell(*other.m_edge)),
-      m_vertex(new ObjectCell(*other.m_vertex)),
+      m_body{*other.m_body},
+      m_part{*other.m_part},
+      m_cell{*other.m_cell},
+      m_reference{*other.m_reference},
+      m_edge{*other.m_edge},
+      m_vertex{*other.m_vertex},
       m_kind(other.m_kind),
       m_isSet(other.m_isSet) {}
 
@@ -86,12 +80,13 @@ HevKrTopPath& HevKrTopPath::operator=(const HevKrTopPath& other) {
 }
 
 HevKrTopPath::~HevKrTopPath() {
-    delete m_body;
-    delete m_part;
-    delete m_cell;
-    delete m_reference;
-    delete m_edge;
-    delete m_vertex;
+    // Released in the order the cells were made.
+    m_body->Reset();
+    m_part->Reset();
+    m_cell->Reset();
+    m_reference->Reset();
+    m_edge->Reset();
+    m_vertex->Reset();
 }
 
 void HevKrTopPath::AssignFrom(const HevKrTopPath& other) {

@@ -5,8 +5,9 @@
 // per referenced host object, compare paths and ask them for the object to
 // build on.
 //
-// Each reference sits in a heap cell that the path owns; the cells are
-// handed out by the accessors.
+// Each reference sits in a cell that the path owns (inside the path itself,
+// so that a document's many paths cost one allocation each, not seven); the
+// cells are handed out by the accessors and live as long as the path.
 #pragma once
 
 #include "framework/HevKrBaseUnknown.h"
@@ -62,12 +63,12 @@ public:
     void Reset();
 
     // ---- accessors: the heap cells themselves ----
-    BodyCell* GetBody() const { return m_body; }
-    ObjectCell* GetPart() const { return m_part; }
-    ObjectCell* GetCell() const { return m_cell; }
-    ObjectCell* GetReference() const { return m_reference; }
-    ObjectCell* GetEdge() const { return m_edge; }
-    ObjectCell* GetVertex() const { return m_vertex; }
+    BodyCell* GetBody() const { return &*m_body; }
+    ObjectCell* GetPart() const { return &*m_part; }
+    ObjectCell* GetCell() const { return &*m_cell; }
+    ObjectCell* GetReference() const { return &*m_reference; }
+    ObjectCell* GetEdge() const { return &*m_edge; }
+    ObjectCell* GetVertex() const { return &*m_vertex; }
     int GetKind() const { return m_kind; }
     int IsSet() const { return m_isSet; }
 
@@ -89,12 +90,20 @@ private:
     void ReleaseAll();
     void AssignFrom(const HevKrTopPath& other);
 
-    BodyCell* m_body = nullptr;
-    ObjectCell* m_part = nullptr;
-    ObjectCell* m_cell = nullptr;
-    ObjectCell* m_reference = nullptr;
-    ObjectCell* m_edge = nullptr;
-    ObjectCell* m_vertex = nullptr;
+    // A cell held in place, reached as the heap cell was (-> and *), so that
+    // the path's code reads the same.
+    template <class C>
+    struct Slot {
+        mutable C cell;
+        C* operator->() const { return &cell; }
+        C& operator*() const { return cell; }
+    };
+    Slot<BodyCell> m_body;
+    Slot<ObjectCell> m_part;
+    Slot<ObjectCell> m_cell;
+    Slot<ObjectCell> m_reference;
+    Slot<ObjectCell> m_edge;
+    Slot<ObjectCell> m_vertex;
     int m_kind = -1;
     int m_isSet = 0;
 };

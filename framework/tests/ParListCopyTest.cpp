@@ -435,3 +435,56 @@ TEST(ParListCopy, HasChangedParametersCountsOnlyPersistentModeOne) {
         EXPECT_EQ(list->HasChangedParameters(), c.expected);
     }
 }
+
+TEST(ParListCopy, ACopyAndAnAssignmentCarryTheAttachedObjectWhateverTheListHolds) {
+    // Lists of plain values only, with a sub-list, and assignments between
+    // lists of the same and of another structure.
+    for (int shape = 0; shape < 4; ++shape) {
+        SCOPED_TRACE(testing::Message() << "shape " << shape);
+        auto list = ParListCopyMakeList(u"L");
+        list->AddParameter(MakeInt(u"A", 1));
+        if (shape % 2 == 1) {
+            auto sub = ParListCopyMakeList(u"Sub");
+            sub->AddParameter(MakeInt(u"Inner", 2));
+            list->AddParameter(sub);
+        }
+        EXPECT_FALSE(list->GetAttachedObject());
+        auto attached = HevKrMakeRef<HevKrEventSubscriber>();
+        list->SetAttachedObject(attached);
+        EXPECT_EQ(list->GetAttachedObject().Get(), attached.Get());
+
+        HevKrRefPtr<HevKrParBase> out;
+        list->CreateClone(out, false);
+        auto* copy = dynamic_cast<HevKrParList*>(out.Get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetAttachedObject().Get(), attached.Get());
+
+        // The other structure: its children are replaced by copies of ours.
+        auto target = ParListCopyMakeList(u"T");
+        if (shape >= 2) {
+            target->AddParameter(MakeInt(u"B", 3));
+            target->AddParameter(MakeInt(u"C", 4));
+            target->AddParameter(MakeInt(u"D", 5));
+            target->SetAttachedObject(HevKrMakeRef<HevKrEventSubscriber>());
+        }
+        target->AssignFrom(list.Get());
+        EXPECT_EQ(target->GetAttachedObject().Get(), attached.Get());
+        EXPECT_EQ(target->GetChildCount(), list->GetChildCount());
+
+        // The same structure, from a list that carries nothing.
+        auto bare = ParListCopyMakeList(u"L");
+        out.Reset();
+        list->CreateClone(out, false);
+        auto* twin = dynamic_cast<HevKrParList*>(out.Get());
+        ASSERT_NE(twin, nullptr);
+        twin->SetAttachedObject(HevKrRefPtr<HevKrBaseUnknown>());
+        EXPECT_FALSE(twin->GetAttachedObject());
+        copy->AssignFrom(twin);
+        EXPECT_FALSE(copy->GetAttachedObject());
+        copy->AssignFrom(list.Get());
+        EXPECT_EQ(copy->GetAttachedObject().Get(), attached.Get());
+        bare->AddParameter(MakeInt(u"A", 9));
+        bare->CopyValueFrom(list.Get(), true);
+        EXPECT_EQ(bare->GetAttachedObject().Get(), attached.Get());
+    }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -562,4 +563,64 @@ TEST(ParList, AChildPushedOutOfBothIndexesOrOutlivingTheListKeepsNoParent) {
     EXPECT_EQ(halfReplaced->GetParent(), nullptr);
     halfReplaced->SetInt(3);  // tells nobody, touches no freed list
     EXPECT_EQ(halfReplaced->GetRefCount(), 1);
+}
+
+TEST(ParList, AChildTakingAnotherIdIsFoundUnderTheIdItWasAddedWith) {
+    // Small lists are walked, large ones get a table; ids change by each way
+    // a parameter takes one (set, renewed, copied from another parameter),
+    // before and after the list fitted its room and after a search made its
+    // table.
+    for (int count : {3, 9, 40, 70, 300}) {
+        for (int when = 0; when < 3; ++when) {
+            SCOPED_TRACE(testing::Message() << count << " children, change " << when);
+            auto list = ParListMakeList(u"L");
+            std::vector<HevKrRefPtr<HevKrParValue>> children;
+            std::vector<int> added;  // the id each child was added with
+            for (int i = 0; i < count; ++i) {
+                auto child = ParListMakeValue((u"C" + std::u16string(1, static_cast<char16_t>(0x100 + i))).c_str());
+                list->AddParameter(child);
+                children.push_back(child);
+                added.push_back(child->GetFirstId());
+            }
+            if (when >= 1) {
+                list->FitCapacity();
+            }
+            HevKrRefPtr<HevKrParBase> found;
+            if (when == 2) {
+                list->FindChildById(added[count / 2], found);
+                ASSERT_EQ(found.Get(), children[count / 2].Get());
+            }
+            auto donor = ParListMakeValue(u"Donor");
+            for (int i = 0; i < count; i += 2) {
+                switch (i % 3) {
+                    case 0:
+                        children[i]->SetFirstId(added[i] + 1000000);
+                        break;
+                    case 1:
+                        children[i]->RenewFirstId();
+                        break;
+                    default:
+                        children[i]->CopyAttributesFrom(donor.Get());
+                        break;
+                }
+                ASSERT_NE(children[i]->GetFirstId(), added[i]);
+            }
+            // One more child after the changes is found under its own id.
+            auto late = ParListMakeValue(u"Late");
+            list->AddParameter(late);
+            children.push_back(late);
+            added.push_back(late->GetFirstId());
+            ASSERT_EQ(list->GetChildCount(), count + 1);
+            for (int i = 0; i <= count; ++i) {
+                EXPECT_EQ(list->GetChildAt(i), children[i].Get()) << i;
+                list->FindChildById(added[i], found);
+                EXPECT_EQ(found.Get(), children[i].Get()) << i;
+                if (children[i]->GetFirstId() != added[i] &&
+                    std::find(added.begin(), added.end(), children[i]->GetFirstId()) == added.end()) {
+                    list->FindChildById(children[i]->GetFirstId(), found);
+                    EXPECT_EQ(found.Get(), nullptr) << i;
+                }
+            }
+        }
+    }
 }

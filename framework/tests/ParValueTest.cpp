@@ -832,3 +832,69 @@ TEST(ParUIValue, AssignFromAPlainValueKeepsTheUIAttributes) {
     EXPECT_TRUE(ui->IsVisibilityChanged());
     EXPECT_EQ(ui->GetMaximum(), 1.0e6);
 }
+
+namespace {
+
+// The category a kind gives a parameter when it is made.
+int ExpectedCategory(int kind) {
+    if ((kind >= 7 && kind <= 16) || kind == 21 || kind == 22) {
+        return 20;
+    }
+    if (kind == 17) {
+        return 19;
+    }
+    if (kind == 41) {
+        return 40;
+    }
+    if (kind == 42) {
+        return 23;
+    }
+    return kind;
+}
+
+}  // namespace
+
+TEST(ParValue, KindCategoryPersistModeAndGeometryTypeKeepTheirValuesThroughCopies) {
+    const int persistModes[] = {0, 1, 2, -1, 7, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    const int geometryTypes[] = {0, 1, 5, -3};
+    int member = 0;
+    for (int kind = 0; kind <= 42; ++kind) {
+        const int persistMode = persistModes[member % 7];
+        const int geometryType = geometryTypes[member % 4];
+        ++member;
+        SCOPED_TRACE(testing::Message() << "kind " << kind << ", persist mode " << persistMode << ", geometry type "
+                                        << geometryType);
+        auto value = HevKrMakeRef<HevKrParValue>(HevKrWString(u"V"), kind, persistMode, true, 2, true, geometryType);
+        EXPECT_EQ(value->GetKind(), kind);
+        EXPECT_EQ(value->GetCategory(), ExpectedCategory(kind));
+        EXPECT_EQ(value->GetPersistMode(), persistMode);
+        EXPECT_EQ(value->GetGeometryType(), geometryType);
+        EXPECT_EQ(value->GetMagnitude(), 2);
+
+        // Another kind keeps the category; a category set apart stays set.
+        const int otherKind = (kind + 13) % 43;
+        value->SetKind(otherKind);
+        EXPECT_EQ(value->GetKind(), otherKind);
+        EXPECT_EQ(value->GetCategory(), ExpectedCategory(kind));
+        value->RefreshCategory();
+        EXPECT_EQ(value->GetCategory(), ExpectedCategory(otherKind));
+        const int category = 100 + kind;
+        value->SetCategory(category);
+        EXPECT_EQ(value->GetCategory(), category);
+        value->SetPersistMode(persistMode);
+
+        HevKrRefPtr<HevKrParBase> clone;
+        value->CreateClone(clone, false);
+        ASSERT_TRUE(clone);
+        EXPECT_EQ(clone->GetKind(), otherKind);
+        EXPECT_EQ(clone->GetCategory(), category);
+        EXPECT_EQ(clone->GetPersistMode(), persistMode);
+        EXPECT_EQ(static_cast<HevKrParValue*>(clone.Get())->GetGeometryType(), geometryType);
+
+        const HevKrParValue copy(*value);
+        EXPECT_EQ(copy.GetCategory(), category);
+        EXPECT_EQ(copy.GetPersistMode(), persistMode);
+        EXPECT_EQ(copy.GetGeometryType(), geometryType);
+
+    }
+}

@@ -28,6 +28,7 @@
 #include "platform/host/archive/opennurbs_archive.h"
 #include "platform/host/document/zh_plugin_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -447,6 +448,21 @@ bool HevKrDocumentReader::PeekTag(int& tag) {
     return true;
 }
 
+bool HevKrDocumentReader::HasSerial(std::int32_t serial) const {
+    return std::binary_search(m_serials.begin(), m_serials.end(), serial);
+}
+
+void HevKrDocumentReader::NoteSerial(std::int32_t serial) {
+    if (m_serials.empty() || m_serials.back() < serial) {
+        m_serials.push_back(serial);
+        return;
+    }
+    const auto at = std::lower_bound(m_serials.begin(), m_serials.end(), serial);
+    if (at == m_serials.end() || *at != serial) {
+        m_serials.insert(at, serial);
+    }
+}
+
 bool HevKrDocumentReader::NextIs(int tag) {
     int next = TagUnknown;
     return PeekTag(next) && next == tag;
@@ -768,11 +784,13 @@ bool HevKrDocumentReader::ReadFeatureDefinition(bool& applied) {
         m_serials.clear();
         for (const auto& existing : manager.GetDefinitions()) {
             if (existing) {
-                m_serials.insert(existing->GetSerialNumber());
+                m_serials.push_back(existing->GetSerialNumber());
             }
         }
+        std::sort(m_serials.begin(), m_serials.end());
+        m_serials.erase(std::unique(m_serials.begin(), m_serials.end()), m_serials.end());
     }
-    const bool serialTaken = m_serials.count(serial) != 0;
+    const bool serialTaken = HasSerial(serial);
     // A number out of range or already in use would make two definitions
     // the same one: the definition keeps the fresh number it was made with.
     if (serialTaken || !definition->SetSerialNumber(serial)) {
@@ -791,7 +809,7 @@ bool HevKrDocumentReader::ReadFeatureDefinition(bool& applied) {
         return true;
     }
     applied = true;
-    m_serials.insert(definition->GetSerialNumber());
+    NoteSerial(definition->GetSerialNumber());
     // A feature saved as out of date or failed comes back so, not as up to
     // date; one saved in edit comes back as needing an update.
     if (status == 1 || status == 2) {

@@ -156,9 +156,13 @@ private:
 
     HevKrArchiveReader& m_archive;
     std::set<int> m_strayReported;
-    // The serial numbers of the feature manager's definitions (kept in step
-    // with its list while reading).
-    std::unordered_set<std::int32_t> m_serials;
+    // The serial numbers of the feature manager's definitions, ascending and
+    // each once (kept in step with its list while reading): four bytes a
+    // feature, where a hashed set would cost ten times as much. A block lists
+    // its features mostly in ascending numbers, so most go to the end.
+    std::vector<std::int32_t> m_serials;
+    bool HasSerial(std::int32_t serial) const;
+    void NoteSerial(std::int32_t serial);
     int m_version = 0;
     bool m_otherVersion = false;
     // Definitions passed over for their unknown type in this read.

@@ -353,33 +353,35 @@ protected:
     virtual bool ConvertToBezier(const HevKrRefPtr<HevKrTopObject>& source, HevKrRefPtr<HevKrTopObject>& out);
 
 private:
+    // The flags and numbers are kept together (the first three in the base's
+    // tail), so that the many operators of a document carry no padding.
+    bool m_noBezierResult = false;
+    bool m_morphActive = false;
+    bool m_resultFlag = false;
     HevKrRefPtr<HevKrParList> m_list;
     HevKrRefPtr<HevKrTopObject> m_result;
     HevKrRefPtr<HevKrBaseUnknown> m_changeSource;
     HevKrRefPtr<HevKrJournal> m_journal;
     HevKrRefPtr<HevKrConfig> m_config;
     HevKrRefPtr<HevKrConfig> m_savedCurrentConfig;
-    bool m_noBezierResult = false;
     // The result as it stood after its last Bezier check: the same result is
     // not converted again.
     HevKrRefPtr<HevKrTopObject> m_bezierChecked;
     HevKrRefPtr<HevKrTopObject> m_morphSource;
     HevKrRefPtr<HevKrTopObject> m_morphTarget;
-    bool m_morphActive = false;
     HevKrRefPtr<HevKrFeature> m_feature;
-    bool m_resultFlag = false;
-    bool m_interactive = false;
     InputTable m_inputTable;
     std::vector<HevKrRefPtr<HevKrBaseUnknown>> m_extra;
+    Krx3DPoint m_point;
+    Krx3DDirection m_direction;
     int m_maxResultDomains = 0;
+    int m_updateMode = 0;
+    bool m_interactive = false;
     bool m_datumBuild = false;
     bool m_warnNewerRelease = true;
     bool m_inputChanged = false;
-    Krx3DPoint m_point;
-    Krx3DDirection m_direction;
     bool m_editingExisting = false;
     bool m_acceptVisibilityRecords = false;
     bool m_acceptNameRecords = false;
-    int m_updateMode = 0;
     bool m_keepNewResult = false;
 };

@@ -277,9 +277,27 @@ bool HevKrFeatureDefinition::TestInputRemoval(const HevKrRefPtr<HevKrFeatureInfo
 
 void HevKrFeatureDefinition::SetRemovalNote(int kind, const HevKrRefPtr<HevKrFeatureInfo>& object,
                                             const HevKrWString& objectName) {
-    m_removalNote.kind = kind;
-    m_removalNote.object = object;
-    m_removalNote.objectName = objectName;
+    if (!m_removalNote) {
+        m_removalNote = std::make_unique<RemovalNote>();
+    }
+    m_removalNote->kind = kind;
+    m_removalNote->object = object;
+    m_removalNote->objectName = objectName;
+}
+
+const HevKrFeatureDefinition::RemovalNote& HevKrFeatureDefinition::GetRemovalNote() const {
+    static const RemovalNote none;
+    return m_removalNote ? *m_removalNote : none;
+}
+
+void HevKrFeatureDefinition::SetRemovalNoteKind(int kind) {
+    if (!m_removalNote) {
+        if (kind == NoRemoval) {
+            return;
+        }
+        m_removalNote = std::make_unique<RemovalNote>();
+    }
+    m_removalNote->kind = kind;
 }
 
 // ---- status, edit, morphing

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -165,10 +166,10 @@ class HevKrFeatureDefinition : public HevKrEventSubscriber {
         HevKrRefPtr<HevKrFeatureInfo> object;
         HevKrWString objectName;
     };
-    const RemovalNote& GetRemovalNote() const { return m_removalNote; }
+    const RemovalNote& GetRemovalNote() const;
     void SetRemovalNote(int kind, const HevKrRefPtr<HevKrFeatureInfo>& object, const HevKrWString& objectName);
-    void SetRemovalNoteKind(int kind) { m_removalNote.kind = kind; }
-    void ClearRemovalNote() { m_removalNote = RemovalNote(); }
+    void SetRemovalNoteKind(int kind);
+    void ClearRemovalNote() { m_removalNote.reset(); }
 
     // ---- result attributes and hidden inputs
 
@@ -215,7 +216,9 @@ private:
     // The objects the inputs named when a rebuild of that result object
     // failed (status 2), by its runtime serial number.
     std::unordered_map<int, std::vector<std::array<int, 3>>> m_failedResults;
-    RemovalNote m_removalNote;
+    // Only a definition whose input was deleted has a note: the many others
+    // of a document carry no room (nor a text buffer) for one.
+    std::unique_ptr<RemovalNote> m_removalNote;
     // The result the running edit began with, and what it was built from.
     int m_editStartSerial = -1;
     bool m_editStartKnown = false;

@@ -86,11 +86,7 @@ void EmptyPath(HevKrRefPtr<HevKrTopPath>& path) {
 
 }  // namespace
 
-HevKrBRepAccess::HevKrBRepAccess()
-    : m_featureInfo(std::make_unique<InfoCell>()),
-      m_subInfos(std::make_unique<InfoList>()),
-      m_replacementInfo(std::make_unique<InfoCell>()),
-      m_path(std::make_unique<PathCell>()) {}
+HevKrBRepAccess::HevKrBRepAccess() = default;
 
 HevKrBRepAccess::HevKrBRepAccess(const HevKrBRepAccess& other) : HevKrBRepAccess() { *this = other; }
 
@@ -265,13 +261,21 @@ void HevKrBRepAccess::SetPickPoint(const Krx3DPoint& point, bool control, bool s
     m_pickWithShift = shift;
     m_cplaneIndex = cplaneIndex;
     m_hasPickPoint = true;
+    if (!m_name) {
+        m_name = std::make_unique<HevKrWString>();
+    }
     if (cplaneIndex >= 0) {
-        m_name = HevKrCPlanesManagerImpl::Instance().GetName(cplaneIndex);
+        *m_name = HevKrCPlanesManagerImpl::Instance().GetName(cplaneIndex);
     } else {
         HevKrString translated;
         TranslateText(translated, StaticTypeDescriptor(), "Coordinates", nullptr, -1);
-        m_name = ToWide(translated);
+        *m_name = ToWide(translated);
     }
+}
+
+const HevKrWString& HevKrBRepAccess::GetName() const {
+    static const HevKrWString none;
+    return m_name ? *m_name : none;
 }
 
 bool HevKrBRepAccess::GetPickPoint(Krx3DPoint& point, bool& control, bool& shift) const {

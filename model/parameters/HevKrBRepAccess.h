@@ -47,9 +47,9 @@ class HevKrBRepAccess : public HevKrBaseUnknown {
     ~HevKrBRepAccess() override;
 
     // ---- references and path ----
-    InfoCell* GetFeatureInfoCell() const { return m_featureInfo.get(); }
-    InfoCell* GetReplacementInfoCell() const { return m_replacementInfo.get(); }
-    PathCell* GetPathCell() const { return m_path.get(); }
+    InfoCell* GetFeatureInfoCell() const { return &*m_featureInfo; }
+    InfoCell* GetReplacementInfoCell() const { return &*m_replacementInfo; }
+    PathCell* GetPathCell() const { return &*m_path; }
     HevKrFeatureInfo* GetFeatureInfo() const;
     HevKrFeatureInfo* GetReplacementInfo() const;
     // The replacement when present, else the base reference.
@@ -99,7 +99,7 @@ class HevKrBRepAccess : public HevKrBaseUnknown {
     std::pair<Krx3DPoint, bool> GetOptionalPickPoint() const { return {m_pickPoint, m_hasPickPoint}; }
     void ClearPickPoint();
     bool HasPickPoint() const { return m_hasPickPoint; }
-    const HevKrWString& GetName() const { return m_name; }
+    const HevKrWString& GetName() const;
     // Fills the plane when the index names one; an index whose plane is gone
     // becomes -1 for good.
     int GetCPlaneIndex(KrxMatPlane& plane);
@@ -126,18 +126,29 @@ class HevKrBRepAccess : public HevKrBaseUnknown {
     void ClearObjectHighlight();
 
 private:
-    std::unique_ptr<InfoCell> m_featureInfo;
-    std::unique_ptr<InfoList> m_subInfos;
-    std::unique_ptr<InfoCell> m_replacementInfo;
-    std::unique_ptr<PathCell> m_path;
+    // The cells the accessors hand out, held in the item itself (reached as
+    // heap cells were, through -> and *): an item costs one allocation, not
+    // five. They live as long as the item.
+    template <class C>
+    struct Slot {
+        mutable C cell;
+        C* operator->() const { return &cell; }
+        C& operator*() const { return cell; }
+    };
+    Slot<InfoCell> m_featureInfo;
+    Slot<InfoList> m_subInfos;
+    Slot<InfoCell> m_replacementInfo;
+    Slot<PathCell> m_path;
     Krx3DPoint m_pickPoint;
+    // The pick point's name; only an item with a pick point has one, so the
+    // many items of a document that reference objects carry no text buffer.
+    std::unique_ptr<HevKrWString> m_name;
+    std::vector<double> m_coordinates;
     std::int32_t m_cplaneIndex = -1;
-    HevKrWString m_name;
     bool m_hasPickPoint = false;
     bool m_subInfosValid = false;
     bool m_pickWithControl = false;
     bool m_pickWithShift = false;
-    std::vector<double> m_coordinates;
 };
 
 // Byte-level access to a value's narrow string and to the elements of its

@@ -110,16 +110,44 @@ bool ValidChainSettings(int mode, double tolerance, double angleTolerance) {
 
 HevKrFeatureInput::HevKrFeatureInput(const HevKrWString& name, int kind, int persistMode, bool highlighted,
                                      bool withIds)
-    : HevKrParBase(name.GetData(), name.GetLength(), kind, persistMode, withIds), m_highlighted(highlighted) {}
+    : HevKrParBase(name.GetData(), name.GetLength(), kind, persistMode, withIds),
+      m_highlighted(highlighted),
+      m_invalidBrepCheck(false),
+      m_hiddenFlag(false) {}
 
-HevKrFeatureInput::HevKrFeatureInput(const HevKrFeatureInput& other) : HevKrParBase(other.GetSharedName()) {
+HevKrFeatureInput::HevKrFeatureInput(const HevKrFeatureInput& other)
+    : HevKrParBase(other.GetSharedName()), m_invalidBrepCheck(false), m_hiddenFlag(false) {
     AssignInput(&other);
 }
 
 HevKrFeatureInput::~HevKrFeatureInput() {
-    m_unhighlightInfos.clear();
-    m_highlightInfos.clear();
+    m_lists.reset();
     m_items.clear();
+}
+
+const HevKrFeatureInput::InfoList HevKrFeatureInput::s_noInfos;
+
+HevKrFeatureInput::Lists& HevKrFeatureInput::EditLists() {
+    if (!m_lists) {
+        m_lists = std::make_unique<Lists>();
+    }
+    return *m_lists;
+}
+
+void HevKrFeatureInput::SetChainTolerances(double tolerance, double angleTolerance) {
+    if (!m_lists && tolerance == kDefaultChainTolerance && angleTolerance == kDefaultChainAngleTolerance) {
+        return;
+    }
+    Lists& lists = EditLists();
+    lists.chainTolerance = tolerance;
+    lists.chainAngleTolerance = angleTolerance;
+}
+
+void HevKrFeatureInput::ClearHighlightLists() {
+    if (m_lists) {
+        m_lists->highlight.clear();
+        m_lists->unhighlight.clear();
+    }
 }
 
 // ---------------------------------------------------------------- parameter slots
@@ -373,12 +401,12 @@ HevKrFeatureInput& HevKrFeatureInput::AssignInput(const HevKrFeatureInput* other
         m_items = other->m_items;
         differed = true;
     }
-    if (!SameInfos(m_unhighlightInfos, other->m_unhighlightInfos)) {
-        m_unhighlightInfos = other->m_unhighlightInfos;
+    if (!SameInfos(UnhighlightInfos(), other->UnhighlightInfos())) {
+        EditLists().unhighlight = other->UnhighlightInfos();
         differed = true;
     }
-    if (!SameInfos(m_highlightInfos, other->m_highlightInfos)) {
-        m_highlightInfos = other->m_highlightInfos;
+    if (!SameInfos(HighlightInfos(), other->HighlightInfos())) {
+        EditLists().highlight = other->HighlightInfos();
         differed = true;
     }
     auto take = [&differed](auto& mine, const auto& theirs) {
@@ -398,8 +426,10 @@ HevKrFeatureInput& HevKrFeatureInput::AssignInput(const HevKrFeatureInput* other
     take(m_collectedByFeature, other->m_collectedByFeature);
     // The tolerances belong with the chain mode: a copy that dropped them
     // would silently put the user's settings back to the defaults.
-    take(m_chainTolerance, other->m_chainTolerance);
-    take(m_chainAngleTolerance, other->m_chainAngleTolerance);
+    if (!(ChainTolerance() == other->ChainTolerance()) || !(ChainAngleTolerance() == other->ChainAngleTolerance())) {
+        SetChainTolerances(other->ChainTolerance(), other->ChainAngleTolerance());
+        differed = true;
+    }
     if (differed) {
         SetModifiedFlag(true);
         m_changed = true;
@@ -707,10 +737,12 @@ void HevKrFeatureInput::SetHighlighted(bool on, bool force) {
     m_highlighted = on;
     if (on) {
         RebuildHighlightInfos();
-        m_unhighlightInfos.clear();
-    } else {
-        m_unhighlightInfos = m_highlightInfos;
-        m_highlightInfos.clear();
+        if (m_lists) {
+            m_lists->unhighlight.clear();
+        }
+    } else if (m_lists) {
+        m_lists->unhighlight = m_lists->highlight;
+        m_lists->highlight.clear();
     }
     MarkModifiedAndTell();
 }
@@ -719,13 +751,15 @@ void HevKrFeatureInput::RebuildHighlightInfos() {
     if (!m_highlighted) {
         return;
     }
-    m_unhighlightInfos.clear();
+    if (m_lists) {
+        m_lists->unhighlight.clear();
+    }
     InfoList itemList;
     ItemHighlightList(itemList);
     // Only objects not listed yet: rebuilding again must not grow the list.
     for (const auto& info : itemList) {
-        if (!ContainsObject(m_highlightInfos, info.Get())) {
-            m_highlightInfos.push_back(info);
+        if (!ContainsObject(HighlightInfos(), info.Get())) {
+            EditLists().highlight.push_back(info);
         }
     }
     MarkModifiedAndTell();
@@ -737,8 +771,8 @@ void HevKrFeatureInput::RefreshHighlightInfos(bool force) {
     }
     InfoList itemList;
     ItemHighlightList(itemList);
-    if ((m_highlighted || m_externalHighlight) && !SameInfos(itemList, m_highlightInfos)) {
-        m_highlightInfos = std::move(itemList);
+    if ((m_highlighted || m_externalHighlight) && !SameInfos(itemList, HighlightInfos())) {
+        EditLists().highlight = std::move(itemList);
         MarkModifiedAndTell();
     }
 }
@@ -747,34 +781,34 @@ void HevKrFeatureInput::UpdateHighlightInfos() {
     if (!m_highlighted) {
         return;
     }
-    const InfoList previous = m_highlightInfos;
+    const InfoList previous = HighlightInfos();
     RefreshHighlightInfos(false);
     MergeUnhighlightInfos(previous);
 }
 
 void HevKrFeatureInput::MergeUnhighlightInfos(const InfoList& previous) {
     InfoList merged = previous;
-    for (const auto& info : m_unhighlightInfos) {
+    for (const auto& info : UnhighlightInfos()) {
         if (!IsReferenced(info.Get())) {
             merged.push_back(info);
         }
     }
-    if (!SameInfos(merged, m_unhighlightInfos)) {
-        m_unhighlightInfos = std::move(merged);
+    if (!SameInfos(merged, UnhighlightInfos())) {
+        EditLists().unhighlight = std::move(merged);
         MarkModifiedAndTell();
     }
 }
 
 void HevKrFeatureInput::SetHighlightInfos(const InfoList& list) {
-    if ((m_highlighted || m_externalHighlight) && !SameInfos(list, m_highlightInfos)) {
-        m_highlightInfos = list;
+    if ((m_highlighted || m_externalHighlight) && !SameInfos(list, HighlightInfos())) {
+        EditLists().highlight = list;
         MarkModifiedAndTell();
     }
 }
 
 void HevKrFeatureInput::SetUnhighlightInfos(const InfoList& list) {
-    if ((m_highlighted || m_externalHighlight) && !SameInfos(list, m_unhighlightInfos)) {
-        m_unhighlightInfos = list;
+    if ((m_highlighted || m_externalHighlight) && !SameInfos(list, UnhighlightInfos())) {
+        EditLists().unhighlight = list;
         MarkModifiedAndTell();
     }
 }
@@ -785,8 +819,8 @@ void HevKrFeatureInput::AddHighlightInfos(const InfoList& list) {
     }
     bool appended = false;
     for (const auto& info : list) {
-        if (info && !ContainsObject(m_highlightInfos, info.Get())) {
-            m_highlightInfos.push_back(info);
+        if (info && !ContainsObject(HighlightInfos(), info.Get())) {
+            EditLists().highlight.push_back(info);
             appended = true;
         }
     }
@@ -801,22 +835,21 @@ void HevKrFeatureInput::SetExternalHighlight(bool on) {
         return;
     }
     m_externalHighlight = on;
-    m_highlightInfos.clear();
-    m_unhighlightInfos.clear();
+    ClearHighlightLists();
     MarkModifiedAndTell();
 }
 
 void HevKrFeatureInput::ClearUnhighlightInfos() {
-    if (m_unhighlightInfos.empty()) {
+    if (UnhighlightInfos().empty()) {
         return;
     }
-    m_unhighlightInfos.clear();
+    m_lists->unhighlight.clear();
     MarkModifiedAndTell();
 }
 
 void HevKrFeatureInput::GetHighlightInfos(InfoList& highlight, InfoList& unhighlight) const {
-    highlight = m_highlightInfos;
-    unhighlight = m_unhighlightInfos;
+    highlight = HighlightInfos();
+    unhighlight = UnhighlightInfos();
 }
 
 void HevKrFeatureInput::ClearItemHighlights() {
@@ -857,19 +890,18 @@ bool HevKrFeatureInput::SetChainSettings(int mode, double tolerance, double angl
     if (!ValidChainSettings(mode, tolerance, angleTolerance)) {
         return false;
     }
-    if (mode == m_chainMode && tolerance == m_chainTolerance && angleTolerance == m_chainAngleTolerance) {
+    if (mode == m_chainMode && tolerance == ChainTolerance() && angleTolerance == ChainAngleTolerance()) {
         return true;
     }
     m_chainMode = mode;
-    m_chainTolerance = tolerance;
-    m_chainAngleTolerance = angleTolerance;
+    SetChainTolerances(tolerance, angleTolerance);
     MarkModifiedAndTell();
     return true;
 }
 
 int HevKrFeatureInput::GetChainSettings(double& tolerance, double& angleTolerance) const {
-    tolerance = m_chainTolerance;
-    angleTolerance = m_chainAngleTolerance;
+    tolerance = ChainTolerance();
+    angleTolerance = ChainAngleTolerance();
     return m_chainMode;
 }
 
@@ -888,8 +920,8 @@ void HevKrFeatureInput::SetRevealedObjects(const InfoList& references) {
         return;
     }
     for (const auto& reference : references) {
-        if (reference && !ContainsObject(m_revealedObjects, reference.Get())) {
-            m_revealedObjects.push_back(reference);
+        if (reference && !ContainsObject(GetRevealedObjects(), reference.Get())) {
+            EditLists().revealed.push_back(reference);
         }
     }
     MarkModifiedAndTell();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/HevKrParBase.h"
@@ -151,7 +152,7 @@ class HevKrFeatureInput : public HevKrParBase {
     // the objects the dialog made visible again; then the input is marked
     // modified and its parent told. Nothing without the flag.
     void SetRevealedObjects(const InfoList& references);
-    const InfoList& GetRevealedObjects() const { return m_revealedObjects; }
+    const InfoList& GetRevealedObjects() const { return m_lists ? m_lists->revealed : s_noInfos; }
 
     // ---- flags and settings ----
     bool IsAssembleMultiple() const { return m_assembleMultiple; }
@@ -261,21 +262,45 @@ private:
     bool m_highlightChanged = false;
     bool m_externalHighlight = false;
     bool m_changed = true;
-    bool m_invalidBrepCheck = false;
     bool m_creationOption = false;
-    std::int32_t m_unresolvedCount = 0;
-    std::int32_t m_referenceMode = 0;
-    std::int32_t m_chainMode = 0;
     bool m_assignedBySystem = false;
     bool m_filledFromResult = false;
     bool m_collectedByFeature = false;
-    bool m_hiddenFlag = false;
-    double m_chainTolerance = 0.01;
-    double m_chainAngleTolerance = 0.017453292519943295;
+    // Two flags share a byte, so that the flags and the three numbers fill
+    // the base's tail up to the items.
+    bool m_invalidBrepCheck : 1;
+    bool m_hiddenFlag : 1;
+    std::int32_t m_unresolvedCount = 0;
+    std::int32_t m_referenceMode = 0;
+    std::int32_t m_chainMode = 0;
     ItemList m_items;
-    InfoList m_highlightInfos;
-    InfoList m_unhighlightInfos;
-    InfoList m_revealedObjects;
+    // The objects shown highlighted, those to unhighlight and those revealed
+    // while hidden, and the chain tolerances when they are not the defaults:
+    // an input has them only while it is highlighted or hidden, or grows
+    // chains by tolerances of its own, so the many inputs of a document carry
+    // one pointer, not three lists and two numbers.
+    static constexpr double kDefaultChainTolerance = 0.01;
+    static constexpr double kDefaultChainAngleTolerance = 0.017453292519943295;
+    struct Lists {
+        InfoList highlight;
+        InfoList unhighlight;
+        InfoList revealed;
+        double chainTolerance = kDefaultChainTolerance;
+        double chainAngleTolerance = kDefaultChainAngleTolerance;
+    };
+    static const InfoList s_noInfos;
+    const InfoList& HighlightInfos() const { return m_lists ? m_lists->highlight : s_noInfos; }
+    const InfoList& UnhighlightInfos() const { return m_lists ? m_lists->unhighlight : s_noInfos; }
+    double ChainTolerance() const { return m_lists ? m_lists->chainTolerance : kDefaultChainTolerance; }
+    double ChainAngleTolerance() const {
+        return m_lists ? m_lists->chainAngleTolerance : kDefaultChainAngleTolerance;
+    }
+    // Sets both tolerances, making the record only for values other than
+    // the defaults.
+    void SetChainTolerances(double tolerance, double angleTolerance);
+    Lists& EditLists();
+    void ClearHighlightLists();
+    std::unique_ptr<Lists> m_lists;
 };
 
 // The feature input of the name in the list; null without a list or when

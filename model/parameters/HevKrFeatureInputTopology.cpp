@@ -247,7 +247,7 @@ HevKrRefPtr<HevKrTopObject> HevKrFeatureInput::GetTopObject(int index) const {
         const std::pair<Krx3DPoint, bool> pick = item->GetOptionalPickPoint();
         const Krx3DPoint pickPoint = pick.second ? pick.first : Krx3DPoint();
         HevKrRefPtr<HevKrTopObject> chain;
-        if (ExtendEdgeChain(m_chainMode, m_chainTolerance, m_chainAngleTolerance, result.Get(), pickPoint, chain)) {
+        if (ExtendEdgeChain(m_chainMode, ChainTolerance(), ChainAngleTolerance(), result.Get(), pickPoint, chain)) {
             result = chain;
         }
     }

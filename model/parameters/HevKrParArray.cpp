@@ -47,7 +47,6 @@ HevKrParArray::HevKrParArray(const HevKrWString& name, const HevKrRefPtr<HevKrPa
     : HevKrParBase(name.GetData(), name.GetLength(), HevKrParKindArray,
                    prototype ? prototype->GetPersistMode() : 0, withIds),
       m_prototype(prototype) {
-    m_elements.reserve(10);
     if (m_prototype) {
         m_prototype->SetParent(this);
     }
@@ -57,7 +56,6 @@ HevKrParArray::HevKrParArray(const HevKrWString& name, const HevKrRefPtr<HevKrPa
 HevKrParArray::HevKrParArray(const HevKrParArray& source, bool assign, bool asUI) : HevKrParBase(source.GetSharedName()) {
     SetKind(HevKrParKindArray);
     RefreshCategory();
-    m_elements.reserve(10);
     if (source.m_prototype) {
         source.m_prototype->CreateClone(m_prototype, asUI);
         if (m_prototype) {

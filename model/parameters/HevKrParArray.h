@@ -128,15 +128,16 @@ private:
     void SyncBoundCurrentIndex();
     void ResetAttributes(const HevKrWString& name, bool tool);
 
+    // Set while this array writes into its bound array, so that a pair bound
+    // to each other does not echo the change back. With the active index it
+    // fills the base's tail.
+    bool m_mirroring = false;
+    std::int32_t m_activeIndex = -1;
     std::vector<HevKrRefPtr<HevKrParBase>> m_elements;
     std::vector<std::int32_t> m_removalLog;
     HevKrRefPtr<HevKrParBase> m_prototype;
     HevKrRefPtr<HevKrParBase> m_current;
-    std::int32_t m_activeIndex = -1;
     std::int32_t m_currentIndex = 0;
     std::int32_t m_currentKey = -1;
     HevKrRefPtr<HevKrParBase> m_bound;
-    // Set while this array writes into its bound array, so that a pair bound
-    // to each other does not echo the change back.
-    bool m_mirroring = false;
 };

@@ -108,12 +108,11 @@ TEST_F(PlugInStreamMemory, ReadingTakesHeapInProportionToTheBlockAndGivesEveryVa
         int nameLength;
         double bound;  // peak heap over the block's bytes
     };
-    // Few and many values a feature; names of two letters and of forty. The
-    // goal is four times the block; a feature of few values with short
-    // names is dearer than that (its lists, inputs, array elements and
-    // texts cost more than its values, which the block holds in a few
-    // dozen bytes each), so those members are held to what they take today.
-    const Member members[] = {{0, 2, 5.6},   {0, 40, 5.6},   {30, 2, 4.5},
+    // Few and many values a feature; names of two letters and of forty. A
+    // feature of few values is the dearest: its lists, inputs, array
+    // elements and texts cost more than its values, which the block holds
+    // in a few dozen bytes each.
+    const Member members[] = {{0, 2, 4.0},   {0, 40, 4.0},   {30, 2, 4.0},
                               {30, 40, 4.0}, {150, 2, 4.0}, {150, 40, 4.0}};
     constexpr int kFeatures = 1000;
     for (const Member& member : members) {

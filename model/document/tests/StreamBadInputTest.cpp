@@ -374,6 +374,51 @@ TEST_F(StreamBadInput, StoredSerialNumbersNeverCollideOrWrap) {
     }
 }
 
+TEST_F(StreamBadInput, SerialNumbersInAnyOrderKeepTheFirstHolderOfEach) {
+    BuildModel();
+    const std::vector<std::uint8_t> bytes = WriteBlock();
+    const std::vector<std::size_t> defs = PlugInStreamTest::FindTag(bytes, "FeatureDef");
+    const std::vector<std::size_t> lists = PlugInStreamTest::FindTag(bytes, "ParList");
+    std::vector<std::size_t> serialAt;
+    for (std::size_t d : defs) {
+        serialAt.push_back(*std::upper_bound(lists.begin(), lists.end(), d) - 4);
+    }
+    ASSERT_EQ(serialAt.size(), 3u);
+    // Descending, rising then falling, and a later feature taking the number
+    // of an earlier one that is not the last read.
+    struct Case {
+        std::int32_t stored[3];
+        int reports;
+    };
+    const Case cases[] = {{{900, 500, 100}, 0}, {{100, 900, 500}, 0}, {{500, 100, 500}, 1},
+                          {{900, 100, 900}, 1}, {{700, 700, 700}, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored[0] << " " << c.stored[1] << " " << c.stored[2]);
+        std::vector<std::uint8_t> damaged = bytes;
+        for (int i = 0; i < 3; ++i) {
+            PlugInStreamTest::PutInt(damaged, serialAt[static_cast<std::size_t>(i)], c.stored[i]);
+        }
+        ResetManagers();
+        const auto reports = ReadBlock(damaged);
+        EXPECT_EQ(static_cast<int>(reports.size()), c.reports);
+        ASSERT_EQ(Manager().GetDefinitions().size(), 3u);
+        std::set<std::int32_t> serials;
+        std::set<std::int32_t> seen;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::int32_t serial = Manager().GetDefinitions()[i]->GetSerialNumber();
+            // The first feature stored with a number keeps it; a later one
+            // with the same number gets a fresh one.
+            if (seen.insert(c.stored[i]).second) {
+                EXPECT_EQ(serial, c.stored[i]) << i;
+            } else {
+                EXPECT_NE(serial, c.stored[i]) << i;
+            }
+            serials.insert(serial);
+        }
+        EXPECT_EQ(serials.size(), 3u);
+    }
+}
+
 TEST_F(StreamBadInput, ReferencesToAbsentObjectsReadAsEmpty) {
     BuildModel();
     const std::vector<std::uint8_t> bytes = WriteBlock();
