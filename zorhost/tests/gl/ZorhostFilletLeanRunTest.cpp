@@ -9,9 +9,11 @@
 // geometric trims off (the fillet's ends then cut free of the plate's
 // border), the corner closes at tangent continuity only: the preview and
 // the build each say so in one box naming the corner, never a box about an
-// end the fillet could not cut before it, and the model saved afterwards
-// holds the plate and the sides as they were, nothing more. Without a
-// display the run fails.
+// end the fillet could not cut before it; the refused OK ends its macro as
+// a failed script, and the save after it does not run (what the refused
+// command leaves in the document is measured object by object by the
+// refused-OK run in a window, ZorhostRefusedOkRunTest). Without a display
+// the run fails.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -52,20 +54,22 @@ const char* const kReasonEnd =
 
 const char* const kPicks = "!ZorFillet\npick Plate face 0 at 50,50,0\nenter\npick Sides at -50,0,50\nenter\n";
 
-QByteArray Macro()
+// The box leaning over its foot: built, saved, its corner shaded close up.
+QByteArray BuiltMacro()
 {
-    // The box leaning over its foot: built, saved, its corner shaded close up.
-    QByteArray macro = QByteArray("!_Open leaning-box.zh3dm\n") + kPicks +
-                       "set Radius=5\ndialog OK\n!_SaveAs leaning.zh3dm\n_SetActiveViewport Perspective\n"
-                       "_SetDisplayMode _Viewport=_Active _Mode=Shaded\n!_MaxViewport\n!_Zoom _Target\n"
-                       "point -10,-10,0\npoint 10,10,14\nscreenshot leaning screen\n!_MaxViewport\n";
-    for (const LeanCase& c : kRefused) {
-        // The preview after the second support raises the first box, OK
-        // the second; the refused OK ends the command, the model as it was.
-        macro += QByteArray("!_Open leaning-back-box.zh3dm\n") + kPicks + "answer OK\n" + QByteArray(c.settings) +
-                 "set Radius=5\ndialog OK\nanswer OK\n!_SaveAs " + QByteArray(c.name) + ".zh3dm\n";
-    }
-    return macro;
+    return QByteArray("!_Open leaning-box.zh3dm\n") + kPicks +
+           "set Radius=5\ndialog OK\n!_SaveAs leaning.zh3dm\n_SetActiveViewport Perspective\n"
+           "_SetDisplayMode _Viewport=_Active _Mode=Shaded\n!_MaxViewport\n!_Zoom _Target\n"
+           "point -10,-10,0\npoint 10,10,14\nscreenshot leaning screen\n!_MaxViewport\n";
+}
+
+// The box leaning back: the preview after the second support raises the
+// first box, OK the second; the refused OK ends the command, the model as
+// it was, and the macro with it.
+QByteArray RefusedMacro(const LeanCase& c)
+{
+    return QByteArray("!_Open leaning-back-box.zh3dm\n") + kPicks + "answer OK\n" + QByteArray(c.settings) +
+           "set Radius=5\ndialog OK\nanswer OK\n!_SaveAs " + QByteArray(c.name) + ".zh3dm\n";
 }
 
 struct Saved {
@@ -107,16 +111,36 @@ TEST(FilletLeanRun, ALeaningCornerClosesAndOneThatCannotIsSaidAloneTheModelAsItW
     ASSERT_TRUE(QDir().mkpath(folder + "/appdata/ZorSettings"));
     ASSERT_TRUE(zorhost_test::WriteDemoModel("--leaning-box", folder + "/leaning-box.zh3dm"));
     ASSERT_TRUE(zorhost_test::WriteDemoModel("--leaning-back-box", folder + "/leaning-back-box.zh3dm"));
-    ASSERT_TRUE(zorhost_test::WriteFile(folder + "/run.zhm", Macro()));
     QProcessEnvironment env;
     env.insert("APPDATA", folder + "/appdata");
-    const zorhost_test::HostRun run =
-        zorhost_test::RunZorhost("xcb", folder,
-                                 {"--script", "run.zhm", "--exit-after-script", "--time-limit", "150",
-                                  "--screenshot-dir", "shots", "--size", "1280x1000"},
-                                 env);
-    const std::string output = run.output.toStdString();
-    ASSERT_EQ(run.code, 0) << output;
+    const auto play = [&](const char* script, const QByteArray& macro) {
+        EXPECT_TRUE(zorhost_test::WriteFile(folder + "/" + script, macro));
+        return zorhost_test::RunZorhost("xcb", folder,
+                                        {"--script", script, "--exit-after-script", "--time-limit", "150",
+                                         "--screenshot-dir", "shots", "--size", "1280x1000"},
+                                        env);
+    };
+    const zorhost_test::HostRun run = play("run.zhm", BuiltMacro());
+    ASSERT_EQ(run.code, 0) << run.output.toStdString();
+    // A refused OK ends its macro: each refused case runs alone, fails
+    // at that OK with the corner's reason, and nothing after it runs.
+    QString refusedOutput;
+    for (const LeanCase& c : kRefused) {
+        SCOPED_TRACE(c.name);
+        const QByteArray macro = RefusedMacro(c);
+        const zorhost_test::HostRun alone = play("refused.zhm", macro);
+        const std::string said = alone.output.toStdString();
+        EXPECT_EQ(alone.code, 1) << said;
+        const int okLine = macro.left(macro.indexOf("dialog OK\n")).count('\n') + 1;
+        EXPECT_NE(said.find("refused.zhm:" + std::to_string(okLine) + ": dialog OK: the build was refused (" +
+                            kReasonStart),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("Command: !_SaveAs"), std::string::npos) << said;
+        EXPECT_FALSE(QFile::exists(folder + "/" + c.name + ".zh3dm"));
+        refusedOutput += alone.output;
+    }
+    const std::string output = (run.output + refusedOutput).toStdString();
     if (const char* keep = std::getenv("ORVANE_FILLET_LEAN_SHOTS")) {
         QFile::copy(folder + "/shots/leaning.png", QString(keep) + "/leaning.png");
     }
@@ -128,7 +152,7 @@ TEST(FilletLeanRun, ALeaningCornerClosesAndOneThatCannotIsSaidAloneTheModelAsItW
     const QRegularExpression box(QStringLiteral("^(\\w+) box \"([^\"]*)\" \\[[^\\]]*\\]\\n  (.*)$"),
                                  QRegularExpression::MultilineOption);
     int boxes = 0;
-    for (auto it = box.globalMatch(run.output); it.hasNext();) {
+    for (auto it = box.globalMatch(run.output + refusedOutput); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         ++boxes;
         const std::string text = m.captured(3).toStdString();
@@ -160,16 +184,6 @@ TEST(FilletLeanRun, ALeaningCornerClosesAndOneThatCannotIsSaidAloneTheModelAsItW
         EXPECT_GT(s.rest, 100.0 * 5.0);
         EXPECT_LT(s.plate, plate - 100.0 * 5.0);
         EXPECT_LT(s.sides, sidesOf(8.0) - 100.0 * 5.0);
-    }
-    for (const LeanCase& c : kRefused) {
-        SCOPED_TRACE(c.name);
-        const Saved s = Measure(folder + "/" + c.name + ".zh3dm");
-        EXPECT_TRUE(s.why.empty()) << s.why;
-        EXPECT_EQ(s.objects, 2);
-        EXPECT_EQ(s.sideFaces, 2);
-        EXPECT_NEAR(s.plate, plate, 1e-6 * plate);
-        EXPECT_NEAR(s.sides, sidesOf(-8.0), 1e-6 * sidesOf(-8.0));
-        EXPECT_EQ(s.rest, 0.0);
     }
 }
 
