@@ -4,7 +4,7 @@
 // edge), the upright edge between the two sides first at ru, then the top
 // against the first feature's result (HevKrXFillet.1) at rt. The runs work
 // with features ("HevKrFeatureCreationMode" 2); the preview a pick starts
-// runs at the dialog's defaults and may raise a box, answered OK. Each case
+// runs at the dialog's defaults and raises no box. Each case
 // is saved, reopened and shown (shots/<case>.png); the saved files are read
 // back and measured by OpenCASCADE: the faces sorted by where their mesh
 // nodes lie (on the top, on either side, or neither: the fillets), their
@@ -125,13 +125,12 @@ struct CornerCase {
     const char* name;  // the saved file's and the screenshot's name
     double ru, rt;     // the upright fillet's radius, the top's
     int continuity;    // 2 the dialog's default, 1 circular sections
-    bool previewBox;   // the top's preview raises a box (see CornerMacro)
     bool refused;      // the second build refused: no closing at that continuity
 };
 
 const CornerCase kCornerCases[] = {
-    {"corner-tighter-default", 2, 6, 2, false, true}, {"corner-equal", 4, 4, 1, false, false},
-    {"corner-upright-wider", 6, 2, 1, false, false},  {"corner-upright-tighter", 2, 6, 1, true, false},
+    {"corner-tighter-default", 2, 6, 2, true}, {"corner-equal", 4, 4, 1, false},
+    {"corner-upright-wider", 6, 2, 1, false},  {"corner-upright-tighter", 2, 6, 1, false},
 };
 
 QByteArray CornerMacro(const CornerCase& c)
@@ -148,11 +147,10 @@ QByteArray CornerMacro(const CornerCase& c)
     if (c.refused) macro += "!_SaveAs " + name + "-before.zh3dm\n";
     // The second support is the first feature's result, picked on the side
     // y = 40. The preview the pick starts runs at the first feature's radius
-    // and continuity, which the dialog keeps; at a small radius with
-    // circular sections it raises a box about the normals, answered OK. The
-    // build at the asked radius raises none.
+    // and continuity, which the dialog keeps: at equal radii its corner
+    // patch closes over a pole on the top, tangent to it, and it raises no
+    // box about the normals. The build at the asked radius raises none.
     macro += "!ZorFillet\npick Top face 0 at 20,20,40\nenter\npick HevKrXFillet.1 at 20,40,20\nenter\n";
-    if (c.previewBox) macro += "answer OK\n";
     macro += continuity + "set Radius=" + QByteArray::number(c.rt) + "\ndialog OK\n";
     if (c.refused) macro += "answer OK\n";
     macro += "!_SaveAs " + name + ".zh3dm\n!_Open " + name + ".zh3dm\nscreenshot " + name + " screen\n";
