@@ -32,6 +32,7 @@
 #include "model/parameters/HevKrFeatureInput.h"
 #include "model/parameters/HevKrParSelectionInfo.h"
 #include "model/parameters/HevKrParUI.h"
+#include "platform/host/ui/zh_input.h"
 
 namespace {
 
@@ -766,6 +767,7 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
     bool undoOpen = false;
     bool trimPending = false;
     bool lastStep = false;
+    bool buildRefused = false;
     switch (event.actionCode) {
         case 0:
             result = BeginCommandTransaction(name);
@@ -823,6 +825,7 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
             } else {
                 AbortCommandTransaction();
                 result = false;
+                buildRefused = true;
                 m_finalBuildRefused = final;
             }
         }
@@ -878,6 +881,16 @@ bool HevKrCommand::Apply(HevKrUIActionEvent& event, bool disassemble, bool final
         }
     }
     if (trimPending) {
+        // A refused build has taken its record back with its transaction,
+        // yet the trim still shows the inputs as the result now leaves them
+        // (a support an earlier build hid shown again). That change goes
+        // into a step of its own, which the command's end joins to the rest
+        // of its steps: unrecorded, the steps joined would keep hiding the
+        // inputs the document shows, and a command that leaves the model as
+        // it found it would leave an undo step behind.
+        if (buildRefused) {
+            document->BeginUndoRecord(m_title, false);
+        }
         if (HevKrBuildOperator* op = GetBuildOperator()) {
             op->ApplyTrim(final ? 1 : 0);
         }
@@ -1231,6 +1244,10 @@ void HevKrCommand::OnDialogOK(HevKrUIActionEvent& event, HevKrEventSender&, int)
     // inputs make nothing yet) or the OK was refused before any build (an
     // update cycle) the dialog stays for the designer to mend the input; an
     // end already queued (an input changed in the model) is left to run.
+    // A macro that asked for the refused build fails there (the host
+    // refuses its item): what follows in it was written for the model the
+    // build would have made. An end already queued ends the command as it
+    // was asked to, and decides what is kept.
     if (Finish(event)) {
         End(false);
     } else if (m_finalBuildRefused && !m_endPending) {
@@ -1238,6 +1255,7 @@ void HevKrCommand::OnDialogOK(HevKrUIActionEvent& event, HevKrEventSender&, int)
         if (standing && standing->GetObject() != nullptr && standing->IsValid() && !standing->IsDeleted()) {
             End(true);
         }
+        zh::ReportRefusedBuild();
     }
     g_undoRedoToggle = true;
 }

@@ -650,6 +650,31 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
     surface.GetDomain(u0, u1, v0, v1);
     const double v = secondRail ? v1 : v0;
+    // The surface's normal at the rail point: Su x Sv, except where the rail
+    // collapses to a point there (a corner patch closing over the point
+    // where the contact shrinks to one, a pole): Su vanishes, and what is
+    // left of it is the fit's rounding, which turns Su x Sv anywhere. Just
+    // inside the section Su grows as (v - v_rail) Suv, so the surface's
+    // normals there, as near to the rail as one looks, are the limit
+    // Suv x Sv; the rounding turns them only within a band far narrower
+    // than the section (a ten-thousandth of its parameter span), where the
+    // rail's own Su is no longer the larger part. The limit is the normal a
+    // designer sees along the rail, tilted or not: a rail point that truly
+    // leaves its support keeps its angle, and an exactly collapsed rail is
+    // measured too.
+    const double span = std::fabs(v1 - v0);
+    auto railNormal = [&](const double* uv, const std::vector<double>& Su, const std::vector<double>& Sv) {
+        const Krx3DVector du(Su[0], Su[1], Su[2]), dv(Sv[0], Sv[1], Sv[2]);
+        const Krx3DVector normal = du.Cross(dv);
+        if (!(du.Length() <= 1e-3 * dv.Length())) return normal;
+        std::vector<double> P, Pu, Pv, Puu, Puv, Pvv;
+        surface.EvaluateUpToSecond(uv, P, Pu, Pv, Puu, Puv, Pvv);
+        if (Puv.size() < 3) return normal;
+        const Krx3DVector duv(Puv[0], Puv[1], Puv[2]);
+        if (!(du.Length() <= 1e-4 * span * duv.Length())) return normal;
+        const Krx3DVector limit = duv.Cross(dv);
+        return limit.Length() > 1e-14 ? limit : normal;
+    };
     // The angle at u, or -1 where the rail has no normal or its closest point
     // on the support lies off the support's normal.
     auto angleAt = [&](double u, Krx3DPoint* at) {
@@ -658,7 +683,7 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
         surface.EvaluateFirst(uv, S, Su, Sv);
         if (S.size() < 3 || Su.size() < 3 || Sv.size() < 3) return -1.0;
         const Krx3DPoint point(S[0], S[1], S[2]);
-        const Krx3DVector normal = Krx3DVector(Su[0], Su[1], Su[2]).Cross(Krx3DVector(Sv[0], Sv[1], Sv[2]));
+        const Krx3DVector normal = railNormal(uv, Su, Sv);
         if (!(normal.Length() > 1e-14)) return -1.0;
         Krx3DPoint foot;
         Krx3DVector supportNormal;

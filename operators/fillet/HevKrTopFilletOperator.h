@@ -712,7 +712,9 @@ public:
     // both) only the three spans next to each joint are measured, and the
     // interval next to the joint is refined too. Rail points whose closest
     // point lies on the support's boundary off its normal (past the
-    // support's edge) are not measured. The closest points are sought on the support faces given
+    // support's edge) are not measured. Where the rail collapses to a point
+    // (a pole of a corner patch) the surface's normal there is the limit of
+    // its normals just inside the section. The closest points are sought on the support faces given
     // (the faces the surface's segments lie on), on the whole support when
     // none is given. -1 when nothing was measured; `worst` is the rail point
     // of the largest angle.

@@ -517,6 +517,12 @@ bool WriteLeaningBackBoxModel(const std::string& utf8_path, std::string* error)
     return WriteBuiltModel(utf8_path, BuildLeaningBackBoxDocument, error);
 }
 
+bool WriteNearlyUprightBackBoxModel(const std::string& utf8_path, std::string* error)
+{
+    return WriteBuiltModel(
+        utf8_path, [](CRhinoDoc& doc, std::string* e) { return BuildBoxLeaningBy(-3.0, doc, e); }, error);
+}
+
 namespace {
 
 // The demo's L faces in z = 0 (the floor, [0, kLength] x [0, kDepth]),

@@ -125,6 +125,9 @@ bool WriteLeaningBoxModel(const std::string& utf8_path, std::string* error = nul
 // its foot).
 bool BuildLeaningBackBoxDocument(CRhinoDoc& doc, std::string* error = nullptr);
 bool WriteLeaningBackBoxModel(const std::string& utf8_path, std::string* error = nullptr);
+// The same box leaning back by 3 degrees only: its two strips end on the
+// upright edge nearly along it.
+bool WriteNearlyUprightBackBoxModel(const std::string& utf8_path, std::string* error = nullptr);
 
 // The demo's L with a third face (l-back-panel.zh3dm): the object "L" of
 // three faces, not joined, on the layer "Surfaces": the floor z = 0 over

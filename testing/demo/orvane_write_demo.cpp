@@ -1,4 +1,4 @@
-// orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --box-corner-rounded | --leaning-box | --leaning-back-box | --l-back-panel | --l-split | --hood-side |
+// orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --box-corner-rounded | --leaning-box | --leaning-back-box | --nearly-upright-back-box | --l-back-panel | --l-split | --hood-side |
 // --construction | --adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --roof-drop |
 // --roof-wall | --fill-holes |
 // --flange-match | --flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep |
@@ -13,7 +13,8 @@
 // (box-corner.zh3dm) with --box-corner, the same with its upright edge
 // rounded (box-corner-rounded.zh3dm) with --box-corner-rounded, a box leaning on a plate
 // (leaning-box.zh3dm) with --leaning-box, the same box leaning back
-// (leaning-back-box.zh3dm) with --leaning-back-box, the demo's L with a back panel
+// (leaning-back-box.zh3dm) with --leaning-back-box, leaning back 3 degrees only
+// (nearly-upright-back-box.zh3dm) with --nearly-upright-back-box, the demo's L with a back panel
 // (l-back-panel.zh3dm) with --l-back-panel, the same as a floor with its
 // back panel and a wall of its own (l-split.zh3dm) with --l-split, a hood and
 // a side crossing it, turned away (hood-side.zh3dm) with --hood-side, two plates and an adapter
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
                             {"--box-corner-rounded", orvane_demo::WriteBoxCornerRoundedModel},
                             {"--leaning-box", orvane_demo::WriteLeaningBoxModel},
                             {"--leaning-back-box", orvane_demo::WriteLeaningBackBoxModel},
+                            {"--nearly-upright-back-box", orvane_demo::WriteNearlyUprightBackBoxModel},
                             {"--l-back-panel", orvane_demo::WriteLBackPanelModel},
                             {"--l-split", orvane_demo::WriteLSplitModel},
                             {"--hood-side", orvane_demo::WriteHoodSideModel},
@@ -135,7 +137,7 @@ int main(int argc, char** argv)
     }
     if (argc != first + 1 || argv[first][0] == '\0' || argv[first][0] == '-') {
         std::fprintf(stderr,
-                     "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --box-corner-rounded | --leaning-box | --leaning-back-box | --l-back-panel | --l-split | --hood-side | "
+                     "usage: orvane_write_demo [--post-on-floor | --strip-on-floor | --box-corner | --box-corner-rounded | --leaning-box | --leaning-back-box | --nearly-upright-back-box | --l-back-panel | --l-split | --hood-side | "
                      "--adapter-plates | --blend-plates | --blend-plates-c0 | --blend-supports | --roof-drop | --roof-wall | --fill-holes | "
                      "--flange-match | "
                      "--flange-match-g0 | --analysis-patches | --flat-middle | --profile-sweep | --profile-sweep-unmatched | --rib | "

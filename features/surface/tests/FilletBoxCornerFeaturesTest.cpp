@@ -11,7 +11,7 @@
 // (ru > rt), the free boundary 4 (40 - rt) + 2 (40 - ru) + pi rt + pi ru / 2,
 // every free edge on x, y or z = 0, the faces tangent across every seam
 // (measured densely on each shared edge), and no message of a fillet in
-// pieces.
+// pieces or of a failed transition to a support.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,7 +129,7 @@ struct BoxCornerCase {
 };
 
 TEST_F(FilletBoxCornerFeatures, TheTopAgainstTheFirstFeaturesResultIsOneShellWithTheClosedFormFaces) {
-    const BoxCornerCase cases[] = {{2, 2, 1}, {4, 4, 1}, {6, 2, 1}, {5, 3, 1}, {2, 6, 1}, {1, 4, 1}, {3, 5, 1}};
+    const BoxCornerCase cases[] = {{2, 2, 1}, {3, 3, 1}, {4, 4, 1}, {6, 2, 1}, {5, 3, 1}, {2, 6, 1}, {1, 4, 1}, {3, 5, 1}};
     for (const BoxCornerCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "upright " << c.ru << ", top " << c.rt << ", continuity " << c.continuity);
         HevKrErrorMsgHandler::Instance()->ClearMessages();
@@ -151,6 +151,10 @@ TEST_F(FilletBoxCornerFeatures, TheTopAgainstTheFirstFeaturesResultIsOneShellWit
         ASSERT_EQ(second, 0) << "messages:" << said;
         EXPECT_EQ(said.find("MoreThanOneDomainInResult"), std::string::npos) << said;
         EXPECT_EQ(said.find("MultipleDomainBodyCreated"), std::string::npos) << said;
+        // Tangent to its supports as measured below: no transition to a
+        // support reported as failed (at equal radii the corner patch
+        // closes over a pole on the top).
+        EXPECT_EQ(said.find("NormalTransitionToSupportFailed"), std::string::npos) << said;
         const fillet_figures::Figures f = fillet_figures::FiguresOf(result);
         const auto onTop = [](const gp_Pnt& p) { return std::fabs(p.Z() - kBoxSide) < 1e-6; };
         const auto onX = [](const gp_Pnt& p) { return std::fabs(p.X() - kBoxSide) < 1e-6; };

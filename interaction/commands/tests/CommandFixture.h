@@ -74,6 +74,13 @@ class DialogDouble : public HevKrUIDialog, public zh::DialogTarget {
         HevKrUIApplyEvent event;
         Publish(event, 0);
     }
+    // The build the dialog runs by itself once its inputs are complete: a
+    // preview to the designer, on the Apply path.
+    void PressImplicitApply() {
+        HevKrUIApplyEvent event;
+        event.implicitAction = true;
+        Publish(event, 0);
+    }
     void PressOK() {
         HevKrUIOKEvent event;
         Publish(event, 0);

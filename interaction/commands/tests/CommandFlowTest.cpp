@@ -579,3 +579,110 @@ TEST_F(CommandFlowTest, ARefusedOkLeavesTheModelAsBeforeTheCommand) {
 
 }  // namespace
 }  // namespace CommandTest
+
+namespace CommandTest {
+namespace {
+
+// The input's visibility as the document holds it, with each live object's
+// id: what the designer sees.
+std::vector<std::pair<std::string, bool>> Shown(const CRhinoDoc* doc) {
+    std::vector<std::pair<std::string, bool>> shown;
+    for (const CRhinoObject* object : doc->ObjectTable()) {
+        if (object == nullptr || object->IsDeleted()) continue;
+        char id[40] = {};
+        ON_UuidToString(object->ModelObjectId(), id);
+        shown.emplace_back(id, object->Attributes().IsVisible());
+    }
+    return shown;
+}
+
+// An operator that treats its input as a support, as a fillet does: the
+// trim after each build hides the support a build trimmed (the result
+// stands in its place) and shows again the one a refused build leaves
+// untrimmed.
+class SupportHidingOperator : public StubOperator {
+    HEVKR_DECLARE_CLASS(SupportHidingOperator, StubOperator)
+    int Execute(int mode) override {
+        const int answer = refuse ? 3 : StubOperator::Execute(mode);
+        trimmed = answer == 0;
+        return answer;
+    }
+    void ApplyTrim(int) override {
+        input->SetHighlighted(trimmed);
+        ApplyInputVisibility(input.Get());
+    }
+    bool refuse = false;
+    bool trimmed = false;
+};
+
+// After a step of the designer's own, a command whose preview built its
+// result and hid its support, ended by an OK whose build is refused: the
+// document shows what it showed before the command, and the command leaves
+// no undo step, not even one that changes nothing: the undo list is as
+// before, Undo takes back the step before the command, Redo brings it back.
+// With an Apply before the refused OK, the model as applied stays one step
+// (the refusal takes it back as a Cancel does, in a step of its own).
+TEST_F(CommandFlowTest, ARefusedOkWhoseTrimShowsTheSupportAgainLeavesNoUndoStep) {
+    struct Case {
+        const char* name;
+        bool preview;  // a preview (else an Apply) built before the OK: the
+                       // build the dialog runs once its inputs are complete
+    };
+    for (const Case& c : {Case{"preview", true}, Case{"apply", false}}) {
+        SCOPED_TRACE(c.name);
+        // The designer's step: a line of its own.
+        const std::vector<std::pair<std::string, bool>> beforeStep = Shown(Doc());
+        const unsigned int record = Doc()->BeginUndoRecordEx(u"Line");
+        AddLine(ON_3dPoint(0, 1, 0), ON_3dPoint(1, 1, 0));
+        Doc()->EndUndoRecord(record);
+        const std::vector<std::pair<std::string, bool>> before = Shown(Doc());
+        const int records = Doc()->UndoRecordCount();
+        HevKrRefPtr<StubCommand> command;
+        auto op = HevKrMakeRef<SupportHidingOperator>();
+        op->input->SetSingleFeatureInfo(HevKrFeatureInfo::FromObject(m_input).Get());
+        ASSERT_TRUE(HevKrCommandStarter::Instance().Start(std::make_unique<StubCreator>(u"Stub", [&command, op] {
+            command = HevKrMakeRef<StubCommand>(op);
+            return HevKrRefPtr<HevKrCommand>(command);
+        })));
+        ASSERT_TRUE(command);
+        SetOffset(*command, 1.0);
+        if (c.preview) {
+            command->dialog->PressImplicitApply();
+        } else {
+            command->dialog->PressApply();
+        }
+        zh::App::RunIdle();
+        ASSERT_EQ(LiveObjectCount(Doc()), static_cast<int>(before.size()) + 1) << "the build made its result";
+        ASSERT_FALSE(m_input->Attributes().IsVisible()) << "the build hid its support";
+        op->refuse = true;
+        command->dialog->PressOK();
+        zh::App::RunIdle();
+        EXPECT_FALSE(HevKrCommandStarter::Instance().FindCommand(HevKrWString(u"Stub")));
+        EXPECT_EQ(Shown(Doc()), before);
+        EXPECT_FALSE(Doc()->UndoRecordingIsActive());
+        if (c.preview) {
+            EXPECT_EQ(Doc()->UndoRecordCount(), records);
+            ASSERT_TRUE(Doc()->Undo());
+            EXPECT_EQ(Shown(Doc()), beforeStep);
+            ASSERT_TRUE(Doc()->Redo());
+            EXPECT_EQ(Shown(Doc()), before);
+        } else {
+            // The applied model and the refusal's step: Undo brings back the
+            // model as applied, support hidden; once more, the model before
+            // the command; then the step before it.
+            EXPECT_EQ(Doc()->UndoRecordCount(), records + 2);
+            ASSERT_TRUE(Doc()->Undo());
+            EXPECT_EQ(LiveObjectCount(Doc()), static_cast<int>(before.size()) + 1);
+            EXPECT_FALSE(m_input->Attributes().IsVisible());
+            ASSERT_TRUE(Doc()->Undo());
+            EXPECT_EQ(Shown(Doc()), before);
+            ASSERT_TRUE(Doc()->Undo());
+            EXPECT_EQ(Shown(Doc()), beforeStep);
+            for (int k = 0; k < 3; ++k) ASSERT_TRUE(Doc()->Redo());
+            EXPECT_EQ(Shown(Doc()), before);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace CommandTest

@@ -7,11 +7,34 @@
 // them the surface turns further; the largest angle must be found wherever
 // it lies. The supports are cylinders: the normal at a point's closest point
 // is the direction from the axis to the point, in closed form.
+//
+// Then the measure itself on surfaces of known form lying on the plane
+// z = 0, against an independent dense measure on their OpenCASCADE twins:
+// a circular section tangent to the plane along its rail, the same section
+// tilted about its rail (the rail leaves the plane's normal by the tilt),
+// and a sphere's octant standing on the plane on its pole, its rail
+// collapsed to that point: exactly, with the rounding a fit leaves in the
+// pole's control points, and tilted about the pole. The dense measure takes
+// the twin's normals just inside the rail (v a thousandth and two
+// thousandths of the span in) at 401 points of u and extrapolates them to
+// the rail: the normal a designer sees there, whether the rail collapses
+// or not. And the box's three-edge corner at equal radii, whose corner
+// patch closes over a pole on the top, without a false deviation.
 #include <gtest/gtest.h>
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRep_Tool.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +44,11 @@
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "operators/fillet/tests/FilletWholeOrRefused.h"
+#include "framework/HevKrConfig.h"
+#include "kernel/fillets/tests/FilletTestSupports.h"
+#include "operators/fillet/tests/FilletFeatureRun.h"
+#include "operators/fillet/tests/FilletShapeFigures.h"
+#include "testing/OrvaneOcctTwins.h"
 #include "topology/HevKrTopBody.h"
 #include "operators/base/tests/FreshFactoryTest.h"
 
@@ -136,5 +164,247 @@ TEST_F(FilletSupportTangency, TheReportedAngleIsTheLargestAlongTheRails) {
         // a thousandth of a degree), and not above it.
         EXPECT_GE(op->resultAngleDeviation, largest - 2e-5);
         EXPECT_LE(op->resultAngleDeviation, largest + 2e-5);
+    }
+}
+
+namespace {
+
+using RailHolder = HevKrTopFilletOperator::ObjectHolder;
+
+// A control point of a rational net: the Cartesian point and its weight.
+struct RailPole {
+    double x, y, z, w;
+};
+
+// The point turned by the angle about the x axis.
+RailPole TurnedAboutX(const RailPole& p, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    return {p.x, c * p.y - s * p.z, s * p.y + c * p.z, p.w};
+}
+
+// A rational biquadratic Bezier patch over [0, 1]^2 from its 3 x 3 poles
+// (u index first).
+HevKrRefPtr<KrxNurbsDiPar> RailPatch(const RailPole poles[3][3]) {
+    std::vector<double> net;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const RailPole& p = poles[i][j];
+            net.insert(net.end(), {p.w * p.x, p.w * p.y, p.w * p.z, p.w});
+        }
+    }
+    return HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(net, fillet_test::BezierKnots(3, 0.0, 1.0),
+                                                               fillet_test::BezierKnots(3, 0.0, 1.0), 4, true));
+}
+
+// A fillet's circular section of radius r swept along the x axis over
+// [0, 20]: its rail v = 0 on the x axis, leaving it along +y (tangent to
+// the plane z = 0), the whole section turned about the x axis by `tilt`.
+HevKrRefPtr<KrxNurbsDiPar> SectionSweep(double r, double tilt) {
+    const double w = std::sqrt(0.5);
+    RailPole poles[3][3];
+    for (int i = 0; i < 3; ++i) {
+        const double x = 10.0 * i;
+        const RailPole section[3] = {{x, 0, 0, 1}, {x, r, 0, w}, {x, r, r, 1}};
+        for (int j = 0; j < 3; ++j) poles[i][j] = TurnedAboutX(section[j], tilt);
+    }
+    return RailPatch(poles);
+}
+
+// The octant of the sphere of radius R standing on the plane z = 0 on its
+// pole at the origin: u round the pole (a quarter turn), v down the
+// meridian from the pole (v = 0, the rail, collapsed to the pole) to the
+// equator. `rounding` moves the pole's three control points apart by that
+// much, across the plane too, as a fit leaves them; `tilt` turns the octant about
+// the x axis through the pole.
+HevKrRefPtr<KrxNurbsDiPar> PoleOctant(double R, double rounding, double tilt) {
+    const double w = std::sqrt(0.5);
+    const double around[3][3] = {{1, 0, 1}, {1, 1, w}, {0, 1, 1}};     // x, y, weight
+    const double meridian[3][3] = {{0, 0, 1}, {R, 0, w}, {R, R, 1}};   // radius, z, weight
+    RailPole poles[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            RailPole p{meridian[j][0] * around[i][0], meridian[j][0] * around[i][1], meridian[j][1],
+                       around[i][2] * meridian[j][2]};
+            if (j == 0) {
+                p.x += rounding * (i - 1);
+                p.z += rounding * (i - 1);
+            }
+            poles[i][j] = TurnedAboutX(p, tilt);
+        }
+    }
+    return RailPatch(poles);
+}
+
+// The line angle between the twin's normal at (u, v) and the z axis; -1
+// where the twin has no normal there.
+double TwinAngleToZ(const Handle(Geom_BSplineSurface)& twin, double u, double v) {
+    GeomLProp_SLProps props(twin, u, v, 1, 1e-12);
+    if (!props.IsNormalDefined()) return -1.0;
+    return std::acos(std::min(1.0, std::fabs(props.Normal().Z())));
+}
+
+// The largest angle between the twin's normal along its rail v = v0 and the
+// plane's normal: at 401 points of u, the normals a thousandth and two
+// thousandths of the v span inside the rail extrapolated to it.
+double DenseRailAngle(const KrxNurbsDiPar& surface) {
+    const Handle(Geom_BSplineSurface) twin = OrvaneOcctTwins::SurfaceTwin(surface);
+    double u0, u1, v0, v1;
+    twin->Bounds(u0, u1, v0, v1);
+    const double h = 1e-3 * (v1 - v0);
+    double largest = -1.0;
+    for (int i = 0; i <= 400; ++i) {
+        const double u = u0 + (u1 - u0) * i / 400.0;
+        const double near = TwinAngleToZ(twin, u, v0 + h), far = TwinAngleToZ(twin, u, v0 + 2.0 * h);
+        if (near < 0.0 || far < 0.0) continue;
+        largest = std::max(largest, std::max(0.0, 2.0 * near - far));
+    }
+    return largest;
+}
+
+class FilletRailNormal : public UtilityTest::FreshFactoryTest {};
+
+}  // namespace
+
+// The run's measure along the rail on the plane against the dense measure
+// on the twins: equal within a ten-thousandth of a radian, below the
+// normal tolerance where the surface is tangent to the plane (the pole's
+// rounding turning no normal a designer sees) and above it, by the tilt,
+// where the rail truly leaves the plane's normal, collapsed or not.
+TEST_F(FilletRailNormal, TheMeasureAlongARailIsTheNormalDeviationADenseMeasureFinds) {
+    const double degree = M_PI / 180.0;
+    struct Case {
+        const char* what;
+        HevKrRefPtr<KrxNurbsDiPar> surface;
+        double tilt;  // the true deviation along the rail
+    };
+    const Case cases[] = {
+        {"section tangent to the plane", SectionSweep(2.0, 0.0), 0.0},
+        {"section tilted 3 degrees", SectionSweep(2.0, 3.0 * degree), 3.0 * degree},
+        {"section tilted 0.8 degrees", SectionSweep(5.0, 0.8 * degree), 0.8 * degree},
+        {"pole on the plane", PoleOctant(2.0, 0.0, 0.0), 0.0},
+        {"pole on the plane, its rail rounded", PoleOctant(2.0, 1e-7, 0.0), 0.0},
+        {"pole on the plane, its rail rounded more", PoleOctant(4.0, 3e-7, 0.0), 0.0},
+        {"pole tilted 2 degrees", PoleOctant(2.0, 0.0, 2.0 * degree), 2.0 * degree},
+        {"pole tilted 2 degrees, its rail rounded", PoleOctant(2.0, 1e-7, 2.0 * degree), 2.0 * degree},
+        {"pole tilted 0.7 degrees, its rail rounded", PoleOctant(6.0, 1e-7, 0.7 * degree), 0.7 * degree},
+    };
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, origin[3] = {-30, -30, 0};
+    const RailHolder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(origin, ux, uy, 0, 60, 0, 60)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HevKrRefPtr<HevKrTopFilletOperator310> op = HevKrMakeRef<HevKrTopFilletOperator310>(HevKrMakeRef<HevKrConfig>());
+        op->support1 = plane;
+        Krx3DPoint worst;
+        const double measured = op->MeasureRailNormalDeviation(*c.surface, false, 12, {}, worst);
+        const double dense = DenseRailAngle(*c.surface);
+        std::printf("%s: measured %.6f deg, dense %.6f deg, true %.6f deg\n", c.what, measured / degree,
+                    dense / degree, c.tilt / degree);
+        ASSERT_GE(dense, 0.0);
+        EXPECT_NEAR(measured, dense, 1e-4);
+        EXPECT_NEAR(measured, c.tilt, 1e-4);
+        EXPECT_EQ(measured > kHevKrFilletHalfDegree, c.tilt > kHevKrFilletHalfDegree);
+        EXPECT_LT(std::fabs(worst[2]), 1e-6) << "the rail point measured lies on the plane";
+    }
+}
+
+namespace {
+
+// The largest angle between the normals of two faces along every edge they
+// share in the shape (41 points per edge, each face's own normal at the
+// edge's curve on it): [0] along the edges between a support's face and
+// another (`onSupport` tells a support's face by its middle point), [1]
+// along the edges between two other faces.
+std::pair<double, double> RailLargestAnglesAcrossEdges(const TopoDS_Shape& shape,
+                                                       const std::function<bool(const gp_Pnt&)>& onSupport) {
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
+    const auto middle = [](const TopoDS_Face& face) {
+        const BRepAdaptor_Surface s(face);
+        return s.Value(0.5 * (s.FirstUParameter() + s.LastUParameter()),
+                       0.5 * (s.FirstVParameter() + s.LastVParameter()));
+    };
+    std::pair<double, double> largest{0.0, 0.0};
+    for (int i = 1; i <= owners.Extent(); ++i) {
+        if (owners(i).Extent() != 2) continue;
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
+        if (BRep_Tool::Degenerated(edge)) continue;
+        const TopoDS_Face a = TopoDS::Face(owners(i).First()), b = TopoDS::Face(owners(i).Last());
+        const int supports = int(onSupport(middle(a))) + int(onSupport(middle(b)));
+        if (supports == 2) continue;
+        double& into = supports == 1 ? largest.first : largest.second;
+        double fa, la, fb, lb;
+        const Handle(Geom2d_Curve) ca = BRep_Tool::CurveOnSurface(edge, a, fa, la);
+        const Handle(Geom2d_Curve) cb = BRep_Tool::CurveOnSurface(edge, b, fb, lb);
+        if (ca.IsNull() || cb.IsNull()) continue;
+        const BRepAdaptor_Surface sa(a), sb(b);
+        for (int k = 0; k <= 40; ++k) {
+            const gp_Pnt2d pa = ca->Value(fa + (la - fa) * k / 40.0), pb = cb->Value(fb + (lb - fb) * k / 40.0);
+            gp_Pnt p, q;
+            gp_Dir na, nb;
+            if (!fillet_figures::FaceNormal(sa, a, pa.X(), pa.Y(), p, na) ||
+                !fillet_figures::FaceNormal(sb, b, pb.X(), pb.Y(), q, nb)) {
+                continue;
+            }
+            const double ang = std::acos(std::min(1.0, std::fabs(na.Dot(nb))));
+            into = std::max(into, ang);
+        }
+    }
+    return largest;
+}
+
+}  // namespace
+
+// The three edges of the corner (a, b, c) of the box [0, a] x [0, b] x
+// [0, c] in two runs, as a designer rounds them: the upright edge between
+// the sides x = a and y = b at r, then the top z = c against that result
+// at the same r. The top's ball stands on the upright fillet's axis there,
+// and the corner patch closes over a pole on the top: the run's figure for
+// the fillet's normals against its supports stays below the normal
+// tolerance (no transition to a support reported as failed) and is the
+// largest angle the dense measure finds along the edges between the
+// fillet's faces and the supports' faces.
+TEST_F(FilletRailNormal, AnEqualRadiusBoxCornerMeetsItsSupportsWithinTheNormalTolerance) {
+    struct Case {
+        double a, b, c, r;
+    };
+    const Case cases[] = {{40, 40, 40, 2}, {40, 40, 40, 3}, {40, 40, 40, 4}, {40, 40, 40, 6},
+                          {25, 30, 20, 2}, {60, 45, 35, 4}, {40, 70, 25, 3}, {15, 15, 15, 6}};
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", radius " << k.r);
+        const double topOrigin[3] = {0, 0, k.c}, yOrigin[3] = {0, k.b, 0}, xOrigin[3] = {k.a, 0, 0};
+        const RailHolder top(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, k.a, 0, k.b)));
+        const RailHolder sideY(UtilityTest::SurfaceBody(fillet_test::MakePlane(yOrigin, uz, ux, 0, k.c, 0, k.a)));
+        const RailHolder sideX(UtilityTest::SurfaceBody(fillet_test::MakePlane(xOrigin, uy, uz, 0, k.b, 0, k.c)));
+        using fillet_feature::SideOf;
+        const fillet_feature::FeatureRun upright = fillet_feature::RunAsTheFeature(
+            sideX, sideY, SideOf(sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+            SideOf(sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.r, 1);
+        ASSERT_TRUE(upright.ran);
+        ASSERT_EQ(upright.trimmed, 3);
+        const RailHolder sides = upright.op->filletResult;
+        const fillet_feature::FeatureRun run = fillet_feature::RunAsTheFeature(
+            top, sides, SideOf(top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1)),
+            SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0)), k.r, 1);
+        const fillet_figures::Figures f = fillet_figures::FiguresOf(run.op->filletResult);
+        ASSERT_TRUE(fillet_feature::OneWholeShell(run, f));
+        // The supports' faces: the planes and the upright fillet's cylinder.
+        const auto onSupport = [&](const gp_Pnt& p) {
+            return std::fabs(p.Z() - k.c) < 1e-6 || std::fabs(p.X() - k.a) < 1e-6 || std::fabs(p.Y() - k.b) < 1e-6 ||
+                   std::fabs(std::hypot(p.X() - (k.a - k.r), p.Y() - (k.b - k.r)) - k.r) < 1e-3;
+        };
+        const std::pair<double, double> across = RailLargestAnglesAcrossEdges(f.shape, onSupport);
+        std::printf("box %g x %g x %g, radius %g: against the supports reported %.4f deg, dense %.4f deg; between "
+                    "the fillet's faces reported %.4f deg, dense %.4f deg\n",
+                    k.a, k.b, k.c, k.r, run.op->resultAngleDeviation * 180.0 / M_PI, across.first * 180.0 / M_PI,
+                    run.op->resultInternalNormalDeviation * 180.0 / M_PI, across.second * 180.0 / M_PI);
+        EXPECT_LE(run.op->resultAngleDeviation, kHevKrFilletHalfDegree);
+        EXPECT_LE(across.first, kHevKrFilletHalfDegree);
+        // The figure is the deviation where it is largest: not below the
+        // dense measure's by more than a tenth of the tolerance (at the
+        // vertices where a strip, the corner patch and a side meet the
+        // dense measure reads up to 0.025 degrees where the run measures
+        // its rails tangent).
+        EXPECT_GE(run.op->resultAngleDeviation, across.first - 0.1 * kHevKrFilletHalfDegree);
     }
 }

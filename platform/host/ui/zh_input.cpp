@@ -52,6 +52,9 @@ struct InputState {
     std::string screenshotFolder;
     MacroItemListener macroItemListener;
     size_t maxMacroFileBytes = size_t(16) << 20;
+    // A final build was refused while the innermost item that can ask for
+    // one ran (ReportRefusedBuild).
+    bool buildRefused = false;
 };
 
 InputState& State()
@@ -181,6 +184,38 @@ DialogTarget* InnermostDialogTarget()
     return d.empty() ? nullptr : d.back();
 }
 
+namespace {
+
+// Runs the item through `run`; a final build refused meanwhile (and not
+// already answered by an item run inside it) refuses the item. False when
+// `run` answered false or the item was refused.
+template <class Run>
+bool RunAskingForBuild(const InputItem& item, Run run, bool* refusedOut = nullptr)
+{
+    InputState& s = State();
+    const bool outer = s.buildRefused;
+    s.buildRefused = false;
+    const size_t boxes = detail::AnnouncedBoxCount();
+    bool ok = run();
+    const bool refused = s.buildRefused;
+    s.buildRefused = outer;
+    if (refused && MacroRuns()) {
+        std::string why = "the build was refused";
+        if (detail::AnnouncedBoxCount() != boxes) why += " (" + detail::LastAnnouncedBoxText() + ")";
+        RefuseMacroLine(item, why);
+        ok = false;
+        if (refusedOut) *refusedOut = true;
+    }
+    return ok;
+}
+
+}  // namespace
+
+void ReportRefusedBuild()
+{
+    State().buildRefused = true;
+}
+
 bool DeliverDialogItem(const InputItem& item)
 {
     DialogTarget* target = InnermostDialogTarget();
@@ -188,11 +223,20 @@ bool DeliverDialogItem(const InputItem& item)
         RefuseMacroLine(item, "no dialog is open; dropped");
         return false;
     }
-    if (!target->OnDialogItem(item)) {
+    bool taken = true;
+    bool refused = false;
+    const bool ok = RunAskingForBuild(
+        item,
+        [&] {
+            taken = target->OnDialogItem(item);
+            return taken;
+        },
+        &refused);
+    if (!taken && !refused) {
         RefuseMacroLine(item, "refused by the dialog");
         return false;
     }
-    return true;
+    return ok;
 }
 
 void RefuseMacroLine(const InputItem& item, const std::string& why)
@@ -631,7 +675,7 @@ bool RunTopLevelItem(const InputItem& item)
 {
     switch (item.kind) {
     case InputKind::Script:
-        return RhinoApp().RunScript(0, Utf8ToUtf16(item.text).c_str(), 1);
+        return RunAskingForBuild(item, [&] { return RhinoApp().RunScript(0, Utf8ToUtf16(item.text).c_str(), 1); });
     case InputKind::Cancel:
         // No prompt waits: the cancel goes to the open dialog, as Esc does.
         if (InnermostDialogTarget()) {

@@ -136,6 +136,16 @@ bool DeliverDialogItem(const InputItem& item);
 // Logs why the item is refused; while a macro runs (no person answers), the
 // macro stops there: nothing after a refused line runs.
 void RefuseMacroLine(const InputItem& item, const std::string& why);
+// A command tells the host that its final build was refused: the build of
+// its dialog's OK, or of a command that builds once as it runs. Its box has
+// named the cause and the model is as the command found it. While a macro
+// runs, the item that asked for that build (the "dialog OK", the script
+// that ran the command) is refused once it has run, its box answered or
+// not: the refusal and the box's text are logged with the item's line, and
+// nothing after it runs, a save among it, since the lines after it were
+// written for a model the build would have made. A person sees the box and
+// goes on.
+void ReportRefusedBuild();
 
 // Waiting getters, innermost last.
 int WaitingGetterCount();

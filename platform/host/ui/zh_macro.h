@@ -33,7 +33,11 @@
 //                              refused (a value out of its range, a name
 //                              the dialog has not, no dialog open) stops
 //                              the macro there: the lines after it, an OK
-//                              or a save among them, do not run
+//                              or a save among them, do not run. So does
+//                              an OK whose build is refused (its box
+//                              answered or not), and a script whose
+//                              command's build is refused as it runs: the
+//                              run has failed (zh::ReportRefusedBuild)
 //     answer <OK|Yes|No|Cancel|Retry|Ignore>
 //                              the button that answers the message box or
 //                              question shown while the item is next; a box

@@ -32,9 +32,24 @@ const char* IconWord(BoxIcon icon)
     }
 }
 
+struct AnnouncedBoxes {
+    std::size_t count = 0;
+    std::string lastText;
+};
+
+AnnouncedBoxes& Announced()
+{
+    static AnnouncedBoxes boxes;
+    return boxes;
+}
+
 // The box as text, for the command history and the error output.
 void Announce(const MessageBoxRequest& request)
 {
+    AnnouncedBoxes& announced = Announced();
+    ++announced.count;
+    announced.lastText = request.text;
+    std::replace(announced.lastText.begin(), announced.lastText.end(), '\n', ' ');
     std::string buttons;
     for (BoxButton b : ButtonsOf(request)) buttons += std::string(buttons.empty() ? "" : "|") + BoxButtonName(b);
     const std::string head = std::string(IconWord(request.icon)) + " box \"" + request.title + "\" [" + buttons + "]";
@@ -167,6 +182,10 @@ std::string WaitingIn()
 }
 
 namespace detail {
+
+std::size_t AnnouncedBoxCount() { return Announced().count; }
+
+const std::string& LastAnnouncedBoxText() { return Announced().lastText; }
 
 void PushRunningCommand(const std::string& name)
 {

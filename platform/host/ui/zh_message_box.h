@@ -10,6 +10,7 @@
 // follows it. A person at the window gets the modal box of whoever shows it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ BoxButton ShowHostMessageBox(const MessageBoxRequest& request);
 std::string WaitingIn();
 
 namespace detail {
+// The boxes shown to a macro so far, and the last one's text with its lines
+// joined by blanks: what a refusal the macro fails on names as its reason.
+std::size_t AnnouncedBoxCount();
+const std::string& LastAnnouncedBoxText();
 // Kept up to date by the command line and the getters (main thread).
 void PushRunningCommand(const std::string& name);
 void PopRunningCommand();

@@ -4,7 +4,7 @@
 // edge), the upright edge between the two sides first at ru, then the top
 // against the first feature's result (HevKrXFillet.1) at rt. The runs work
 // with features ("HevKrFeatureCreationMode" 2); the preview a pick starts
-// runs at the dialog's defaults and may raise a box, answered OK. Each case
+// runs at the dialog's defaults and raises no box. Each case
 // is saved, reopened and shown (shots/<case>.png); the saved files are read
 // back and measured by OpenCASCADE: the faces sorted by where their mesh
 // nodes lie (on the top, on either side, or neither: the fillets), their
@@ -16,9 +16,8 @@
 // fillets' quarter arcs there, pi rt + pi ru / 2. At curvature continuity
 // with the upright tighter than the top the corner cannot be closed: the
 // second build is refused by one box that names the corner and tangent
-// continuity; the model saved after it holds only the top and the first
-// feature's result, nothing of the refused command's preview. Without a
-// display the run fails.
+// continuity, and the macro ends there as a failed script: the save after
+// it does not run. Without a display the run fails.
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -126,13 +125,12 @@ struct CornerCase {
     const char* name;  // the saved file's and the screenshot's name
     double ru, rt;     // the upright fillet's radius, the top's
     int continuity;    // 2 the dialog's default, 1 circular sections
-    bool previewBox;   // the top's preview raises a box (see CornerMacro)
     bool refused;      // the second build refused: no closing at that continuity
 };
 
 const CornerCase kCornerCases[] = {
-    {"corner-tighter-default", 2, 6, 2, false, true}, {"corner-equal", 4, 4, 1, false, false},
-    {"corner-upright-wider", 6, 2, 1, false, false},  {"corner-upright-tighter", 2, 6, 1, true, false},
+    {"corner-tighter-default", 2, 6, 2, true}, {"corner-equal", 4, 4, 1, false},
+    {"corner-upright-wider", 6, 2, 1, false},  {"corner-upright-tighter", 2, 6, 1, false},
 };
 
 QByteArray CornerMacro(const CornerCase& c)
@@ -149,11 +147,10 @@ QByteArray CornerMacro(const CornerCase& c)
     if (c.refused) macro += "!_SaveAs " + name + "-before.zh3dm\n";
     // The second support is the first feature's result, picked on the side
     // y = 40. The preview the pick starts runs at the first feature's radius
-    // and continuity, which the dialog keeps; at a small radius with
-    // circular sections it raises a box about the normals, answered OK. The
-    // build at the asked radius raises none.
+    // and continuity, which the dialog keeps: at equal radii its corner
+    // patch closes over a pole on the top, tangent to it, and it raises no
+    // box about the normals. The build at the asked radius raises none.
     macro += "!ZorFillet\npick Top face 0 at 20,20,40\nenter\npick HevKrXFillet.1 at 20,40,20\nenter\n";
-    if (c.previewBox) macro += "answer OK\n";
     macro += continuity + "set Radius=" + QByteArray::number(c.rt) + "\ndialog OK\n";
     if (c.refused) macro += "answer OK\n";
     macro += "!_SaveAs " + name + ".zh3dm\n!_Open " + name + ".zh3dm\nscreenshot " + name + " screen\n";
@@ -171,27 +168,63 @@ TEST(ZorhostBoxCornerTwoFillets, TheTopAgainstTheUprightFilletIsOneShellWithTheC
     ASSERT_TRUE(zorhost_test::WriteFile(folder + "/appdata/ZorSettings/GlobalOptions.settings",
                                         "HevKrFeatureCreationMode=\"2\"\r\n"));
     ASSERT_TRUE(zorhost_test::WriteDemoModel("--box-corner", folder + "/box-corner.zh3dm"));
-    QByteArray macro;
-    for (const CornerCase& c : kCornerCases) macro += CornerMacro(c);
-    ASSERT_TRUE(zorhost_test::WriteFile(folder + "/run.zhm", macro));
+    // The cases that build in one run; a refused one ends its macro, so
+    // each runs alone.
+    QByteArray built;
+    for (const CornerCase& c : kCornerCases) {
+        if (!c.refused) built += CornerMacro(c);
+    }
     QProcessEnvironment env;
     env.insert("APPDATA", folder + "/appdata");
-    const zorhost_test::HostRun run =
-        zorhost_test::RunZorhost("xcb", folder,
-                                 {"--script", "run.zhm", "--exit-after-script", "--time-limit", "200",
-                                  "--screenshot-dir", "shots", "--size", "1280x1000"},
-                                 env);
+    const auto play = [&](const char* script, const QByteArray& macro) {
+        EXPECT_TRUE(zorhost_test::WriteFile(folder + "/" + script, macro));
+        return zorhost_test::RunZorhost("xcb", folder,
+                                        {"--script", script, "--exit-after-script", "--time-limit", "200",
+                                         "--screenshot-dir", "shots", "--size", "1280x1000"},
+                                        env);
+    };
+    const zorhost_test::HostRun run = play("run.zhm", built);
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
     const std::string output = run.output.toStdString();
-    // No build kept a fillet in pieces, and the refusal is the one box that
-    // names the corner.
+    // No build kept a fillet in pieces.
     EXPECT_EQ(output.find("more than one separate piece"), std::string::npos) << output;
     const std::string refusal = "the corner where it meets a rounded edge of its support";
-    int refusals = 0;
-    for (std::size_t at = output.find(refusal); at != std::string::npos; at = output.find(refusal, at + 1)) ++refusals;
-    // Each box is logged twice: by the host and by the macro's answer.
-    EXPECT_EQ(refusals, 2) << output;
+    EXPECT_EQ(output.find(refusal), std::string::npos) << output;
     for (const CornerCase& c : kCornerCases) {
+        if (!c.refused) continue;
+        SCOPED_TRACE(c.name);
+        const QByteArray macro = CornerMacro(c);
+        const zorhost_test::HostRun alone = play("refused.zhm", macro);
+        const std::string said = alone.output.toStdString();
+        // The refusal is the one box that names the corner, logged by the
+        // host and by the macro's answer; the macro fails at the second OK
+        // with that reason, and nothing after it runs.
+        EXPECT_EQ(alone.code, 1) << said;
+        int refusals = 0;
+        for (std::size_t at = said.find(refusal); at != std::string::npos; at = said.find(refusal, at + 1)) ++refusals;
+        EXPECT_EQ(refusals, 3) << said;
+        int okLine = 0, line = 0;
+        for (const QByteArray& l : macro.split('\n')) {
+            ++line;
+            if (l == "dialog OK") okLine = line;
+        }
+        EXPECT_NE(said.find("refused.zhm:" + std::to_string(okLine) + ": dialog OK: the build was refused (The fillet "
+                            "was not built: " + refusal),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("Command: !_SaveAs " + std::string(c.name) + ".zh3dm"), std::string::npos) << said;
+        EXPECT_FALSE(QFile::exists(folder + "/" + c.name + ".zh3dm"));
+        // The model before the refused command: the top untouched (the
+        // square) and the first feature's result. What the refused command
+        // leaves in the document is measured against it object by object
+        // by the refused-OK run in a window (ZorhostRefusedOkRunTest).
+        ASSERT_TRUE(zh::App::OpenDocumentFile((folder + "/" + c.name + "-before.zh3dm").toStdU16String()));
+        const CornerFigures before = MeasureSaved(*RhinoApp().ActiveDoc());
+        EXPECT_EQ(before.objects, 2);
+        EXPECT_NEAR(before.area[0], kSide * kSide, 1e-6 * kSide * kSide);
+    }
+    for (const CornerCase& c : kCornerCases) {
+        if (c.refused) continue;
         SCOPED_TRACE(c.name);
         const QString shot = folder + "/shots/" + c.name + ".png";
         if (const char* keep = std::getenv("ORVANE_BOX_CORNER_SHOTS")) {
@@ -207,24 +240,6 @@ TEST(ZorhostBoxCornerTwoFillets, TheTopAgainstTheUprightFilletIsOneShellWithTheC
                     f.faces[2], f.area[3], f.faces[3], f.freeBoundary, f.shells, int(f.valid), f.why.c_str());
         ASSERT_TRUE(f.why.empty()) << f.why;
         EXPECT_TRUE(f.valid);
-        // A refused build keeps nothing of the second command: the model
-        // saved after it is the one saved before the command, the top
-        // untouched (the square) and the first feature's result, face by
-        // face.
-        if (c.refused) {
-            ASSERT_TRUE(zh::App::OpenDocumentFile((folder + "/" + c.name + "-before.zh3dm").toStdU16String()));
-            const CornerFigures before = MeasureSaved(*RhinoApp().ActiveDoc());
-            EXPECT_EQ(f.objects, 2);
-            EXPECT_EQ(f.objects, before.objects);
-            EXPECT_NEAR(f.area[0], kSide * kSide, 1e-6 * kSide * kSide);
-            for (int k = 0; k < 4; ++k) {
-                EXPECT_EQ(f.faces[k], before.faces[k]) << k;
-                EXPECT_NEAR(f.area[k], before.area[k], 1e-9 * (1.0 + before.area[k])) << k;
-            }
-            EXPECT_EQ(f.shells, before.shells);
-            EXPECT_NEAR(f.freeBoundary, before.freeBoundary, 1e-9 * before.freeBoundary);
-            continue;
-        }
         const double d = std::max(0.0, c.ru - c.rt);
         const double topArea = (kSide - c.rt) * (kSide - c.rt) - d * d * (1.0 - kPi / 4.0);
         const double sideArea = (kSide - c.ru) * (kSide - c.rt);

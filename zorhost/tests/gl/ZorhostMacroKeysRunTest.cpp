@@ -40,7 +40,8 @@ const char* const kZmkModels[] = {"--post-on-floor", "--strip-on-floor", "--box-
                                   "--flat-middle", "--profile-sweep", "--rib", "--flange", "--adapter",
                                   "--patches", "--construction", "--construction-features", "--kernel-periphery",
                                   "--periphery-ui", "--labels", "--hood-side", "--hood-side-facing", "--bump-plate", "--parametric-inputs",
-                                  "--l-back-panel", "--l-split", "--roof-drop", "--roof-wall", "--fill-holes"};
+                                  "--l-back-panel", "--l-split", "--roof-drop", "--roof-wall", "--fill-holes",
+                                  "--leaning-back-box", "--nearly-upright-back-box"};
 
 // The file a writer flag writes: "--post-on-floor" -> "post-on-floor.zh3dm".
 QString ZmkFile(const char* flag) { return QString::fromLatin1(flag + 2) + ".zh3dm"; }

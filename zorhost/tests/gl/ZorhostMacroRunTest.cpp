@@ -5,7 +5,8 @@
 // floor would touch the strip's plane below the narrow strip) posts its
 // message: the macro ends at once with the message printed and the script
 // failure's exit code, leaving the model as it was; answered by the macro,
-// the run goes on. Without a display the "xcb" runs fail; they never skip.
+// a refused preview lets it go on, a refused OK still ends it. Without a
+// display the "xcb" runs fail; they never skip.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -91,20 +92,24 @@ TEST_P(MacroRun, AFilletThatCannotBeMadeEndsTheMacroAtOnceWithItsMessage)
     EXPECT_EQ(ReadFile(m_model), m_modelBytes);
 }
 
-TEST_P(MacroRun, AnsweredTheMacroGoesOnAndTheDocumentHoldsNoFillet)
+TEST_P(MacroRun, AnsweredTheBoxesTheMacroStillEndsAtTheRefusedOkAndTheModelHoldsNoFillet)
 {
     const QString saved = m_dir.path() + "/after.zh3dm";
     // The preview after the second pick posts one message (why it failed,
-    // not a second box that nothing was made), OK one more.
+    // not a second box that nothing was made), OK one more. Both answered:
+    // the preview's refusal lets the macro go on to the OK, the OK's ends
+    // it as a failed script, with the box's reason, before the save.
     const HostRun run = Play(QByteArray(kStripFillet) + "answer OK\nset Radius=5\ndialog OK\nanswer OK\n"
-                                                    "!_SaveAs \"" + saved.toUtf8() + "\"\n",
+                                                    "!_SaveAs \"" + saved.toUtf8() + "\"\n!_Save\n",
                          m_model);
-    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_EQ(run.code, 1) << run.output.toStdString();
     EXPECT_LT(run.seconds, 20.0);
     EXPECT_TRUE(run.output.contains(": answer OK")) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("Command: !_SaveAs")) << run.output.toStdString();
-    ASSERT_TRUE(QFile::exists(saved)) << run.output.toStdString();
-    EXPECT_EQ(ObjectNames(saved), (std::vector<std::string>{"Floor", "Strip"}));
+    EXPECT_TRUE(run.output.contains("run.zhm:8: dialog OK: the build was refused (")) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("Command: !_SaveAs")) << run.output.toStdString();
+    EXPECT_FALSE(QFile::exists(saved));
+    EXPECT_EQ(ReadFile(m_model), m_modelBytes);
+    EXPECT_EQ(ObjectNames(m_model), (std::vector<std::string>{"Floor", "Strip"}));
 }
 
 TEST_P(MacroRun, ARefusedRadiusEndsTheMacroAtItsLineAndTheModelStaysAsItWas)
@@ -176,8 +181,11 @@ TEST_P(MacroRun, AFilletThatWouldLeaveASupportUntrimmedEndsTheMacroWithOneBoxAnd
     EXPECT_EQ(run.code, 1) << run.output.toStdString();
     EXPECT_EQ(run.output.count(QRegularExpression("^error box \"", QRegularExpression::MultilineOption)), 2)
         << run.output.toStdString();
-    EXPECT_EQ(run.output.count("the second support could not be trimmed along it"), 4) << run.output.toStdString();
+    // Each box printed twice (the host's history and the error output),
+    // and the OK's reason once more where the macro fails at it.
+    EXPECT_EQ(run.output.count("the second support could not be trimmed along it"), 5) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("run.zhm:9: the box")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("run.zhm:9: dialog OK: the build was refused (")) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains("Command: !_SaveAs")) << run.output.toStdString();
     EXPECT_FALSE(QFile::exists(saved));
     EXPECT_EQ(ReadFile(model), modelBytes);

@@ -228,6 +228,114 @@ TEST_F(MacroRun, AMessageBoxTakesTheMacrosAnswerElseItsDefaultAndTheMacroStops)
     EXPECT_EQ(ask.answer, B::Cancel);
 }
 
+// Shows the box a refused build shows and tells the host its build was
+// refused (a feature command's OK, or a command that builds once as it
+// runs).
+void ShowRefusal()
+{
+    zh::MessageBoxRequest request;
+    request.icon = zh::BoxIcon::Critical;
+    request.title = "Fillet";
+    request.text = "The corner cannot be closed\nwith curvature continuity.";
+    zh::ShowMessageBox(request, nullptr);
+    zh::ReportRefusedBuild();
+}
+
+// A dialog whose OK builds, refused while `refuse` is set, and whose
+// Preview shows a refusal's box without refusing a final build.
+struct BuildingDialog : zh::DialogTarget {
+    bool refuse = true;
+    std::vector<std::string> taken;
+    bool OnDialogItem(const zh::InputItem& item) override
+    {
+        taken.push_back(item.kind == zh::InputKind::Dialog ? item.name : item.name + "=" + item.value);
+        if (item.kind == zh::InputKind::Set && item.name == "Continuity") refuse = item.value == "2";
+        if (item.kind == zh::InputKind::Dialog && item.name == "Preview" && refuse) {
+            zh::MessageBoxRequest request;
+            request.title = "Preview";
+            request.text = "Not built.";
+            zh::ShowMessageBox(request, nullptr);
+        }
+        if (item.kind == zh::InputKind::Dialog && item.name == "OK" && refuse) ShowRefusal();
+        return true;
+    }
+};
+
+// Builds once as it runs, refused.
+class RefusedBuildCommand : public CRhinoCommand {
+public:
+    RefusedBuildCommand()
+        : CRhinoCommand(u"TestRefusedBuild", ON_UuidFromString("0b8f5e3a-7c21-4d6e-9a4f-1e2d3c4b5a6a"))
+    {
+    }
+    result RunCommand(const CRhinoCommandContext&) override
+    {
+        ShowRefusal();
+        return failure;
+    }
+};
+
+TEST_F(MacroRun, ARefusedFinalBuildEndsTheMacroAtTheItemThatAskedForItAsAFailedScript)
+{
+    // The refusal names the item's line and the box's text; nothing after
+    // it runs (the two-point command stands for a save); a dialog still
+    // open is cancelled. A preview's box answered, then a setting that
+    // builds and a good OK, run on.
+    struct Case {
+        const char* what;
+        const char* macro;
+        bool ok;
+        std::vector<std::string> taken;  // by the dialog
+        const char* logged;              // "" for nothing
+    } cases[] = {
+        {"an OK at top level, its box answered", "set Radius=5\ndialog OK\nanswer OK\n_TestTwoPoints\npoint 0,0,0\n"
+         "point 1,0,0\n", false, {"Radius=5", "OK", "Cancel"},
+         "test:2: dialog OK: the build was refused (The corner cannot be closed with curvature continuity.); the "
+         "macro stops and the dialog is cancelled"},
+        {"an OK at top level, its box not answered", "dialog OK\n_TestTwoPoints\npoint 0,0,0\npoint 1,0,0\n", false,
+         {"OK", "Cancel"}, "test:1: dialog OK: the build was refused (The corner cannot be closed"},
+        {"an OK while a prompt waits", "_TestTwoPoints\npoint 0,0,0\ndialog OK\nanswer OK\npoint 1,0,0\n"
+         "_TestTwoPoints\n", false, {"OK", "Cancel"}, "test:3: dialog OK: the build was refused (The corner"},
+        {"a command that builds as it runs", "_TestRefusedBuild\nanswer OK\n_TestTwoPoints\npoint 0,0,0\n"
+         "point 1,0,0\n", false, {"Cancel"}, "test:1: _TestRefusedBuild: the build was refused (The corner cannot"},
+        {"a preview's box answered, then a good OK", "dialog Preview\nanswer OK\nset Continuity=1\ndialog OK\n"
+         "_TestTwoPoints\npoint 0,0,0\npoint 1,0,0\n", true, {"Preview", "Continuity=1", "OK"}, ""},
+    };
+    TwoPoints command;
+    RefusedBuildCommand refusing;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zh::ClearInputLog();
+        zh::App::ClearPrintedTexts();
+        BuildingDialog dialog;
+        zh::RegisterDialogTarget(&dialog);
+        EXPECT_EQ(zh::RunMacro(c.macro, "test"), c.ok);
+        zh::UnregisterDialogTarget(&dialog);
+        EXPECT_EQ(dialog.taken, c.taken);
+        const std::string printed = Printed();
+        if (*c.logged) {
+            EXPECT_TRUE(LogHas(c.logged)) << printed;
+        }
+        // The command after the refusal never ran; one asked for after a
+        // good OK ran.
+        EXPECT_EQ(printed.find("End of line: point 1,0,0") != std::string::npos, c.ok) << printed;
+    }
+    // A person at the window sees the box and goes on: nothing is logged.
+    zh::ClearInputLog();
+    BuildingDialog dialog;
+    zh::RegisterDialogTarget(&dialog);
+    PersonDriver person;
+    person.AppendMacro("dialog OK\nset Radius=2\n", "typed");
+    {
+        zh::InputDriverScope scope(person);
+        zh::InputItem item;
+        while (person.NextItem(item)) EXPECT_TRUE(zh::RunTopLevelItem(item));
+    }
+    zh::UnregisterDialogTarget(&dialog);
+    EXPECT_EQ(dialog.taken, (std::vector<std::string>{"OK", "Radius=2"}));
+    EXPECT_TRUE(zh::InputLog().empty());
+}
+
 // Opens one file dialog, as an export does, and keeps what it was given.
 class ChooseFileCommand : public CRhinoCommand {
 public:
