@@ -870,8 +870,10 @@ void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep) {
 // face does). Of each pair of trims of an edge: their points at one
 // parameter apart where a reader keeps both, else the sum of how far each
 // kept one runs from the edge's point and each fitted one's face lies from
-// the edge; at 256 steps of every edge. The distance and the edge's point
-// there; the search ends with the first edge apart by more than `enough`.
+// the edge; at 256 steps of every edge whose trims do not all run within a
+// twentieth of `enough` of it at every fourth. The distance and the edge's
+// point there; the search ends with the first edge apart by more than
+// `enough`.
 double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough) {
     double widest = 0.0;
     const int steps = 256;
@@ -880,6 +882,24 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough) {
         if (edge.m_ti.Count() < 2) continue;
         const ON_Interval ed = edge.Domain();
         const double own = edge.m_tolerance == ON_UNSET_VALUE || !(edge.m_tolerance > 0.0) ? 0.0 : edge.m_tolerance;
+        // Most edges have their trims in step to a small part of the
+        // tolerance at every fourth step: their faces meet, and the dense
+        // search is kept for the others.
+        bool close = true;
+        for (int i = 0; i < edge.m_ti.Count() && close; ++i) {
+            const int ti = edge.m_ti[i];
+            if (ti < 0 || ti >= brep.m_T.Count()) continue;
+            const ON_BrepTrim& trim = brep.m_T[ti];
+            const ON_Surface* surface = trim.SurfaceOf();
+            if (surface == nullptr || trim.TrimCurveOf() == nullptr) continue;
+            const ON_Interval td = trim.Domain();
+            for (int k = 0; k <= steps && close; k += 4) {
+                const double s = double(k) / steps;
+                const ON_3dPoint uv = trim.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
+                close = surface->PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s))) <= 0.05 * enough;
+            }
+        }
+        if (close) continue;
         // Each trim's distance from the edge at every step: kept or fitted.
         std::vector<std::vector<double>> off;
         std::vector<const ON_BrepTrim*> trims;
@@ -890,20 +910,40 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough) {
             const ON_BrepTrim& trim = brep.m_T[ti];
             const ON_Surface* surface = trim.SurfaceOf();
             if (surface == nullptr || trim.TrimCurveOf() == nullptr) continue;
-            const bool kept = TrimOutOfStep(trim, edge, *surface, false, own) <= own;
             const ON_Interval td = trim.Domain();
+            // The trim's point at each step against the edge's there: kept
+            // where none lies farther than the edge's tolerance.
             std::vector<double> d(size_t(steps) + 1, 0.0);
+            std::vector<ON_3dPoint> points(size_t(steps) + 1);
+            double largest = 0.0;
             for (int k = 0; k <= steps; ++k) {
                 const double s = double(k) / steps;
                 const ON_3dPoint uv = trim.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
-                const ON_3dPoint p = surface->PointAt(uv.x, uv.y);
-                if (kept) {
-                    d[size_t(k)] = p.DistanceTo(edge.PointAt(ed.ParameterAt(s)));
-                } else {
-                    double t = ed.ParameterAt(s);
-                    d[size_t(k)] = edge.GetClosestPoint(p, &t) ? p.DistanceTo(edge.PointAt(t)) : HUGE_VAL;
-                }
+                points[size_t(k)] = surface->PointAt(uv.x, uv.y);
+                d[size_t(k)] = points[size_t(k)].DistanceTo(edge.PointAt(ed.ParameterAt(s)));
                 if (!(d[size_t(k)] == d[size_t(k)])) d[size_t(k)] = HUGE_VAL;
+                largest = std::max(largest, d[size_t(k)]);
+            }
+            const bool kept = largest <= own;
+            // A fitted trim's face is searched for the edge's nearest point at
+            // every fourth step, each standing for its neighbours, where the
+            // edge's point at the step lies farther than a twentieth of
+            // `enough` (nearer, the nearest lies nearer still).
+            const int stride = 4;
+            for (int k = 0; !kept && k <= steps; k += stride) {
+                const int last = std::min(steps, k + stride - 1);
+                bool near = true;
+                for (int m = k; m <= last && near; ++m) near = d[size_t(m)] <= 0.05 * enough;
+                if (near) continue;
+                double t = ed.ParameterAt(double(k) / steps);
+                const ON_3dPoint& p = points[size_t(k)];
+                d[size_t(k)] = edge.GetClosestPoint(p, &t) ? p.DistanceTo(edge.PointAt(t)) : HUGE_VAL;
+                if (!(d[size_t(k)] == d[size_t(k)])) d[size_t(k)] = HUGE_VAL;
+            }
+            for (int k = 0; !kept && k <= steps; ++k) {
+                if (k % stride == 0 || d[size_t(k)] <= 0.05 * enough) continue;
+                const int below = k - k % stride, above = std::min(steps, below + stride);
+                d[size_t(k)] = std::max(d[size_t(below)], d[size_t(above)]);
             }
             off.push_back(d);
             trims.push_back(&trim);
@@ -917,7 +957,10 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough) {
                 for (int k = 0; k <= steps; ++k) {
                     const double s = double(k) / steps;
                     double d = off[i][size_t(k)] + off[j][size_t(k)];
-                    if (bothKept) {
+                    // Two kept trims are apart by at most the sum of how far
+                    // each runs from the edge: measured only where that sum
+                    // could say more than the tolerance.
+                    if (bothKept && d > enough) {
                         const ON_3dPoint uva = A.PointAt(da.ParameterAt(A.m_bRev3d ? 1.0 - s : s));
                         const ON_3dPoint uvb = B.PointAt(db.ParameterAt(B.m_bRev3d ? 1.0 - s : s));
                         d = A.SurfaceOf()->PointAt(uva.x, uva.y).DistanceTo(B.SurfaceOf()->PointAt(uvb.x, uvb.y));
