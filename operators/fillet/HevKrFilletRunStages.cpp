@@ -695,6 +695,23 @@ void TrimsOnIsoLinesInStepWithEdges(const HevKrRefPtr<HevKrTopObject>& result) {
     if (brep != nullptr) TrimsOnIsoLinesInStepWithEdges(*brep);
 }
 
+// Whether the trim runs along a line of constant u or v of its surface (to
+// a billionth of the surface's domain), at 32 points of it.
+bool TrimOnIsoLine(const ON_BrepTrim& trim) {
+    const ON_Surface* surface = trim.SurfaceOf();
+    if (surface == nullptr || trim.TrimCurveOf() == nullptr) return false;
+    const ON_3dPoint a = trim.PointAtStart();
+    const ON_Interval td = trim.Domain();
+    for (int dir = 0; dir < 2; ++dir) {
+        const ON_Interval span = surface->Domain(dir);
+        const double slack = 1e-9 * std::max(1.0, span.Length() + std::fabs(span[0]));
+        bool on = true;
+        for (int k = 1; k <= 32 && on; ++k) on = std::fabs(trim.PointAt(td.ParameterAt(k / 32.0))[dir] - a[dir]) <= slack;
+        if (on) return true;
+    }
+    return false;
+}
+
 // Two faces joined along their iso-lines (a corner patch's side against a
 // strip's end section) meet in 3-D, yet each runs along the line at its own
 // surface's pace: the edge keeps one face's, and the other face's trim,
@@ -737,24 +754,7 @@ void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep) {
         for (int k = 0; k < edge.m_ti.Count() && othersOnLines; ++k) {
             const int other = edge.m_ti[k];
             if (other == ti || other < 0 || other >= brep.m_T.Count()) continue;
-            const ON_BrepTrim& o = brep.m_T[other];
-            const ON_Surface* os = o.SurfaceOf();
-            if (os == nullptr || o.TrimCurveOf() == nullptr) {
-                othersOnLines = false;
-                break;
-            }
-            const ON_3dPoint oa = o.PointAtStart();
-            const ON_Interval od = o.Domain();
-            bool onLine = false;
-            for (int dir = 0; dir < 2 && !onLine; ++dir) {
-                const ON_Interval span = os->Domain(dir);
-                const double slack = 1e-9 * std::max(1.0, span.Length() + std::fabs(span[0]));
-                onLine = true;
-                for (int k2 = 1; k2 <= 32 && onLine; ++k2) {
-                    onLine = std::fabs(o.PointAt(od.ParameterAt(k2 / 32.0))[dir] - oa[dir]) <= slack;
-                }
-            }
-            othersOnLines = onLine;
+            othersOnLines = TrimOnIsoLine(brep.m_T[other]);
         }
         if (!othersOnLines) continue;
         // The trim's fraction nearest to the point, searched by golden
@@ -862,8 +862,9 @@ void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep) {
     }
 }
 
-// Where the faces of the body part most along their shared edges, as a
-// reader of the body finds them: a reader takes each face at its trim's
+// Where faces of the body joined side to side (each along an iso-line of
+// its surface: strips and corner patches) part most along their shared
+// edges, as a reader of the body finds them: a reader takes each face at its trim's
 // point for one parameter of the edge where the trim runs in step with the
 // edge within the edge's own tolerance, and fits the trim anew onto the
 // edge where it does not (its points then lie as far from the edge as the
@@ -880,6 +881,13 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough) {
     for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
         const ON_BrepEdge& edge = brep.m_E[ei];
         if (edge.m_ti.Count() < 2) continue;
+        // Only seams of faces joined side to side, along iso-lines of both.
+        bool sideToSide = true;
+        for (int i = 0; i < edge.m_ti.Count() && sideToSide; ++i) {
+            const int ti = edge.m_ti[i];
+            sideToSide = ti >= 0 && ti < brep.m_T.Count() && TrimOnIsoLine(brep.m_T[ti]);
+        }
+        if (!sideToSide) continue;
         const ON_Interval ed = edge.Domain();
         const double own = edge.m_tolerance == ON_UNSET_VALUE || !(edge.m_tolerance > 0.0) ? 0.0 : edge.m_tolerance;
         // Most edges have their trims in step to a small part of the
@@ -2290,12 +2298,12 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
             }
         }
     }
-    // The fillet's own faces (its strips and corner patches) meet along
-    // every edge they share within the tolerance as a reader of the body
-    // takes them, or there is no result: a fillet whose seams part by more
-    // is not closed, whatever each surface's own checks found (a corner's
-    // checks measure the patch against the strips' surfaces, not the seam
-    // the join leaves between its side and the strip's end).
+    // The fillet's own faces joined side to side (its strips and corner
+    // patches) meet along every such edge within the tolerance as a reader
+    // of the body takes them, or there is no result: a fillet whose seams
+    // part by more is not closed, whatever each surface's own checks found
+    // (a corner's checks measure the patch against the strips' surfaces,
+    // not the seam the join leaves between its side and the strip's end).
     if (ON_Brep* brep = filletResult ? BrepOfResult(filletResult) : nullptr) {
         const double tolerance = std::max(approxTolerance, 1e-6);
         TrimsPacedToTheirEdges(*brep, 0.1 * tolerance);
