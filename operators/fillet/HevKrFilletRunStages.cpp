@@ -37,6 +37,7 @@
 #include "topology/HevKrTopEdge.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
+#include "topology/HevKrTopFaceImpl.h"
 #include "topology/HevKrTopTmpDisplay.h"
 
 namespace {
@@ -324,19 +325,32 @@ HevKrRefPtr<HevKrTopObject> KeptPieces(const std::vector<HevKrRefPtr<HevKrTopBod
 // A point inside the face: the middle of its surface's domain, or the
 // first point of a 7 x 7 grid over it that lies on the face, or of a 31 x
 // 31 grid for a strip narrower than the coarse grid's cells (the strip a
-// cut leaves under a fillet on a large face). False when none does.
+// cut leaves under a fillet on a large face). A strip narrower still (under
+// a fillet of a small radius, a thirtieth of the face across) slips through
+// both: the same grids are then laid over the box of the face's trims, which
+// such a strip fills across. False when no point lies on the face.
 bool PointInFace(HevKrTopFace& face, Krx3DPoint& point) {
     HevKrRefPtr<KrxNurbsDiPar> surface;
     if (!face.GetSurface(surface, true) || !surface) return false;
     double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
     surface->GetDomain(u0, u1, v0, v1);
-    for (const int n : {7, 31}) {
-        for (int k = n == 7 ? -1 : 0; k < n * n; ++k) {
-            const double a = k < 0 ? 0.5 : (k % n + 0.5) / n, b = k < 0 ? 0.5 : (k / n + 0.5) / n;
-            const double uv[2] = {u0 + (u1 - u0) * a, v0 + (v1 - v0) * b};
-            if (!face.IsPointOnFace(uv[0], uv[1], false, false, 0.0)) continue;
-            surface->EvaluatePointTo(uv, point);
-            return true;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            HevKrTopFaceImpl* impl = face.GetFaceImpl();
+            if (impl == nullptr) return false;
+            Krx2DBox trims;
+            impl->GetParameterBox(trims, true);
+            if (trims.IsEmpty()) return false;
+            trims.Get(u0, u1, v0, v1);
+        }
+        for (const int n : {7, 31}) {
+            for (int k = n == 7 ? -1 : 0; k < n * n; ++k) {
+                const double a = k < 0 ? 0.5 : (k % n + 0.5) / n, b = k < 0 ? 0.5 : (k / n + 0.5) / n;
+                const double uv[2] = {u0 + (u1 - u0) * a, v0 + (v1 - v0) * b};
+                if (!face.IsPointOnFace(uv[0], uv[1], false, false, 0.0)) continue;
+                surface->EvaluatePointTo(uv, point);
+                return true;
+            }
         }
     }
     return false;
@@ -679,6 +693,303 @@ void TrimsOnIsoLinesInStepWithEdges(const HevKrRefPtr<HevKrTopObject>& result) {
     const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
     ON_Brep* brep = impl != nullptr ? impl->GetBrep().object : nullptr;
     if (brep != nullptr) TrimsOnIsoLinesInStepWithEdges(*brep);
+}
+
+// Whether the trim runs along a line of constant u or v of its surface (to
+// a billionth of the surface's domain), at 32 points of it.
+bool TrimOnIsoLine(const ON_BrepTrim& trim) {
+    const ON_Surface* surface = trim.SurfaceOf();
+    if (surface == nullptr || trim.TrimCurveOf() == nullptr) return false;
+    const ON_3dPoint a = trim.PointAtStart();
+    const ON_Interval td = trim.Domain();
+    for (int dir = 0; dir < 2; ++dir) {
+        const ON_Interval span = surface->Domain(dir);
+        const double slack = 1e-9 * std::max(1.0, span.Length() + std::fabs(span[0]));
+        bool on = true;
+        for (int k = 1; k <= 32 && on; ++k) on = std::fabs(trim.PointAt(td.ParameterAt(k / 32.0))[dir] - a[dir]) <= slack;
+        if (on) return true;
+    }
+    return false;
+}
+
+// Two faces joined along their iso-lines (a corner patch's side against a
+// strip's end section) meet in 3-D, yet each runs along the line at its own
+// surface's pace: the edge keeps one face's, and the other face's trim,
+// taken at the edge's parameter, lies along the line by up to some
+// hundredths from the edge's point. A reader that takes the faces at one
+// parameter of the edge finds the seam apart by that much. Such a trim
+// (on an iso-line of its face, out of step with its edge by more than
+// `outOfStep`, its edge's other trims on iso-lines of theirs) is laid again
+// along its own line at the edge's pace: at each step of the edge, the
+// point of its own line nearest to the edge's point there, joined by a
+// tangent-continuous cubic in the line's free coordinate, which keeps the
+// fixed one. The new trim is kept where it runs in step with the edge
+// within a tenth of what the old one missed by and within `outOfStep`.
+void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep) {
+    for (int ti = 0; ti < brep.m_T.Count(); ++ti) {
+        ON_BrepTrim& trim = brep.m_T[ti];
+        if (trim.m_ei < 0 || trim.m_ei >= brep.m_E.Count() || trim.m_c2i < 0) continue;
+        const ON_BrepEdge& edge = brep.m_E[trim.m_ei];
+        const ON_Surface* surface = trim.SurfaceOf();
+        if (surface == nullptr || trim.TrimCurveOf() == nullptr || edge.m_ti.Count() < 2) continue;
+        // Most trims run in step: the walk stops at the first point apart.
+        if (!(TrimOutOfStep(trim, edge, *surface, false, outOfStep) > outOfStep)) continue;
+        const double before = TrimOutOfStep(trim, edge, *surface, false, HUGE_VAL);
+        if (!(before < 1e299)) continue;
+        const ON_3dPoint a = trim.PointAtStart(), b = trim.PointAtEnd();
+        const ON_Interval td = trim.Domain(), ed = edge.Domain();
+        int fixed = -1;
+        for (int dir = 0; dir < 2 && fixed < 0; ++dir) {
+            const ON_Interval span = surface->Domain(dir);
+            const double slack = 1e-9 * std::max(1.0, span.Length() + std::fabs(span[0]));
+            bool on = std::fabs(a[dir] - b[dir]) <= slack && std::fabs(a[1 - dir] - b[1 - dir]) > slack;
+            for (int k = 1; k < 32 && on; ++k) on = std::fabs(trim.PointAt(td.ParameterAt(k / 32.0))[dir] - a[dir]) <= slack;
+            if (on) fixed = dir;
+        }
+        if (fixed < 0) continue;
+        // Only where the edge's other trims lie on iso-lines of their faces
+        // too (two surfaces joined side to side); a trim along a cut keeps
+        // its own curve.
+        bool othersOnLines = true;
+        for (int k = 0; k < edge.m_ti.Count() && othersOnLines; ++k) {
+            const int other = edge.m_ti[k];
+            if (other == ti || other < 0 || other >= brep.m_T.Count()) continue;
+            othersOnLines = TrimOnIsoLine(brep.m_T[other]);
+        }
+        if (!othersOnLines) continue;
+        // The trim's fraction nearest to the point, searched by golden
+        // section round the fraction it had.
+        auto distanceAt = [&](double fraction, const ON_3dPoint& target) {
+            const ON_3dPoint uv = trim.PointAt(td.ParameterAt(std::min(1.0, std::max(0.0, fraction))));
+            return surface->PointAt(uv.x, uv.y).DistanceTo(target);
+        };
+        // The trim's free coordinate at the edge's point of each step.
+        auto freeAt = [&](double along, double& w) {
+            const double s = trim.m_bRev3d ? 1.0 - along : along;
+            const ON_3dPoint target = edge.PointAt(ed.ParameterAt(s));
+            double lo = std::max(0.0, along - 0.05), hi = std::min(1.0, along + 0.05);
+            if (along <= 0.0 || along >= 1.0) lo = hi = along;
+            const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+            double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+            double f1 = distanceAt(x1, target), f2 = distanceAt(x2, target);
+            for (int it = 0; it < 80 && hi - lo > 1e-15; ++it) {
+                if (f1 < f2) {
+                    hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = distanceAt(x1, target);
+                } else {
+                    lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = distanceAt(x2, target);
+                }
+            }
+            w = trim.PointAt(td.ParameterAt(0.5 * (lo + hi)))[1 - fixed];
+            return std::isfinite(w);
+        };
+        // How far a trim runs from the edge, taken as the reader takes them.
+        auto apart = [&](const ON_Curve& c, int samples) {
+            double largest = 0.0;
+            for (int k = 0; k <= samples; ++k) {
+                const double along = double(k) / samples, s = trim.m_bRev3d ? 1.0 - along : along;
+                const ON_3dPoint uv = c.PointAt(td.ParameterAt(along));
+                const double d = surface->PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s)));
+                if (!(d == d)) return HUGE_VAL;
+                largest = std::max(largest, d);
+            }
+            return largest;
+        };
+        // The free coordinate as a function of the trim's parameter is made
+        // a cubic, tangent-continuous spline through its values at the
+        // spans' ends (Hermite, with slopes from the neighbouring values),
+        // its spans doubled until it holds the edge to a ten-thousandth of
+        // the limit; it keeps the fixed coordinate, so it stays on the line.
+        ON_NurbsCurve* paced = nullptr;
+        double after = HUGE_VAL;
+        for (int spans = 32; spans <= 1024 && !(after <= 1e-4 * outOfStep); spans *= 2) {
+            std::vector<double> w(size_t(spans) + 1);
+            bool ok = true;
+            for (int k = 0; k <= spans && ok; ++k) ok = freeAt(double(k) / spans, w[size_t(k)]);
+            // The new trim must run along its line one way, as the old one.
+            for (int k = 1; k <= spans && ok; ++k) ok = (w[size_t(k)] - w[size_t(k - 1)]) * (b[1 - fixed] - a[1 - fixed]) > 0.0;
+            if (!ok) break;
+            const double h = td.Length() / spans;
+            std::vector<double> slope(size_t(spans) + 1);
+            for (int k = 0; k <= spans; ++k) {
+                if (k == 0) {
+                    slope[0] = (-3.0 * w[0] + 4.0 * w[1] - w[2]) / (2.0 * h);
+                } else if (k == spans) {
+                    slope[size_t(k)] = (3.0 * w[size_t(k)] - 4.0 * w[size_t(k - 1)] + w[size_t(k - 2)]) / (2.0 * h);
+                } else {
+                    slope[size_t(k)] = (w[size_t(k + 1)] - w[size_t(k - 1)]) / (2.0 * h);
+                }
+            }
+            auto* curve = new ON_NurbsCurve(2, false, 4, 2 * spans + 2);
+            auto point = [&](double free) {
+                ON_3dPoint uv(0.0, 0.0, 0.0);
+                uv[fixed] = a[fixed];
+                uv[1 - fixed] = free;
+                return uv;
+            };
+            curve->SetCV(0, point(w[0]));
+            curve->SetCV(1, point(w[0] + h * slope[0] / 3.0));
+            for (int k = 1; k < spans; ++k) {
+                curve->SetCV(2 * k, point(w[size_t(k)] - h * slope[size_t(k)] / 3.0));
+                curve->SetCV(2 * k + 1, point(w[size_t(k)] + h * slope[size_t(k)] / 3.0));
+            }
+            curve->SetCV(2 * spans, point(w[size_t(spans)] - h * slope[size_t(spans)] / 3.0));
+            curve->SetCV(2 * spans + 1, point(w[size_t(spans)]));
+            int knot = 0;
+            for (int k = 0; k <= spans; ++k) {
+                const int times = k == 0 || k == spans ? 3 : 2;
+                for (int m = 0; m < times; ++m) curve->SetKnot(knot++, td.ParameterAt(double(k) / spans));
+            }
+            const double found = apart(*curve, 8 * spans);
+            if (found < after) {
+                delete paced;
+                paced = curve;
+                after = found;
+            } else {
+                delete curve;
+            }
+        }
+        if (paced == nullptr || !(after <= 0.1 * before) || !(after <= outOfStep)) {
+            delete paced;
+            continue;
+        }
+        const int index = brep.AddTrimCurve(paced);
+        if (index < 0) continue;
+        trim.m_c2i = index;
+        trim.SetProxyCurve(paced);
+        const ON_3dPoint from = trim.PointAtStart(), to = trim.PointAtEnd();
+        trim.m_pbox = ON_BoundingBox(ON_3dPoint(std::min(from.x, to.x), std::min(from.y, to.y), 0.0),
+                                     ON_3dPoint(std::max(from.x, to.x), std::max(from.y, to.y), 0.0));
+    }
+}
+
+// Where faces of the body joined side to side (each along an iso-line of
+// its surface: strips and corner patches) part most along their shared
+// edges, as a reader of the body finds them: a reader takes each face at its trim's
+// point for one parameter of the edge where the trim runs in step with the
+// edge within the edge's own tolerance, and fits the trim anew onto the
+// edge where it does not (its points then lie as far from the edge as the
+// face does). Of each pair of trims of an edge: their points at one
+// parameter apart where a reader keeps both, else the sum of how far each
+// kept one runs from the edge's point and each fitted one's face lies from
+// the edge; at 256 steps of every edge whose trims do not all run within a
+// twentieth of `enough` of it at every fourth. The distance and the edge's
+// point there; the search ends with the first edge apart by more than
+// `enough`.
+double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough) {
+    double widest = 0.0;
+    const int steps = 256;
+    for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
+        const ON_BrepEdge& edge = brep.m_E[ei];
+        if (edge.m_ti.Count() < 2) continue;
+        // Only seams of faces joined side to side, along iso-lines of both.
+        bool sideToSide = true;
+        for (int i = 0; i < edge.m_ti.Count() && sideToSide; ++i) {
+            const int ti = edge.m_ti[i];
+            sideToSide = ti >= 0 && ti < brep.m_T.Count() && TrimOnIsoLine(brep.m_T[ti]);
+        }
+        if (!sideToSide) continue;
+        const ON_Interval ed = edge.Domain();
+        const double own = edge.m_tolerance == ON_UNSET_VALUE || !(edge.m_tolerance > 0.0) ? 0.0 : edge.m_tolerance;
+        // Most edges have their trims in step to a small part of the
+        // tolerance at every fourth step: their faces meet, and the dense
+        // search is kept for the others.
+        bool close = true;
+        for (int i = 0; i < edge.m_ti.Count() && close; ++i) {
+            const int ti = edge.m_ti[i];
+            if (ti < 0 || ti >= brep.m_T.Count()) continue;
+            const ON_BrepTrim& trim = brep.m_T[ti];
+            const ON_Surface* surface = trim.SurfaceOf();
+            if (surface == nullptr || trim.TrimCurveOf() == nullptr) continue;
+            const ON_Interval td = trim.Domain();
+            for (int k = 0; k <= steps && close; k += 4) {
+                const double s = double(k) / steps;
+                const ON_3dPoint uv = trim.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
+                close = surface->PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s))) <= 0.05 * enough;
+            }
+        }
+        if (close) continue;
+        // Each trim's distance from the edge at every step: kept or fitted.
+        std::vector<std::vector<double>> off;
+        std::vector<const ON_BrepTrim*> trims;
+        std::vector<bool> keptOnes;
+        for (int i = 0; i < edge.m_ti.Count(); ++i) {
+            const int ti = edge.m_ti[i];
+            if (ti < 0 || ti >= brep.m_T.Count()) continue;
+            const ON_BrepTrim& trim = brep.m_T[ti];
+            const ON_Surface* surface = trim.SurfaceOf();
+            if (surface == nullptr || trim.TrimCurveOf() == nullptr) continue;
+            const ON_Interval td = trim.Domain();
+            // The trim's point at each step against the edge's there: kept
+            // where none lies farther than the edge's tolerance.
+            std::vector<double> d(size_t(steps) + 1, 0.0);
+            std::vector<ON_3dPoint> points(size_t(steps) + 1);
+            double largest = 0.0;
+            for (int k = 0; k <= steps; ++k) {
+                const double s = double(k) / steps;
+                const ON_3dPoint uv = trim.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
+                points[size_t(k)] = surface->PointAt(uv.x, uv.y);
+                d[size_t(k)] = points[size_t(k)].DistanceTo(edge.PointAt(ed.ParameterAt(s)));
+                if (!(d[size_t(k)] == d[size_t(k)])) d[size_t(k)] = HUGE_VAL;
+                largest = std::max(largest, d[size_t(k)]);
+            }
+            const bool kept = largest <= own;
+            // A fitted trim's face is searched for the edge's nearest point at
+            // every fourth step, each standing for its neighbours, where the
+            // edge's point at the step lies farther than a twentieth of
+            // `enough` (nearer, the nearest lies nearer still).
+            const int stride = 4;
+            for (int k = 0; !kept && k <= steps; k += stride) {
+                const int last = std::min(steps, k + stride - 1);
+                bool near = true;
+                for (int m = k; m <= last && near; ++m) near = d[size_t(m)] <= 0.05 * enough;
+                if (near) continue;
+                double t = ed.ParameterAt(double(k) / steps);
+                const ON_3dPoint& p = points[size_t(k)];
+                d[size_t(k)] = edge.GetClosestPoint(p, &t) ? p.DistanceTo(edge.PointAt(t)) : HUGE_VAL;
+                if (!(d[size_t(k)] == d[size_t(k)])) d[size_t(k)] = HUGE_VAL;
+            }
+            for (int k = 0; !kept && k <= steps; ++k) {
+                if (k % stride == 0 || d[size_t(k)] <= 0.05 * enough) continue;
+                const int below = k - k % stride, above = std::min(steps, below + stride);
+                d[size_t(k)] = std::max(d[size_t(below)], d[size_t(above)]);
+            }
+            off.push_back(d);
+            trims.push_back(&trim);
+            keptOnes.push_back(kept);
+        }
+        for (size_t i = 0; i < trims.size(); ++i) {
+            for (size_t j = i + 1; j < trims.size(); ++j) {
+                const bool bothKept = keptOnes[i] && keptOnes[j];
+                const ON_BrepTrim &A = *trims[i], &B = *trims[j];
+                const ON_Interval da = A.Domain(), db = B.Domain();
+                for (int k = 0; k <= steps; ++k) {
+                    const double s = double(k) / steps;
+                    double d = off[i][size_t(k)] + off[j][size_t(k)];
+                    // Two kept trims are apart by at most the sum of how far
+                    // each runs from the edge: measured only where that sum
+                    // could say more than the tolerance.
+                    if (bothKept && d > enough) {
+                        const ON_3dPoint uva = A.PointAt(da.ParameterAt(A.m_bRev3d ? 1.0 - s : s));
+                        const ON_3dPoint uvb = B.PointAt(db.ParameterAt(B.m_bRev3d ? 1.0 - s : s));
+                        d = A.SurfaceOf()->PointAt(uva.x, uva.y).DistanceTo(B.SurfaceOf()->PointAt(uvb.x, uvb.y));
+                        if (!(d == d)) d = HUGE_VAL;
+                    }
+                    if (d > widest) {
+                        widest = d;
+                        where = edge.PointAt(ed.ParameterAt(s));
+                    }
+                }
+            }
+        }
+        if (widest > enough) break;
+    }
+    return widest;
+}
+
+ON_Brep* BrepOfResult(const HevKrRefPtr<HevKrTopObject>& result) {
+    const HevKrRefPtr<HevKrTopBody> body(result);
+    const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+    return impl != nullptr ? impl->GetBrep().object : nullptr;
 }
 
 HevKrRefPtr<KrxNurbsDiPar> SeamMovedHalfWayRound(const KrxNurbsDiPar& surface, int direction);
@@ -1985,6 +2296,24 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
                 RecordConversionJournal(journal, filletResult, converted);
                 filletResult = converted;
             }
+        }
+    }
+    // The fillet's own faces joined side to side (its strips and corner
+    // patches) meet along every such edge within the tolerance as a reader
+    // of the body takes them, or there is no result: a fillet whose seams
+    // part by more is not closed, whatever each surface's own checks found
+    // (a corner's checks measure the patch against the strips' surfaces,
+    // not the seam the join leaves between its side and the strip's end).
+    if (ON_Brep* brep = filletResult ? BrepOfResult(filletResult) : nullptr) {
+        const double tolerance = std::max(approxTolerance, 1e-6);
+        TrimsPacedToTheirEdges(*brep, 0.1 * tolerance);
+        ON_3dPoint where;
+        if (WidestSeam(*brep, where, tolerance) > tolerance) {
+            trimStatus = 0;
+            RefuseResult(nullptr);
+            const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where.x, where.y, where.z);
+            PostErrorMessage("FilletSeamApart", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
+            return false;
         }
     }
     resultCopy = ObjectHolder();

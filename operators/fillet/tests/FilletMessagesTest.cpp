@@ -50,7 +50,8 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "InvalidRadiusSettings",          "InvalidToleranceSettings",
                           "FilletSupportMissing",           "FilletNoBallBetweenSupports",
                           "FilletRadiusTooLarge",           "FilletSurfacesNotFitted",
-                          "FilletNotFinished",              "FilletCornerNotClosedForCurvature"};
+                          "FilletNotFinished",              "FilletCornerNotClosedForCurvature",
+                          "FilletSeamApart"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
     const auto german = ReadMessages(MessageFolder() / "german" / "ZorFilletDlgWnd.ZorNls");
     for (const char* key : keys) {

@@ -224,7 +224,7 @@ TEST_F(FilletWholeTrim, APlaneReachingPastTheHoodIsCutAlongTheContactRunOnToItsE
         const double beyond = WholeAreaBeyondContact(contact, sloped, 0.05);
         const FeatureRun run = RunAsTheFeature(
             first, second, 1, SideOf(second, Krx3DPoint(50, 45, 0), Krx3DVector(0, -1, 0)), 4.0, 1);
-        const Figures f = FiguresOf(run.op->filletResult);
+        const fillet_figures::Figures f = FiguresOf(run.op->filletResult);
         const double planeHas = AreaWhere(f, [&](const gp_Pnt& p) { return sloped.DistanceTo(p) < 0.02; });
         const double hoodHas = AreaWhere(f, [&](const gp_Pnt& p) {
             GeomAPI_ProjectPointOnSurf projection(p, BRep_Tool::Surface(hoodFace));
@@ -290,7 +290,7 @@ TEST_F(FilletWholeTrim, ACylinderLyingOnAPlaneLeavesThePlaneBothOuterPieces) {
         const FeatureRun run = RunAsTheFeature(
             plane, cylinder, SideOf(plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1)),
             SideOf(cylinder, Krx3DPoint(0, c.R, c.R), Krx3DVector(0, 1, 0)), c.r, 1);
-        const Figures f = FiguresOf(run.op->filletResult);
+        const fillet_figures::Figures f = FiguresOf(run.op->filletResult);
         const double reach = 2.0 * std::sqrt(c.R * c.r), phi = std::atan2(reach, c.R - c.r);
         const double planeHas = AreaWhere(f, [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; });
         const double cylinderHas = AreaWhere(f, [&](const gp_Pnt& p) {
@@ -357,7 +357,7 @@ TEST_F(FilletWholeTrim, PlanesCrossingThroughTheirMiddlesGetTheFilletInTheirWedg
                 RunAsTheFeature(floor, wall, SideOf(floor, Krx3DPoint(15, 0, 0), Krx3DVector(0, 0, 1)),
                                 SideOf(wall, Krx3DPoint(15 * d[0], 0, 15 * d[2]), into), r, 1);
             ASSERT_TRUE(run.ran) << "no fillet between the crossing planes";
-            const Figures f = FiguresOf(run.op->filletResult);
+            const fillet_figures::Figures f = FiguresOf(run.op->filletResult);
             // The round's axis: at r from both planes, inside the wedge.
             const double along = r / std::tan(theta / 2.0);
             const gp_Pnt axis(along, 0, r);
@@ -417,7 +417,7 @@ TEST_F(FilletWholeTrim, OneSideOfACylinderLyingOnAPlaneCannotTrimTheCylinder) {
             const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, du, dv, 0, 60, 0, 60)));
             const Holder cylinder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
                 Krx3DPoint(-30, 0, 10), Krx3DVector(1, 0, 0), seam, Krx3DVector(0, 0, seam[1]), 10, 0, 60)));
-            const Figures before[2] = {FiguresOf(plane), FiguresOf(cylinder)};
+            const fillet_figures::Figures before[2] = {FiguresOf(plane), FiguresOf(cylinder)};
             HevKrErrorMsgHandler::Instance()->ClearMessages();
             fillet_feature::Settings settings = fillet_feature::ConstantRadiusSettings(
                 2.0, SideOf(plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1)),
