@@ -350,10 +350,12 @@ bool KrxRadiusOrChordFillet::Compute() {
     ComputeStepAndBudget(diagonal, &step, &budget);
     const double bounds[8] = {b1[0], b1[1], b1[2], b1[3], b2[0], b2[1], b2[2], b2[3]};
     // A trace that comes to a start's point across a closed support's seam
-    // (the other support's contact on the same place, but reached round the
-    // seam, its parameter about a period away from the start's) does not
-    // pass the start: the start leads into the part on the start's side of
-    // that seam, which the trace runs by only in the support's extension.
+    // (a contact on the same place, but reached on the support's extension
+    // past its seam, its parameter about a period away from the start's)
+    // does not pass the start: the start leads into the part on the start's
+    // side of that seam, which the trace runs by only on the extension. A
+    // trace that reaches the place on the seam itself (both supports' seams
+    // through one point of the fillet) passes it.
     const bool closedAlong[4] = {ClosedAlong(*m_first, 0), ClosedAlong(*m_first, 1), ClosedAlong(*m_second, 0),
                                  ClosedAlong(*m_second, 1)};
     auto acrossASeam = [&](KrxInterpol& table, double t, const Solution& s) {
@@ -361,9 +363,10 @@ bool KrxRadiusOrChordFillet::Compute() {
             if (!closedAlong[c]) {
                 continue;
             }
+            const double low = bounds[2 * c], high = bounds[2 * c + 1];
             double value = 0.0;
             table.Evaluate(t, c, c + 1, 0, &value);
-            if (std::fabs(value - s.x[c]) > 0.5 * (bounds[2 * c + 1] - bounds[2 * c])) {
+            if (std::fabs(value - s.x[c]) > 0.5 * (high - low) && (value < low - tol || value > high + tol)) {
                 return true;
             }
         }

@@ -821,6 +821,8 @@ void SeamExpectBranchAsReference(const char* what, const SeamBranch& b, const Se
     const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, offBranch, aboutBranch, true);
     SeamPrint(what, run, f);
     if (!run.ran && mayRefuse) {
+        const HevKrRefPtr<HevKrErrorMessage> said = HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError);
+        std::printf("  refused: %s\n", said && said->GetId() != nullptr ? said->GetId() : "(no message)");
         SeamExpectRefused(run, pipes.main, pipes.branch);
         EXPECT_NEAR(SeamFiguresOf(pipes.main, kOffMain, offBranch, aboutBranch).first, mainArea, 1e-6 * mainArea);
         EXPECT_NEAR(SeamFiguresOf(pipes.branch, kOffMain, offBranch, aboutBranch).second, branchArea,
@@ -878,12 +880,26 @@ TEST_F(FilletClosedSeam, SeamsCrossingTheRingBesideEachOtherGiveTheRingOfTheSeam
             SeamExpectBranchAsReference(turned, b, SeamBranchTurned(b, mainSeam, branchSeam), reference, false);
         }
     }
+    // The main pipe's seam 1e-6 beside the place where it touches the ring,
+    // either way (once through a sliver of the ring 0.005 long): the ring
+    // of the seams turned away, or a refusal with its reason and the pipes
+    // as they were.
+    const SeamBranch b{2.0, 3.0, 1.0, 1};
+    const double beside = 1e-6 / 10.0 * 180.0 / M_PI;
+    const SeamFigures reference = SeamBranchReference(b);
+    for (const auto& [mainSeam, branchSeam] :
+         std::vector<std::pair<double, double>>{{beside, 270}, {-beside, 270}, {beside, 0}, {-beside, 90}}) {
+        char turned[96];
+        std::snprintf(turned, sizeof turned, "  main seam %g, branch seam %g", mainSeam, branchSeam);
+        SCOPED_TRACE(turned);
+        SeamExpectBranchAsReference(turned, b, SeamBranchTurned(b, mainSeam, branchSeam), reference, true);
+    }
 }
 
 // Branches of radii 2 to 9.5 at y 0, 0.5 and 3 where they fit on the main
 // pipe, fillet radii 1, 2 and 4 where the ball fits, circular sections and a
 // few curvature-continuous ones: the main pipe's seam turned every 15
-// degrees round its axis and the branch's to 0, 90 and 200 degrees (each
+// degrees round its axis and the branch's to 0, 90, 200 and 270 degrees (each
 // branch samples every third main seam, starting one further on than the
 // branch before, so that over the table every main seam is taken several
 // times, with each branch seam). Each member builds the ring of its
@@ -894,7 +910,8 @@ TEST_F(FilletClosedSeam, BranchesOfEveryRadiusGetTheRingOfTheSeamsTurnedAwayWher
                                    {5.0, 0.5, 4.0, 1}, {5.0, 3.0, 1.0, 1}, {8.0, 0.0, 1.0, 1}, {8.0, 0.5, 2.0, 1},
                                    {9.0, 0.0, 2.0, 1}, {9.0, 0.5, 1.0, 1}, {9.5, 0.0, 1.0, 1}, {5.0, 3.0, 2.0, 2},
                                    {9.0, 0.0, 1.0, 2}};
-    const double branchSeams[3] = {0.0, 90.0, 200.0};
+    // 270 puts the branch's seam through the ring's lowest point.
+    const double branchSeams[4] = {0.0, 90.0, 200.0, 270.0};
     int index = 0;
     for (const SeamBranch& b : branches) {
         char what[96];
@@ -903,7 +920,7 @@ TEST_F(FilletClosedSeam, BranchesOfEveryRadiusGetTheRingOfTheSeamsTurnedAwayWher
         std::printf("%s\n", what);
         const SeamFigures reference = SeamBranchReference(b);
         for (int k = index % 3; k < 24; k += 3) {
-            const double mainSeam = 15.0 * k, branchSeam = branchSeams[(k / 3 + index) % 3];
+            const double mainSeam = 15.0 * k, branchSeam = branchSeams[(k / 3 + index) % 4];
             char turned[96];
             std::snprintf(turned, sizeof turned, "  main seam %g, branch seam %g", mainSeam, branchSeam);
             SCOPED_TRACE(turned);
