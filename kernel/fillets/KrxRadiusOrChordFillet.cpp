@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/HevKrException.h"
 #include "kernel/blends/KrxNurbsBlendLaw.h"
@@ -12,6 +13,69 @@
 #include "kernel/primitives/Krx3DBox.h"
 #include "kernel/primitives/KrxVec3.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+
+namespace {
+
+// Whether the surface closes on itself along the direction (0 u, 1 v): its
+// first and last rows of control values across it agree, weights included.
+bool ClosedAlong(const KrxNurbsDiPar& surface, int direction) {
+    const int nu = surface.GetNumberOfControlPointsU(), nv = surface.GetNumberOfControlPointsV();
+    const int rows = direction == 0 ? nu : nv, across = direction == 0 ? nv : nu;
+    if (rows < 3 || across < 1) {
+        return false;
+    }
+    std::vector<double> first, last;
+    for (int k = 0; k < across; ++k) {
+        surface.GetControlPoint(direction == 0 ? 0 : k, direction == 0 ? k : 0, first);
+        surface.GetControlPoint(direction == 0 ? rows - 1 : k, direction == 0 ? k : rows - 1, last);
+        if (first.empty() || first.size() != last.size()) {
+            return false;
+        }
+        for (size_t c = 0; c < first.size(); ++c) {
+            if (!(std::fabs(first[c] - last[c]) <= 1e-9 * std::max(1.0, std::fabs(first[c])))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The start solved again a period back (or on) wherever a parameter of the
+// support whose edge the start does not lie on came out past the seam of a
+// direction the support is closed along; kept where that solve lands inside
+// the domain, else the start stays as it was.
+void WrapAcrossSeams(KrxRadiusOrChordEdgeFunc& edge, bool onFirst, const double* b1, const double* b2,
+                     const bool* closedAlong, double* x, double tol) {
+    // x holds the free parameters: on the first support's edge its free one
+    // then u2, v2; on the second's u1, v1 then its free one.
+    for (int local = 0; local < 2; ++local) {
+        const int c = onFirst ? 2 + local : local;
+        const int at = onFirst ? 1 + local : local;
+        const double* b = onFirst ? b2 : b1;
+        const double low = b[2 * local], high = b[2 * local + 1], period = high - low;
+        if (!closedAlong[c] || !(period > 0.0) || (x[at] >= low - tol && x[at] <= high + tol)) {
+            continue;
+        }
+        double wrapped[4] = {x[0], x[1], x[2], x[3]};
+        wrapped[at] += x[at] > high ? -period : period;
+        if (!(wrapped[at] >= low - tol && wrapped[at] <= high + tol)) {
+            continue;
+        }
+        int code = 0;
+        try {
+            code = edge.Solve(wrapped);
+        } catch (const HevKrException&) {
+            code = 0;
+        }
+        if (code == 1 && wrapped[at] >= low - tol && wrapped[at] <= high + tol) {
+            for (int k = 0; k < 4; ++k) {
+                x[k] = wrapped[k];
+            }
+        }
+    }
+}
+
+}  // namespace
 
 KrxRadiusOrChordFillet::KrxRadiusOrChordFillet() = default;
 KrxRadiusOrChordFillet::~KrxRadiusOrChordFillet() = default;
@@ -112,6 +176,8 @@ bool KrxRadiusOrChordFillet::IsInsideEdgeRange(double parameter, double low, dou
 void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const double* b2,
                                                    std::vector<Solution>& out) {
     const double tol = m_tolerance;
+    const bool closedAlong[4] = {ClosedAlong(*m_first, 0), ClosedAlong(*m_first, 1), ClosedAlong(*m_second, 0),
+                                 ClosedAlong(*m_second, 1)};
     KrxRadiusOrChordEdgeFunc edge(m_variable ? 4 : 3);
     edge.SetFirstSurface(m_first, !m_firstNegative);
     edge.SetSecondSurface(m_second, !m_secondNegative);
@@ -175,6 +241,12 @@ void KrxRadiusOrChordFillet::FindBoundarySolutions(const double* b1, const doubl
             if (code != 1) {
                 continue;
             }
+            // A start whose other contact came out past a closed support's
+            // seam, in the surface's extension, is the start of the same
+            // section on the face itself, a period back: it is solved there,
+            // so that the trace runs on the face, not on the extension,
+            // which only follows the closed shape near its seam.
+            WrapAcrossSeams(edge, onFirst, b1, b2, closedAlong, x, tol);
             const double free = onFirst ? x[0] : x[2];
             if (!IsInsideEdgeRange(free, low, high, tol)) {
                 continue;
@@ -277,6 +349,29 @@ bool KrxRadiusOrChordFillet::Compute() {
     int budget;
     ComputeStepAndBudget(diagonal, &step, &budget);
     const double bounds[8] = {b1[0], b1[1], b1[2], b1[3], b2[0], b2[1], b2[2], b2[3]};
+    // A trace that comes to a start's point across a closed support's seam
+    // (a contact on the same place, but reached on the support's extension
+    // past its seam, its parameter about a period away from the start's)
+    // does not pass the start: the start leads into the part on the start's
+    // side of that seam, which the trace runs by only on the extension. A
+    // trace that reaches the place on the seam itself (both supports' seams
+    // through one point of the fillet) passes it.
+    const bool closedAlong[4] = {ClosedAlong(*m_first, 0), ClosedAlong(*m_first, 1), ClosedAlong(*m_second, 0),
+                                 ClosedAlong(*m_second, 1)};
+    auto acrossASeam = [&](KrxInterpol& table, double t, const Solution& s) {
+        for (int c = 0; c < 4; ++c) {
+            if (!closedAlong[c]) {
+                continue;
+            }
+            const double low = bounds[2 * c], high = bounds[2 * c + 1];
+            double value = 0.0;
+            table.Evaluate(t, c, c + 1, 0, &value);
+            if (std::fabs(value - s.x[c]) > 0.5 * (high - low) && (value < low - tol || value > high + tol)) {
+                return true;
+            }
+        }
+        return false;
+    };
 
     while (!solutions.empty()) {
         // Start where the other contact lies on its support.
@@ -361,7 +456,7 @@ bool KrxRadiusOrChordFillet::Compute() {
                         // Reaching a closed support's seam from one side
                         // leaves the start on its other side to its own
                         // trace.
-                        if (AreOppositeBoundaries(s.code, b)) {
+                        if (AreOppositeBoundaries(s.code, b) || acrossASeam(table, t, s)) {
                             continue;
                         }
                         const double rho = std::min(1.0, 0.01 * Vec3SquaredDistance(s.p1, s.p2));
@@ -405,7 +500,7 @@ bool KrxRadiusOrChordFillet::Compute() {
                     }
                 }
                 if (!(delta < tau) || !(t > table.GetStartParameter() - 0.1) ||
-                    !(t < table.GetEndParameter() + 0.1)) {
+                    !(t < table.GetEndParameter() + 0.1) || acrossASeam(table, t, s)) {
                     continue;
                 }
                 double q[3];

@@ -352,13 +352,23 @@ void CompleteFromOther(Side& side, const Side& other) {
 }
 
 // More than two entries: only the runs whose middle lies on the face stay.
+// Two entries on an untrimmed face are one run only where its middle lies on
+// the face: a trace that touches a boundary of a closed surface at both ends
+// (its contact tangent to the seam there) and runs round through the
+// surface's extension in between, where the extension leaves the closed
+// shape, lies on no part of the face.
 void ReduceToOnFaceRuns(Side& side) {
-    if (side.P.size() <= 2) {
-        return;
-    }
     auto& P = side.P;
     auto& D = side.D;
     auto on = [&side, &P](std::size_t i) { return side.ContactOnFace(0.5 * (P[i] + P[i + 1]), 0.01); };
+    if (P.size() == 2 && side.untrimmed && !side.holdBranch && !on(0)) {
+        P.clear();
+        D.clear();
+        return;
+    }
+    if (P.size() <= 2) {
+        return;
+    }
     auto erase = [&P, &D](std::size_t i) {
         P.erase(P.begin() + static_cast<long>(i));
         D.erase(D.begin() + static_cast<long>(i));

@@ -37,6 +37,7 @@
 
 #include "framework/HevKrErrorMessage.h"
 #include "platform/host/document/rhinoSdk.h"
+#include "kernel/fillets/KrxRadiusOrChordFillet.h"
 #include "kernel/fillets/tests/FilletPeer.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/tests/FreshFactoryTest.h"
@@ -111,8 +112,35 @@ double SeamAngleCovered(const std::vector<TopoDS_Face>& faces, const Angle& angl
     return covered;
 }
 
+// The same angle from the faces' edges, sampled every 0.02 along their
+// length: a strip round the axis covers the angles its boundary does, and
+// the edges are sampled far more cheaply than a fine mesh is made.
+double SeamEdgeAngleCovered(const std::vector<TopoDS_Face>& faces, const Angle& angleOf) {
+    bool bins[360] = {};
+    for (const TopoDS_Face& face : faces) {
+        for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(it.Current());
+            if (BRep_Tool::Degenerated(edge)) continue;
+            const BRepAdaptor_Curve curve(edge);
+            const double length = GCPnts_AbscissaPoint::Length(curve);
+            const int count = std::max(64, int(std::ceil(length / 0.02)));
+            for (int k = 0; k <= count; ++k) {
+                const double t = curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * k / count;
+                double degrees = angleOf(curve.Value(t)) * 180.0 / M_PI;
+                degrees -= 360.0 * std::floor(degrees / 360.0);
+                bins[std::min(359, int(degrees))] = true;
+            }
+        }
+    }
+    int covered = 0;
+    for (bool b : bins) covered += b ? 1 : 0;
+    return covered;
+}
+
+// `byEdges` takes the angle from the fillet faces' edges instead of a fine
+// mesh of them.
 SeamFigures SeamFiguresOf(const TopoDS_Shape& shape, const Distance& offFirst, const Distance& offSecond,
-                          const Angle& angleOf) {
+                          const Angle& angleOf, bool byEdges = false) {
     SeamFigures f;
     if (shape.IsNull()) return f;
     f.converted = true;
@@ -135,16 +163,16 @@ SeamFigures SeamFiguresOf(const TopoDS_Shape& shape, const Distance& offFirst, c
         }
     }
     f.freeBoundary = SeamFreeBoundary(shape);
-    f.angle = SeamAngleCovered(fillets, angleOf);
+    f.angle = byEdges ? SeamEdgeAngleCovered(fillets, angleOf) : SeamAngleCovered(fillets, angleOf);
     return f;
 }
 
 SeamFigures SeamFiguresOf(const Holder& object, const Distance& offFirst, const Distance& offSecond,
-                          const Angle& angleOf) {
+                          const Angle& angleOf, bool byEdges = false) {
     std::string why;
     const TopoDS_Shape shape = fillet_peer::ShapeOfBody(object, why);
     if (shape.IsNull() && object) std::printf("not converted: %s\n", why.c_str());
-    return SeamFiguresOf(shape, offFirst, offSecond, angleOf);
+    return SeamFiguresOf(shape, offFirst, offSecond, angleOf, byEdges);
 }
 
 void SeamPrint(const char* what, const FeatureRun& run, const SeamFigures& f) {
@@ -613,7 +641,7 @@ TEST_F(FilletClosedSeam, TheSidesTakenForCrossingPipesDoNotTurnWithTheirSeams) {
 // The pipe through the plane (one face) at the heights h = -1, 0 and 1.5
 // about its axis, its seam turned all round in steps of 15 degrees and to
 // odd angles between (at h = -3, 3 and 6.5 every 45 degrees and at odd
-// angles):
+// angles, a few of them just inside a contact):
 // wherever the seam lies, the trims lie on the
 // contacts, so every figure is the closed form (alpha = acos((h + 2) / 12),
 // the plane's contacts at y = +-sqrt(144 - (h + 2)^2)): both supports
@@ -640,6 +668,10 @@ TEST_F(FilletClosedSeam, APipeThroughAPlaneGetsTheClosedFormWhereverItsSeamIsTur
     for (double odd : {25.0, 55.0, 84.0, 85.0, 97.0, 148.0, 151.0, 209.0, 212.0, 254.0, 259.0, 275.0, 276.0, 291.0}) {
         fewer.push_back(odd);
     }
+    // Seams a few degrees inside a contact of the higher planes, where the
+    // pipe's contact was traced on past the seam on the surface's
+    // extension, which leaves the circle as it goes.
+    for (double odd : {38.0, 40.0, 316.0, 320.0, 322.0, 325.0}) fewer.push_back(odd);
     for (const double h : {-1.0, 0.0, 1.5, -3.0, 3.0, 6.5}) {
         const double o[3] = {-30, -30, h};
         const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, ux, uy, 0, 60, 0, 60)));
@@ -748,6 +780,158 @@ TEST_F(FilletClosedSeam, BranchesOffCentreAndOfOtherRadiiGetTheSameRingWhereverT
 
 namespace {
 
+// The crossing pipes with a branch of radius `rb` about the line x = 0,
+// y = `offset` along z (z in [0, 30]) over the main pipe of radius 10, the
+// main pipe's seam turned `mainSeam` degrees from the top towards -y, the
+// branch's `branchSeam` degrees from +x towards +y; the ball outside both.
+struct SeamBranch {
+    double rb = 9.0, offset = 0.0, r = 1.0;
+    int continuity = 1;
+};
+
+SeamPipes SeamBranchTurned(const SeamBranch& b, double mainSeam, double branchSeam) {
+    const double a = mainSeam * M_PI / 180.0, c = branchSeam * M_PI / 180.0;
+    SeamPipes pipes;
+    pipes.main = Holder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+        Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, -std::sin(a), std::cos(a)),
+        Krx3DVector(0, -std::cos(a), -std::sin(a)), 10.0, -30.0, 30.0)));
+    pipes.branch = Holder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+        Krx3DPoint(0, b.offset, 0), Krx3DVector(0, 0, 1), Krx3DVector(std::cos(c), std::sin(c), 0),
+        Krx3DVector(-std::sin(c), std::cos(c), 0), b.rb, 0.0, 30.0)));
+    return pipes;
+}
+
+FeatureRun SeamBranchRun(const SeamBranch& b, const SeamPipes& pipes) {
+    return RunAsTheFeature(pipes.main, pipes.branch, SideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
+                           SideOf(pipes.branch, Krx3DPoint(0, b.offset - b.rb, 20), Krx3DVector(0, -1, 0)), b.r,
+                           b.continuity);
+}
+
+// One member against the reference ring of its branch: the whole ring
+// (one valid shell, both supports trimmed, the angle, every area within
+// 0.1 %, the free boundary the pipes' three end circles); or, where
+// `mayRefuse`, a refusal with its reason and both pipes as they were.
+void SeamExpectBranchAsReference(const char* what, const SeamBranch& b, const SeamPipes& pipes,
+                                 const SeamFigures& reference, bool mayRefuse) {
+    const Distance offBranch = [&b](const gp_Pnt& p) { return std::hypot(p.X(), p.Y() - b.offset) - b.rb; };
+    const Angle aboutBranch = [&b](const gp_Pnt& p) { return std::atan2(p.Y() - b.offset, p.X()); };
+    // The pipes whole: 2 pi 10 x 60 and 2 pi rb x 30.
+    const double mainArea = 2.0 * M_PI * 10.0 * 60.0, branchArea = 2.0 * M_PI * b.rb * 30.0;
+    const FeatureRun run = SeamBranchRun(b, pipes);
+    const SeamFigures f = SeamFiguresOf(run.op->filletResult, kOffMain, offBranch, aboutBranch, true);
+    SeamPrint(what, run, f);
+    if (!run.ran && mayRefuse) {
+        const HevKrRefPtr<HevKrErrorMessage> said = HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError);
+        std::printf("  refused: %s\n", said && said->GetId() != nullptr ? said->GetId() : "(no message)");
+        SeamExpectRefused(run, pipes.main, pipes.branch);
+        EXPECT_NEAR(SeamFiguresOf(pipes.main, kOffMain, offBranch, aboutBranch).first, mainArea, 1e-6 * mainArea);
+        EXPECT_NEAR(SeamFiguresOf(pipes.branch, kOffMain, offBranch, aboutBranch).second, branchArea,
+                    1e-6 * branchArea);
+        return;
+    }
+    EXPECT_TRUE(OneWholeShell(run, f));
+    if (!OneWholeShell(run, f)) return;
+    SeamExpectSame(f, reference, 0.001);
+    EXPECT_NEAR(f.freeBoundary, 2.0 * (2.0 * M_PI * 10.0) + 2.0 * M_PI * b.rb, 1e-3);
+}
+
+// The reference of a branch: both seams turned away from the ring (the main
+// pipe's below, the branch's towards -y), measured and checked whole.
+SeamFigures SeamBranchReference(const SeamBranch& b) {
+    const Distance offBranch = [&b](const gp_Pnt& p) { return std::hypot(p.X(), p.Y() - b.offset) - b.rb; };
+    const Angle aboutBranch = [&b](const gp_Pnt& p) { return std::atan2(p.Y() - b.offset, p.X()); };
+    const FeatureRun away = SeamBranchRun(b, SeamBranchTurned(b, 180.0, 270.0));
+    const SeamFigures reference = SeamFiguresOf(away.op->filletResult, kOffMain, offBranch, aboutBranch, true);
+    SeamPrint("  seams turned away (reference)", away, reference);
+    EXPECT_TRUE(OneWholeShell(away, reference));
+    EXPECT_GE(reference.angle, 359.0);
+    EXPECT_NEAR(reference.freeBoundary, 2.0 * (2.0 * M_PI * 10.0) + 2.0 * M_PI * b.rb, 1e-3);
+    return reference;
+}
+
+}  // namespace
+
+// Seams that cross the ring where it runs beside a seam of the other pipe:
+// the main pipe's seam through the ring between its lowest point and the
+// branch's seam, the seams touching the ring at its end nearest the main
+// pipe's top, both in one place. Each builds the ring of the seams turned
+// away.
+TEST_F(FilletClosedSeam, SeamsCrossingTheRingBesideEachOtherGiveTheRingOfTheSeamsTurnedAway) {
+    const struct {
+        SeamBranch branch;
+        std::vector<std::pair<double, double>> seams;  // main, branch
+    } cases[] = {{{9.0, 0.0, 1.0, 1}, {{60, 270}, {65, 270}, {300, 270}, {60, 90}}},
+                 {{2.0, 3.0, 1.0, 1}, {{0, 270}, {0, 90}}},
+                 {{5.0, 3.0, 1.0, 1}, {{0, 270}}},
+                 {{9.0, 0.5, 2.0, 1}, {{0, 270}, {60, 270}}},
+                 {{9.0, 0.0, 1.0, 2}, {{60, 270}}},
+                 {{2.0, 3.0, 1.0, 2}, {{0, 270}}}};
+    for (const auto& c : cases) {
+        const SeamBranch& b = c.branch;
+        char what[96];
+        std::snprintf(what, sizeof what, "branch %g at y %g, r %g, continuity %d", b.rb, b.offset, b.r, b.continuity);
+        SCOPED_TRACE(what);
+        std::printf("%s\n", what);
+        const SeamFigures reference = SeamBranchReference(b);
+        for (const auto& [mainSeam, branchSeam] : c.seams) {
+            char turned[96];
+            std::snprintf(turned, sizeof turned, "  main seam %g, branch seam %g", mainSeam, branchSeam);
+            SCOPED_TRACE(turned);
+            SeamExpectBranchAsReference(turned, b, SeamBranchTurned(b, mainSeam, branchSeam), reference, false);
+        }
+    }
+    // The main pipe's seam 1e-6 beside the place where it touches the ring,
+    // either way (once through a sliver of the ring 0.005 long): the ring
+    // of the seams turned away, or a refusal with its reason and the pipes
+    // as they were.
+    const SeamBranch b{2.0, 3.0, 1.0, 1};
+    const double beside = 1e-6 / 10.0 * 180.0 / M_PI;
+    const SeamFigures reference = SeamBranchReference(b);
+    for (const auto& [mainSeam, branchSeam] :
+         std::vector<std::pair<double, double>>{{beside, 270}, {-beside, 270}, {beside, 0}, {-beside, 90}}) {
+        char turned[96];
+        std::snprintf(turned, sizeof turned, "  main seam %g, branch seam %g", mainSeam, branchSeam);
+        SCOPED_TRACE(turned);
+        SeamExpectBranchAsReference(turned, b, SeamBranchTurned(b, mainSeam, branchSeam), reference, true);
+    }
+}
+
+// Branches of radii 2 to 9.5 at y 0, 0.5 and 3 where they fit on the main
+// pipe, fillet radii 1, 2 and 4 where the ball fits, circular sections and a
+// few curvature-continuous ones: the main pipe's seam turned every 15
+// degrees round its axis and the branch's to 0, 90, 200 and 270 degrees (each
+// branch samples every third main seam, starting one further on than the
+// branch before, so that over the table every main seam is taken several
+// times, with each branch seam). Each member builds the ring of its
+// branch with both seams turned away, or is refused with its reason, the
+// pipes as they were; never a part of the ring.
+TEST_F(FilletClosedSeam, BranchesOfEveryRadiusGetTheRingOfTheSeamsTurnedAwayWhereverTheSeamsAre) {
+    const SeamBranch branches[] = {{2.0, 0.0, 1.0, 1}, {2.0, 0.5, 2.0, 1}, {2.0, 3.0, 1.0, 1}, {5.0, 0.0, 2.0, 1},
+                                   {5.0, 0.5, 4.0, 1}, {5.0, 3.0, 1.0, 1}, {8.0, 0.0, 1.0, 1}, {8.0, 0.5, 2.0, 1},
+                                   {9.0, 0.0, 2.0, 1}, {9.0, 0.5, 1.0, 1}, {9.5, 0.0, 1.0, 1}, {5.0, 3.0, 2.0, 2},
+                                   {9.0, 0.0, 1.0, 2}};
+    // 270 puts the branch's seam through the ring's lowest point.
+    const double branchSeams[4] = {0.0, 90.0, 200.0, 270.0};
+    int index = 0;
+    for (const SeamBranch& b : branches) {
+        char what[96];
+        std::snprintf(what, sizeof what, "branch %g at y %g, r %g, continuity %d", b.rb, b.offset, b.r, b.continuity);
+        SCOPED_TRACE(what);
+        std::printf("%s\n", what);
+        const SeamFigures reference = SeamBranchReference(b);
+        for (int k = index % 3; k < 24; k += 3) {
+            const double mainSeam = 15.0 * k, branchSeam = branchSeams[(k / 3 + index) % 4];
+            char turned[96];
+            std::snprintf(turned, sizeof turned, "  main seam %g, branch seam %g", mainSeam, branchSeam);
+            SCOPED_TRACE(turned);
+            SeamExpectBranchAsReference(turned, b, SeamBranchTurned(b, mainSeam, branchSeam), reference, true);
+        }
+        ++index;
+    }
+}
+
+namespace {
+
 // The whole sphere of radius R about the origin: a closed rational
 // quadratic circle in u (its seam in the direction `first`, on towards
 // `second`), a half circle in v from the south pole to the north pole along
@@ -831,5 +1015,173 @@ TEST_F(FilletClosedSeam, APostOnASpheresPoleGetsTheClosedFormWhereverTheSeamsAre
             EXPECT_NEAR(f.fillet, filletArea, 0.001 * filletArea);
             EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3);
         }
+    }
+}
+
+// The kernel's radius fillet traced between supports of which one or both
+// are closed faces with their seams turned across the fillet: where both
+// contacts of a trace lie on their surfaces' own domains (not on the
+// surfaces' extensions past a boundary), the rails lie on the exact
+// supports within the trace's tolerance (1e-4), and those parts of the
+// traces together cover the whole fillet. A trace that runs on a closed surface's extension past its seam follows
+// the closed shape only near the seam, and the part of the fillet it stands
+// for is missing from the face, or built off the support.
+namespace {
+
+using SeamOff = std::function<double(const double*)>;
+using SeamBin = std::function<int(const double*)>;
+
+bool SeamInDomain(const KrxNurbsDiPar& surface, const double* uv) {
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface.GetDomain(u0, u1, v0, v1);
+    return uv[0] >= u0 && uv[0] <= u1 && uv[1] >= v0 && uv[1] <= v1;
+}
+
+// The traces sampled densely: the largest distance of a rail point off its
+// exact support where both contacts lie on their domains, and the bins
+// (of `bins`) those points fill.
+struct SeamTraceCover {
+    double worstOff = 0.0;
+    std::vector<bool> filled;
+    int Missing() const { return int(std::count(filled.begin(), filled.end(), false)); }
+};
+
+SeamTraceCover SeamTraceOf(KrxRadiusOrChordFillet& fillet, const KrxNurbsDiPar& first, const KrxNurbsDiPar& second,
+                  const SeamOff& offFirst, const SeamOff& offSecond, const SeamBin& binOf, int bins) {
+    SeamTraceCover trace;
+    trace.filled.assign(size_t(bins), false);
+    for (int s = 0; s < fillet.GetSegmentCount(); ++s) {
+        fillet.SetCurrentSegment(s);
+        double t0 = 0.0, t1 = 0.0;
+        fillet.GetDomain(&t0, &t1);
+        const int count = 4000;
+        for (int k = 0; k <= count; ++k) {
+            const double t = t0 + (t1 - t0) * k / count;
+            double uv1[2], uv2[2], d[2], e[2];
+            fillet.EvaluateFirstContact(t, uv1, d, e);
+            fillet.EvaluateSecondContact(t, uv2, d, e);
+            if (!SeamInDomain(first, uv1) || !SeamInDomain(second, uv2)) continue;
+            double p1[3], p2[3], q[3], r[3];
+            fillet.EvaluateFirstRail(t, p1, q, r);
+            fillet.EvaluateSecondRail(t, p2, q, r);
+            trace.worstOff = std::max({trace.worstOff, std::fabs(offFirst(p1)), std::fabs(offSecond(p2))});
+            const int bin = binOf(p1);
+            if (bin >= 0 && bin < bins) trace.filled[size_t(bin)] = true;
+        }
+    }
+    return trace;
+}
+
+int SeamSideFor(const KrxNurbsDiPar& s, double u, double v, const double* wanted) {
+    return fillet_test::KeepsSide(s, u, v, wanted) ? 1 : -1;
+}
+
+}  // namespace
+
+// A pipe of radius 10 about the x axis (x in [-30, 30]) through the plane
+// z = h, r = 2, the ball above the plane and outside the pipe: two fillets
+// along x whose contacts on the pipe lie alpha = acos((h + 2) / 12) either
+// side of the top. The pipe's seam turned onto the top, between the
+// contacts a few degrees inside one of them, and below: every half-unit
+// of x on both fillets is traced on both faces, on the exact supports.
+TEST(FilletSeamTrace, APipeThroughAPlaneIsTracedOnItsFaceWhereverItsSeamIsTurned) {
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+    const struct {
+        double h, seam;  // the seam in degrees from the top towards +y
+    } cases[] = {{6.5, 322.0}, {6.5, 316.0}, {6.5, 38.0}, {6.5, 0.0}, {6.5, 180.0}, {3.0, 325.0}, {0.0, 330.0}};
+    for (const auto& c : cases) {
+        char what[64];
+        std::snprintf(what, sizeof what, "plane at %g, seam at %g degrees", c.h, c.seam);
+        SCOPED_TRACE(what);
+        const double o[3] = {-30, -30, c.h};
+        HevKrRefPtr<KrxNurbsDiPar> plane = fillet_test::MakePlane(o, ux, uy, 0, 60, 0, 60);
+        const double turn = c.seam * M_PI / 180.0;
+        HevKrRefPtr<KrxNurbsDiPar> pipe = fillet_pairs::WholeCylinder(
+            Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, std::sin(turn), std::cos(turn)),
+            Krx3DVector(0, -std::cos(turn), std::sin(turn)), 10.0, -30.0, 30.0);
+        auto fillet = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
+        fillet->gridSampling = true;
+        const double up[3] = {0, 0, 1};
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        pipe->GetDomain(u0, u1, v0, v1);
+        // The pipe's normal at its middle, turned outwards.
+        const double mid[2] = {0.5 * (u0 + u1), 0.5 * (v0 + v1)};
+        Krx3DPoint p;
+        pipe->EvaluatePointTo(mid, p);
+        const double out[3] = {0.0, p[1], p[2]};
+        fillet->SetFirstSurface(plane.Get(), SeamSideFor(*plane, 5.0, 5.0, up));
+        fillet->SetSecondSurface(pipe.Get(), SeamSideFor(*pipe, mid[0], mid[1], out));
+        fillet->SetRadius(2.0);
+        fillet->SetClearanceTolerance(0.01);
+        ASSERT_TRUE(fillet->Compute());
+        // Bins of half a unit along x, those of the fillet at +y first.
+        const SeamBin bin = [](const double* q) {
+            const int along = std::min(119, std::max(0, int((q[0] + 30.0) / 0.5)));
+            return q[1] > 0.0 ? along : 120 + along;
+        };
+        const double h = c.h;
+        const SeamTraceCover trace = SeamTraceOf(
+            *fillet, *plane, *pipe, [h](const double* q) { return q[2] - h; },
+            [](const double* q) { return std::hypot(q[1], q[2]) - 10.0; }, bin, 240);
+        std::printf("%-36s %d traces, %d of 240 bins missing, rails off the supports %.2e\n", what,
+                    fillet->GetSegmentCount(), trace.Missing(), trace.worstOff);
+        EXPECT_EQ(trace.Missing(), 0);
+        EXPECT_LT(trace.worstOff, 1e-4);  // the trace's tolerance
+    }
+}
+
+// The crossing pipes: the main pipe of radius 10 about the x axis, the
+// branch of radius rb about the line x = 0, y = offset along z, r = 1, the
+// main pipe's seam turned through the ring beside the branch's seam (and
+// elsewhere): every degree of the ring about the branch's axis is traced on
+// both faces, on the exact pipes.
+TEST(FilletSeamTrace, CrossingPipesAreTracedOnTheirFacesAllRoundWhereverTheSeamsAreTurned) {
+    const struct {
+        double rb, offset, mainSeam, branchSeam;
+    } cases[] = {{9.0, 0.0, 60.0, 270.0}, {9.0, 0.0, 65.0, 270.0}, {9.0, 0.0, 300.0, 270.0}, {9.0, 0.0, 180.0, 270.0},
+                 {9.0, 0.5, 0.0, 270.0},  {5.0, 3.0, 0.0, 270.0},  {8.0, 0.5, 60.0, 200.0}};
+    for (const auto& c : cases) {
+        char what[96];
+        std::snprintf(what, sizeof what, "branch %g at y %g, main seam %g, branch seam %g", c.rb, c.offset, c.mainSeam,
+                      c.branchSeam);
+        SCOPED_TRACE(what);
+        const double a = c.mainSeam * M_PI / 180.0, b = c.branchSeam * M_PI / 180.0;
+        HevKrRefPtr<KrxNurbsDiPar> main = fillet_pairs::WholeCylinder(
+            Krx3DPoint(0, 0, 0), Krx3DVector(1, 0, 0), Krx3DVector(0, -std::sin(a), std::cos(a)),
+            Krx3DVector(0, -std::cos(a), -std::sin(a)), 10.0, -30.0, 30.0);
+        HevKrRefPtr<KrxNurbsDiPar> branch = fillet_pairs::WholeCylinder(
+            Krx3DPoint(0, c.offset, 0), Krx3DVector(0, 0, 1), Krx3DVector(std::cos(b), std::sin(b), 0),
+            Krx3DVector(-std::sin(b), std::cos(b), 0), c.rb, 0.0, 30.0);
+        // Both normals turned away from the axes: the ball lies outside both.
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        main->GetDomain(u0, u1, v0, v1);
+        const double uvMain[2] = {0.0, 0.5 * (v0 + v1)};
+        Krx3DPoint point;
+        main->EvaluatePointTo(uvMain, point);
+        const double mainOut[3] = {0.0, point[1], point[2]};
+        branch->GetDomain(u0, u1, v0, v1);
+        const double uvBranch[2] = {0.0, 0.5 * (v0 + v1)};
+        branch->EvaluatePointTo(uvBranch, point);
+        const double branchOut[3] = {point[0], point[1] - c.offset, 0.0};
+        auto fillet = HevKrRefPtr<KrxRadiusOrChordFillet>::Adopt(new KrxRadiusOrChordFillet());
+        fillet->gridSampling = true;
+        fillet->SetFirstSurface(main.Get(), SeamSideFor(*main, uvMain[0], uvMain[1], mainOut));
+        fillet->SetSecondSurface(branch.Get(), SeamSideFor(*branch, uvBranch[0], uvBranch[1], branchOut));
+        fillet->SetRadius(1.0);
+        fillet->SetClearanceTolerance(0.01);
+        ASSERT_TRUE(fillet->Compute());
+        const double offset = c.offset, rb = c.rb;
+        const SeamBin degree = [offset](const double* q) {
+            double d = std::atan2(q[1] - offset, q[0]) * 180.0 / M_PI;
+            d -= 360.0 * std::floor(d / 360.0);
+            return std::min(359, int(d));
+        };
+        const SeamTraceCover trace = SeamTraceOf(
+            *fillet, *main, *branch, [](const double* q) { return std::hypot(q[1], q[2]) - 10.0; },
+            [offset, rb](const double* q) { return std::hypot(q[0], q[1] - offset) - rb; }, degree, 360);
+        std::printf("%-52s %d traces, %d of 360 degrees missing, rails off the pipes %.2e\n", what,
+                    fillet->GetSegmentCount(), trace.Missing(), trace.worstOff);
+        EXPECT_EQ(trace.Missing(), 0);
+        EXPECT_LT(trace.worstOff, 1e-4);  // the trace's tolerance
     }
 }
