@@ -40,6 +40,15 @@ struct FittingRows {
         }
     }
 
+    // Room for `rows` rows at once: the rows of a fine fit are many and wide
+    // (every form of every sample), and growing row by row copies them over.
+    void Reserve(int rows) {
+        const auto r = static_cast<std::size_t>(std::max(rows, 0));
+        starts.reserve(r);
+        band.reserve(r * static_cast<std::size_t>(width));
+        right.reserve(r * static_cast<std::size_t>(m));
+    }
+
     int Count() const { return static_cast<int>(starts.size()); }
 
     int width;
@@ -222,6 +231,9 @@ bool KrxMonoFormFitting::Solve() {
         const bool clampedEnd = kv.GetMultiplicity(knots - 1) >= order;
 
         FittingRows rows(order, m);
+        // Samples, conditions and (when smoothing) about one window per
+        // control point and span.
+        rows.Reserve(samples + conditions + (m_smoothingWeight > 0.0 && m_smoothingCount >= 1 ? n + knots : 0));
         std::vector<double> basis(static_cast<std::size_t>(order));
         std::vector<double> derivatives(static_cast<std::size_t>(order));
         std::vector<double> smoothing;
