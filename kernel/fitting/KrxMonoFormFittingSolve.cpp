@@ -315,10 +315,20 @@ bool KrxMonoFormFitting::Solve() {
         if (lastExact) {
             permutation.push_back(total - 1);
         }
-        starts.resize(static_cast<std::size_t>(total));
-        band.assign(static_cast<std::size_t>(total) * order, 0.0);
-        rhs.assign(static_cast<std::size_t>(total) * m, 0.0);
-        for (int r = 0; r < total; ++r) {
+        bool inOrder = true;
+        for (int r = 0; r < total && inOrder; ++r) inOrder = permutation[static_cast<std::size_t>(r)] == r;
+        if (inOrder) {
+            // Rows added in their order already (no smoothing windows out of
+            // place): taken over as they stand rather than copied.
+            starts.swap(rows.starts);
+            band.swap(rows.band);
+            rhs.swap(rows.right);
+        } else {
+            starts.resize(static_cast<std::size_t>(total));
+            band.assign(static_cast<std::size_t>(total) * order, 0.0);
+            rhs.assign(static_cast<std::size_t>(total) * m, 0.0);
+        }
+        for (int r = 0; r < total && !inOrder; ++r) {
             const std::size_t from = static_cast<std::size_t>(permutation[static_cast<std::size_t>(r)]);
             starts[static_cast<std::size_t>(r)] = rows.starts[from];
             std::copy(rows.band.begin() + static_cast<long>(from * order),
