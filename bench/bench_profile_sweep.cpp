@@ -3,99 +3,65 @@
 // profile feature fills it with its default settings (cubic along and
 // across, sections sampled for the fit), against OpenCASCADE's
 // BRepOffsetAPI_MakePipeShell sweeping the same profile along the same
-// spine. Run it pinned to one core (taskset -c N); every case is repeated
-// five times and the table gives ours / peer as the ratio of the fastest and
-// of the median runs.
+// spine, over a family of spines (ProfileSweepFamily.h): helices with their
+// control points on the helix and fitted to points of it, of several pitches
+// and turns, a planar S-curve, waving planar spines of 1, 4 and 16 spans and
+// a 3-D cubic; each alone and with a guide (the peer takes it as its
+// auxiliary curve; without one the peer keeps Z as its binormal). The
+// profile is the exact circle in the plane normal to the spine at its start;
+// the radius 5 on the helices (tolerance 0.01), 2 elsewhere (0.005).
 //
-// Scenes (the first argument):
-// - 0, 1, 2: a planar cubic in the XY plane waving along X, cut to its first
-//   1, 4 and 16 spans, so that every span carries the same shape; a circle of
-//   radius 2 about the spine start, across the start tangent (tolerance
-//   0.005);
-// - 3: a circle of radius 5 along a one-turn cubic helix (radius 40, pitch
-//   30, 40 control points), in the plane normal to the helix (tolerance
-//   0.01);
-// - 4: a circle of radius 2 along a 3-D cubic of 6 spans through the points
-//   (12 i, 5 sin 0.9 i, 3 cos 0.6 i) (tolerance 0.005).
-// With the guide (the second argument 1) the guide is the spine lifted by
-// the radius along Z and the circle starts on it: the peer takes it as its
-// auxiliary curve; without one the peer keeps Z as its binormal. The goals:
-// at most 1.5 times the peer's time, and time linear in the spans.
+// Both results are first checked against the exact sweep, the canal
+// surface of the radius about the spine, by the same dense measurement
+// (every face sampled, and the exact sections between the spine's knots
+// projected onto the faces): a member where either is off by more than the
+// tolerance is not timed, and the table says which side and by how much.
+// Then ours and the peer alternate run by run in this process after an
+// untimed first run (7 runs a side), each side sweeping two copies of the
+// member in turn (one lifted along Z), so no timed run starts from the
+// curves the run before it has just placed. The table gives ours / peer of
+// the fastest and of the median runs. Goal: at most 1.5 on every member.
 //
-// Per case, after the timed runs, the result's faces are counted and its
-// deviation from the exact tube (every sampled point at the radius from the
-// spine, by brute force against a dense polyline of the spine) is measured
-// ("deviation", against the tolerance). Two copies of each scene, one
-// lifted along Z, are swept in turn, so no timed run starts from the curves
-// the run before it has just placed.
+// Run it pinned to one core (taskset -c N). With --benchmark_filter the
+// registered benchmarks run instead of the table (one member and side each,
+// BM_ProfileSweep/<member>/<guide> and BM_PipeShellPeer/<member>/<guide>),
+// for a profiler.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "BenchTable.h"
-#include "kernel/curves/KrxKnotVector.h"
-#include "kernel/curves/KrxNurbsMonoForm.h"
+#include "bench/BenchPeer.h"
+#include "operators/profile/tests/ProfileSweepFamily.h"
 #include "operators/profile/tests/ProfileSweepPeer.h"
 #include "operators/profile/tests/ProfileSweepTestSupport.h"
-#include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
 namespace {
 
-constexpr int kBenchSweepScenes = 5;
-const char* const kBenchSweepNames[kBenchSweepScenes] = {"planar 1", "planar 4", "planar 16", "helix", "3-D 6"};
+using ProfileSweepFamily::Member;
 
-// A cubic through the control points on uniform knots of the given spans.
-HevKrRefPtr<KrxNurbsMonoForm> BenchSweepCubic(int spans, const std::vector<Krx3DPoint>& points) {
-    std::vector<double> knots;
-    std::vector<int> mults;
-    for (int k = 0; k <= spans; ++k) {
-        knots.push_back(k);
-        mults.push_back(k == 0 || k == spans ? 4 : 1);
-    }
-    return ProfileSweepTest::Curve(4, knots, mults, points);
+const std::vector<Member>& Members() {
+    static const std::vector<Member> members = ProfileSweepFamily::Family();
+    return members;
 }
 
-HevKrRefPtr<KrxNurbsMonoForm> BenchSweepSpine(int scene) {
-    if (scene == 3) return ProfileSweepTest::Helix(40.0, 30.0, 1.0, 37);
-    std::vector<Krx3DPoint> points;
-    if (scene == 4) {
-        for (int i = 0; i < 9; ++i) points.emplace_back(12.0 * i, 5.0 * std::sin(0.9 * i), 3.0 * std::cos(0.6 * i));
-        return BenchSweepCubic(6, points);
-    }
-    const int spans = scene == 0 ? 1 : scene == 1 ? 4 : 16;
-    for (int i = 0; i < spans + 3; ++i) points.emplace_back(10.0 * i, 6.0 * std::sin(0.8 * i), 0.0);
-    return BenchSweepCubic(spans, points);
-}
-
-double BenchSweepRadius(int scene) { return scene == 3 ? 5.0 : 2.0; }
-double BenchSweepTolerance(int scene) { return scene == 3 ? 0.01 : 0.005; }
-
-struct BenchSweepScene {
+// One member swept both ways on the same B-splines.
+struct Scene {
     HevKrRefPtr<KrxNurbsMonoForm> spine, profile, guide;
     ProfileSweepTest::Sweep sweep;
     TopoDS_Wire peerSpine, peerProfile, peerGuide;
     double radius, tolerance;
+    bool withGuide;
 
     // lift moves the whole scene along Z (the same sweep elsewhere).
-    BenchSweepScene(int scene, bool withGuide, double lift = 0.0)
-        : radius(BenchSweepRadius(scene)), tolerance(BenchSweepTolerance(scene)) {
-        spine = BenchSweepSpine(scene);
+    Scene(const Member& m, bool guided, double lift = 0.0)
+        : radius(m.radius), tolerance(m.tolerance), withGuide(guided) {
+        spine = HevKrMakeRef<KrxNurbsMonoForm>(*m.spine);
         if (lift != 0.0) spine->Transform(Krx3x3Matrix(), Krx3DVector(0, 0, lift));
-        Krx3DPoint p;
-        Krx3DVector tangent;
-        ProfileSweepTest::PointAndTangent(*spine, spine->GetStartParameter(), p, tangent);
-        Krx3DVector across = tangent.Cross(Krx3DVector(0, 0, 1));
-        across.Normalize();
-        // The circle starts on the side of Z, in the plane normal to the
-        // spine (where the spine climbs, its start leans off Z).
-        Krx3DVector up = across.Cross(tangent);
-        up.Normalize();
-        profile = ProfileSweepTest::ExactCircle(p, radius, up, across);
+        profile = ProfileSweepFamily::StartCircle(*spine, radius);
         sweep.spine = ProfileSweepTest::CurveBody(spine);
         sweep.profile = ProfileSweepTest::CurveBody(profile);
         sweep.approxTolerance = tolerance;
@@ -105,114 +71,129 @@ struct BenchSweepScene {
         sweep.approxDerivatives = false;
         peerSpine = ProfileSweepPeer::Wire(*spine);
         peerProfile = ProfileSweepPeer::Wire(*profile);
-        if (withGuide) {
-            guide = HevKrMakeRef<KrxNurbsMonoForm>(*spine);
-            guide->Transform(Krx3x3Matrix(), Krx3DVector(0, 0, radius));
+        if (guided) {
+            guide = ProfileSweepFamily::Guide(*spine, radius);
             sweep.guide = ProfileSweepTest::CurveBody(guide);
             peerGuide = ProfileSweepPeer::Wire(*guide);
         }
     }
+
+    HevKrRefPtr<HevKrTopObject> Ours() const {
+        HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+        return sweep.Run(*op);
+    }
+
+    TopoDS_Shape Peer() const {
+        return ProfileSweepPeer::Pipe(peerSpine, peerProfile, withGuide ? &peerGuide : nullptr, tolerance);
+    }
 };
 
 void BM_ProfileSweep(benchmark::State& state) {
-    const int scene = static_cast<int>(state.range(0));
-    const bool withGuide = state.range(1) != 0;
-    HevKrTopFactory::ReleaseInstance();
-    GetBoundTopFactory(nullptr);
-    // Two copies of the scene, one lifted, swept in turn: a run may keep
-    // what it found for curves it has just seen, and each timed run is to
-    // start from curves other than the last run's.
-    const BenchSweepScene scenes[2] = {BenchSweepScene(scene, withGuide), BenchSweepScene(scene, withGuide, 1.0)};
-    bool made = true;
-    HevKrRefPtr<HevKrTopObject> results[2];
-    int errorCode = 0;
+    const Member& m = Members()[static_cast<std::size_t>(state.range(0))];
+    const Scene scenes[2] = {Scene(m, state.range(1) != 0), Scene(m, state.range(1) != 0, 1.0)};
     int turn = 0;
+    bool made = true;
     for (auto _ : state) {
-        HevKrRefPtr<HevKrProfileTopOperator320> op = scenes[turn].sweep.Make();
-        results[turn] = scenes[turn].sweep.Run(*op);
-        errorCode = op->errorCode;
-        made = made && static_cast<bool>(results[turn]);
-        benchmark::DoNotOptimize(results[turn].Get());
+        const HevKrRefPtr<HevKrTopObject> result = scenes[turn].Ours();
+        made = made && static_cast<bool>(result);
+        benchmark::DoNotOptimize(result.Get());
         turn = 1 - turn;
     }
-    if (!made) {
-        state.SkipWithError(("the profile run made no result, errorCode " + std::to_string(errorCode)).c_str());
-        return;
-    }
-    state.counters["faces"] = static_cast<double>(ProfileSweepTest::ResultSurfaces(results[0]).size());
-    const ProfileSweepTest::DensePolyline axis(*scenes[0].spine, 20000);
-    state.counters["deviation"] = ProfileSweepTest::CanalDeviation(results[0], axis, scenes[0].radius);
+    if (!made) state.SkipWithError("the profile run made no result");
 }
 
 void BM_PipeShellPeer(benchmark::State& state) {
-    const int scene = static_cast<int>(state.range(0));
-    const bool withGuide = state.range(1) != 0;
-    const BenchSweepScene s(scene, withGuide);
+    const Member& m = Members()[static_cast<std::size_t>(state.range(0))];
+    const Scene scenes[2] = {Scene(m, state.range(1) != 0), Scene(m, state.range(1) != 0, 1.0)};
+    int turn = 0;
     bool made = true;
-    TopoDS_Shape shape;
     for (auto _ : state) {
-        shape = ProfileSweepPeer::Pipe(s.peerSpine, s.peerProfile, withGuide ? &s.peerGuide : nullptr, s.tolerance);
+        const TopoDS_Shape shape = scenes[turn].Peer();
         made = made && !shape.IsNull();
         benchmark::DoNotOptimize(shape);
+        turn = 1 - turn;
     }
-    if (!made) {
-        state.SkipWithError("BRepOffsetAPI_MakePipeShell failed");
-        return;
-    }
-    state.counters["faces"] = ProfileSweepPeer::FaceCount(shape);
+    if (!made) state.SkipWithError("BRepOffsetAPI_MakePipeShell failed");
 }
 
-// Ours and the peer per scene, alone and with the guide: the fastest and
-// the median times, their ratios, and ours per span of the planar spines.
-class BenchSweepTable : public BenchTableReporter {
-public:
-    BenchSweepTable() : BenchTableReporter(Clock::Real, true) {}
+void Arguments(benchmark::internal::Benchmark* b) {
+    for (int guide : {0, 1}) {
+        for (int i = 0; i < static_cast<int>(Members().size()); ++i) b->Args({i, guide});
+    }
+}
 
-    void PrintTable() const override {
-        std::printf("\nProfile sweep against the pipe shell (ms; ours / peer of the fastest and of the median runs)\n");
-        std::printf("%-10s %6s %10s %10s %10s %10s %9s %9s\n", "scene", "guide", "ours min", "peer min", "ours med",
-                    "peer med", "min", "median");
-        for (int guide : {0, 1}) {
-            for (int scene = 0; scene < kBenchSweepScenes; ++scene) {
-                const std::string arg = "/" + std::to_string(scene) + "/" + std::to_string(guide) + "/repeats:5";
-                const double* oursMin = FastestOf("BM_ProfileSweep" + arg);
-                const double* peerMin = FastestOf("BM_PipeShellPeer" + arg);
-                const double* oursMedian = TimeOf("BM_ProfileSweep" + arg);
-                const double* peerMedian = TimeOf("BM_PipeShellPeer" + arg);
-                if (oursMin == nullptr && peerMin == nullptr) continue;
-                std::printf("%-10s %6d", kBenchSweepNames[scene], guide);
-                for (const double* t : {oursMin, peerMin, oursMedian, peerMedian}) {
-                    if (t != nullptr) {
-                        std::printf(" %10.3f", *t);
-                    } else {
-                        std::printf(" %10s", "-");
-                    }
-                }
-                for (const auto& pair : {std::make_pair(oursMin, peerMin), std::make_pair(oursMedian, peerMedian)}) {
-                    if (pair.first != nullptr && pair.second != nullptr && *pair.second > 0.0) {
-                        std::printf(" %9.2f", *pair.first / *pair.second);
-                    } else {
-                        std::printf(" %9s", "-");
-                    }
-                }
-                std::printf("\n");
+BENCHMARK(BM_ProfileSweep)->Apply(Arguments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PipeShellPeer)->Apply(Arguments)->Unit(benchmark::kMillisecond);
+
+void Table() {
+    const int runs = 7;
+    benchpeer::PrintHeader("Profile sweep against BRepOffsetAPI_MakePipeShell, the same B-splines", runs);
+    std::vector<std::string> notes;
+    for (int guide : {0, 1}) {
+        for (const Member& m : Members()) {
+            const std::string name = m.name + (guide ? ", guide" : "");
+            const Scene scenes[2] = {Scene(m, guide != 0), Scene(m, guide != 0, 1.0)};
+            const ProfileSweepTest::DensePolyline axis(*scenes[0].spine, 20000);
+            // The untimed first runs, checked against the exact sweep.
+            const HevKrRefPtr<HevKrTopObject> ours = scenes[0].Ours();
+            const TopoDS_Shape peer = scenes[0].Peer();
+            const ProfileSweepFamily::Check a =
+                ProfileSweepFamily::Measure(ProfileSweepFamily::ResultTwins(ours), *scenes[0].spine, m.radius, axis);
+            const ProfileSweepFamily::Check b =
+                ProfileSweepFamily::Measure(ProfileSweepFamily::ShapeSurfaces(peer), *scenes[0].spine, m.radius, axis);
+            char line[256];
+            std::snprintf(line, sizeof line, "  %-44s faces %d / %d; off the tube %.1e / %.1e; section miss %.1e / %.1e",
+                          name.c_str(), a.faces, b.faces, a.offTube, b.offTube, a.sectionMiss, b.sectionMiss);
+            notes.push_back(line);
+            auto why = [&](const ProfileSweepFamily::Check& c) -> std::string {
+                if (c.faces == 0) return "no result";
+                if (c.offTube > m.tolerance) return "off the exact sweep by " + std::to_string(c.offTube);
+                if (c.sectionMiss > m.tolerance) return "misses the exact sections by " + std::to_string(c.sectionMiss);
+                return "";
+            };
+            const std::string oursWrong = why(a), peerWrong = why(b);
+            if (!oursWrong.empty() || !peerWrong.empty()) {
+                std::printf("  %-44s not compared: %s%s%s\n", name.c_str(),
+                            oursWrong.empty() ? "" : ("ours " + oursWrong).c_str(),
+                            !oursWrong.empty() && !peerWrong.empty() ? "; " : "",
+                            peerWrong.empty() ? "" : ("the peer " + peerWrong).c_str());
+                continue;
             }
+            int oursTurn = 0, peerTurn = 0;
+            const benchpeer::Side oursSide{[&] {
+                                               const bool ok = static_cast<bool>(scenes[oursTurn].Ours());
+                                               oursTurn = 1 - oursTurn;
+                                               return ok;
+                                           },
+                                           {}};
+            const benchpeer::Side peerSide{[&] {
+                                               const bool ok = !scenes[peerTurn].Peer().IsNull();
+                                               peerTurn = 1 - peerTurn;
+                                               return ok;
+                                           },
+                                           {}};
+            benchpeer::Print(benchpeer::Compare(name, oursSide, peerSide, runs));
         }
     }
-};
-
-void BenchSweepArguments(benchmark::internal::Benchmark* b) {
-    for (int guide : {0, 1}) {
-        for (int scene = 0; scene < kBenchSweepScenes; ++scene) b->Args({scene, guide});
-    }
+    std::printf("\nAgainst the exact sweep (dense; ours / peer):\n");
+    for (const std::string& n : notes) std::printf("%s\n", n.c_str());
 }
 
 }  // namespace
 
-BENCHMARK(BM_ProfileSweep)->Apply(BenchSweepArguments)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PipeShellPeer)->Apply(BenchSweepArguments)->Repetitions(5)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
-    BenchSweepTable reporter;
-    return RunBenchmarksWithTable(argc, argv, reporter);
+    bool filtered = false;
+    for (int i = 1; i < argc; ++i) filtered = filtered || std::strncmp(argv[i], "--benchmark_filter", 18) == 0;
+    benchpeer::PinToOneCore();
+    HevKrTopFactory::ReleaseInstance();
+    GetBoundTopFactory(nullptr);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (filtered) {
+        benchmark::RunSpecifiedBenchmarks();
+    } else {
+        Table();
+    }
+    benchmark::Shutdown();
+    return 0;
 }

@@ -40,6 +40,15 @@ struct FittingRows {
         }
     }
 
+    // Room for `rows` rows at once: the rows of a fine fit are many and wide
+    // (every form of every sample), and growing row by row copies them over.
+    void Reserve(int rows) {
+        const auto r = static_cast<std::size_t>(std::max(rows, 0));
+        starts.reserve(r);
+        band.reserve(r * static_cast<std::size_t>(width));
+        right.reserve(r * static_cast<std::size_t>(m));
+    }
+
     int Count() const { return static_cast<int>(starts.size()); }
 
     int width;
@@ -222,6 +231,9 @@ bool KrxMonoFormFitting::Solve() {
         const bool clampedEnd = kv.GetMultiplicity(knots - 1) >= order;
 
         FittingRows rows(order, m);
+        // Samples, conditions and (when smoothing) about one window per
+        // control point and span.
+        rows.Reserve(samples + conditions + (m_smoothingWeight > 0.0 && m_smoothingCount >= 1 ? n + knots : 0));
         std::vector<double> basis(static_cast<std::size_t>(order));
         std::vector<double> derivatives(static_cast<std::size_t>(order));
         std::vector<double> smoothing;
@@ -303,10 +315,20 @@ bool KrxMonoFormFitting::Solve() {
         if (lastExact) {
             permutation.push_back(total - 1);
         }
-        starts.resize(static_cast<std::size_t>(total));
-        band.assign(static_cast<std::size_t>(total) * order, 0.0);
-        rhs.assign(static_cast<std::size_t>(total) * m, 0.0);
-        for (int r = 0; r < total; ++r) {
+        bool inOrder = true;
+        for (int r = 0; r < total && inOrder; ++r) inOrder = permutation[static_cast<std::size_t>(r)] == r;
+        if (inOrder) {
+            // Rows added in their order already (no smoothing windows out of
+            // place): taken over as they stand rather than copied.
+            starts.swap(rows.starts);
+            band.swap(rows.band);
+            rhs.swap(rows.right);
+        } else {
+            starts.resize(static_cast<std::size_t>(total));
+            band.assign(static_cast<std::size_t>(total) * order, 0.0);
+            rhs.assign(static_cast<std::size_t>(total) * m, 0.0);
+        }
+        for (int r = 0; r < total && !inOrder; ++r) {
             const std::size_t from = static_cast<std::size_t>(permutation[static_cast<std::size_t>(r)]);
             starts[static_cast<std::size_t>(r)] = rows.starts[from];
             std::copy(rows.band.begin() + static_cast<long>(from * order),

@@ -139,6 +139,7 @@ void KrxEvalSweep::UpdateFrame(double x, int order) {
     frame.SetColumns(W, Unit(A), Unit(A.Cross(W)));
     m_frameMatrix = frame * m_profileFrameT;
     if (order == 0) {
+        m_secondOrderMissing = 1;
         return;
     }
 
@@ -204,12 +205,16 @@ void KrxEvalSweep::UpdateFrame(double x, int order) {
     m_secondOrderMissing = 0;
 }
 
-void KrxEvalSweep::Refresh(double x, bool secondOrder) {
-    if (m_invalid != 0 || x != m_cachedParameter || (secondOrder && m_secondOrderMissing != 0)) {
+void KrxEvalSweep::Refresh(double x, bool secondOrder) { Refresh(x, secondOrder ? 2 : 1); }
+
+void KrxEvalSweep::Refresh(double x, int order) {
+    if (m_invalid != 0 || x != m_cachedParameter || order > m_frameOrder) {
         m_cachedParameter = x;
-        UpdateFrame(x, secondOrder ? 2 : 1);
+        UpdateFrame(x, order);
+        m_frameOrder = static_cast<unsigned char>(order);
         m_invalid = 0;
     }
+    const bool secondOrder = order >= 2;
     // The blended curves are the profiles' own caches, which another
     // evaluator of the same profile may have moved to another x: they are
     // asked again on every call (a comparison when nothing changed).
@@ -318,9 +323,30 @@ bool KrxEvalSweep::EvaluateControlPoints(double x, int count, double* points) {
     if (m_firstProfile == nullptr || points == nullptr) {
         return false;
     }
-    Refresh(x, false);
+    // Points only: the frame without its derivatives (the section sampling
+    // and the fit's measurement ask this at every station).
+    Refresh(x, 0);
     const Krx3DVector reference(m_referencePoint.GetData());
     const Krx3DVector origin(m_origin.GetData());
+    if (m_secondProfile == nullptr && m_curve1 != nullptr && m_curve1->GetStorageDimension() >= 3 &&
+        m_curve1->GetStorageDimension() <= 8 && count <= m_curve1->GetNumberOfControlPoints()) {
+        // One profile: its control points moved by the frame, the same
+        // arithmetic as below without the mixing of absent derivatives.
+        const double* ref = reference.GetData();
+        const double* o = origin.GetData();
+        for (int j = 0; j < count; ++j) {
+            double raw[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            m_curve1->GetControlPointRaw(0, j, raw);
+            const double d[3] = {raw[0] - ref[0], raw[1] - ref[1], raw[2] - ref[2]};
+            double r[3];
+            m_frameMatrix.Multiply(d, r);
+            double* out = points + 3 * j;
+            out[0] = o[0] + r[0];
+            out[1] = o[1] + r[1];
+            out[2] = o[2] + r[2];
+        }
+        return true;
+    }
     for (int j = 0; j < count; ++j) {
         Krx3DVector q[3];
         if (!MixedControlPoint(j, false, q)) {

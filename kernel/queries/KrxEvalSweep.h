@@ -84,6 +84,8 @@ private:
     // cached yet or when second derivatives are wanted after a first-order
     // update; fetches the profile curves (blended for x) in any case.
     void Refresh(double x, bool secondOrder);
+    // The same for derivatives up to `order` (0: the frame alone).
+    void Refresh(double x, int order);
     // Profile points (control point `index`, or the curves at s) mixed over
     // the profiles: P, P' (x), P'' (x) into q[0..2]; with curves at s also
     // P_s, P_ss, P_xs into q[3..5]. False when the index is outside a
@@ -116,6 +118,8 @@ private:
     Krx3x3Matrix m_frameMatrix;
     KrxInterpol* m_frameData = nullptr;
     unsigned char m_secondOrderMissing = 1;
+    // The highest derivative order of the cached frame.
+    unsigned char m_frameOrder = 0;
     unsigned char m_invalid = 1;
     unsigned char m_firstProfileConstant = 1;
     unsigned char m_secondProfileConstant = 1;

@@ -295,25 +295,51 @@ void KrxSnapProfile::EvaluateContact(int k, const double* x, double sigma, Conta
     const double t = g.variable ? x[index++] : g.profilePar;
     const V zero(0, 0, 0);
     // Profile point and t-derivatives, moved with the station.
-    auto profileAt = [&](KrxNurbsProfile* p, V& P, V& Pt, V& Ptt) {
+    auto profileAt = [&](KrxNurbsProfile* p, int which, V& P, V& Pt, V& Ptt) {
         double a[3], b[3], cc[3], s1[3] = {}, s1t[3] = {}, s1tt[3], s2[3] = {}, s2t[3] = {};
-        p->Evaluate(t, true, a, b, cc);
-        // The motion along the spine only moves a station shifted by sigma.
-        if (sigma != 0.0) {
-            p->EvaluateDerivativeAlongSpine(t, true, s1, s1t, s1tt);
-            p->EvaluateSecondDerivativeAlongSpine(t, true, s2, s2t);
+        ProfileValues& kept = m_profileValues[k][which];
+        const bool along = sigma != 0.0;
+        if (m_keepValues && kept.valid && kept.t == t && (kept.along || !along)) {
+            std::copy(kept.a, kept.a + 3, a);
+            std::copy(kept.b, kept.b + 3, b);
+            std::copy(kept.cc, kept.cc + 3, cc);
+            if (along) {
+                std::copy(kept.s1, kept.s1 + 3, s1);
+                std::copy(kept.s1t, kept.s1t + 3, s1t);
+                std::copy(kept.s2, kept.s2 + 3, s2);
+                std::copy(kept.s2t, kept.s2t + 3, s2t);
+            }
+        } else {
+            p->Evaluate(t, true, a, b, cc);
+            // The motion along the spine only moves a station shifted by sigma.
+            if (along) {
+                p->EvaluateDerivativeAlongSpine(t, true, s1, s1t, s1tt);
+                p->EvaluateSecondDerivativeAlongSpine(t, true, s2, s2t);
+            }
+            if (m_keepValues) {
+                kept.valid = true;
+                kept.along = along;
+                kept.t = t;
+                std::copy(a, a + 3, kept.a);
+                std::copy(b, b + 3, kept.b);
+                std::copy(cc, cc + 3, kept.cc);
+                std::copy(s1, s1 + 3, kept.s1);
+                std::copy(s1t, s1t + 3, kept.s1t);
+                std::copy(s2, s2 + 3, kept.s2);
+                std::copy(s2t, s2t + 3, kept.s2t);
+            }
         }
         MoveAttached(FromArray(a), sigma, true, FromArray(s1), FromArray(s2), P);
         MoveAttached(FromArray(b), sigma, false, FromArray(s1t), FromArray(s2t), Pt);
         Ptt = FromArray(cc);
     };
     V P, Pt, Ptt;
-    profileAt(m_profile, P, Pt, Ptt);
+    profileAt(m_profile, 0, P, Pt, Ptt);
     c.dP = zero;
     c.dPt = zero;
     if (m_blend) {
         V P2, Pt2, Ptt2;
-        profileAt(m_profile2, P2, Pt2, Ptt2);
+        profileAt(m_profile2, 1, P2, Pt2, Ptt2);
         const double lambda = x[m_indexLambda];
         c.dP = P2 - P;
         c.dPt = Pt2 - Pt;
@@ -348,44 +374,62 @@ void KrxSnapProfile::EvaluateContact(int k, const double* x, double sigma, Conta
     c.centre = centre;
     c.Nu = c.Nv = c.Qv = zero;
     c.N = zero;
-    double q[3], d1[3], n[3], dn[3];
+    double q[3], d1[3];
+    GuideValues& kept = m_guideValues[k];
+    const double gu = g.kind == kNone ? 0.0 : x[index];
+    const double gv = g.kind == kSurface ? x[index + 1] : 0.0;
+    const bool reuse = m_keepValues && kept.valid && kept.u == gu && kept.v == gv;
     switch (g.kind) {
     case kCurve:
-        g.curve->EvaluateFormsRaw(x[index], true, q, d1);
+        if (!reuse) g.curve->EvaluateFormsRaw(gu, true, kept.q, kept.d1);
+        std::copy(kept.q, kept.q + 3, q);
+        std::copy(kept.d1, kept.d1 + 3, d1);
         c.Q = FromArray(q);
         c.Qu = FromArray(d1);
         break;
     case kPCurve:
-        g.pcurve->EvaluateWithSurfaceFrame(x[index], true, q, n, d1, dn);
-        c.Q = FromArray(q);
-        c.Qu = FromArray(d1);
-        c.N = FromArray(n);
-        c.Nu = FromArray(dn);
+        if (!reuse) g.pcurve->EvaluateWithSurfaceFrame(gu, true, kept.q, kept.n, kept.d1, kept.dn);
+        c.Q = FromArray(kept.q);
+        c.Qu = FromArray(kept.d1);
+        c.N = FromArray(kept.n);
+        c.Nu = FromArray(kept.dn);
         break;
     case kSurface: {
-        const double uv[2] = {x[index], x[index + 1]};
+        const double uv[2] = {gu, gv};
         if (g.tangency) {
-            double su[3], sv[3], nu[3], nv[3], suu[3], suv[3], svv[3], nuu[3], nuv[3], nvv[3];
-            g.surface->EvaluateNormalDerivativesSided(uv, true, true, q, n, su, sv, nu, nv, suu, suv, svv, nuu, nuv,
-                                                      nvv);
-            c.N = FromArray(n);
-            c.Qu = FromArray(su);
-            c.Qv = FromArray(sv);
-            c.Nu = FromArray(nu);
-            c.Nv = FromArray(nv);
+            double suu[3], suv[3], svv[3], nuu[3], nuv[3], nvv[3];
+            if (!reuse) {
+                g.surface->EvaluateNormalDerivativesSided(uv, true, true, kept.q, kept.n, kept.su, kept.sv, kept.nu,
+                                                          kept.nv, suu, suv, svv, nuu, nuv, nvv);
+            }
+            c.N = FromArray(kept.n);
+            c.Qu = FromArray(kept.su);
+            c.Qv = FromArray(kept.sv);
+            c.Nu = FromArray(kept.nu);
+            c.Nv = FromArray(kept.nv);
         } else {
-            double su[3], sv[3];
-            g.surface->EvaluateRaw(uv, true, true, q, su, sv);
-            c.Qu = FromArray(su);
-            c.Qv = FromArray(sv);
+            if (!reuse) g.surface->EvaluateRaw(uv, true, true, kept.q, kept.su, kept.sv);
+            c.Qu = FromArray(kept.su);
+            c.Qv = FromArray(kept.sv);
         }
-        c.Q = FromArray(q);
+        c.Q = FromArray(kept.q);
         break;
     }
     case kNone:
         c.Q = P;
         break;
     }
+    // Outside Solve nothing is kept: the next call evaluates again.
+    kept.valid = m_keepValues && g.kind != kNone;
+    kept.u = gu;
+    kept.v = gv;
+}
+
+void KrxSnapProfile::ForgetValues() const {
+    for (auto& contact : m_profileValues) {
+        for (ProfileValues& v : contact) v.valid = false;
+    }
+    for (GuideValues& v : m_guideValues) v.valid = false;
 }
 
 void KrxSnapProfile::ResidualsAt(const double* x, double sigma, double* f) const {
@@ -514,6 +558,16 @@ double KrxSnapProfile::Solve(double* x, double* xd, double* xdd) {
         return 0.0;
     }
     const int n = m_n;
+    // What one station evaluates is kept until this solve returns.
+    ForgetValues();
+    m_keepValues = true;
+    struct StopKeeping {
+        const KrxSnapProfile* snap;
+        ~StopKeeping() {
+            snap->m_keepValues = false;
+            snap->ForgetValues();
+        }
+    } stopKeeping{this};
     // Newton's method from the station's prediction (the previous station's
     // solution moved along its derivatives) converges in a step or two; the
     // Levenberg-Marquardt minimiser takes over from the same start where it

@@ -107,6 +107,27 @@ private:
     void MoveAttached(const Krx3DVector& v, double sigma, bool point, const Krx3DVector& extraD1,
                       const Krx3DVector& extraD2, Krx3DVector& out) const;
 
+    // Within one Solve the station stays put, and Newton's last point, the
+    // residuals at the station moved both ways and those of the
+    // minimiser's repeats evaluate the profiles and the guides at the same
+    // parameters: the last evaluation of each is kept for as long as Solve
+    // runs (the same values, not evaluated again).
+    struct ProfileValues {
+        bool valid = false;
+        bool along = false;  // with the derivatives along the spine
+        double t = 0.0;
+        double a[3], b[3], cc[3], s1[3], s1t[3], s1tt[3], s2[3], s2t[3];
+    };
+    struct GuideValues {
+        bool valid = false;
+        double u = 0.0, v = 0.0;
+        double q[3], d1[3], n[3], dn[3], su[3], sv[3], nu[3], nv[3];
+    };
+    mutable ProfileValues m_profileValues[2][2];  // per contact: first and second profile
+    mutable GuideValues m_guideValues[2];
+    mutable bool m_keepValues = false;
+    void ForgetValues() const;
+
     KrxNurbsProfile* m_profile = nullptr;
     KrxNurbsProfile* m_profile2 = nullptr;
     KrxNurbsProfile* m_node = nullptr;

@@ -82,6 +82,10 @@ bool HevKrProfileSegment::SampleSections(double start, double end, const KrxKnot
         ok = true;
         sampleParameters.clear();
         coordinates.clear();
+        // Every station gives the profile's control points (cutting and
+        // extending keep their count the same along the segment).
+        sampleParameters.reserve(list.size());
+        coordinates.reserve(list.size() * 3 * static_cast<std::size_t>(m_profileCurve->GetNumberOfControlPoints()));
         int controlPoints = -1;
         for (std::size_t i = 0; i < list.size() && ok; ++i) {
             const double x = list[i];

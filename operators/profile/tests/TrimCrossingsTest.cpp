@@ -21,6 +21,7 @@
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/profile/HevKrTopTrimBodyAtWireImpl.h"
 #include "testing/breps/OrvaneFilletSupports.h"
 #include "testing/breps/OrvanePolylineDistance.h"

@@ -4,6 +4,7 @@
 
 #include "platform/host/brep/zh_brep_util.h"
 #include "platform/host/geometry/opennurbs_linecurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,23 @@ bool SideIsCollapsed(const ON_Surface& s, int dir, double c, double scale)
 // (a non-finite control point shows there).
 bool EvaluatesFinite(const ON_Surface& s)
 {
+    // A valid NURBS surface has finite control points, positive weights and
+    // valid knots: each of its points is a weighted mean of its control
+    // points, finite wherever they stay clear of overflow. No need to sample
+    // it (on a fine fit that is most of the cost of a new face).
+    if (const ON_NurbsSurface* nurbs = ON_NurbsSurface::Cast(&s)) {
+        if (nurbs->IsValid()) {
+            const int cs = nurbs->CVSize();
+            bool tame = true;
+            for (size_t i = 0; i < nurbs->m_cv.size() && tame; ++i) {
+                // Homogeneous coordinates divided by weights of any size:
+                // bound the Cartesian point too.
+                const double w = nurbs->m_is_rat ? nurbs->m_cv[i - i % cs + nurbs->m_dim] : 1.0;
+                tame = std::fabs(nurbs->m_cv[i]) < 1e300 && std::fabs(nurbs->m_cv[i] / w) < 1e300;
+            }
+            if (tame) return true;
+        }
+    }
     std::vector<double> k[2];
     for (int dir = 0; dir < 2; ++dir) {
         const int n = s.SpanCount(dir);
