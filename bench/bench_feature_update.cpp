@@ -117,6 +117,7 @@
 #include "topology/HevKrTopObject.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -237,16 +238,37 @@ bool ChangeRoot(CRhinoDoc* doc, const CRhinoObject* x) {
     return !Manager().HasPendingFeatures(-1);
 }
 
-void RunTreeUpdate(benchmark::State& state, Shape shape) {
+// The system replaces the result of the feature in the middle of the list
+// (as a command saving its result over its input would); everything below
+// it is marked and rebuilt.
+bool ChangeMiddle(CRhinoDoc* doc) {
+    const auto& definitions = Manager().GetDefinitions();
+    const HevKrFeatureDefinition* middle = definitions[definitions.size() / 2].Get();
+    CRhinoObject* y = AddSegment(doc, -2);
+    HevKrRefPtr<HevKrTopObject> body = Ref(y)->GetTopObject();
+    HevKrRefPtr<HevKrFeatureInfo> cell = Ref(middle->GetResult()->GetObject());
+    if (!body || !HevKrPartDocument::GetCurrent()->SaveResult(body.Get(), cell, 0, HevKrWString(u"Move"))) {
+        return false;
+    }
+    return !Manager().HasPendingFeatures(-1);
+}
+
+// The time of one change with its update; the counters give the passes, the
+// features rebuilt and the relations made for it.
+void RunTreeUpdate(benchmark::State& state, Shape shape, bool middle = false) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         CRhinoDoc* doc = FreshDocument();
         const CRhinoObject* x = BuildTree(doc, count, shape);
+        BuildLog().clear();
+        const std::uint64_t builds = Manager().GetRelationBuildCount();
         state.ResumeTiming();
-        const bool done = ChangeRoot(doc, x);
+        const bool done = middle ? ChangeMiddle(doc) : ChangeRoot(doc, x);
         state.PauseTiming();
         const int passes = Manager().GetLastPassCount();
+        const double rebuilt = static_cast<double>(BuildLog().size());
+        const double made = static_cast<double>(Manager().GetRelationBuildCount() - builds);
         EndDocument();
         state.ResumeTiming();
         if (!done) {
@@ -254,6 +276,8 @@ void RunTreeUpdate(benchmark::State& state, Shape shape) {
             break;
         }
         state.counters["passes"] = passes;
+        state.counters["rebuilt"] = rebuilt;
+        state.counters["relations"] = made;
     }
 }
 
@@ -265,6 +289,14 @@ BENCHMARK(BM_FanUpdate)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMill
 
 void BM_LatticeUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::lattice); }
 BENCHMARK(BM_LatticeUpdate)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A middle input changed: the result of the feature in the middle of the
+// list replaced, about half the chain or the lattice rebuilt after it.
+void BM_ChainMiddleUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::chain, true); }
+BENCHMARK(BM_ChainMiddleUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LatticeMiddleUpdate(benchmark::State& state) { RunTreeUpdate(state, Shape::lattice, true); }
+BENCHMARK(BM_LatticeMiddleUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 10,000 records over 2,500 objects, as the host reports a replacement
 // (replace, delete of the old object, add of the new one) followed by a
@@ -343,6 +375,10 @@ public:
         for (const char* shape : {"Chain", "Fan", "Lattice"}) {
             PerFeature(shape);
         }
+        // The middle changes rebuild the features after the middle one.
+        for (const char* shape : {"ChainMiddle", "LatticeMiddle"}) {
+            PerRebuilt(shape);
+        }
         Row("compacting 10,000 change records", "BM_CompactModifications", 10.0);
         Row("GetUniqueName, 10,000 objects", "BM_GetUniqueName/10000", -1.0);
     }
@@ -389,6 +425,24 @@ private:
         std::snprintf(label, sizeof label, "%s: us per feature 1k / 3k / 10k", shape);
         std::printf("%-48s %6.2f %6.2f %6.2f  spread %.2fx %s\n", label, perFeature[0], perFeature[1],
                     perFeature[2], largest / smallest, largest <= 1.2 * smallest ? "met" : "NOT met");
+    }
+
+    // The time per rebuilt feature at 1,000 and 10,000 features, in
+    // microseconds, and the growth of the whole time against the goal of 12
+    // times for ten times the features.
+    void PerRebuilt(const char* shape) const {
+        const std::string small = std::string("BM_") + shape + "Update/1000/iterations:3";
+        const std::string large = std::string("BM_") + shape + "Update/10000/iterations:3";
+        const double* a = TimeOf(small);
+        const double* b = TimeOf(large);
+        if (a == nullptr || b == nullptr || *a <= 0.0) {
+            return;
+        }
+        char label[64];
+        std::snprintf(label, sizeof label, "%s: us per rebuilt 1k / 10k", shape);
+        const double ratio = *b / *a;
+        std::printf("%-48s %6.2f %6.2f  growth %.1fx %s\n", label, *a * 1000.0 / 500.0, *b * 1000.0 / 5000.0, ratio,
+                    ratio <= 12.0 ? "met" : "NOT met");
     }
 
     // The ratio of the two times against 10 (linear) and 13.3 (n log n).

@@ -1,5 +1,6 @@
 #include "model/document/HevKrFeatureManager.h"
 
+#include "framework/HevKrEditCounter.h"
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrEventsGeneral.h"
 #include "framework/HevKrGlobalOptions.h"
@@ -8,6 +9,8 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrHostUtilities.h"
 #include "model/document/HevKrMessageFile.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrLayer.h"
@@ -91,7 +94,104 @@ void DropAll(Table& table) {
 
 HevKrFeatureManager::RelationScope::RelationScope(const HevKrFeatureManager& manager) : m_manager(manager) {
     if (m_manager.m_scopeDepth++ == 0) {
-        m_manager.InvalidateRelations();
+        m_manager.BeginOuterScope();
+    }
+}
+
+void HevKrFeatureManager::BeginOuterScope() const {
+    Relations& r = m_relations;
+    if (!m_keepRelations || !r.valid || r.sharedReferences || m_keptAt != HevKrEditCounter::Count() ||
+        r.held.size() != m_definitions.size()) {
+        InvalidateRelations();
+        return;
+    }
+    // Kept: what only held within one operation goes. The answers kept by
+    // status (ready answers, the candidates) follow every status change;
+    // the marks below a definition also depend on which definitions are
+    // parametric, which a parameter write may change unseen.
+    r.renamed.clear();
+    ++m_changeStamp;
+    m_marked.Clear();
+    m_markedStamp = ~std::uint64_t(0);
+}
+
+std::uint64_t HevKrFeatureManager::OpenEditWindow() const {
+    const std::uint64_t now = HevKrEditCounter::Count();
+    return m_relations.valid && m_keptAt == now ? now : ~std::uint64_t(0);
+}
+
+void HevKrFeatureManager::CloseEditWindow(std::uint64_t opened) const {
+    // Only when the relations held as the window opened and nothing else
+    // moved the count since (m_keptAt is still where the window found it).
+    if (opened != ~std::uint64_t(0) && m_relations.valid && m_keptAt == opened) {
+        m_keptAt = HevKrEditCounter::Count();
+    }
+}
+
+namespace {
+
+void WatchInfo(const HevKrFeatureInfo* info) {
+    if (info != nullptr && info->GetImplPtr() != nullptr) {
+        info->GetImplPtr()->SetWatched();
+    }
+}
+
+// Marks what the relations read of a definition's parameters (its lists,
+// their feature inputs, their items and references) so that every later
+// change of it counts as an edit.
+void WatchList(const HevKrParList* list) {
+    if (list == nullptr) {
+        return;
+    }
+    list->SetWatched();
+    for (int i = 0; i < list->GetChildCount(); ++i) {
+        HevKrParBase* child = list->GetChildAt(i);
+        if (child == nullptr) {
+            continue;
+        }
+        if (HevKrIsA<HevKrParList>(child)) {
+            WatchList(static_cast<const HevKrParList*>(child));
+        } else if (HevKrIsA<HevKrFeatureInput>(child)) {
+            const auto* input = static_cast<const HevKrFeatureInput*>(child);
+            input->SetWatched();
+            for (const HevKrRefPtr<HevKrBRepAccess>& item : input->GetItems()) {
+                if (item) {
+                    item->SetWatched();
+                    WatchInfo(item->GetFeatureInfo());
+                    WatchInfo(item->GetReplacementInfo());
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void HevKrFeatureManager::Watch(const HevKrFeatureDefinition* definition) {
+    WatchInfo(definition->GetResult().Get());
+    if (definition->GetOperator()) {
+        WatchList(definition->GetOperator()->GetParameterList());
+    }
+}
+
+void HevKrFeatureManager::NoteHolder(Relations& r, const HevKrFeatureInfo* info, std::size_t position) {
+    if (info == nullptr) {
+        return;
+    }
+    const CRhinoObject* object = info->GetObject();
+    if (object != nullptr && info->GetRuntimeSerialNumber() == 0) {
+        r.sharedReferences = true;
+    }
+    for (const void* reference : {static_cast<const void*>(info), static_cast<const void*>(info->GetImplPtr())}) {
+        if (reference == nullptr) {
+            continue;
+        }
+        const auto entry = r.referenceHolder.try_emplace(reference, position);
+        if (entry.second) {
+            r.held[position].push_back(reference);
+        } else if (entry.first->second != position) {
+            r.sharedReferences = true;
+        }
     }
 }
 
@@ -137,7 +237,21 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
     if (r.valid) {
         return r;
     }
+    BuildRelations(r);
+    ++m_relationBuilds;
+    m_keptAt = HevKrEditCounter::Count();
+    return r;
+}
+
+void HevKrFeatureManager::BuildRelations(Relations& r) const {
     const std::size_t count = m_definitions.size();
+    r.referenceHolder.clear();
+    r.referenceHolder.reserve(4 * count);
+    r.sharedReferences = false;
+    r.held.resize(count);
+    for (std::vector<const void*>& held : r.held) {
+        held.clear();
+    }
     r.firstByResult.clear();
     r.users.clear();
     r.cyclic.clear();
@@ -167,8 +281,13 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
             ResultHolders& holders = r.firstByResult.try_emplace(key, ResultHolders{i, 0}).first->second;
             ++holders.count;
         }
+        Watch(definition);
+        NoteHolder(r, definition->GetResult().Get(), i);
         infos.clear();
         definition->GetInputInfos(infos, false);
+        for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
+            NoteHolder(r, info.Get(), i);
+        }
         InputKeys(infos, r.inputs[i]);
         for (const ObjectKey& input : r.inputs[i]) {
             r.users[input].insert(i);
@@ -176,9 +295,64 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
     }
     r.sharedResults = std::any_of(r.firstByResult.begin(), r.firstByResult.end(),
                                   [](const auto& entry) { return entry.second.count > 1; });
+    r.sharedReferences = r.sharedReferences || r.sharedResults;
     r.valid = true;
     r.cyclicValid = false;
-    return r;
+}
+
+bool HevKrFeatureManager::KeptRelationsHold() const {
+    const Relations& r = m_relations;
+    if (!m_keepRelations || !r.valid || r.sharedReferences || m_keptAt != HevKrEditCounter::Count()) {
+        return true;
+    }
+    Relations fresh;
+    BuildRelations(fresh);
+    const std::size_t count = m_definitions.size();
+    if (r.hasResultKey.size() != count || r.inputs.size() != count) {
+        return false;
+    }
+    const auto sorted = [](std::vector<ObjectKey> keys) {
+        std::sort(keys.begin(), keys.end(), [](const ObjectKey& a, const ObjectKey& b) {
+            return std::tie(a.serial, a.type, a.index) < std::tie(b.serial, b.type, b.index);
+        });
+        return keys;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (r.hasResultKey[i] != fresh.hasResultKey[i] ||
+            (fresh.hasResultKey[i] && !(r.resultKey[i] == fresh.resultKey[i])) ||
+            sorted(r.inputs[i]) != sorted(fresh.inputs[i])) {
+            return false;
+        }
+    }
+    const auto sameUsers = [](const auto& a, const auto& b) {
+        std::size_t nonEmpty = 0;
+        for (const auto& entry : a) {
+            if (entry.second.empty()) {
+                continue;
+            }
+            ++nonEmpty;
+            const auto other = b.find(entry.first);
+            if (other == b.end() ||
+                !std::equal(entry.second.begin(), entry.second.end(), other->second.begin(), other->second.end())) {
+                return false;
+            }
+        }
+        return nonEmpty == b.size();
+    };
+    if (!sameUsers(r.users, fresh.users)) {
+        return false;
+    }
+    if (r.firstByResult.size() != fresh.firstByResult.size()) {
+        return false;
+    }
+    for (const auto& entry : fresh.firstByResult) {
+        const auto kept = r.firstByResult.find(entry.first);
+        if (kept == r.firstByResult.end() || kept->second.first != entry.second.first ||
+            kept->second.count != entry.second.count) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::size_t HevKrFeatureManager::PositionOf(const HevKrFeatureDefinition* definition) const {
@@ -374,6 +548,20 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
     }
     InfoList infos;
     definition->GetInputInfos(infos, false);
+    // The references it held before may be gone (and their room taken by
+    // others'): noted afresh.
+    for (const void* reference : r.held[i]) {
+        const auto entry = r.referenceHolder.find(reference);
+        if (entry != r.referenceHolder.end() && entry->second == i) {
+            r.referenceHolder.erase(entry);
+        }
+    }
+    r.held[i].clear();
+    Watch(definition);
+    NoteHolder(r, definition->GetResult().Get(), i);
+    for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
+        NoteHolder(r, info.Get(), i);
+    }
     std::vector<ObjectKey> inputs;
     InputKeys(infos, inputs);
     std::vector<ObjectKey>& previous = r.inputs[i];
@@ -1425,9 +1613,11 @@ bool HevKrFeatureManager::RebuildOne(HevKrFeatureDefinition* definition, HevKrCh
     m_current = held;
     HevKrModificationList records;
     const bool without = definition->GetRemovalNote().kind == HevKrFeatureDefinition::RebuildingWithout;
+    const std::uint64_t window = OpenEditWindow();
     const bool rebuilt = definition->Update(records, saveType);
     ++m_handingOver;
     RefreshRelations(definition);
+    CloseEditWindow(window);
     if (without) {
         // Told once the tree knows the new result, so that whoever lists the
         // feature finds it by that result.
@@ -1487,9 +1677,14 @@ bool HevKrFeatureManager::PropagateModifications(const HevKrModificationList& re
         if (m_current && (definition.Get() == m_current.Get())) {
             continue;
         }
+        const std::uint64_t before = HevKrEditCounter::Count();
+        const std::uint64_t window = OpenEditWindow();
         const bool applied = definition->ApplyModifications(records);
-        if (applied) {
+        if (applied || HevKrEditCounter::Count() != before) {
             RefreshRelations(definition.Get());
+        }
+        CloseEditWindow(window);
+        if (applied) {
             MarkDescendants(definition.Get(), 1);
             marked = true;
         }

@@ -221,6 +221,16 @@ class HevKrFeatureManager : public HevKrEventSubscriber {
     void SetObjectToEdit(const HevKrRefPtr<HevKrFeatureInfo>& object) { m_objectToEdit = object; }
     // The number of passes the last UpdateFeatures ran.
     int GetLastPassCount() const { return m_lastPassCount; }
+    // Whether the relations of the tree are kept between change events while
+    // nothing they are derived from was edited (on by default; off, they
+    // are made anew for every outermost operation).
+    void SetKeepRelations(bool keep) { m_keepRelations = keep; }
+    bool IsKeepingRelations() const { return m_keepRelations; }
+    // How many times the relations were made since the process started.
+    std::uint64_t GetRelationBuildCount() const { return m_relationBuilds; }
+    // True unless the relations would be kept by the next operation while
+    // they differ from relations made anew from the definitions.
+    bool KeptRelationsHold() const;
 
     // Publishes a status change of a definition (kind 4).
     void PublishStatusChanged(HevKrFeatureDefinition* definition);
@@ -363,7 +373,32 @@ private:
         bool sharedResults = false;
         // Result objects replaced since the relations were built, old to new.
         std::unordered_map<ObjectKey, ObjectKey, ObjectKeyHash> renamed;
+        // The definition (list position) holding each reference of an input
+        // or result, so that a reference two definitions hold is seen: an
+        // edit of it in place would change both.
+        std::unordered_map<const void*, std::size_t> referenceHolder;
+        // The references each definition was last seen holding.
+        std::vector<std::vector<const void*>> held;
+        // Some reference is held by two definitions, or names an object
+        // outside any document (its serial number is given when the object
+        // is added): such relations are not kept between change events.
+        bool sharedReferences = false;
     };
+    // Notes the references of the definition at `position` (its result and
+    // inputs) as held by it.
+    static void NoteHolder(Relations& r, const HevKrFeatureInfo* info, std::size_t position);
+    static void Watch(const HevKrFeatureDefinition* definition);
+    // Builds the relations from the definitions.
+    void BuildRelations(Relations& r) const;
+    // The outermost scope of manager work begins: the relations are kept
+    // when nothing they are derived from was edited since they were last
+    // known to hold, and dropped otherwise.
+    void BeginOuterScope() const;
+    // Brackets a change the manager makes to one definition and then brings
+    // into the relations itself: when the relations held before it, they
+    // hold after it.
+    std::uint64_t OpenEditWindow() const;
+    void CloseEditWindow(std::uint64_t opened) const;
     // Opens a scope of manager work; the outermost one drops the relations.
     class RelationScope {
     public:
@@ -531,6 +566,11 @@ private:
     // empty.
     HevKrWString m_updateRecordName;
     mutable Relations m_relations;
+    // The edit count at which the relations were last known to hold; kept
+    // between change events while the count stays there.
+    mutable std::uint64_t m_keptAt = ~std::uint64_t(0);
+    bool m_keepRelations = true;
+    mutable std::uint64_t m_relationBuilds = 0;
     // Answers of IsReadyForUpdate, valid while no status and no relation
     // changed (the stamp counts such changes).
     mutable std::unordered_map<const HevKrFeatureDefinition*, bool> m_readyMemo;

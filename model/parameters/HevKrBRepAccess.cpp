@@ -1,5 +1,7 @@
 #include "model/parameters/HevKrBRepAccess.h"
 
+#include "framework/HevKrEditCounter.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -98,6 +100,9 @@ HevKrBRepAccess& HevKrBRepAccess::operator=(const HevKrBRepAccess& other) {
     if (this == &other) {
         return *this;
     }
+    if (m_watched) {
+        HevKrEditCounter::Bump();
+    }
     *m_featureInfo = CopyInfo(*other.m_featureInfo);
     *m_replacementInfo = CopyInfo(*other.m_replacementInfo);
     if (*other.m_path) {
@@ -127,6 +132,9 @@ void HevKrBRepAccess::SetFeatureInfo(HevKrFeatureInfo* info) {
     if (SameObject(m_featureInfo->Get(), info)) {
         return;
     }
+    if (m_watched) {
+        HevKrEditCounter::Bump();
+    }
     EmptyPath(*m_path);
     *m_featureInfo = info;
 }
@@ -140,7 +148,12 @@ void HevKrBRepAccess::SetFeatureInfoKeepReplacement(HevKrFeatureInfo* info) {
     SetFeatureInfo(info);
 }
 
-void HevKrBRepAccess::SetReplacementInfo(HevKrFeatureInfo* info) { *m_replacementInfo = info; }
+void HevKrBRepAccess::SetReplacementInfo(HevKrFeatureInfo* info) {
+    if (m_watched) {
+        HevKrEditCounter::Bump();
+    }
+    *m_replacementInfo = info;
+}
 
 void HevKrBRepAccess::SetPath(HevKrTopPath* path) { *m_path = path; }
 
@@ -198,6 +211,9 @@ bool HevKrBRepAccess::PathsMatch(const HevKrBRepAccess& other, int mode) const {
 }
 
 void HevKrBRepAccess::Reset() {
+    if (m_watched) {
+        HevKrEditCounter::Bump();
+    }
     EmptyPath(*m_path);
     m_featureInfo->Reset();
     m_coordinates.clear();

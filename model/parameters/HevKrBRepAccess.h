@@ -63,6 +63,9 @@ class HevKrBRepAccess : public HevKrBaseUnknown {
     // (its component stays); then as SetFeatureInfo.
     void SetFeatureInfoKeepReplacement(HevKrFeatureInfo* info);
     void SetReplacementInfo(HevKrFeatureInfo* info);
+    // Walked by the feature tree's relations: a change of the references is
+    // then counted as an edit (HevKrEditCounter).
+    void SetWatched() const { m_watched = true; }
     void SetPath(HevKrTopPath* path);
 
     // The base reference's topology object (null when there is none).
@@ -126,6 +129,7 @@ class HevKrBRepAccess : public HevKrBaseUnknown {
     void ClearObjectHighlight();
 
 private:
+    mutable bool m_watched = false;
     std::unique_ptr<InfoCell> m_featureInfo;
     std::unique_ptr<InfoList> m_subInfos;
     std::unique_ptr<InfoCell> m_replacementInfo;

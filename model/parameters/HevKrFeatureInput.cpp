@@ -1,5 +1,7 @@
 #include "model/parameters/HevKrFeatureInput.h"
 
+#include "framework/HevKrEditCounter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -119,6 +121,7 @@ HevKrFeatureInput::HevKrFeatureInput(const HevKrFeatureInput& other) : HevKrParB
 HevKrFeatureInput::~HevKrFeatureInput() {
     m_unhighlightInfos.clear();
     m_highlightInfos.clear();
+    NoteItemsEdit();
     m_items.clear();
 }
 
@@ -235,6 +238,7 @@ bool HevKrFeatureInput::AddBRepAccess(HevKrBRepAccess* item) {
     if (item == nullptr || FindEqual(item) >= 0) {
         return false;
     }
+    NoteItemsEdit();
     m_items.emplace_back(item);
     NotifyChange();
     return true;
@@ -243,6 +247,7 @@ bool HevKrFeatureInput::AddBRepAccess(HevKrBRepAccess* item) {
 bool HevKrFeatureInput::SetBRepAccess(HevKrBRepAccess* item) {
     // Held while the old items go: the item may be one of them.
     HevKrRefPtr<HevKrBRepAccess> keep(item);
+    NoteItemsEdit();
     m_items.clear();
     m_items.push_back(keep);
     NotifyChange();
@@ -257,6 +262,7 @@ bool HevKrFeatureInput::RemoveBRepAccess(HevKrBRepAccess* item) {
         return false;
     }
     HevKrRefPtr<HevKrBRepAccess> keep(item);
+    NoteItemsEdit();
     m_items.erase(m_items.begin() + index);
     OnBRepAccessRemoved(keep.Get());
     NotifyChange();
@@ -273,6 +279,7 @@ bool HevKrFeatureInput::RemoveBRepAccessAt(int index) {
     // is now.
     const auto position = std::find(m_items.begin(), m_items.end(), keep);
     if (position != m_items.end()) {
+        NoteItemsEdit();
         m_items.erase(position);
     }
     NotifyChange();
@@ -286,6 +293,7 @@ void HevKrFeatureInput::RemoveAllBRepAccesses() {
         SetModifiedFlag(true);
         m_changed = true;
     }
+    NoteItemsEdit();
     m_items.clear();
     if (GetModifiedFlag()) {
         TellParent();
@@ -325,6 +333,7 @@ void HevKrFeatureInput::SetFeatureInfos(const InfoList& infos) {
     if (unique.empty()) {
         return;
     }
+    NoteItemsEdit();
     m_items.insert(m_items.end(), unique.begin(), unique.end());
     NotifyChange();
 }
@@ -356,6 +365,7 @@ void HevKrFeatureInput::CopyItemsFrom(const HevKrFeatureInput* other) {
     }
     SetModifiedFlag(true);
     m_changed = true;
+    NoteItemsEdit();
     m_items = other->m_items;
     if (other->m_assignedBySystem) {
         m_assignedBySystem = true;
@@ -370,6 +380,7 @@ HevKrFeatureInput& HevKrFeatureInput::AssignInput(const HevKrFeatureInput* other
     CopyAttributesFrom(other);
     bool differed = false;
     if (!SameItems(m_items, other->m_items)) {
+        NoteItemsEdit();
         m_items = other->m_items;
         differed = true;
     }
@@ -445,6 +456,7 @@ int HevKrFeatureInput::RetainMatching(const HevKrFeatureInput* other) {
         }
         if (!MatchesAny(m_items[i].Get(), other->m_items)) {
             HevKrRefPtr<HevKrBRepAccess> keep = m_items[i];
+            NoteItemsEdit();
             m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
             OnBRepAccessRemoved(keep.Get());
             ++removed;
@@ -476,6 +488,7 @@ int HevKrFeatureInput::RemoveMatching(const HevKrFeatureInput* other) {
             continue;
         }
         HevKrRefPtr<HevKrBRepAccess> keep = m_items[i];
+        NoteItemsEdit();
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
         OnBRepAccessRemoved(keep.Get());
         ++removed;
@@ -501,6 +514,7 @@ bool HevKrFeatureInput::RemoveByTopObject(const HevKrTopObject* object) {
             continue;
         }
         HevKrRefPtr<HevKrBRepAccess> keep = m_items[i];
+        NoteItemsEdit();
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
         OnBRepAccessRemoved(keep.Get());
         NotifyChange();
