@@ -152,7 +152,7 @@ bool HevKrFeatureInfoImpl::operator==(const HevKrFeatureInfoImpl& other) const {
 
 void HevKrFeatureInfoImpl::NoteReferenceEdit(const CRhinoObject* object, const ON_COMPONENT_INDEX& componentIndex) const {
     if (m_watched && (object != m_object || !(componentIndex == m_componentIndex))) {
-        HevKrEditCounter::Bump();
+        HevKrEditCounter::BumpReference();
     }
 }
 

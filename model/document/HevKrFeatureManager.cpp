@@ -100,8 +100,8 @@ HevKrFeatureManager::RelationScope::RelationScope(const HevKrFeatureManager& man
 
 void HevKrFeatureManager::BeginOuterScope() const {
     Relations& r = m_relations;
-    if (!m_keepRelations || !r.valid || r.sharedReferences || m_keptAt != HevKrEditCounter::Count() ||
-        r.held.size() != m_definitions.size()) {
+    if (!m_keepRelations || !r.valid || r.outsideDocument || r.sharedResults ||
+        m_keptAt != HevKrEditCounter::Count()) {
         InvalidateRelations();
         return;
     }
@@ -115,15 +115,21 @@ void HevKrFeatureManager::BeginOuterScope() const {
     m_markedStamp = ~std::uint64_t(0);
 }
 
-std::uint64_t HevKrFeatureManager::OpenEditWindow() const {
-    const std::uint64_t now = HevKrEditCounter::Count();
-    return m_relations.valid && m_keptAt == now ? now : ~std::uint64_t(0);
+HevKrFeatureManager::EditWindow HevKrFeatureManager::OpenEditWindow() const {
+    EditWindow window;
+    window.edits = HevKrEditCounter::Count();
+    window.referenceEdits = HevKrEditCounter::ReferenceCount();
+    window.held = m_relations.valid && m_keptAt == window.edits;
+    return window;
 }
 
-void HevKrFeatureManager::CloseEditWindow(std::uint64_t opened) const {
-    // Only when the relations held as the window opened and nothing else
-    // moved the count since (m_keptAt is still where the window found it).
-    if (opened != ~std::uint64_t(0) && m_relations.valid && m_keptAt == opened) {
+void HevKrFeatureManager::CloseEditWindow(const EditWindow& window) const {
+    // Only when the relations held as the window opened, nothing else moved
+    // the count since (m_keptAt is still where the window found it), and no
+    // reference or item was edited in place: one that another definition
+    // holds too would have changed that one as well.
+    if (window.held && m_relations.valid && m_keptAt == window.edits &&
+        HevKrEditCounter::ReferenceCount() == window.referenceEdits) {
         m_keptAt = HevKrEditCounter::Count();
     }
 }
@@ -136,9 +142,6 @@ void WatchInfo(const HevKrFeatureInfo* info) {
     }
 }
 
-// Marks what the relations read of a definition's parameters (its lists,
-// their feature inputs, their items and references) so that every later
-// change of it counts as an edit.
 void WatchList(const HevKrParList* list) {
     if (list == nullptr) {
         return;
@@ -165,34 +168,21 @@ void WatchList(const HevKrParList* list) {
     }
 }
 
+bool OutsideDocument(const HevKrFeatureInfo* info) {
+    return info != nullptr && info->GetObject() != nullptr && info->GetRuntimeSerialNumber() == 0;
+}
+
 }  // namespace
 
-void HevKrFeatureManager::Watch(const HevKrFeatureDefinition* definition) {
+void HevKrFeatureManager::Watch(Relations& r, const HevKrFeatureDefinition* definition, const InfoList& inputs) {
     WatchInfo(definition->GetResult().Get());
     if (definition->GetOperator()) {
         WatchList(definition->GetOperator()->GetParameterList());
     }
-}
-
-void HevKrFeatureManager::NoteHolder(Relations& r, const HevKrFeatureInfo* info, std::size_t position) {
-    if (info == nullptr) {
-        return;
-    }
-    const CRhinoObject* object = info->GetObject();
-    if (object != nullptr && info->GetRuntimeSerialNumber() == 0) {
-        r.sharedReferences = true;
-    }
-    for (const void* reference : {static_cast<const void*>(info), static_cast<const void*>(info->GetImplPtr())}) {
-        if (reference == nullptr) {
-            continue;
-        }
-        const auto entry = r.referenceHolder.try_emplace(reference, position);
-        if (entry.second) {
-            r.held[position].push_back(reference);
-        } else if (entry.first->second != position) {
-            r.sharedReferences = true;
-        }
-    }
+    r.outsideDocument = r.outsideDocument || OutsideDocument(definition->GetResult().Get()) ||
+                        std::any_of(inputs.begin(), inputs.end(), [](const HevKrRefPtr<HevKrFeatureInfo>& input) {
+                            return OutsideDocument(input.Get());
+                        });
 }
 
 HevKrFeatureManager::RelationScope::~RelationScope() { --m_manager.m_scopeDepth; }
@@ -245,13 +235,7 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
 
 void HevKrFeatureManager::BuildRelations(Relations& r) const {
     const std::size_t count = m_definitions.size();
-    r.referenceHolder.clear();
-    r.referenceHolder.reserve(4 * count);
-    r.sharedReferences = false;
-    r.held.resize(count);
-    for (std::vector<const void*>& held : r.held) {
-        held.clear();
-    }
+    r.outsideDocument = false;
     r.firstByResult.clear();
     r.users.clear();
     r.cyclic.clear();
@@ -281,13 +265,9 @@ void HevKrFeatureManager::BuildRelations(Relations& r) const {
             ResultHolders& holders = r.firstByResult.try_emplace(key, ResultHolders{i, 0}).first->second;
             ++holders.count;
         }
-        Watch(definition);
-        NoteHolder(r, definition->GetResult().Get(), i);
         infos.clear();
         definition->GetInputInfos(infos, false);
-        for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
-            NoteHolder(r, info.Get(), i);
-        }
+        Watch(r, definition, infos);
         InputKeys(infos, r.inputs[i]);
         for (const ObjectKey& input : r.inputs[i]) {
             r.users[input].insert(i);
@@ -295,14 +275,14 @@ void HevKrFeatureManager::BuildRelations(Relations& r) const {
     }
     r.sharedResults = std::any_of(r.firstByResult.begin(), r.firstByResult.end(),
                                   [](const auto& entry) { return entry.second.count > 1; });
-    r.sharedReferences = r.sharedReferences || r.sharedResults;
     r.valid = true;
     r.cyclicValid = false;
 }
 
 bool HevKrFeatureManager::KeptRelationsHold() const {
     const Relations& r = m_relations;
-    if (!m_keepRelations || !r.valid || r.sharedReferences || m_keptAt != HevKrEditCounter::Count()) {
+    if (!m_keepRelations || !r.valid || r.outsideDocument || r.sharedResults ||
+        m_keptAt != HevKrEditCounter::Count()) {
         return true;
     }
     Relations fresh;
@@ -548,20 +528,7 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
     }
     InfoList infos;
     definition->GetInputInfos(infos, false);
-    // The references it held before may be gone (and their room taken by
-    // others'): noted afresh.
-    for (const void* reference : r.held[i]) {
-        const auto entry = r.referenceHolder.find(reference);
-        if (entry != r.referenceHolder.end() && entry->second == i) {
-            r.referenceHolder.erase(entry);
-        }
-    }
-    r.held[i].clear();
-    Watch(definition);
-    NoteHolder(r, definition->GetResult().Get(), i);
-    for (const HevKrRefPtr<HevKrFeatureInfo>& info : infos) {
-        NoteHolder(r, info.Get(), i);
-    }
+    Watch(r, definition, infos);
     std::vector<ObjectKey> inputs;
     InputKeys(infos, inputs);
     std::vector<ObjectKey>& previous = r.inputs[i];
@@ -1613,7 +1580,7 @@ bool HevKrFeatureManager::RebuildOne(HevKrFeatureDefinition* definition, HevKrCh
     m_current = held;
     HevKrModificationList records;
     const bool without = definition->GetRemovalNote().kind == HevKrFeatureDefinition::RebuildingWithout;
-    const std::uint64_t window = OpenEditWindow();
+    const EditWindow window = OpenEditWindow();
     const bool rebuilt = definition->Update(records, saveType);
     ++m_handingOver;
     RefreshRelations(definition);
@@ -1678,7 +1645,7 @@ bool HevKrFeatureManager::PropagateModifications(const HevKrModificationList& re
             continue;
         }
         const std::uint64_t before = HevKrEditCounter::Count();
-        const std::uint64_t window = OpenEditWindow();
+        const EditWindow window = OpenEditWindow();
         const bool applied = definition->ApplyModifications(records);
         if (applied || HevKrEditCounter::Count() != before) {
             RefreshRelations(definition.Get());
@@ -2322,9 +2289,15 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
         bool blocked = false;
         const HevKrModificationList own = ownRecords(definition.Get());
         if (!own.empty()) {
+            const EditWindow window = OpenEditWindow();
             const bool replaced = definition->ReplaceResult(own, change.saveType, change.undoOrRedo, blocked);
             if (replaced) {
-                InvalidateRelations();
+                // The definition follows its result (and, after an undo or
+                // redo, may take the parameters it had with that result).
+                RefreshRelations(definition.Get());
+            }
+            CloseEditWindow(window);
+            if (replaced) {
                 if (!blocked && definition->GetResult()) {
                     resultsFollowed.push_back(definition);
                 }

@@ -373,21 +373,15 @@ private:
         bool sharedResults = false;
         // Result objects replaced since the relations were built, old to new.
         std::unordered_map<ObjectKey, ObjectKey, ObjectKeyHash> renamed;
-        // The definition (list position) holding each reference of an input
-        // or result, so that a reference two definitions hold is seen: an
-        // edit of it in place would change both.
-        std::unordered_map<const void*, std::size_t> referenceHolder;
-        // The references each definition was last seen holding.
-        std::vector<std::vector<const void*>> held;
-        // Some reference is held by two definitions, or names an object
-        // outside any document (its serial number is given when the object
-        // is added): such relations are not kept between change events.
-        bool sharedReferences = false;
+        // Some reference names an object outside any document (its serial
+        // number is given when the object is added, which counts as no
+        // edit): such relations are not kept between change events.
+        bool outsideDocument = false;
     };
-    // Notes the references of the definition at `position` (its result and
-    // inputs) as held by it.
-    static void NoteHolder(Relations& r, const HevKrFeatureInfo* info, std::size_t position);
-    static void Watch(const HevKrFeatureDefinition* definition);
+    // Marks what the relations read of the definition (its result, lists,
+    // feature inputs, items and references) so that every later change of
+    // it counts as an edit, and notes a reference outside any document.
+    static void Watch(Relations& r, const HevKrFeatureDefinition* definition, const InfoList& inputs);
     // Builds the relations from the definitions.
     void BuildRelations(Relations& r) const;
     // The outermost scope of manager work begins: the relations are kept
@@ -397,8 +391,13 @@ private:
     // Brackets a change the manager makes to one definition and then brings
     // into the relations itself: when the relations held before it, they
     // hold after it.
-    std::uint64_t OpenEditWindow() const;
-    void CloseEditWindow(std::uint64_t opened) const;
+    struct EditWindow {
+        bool held = false;
+        std::uint64_t edits = 0;
+        std::uint64_t referenceEdits = 0;
+    };
+    EditWindow OpenEditWindow() const;
+    void CloseEditWindow(const EditWindow& window) const;
     // Opens a scope of manager work; the outermost one drops the relations.
     class RelationScope {
     public:

@@ -101,7 +101,7 @@ HevKrBRepAccess& HevKrBRepAccess::operator=(const HevKrBRepAccess& other) {
         return *this;
     }
     if (m_watched) {
-        HevKrEditCounter::Bump();
+        HevKrEditCounter::BumpReference();
     }
     *m_featureInfo = CopyInfo(*other.m_featureInfo);
     *m_replacementInfo = CopyInfo(*other.m_replacementInfo);
@@ -133,7 +133,7 @@ void HevKrBRepAccess::SetFeatureInfo(HevKrFeatureInfo* info) {
         return;
     }
     if (m_watched) {
-        HevKrEditCounter::Bump();
+        HevKrEditCounter::BumpReference();
     }
     EmptyPath(*m_path);
     *m_featureInfo = info;
@@ -150,7 +150,7 @@ void HevKrBRepAccess::SetFeatureInfoKeepReplacement(HevKrFeatureInfo* info) {
 
 void HevKrBRepAccess::SetReplacementInfo(HevKrFeatureInfo* info) {
     if (m_watched) {
-        HevKrEditCounter::Bump();
+        HevKrEditCounter::BumpReference();
     }
     *m_replacementInfo = info;
 }
@@ -212,7 +212,7 @@ bool HevKrBRepAccess::PathsMatch(const HevKrBRepAccess& other, int mode) const {
 
 void HevKrBRepAccess::Reset() {
     if (m_watched) {
-        HevKrEditCounter::Bump();
+        HevKrEditCounter::BumpReference();
     }
     EmptyPath(*m_path);
     m_featureInfo->Reset();
