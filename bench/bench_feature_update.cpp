@@ -92,6 +92,25 @@
 // 30 % of the 10,000 run, 12-16 times), the child's hand-over (its parameter
 // list and its stored parameter sets walked, its update alert written on the
 // host object; about 25 %, 22-24 times) and the makings of the relations.
+// The relations are now kept between change events while nothing they are
+// derived from was edited (an edit count bumped by every write of what they
+// read; the manager's own rebuilds and hand-overs keep them in step), and
+// the compaction numbers whole objects through a flat table over their
+// serial numbers. A middle input changed (the result of the feature in the
+// middle replaced by the system) rebuilds the half after it; the counters
+// give the relations made per change (3 for a change at the root before, 0
+// now; 4 for a middle change, 0 now). Before and after alternating, four
+// rounds on core 8, medians, ms at 1,000 / 10,000 features: chain 11.9 /
+// 158.5 against 9.7 / 142.0, fan 7.3 / 164.5 against 6.8 / 121.5, lattice
+// 10.6 / 172.0 against 11.6 / 153.0, chain middle 5.1 / 115.5 against 4.3 /
+// 71.9, lattice middle 7.6 / 144.0 against 5.4 / 88.8. The time per updated
+// feature still grows 13-18 times for ten times the features: the work per
+// feature touches the feature's own objects once (definition, operator,
+// parameter list, inputs, items, references, host object, stored parameter
+// sets), cold on the large tree; the profile at 10,000 shows it spread over
+// the rebuild (host save, status, parameter-set copy; 13-17 times), the
+// child's hand-over (21-24 times), the host's id table (29 times, 4 %) and
+// page faults of new memory (55-100 times, 5-6 %), none standing out.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

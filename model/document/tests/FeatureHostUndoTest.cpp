@@ -8,6 +8,8 @@
 // nothing pending.
 #include "model/document/tests/FeatureTreeSupport.h"
 
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParUIValue.h"
 #include "model/features/HevKrPartDocument.h"
 #include "model/parameters/HevKrBRepAccess.h"
 
@@ -274,6 +276,71 @@ TEST_F(FeatureHostUndo, RandomEditsUpdatesUndosAndRedosNeverLeaveAStaleResultUpT
         }
     }
     EXPECT_TRUE(failures.empty()) << failures.size() << " seeds failed; first: " << failures.front();
+}
+
+// A change on a tree the manager has been asked about, at its first input
+// or in its middle (the result of the middle feature saved over by the
+// system), and the update it starts keep the relations made for the
+// question: none is made anew for the change events (the change, the
+// objects it added, the host's report of the update's own saves), they
+// still equal relations made anew afterwards, nothing is left pending, and
+// the statuses and result shapes are those of the same change with the
+// relations made anew for every operation (which then are made anew).
+TEST_F(FeatureHostUndo, AChangeAndItsUpdateOnATreeAskedAboutMakeNoRelationsAnew) {
+    HevKrRefPtr<HevKrParUIValue> updateAll = HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"UpdateAll"));
+    ASSERT_TRUE(updateAll);
+    const bool updateAllBefore = updateAll->GetBool();
+    updateAll->SetBool(true);
+    for (const bool middle : {false, true}) {
+        for (const int shape : {0, 1, 2}) {  // chain, fan, lattice
+            std::string traces[2];
+            for (const bool keep : {true, false}) {
+                TearDown();
+                SetUp();
+                Manager().SetKeepRelations(keep);
+                const CRhinoObject* x = AddSegment(0);
+                std::vector<HevKrRefPtr<HevKrFeatureDefinition>> features;
+                features.push_back(MakeFeature("F0", x, AddSegment(0)));
+                for (int i = 1; i < 40; ++i) {
+                    const CRhinoObject* input = Live(shape == 1 ? features.front() : features.back());
+                    features.push_back(MakeFeature("F" + std::to_string(i), input, AddSegment(0)));
+                    if (shape == 2 && i >= 2) {
+                        auto item = HevKrMakeRef<HevKrBRepAccess>();
+                        item->SetFeatureInfo(Ref(Live(features[features.size() - 3])).Get());
+                        Op(features.back())->input->AddBRepAccess(item.Get());
+                    }
+                }
+                Manager().FindFeature(Ref(x).Get());
+                const std::uint64_t before = Manager().GetRelationBuildCount();
+                const CRhinoObject* target = middle ? Live(features[20]) : x;
+                HevKrRefPtr<HevKrTopObject> body = Ref(AddSegment(7))->GetTopObject();
+                HevKrRefPtr<HevKrFeatureInfo> cell = Ref(target);
+                ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(body.Get(), cell, 0, HevKrWString(u"Move")));
+                const std::string label = std::string(middle ? "middle" : "first") + " input, shape " +
+                                          std::to_string(shape) + (keep ? ", kept" : ", made anew");
+                EXPECT_FALSE(Manager().HasPendingFeatures(-1)) << label;
+                if (!middle) {
+                    EXPECT_EQ(StaleFeatures(), "") << label;
+                }
+                if (keep) {
+                    EXPECT_EQ(Manager().GetRelationBuildCount(), before) << label;
+                    EXPECT_TRUE(Manager().KeptRelationsHold()) << label;
+                } else {
+                    EXPECT_GT(Manager().GetRelationBuildCount(), before) << label;
+                }
+                std::ostringstream trace;
+                for (const auto& definition : features) {
+                    const ON_Curve* curve = Live(definition) != nullptr ? ON_Curve::Cast(Live(definition)->Geometry())
+                                                                        : nullptr;
+                    trace << " " << definition->GetStatus() << "/" << (curve != nullptr ? curve->PointAtStart().x : -1.0);
+                }
+                traces[keep ? 0 : 1] = trace.str();
+            }
+            EXPECT_EQ(traces[0], traces[1]) << (middle ? "middle" : "first") << " input, shape " << shape;
+        }
+    }
+    Manager().SetKeepRelations(true);
+    updateAll->SetBool(updateAllBefore);
 }
 
 // The relations of the tree (who uses what) are kept between change events
