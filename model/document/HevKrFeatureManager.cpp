@@ -2069,7 +2069,6 @@ void HevKrFeatureManager::OnEndTransaction(HevKrEndTransactionEvent&, HevKrEvent
 
 void HevKrFeatureManager::OnChangeObjects(HevKrChangeObjectsEvent& event, HevKrEventSender&, int) {
     DeferredChange change;
-    change.records = event.GetObjects();
     change.saveType = event.GetSaveType();
     change.undoOrRedo = event.IsUndoOrRedo();
     change.ownChange = event.IsOwnChange();
@@ -2077,9 +2076,13 @@ void HevKrFeatureManager::OnChangeObjects(HevKrChangeObjectsEvent& event, HevKrE
     if (m_updating) {
         // Handled when the update has ended: a deletion made meanwhile must
         // still take its definitions out.
+        change.records = event.GetObjects();
         m_deferred.push_back(std::move(change));
         return;
     }
+    // The event lives while its subscribers are told; the watcher collects
+    // the changes made meanwhile into a list of its own.
+    change.borrowed = &event.GetObjects();
     HandleChange(change);
 }
 
@@ -2134,7 +2137,7 @@ bool HevKrFeatureManager::TouchesDefinitions(const HevKrModificationList& record
 
 void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
     RelationScope scope(*this);
-    const HevKrModificationList& records = change.records;
+    const HevKrModificationList& records = change.Records();
     // The statuses an undo or a redo of this change's step gives back.
     const unsigned int step = change.undoRecordSerial > 0 ? static_cast<unsigned int>(change.undoRecordSerial) : 0;
     const bool tracked = step != 0 && !change.ownChange && !m_definitions.empty() &&
@@ -2173,7 +2176,7 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
 
 void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
     RelationScope scope(*this);
-    const HevKrModificationList& records = change.records;
+    const HevKrModificationList& records = change.Records();
     // A definition takes only the records whose old object is its result:
     // those are looked up by object instead of running the whole list for
     // every definition.

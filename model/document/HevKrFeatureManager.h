@@ -446,6 +446,10 @@ private:
 
     struct DeferredChange {
         HevKrModificationList records;
+        // The event's own list while it is handled at once (a list of
+        // every save of an update is not copied); null for a kept change.
+        const HevKrModificationList* borrowed = nullptr;
+        const HevKrModificationList& Records() const { return borrowed != nullptr ? *borrowed : records; }
         int saveType = 2;
         bool undoOrRedo = false;
         bool ownChange = false;
