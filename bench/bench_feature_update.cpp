@@ -99,13 +99,15 @@
 // serial numbers. A middle input changed (the result of the feature in the
 // middle replaced by the system) rebuilds the half after it; the counters
 // give the relations made per change (3 for a change at the root before, 0
-// now; 4 for a middle change, 0 now). Before and after alternating, four
-// rounds on core 8, medians, ms at 1,000 / 10,000 features: chain 11.9 /
-// 158.5 against 9.7 / 142.0, fan 7.3 / 164.5 against 6.8 / 121.5, lattice
-// 10.6 / 172.0 against 11.6 / 153.0, chain middle 5.1 / 115.5 against 4.3 /
-// 71.9, lattice middle 7.6 / 144.0 against 5.4 / 88.8. The time per updated
-// feature still grows 13-18 times for ten times the features: the work per
-// feature touches the feature's own objects once (definition, operator,
+// now; 4 for a middle change, 0 now), and a change handled at once reads the
+// event's list instead of copying it. Before and after alternating, six
+// rounds on core 8, medians, ms at 1,000 / 10,000 features: chain 9.9 /
+// 150.5 against 9.8 / 131.0 (growth 15.2x against 13.4x), fan 7.6 / 156.5
+// against 6.7 / 114.5 (20.6x against 17.1x), lattice 10.4 / 172.5 against
+// 9.7 / 148.0 (16.7x against 15.3x), chain middle 5.6 / 103.5 against 4.5 /
+// 67.8 (18.4x against 14.9x), lattice middle 6.6 / 129.5 against 5.3 / 81.3
+// (19.6x against 15.3x). The time per updated feature still grows 13-17
+// times for ten times the features: the work per feature touches the feature's own objects once (definition, operator,
 // parameter list, inputs, items, references, host object, stored parameter
 // sets), cold on the large tree; the profile at 10,000 shows it spread over
 // the rebuild (host save, status, parameter-set copy; 13-17 times), the

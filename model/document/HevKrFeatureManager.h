@@ -250,9 +250,12 @@ class HevKrFeatureManager : public HevKrEventSubscriber {
     void OnIdle(HevKrIdleEvent& event, HevKrEventSender& sender, int code);
 
     // The relations of the tree, derived from the definitions' inputs and
-    // results. Rebuilt on demand: when an outermost manager operation starts
-    // (definitions may have been edited since) and after every change the
-    // manager makes to inputs, results or the list.
+    // results. Kept from one manager operation to the next while nothing
+    // they are derived from was edited since (HevKrEditCounter: every write
+    // of a walked reference, item, feature input, parameter list, operator
+    // list, definition result or operator counts); brought up to date by the
+    // manager's own rebuilds and hand-overs; made anew on demand otherwise
+    // and after the list of definitions changes.
     struct ObjectKey {
         unsigned int serial = 0;
         int type = 0;
