@@ -1,5 +1,7 @@
 #include "framework/HevKrParList.h"
 
+#include "framework/HevKrEditCounter.h"
+
 #include "framework/HevKrEventsPar.h"
 #include "framework/HevKrParUIValue.h"
 #include "framework/HevKrParValue.h"
@@ -90,6 +92,9 @@ void HevKrParList::SetAttachedObject(const HevKrRefPtr<HevKrBaseUnknown>& object
 }
 
 void HevKrParList::DetachChildren() {
+    if (m_watched) {
+        HevKrEditCounter::Bump();
+    }
     m_index.ClearParentLinks(this);
     for (const auto& list : SubLists()) {
         if (list && list->GetParent() == this) {
@@ -128,6 +133,9 @@ HevKrParList::Nested& HevKrParList::EditNested() {
 bool HevKrParList::AddChild(const HevKrRefPtr<HevKrParBase>& parameter) {
     if (!parameter) {
         return false;
+    }
+    if (m_watched) {
+        HevKrEditCounter::Bump();
     }
     // The children the two registrations may replace, held until the end.
     HevKrRefPtr<HevKrParBase> oldById(m_index.LookupId(parameter->GetFirstId()));

@@ -112,6 +112,9 @@ class HevKrParList : public HevKrParBase {
     // The same operation under the name the global options use.
     void CloseForAdding() { Lock(); }
     bool IsLocked() const { return m_locked; }
+    // See m_watched.
+    void SetWatched() const { m_watched = true; }
+    bool IsWatched() const { return m_watched; }
 
     // ---- matching against another list by first id ----
     // For every parameter below this list whose counterpart (same first id)
@@ -254,6 +257,10 @@ private:
     // Ordered so that the flags and the cache fill the base's tail.
     bool m_locked = false;
     bool m_uiCopy = false;
+    // Walked by someone who keeps answers derived from the children (the
+    // feature tree's relations): adding or dropping children is then an
+    // edit they must hear of.
+    mutable bool m_watched = false;
     mutable std::int32_t m_dynamicCache = -1;
     HevKrParChildIndex m_index;
     // The arrays and sub-lists among the children, kept apart for the deep

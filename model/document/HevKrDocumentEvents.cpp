@@ -1,5 +1,6 @@
 #include "model/document/HevKrDocumentEvents.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -106,6 +107,8 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
         std::vector<int> oldIds, newIds;
         std::vector<std::size_t> oldStart, oldPositions, newStart, newPositions, fill, oldCursor, newCursor;
         std::vector<char> replacedOld, replacingNew;
+        std::vector<ReferenceKey> keys;
+        std::vector<int> bySerial;
     };
     thread_local Scratch scratch;
     std::vector<int>& oldIds = scratch.oldIds;
@@ -113,22 +116,62 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
     oldIds.assign(n, 0);
     newIds.assign(n, 0);
     {
-        // One flat table, open addressing: a list of ten thousand records
-        // made node by node cost more in the allocator than in the look-ups.
+        // The references' keys, read once: each read follows the reference
+        // to its implementation and its host object.
+        std::vector<ReferenceKey>& keys = scratch.keys;
+        keys.resize(2 * n);
+        const ON_COMPONENT_INDEX whole = ON_COMPONENT_INDEX::UnsetComponentIndex;
+        const auto isWhole = [&whole](const ReferenceKey& key) {
+            return key.category == 3 && key.componentType == static_cast<int>(whole.m_type) &&
+                   key.componentIndex == whole.m_index;
+        };
+        unsigned int lowest = ~0u;
+        unsigned int highest = 0;
+        std::size_t others = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            keys[2 * i] = KeyOf(list[i].GetOld());
+            keys[2 * i + 1] = KeyOf(list[i].GetNew());
+            for (std::size_t k = 2 * i; k < 2 * i + 2; ++k) {
+                if (isWhole(keys[k])) {
+                    lowest = std::min(lowest, keys[k].serial);
+                    highest = std::max(highest, keys[k].serial);
+                } else {
+                    ++others;
+                }
+            }
+        }
+        // Whole objects, by far the most, numbered through a flat table over
+        // their serial numbers when those lie close together (a change's
+        // objects were mostly made in one go): looked up in the order they
+        // were made instead of scattered over a hash table that outgrows the
+        // caches on a large change. The rest, and all of them when the
+        // serial numbers lie far apart, through one flat hash table.
+        const bool dense = lowest <= highest && highest - lowest <= 4 * n + 64;
+        std::vector<int>& bySerial = scratch.bySerial;
+        if (dense) {
+            bySerial.assign(static_cast<std::size_t>(highest - lowest) + 1, -1);
+        }
         struct Slot {
             ReferenceKey key;
             int id = -1;
         };
+        const std::size_t hashed = dense ? others : 2 * n;
         std::size_t capacity = 16;
-        while (capacity < 4 * n) {
+        while (capacity < 2 * hashed) {
             capacity *= 2;
         }
         thread_local std::vector<Slot> table;
         table.assign(capacity, Slot{});
         const std::size_t mask = capacity - 1;
         int next = 0;
-        auto idOf = [&](const HevKrRefPtr<HevKrFeatureInfo>& reference) {
-            const ReferenceKey key = KeyOf(reference);
+        auto idOf = [&](const ReferenceKey& key) {
+            if (dense && isWhole(key)) {
+                int& id = bySerial[key.serial - lowest];
+                if (id < 0) {
+                    id = next++;
+                }
+                return id;
+            }
             std::size_t at = (static_cast<std::uint64_t>(ReferenceKeyHash()(key)) * 0x9E3779B97F4A7C15ull >> 20) & mask;
             while (table[at].id >= 0 && !(table[at].key == key)) {
                 at = (at + 1) & mask;
@@ -140,11 +183,13 @@ bool HevKrCompactModifications(HevKrModificationList& list) {
             return table[at].id;
         };
         for (std::size_t i = 0; i < n; ++i) {
-            oldIds[i] = idOf(list[i].GetOld());
-            newIds[i] = idOf(list[i].GetNew());
+            oldIds[i] = idOf(keys[2 * i]);
+            newIds[i] = idOf(keys[2 * i + 1]);
         }
         if (n > kKeptScratchRecords) {
             std::vector<Slot>().swap(table);
+            std::vector<ReferenceKey>().swap(keys);
+            std::vector<int>().swap(bySerial);
         }
     }
     const std::size_t idCount = 2 * n;

@@ -42,14 +42,14 @@ bool HevKrFeatureInfo::operator!=(const HevKrFeatureInfo& other) const { return 
 
 HevKrRefPtr<HevKrFeatureInfo> HevKrFeatureInfo::FromObject(const CRhinoObject* object) {
     auto impl = HevKrMakeRef<HevKrFeatureInfoImpl>();
-    impl->SetObject(object);
+    impl->InitObject(object);
     return HevKrMakeRef<HevKrFeatureInfo>(impl);
 }
 
 HevKrRefPtr<HevKrFeatureInfo> HevKrFeatureInfo::FromComponent(const CRhinoObject* object,
                                                               const ON_COMPONENT_INDEX& componentIndex) {
     auto impl = HevKrMakeRef<HevKrFeatureInfoImpl>();
-    impl->SetObject(object, &componentIndex);
+    impl->InitObject(object, &componentIndex);
     return HevKrMakeRef<HevKrFeatureInfo>(impl);
 }
 

@@ -87,6 +87,12 @@ class HevKrFeatureInfoImpl : public HevKrBaseUnknown {
     // not-owning holder over its geometry; copies the component index when
     // one is given (else keeps it) and marks the cached answers not computed.
     void SetObject(const CRhinoObject* object, const ON_COMPONENT_INDEX* componentIndex = nullptr);
+    // Walked by the feature tree's relations: a change of the object or the
+    // component is then counted as an edit (HevKrEditCounter).
+    void SetWatched() const { m_watched = true; }
+    // SetObject on a reference nobody else holds yet (just made): not an
+    // edit of anything the feature tree is derived from.
+    void InitObject(const CRhinoObject* object, const ON_COMPONENT_INDEX* componentIndex = nullptr);
     // Takes the other's object and holder; keeps the own component index and
     // marks the cached answers not computed.
     void SetObjectFrom(const HevKrFeatureInfoImpl& other);
@@ -224,6 +230,10 @@ class HevKrFeatureInfoImpl : public HevKrBaseUnknown {
     bool IsWorkingObject() const;
 
 private:
+    // Bumps the edit counter when the object or component index would change.
+    void NoteReferenceEdit(const CRhinoObject* object, const ON_COMPONENT_INDEX& componentIndex) const;
+    void CopyFrom(const HevKrFeatureInfoImpl& other);
+    mutable bool m_watched = false;
     // Hits of the ray on the object in the order the pick found them, with a
     // flag telling whether they came from the projection.
     bool CollectPicks(const Krx3DLine& ray, bool throughEdges, double tolerance, std::vector<ON_3dPoint>& hits,

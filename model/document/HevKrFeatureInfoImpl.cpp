@@ -1,5 +1,7 @@
 #include "model/document/HevKrFeatureInfo.h"
 
+#include "framework/HevKrEditCounter.h"
+
 #include "framework/HevKrGlobalOptions.h"
 #include "kernel/primitives/Krx3DLine.h"
 #include "kernel/primitives/Krx3DPoint.h"
@@ -107,7 +109,7 @@ ON_wString ToONWString(const HevKrWString& text) {
 
 HevKrFeatureInfoImpl::HevKrFeatureInfoImpl() = default;
 
-HevKrFeatureInfoImpl::HevKrFeatureInfoImpl(const HevKrFeatureInfoImpl& other) : HevKrBaseUnknown() { *this = other; }
+HevKrFeatureInfoImpl::HevKrFeatureInfoImpl(const HevKrFeatureInfoImpl& other) : HevKrBaseUnknown() { CopyFrom(other); }
 
 HevKrFeatureInfoImpl::~HevKrFeatureInfoImpl() = default;
 
@@ -115,6 +117,12 @@ HevKrFeatureInfoImpl& HevKrFeatureInfoImpl::operator=(const HevKrFeatureInfoImpl
     if (this == &other) {
         return *this;
     }
+    NoteReferenceEdit(other.m_object, other.m_componentIndex);
+    CopyFrom(other);
+    return *this;
+}
+
+void HevKrFeatureInfoImpl::CopyFrom(const HevKrFeatureInfoImpl& other) {
     m_object = other.m_object;
     m_geometry = other.m_geometry;
     m_componentIndex = other.m_componentIndex;
@@ -130,7 +138,6 @@ HevKrFeatureInfoImpl& HevKrFeatureInfoImpl::operator=(const HevKrFeatureInfoImpl
     m_isTrim = other.m_isTrim;
     m_kind = other.m_kind;
     MarkNotComputed();
-    return *this;
 }
 
 bool HevKrFeatureInfoImpl::operator==(const HevKrFeatureInfoImpl& other) const {
@@ -143,7 +150,18 @@ bool HevKrFeatureInfoImpl::operator==(const HevKrFeatureInfoImpl& other) const {
 
 // ---- what is referenced
 
+void HevKrFeatureInfoImpl::NoteReferenceEdit(const CRhinoObject* object, const ON_COMPONENT_INDEX& componentIndex) const {
+    if (m_watched && (object != m_object || !(componentIndex == m_componentIndex))) {
+        HevKrEditCounter::BumpReference();
+    }
+}
+
 void HevKrFeatureInfoImpl::SetObject(const CRhinoObject* object, const ON_COMPONENT_INDEX* componentIndex) {
+    NoteReferenceEdit(object, componentIndex != nullptr ? *componentIndex : m_componentIndex);
+    InitObject(object, componentIndex);
+}
+
+void HevKrFeatureInfoImpl::InitObject(const CRhinoObject* object, const ON_COMPONENT_INDEX* componentIndex) {
     m_object = object;
     m_geometry.Reset();
     if (object != nullptr && object->Geometry() != nullptr) {
@@ -160,16 +178,19 @@ void HevKrFeatureInfoImpl::SetObjectFrom(const HevKrFeatureInfoImpl& other) {
     if (this == &other) {
         return;
     }
+    NoteReferenceEdit(other.m_object, m_componentIndex);
     m_object = other.m_object;
     m_geometry = other.m_geometry;
     MarkNotComputed();
 }
 
 void HevKrFeatureInfoImpl::SetComponentIndex(const ON_COMPONENT_INDEX& componentIndex) {
+    NoteReferenceEdit(m_object, componentIndex);
     m_componentIndex = componentIndex;
 }
 
 void HevKrFeatureInfoImpl::ClearObject() {
+    NoteReferenceEdit(nullptr, m_componentIndex);
     m_object = nullptr;
     m_geometry.Reset();
 }

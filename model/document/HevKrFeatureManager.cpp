@@ -1,5 +1,6 @@
 #include "model/document/HevKrFeatureManager.h"
 
+#include "framework/HevKrEditCounter.h"
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrEventsGeneral.h"
 #include "framework/HevKrGlobalOptions.h"
@@ -8,6 +9,8 @@
 #include "model/document/HevKrFeatureInfo.h"
 #include "model/document/HevKrHostUtilities.h"
 #include "model/document/HevKrMessageFile.h"
+#include "model/parameters/HevKrBRepAccess.h"
+#include "model/parameters/HevKrFeatureInput.h"
 #include "model/features/HevKrBuildOperator.h"
 #include "model/features/HevKrFeatureDefinition.h"
 #include "model/features/HevKrLayer.h"
@@ -91,8 +94,95 @@ void DropAll(Table& table) {
 
 HevKrFeatureManager::RelationScope::RelationScope(const HevKrFeatureManager& manager) : m_manager(manager) {
     if (m_manager.m_scopeDepth++ == 0) {
-        m_manager.InvalidateRelations();
+        m_manager.BeginOuterScope();
     }
+}
+
+void HevKrFeatureManager::BeginOuterScope() const {
+    Relations& r = m_relations;
+    if (!m_keepRelations || !r.valid || r.outsideDocument || r.sharedResults ||
+        m_keptAt != HevKrEditCounter::Count()) {
+        InvalidateRelations();
+        return;
+    }
+    // Kept: what only held within one operation goes. The answers kept by
+    // status (ready answers, the candidates) follow every status change;
+    // the marks below a definition also depend on which definitions are
+    // parametric, which a parameter write may change unseen.
+    r.renamed.clear();
+    ++m_changeStamp;
+    m_marked.Clear();
+    m_markedStamp = ~std::uint64_t(0);
+}
+
+HevKrFeatureManager::EditWindow HevKrFeatureManager::OpenEditWindow() const {
+    EditWindow window;
+    window.edits = HevKrEditCounter::Count();
+    window.referenceEdits = HevKrEditCounter::ReferenceCount();
+    window.held = m_relations.valid && m_keptAt == window.edits;
+    return window;
+}
+
+void HevKrFeatureManager::CloseEditWindow(const EditWindow& window) const {
+    // Only when the relations held as the window opened, nothing else moved
+    // the count since (m_keptAt is still where the window found it), and no
+    // reference or item was edited in place: one that another definition
+    // holds too would have changed that one as well.
+    if (window.held && m_relations.valid && m_keptAt == window.edits &&
+        HevKrEditCounter::ReferenceCount() == window.referenceEdits) {
+        m_keptAt = HevKrEditCounter::Count();
+    }
+}
+
+namespace {
+
+void WatchInfo(const HevKrFeatureInfo* info) {
+    if (info != nullptr && info->GetImplPtr() != nullptr) {
+        info->GetImplPtr()->SetWatched();
+    }
+}
+
+void WatchList(const HevKrParList* list) {
+    if (list == nullptr) {
+        return;
+    }
+    list->SetWatched();
+    for (int i = 0; i < list->GetChildCount(); ++i) {
+        HevKrParBase* child = list->GetChildAt(i);
+        if (child == nullptr) {
+            continue;
+        }
+        if (HevKrIsA<HevKrParList>(child)) {
+            WatchList(static_cast<const HevKrParList*>(child));
+        } else if (HevKrIsA<HevKrFeatureInput>(child)) {
+            const auto* input = static_cast<const HevKrFeatureInput*>(child);
+            input->SetWatched();
+            for (const HevKrRefPtr<HevKrBRepAccess>& item : input->GetItems()) {
+                if (item) {
+                    item->SetWatched();
+                    WatchInfo(item->GetFeatureInfo());
+                    WatchInfo(item->GetReplacementInfo());
+                }
+            }
+        }
+    }
+}
+
+bool OutsideDocument(const HevKrFeatureInfo* info) {
+    return info != nullptr && info->GetObject() != nullptr && info->GetRuntimeSerialNumber() == 0;
+}
+
+}  // namespace
+
+void HevKrFeatureManager::Watch(Relations& r, const HevKrFeatureDefinition* definition, const InfoList& inputs) {
+    WatchInfo(definition->GetResult().Get());
+    if (definition->GetOperator()) {
+        WatchList(definition->GetOperator()->GetParameterList());
+    }
+    r.outsideDocument = r.outsideDocument || OutsideDocument(definition->GetResult().Get()) ||
+                        std::any_of(inputs.begin(), inputs.end(), [](const HevKrRefPtr<HevKrFeatureInfo>& input) {
+                            return OutsideDocument(input.Get());
+                        });
 }
 
 HevKrFeatureManager::RelationScope::~RelationScope() { --m_manager.m_scopeDepth; }
@@ -137,7 +227,15 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
     if (r.valid) {
         return r;
     }
+    BuildRelations(r);
+    ++m_relationBuilds;
+    m_keptAt = HevKrEditCounter::Count();
+    return r;
+}
+
+void HevKrFeatureManager::BuildRelations(Relations& r) const {
     const std::size_t count = m_definitions.size();
+    r.outsideDocument = false;
     r.firstByResult.clear();
     r.users.clear();
     r.cyclic.clear();
@@ -169,6 +267,7 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
         }
         infos.clear();
         definition->GetInputInfos(infos, false);
+        Watch(r, definition, infos);
         InputKeys(infos, r.inputs[i]);
         for (const ObjectKey& input : r.inputs[i]) {
             r.users[input].insert(i);
@@ -178,7 +277,62 @@ const HevKrFeatureManager::Relations& HevKrFeatureManager::GetRelations() const 
                                   [](const auto& entry) { return entry.second.count > 1; });
     r.valid = true;
     r.cyclicValid = false;
-    return r;
+}
+
+bool HevKrFeatureManager::KeptRelationsHold() const {
+    const Relations& r = m_relations;
+    if (!m_keepRelations || !r.valid || r.outsideDocument || r.sharedResults ||
+        m_keptAt != HevKrEditCounter::Count()) {
+        return true;
+    }
+    Relations fresh;
+    BuildRelations(fresh);
+    const std::size_t count = m_definitions.size();
+    if (r.hasResultKey.size() != count || r.inputs.size() != count) {
+        return false;
+    }
+    const auto sorted = [](std::vector<ObjectKey> keys) {
+        std::sort(keys.begin(), keys.end(), [](const ObjectKey& a, const ObjectKey& b) {
+            return std::tie(a.serial, a.type, a.index) < std::tie(b.serial, b.type, b.index);
+        });
+        return keys;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (r.hasResultKey[i] != fresh.hasResultKey[i] ||
+            (fresh.hasResultKey[i] && !(r.resultKey[i] == fresh.resultKey[i])) ||
+            sorted(r.inputs[i]) != sorted(fresh.inputs[i])) {
+            return false;
+        }
+    }
+    const auto sameUsers = [](const auto& a, const auto& b) {
+        std::size_t nonEmpty = 0;
+        for (const auto& entry : a) {
+            if (entry.second.empty()) {
+                continue;
+            }
+            ++nonEmpty;
+            const auto other = b.find(entry.first);
+            if (other == b.end() ||
+                !std::equal(entry.second.begin(), entry.second.end(), other->second.begin(), other->second.end())) {
+                return false;
+            }
+        }
+        return nonEmpty == b.size();
+    };
+    if (!sameUsers(r.users, fresh.users)) {
+        return false;
+    }
+    if (r.firstByResult.size() != fresh.firstByResult.size()) {
+        return false;
+    }
+    for (const auto& entry : fresh.firstByResult) {
+        const auto kept = r.firstByResult.find(entry.first);
+        if (kept == r.firstByResult.end() || kept->second.first != entry.second.first ||
+            kept->second.count != entry.second.count) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::size_t HevKrFeatureManager::PositionOf(const HevKrFeatureDefinition* definition) const {
@@ -374,6 +528,7 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
     }
     InfoList infos;
     definition->GetInputInfos(infos, false);
+    Watch(r, definition, infos);
     std::vector<ObjectKey> inputs;
     InputKeys(infos, inputs);
     std::vector<ObjectKey>& previous = r.inputs[i];
@@ -1425,9 +1580,11 @@ bool HevKrFeatureManager::RebuildOne(HevKrFeatureDefinition* definition, HevKrCh
     m_current = held;
     HevKrModificationList records;
     const bool without = definition->GetRemovalNote().kind == HevKrFeatureDefinition::RebuildingWithout;
+    const EditWindow window = OpenEditWindow();
     const bool rebuilt = definition->Update(records, saveType);
     ++m_handingOver;
     RefreshRelations(definition);
+    CloseEditWindow(window);
     if (without) {
         // Told once the tree knows the new result, so that whoever lists the
         // feature finds it by that result.
@@ -1487,9 +1644,14 @@ bool HevKrFeatureManager::PropagateModifications(const HevKrModificationList& re
         if (m_current && (definition.Get() == m_current.Get())) {
             continue;
         }
+        const std::uint64_t before = HevKrEditCounter::Count();
+        const EditWindow window = OpenEditWindow();
         const bool applied = definition->ApplyModifications(records);
-        if (applied) {
+        if (applied || HevKrEditCounter::Count() != before) {
             RefreshRelations(definition.Get());
+        }
+        CloseEditWindow(window);
+        if (applied) {
             MarkDescendants(definition.Get(), 1);
             marked = true;
         }
@@ -1907,7 +2069,6 @@ void HevKrFeatureManager::OnEndTransaction(HevKrEndTransactionEvent&, HevKrEvent
 
 void HevKrFeatureManager::OnChangeObjects(HevKrChangeObjectsEvent& event, HevKrEventSender&, int) {
     DeferredChange change;
-    change.records = event.GetObjects();
     change.saveType = event.GetSaveType();
     change.undoOrRedo = event.IsUndoOrRedo();
     change.ownChange = event.IsOwnChange();
@@ -1915,9 +2076,13 @@ void HevKrFeatureManager::OnChangeObjects(HevKrChangeObjectsEvent& event, HevKrE
     if (m_updating) {
         // Handled when the update has ended: a deletion made meanwhile must
         // still take its definitions out.
+        change.records = event.GetObjects();
         m_deferred.push_back(std::move(change));
         return;
     }
+    // The event lives while its subscribers are told; the watcher collects
+    // the changes made meanwhile into a list of its own.
+    change.borrowed = &event.GetObjects();
     HandleChange(change);
 }
 
@@ -1972,7 +2137,7 @@ bool HevKrFeatureManager::TouchesDefinitions(const HevKrModificationList& record
 
 void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
     RelationScope scope(*this);
-    const HevKrModificationList& records = change.records;
+    const HevKrModificationList& records = change.Records();
     // The statuses an undo or a redo of this change's step gives back.
     const unsigned int step = change.undoRecordSerial > 0 ? static_cast<unsigned int>(change.undoRecordSerial) : 0;
     const bool tracked = step != 0 && !change.ownChange && !m_definitions.empty() &&
@@ -2011,7 +2176,7 @@ void HevKrFeatureManager::HandleChange(const DeferredChange& change) {
 
 void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
     RelationScope scope(*this);
-    const HevKrModificationList& records = change.records;
+    const HevKrModificationList& records = change.Records();
     // A definition takes only the records whose old object is its result:
     // those are looked up by object instead of running the whole list for
     // every definition.
@@ -2127,9 +2292,15 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
         bool blocked = false;
         const HevKrModificationList own = ownRecords(definition.Get());
         if (!own.empty()) {
+            const EditWindow window = OpenEditWindow();
             const bool replaced = definition->ReplaceResult(own, change.saveType, change.undoOrRedo, blocked);
             if (replaced) {
-                InvalidateRelations();
+                // The definition follows its result (and, after an undo or
+                // redo, may take the parameters it had with that result).
+                RefreshRelations(definition.Get());
+            }
+            CloseEditWindow(window);
+            if (replaced) {
                 if (!blocked && definition->GetResult()) {
                     resultsFollowed.push_back(definition);
                 }

@@ -221,6 +221,16 @@ class HevKrFeatureManager : public HevKrEventSubscriber {
     void SetObjectToEdit(const HevKrRefPtr<HevKrFeatureInfo>& object) { m_objectToEdit = object; }
     // The number of passes the last UpdateFeatures ran.
     int GetLastPassCount() const { return m_lastPassCount; }
+    // Whether the relations of the tree are kept between change events while
+    // nothing they are derived from was edited (on by default; off, they
+    // are made anew for every outermost operation).
+    void SetKeepRelations(bool keep) { m_keepRelations = keep; }
+    bool IsKeepingRelations() const { return m_keepRelations; }
+    // How many times the relations were made since the process started.
+    std::uint64_t GetRelationBuildCount() const { return m_relationBuilds; }
+    // True unless the relations would be kept by the next operation while
+    // they differ from relations made anew from the definitions.
+    bool KeptRelationsHold() const;
 
     // Publishes a status change of a definition (kind 4).
     void PublishStatusChanged(HevKrFeatureDefinition* definition);
@@ -240,9 +250,12 @@ class HevKrFeatureManager : public HevKrEventSubscriber {
     void OnIdle(HevKrIdleEvent& event, HevKrEventSender& sender, int code);
 
     // The relations of the tree, derived from the definitions' inputs and
-    // results. Rebuilt on demand: when an outermost manager operation starts
-    // (definitions may have been edited since) and after every change the
-    // manager makes to inputs, results or the list.
+    // results. Kept from one manager operation to the next while nothing
+    // they are derived from was edited since (HevKrEditCounter: every write
+    // of a walked reference, item, feature input, parameter list, operator
+    // list, definition result or operator counts); brought up to date by the
+    // manager's own rebuilds and hand-overs; made anew on demand otherwise
+    // and after the list of definitions changes.
     struct ObjectKey {
         unsigned int serial = 0;
         int type = 0;
@@ -363,7 +376,31 @@ private:
         bool sharedResults = false;
         // Result objects replaced since the relations were built, old to new.
         std::unordered_map<ObjectKey, ObjectKey, ObjectKeyHash> renamed;
+        // Some reference names an object outside any document (its serial
+        // number is given when the object is added, which counts as no
+        // edit): such relations are not kept between change events.
+        bool outsideDocument = false;
     };
+    // Marks what the relations read of the definition (its result, lists,
+    // feature inputs, items and references) so that every later change of
+    // it counts as an edit, and notes a reference outside any document.
+    static void Watch(Relations& r, const HevKrFeatureDefinition* definition, const InfoList& inputs);
+    // Builds the relations from the definitions.
+    void BuildRelations(Relations& r) const;
+    // The outermost scope of manager work begins: the relations are kept
+    // when nothing they are derived from was edited since they were last
+    // known to hold, and dropped otherwise.
+    void BeginOuterScope() const;
+    // Brackets a change the manager makes to one definition and then brings
+    // into the relations itself: when the relations held before it, they
+    // hold after it.
+    struct EditWindow {
+        bool held = false;
+        std::uint64_t edits = 0;
+        std::uint64_t referenceEdits = 0;
+    };
+    EditWindow OpenEditWindow() const;
+    void CloseEditWindow(const EditWindow& window) const;
     // Opens a scope of manager work; the outermost one drops the relations.
     class RelationScope {
     public:
@@ -412,6 +449,10 @@ private:
 
     struct DeferredChange {
         HevKrModificationList records;
+        // The event's own list while it is handled at once (a list of
+        // every save of an update is not copied); null for a kept change.
+        const HevKrModificationList* borrowed = nullptr;
+        const HevKrModificationList& Records() const { return borrowed != nullptr ? *borrowed : records; }
         int saveType = 2;
         bool undoOrRedo = false;
         bool ownChange = false;
@@ -531,6 +572,11 @@ private:
     // empty.
     HevKrWString m_updateRecordName;
     mutable Relations m_relations;
+    // The edit count at which the relations were last known to hold; kept
+    // between change events while the count stays there.
+    mutable std::uint64_t m_keptAt = ~std::uint64_t(0);
+    bool m_keepRelations = true;
+    mutable std::uint64_t m_relationBuilds = 0;
     // Answers of IsReadyForUpdate, valid while no status and no relation
     // changed (the stamp counts such changes).
     mutable std::unordered_map<const HevKrFeatureDefinition*, bool> m_readyMemo;

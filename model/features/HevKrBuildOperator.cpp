@@ -1,5 +1,7 @@
 #include "model/features/HevKrBuildOperator.h"
 
+#include "framework/HevKrEditCounter.h"
+
 #include "framework/HevKrErrorMessage.h"
 #include "framework/HevKrGlobalOptions.h"
 #include "framework/HevKrParValue.h"
@@ -203,6 +205,9 @@ void HevKrBuildOperator::RestoreCurrentConfig() {
 
 void HevKrBuildOperator::SetParameterList(const HevKrRefPtr<HevKrParList>& list) {
     if (m_list != list) {
+        if (!m_list || m_list->IsWatched()) {
+            HevKrEditCounter::Bump();
+        }
         m_list = list;
     }
     if (m_list) {

@@ -1,5 +1,7 @@
 #include "model/features/HevKrFeatureDefinition.h"
 
+#include "framework/HevKrEditCounter.h"
+
 #include "framework/HevKrException.h"
 #include "model/document/HevKrDocumentEvents.h"
 #include "model/document/HevKrFeatureInfo.h"
@@ -89,6 +91,7 @@ void HevKrFeatureDefinition::Init(const HevKrRefPtr<HevKrBuildOperator>& op, con
         m_builtResults[m_editStartSerial] = m_editStartState;
     }
     m_editStartSerial = -1;
+    HevKrEditCounter::Bump();
     m_operator = op;
     m_typeName = typeName;
     m_result = result;
@@ -418,6 +421,9 @@ bool HevKrFeatureDefinition::Update(HevKrModificationList& records, int saveType
         if (success) {
             // The result it replaces keeps what it was built from (noted
             // when it was built).
+            if (result != m_result) {
+                HevKrEditCounter::Bump();
+            }
             m_result = result;
             const int newSerial = SerialOf(m_result);
             SetStatus(0);
@@ -518,6 +524,7 @@ bool HevKrFeatureDefinition::ReplaceResult(const HevKrModificationList& records,
         }
         const HevKrRefPtr<HevKrFeatureInfo>& newInfo = record.GetNew();
         if (!newInfo) {
+            HevKrEditCounter::Bump();
             m_result.Reset();
             return true;
         }
@@ -554,6 +561,7 @@ bool HevKrFeatureDefinition::ReplaceResult(const HevKrModificationList& records,
         }
         auto follow = HevKrMakeRef<HevKrFeatureInfo>(*newInfo);
         follow->CopyComponentIndex(m_result.Get());
+        HevKrEditCounter::Bump();
         m_result = follow;
         if (m_operator && m_operator->IsMorphingFeature()) {
             // The replacing object is the user's latest deformation: it

@@ -21,6 +21,7 @@
 // User-interface thread only.
 #pragma once
 
+#include "framework/HevKrEditCounter.h"
 #include "framework/HevKrEventSubscriber.h"
 #include "framework/HevKrParList.h"
 #include "framework/HevKrString.h"
@@ -189,7 +190,10 @@ private:
     // The objects of the inputs standing directly in the list whose
     // hide-input flag is set (their hidden-object lists).
     InfoList CollectHiddenObjects() const;
-    void SetResult(const HevKrRefPtr<HevKrFeatureInfo>& result) { m_result = result; }
+    void SetResult(const HevKrRefPtr<HevKrFeatureInfo>& result) {
+        HevKrEditCounter::Bump();
+        m_result = result;
+    }
     // Notes the current result as built from the objects the inputs name
     // now, with the status it has (0 or 3).
     void NoteBuiltResult();

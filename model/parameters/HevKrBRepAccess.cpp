@@ -1,5 +1,7 @@
 #include "model/parameters/HevKrBRepAccess.h"
 
+#include "framework/HevKrEditCounter.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -94,6 +96,9 @@ HevKrBRepAccess& HevKrBRepAccess::operator=(const HevKrBRepAccess& other) {
     if (this == &other) {
         return *this;
     }
+    if (m_watched) {
+        HevKrEditCounter::BumpReference();
+    }
     *m_featureInfo = CopyInfo(*other.m_featureInfo);
     *m_replacementInfo = CopyInfo(*other.m_replacementInfo);
     if (*other.m_path) {
@@ -123,6 +128,9 @@ void HevKrBRepAccess::SetFeatureInfo(HevKrFeatureInfo* info) {
     if (SameObject(m_featureInfo->Get(), info)) {
         return;
     }
+    if (m_watched) {
+        HevKrEditCounter::BumpReference();
+    }
     EmptyPath(*m_path);
     *m_featureInfo = info;
 }
@@ -136,7 +144,12 @@ void HevKrBRepAccess::SetFeatureInfoKeepReplacement(HevKrFeatureInfo* info) {
     SetFeatureInfo(info);
 }
 
-void HevKrBRepAccess::SetReplacementInfo(HevKrFeatureInfo* info) { *m_replacementInfo = info; }
+void HevKrBRepAccess::SetReplacementInfo(HevKrFeatureInfo* info) {
+    if (m_watched) {
+        HevKrEditCounter::BumpReference();
+    }
+    *m_replacementInfo = info;
+}
 
 void HevKrBRepAccess::SetPath(HevKrTopPath* path) { *m_path = path; }
 
@@ -194,6 +207,9 @@ bool HevKrBRepAccess::PathsMatch(const HevKrBRepAccess& other, int mode) const {
 }
 
 void HevKrBRepAccess::Reset() {
+    if (m_watched) {
+        HevKrEditCounter::BumpReference();
+    }
     EmptyPath(*m_path);
     m_featureInfo->Reset();
     m_coordinates.clear();

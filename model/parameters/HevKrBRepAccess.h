@@ -63,6 +63,9 @@ class HevKrBRepAccess : public HevKrBaseUnknown {
     // (its component stays); then as SetFeatureInfo.
     void SetFeatureInfoKeepReplacement(HevKrFeatureInfo* info);
     void SetReplacementInfo(HevKrFeatureInfo* info);
+    // Walked by the feature tree's relations: a change of the references is
+    // then counted as an edit (HevKrEditCounter).
+    void SetWatched() const { m_watched = true; }
     void SetPath(HevKrTopPath* path);
 
     // The base reference's topology object (null when there is none).
@@ -149,6 +152,7 @@ private:
     bool m_subInfosValid = false;
     bool m_pickWithControl = false;
     bool m_pickWithShift = false;
+    mutable bool m_watched = false;
 };
 
 // Byte-level access to a value's narrow string and to the elements of its

@@ -1,5 +1,7 @@
 #include "model/parameters/HevKrFeatureInput.h"
 
+#include "framework/HevKrEditCounter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -122,6 +124,7 @@ HevKrFeatureInput::HevKrFeatureInput(const HevKrFeatureInput& other)
 
 HevKrFeatureInput::~HevKrFeatureInput() {
     m_lists.reset();
+    NoteItemsEdit();
     m_items.clear();
 }
 
@@ -263,6 +266,7 @@ bool HevKrFeatureInput::AddBRepAccess(HevKrBRepAccess* item) {
     if (item == nullptr || FindEqual(item) >= 0) {
         return false;
     }
+    NoteItemsEdit();
     m_items.emplace_back(item);
     NotifyChange();
     return true;
@@ -271,6 +275,7 @@ bool HevKrFeatureInput::AddBRepAccess(HevKrBRepAccess* item) {
 bool HevKrFeatureInput::SetBRepAccess(HevKrBRepAccess* item) {
     // Held while the old items go: the item may be one of them.
     HevKrRefPtr<HevKrBRepAccess> keep(item);
+    NoteItemsEdit();
     m_items.clear();
     m_items.push_back(keep);
     NotifyChange();
@@ -285,6 +290,7 @@ bool HevKrFeatureInput::RemoveBRepAccess(HevKrBRepAccess* item) {
         return false;
     }
     HevKrRefPtr<HevKrBRepAccess> keep(item);
+    NoteItemsEdit();
     m_items.erase(m_items.begin() + index);
     OnBRepAccessRemoved(keep.Get());
     NotifyChange();
@@ -301,6 +307,7 @@ bool HevKrFeatureInput::RemoveBRepAccessAt(int index) {
     // is now.
     const auto position = std::find(m_items.begin(), m_items.end(), keep);
     if (position != m_items.end()) {
+        NoteItemsEdit();
         m_items.erase(position);
     }
     NotifyChange();
@@ -314,6 +321,7 @@ void HevKrFeatureInput::RemoveAllBRepAccesses() {
         SetModifiedFlag(true);
         m_changed = true;
     }
+    NoteItemsEdit();
     m_items.clear();
     if (GetModifiedFlag()) {
         TellParent();
@@ -353,6 +361,7 @@ void HevKrFeatureInput::SetFeatureInfos(const InfoList& infos) {
     if (unique.empty()) {
         return;
     }
+    NoteItemsEdit();
     m_items.insert(m_items.end(), unique.begin(), unique.end());
     NotifyChange();
 }
@@ -384,6 +393,7 @@ void HevKrFeatureInput::CopyItemsFrom(const HevKrFeatureInput* other) {
     }
     SetModifiedFlag(true);
     m_changed = true;
+    NoteItemsEdit();
     m_items = other->m_items;
     if (other->m_assignedBySystem) {
         m_assignedBySystem = true;
@@ -398,6 +408,7 @@ HevKrFeatureInput& HevKrFeatureInput::AssignInput(const HevKrFeatureInput* other
     CopyAttributesFrom(other);
     bool differed = false;
     if (!SameItems(m_items, other->m_items)) {
+        NoteItemsEdit();
         m_items = other->m_items;
         differed = true;
     }
@@ -475,6 +486,7 @@ int HevKrFeatureInput::RetainMatching(const HevKrFeatureInput* other) {
         }
         if (!MatchesAny(m_items[i].Get(), other->m_items)) {
             HevKrRefPtr<HevKrBRepAccess> keep = m_items[i];
+            NoteItemsEdit();
             m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
             OnBRepAccessRemoved(keep.Get());
             ++removed;
@@ -506,6 +518,7 @@ int HevKrFeatureInput::RemoveMatching(const HevKrFeatureInput* other) {
             continue;
         }
         HevKrRefPtr<HevKrBRepAccess> keep = m_items[i];
+        NoteItemsEdit();
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
         OnBRepAccessRemoved(keep.Get());
         ++removed;
@@ -531,6 +544,7 @@ bool HevKrFeatureInput::RemoveByTopObject(const HevKrTopObject* object) {
             continue;
         }
         HevKrRefPtr<HevKrBRepAccess> keep = m_items[i];
+        NoteItemsEdit();
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
         OnBRepAccessRemoved(keep.Get());
         NotifyChange();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/HevKrEditCounter.h"
 #include "framework/HevKrParBase.h"
 #include "framework/HevKrParList.h"
 #include "model/parameters/HevKrBRepAccess.h"
@@ -118,6 +119,10 @@ class HevKrFeatureInput : public HevKrParBase {
     int EvaluateItemAtCoordinates(Krx3DPoint& point, int index, Krx3DVector& vector) const;
     int GetCPlaneIndex(KrxMatPlane& plane) const;
     KrxMatPlane GetCPlane() const;
+
+    // Walked by the feature tree's relations: a change of the items is then
+    // counted as an edit (HevKrEditCounter).
+    void SetWatched() const { m_watched = true; }
 
     // ---- restoring ----
     void RestoreBReps();
@@ -245,6 +250,12 @@ protected:
                                   EdgeList& candidates, TopObjectList& chain);
 
 private:
+    void NoteItemsEdit() const {
+        if (m_watched) {
+            HevKrEditCounter::Bump();
+        }
+    }
+    mutable bool m_watched = false;
     // Modified flag, changed, and the parent told.
     void NotifyChange();
     // The parent told of a change of this input.

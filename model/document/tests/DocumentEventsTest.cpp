@@ -201,6 +201,14 @@ TEST_F(CompactionTest, AgreesWithTheRuleOnRandomLists) {
         pool.push_back(R(name));
     }
     pool.push_back(HevKrFeatureInfo::FromComponent(m_objects.at('A'), ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 0)));
+    // Objects made long after the others, so that some lists name objects
+    // whose serial numbers lie far apart and others only close ones.
+    CRhinoObject* late = nullptr;
+    for (int k = 0; k < 400; ++k) {
+        late = AddPoint('L', k, 1);
+    }
+    pool.push_back(HevKrFeatureInfo::FromObject(late));
+    pool.push_back(HevKrFeatureInfo::FromComponent(late, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 1)));
 
     std::mt19937 random(20261217u);
     for (int round = 0; round < 400; ++round) {

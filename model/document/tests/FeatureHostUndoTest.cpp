@@ -8,7 +8,10 @@
 // nothing pending.
 #include "model/document/tests/FeatureTreeSupport.h"
 
+#include "framework/HevKrGlobalOptions.h"
+#include "framework/HevKrParUIValue.h"
 #include "model/features/HevKrPartDocument.h"
+#include "model/parameters/HevKrBRepAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +276,239 @@ TEST_F(FeatureHostUndo, RandomEditsUpdatesUndosAndRedosNeverLeaveAStaleResultUpT
         }
     }
     EXPECT_TRUE(failures.empty()) << failures.size() << " seeds failed; first: " << failures.front();
+}
+
+// A change on a tree the manager has been asked about, at its first input
+// or in its middle (the result of the middle feature saved over by the
+// system), and the update it starts keep the relations made for the
+// question: none is made anew for the change events (the change, the
+// objects it added, the host's report of the update's own saves), they
+// still equal relations made anew afterwards, nothing is left pending, and
+// the statuses and result shapes are those of the same change with the
+// relations made anew for every operation (which then are made anew).
+TEST_F(FeatureHostUndo, AChangeAndItsUpdateOnATreeAskedAboutMakeNoRelationsAnew) {
+    HevKrRefPtr<HevKrParUIValue> updateAll = HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"UpdateAll"));
+    ASSERT_TRUE(updateAll);
+    const bool updateAllBefore = updateAll->GetBool();
+    updateAll->SetBool(true);
+    for (const bool middle : {false, true}) {
+        for (const int shape : {0, 1, 2}) {  // chain, fan, lattice
+            std::string traces[2];
+            for (const bool keep : {true, false}) {
+                TearDown();
+                SetUp();
+                Manager().SetKeepRelations(keep);
+                const CRhinoObject* x = AddSegment(0);
+                std::vector<HevKrRefPtr<HevKrFeatureDefinition>> features;
+                features.push_back(MakeFeature("F0", x, AddSegment(0)));
+                for (int i = 1; i < 40; ++i) {
+                    const CRhinoObject* input = Live(shape == 1 ? features.front() : features.back());
+                    features.push_back(MakeFeature("F" + std::to_string(i), input, AddSegment(0)));
+                    if (shape == 2 && i >= 2) {
+                        auto item = HevKrMakeRef<HevKrBRepAccess>();
+                        item->SetFeatureInfo(Ref(Live(features[features.size() - 3])).Get());
+                        Op(features.back())->input->AddBRepAccess(item.Get());
+                    }
+                }
+                Manager().FindFeature(Ref(x).Get());
+                const std::uint64_t before = Manager().GetRelationBuildCount();
+                const CRhinoObject* target = middle ? Live(features[20]) : x;
+                HevKrRefPtr<HevKrTopObject> body = Ref(AddSegment(7))->GetTopObject();
+                HevKrRefPtr<HevKrFeatureInfo> cell = Ref(target);
+                ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(body.Get(), cell, 0, HevKrWString(u"Move")));
+                const std::string label = std::string(middle ? "middle" : "first") + " input, shape " +
+                                          std::to_string(shape) + (keep ? ", kept" : ", made anew");
+                EXPECT_FALSE(Manager().HasPendingFeatures(-1)) << label;
+                if (!middle) {
+                    EXPECT_EQ(StaleFeatures(), "") << label;
+                }
+                if (keep) {
+                    EXPECT_EQ(Manager().GetRelationBuildCount(), before) << label;
+                    EXPECT_TRUE(Manager().KeptRelationsHold()) << label;
+                } else {
+                    EXPECT_GT(Manager().GetRelationBuildCount(), before) << label;
+                }
+                std::ostringstream trace;
+                for (const auto& definition : features) {
+                    const ON_Curve* curve = Live(definition) != nullptr ? ON_Curve::Cast(Live(definition)->Geometry())
+                                                                        : nullptr;
+                    trace << " " << definition->GetStatus() << "/" << (curve != nullptr ? curve->PointAtStart().x : -1.0);
+                }
+                traces[keep ? 0 : 1] = trace.str();
+            }
+            EXPECT_EQ(traces[0], traces[1]) << (middle ? "middle" : "first") << " input, shape " << shape;
+        }
+    }
+    Manager().SetKeepRelations(true);
+    updateAll->SetBool(updateAllBefore);
+}
+
+// The relations of the tree (who uses what) are kept between change events
+// while nothing they are derived from was edited. Random trees over three
+// base segments, some features over two inputs, driven through 30 random
+// steps (moves by the user and by the system, an input of a feature pointed
+// elsewhere by hand as a command editing it would, a second input added or
+// dropped, full and single updates, deletions, host undo and redo): after
+// each step the kept relations equal relations made anew, and the statuses
+// and result shapes of every feature equal those of the same steps run with
+// the relations made anew for every operation.
+TEST_F(FeatureHostUndo, KeptRelationsGiveTheUpdatesOfRelationsMadeAnew) {
+    const auto run = [this](std::uint32_t seed, bool keep, std::string& trace, std::string& log) {
+        TearDown();
+        SetUp();
+        Manager().SetKeepRelations(keep);
+        std::mt19937 random(seed);
+        auto pick = [&random](std::uint32_t n) { return static_cast<int>(random() % n); };
+        std::ostringstream out;
+        std::ostringstream steps;
+        std::vector<ON_UUID> bases;
+        for (int i = 0; i < 3; ++i) {
+            bases.push_back(AddSegment(10.0 * i)->ModelObjectId());
+        }
+        auto baseObject = [this, &bases](int i) {
+            return CRhinoObject::FromId(Doc()->RuntimeSerialNumber(), bases[static_cast<std::size_t>(i)]);
+        };
+        std::vector<HevKrRefPtr<HevKrFeatureDefinition>> features;
+        // An object an earlier feature or a base gives, for the feature at
+        // `before` (only earlier ones: no cycles).
+        auto source = [&](int before) -> const CRhinoObject* {
+            const int at = pick(static_cast<std::uint32_t>(3 + before));
+            return at < 3 ? baseObject(at) : Live(features[static_cast<std::size_t>(at - 3)]);
+        };
+        const int count = 4 + pick(10);
+        for (int i = 0; i < count; ++i) {
+            const CRhinoObject* input = source(i);
+            const ON_Curve* curve = input != nullptr ? ON_Curve::Cast(input->Geometry()) : nullptr;
+            if (curve == nullptr) {
+                trace = "no input";
+                return;
+            }
+            features.push_back(MakeFeature("F" + std::to_string(i), input, AddSegment(curve->PointAtStart().x)));
+            if (pick(3) == 0) {
+                if (const CRhinoObject* second = source(i)) {
+                    auto item = HevKrMakeRef<HevKrBRepAccess>();
+                    item->SetFeatureInfo(Ref(second).Get());
+                    Op(features.back())->input->AddBRepAccess(item.Get());
+                }
+            }
+        }
+        Manager().SetAutomaticUpdate(pick(2) == 0);
+        double next = 100.0;
+        for (int step = 0; step < 30; ++step) {
+            const int op = pick(12);
+            const int i = pick(static_cast<std::uint32_t>(features.size()));
+            const HevKrRefPtr<HevKrFeatureDefinition>& feature = features[static_cast<std::size_t>(i)];
+            switch (op) {
+                case 0:
+                case 1:
+                    steps << "| move base";
+                    MoveByUser(baseObject(i % 3), next);
+                    next += 1.0;
+                    break;
+                case 2: {
+                    steps << "| system move base";
+                    HevKrRefPtr<HevKrTopObject> body = Ref(AddSegment(next))->GetTopObject();
+                    next += 1.0;
+                    HevKrRefPtr<HevKrFeatureInfo> cell = Ref(baseObject(i % 3));
+                    HevKrPartDocument::GetCurrent()->SaveResult(body.Get(), cell, 0, HevKrWString(u"Move"));
+                    break;
+                }
+                case 3: {
+                    // The first input pointed at another object by hand, the
+                    // feature then waiting for its rebuild.
+                    steps << "| repoint F" << i;
+                    if (const CRhinoObject* other = source(i)) {
+                        HevKrFeatureInput* input = Op(feature)->CurrentInput();
+                        if (input != nullptr && input->GetBRepAccessCount() > 0) {
+                            input->GetBRepAccess(0)->SetFeatureInfo(Ref(other).Get());
+                            feature->SetStatus(1);
+                        }
+                    }
+                    break;
+                }
+                case 4: {
+                    steps << "| second input F" << i;
+                    HevKrFeatureInput* input = Op(feature)->CurrentInput();
+                    if (input != nullptr && input->GetBRepAccessCount() > 1) {
+                        input->RemoveBRepAccessAt(1);
+                    } else if (const CRhinoObject* other = source(i)) {
+                        auto item = HevKrMakeRef<HevKrBRepAccess>();
+                        item->SetFeatureInfo(Ref(other).Get());
+                        if (input != nullptr) {
+                            input->AddBRepAccess(item.Get());
+                        }
+                    }
+                    break;
+                }
+                case 5:
+                    steps << "| update all";
+                    Manager().SetUpdateLevel(0);
+                    Manager().UpdateFeatures(true, 3);
+                    break;
+                case 6:
+                    steps << "| update F" << i;
+                    Manager().UpdateFeature(feature.Get());
+                    break;
+                case 7:
+                case 8:
+                    steps << "| undo";
+                    Doc()->Undo();
+                    break;
+                case 9:
+                    steps << "| redo";
+                    Doc()->Redo();
+                    break;
+                case 10:
+                    steps << "| delete F" << i;
+                    if (const CRhinoObject* result = Live(feature)) {
+                        const unsigned int record = Doc()->BeginUndoRecordEx(u"Delete");
+                        Doc()->DeleteObject(CRhinoObjRef(result));
+                        Doc()->EndUndoRecord(record);
+                    }
+                    break;
+                default:
+                    Manager().SetAutomaticUpdate(!Manager().IsAutomaticUpdate());
+                    steps << "| automatic " << Manager().IsAutomaticUpdate();
+                    break;
+            }
+            if (keep && !Manager().KeptRelationsHold()) {
+                out << "[kept relations differ from new ones] ";
+            }
+            out << step << ":";
+            for (const auto& definition : features) {
+                const bool listed = Manager().Contains(definition.Get());
+                const CRhinoObject* result = Live(definition);
+                const ON_Curve* curve = result != nullptr ? ON_Curve::Cast(result->Geometry()) : nullptr;
+                out << " " << (listed ? definition->GetStatus() : -1) << "/"
+                    << (curve != nullptr ? curve->PointAtStart().x : -1.0);
+            }
+            out << ";";
+        }
+        Manager().SetUpdateLevel(0);
+        Manager().UpdateFeatures(true, 3);
+        out << " end:";
+        for (const auto& definition : features) {
+            const CRhinoObject* result = Live(definition);
+            const ON_Curve* curve = result != nullptr ? ON_Curve::Cast(result->Geometry()) : nullptr;
+            out << " " << definition->GetStatus() << "/" << (curve != nullptr ? curve->PointAtStart().x : -1.0);
+        }
+        trace = out.str();
+        log = steps.str();
+    };
+    std::vector<std::string> failures;
+    for (std::uint32_t seed = 1; seed <= 120; ++seed) {
+        std::string kept;
+        std::string anew;
+        std::string log;
+        run(seed, true, kept, log);
+        run(seed, false, anew, log);
+        if (kept != anew) {
+            failures.push_back("seed " + std::to_string(seed) + " after " + log + "\n kept: " + kept +
+                               "\n anew: " + anew);
+        }
+    }
+    Manager().SetKeepRelations(true);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " seeds differ; first: " << failures.front();
 }
 
 }  // namespace
