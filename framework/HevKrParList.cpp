@@ -59,7 +59,7 @@ void SearchOwnThenArraysThenSubLists(const HevKrParList& list, HevKrParBase* own
 HevKrParList::HevKrParList(const char16_t* name, int nameLength, int kind, int persistMode, bool withIds,
                            bool withFeatureNames, const HevKrWString& featureName,
                            const HevKrWString& rootFeatureName)
-    : HevKrParBase(name, nameLength, kind, persistMode, withIds) {
+    : HevKrParBase(name, nameLength, kind, persistMode, withIds), m_locked(false), m_uiCopy(false), m_watched(false) {
     if (withFeatureNames) {
         auto full = HevKrMakeRef<HevKrParValue>(kFeatureName, 11, HevKrParKindWString, 0, true, 0, true, 0);
         full->SetWString(featureName);
@@ -70,7 +70,8 @@ HevKrParList::HevKrParList(const char16_t* name, int nameLength, int kind, int p
     }
 }
 
-HevKrParList::HevKrParList(const HevKrWString& name) : HevKrParBase(name) {}
+HevKrParList::HevKrParList(const HevKrWString& name)
+    : HevKrParBase(name), m_locked(false), m_uiCopy(false), m_watched(false) {}
 
 HevKrParList::~HevKrParList() {
     // Every child this list is the parent of loses the link, also one that a

@@ -254,13 +254,15 @@ private:
     void AfterTypedSet(HevKrParValue* value);
     bool HoldsChild(const HevKrParBase* child) const;
 
-    // Ordered so that the flags and the cache fill the base's tail.
-    bool m_locked = false;
-    bool m_uiCopy = false;
+    // Ordered so that the flags and the cache fill the base's tail: bits of
+    // one byte, set by every constructor, so that a list keeps its heap size
+    // class.
+    bool m_locked : 1;
+    bool m_uiCopy : 1;
     // Walked by someone who keeps answers derived from the children (the
     // feature tree's relations): adding or dropping children is then an
     // edit they must hear of.
-    mutable bool m_watched = false;
+    mutable bool m_watched : 1;
     mutable std::int32_t m_dynamicCache = -1;
     HevKrParChildIndex m_index;
     // The arrays and sub-lists among the children, kept apart for the deep

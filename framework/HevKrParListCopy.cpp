@@ -85,7 +85,8 @@ void FindArrayByName(const HevKrParList& list, const HevKrWString& name, HevKrRe
 // ---------------------------------------------------------------------------
 // Construction as a copy
 
-HevKrParList::HevKrParList(const HevKrParList& source, bool withChildren) : HevKrParBase(source.GetSharedName()) {
+HevKrParList::HevKrParList(const HevKrParList& source, bool withChildren)
+    : HevKrParBase(source.GetSharedName()), m_locked(false), m_uiCopy(false), m_watched(false) {
     if (withChildren) {
         AssignListFrom(&source);
     } else {

@@ -129,6 +129,9 @@ class HevKrBRepAccess : public HevKrBaseUnknown {
     void ClearObjectHighlight();
 
 private:
+    // First, so that it takes the base's tail and an item keeps its heap
+    // size class.
+    mutable bool m_watched = false;
     // The cells the accessors hand out, held in the item itself (reached as
     // heap cells were, through -> and *): an item costs one allocation, not
     // five. They live as long as the item.
@@ -152,7 +155,6 @@ private:
     bool m_subInfosValid = false;
     bool m_pickWithControl = false;
     bool m_pickWithShift = false;
-    mutable bool m_watched = false;
 };
 
 // Byte-level access to a value's narrow string and to the elements of its

@@ -115,10 +115,11 @@ HevKrFeatureInput::HevKrFeatureInput(const HevKrWString& name, int kind, int per
     : HevKrParBase(name.GetData(), name.GetLength(), kind, persistMode, withIds),
       m_highlighted(highlighted),
       m_invalidBrepCheck(false),
-      m_hiddenFlag(false) {}
+      m_hiddenFlag(false),
+      m_watched(false) {}
 
 HevKrFeatureInput::HevKrFeatureInput(const HevKrFeatureInput& other)
-    : HevKrParBase(other.GetSharedName()), m_invalidBrepCheck(false), m_hiddenFlag(false) {
+    : HevKrParBase(other.GetSharedName()), m_invalidBrepCheck(false), m_hiddenFlag(false), m_watched(false) {
     AssignInput(&other);
 }
 

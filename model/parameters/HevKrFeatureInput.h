@@ -255,7 +255,6 @@ private:
             HevKrEditCounter::Bump();
         }
     }
-    mutable bool m_watched = false;
     // Modified flag, changed, and the parent told.
     void NotifyChange();
     // The parent told of a change of this input.
@@ -281,6 +280,10 @@ private:
     // the base's tail up to the items.
     bool m_invalidBrepCheck : 1;
     bool m_hiddenFlag : 1;
+    // Walked by the feature tree's relations: an edit of the items is then
+    // one they must hear of. A bit beside the others keeps an input in its
+    // heap size class.
+    mutable bool m_watched : 1;
     std::int32_t m_unresolvedCount = 0;
     std::int32_t m_referenceMode = 0;
     std::int32_t m_chainMode = 0;
