@@ -197,7 +197,43 @@ int Krx4SideBlend::Compute(KrxNurbsDiPar& patch, int* detail) {
     // a patch is built.
     KrxNurbsDiPar work;
     int setupDetail = 0;
-    const int status = Solve(work, setupDetail);
+    const int orderU = m_orderU;
+    const int orderV = m_orderV;
+    int status = Solve(work, setupDetail);
+    // The boundary fit stops once its samples are within the tolerance; the
+    // border measured where it is largest may still miss it by a little
+    // between them. Such a run is fitted again once, tighter by the ratio
+    // missed, and the tighter run's answer kept where it meets the
+    // tolerances.
+    if (status == 2 && (m_fitU || m_fitV) && m_positionError > m_positionTolerance &&
+        m_positionError < 2.0 * m_positionTolerance) {
+        const double missed = m_positionError;
+        const int orderUFitted = m_orderU;
+        const int orderVFitted = m_orderV;
+        m_orderU = orderU;
+        m_orderV = orderV;
+        m_boundaryFitFactor = 0.9 * m_positionTolerance / missed;
+        m_positionError = 0.0;
+        m_interiorPointError = 0.0;
+        m_interiorNormalError = 0.0;
+        KrxNurbsDiPar tighter;
+        int tighterDetail = 0;
+        const int again = Solve(tighter, tighterDetail);
+        m_boundaryFitFactor = 1.0;
+        if (again == 1) {
+            work = tighter;
+            setupDetail = tighterDetail;
+            status = again;
+        } else {
+            // The first run's answer stands, with its own figures.
+            m_orderU = orderUFitted;
+            m_orderV = orderVFitted;
+            m_positionError = 0.0;
+            m_interiorPointError = 0.0;
+            m_interiorNormalError = 0.0;
+            status = Solve(work, setupDetail);
+        }
+    }
     if (detail != nullptr) {
         *detail = setupDetail;
     }

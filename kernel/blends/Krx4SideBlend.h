@@ -169,6 +169,10 @@ private:
 
     bool m_fitV = false;
     bool m_fitU = false;
+    // Factor on the boundary fit's tolerance: below 1 for the run fitted
+    // again after a border that met the tolerance at the fit's samples
+    // missed it where measured largest.
+    double m_boundaryFitFactor = 1.0;
     double m_meanSize = 0.0;
 
     // ==== Setup: boundaries, samples, initial and reference patch ====

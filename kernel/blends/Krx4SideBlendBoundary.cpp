@@ -597,7 +597,7 @@ bool Krx4SideBlend::FitBoundaryPair(bool vPair, KrxKnotVector& knots, KrxNurbsMo
     // Common free-knot fitting of the two sides.
     KrxFreeParamCrvFitting fitting(2, 1, m_fittingWeight, true);
     fitting.Reset(2, 1);
-    fitting.tolerance = std::min(0.001 * std::sqrt(mean), m_positionTolerance);
+    fitting.tolerance = std::min(0.001 * std::sqrt(mean), m_positionTolerance) * m_boundaryFitFactor;
     const bool singleSpan = knots.GetNumberOfKnots() < 3;
     fitting.maxPassCount = singleSpan ? 3 : 2;
     fitting.trace = m_trace && knots.GetNumberOfKnots() > 2;

@@ -8,12 +8,13 @@
 // weight last; every evaluator divides by max(w, 1e-8).
 //
 // Evaluation writes scratch inside the family and its knot vector (mutable),
-// so one family is evaluated by one thread at a time; distinct families are
-// independent.
+// and the family's span cache of the basis, so one family is evaluated by
+// one thread at a time; distinct families are independent.
 #pragma once
 
 #include "kernel/curves/KrxCurve.h"
 #include "kernel/curves/KrxKnotVector.h"
+#include "kernel/curves/KrxSpanCache.h"
 #include "kernel/linalg/Krx3AxesArray.h"
 
 #include <memory>
@@ -353,6 +354,11 @@ private:
     mutable std::vector<double> m_basis[6];
     mutable std::vector<double> m_extension[3];
     mutable std::vector<double> m_homogeneous;
+    // The basis of the span that a run of parameters falls in, for the
+    // evaluators of all forms (EvaluateFormsRaw, EvaluateFormsDirect; see
+    // KrxSpanBasisCache::AnswerHeld); the local and the continued
+    // evaluators keep the direct basis. Empty in every copy.
+    mutable KrxSpanBasisCache m_spanCache;
     std::vector<unsigned char> m_formFlags;
     // Lazily built span bounds (never copied or compared).
     mutable std::shared_ptr<const KrxCurveSpanBounds> m_spanBounds;

@@ -192,6 +192,69 @@ inline bool EvaluateCommon(const KrxKnotVector& knots, const Krx3AxesArray& cont
                             divide, out);
 }
 
+// Rows `offset` .. `offset + count - 1` of the family at t with up to five
+// derivatives (the division of a single rational form with `divide`, up to
+// two), from the basis of the span the cache holds for t and summed as the
+// direct evaluation sums them; false (nothing written) where the cache does
+// not hold t's span, which is then evaluated directly. The evaluators ask
+// the cache's inline HoldsSpanOf first, so that a parameter outside the
+// held span costs only that check. For parameters in the domain of an
+// evaluable family.
+inline bool EvaluateRowsHeld(const KrxSpanBasisCache& cache, const KrxKnotVector& knots, double t, bool side,
+                             const double* data, int rowStride, int offset, int count, int requested, bool divide,
+                             double* const* out) {
+    using namespace KrxCurveEvalKernels;
+    const int order = knots.GetOrder();
+    const bool rowKernel = requested <= kMaxLevel && order <= kMaxOrder && (count == 3 || count == 4);
+    if (order > KrxSpanCaching::kMaxCachedOrder || requested > KrxSpanCaching::kMaxDerivative ||
+        (divide && !rowKernel)) {
+        return false;
+    }
+    double basis[KrxSpanCaching::kMaxDerivative + 1][kMaxOrder];
+    double* const levels[KrxSpanCaching::kMaxDerivative + 1] = {basis[0], basis[1], basis[2],
+                                                                basis[3], basis[4], basis[5]};
+    const int span = cache.AnswerHeld(knots, t, side, requested, levels);
+    if (span < 0) {
+        return false;
+    }
+    const int rows = knots.GetNumberOfControlPoints();
+    if (!rowKernel) {
+        AccumulateRows(data, rowStride, rows, span, order, offset, count, levels, requested, out);
+        return true;
+    }
+    data += offset;
+    if (count == 3) {
+        if (divide) {
+            SumRowsLevel<3, true>(requested, data, rowStride, rows, span, order, basis, out);
+        } else {
+            SumRowsLevel<3, false>(requested, data, rowStride, rows, span, order, basis, out);
+        }
+    } else {
+        if (divide) {
+            SumRowsLevel<4, true>(requested, data, rowStride, rows, span, order, basis, out);
+        } else {
+            SumRowsLevel<4, false>(requested, data, rowStride, rows, span, order, basis, out);
+        }
+    }
+    return true;
+}
+
+// EvaluateCommon's values from the held span (see EvaluateRowsHeld), out of
+// line so that the usual evaluation stays short.
+[[gnu::noinline]] bool EvaluateCommonHeld(const KrxSpanBasisCache& cache, const KrxKnotVector& knots,
+                                          const Krx3AxesArray& control, int dimension, int forms, bool divide,
+                                          double t, bool side, int requested, double* const* out) {
+    const int count = forms * dimension;
+    if (requested > KrxCurveEvalKernels::kMaxLevel || (count != 3 && count != 4) || (divide && forms != 1)) {
+        return false;
+    }
+    const double* data = EvaluableData(knots, control, dimension, forms);
+    if (data == nullptr || t < knots.GetFirstKnot() || t > knots.GetLastKnot()) {
+        return false;
+    }
+    return EvaluateRowsHeld(cache, knots, t, side, data, count, 0, count, requested, divide, out);
+}
+
 // Quotient rule for one rational block: A[j] the homogeneous j-th derivative
 // (dimension values, weight last), out[j] the dimension - 1 geometric values.
 void DivideByWeight(const double* const* A, int dimension, int requested, double* const* out) {
@@ -399,13 +462,19 @@ void KrxNurbsMonoForm::EvaluateFormsDirect(double t, bool side, double* P, doubl
         EvaluateExtension(t, 0, true, P, D1, D2, D3, D4, D5);
         return;
     }
+    if (m_spanCache.HoldsSpanOf(m_knots, t, side) &&
+        EvaluateRowsHeld(m_spanCache, m_knots, t, side, m_control.GetData(), V, 0, V, r, false, out)) {
+        return;
+    }
     if (EvaluateRowsFast(m_knots, t, side, m_control.GetData(), V, m_knots.GetNumberOfControlPoints(), 0, V, r,
                          false, out)) {
+        m_spanCache.CountDirect(m_knots, t, side);
         return;
     }
     PrepareBasisWork(r, k);
     const int span = m_knots.FindSpan(t, side);
     AccumulateAllForms(m_knots, m_basis, t, side, span, m_control.GetData(), V, r, out);
+    m_spanCache.CountDirect(m_knots, t, side);
 }
 
 void KrxNurbsMonoForm::EvaluateFormsContinued(double t, bool side, double* P, double* D1, double* D2, double* D3,
@@ -683,7 +752,13 @@ void KrxNurbsMonoForm::EvaluateFormsRaw(double t, bool side, double* P, double* 
     if (m_extensionMode == 0 && (D1 == nullptr || D2 == nullptr || D3 == nullptr)) {
         double* const common[3] = {P, D1, D2};
         const int r = D1 != nullptr ? (D2 != nullptr ? 2 : 1) : 0;
+        if (m_spanCache.HoldsSpanOf(m_knots, t, side) &&
+            EvaluateCommonHeld(m_spanCache, m_knots, m_control, m_dimension, m_formCount, m_rational, t, side, r,
+                               common)) {
+            return;
+        }
         if (EvaluateCommon(m_knots, m_control, m_dimension, m_formCount, m_rational, t, side, r, common)) {
+            m_spanCache.CountDirect(m_knots, t, side);
             return;
         }
     }

@@ -293,6 +293,13 @@ int KrxSpanBasisCache::EvaluateInRun(const KrxKnotVector& knots, double t, bool 
     return Answer(t, level, basis);
 }
 
+void KrxSpanBasisCache::BuildRun(const KrxKnotVector& knots, double t, bool side) const {
+    // A run that has built counts no further, so a span left to the direct
+    // basis, or a parameter at the held span's knots, builds nothing again
+    // until a run starts afresh in another interval.
+    m_state = Build(knots, t, side);
+}
+
 int KrxSpanBasisCache::Answer(double t, int level, double* const* basis) const {
     // At the span's own knots the direct evaluation keeps what holds there
     // exactly (the end point interpolated, a collapsed edge's derivatives

@@ -34,15 +34,24 @@
 // depending on what came before; code deciding on such values must compare
 // with a tolerance, never exactly.
 //
+// AnswerHeld and CountDirect are the same rule split for an evaluator's
+// hot path: AnswerHeld, inline, answers only from a span already held
+// (state, stamp and the span's range compared, nothing else), and on a
+// miss the evaluator runs its own direct evaluation unchanged and then
+// calls CountDirect, which reads the interval that evaluation located and
+// builds the span once kRunLength different parameters in a row have
+// fallen in it, for the parameters after. A parameter in random order
+// therefore costs the direct evaluation and these few comparisons.
+//
 // A cache is written by const calls: one cache serves one thread; an
 // evaluating object holds its own, so that distinct objects can be
 // evaluated on distinct threads.
 #pragma once
 
+#include "kernel/curves/KrxKnotVector.h"
+
 #include <cstdint>
 #include <vector>
-
-class KrxKnotVector;
 
 namespace KrxSpanCaching {
 
@@ -95,10 +104,28 @@ public:
     // and for any of them again, which the caller evaluates directly on the
     // same knot vector (whose located interval the next call reads).
     int EvaluateInRun(const KrxKnotVector& knots, double t, bool side, int level, double* const* basis) const;
+    // The held span's basis at t, as Evaluate gives it, where the cache
+    // holds t's span of these knots; -1, nothing written, otherwise (the
+    // caller evaluates directly, then calls CountDirect). For parameters in
+    // the knot vector's domain and level 0 .. kMaxDerivative.
+    int AnswerHeld(const KrxKnotVector& knots, double t, bool side, int level, double* const* basis) const;
+    // True where AnswerHeld may answer: a span of these knots is held and
+    // the side rule puts t in it, t not the parameter whose direct
+    // evaluation ended the run that built it (AnswerHeld still leaves the
+    // span's own knots to the direct basis).
+    bool HoldsSpanOf(const KrxKnotVector& knots, double t, bool side) const;
+    // After a direct evaluation at t on `knots` (which located t's interval
+    // last): counts the run and, at its kRunLength-th different parameter
+    // in one span, builds that span for the next parameters. Parameters at
+    // the held span's own knots, spans left to the direct basis and vectors
+    // never cached build nothing again.
+    void CountDirect(const KrxKnotVector& knots, double t, bool side) const;
     void Clear() const {
         m_state = State::Empty;
         m_seenStamp = 0;
         m_runLength = 0;
+        m_runInterval = -1;
+        m_runCount = 0;
     }
     // True while a span's power form is kept (whether or not its knot
     // vector still carries the same knots).
@@ -111,6 +138,8 @@ private:
     State Build(const KrxKnotVector& knots, double t, bool side) const;
     // The held span's basis at t (-1 where the direct evaluation answers).
     int Answer(double t, int level, double* const* basis) const;
+    // CountDirect's build at the end of a run.
+    void BuildRun(const KrxKnotVector& knots, double t, bool side) const;
 
     mutable State m_state = State::Empty;
     mutable std::uint64_t m_stamp = 0;
@@ -137,4 +166,48 @@ private:
     mutable double m_seenAt = 0.0;
     // How many different parameters in a row fell in the span of the last.
     mutable int m_runLength = 0;
+    // CountDirect: the interval of the run counted, its last parameter and
+    // how many different ones it has had.
+    mutable int m_runInterval = -1;
+    mutable double m_runAt = 0.0;
+    mutable int m_runCount = 0;
 };
+
+inline bool KrxSpanBasisCache::HoldsSpanOf(const KrxKnotVector& knots, double t, bool side) const {
+    if (m_state != State::Cached || m_stamp != knots.GetStamp()) {
+        return false;
+    }
+    // The parameter that ended the run keeps the direct values it had.
+    const double e = side ? t - KrxKnotVector::kSideOffset : t + KrxKnotVector::kSideOffset;
+    return m_low <= e && e < m_high && t != m_runAt;
+}
+
+inline int KrxSpanBasisCache::AnswerHeld(const KrxKnotVector& knots, double t, bool side, int level,
+                                         double* const* basis) const {
+    if (level < 0 || level > KrxSpanCaching::kMaxDerivative || !HoldsSpanOf(knots, t, side)) {
+        return -1;
+    }
+    return Answer(t, level, basis);
+}
+
+inline void KrxSpanBasisCache::CountDirect(const KrxKnotVector& knots, double t, bool side) const {
+    // The interval alone tells a run: after an edit of the knots a run
+    // counted on may build early, never wrongly (the build reads the knots
+    // as they are and takes their stamp).
+    const int i = knots.GetCachedInterval();
+    if (i != m_runInterval) {
+        m_runInterval = i;
+        m_runAt = t;
+        m_runCount = 1;
+        return;
+    }
+    // The same parameter again does not lengthen the run, nor does any
+    // parameter once the run has built its span.
+    if (t == m_runAt || m_runCount >= KrxSpanCaching::kRunLength) {
+        return;
+    }
+    m_runAt = t;
+    if (++m_runCount == KrxSpanCaching::kRunLength) {
+        BuildRun(knots, t, side);
+    }
+}

@@ -8,6 +8,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/primitives/Krx3DPoint.h"
+#include "kernel/queries/KrxNormalProjOnCrv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -618,6 +619,25 @@ int KrxSmoothCurve::SmoothCurves(int n, KrxNurbsMonoForm* const* inputs, KrxNurb
             if (scannedSquared[k] < fromAcceptedSquared[k]) {
                 m_parameters[u][k] = scanned[k];
                 m_squaredDistances[u][k] = scannedSquared[k];
+            }
+        }
+        // Both starts may lie by the same farther local foot (a point
+        // near the centre of curvature of a long span, where the scan is
+        // coarse): the global nearest point of the output decides too.
+        KrxNormalProjOnCrv global(outputs[i]);
+        const double* X = m_targets[u].GetData();
+        for (std::size_t k = 0; k < m_squaredDistances[u].size(); ++k) {
+            double t = 0.0;
+            if (!global.ProjectPoint(Krx3DPoint(X + 3 * k), t) || !std::isfinite(t)) {
+                continue;
+            }
+            double x[3] = {0.0, 0.0, 0.0};
+            outputs[i]->EvaluateFormRaw(t, true, 0, x);
+            const double d2 = (x[0] - X[3 * k]) * (x[0] - X[3 * k]) + (x[1] - X[3 * k + 1]) * (x[1] - X[3 * k + 1]) +
+                              (x[2] - X[3 * k + 2]) * (x[2] - X[3 * k + 2]);
+            if (d2 < m_squaredDistances[u][k]) {
+                m_parameters[u][k] = t;
+                m_squaredDistances[u][k] = d2;
             }
         }
         for (std::size_t k = 0; k < m_squaredDistances[u].size(); ++k) {

@@ -80,6 +80,32 @@ constexpr double kNewtonStalled = 1e-16;
 // zero (see SnapLU::Factor).
 constexpr double kSnapSingular = 1e-10;
 
+// The length up to which a derivative by a parameter of a B-spline is the
+// rounding of its evaluation: every coordinate carries about 1e-16 of the
+// control points' size for each unit of the basis derivatives, which reach
+// the degree over the shortest span; far from the origin that rounding
+// outgrows any share of the derivative's own other components.
+double DerivativeRounding(const Krx3AxesArray& control, int dim, bool rational, const KrxKnotVector& knots) {
+    const double* data = control.GetData();
+    const int geometric = rational ? dim - 1 : dim;
+    double size = 0.0;
+    for (int e = 0; data != nullptr && dim > 0 && (e + 1) * dim <= control.GetCount(); ++e) {
+        const double* p = data + static_cast<std::size_t>(e) * dim;
+        const double w = rational ? std::fabs(p[dim - 1]) : 1.0;
+        for (int c = 0; c < geometric && w > 0.0; ++c) {
+            size = std::max(size, std::fabs(p[c]) / w);
+        }
+    }
+    double shortest = knots.GetLastKnot() - knots.GetFirstKnot();
+    for (int i = 0; i + 1 < knots.GetNumberOfKnots(); ++i) {
+        shortest = std::min(shortest, knots.GetKnot(i + 1) - knots.GetKnot(i));
+    }
+    if (!(shortest > 0.0) || !std::isfinite(size)) {
+        return 0.0;
+    }
+    return 1e-10 * size * std::max(knots.GetOrder() - 1, 1) / shortest;
+}
+
 double SnapSquaredNorm(const double* f, int n) {
     double s = 0.0;
     for (int i = 0; i < n; ++i) s += f[i] * f[i];
@@ -102,13 +128,26 @@ struct KrxSnapProfile::SnapLU {
     // parallel to the station plane, say, has a derivative across the plane
     // that is zero only up to that rounding, never exactly, and must not
     // be solved for by a step to the end of the rounding's reach.
-    bool Factor(const double* j, int size) {
+    // `rounding` (per column, may be null) is the size up to which the
+    // column's entries are the rounding of the guide's evaluation, which
+    // far from the origin exceeds the share of the column's largest entry.
+    // The elimination carries that rounding into whichever pivot is left
+    // for the direction the guide does not move in, so no pivot counts
+    // below the largest of them.
+    bool Factor(const double* j, int size, const double* rounding = nullptr) {
         n = size;
         std::copy(j, j + n * n, a);
         double column[kMaxEquations] = {};
         for (int i = 0; i < n * n; ++i) {
             if (!std::isfinite(a[i])) return false;
             column[i % n] = std::max(column[i % n], std::fabs(a[i]));
+        }
+        double floor = 0.0;
+        for (int k = 0; rounding != nullptr && k < n; ++k) {
+            floor = std::max(floor, rounding[k]);
+        }
+        for (int k = 0; k < n; ++k) {
+            column[k] = std::max(kSnapSingular * column[k], floor) / kSnapSingular;
         }
         for (int k = 0; k < n; ++k) {
             int p = k;
@@ -451,6 +490,26 @@ void KrxSnapProfile::Residuals(const double* x, double* f) {
     ResidualsAt(x, 0.0, f);
 }
 
+void KrxSnapProfile::ColumnRoundings(double* out) const {
+    for (int i = 0; i < kMaxEquations; ++i) {
+        out[i] = 0.0;
+    }
+    for (int k = 0; k < (HasGuideH() ? 2 : 1); ++k) {
+        const Guide& g = m_guide[k];
+        const int uCol = g.first + (g.variable ? 1 : 0);
+        if (g.kind == kCurve && g.curve != nullptr && uCol >= 0 && uCol < m_n) {
+            out[uCol] = DerivativeRounding(g.curve->GetControlArray(), g.curve->GetStorageDimension(),
+                                           g.curve->IsRational(), g.curve->GetKnotVectorConst());
+        } else if (g.kind == kSurface && g.surface != nullptr && uCol >= 0 && uCol + 1 < m_n) {
+            const int dim = g.surface->GetStorageDimension();
+            out[uCol] = DerivativeRounding(g.surface->GetControlArray(), dim, g.surface->IsRational(),
+                                           g.surface->GetKnotVectorU());
+            out[uCol + 1] = DerivativeRounding(g.surface->GetControlArray(), dim, g.surface->IsRational(),
+                                               g.surface->GetKnotVectorV());
+        }
+    }
+}
+
 void KrxSnapProfile::Jacobian(const double* x, double* j) {
     double f[kMaxEquations];
     ResidualsAndJacobian(x, f, j);
@@ -520,10 +579,12 @@ bool KrxSnapProfile::SolveByNewton(double* x, double* f, double* j, double& norm
     ResidualsAndJacobian(x, f, j);
     norm2 = SnapSquaredNorm(f, n);
     double trial[kMaxEquations], fTrial[kMaxEquations], jTrial[kMaxEquations * kMaxEquations];
+    double rounding[kMaxEquations];
+    ColumnRoundings(rounding);
     for (int iteration = 0; iteration < kNewtonIterations; ++iteration) {
         if (norm2 <= kNewtonConverged) return true;
         SnapLU lu;
-        if (!lu.Factor(j, n)) return false;
+        if (!lu.Factor(j, n, rounding)) return false;
         double step[kMaxEquations];
         for (int i = 0; i < n; ++i) step[i] = -f[i];
         lu.Solve(step);
@@ -594,7 +655,9 @@ double KrxSnapProfile::Solve(double* x, double* xd, double* xdd) {
     // Derivatives along the spine: one factorisation of the Jacobian at the
     // solution serves both.
     SnapLU lu;
-    if (!lu.Factor(J, n)) {
+    double rounding[kMaxEquations];
+    ColumnRoundings(rounding);
+    if (!lu.Factor(J, n, rounding)) {
         return result;
     }
     const double h = 1e-3;

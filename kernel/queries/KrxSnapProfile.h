@@ -100,6 +100,9 @@ private:
     void ResidualsAt(const double* x, double sigma, double* f) const;
     // Residuals and Jacobian at x from one evaluation of the contacts.
     void ResidualsAndJacobian(const double* x, double* f, double* j) const;
+    // Per unknown, the size up to which a derivative by it is only the
+    // rounding of the guide's evaluation (0 for the unknowns of no guide).
+    void ColumnRoundings(double* out) const;
     // Newton's method from x (overwritten); f and j are left at the final
     // x. False when it did not converge.
     struct SnapLU;

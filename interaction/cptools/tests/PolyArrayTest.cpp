@@ -36,6 +36,17 @@ std::vector<int> PolyMatchCodes(HevKrEventSubscriber& publisher, HevKrEventSubsc
     return codes;
 }
 
+// An element's curve left alone: the same knots, control points and
+// settings, bit for bit, and so the same points (evaluation may round
+// differently in the last bits from one call to the next, so the points
+// are compared within the rounding).
+void ExpectUnchanged(const KrxNurbsMonoForm& now, const KrxNurbsMonoForm& before) {
+    EXPECT_TRUE(now == before);
+    for (int k = 0; k <= 10; ++k) {
+        EXPECT_LT(At(now, k / 10.0).DistanceTo(At(before, k / 10.0)), 1e-12) << k;
+    }
+}
+
 class PolyArray : public ::testing::Test {
 protected:
     void Build(int elements) {
@@ -149,10 +160,8 @@ TEST_F(PolyArray, EveryCurveGetsItsOwnBoundCopyOfTheTemplate) {
     }
     EXPECT_TRUE(changed);
     EXPECT_GT(At(*StoredIn(1), 1.0)[0], Shifted(100.0).back()[0] + 1.0);
-    for (int k = 0; k <= 10; ++k) {
-        EXPECT_EQ(At(*StoredIn(0), k / 10.0).DistanceTo(At(*before0, k / 10.0)), 0.0);
-        EXPECT_EQ(At(*StoredIn(2), k / 10.0).DistanceTo(At(*before2, k / 10.0)), 0.0);
-    }
+    ExpectUnchanged(*StoredIn(0), *before0);
+    ExpectUnchanged(*StoredIn(2), *before2);
     // The template stays out of the tree.
     EXPECT_EQ(templateTool->GetParent(), nullptr);
 }
@@ -184,9 +193,7 @@ TEST_F(PolyArray, JoinModeFollowsTheJoinSwitchAndMatchRequestsAreHeardWhileItIsO
     // A request of an end below 0 changes no curve.
     const auto before = StoredIn(1);
     array->GetItemTool(1)->Publish(HevKrPolyRequestMatchEvent(-1, 1, true), 0);
-    for (int k = 0; k <= 10; ++k) {
-        EXPECT_EQ(At(*StoredIn(1), k / 10.0).DistanceTo(At(*before, k / 10.0)), 0.0);
-    }
+    ExpectUnchanged(*StoredIn(1), *before);
     EXPECT_EQ(array->GetKnotCount(), 0);
     // Another modification renews the registrations, one each.
     Announce();
@@ -378,9 +385,7 @@ TEST_F(PolyArrayMatch, TheRequestedEndMovesOntoTheNearestEndHoweverFar) {
         EXPECT_EQ(a[static_cast<size_t>(k)].DistanceTo(FourPoints()[static_cast<size_t>(k)]), 0.0) << k;
     }
     EXPECT_LT(PointsOf(array->GetItemTool(1))[0].DistanceTo(bStart), 1e-12);
-    for (int k = 0; k <= 10; ++k) {
-        EXPECT_EQ(At(*StoredIn(1), k / 10.0).DistanceTo(At(*bBefore, k / 10.0)), 0.0);
-    }
+    ExpectUnchanged(*StoredIn(1), *bBefore);
     EXPECT_EQ(array->GetKnotCount(), 0);
     // The registrations are made again by the next modification.
     Announce();
@@ -425,9 +430,7 @@ TEST_F(PolyArrayMatch, ARequestWhileJoinedLeavesTheForestAlone) {
         heard = heard || entry->GetListener() == array.Get();
     }
     EXPECT_TRUE(heard);
-    for (int k = 0; k <= 10; ++k) {
-        EXPECT_EQ(At(*StoredIn(0), k / 10.0).DistanceTo(At(*before, k / 10.0)), 0.0);
-    }
+    ExpectUnchanged(*StoredIn(0), *before);
     // The joined tool still writes both curves.
     std::vector<Krx3DPoint> points = PointsOf(joined);
     points[3] = points[3] + Krx3DVector(0, 0, 2.0);

@@ -350,6 +350,59 @@ TEST(Krx4SideBlendFigures, PositionOnlyBlendsOverBowedCubicsMeetTheirCurves) {
     }
 }
 
+// The same family over more seeds and bows from slight to strong, sides of
+// unequal lengths: a fit of the boundary pair that meets the tolerance at
+// its samples yet misses it between them by a little is fitted again
+// tighter, so every such blend meets its curves, measured where farthest.
+TEST(Krx4SideBlendFigures, PositionOnlyBlendsMeetTheirCurvesWhereverTheBowsAre) {
+    int met = 0;
+    int rounds = 0;
+    for (unsigned seed : {11u, 12u, 13u}) {
+        std::mt19937 rng(20270102u + 7919u * seed);
+        std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        for (double bow : {0.1, 0.25, 0.4}) {
+            for (int round = 0; round < 3; ++round) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << " bow " << bow << " round " << round);
+                const double width = 30.0 + 20.0 * (unit(rng) + 1.0);
+                gp_Pnt corner[2][2];
+                for (int i = 0; i < 2; ++i) {
+                    for (int j = 0; j < 2; ++j) {
+                        corner[i][j] = gp_Pnt(width * i + 4.0 * unit(rng), 30.0 * j + 4.0 * unit(rng), 5.0 * unit(rng));
+                    }
+                }
+                const gp_Pnt ends[4][2] = {{corner[0][0], corner[0][1]}, {corner[1][0], corner[1][1]},
+                                           {corner[0][0], corner[1][0]}, {corner[0][1], corner[1][1]}};
+                GivenSide given[4];
+                CurveRef c[4];
+                for (int side = 0; side < 4; ++side) {
+                    const gp_Pnt& a = ends[side][0];
+                    const gp_Pnt& b = ends[side][1];
+                    std::vector<double> points{a.X(), a.Y(), a.Z()};
+                    for (int k = 1; k <= 2; ++k) {
+                        const double t = k / 3.0;
+                        const gp_XYZ chord = b.XYZ() - a.XYZ();
+                        const gp_XYZ across(-chord.Y(), chord.X(), 0.0);
+                        const gp_XYZ q = a.XYZ() + t * chord + bow * unit(rng) * across;
+                        points.insert(points.end(), {q.X(), q.Y(), q.Z() + 4.0 * unit(rng)});
+                    }
+                    points.insert(points.end(), {b.X(), b.Y(), b.Z()});
+                    c[side] = CurveRef(KrxTestCurves::Polynomial(points, 4).Get());
+                    given[side].curve = OrvaneOcctTwins::CurveTwin(*KrxTestCurves::Polynomial(points, 4));
+                }
+                Config config;
+                Krx4SideBlend blend(c[0].Get(), c[1].Get(), c[2].Get(), c[3].Get(), config.config);
+                blend.SetContinuities(0, 0, 0, 0);
+                KrxNurbsDiPar patch;
+                const int code = blend.Compute(patch, nullptr);
+                CheckFigures(blend, patch, given, code);
+                met += code == 1 ? 1 : 0;
+                ++rounds;
+            }
+        }
+    }
+    EXPECT_EQ(met, rounds);
+}
+
 }  // namespace FiguresTests
 
 namespace FiguresTests {

@@ -454,3 +454,131 @@ TEST(SpanBasisCache, ARunStartsAfreshAfterAnEdit) {
         EXPECT_LT(InRun(cache, periodic, x, true, 2).span, 0);
     }
 }
+
+namespace {
+
+// The evaluator's way: the held span answers, else the direct basis on the
+// same knot vector and the run counted.
+Basis Held(const KrxSpanBasisCache& cache, const KrxKnotVector& kv, double t, bool side, int level) {
+    Basis b;
+    double* out[kLevels + 1] = {};
+    for (int j = 0; j <= level; ++j) {
+        b.d[j].assign(static_cast<std::size_t>(kv.GetOrder()), -7.0);
+        out[j] = b.d[j].data();
+    }
+    b.span = cache.AnswerHeld(kv, t, side, level, out);
+    if (b.span < 0) {
+        for (int j = 0; j <= level; ++j) {
+            EXPECT_EQ(b.d[j].front(), -7.0) << "written on a miss";
+        }
+        Direct(kv, t, side);
+        cache.CountDirect(kv, t, side);
+    }
+    return b;
+}
+
+}  // namespace
+
+// Held spans: the first kRunLength different parameters of a run in a span
+// (and any of them again) are left to the direct basis, the span is held
+// from the next one on, and what it answers equals the direct basis within
+// 1e-12; the span's own knots stay direct, and a parameter in another span
+// is direct again.
+TEST(SpanBasisCache, AHeldSpanAnswersAfterARunOfDirectParameters) {
+    std::mt19937 gen(115209u);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int order = 2; order <= 10; ++order) {
+        for (bool multiple : {false, true}) {
+            const KrxKnotVector kv = RandomKnots(gen, order, 0.3, multiple, 1.0);
+            for (bool side : {true, false}) {
+                for (int i = 0; i + 1 < kv.GetNumberOfKnots(); ++i) {
+                    const double a = kv.GetKnot(i);
+                    const double b = kv.GetKnot(i + 1);
+                    const std::string label = "order " + std::to_string(order) + " span " + std::to_string(i);
+                    // A parameter in another span first: the run starts here.
+                    const KrxSpanBasisCache cache;
+                    const int other = i == 0 ? 1 : 0;
+                    Held(cache, kv, 0.5 * (kv.GetKnot(other) + kv.GetKnot(other + 1)), side, 1);
+                    double last = a;
+                    for (int q = 0; q < KrxSpanCaching::kRunLength; ++q) {
+                        const double t = a + (b - a) * (0.1 + 0.1 * q + 0.05 * unit(gen));
+                        last = t;
+                        EXPECT_LT(Held(cache, kv, t, side, 2).span, 0) << label << " parameter " << q;
+                        EXPECT_LT(Held(cache, kv, t, side, kLevels).span, 0) << label << " again " << q;
+                    }
+                    int answered = 0;
+                    for (double f : {0.5, 0.6, 0.93, 0.07}) {
+                        if (f == 0.5) {
+                            // The parameter that ended the run keeps its
+                            // direct values.
+                            EXPECT_FALSE(cache.HoldsSpanOf(kv, last, side)) << label;
+                        }
+                        const double t = a + (b - a) * f;
+                        const Basis got = Held(cache, kv, t, side, kLevels);
+                        if (got.span < 0) {
+                            continue;
+                        }
+                        ++answered;
+                        const Basis direct = Direct(kv, t, side);
+                        EXPECT_EQ(got.span, direct.span) << label;
+                        EXPECT_LE(RelativeDifference(got, direct, kLevels), 1e-12) << label << " t " << t;
+                    }
+                    if (order > KrxSpanCaching::kMaxCachedOrder) {
+                        EXPECT_EQ(answered, 0) << label;
+                    } else if (cache.HoldsSpan()) {
+                        EXPECT_EQ(answered, 4) << label;
+                    }
+                    EXPECT_LT(Held(cache, kv, a, side, 1).span, 0) << label << " at its knot";
+                    EXPECT_LT(Held(cache, kv, b, side, 1).span, 0) << label << " at its end";
+                }
+            }
+        }
+    }
+}
+
+// Any order of parameters: every answer is the direct basis within 1e-12,
+// and an edited knot vector is never answered for the knots before.
+TEST(SpanBasisCache, AHeldSpanAnswersRightInAnyOrderAndNeverAfterAnEdit) {
+    std::mt19937 gen(115210u);
+    for (int order = 2; order <= 8; ++order) {
+        KrxKnotVector kv = RandomKnots(gen, order, -2.0, true, 1.0);
+        std::vector<double> ts = Parameters(gen, kv);
+        // Runs of neighbours, then the same parameters shuffled.
+        std::vector<double> all = ts;
+        std::sort(all.begin(), all.end());
+        std::shuffle(ts.begin(), ts.end(), gen);
+        all.insert(all.end(), ts.begin(), ts.end());
+        const KrxSpanBasisCache cache;
+        for (double t : all) {
+            const Basis got = Held(cache, kv, t, true, 3);
+            if (got.span >= 0) {
+                const Basis direct = Direct(kv, t, true);
+                EXPECT_EQ(got.span, direct.span);
+                EXPECT_LE(RelativeDifference(got, direct, 3), 1e-12) << "order " << order << " t " << t;
+            }
+        }
+        // Hold the middle span, then insert a knot in it.
+        const int i = kv.GetNumberOfKnots() / 2;
+        const double a = kv.GetKnot(i);
+        const double b = kv.GetKnot(i + 1);
+        for (double f : {0.2, 0.25, 0.3, 0.35}) {
+            Held(cache, kv, a + f * (b - a), true, 2);
+        }
+        const bool held = cache.HoldsSpanOf(kv, a + 0.4 * (b - a), true);
+        kv.InsertKnot(a + 0.45 * (b - a), 1, 1e-8);
+        if (held) {
+            EXPECT_FALSE(cache.HoldsSpanOf(kv, a + 0.5 * (b - a), true)) << "order " << order;
+        }
+        const double t = a + 0.5 * (b - a);
+        EXPECT_LT(Held(cache, kv, t, true, 2).span, 0);
+        for (double f : {0.52, 0.55, 0.6, 0.65}) {
+            const double x = a + f * (b - a);
+            const Basis got = Held(cache, kv, x, true, 2);
+            if (got.span >= 0) {
+                const Basis direct = Direct(kv, x, true);
+                EXPECT_EQ(got.span, direct.span);
+                EXPECT_LE(RelativeDifference(got, direct, 2), 1e-12);
+            }
+        }
+    }
+}

@@ -67,11 +67,24 @@ TEST(LongCurvePairDistance, LongWavyCurvesHaveNoMiss) {
         const double reference = LongWavyCurves::BruteLongPairDistance(*a, *b);
         EXPECT_FALSE(KrxCurveBruteForce::IsMiss(d, reference)) << index << ": " << d << " above " << reference;
         misses += KrxCurveBruteForce::IsMiss(d, reference);
-        // Deterministic: the same answer bit for bit a second time.
+        // Deterministic: the same curves as the first call found them
+        // (fresh copies) give the same answer bit for bit.
+        const HevKrRefPtr<KrxNurbsMonoForm> a2 = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(*a));
+        const HevKrRefPtr<KrxNurbsMonoForm> b2 = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(*b));
         double s1 = 0.0, s2 = 0.0;
-        EXPECT_EQ(CurveCurveDistance(a.Get(), b.Get(), s1, s2, false, 0.0, 1, 0.0, 0.0, -1), squared) << index;
+        EXPECT_EQ(CurveCurveDistance(a2.Get(), b2.Get(), s1, s2, false, 0.0, 1, 0.0, 0.0, -1), squared) << index;
         EXPECT_EQ(s1, t1);
         EXPECT_EQ(s2, t2);
+        // Asked again of the curves evaluated since (whose evaluation may
+        // round differently in the last bits): the same distance within
+        // that rounding, measured at its own parameters, and no miss.
+        double r1 = 0.0, r2 = 0.0;
+        const double again = CurveCurveDistance(a.Get(), b.Get(), r1, r2, false, 0.0, 1, 0.0, 0.0, -1);
+        ASSERT_GE(again, 0.0) << index;
+        const double e = PointDistance(*a, r1, *b, r2);
+        EXPECT_NEAR(std::sqrt(again), e, 1e-12 * (1.0 + e)) << index;
+        EXPECT_NEAR(e, d, 1e-12 * (1.0 + d)) << index;
+        EXPECT_FALSE(KrxCurveBruteForce::IsMiss(e, reference)) << index << ": " << e << " above " << reference;
         ++index;
     }
     EXPECT_EQ(misses, 0);
