@@ -57,6 +57,7 @@
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
 #include "operators/fillet/tests/FilletFeatureRun.h"
+#include "operators/fillet/tests/FilletLeaningBox.h"
 #include "operators/fillet/tests/FilletPeerShells.h"
 #include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
@@ -76,77 +77,9 @@ using fillet_feature::FeatureRun;
 using fillet_feature::RunAsTheFeature;
 using fillet_feature::SideOf;
 
-struct Box {
-    Holder plate, sides;
-    double t = 0.0;  // tan(lean)
-};
-
-Box LeaningBox(double lean) {
-    Box box;
-    box.t = std::tan(lean * M_PI / 180.0);
-    const double t = box.t;
-    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
-    const double plateOrigin[3] = {-100, -100, 0};
-    const std::vector<double> net{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
-    const HevKrRefPtr<KrxNurbsDiPar> side = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false));
-    const double leaningOrigin[3] = {0, -100, 0};
-    const double length = std::sqrt(1.0 + t * t);
-    const double up[3] = {t / length, 0, 1 / length};
-    box.plate = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(plateOrigin, ux, uy, 0, 200, 0, 200)));
-    box.sides = Holder(
-        fillet_pairs::JoinedFaces({side, fillet_test::MakePlane(leaningOrigin, uy, up, 0, 100, 0, 100 * length)}));
-    return box;
-}
-
-// The peer: the plate as a slab under z = 0 fused with the box, its two
-// bottom edges along the sides filleted at r. The faces of the result.
-Figures PeerLeaningBox(double t, double r, std::string& why) {
-    const TopoDS_Shape slab = BRepPrimAPI_MakeBox(gp_Pnt(-100, -100, -20), gp_Pnt(100, 100, 0)).Shape();
-    BRepBuilderAPI_MakePolygon bottom(gp_Pnt(-100, -100, 0), gp_Pnt(0, -100, 0), gp_Pnt(0, 0, 0), gp_Pnt(-100, 0, 0),
-                                      true);
-    BRepBuilderAPI_MakePolygon top(gp_Pnt(-100, -100, 100), gp_Pnt(100 * t, -100, 100), gp_Pnt(100 * t, 0, 100),
-                                   gp_Pnt(-100, 0, 100), true);
-    BRepOffsetAPI_ThruSections loft(true, true);
-    loft.AddWire(bottom.Wire());
-    loft.AddWire(top.Wire());
-    loft.Build();
-    if (!loft.IsDone()) {
-        why = "no box";
-        return {};
-    }
-    BRepAlgoAPI_Fuse fuse(slab, loft.Shape());
-    if (!fuse.IsDone()) {
-        why = "no fuse";
-        return {};
-    }
-    BRepFilletAPI_MakeFillet fillet(fuse.Shape());
-    int edges = 0;
-    TopTools_IndexedDataMapOfShapeListOfShape owners;
-    TopExp::MapShapesAndAncestors(fuse.Shape(), TopAbs_EDGE, TopAbs_FACE, owners);
-    for (int i = 1; i <= owners.Extent(); ++i) {
-        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(i));
-        const BRepAdaptor_Curve curve(edge);
-        const gp_Pnt a = curve.Value(curve.FirstParameter()), b = curve.Value(curve.LastParameter());
-        const gp_Pnt m = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
-        if (std::fabs(a.Z()) > 1e-7 || std::fabs(b.Z()) > 1e-7) continue;
-        const bool alongY = std::fabs(m.Y()) < 1e-7 && m.X() < -1.0;
-        const bool alongX = std::fabs(m.X()) < 1e-7 && m.Y() < -1.0;
-        if (!alongX && !alongY) continue;
-        fillet.Add(r, edge);
-        ++edges;
-    }
-    if (edges != 2) {
-        why = "the fused box has " + std::to_string(edges) + " foot edges";
-        return {};
-    }
-    fillet.Build();
-    if (!fillet.IsDone()) {
-        why = "the peer's fillet failed";
-        return {};
-    }
-    return FiguresOfShape(fillet.Shape());
-}
+using fillet_leaning::Box;
+using fillet_leaning::LeaningBox;
+using fillet_leaning::PeerLeaningBox;
 
 // How the faces that are neither the plate nor a side (the fillet's strips
 // and its corner) meet their neighbours along their shared edges: the
