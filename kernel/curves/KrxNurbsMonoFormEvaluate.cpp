@@ -117,6 +117,25 @@ inline void SumRowsLevel(int requested, const double* data, int rowStride, int r
     }
 }
 
+// SumRowsLevel for the family's 3 or 4 values a row, a single rational form
+// divided by its weight with `divide`.
+inline void SumRowsOf(int count, bool divide, int requested, const double* data, int rowStride, int rows, int span,
+                      int order, const double (*basis)[KrxCurveEvalKernels::kMaxOrder], double* const* out) {
+    if (count == 3) {
+        if (divide) {
+            SumRowsLevel<3, true>(requested, data, rowStride, rows, span, order, basis, out);
+        } else {
+            SumRowsLevel<3, false>(requested, data, rowStride, rows, span, order, basis, out);
+        }
+    } else {
+        if (divide) {
+            SumRowsLevel<4, true>(requested, data, rowStride, rows, span, order, basis, out);
+        } else {
+            SumRowsLevel<4, false>(requested, data, rowStride, rows, span, order, basis, out);
+        }
+    }
+}
+
 // One interval search for span and basis (up to two derivatives), then the
 // fixed-size row sums of the case (with the division of a single rational
 // form when `divide`); false (nothing written) when the case is not one of
@@ -132,19 +151,7 @@ bool EvaluateRowsFast(const KrxKnotVector& knots, double t, bool side, const dou
     const int span = knots.EvaluateSpanBasis(t, side, basis[0], requested >= 1 ? basis[1] : nullptr,
                                              requested >= 2 ? basis[2] : nullptr);
     data += offset;
-    if (count == 3) {
-        if (divide) {
-            SumRowsLevel<3, true>(requested, data, rowStride, rows, span, order, basis, out);
-        } else {
-            SumRowsLevel<3, false>(requested, data, rowStride, rows, span, order, basis, out);
-        }
-    } else {
-        if (divide) {
-            SumRowsLevel<4, true>(requested, data, rowStride, rows, span, order, basis, out);
-        } else {
-            SumRowsLevel<4, false>(requested, data, rowStride, rows, span, order, basis, out);
-        }
-    }
+    SumRowsOf(count, divide, requested, data, rowStride, rows, span, order, basis, out);
     return true;
 }
 
@@ -223,19 +230,7 @@ inline bool EvaluateRowsHeld(const KrxSpanBasisCache& cache, const KrxKnotVector
         return true;
     }
     data += offset;
-    if (count == 3) {
-        if (divide) {
-            SumRowsLevel<3, true>(requested, data, rowStride, rows, span, order, basis, out);
-        } else {
-            SumRowsLevel<3, false>(requested, data, rowStride, rows, span, order, basis, out);
-        }
-    } else {
-        if (divide) {
-            SumRowsLevel<4, true>(requested, data, rowStride, rows, span, order, basis, out);
-        } else {
-            SumRowsLevel<4, false>(requested, data, rowStride, rows, span, order, basis, out);
-        }
-    }
+    SumRowsOf(count, divide, requested, data, rowStride, rows, span, order, basis, out);
     return true;
 }
 
