@@ -915,6 +915,26 @@ bool CornerMeetsItsSides(const KrxNurbsDiPar* patch, const CornerSides& sides, i
     return true;
 }
 
+// Where A's foot line ahead, FA + alpha a, comes nearest to B's behind,
+// FB - beta b (a and b the unit directions of dA and dB): alpha, beta and
+// the rates the runs take, kA = alpha / |dA| and kB = beta / |dB|; false
+// where a direction vanishes, the lines are nearly parallel, or they come
+// nearest less than ten tolerances ahead of either strip.
+bool FootLinesAhead(const Krx3DVector& pA, const Krx3DVector& dA, const Krx3DVector& pB, const Krx3DVector& dB,
+                    double tolerance, double& alpha, double& beta, double& kA, double& kB) {
+    const double speedA = dA.Length(), speedB = dB.Length();
+    if (!(speedA > 1e-12) || !(speedB > 1e-12)) return false;
+    const Krx3DVector a = dA * (1.0 / speedA), b = dB * (1.0 / speedB), w = pB - pA;
+    const double c = a.Dot(b), det = 1.0 - c * c;
+    if (!(det > 1e-6)) return false;
+    alpha = (a.Dot(w) - c * b.Dot(w)) / det;
+    beta = (b.Dot(w) - c * a.Dot(w)) / det;
+    if (!(alpha > 10.0 * tolerance) || !(beta > 10.0 * tolerance)) return false;
+    kA = alpha / speedA;
+    kB = beta / speedB;
+    return true;
+}
+
 // The straight runs' blend between A's end section and B's start section,
 // interpolated with its spans doubled until it holds the blend within a
 // tenth of the tolerance, at the orders m from 1 to 4 in turn, and the
@@ -925,16 +945,8 @@ HevKrRefPtr<KrxNurbsDiPar> StraightRunsCorner(StraightRunsBlend blend, const Cor
     Krx3DVector pA, dA, d2A, pB, dB, d2B;
     blend.Strip(true, 0.0, pA, dA, d2A);
     blend.Strip(false, 0.0, pB, dB, d2B);
-    const double speedA = dA.Length(), speedB = dB.Length();
-    if (!(speedA > 1e-12) || !(speedB > 1e-12)) return {};
-    const Krx3DVector a = dA * (1.0 / speedA), b = dB * (1.0 / speedB), w = pB - pA;
-    // A's foot line ahead, FA + alpha a, against B's behind, FB - beta b.
-    const double c = a.Dot(b), det = 1.0 - c * c;
-    if (!(det > 1e-6)) return {};
-    const double alpha = (a.Dot(w) - c * b.Dot(w)) / det, beta = (b.Dot(w) - c * a.Dot(w)) / det;
-    if (!(alpha > 10.0 * tolerance) || !(beta > 10.0 * tolerance)) return {};
-    blend.kA = alpha / speedA;
-    blend.kB = beta / speedB;
+    double alpha = 0.0, beta = 0.0;
+    if (!FootLinesAhead(pA, dA, pB, dB, tolerance, alpha, beta, blend.kA, blend.kB)) return {};
     Krx3DVector unused;
     blend.Strip(true, 1.0, blend.contactA, unused, unused);
     blend.Strip(false, 1.0, blend.contactB, unused, unused);
@@ -1098,15 +1110,8 @@ HevKrRefPtr<KrxNurbsDiPar> SlidingRunsCorner(const CornerSides& sides, int patch
     sides.B->EvaluateFirstTo(uvB, dB, unused);
     const Krx3DVector pA = At(sides.A, sides.uA, sides.gapA) - Krx3DPoint(0, 0, 0);
     const Krx3DVector pB = At(sides.B, sides.uB, sides.gapB) - Krx3DPoint(0, 0, 0);
-    const double speedA = dA.Length(), speedB = dB.Length();
-    if (!(speedA > 1e-12) || !(speedB > 1e-12)) return {};
-    const Krx3DVector a = dA * (1.0 / speedA), b = dB * (1.0 / speedB), w = pB - pA;
-    const double c = a.Dot(b), det = 1.0 - c * c;
-    if (!(det > 1e-6)) return {};
-    const double alpha = (a.Dot(w) - c * b.Dot(w)) / det, beta = (b.Dot(w) - c * a.Dot(w)) / det;
-    if (!(alpha > 10.0 * tolerance) || !(beta > 10.0 * tolerance)) return {};
-    blend.kA = alpha / speedA;
-    blend.kB = beta / speedB;
+    double alpha = 0.0, beta = 0.0;
+    if (!FootLinesAhead(pA, dA, pB, dB, tolerance, alpha, beta, blend.kA, blend.kB)) return {};
     const double scale = 0.5 * (alpha + beta);
     for (blend.order = 1; blend.order <= 4; ++blend.order) {
         blend.keptA.clear();
@@ -1365,15 +1370,8 @@ HevKrRefPtr<KrxNurbsDiPar> CutRunsCorner(const CornerSides& ends, int patchSide,
     blend.Strip(true, 0.0, pA, dA, d2A);
     blend.Strip(false, 0.0, pB, dB, d2B);
     if (blend.failed) return {};
-    const double speedA = dA.Length(), speedB = dB.Length();
-    if (!(speedA > 1e-12) || !(speedB > 1e-12)) return {};
-    const Krx3DVector a = dA * (1.0 / speedA), b = dB * (1.0 / speedB), w = pB - pA;
-    const double c = a.Dot(b), det = 1.0 - c * c;
-    if (!(det > 1e-6)) return {};
-    const double alpha = (a.Dot(w) - c * b.Dot(w)) / det, beta = (b.Dot(w) - c * a.Dot(w)) / det;
-    if (!(alpha > 10.0 * tolerance) || !(beta > 10.0 * tolerance)) return {};
-    blend.kA = alpha / speedA;
-    blend.kB = beta / speedB;
+    double alpha = 0.0, beta = 0.0;
+    if (!FootLinesAhead(pA, dA, pB, dB, tolerance, alpha, beta, blend.kA, blend.kB)) return {};
     Krx3DVector unused;
     blend.Strip(true, 1.0, blend.contactA, unused, unused);
     blend.Strip(false, 1.0, blend.contactB, unused, unused);
