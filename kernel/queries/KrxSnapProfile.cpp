@@ -80,12 +80,15 @@ constexpr double kNewtonStalled = 1e-16;
 // zero (see SnapLU::Factor).
 constexpr double kSnapSingular = 1e-10;
 
-// The length up to which a derivative by a parameter of a B-spline is the
-// rounding of its evaluation: every coordinate carries about 1e-16 of the
-// control points' size for each unit of the basis derivatives, which reach
-// the degree over the shortest span; far from the origin that rounding
-// outgrows any share of the derivative's own other components.
-double DerivativeRounding(const Krx3AxesArray& control, int dim, bool rational, const KrxKnotVector& knots) {
+double SnapSquaredNorm(const double* f, int n) {
+    double s = 0.0;
+    for (int i = 0; i < n; ++i) s += f[i] * f[i];
+    return s;
+}
+
+}  // namespace
+
+double KrxDerivativeRounding(const Krx3AxesArray& control, int dim, bool rational, const KrxKnotVector& knots) {
     const double* data = control.GetData();
     const int geometric = rational ? dim - 1 : dim;
     double size = 0.0;
@@ -105,14 +108,6 @@ double DerivativeRounding(const Krx3AxesArray& control, int dim, bool rational, 
     }
     return 1e-10 * size * std::max(knots.GetOrder() - 1, 1) / shortest;
 }
-
-double SnapSquaredNorm(const double* f, int n) {
-    double s = 0.0;
-    for (int i = 0; i < n; ++i) s += f[i] * f[i];
-    return s;
-}
-
-}  // namespace
 
 // The LU factorisation with partial pivoting of the snap's square system (at
 // most 8 x 8, row-major), on the stack.
@@ -498,13 +493,13 @@ void KrxSnapProfile::ColumnRoundings(double* out) const {
         const Guide& g = m_guide[k];
         const int uCol = g.first + (g.variable ? 1 : 0);
         if (g.kind == kCurve && g.curve != nullptr && uCol >= 0 && uCol < m_n) {
-            out[uCol] = DerivativeRounding(g.curve->GetControlArray(), g.curve->GetStorageDimension(),
+            out[uCol] = KrxDerivativeRounding(g.curve->GetControlArray(), g.curve->GetStorageDimension(),
                                            g.curve->IsRational(), g.curve->GetKnotVectorConst());
         } else if (g.kind == kSurface && g.surface != nullptr && uCol >= 0 && uCol + 1 < m_n) {
             const int dim = g.surface->GetStorageDimension();
-            out[uCol] = DerivativeRounding(g.surface->GetControlArray(), dim, g.surface->IsRational(),
+            out[uCol] = KrxDerivativeRounding(g.surface->GetControlArray(), dim, g.surface->IsRational(),
                                            g.surface->GetKnotVectorU());
-            out[uCol + 1] = DerivativeRounding(g.surface->GetControlArray(), dim, g.surface->IsRational(),
+            out[uCol + 1] = KrxDerivativeRounding(g.surface->GetControlArray(), dim, g.surface->IsRational(),
                                                g.surface->GetKnotVectorV());
         }
     }

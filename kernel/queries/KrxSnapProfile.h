@@ -27,10 +27,23 @@
 
 #include <vector>
 
+class Krx3AxesArray;
+class KrxKnotVector;
 class KrxNurbsDiPar;
 class KrxNurbsMonoForm;
 class KrxNurbsPCurve;
 class KrxNurbsProfile;
+
+// The length up to which a derivative by a parameter of a B-spline (its
+// control array of `dim` values a point, the last the weight where
+// rational, over `knots`) is the rounding of its evaluation: every
+// coordinate carries about 1e-16 of the control points' size for each unit
+// of the basis derivatives, which reach the degree over the shortest span;
+// far from the origin that rounding outgrows any share of the derivative's
+// own other components, and a curve whose control points coincide has
+// derivatives of about that length with no direction. 0 for an empty or
+// degenerate knot vector or non-finite control points.
+double KrxDerivativeRounding(const Krx3AxesArray& control, int dim, bool rational, const KrxKnotVector& knots);
 
 class KrxSnapProfile : public KrxFunctionM1 {
     HEVKR_DECLARE_CLASS(KrxSnapProfile, KrxFunctionM1)

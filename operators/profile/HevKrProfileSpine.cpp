@@ -22,6 +22,7 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/queries/KrxMovingFrame.h"
 #include "kernel/queries/KrxNormalProjOnSurf.h"
+#include "kernel/queries/KrxSnapProfile.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 
 namespace {
@@ -35,33 +36,11 @@ constexpr double kProfileSpineBreakTolerance = 0.001;
 constexpr double kProfileSpineWeakAngle = 0.01;
 
 // The length up to which a tangent of the curve is the rounding of its
-// evaluation: every coordinate carries about 1e-16 of the control points'
-// size for each unit of the basis derivatives, which reach the degree over
-// the shortest span. A curve whose control points coincide has tangents of
-// about that length, not exactly zero ones, and they have no direction.
+// evaluation (a curve whose control points coincide has tangents of about
+// that length, not exactly zero ones, and they have no direction).
 double ProfileTangentRounding(const KrxNurbsMonoForm& curve) {
-    const Krx3AxesArray& control = curve.GetControlArray();
-    const double* data = control.GetData();
-    const int dim = curve.GetStorageDimension();
-    const bool rational = curve.IsRational();
-    const int geometric = rational ? dim - 1 : dim;
-    double size = 0.0;
-    for (int e = 0; data != nullptr && dim > 0 && (e + 1) * dim <= control.GetCount(); ++e) {
-        const double* p = data + static_cast<std::size_t>(e) * dim;
-        const double w = rational ? std::fabs(p[dim - 1]) : 1.0;
-        for (int c = 0; c < geometric && w > 0.0; ++c) {
-            size = std::max(size, std::fabs(p[c]) / w);
-        }
-    }
-    const KrxKnotVector& knots = curve.GetKnotVectorConst();
-    double shortest = knots.GetLength();
-    for (int i = 0; i + 1 < knots.GetNumberOfKnots(); ++i) {
-        shortest = std::min(shortest, knots.GetKnot(i + 1) - knots.GetKnot(i));
-    }
-    if (!(shortest > 0.0)) {
-        return 0.0;
-    }
-    return 1e-10 * size * std::max(knots.GetOrder() - 1, 1) / shortest;
+    return KrxDerivativeRounding(curve.GetControlArray(), curve.GetStorageDimension(), curve.IsRational(),
+                                 curve.GetKnotVectorConst());
 }
 
 Krx3DVector ProfileSpineAxis(int type) {
