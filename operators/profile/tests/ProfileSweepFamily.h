@@ -31,6 +31,7 @@
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
 #include "kernel/fitting/KrxMonoFormFitting.h"
+#include "operators/profile/tests/ProfileSweepPeer.h"
 #include "operators/profile/tests/ProfileSweepTestSupport.h"
 #include "testing/OrvaneOcctTwins.h"
 
@@ -232,27 +233,7 @@ inline std::vector<double> DenseSteps(const Handle(Geom_Surface) & s, bool inU, 
 
 // The distance of each point from the nearest of the surfaces (its foot by
 // OpenCASCADE's projection, each surface's projector set up once).
-struct Nearest {
-    std::vector<std::unique_ptr<GeomAPI_ProjectPointOnSurf>> projectors;
-
-    explicit Nearest(const std::vector<Handle(Geom_Surface)>& surfaces) {
-        for (const Handle(Geom_Surface)& s : surfaces) {
-            double u0, u1, v0, v1;
-            s->Bounds(u0, u1, v0, v1);
-            projectors.push_back(std::make_unique<GeomAPI_ProjectPointOnSurf>());
-            projectors.back()->Init(s, u0, u1, v0, v1);
-        }
-    }
-
-    double Distance(const Krx3DPoint& q) const {
-        double best = 1e300;
-        for (const std::unique_ptr<GeomAPI_ProjectPointOnSurf>& foot : projectors) {
-            foot->Perform(gp_Pnt(q[0], q[1], q[2]));
-            if (foot->NbPoints() > 0) best = std::min(best, foot->LowerDistance());
-        }
-        return best;
-    }
-};
+using Nearest = ProfileSweepPeer::Faces;
 
 inline Check Measure(const std::vector<Handle(Geom_Surface)>& surfaces, const KrxNurbsMonoForm& spine, double radius,
                      const ProfileSweepTest::DensePolyline& axis, int stations = 48, int aroundCircle = 24,

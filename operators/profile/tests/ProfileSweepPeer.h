@@ -60,12 +60,19 @@ struct Faces {
 
     explicit Faces(const TopoDS_Shape& shape) {
         for (TopExp_Explorer e(shape, TopAbs_FACE); e.More(); e.Next()) {
-            const Handle(Geom_Surface) s = BRep_Tool::Surface(TopoDS::Face(e.Current()));
-            double u0, u1, v0, v1;
-            s->Bounds(u0, u1, v0, v1);
-            projectors.push_back(std::make_unique<GeomAPI_ProjectPointOnSurf>());
-            projectors.back()->Init(s, u0, u1, v0, v1);
+            Add(BRep_Tool::Surface(TopoDS::Face(e.Current())));
         }
+    }
+
+    explicit Faces(const std::vector<Handle(Geom_Surface)>& surfaces) {
+        for (const Handle(Geom_Surface)& s : surfaces) Add(s);
+    }
+
+    void Add(const Handle(Geom_Surface)& s) {
+        double u0, u1, v0, v1;
+        s->Bounds(u0, u1, v0, v1);
+        projectors.push_back(std::make_unique<GeomAPI_ProjectPointOnSurf>());
+        projectors.back()->Init(s, u0, u1, v0, v1);
     }
 
     double Distance(const Krx3DPoint& q) const {
