@@ -612,6 +612,30 @@ double TrimOutOfStep(const ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_
     return largest;
 }
 
+// The parameter direction (0 for u, 1 for v) the trim keeps fixed to
+// `share` of its surface's domain, at its ends and 31 points between, while
+// the other one moves: the iso-line it lies on; -1 where it lies on none.
+// `paced`: it runs along that line at the line's own pace (to a thousand
+// times the slack).
+int TrimIsoDirection(const ON_BrepTrim& trim, const ON_Surface& surface, double share, bool& paced) {
+    const ON_3dPoint a = trim.PointAtStart(), b = trim.PointAtEnd();
+    const ON_Interval td = trim.Domain();
+    for (int dir = 0; dir < 2; ++dir) {
+        const ON_Interval span = surface.Domain(dir);
+        const double slack = share * std::max(1.0, span.Length() + std::fabs(span[0]));
+        bool on = std::fabs(a[dir] - b[dir]) <= slack && std::fabs(a[1 - dir] - b[1 - dir]) > slack;
+        paced = true;
+        for (int k = 1; k < 32 && on; ++k) {
+            const ON_3dPoint uv = trim.PointAt(td.ParameterAt(k / 32.0));
+            on = std::fabs(uv[dir] - a[dir]) <= slack;
+            paced = paced && std::fabs(uv[1 - dir] - (a[1 - dir] + (b[1 - dir] - a[1 - dir]) * k / 32.0)) <= 1e3 * slack;
+        }
+        if (on) return dir;
+    }
+    paced = false;
+    return -1;
+}
+
 // A trim fitted onto an iso-line of its face (a support's side cut short
 // where the contact crosses it) is the line in shape but runs at its own
 // pace along it, while its edge keeps the side's exact curve, whose
@@ -631,25 +655,12 @@ void TrimsOnIsoLinesInStepWithEdges(ON_Brep& brep) {
         const ON_Surface* surface = trim.SurfaceOf();
         if (surface == nullptr || c2 == nullptr) continue;
         const ON_3dPoint a = trim.PointAtStart(), b = trim.PointAtEnd();
-        // The line of constant u or v the trim lies on, to rounding.
-        int fixed = -1;
-        for (int dir = 0; dir < 2 && fixed < 0; ++dir) {
-            const ON_Interval span = surface->Domain(dir);
-            const double slack = 1e-12 * std::max(1.0, span.Length() + std::fabs(span[0]));
-            bool on = std::fabs(a[dir] - b[dir]) <= slack && std::fabs(a[1 - dir] - b[1 - dir]) > slack;
-            const ON_Interval td = trim.Domain();
-            // A trim that runs along the line at the line's own pace is
-            // that line already, whatever its degree.
-            bool paced = true;
-            for (int k = 1; k < 32 && on; ++k) {
-                const ON_3dPoint uv = trim.PointAt(td.ParameterAt(k / 32.0));
-                on = std::fabs(uv[dir] - a[dir]) <= slack;
-                paced = paced && std::fabs(uv[1 - dir] - (a[1 - dir] + (b[1 - dir] - a[1 - dir]) * k / 32.0)) <= 1e3 * slack;
-            }
-            if (on && paced) break;
-            if (on) fixed = dir;
-        }
-        if (fixed < 0) continue;
+        // The line of constant u or v the trim lies on, to rounding; a trim
+        // that runs along the line at the line's own pace is that line
+        // already, whatever its degree.
+        bool paced = false;
+        const int fixed = TrimIsoDirection(trim, *surface, 1e-12, paced);
+        if (fixed < 0 || paced) continue;
         // The line first: where the edge does not run at its pace, that
         // shows at once.
         if (TrimOutOfStep(trim, edge, *surface, true, inStep) > inStep ||
@@ -738,14 +749,8 @@ void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep) {
         if (!(before < 1e299)) continue;
         const ON_3dPoint a = trim.PointAtStart(), b = trim.PointAtEnd();
         const ON_Interval td = trim.Domain(), ed = edge.Domain();
-        int fixed = -1;
-        for (int dir = 0; dir < 2 && fixed < 0; ++dir) {
-            const ON_Interval span = surface->Domain(dir);
-            const double slack = 1e-9 * std::max(1.0, span.Length() + std::fabs(span[0]));
-            bool on = std::fabs(a[dir] - b[dir]) <= slack && std::fabs(a[1 - dir] - b[1 - dir]) > slack;
-            for (int k = 1; k < 32 && on; ++k) on = std::fabs(trim.PointAt(td.ParameterAt(k / 32.0))[dir] - a[dir]) <= slack;
-            if (on) fixed = dir;
-        }
+        bool onPace = false;
+        const int fixed = TrimIsoDirection(trim, *surface, 1e-9, onPace);
         if (fixed < 0) continue;
         // Only where the edge's other trims lie on iso-lines of their faces
         // too (two surfaces joined side to side); a trim along a cut keeps
