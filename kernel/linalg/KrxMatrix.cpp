@@ -1,4 +1,5 @@
 #include "kernel/linalg/KrxMatrix.h"
+#include "kernel/linalg/KrxVectorNorm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,14 +62,6 @@ void KrxIterativeSolveWorkspace::EnsureCapacity(int m, int n) {
 
 namespace {
 
-double Norm2(const double* v, int n) {
-    double s = 0.0;
-    for (int i = 0; i < n; ++i) {
-        s += v[i] * v[i];
-    }
-    return std::sqrt(s);
-}
-
 // Divides by the norm just computed; a zero vector (exhausted Krylov space)
 // is left as it is instead of becoming NaN.
 void Normalise(double* v, int n, double norm) {
@@ -108,7 +101,7 @@ int KrxIterativeSolveWorkspace::Solve(KrxMatrix& a, const double* b, double* x, 
     const double bnorm = beta;
 
     a.MultiplyTransposed(u, v);
-    double alpha = Norm2(v, n);
+    double alpha = KrxNorm2(v, n);
     if (n >= 1) {
         Normalise(v, n, alpha);
     }
@@ -138,7 +131,7 @@ int KrxIterativeSolveWorkspace::Solve(KrxMatrix& a, const double* b, double* x, 
             u[i] *= -alpha;
         }
         a.MultiplyAdd(v, u);
-        beta = Norm2(u, m);
+        beta = KrxNorm2(u, m);
         Normalise(u, m, beta);
         anorm2 += beta * beta + alphaPrev * alphaPrev + damp * damp;
 
@@ -146,7 +139,7 @@ int KrxIterativeSolveWorkspace::Solve(KrxMatrix& a, const double* b, double* x, 
             v[j] *= -beta;
         }
         a.MultiplyTransposedAdd(u, v);
-        alpha = Norm2(v, n);
+        alpha = KrxNorm2(v, n);
         Normalise(v, n, alpha);
 
         if (damp != 0.0) {
@@ -232,7 +225,7 @@ int KrxIterativeSolveWorkspace::Bidiagonalise(KrxMatrix& a, const double* b, int
     Normalise(u, m, beta);
     double* row0 = m_rightVectors.GetRowPointer(0);
     a.MultiplyTransposed(u, row0);
-    double alpha = Norm2(row0, n);
+    double alpha = KrxNorm2(row0, n);
     m_alphas.push_back(alpha);
     Normalise(row0, n, alpha);
     for (int i = 1; i <= k; ++i) {
@@ -243,14 +236,14 @@ int KrxIterativeSolveWorkspace::Bidiagonalise(KrxMatrix& a, const double* b, int
             u[r] *= -alpha;
         }
         a.MultiplyAdd(row, u);
-        beta = Norm2(u, m);
+        beta = KrxNorm2(u, m);
         m_betas.push_back(beta);
         Normalise(u, m, beta);
         for (int c = 0; c < n; ++c) {
             row[c] *= -beta;
         }
         a.MultiplyTransposedAdd(u, row);
-        alpha = n < 1 ? 0.0 : Norm2(row, n);
+        alpha = n < 1 ? 0.0 : KrxNorm2(row, n);
         m_alphas.push_back(alpha);
         Normalise(row, n, alpha);
     }

@@ -5,16 +5,9 @@
 #include <cmath>
 
 #include "kernel/linalg/KrxSparseMatrix.h"
+#include "kernel/linalg/KrxVectorNorm.h"
 
 namespace {
-
-double Norm2(const double* v, int n) {
-    double s = 0.0;
-    for (int i = 0; i < n; ++i) {
-        s += v[i] * v[i];
-    }
-    return std::sqrt(s);
-}
 
 void ScaleBy(double* v, int n, double s) {
     for (int i = 0; i < n; ++i) {
@@ -375,7 +368,7 @@ int KrxSparseMatrix::RunLSQR(int m, int n, double* x, const double* rowWeights,
     ScaleBy(u, m, 1.0 / beta);
 
     ApplyTransposedOperator(u, v, rowWeights, false);
-    double alpha = Norm2(v, n);
+    double alpha = KrxNorm2(v, n);
     if (alpha == 0.0) {
         // A^T b = 0: the start already is a least-squares solution.
         return 2;
@@ -400,14 +393,14 @@ int KrxSparseMatrix::RunLSQR(int m, int n, double* x, const double* rowWeights,
         // below then finish the solve through the stopping tests.
         ScaleBy(u, m, -alpha);
         ApplyOperator(v, u, rowWeights, 1);
-        beta = Norm2(u, m);
+        beta = KrxNorm2(u, m);
         if (beta > 0.0) {
             ScaleBy(u, m, 1.0 / beta);
         }
         anorm2 += alpha * alpha + beta * beta + lambda2;
         ScaleBy(v, n, -beta);
         ApplyTransposedOperator(u, v, rowWeights, true);
-        alpha = Norm2(v, n);
+        alpha = KrxNorm2(v, n);
         if (alpha > 0.0) {
             ScaleBy(v, n, 1.0 / alpha);
         }
