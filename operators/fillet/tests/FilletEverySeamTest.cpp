@@ -1,0 +1,416 @@
+// Every edge two faces of a fillet's result share, measured as a reader of
+// the body takes it: both faces at one parameter of the edge, on the
+// result converted to OpenCASCADE (each face's surface at its own curve on
+// it), 400 samples an edge refined round the largest. Over box corners of
+// two edges (upright and leaning both ways, both continuities), the top
+// edges round a sharp corner, corners of three edges built in two runs,
+// posts on floors split into panels and crossing pipes with their seams
+// turned, run as the fillet feature sets the operator up: each result is
+// one body whose fillet's own seams (strips, strips cut across, corners)
+// meet within the approximation tolerance at one parameter, every shared
+// edge's faces lying within it of each other where they are widest apart
+// at one parameter; or the run is refused saying why, with both supports
+// as they were. The seams with the supports at one parameter and the same
+// measure on our own body (each trim at the same fraction of its domain)
+// are printed beside.
+#include <gtest/gtest.h>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Curve2d.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <array>
+#include <functional>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/HevKrConfig.h"
+#include "framework/HevKrErrorMessage.h"
+#include "kernel/fillets/tests/FilletPeer.h"
+#include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletFeatureRun.h"
+#include "operators/fillet/tests/FilletShapeFigures.h"
+#include "operators/fillet/tests/FilletSupportPairs.h"
+#include "platform/host/brep/opennurbs_brep.h"
+#include "testing/KrxGoldenSection.h"
+#include "topology/HevKrTopBody.h"
+#include "topology/HevKrTopBodyImpl.h"
+
+// A namespace of its own: the folder's tests are built joined.
+namespace every_seam {
+namespace {
+
+using Holder = HevKrTopFilletOperator::ObjectHolder;
+using fillet_feature::FeatureRun;
+using fillet_feature::SideOf;
+using fillet_figures::Figures;
+using fillet_figures::FiguresOf;
+
+// The run as the feature sets it up, at the given approximation tolerance.
+FeatureRun RunAt(const Holder& first, const Holder& second, int sign1, int sign2, double radius, int continuity,
+                 double tolerance) {
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(radius, sign1, sign2, continuity, tolerance));
+    driver.withPick = false;
+    FeatureRun run;
+    run.op = HevKrRefPtr<HevKrTopFilletOperator310>(
+        dynamic_cast<HevKrTopFilletOperator310*>(CreateTopFilletOperator(HevKrMakeRef<HevKrConfig>()).Get()));
+    driver.SetUp(*run.op, first, second, Holder(), true);
+    run.ran = run.op->Run(run.trimmed);
+    return run;
+}
+
+std::string ErrorsSaid() {
+    std::string said;
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
+    for (const auto& m : messages) said += std::string(said.empty() ? "" : " ") + (m->GetId() ? m->GetId() : "?");
+    return said;
+}
+
+using OnSupport = std::function<bool(const gp_Pnt&)>;
+
+// Of the fillet's own seams (both faces off the supports), the widest at
+// one parameter of its edge; of every shared edge, how far the first
+// face's point lies from the other face where the edge's faces are
+// widest apart at one parameter.
+struct Seam {
+    double apart = 0.0;  // the fillet's own seams, faces at one parameter
+    gp_Pnt where;
+    int edges = 0, own = 0;
+    double contactApart = 0.0;  // the seams with a support, at one parameter
+    double gap = 0.0;           // the largest distance to the other face
+};
+
+// The face's surface at the middle of the face's parameter box: on a
+// support's surface for every face cut from one.
+gp_Pnt MiddleOf(const TopoDS_Face& face) {
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    return BRepAdaptor_Surface(face).Value(0.5 * (u0 + u1), 0.5 * (v0 + v1));
+}
+
+// The reader's measure on the converted body.
+Seam WidestSeamOfShape(const TopoDS_Shape& shape, const OnSupport& onSupport) {
+    Seam seam;
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
+    for (int k = 1; k <= owners.Extent(); ++k) {
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(k));
+        const TopTools_ListOfShape& faces = owners.FindFromIndex(k);
+        if (BRep_Tool::Degenerated(edge) || faces.Extent() != 2) continue;
+        const TopoDS_Face f0 = TopoDS::Face(faces.First()), f1 = TopoDS::Face(faces.Last());
+        if (f0.IsSame(f1)) continue;  // a closed face's own seam
+        ++seam.edges;
+        const bool own = !onSupport(MiddleOf(f0)) && !onSupport(MiddleOf(f1));
+        seam.own += own ? 1 : 0;
+        const BRepAdaptor_Surface s0(f0), s1(f1);
+        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
+        const auto negated = [&](double t) {
+            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
+            return -s0.Value(a.X(), a.Y()).Distance(s1.Value(b.X(), b.Y()));
+        };
+        const double t0 = c0.FirstParameter(), t1 = c0.LastParameter();
+        double at = t0;
+        const double found = -KrxGoldenSection::ScannedMinimum(negated, t0, t1, 400, 60, &at);
+        const gp_Pnt2d a = c0.Value(at);
+        BRepExtrema_DistShapeShape nearest(BRepBuilderAPI_MakeVertex(s0.Value(a.X(), a.Y())).Vertex(), f1);
+        seam.gap = std::max(seam.gap, nearest.IsDone() ? nearest.Value() : HUGE_VAL);
+        if (!own) {
+            seam.contactApart = std::max(seam.contactApart, found);
+        } else if (found > seam.apart) {
+            seam.apart = found;
+            seam.where = BRepAdaptor_Curve(edge).Value(at);
+        }
+    }
+    return seam;
+}
+
+// The same on our own body: each trim of an edge taken at the same
+// fraction of its domain (reversed where it runs against the edge).
+Seam WidestSeamOfBrep(const Holder& object) {
+    Seam seam;
+    const HevKrRefPtr<HevKrTopBody> body(object);
+    const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+    const ON_Brep* brep = impl != nullptr ? impl->GetBrep().object : nullptr;
+    if (brep == nullptr) return seam;
+    for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
+        const ON_BrepEdge& edge = brep->m_E[ei];
+        if (edge.m_ti.Count() != 2) continue;
+        const ON_BrepTrim &A = brep->m_T[edge.m_ti[0]], &B = brep->m_T[edge.m_ti[1]];
+        if (A.m_li >= 0 && A.m_li < brep->m_L.Count() && B.m_li >= 0 && B.m_li < brep->m_L.Count() &&
+            brep->m_L[A.m_li].m_fi == brep->m_L[B.m_li].m_fi) {
+            continue;
+        }
+        const ON_Surface *sa = A.SurfaceOf(), *sb = B.SurfaceOf();
+        if (sa == nullptr || sb == nullptr) continue;
+        ++seam.edges;
+        const ON_Interval da = A.Domain(), db = B.Domain(), ed = edge.Domain();
+        const auto negated = [&](double s) {
+            const ON_3dPoint ua = A.PointAt(da.ParameterAt(A.m_bRev3d ? 1.0 - s : s));
+            const ON_3dPoint ub = B.PointAt(db.ParameterAt(B.m_bRev3d ? 1.0 - s : s));
+            return -sa->PointAt(ua.x, ua.y).DistanceTo(sb->PointAt(ub.x, ub.y));
+        };
+        double at = 0.0;
+        const double found = -KrxGoldenSection::ScannedMinimum(negated, 0.0, 1.0, 400, 60, &at);
+        if (found > seam.apart) {
+            seam.apart = found;
+            const ON_3dPoint p = edge.PointAt(ed.ParameterAt(at));
+            seam.where = gp_Pnt(p.x, p.y, p.z);
+        }
+    }
+    return seam;
+}
+
+// One case: built with both supports trimmed, every seam of the fillet's
+// own faces within the tolerance at one parameter of its edge and every
+// shared edge's faces meeting within it where they are widest apart at one
+// parameter (beyond what the supports leave open themselves, `inputGap`);
+// or refused with a message (`refusal` where it is known to part) and both
+// supports as they were.
+void ExpectSeamsClosedOrRefused(const char* name, const Holder& first, const Holder& second, const FeatureRun& run,
+                                const Figures& firstBefore, const Figures& secondBefore, double tolerance,
+                                const OnSupport& onSupport, double inputGap = 0.0, const char* refusal = nullptr) {
+    SCOPED_TRACE(name);
+    const std::string said = ErrorsSaid();
+    // A case whose seams meet is built; one known to part, refused so.
+    if (refusal == nullptr) {
+        EXPECT_TRUE(run.ran) << "refused: " << said;
+    } else {
+        EXPECT_FALSE(run.ran);
+        EXPECT_NE(said.find(refusal), std::string::npos) << said;
+    }
+    if (!run.ran) {
+        std::printf("%-34s refused (%s)\n", name, said.c_str());
+        EXPECT_FALSE(said.empty()) << "a refusal says why";
+        EXPECT_EQ(run.trimmed, 0);
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_FALSE(run.op->support1Trimmed);
+        EXPECT_FALSE(run.op->support2Trimmed);
+        EXPECT_EQ(FiguresOf(first).areas, firstBefore.areas);
+        EXPECT_EQ(FiguresOf(second).areas, secondBefore.areas);
+        return;
+    }
+    std::string why;
+    const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+    ASSERT_FALSE(shape.IsNull()) << why << "; ours " << WidestSeamOfBrep(run.op->filletResult).apart;
+    const Seam reader = WidestSeamOfShape(shape, onSupport), ours = WidestSeamOfBrep(run.op->filletResult);
+    std::printf("%-34s built, trimmed %d; %d edges, %d the fillet's own, widest %.2e at (%.3f, %.3f, %.3f); with the "
+                "supports %.2e, faces apart %.1e; ours %.2e\n",
+                name, run.trimmed, reader.edges, reader.own, reader.apart, reader.where.X(), reader.where.Y(),
+                reader.where.Z(), reader.contactApart, reader.gap, ours.apart);
+    EXPECT_EQ(run.trimmed, 3);
+    EXPECT_LT(reader.apart, tolerance) << "the fillet's faces apart at " << reader.where.X() << ", "
+                                       << reader.where.Y() << ", " << reader.where.Z();
+    EXPECT_LT(reader.gap, tolerance + inputGap);
+}
+
+// The box's foot on its plate: the plate z = 0 over [-100, 100]^2, the
+// side y = 0 for x in [-100, 0] and the side from the upright edge to
+// y = -100, its top at x = 100 tan(lean), joined along the edge.
+struct Box {
+    Holder plate, sides;
+};
+
+Box LeaningBox(double lean) {
+    Box box;
+    const double t = std::tan(lean * M_PI / 180.0);
+    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+    const double plateOrigin[3] = {-100, -100, 0};
+    const std::vector<double> net{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
+    const HevKrRefPtr<KrxNurbsDiPar> side = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false));
+    const double leaningOrigin[3] = {0, -100, 0};
+    const double length = std::sqrt(1.0 + t * t);
+    const double up[3] = {t / length, 0, 1 / length};
+    box.plate = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(plateOrigin, ux, uy, 0, 200, 0, 200)));
+    box.sides = Holder(
+        fillet_pairs::JoinedFaces({side, fillet_test::MakePlane(leaningOrigin, uy, up, 0, 100, 0, 100 * length)}));
+    return box;
+}
+
+class FilletEverySeam : public UtilityTest::FreshFactoryTest {
+protected:
+    void TearDown() override {
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        UtilityTest::FreshFactoryTest::TearDown();
+    }
+};
+
+}  // namespace
+
+// Box corners of two edges: upright, leaning over the foot and back by 8
+// degrees, at both continuities, at the feature's tolerance 0.01 and the
+// dialog's finer 0.001.
+TEST_F(FilletEverySeam, BoxCornersOfTwoEdges) {
+    const struct {
+        double lean, r;
+        int continuity;
+        double tolerance;
+        const char* refusal;
+    } cases[] = {
+        {0, 5, 1, 0.01, nullptr},  {0, 2, 1, 0.01, nullptr}, {8, 5, 1, 0.01, nullptr},
+        {-8, 5, 1, 0.01, nullptr}, {8, 5, 2, 0.01, nullptr}, {-8, 5, 2, 0.01, nullptr},
+        {0, 5, 2, 0.01, nullptr},  {-8, 5, 2, 0.001, nullptr}, {0, 5, 2, 0.001, nullptr},
+    };
+    for (const auto& c : cases) {
+        char name[96];
+        std::snprintf(name, sizeof name, "lean %+.0f, r %.0f, continuity %d, tol %g", c.lean, c.r, c.continuity,
+                      c.tolerance);
+        const Box box = LeaningBox(c.lean);
+        const Figures plateBefore = FiguresOf(box.plate), sidesBefore = FiguresOf(box.sides);
+        const FeatureRun run = RunAt(box.plate, box.sides, SideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
+                                     SideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0)), c.r,
+                                     c.continuity, c.tolerance);
+        const double t = std::tan(c.lean * M_PI / 180.0);
+        const OnSupport onSupport = [t](const gp_Pnt& p) {
+            return std::fabs(p.Z()) < 1e-6 || std::fabs(p.Y()) < 1e-6 || std::fabs(p.X() - t * p.Z()) < 1e-6;
+        };
+        ExpectSeamsClosedOrRefused(name, box.plate, box.sides, run, plateBefore, sidesBefore, c.tolerance, onSupport,
+                                   0.0, c.refusal);
+    }
+}
+
+// The convex corner of the box [0, 40]^3 in two runs: the upright edge at
+// ru, then the top against that result at rt; the second run's seams run
+// along cuts across its strips where the upright fillet meets the sides.
+TEST_F(FilletEverySeam, ThreeEdgesInTwoRuns) {
+    const std::array<double, 2> pairs[] = {{2, 6}, {4, 4}, {6, 2}};
+    for (const double tolerance : {0.01, 0.001}) {
+        for (const auto& [ru, rt] : pairs) {
+            char name[96];
+            std::snprintf(name, sizeof name, "upright %.0f, top %.0f, tol %g", ru, rt, tolerance);
+            const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+            const double topOrigin[3] = {0, 0, 40}, yOrigin[3] = {0, 40, 0}, xOrigin[3] = {40, 0, 0};
+            const Holder top(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, 40, 0, 40)));
+            const Holder sideY(UtilityTest::SurfaceBody(fillet_test::MakePlane(yOrigin, uz, ux, 0, 40, 0, 40)));
+            const Holder sideX(UtilityTest::SurfaceBody(fillet_test::MakePlane(xOrigin, uy, uz, 0, 40, 0, 40)));
+            const FeatureRun upright =
+                RunAt(sideX, sideY, SideOf(sideX, Krx3DPoint(40, 20, 20), Krx3DVector(-1, 0, 0)),
+                      SideOf(sideY, Krx3DPoint(20, 40, 20), Krx3DVector(0, -1, 0)), ru, 1, tolerance);
+            ASSERT_TRUE(upright.ran) << name << ": " << ErrorsSaid();
+            const Holder sides = upright.op->filletResult;
+            const Figures topBefore = FiguresOf(top), sidesBefore = FiguresOf(sides);
+            const FeatureRun run = RunAt(top, sides, SideOf(top, Krx3DPoint(20, 20, 40), Krx3DVector(0, 0, -1)),
+                                         SideOf(sides, Krx3DPoint(40, 12, 20), Krx3DVector(-1, 0, 0)), rt, 1,
+                                         tolerance);
+            // The top, the sides and the upright fillet (its axis at
+            // x = y = 40 - ru) are the second run's supports.
+            const double c = 40.0 - ru;
+            const OnSupport onSupport = [c, r = ru](const gp_Pnt& p) {
+                return std::fabs(p.Z() - 40.0) < 1e-6 || std::fabs(p.X() - 40.0) < 1e-6 ||
+                       std::fabs(p.Y() - 40.0) < 1e-6 || std::fabs(std::hypot(p.X() - c, p.Y() - c) - r) < 1e-6;
+            };
+            ExpectSeamsClosedOrRefused(name, top, sides, run, topBefore, sidesBefore, tolerance, onSupport);
+        }
+    }
+}
+
+// The top of the box [0, 40]^3 against its two sides joined along their
+// sharp upright edge: the two top edges round the corner in one run.
+TEST_F(FilletEverySeam, TopEdgesRoundASharpCorner) {
+    const struct {
+        double r;
+        int continuity;
+        double tolerance;
+        const char* refusal;
+    } cases[] = {
+        {5, 2, 0.01, nullptr}, {4, 2, 0.01, nullptr}, {4, 1, 0.01, nullptr}, {2, 2, 0.01, nullptr},
+        {8, 2, 0.01, nullptr}, {5, 2, 0.001, nullptr}, {8, 2, 0.001, nullptr},
+    };
+    for (const auto& c : cases) {
+        char name[96];
+        std::snprintf(name, sizeof name, "top r %.0f, continuity %d, tol %g", c.r, c.continuity, c.tolerance);
+        const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+        const double topOrigin[3] = {0, 0, 40}, yOrigin[3] = {0, 40, 0}, xOrigin[3] = {40, 0, 0};
+        const Holder top(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, 40, 0, 40)));
+        const Holder sides(fillet_pairs::JoinedFaces(
+            {fillet_test::MakePlane(yOrigin, uz, ux, 0, 40, 0, 40), fillet_test::MakePlane(xOrigin, uy, uz, 0, 40, 0, 40)}));
+        const Figures topBefore = FiguresOf(top), sidesBefore = FiguresOf(sides);
+        const FeatureRun run = RunAt(top, sides, SideOf(top, Krx3DPoint(20, 20, 40), Krx3DVector(0, 0, -1)),
+                                     SideOf(sides, Krx3DPoint(20, 40, 20), Krx3DVector(0, -1, 0)), c.r, c.continuity,
+                                     c.tolerance);
+        const OnSupport onSupport = [](const gp_Pnt& p) {
+            return std::fabs(p.Z() - 40.0) < 1e-6 || std::fabs(p.X() - 40.0) < 1e-6 || std::fabs(p.Y() - 40.0) < 1e-6;
+        };
+        ExpectSeamsClosedOrRefused(name, top, sides, run, topBefore, sidesBefore, c.tolerance, onSupport, 0.0,
+                                   c.refusal);
+    }
+}
+
+// A post of radius 8 on floors split into panels: through the post's axis
+// across either direction, off it, in three, and two panels 0.05 apart (the
+// fillet bridges the slit, whose sides stay half its width from the
+// fillet's contact: the supports' own opening).
+TEST_F(FilletEverySeam, PostsOnSplitFloors) {
+    const double g = 0.05;
+    const struct {
+        const char* name;
+        std::vector<std::array<double, 4>> panels;  // x from, x to, y from, y to
+        double slit;  // the width the panels leave open between them
+    } cases[] = {
+        {"floor split at x = 0", {{-30, 0, -30, 30}, {0, 30, -30, 30}}, 0},
+        {"floor split at y = 0", {{-30, 30, -30, 0}, {-30, 30, 0, 30}}, 0},
+        {"floor split at x = 3", {{-30, 3, -30, 30}, {3, 30, -30, 30}}, 0},
+        {"floor in three at x = -4, 5", {{-30, -4, -30, 30}, {-4, 5, -30, 30}, {5, 30, -30, 30}}, 0},
+        {"floor panels 0.05 apart", {{-30, -g / 2, -30, 30}, {g / 2, 30, -30, 30}}, g},
+    };
+    const Holder post(UtilityTest::SurfaceBody(fillet_pairs::PostSurface(8.0, 30.0)));
+    for (const auto& c : cases) {
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> panels;
+        const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+        for (const auto& b : c.panels) {
+            const double o[3] = {b[0], b[2], 0};
+            panels.push_back(fillet_test::MakePlane(o, ux, uy, 0, b[1] - b[0], 0, b[3] - b[2]));
+        }
+        const Holder floor(fillet_pairs::JoinedFaces(panels));
+        ASSERT_TRUE(floor) << c.name;
+        const Figures floorBefore = FiguresOf(floor), postBefore = FiguresOf(post);
+        const FeatureRun run = RunAt(floor, post, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                                     SideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 2.0, 1, 0.01);
+        const OnSupport onSupport = [](const gp_Pnt& p) {
+            return std::fabs(p.Z()) < 1e-6 || std::fabs(std::hypot(p.X(), p.Y()) - 8.0) < 1e-5;
+        };
+        ExpectSeamsClosedOrRefused(c.name, floor, post, run, floorBefore, postBefore, 0.01, onSupport, c.slit / 2.0);
+    }
+}
+
+// Crossing pipes (main radius 10 about x, branch radius 9 about x = 0,
+// y = 0.5 along z, r = 2) with the main pipe's seam turned from its top
+// line and the branch's from +x.
+TEST_F(FilletEverySeam, CrossingPipesWithTheirSeamsTurned) {
+    const std::array<double, 2> seams[] = {{0, 0}, {180, 0}, {90, 0}, {45, 90}, {270, 180}, {10, 30}};
+    for (const auto& [mainSeam, branchSeam] : seams) {
+        char name[96];
+        std::snprintf(name, sizeof name, "main seam %.0f, branch seam %.0f", mainSeam, branchSeam);
+        const double a = mainSeam * M_PI / 180.0, b = branchSeam * M_PI / 180.0;
+        const Krx3DVector x(1, 0, 0), z(0, 0, 1);
+        const Krx3DVector mainFirst(0, -std::sin(a), std::cos(a)), mainSecond(0, -std::cos(a), -std::sin(a));
+        const Krx3DVector branchFirst(std::cos(b), std::sin(b), 0), branchSecond(-std::sin(b), std::cos(b), 0);
+        const Holder main(UtilityTest::SurfaceBody(
+            fillet_pairs::WholeCylinder(Krx3DPoint(0, 0, 0), x, mainFirst, mainSecond, 10.0, -30.0, 30.0)));
+        const Holder branch(UtilityTest::SurfaceBody(
+            fillet_pairs::WholeCylinder(Krx3DPoint(0, 0.5, 0), z, branchFirst, branchSecond, 9.0, 0.0, 30.0)));
+        const Figures mainBefore = FiguresOf(main), branchBefore = FiguresOf(branch);
+        const FeatureRun run = RunAt(main, branch, SideOf(main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
+                                     SideOf(branch, Krx3DPoint(0, -8.5, 20), Krx3DVector(0, -1, 0)), 2.0, 1, 0.01);
+        const OnSupport onSupport = [](const gp_Pnt& p) {
+            return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-5 || std::fabs(std::hypot(p.X(), p.Y() - 0.5) - 9.0) < 1e-5;
+        };
+        ExpectSeamsClosedOrRefused(name, main, branch, run, mainBefore, branchBefore, 0.01, onSupport);
+    }
+}
+
+}  // namespace every_seam
