@@ -20,6 +20,33 @@ constexpr double kUnmovedSum = 1e-8;
 constexpr double kGuideFootReached = 0.001;
 // Margin of the normal projection's search range beyond the domain.
 constexpr double kSearchMargin = 0.01;
+// A foot's tangential residual up to this length is the projection's
+// convergence, carried along the tangents; a larger one (a foot on a bound
+// of the search) keeps its whole offset turned onto the normal.
+constexpr double kCarriedResidual = 1e-6;
+
+// The first derivatives at uv.
+void FirstDerivatives(const KrxNurbsDiPar& surface, const double* uv, Krx3DVector& Su, Krx3DVector& Sv) {
+    double p[3], su[3], sv[3];
+    surface.EvaluateRaw(uv, true, true, p, su, sv);
+    Su = Krx3DVector(su[0], su[1], su[2]);
+    Sv = Krx3DVector(sv[0], sv[1], sv[2]);
+}
+
+// offset = a Su + b Sv + c W (Cramer's rule); false where the three do not
+// span space well enough to split it.
+bool SplitOffset(const Krx3DVector& offset, const Krx3DVector& Su, const Krx3DVector& Sv, const Krx3DVector& W,
+                 double& a, double& b, double& c) {
+    const double det = Su.Cross(Sv).Dot(W);
+    const double scale = Su.Length() * Sv.Length() * W.Length();
+    if (!(std::fabs(det) > 1e-8 * scale) || !std::isfinite(det)) {
+        return false;
+    }
+    a = offset.Cross(Sv).Dot(W) / det;
+    b = Su.Cross(offset).Dot(W) / det;
+    c = Su.Cross(Sv).Dot(offset) / det;
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
 
 // The matrix with the three vectors as columns.
 Krx3x3Matrix FromColumns(const Krx3DVector& a, const Krx3DVector& b, const Krx3DVector& c) {
@@ -203,6 +230,19 @@ void KrxMorphing::MapPoint(const Krx3DPoint& p, Krx3DPoint& out, int sampleIndex
     if (offset.Dot(N) < 0.0) {
         h = -h;
     }
+    // The foot meets the orthogonality only to the projection's tolerance:
+    // the offset's small tangential rest is carried along the target's
+    // tangents (per unit of the source's parameters) and the height is the
+    // offset's part along N. Turning the whole offset onto the normal would
+    // move the point by that rest, so that equal surfaces, or a point whose
+    // foot converged a little differently, would not leave it where it is.
+    Krx3DVector Su, Sv;
+    FirstDerivatives(*m_sourceSurface, m_footParameters, Su, Sv);
+    double a = 0.0, b = 0.0, c = 0.0;
+    const bool carried = SplitOffset(offset, Su, Sv, N, a, b, c) && (Su * a + Sv * b).Length() <= kCarriedResidual;
+    if (carried) {
+        h = c;
+    }
 
     double uvTarget[2];
     MapParameters(m_footParameters, uvTarget);
@@ -214,6 +254,11 @@ void KrxMorphing::MapPoint(const Krx3DPoint& p, Krx3DPoint& out, int sampleIndex
         NT = NT.Dot(m_morphDirection) > 0.0 ? m_morphDirection : -m_morphDirection;
     }
     out = R + NT * h;
+    if (carried) {
+        Krx3DVector Tu, Tv;
+        FirstDerivatives(*m_targetSurface, uvTarget, Tu, Tv);
+        out += Tu * (a * m_parameterMap[2]) + Tv * (b * m_parameterMap[3]);
+    }
 }
 
 double KrxMorphing::MorphPoint(const Krx3DPoint& p, Krx3DPoint& out, int sampleIndex) {

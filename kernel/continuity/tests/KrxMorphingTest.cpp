@@ -87,6 +87,60 @@ TEST(KrxMorphing, HeightsAlongNormalsCarryOverToMappedParameters) {
     }
 }
 
+// A target that is the source moved by w moves every point by w, to the
+// rounding, wherever the projection's iteration happened to stop within its
+// tolerance: points high above a curved source (where the distance is flat
+// along the surface and the foot is pinned least) and near it, in normal
+// and axis mode, the target a translated copy or an equal copy.
+TEST(KrxMorphing, ATranslatedTargetMovesEveryPointByTheTranslation) {
+    struct Member {
+        const char* name;
+        HevKrRefPtr<KrxNurbsDiPar> source;
+        int direction;
+    };
+    const Member members[] = {
+        {"bumpy, normals", MorphTestSupport::Surface(MorphTestSupport::Knots(4, 0.0, 1.0, {0.5}),
+                                                     MorphTestSupport::Knots(4, 0.0, 1.0, {0.4, 0.7}),
+                                                     MorphTestSupport::Bumpy(10.0)),
+         0},
+        {"quintic, normals", MorphTestSupport::Surface(MorphTestSupport::Knots(6, 0.0, 3.0, {0.3}),
+                                                       MorphTestSupport::Knots(3, -1.0, 1.0, {0.5}),
+                                                       MorphTestSupport::Bumpy(25.0, 0.7)),
+         0},
+        {"graph, axis", Graph(4, 0.0, 20.0, {0.5}, [](double u, double v) { return 10.0 * Hill(0.1 * u, 0.1 * v); }),
+         3},
+    };
+    for (const Member& m : members) {
+        const KrxNurbsDiPar& s = *m.source;
+        for (const Krx3DVector& w : {Krx3DVector(0.0, 0.0, 0.0), Krx3DVector(3.0, -2.0, 7.0),
+                                     Krx3DVector(-0.125, 40.0, 0.001)}) {
+            SCOPED_TRACE(testing::Message() << m.name << " moved by " << w[0] << " " << w[1] << " " << w[2]);
+            auto target = MorphTestSupport::Moved(s, w);
+            auto morphing = MorphingCreate();
+            morphing->SetDirection(m.direction);
+            morphing->SetSurfaces(m.source.Get(), 1, target.Get(), 1);
+            const double size = MorphTestSupport::Size(*m.source) + w.Length();
+            std::mt19937 rng(29);
+            std::uniform_real_distribution<double> unit(0.2, 0.8);
+            double worst = 0.0;
+            int index = 0;
+            for (double h : {0.0, 0.01, 0.5, 2.0, 4.0}) {
+                for (int k = 0; k < 12; ++k) {
+                    const double u = s.GetStartU() + (s.GetEndU() - s.GetStartU()) * unit(rng);
+                    const double v = s.GetStartV() + (s.GetEndV() - s.GetStartV()) * unit(rng);
+                    const Krx3DVector along = m.direction == 0 ? MorphTestSupport::NormalAt(s, u, v)
+                                                               : Krx3DVector(0.0, 0.0, 1.0);
+                    const Krx3DPoint p = MorphTestSupport::At(s, u, v) + along * h;
+                    Krx3DPoint out;
+                    morphing->MorphPoint(p, out, index++);
+                    worst = std::max(worst, out.DistanceTo(p + w));
+                }
+            }
+            EXPECT_LT(worst, 1e-12 * size);
+        }
+    }
+}
+
 TEST(KrxMorphing, DirectionalModeMeasuresHeightsAlongTheAxis) {
     auto s = Graph(4, 0.0, 2.0, {0.5}, Hill);
     auto t = Graph(4, 0.0, 2.0, {0.3}, [](double u, double v) { return 0.3 * u - 0.1 * v * v; });
