@@ -202,6 +202,105 @@ bool ProfileFramesClosestApproach(HevKrProfileTopOperator320::ApproachMemo& memo
     return found;
 }
 
+// Where the spine passes through a closed planar profile that it does not
+// touch: the spine parameter of the crossing of the profile's plane that
+// lies inside the profile, nearest to the profile's centre. Such a profile
+// sits around the spine at that crossing. Its nearest point to the spine
+// says nothing about where: every point of a circle about the spine lies at
+// the same distance from it, and another part of the spine (the next turn
+// of a helix the tube touches) may lie as near or nearer. False when the
+// profile is not closed or not planar, or no crossing lies inside it.
+bool ProfileFramesPierce(const KrxNurbsMonoForm& profile, const KrxNurbsMonoForm& spine, double& tSpine) {
+    const double p0 = profile.GetStartParameter(), p1 = profile.GetEndParameter();
+    if (!(p1 > p0)) return false;
+    if (ProfileFramesPoint(profile, p0).DistanceTo(ProfileFramesPoint(profile, p1)) > kProfileFramesPointTolerance) {
+        return false;
+    }
+    constexpr int kRing = 256;
+    std::vector<Krx3DPoint> ring;
+    ring.reserve(kRing);
+    Krx3DVector sum(0.0, 0.0, 0.0);
+    for (int i = 0; i < kRing; ++i) {
+        ring.push_back(ProfileFramesPoint(profile, p0 + (p1 - p0) * i / kRing));
+        sum = sum + Krx3DVector(ring.back()[0], ring.back()[1], ring.back()[2]);
+    }
+    const Krx3DPoint centre(sum[0] / kRing, sum[1] / kRing, sum[2] / kRing);
+    // Newell's normal of the closed polygon.
+    double nx = 0.0, ny = 0.0, nz = 0.0;
+    for (int i = 0; i < kRing; ++i) {
+        const Krx3DPoint& a = ring[i];
+        const Krx3DPoint& b = ring[(i + 1) % kRing];
+        nx += (a[1] - b[1]) * (a[2] + b[2]);
+        ny += (a[2] - b[2]) * (a[0] + b[0]);
+        nz += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    Krx3DVector normal(nx, ny, nz);
+    if (!(normal.Length() > 1e-12)) return false;
+    normal.Normalize();
+    double size = 0.0, off = 0.0;
+    for (const Krx3DPoint& q : ring) {
+        size = std::max(size, q.DistanceTo(centre));
+        off = std::max(off, std::fabs((q - centre).Dot(normal)));
+    }
+    if (!(size > kProfileFramesPointTolerance) || off > 1e-3 * size) return false;
+    Krx3DVector e1 = ring[0] - centre;
+    e1 = e1 - normal * e1.Dot(normal);
+    if (!(e1.Length() > 1e-12)) return false;
+    e1.Normalize();
+    const Krx3DVector e2 = normal.Cross(e1);
+    auto inside = [&](const Krx3DPoint& x) {
+        // Winding of the ring about x in the profile's plane.
+        const double xu = (x - centre).Dot(e1), xv = (x - centre).Dot(e2);
+        double turn = 0.0;
+        for (int i = 0; i < kRing; ++i) {
+            const Krx3DVector a = ring[i] - centre, b = ring[(i + 1) % kRing] - centre;
+            const double au = a.Dot(e1) - xu, av = a.Dot(e2) - xv, bu = b.Dot(e1) - xu, bv = b.Dot(e2) - xv;
+            turn += std::atan2(au * bv - av * bu, au * bu + av * bv);
+        }
+        return std::fabs(turn) > M_PI;
+    };
+    const double s0 = spine.GetStartParameter(), s1 = spine.GetEndParameter();
+    if (!(s1 > s0)) return false;
+    auto height = [&](double t) { return (ProfileFramesPoint(spine, t) - centre).Dot(normal); };
+    const int steps = 32 * std::max(1, spine.GetKnotVectorConst().GetNumberOfKnots() - 1);
+    bool found = false;
+    double nearest = 1e300;
+    // A profile at an end of the spine: the spine starts (or ends) in its
+    // plane rather than crossing it.
+    auto consider = [&](double t) {
+        const Krx3DPoint x = ProfileFramesPoint(spine, t);
+        const double d = x.DistanceTo(centre);
+        if (d < nearest && inside(x)) {
+            nearest = d;
+            tSpine = t;
+            found = true;
+        }
+    };
+    for (double end : {s0, s1}) {
+        if (std::fabs(height(end)) <= kProfileFramesPointTolerance) consider(end);
+    }
+    double ta = s0, ha = height(s0);
+    for (int i = 1; i <= steps; ++i) {
+        const double tb = s0 + (s1 - s0) * i / steps, hb = height(tb);
+        if ((ha <= 0.0 && hb >= 0.0) || (ha >= 0.0 && hb <= 0.0)) {
+            double lo = ta, hi = tb, hlo = ha;
+            for (int k = 0; k < 60 && hi - lo > 1e-14 * (1.0 + std::fabs(hi)); ++k) {
+                const double mid = 0.5 * (lo + hi), hm = height(mid);
+                if ((hlo <= 0.0) == (hm <= 0.0)) {
+                    lo = mid;
+                    hlo = hm;
+                } else {
+                    hi = mid;
+                }
+            }
+            consider(std::fabs(hlo) < std::fabs(height(hi)) ? lo : hi);
+        }
+        ta = tb;
+        ha = hb;
+    }
+    return found;
+}
+
 // The edges of a profile object: a body's edges in order, or the edge itself.
 std::vector<HevKrRefPtr<HevKrTopEdge>> ProfileFramesEdges(HevKrTopObject* object) {
     std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
@@ -323,6 +422,13 @@ bool HevKrProfileTopOperator320::LocateProfileOnSpine(const KrxNurbsMonoForm* pr
     double tSpine = spineCurve->GetStartParameter();
     if (!ProfileFramesClosestApproach(approachMemo, *profile, *spineCurve, approxTolerance, tProfile, tSpine)) {
         return false;
+    }
+    // A closed profile that does not touch the spine sits around it where
+    // the spine passes through it.
+    if (ProfileFramesPoint(*profile, tProfile).DistanceTo(ProfileFramesPoint(*spineCurve, tSpine)) >
+        kProfileFramesPointTolerance) {
+        double through = tSpine;
+        if (ProfileFramesPierce(*profile, *spineCurve, through)) tSpine = through;
     }
     spineParameter = tSpine;
     spinePoint = ProfileFramesPoint(*spineCurve, tSpine);
