@@ -185,6 +185,7 @@ bool ProfileFramesClosestApproach(HevKrProfileTopOperator320::ApproachMemo& memo
     double t = tSpine;
     const bool found = ProfileFramesNearestPair(profile, spine, tolerance, s, t);
     memo.valid = false;
+    memo.pierceKnown = false;
     // A copy leaves the form flags behind; the comparison reads them.
     memo.profile = profile;
     memo.profile.SetFormFlags(profile.GetFormFlags());
@@ -216,7 +217,7 @@ bool ProfileFramesPierce(const KrxNurbsMonoForm& profile, const KrxNurbsMonoForm
     if (ProfileFramesPoint(profile, p0).DistanceTo(ProfileFramesPoint(profile, p1)) > kProfileFramesPointTolerance) {
         return false;
     }
-    constexpr int kRing = 256;
+    constexpr int kRing = 96;
     std::vector<Krx3DPoint> ring;
     ring.reserve(kRing);
     Krx3DVector sum(0.0, 0.0, 0.0);
@@ -248,25 +249,29 @@ bool ProfileFramesPierce(const KrxNurbsMonoForm& profile, const KrxNurbsMonoForm
     if (!(e1.Length() > 1e-12)) return false;
     e1.Normalize();
     const Krx3DVector e2 = normal.Cross(e1);
+    std::vector<double> ringU, ringV;
+    for (const Krx3DPoint& q : ring) {
+        ringU.push_back((q - centre).Dot(e1));
+        ringV.push_back((q - centre).Dot(e2));
+    }
     auto inside = [&](const Krx3DPoint& x) {
-        // Winding of the ring about x in the profile's plane.
+        // Crossings of a ray from x in the profile's plane with the ring.
         const double xu = (x - centre).Dot(e1), xv = (x - centre).Dot(e2);
-        double turn = 0.0;
-        for (int i = 0; i < kRing; ++i) {
-            const Krx3DVector a = ring[i] - centre, b = ring[(i + 1) % kRing] - centre;
-            const double au = a.Dot(e1) - xu, av = a.Dot(e2) - xv, bu = b.Dot(e1) - xu, bv = b.Dot(e2) - xv;
-            turn += std::atan2(au * bv - av * bu, au * bu + av * bv);
+        bool in = false;
+        for (int i = 0, j = kRing - 1; i < kRing; j = i++) {
+            if ((ringV[i] > xv) != (ringV[j] > xv) &&
+                xu < ringU[j] + (ringU[i] - ringU[j]) * (xv - ringV[j]) / (ringV[i] - ringV[j])) {
+                in = !in;
+            }
         }
-        return std::fabs(turn) > M_PI;
+        return in;
     };
     const double s0 = spine.GetStartParameter(), s1 = spine.GetEndParameter();
     if (!(s1 > s0)) return false;
     auto height = [&](double t) { return (ProfileFramesPoint(spine, t) - centre).Dot(normal); };
-    const int steps = 32 * std::max(1, spine.GetKnotVectorConst().GetNumberOfKnots() - 1);
+    const int steps = 8 * std::max(1, spine.GetKnotVectorConst().GetNumberOfKnots() - 1);
     bool found = false;
     double nearest = 1e300;
-    // A profile at an end of the spine: the spine starts (or ends) in its
-    // plane rather than crossing it.
     auto consider = [&](double t) {
         const Krx3DPoint x = ProfileFramesPoint(spine, t);
         const double d = x.DistanceTo(centre);
@@ -276,6 +281,8 @@ bool ProfileFramesPierce(const KrxNurbsMonoForm& profile, const KrxNurbsMonoForm
             found = true;
         }
     };
+    // A profile at an end of the spine: the spine starts (or ends) in its
+    // plane rather than crossing it.
     for (double end : {s0, s1}) {
         if (std::fabs(height(end)) <= kProfileFramesPointTolerance) consider(end);
     }
@@ -284,7 +291,7 @@ bool ProfileFramesPierce(const KrxNurbsMonoForm& profile, const KrxNurbsMonoForm
         const double tb = s0 + (s1 - s0) * i / steps, hb = height(tb);
         if ((ha <= 0.0 && hb >= 0.0) || (ha >= 0.0 && hb <= 0.0)) {
             double lo = ta, hi = tb, hlo = ha;
-            for (int k = 0; k < 60 && hi - lo > 1e-14 * (1.0 + std::fabs(hi)); ++k) {
+            for (int k = 0; k < 60 && hi - lo > 1e-12 * (s1 - s0); ++k) {
                 const double mid = 0.5 * (lo + hi), hm = height(mid);
                 if ((hlo <= 0.0) == (hm <= 0.0)) {
                     lo = mid;
@@ -427,8 +434,11 @@ bool HevKrProfileTopOperator320::LocateProfileOnSpine(const KrxNurbsMonoForm* pr
     // the spine passes through it.
     if (ProfileFramesPoint(*profile, tProfile).DistanceTo(ProfileFramesPoint(*spineCurve, tSpine)) >
         kProfileFramesPointTolerance) {
-        double through = tSpine;
-        if (ProfileFramesPierce(*profile, *spineCurve, through)) tSpine = through;
+        if (!approachMemo.pierceKnown) {
+            approachMemo.pierced = ProfileFramesPierce(*profile, *spineCurve, approachMemo.tPierce);
+            approachMemo.pierceKnown = true;
+        }
+        if (approachMemo.pierced) tSpine = approachMemo.tPierce;
     }
     spineParameter = tSpine;
     spinePoint = ProfileFramesPoint(*spineCurve, tSpine);
