@@ -1,6 +1,6 @@
 // The profile sweep never answers a result outside its tolerance as a
-// success: over the spine family and further S-curves and helices (down to
-// a tube that touches its next turn), a run that reports neither an error
+// success: over S-curves of several amplitudes and helices of several spans
+// and pitches (down to a tube that touches its next turn), a run that reports neither an error
 // nor a warning holds the exact sweep within the tolerance by a dense check
 // apart from the operator's own samples, and the deviation it reports is
 // never below what that check finds.
@@ -28,7 +28,13 @@ struct Case {
 
 std::vector<Case> Cases() {
     std::vector<Case> cases;
-    for (const Member& m : ProfileSweepFamily::Family()) cases.push_back({m, false});
+    // The family's S-curve and its 16-span helix through control points
+    // (the rest of the family is checked beside it).
+    for (const Member& m : ProfileSweepFamily::Family()) {
+        if (m.name == "planar S-curve, 8 spans" || m.name == "helix, control points on it, 16 spans") {
+            cases.push_back({m, false});
+        }
+    }
     for (double amplitude : {6.0, 12.0, 24.0}) {
         cases.push_back({{"planar S-curve, amplitude " + std::to_string(static_cast<int>(amplitude)),
                           ProfileSweepFamily::FittedCubic(8, 400,
