@@ -635,13 +635,13 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     // holds them too.
     if (!surfaces.empty()) deviation += profileError + spineError;
     if (reach > 6.0 * minRadius) warningCode = 1;
-    // A result that stays farther from the sweep than the tolerance (the
-    // fit on the spine's spans could not follow the swept shape closely
-    // enough) is incomplete, not a success: the designer sees the warning
-    // together with the deviation. Guides on supports bend the sections to
-    // meet the supports as asked, away from the plain sweep.
-    if (!surfaces.empty() && errorCode == 0 && guideContactKind <= 1 && guide2ContactKind <= 1 &&
-        deviation > approxTolerance) {
+    // A result along a guide curve stays on the spine's spans (the segment
+    // refines them only without guides); where it stays farther from the
+    // sweep than the tolerance it is incomplete, not a success: the designer
+    // sees the warning together with the deviation. Guides on supports bend
+    // the sections to meet the supports as asked, away from the plain sweep.
+    if (!surfaces.empty() && errorCode == 0 && (guideContactKind == 1 || guide2ContactKind == 1) &&
+        guideContactKind <= 1 && guide2ContactKind <= 1 && deviation > approxTolerance) {
         warningCode = 5;
     }
     // A guide contact that left its support part way gives no result either:

@@ -89,10 +89,10 @@ double LocalTubeDeviation(const std::vector<Handle(Geom_Surface)>& surfaces,
     return worst;
 }
 
-TEST(ProfileSweepRefusal, NoResultOutsideItsToleranceIsAnsweredAsSuccess) {
+void CheckCases(const std::vector<Case>& cases, bool guided) {
     HevKrTopFactory::ReleaseInstance();
     GetBoundTopFactory(nullptr);
-    for (const Case& c : Cases()) {
+    for (const Case& c : cases) {
         const Member& m = c.member;
         ASSERT_TRUE(m.spine) << m.name;
         SCOPED_TRACE(m.name);
@@ -103,6 +103,7 @@ TEST(ProfileSweepRefusal, NoResultOutsideItsToleranceIsAnsweredAsSuccess) {
         sweep.orderTypeProfile = 1;
         sweep.orderTypeSpine = 1;
         sweep.approxDerivatives = false;
+        if (guided) sweep.guide = ProfileSweepTest::CurveBody(ProfileSweepFamily::Guide(*m.spine, m.radius));
         HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
         const HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
         if (!result) {
@@ -127,6 +128,22 @@ TEST(ProfileSweepRefusal, NoResultOutsideItsToleranceIsAnsweredAsSuccess) {
         // Beyond the tolerance it says so.
         if (op->deviation > m.tolerance) EXPECT_NE(op->warningCode, 0) << "deviation " << op->deviation;
     }
+}
+
+TEST(ProfileSweepRefusal, NoResultOutsideItsToleranceIsAnsweredAsSuccess) { CheckCases(Cases(), false); }
+
+// A guide through the circle's start keeps the fit on the spine's spans:
+// where that misses the tolerance, the run says so.
+TEST(ProfileSweepRefusal, NoGuidedResultOutsideItsToleranceIsAnsweredAsSuccess) {
+    std::vector<Case> cases;
+    for (const Case& c : Cases()) {
+        if (c.member.name == "planar S-curve, 8 spans" || c.member.name == "helix fitted, pitch 10.000000" ||
+            c.member.name == "helix, control points on it, 8 spans") {
+            cases.push_back(c);
+        }
+    }
+    ASSERT_EQ(cases.size(), 3u);
+    CheckCases(cases, true);
 }
 
 }  // namespace
