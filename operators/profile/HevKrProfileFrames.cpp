@@ -185,6 +185,7 @@ bool ProfileFramesClosestApproach(HevKrProfileTopOperator320::ApproachMemo& memo
     double t = tSpine;
     const bool found = ProfileFramesNearestPair(profile, spine, tolerance, s, t);
     memo.valid = false;
+    memo.pierceKnown = false;
     // A copy leaves the form flags behind; the comparison reads them.
     memo.profile = profile;
     memo.profile.SetFormFlags(profile.GetFormFlags());
@@ -198,6 +199,111 @@ bool ProfileFramesClosestApproach(HevKrProfileTopOperator320::ApproachMemo& memo
     if (found) {
         tProfile = s;
         tSpine = t;
+    }
+    return found;
+}
+
+// Where the spine passes through a closed planar profile that it does not
+// touch: the spine parameter of the crossing of the profile's plane that
+// lies inside the profile, nearest to the profile's centre. Such a profile
+// sits around the spine at that crossing. Its nearest point to the spine
+// says nothing about where: every point of a circle about the spine lies at
+// the same distance from it, and another part of the spine (the next turn
+// of a helix the tube touches) may lie as near or nearer. False when the
+// profile is not closed or not planar, or no crossing lies inside it.
+bool ProfileFramesPierce(const KrxNurbsMonoForm& profile, const KrxNurbsMonoForm& spine, double& tSpine) {
+    const double p0 = profile.GetStartParameter(), p1 = profile.GetEndParameter();
+    if (!(p1 > p0)) return false;
+    if (ProfileFramesPoint(profile, p0).DistanceTo(ProfileFramesPoint(profile, p1)) > kProfileFramesPointTolerance) {
+        return false;
+    }
+    constexpr int kRing = 96;
+    std::vector<Krx3DPoint> ring;
+    ring.reserve(kRing);
+    Krx3DVector sum(0.0, 0.0, 0.0);
+    for (int i = 0; i < kRing; ++i) {
+        ring.push_back(ProfileFramesPoint(profile, p0 + (p1 - p0) * i / kRing));
+        sum = sum + Krx3DVector(ring.back()[0], ring.back()[1], ring.back()[2]);
+    }
+    const Krx3DPoint centre(sum[0] / kRing, sum[1] / kRing, sum[2] / kRing);
+    // Newell's normal of the closed polygon.
+    double nx = 0.0, ny = 0.0, nz = 0.0;
+    for (int i = 0; i < kRing; ++i) {
+        const Krx3DPoint& a = ring[i];
+        const Krx3DPoint& b = ring[(i + 1) % kRing];
+        nx += (a[1] - b[1]) * (a[2] + b[2]);
+        ny += (a[2] - b[2]) * (a[0] + b[0]);
+        nz += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    Krx3DVector normal(nx, ny, nz);
+    if (!(normal.Length() > 1e-12)) return false;
+    normal.Normalize();
+    double size = 0.0, off = 0.0;
+    for (const Krx3DPoint& q : ring) {
+        size = std::max(size, q.DistanceTo(centre));
+        off = std::max(off, std::fabs((q - centre).Dot(normal)));
+    }
+    if (!(size > kProfileFramesPointTolerance) || off > 1e-3 * size) return false;
+    Krx3DVector e1 = ring[0] - centre;
+    e1 = e1 - normal * e1.Dot(normal);
+    if (!(e1.Length() > 1e-12)) return false;
+    e1.Normalize();
+    const Krx3DVector e2 = normal.Cross(e1);
+    std::vector<double> ringU, ringV;
+    for (const Krx3DPoint& q : ring) {
+        ringU.push_back((q - centre).Dot(e1));
+        ringV.push_back((q - centre).Dot(e2));
+    }
+    auto inside = [&](const Krx3DPoint& x) {
+        // Crossings of a ray from x in the profile's plane with the ring.
+        const double xu = (x - centre).Dot(e1), xv = (x - centre).Dot(e2);
+        bool in = false;
+        for (int i = 0, j = kRing - 1; i < kRing; j = i++) {
+            if ((ringV[i] > xv) != (ringV[j] > xv) &&
+                xu < ringU[j] + (ringU[i] - ringU[j]) * (xv - ringV[j]) / (ringV[i] - ringV[j])) {
+                in = !in;
+            }
+        }
+        return in;
+    };
+    const double s0 = spine.GetStartParameter(), s1 = spine.GetEndParameter();
+    if (!(s1 > s0)) return false;
+    auto height = [&](double t) { return (ProfileFramesPoint(spine, t) - centre).Dot(normal); };
+    const int steps = 8 * std::max(1, spine.GetKnotVectorConst().GetNumberOfKnots() - 1);
+    bool found = false;
+    double nearest = 1e300;
+    auto consider = [&](double t) {
+        const Krx3DPoint x = ProfileFramesPoint(spine, t);
+        const double d = x.DistanceTo(centre);
+        if (d < nearest && inside(x)) {
+            nearest = d;
+            tSpine = t;
+            found = true;
+        }
+    };
+    // A profile at an end of the spine: the spine starts (or ends) in its
+    // plane rather than crossing it.
+    for (double end : {s0, s1}) {
+        if (std::fabs(height(end)) <= kProfileFramesPointTolerance) consider(end);
+    }
+    double ta = s0, ha = height(s0);
+    for (int i = 1; i <= steps; ++i) {
+        const double tb = s0 + (s1 - s0) * i / steps, hb = height(tb);
+        if ((ha <= 0.0 && hb >= 0.0) || (ha >= 0.0 && hb <= 0.0)) {
+            double lo = ta, hi = tb, hlo = ha;
+            for (int k = 0; k < 60 && hi - lo > 1e-12 * (s1 - s0); ++k) {
+                const double mid = 0.5 * (lo + hi), hm = height(mid);
+                if ((hlo <= 0.0) == (hm <= 0.0)) {
+                    lo = mid;
+                    hlo = hm;
+                } else {
+                    hi = mid;
+                }
+            }
+            consider(std::fabs(hlo) < std::fabs(height(hi)) ? lo : hi);
+        }
+        ta = tb;
+        ha = hb;
     }
     return found;
 }
@@ -323,6 +429,16 @@ bool HevKrProfileTopOperator320::LocateProfileOnSpine(const KrxNurbsMonoForm* pr
     double tSpine = spineCurve->GetStartParameter();
     if (!ProfileFramesClosestApproach(approachMemo, *profile, *spineCurve, approxTolerance, tProfile, tSpine)) {
         return false;
+    }
+    // A closed profile that does not touch the spine sits around it where
+    // the spine passes through it.
+    if (ProfileFramesPoint(*profile, tProfile).DistanceTo(ProfileFramesPoint(*spineCurve, tSpine)) >
+        kProfileFramesPointTolerance) {
+        if (!approachMemo.pierceKnown) {
+            approachMemo.pierced = ProfileFramesPierce(*profile, *spineCurve, approachMemo.tPierce);
+            approachMemo.pierceKnown = true;
+        }
+        if (approachMemo.pierced) tSpine = approachMemo.tPierce;
     }
     spineParameter = tSpine;
     spinePoint = ProfileFramesPoint(*spineCurve, tSpine);

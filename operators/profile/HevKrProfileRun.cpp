@@ -11,8 +11,9 @@
 // check, 6 a surface folded by a profile wider than the spine's tightest
 // bend, 1 no surface made; warningCode 6 weak direction along the spine,
 // 2 profile plane far from the profile, 3 and 4 trimming at the guides
-// failed or did not happen, 5 incomplete segment, 1 reach above six spine
-// radii (a later warning overwrites an earlier one).
+// failed or did not happen, 5 incomplete segment or a result farther from
+// the sweep than the tolerance, 1 reach above six spine radii (a later
+// warning overwrites an earlier one).
 #include "operators/profile/HevKrProfileTopOperator320.h"
 
 #include <algorithm>
@@ -634,6 +635,15 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     // holds them too.
     if (!surfaces.empty()) deviation += profileError + spineError;
     if (reach > 6.0 * minRadius) warningCode = 1;
+    // A result along a guide curve stays on the spine's spans (the segment
+    // refines them only without guides); where it stays farther from the
+    // sweep than the tolerance it is incomplete, not a success: the designer
+    // sees the warning together with the deviation. Guides on supports bend
+    // the sections to meet the supports as asked, away from the plain sweep.
+    if (!surfaces.empty() && errorCode == 0 && (guideContactKind == 1 || guide2ContactKind == 1) &&
+        guideContactKind <= 1 && guide2ContactKind <= 1 && deviation > approxTolerance) {
+        warningCode = 5;
+    }
     // A guide contact that left its support part way gives no result either:
     // the surfaces before it would cover only part of the spine.
     if (errorCode == 12) surfaces.clear();

@@ -188,6 +188,10 @@ public:
         bool found = false;
         double tProfile = 0.0;
         double tSpine = 0.0;
+        // Where the spine passes through the profile, once asked.
+        bool pierceKnown = false;
+        bool pierced = false;
+        double tPierce = 0.0;
     };
     mutable ApproachMemo approachMemo;
 };

@@ -572,82 +572,127 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
             EntrySnapPossible() &&
             ((m_guide1Curve && 2 * spineKnots.GetNumberOfControlPoints() < m_guide1Curve->GetNumberOfControlPoints()) ||
              (m_guide2Curve && 2 * spineKnots.GetNumberOfControlPoints() < m_guide2Curve->GetNumberOfControlPoints()));
+        // The fit runs on the spine's spans; where the swept shape bends
+        // more than they can follow (a tube about a tight spine of few
+        // spans), every span is halved and the fit made again, twice at
+        // most (a fit that already needs too many control points is left
+        // incomplete). Guides keep the spine's spans: their contacts follow them.
+        KrxKnotVector fitKnots(spineKnots);
+        const double deviationBefore = m_maxDeviation;
+        const bool refinable = !m_guide1Curve && !m_guide2Curve && !m_guide1SurfaceCurve && !m_guide2SurfaceCurve &&
+                               m_guide1Mode == 0 && m_guide2Mode == 0;
         bool accepted = false;
         double lastDeviation = 0.0;
         bool lastCut = true;
-        for (int c = 2; c < 2 + kFitTries && !accepted; ++c) {
-            ++m_fitTries;
-            const int level = dense ? c + 2 : c;
-            KrxKnotVector tryKnots(sectionKnots);
-            std::vector<double> parameters, coordinates;
-            bool sampled = SampleSections(spineKnots.GetFirstKnot(), spineKnots.GetLastKnot(), spineKnots, tryKnots,
-                                          false, *interpolant, sweep, level, parameters, coordinates, m_sectionExtent);
-            bool cut = m_cutAtGuides;
-            if (!sampled && m_cutAtGuides) {
-                tryKnots = sectionKnots;
-                parameters.clear();
-                coordinates.clear();
-                sampled = SampleSections(spineKnots.GetFirstKnot(), spineKnots.GetLastKnot(), spineKnots, tryKnots,
-                                         true, *interpolant, sweep, level, parameters, coordinates, m_sectionExtent);
-                cut = false;
-            }
-            // Only a sampling that really cut its sections counts as cut.
-            m_sectionsCut = cut;
-            if (!sampled) {
-                break;
-            }
-            const int samples = static_cast<int>(parameters.size());
-            HevKrRefPtr<KrxDiParFitting120> fitting;
-            CreateDiParFitting(fitting, spineKnots, tryKnots, 3, tryKnots.GetNumberOfControlPoints(), samples,
-                               parameters, coordinates, &m_config);
-            if (!fitting) {
-                break;
-            }
-            if (m_runToTolerance) {
-                fitting->SetSmoothing(3, 0, 4);
-            }
-            fitting->FitSurface(m_tolerance, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
-                                kCurvesFitAngle, 0.1, 0.0, m_runToTolerance ? 1 : 0);
-            double deviation = 0.0;
-            HevKrRefPtr<KrxNurbsDiPar> fitted;
-            fitting->GetResultSurface(fitted, &deviation);
-            if (!fitted) {
-                break;
-            }
-            if (m_forceBezier && (fitted->GetKnotVectorU().GetNumberOfKnots() > 2 ||
-                                  fitted->GetKnotVectorV().GetNumberOfKnots() > 2)) {
-                auto fresh = HevKrRefPtr<HevKrConfig>::Adopt(new HevKrConfig());
-                HevKrRefPtr<HevKrTopBody> body =
-                    GetBoundTopFactory(nullptr)->CreateBodyFromSurface(m_config.Get(), fitted, 1);
-                HevKrRefPtr<HevKrConvertBezierTopOperator> conversion;
-                CreateConvertBezierTopOperator(conversion, fresh.Get());
-                if (body && conversion) {
-                    conversion->input = body;
-                    HevKrRefPtr<HevKrTopObject> converted;
-                    conversion->Run(converted);
-                    if (conversion->convertedFaces.size() == 1 && conversion->convertedFaces.front()) {
-                        HevKrRefPtr<KrxNurbsDiPar> single;
-                        if (conversion->convertedFaces.front()->GetTrimmedSurface(single, true) && single) {
-                            fitted = single;
+        struct Kept {
+            HevKrRefPtr<KrxNurbsDiPar> result;
+            KrxKnotVector sectionKnots;
+            double maxDeviation;
+            bool sectionsCut, accepted;
+            double lastDeviation;
+            bool lastCut;
+        } kept{};
+        for (int refinement = 0;; ++refinement) {
+            for (int c = 2; c < 2 + kFitTries && !accepted; ++c) {
+                ++m_fitTries;
+                const int level = dense ? c + 2 : c;
+                KrxKnotVector tryKnots(sectionKnots);
+                std::vector<double> parameters, coordinates;
+                bool sampled = SampleSections(spineKnots.GetFirstKnot(), spineKnots.GetLastKnot(), fitKnots, tryKnots,
+                                              false, *interpolant, sweep, level, parameters, coordinates, m_sectionExtent);
+                bool cut = m_cutAtGuides;
+                if (!sampled && m_cutAtGuides) {
+                    tryKnots = sectionKnots;
+                    parameters.clear();
+                    coordinates.clear();
+                    sampled = SampleSections(spineKnots.GetFirstKnot(), spineKnots.GetLastKnot(), fitKnots, tryKnots,
+                                             true, *interpolant, sweep, level, parameters, coordinates, m_sectionExtent);
+                    cut = false;
+                }
+                // Only a sampling that really cut its sections counts as cut.
+                m_sectionsCut = cut;
+                if (!sampled) {
+                    break;
+                }
+                const int samples = static_cast<int>(parameters.size());
+                HevKrRefPtr<KrxDiParFitting120> fitting;
+                CreateDiParFitting(fitting, fitKnots, tryKnots, 3, tryKnots.GetNumberOfControlPoints(), samples,
+                                   parameters, coordinates, &m_config);
+                if (!fitting) {
+                    break;
+                }
+                if (m_runToTolerance) {
+                    fitting->SetSmoothing(3, 0, 4);
+                }
+                fitting->FitSurface(m_tolerance, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                                    kCurvesFitAngle, 0.1, 0.0, m_runToTolerance ? 1 : 0);
+                double deviation = 0.0;
+                HevKrRefPtr<KrxNurbsDiPar> fitted;
+                fitting->GetResultSurface(fitted, &deviation);
+                if (!fitted) {
+                    break;
+                }
+                if (m_forceBezier && (fitted->GetKnotVectorU().GetNumberOfKnots() > 2 ||
+                                      fitted->GetKnotVectorV().GetNumberOfKnots() > 2)) {
+                    auto fresh = HevKrRefPtr<HevKrConfig>::Adopt(new HevKrConfig());
+                    HevKrRefPtr<HevKrTopBody> body =
+                        GetBoundTopFactory(nullptr)->CreateBodyFromSurface(m_config.Get(), fitted, 1);
+                    HevKrRefPtr<HevKrConvertBezierTopOperator> conversion;
+                    CreateConvertBezierTopOperator(conversion, fresh.Get());
+                    if (body && conversion) {
+                        conversion->input = body;
+                        HevKrRefPtr<HevKrTopObject> converted;
+                        conversion->Run(converted);
+                        if (conversion->convertedFaces.size() == 1 && conversion->convertedFaces.front()) {
+                            HevKrRefPtr<KrxNurbsDiPar> single;
+                            if (conversion->convertedFaces.front()->GetTrimmedSurface(single, true) && single) {
+                                fitted = single;
+                            }
                         }
                     }
                 }
+                m_result = fitted;
+                m_sectionKnots = tryKnots;
+                lastDeviation = deviation;
+                lastCut = cut;
+                if (2 * fitted->GetNumberOfControlPointsU() < samples) {
+                    accepted = true;
+                    m_maxDeviation = std::max(m_maxDeviation, deviation);
+                }
             }
-            m_result = fitted;
-            m_sectionKnots = tryKnots;
-            lastDeviation = deviation;
-            lastCut = cut;
-            if (2 * fitted->GetNumberOfControlPointsU() < samples) {
-                accepted = true;
-                m_maxDeviation = std::max(m_maxDeviation, deviation);
+            // Only the fit that stays is measured against the law.
+            if (m_result && !lastCut && m_profileCurve) {
+                const double law =
+                    CurvesLawDistance(*m_result, sweep, *m_profileCurve, spineKnots, m_sectionReversed, m_tolerance);
+                lastDeviation = std::max(lastDeviation, law);
+                if (accepted) m_maxDeviation = std::max(m_maxDeviation, law);
             }
-        }
-        // Only the fit that stays is measured against the law.
-        if (m_result && !lastCut && m_profileCurve) {
-            const double law =
-                CurvesLawDistance(*m_result, sweep, *m_profileCurve, spineKnots, m_sectionReversed, m_tolerance);
-            lastDeviation = std::max(lastDeviation, law);
-            if (accepted) m_maxDeviation = std::max(m_maxDeviation, law);
+            if (refinement > 0 && (!m_result || lastDeviation >= kept.lastDeviation)) {
+                // The finer fit is no better: the one before stays.
+                m_result = kept.result;
+                m_sectionKnots = kept.sectionKnots;
+                m_maxDeviation = kept.maxDeviation;
+                m_sectionsCut = kept.sectionsCut;
+                accepted = kept.accepted;
+                lastDeviation = kept.lastDeviation;
+                lastCut = kept.lastCut;
+                break;
+            }
+            if (!(m_result && accepted && refinable && refinement < kFitRefinements && lastDeviation > m_tolerance)) {
+                break;
+            }
+            kept = {m_result, m_sectionKnots, m_maxDeviation, m_sectionsCut, accepted, lastDeviation, lastCut};
+            std::vector<double> middles;
+            const std::vector<double>& knots = fitKnots.GetKnots();
+            for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
+                if (knots[k + 1] > knots[k]) middles.push_back(0.5 * (knots[k] + knots[k + 1]));
+            }
+            for (double t : middles) fitKnots.InsertKnot(t, 1, 0.0);
+            m_maxDeviation = deviationBefore;
+            accepted = false;
+            lastDeviation = 0.0;
+            lastCut = true;
+            m_result.Reset();
         }
         if (m_result) {
             if (!accepted) {
