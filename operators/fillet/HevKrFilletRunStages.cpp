@@ -1831,8 +1831,8 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     fitted.reserve(lists.surfaces.size());
     for (auto& s : lists.surfaces) fitted.push_back(*s);
     std::vector<int> codes = lists.junctionFlags;
-    // The joints beside an exact sphere are left as they are (its sides
-    // meet the strips' end sections already) and measured below by feet.
+    // The joints beside a standing ball's sphere are left as they are (its
+    // sides meet the strips' end sections already), measured below by feet.
     const int surfaceTotal = static_cast<int>(lists.surfaces.size());
     auto besideSphere = [&](int j) {
         for (const int index : lists.exactSpheres) {

@@ -648,9 +648,9 @@ public:
         // The largest angle between the normals of a corner patch and of
         // its strips along their shared sides, as the gaps measured it.
         double cornerNormalDeviation = 0.0;
-        // The surfaces replaced by the exact sphere of a standing ball:
-        // their sides share no control rows with the neighbours', so the
-        // joints beside them are measured by feet, not at equal parameters.
+        // The surfaces replaced by the sphere of a standing ball: their
+        // sides share no control rows with the neighbours', so the joints
+        // beside them are left to themselves and measured by feet.
         std::vector<int> exactSpheres;
     };
     // The domains (runs of segments that meet) of the chain: the last
@@ -807,9 +807,10 @@ public:
     // A fitted strip whose ball stands still (one contact collapsed to a
     // point, every section an arc of one sphere: the top of a box corner
     // against an upright fillet of the same radius, the ball on its axis)
-    // replaced by that sphere exactly, where the other contact is an
-    // iso-curve of its support at a constant angle from the point. The
-    // number of strips replaced.
+    // replaced by a patch on that sphere, where the other contact is an
+    // iso-curve of its support at a constant angle from the point: along
+    // the iso-curve exactly, across at the pace of the neighbour's end
+    // section. The number of strips replaced.
     int MakeStandingBallsExact(RunLists& lists);
     // The largest normal angle (radians) across the joint of surface j's
     // end and surface j + 1's start, each point of the one side's dense
