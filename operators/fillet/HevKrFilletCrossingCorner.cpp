@@ -38,6 +38,7 @@
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopFactory.h"
@@ -577,4 +578,296 @@ int HevKrTopFilletOperator310::CloseCrossingCorners(RunLists& lists) {
         ++j;
     }
     return closed;
+}
+
+namespace hev_crossing_corner {
+
+// The centre of the circle through three points; false where they lie on
+// one line.
+bool CircleCentre(const Krx3DPoint& a, const Krx3DPoint& b, const Krx3DPoint& c, Krx3DPoint& centre) {
+    const Krx3DVector ab = b - a, ac = c - a;
+    const Krx3DVector n = ab.Cross(ac);
+    const double d = 2.0 * n.Dot(n);
+    if (!(d > 1e-24 * std::max(1.0, ab.Dot(ab) * ac.Dot(ac)))) return false;
+    const Krx3DVector w = (n.Cross(ab) * ac.Dot(ac) + ac.Cross(n) * ab.Dot(ab)) * (1.0 / d);
+    centre = a + w;
+    return true;
+}
+
+// The sphere of a standing ball over the strip, or null: the rail at vPole
+// collapsed to the point C, the sections arcs about one centre at one
+// radius, the other rail an iso-curve of one of the supports' surfaces at
+// a constant angle from C. The patch runs along that iso-curve exactly and
+// across at the pace of `pace`'s section at uPace (the neighbour's end
+// section, so that both run in step at one parameter); it is taken where
+// it lies on the ball within a tenth of the tolerance, its corners are the
+// strip's, and it meets the support along the rail within the tolerances.
+HevKrRefPtr<KrxNurbsDiPar> StandingBallSphere(const KrxNurbsDiPar& strip, double vPole,
+                                              const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports,
+                                              const KrxNurbsDiPar& pace, double uPace, double tolerance,
+                                              double angularTolerance) {
+    double U0, U1, V0, V1;
+    strip.GetDomain(U0, U1, V0, V1);
+    const double vRun = vPole == V0 ? V1 : V0;
+    constexpr int kSections = 16;
+    const Krx3DPoint C = PointOf(strip, 0.5 * (U0 + U1), vPole);
+    for (int i = 0; i <= kSections; ++i) {
+        if (!(PointOf(strip, U0 + (U1 - U0) * i / kSections, vPole).DistanceTo(C) <= tolerance)) return nullptr;
+    }
+    // The centre from the middle section, every section on its sphere.
+    Krx3DPoint centre;
+    const double um = 0.5 * (U0 + U1);
+    if (!CircleCentre(C, PointOf(strip, um, 0.5 * (vPole + vRun)), PointOf(strip, um, vRun), centre)) return nullptr;
+    double radius = centre.DistanceTo(C);
+    if (!(radius > 10.0 * tolerance)) return nullptr;
+    for (int i = 0; i <= kSections; ++i) {
+        for (int j = 1; j <= 8; ++j) {
+            const Krx3DPoint p = PointOf(strip, U0 + (U1 - U0) * i / kSections, vPole + (vRun - vPole) * j / 8.0);
+            if (!(std::fabs(p.DistanceTo(centre) - radius) <= tolerance)) return nullptr;
+        }
+    }
+    const Krx3DPoint from = PointOf(strip, U0, vRun), to = PointOf(strip, U1, vRun);
+    if (!(from.DistanceTo(to) > tolerance)) return nullptr;
+    HevKrRefPtr<KrxNurbsDiPar> face;
+    HevKrRefPtr<KrxNurbsMonoForm> run = IsoCurveBetween(supports, from, to, tolerance, face);
+    if (!run || run->GetDimension() != 3) return nullptr;
+    // The ball through C and three points of the exact rail (the fitted
+    // sections give its centre only to the fit's accuracy).
+    {
+        double S0 = 0.0, S1 = 0.0;
+        run->GetDomain(S0, S1);
+        Krx3DPoint q[3];
+        for (int k = 0; k < 3; ++k) {
+            double x[3];
+            run->Evaluate(S0 + (S1 - S0) * k / 2.0, x);
+            q[k] = Krx3DPoint(x[0], x[1], x[2]);
+        }
+        std::vector<double> matrix(9), values(3);
+        for (int k = 0; k < 3; ++k) {
+            for (int c = 0; c < 3; ++c) matrix[size_t(3 * k + c)] = 2.0 * (q[k][c] - C[c]);
+            values[size_t(k)] = (q[k][0] * q[k][0] + q[k][1] * q[k][1] + q[k][2] * q[k][2]) -
+                                (C[0] * C[0] + C[1] * C[1] + C[2] * C[2]);
+        }
+        if (!KrxDense::SolveSquare(matrix, values, 3, 1)) return nullptr;
+        const Krx3DPoint exact(values[0], values[1], values[2]);
+        if (!(exact.DistanceTo(centre) <= tolerance)) return nullptr;
+        centre = exact;
+        radius = centre.DistanceTo(C);
+    }
+    // The rail's angle from C about the centre, the same all along it: the
+    // net below is the sphere only then.
+    const Krx3DVector up = C - centre;
+    auto angleAt = [&](const Krx3DPoint& p) {
+        const Krx3DVector out = p - centre;
+        return std::acos(std::clamp(out.Dot(up) / (out.Length() * up.Length()), -1.0, 1.0));
+    };
+    const double beta = angleAt(from);
+    if (!(beta > 0.1) || !(beta < M_PI - 0.1)) return nullptr;
+    double S0 = 0.0, S1 = 0.0;
+    run->GetDomain(S0, S1);
+    for (int k = 0; k <= 64; ++k) {
+        double q[3];
+        run->Evaluate(S0 + (S1 - S0) * k / 64.0, q);
+        const Krx3DPoint p(q[0], q[1], q[2]);
+        if (!(std::fabs(p.DistanceTo(centre) - radius) <= tolerance) ||
+            !(std::fabs(angleAt(p) - beta) <= angularTolerance)) {
+            return nullptr;
+        }
+    }
+    // The arc across, at the pace of the neighbour's end section (so that
+    // the sphere's side and that section run in step at one parameter):
+    // the point at angle phi from the rail towards C is
+    // C' + a (P - C') + b (C - C'), a = sin(beta - phi) / sin(beta),
+    // b = sin(phi) / sin(beta); a and b interpolated over v.
+    const Krx3DPoint paceRun = PointOf(pace, uPace, vRun);
+    if (!(PointOf(pace, uPace, vPole).DistanceTo(C) <= tolerance) ||
+        !(std::fabs(angleAt(paceRun) - beta) <= angularTolerance)) {
+        return nullptr;
+    }
+    const Krx3DVector paceOut = paceRun - centre;
+    constexpr int kAcross = 9;
+    std::vector<double> parameters, ab;
+    for (int k = 0; k < kAcross; ++k) {
+        const double v = V0 + (V1 - V0) * k / (kAcross - 1);
+        const Krx3DVector out = PointOf(pace, uPace, v) - centre;
+        const double phi = std::acos(std::clamp(out.Dot(paceOut) / (out.Length() * paceOut.Length()), -1.0, 1.0));
+        parameters.push_back(v);
+        ab.push_back(std::sin(beta - phi) / std::sin(beta));
+        ab.push_back(std::sin(phi) / std::sin(beta));
+    }
+    HevKrRefPtr<KrxNurbsMonoForm> across = Interpolated2D(parameters, ab);
+    if (!across) return nullptr;
+    // The net: the rail's control points carried by rows, each row the
+    // affine combination of the centre, the rail's point and C.
+    const KrxKnotVector& knotsU = run->GetKnotVectorConst();
+    const KrxKnotVector& knotsV = across->GetKnotVectorConst();
+    const int n = run->GetNumberOfControlPoints(), rows = across->GetNumberOfControlPoints();
+    std::vector<double> net(size_t(n) * size_t(rows) * 4);
+    for (int i = 0; i < n; ++i) {
+        double raw[4] = {0.0, 0.0, 0.0, 1.0};
+        run->GetControlPointRaw(0, i, raw);
+        const double w = run->IsRational() ? raw[3] : 1.0;
+        if (!(w > 0.0)) return nullptr;
+        const double s = run->IsRational() ? 1.0 / w : 1.0;
+        const Krx3DPoint P(raw[0] * s, raw[1] * s, raw[2] * s);
+        for (int j = 0; j < rows; ++j) {
+            std::vector<double> q;
+            across->GetControlPoint(0, j, q);
+            if (q.size() < 2) return nullptr;
+            const Krx3DPoint X = centre + (P - centre) * q[0] + (C - centre) * q[1];
+            const size_t at = (size_t(i) * size_t(rows) + size_t(j)) * 4;
+            for (int c = 0; c < 3; ++c) net[at + size_t(c)] = w * X[c];
+            net[at + 3] = w;
+        }
+    }
+    HevKrRefPtr<KrxNurbsDiPar> sphere =
+        HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar(net, knotsU, knotsV, 4, true));
+    // On the strip's own domain, so that its ends and rails stay where the
+    // chain and the boundaries take them.
+    {
+        double S0u, S1u, T0, T1;
+        sphere->GetDomain(S0u, S1u, T0, T1);
+        sphere->SetDomain(U0, U1, T0, T1);
+    }
+    // On the ball: every point at its radius.
+    for (int i = 0; i <= 16; ++i) {
+        for (int j = 0; j <= 16; ++j) {
+            const Krx3DPoint p = PointOf(*sphere, U0 + (U1 - U0) * i / 16.0, V0 + (V1 - V0) * j / 16.0);
+            if (!(std::fabs(p.DistanceTo(centre) - radius) <= 0.1 * tolerance)) return nullptr;
+        }
+    }
+    // Its corners the strip's (the fitted strip follows the ball within the
+    // tolerance, and its end sections are the neighbours' arcs), and the
+    // support along the rail.
+    for (const double u : {U0, U1}) {
+        for (const double v : {V0, V1}) {
+            if (!(PointOf(*sphere, u, v).DistanceTo(PointOf(strip, u, v)) <= tolerance)) return nullptr;
+        }
+    }
+    double uv[2] = {0.0, 0.0};
+    for (int i = 0; i <= 64; ++i) {
+        const double u = U0 + (U1 - U0) * i / 64.0;
+        const Krx3DPoint p = PointOf(*sphere, u, vRun);
+        double distance = i > 0 ? face->ClosestPoint(p, uv, true) : -1.0;
+        if (!(distance >= 0.0 && distance <= tolerance)) distance = face->ClosestPoint(p, uv, false);
+        if (distance < 0.0) return nullptr;
+        Krx3DVector nFace, nSphere;
+        if (!(PointOf(*face, uv[0], uv[1]).DistanceTo(p) <= tolerance) || !NormalOf(*face, uv[0], uv[1], nFace) ||
+            !NormalOf(*sphere, u, vRun, nSphere) || !(LineAngle(nFace, nSphere) <= angularTolerance)) {
+            return nullptr;
+        }
+    }
+    return sphere;
+}
+
+}  // namespace hev_crossing_corner
+
+int HevKrTopFilletOperator310::MakeStandingBallsExact(RunLists& lists) {
+    using namespace hev_crossing_corner;
+    // A new fit replaces every surface: none is a sphere of this stage yet.
+    lists.exactSpheres.clear();
+    int replaced = 0;
+    for (size_t k = 0; k < lists.segments.size() && k < fittedSurfaceIndices.size(); ++k) {
+        const int index = fittedSurfaceIndices[k];
+        if (index < 0 || index >= static_cast<int>(lists.surfaces.size()) || !lists.surfaces[size_t(index)]) continue;
+        // A strip a gap closes against keeps the surface the gap holds.
+        const HevKrTopFilletSegment* segment = lists.segments[k].Get();
+        bool atGap = false;
+        for (const auto& gap : lists.gapSegments) {
+            if (gap && (gap->GetFirstSegment() == segment || gap->GetSecondSegment() == segment)) atGap = true;
+        }
+        if (atGap) continue;
+        const KrxNurbsDiPar& strip = *lists.surfaces[size_t(index)];
+        double U0, U1, V0, V1;
+        strip.GetDomain(U0, U1, V0, V1);
+        for (const double vPole : {V0, V1}) {
+            // The rail at V1 lies on support 2, at V0 on support 1.
+            const auto& supports = vPole == V0 ? support2FaceSurfaces : support1FaceSurfaces;
+            // The pace across: the end section of the strip before, else
+            // the start of the one after, else the strip's own start.
+            const KrxNurbsDiPar* pace = &strip;
+            double uPace = U0;
+            auto neighbour = [&](size_t at) -> const KrxNurbsDiPar* {
+                if (at >= fittedSurfaceIndices.size()) return nullptr;
+                const int i = fittedSurfaceIndices[at];
+                if (i < 0 || i >= static_cast<int>(lists.surfaces.size()) || !lists.surfaces[size_t(i)]) return nullptr;
+                return lists.surfaces[size_t(i)].Get();
+            };
+            double N0, N1, NV0, NV1;
+            if (const KrxNurbsDiPar* before = k > 0 ? neighbour(k - 1) : nullptr) {
+                before->GetDomain(N0, N1, NV0, NV1);
+                if (NV0 == V0 && NV1 == V1) pace = before, uPace = N1;
+            } else if (const KrxNurbsDiPar* after = neighbour(k + 1)) {
+                after->GetDomain(N0, N1, NV0, NV1);
+                if (NV0 == V0 && NV1 == V1) pace = after, uPace = N0;
+            }
+            HevKrRefPtr<KrxNurbsDiPar> sphere =
+                StandingBallSphere(strip, vPole, supports, *pace, uPace, approxTolerance, normalTolerance);
+            if (!sphere) continue;
+            lists.surfaces[size_t(index)] = sphere;
+            if (std::find(lists.exactSpheres.begin(), lists.exactSpheres.end(), index) == lists.exactSpheres.end()) {
+                lists.exactSpheres.push_back(index);
+            }
+            ++replaced;
+            break;
+        }
+    }
+    return replaced;
+}
+
+double HevKrTopFilletOperator310::JointAngleByFeet(const RunLists& lists, int j, Krx3DPoint* worst) const {
+    using namespace hev_crossing_corner;
+    const int n = static_cast<int>(lists.surfaces.size());
+    const int k = (j + 1) % std::max(1, n);
+    if (j < 0 || j >= n || k == j || !lists.surfaces[size_t(j)] || !lists.surfaces[size_t(k)]) return -1.0;
+    KrxNurbsDiPar& a = *lists.surfaces[size_t(j)];
+    KrxNurbsDiPar& b = *lists.surfaces[size_t(k)];
+    double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
+    a.GetDomain(A0, A1, AV0, AV1);
+    b.GetDomain(B0, B1, BV0, BV1);
+    // The normal at (u, v), or just inside where a side collapses there.
+    auto normalNear = [](const KrxNurbsDiPar& s, double u, double v, Krx3DVector& normal) {
+        double U0, U1, V0, V1;
+        s.GetDomain(U0, U1, V0, V1);
+        for (const double step : {0.0, 1e-6, 1e-4}) {
+            const double uu = std::clamp(u, U0 + step * (U1 - U0), U1 - step * (U1 - U0));
+            const double vv = std::clamp(v, V0 + step * (V1 - V0), V1 - step * (V1 - V0));
+            if (NormalOf(s, uu, vv, normal)) return true;
+        }
+        return false;
+    };
+    // Each side sampled and measured against the other surface, so that
+    // neither side's parameters decide where the joint is looked at.
+    double largest = -1.0;
+    auto measure = [&](const KrxNurbsDiPar& from, double u, double v0, double v1, KrxNurbsDiPar& onto, double uOnto) {
+        constexpr int kSamples = 200;
+        // The other side's point at the same v where the sides run in step
+        // there (the sphere takes its pace from the strip's end section);
+        // else the foot, searched from the one before, the whole surface
+        // searched again where that lands off the side.
+        double uv[2] = {0.0, 0.0};
+        bool started = false;
+        for (int i = 0; i <= kSamples; ++i) {
+            const double v = v0 + (v1 - v0) * i / kSamples;
+            const Krx3DPoint p = PointOf(from, u, v);
+            if (PointOf(onto, uOnto, v).DistanceTo(p) <= 1e-3 * approxTolerance) {
+                uv[0] = uOnto, uv[1] = v;
+            } else {
+                double distance = started ? onto.ClosestPoint(p, uv, true) : -1.0;
+                if (!(distance >= 0.0 && distance <= approxTolerance)) distance = onto.ClosestPoint(p, uv, false);
+                if (distance < 0.0) return false;
+            }
+            started = true;
+            Krx3DVector n0, n1;
+            if (!normalNear(from, u, v, n0) || !normalNear(onto, uv[0], uv[1], n1)) return false;
+            const double angle = LineAngle(n0, n1);
+            if (angle > largest) {
+                largest = angle;
+                if (worst != nullptr) *worst = p;
+            }
+        }
+        return true;
+    };
+    if (!measure(a, A1, AV0, AV1, b, B0) || !measure(b, B0, BV0, BV1, a, A1)) return -1.0;
+    return largest;
 }

@@ -1836,6 +1836,19 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     fitted.reserve(lists.surfaces.size());
     for (auto& s : lists.surfaces) fitted.push_back(*s);
     std::vector<int> codes = lists.junctionFlags;
+    // The joints beside a standing ball's sphere are left as they are (its
+    // sides meet the strips' end sections already), measured below by feet.
+    const int surfaceTotal = static_cast<int>(lists.surfaces.size());
+    auto besideSphere = [&](int j) {
+        for (const int index : lists.exactSpheres) {
+            if (index == j || index == (j + 1) % std::max(1, surfaceTotal)) return true;
+        }
+        return false;
+    };
+    for (size_t j = 0; j < codes.size(); ++j) {
+        if (codes[j] > 0 && besideSphere(static_cast<int>(j))) codes[j] = -1;
+    }
+    const std::vector<int> sphereCodes = codes;
     double deviation = improver->Run(1, lists.closed != 0, codes, surfaces, orderDefMode == -1, &flags, false);
     resultInternalNormalDeviation = deviation;
     bool hooked = false;
@@ -1848,7 +1861,7 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
         }
         improver->SetMode(1);
         improver->SetTolerances(normalTolerance, normalTolerance);
-        codes = lists.junctionFlags;
+        codes = sphereCodes;
         deviation = improver->Run(1, lists.closed != 0, codes, surfaces, false, &flags, false);
         resultInternalNormalDeviation = deviation;
         if (hooked) ImproverHook(1, lists.surfaces);
@@ -1857,6 +1870,16 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     std::vector<Krx3DPoint> points;
     improver->GetDeviations(deviations, &points);
     if (hooked) ImproverResultHook(points);
+    for (size_t j = 0; j < lists.junctionFlags.size(); ++j) {
+        if (lists.junctionFlags[j] <= 0 || !besideSphere(static_cast<int>(j))) continue;
+        if (deviations.size() < lists.junctionFlags.size()) deviations.resize(lists.junctionFlags.size(), 0.0);
+        if (points.size() < deviations.size()) points.resize(deviations.size());
+        Krx3DPoint worst;
+        const double angle = JointAngleByFeet(lists, static_cast<int>(j), &worst);
+        // Unmeasured is no joint within the tolerance.
+        deviations[j] = angle < 0.0 ? 3.14159265358979323846 / 2.0 : angle;
+        points[j] = worst;
+    }
     double largest = 0.0;
     for (size_t j = 0; j < deviations.size() && j < lists.junctionFlags.size(); ++j) {
         if (lists.junctionFlags[j] <= 0) continue;
@@ -2390,6 +2413,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
             lists.segments[k]->SetAuxiliaryValue(fittedSurfaceIndices[k]);
         }
     }
+    MakeStandingBallsExact(lists);
     AddEndBoundaries(lists);
     if (!lists.failedEnds.empty()) {
         // An end that needed its boundary curve and got none: the fillet is
@@ -2414,6 +2438,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
                 lists.segments[k]->SetAuxiliaryValue(fittedSurfaceIndices[k]);
             }
         }
+        MakeStandingBallsExact(lists);
         AddEndBoundaries(lists);
         // Limited ends need no curve; one that still runs past a support
         // would leave it: no fillet, and the supports stay as they were.

@@ -648,6 +648,10 @@ public:
         // The largest angle between the normals of a corner patch and of
         // its strips along their shared sides, as the gaps measured it.
         double cornerNormalDeviation = 0.0;
+        // The surfaces replaced by the sphere of a standing ball: their
+        // sides share no control rows with the neighbours', so the joints
+        // beside them are left to themselves and measured by feet.
+        std::vector<int> exactSpheres;
     };
     // The domains (runs of segments that meet) of the chain: the last
     // segment index of each, and their order (shortest first); the count.
@@ -800,6 +804,19 @@ public:
     // between, taken where it meets both strips and that support within
     // the tolerances. The number of corners closed.
     int CloseCrossingCorners(RunLists& lists);
+    // A fitted strip whose ball stands still (one contact collapsed to a
+    // point, every section an arc of one sphere: the top of a box corner
+    // against an upright fillet of the same radius, the ball on its axis)
+    // replaced by a patch on that sphere, where the other contact is an
+    // iso-curve of its support at a constant angle from the point: along
+    // the iso-curve exactly, across at the pace of the neighbour's end
+    // section. The number of strips replaced.
+    int MakeStandingBallsExact(RunLists& lists);
+    // The largest normal angle (radians) across the joint of surface j's
+    // end and surface j + 1's start, each point of the one side's dense
+    // samples against its foot on the other surface; -1 where it cannot
+    // be measured.
+    double JointAngleByFeet(const RunLists& lists, int j, Krx3DPoint* worst) const;
     virtual void ImproveJoints(RunLists& lists);
     // The curvature figure of the run: the largest difference of the normal
     // curvatures across the contacts of the fitted surfaces and their

@@ -129,7 +129,9 @@ struct BoxCornerCase {
 };
 
 TEST_F(FilletBoxCornerFeatures, TheTopAgainstTheFirstFeaturesResultIsOneShellWithTheClosedFormFaces) {
-    const BoxCornerCase cases[] = {{2, 2, 1}, {3, 3, 1}, {4, 4, 1}, {6, 2, 1}, {5, 3, 1}, {2, 6, 1}, {1, 4, 1}, {3, 5, 1}};
+    const BoxCornerCase cases[] = {{2, 2, 1}, {3, 3, 1}, {4, 4, 1}, {5, 5, 1},   {6, 6, 1},   {8, 8, 1},
+                                   {6, 2, 1}, {5, 3, 1}, {2, 6, 1}, {1, 4, 1},   {3, 5, 1},   {6, 5.9, 1},
+                                   {6, 6.1, 1}};
     for (const BoxCornerCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "upright " << c.ru << ", top " << c.rt << ", continuity " << c.continuity);
         HevKrErrorMsgHandler::Instance()->ClearMessages();
@@ -155,6 +157,9 @@ TEST_F(FilletBoxCornerFeatures, TheTopAgainstTheFirstFeaturesResultIsOneShellWit
         // support reported as failed (at equal radii the corner patch
         // closes over a pole on the top).
         EXPECT_EQ(said.find("NormalTransitionToSupportFailed"), std::string::npos) << said;
+        // Nor between the fillet's own faces: at equal radii the ball's
+        // octant meets its strips within the normal tolerance.
+        EXPECT_EQ(said.find("NormalTransitionFailed"), std::string::npos) << said;
         const fillet_figures::Figures f = fillet_figures::FiguresOf(result);
         const auto onTop = [](const gp_Pnt& p) { return std::fabs(p.Z() - kBoxSide) < 1e-6; };
         const auto onX = [](const gp_Pnt& p) { return std::fabs(p.X() - kBoxSide) < 1e-6; };
