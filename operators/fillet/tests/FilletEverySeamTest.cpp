@@ -41,6 +41,7 @@
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
 #include "operators/fillet/tests/FilletFeatureRun.h"
+#include "operators/fillet/tests/FilletLeaningBox.h"
 #include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/fillet/tests/FilletSupportPairs.h"
 #include "platform/host/brep/opennurbs_brep.h"
@@ -217,29 +218,8 @@ void ExpectSeamsClosedOrRefused(const char* name, const Holder& first, const Hol
     EXPECT_LT(reader.gap, tolerance + inputGap);
 }
 
-// The box's foot on its plate: the plate z = 0 over [-100, 100]^2, the
-// side y = 0 for x in [-100, 0] and the side from the upright edge to
-// y = -100, its top at x = 100 tan(lean), joined along the edge.
-struct Box {
-    Holder plate, sides;
-};
-
-Box LeaningBox(double lean) {
-    Box box;
-    const double t = std::tan(lean * M_PI / 180.0);
-    const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
-    const double plateOrigin[3] = {-100, -100, 0};
-    const std::vector<double> net{-100, 0, 0, 0, 0, 0, -100, 0, 100, 100 * t, 0, 100};
-    const HevKrRefPtr<KrxNurbsDiPar> side = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
-        new KrxNurbsDiPar(net, fillet_test::BezierKnots(2, 0, 100), fillet_test::BezierKnots(2, 0, 100), 3, false));
-    const double leaningOrigin[3] = {0, -100, 0};
-    const double length = std::sqrt(1.0 + t * t);
-    const double up[3] = {t / length, 0, 1 / length};
-    box.plate = Holder(UtilityTest::SurfaceBody(fillet_test::MakePlane(plateOrigin, ux, uy, 0, 200, 0, 200)));
-    box.sides = Holder(
-        fillet_pairs::JoinedFaces({side, fillet_test::MakePlane(leaningOrigin, uy, up, 0, 100, 0, 100 * length)}));
-    return box;
-}
+using fillet_leaning::Box;
+using fillet_leaning::LeaningBox;
 
 class FilletEverySeam : public UtilityTest::FreshFactoryTest {
 protected:
