@@ -143,13 +143,15 @@ endfunction()
 # flatten into the discovered tests' property arguments (only the first entry
 # would stay an environment variable): they are set on the discovered tests
 # by a file of their own, read after the discovery's.
-# Where zorhost runs that name no settings folder of their own keep theirs.
 set(ORVANE_TEST_SETTINGS_HOME "${PROJECT_BINARY_DIR}/test-settings")
 option(ORVANE_CTEST_PER_PROGRAM "Register each test program as one CTest test" OFF)
 function(orvane_discover_tests target)
   cmake_parse_arguments(PARSE_ARGV 1 D "" "WORKING_DIRECTORY;ENVIRONMENT;LABELS;TIMEOUT" "")
   if(NOT "${D_ENVIRONMENT}" MATCHES "(^|;)QT_QPA_PLATFORM=")
     list(APPEND D_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(NOT "${D_ENVIRONMENT}" MATCHES "(^|;)XDG_CONFIG_HOME=")
+    list(APPEND D_ENVIRONMENT "XDG_CONFIG_HOME=${ORVANE_TEST_SETTINGS_HOME}/${target}")
   endif()
   set(wd)
   if(D_WORKING_DIRECTORY)

@@ -6,6 +6,8 @@
 #include "interaction/controllers/tests/OptionsControllerTestSupport.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 #include "model/document/HevKrDisplayManagerAttributes.h"
@@ -285,32 +287,61 @@ TEST_F(OptionsControllerTest, OperatorTemplateAndItsAngles) {
     EXPECT_NEAR(list->GetDouble(W(u"ToleranceG3")) * 180.0 / M_PI, 1.0, 1e-12);
 }
 
-TEST_F(OptionsControllerTest, TheDialogShowsTheHostsBackgroundColours) {
-    // The two display modes exist in the host before the display services
-    // start, with backgrounds of their own.
-    const std::pair<ON_UUID, ON_Color> modes[] = {
-        {HevKrDisplayManagerAttributes::GetWireframeModeId(), ON_Color(10, 20, 30)},
-        {HevKrDisplayManagerAttributes::GetShadedModeId(), ON_Color(40, 50, 60)},
-    };
-    for (const auto& [id, colour] : modes) {
-        // The host's profile may hold them already.
-        DisplayAttrsMgrListDesc* desc = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(id);
-        if (desc == nullptr) {
-            desc = CRhinoDisplayAttrsMgr::AppendNewEntry();
+// The display services start once a process, and bind a mode's background
+// only where the mode exists when they start. A case in a process whose
+// earlier cases started them cannot show that: it runs in a process of its
+// own, the display services not started before the modes are made.
+class OptionsBackgroundTest : public OptionsFixture {
+protected:
+    bool Expect(bool holds, const char* what) {
+        if (!holds) {
+            std::fprintf(stderr, "failed: %s\n", what);
         }
-        ASSERT_NE(desc, nullptr);
-        desc->m_pAttrs->SetUuid(id);
-        desc->m_pAttrs->m_SolidColor = colour;
+        m_ok = m_ok && holds;
+        return holds;
     }
-    HevKrDisplayManagerAttributes::GetInstance();
-    Make();
-    EXPECT_EQ(Global(u"GlobalColorBackgroundWireFrame")->GetInts(), (std::vector<std::int32_t>{10, 20, 30}));
-    EXPECT_EQ(Global(u"GlobalColorBackgroundShading")->GetInts(), (std::vector<std::int32_t>{40, 50, 60}));
-    EXPECT_EQ(Value(u"ColorBackgroundShading")->GetInts(), (std::vector<std::int32_t>{40, 50, 60}));
-    EXPECT_EQ(Value(u"UIColorValues")->GetIntAt(0), 10 * 65536 + 20 * 256 + 30);
-    EXPECT_FALSE(Value(u"UIColorResetList")->GetBoolAt(0));
-    // Colours without a host counterpart keep theirs.
-    EXPECT_EQ(Global(u"GlobalColorControlPoints")->GetInts(), (std::vector<std::int32_t>{220, 220, 220}));
+    [[noreturn]] void ShowsTheHostsBackgrounds() {
+        // The two display modes exist in the host before the display
+        // services start, with backgrounds of their own.
+        const std::pair<ON_UUID, ON_Color> modes[] = {
+            {HevKrDisplayManagerAttributes::GetWireframeModeId(), ON_Color(10, 20, 30)},
+            {HevKrDisplayManagerAttributes::GetShadedModeId(), ON_Color(40, 50, 60)},
+        };
+        for (const auto& [id, colour] : modes) {
+            // The host's profile may hold them already.
+            DisplayAttrsMgrListDesc* desc = CRhinoDisplayAttrsMgr::FindDisplayAttrsDesc(id);
+            if (desc == nullptr) {
+                desc = CRhinoDisplayAttrsMgr::AppendNewEntry();
+            }
+            if (Expect(desc != nullptr, "a display mode entry")) {
+                desc->m_pAttrs->SetUuid(id);
+                desc->m_pAttrs->m_SolidColor = colour;
+            }
+        }
+        HevKrDisplayManagerAttributes::GetInstance();
+        Make();
+        using Ints = std::vector<std::int32_t>;
+        Expect(Global(u"GlobalColorBackgroundWireFrame")->GetInts() == Ints{10, 20, 30},
+               "the wireframe background in the global option");
+        Expect(Global(u"GlobalColorBackgroundShading")->GetInts() == Ints{40, 50, 60},
+               "the shaded background in the global option");
+        Expect(Value(u"ColorBackgroundShading")->GetInts() == Ints{40, 50, 60},
+               "the shaded background in the dialog");
+        Expect(Value(u"UIColorValues")->GetIntAt(0) == 10 * 65536 + 20 * 256 + 30,
+               "the wireframe background in the dialog's colour list");
+        Expect(!Value(u"UIColorResetList")->GetBoolAt(0), "no reset marked");
+        // Colours without a host counterpart keep theirs.
+        Expect(Global(u"GlobalColorControlPoints")->GetInts() == Ints{220, 220, 220},
+               "the control points' colour");
+        std::fflush(stderr);
+        std::_Exit(m_ok ? 0 : 1);
+    }
+    bool m_ok = true;
+};
+
+TEST_F(OptionsBackgroundTest, TheDialogShowsTheHostsBackgroundColours) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ShowsTheHostsBackgrounds(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
