@@ -805,12 +805,24 @@ int HevKrTopFilletOperator310::MakeStandingBallsExact(RunLists& lists) {
                 StandingBallSphere(strip, vPole, supports, *pace, uPace, approxTolerance, normalTolerance);
             if (!sphere) continue;
             lists.surfaces[size_t(index)] = sphere;
+            if (size_t(index) < lists.fitNormals.size()) {
+                Krx3DPoint at;
+                const int samples = std::max(64, 4 * sphere->GetNumberOfControlPointsU());
+                lists.fitNormals[size_t(index)] =
+                    RailNormalFigure(*sphere, samples, {lists.segments[k].Get()}, at);
+            }
             if (std::find(lists.exactSpheres.begin(), lists.exactSpheres.end(), index) == lists.exactSpheres.end()) {
                 lists.exactSpheres.push_back(index);
             }
             ++replaced;
             break;
         }
+    }
+    // The run's figure against the supports is of the surfaces it hands
+    // out, not of the fits replaced.
+    if (replaced > 0 && lists.fitNormals.size() == lists.surfaces.size()) {
+        resultAngleDeviation = 0.0;
+        for (const double normal : lists.fitNormals) resultAngleDeviation = std::max(resultAngleDeviation, normal);
     }
     return replaced;
 }

@@ -159,6 +159,7 @@ void HevKrTopFilletOperator310::PrepareFitting(RunLists& lists, FitBoundary& b) 
     minimumRadiusViolations = 0;
     fittingCount = 0;
     lists.surfaces.clear();
+    lists.fitNormals.clear();
     lists.faceIndices1.clear();
     lists.faceIndices2.clear();
     lists.sideCodes.clear();
@@ -772,14 +773,9 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
     return largest;
 }
 
-void HevKrTopFilletOperator310::RecordFit(const FitOutcome& outcome, const KrxNurbsDiPar& surface,
-                                          Krx3DPoint& worstPoint, const std::vector<Segment*>& segments) {
-    resultDeviation = std::max(resultDeviation, outcome.position);
-    // The fit measures its normals at the sections it was made through; the
-    // surface turns away from the supports most between them, so the rails
-    // are measured again against the supports themselves.
-    double normal = outcome.normal;
-    Krx3DPoint normalPoint = outcome.normalPoint;
+double HevKrTopFilletOperator310::RailNormalFigure(const KrxNurbsDiPar& surface, int samples,
+                                                   const std::vector<Segment*>& segments, Krx3DPoint& worst) const {
+    double largest = 0.0;
     for (bool second : {false, true}) {
         if ((second ? support2Continuity : support1Continuity) < 1) continue;
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
@@ -792,11 +788,28 @@ void HevKrTopFilletOperator310::RecordFit(const FitOutcome& outcome, const KrxNu
             if (!listed) faces.push_back(face);
         }
         Krx3DPoint at;
-        const double angle = MeasureRailNormalDeviation(surface, second, outcome.samples, faces, at);
-        if (angle > normal) {
-            normal = angle;
-            normalPoint = at;
+        const double angle = MeasureRailNormalDeviation(surface, second, samples, faces, at);
+        if (angle > largest) {
+            largest = angle;
+            worst = at;
         }
+    }
+    return largest;
+}
+
+double HevKrTopFilletOperator310::RecordFit(const FitOutcome& outcome, const KrxNurbsDiPar& surface,
+                                            Krx3DPoint& worstPoint, const std::vector<Segment*>& segments) {
+    resultDeviation = std::max(resultDeviation, outcome.position);
+    // The fit measures its normals at the sections it was made through; the
+    // surface turns away from the supports most between them, so the rails
+    // are measured again against the supports themselves.
+    double normal = outcome.normal;
+    Krx3DPoint normalPoint = outcome.normalPoint;
+    Krx3DPoint railPoint;
+    const double rails = RailNormalFigure(surface, outcome.samples, segments, railPoint);
+    if (rails > normal) {
+        normal = rails;
+        normalPoint = railPoint;
     }
     resultAngleDeviation = std::max(resultAngleDeviation, normal);
     if (outcome.curvature > resultCurvatureDeviation) {
@@ -813,6 +826,7 @@ void HevKrTopFilletOperator310::RecordFit(const FitOutcome& outcome, const KrxNu
         if (outcome.position > approxTolerance)
             outcome.positionPoint.ShowTmpNumber(outcome.position, displayConflicts > 0 ? 3 : 1, 1, 4, nullptr, 5.0);
     }
+    return normal;
 }
 
 void HevKrTopFilletOperator310::RecordSegmentMeasures(Segment* segment, bool firstOfChain, double& minRadius,
@@ -921,7 +935,8 @@ void HevKrTopFilletOperator310::FitSegmentsSingly(RunLists& lists) {
         fittedSurfaceIndices[size_t(k)] = static_cast<int>(lists.surfaces.size()) - 1;
         lists.sideCodes.push_back(0);
         LinkSurfaceToCorners(lists.gapSegments, segment, surface, lists.surfaces);
-        RecordFit(outcome, *surface, worstPoint, {segment});
+        lists.fitNormals.resize(lists.surfaces.size(), 0.0);
+        lists.fitNormals.back() = RecordFit(outcome, *surface, worstPoint, {segment});
         fittedNetCheckFailed[size_t(k)] = outcome.netOk ? 0 : 1;
         if (hasPieces) {
             const double u = (minIndex >= 0 && minIndex < static_cast<int>(usedParameters.size()))

@@ -182,13 +182,15 @@ void HevKrTopFilletOperator310::FitSegmentsGlobally(RunLists& lists) {
         if (!pieces.empty()) {
             std::vector<Segment*> members;
             for (int index : group.members) members.push_back(lists.segments[size_t(index)].Get());
-            RecordFit(outcome, *surface, worstPoint, members);
+            const double normal = RecordFit(outcome, *surface, worstPoint, members);
             for (size_t g = 0; g < group.members.size(); ++g) {
                 const int index = group.members[g];
                 Segment* segment = lists.segments[size_t(index)].Get();
                 int f1 = -1, f2 = -1;
                 segment->GetFaceIndices(&f1, &f2);
                 lists.surfaces.push_back(pieces[g]);
+                lists.fitNormals.resize(lists.surfaces.size(), 0.0);
+                lists.fitNormals.back() = normal;
                 lists.faceIndices1.push_back(f1);
                 lists.faceIndices2.push_back(f2);
                 lists.sideCodes.push_back(0);

@@ -652,6 +652,11 @@ public:
         // sides share no control rows with the neighbours', so the joints
         // beside them are left to themselves and measured by feet.
         std::vector<int> exactSpheres;
+        // Per fitted surface, the largest angle its rails make with the
+        // supports as its fit measured it (each piece of a fit split into
+        // pieces has the whole fit's); a surface replaced after the fit is
+        // measured again, so the run's figure is of what it hands out.
+        std::vector<double> fitNormals;
     };
     // The domains (runs of segments that meet) of the chain: the last
     // segment index of each, and their order (shortest first); the count.
@@ -751,8 +756,14 @@ public:
                                         FitOutcome& outcome, std::vector<double>* fittedParameters,
                                         bool closesOnItself = false);
     // The statistics of an accepted fit of the surface of the segments.
-    void RecordFit(const FitOutcome& outcome, const KrxNurbsDiPar& surface, Krx3DPoint& worstPoint,
-                   const std::vector<HevKrTopFilletSegment310*>& segments);
+    // Records a fit's figures in the run's; answers the largest angle of its
+    // rails against the supports.
+    double RecordFit(const FitOutcome& outcome, const KrxNurbsDiPar& surface, Krx3DPoint& worstPoint,
+                     const std::vector<HevKrTopFilletSegment310*>& segments);
+    // The largest angle of a surface's rails against the support faces of
+    // the given segments (each rail whose side asks for tangency).
+    double RailNormalFigure(const KrxNurbsDiPar& surface, int samples,
+                            const std::vector<HevKrTopFilletSegment310*>& segments, Krx3DPoint& worst) const;
     void RecordSegmentMeasures(HevKrTopFilletSegment310* segment, bool firstOfChain, double& minRadius,
                                Krx3DPoint& minRadiusPoint);
     void MeasureSectionCurvature(const HevKrFilletStrip& strip, int index, double& minRadius, Krx3DPoint& point);

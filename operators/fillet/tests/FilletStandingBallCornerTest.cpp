@@ -8,8 +8,8 @@
 // closed forms (at equal radii the whole area too: the quarter cylinders and
 // the sphere's octant), and every edge two faces share, densely up to its
 // ends, within the position tolerance and the normal tolerance; the run's
-// own figure for the angles between its faces is the largest the dense
-// measure finds, and within the normal tolerance.
+// own figures for the angles between its faces and against its supports are
+// the largest the dense measure finds, and within the normal tolerance.
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Surface.hxx>
@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "kernel/fillets/tests/FilletTestSupports.h"
 #include "operators/base/tests/FreshFactoryTest.h"
@@ -41,11 +42,16 @@ struct SeamMeasure {
     double gap = 0.0;    // largest distance between the faces' points
     double angle = 0.0;  // largest normal angle, radians
     gp_Pnt where;        // where the angle is largest
+    // Over the edges between a face of the fillet and a face of its supports
+    // alone: the largest normal angle and where.
+    double supportAngle = 0.0;
+    gp_Pnt supportWhere;
 };
 
 // Every edge two faces of the shape share, at 201 points from end to end:
 // the point of each face's curve on it and the face normals there.
-SeamMeasure MeasureSeams(const TopoDS_Shape& shape) {
+SeamMeasure MeasureSeams(const TopoDS_Shape& shape,
+                         const std::function<bool(const TopoDS_Face&)>& isSupport = nullptr) {
     TopTools_IndexedDataMapOfShapeListOfShape owners;
     TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
     SeamMeasure m;
@@ -59,6 +65,7 @@ SeamMeasure MeasureSeams(const TopoDS_Shape& shape) {
         const Handle(Geom2d_Curve) cb = BRep_Tool::CurveOnSurface(edge, b, fb, lb);
         if (ca.IsNull() || cb.IsNull()) continue;
         const BRepAdaptor_Surface sa(a), sb(b);
+        const bool filletToSupport = isSupport && isSupport(a) != isSupport(b);
         for (int k = 0; k <= 200; ++k) {
             const gp_Pnt2d pa = ca->Value(fa + (la - fa) * k / 200.0), pb = cb->Value(fb + (lb - fb) * k / 200.0);
             gp_Pnt p, q;
@@ -73,6 +80,7 @@ SeamMeasure MeasureSeams(const TopoDS_Shape& shape) {
             if (!normals) continue;
             const double angle = std::acos(std::min(1.0, std::fabs(na.Dot(nb))));
             if (angle > m.angle) m.angle = angle, m.where = p;
+            if (filletToSupport && angle > m.supportAngle) m.supportAngle = angle, m.supportWhere = p;
         }
     }
     return m;
@@ -138,15 +146,34 @@ TEST_F(FilletStandingBallCorner, EqualAndNearlyEqualRadiiMeetAcrossEverySeamWith
         }
 
         // Every seam, up to its ends.
-        const SeamMeasure seams = MeasureSeams(f.shape);
+        // The supports: the three planes and the upright quarter cylinder
+        // about x = a - ru, y = b - ru.
+        const auto isSupport = [&](const TopoDS_Face& face) {
+            const gp_Pnt p = fillet_figures::PointInside(face);
+            const double axis = std::hypot(p.X() - (k.a - k.ru), p.Y() - (k.b - k.ru));
+            return onTop(p) || onX(p) || onY(p) ||
+                   (std::fabs(axis - k.ru) < 1e-6 && p.X() > k.a - k.ru - 1e-9 && p.Y() > k.b - k.ru - 1e-9);
+        };
+        const SeamMeasure seams = MeasureSeams(f.shape, isSupport);
         std::printf("box %g x %g x %g, upright %g, top %g: %zu faces; seams gap %.5f, angle %.4f deg at %.3f %.3f "
-                    "%.3f; the run's figure between its faces %.4f deg\n",
+                    "%.3f; the run's figure between its faces %.4f deg; against the supports %.4f deg dense, %.4f "
+                    "deg the run's\n",
                     k.a, k.b, k.c, k.ru, k.rt, f.areas.size(), seams.gap, seams.angle * 180.0 / pi, seams.where.X(),
-                    seams.where.Y(), seams.where.Z(), run.op->resultInternalNormalDeviation * 180.0 / pi);
+                    seams.where.Y(), seams.where.Z(), run.op->resultInternalNormalDeviation * 180.0 / pi,
+                    seams.supportAngle * 180.0 / pi, run.op->resultAngleDeviation * 180.0 / pi);
         EXPECT_LE(seams.gap, 0.01);
         EXPECT_LE(seams.angle, kHevKrFilletHalfDegree);
         EXPECT_LE(run.op->resultInternalNormalDeviation, kHevKrFilletHalfDegree);
         EXPECT_LE(run.op->resultAngleDeviation, kHevKrFilletHalfDegree);
+        // The run's figure against the supports is the dense one: not that of
+        // a fit the sphere replaced (0.46 deg at 6/6 against 0.05 deg), nor
+        // much below it. The run measures along the rails; where a face's
+        // trim leaves its rail at a vertex of four faces (r 3 / 3 at the
+        // corner of the upright fillet's top) the dense measure finds up to
+        // 0.025 deg there that the rails do not reach.
+        const double degree = pi / 180.0;
+        EXPECT_LE(run.op->resultAngleDeviation, seams.supportAngle + 0.01 * degree);
+        EXPECT_GE(run.op->resultAngleDeviation, seams.supportAngle - kHevKrFilletHalfDegree / 20.0);
     }
 }
 
