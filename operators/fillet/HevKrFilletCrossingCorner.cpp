@@ -468,7 +468,14 @@ bool BuildCurvatureCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, const Krx3DPoint& 
     B.GetDomain(UB0, UB1, VB0, VB1);
     double tA = 0.0, tB = 0.0;
     Krx3DPoint crossing;
-    if (!RailsCross(A, B, vCross, vCross, tolerance, tA, tB, crossing)) return false;
+    // The rails cross inside both strips, or (the upright fillet's feet
+    // as far from its edge as the strips' contacts from theirs) meet where
+    // A ends and B starts, A's contact on the other support ending there.
+    if (!RailsCross(A, B, vCross, vCross, tolerance, tA, tB, crossing)) {
+        if (!(PointOf(A, UA1, vCross).DistanceTo(PointOf(B, UB0, vCross)) <= tolerance)) return false;
+        tA = UA1;
+        tB = UB0;
+    }
     // A's section through the crossing and its frame.
     HevKrRefPtr<KrxNurbsMonoForm> section = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(A.GetIsoCurve(tA, true));
     if (!section || section->GetDimension() != 3) return false;
@@ -508,9 +515,14 @@ bool BuildCurvatureCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, const Krx3DPoint& 
     // A's end and B's start on the other support, and the curve between.
     double uEndA = UA1, uStartB = UB0;
     if (!FootOnRail(A, contactEndA, UA1, vRun, tolerance, uEndA) ||
-        !FootOnRail(B, contactStartB, UB0, vRun, tolerance, uStartB) || !(uEndA > tA) || !(uStartB < tB)) {
+        !FootOnRail(B, contactStartB, UB0, vRun, tolerance, uStartB)) {
         return false;
     }
+    // Meeting at the strips' ends, the cuts are their end sections.
+    const double marginA = 1e-6 * (UA1 - UA0), marginB = 1e-6 * (UB1 - UB0);
+    if (!(uEndA > tA - marginA) || !(uStartB < tB + marginB)) return false;
+    uEndA = std::max(uEndA, tA);
+    uStartB = std::min(uStartB, tB);
     const Krx3DPoint endA = PointOf(A, uEndA, vRun), startB = PointOf(B, uStartB, vRun);
     if (!(endA.DistanceTo(startB) > tolerance)) return false;
     HevKrRefPtr<KrxNurbsDiPar> face;

@@ -194,9 +194,9 @@ TEST_F(FilletBoxCornerFeatures, TheTopAgainstTheFirstFeaturesResultIsOneShellWit
 }
 
 // Both features at the dialog's default continuity (2): the corner is
-// built as one valid shell whichever edge is tighter; with the upright
-// tighter, tangent across every seam, every free edge on x, y or z = 0,
-// the top and the sides in closed form, their contacts where a curvature-continuous
+// built as one valid shell whichever edge is tighter, tangent across every
+// seam, every free edge on x, y or z = 0; with the upright not wider than
+// the top, the top and the sides in closed form, their contacts where a curvature-continuous
 // section leaves a right angle, 1.5 r from the edge: the top
 // (40 - 1.5 rt)^2, the sides (40 - 1.5 ru)(40 - 1.5 rt). After an upright
 // feature at tangent continuity (its fillet meeting the sides with a jump
@@ -207,7 +207,7 @@ TEST_F(FilletBoxCornerFeatures, AtTheDefaultContinuityATighterUprightIsOneShellO
         double ru, rt;
         int uprightContinuity;
     };
-    const Case cases[] = {{5, 5, 2}, {6, 3, 2}, {2, 6, 2}, {1, 4, 2}, {3, 5, 2}, {2, 6, 1}, {1, 4, 1}};
+    const Case cases[] = {{5, 5, 2}, {3, 3, 2}, {6, 3, 2}, {2, 6, 2}, {1, 4, 2}, {3, 5, 2}, {2, 6, 1}, {1, 4, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "upright " << c.ru << " at continuity " << c.uprightContinuity << ", top "
                                         << c.rt);
@@ -236,13 +236,13 @@ TEST_F(FilletBoxCornerFeatures, AtTheDefaultContinuityATighterUprightIsOneShellO
         const fillet_figures::Figures f = fillet_figures::FiguresOf(result);
         EXPECT_TRUE(f.valid);
         EXPECT_EQ(f.shells, 1);
-        if (!(c.ru < c.rt)) continue;
         gp_Pnt where;
         EXPECT_LT(LargestAngleAcrossEdges(f.shape, where), 0.5);
         for (const gp_Pnt& m : f.freeMiddles) {
             EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
                 << "a free edge at " << m.X() << " " << m.Y() << " " << m.Z();
         }
+        if (!(c.ru <= c.rt)) continue;
         const auto onTop = [](const gp_Pnt& p) { return std::fabs(p.Z() - kBoxSide) < 1e-6; };
         const auto onX = [](const gp_Pnt& p) { return std::fabs(p.X() - kBoxSide) < 1e-6; };
         const auto onY = [](const gp_Pnt& p) { return std::fabs(p.Y() - kBoxSide) < 1e-6; };

@@ -1334,3 +1334,16 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightTight
     }
 }
 
+// Equal radii at curvature continuity: the upright fillet's feet as far
+// from its edge as the top strips' contacts from theirs, so the strips'
+// contacts meet where both strips end, on the upright fillet's feet; the
+// corner is closed as above, between the strips' end sections (on the
+// cube and the uneven box, the top first and the sides first).
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithEqualRadiiClose) {
+    for (const double r : {2.0, 3.0, 5.0, 6.0}) {
+        for (const bool sidesFirst : {false, true}) {
+            ExpectTightCornerClosed({40, 40, 40, r, r, sidesFirst});
+            ExpectTightCornerClosed({60, 45, 35, r, r, sidesFirst});
+        }
+    }
+}
