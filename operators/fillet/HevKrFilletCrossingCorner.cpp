@@ -24,7 +24,10 @@
 //
 // The corner is taken only where it meets both strips and the support
 // densely within the position tolerance and the normal tolerance; else the
-// corner stays open and the run refuses it as before.
+// corner stays open and the run refuses it as before. Asked for curvature
+// continuity the strips' sections are no arcs and the sphere's sections
+// would meet the strips with their tangent planes only: the corner is then
+// the strips' own section carried round P (BuildCurvatureCorner).
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -411,6 +414,269 @@ bool BuildCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, const Krx3DPoint& contactEn
     return true;
 }
 
+// The normal curvature of the surface at (u, v) in the direction d of its
+// tangent plane, against the unit normal n; false where it has no tangent
+// plane.
+bool CurvatureAlong(const KrxNurbsDiPar& s, double u, double v, const Krx3DVector& d, const Krx3DVector& n,
+                    double& curvature) {
+    const double uv[2] = {u, v};
+    Krx3DVector su, sv, suu, suv, svv;
+    s.EvaluateFirstTo(uv, su, sv);
+    s.EvaluateSecondTo(uv, suu, suv, svv);
+    const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv), det = a * c - b * b;
+    if (!(det > 1e-24 * std::max(1e-300, a * c))) return false;
+    const double pu = d.Dot(su), pv = d.Dot(sv);
+    const double du = (c * pu - b * pv) / det, dv = (a * pv - b * pu) / det;
+    const Krx3DVector step = su * du + sv * dv;
+    const double length = step.Dot(step);
+    if (!(length > 1e-300)) return false;
+    curvature = n.Dot(suu * (du * du) + suv * (2.0 * du * dv) + svv * (dv * dv)) / length;
+    return true;
+}
+
+// The corner between strip A and strip B where both are curvature
+// continuous to their supports (the arguments as for BuildCorner). Their
+// sections are no arcs, so no ball's sphere closes the corner; instead A's
+// section through the crossing is carried round the other support. In the
+// section's plane let F be its foot on the other support, C its foot at
+// the crossing and E the point where the tangents at both feet meet; with
+// O = F + C - E every point of the section is
+//   Q(v) = O + a(v) (F - O) + b(v) (C - O),
+// a running from 1 to 0 and b from 0 to 1, a' = a'' = 0 at F (the section
+// leaves the support along C - O with no curvature across it) and
+// b' = b'' = 0 at C. The corner is
+//   X(s, v) = O + a(v) (P(s) - O) + b(v) (C - O)
+// for P the other support's iso-curve from A's end contact to B's start:
+// along P it leaves the support along C - O with no curvature in that
+// direction (the support an upright fillet swept along it, so its normal
+// curvature there is none either), it closes at C, and its sides at P's
+// ends lie on the strips (each strip its section swept along the edge, and
+// P leaving the support's flat faces along those edges), where with P
+// free of curvature at its ends (the upright fillet curvature continuous
+// to its sides) the corner has none across them either, as the strips. X
+// is exact as a NURBS surface: P's net carried by the section's rows.
+//
+// Taken only where it meets both strips and the support densely within
+// the position and normal tolerances and with normal curvatures across
+// within a tenth of the strips' largest section curvature.
+bool BuildCurvatureCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, const Krx3DPoint& contactEndA,
+                          const Krx3DPoint& contactStartB, double vCross, double vRun,
+                          const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports, double tolerance,
+                          double angularTolerance, Corner& corner) {
+    double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
+    A.GetDomain(UA0, UA1, VA0, VA1);
+    B.GetDomain(UB0, UB1, VB0, VB1);
+    double tA = 0.0, tB = 0.0;
+    Krx3DPoint crossing;
+    // The rails cross inside both strips, or (the upright fillet's feet
+    // as far from its edge as the strips' contacts from theirs) meet where
+    // A ends and B starts, A's contact on the other support ending there.
+    if (!RailsCross(A, B, vCross, vCross, tolerance, tA, tB, crossing)) {
+        if (!(PointOf(A, UA1, vCross).DistanceTo(PointOf(B, UB0, vCross)) <= tolerance)) return false;
+        tA = UA1;
+        tB = UB0;
+    }
+    // A's section through the crossing and its frame.
+    HevKrRefPtr<KrxNurbsMonoForm> section = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(A.GetIsoCurve(tA, true));
+    if (!section || section->GetDimension() != 3) return false;
+    const Krx3DPoint F = PointOf(A, tA, vRun), C = PointOf(A, tA, vCross);
+    Krx3DVector tangentF, tangentC, unused;
+    {
+        const double atF[2] = {tA, vRun}, atC[2] = {tA, vCross};
+        A.EvaluateFirstTo(atF, unused, tangentF);
+        A.EvaluateFirstTo(atC, unused, tangentC);
+    }
+    Krx3DPoint E, onC;
+    if (!NearestOnLines(F, tangentF, C, tangentC, E, onC) || !(E.DistanceTo(onC) <= tolerance)) return false;
+    E = E + (onC - E) * 0.5;
+    const Krx3DPoint O = F + (C - E);
+    const Krx3DVector e1 = F - O, e2 = C - O;
+    const double g11 = e1.Dot(e1), g12 = e1.Dot(e2), g22 = e2.Dot(e2), gram = g11 * g22 - g12 * g12;
+    if (!(gram > 1e-6 * g11 * g22)) return false;
+    Krx3DVector plane = e1.Cross(e2);
+    plane = plane * (1.0 / plane.Length());
+    // The section's net in (a, b), its weights kept: exact where the
+    // section lies in its plane, which every control point must.
+    const int rows = section->GetNumberOfControlPoints();
+    std::vector<double> across(size_t(rows) * 3);
+    for (int j = 0; j < rows; ++j) {
+        double raw[4] = {0.0, 0.0, 0.0, 1.0};
+        section->GetControlPointRaw(0, j, raw);
+        const double w = section->IsRational() ? raw[3] : 1.0;
+        if (!(w > 0.0)) return false;
+        const double s = section->IsRational() ? 1.0 / w : 1.0;
+        const Krx3DVector q = Krx3DPoint(raw[0] * s, raw[1] * s, raw[2] * s) - O;
+        if (!(std::fabs(q.Dot(plane)) <= 0.1 * tolerance)) return false;
+        const double p1 = q.Dot(e1), p2 = q.Dot(e2);
+        across[size_t(3 * j)] = (g22 * p1 - g12 * p2) / gram;
+        across[size_t(3 * j + 1)] = (g11 * p2 - g12 * p1) / gram;
+        across[size_t(3 * j + 2)] = w;
+    }
+    // A's end and B's start on the other support, and the curve between.
+    double uEndA = UA1, uStartB = UB0;
+    if (!FootOnRail(A, contactEndA, UA1, vRun, tolerance, uEndA) ||
+        !FootOnRail(B, contactStartB, UB0, vRun, tolerance, uStartB)) {
+        return false;
+    }
+    // Meeting at the strips' ends, the cuts are their end sections.
+    const double marginA = 1e-6 * (UA1 - UA0), marginB = 1e-6 * (UB1 - UB0);
+    if (!(uEndA > tA - marginA) || !(uStartB < tB + marginB)) return false;
+    uEndA = std::max(uEndA, tA);
+    uStartB = std::min(uStartB, tB);
+    const Krx3DPoint endA = PointOf(A, uEndA, vRun), startB = PointOf(B, uStartB, vRun);
+    if (!(endA.DistanceTo(startB) > tolerance)) return false;
+    HevKrRefPtr<KrxNurbsDiPar> face;
+    HevKrRefPtr<KrxNurbsMonoForm> run = IsoCurveBetween(supports, endA, startB, tolerance, face);
+    if (!run || run->GetDimension() != 3) return false;
+    // The net: P's control points carried by the section's rows.
+    const KrxKnotVector& knotsU = run->GetKnotVectorConst();
+    const int n = run->GetNumberOfControlPoints();
+    std::vector<double> net(size_t(n) * size_t(rows) * 4);
+    for (int i = 0; i < n; ++i) {
+        double raw[4] = {0.0, 0.0, 0.0, 1.0};
+        run->GetControlPointRaw(0, i, raw);
+        const double w = run->IsRational() ? raw[3] : 1.0;
+        if (!(w > 0.0)) return false;
+        const double s = run->IsRational() ? 1.0 / w : 1.0;
+        const Krx3DVector toP = Krx3DPoint(raw[0] * s, raw[1] * s, raw[2] * s) - O;
+        for (int j = 0; j < rows; ++j) {
+            const Krx3DPoint X = O + toP * across[size_t(3 * j)] + e2 * across[size_t(3 * j + 1)];
+            const double weight = w * across[size_t(3 * j + 2)];
+            const size_t at = (size_t(i) * size_t(rows) + size_t(j)) * 4;
+            for (int c = 0; c < 3; ++c) net[at + size_t(c)] = weight * X[c];
+            net[at + 3] = weight;
+        }
+    }
+    HevKrRefPtr<KrxNurbsDiPar> patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(
+        new KrxNurbsDiPar(net, knotsU, section->GetKnotVectorConst(), 4, true));
+    double P0 = 0.0, P1 = 0.0, Q0 = 0.0, Q1 = 0.0;
+    patch->GetDomain(P0, P1, Q0, Q1);
+    // Across on [0, 1], the crossing where the strips have it.
+    patch->SetDomain(P0, P1, 0.0, 1.0);
+    patch->GetDomain(P0, P1, Q0, Q1);
+    if (!(Q0 == 0.0 && Q1 == 1.0)) return false;
+    const bool crossAtStart = vCross < vRun;
+    const double vPatchCross = crossAtStart ? 0.0 : 1.0, vPatchRun = 1.0 - vPatchCross;
+    // The strips' cuts under the patch's sides.
+    const double crossA[2] = {tA, vCross}, endOfA[2] = {uEndA, vRun};
+    const double startOfB[2] = {uStartB, vRun}, crossB[2] = {tB, vCross};
+    corner.cutA = CutUnderSide(A, *patch, P0, crossA, endOfA, crossAtStart, tolerance);
+    corner.cutB = CutUnderSide(B, *patch, P1, startOfB, crossB, !crossAtStart, tolerance);
+    if (!corner.cutA || !corner.cutB) return false;
+    // The section leaves its foot with no curvature, so the cut arrives
+    // at the strip's end flat and its interpolant may overshoot the end by
+    // a rounding error: its control points are kept on the strip's domain
+    // (the curve then is, by its convex hull; the measures below take the
+    // cut as kept).
+    for (const auto& [cut, strip] : {std::make_pair(corner.cutA.Get(), &A), std::make_pair(corner.cutB.Get(), &B)}) {
+        double U0, U1, V0, V1;
+        strip->GetDomain(U0, U1, V0, V1);
+        for (int j = 0; j < cut->GetNumberOfControlPoints(); ++j) {
+            std::vector<double> q;
+            cut->GetControlPoint(0, j, q);
+            if (q.size() < 2) return false;
+            q[0] = std::clamp(q[0], U0, U1);
+            q[1] = std::clamp(q[1], V0, V1);
+            cut->SetControlPoint(0, j, q);
+        }
+    }
+    constexpr int kSamples = 400;
+    double gap = 0.0, angle = 0.0;
+    MeasureStripSide(*patch, P0, A, *corner.cutA, crossAtStart, vPatchCross, kSamples, gap, angle);
+    MeasureStripSide(*patch, P1, B, *corner.cutB, !crossAtStart, vPatchCross, kSamples, gap, angle);
+    if (!(gap <= tolerance) || !(angle <= angularTolerance)) return false;
+    // The scale of the curvature figure: the strips' largest section
+    // curvature.
+    double scale = 0.0;
+    for (int k = 0; k <= kSamples; ++k) {
+        for (KrxNurbsDiPar* strip : {&A, &B}) {
+            const double t = strip == &A ? tA : tB, v = VA0 + (VA1 - VA0) * k / kSamples;
+            const double uv[2] = {t, v};
+            Krx3DVector su, sv, normal;
+            strip->EvaluateFirstTo(uv, su, sv);
+            if (!NormalOf(*strip, t, v, normal) || !(sv.Length() > 0.0)) continue;
+            double curvature = 0.0;
+            if (CurvatureAlong(*strip, t, v, sv * (1.0 / sv.Length()), normal, curvature)) {
+                scale = std::max(scale, std::fabs(curvature));
+            }
+        }
+    }
+    if (!(scale > 0.0)) return false;
+    // The normal curvatures of the corner and its neighbour across their
+    // common side at the corner's (u, v) and the neighbour's foot there:
+    // their difference, or false where either has no tangent plane.
+    auto curvatureApart = [&](double u, double v, KrxNurbsDiPar& other, const double* otherUV, bool alongV,
+                              double& apart) {
+        const double uv[2] = {u, v};
+        Krx3DVector su, sv, np, nq;
+        patch->EvaluateFirstTo(uv, su, sv);
+        if (!NormalOf(*patch, u, v, np) || !NormalOf(other, otherUV[0], otherUV[1], nq)) return false;
+        if (nq.Dot(np) < 0.0) nq = nq * -1.0;
+        Krx3DVector side = np.Cross(alongV ? sv : su);
+        if (!(side.Length() > 1e-12)) return false;
+        side = side * (1.0 / side.Length());
+        double kp = 0.0, kq = 0.0;
+        if (!CurvatureAlong(*patch, u, v, side, np, kp) || !CurvatureAlong(other, otherUV[0], otherUV[1], side, nq, kq)) {
+            return false;
+        }
+        apart = std::fabs(kp - kq);
+        return true;
+    };
+    double curvature = 0.0;
+    // The sides on the strips, the collapsed crossing left out (the
+    // corner has no tangent plane there).
+    for (int side = 0; side < 2; ++side) {
+        const KrxNurbsMonoForm& cut = side == 0 ? *corner.cutA : *corner.cutB;
+        KrxNurbsDiPar& strip = side == 0 ? A : B;
+        const bool fromCrossing = side == 0 ? crossAtStart : !crossAtStart;
+        double c0 = 0.0, c1 = 0.0;
+        cut.GetDomain(c0, c1);
+        for (int k = 0; k <= kSamples; ++k) {
+            const double v = double(k) / kSamples;
+            if (std::fabs(v - vPatchCross) < 0.02) continue;
+            const double t = fromCrossing ? c0 + (c1 - c0) * v : c1 - (c1 - c0) * v;
+            double q[2];
+            cut.Evaluate(t, q);
+            double apart = 0.0;
+            if (!curvatureApart(side == 0 ? P0 : P1, v, strip, q, true, apart)) return false;
+            curvature = std::max(curvature, apart);
+        }
+    }
+    // Along P on the support.
+    double uv[2] = {0.0, 0.0};
+    for (int k = 0; k <= kSamples; ++k) {
+        const double u = P0 + (P1 - P0) * k / kSamples;
+        const Krx3DPoint p = PointOf(*patch, u, vPatchRun);
+        double distance = k > 0 ? face->ClosestPoint(p, uv, true) : -1.0;
+        if (!(distance >= 0.0 && distance <= tolerance)) distance = face->ClosestPoint(p, uv, false);
+        if (distance < 0.0) return false;
+        gap = std::max(gap, PointOf(*face, uv[0], uv[1]).DistanceTo(p));
+        Krx3DVector nFace, nPatch;
+        if (!NormalOf(*face, uv[0], uv[1], nFace) || !NormalOf(*patch, u, vPatchRun, nPatch)) return false;
+        angle = std::max(angle, LineAngle(nFace, nPatch));
+        double apart = 0.0;
+        if (!curvatureApart(u, vPatchRun, *face, uv, false, apart)) return false;
+        curvature = std::max(curvature, apart);
+    }
+    // A normal everywhere inside: no fold, no pinch but at the crossing.
+    for (int i = 0; i <= 16; ++i) {
+        for (int j = 0; j <= 16; ++j) {
+            const double v = crossAtStart ? 0.001 + 0.999 * j / 16.0 : 0.999 * j / 16.0;
+            Krx3DVector nPatch;
+            if (!NormalOf(*patch, P0 + (P1 - P0) * i / 16.0, v, nPatch)) return false;
+        }
+    }
+    if (!(gap <= tolerance) || !(angle <= angularTolerance) || !(curvature <= 0.1 * scale)) return false;
+    corner.patch = patch;
+    corner.tA = tA;
+    corner.tB = tB;
+    corner.uEndA = uEndA;
+    corner.uStartB = uStartB;
+    corner.gap = gap;
+    corner.angle = angle;
+    return true;
+}
+
 // The face of the strip bounded by its rails, its far end and its cut.
 HevKrRefPtr<HevKrTopBody> CutStrip(HevKrTopFactory& factory, HevKrConfig* config,
                                    const HevKrRefPtr<KrxNurbsDiPar>& strip, const KrxNurbsMonoForm& cut, bool isA,
@@ -502,6 +768,9 @@ int HevKrTopFilletOperator310::CloseCrossingCorners(RunLists& lists) {
         // along support 2, or the other way round.
         Corner corner;
         int crossing = 0;
+        // Asked for curvature continuity, the corner is the strips'
+        // section carried round the support; else the balls' sphere.
+        const bool curvatureAsked = support1Continuity >= 2 || support2Continuity >= 2;
         for (int side = 1; side <= 2 && crossing == 0; ++side) {
             const double vCross = side == 1 ? VA0 : VA1, vRun = side == 1 ? VA1 : VA0;
             const auto& supports = side == 1 ? support2FaceSurfaces : support1FaceSurfaces;
@@ -513,7 +782,13 @@ int HevKrTopFilletOperator310::CloseCrossingCorners(RunLists& lists) {
                 !ContactEndNear(*b, first, PointOf(*B, UB0, vRun), startB)) {
                 continue;
             }
-            if (BuildCorner(*A, *B, endA, startB, vCross, vRun, supports, approxTolerance, normalTolerance, corner)) {
+            const bool built =
+                curvatureAsked
+                    ? BuildCurvatureCorner(*A, *B, endA, startB, vCross, vRun, supports, approxTolerance,
+                                           normalTolerance, corner)
+                    : BuildCorner(*A, *B, endA, startB, vCross, vRun, supports, approxTolerance, normalTolerance,
+                                  corner);
+            if (built) {
                 crossing = side;
             }
         }

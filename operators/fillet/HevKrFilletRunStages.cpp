@@ -2490,7 +2490,9 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         // edges of a box corner whose upright fillet is tighter than their
         // ball): the open corner, not the support, is why no trim exists.
         // Such a corner is closed by a patch that meets the strips with their
-        // tangent planes only; asked for curvature continuity, the designer
+        // tangent planes only, or, asked for curvature continuity, by the
+        // strips' section carried round the rounded edge where that edge is
+        // itself curvature continuous to its sides; left open, the designer
         // is told which corner it is and that tangent continuity builds it.
         const bool curvatureAsked = support1Continuity >= 2 || support2Continuity >= 2;
         const size_t count = lists.segments.size();

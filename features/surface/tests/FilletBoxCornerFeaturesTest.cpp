@@ -193,28 +193,38 @@ TEST_F(FilletBoxCornerFeatures, TheTopAgainstTheFirstFeaturesResultIsOneShellWit
     }
 }
 
-// Both features at the dialog's default continuity (2): with the upright
-// not tighter than the top the corner is built as one valid shell; with the
-// upright tighter it is refused, naming that corner and tangent continuity,
-// and nothing is handed out.
-TEST_F(FilletBoxCornerFeatures, AtTheDefaultContinuityATighterUprightIsRefusedNamingTheCorner) {
-    const BoxCornerCase cases[] = {{5, 5, 2}, {6, 3, 2}, {2, 6, 2}, {1, 4, 2}};
-    for (const BoxCornerCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "upright " << c.ru << ", top " << c.rt);
+// Both features at the dialog's default continuity (2): the corner is
+// built as one valid shell whichever edge is tighter, tangent across every
+// seam, every free edge on x, y or z = 0; with the upright not wider than
+// the top, the top and the sides in closed form, their contacts where a curvature-continuous
+// section leaves a right angle, 1.5 r from the edge: the top
+// (40 - 1.5 rt)^2, the sides (40 - 1.5 ru)(40 - 1.5 rt). After an upright
+// feature at tangent continuity (its fillet meeting the sides with a jump
+// in curvature) the top at curvature continuity cannot meet both and is
+// refused, naming that corner and tangent continuity, nothing handed out.
+TEST_F(FilletBoxCornerFeatures, AtTheDefaultContinuityATighterUprightIsOneShellOrRefusedAfterATangentOne) {
+    struct Case {
+        double ru, rt;
+        int uprightContinuity;
+    };
+    const Case cases[] = {{5, 5, 2}, {3, 3, 2}, {6, 3, 2}, {2, 6, 2}, {1, 4, 2}, {3, 5, 2}, {2, 6, 1}, {1, 4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "upright " << c.ru << " at continuity " << c.uprightContinuity << ", top "
+                                        << c.rt);
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         HevKrTopFilletOperator::ObjectHolder upright;
         ASSERT_EQ(Build(HevKrFeatureInfo::FromComponent(m_sides, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 0)),
                         HevKrFeatureInfo::FromComponent(m_sides, ON_COMPONENT_INDEX(ON_COMPONENT_INDEX::brep_face, 1)),
-                        c.ru, c.continuity, upright),
+                        c.ru, c.uprightContinuity, upright),
                   0);
         HevKrRefPtr<HevKrFeatureInfo> stored;
         ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(upright.Get(), stored, 0, HevKrWString(u"Fillet")));
         HevKrErrorMsgHandler::Instance()->ClearMessages();
         HevKrTopFilletOperator::ObjectHolder result;
         const int second = Build(HevKrFeatureInfo::FromObject(m_top), HevKrFeatureInfo::FromObject(stored->GetObject()),
-                                 c.rt, c.continuity, result);
+                                 c.rt, 2, result);
         const std::string said = fillet_feature_test::PostedMessages();
-        if (c.ru < c.rt) {
+        if (c.uprightContinuity == 1) {
             EXPECT_NE(second, 0);
             EXPECT_NE(said.find("FilletCornerAtRoundedEdgeNeedsTangency"), std::string::npos) << said;
             EXPECT_FALSE(result);
@@ -222,9 +232,28 @@ TEST_F(FilletBoxCornerFeatures, AtTheDefaultContinuityATighterUprightIsRefusedNa
         }
         ASSERT_EQ(second, 0) << "messages:" << said;
         EXPECT_EQ(said.find("MoreThanOneDomainInResult"), std::string::npos) << said;
+        EXPECT_EQ(said.find("NormalTransitionFailed"), std::string::npos) << said;
         const fillet_figures::Figures f = fillet_figures::FiguresOf(result);
         EXPECT_TRUE(f.valid);
         EXPECT_EQ(f.shells, 1);
+        gp_Pnt where;
+        EXPECT_LT(LargestAngleAcrossEdges(f.shape, where), 0.5);
+        for (const gp_Pnt& m : f.freeMiddles) {
+            EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+                << "a free edge at " << m.X() << " " << m.Y() << " " << m.Z();
+        }
+        if (!(c.ru <= c.rt)) continue;
+        const auto onTop = [](const gp_Pnt& p) { return std::fabs(p.Z() - kBoxSide) < 1e-6; };
+        const auto onX = [](const gp_Pnt& p) { return std::fabs(p.X() - kBoxSide) < 1e-6; };
+        const auto onY = [](const gp_Pnt& p) { return std::fabs(p.Y() - kBoxSide) < 1e-6; };
+        const double topArea = (kBoxSide - 1.5 * c.rt) * (kBoxSide - 1.5 * c.rt);
+        const double sideArea = (kBoxSide - 1.5 * c.ru) * (kBoxSide - 1.5 * c.rt);
+        std::printf("continuity 2, upright %g, top %g: %zu faces, top %.3f (%.3f), sides %.3f / %.3f (%.3f)\n", c.ru,
+                    c.rt, f.areas.size(), fillet_figures::AreaWhere(f, onTop), topArea,
+                    fillet_figures::AreaWhere(f, onX), fillet_figures::AreaWhere(f, onY), sideArea);
+        EXPECT_NEAR(fillet_figures::AreaWhere(f, onTop), topArea, 1e-3 * topArea);
+        EXPECT_NEAR(fillet_figures::AreaWhere(f, onX), sideArea, 1e-3 * sideArea);
+        EXPECT_NEAR(fillet_figures::AreaWhere(f, onY), sideArea, 1e-3 * sideArea);
     }
 }
 

@@ -1076,17 +1076,19 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightTighterThanTheTop) {
 // The same corner run with the feature's own choices where the family's
 // runs leave them off: one domain kept (the indicator 1) and the ends
 // bounded. Strips whose contacts cross are one corner, not two pieces to
-// choose from: at tangent continuity the corner is closed as above (one
-// valid shell of seven faces, the top and sides in closed form, the peer's
-// free boundary); at curvature continuity it is refused with nothing handed
-// out, never one strip kept alone along one of the two top edges.
+// choose from, never one strip kept alone along one of the two top edges:
+// the corner is closed as above at either continuity, one valid shell of
+// seven faces, the top and sides in closed form (the contacts where the
+// same fillet leaves them on a straight edge), at tangent continuity the
+// peer's free boundary.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheFeaturesDomainAndEndChoices) {
     struct Case {
         double a, b, c, ru, rt;
         int continuity;
     };
     const Case cases[] = {{40, 40, 40, 2, 6, 1}, {40, 40, 40, 1, 4, 1}, {40, 40, 40, 3, 8, 1},
-                          {40, 70, 25, 2, 6, 1}, {40, 40, 40, 2, 6, 2}, {40, 70, 25, 1, 4, 2}};
+                          {40, 70, 25, 2, 6, 1}, {40, 40, 40, 2, 6, 2}, {40, 70, 25, 1, 4, 2},
+                          {60, 45, 35, 3, 5, 2}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
                                         << ", top " << k.rt << ", continuity " << k.continuity);
@@ -1096,7 +1098,6 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheFeaturesDomainAndEndChoices) {
             SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, k.continuity);
         ASSERT_TRUE(upright.ran);
         const Holder sides = upright.op->filletResult;
-        const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
         fillet_feature::Settings settings = fillet_feature::ConstantRadiusSettings(
             k.rt, SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1)),
             SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0)), k.continuity, 0.01);
@@ -1115,34 +1116,32 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheFeaturesDomainAndEndChoices) {
         HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
         for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
         SCOPED_TRACE(testing::Message() << "messages:" << said);
-        if (k.continuity == 2) {
-            std::printf("box %g x %g x %g, upright %g, top %g, continuity 2: run %d\n", k.a, k.b, k.c, k.ru, k.rt,
-                        int(run.ran));
-            EXPECT_FALSE(run.ran);
-            EXPECT_TRUE(fillet_pairs::Posted("FilletCornerAtRoundedEdgeNeedsTangency"));
-            EXPECT_FALSE(fillet_pairs::Posted("FilletCornerNotClosed"));
-            EXPECT_FALSE(run.op->filletResult);
-            const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
-            EXPECT_EQ(topAfter.areas, topBefore.areas);
-            EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
-            continue;
-        }
+        EXPECT_FALSE(fillet_pairs::Posted("FilletCornerAtRoundedEdgeNeedsTangency"));
         const Figures f = FiguresOf(run.op->filletResult);
         ASSERT_TRUE(fillet_feature::OneWholeShell(run, f));
-        std::string why;
-        const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
-        ASSERT_TRUE(why.empty()) << why;
+        const Straight straightU = StraightRuns(0.0, k.ru, k.continuity), straightT = StraightRuns(0.0, k.rt, k.continuity);
+        ASSERT_TRUE(straightU.ran && straightT.ran);
+        const double du = straightU.rise, dt = straightT.rise;
         const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - k.c) < 1e-6; };
         const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - k.a) < 1e-6; };
         const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - k.b) < 1e-6; };
-        const double topForm = (k.a - k.rt) * (k.b - k.rt), xForm = (k.b - k.ru) * (k.c - k.rt),
-                     yForm = (k.a - k.ru) * (k.c - k.rt);
-        std::printf("box %g x %g x %g, upright %g, top %g, one domain kept, ends bounded: %zu faces (peer %zu), free "
-                    "%.3f (peer %.3f), top %.3f (%.3f), sides %.3f / %.3f (%.3f / %.3f)\n",
-                    k.a, k.b, k.c, k.ru, k.rt, f.areas.size(), peer.areas.size(), f.freeBoundary, peer.freeBoundary,
-                    AreaWhere(f, onTop), topForm, AreaWhere(f, onX), AreaWhere(f, onY), xForm, yForm);
-        EXPECT_EQ(f.areas.size(), peer.areas.size());
-        EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 1e-3 * peer.freeBoundary);
+        const double topForm = (k.a - dt) * (k.b - dt), xForm = (k.b - du) * (k.c - dt), yForm = (k.a - du) * (k.c - dt);
+        std::printf("box %g x %g x %g, upright %g, top %g, continuity %d, one domain kept, ends bounded: %zu faces, "
+                    "free %.3f, top %.3f (%.3f), sides %.3f / %.3f (%.3f / %.3f)\n",
+                    k.a, k.b, k.c, k.ru, k.rt, k.continuity, f.areas.size(), f.freeBoundary, AreaWhere(f, onTop),
+                    topForm, AreaWhere(f, onX), AreaWhere(f, onY), xForm, yForm);
+        EXPECT_EQ(f.areas.size(), 7u);
+        if (k.continuity == 1) {
+            std::string why;
+            const Figures peer = PeerBox(k.a, k.b, k.c, k.ru, k.rt, why);
+            ASSERT_TRUE(why.empty()) << why;
+            EXPECT_EQ(f.areas.size(), peer.areas.size());
+            EXPECT_NEAR(f.freeBoundary, peer.freeBoundary, 1e-3 * peer.freeBoundary);
+        }
+        for (const gp_Pnt& m : f.freeMiddles) {
+            EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+                << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
+        }
         EXPECT_NEAR(AreaWhere(f, onTop), topForm, 1e-3 * topForm);
         EXPECT_NEAR(AreaWhere(f, onX), xForm, 1e-3 * xForm);
         EXPECT_NEAR(AreaWhere(f, onY), yForm, 1e-3 * yForm);
@@ -1190,18 +1189,23 @@ TEST_F(FilletBoxCornerFamily, BallClearanceAtEveryTraceStepIsTheGlobalSearchs) {
     }
 }
 
-// The same corner asked for curvature continuity in both runs: the corner
-// of the crossing strips meets them with their tangent planes only, and no
-// other closes it, so the run refuses, hands out nothing and leaves both
-// supports as they were. Its message names that corner (where the fillet
-// meets the support's rounded edge) and tangent continuity.
-TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightTighterAreRefused) {
-    for (const auto& [ru, rt] : std::vector<std::pair<double, double>>{{2, 6}, {1, 4}, {4, 5}}) {
+// The same corner with the upright edge filleted at tangent continuity and
+// the top asked for curvature continuity: the upright fillet meets the
+// sides with a jump in curvature where the strips end on them, so no
+// corner meets both strips and that fillet with their curvature: at a
+// strip's end on its side the corner would have to bend along the top edge
+// of the upright fillet as that fillet does and, across the strip's cut in
+// the same direction, stay as straight as the strip. The run refuses, hands out
+// nothing and leaves both supports as they were; its message names that
+// corner (where the fillet meets the support's rounded edge) and tangent
+// continuity.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityAfterATangentUprightAreRefused) {
+    for (const auto& [ru, rt] : std::vector<std::pair<double, double>>{{2, 6}, {1, 4}, {4, 5}, {5.5, 6}}) {
         SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt);
         const Cube cube = SizedCube(40, 40, 40);
         const FeatureRun upright = RunAsTheFeature(
             cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(40, 20, 20), Krx3DVector(-1, 0, 0)),
-            SideOf(cube.sideY, Krx3DPoint(20, 40, 20), Krx3DVector(0, -1, 0)), ru, 2);
+            SideOf(cube.sideY, Krx3DPoint(20, 40, 20), Krx3DVector(0, -1, 0)), ru, 1);
         ASSERT_TRUE(upright.ran);
         const Holder sides = upright.op->filletResult;
         const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
@@ -1221,5 +1225,125 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightTight
         EXPECT_EQ(topAfter.areas, topBefore.areas);
         EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
         EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
+    }
+}
+
+namespace {
+
+// The box's corner in two runs at curvature continuity with the upright
+// fillet tighter than the top's (the upright's contacts nearer its edge
+// than the top strips'): run 1 the upright edge, run 2 the top against
+// run 1's result, the top first or the sides first.
+struct TightCorner {
+    double a, b, c, ru, rt;
+    bool sidesFirst;
+};
+
+// One valid shell, every free edge on the model's limits; the top, both
+// sides and the upright fillet the regions the straight fillets' contacts
+// leave (their contact heights and section lengths from the same fillet
+// on a straight edge: the top (a - dt)(b - dt), the sides (b - du)(c - dt)
+// and (a - du)(c - dt), the upright its section times c - dt), the free
+// boundary the closed form those give; every edge of the fillet's faces
+// searched densely (400 samples, refined round the largest) apart by at
+// most the position tolerance, with normals within 0.5 degrees and normal
+// curvatures across within a tenth of the top's 1 / r (none asked within
+// 2 % of rt round the crossing, where the corner closes to a point of the
+// top and has no tangent plane).
+void ExpectTightCornerClosed(const TightCorner& k) {
+    SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                    << ", top " << k.rt << (k.sidesFirst ? ", the sides first" : ""));
+    const Straight straightU = StraightRuns(0.0, k.ru, 2), straightT = StraightRuns(0.0, k.rt, 2);
+    ASSERT_TRUE(straightU.ran && straightT.ran);
+    const double du = straightU.rise, dt = straightT.rise;
+    const double lu = straightU.uprightStrip / 100.0, lt = straightT.uprightStrip / 100.0;
+    const Cube cube = SizedCube(k.a, k.b, k.c);
+    const FeatureRun upright = RunAsTheFeature(
+        cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+        SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, 2);
+    ASSERT_TRUE(upright.ran);
+    ASSERT_EQ(upright.trimmed, 3);
+    const Holder sides = upright.op->filletResult;
+    const int topSign = SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
+    const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    const FeatureRun run = k.sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2)
+                                        : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2);
+    std::string said;
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+    for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
+    SCOPED_TRACE(testing::Message() << "messages:" << said);
+    const Figures f = FiguresOf(run.op->filletResult);
+    ASSERT_TRUE(fillet_feature::OneWholeShell(run, f));
+    EXPECT_FALSE(fillet_pairs::Posted("FilletCornerAtRoundedEdgeNeedsTangency"));
+    EXPECT_FALSE(fillet_pairs::Posted("FilletCornerNotClosed"));
+    const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - k.c) < 1e-6; };
+    const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - k.a) < 1e-6; };
+    const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - k.b) < 1e-6; };
+    const auto onPlane = [&](const gp_Pnt& p) { return onTop(p) || onX(p) || onY(p); };
+    // The upright fillet: below the strips' contacts, off the sides.
+    const auto onUpright = [&](const gp_Pnt& p) {
+        return !onPlane(p) && p.Z() < k.c - dt - 1e-6 && p.X() > k.a - du - 1e-6 && p.Y() > k.b - du - 1e-6;
+    };
+    const double topForm = (k.a - dt) * (k.b - dt), xForm = (k.b - du) * (k.c - dt), yForm = (k.a - du) * (k.c - dt);
+    const double uprightForm = lu * (k.c - dt);
+    const double freeForm = (k.a - dt) + (k.b - dt) + 2.0 * lt + 2.0 * (k.c - dt) + (k.a - du) + (k.b - du) + lu;
+    const gp_Pnt crossing(k.a - dt, k.b - dt, k.c);
+    const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
+        return p.Distance(crossing) < 0.02 * k.rt;
+    });
+    std::printf("box %g x %g x %g, upright %g, top %g%s: %zu faces, free %.3f (closed form %.3f); top %.3f (%.3f), "
+                "sides %.3f / %.3f (%.3f / %.3f), upright %.3f (%.3f); %d seams, apart %.2e, normals %.4f deg, "
+                "curvatures %.2e (1 / rt %.3f)\n",
+                k.a, k.b, k.c, k.ru, k.rt, k.sidesFirst ? " (sides first)" : "", f.areas.size(), f.freeBoundary,
+                freeForm, AreaWhere(f, onTop), topForm, AreaWhere(f, onX), AreaWhere(f, onY), xForm, yForm,
+                AreaWhere(f, onUpright), uprightForm, seams.edges, seams.gap, seams.angle * 180.0 / M_PI,
+                seams.curvature, 1.0 / k.rt);
+    EXPECT_EQ(f.areas.size(), 7u);
+    for (const gp_Pnt& m : f.freeMiddles) {
+        EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+            << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
+    }
+    EXPECT_NEAR(f.freeBoundary, freeForm, 1e-3 * freeForm);
+    EXPECT_NEAR(AreaWhere(f, onTop), topForm, 1e-3 * topForm);
+    EXPECT_NEAR(AreaWhere(f, onX), xForm, 1e-3 * xForm);
+    EXPECT_NEAR(AreaWhere(f, onY), yForm, 1e-3 * yForm);
+    EXPECT_NEAR(AreaWhere(f, onUpright), uprightForm, 1e-3 * uprightForm);
+    EXPECT_GE(seams.edges, 8);
+    EXPECT_LE(seams.gap, 0.01);
+    EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
+    EXPECT_LE(seams.curvature, 0.1 / k.rt);
+}
+
+const double kTightPairs[][2] = {{1, 6}, {2, 6}, {2, 4}, {3, 5}, {4, 6}, {5, 6}, {5.5, 6}};
+
+}  // namespace
+
+// The cube [0, 40]^3, the top first and the sides first.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightTighterCloseOnTheCube) {
+    for (const auto& pair : kTightPairs) {
+        for (const bool sidesFirst : {false, true}) ExpectTightCornerClosed({40, 40, 40, pair[0], pair[1], sidesFirst});
+    }
+}
+
+// The box [0, 60] x [0, 45] x [0, 35], the top first and the sides first.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightTighterCloseOnAnUnevenBox) {
+    for (const auto& pair : kTightPairs) {
+        for (const bool sidesFirst : {false, true}) ExpectTightCornerClosed({60, 45, 35, pair[0], pair[1], sidesFirst});
+    }
+}
+
+// Equal radii at curvature continuity: the upright fillet's feet as far
+// from its edge as the top strips' contacts from theirs, so the strips'
+// contacts meet where both strips end, on the upright fillet's feet; the
+// corner is closed as above, between the strips' end sections (on the
+// cube and the uneven box, the top first and the sides first).
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithEqualRadiiClose) {
+    for (const double r : {2.0, 3.0, 5.0, 6.0}) {
+        for (const bool sidesFirst : {false, true}) {
+            ExpectTightCornerClosed({40, 40, 40, r, r, sidesFirst});
+            ExpectTightCornerClosed({60, 45, 35, r, r, sidesFirst});
+        }
     }
 }

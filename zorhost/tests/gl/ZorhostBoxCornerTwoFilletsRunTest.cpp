@@ -13,11 +13,15 @@
 // the top the square (40 - rt)^2, less (ru - rt)^2 (1 - pi / 4) where the
 // ball rolls round the upright fillet (ru > rt); the free boundary is the
 // straight edges on x, y or z = 0, 4 (40 - rt) + 2 (40 - ru), and the
-// fillets' quarter arcs there, pi rt + pi ru / 2. At curvature continuity
-// with the upright tighter than the top the corner cannot be closed: the
-// second build is refused by one box that names the corner and tangent
-// continuity, and the macro ends there as a failed script: the save after
-// it does not run. Without a display the run fails.
+// fillets' quarter arcs there, pi rt + pi ru / 2. At the dialog's
+// curvature continuity the sections' contacts lie 1.5 r from the edges (as
+// on a straight edge): the sides (40 - 1.5 ru)(40 - 1.5 rt), the top
+// (40 - 1.5 rt)^2, every free edge on x, y or z = 0. After an upright
+// fillet at tangent continuity (meeting the sides with a jump in
+// curvature) the top at curvature continuity with the upright tighter
+// cannot be closed: the second build is refused by one box that names the
+// corner and tangent continuity, and the macro ends there as a failed
+// script: the save after it does not run. Without a display the run fails.
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -122,27 +126,32 @@ CornerFigures MeasureSaved(const CRhinoDoc& doc)
 }
 
 struct CornerCase {
-    const char* name;  // the saved file's and the screenshot's name
-    double ru, rt;     // the upright fillet's radius, the top's
-    int continuity;    // 2 the dialog's default, 1 circular sections
-    bool refused;      // the second build refused: no closing at that continuity
+    const char* name;        // the saved file's and the screenshot's name
+    double ru, rt;           // the upright fillet's radius, the top's
+    int uprightContinuity;   // the first feature's: 2 the dialog's default, 1 circular sections
+    int continuity;          // the second feature's
+    bool refused;            // the second build refused: no closing at that continuity
 };
 
 const CornerCase kCornerCases[] = {
-    {"corner-tighter-default", 2, 6, 2, true}, {"corner-equal", 4, 4, 1, false},
-    {"corner-upright-wider", 6, 2, 1, false},  {"corner-upright-tighter", 2, 6, 1, false},
+    {"corner-tighter-default", 2, 6, 2, 2, false},       {"corner-equal", 4, 4, 1, 1, false},
+    {"corner-upright-wider", 6, 2, 1, 1, false},         {"corner-upright-tighter", 2, 6, 1, 1, false},
+    {"corner-tighter-after-tangent", 2, 6, 1, 2, true},
 };
 
 QByteArray CornerMacro(const CornerCase& c)
 {
     const QByteArray name(c.name);
-    const QByteArray k = QByteArray::number(c.continuity);
     // The dialog keeps the settings of the command before it, so every case
     // sets its continuity, the default one too.
-    const QByteArray continuity = "set Continuity=" + k + "\nset Continuity2=" + k + "\n";
+    const auto continuityOf = [](int value) {
+        const QByteArray k = QByteArray::number(value);
+        return "set Continuity=" + k + "\nset Continuity2=" + k + "\n";
+    };
+    const QByteArray continuity = continuityOf(c.continuity);
     QByteArray macro = "!_Open box-corner.zh3dm\n!ZorFillet\npick Sides face 0 at 20,40,20\nenter\n"
                        "pick Sides face 1 at 40,20,20\nenter\n" +
-                       continuity + "set Radius=" + QByteArray::number(c.ru) + "\ndialog OK\n";
+                       continuityOf(c.uprightContinuity) + "set Radius=" + QByteArray::number(c.ru) + "\ndialog OK\n";
     // The model before a command that is to be refused, to compare with.
     if (c.refused) macro += "!_SaveAs " + name + "-before.zh3dm\n";
     // The second support is the first feature's result, picked on the side
@@ -240,10 +249,12 @@ TEST(ZorhostBoxCornerTwoFillets, TheTopAgainstTheUprightFilletIsOneShellWithTheC
                     f.faces[2], f.area[3], f.faces[3], f.freeBoundary, f.shells, int(f.valid), f.why.c_str());
         ASSERT_TRUE(f.why.empty()) << f.why;
         EXPECT_TRUE(f.valid);
-        const double d = std::max(0.0, c.ru - c.rt);
-        const double topArea = (kSide - c.rt) * (kSide - c.rt) - d * d * (1.0 - kPi / 4.0);
-        const double sideArea = (kSide - c.ru) * (kSide - c.rt);
-        const double freeBoundary = 4.0 * (kSide - c.rt) + 2.0 * (kSide - c.ru) + kPi * c.rt + kPi * c.ru / 2.0;
+        // The contacts' distance from the edges: r for circular sections,
+        // 1.5 r for curvature-continuous ones.
+        const double du = (c.uprightContinuity == 2 ? 1.5 : 1.0) * c.ru, dt = (c.continuity == 2 ? 1.5 : 1.0) * c.rt;
+        const double d = c.continuity == 1 ? std::max(0.0, c.ru - c.rt) : 0.0;
+        const double topArea = (kSide - dt) * (kSide - dt) - d * d * (1.0 - kPi / 4.0);
+        const double sideArea = (kSide - du) * (kSide - dt);
         EXPECT_EQ(f.shells, 1);
         EXPECT_EQ(f.faces[0], 1);
         EXPECT_EQ(f.faces[1], 1);
@@ -251,7 +262,10 @@ TEST(ZorhostBoxCornerTwoFillets, TheTopAgainstTheUprightFilletIsOneShellWithTheC
         EXPECT_NEAR(f.area[0], topArea, 1e-3 * topArea);
         EXPECT_NEAR(f.area[1], sideArea, 1e-3 * sideArea);
         EXPECT_NEAR(f.area[2], sideArea, 1e-3 * sideArea);
-        EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+        if (c.continuity == 1 && c.uprightContinuity == 1) {
+            const double freeBoundary = 4.0 * (kSide - c.rt) + 2.0 * (kSide - c.ru) + kPi * c.rt + kPi * c.ru / 2.0;
+            EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+        }
         for (const gp_Pnt& m : f.freeMiddles) {
             const bool limit = std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3;
             EXPECT_TRUE(limit) << "a free edge at " << m.X() << " " << m.Y() << " " << m.Z();
