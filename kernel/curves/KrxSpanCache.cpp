@@ -246,53 +246,6 @@ int KrxSpanBasisCache::Evaluate(const KrxKnotVector& knots, double t, bool side,
     return Answer(t, level, basis);
 }
 
-int KrxSpanBasisCache::EvaluateInRun(const KrxKnotVector& knots, double t, bool side, int level,
-                                     double* const* basis) const {
-    const double e = side ? t - KrxKnotVector::kSideOffset : t + KrxKnotVector::kSideOffset;
-    if (level < 0 || level > kMaxDerivative || !(e == e)) {
-        return -1;
-    }
-    const std::uint64_t stamp = knots.GetStamp();
-    if (m_state == State::Empty || m_stamp != stamp || !(m_low <= e && e < m_high)) {
-        const int order = knots.GetOrder();
-        const int count = knots.GetNumberOfKnots();
-        if (order < 2 || order > kMaxCachedOrder || knots.IsPeriodic() || count < 2) {
-            // Never cached: one build records that for the whole vector.
-            m_state = Build(knots, t, side);
-            return -1;
-        }
-        // The interval the knot vector located last is the one of the
-        // parameter before this one (the direct evaluation of a parameter
-        // left to it locates its interval there, at no cost to this test).
-        // A run goes on when that parameter, a different one, was asked
-        // here under the same knots and fell in the same span; the same
-        // parameter again (another evaluator or level at one point) keeps
-        // the direct basis and so its values.
-        const int i = knots.GetCachedInterval();
-        const std::vector<double>& k = knots.GetKnots();
-        const bool sameSpan = i >= 0 && i + 1 < count && (i == 0 || k[static_cast<std::size_t>(i)] <= e) &&
-                              (i + 2 == count || e < k[static_cast<std::size_t>(i + 1)]);
-        // The same parameter again neither starts nor lengthens a run; a
-        // different one in the same span lengthens it, any other starts a
-        // new one. Only a run of kRunLength parameters builds: a build costs
-        // about as much as a few direct evaluations, and parameters in random
-        // order fall two in a row in one span often, three rarely.
-        const bool continued = m_seenStamp == stamp && sameSpan;
-        if (!continued) {
-            m_runLength = 1;
-        } else if (e != m_seenAt) {
-            ++m_runLength;
-        }
-        m_seenStamp = stamp;
-        m_seenAt = e;
-        if (m_runLength < KrxSpanCaching::kRunLength) {
-            return -1;
-        }
-        m_state = Build(knots, t, side);
-    }
-    return Answer(t, level, basis);
-}
-
 void KrxSpanBasisCache::BuildRun(const KrxKnotVector& knots, double t, bool side) const {
     // A run that has built counts no further, so a span left to the direct
     // basis, or a parameter at the held span's knots, builds nothing again

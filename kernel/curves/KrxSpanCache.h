@@ -14,28 +14,27 @@
 // reversal, a new domain or an assignment are seen on the next use without
 // any call from the code that made the change. Copies start empty.
 //
-// Every evaluation in a span that can be cached goes through its power
-// form, so the answer at a parameter depends on the knots and the
+// Through Evaluate, every evaluation in a span that can be cached goes
+// through its power form, so the answer at a parameter depends on the knots and the
 // parameter alone, never on what was evaluated before. Left to the direct
 // evaluation, always: the span's own knots (where the direct basis is exact
 // at the end points), orders above kMaxCachedOrder, periodic knot vectors,
 // spans short against the magnitude of their parameters and spans short
 // against their neighbours.
 //
-// EvaluateInRun is the entry for an evaluator that sees runs of parameters
-// and single ones alike: a span's power form is built only once a third
-// different parameter in a row falls in the same span (kRunLength), so that
-// a run along a span (sampling, marching, a Newton iteration) pays one build
-// for many points, while parameters in random order, which seldom fall
-// three in a row in one span, keep the direct basis and pay only the
-// location their evaluation makes anyway. The
-// answer at a parameter is then the power form's or the direct basis's,
-// which agree to the rounding (1e-14 of the span's largest values),
-// depending on what came before; code deciding on such values must compare
-// with a tolerance, never exactly.
+// AnswerHeld and CountDirect are the rule an evaluator's hot path takes
+// for runs of parameters and single ones alike: a span's power form is
+// built only once kRunLength different parameters in a row have fallen in
+// the same span, so that a run along a span (sampling, marching, a Newton
+// iteration) pays one build for many points, while parameters in random
+// order, which seldom fall that often in a row in one span, keep the
+// direct basis and pay only a few comparisons. The answer at a parameter
+// is then the power form's or the direct basis's, which agree to the
+// rounding (1e-14 of the span's largest values), depending on what came
+// before; code deciding on such values must compare with a tolerance,
+// never exactly.
 //
-// AnswerHeld and CountDirect are the same rule split for an evaluator's
-// hot path: AnswerHeld, inline, answers only from a span already held
+// AnswerHeld, inline, answers only from a span already held
 // (state, stamp and the span's range compared, nothing else), and on a
 // miss the evaluator runs its own direct evaluation unchanged and then
 // calls CountDirect, which reads the interval that evaluation located and
@@ -68,8 +67,9 @@ constexpr double kMaxCentreRatio = 4096.0;
 // neighbours would carry the rounding of its long neighbours' basis into
 // derivatives divided by powers of the short length.
 constexpr double kMaxWindowRatio = 48.0;
-// EvaluateInRun builds a span's power form once this many different
-// parameters in a row have fallen in the span.
+// CountDirect builds a span's power form once this many different
+// parameters in a row have fallen in the span (the evaluator's direct
+// evaluations); the held span answers from the next one on.
 constexpr int kRunLength = 3;
 
 // M[j * order + i] = N_i^(j)(c) h^j / j!: the power-basis coefficients, in
@@ -98,12 +98,6 @@ public:
     // where the span is left to the direct evaluation. For parameters in
     // the knot vector's domain.
     int Evaluate(const KrxKnotVector& knots, double t, bool side, int level, double* const* basis) const;
-    // As Evaluate, but a span is built only when the kRunLength - 1
-    // different parameters asked here before this one fell in it too: -1
-    // (nothing written) for the first parameters of a run in a span not held
-    // and for any of them again, which the caller evaluates directly on the
-    // same knot vector (whose located interval the next call reads).
-    int EvaluateInRun(const KrxKnotVector& knots, double t, bool side, int level, double* const* basis) const;
     // The held span's basis at t, as Evaluate gives it, where the cache
     // holds t's span of these knots; -1, nothing written, otherwise (the
     // caller evaluates directly, then calls CountDirect). For parameters in
@@ -122,8 +116,6 @@ public:
     void CountDirect(const KrxKnotVector& knots, double t, bool side) const;
     void Clear() const {
         m_state = State::Empty;
-        m_seenStamp = 0;
-        m_runLength = 0;
         m_runInterval = -1;
         m_runCount = 0;
     }
@@ -160,12 +152,6 @@ private:
     // values, table after table. Allocated on the first build only, so that
     // objects never evaluated carry nothing.
     mutable std::vector<double> m_coefficients;
-    // EvaluateInRun: the last parameter that fell outside the held span
-    // (shifted by the side rule) and the stamp of its knots (0: none).
-    mutable std::uint64_t m_seenStamp = 0;
-    mutable double m_seenAt = 0.0;
-    // How many different parameters in a row fell in the span of the last.
-    mutable int m_runLength = 0;
     // CountDirect: the interval of the run counted, its last parameter and
     // how many different ones it has had.
     mutable int m_runInterval = -1;

@@ -316,22 +316,6 @@ TEST(SpanBasisCache, EveryKnotVectorStateHasItsOwnStamp) {
 
 namespace {
 
-Basis InRun(const KrxSpanBasisCache& cache, const KrxKnotVector& kv, double t, bool side, int level) {
-    Basis b;
-    double* out[kLevels + 1] = {};
-    for (int j = 0; j <= level; ++j) {
-        b.d[j].assign(static_cast<std::size_t>(kv.GetOrder()), -7.0);
-        out[j] = b.d[j].data();
-    }
-    b.span = cache.EvaluateInRun(kv, t, side, level, out);
-    if (b.span < 0) {
-        // Left to the direct basis, which the caller evaluates on the same
-        // knot vector, as an evaluator does.
-        Direct(kv, t, side);
-    }
-    return b;
-}
-
 // Largest difference of two bases over every derivative, relative to the
 // largest magnitude of the direct one.
 double RelativeDifference(const Basis& a, const Basis& direct, int level) {
@@ -347,115 +331,6 @@ double RelativeDifference(const Basis& a, const Basis& direct, int level) {
     }
     return worst;
 }
-
-}  // namespace
-
-// A run of parameters in one span takes the power form from its third
-// different parameter on; the first two, either of them again, and a
-// parameter alone in its span are left to the direct basis (nothing
-// written). What the run gets equals the direct basis within 1e-12 of its
-// largest values.
-TEST(SpanBasisCache, ARunTakesThePowerFormFromItsThirdParameter) {
-    std::mt19937 gen(115206u);
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (int order = 2; order <= KrxSpanCaching::kMaxCachedOrder; ++order) {
-        for (bool multiple : {false, true}) {
-            const KrxKnotVector kv = RandomKnots(gen, order, -0.5, multiple, 1.0);
-            const KrxSpanBasisCache cache;
-            for (bool side : {true, false}) {
-                for (int i = 0; i + 1 < kv.GetNumberOfKnots(); ++i) {
-                    const double a = kv.GetKnot(i);
-                    const double b = kv.GetKnot(i + 1);
-                    const double first = a + (b - a) * (0.1 + 0.3 * unit(gen));
-                    const std::string label = "order " + std::to_string(order) + " span " + std::to_string(i);
-                    const double second = a + (b - a) * (0.45 + 0.02 * unit(gen));
-                    EXPECT_LT(InRun(cache, kv, first, side, kLevels).span, 0) << label;
-                    EXPECT_LT(InRun(cache, kv, first, side, 2).span, 0) << label << " again";
-                    EXPECT_LT(InRun(cache, kv, second, side, 1).span, 0) << label << " second";
-                    EXPECT_LT(InRun(cache, kv, second, side, kLevels).span, 0) << label << " second again";
-                    int cached = 0;
-                    for (double f : {0.5, 0.6, 0.93, 0.2}) {
-                        const double t = a + (b - a) * f;
-                        const Basis run = InRun(cache, kv, t, side, kLevels);
-                        const Basis direct = Direct(kv, t, side);
-                        if (run.span < 0) {
-                            continue;
-                        }
-                        ++cached;
-                        EXPECT_EQ(run.span, direct.span) << label;
-                        EXPECT_LE(RelativeDifference(run, direct, kLevels), 1e-12) << label << " t " << t;
-                    }
-                    // Spans short against their neighbours stay direct;
-                    // every other one is held from the third parameter.
-                    if (cache.HoldsSpan()) {
-                        EXPECT_EQ(cached, 4) << label;
-                    }
-                    // The span's own knots keep the direct basis.
-                    EXPECT_LT(InRun(cache, kv, a, side, 1).span, 0) << label;
-                }
-            }
-        }
-    }
-}
-
-// Parameters in any order: every answer is the direct basis within 1e-12 or
-// none.
-TEST(SpanBasisCache, ParametersInAnyOrderAreAnsweredRightOrLeftToTheDirectBasis) {
-    std::mt19937 gen(115207u);
-    for (int order = 2; order <= 10; ++order) {
-        const KrxKnotVector kv = RandomKnots(gen, order, 1.0, true, 1.0);
-        std::vector<double> ts = Parameters(gen, kv);
-        std::shuffle(ts.begin(), ts.end(), gen);
-        const KrxSpanBasisCache cache;
-        int answered = 0;
-        for (double t : ts) {
-            const Basis run = InRun(cache, kv, t, true, 3);
-            if (run.span >= 0) {
-                ++answered;
-                EXPECT_LE(order, KrxSpanCaching::kMaxCachedOrder);
-                EXPECT_EQ(run.span, Direct(kv, t, true).span);
-                EXPECT_LE(RelativeDifference(run, Direct(kv, t, true), 3), 1e-12) << "order " << order;
-            }
-        }
-        if (order > KrxSpanCaching::kMaxCachedOrder) {
-            EXPECT_EQ(answered, 0);
-        }
-    }
-}
-
-// After any edit of the knot vector the next parameter, in the span the run
-// held, is left to the direct basis, and a new run on the edited knots
-// takes the power form from its third parameter.
-TEST(SpanBasisCache, ARunStartsAfreshAfterAnEdit) {
-    std::mt19937 gen(115208u);
-    KrxKnotVector kv = RandomKnots(gen, 4, 0.0, false, 1.0);
-    const KrxSpanBasisCache cache;
-    const int i = kv.GetNumberOfKnots() / 2;
-    const double a = kv.GetKnot(i);
-    const double b = kv.GetKnot(i + 1);
-    InRun(cache, kv, a + 0.3 * (b - a), true, 2);
-    InRun(cache, kv, a + 0.35 * (b - a), true, 2);
-    ASSERT_GE(InRun(cache, kv, a + 0.4 * (b - a), true, 2).span, 0);
-    kv.InsertKnot(a + 0.45 * (b - a), 1, 1e-8);
-    EXPECT_LT(InRun(cache, kv, a + 0.5 * (b - a), true, 2).span, 0);
-    EXPECT_LT(InRun(cache, kv, a + 0.52 * (b - a), true, 2).span, 0);
-    const double t = a + 0.55 * (b - a);
-    const Basis run = InRun(cache, kv, t, true, 2);
-    ASSERT_GE(run.span, 0);
-    const Basis direct = Direct(kv, t, true);
-    EXPECT_EQ(run.span, direct.span);
-    EXPECT_LE(RelativeDifference(run, direct, 2), 1e-12);
-    // Periodic vectors are never cached.
-    std::vector<double> knots = {0.0, 1.0, 2.0, 3.0, 4.0};
-    std::vector<int> mults = {1, 1, 1, 1, 1};
-    const KrxKnotVector periodic(4, 5, knots.data(), mults.data());
-    ASSERT_TRUE(periodic.IsPeriodic());
-    for (double x : {0.5, 0.6, 0.7, 2.5}) {
-        EXPECT_LT(InRun(cache, periodic, x, true, 2).span, 0);
-    }
-}
-
-namespace {
 
 // The evaluator's way: the held span answers, else the direct basis on the
 // same knot vector and the run counted.
@@ -581,4 +456,14 @@ TEST(SpanBasisCache, AHeldSpanAnswersRightInAnyOrderAndNeverAfterAnEdit) {
             }
         }
     }
+    // Periodic vectors are never held, however long the run.
+    std::vector<double> knots = {0.0, 1.0, 2.0, 3.0, 4.0};
+    std::vector<int> mults = {1, 1, 1, 1, 1};
+    const KrxKnotVector periodic(4, 5, knots.data(), mults.data());
+    ASSERT_TRUE(periodic.IsPeriodic());
+    const KrxSpanBasisCache cache;
+    for (double x : {0.5, 0.6, 0.7, 0.8, 0.9, 2.5}) {
+        EXPECT_LT(Held(cache, periodic, x, true, 2).span, 0) << x;
+    }
+    EXPECT_FALSE(cache.HoldsSpan());
 }
