@@ -146,9 +146,6 @@ TEST(CurvatureAtCollapsedPoints, LargestCurvatureAlongAnIsoLineCrossingC0AndC1Kn
                 double uv[2];
                 EXPECT_NEAR(s.FindMaxCurvaturePoint(v, 0, point, uv, 1), expected, 1e-9 * expected);
                 EXPECT_EQ(uv[1], v);
-                std::printf("DBG found u %.17g peer there %.17g; knots:", uv[0], peer(uv[0]));
-                for (int i = 0; i < ku.GetNumberOfKnots(); ++i) std::printf(" %.17g", ku.GetKnot(i));
-                std::printf("\n");
             }
         }
     }
