@@ -1171,7 +1171,7 @@ void SeamsLaidOnTheirCrossing(ON_Brep& brep, double apart, double inStep) {
 // surface, with the edge's tangent carried into the face's coordinates,
 // joined by cubic Hermite spans (its ends kept where the loop's neighbours
 // meet it), the spans doubled until the trim runs in step with the edge to
-// a hundredth of `outOfStep` (or halving them gains little). Kept where it
+// a quarter of `outOfStep` (or halving them gains little). Kept where it
 // runs in step within a tenth of what the old one missed by (`before`) and
 // within `outOfStep`.
 void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_Surface& face,
@@ -1214,7 +1214,7 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
     };
     ON_NurbsCurve* refitted = nullptr;
     double after = HUGE_VAL;
-    for (int spans = 16; spans <= 512 && !(after <= 0.01 * outOfStep); spans *= 2) {
+    for (int spans = 16; spans <= 512 && !(after <= 0.25 * outOfStep); spans *= 2) {
         // The feet in the trim's own direction.
         std::vector<ON_3dPoint> w(size_t(spans) + 1);
         std::vector<ON_3dVector> slope(size_t(spans) + 1);
@@ -1228,7 +1228,7 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
         const std::vector<bool> known(slope.size(), true);
         ON_NurbsCurve* curve = HermiteThrough(w, td, 2, &slope, &known);
         if (curve == nullptr) break;
-        const double found = apart(*curve, 8 * spans);
+        const double found = apart(*curve, 4 * spans);
         // Halving the spans gains little once the face's own distance
         // from the edge is all that is left.
         const bool stalled = !(found < 0.5 * after);
