@@ -723,6 +723,9 @@ bool TrimOnIsoLine(const ON_BrepTrim& trim) {
     return false;
 }
 
+void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_Surface& face,
+                           double before, double outOfStep);
+
 // Two faces joined along their iso-lines (a corner patch's side against a
 // strip's end section) meet in 3-D, yet each runs along the line at its own
 // surface's pace: the edge keeps one face's, and the other face's trim,
@@ -751,17 +754,24 @@ void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep) {
         const ON_Interval td = trim.Domain(), ed = edge.Domain();
         bool onPace = false;
         const int fixed = TrimIsoDirection(trim, *surface, 1e-9, onPace);
-        if (fixed < 0) continue;
+        // A trim along no iso-line is fitted again against the edge.
+        if (fixed < 0) {
+            TrimRefittedToItsEdge(brep, trim, edge, *surface, before, outOfStep);
+            continue;
+        }
         // Only where the edge's other trims lie on iso-lines of their faces
         // too (two surfaces joined side to side); a trim along a cut keeps
-        // its own curve.
+        // its own line, fitted again against the edge.
         bool othersOnLines = true;
         for (int k = 0; k < edge.m_ti.Count() && othersOnLines; ++k) {
             const int other = edge.m_ti[k];
             if (other == ti || other < 0 || other >= brep.m_T.Count()) continue;
             othersOnLines = TrimOnIsoLine(brep.m_T[other]);
         }
-        if (!othersOnLines) continue;
+        if (!othersOnLines) {
+            TrimRefittedToItsEdge(brep, trim, edge, *surface, before, outOfStep);
+            continue;
+        }
         // The trim's fraction nearest to the point, searched by golden
         // section round the fraction it had.
         auto distanceAt = [&](double fraction, const ON_3dPoint& target) {
@@ -867,52 +877,430 @@ void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep) {
     }
 }
 
-// Where faces of the body joined side to side (each along an iso-line of
-// its surface: strips and corner patches) part most along their shared
-// edges, as a reader of the body finds them: a reader takes each face at its trim's
-// point for one parameter of the edge where the trim runs in step with the
-// edge within the edge's own tolerance, and fits the trim anew onto the
-// edge where it does not (its points then lie as far from the edge as the
-// face does). Of each pair of trims of an edge: their points at one
-// parameter apart where a reader keeps both, else the sum of how far each
-// kept one runs from the edge's point and each fitted one's face lies from
-// the edge; at 256 steps of every edge whose trims do not all run within a
-// twentieth of `enough` of it at every fourth. The distance and the edge's
-// point there; the search ends with the first edge apart by more than
-// `enough`.
+// The point of the surface nearest to `target`, by Newton steps from `uv`
+// (kept inside the surface's domain). False where the steps fail.
+bool FootOnSurface(const ON_Surface& surface, const ON_3dPoint& target, ON_3dPoint& uv) {
+    const ON_Interval du = surface.Domain(0), dv = surface.Domain(1);
+    for (int it = 0; it < 16; ++it) {
+        ON_3dPoint p;
+        ON_3dVector su, sv;
+        if (!surface.Ev1Der(uv.x, uv.y, p, su, sv)) return false;
+        const ON_3dVector r = target - p;
+        const double a11 = su * su, a12 = su * sv, a22 = sv * sv, b1 = su * r, b2 = sv * r;
+        const double det = a11 * a22 - a12 * a12;
+        if (!(std::fabs(det) > 1e-300)) return false;
+        const double stepU = (a22 * b1 - a12 * b2) / det, stepV = (a11 * b2 - a12 * b1) / det;
+        uv.x = std::min(du[1], std::max(du[0], uv.x + stepU));
+        uv.y = std::min(dv[1], std::max(dv[0], uv.y + stepV));
+        if (std::fabs(stepU) <= 1e-15 * (1.0 + du.Length()) && std::fabs(stepV) <= 1e-15 * (1.0 + dv.Length())) break;
+    }
+    return std::isfinite(uv.x) && std::isfinite(uv.y);
+}
+
+// A curve of the given dimension (2 or 3) through the values at even steps
+// of `domain`, each span a cubic Hermite piece: with the slopes given (per
+// unit of the domain's fraction) where `known`, elsewhere those of the
+// neighbouring values (second-order differences, one-sided at the ends).
+ON_NurbsCurve* HermiteThrough(const std::vector<ON_3dPoint>& w, const ON_Interval& domain, int dimension,
+                              const std::vector<ON_3dVector>* given = nullptr,
+                              const std::vector<bool>* known = nullptr) {
+    const int spans = static_cast<int>(w.size()) - 1;
+    if (spans < 2) return nullptr;
+    const double h = domain.Length() / spans;
+    std::vector<ON_3dVector> slope(w.size());
+    for (int k = 0; k <= spans; ++k) {
+        const size_t j = size_t(k);
+        if (given != nullptr && known != nullptr && j < known->size() && (*known)[j]) {
+            slope[j] = (*given)[j] / domain.Length();
+        } else if (k == 0) {
+            slope[j] = (-3.0 * ON_3dVector(w[0]) + 4.0 * ON_3dVector(w[1]) - ON_3dVector(w[2])) / (2.0 * h);
+        } else if (k == spans) {
+            slope[j] = (3.0 * ON_3dVector(w[j]) - 4.0 * ON_3dVector(w[j - 1]) + ON_3dVector(w[j - 2])) / (2.0 * h);
+        } else {
+            slope[j] = (w[j + 1] - w[j - 1]) / (2.0 * h);
+        }
+    }
+    auto* curve = new ON_NurbsCurve(dimension, false, 4, 2 * spans + 2);
+    auto set = [&](int index, const ON_3dPoint& p) {
+        ON_3dPoint q = p;
+        if (dimension == 2) q.z = 0.0;
+        curve->SetCV(index, q);
+    };
+    set(0, w[0]);
+    set(1, w[0] + slope[0] * (h / 3.0));
+    for (int k = 1; k < spans; ++k) {
+        set(2 * k, w[size_t(k)] - slope[size_t(k)] * (h / 3.0));
+        set(2 * k + 1, w[size_t(k)] + slope[size_t(k)] * (h / 3.0));
+    }
+    set(2 * spans, w[size_t(spans)] - slope[size_t(spans)] * (h / 3.0));
+    set(2 * spans + 1, w[size_t(spans)]);
+    int knot = 0;
+    for (int k = 0; k <= spans; ++k) {
+        const int times = k == 0 || k == spans ? 3 : 2;
+        for (int m = 0; m < times; ++m) curve->SetKnot(knot++, domain.ParameterAt(double(k) / spans));
+    }
+    return curve;
+}
+
+// The point where the two surfaces cross in the plane through `origin`
+// across `along`, by Newton steps on both faces' coordinates from `a` and
+// `b`: S_A(a) = S_B(b) with S_A(a) on the plane. False where the steps do
+// not settle to a common point within `settle` (faces touching rather than
+// crossing there, or no crossing nearby).
+bool CrossingOfSurfaces(const ON_Surface& A, const ON_Surface& B, const ON_3dPoint& origin, const ON_3dVector& along,
+                        ON_3dPoint& a, ON_3dPoint& b, double settle) {
+    const ON_Interval au = A.Domain(0), av = A.Domain(1), bu = B.Domain(0), bv = B.Domain(1);
+    for (int it = 0; it < 30; ++it) {
+        ON_3dPoint pa, pb;
+        ON_3dVector sau, sav, sbu, sbv;
+        if (!A.Ev1Der(a.x, a.y, pa, sau, sav) || !B.Ev1Der(b.x, b.y, pb, sbu, sbv)) return false;
+        const ON_3dVector gap = pa - pb;
+        const double height = (pa - origin) * along;
+        if (gap.Length() <= 1e-3 * settle && std::fabs(height) <= 1e-3 * settle) return true;
+        // The 4 x 4 system, solved by elimination with row pivots.
+        double m[4][5] = {{sau.x, sav.x, -sbu.x, -sbv.x, -gap.x},
+                          {sau.y, sav.y, -sbu.y, -sbv.y, -gap.y},
+                          {sau.z, sav.z, -sbu.z, -sbv.z, -gap.z},
+                          {sau * along, sav * along, 0.0, 0.0, -height}};
+        double scale = 0.0;
+        for (auto& row : m) for (int c = 0; c < 4; ++c) scale = std::max(scale, std::fabs(row[c]));
+        if (!(scale > 0.0)) return false;
+        for (int c = 0; c < 4; ++c) {
+            int pivot = c;
+            for (int r = c + 1; r < 4; ++r) if (std::fabs(m[r][c]) > std::fabs(m[pivot][c])) pivot = r;
+            if (!(std::fabs(m[pivot][c]) > 1e-12 * scale)) return false;
+            if (pivot != c) for (int k = 0; k < 5; ++k) std::swap(m[c][k], m[pivot][k]);
+            for (int r = 0; r < 4; ++r) {
+                if (r == c) continue;
+                const double f = m[r][c] / m[c][c];
+                for (int k = c; k < 5; ++k) m[r][k] -= f * m[c][k];
+            }
+        }
+        a.x = std::min(au[1], std::max(au[0], a.x + m[0][4] / m[0][0]));
+        a.y = std::min(av[1], std::max(av[0], a.y + m[1][4] / m[1][1]));
+        b.x = std::min(bu[1], std::max(bu[0], b.x + m[2][4] / m[2][2]));
+        b.y = std::min(bv[1], std::max(bv[0], b.y + m[3][4] / m[3][3]));
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return false;
+    }
+    return false;
+}
+
+// Two faces of the body that cross each other along their common edge (two
+// strips mitred where a support's faces meet at a sharp edge) each keep the
+// cut that was made on its own surface: fitted apart, the two boundaries
+// lie on their surfaces but not on the other one, so where a reader takes
+// both faces at one parameter of the edge they part by what the two cuts
+// miss the surfaces' crossing. Such an edge (its faces at one parameter
+// apart by more than `apart`, crossing at more than two degrees along most
+// of it) is laid on the crossing itself: at each step of the edge, the
+// point where both surfaces meet in the plane across the edge, from the two
+// trims' points there; the edge's curve and both trims through those
+// points at the edge's steps (cubic Hermite spans with the crossing's
+// direction where the faces cross steeply, their ends kept on the edge's
+// vertices), the steps doubled until both faces follow the new edge in
+// step within `inStep` (or doubling gains little). Kept where both do
+// within `apart` and within a tenth of what they parted by. Seams apart by
+// less are left as they are: each such face and trim is the coarser, and
+// the reader's measure of them is within the tolerance already.
+void SeamsLaidOnTheirCrossing(ON_Brep& brep, double apart, double inStep) {
+    for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
+        ON_BrepEdge& edge = brep.m_E[ei];
+        if (edge.m_ti.Count() != 2) continue;
+        const int ia = edge.m_ti[0], ib = edge.m_ti[1];
+        if (ia < 0 || ib < 0 || ia >= brep.m_T.Count() || ib >= brep.m_T.Count()) continue;
+        ON_BrepTrim &A = brep.m_T[ia], &B = brep.m_T[ib];
+        const ON_Surface *sa = A.SurfaceOf(), *sb = B.SurfaceOf();
+        if (sa == nullptr || sb == nullptr || A.TrimCurveOf() == nullptr || B.TrimCurveOf() == nullptr) continue;
+        if (A.m_li < 0 || B.m_li < 0 || A.m_li >= brep.m_L.Count() || B.m_li >= brep.m_L.Count() ||
+            brep.m_L[A.m_li].m_fi == brep.m_L[B.m_li].m_fi) {
+            continue;
+        }
+        const ON_Interval da = A.Domain(), db = B.Domain(), ed = edge.Domain();
+        auto uvOf = [](const ON_BrepTrim& t, const ON_Interval& d, double s) {
+            ON_3dPoint uv = t.PointAt(d.ParameterAt(t.m_bRev3d ? 1.0 - s : s));
+            uv.z = 0.0;
+            return uv;
+        };
+        // The faces at one parameter, and how steeply they cross.
+        int crossing = 0;
+        double before = 0.0;
+        for (int k = 0; k <= 64; ++k) {
+            const double s = k / 64.0;
+            const ON_3dPoint ua = uvOf(A, da, s), ub = uvOf(B, db, s);
+            before = std::max(before, sa->PointAt(ua.x, ua.y).DistanceTo(sb->PointAt(ub.x, ub.y)));
+        }
+        for (int k = 1; k < 64 && before > apart; ++k) {
+            const ON_3dPoint ua = uvOf(A, da, k / 64.0), ub = uvOf(B, db, k / 64.0);
+            const ON_3dVector na = sa->NormalAt(ua.x, ua.y), nb = sb->NormalAt(ub.x, ub.y);
+            crossing += ON_CrossProduct(na, nb).Length() > std::sin(2.0 * ON_PI / 180.0) ? 1 : 0;
+        }
+        if (!(before > apart) || crossing < 32) continue;
+        ON_NurbsCurve *bestEdge = nullptr, *bestA = nullptr, *bestB = nullptr;
+        double after = HUGE_VAL;
+        // The coordinates' slope on a surface for a slope in space (least
+        // squares on its tangent plane).
+        auto slopeOn = [](const ON_3dVector& su, const ON_3dVector& sv, const ON_3dVector& d, ON_3dVector& out) {
+            const double a11 = su * su, a12 = su * sv, a22 = sv * sv, b1 = su * d, b2 = sv * d;
+            const double det = a11 * a22 - a12 * a12;
+            if (!(std::fabs(det) > 1e-300)) return false;
+            out = ON_3dVector((a22 * b1 - a12 * b2) / det, (a11 * b2 - a12 * b1) / det, 0.0);
+            return std::isfinite(out.x) && std::isfinite(out.y);
+        };
+        // The points at each step of the edge, in the edge's order: the
+        // crossing, the two faces' coordinates there and the slopes per unit
+        // of the edge's fraction where known. A finer level keeps those of
+        // the coarser one at its even steps.
+        struct Step {
+            ON_3dPoint x, ua, ub;
+            ON_3dVector dx, dua, dub;
+            bool known = false;
+        };
+        std::vector<Step> steps;
+        for (int spans = 16; spans <= 256 && !(after <= inStep); spans *= 2) {
+            const size_t n = size_t(spans) + 1;
+            std::vector<Step> level(n);
+            bool ok = true;
+            for (int k = 0; k <= spans && ok; ++k) {
+                Step& step = level[size_t(k)];
+                if (k % 2 == 0 && !steps.empty()) {
+                    step = steps[size_t(k / 2)];
+                    continue;
+                }
+                const double s = double(k) / spans;
+                step.ua = uvOf(A, da, s), step.ub = uvOf(B, db, s);
+                // The ends stay on the edge's vertices, where the trims end;
+                // between, the crossing in the plane across the edge.
+                const bool end = k == 0 || k == spans;
+                ON_3dPoint origin;
+                ON_3dVector tangent;
+                ok = edge.Ev1Der(ed.ParameterAt(s), origin, tangent);
+                const ON_3dVector speed = tangent * ed.Length();
+                ok = ok && tangent.Unitize() &&
+                     (end || (CrossingOfSurfaces(*sa, *sb, origin, tangent, step.ua, step.ub, inStep) &&
+                              sa->PointAt(step.ua.x, step.ua.y).DistanceTo(origin) <= 10.0 * before + apart));
+                ON_3dPoint pa, pb;
+                ON_3dVector sau, sav, sbu, sbv;
+                ok = ok && sa->Ev1Der(step.ua.x, step.ua.y, pa, sau, sav) &&
+                     sb->Ev1Der(step.ub.x, step.ub.y, pb, sbu, sbv);
+                step.x = end ? origin : pa;
+                // Along the crossing, where the faces cross steeply enough to
+                // tell its direction: as fast across the planes as the edge
+                // runs through them.
+                const ON_3dVector na = ON_CrossProduct(sau, sav), nb = ON_CrossProduct(sbu, sbv);
+                ON_3dVector along = ON_CrossProduct(na, nb);
+                if (ok && along.Unitize()) {
+                    const double sine = ON_CrossProduct(na, nb).Length() / (na.Length() * nb.Length());
+                    if (along * tangent < 0.0) along = -along;
+                    const double across = along * tangent;
+                    if (sine > std::sin(2.0 * ON_PI / 180.0) && across > 0.5) {
+                        step.dx = along * (speed.Length() / across);
+                        step.known = slopeOn(sau, sav, step.dx, step.dua) && slopeOn(sbu, sbv, step.dx, step.dub);
+                    }
+                }
+            }
+            if (!ok) break;
+            steps = level;
+            // The same in each trim's own order and pace.
+            std::vector<ON_3dPoint> x(n), wa(n), wb(n);
+            std::vector<ON_3dVector> dx(n), dwa(n), dwb(n);
+            std::vector<bool> known(n, false), knownA(n, false), knownB(n, false);
+            for (int k = 0; k <= spans; ++k) {
+                const Step& step = steps[size_t(k)];
+                const size_t ka = size_t(A.m_bRev3d ? spans - k : k), kb = size_t(B.m_bRev3d ? spans - k : k);
+                x[size_t(k)] = step.x, wa[ka] = step.ua, wb[kb] = step.ub;
+                dx[size_t(k)] = step.dx;
+                dwa[ka] = A.m_bRev3d ? -step.dua : step.dua;
+                dwb[kb] = B.m_bRev3d ? -step.dub : step.dub;
+                known[size_t(k)] = knownA[ka] = knownB[kb] = step.known;
+            }
+            ON_NurbsCurve* ce = HermiteThrough(x, ed, 3, &dx, &known);
+            ON_NurbsCurve* ca = HermiteThrough(wa, da, 2, &dwa, &knownA);
+            ON_NurbsCurve* cb = HermiteThrough(wb, db, 2, &dwb, &knownB);
+            // Each face against the new edge at three points inside each
+            // span (at the steps all three agree).
+            double found = ce && ca && cb ? 0.0 : HUGE_VAL;
+            for (int k = 1; k < 4 * spans && found < HUGE_VAL; ++k) {
+                if (k % 4 == 0) continue;
+                const double s = double(k) / (4 * spans);
+                const ON_3dPoint e = ce->PointAt(ed.ParameterAt(s));
+                const ON_3dPoint ua = ca->PointAt(da.ParameterAt(A.m_bRev3d ? 1.0 - s : s));
+                const ON_3dPoint ub = cb->PointAt(db.ParameterAt(B.m_bRev3d ? 1.0 - s : s));
+                const double d = std::max(sa->PointAt(ua.x, ua.y).DistanceTo(e), sb->PointAt(ub.x, ub.y).DistanceTo(e));
+                found = d == d ? std::max(found, d) : HUGE_VAL;
+            }
+            const bool stalled = !(found < 0.5 * after);
+            if (found < after) {
+                delete bestEdge, delete bestA, delete bestB;
+                bestEdge = ce, bestA = ca, bestB = cb;
+                after = found;
+            } else {
+                delete ce, delete ca, delete cb;
+            }
+            if (stalled) break;
+        }
+        if (bestEdge == nullptr || !(after <= apart) || !(after < 0.1 * before)) {
+            delete bestEdge, delete bestA, delete bestB;
+            continue;
+        }
+        const int ce = brep.AddEdgeCurve(bestEdge), ca = brep.AddTrimCurve(bestA), cb = brep.AddTrimCurve(bestB);
+        if (ce < 0 || ca < 0 || cb < 0) continue;
+        edge.m_c3i = ce;
+        edge.SetProxyCurve(bestEdge);
+        edge.m_tolerance = std::max(after, edge.m_tolerance == ON_UNSET_VALUE ? 0.0 : std::min(edge.m_tolerance, after));
+        for (ON_BrepTrim* trim : {&A, &B}) {
+            ON_NurbsCurve* curve = trim == &A ? bestA : bestB;
+            trim->m_c2i = trim == &A ? ca : cb;
+            trim->SetProxyCurve(curve);
+            ON_BoundingBox box;
+            curve->GetBoundingBox(box);
+            trim->m_pbox =
+                ON_BoundingBox(ON_3dPoint(box.m_min.x, box.m_min.y, 0.0), ON_3dPoint(box.m_max.x, box.m_max.y, 0.0));
+        }
+    }
+}
+
+// A trim along no iso-line of its face (a corner patch's side against a
+// strip cut across, the two faces tangent along it) can follow its edge's
+// path in 3-D, yet run along it at a pace of its own: fitted apart from the
+// edge's curve, it meets the other face's trim at one parameter of the edge
+// only where both fits happen to agree, and a reader that takes both faces
+// at one parameter finds the seam apart by what the paces differ. Such a trim
+// (out of step with its edge by more than `outOfStep`, its face lying on
+// the edge's path within `outOfStep`) is fitted again against the edge: at
+// each step of the edge, the foot of the edge's point on the face's
+// surface, with the edge's tangent carried into the face's coordinates,
+// joined by cubic Hermite spans (its ends kept where the loop's neighbours
+// meet it), the spans doubled until the trim runs in step with the edge to
+// a quarter of `outOfStep` (or halving them gains little). Kept where it
+// runs in step within a tenth of what the old one missed by (`before`) and
+// within `outOfStep`.
+void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_Surface& face,
+                           double before, double outOfStep) {
+    const ON_Surface* surface = &face;
+    const ON_Interval td = trim.Domain(), ed = edge.Domain();
+    const double sign = trim.m_bRev3d ? -1.0 : 1.0;
+    // The foot at the edge's fraction s and its slope along the trim's
+    // parameter; false where the face does not reach the edge's point.
+    auto footAt = [&](double s, ON_3dPoint& uv, ON_3dVector& slope) {
+        ON_3dPoint target;
+        ON_3dVector tangent;
+        if (!edge.Ev1Der(ed.ParameterAt(s), target, tangent)) return false;
+        const double along = trim.m_bRev3d ? 1.0 - s : s;
+        uv = trim.PointAt(td.ParameterAt(along));
+        if (s > 0.0 && s < 1.0 && !FootOnSurface(*surface, target, uv)) return false;
+        ON_3dPoint p;
+        ON_3dVector su, sv;
+        if (!surface->Ev1Der(uv.x, uv.y, p, su, sv) || !(p.DistanceTo(target) <= outOfStep)) return false;
+        // The edge's tangent per unit of the trim's parameter, in the
+        // face's coordinates (least squares on the tangent plane).
+        const ON_3dVector d = tangent * (sign * ed.Length() / td.Length());
+        const double a11 = su * su, a12 = su * sv, a22 = sv * sv, b1 = su * d, b2 = sv * d;
+        const double det = a11 * a22 - a12 * a12;
+        if (!(std::fabs(det) > 1e-300)) return false;
+        slope = ON_3dVector((a22 * b1 - a12 * b2) / det, (a11 * b2 - a12 * b1) / det, 0.0);
+        uv.z = 0.0;
+        return std::isfinite(slope.x) && std::isfinite(slope.y);
+    };
+    auto apart = [&](const ON_Curve& c, int samples) {
+        double largest = 0.0;
+        for (int k = 0; k <= samples; ++k) {
+            const double s = double(k) / samples;
+            const ON_3dPoint uv = c.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
+            const double d = surface->PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s)));
+            if (!(d == d)) return HUGE_VAL;
+            largest = std::max(largest, d);
+        }
+        return largest;
+    };
+    ON_NurbsCurve* refitted = nullptr;
+    double after = HUGE_VAL;
+    for (int spans = 16; spans <= 512 && !(after <= 0.25 * outOfStep); spans *= 2) {
+        // The feet in the trim's own direction.
+        std::vector<ON_3dPoint> w(size_t(spans) + 1);
+        std::vector<ON_3dVector> slope(size_t(spans) + 1);
+        bool ok = true;
+        for (int k = 0; k <= spans && ok; ++k) {
+            const double along = double(k) / spans;
+            ok = footAt(trim.m_bRev3d ? 1.0 - along : along, w[size_t(k)], slope[size_t(k)]);
+        }
+        if (!ok) break;
+        for (auto& d : slope) d = d * td.Length();
+        const std::vector<bool> known(slope.size(), true);
+        ON_NurbsCurve* curve = HermiteThrough(w, td, 2, &slope, &known);
+        if (curve == nullptr) break;
+        const double found = apart(*curve, 4 * spans);
+        // Halving the spans gains little once the face's own distance
+        // from the edge is all that is left.
+        const bool stalled = !(found < 0.5 * after);
+        if (found < after) {
+            delete refitted;
+            refitted = curve;
+            after = found;
+        } else {
+            delete curve;
+        }
+        if (stalled) break;
+    }
+    if (refitted == nullptr || !(after <= 0.1 * before) || !(after <= outOfStep)) {
+        delete refitted;
+        return;
+    }
+    const int index = brep.AddTrimCurve(refitted);
+    if (index < 0) return;
+    trim.m_c2i = index;
+    trim.SetProxyCurve(refitted);
+    ON_BoundingBox box;
+    refitted->GetBoundingBox(box);
+    trim.m_pbox = ON_BoundingBox(ON_3dPoint(box.m_min.x, box.m_min.y, 0.0), ON_3dPoint(box.m_max.x, box.m_max.y, 0.0));
+}
+
+// Where faces of the body part most along their shared edges (strips and
+// corner patches joined side to side, strips mitred or cut across, a corner
+// patch's side along a cut), as a reader of the body finds them: a reader
+// takes each face at its trim's point for one parameter of the edge where
+// the trim runs in step with the edge within the edge's own tolerance, and
+// fits the trim anew onto the edge where it does not (its points then lie
+// as far from the edge as the face does). Of each pair of trims of an edge:
+// their points at one parameter apart where a reader keeps both, else the
+// sum of how far each kept one runs from the edge's point and each fitted
+// one's face lies from the edge; at 256 steps of every edge whose trims do
+// not all run within a twentieth of `enough` of it at every fourth, nor
+// within half of it together. The distance and the edge's point there; the
+// search ends with the first edge apart by more than `enough`.
 double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough) {
     double widest = 0.0;
     const int steps = 256;
     for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
         const ON_BrepEdge& edge = brep.m_E[ei];
         if (edge.m_ti.Count() < 2) continue;
-        // Only seams of faces joined side to side, along iso-lines of both.
-        bool sideToSide = true;
-        for (int i = 0; i < edge.m_ti.Count() && sideToSide; ++i) {
-            const int ti = edge.m_ti[i];
-            sideToSide = ti >= 0 && ti < brep.m_T.Count() && TrimOnIsoLine(brep.m_T[ti]);
-        }
-        if (!sideToSide) continue;
         const ON_Interval ed = edge.Domain();
         const double own = edge.m_tolerance == ON_UNSET_VALUE || !(edge.m_tolerance > 0.0) ? 0.0 : edge.m_tolerance;
         // Most edges have their trims in step to a small part of the
         // tolerance at every fourth step: their faces meet, and the dense
-        // search is kept for the others.
+        // search is kept for the others. Two faces taken at one parameter
+        // lie no farther apart than the sum of how far each runs from the
+        // edge there: an edge whose trims run from it by at most half the
+        // tolerance together at every fourth step is left out too.
         bool close = true;
-        for (int i = 0; i < edge.m_ti.Count() && close; ++i) {
+        double together = 0.0;
+        for (int i = 0; i < edge.m_ti.Count() && together <= 0.5 * enough; ++i) {
             const int ti = edge.m_ti[i];
             if (ti < 0 || ti >= brep.m_T.Count()) continue;
             const ON_BrepTrim& trim = brep.m_T[ti];
             const ON_Surface* surface = trim.SurfaceOf();
             if (surface == nullptr || trim.TrimCurveOf() == nullptr) continue;
             const ON_Interval td = trim.Domain();
-            for (int k = 0; k <= steps && close; k += 4) {
+            double largest = 0.0;
+            for (int k = 0; k <= steps && together + largest <= 0.5 * enough; k += 4) {
                 const double s = double(k) / steps;
                 const ON_3dPoint uv = trim.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
-                close = surface->PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s))) <= 0.05 * enough;
+                const double d = surface->PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s)));
+                largest = d == d ? std::max(largest, d) : HUGE_VAL;
             }
+            close = close && largest <= 0.05 * enough;
+            together += largest;
         }
-        if (close) continue;
+        if (close || together <= 0.5 * enough) continue;
         // Each trim's distance from the edge at every step: kept or fitted.
         std::vector<std::vector<double>> off;
         std::vector<const ON_BrepTrim*> trims;
@@ -2326,15 +2714,18 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
             }
         }
     }
-    // The fillet's own faces joined side to side (its strips and corner
-    // patches) meet along every such edge within the tolerance as a reader
-    // of the body takes them, or there is no result: a fillet whose seams
-    // part by more is not closed, whatever each surface's own checks found
-    // (a corner's checks measure the patch against the strips' surfaces,
-    // not the seam the join leaves between its side and the strip's end).
+    // The fillet's own faces (its strips, their pieces mitred or cut
+    // across, its corner patches) meet along every edge they share within
+    // the tolerance as a reader of the body takes them, or there is no
+    // result: a fillet whose seams part by more is not closed, whatever each
+    // surface's own checks found (a corner's checks measure the patch
+    // against the strips' surfaces, not the seam the join leaves between its
+    // side and the strip's end). The body here is the fillet alone: its
+    // seams with the supports come with the join below.
     if (ON_Brep* brep = filletResult ? BrepOfResult(filletResult) : nullptr) {
         const double tolerance = std::max(approxTolerance, 1e-6);
         TrimsPacedToTheirEdges(*brep, 0.1 * tolerance);
+        SeamsLaidOnTheirCrossing(*brep, 0.5 * tolerance, 0.05 * tolerance);
         ON_3dPoint where;
         if (WidestSeam(*brep, where, tolerance) > tolerance) {
             trimStatus = 0;

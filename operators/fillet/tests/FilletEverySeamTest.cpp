@@ -57,6 +57,7 @@ using Holder = HevKrTopFilletOperator::ObjectHolder;
 using fillet_feature::FeatureRun;
 using fillet_feature::SideOf;
 using fillet_figures::Figures;
+using fillet_figures::AreaWhere;
 using fillet_figures::FiguresOf;
 
 // The run as the feature sets it up, at the given approximation tolerance.
@@ -175,19 +176,52 @@ Seam WidestSeamOfBrep(const Holder& object) {
     return seam;
 }
 
+// Of the fillet's own seams, how far each face's boundary along them (its
+// own curve on the face, 200 points) lies from the plane through `origin`
+// normal to `normal` at most.
+double OwnSeamsOffPlane(const TopoDS_Shape& shape, const OnSupport& onSupport, const gp_Pnt& origin,
+                        const gp_Dir& normal) {
+    double largest = 0.0;
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
+    for (int k = 1; k <= owners.Extent(); ++k) {
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(k));
+        const TopTools_ListOfShape& faces = owners.FindFromIndex(k);
+        if (BRep_Tool::Degenerated(edge) || faces.Extent() != 2) continue;
+        const TopoDS_Face f0 = TopoDS::Face(faces.First()), f1 = TopoDS::Face(faces.Last());
+        if (f0.IsSame(f1) || onSupport(MiddleOf(f0)) || onSupport(MiddleOf(f1))) continue;
+        for (const TopoDS_Face& face : {f0, f1}) {
+            const BRepAdaptor_Surface surface(face);
+            const BRepAdaptor_Curve2d curve(edge, face);
+            for (int i = 0; i <= 200; ++i) {
+                const gp_Pnt2d uv = curve.Value(curve.FirstParameter() +
+                                                (curve.LastParameter() - curve.FirstParameter()) * i / 200.0);
+                const gp_Pnt p = surface.Value(uv.X(), uv.Y());
+                largest = std::max(largest, std::fabs(gp_Vec(origin, p).Dot(gp_Vec(normal))));
+            }
+        }
+    }
+    return largest;
+}
+
 // One case: built with both supports trimmed, every seam of the fillet's
 // own faces within the tolerance at one parameter of its edge and every
 // shared edge's faces meeting within it where they are widest apart at one
 // parameter (beyond what the supports leave open themselves, `inputGap`);
 // or refused with a message (`refusal` where it is known to part) and both
 // supports as they were.
+// A member `mayRefuse` may also be refused (a corner no patch is found for
+// yet), with its reason and both supports as they were.
 void ExpectSeamsClosedOrRefused(const char* name, const Holder& first, const Holder& second, const FeatureRun& run,
                                 const Figures& firstBefore, const Figures& secondBefore, double tolerance,
-                                const OnSupport& onSupport, double inputGap = 0.0, const char* refusal = nullptr) {
+                                const OnSupport& onSupport, double inputGap = 0.0, const char* refusal = nullptr,
+                                bool mayRefuse = false) {
     SCOPED_TRACE(name);
     const std::string said = ErrorsSaid();
     // A case whose seams meet is built; one known to part, refused so.
-    if (refusal == nullptr) {
+    if (mayRefuse) {
+        EXPECT_TRUE(run.ran || said.find("FilletSeamApart") == std::string::npos) << said;
+    } else if (refusal == nullptr) {
         EXPECT_TRUE(run.ran) << "refused: " << said;
     } else {
         EXPECT_FALSE(run.ran);
@@ -244,6 +278,10 @@ TEST_F(FilletEverySeam, BoxCornersOfTwoEdges) {
         {0, 5, 1, 0.01, nullptr},  {0, 2, 1, 0.01, nullptr}, {8, 5, 1, 0.01, nullptr},
         {-8, 5, 1, 0.01, nullptr}, {8, 5, 2, 0.01, nullptr}, {-8, 5, 2, 0.01, nullptr},
         {0, 5, 2, 0.01, nullptr},  {-8, 5, 2, 0.001, nullptr}, {0, 5, 2, 0.001, nullptr},
+        // Curvature-continuous over the foot at the dialog's tolerance: the
+        // patch against the cut strip 2e-3 apart at one parameter, though
+        // each face's point lay on the other.
+        {8, 5, 2, 0.001, nullptr},
     };
     for (const auto& c : cases) {
         char name[96];
@@ -260,6 +298,163 @@ TEST_F(FilletEverySeam, BoxCornersOfTwoEdges) {
         };
         ExpectSeamsClosedOrRefused(name, box.plate, box.sides, run, plateBefore, sidesBefore, c.tolerance, onSupport,
                                    0.0, c.refusal);
+    }
+}
+
+// One leaning box corner: built with its seams closed, or (`mayRefuse`)
+// refused saying why, never for seams apart.
+void ExpectLeaningCorner(double lean, double r, int continuity, double tolerance, bool mayRefuse) {
+    char name[96];
+    std::snprintf(name, sizeof name, "lean %+.0f, r %.0f, continuity %d, tol %g", lean, r, continuity, tolerance);
+    const Box box = LeaningBox(lean);
+    const Figures plateBefore = FiguresOf(box.plate), sidesBefore = FiguresOf(box.sides);
+    const FeatureRun run = RunAt(box.plate, box.sides, SideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
+                                 SideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0)), r, continuity,
+                                 tolerance);
+    const double t = std::tan(lean * M_PI / 180.0);
+    const OnSupport onSupport = [t](const gp_Pnt& p) {
+        return std::fabs(p.Z()) < 1e-6 || std::fabs(p.Y()) < 1e-6 || std::fabs(p.X() - t * p.Z()) < 1e-6;
+    };
+    ExpectSeamsClosedOrRefused(name, box.plate, box.sides, run, plateBefore, sidesBefore, tolerance, onSupport, 0.0,
+                               nullptr, mayRefuse);
+}
+
+// Box corners leaning over the foot and back by 4 to 12 degrees at
+// curvature continuity, at the dialog's tolerance (r 3) and the feature's
+// (r 5). Leaning back a few degrees no patch may be found yet: refused
+// then, saying why.
+TEST_F(FilletEverySeam, CurvatureContinuousBoxCornersAtEveryLean) {
+    for (const double lean : {4.0, -4.0, 6.0, -6.0, 10.0, -10.0, 12.0, -12.0}) {
+        ExpectLeaningCorner(lean, 3.0, 2, 0.001, lean < 0.0 && lean > -7.0);
+    }
+    for (const double lean : {12.0, -12.0}) ExpectLeaningCorner(lean, 5.0, 2, 0.01, false);
+}
+
+// The same leans at tangent continuity (r 5, r 3; the result is the same at
+// either tolerance).
+TEST_F(FilletEverySeam, TangentContinuousBoxCornersAtEveryLean) {
+    for (const double lean : {4.0, -4.0, 12.0, -12.0}) ExpectLeaningCorner(lean, 5.0, 1, 0.001, false);
+    for (const double lean : {6.0, -10.0}) ExpectLeaningCorner(lean, 3.0, 1, 0.01, false);
+}
+
+// The top edges round the sharp corner of the box [0, 40]^3 at radii 1 to
+// 6, both continuities, both tolerances: the two strips cross along the
+// sides' upright edge and are cut there, each face's boundary on the
+// crossing.
+TEST_F(FilletEverySeam, TopEdgesRoundASharpCornerAtEveryRadius) {
+    for (const double r : {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}) {
+        for (const int continuity : {1, 2}) {
+            for (const double tolerance : {0.01, 0.001}) {
+                char name[96];
+                std::snprintf(name, sizeof name, "top r %.0f, continuity %d, tol %g", r, continuity, tolerance);
+                const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0}, uz[3] = {0, 0, 1};
+                const double topOrigin[3] = {0, 0, 40}, yOrigin[3] = {0, 40, 0}, xOrigin[3] = {40, 0, 0};
+                const Holder top(UtilityTest::SurfaceBody(fillet_test::MakePlane(topOrigin, ux, uy, 0, 40, 0, 40)));
+                const Holder sides(fillet_pairs::JoinedFaces({fillet_test::MakePlane(yOrigin, uz, ux, 0, 40, 0, 40),
+                                                              fillet_test::MakePlane(xOrigin, uy, uz, 0, 40, 0, 40)}));
+                const Figures topBefore = FiguresOf(top), sidesBefore = FiguresOf(sides);
+                const FeatureRun run = RunAt(top, sides, SideOf(top, Krx3DPoint(20, 20, 40), Krx3DVector(0, 0, -1)),
+                                             SideOf(sides, Krx3DPoint(20, 40, 20), Krx3DVector(0, -1, 0)), r,
+                                             continuity, tolerance);
+                const OnSupport onSupport = [](const gp_Pnt& p) {
+                    return std::fabs(p.Z() - 40.0) < 1e-6 || std::fabs(p.X() - 40.0) < 1e-6 ||
+                           std::fabs(p.Y() - 40.0) < 1e-6;
+                };
+                ExpectSeamsClosedOrRefused(name, top, sides, run, topBefore, sidesBefore, tolerance, onSupport);
+                // The box and both strips are symmetric about the plane
+                // x = y: so is their crossing, and each face's boundary
+                // along it lies in that plane.
+                if (!run.ran) continue;
+                const Figures after = FiguresOf(run.op->filletResult);
+                ASSERT_TRUE(after.converted) << name;
+                EXPECT_TRUE(after.valid) << name;
+                EXPECT_EQ(after.shells, 1) << name;
+                EXPECT_LT(OwnSeamsOffPlane(after.shape, onSupport, gp_Pnt(40, 40, 0), gp_Dir(1, -1, 0)), tolerance)
+                    << name;
+                // At tangent continuity each strip is a quarter cylinder cut
+                // by the plane x = y: r ((40 - r) pi / 2 + r) apiece.
+                if (continuity == 1) {
+                    const double fillet = AreaWhere(after, [&](const gp_Pnt& p) { return !onSupport(p); });
+                    EXPECT_NEAR(fillet, 2.0 * r * ((40.0 - r) * M_PI / 2.0 + r), 1e-3 * fillet) << name;
+                }
+            }
+        }
+    }
+}
+
+// The run with one face of the fillet moved off its seam before the run
+// completes: the face owning a trim along no iso-line of its surface on an
+// edge shared with another face (a strip cut across against its corner
+// patch), its surface moved by `shift`. Where it was moved is kept.
+class MovedFaceRun : public HevKrTopFilletOperator310 {
+public:
+    explicit MovedFaceRun(const ON_3dVector& by) : HevKrTopFilletOperator310(HevKrMakeRef<HevKrConfig>()), shift(by) {}
+    bool CompleteResult(RunLists& lists, int& trimStatus) override {
+        const HevKrRefPtr<HevKrTopBody> body(filletResult);
+        const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+        ON_Brep* brep = impl != nullptr ? impl->GetBrep().object : nullptr;
+        for (int ei = 0; brep != nullptr && ei < brep->m_E.Count() && !moved; ++ei) {
+            const ON_BrepEdge& edge = brep->m_E[ei];
+            if (edge.m_ti.Count() != 2) continue;
+            for (int i = 0; i < 2 && !moved; ++i) {
+                const ON_BrepTrim& trim = brep->m_T[edge.m_ti[i]];
+                const ON_Interval td = trim.Domain();
+                const ON_3dPoint a = trim.PointAtStart(), m = trim.PointAt(td.ParameterAt(0.5));
+                if (std::fabs(m.x - a.x) < 1e-6 || std::fabs(m.y - a.y) < 1e-6) continue;
+                const int fi = brep->m_L[trim.m_li].m_fi, si = brep->m_F[fi].m_si;
+                moved = brep->m_S[si]->Transform(ON_Xform::TranslationTransformation(shift));
+                at = edge.PointAt(edge.Domain().ParameterAt(0.5));
+            }
+        }
+        return HevKrTopFilletOperator310::CompleteResult(lists, trimStatus);
+    }
+    ON_3dVector shift;
+    bool moved = false;
+    ON_3dPoint at;
+};
+
+// A fillet one of whose faces parts from its neighbour beyond the
+// tolerance along an edge cut across a strip is refused, naming the place
+// ("FilletSeamApart"), nothing handed out and the supports as they were:
+// the leaning box corner at curvature continuity, its patch against the cut
+// strip, the cut strip moved up by three times the tolerance.
+TEST_F(FilletEverySeam, AFaceApartFromItsNeighbourAcrossACutIsRefusedSayingWhere) {
+    for (const double tolerance : {0.01, 0.001}) {
+        SCOPED_TRACE(tolerance);
+        const Box box = LeaningBox(8.0);
+        const Figures plateBefore = FiguresOf(box.plate), sidesBefore = FiguresOf(box.sides);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(
+            5.0, SideOf(box.plate, Krx3DPoint(50, 50, 0), Krx3DVector(0, 0, 1)),
+            SideOf(box.sides, Krx3DPoint(-50, 0, 50), Krx3DVector(0, 1, 0)), 2, tolerance));
+        driver.withPick = false;
+        const HevKrRefPtr<MovedFaceRun> op = HevKrMakeRef<MovedFaceRun>(ON_3dVector(0, 0, 3.0 * tolerance));
+        driver.SetUp(*op, box.plate, box.sides, Holder(), true);
+        int trimmed = -1;
+        const bool ran = op->Run(trimmed);
+        ASSERT_TRUE(op->moved) << "no face cut across";
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(trimmed, 0);
+        EXPECT_FALSE(op->filletResult);
+        EXPECT_FALSE(op->support1Trimmed);
+        EXPECT_FALSE(op->support2Trimmed);
+        EXPECT_EQ(FiguresOf(box.plate).areas, plateBefore.areas);
+        EXPECT_EQ(FiguresOf(box.sides).areas, sidesBefore.areas);
+        // The message names a point of the seam moved apart.
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
+        bool named = false;
+        for (const auto& m : messages) {
+            if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletSeamApart") continue;
+            ASSERT_EQ(m->GetArgumentCount(), 1);
+            double x = 0, y = 0, z = 0;
+            const std::string text = ToUtf8StdString(m->GetArgumentList()[0]);
+            ASSERT_EQ(std::sscanf(text.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << text;
+            // Within the corner: no farther from the moved edge's middle than
+            // the corner is wide.
+            named = ON_3dPoint(x, y, z).DistanceTo(op->at) < 4.0 * 5.0;
+        }
+        EXPECT_TRUE(named) << ErrorsSaid();
     }
 }
 
@@ -309,6 +504,10 @@ TEST_F(FilletEverySeam, TopEdgesRoundASharpCorner) {
     } cases[] = {
         {5, 2, 0.01, nullptr}, {4, 2, 0.01, nullptr}, {4, 1, 0.01, nullptr}, {2, 2, 0.01, nullptr},
         {8, 2, 0.01, nullptr}, {5, 2, 0.001, nullptr}, {8, 2, 0.001, nullptr},
+        // At the dialog's tolerance: the strips' mitre along the sides' sharp
+        // edge parted by 2-3 thousandths where both are taken at one
+        // parameter, each cut fitted on its own strip.
+        {4, 2, 0.001, nullptr}, {4, 1, 0.001, nullptr}, {2, 2, 0.001, nullptr},
     };
     for (const auto& c : cases) {
         char name[96];
