@@ -204,6 +204,10 @@ void KrxSnapProfile::SetCurveGuide(int k, KrxNurbsMonoForm* curve) {
     g.pcurve = nullptr;
     g.surface = nullptr;
     g.tangency = false;
+    g.rounding[0] = curve != nullptr ? KrxDerivativeRounding(curve->GetControlArray(), curve->GetStorageDimension(),
+                                                             curve->IsRational(), curve->GetKnotVectorConst())
+                                     : 0.0;
+    g.rounding[1] = 0.0;
 }
 
 void KrxSnapProfile::SetPCurveGuide(int k, KrxNurbsPCurve* curve) {
@@ -213,6 +217,7 @@ void KrxSnapProfile::SetPCurveGuide(int k, KrxNurbsPCurve* curve) {
     g.surface = curve != nullptr ? curve->GetSurfacePtr() : nullptr;
     g.curve = nullptr;
     g.tangency = curve != nullptr;
+    g.rounding[0] = g.rounding[1] = 0.0;
 }
 
 void KrxSnapProfile::SetSurfaceGuide(int k, KrxNurbsDiPar* surface, bool tangency) {
@@ -222,6 +227,14 @@ void KrxSnapProfile::SetSurfaceGuide(int k, KrxNurbsDiPar* surface, bool tangenc
     g.curve = nullptr;
     g.pcurve = nullptr;
     g.tangency = surface != nullptr && tangency;
+    g.rounding[0] = g.rounding[1] = 0.0;
+    if (surface != nullptr) {
+        const int dim = surface->GetStorageDimension();
+        g.rounding[0] = KrxDerivativeRounding(surface->GetControlArray(), dim, surface->IsRational(),
+                                              surface->GetKnotVectorU());
+        g.rounding[1] = KrxDerivativeRounding(surface->GetControlArray(), dim, surface->IsRational(),
+                                              surface->GetKnotVectorV());
+    }
 }
 
 void KrxSnapProfile::SetSnapParameters(bool snap, bool variableAtG, double profileParG, bool variableAtH,
@@ -413,6 +426,18 @@ void KrxSnapProfile::EvaluateContact(int k, const double* x, double sigma, Conta
     const double gu = g.kind == kNone ? 0.0 : x[index];
     const double gv = g.kind == kSurface ? x[index + 1] : 0.0;
     const bool reuse = m_keepValues && kept.valid && kept.u == gu && kept.v == gv;
+    const GuideExpansion& expansion = m_expansion[k];
+    if (g.kind == kCurve && m_expand && expansion.valid) {
+        // Within Solve's derivative steps: the expansion, nothing kept.
+        const double du = gu - expansion.u;
+        for (int i = 0; i < 3; ++i) {
+            q[i] = expansion.q[i] + du * (expansion.d1[i] + 0.5 * du * expansion.d2[i]);
+            d1[i] = expansion.d1[i] + du * expansion.d2[i];
+        }
+        c.Q = FromArray(q);
+        c.Qu = FromArray(d1);
+        return;
+    }
     switch (g.kind) {
     case kCurve:
         if (!reuse) g.curve->EvaluateFormsRaw(gu, true, kept.q, kept.d1);
@@ -459,6 +484,18 @@ void KrxSnapProfile::EvaluateContact(int k, const double* x, double sigma, Conta
     kept.v = gv;
 }
 
+void KrxSnapProfile::ExpandGuides(const double* x) const {
+    for (int k = 0; k < 2; ++k) {
+        const Guide& g = m_guide[k];
+        GuideExpansion& e = m_expansion[k];
+        e.valid = false;
+        if (g.kind != kCurve || g.curve == nullptr || (k == 1 && !HasGuideH())) continue;
+        e.u = x[g.first + (g.variable ? 1 : 0)];
+        g.curve->EvaluateFormsRaw(e.u, true, e.q, e.d1, e.d2);
+        e.valid = true;
+    }
+}
+
 void KrxSnapProfile::ForgetValues() const {
     for (auto& contact : m_profileValues) {
         for (ProfileValues& v : contact) v.valid = false;
@@ -493,14 +530,10 @@ void KrxSnapProfile::ColumnRoundings(double* out) const {
         const Guide& g = m_guide[k];
         const int uCol = g.first + (g.variable ? 1 : 0);
         if (g.kind == kCurve && g.curve != nullptr && uCol >= 0 && uCol < m_n) {
-            out[uCol] = KrxDerivativeRounding(g.curve->GetControlArray(), g.curve->GetStorageDimension(),
-                                           g.curve->IsRational(), g.curve->GetKnotVectorConst());
+            out[uCol] = g.rounding[0];
         } else if (g.kind == kSurface && g.surface != nullptr && uCol >= 0 && uCol + 1 < m_n) {
-            const int dim = g.surface->GetStorageDimension();
-            out[uCol] = KrxDerivativeRounding(g.surface->GetControlArray(), dim, g.surface->IsRational(),
-                                           g.surface->GetKnotVectorU());
-            out[uCol + 1] = KrxDerivativeRounding(g.surface->GetControlArray(), dim, g.surface->IsRational(),
-                                               g.surface->GetKnotVectorV());
+            out[uCol] = g.rounding[0];
+            out[uCol + 1] = g.rounding[1];
         }
     }
 }
@@ -655,6 +688,12 @@ double KrxSnapProfile::Solve(double* x, double* xd, double* xdd) {
     if (!lu.Factor(J, n, rounding)) {
         return result;
     }
+    ExpandGuides(x);
+    m_expand = true;
+    struct StopExpanding {
+        const KrxSnapProfile* snap;
+        ~StopExpanding() { snap->m_expand = false; }
+    } stopExpanding{this};
     const double h = 1e-3;
     double fp[kMaxEquations], fm[kMaxEquations], rhs[kMaxEquations];
     ResidualsAt(x, h, fp);

@@ -92,6 +92,10 @@ private:
         bool variable = false;
         double profilePar = 0.0;
         int first = 0;  // index of the first variable of this contact
+        // KrxDerivativeRounding of the guide by its parameters (u, v), taken
+        // when the guide is set: a guide is read as it was set (a caller
+        // that changes one sets it again).
+        double rounding[2] = {0.0, 0.0};
     };
     // Everything the residuals and the Jacobian of one contact need.
     struct Contact {
@@ -143,6 +147,20 @@ private:
     mutable GuideValues m_guideValues[2];
     mutable bool m_keepValues = false;
     void ForgetValues() const;
+
+    // The derivatives along the spine move a guide curve's contact by a
+    // step of the solution's own derivative: there the curve is its
+    // second-order expansion about the solution, whose central difference is
+    // the exact second derivative (a fresh evaluation at each side would
+    // only approach it, at two evaluations' cost).
+    struct GuideExpansion {
+        bool valid = false;
+        double u = 0.0;
+        double q[3], d1[3], d2[3];
+    };
+    mutable GuideExpansion m_expansion[2];
+    mutable bool m_expand = false;
+    void ExpandGuides(const double* x) const;
 
     KrxNurbsProfile* m_profile = nullptr;
     KrxNurbsProfile* m_profile2 = nullptr;

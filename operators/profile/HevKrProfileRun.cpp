@@ -119,6 +119,28 @@ bool RunSurfaceFolds(const KrxNurbsDiPar& surface, const KrxNurbsMonoForm& spine
     return false;
 }
 
+// Whether the guide runs on the spine from end to end: its ends on the
+// spine's ends and every point of it, at eight places a span (at least 32),
+// within the point tolerance of the spine. A guide that only starts and
+// ends where the spine does, and leaves it between, is a guide of its own.
+bool RunGuideOnSpine(const KrxNurbsMonoForm& spine, const KrxNurbsMonoForm& guide) {
+    Krx3DPoint a0, a1, b0, b1;
+    spine.GetEndControlPoints(a0, a1);
+    guide.GetEndControlPoints(b0, b1);
+    if (!(a0.DistanceTo(b0) < kRunPointTolerance && a1.DistanceTo(b1) < kRunPointTolerance)) return false;
+    KrxNurbsMonoForm onto(spine);
+    KrxNormalProjOnCrv projector(&onto);
+    const double g0 = guide.GetStartParameter(), g1 = guide.GetEndParameter();
+    const int places = std::max(32, 8 * (guide.GetKnotVectorConst().GetNumberOfKnots() - 1));
+    double t = spine.GetStartParameter();
+    for (int i = 1; i < places; ++i) {
+        const Krx3DPoint p = RunPointAt(guide, g0 + (g1 - g0) * i / places);
+        if (!projector.ProjectPoint(p, t)) return false;
+        if (!(RunPointAt(onto, t).DistanceTo(p) < kRunPointTolerance)) return false;
+    }
+    return true;
+}
+
 // The curves of a guide's edges, in the order the body lists them.
 std::vector<HevKrRefPtr<HevKrCurve>> RunEdgeCurves(const HevKrRefPtr<HevKrTopObject>& object) {
     std::vector<HevKrRefPtr<HevKrCurve>> curves;
@@ -461,14 +483,17 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
         return;
     }
 
-    // 22. A guide that is the spine itself holds nothing.
-    if (spine == guide || (guideCurve && [&]() {
-            Krx3DPoint a0, a1, b0, b1;
-            spineCurve->GetEndControlPoints(a0, a1);
-            guideCurve->GetEndControlPoints(b0, b1);
-            return a0.DistanceTo(b0) < kRunPointTolerance && a1.DistanceTo(b1) < kRunPointTolerance;
-        }())) {
-        if (guide2ContactKind == 0 && guideContinuity == 0) guideContactKind = 0;
+    // 22. A guide that is the spine itself holds nothing. Its contact with
+    // a station is the spine's point, where the profile sits by its frame
+    // already; where the profile's contact point lies off the spine (a
+    // pipe about it), holding that point on the guide would drag the whole
+    // profile onto the spine, and a continuity at the guide's support has
+    // no contact to act on.
+    if (guide2ContactKind == 0 &&
+        (spine == guide || (guideCurve && RunGuideOnSpine(*spineCurve, *guideCurve)))) {
+        const Krx3DPoint contact =
+            RunPointAt(*c1, originType == 2 ? c1->GetEndParameter() : c1->GetStartParameter());
+        if (guideContinuity == 0 || !(contact.DistanceTo(o0) < kRunPointTolerance)) guideContactKind = 0;
     }
 
     // 23. The snap set-up by the guide table.
@@ -635,13 +660,13 @@ void HevKrProfileTopOperator320::Run(HevKrRefPtr<HevKrTopObject>& result) {
     // holds them too.
     if (!surfaces.empty()) deviation += profileError + spineError;
     if (reach > 6.0 * minRadius) warningCode = 1;
-    // A result along a guide curve stays on the spine's spans (the segment
-    // refines them only without guides); where it stays farther from the
-    // sweep than the tolerance it is incomplete, not a success: the designer
-    // sees the warning together with the deviation. Guides on supports bend
-    // the sections to meet the supports as asked, away from the plain sweep.
-    if (!surfaces.empty() && errorCode == 0 && (guideContactKind == 1 || guide2ContactKind == 1) &&
-        guideContactKind <= 1 && guide2ContactKind <= 1 && deviation > approxTolerance) {
+    // A result that stays farther from the sweep than the tolerance (its
+    // fit refined as far as it goes) is incomplete, not a success: the
+    // designer sees the warning together with the deviation. Guides on
+    // supports bend the sections to meet the supports as asked, away from
+    // the plain sweep.
+    if (!surfaces.empty() && errorCode == 0 && guideContactKind <= 1 && guide2ContactKind <= 1 &&
+        deviation > approxTolerance) {
         warningCode = 5;
     }
     // A guide contact that left its support part way gives no result either:

@@ -61,8 +61,9 @@ public:
     static constexpr int kStartAngleTries = 12;
     // Fits tried on the curve path before the last one is kept.
     static constexpr int kFitTries = 3;
-    // How often the spans of a fit that misses the tolerance are halved.
-    static constexpr int kFitRefinements = 2;
+    // How often the spans of a fit that misses the tolerance are halved
+    // (at most 64 times the spine's spans).
+    static constexpr int kFitRefinements = 6;
 
     // All cells empty; the snap profile is borrowed (it must outlive the
     // segment).

@@ -574,13 +574,15 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
              (m_guide2Curve && 2 * spineKnots.GetNumberOfControlPoints() < m_guide2Curve->GetNumberOfControlPoints()));
         // The fit runs on the spine's spans; where the swept shape bends
         // more than they can follow (a tube about a tight spine of few
-        // spans), every span is halved and the fit made again, twice at
-        // most (a fit that already needs too many control points is left
-        // incomplete). Guides keep the spine's spans: their contacts follow them.
+        // spans, a spine of one span whose bend changes along it), every
+        // span is halved and the fit made again while it still misses, at
+        // most kFitRefinements times (a fit that already needs too many
+        // control points is left incomplete). Guides keep the spine's
+        // spans: their contacts follow them. A guide curve that holds
+        // nothing (the spine itself) is no guide here.
         KrxKnotVector fitKnots(spineKnots);
         const double deviationBefore = m_maxDeviation;
-        const bool refinable = !m_guide1Curve && !m_guide2Curve && !m_guide1SurfaceCurve && !m_guide2SurfaceCurve &&
-                               m_guide1Mode == 0 && m_guide2Mode == 0;
+        const bool refinable = m_guide1Mode == 0 && m_guide2Mode == 0;
         bool accepted = false;
         double lastDeviation = 0.0;
         bool lastCut = true;
