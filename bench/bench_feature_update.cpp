@@ -140,6 +140,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,19 @@ bool ChangeMiddle(CRhinoDoc* doc) {
 
 // The time of one change with its update; the counters give the passes, the
 // features rebuilt and the relations made for it.
+// Under `perf record --control=fifo:CTL` with ORVANE_PERF_CONTROL=CTL the
+// samples are taken inside the change alone.
+void PerfControl(const char* command) {
+    static std::FILE* control = [] {
+        const char* path = std::getenv("ORVANE_PERF_CONTROL");
+        return path != nullptr ? std::fopen(path, "w") : nullptr;
+    }();
+    if (control != nullptr) {
+        std::fputs(command, control);
+        std::fflush(control);
+    }
+}
+
 void RunTreeUpdate(benchmark::State& state, Shape shape, bool middle = false) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -289,7 +303,9 @@ void RunTreeUpdate(benchmark::State& state, Shape shape, bool middle = false) {
         BuildLog().clear();
         const std::uint64_t builds = Manager().GetRelationBuildCount();
         state.ResumeTiming();
+        PerfControl("enable\n");
         const bool done = middle ? ChangeMiddle(doc) : ChangeRoot(doc, x);
+        PerfControl("disable\n");
         state.PauseTiming();
         const int passes = Manager().GetLastPassCount();
         const double rebuilt = static_cast<double>(BuildLog().size());
