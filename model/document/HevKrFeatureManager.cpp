@@ -1500,12 +1500,41 @@ bool HevKrFeatureManager::HasPendingFeatures(int layerIndex) const {
 void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, int status) {
     RelationScope scope(*this);
     Visited visited;
+    struct Owner {
+        const Visited*& owner;
+        bool taken;
+        ~Owner() {
+            if (taken) {
+                owner = nullptr;
+            }
+        }
+    } owner{m_markVisitsOwner, m_markVisitsOwner == nullptr};
+    if (owner.taken) {
+        m_markVisitsOwner = &visited;
+        ++m_markWalk;
+    }
     MarkDescendants(definition, status, visited);
 }
 
 bool HevKrFeatureManager::EnterMarking(HevKrFeatureDefinition* definition, int status, Visited& visited) {
-    if (definition == nullptr || !Visit(visited, definition) || !definition->IsParametric() ||
-        HasUpdateCycle(definition)) {
+    if (definition == nullptr) {
+        return false;
+    }
+    const std::size_t position = &visited == m_markVisitsOwner ? PositionOf(definition) : kNoPosition;
+    if (position != kNoPosition) {
+        if (m_markVisits.size() <= position) {
+            m_markVisits.resize(std::max(m_definitions.size(), position + 1));
+        }
+        MarkVisit& visit = m_markVisits[position];
+        if (visit.walk == m_markWalk && visit.definition == definition) {
+            return false;
+        }
+        visit.walk = m_markWalk;
+        visit.definition = definition;
+    } else if (!Visit(visited, definition)) {
+        return false;
+    }
+    if (!definition->IsParametric() || HasUpdateCycle(definition)) {
         return false;
     }
     // A definition marked below by an earlier walk, with nothing changed

@@ -778,4 +778,17 @@ private:
     // By list position as the answers above.
     mutable PositionSet m_marked;
     mutable std::uint64_t m_markedStamp = ~std::uint64_t(0);
+    // The definitions an outermost walk marking below has visited, by list
+    // position: the walk's number where visited (a walk over a large tree
+    // visits thousands, a hashed set of them costs a cache miss or more per
+    // visit). A walk begun inside another keeps to its own set.
+    // Each mark names its definition, so that a list changed meanwhile
+    // never makes a definition count as visited that was not.
+    struct MarkVisit {
+        std::uint64_t walk = 0;
+        const HevKrFeatureDefinition* definition = nullptr;
+    };
+    std::vector<MarkVisit> m_markVisits;
+    std::uint64_t m_markWalk = 0;
+    const Visited* m_markVisitsOwner = nullptr;
 };
