@@ -671,8 +671,8 @@ HevKrFeatureDefinition* HevKrFeatureManager::ParentOf(const ObjectKey& key) cons
     return found == r.firstByResult.end() ? nullptr : m_definitions[found->second.first].Get();
 }
 
-std::vector<HevKrFeatureDefinition*> HevKrFeatureManager::ParentsOf(HevKrFeatureDefinition* definition) const {
-    std::vector<HevKrFeatureDefinition*> parents;
+HevKrFeatureManager::ParentList HevKrFeatureManager::ParentsOf(HevKrFeatureDefinition* definition) const {
+    ParentList parents;
     const Relations& r = GetRelations();
     const std::size_t at = PositionOf(definition);
     if (at == kNoPosition) {

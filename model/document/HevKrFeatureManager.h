@@ -583,8 +583,33 @@ private:
     void ComputeCycles() const;
     HevKrFeatureDefinition* ParentOf(const ObjectKey& key) const;
     void ChildrenOf(HevKrFeatureDefinition* definition, DefinitionList& out) const;
+    // A few definitions held in place (a feature has one or two parents
+    // mostly; asked for several times per feature updated), more in a vector.
+    class ParentList {
+    public:
+        void push_back(HevKrFeatureDefinition* parent) {
+            if (m_more.empty() && m_count < kInPlace) {
+                m_inPlace[m_count++] = parent;
+                return;
+            }
+            if (m_more.empty()) {
+                m_more.assign(m_inPlace, m_inPlace + m_count);
+            }
+            m_more.push_back(parent);
+        }
+        HevKrFeatureDefinition* const* begin() const { return m_more.empty() ? m_inPlace : m_more.data(); }
+        HevKrFeatureDefinition* const* end() const {
+            return m_more.empty() ? m_inPlace + m_count : m_more.data() + m_more.size();
+        }
+
+    private:
+        static constexpr std::size_t kInPlace = 4;
+        HevKrFeatureDefinition* m_inPlace[kInPlace] = {nullptr, nullptr, nullptr, nullptr};
+        std::size_t m_count = 0;
+        std::vector<HevKrFeatureDefinition*> m_more;
+    };
     // The definitions producing the inputs, in input order (itself left out).
-    std::vector<HevKrFeatureDefinition*> ParentsOf(HevKrFeatureDefinition* definition) const;
+    ParentList ParentsOf(HevKrFeatureDefinition* definition) const;
 
     struct DeferredChange {
         HevKrModificationList records;
