@@ -113,6 +113,29 @@
 // the rebuild (host save, status, parameter-set copy; 13-17 times), the
 // child's hand-over (21-24 times), the host's id table (29 times, 4 %) and
 // page faults of new memory (55-100 times, 5-6 %), none standing out.
+// With the samples taken inside the change alone (perf's control fifo, see
+// PerfControl), what grew past the rest: the relations' hash tables of users
+// and results by object (48 times), the host's live objects by id (62
+// times), the marking below, recursive as deep as a chain and visiting a
+// hashed set (139 times on the chain, 700 on the lattice), a vector made for
+// the parents of a definition at every question. Now the tables hold whole
+// objects in an array by serial number, the host's ids are open addressed,
+// the marking walks without recursion and notes its visits by list
+// position, and the parents are held in place. Four rounds alternating on
+// core 14 (a loaded machine: the run before the change measured higher than
+// last time), medians, ms at 1,000 / 10,000 features: chain 7.7 / 131.5
+// against 8.2 / 116.0 (17.0x against 14.1x), fan 6.9 / 117.0 against 6.1 /
+// 103.0 (16.9x against 16.8x), lattice 9.4 / 174.5 against 7.8 / 119.0
+// (18.5x against 15.2x), chain middle 4.2 / 71.7 against 3.8 / 59.2 (17.0x
+// against 15.4x), lattice middle 4.9 / 115.0 against 4.2 / 68.2 (23.6x
+// against 15.1-16.9x). What is left is spread: the allocator (a fifth of the
+// 10,000 run; its sweep of the small free lists on the first large free after
+// an update 33 times), the feature status data searched among each host
+// object's user data (36 times), the fan's burst handing the root's new
+// result to every feature (each feature's parameter list and stored sets
+// walked once, cold), page faults of new memory (49 times, about 1,600 a
+// change at 10,000), each a cold miss per feature rather than a table
+// outgrowing the caches.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
@@ -277,16 +300,26 @@ bool ChangeMiddle(CRhinoDoc* doc) {
 
 // The time of one change with its update; the counters give the passes, the
 // features rebuilt and the relations made for it.
-// Under `perf record --control=fifo:CTL` with ORVANE_PERF_CONTROL=CTL the
-// samples are taken inside the change alone.
+// Under `perf record --control=fifo:CTL,ACK` with ORVANE_PERF_CONTROL=CTL
+// and ORVANE_PERF_ACK=ACK the samples are taken inside the change alone
+// (each command waits for perf's acknowledgement, so that no sample of the
+// set-up or the clearing up slips in).
 void PerfControl(const char* command) {
     static std::FILE* control = [] {
         const char* path = std::getenv("ORVANE_PERF_CONTROL");
         return path != nullptr ? std::fopen(path, "w") : nullptr;
     }();
+    static std::FILE* ack = [] {
+        const char* path = std::getenv("ORVANE_PERF_ACK");
+        return path != nullptr && control != nullptr ? std::fopen(path, "r") : nullptr;
+    }();
     if (control != nullptr) {
         std::fputs(command, control);
         std::fflush(control);
+        char answer[16];
+        if (ack != nullptr && std::fgets(answer, sizeof answer, ack) == nullptr) {
+            std::clearerr(ack);
+        }
     }
 }
 
