@@ -128,7 +128,7 @@
 // 103.0 (16.9x against 16.8x), lattice 9.4 / 174.5 against 7.8 / 119.0
 // (18.5x against 15.2x), chain middle 4.2 / 71.7 against 3.8 / 59.2 (17.0x
 // against 15.4x), lattice middle 4.9 / 115.0 against 4.2 / 68.2 (23.6x
-// against 15.1-16.9x). What is left is spread: the allocator (a fifth of the
+// against 16.2x). What is left is spread: the allocator (a fifth of the
 // 10,000 run; its sweep of the small free lists on the first large free after
 // an update 33 times), the feature status data searched among each host
 // object's user data (36 times), the fan's burst handing the root's new
