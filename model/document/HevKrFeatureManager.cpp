@@ -406,12 +406,12 @@ void HevKrFeatureManager::ComputeCycles() const {
     // Results lying on a cycle of "used as input by" (the definitions that
     // would feed themselves): the strongly connected components of the
     // graph over result objects, found without recursion.
-    std::unordered_map<ObjectKey, int, ObjectKeyHash> indexOf;
+    KeyTable<int> indexOf;
     indexOf.reserve(count);
     std::vector<ObjectKey> nodes;
     nodes.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (r.hasResultKey[i] && indexOf.emplace(r.resultKey[i], static_cast<int>(nodes.size())).second) {
+        if (r.hasResultKey[i] && indexOf.try_emplace(r.resultKey[i], static_cast<int>(nodes.size())).second) {
             nodes.push_back(r.resultKey[i]);
         }
     }
