@@ -123,12 +123,12 @@
 // the marking walks without recursion and notes its visits by list
 // position, and the parents are held in place. Four rounds alternating on
 // core 14 (a loaded machine: the run before the change measured higher than
-// last time), medians, ms at 1,000 / 10,000 features: chain 7.7 / 131.5
-// against 8.2 / 116.0 (17.0x against 14.1x), fan 6.9 / 117.0 against 6.1 /
-// 103.0 (16.9x against 16.8x), lattice 9.4 / 174.5 against 7.8 / 119.0
-// (18.5x against 15.2x), chain middle 4.2 / 71.7 against 3.8 / 59.2 (17.0x
-// against 15.4x), lattice middle 4.9 / 115.0 against 4.2 / 68.2 (23.6x
-// against 16.2x). What is left is spread: the allocator (a fifth of the
+// last time), medians, ms at 1,000 / 10,000 features: chain 9.6 / 136.0
+// against 8.9 / 116.5 (14.2x against 13.1x), fan 7.1 / 121.0 against 6.5 /
+// 104.0 (17.1x against 16.1x), lattice 9.6 / 181.5 against 8.4 / 123.5
+// (19.0x against 14.6x), chain middle 4.2 / 73.5 against 3.9 / 59.7 (17.3x
+// against 15.4x), lattice middle 5.1 / 121.0 against 4.3 / 71.0 (23.9x
+// against 16.6x). What is left is spread: the allocator (a fifth of the
 // 10,000 run; its sweep of the small free lists on the first large free after
 // an update 33 times), the feature status data searched among each host
 // object's user data (36 times), the fan's burst handing the root's new
