@@ -113,6 +113,29 @@
 // the rebuild (host save, status, parameter-set copy; 13-17 times), the
 // child's hand-over (21-24 times), the host's id table (29 times, 4 %) and
 // page faults of new memory (55-100 times, 5-6 %), none standing out.
+// With the samples taken inside the change alone (perf's control fifo, see
+// PerfControl), what grew past the rest: the relations' hash tables of users
+// and results by object (48 times), the host's live objects by id (62
+// times), the marking below, recursive as deep as a chain and visiting a
+// hashed set (139 times on the chain, 700 on the lattice), a vector made for
+// the parents of a definition at every question. Now the tables hold whole
+// objects in an array by serial number, the host's ids are open addressed,
+// the marking walks without recursion and notes its visits by list
+// position, and the parents are held in place. Four rounds alternating on
+// core 14 (a loaded machine: the run before the change measured higher than
+// last time), medians, ms at 1,000 / 10,000 features: chain 9.6 / 136.0
+// against 8.9 / 116.5 (14.2x against 13.1x), fan 7.1 / 121.0 against 6.5 /
+// 104.0 (17.1x against 16.1x), lattice 9.6 / 181.5 against 8.4 / 123.5
+// (19.0x against 14.6x), chain middle 4.2 / 73.5 against 3.9 / 59.7 (17.3x
+// against 15.4x), lattice middle 5.1 / 121.0 against 4.3 / 71.0 (23.9x
+// against 16.6x). What is left is spread: the allocator (a fifth of the
+// 10,000 run; its sweep of the small free lists on the first large free after
+// an update 33 times), the feature status data searched among each host
+// object's user data (36 times), the fan's burst handing the root's new
+// result to every feature (each feature's parameter list and stored sets
+// walked once, cold), page faults of new memory (49 times, about 1,600 a
+// change at 10,000), each a cold miss per feature rather than a table
+// outgrowing the caches.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"
@@ -140,6 +163,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -276,6 +300,29 @@ bool ChangeMiddle(CRhinoDoc* doc) {
 
 // The time of one change with its update; the counters give the passes, the
 // features rebuilt and the relations made for it.
+// Under `perf record --control=fifo:CTL,ACK` with ORVANE_PERF_CONTROL=CTL
+// and ORVANE_PERF_ACK=ACK the samples are taken inside the change alone
+// (each command waits for perf's acknowledgement, so that no sample of the
+// set-up or the clearing up slips in).
+void PerfControl(const char* command) {
+    static std::FILE* control = [] {
+        const char* path = std::getenv("ORVANE_PERF_CONTROL");
+        return path != nullptr ? std::fopen(path, "w") : nullptr;
+    }();
+    static std::FILE* ack = [] {
+        const char* path = std::getenv("ORVANE_PERF_ACK");
+        return path != nullptr && control != nullptr ? std::fopen(path, "r") : nullptr;
+    }();
+    if (control != nullptr) {
+        std::fputs(command, control);
+        std::fflush(control);
+        char answer[16];
+        if (ack != nullptr && std::fgets(answer, sizeof answer, ack) == nullptr) {
+            std::clearerr(ack);
+        }
+    }
+}
+
 void RunTreeUpdate(benchmark::State& state, Shape shape, bool middle = false) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -289,7 +336,9 @@ void RunTreeUpdate(benchmark::State& state, Shape shape, bool middle = false) {
         BuildLog().clear();
         const std::uint64_t builds = Manager().GetRelationBuildCount();
         state.ResumeTiming();
+        PerfControl("enable\n");
         const bool done = middle ? ChangeMiddle(doc) : ChangeRoot(doc, x);
+        PerfControl("disable\n");
         state.PauseTiming();
         const int passes = Manager().GetLastPassCount();
         const double rebuilt = static_cast<double>(BuildLog().size());

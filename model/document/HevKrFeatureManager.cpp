@@ -273,8 +273,8 @@ void HevKrFeatureManager::BuildRelations(Relations& r) const {
             r.users[input].insert(i);
         }
     }
-    r.sharedResults = std::any_of(r.firstByResult.begin(), r.firstByResult.end(),
-                                  [](const auto& entry) { return entry.second.count > 1; });
+    r.sharedResults = false;
+    r.firstByResult.ForEach([&r](const auto& entry) { r.sharedResults = r.sharedResults || entry.second.count > 1; });
     r.valid = true;
     r.cyclicValid = false;
 }
@@ -306,18 +306,17 @@ bool HevKrFeatureManager::KeptRelationsHold() const {
     }
     const auto sameUsers = [](const auto& a, const auto& b) {
         std::size_t nonEmpty = 0;
-        for (const auto& entry : a) {
+        bool same = true;
+        a.ForEach([&](const auto& entry) {
             if (entry.second.empty()) {
-                continue;
+                return;
             }
             ++nonEmpty;
             const auto other = b.find(entry.first);
-            if (other == b.end() ||
-                !std::equal(entry.second.begin(), entry.second.end(), other->second.begin(), other->second.end())) {
-                return false;
-            }
-        }
-        return nonEmpty == b.size();
+            same = same && other != b.end() &&
+                   std::equal(entry.second.begin(), entry.second.end(), other->second.begin(), other->second.end());
+        });
+        return same && nonEmpty == b.size();
     };
     if (!sameUsers(r.users, fresh.users)) {
         return false;
@@ -325,14 +324,13 @@ bool HevKrFeatureManager::KeptRelationsHold() const {
     if (r.firstByResult.size() != fresh.firstByResult.size()) {
         return false;
     }
-    for (const auto& entry : fresh.firstByResult) {
+    bool sameResults = true;
+    fresh.firstByResult.ForEach([&](const auto& entry) {
         const auto kept = r.firstByResult.find(entry.first);
-        if (kept == r.firstByResult.end() || kept->second.first != entry.second.first ||
-            kept->second.count != entry.second.count) {
-            return false;
-        }
-    }
-    return true;
+        sameResults = sameResults && kept != r.firstByResult.end() && kept->second.first == entry.second.first &&
+                      kept->second.count == entry.second.count;
+    });
+    return sameResults;
 }
 
 std::size_t HevKrFeatureManager::PositionOf(const HevKrFeatureDefinition* definition) const {
@@ -408,12 +406,12 @@ void HevKrFeatureManager::ComputeCycles() const {
     // Results lying on a cycle of "used as input by" (the definitions that
     // would feed themselves): the strongly connected components of the
     // graph over result objects, found without recursion.
-    std::unordered_map<ObjectKey, int, ObjectKeyHash> indexOf;
+    KeyTable<int> indexOf;
     indexOf.reserve(count);
     std::vector<ObjectKey> nodes;
     nodes.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (r.hasResultKey[i] && indexOf.emplace(r.resultKey[i], static_cast<int>(nodes.size())).second) {
+        if (r.hasResultKey[i] && indexOf.try_emplace(r.resultKey[i], static_cast<int>(nodes.size())).second) {
             nodes.push_back(r.resultKey[i]);
         }
     }
@@ -673,8 +671,8 @@ HevKrFeatureDefinition* HevKrFeatureManager::ParentOf(const ObjectKey& key) cons
     return found == r.firstByResult.end() ? nullptr : m_definitions[found->second.first].Get();
 }
 
-std::vector<HevKrFeatureDefinition*> HevKrFeatureManager::ParentsOf(HevKrFeatureDefinition* definition) const {
-    std::vector<HevKrFeatureDefinition*> parents;
+HevKrFeatureManager::ParentList HevKrFeatureManager::ParentsOf(HevKrFeatureDefinition* definition) const {
+    ParentList parents;
     const Relations& r = GetRelations();
     const std::size_t at = PositionOf(definition);
     if (at == kNoPosition) {
@@ -1502,44 +1500,110 @@ bool HevKrFeatureManager::HasPendingFeatures(int layerIndex) const {
 void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, int status) {
     RelationScope scope(*this);
     Visited visited;
+    struct Owner {
+        const Visited*& owner;
+        bool taken;
+        ~Owner() {
+            if (taken) {
+                owner = nullptr;
+            }
+        }
+    } owner{m_markVisitsOwner, m_markVisitsOwner == nullptr};
+    if (owner.taken) {
+        m_markVisitsOwner = &visited;
+        ++m_markWalk;
+    }
     MarkDescendants(definition, status, visited);
 }
 
-void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, int status, Visited& visited) {
-    if (definition == nullptr || !Visit(visited, definition) || !definition->IsParametric() ||
-        HasUpdateCycle(definition)) {
-        return;
+bool HevKrFeatureManager::EnterMarking(HevKrFeatureDefinition* definition, int status, Visited& visited) {
+    if (definition == nullptr) {
+        return false;
+    }
+    const std::size_t position = &visited == m_markVisitsOwner ? PositionOf(definition) : kNoPosition;
+    if (position != kNoPosition) {
+        if (m_markVisits.size() <= position) {
+            m_markVisits.resize(std::max(m_definitions.size(), position + 1));
+        }
+        MarkVisit& visit = m_markVisits[position];
+        if (visit.walk == m_markWalk && visit.definition == definition) {
+            return false;
+        }
+        visit.walk = m_markWalk;
+        visit.definition = definition;
+    } else if (!Visit(visited, definition)) {
+        return false;
+    }
+    if (!definition->IsParametric() || HasUpdateCycle(definition)) {
+        return false;
     }
     // A definition marked below by an earlier walk, with nothing changed
     // since, would only be marked again.
     const bool remember = status == 1 && IsAcyclic() && !m_relations.sharedResults;
-    if (remember && MarkedBelow(definition)) {
+    return !(remember && MarkedBelow(definition));
+}
+
+void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, int status, Visited& visited) {
+    if (!EnterMarking(definition, status, visited)) {
         return;
     }
-    const std::uint64_t stamp = m_structureStamp;
-    bool complete = remember;
-    if (definition->GetResult()) {
-        DefinitionList children;
-        ChildrenOf(definition, children);
-        for (const DefinitionRef& child : children) {
+    // Depth first without recursion (a chain of features is as deep as it
+    // is long): a frame per definition on the walk, the children of all of
+    // them in one list, each frame's at the list's end while it is on top.
+    struct Frame {
+        HevKrFeatureDefinition* definition;
+        std::size_t begin;
+        std::size_t next;
+        std::size_t end;
+        std::uint64_t stamp;
+        bool complete;
+    };
+    DefinitionList children;
+    std::vector<Frame> frames;
+    const auto open = [&](HevKrFeatureDefinition* entered) {
+        Frame frame{entered, children.size(), children.size(), children.size(), m_structureStamp,
+                    status == 1 && IsAcyclic() && !m_relations.sharedResults};
+        if (entered->GetResult()) {
+            ChildrenOf(entered, children);
+            frame.end = children.size();
+        }
+        frames.push_back(frame);
+    };
+    open(definition);
+    while (!frames.empty()) {
+        Frame& top = frames.back();
+        if (top.next < top.end) {
+            const std::size_t at = top.next++;
+            HevKrFeatureDefinition* child = children[at].Get();
             if (child->IsParametric() || status != 1) {
                 child->SetStatus(status);
-                MarkDescendants(child.Get(), status, visited);
-                complete = complete && MarkedBelow(child.Get());
+                if (EnterMarking(child, status, visited)) {
+                    // Its own completeness is taken over when its frame closes.
+                    open(child);
+                } else {
+                    frames.back().complete = frames.back().complete && MarkedBelow(child);
+                }
             } else {
                 // A child that may become parametric later is not covered.
-                complete = false;
+                top.complete = false;
+            }
+            continue;
+        }
+        const Frame done = top;
+        frames.pop_back();
+        children.erase(children.begin() + static_cast<std::ptrdiff_t>(done.begin), children.end());
+        if (done.complete && done.stamp == m_structureStamp && done.definition->GetStatus() == 1) {
+            if (m_markedStamp != m_structureStamp) {
+                m_marked.Clear();
+                m_markedStamp = m_structureStamp;
+            }
+            const std::size_t position = PositionOf(done.definition);
+            if (position != kNoPosition) {
+                m_marked.Insert(position, done.definition);
             }
         }
-    }
-    if (complete && stamp == m_structureStamp && definition->GetStatus() == 1) {
-        if (m_markedStamp != m_structureStamp) {
-            m_marked.Clear();
-            m_markedStamp = m_structureStamp;
-        }
-        const std::size_t position = PositionOf(definition);
-        if (position != kNoPosition) {
-            m_marked.Insert(position, definition);
+        if (!frames.empty()) {
+            frames.back().complete = frames.back().complete && MarkedBelow(done.definition);
         }
     }
 }

@@ -32,6 +32,7 @@
 #include "framework/HevKrEventSubscriber.h"
 #include "framework/HevKrString.h"
 #include "model/document/HevKrDocumentEvents.h"
+#include "platform/host/base/opennurbs_component_index.h"
 
 #include <algorithm>
 #include <array>
@@ -357,6 +358,144 @@ private:
         int m_inPlaceCount = 0;
         std::set<std::size_t> m_many;
     };
+    // A table by object key. Keys of whole objects whose serial numbers lie
+    // close together (as the objects of one model do) are held in one array
+    // indexed by serial, a look-up reading one slot: a hash table reads a
+    // bucket and then a node, two cache misses per look-up on a large tree,
+    // and every feature updated asks several. Other keys (components, far
+    // serials) are hashed. `find` gives the entry or null (`end()`).
+    template <typename V>
+    class KeyTable {
+    public:
+        struct Entry {
+            ObjectKey first;
+            V second{};
+            bool held = false;
+        };
+        using iterator = Entry*;
+        using const_iterator = const Entry*;
+
+        iterator end() const { return nullptr; }
+        iterator find(const ObjectKey& key) {
+            if (Flat(key)) {
+                Entry& entry = m_flat[key.serial - m_base];
+                if (entry.held) {
+                    return &entry;
+                }
+            }
+            if (m_others.empty()) {
+                return nullptr;
+            }
+            auto found = m_others.find(key);
+            return found == m_others.end() ? nullptr : &found->second;
+        }
+        const_iterator find(const ObjectKey& key) const { return const_cast<KeyTable*>(this)->find(key); }
+        std::size_t count(const ObjectKey& key) const { return find(key) != nullptr ? 1 : 0; }
+        // The entry of the key, made with `value` when missing; true when made.
+        std::pair<iterator, bool> try_emplace(const ObjectKey& key, const V& value) {
+            if (iterator found = find(key)) {
+                return {found, false};
+            }
+            Entry* entry = nullptr;
+            if (Whole(key) && Cover(key.serial)) {
+                entry = &m_flat[key.serial - m_base];
+                ++m_flatCount;
+            } else {
+                entry = &m_others[key];
+            }
+            entry->first = key;
+            entry->second = value;
+            entry->held = true;
+            return {entry, true};
+        }
+        std::pair<iterator, bool> emplace(const ObjectKey& key, const V& value) { return try_emplace(key, value); }
+        V& operator[](const ObjectKey& key) { return try_emplace(key, V()).first->second; }
+        void erase(iterator entry) {
+            if (entry == nullptr) {
+                return;
+            }
+            if (Flat(entry->first) && entry == &m_flat[entry->first.serial - m_base]) {
+                *entry = Entry();
+                --m_flatCount;
+            } else {
+                const ObjectKey key = entry->first;
+                m_others.erase(key);
+            }
+        }
+        std::size_t erase(const ObjectKey& key) {
+            iterator entry = find(key);
+            erase(entry);
+            return entry != nullptr ? 1 : 0;
+        }
+        std::size_t size() const { return m_flatCount + m_others.size(); }
+        bool empty() const { return size() == 0; }
+        void clear() {
+            m_flat.clear();
+            m_flatCount = 0;
+            m_base = 0;
+            m_others.clear();
+        }
+        void reserve(std::size_t count) { m_flat.reserve(2 * count + 64); }
+        // Calls f(entry) for every entry held.
+        template <typename F>
+        void ForEach(F f) const {
+            if (m_flatCount != 0) {
+                for (const Entry& entry : m_flat) {
+                    if (entry.held) {
+                        f(entry);
+                    }
+                }
+            }
+            for (const auto& other : m_others) {
+                f(other.second);
+            }
+        }
+
+    private:
+        static bool Whole(const ObjectKey& key) {
+            const ON_COMPONENT_INDEX whole = ON_COMPONENT_INDEX::UnsetComponentIndex;
+            return key.type == static_cast<int>(whole.m_type) && key.index == whole.m_index;
+        }
+        bool Flat(const ObjectKey& key) const {
+            return key.serial - m_base < m_flat.size() && key.serial >= m_base && Whole(key);
+        }
+        // Widens the array to the serial when it stays within a few times
+        // the entries held (a key left in the hashed part stays found there).
+        bool Cover(unsigned int serial) {
+            const std::size_t limit = 4 * (m_flatCount + 1) + 4096;
+            if (m_flat.empty()) {
+                m_base = serial > 1024 ? serial - 1024 : 0;
+                m_flat.resize(std::min<std::size_t>(limit, serial - m_base + 1025));
+                return true;
+            }
+            if (serial >= m_base) {
+                const std::size_t at = serial - m_base;
+                if (at < m_flat.size()) {
+                    return true;
+                }
+                if (at >= limit) {
+                    return false;
+                }
+                m_flat.resize(std::min(limit, std::max(at + 1, 2 * m_flat.size())));
+                return true;
+            }
+            const std::size_t below = m_base - serial;
+            if (below + m_flat.size() > limit) {
+                return false;
+            }
+            // Room below as well, as much again as asked for.
+            const std::size_t shift = std::min<std::size_t>(m_base, std::min(2 * below, limit - m_flat.size()));
+            std::vector<Entry> wider(m_flat.size() + shift);
+            std::move(m_flat.begin(), m_flat.end(), wider.begin() + static_cast<std::ptrdiff_t>(shift));
+            m_flat.swap(wider);
+            m_base -= static_cast<unsigned int>(shift);
+            return true;
+        }
+        std::vector<Entry> m_flat;
+        unsigned int m_base = 0;
+        std::size_t m_flatCount = 0;
+        std::unordered_map<ObjectKey, Entry, ObjectKeyHash> m_others;
+    };
     // The first list position holding an object as result, and how many do.
     struct ResultHolders {
         std::size_t first = 0;
@@ -367,15 +506,15 @@ private:
         std::vector<bool> hasResultKey;
         std::vector<ObjectKey> resultKey;
         std::vector<std::vector<ObjectKey>> inputs;
-        std::unordered_map<ObjectKey, ResultHolders, ObjectKeyHash> firstByResult;
+        KeyTable<ResultHolders> firstByResult;
         // The users of an object by list position, in list order.
-        std::unordered_map<ObjectKey, UserSet, ObjectKeyHash> users;
+        KeyTable<UserSet> users;
         std::unordered_set<ObjectKey, ObjectKeyHash> cyclic;
         bool cyclicValid = false;
         // Some result object is held by more than one definition.
         bool sharedResults = false;
         // Result objects replaced since the relations were built, old to new.
-        std::unordered_map<ObjectKey, ObjectKey, ObjectKeyHash> renamed;
+        KeyTable<ObjectKey> renamed;
         // Some reference names an object outside any document (its serial
         // number is given when the object is added, which counts as no
         // edit): such relations are not kept between change events.
@@ -444,8 +583,33 @@ private:
     void ComputeCycles() const;
     HevKrFeatureDefinition* ParentOf(const ObjectKey& key) const;
     void ChildrenOf(HevKrFeatureDefinition* definition, DefinitionList& out) const;
+    // A few definitions held in place (a feature has one or two parents
+    // mostly; asked for several times per feature updated), more in a vector.
+    class ParentList {
+    public:
+        void push_back(HevKrFeatureDefinition* parent) {
+            if (m_more.empty() && m_count < kInPlace) {
+                m_inPlace[m_count++] = parent;
+                return;
+            }
+            if (m_more.empty()) {
+                m_more.assign(m_inPlace, m_inPlace + m_count);
+            }
+            m_more.push_back(parent);
+        }
+        HevKrFeatureDefinition* const* begin() const { return m_more.empty() ? m_inPlace : m_more.data(); }
+        HevKrFeatureDefinition* const* end() const {
+            return m_more.empty() ? m_inPlace + m_count : m_more.data() + m_more.size();
+        }
+
+    private:
+        static constexpr std::size_t kInPlace = 4;
+        HevKrFeatureDefinition* m_inPlace[kInPlace] = {nullptr, nullptr, nullptr, nullptr};
+        std::size_t m_count = 0;
+        std::vector<HevKrFeatureDefinition*> m_more;
+    };
     // The definitions producing the inputs, in input order (itself left out).
-    std::vector<HevKrFeatureDefinition*> ParentsOf(HevKrFeatureDefinition* definition) const;
+    ParentList ParentsOf(HevKrFeatureDefinition* definition) const;
 
     struct DeferredChange {
         HevKrModificationList records;
@@ -476,6 +640,9 @@ private:
                             Visited& visited) const;
     void MarkDescendants(HevKrFeatureDefinition* definition, int status,
                          Visited& visited);
+    // Whether the walk marking below goes on into the definition (visited
+    // now, parametric, off any cycle and not marked below already).
+    bool EnterMarking(HevKrFeatureDefinition* definition, int status, Visited& visited);
     void CollectReadyAncestors(HevKrFeatureDefinition* definition, DefinitionList& out,
                                Visited& visited) const;
     // Rebuilds one definition as the current one; on success hands its
@@ -636,4 +803,17 @@ private:
     // By list position as the answers above.
     mutable PositionSet m_marked;
     mutable std::uint64_t m_markedStamp = ~std::uint64_t(0);
+    // The definitions an outermost walk marking below has visited, by list
+    // position: the walk's number where visited (a walk over a large tree
+    // visits thousands, a hashed set of them costs a cache miss or more per
+    // visit). A walk begun inside another keeps to its own set.
+    // Each mark names its definition, so that a list changed meanwhile
+    // never makes a definition count as visited that was not.
+    struct MarkVisit {
+        std::uint64_t walk = 0;
+        const HevKrFeatureDefinition* definition = nullptr;
+    };
+    std::vector<MarkVisit> m_markVisits;
+    std::uint64_t m_markWalk = 0;
+    const Visited* m_markVisitsOwner = nullptr;
 };

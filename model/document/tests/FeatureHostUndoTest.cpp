@@ -343,6 +343,111 @@ TEST_F(FeatureHostUndo, AChangeAndItsUpdateOnATreeAskedAboutMakeNoRelationsAnew)
     updateAll->SetBool(updateAllBefore);
 }
 
+// The tree's tables find objects by serial number in one array while the
+// serials lie close together and by hashing otherwise; a tree whose objects
+// were made far apart (many unrelated objects made before the tree, or
+// between its halves, as in a model edited for a long time) or whose first
+// result came long after its inputs gives the update of the same tree made
+// in one go: nothing pending, every up-to-date feature with its input's
+// shape (the changed one's result replaced by the system aside), the kept
+// relations equal to relations made anew, the same features rebuilt and the
+// same statuses and shapes.
+TEST_F(FeatureHostUndo, AnUpdateOverObjectsMadeFarApartIsTheUpdateOfATreeMadeInOneGo) {
+    HevKrRefPtr<HevKrParUIValue> updateAll = HevKrGlobalOptions::Instance()->GetOption(HevKrWString(u"UpdateAll"));
+    ASSERT_TRUE(updateAll);
+    const bool updateAllBefore = updateAll->GetBool();
+    updateAll->SetBool(true);
+    struct Gaps {
+        int beforeTree;    // objects made between the root's input and the first feature
+        int inTheMiddle;   // objects made between the results of features 19 and 20
+        bool backwards;    // the results made before the features, the last feature's first
+    };
+    const Gaps table[] = {{0, 0, false},    {1500, 0, false}, {6000, 0, false},
+                          {0, 6000, false}, {1500, 6000, false}, {0, 1500, true}, {0, 6000, true}};
+    for (const bool middle : {false, true}) {
+        for (const int shape : {0, 1, 2}) {  // chain, fan, lattice
+            std::string reference;
+            for (const Gaps& gaps : table) {
+                TearDown();
+                SetUp();
+                const CRhinoObject* x = AddSegment(0);
+                for (int i = 0; i < gaps.beforeTree; ++i) {
+                    AddSegment(100 + i);
+                }
+                const int count = 40;
+                std::vector<const CRhinoObject*> results(count, nullptr);
+                const auto makeResult = [&](int i) {
+                    if (i == (gaps.backwards ? 19 : 20)) {
+                        for (int k = 0; k < gaps.inTheMiddle; ++k) {
+                            AddSegment(-100 - k);
+                        }
+                    }
+                    results[static_cast<std::size_t>(i)] = AddSegment(0);
+                };
+                if (gaps.backwards) {
+                    for (int i = count - 1; i >= 0; --i) {
+                        makeResult(i);
+                    }
+                }
+                const auto resultOf = [&](int i) {
+                    if (!gaps.backwards) {
+                        makeResult(i);
+                    }
+                    return results[static_cast<std::size_t>(i)];
+                };
+                std::vector<HevKrRefPtr<HevKrFeatureDefinition>> features;
+                features.push_back(MakeFeature("F0", x, resultOf(0)));
+                for (int i = 1; i < count; ++i) {
+                    const CRhinoObject* input = Live(shape == 1 ? features.front() : features.back());
+                    features.push_back(MakeFeature("F" + std::to_string(i), input, resultOf(i)));
+                    if (shape == 2 && i >= 2) {
+                        auto item = HevKrMakeRef<HevKrBRepAccess>();
+                        item->SetFeatureInfo(Ref(Live(features[features.size() - 3])).Get());
+                        Op(features.back())->input->AddBRepAccess(item.Get());
+                    }
+                }
+                Manager().FindFeature(Ref(x).Get());
+                FeatureTreeTest::BuildLog().clear();
+                const std::size_t changed = middle ? 20 : features.size();
+                const CRhinoObject* target = middle ? Live(features[changed]) : x;
+                HevKrRefPtr<HevKrTopObject> body = Ref(AddSegment(7))->GetTopObject();
+                HevKrRefPtr<HevKrFeatureInfo> cell = Ref(target);
+                ASSERT_TRUE(HevKrPartDocument::GetCurrent()->SaveResult(body.Get(), cell, 0, HevKrWString(u"Move")));
+                const std::string label = std::string(middle ? "middle" : "first") + " input, shape " +
+                                          std::to_string(shape) + ", gaps " + std::to_string(gaps.beforeTree) + "/" +
+                                          std::to_string(gaps.inTheMiddle) + (gaps.backwards ? " backwards" : "");
+                EXPECT_FALSE(Manager().HasPendingFeatures(-1)) << label;
+                EXPECT_TRUE(Manager().KeptRelationsHold()) << label;
+                for (std::size_t i = 0; i < features.size(); ++i) {
+                    const auto& definition = features[i];
+                    if (i == changed || (definition->GetStatus() != 0 && definition->GetStatus() != 3)) {
+                        continue;
+                    }
+                    EXPECT_TRUE(Live(definition) != nullptr && SameShape(Live(definition), InputObject(definition)))
+                        << label << ": feature " << i;
+                }
+                std::ostringstream trace;
+                trace << FeatureTreeTest::BuildLog().size() << ":";
+                for (const std::string& built : FeatureTreeTest::BuildLog()) {
+                    trace << " " << built;
+                }
+                trace << " |";
+                for (const auto& definition : features) {
+                    const ON_Curve* curve = Live(definition) != nullptr ? ON_Curve::Cast(Live(definition)->Geometry())
+                                                                        : nullptr;
+                    trace << " " << definition->GetStatus() << "/" << (curve != nullptr ? curve->PointAtStart().x : -1.0);
+                }
+                if (reference.empty()) {
+                    reference = trace.str();
+                } else {
+                    EXPECT_EQ(trace.str(), reference) << label;
+                }
+            }
+        }
+    }
+    updateAll->SetBool(updateAllBefore);
+}
+
 // The relations of the tree (who uses what) are kept between change events
 // while nothing they are derived from was edited. Random trees over three
 // base segments, some features over two inputs, driven through 30 random

@@ -3,6 +3,7 @@
 #include "model/document/HevKrLayerImpl.h"
 #include "model/features/HevKrLayer.h"
 #include "model/features/HevKrPartDocument.h"
+#include "model/parameters/HevKrBRepAccess.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/win/win_api.h"
 #include "kernel/primitives/Krx3DLine.h"
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -525,6 +529,90 @@ TEST_F(PickedEditTest, NothingWhileAHostCommandRuns) {
     HevKrDocumentEventWatcher::Instance().Publish(end, 0);
     EXPECT_EQ(listener->requests, 0);
     EXPECT_FALSE(x->IsVisible());
+}
+
+// Marking below a feature reaches exactly the features a walk over the
+// users of each result reaches. Random trees (each feature over one or two
+// earlier results or base objects, chains as deep as the tree), driven by
+// random steps: features set up to date by hand and walks from random
+// features; after each step every status equals the one of a plain walk kept
+// beside the tree.
+TEST_F(FeatureManagerTest, MarkingBelowReachesWhatAWalkOverTheUsersReaches) {
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        TearDown();
+        SetUp();
+        std::mt19937 random(seed);
+        const int count = seed <= 4 ? 300 : 60;  // the first trees mostly chains, deep
+        std::vector<CRhinoObject*> bases{AddSegment(0), AddSegment(1)};
+        std::vector<HevKrRefPtr<HevKrFeatureDefinition>> features;
+        std::vector<std::vector<int>> users(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            // An earlier feature's result (the last one for a deep chain) or a base.
+            const auto pickParent = [&]() {
+                if (i == 0 || random() % 8 == 0) {
+                    return -1;
+                }
+                if (seed <= 4 && random() % 4 != 0) {
+                    return i - 1;
+                }
+                return static_cast<int>(random() % static_cast<std::uint32_t>(i));
+            };
+            const int first = pickParent();
+            const CRhinoObject* firstObject =
+                first < 0 ? bases[random() % 2] : Live(features[static_cast<std::size_t>(first)]);
+            features.push_back(MakeFeature("F" + std::to_string(i), firstObject, AddSegment(10 + i)));
+            if (first >= 0) {
+                users[static_cast<std::size_t>(first)].push_back(i);
+            }
+            if (random() % 3 == 0) {
+                const int second = pickParent();
+                if (second >= 0 && second != first) {
+                    auto item = HevKrMakeRef<HevKrBRepAccess>();
+                    item->SetFeatureInfo(Ref(Live(features[static_cast<std::size_t>(second)])).Get());
+                    Op(features.back())->input->AddBRepAccess(item.Get());
+                    users[static_cast<std::size_t>(second)].push_back(i);
+                }
+            }
+        }
+        std::vector<int> expected(static_cast<std::size_t>(count), 0);
+        for (const auto& definition : features) {
+            definition->SetStatus(0);
+        }
+        for (int step = 0; step < 80; ++step) {
+            const std::size_t at = random() % static_cast<std::uint32_t>(count);
+            std::string what;
+            if (random() % 3 == 0) {
+                // A few features set up to date by hand.
+                for (int k = 0; k < 1 + static_cast<int>(random() % 4); ++k) {
+                    const std::size_t reset = random() % static_cast<std::uint32_t>(count);
+                    features[reset]->SetStatus(0);
+                    expected[reset] = 0;
+                }
+                what = "reset";
+            } else {
+                Manager().MarkDescendants(features[at].Get(), 1);
+                std::vector<std::size_t> work{at};
+                std::vector<bool> seen(static_cast<std::size_t>(count), false);
+                while (!work.empty()) {
+                    const std::size_t next = work.back();
+                    work.pop_back();
+                    for (int user : users[next]) {
+                        const std::size_t u = static_cast<std::size_t>(user);
+                        if (!seen[u]) {
+                            seen[u] = true;
+                            expected[u] = 1;
+                            work.push_back(u);
+                        }
+                    }
+                }
+                what = "marked below " + std::to_string(at);
+            }
+            for (int i = 0; i < count; ++i) {
+                ASSERT_EQ(features[static_cast<std::size_t>(i)]->GetStatus(), expected[static_cast<std::size_t>(i)])
+                    << "seed " << seed << ", step " << step << " (" << what << "), feature " << i;
+            }
+        }
+    }
 }
 
 // Marking descendants stops at a feature on a cycle: nothing below it is

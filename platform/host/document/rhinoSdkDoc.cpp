@@ -315,7 +315,10 @@ bool CRhinoDoc::Insert(std::unique_ptr<CRhinoObject> object, bool bReference, CR
 {
     if (!object || object->m_doc || !object->m_geometry || !object->m_geometry->IsValid()) return false;
     CRhinoObject* o = object.get();
-    if (ON_UuidIsNil(o->m_id) || (m_live_by_id.count(o->m_id) && m_live_by_id[o->m_id] != after)) {
+    if (ON_UuidIsNil(o->m_id) || [&] {
+            const CRhinoObject* holder = m_live_by_id.Find(o->m_id);
+            return holder != nullptr && holder != after;
+        }()) {
         o->m_id = ON_CreateId();
     }
     if (m_layer_table.FindLayerFromId(m_layer_table[o->m_attributes.m_layer_index].Id()) !=
@@ -335,7 +338,7 @@ bool CRhinoDoc::Insert(std::unique_ptr<CRhinoObject> object, bool bReference, CR
     } else {
         TableInsertAt(at < m_table.size() ? at + 1 : m_table.size(), o);
     }
-    m_live_by_id[o->m_id] = o;
+    m_live_by_id.Set(o->m_id, o);
     m_all_objects.push_back(std::move(object));
     return true;
 }
@@ -400,10 +403,86 @@ CRhinoObject* CRhinoDoc::LiveObject(const CRhinoObjRef& objref) const
     return const_cast<CRhinoObject*>(FindLive(objref.ObjectUuid()));
 }
 
-const CRhinoObject* CRhinoDoc::FindLive(const ON_UUID& id) const
+const CRhinoObject* CRhinoDoc::FindLive(const ON_UUID& id) const { return m_live_by_id.Find(id); }
+
+namespace {
+
+// Inline byte comparisons of two ids (the table compares on every probe).
+bool SameId(const ON_UUID& a, const ON_UUID& b) { return std::memcmp(&a, &b, sizeof(ON_UUID)) == 0; }
+
+bool NilId(const ON_UUID& id)
 {
-    auto it = m_live_by_id.find(id);
-    return it == m_live_by_id.end() ? nullptr : it->second;
+    static const ON_UUID nil = ON_UUID();
+    return SameId(id, nil);
+}
+
+}  // namespace
+
+size_t CRhinoDoc::LiveIdTable::Hash(const ON_UUID& id)
+{
+    uint64_t a = 0;
+    uint64_t b = 0;
+    static_assert(sizeof(ON_UUID) == 16, "an id is 16 bytes");
+    std::memcpy(&a, &id, 8);
+    std::memcpy(&b, reinterpret_cast<const unsigned char*>(&id) + 8, 8);
+    const uint64_t h = (a ^ (b * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+size_t CRhinoDoc::LiveIdTable::SlotOf(const ON_UUID& id) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = Hash(id) & mask;; at = (at + 1) & mask) {
+        const Slot& slot = m_slots[at];
+        if (NilId(slot.id) || SameId(slot.id, id)) return at;
+    }
+}
+
+CRhinoObject* CRhinoDoc::LiveIdTable::Find(const ON_UUID& id) const
+{
+    if (m_slots.empty() || NilId(id)) return nullptr;
+    return m_slots[SlotOf(id)].object;
+}
+
+void CRhinoDoc::LiveIdTable::Set(const ON_UUID& id, CRhinoObject* object)
+{
+    if (NilId(id)) return;
+    // At most half the slots used, erased ones included, so that every probe
+    // ends at an empty slot soon.
+    if (2 * (m_used + 1) > m_slots.size()) Grow();
+    Slot& slot = m_slots[SlotOf(id)];
+    if (NilId(slot.id)) {
+        slot.id = id;
+        ++m_used;
+    }
+    slot.object = object;
+}
+
+void CRhinoDoc::LiveIdTable::Erase(const ON_UUID& id, const CRhinoObject* object)
+{
+    if (m_slots.empty() || NilId(id)) return;
+    Slot& slot = m_slots[SlotOf(id)];
+    // The id stays in its slot (probes pass over it); taken again by Set.
+    if (slot.object == object) slot.object = nullptr;
+}
+
+void CRhinoDoc::LiveIdTable::Grow()
+{
+    size_t live = 0;
+    for (const Slot& slot : m_slots) {
+        if (slot.object != nullptr) ++live;
+    }
+    size_t size = 64;
+    while (size < 4 * (live + 1)) size *= 2;
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    m_slots.assign(size, Slot());
+    m_used = 0;
+    for (const Slot& slot : old) {
+        if (slot.object == nullptr) continue;
+        m_slots[SlotOf(slot.id)] = slot;
+        ++m_used;
+    }
 }
 
 CRhinoObject* CRhinoDoc::Replace(const CRhinoObjRef& objref, std::unique_ptr<ON_Geometry> geometry,

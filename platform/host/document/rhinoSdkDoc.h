@@ -345,18 +345,29 @@ private:
     ON_wString m_path_name;
     std::vector<std::unique_ptr<CRhinoObject>> m_all_objects;  // every object ever added
     std::vector<CRhinoObject*> m_table;                        // live objects in table order
-    struct UuidHash {
-        size_t operator()(const ON_UUID& id) const
-        {
-            uint64_t a = 0;
-            uint64_t b = 0;
-            static_assert(sizeof(ON_UUID) == 16, "an id is 16 bytes");
-            std::memcpy(&a, &id, 8);
-            std::memcpy(&b, reinterpret_cast<const unsigned char*>(&id) + 8, 8);
-            return static_cast<size_t>(a * 0x9E3779B97F4A7C15ull ^ b);
-        }
+    // The live objects by id, open addressed: a look-up reads one slot of
+    // id and object (a node table reads a bucket and then a node, two cache
+    // misses on a large model, and every reference resolved passes here).
+    class LiveIdTable {
+    public:
+        CRhinoObject* Find(const ON_UUID& id) const;
+        // Sets the object holding the id.
+        void Set(const ON_UUID& id, CRhinoObject* object);
+        // Drops the id when `object` holds it.
+        void Erase(const ON_UUID& id, const CRhinoObject* object);
+
+    private:
+        struct Slot {
+            ON_UUID id;  // nil: never used
+            CRhinoObject* object = nullptr;  // null under a used id: erased
+        };
+        static size_t Hash(const ON_UUID& id);
+        size_t SlotOf(const ON_UUID& id) const;  // the id's slot or the empty one ending its probe
+        void Grow();
+        std::vector<Slot> m_slots;
+        size_t m_used = 0;  // slots holding an id, live or erased
     };
-    std::unordered_map<ON_UUID, CRhinoObject*, UuidHash> m_live_by_id;
+    LiveIdTable m_live_by_id;
     void RenumberTableSlots() const;
     mutable size_t m_slot_changes = 0;   // insertions and removals since the slots were renumbered
     mutable size_t m_slots_stale_from = 0;  // slots below this place are exact

@@ -147,8 +147,7 @@ size_t DocUndo::Remove(CRhinoDoc& doc, CRhinoObject* o)
 {
     const size_t position = doc.TablePosition(o);
     doc.TableEraseAt(position);
-    auto live = doc.m_live_by_id.find(o->m_id);
-    if (live != doc.m_live_by_id.end() && live->second == o) doc.m_live_by_id.erase(live);
+    doc.m_live_by_id.Erase(o->m_id, o);
     o->m_deleted = true;
     o->ClearSelectionAndHighlight();
     return position;
@@ -157,7 +156,7 @@ size_t DocUndo::Remove(CRhinoDoc& doc, CRhinoObject* o)
 void DocUndo::PutBack(CRhinoDoc& doc, CRhinoObject* o, size_t position)
 {
     doc.TableInsertAt(position, o);
-    doc.m_live_by_id[o->m_id] = o;
+    doc.m_live_by_id.Set(o->m_id, o);
     o->m_deleted = false;
 }
 

@@ -228,6 +228,70 @@ TEST_F(DocumentObjects, TableFollowsAVectorModelUnderRandomChanges)
     EXPECT_GT(model.size(), 100u);
 }
 
+// Looking an object up by id answers the live object holding the id and
+// nothing for an id no live object holds, through long runs of deletions,
+// replacements, undos and redos (ids leaving and coming back, the id table
+// growing and refilling): checked for every id ever given against a vector
+// model of the live objects.
+TEST_F(DocumentObjects, IdsFindTheLiveObjectHoldingThemAndNothingElse)
+{
+    std::mt19937 random(115u);
+    std::vector<CRhinoObject*> model;
+    std::vector<std::vector<CRhinoObject*>> undo_models;
+    std::vector<std::vector<CRhinoObject*>> redo_models;
+    std::vector<ON_UUID> ids;
+    auto made = [&](CRhinoObject* o) {
+        ids.push_back(o->ModelObjectId());
+        return o;
+    };
+    for (int i = 0; i < 50; ++i) model.push_back(made(doc->AddPointObject(ON_3dPoint(i, 0, 0))));
+    const auto check = [&](int step) {
+        for (const ON_UUID& id : ids) {
+            CRhinoObject* expected = nullptr;
+            for (CRhinoObject* o : model) {
+                if (o->ModelObjectId() == id) expected = o;
+            }
+            ASSERT_EQ(CRhinoObject::FromId(doc->RuntimeSerialNumber(), id), expected) << "after step " << step;
+        }
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned choice = random() % 12;
+        if (choice >= 9) {
+            // Undo twice as often as redo: ids go and come back.
+            const bool undo = choice <= 10;
+            auto& from = undo ? undo_models : redo_models;
+            auto& to = undo ? redo_models : undo_models;
+            ASSERT_EQ(undo ? doc->Undo() : doc->Redo(), !from.empty());
+            if (!from.empty()) {
+                to.push_back(model);
+                model = from.back();
+                from.pop_back();
+            }
+        } else {
+            std::vector<CRhinoObject*> before = model;
+            const unsigned sn = doc->BeginUndoRecordEx(u"Change");
+            if (choice < 4 || model.empty()) {
+                model.push_back(made(doc->AddPointObject(ON_3dPoint(step, 1, 0))));
+            } else if (choice < 6) {
+                const size_t at = static_cast<size_t>(random() % model.size());
+                CRhinoObject* replacement = doc->ReplaceObject(CRhinoObjRef(model[at]), ON_3dPoint(step, 2, 0));
+                ASSERT_NE(replacement, nullptr);
+                model[at] = replacement;
+            } else {
+                const size_t at = static_cast<size_t>(random() % model.size());
+                ASSERT_TRUE(doc->DeleteObject(CRhinoObjRef(model[at])));
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+            ASSERT_TRUE(doc->EndUndoRecord(sn));
+            undo_models.push_back(std::move(before));
+            redo_models.clear();
+        }
+        if (step % 50 == 0 || step == 2999) check(step);
+    }
+    EXPECT_GT(ids.size(), 1000u);
+    EXPECT_EQ(CRhinoObject::FromId(doc->RuntimeSerialNumber(), ON_nil_uuid), nullptr);
+}
+
 TEST_F(DocumentObjects, ReplaceRefusals)
 {
     CRhinoObject* point = doc->AddPointObject(ON_3dPoint(0, 0, 0));
