@@ -36,11 +36,12 @@
 namespace {
 
 // The box-corner's second fillet feature (box-corner.zh3dm, features on):
-// after the upright edge filleted at 2, the top against it at 6 with the
-// dialog's curvature continuity, where the corner cannot be closed.
+// after the upright edge filleted at 2 with tangent continuity (meeting the
+// sides with a jump in curvature), the top against it at 6 with the dialog's
+// curvature continuity, where the corner cannot be closed.
 const char* const kBoxCornerMacro =
     "!ZorFillet\npick Sides face 0 at 20,40,20\nenter\npick Sides face 1 at 40,20,20\nenter\n"
-    "set Continuity=2\nset Continuity2=2\nset Radius=2\ndialog OK\n"
+    "set Continuity=1\nset Continuity2=1\nset Radius=2\ndialog OK\n"
     "!ZorFillet\npick Top face 0 at 20,20,40\nenter\npick HevKrXFillet.1 at 20,40,20\nenter\n"
     "set Continuity=2\nset Continuity2=2\nset Radius=6\ndialog OK\nanswer OK\n!_Save\n";
 
