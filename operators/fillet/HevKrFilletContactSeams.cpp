@@ -45,7 +45,7 @@ ON_3dPoint TrimAt(const ON_BrepTrim& trim, double s) {
 // kept in the surface's domain; false where the steps fail.
 bool Foot(const ON_Surface& surface, const ON_3dPoint& target, ON_3dPoint& uv) {
     const ON_Interval du = surface.Domain(0), dv = surface.Domain(1);
-    for (int it = 0; it < 20; ++it) {
+    for (int it = 0; it < 8; ++it) {
         ON_3dPoint p;
         ON_3dVector su, sv;
         if (!surface.Ev1Der(uv.x, uv.y, p, su, sv)) return false;
@@ -56,7 +56,7 @@ bool Foot(const ON_Surface& surface, const ON_3dPoint& target, ON_3dPoint& uv) {
         const double stepU = (a22 * b1 - a12 * b2) / det, stepV = (a11 * b2 - a12 * b1) / det;
         uv.x = std::min(du[1], std::max(du[0], uv.x + stepU));
         uv.y = std::min(dv[1], std::max(dv[0], uv.y + stepV));
-        if (std::fabs(stepU) <= 1e-14 * (1.0 + du.Length()) && std::fabs(stepV) <= 1e-14 * (1.0 + dv.Length())) break;
+        if (std::fabs(stepU) <= 1e-12 * (1.0 + du.Length()) && std::fabs(stepV) <= 1e-12 * (1.0 + dv.Length())) break;
     }
     return std::isfinite(uv.x) && std::isfinite(uv.y);
 }
@@ -198,7 +198,7 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
         if (fillet == nullptr || support == nullptr || ownCurve == nullptr || cutCurve == nullptr) continue;
         const ON_Interval ed = edge.Domain(), dOwn = own.Domain(), dCut = cut.Domain();
         if (!(ed.Length() > 0.0) || !(dOwn.Length() > 0.0) || !(dCut.Length() > 0.0)) continue;
-        const double before = SeamApart(edge, ed, own, own, cut, cut, 256);
+        const double before = SeamApart(edge, ed, own, own, cut, cut, 32);
         if (!(before > outOfStep) || !(before < 1e299)) continue;
         // The fillet's boundary point at fraction s of the edge and its
         // derivative per unit of the edge's parameter.
@@ -217,6 +217,9 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
         for (int spans = 16; spans <= 512; spans *= 2) {
             std::vector<ON_3dPoint> x(size_t(spans) + 1), w(size_t(spans) + 1);
             std::vector<ON_3dVector> xs(size_t(spans) + 1), ws(size_t(spans) + 1);
+            // How far the fillet's boundary lies from the support at the
+            // steps: no new curve brings the faces nearer than that.
+            double floor = 0.0;
             bool ok = true;
             for (int k = 0; k <= spans && ok; ++k) {
                 const double s = double(k) / spans;
@@ -224,8 +227,12 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
                 ON_3dVector d;
                 ok = boundaryAt(s, p, d);
                 // The ends stay on the edge's vertices, the support's trim
-                // on its loop's neighbours.
-                ON_3dPoint uv = TrimAt(cut, s);
+                // on its loop's neighbours. The feet are searched from the
+                // trim before, or from the spans of the last round.
+                ON_3dPoint uv = bestCut != nullptr && k != 0 && k != spans
+                                    ? bestCut->PointAt(dCut.ParameterAt(cut.m_bRev3d ? 1.0 - s : s))
+                                    : TrimAt(cut, s);
+                uv.z = 0.0;
                 if (ok && (k == 0 || k == spans)) {
                     p = edge.PointAt(ed.ParameterAt(s));
                 } else if (ok) {
@@ -237,6 +244,7 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
                 ON_3dPoint q;
                 ON_3dVector su, sv;
                 if (ok) ok = support->Ev1Der(uv.x, uv.y, q, su, sv);
+                if (ok && k != 0 && k != spans) floor = std::max(floor, q.DistanceTo(p));
                 if (ok) {
                     const ON_3dVector along = d * ((cut.m_bRev3d ? -1.0 : 1.0) * ed.Length() / dCut.Length());
                     const double a11 = su * su, a12 = su * sv, a22 = sv * sv, b1 = su * along, b2 = sv * along;
@@ -254,7 +262,7 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
             if (!ok) break;
             ON_NurbsCurve* ce = HermiteWithSlopes(x, xs, ed, 3);
             ON_NurbsCurve* cc = HermiteWithSlopes(w, ws, dCut, 2);
-            const double found = ce != nullptr && cc != nullptr ? SeamApart(*ce, ed, own, own, cut, *cc, 8 * spans)
+            const double found = ce != nullptr && cc != nullptr ? SeamApart(*ce, ed, own, own, cut, *cc, 4 * spans)
                                                                 : HUGE_VAL;
             const bool better = found < after;
             if (better) {
@@ -265,9 +273,13 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
                 delete ce;
                 delete cc;
             }
-            // Doubling again only while it still gains: what is left is how
-            // far the faces' surfaces lie apart.
-            const bool settled = !(found < 0.5 * after) || found <= 0.01 * outOfStep;
+            // Doubling again only while it still gains and the seam is more
+            // than how far the faces' surfaces lie apart at the steps. Where
+            // the first, coarse spans do not halve the seam, the faces part
+            // by that much anyway (most contacts of a fit within its
+            // tolerance): given up.
+            const bool settled = !(found < 0.5 * after) || found <= outOfStep ||
+                                 found <= 1.1 * floor + 0.1 * outOfStep || (spans == 16 && !(found < 0.5 * before));
             if (better) after = found;
             if (settled) break;
         }
