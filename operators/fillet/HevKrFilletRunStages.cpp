@@ -26,6 +26,7 @@
 #include "operators/base/HevKrConvertBezierTopOperator.h"
 #include "operators/base/HevKrOverCrowning.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/fillet/HevKrFilletContactSeams.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
@@ -1266,13 +1267,15 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
 // one's face lies from the edge; at 256 steps of every edge whose trims do
 // not all run within a twentieth of `enough` of it at every fourth, nor
 // within half of it together. The distance and the edge's point there; the
-// search ends with the first edge apart by more than `enough`.
-double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough) {
+// search ends with the first edge apart by more than `enough`. With `only`,
+// the edges it marks are measured, and no others.
+double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const std::vector<char>* only = nullptr) {
     double widest = 0.0;
     const int steps = 256;
     for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
         const ON_BrepEdge& edge = brep.m_E[ei];
         if (edge.m_ti.Count() < 2) continue;
+        if (only != nullptr && !(size_t(ei) < only->size() && (*only)[size_t(ei)])) continue;
         const ON_Interval ed = edge.Domain();
         const double own = edge.m_tolerance == ON_UNSET_VALUE || !(edge.m_tolerance > 0.0) ? 0.0 : edge.m_tolerance;
         // Most edges have their trims in step to a small part of the
@@ -2699,6 +2702,32 @@ void HevKrTopFilletOperator310::RefuseOpenCorner(const RunLists& lists) {
     PostErrorMessage("FilletCornerNotClosedForCurvature", kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
 }
 
+// The joined result's contact edges (fillet beside support) are laid on
+// the fillet's boundary, so that both faces follow each of them in step,
+// and the supports' own edges the cut made or shortened (between two
+// support faces) meet within the tolerance as a reader takes them; false,
+// with the result refused saying where, where they part by more.
+bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlone) {
+    ON_Brep* joined = filletResult ? BrepOfResult(filletResult) : nullptr;
+    const ON_Brep* alone = filletAlone ? BrepOfResult(filletAlone) : nullptr;
+    if (joined == nullptr || alone == nullptr || joined == alone) return true;
+    const double tolerance = std::max(approxTolerance, 1e-6);
+    std::vector<const ON_Brep*> supports;
+    for (const ObjectHolder& given : {support1, support2, support1Alternative, support2Alternative}) {
+        if (given) supports.push_back(BrepOfResult(given));
+    }
+    const std::vector<char> filletFaces = fillet_contact::FilletFacesOf(*joined, *alone);
+    const std::vector<char> contacts = fillet_contact::ContactAndCutEdges(*joined, filletFaces, supports, true);
+    const std::vector<char> cuts = fillet_contact::ContactAndCutEdges(*joined, filletFaces, supports, false);
+    fillet_contact::ContactsLaidOnTheFillet(*joined, filletFaces, contacts, 0.1 * tolerance);
+    ON_3dPoint where;
+    if (!(WidestSeam(*joined, where, tolerance, &cuts) > tolerance)) return true;
+    RefuseResult(nullptr);
+    const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where.x, where.y, where.z);
+    PostErrorMessage("FilletSeamApart", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
+    return false;
+}
+
 bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimStatus) {
     if (createBezier == 1 && filletResult) {
         HevKrRefPtr<HevKrConvertBezierTopOperator> converter;
@@ -2780,9 +2809,16 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
             RefuseResult("FilletNotJoinedToSupports");
             return false;
         }
+        const ObjectHolder filletAlone = filletResult;
         assembledResult = joined;
         filletResult = joined;
         if (hasFurtherObjects) AdjustTrimmedSupports(support1Trimmed, support2Trimmed, reported, joinTolerance);
+        // The seams the join and the cut made on the supports meet as the
+        // fillet's own do, or there is no result.
+        if (!ContactSeamsClosed(filletAlone)) {
+            trimStatus = 0;
+            return false;
+        }
     }
     if (timer) {
         const double elapsed = timer->GetElapsedSeconds();

@@ -843,6 +843,10 @@ public:
     // do not follow.
     std::vector<ContactCurve> PatchContactCurves(const RunLists& lists) const;
     virtual bool CompleteResult(RunLists& lists, int& trimStatus);
+    // The joined result's seams with the supports laid in step and
+    // measured; false (the result refused) where they part beyond the
+    // tolerance.
+    bool ContactSeamsClosed(const ObjectHolder& filletAlone);
     // A run that cannot give the whole result gives none: the result and
     // the trimmed supports are dropped, so that the supports stay as they
     // were, and the message (of the fillet's group) says why.

@@ -326,13 +326,22 @@ int HevKrTopFilletSegment310::BuildSurface(HevKrBaseUnknown* profileSolver, bool
         int mover = crossed[0] ? 0 : 1;
         if (crossed[0] && crossed[1] && sampleOf(crossing[1]) < sampleOf(crossing[0])) mover = 1;
         const double c = crossing[mover];
-        const bool farBefore = std::fabs(t - c) > 0.001;
-        params[k - 1] = c;
-        placed[k - 1] = sampleOf(c);
+        // The section before the crossing moves onto the knot line; but a
+        // knot line just short of the sample would leave nearly two steps
+        // between the section before and the knot section, and the fitted
+        // surface strays from the supports there by several times what it
+        // does elsewhere: within a quarter step of the sample, the sample's
+        // own section moves back onto it instead (both supports' crossings
+        // of the step then share it, as a section moved farther does).
+        const bool sampleMoves = k >= 2 && s - sampleOf(c) < 0.25 * (s - placed[k - 1]);
+        const bool farBefore = !sampleMoves && std::fabs(t - c) > 0.001;
+        const int knotSection = sampleMoves ? k : k - 1;
+        params[knotSection] = c;
+        placed[knotSection] = sampleOf(c);
         for (int side = 0; side < 2; ++side) {
-            if (!crossed[side] || (side != mover && !farBefore)) continue;
+            if (!crossed[side] || (side != mover && !farBefore && !sampleMoves)) continue;
             KnotWalk& w = walk[side];
-            knotSections[side].push_back(m + k - 1);
+            knotSections[side].push_back(m + knotSection);
             knotValues[side].push_back(w.knots.GetOrder() - w.knots.GetMultiplicity(w.pending) - 1);
             w.pending = w.descending ? (w.pending - 1 >= 1 ? w.pending - 1 : -1)
                                      : (w.pending + 1 <= w.knots.GetNumberOfKnots() - 2 ? w.pending + 1 : -1);

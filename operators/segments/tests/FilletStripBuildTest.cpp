@@ -287,21 +287,31 @@ std::vector<double> PlainSamples(double r) {
 
 }  // namespace
 
-// A knot line of the first support crossed just before a sample (0.0005 of
-// the parameter, within the 0.001 by which that sample's section stays, and
-// 0.002, past it, where the sample is placed again): the section before the
-// crossing is moved onto the knot line, its contact's u equal to the knot,
-// and every other section stays at its sample.
-TEST(FilletStripBuild, TheSectionBeforeAKnotCrossingMovesOntoTheKnotLine) {
+// A knot line of the first support crossed between two samples: just
+// after the first of them (a tenth and a fifth of a step), the section
+// before the crossing is moved onto the knot line; just before the second
+// (0.0005 of the parameter, within the 0.001 by which that sample's section
+// stays, 0.002 past it, and a fifth of a step), the sample's own section
+// moves back onto it, so that no two sections lie more than one and a half
+// steps apart. Either way the knot section's contact has the knot's u, and
+// every other section stays at its sample.
+TEST(FilletStripBuild, TheSectionNearestAKnotCrossingMovesOntoTheKnotLine) {
     const double r = 2.0;
     const std::vector<double> samples = PlainSamples(r);
     ASSERT_EQ(samples.size(), 31u);
     const int at = 15;
-    for (double before : {0.0005, 0.002}) {
-        SCOPED_TRACE(testing::Message() << "crossing " << before << " before the sample");
+    const double step = samples[at] - samples[at - 1];
+    const struct {
+        double where;  // the crossing's parameter
+        int moved;     // the section moved onto it
+    } cases[] = {{samples[at] - 0.0005, at},        {samples[at] - 0.002, at},
+                 {samples[at] - 0.2 * step, at},    {samples[at - 1] + 0.1 * step, at - 1},
+                 {samples[at - 1] + 0.2 * step, at - 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "crossing at " << c.where);
         fillet_pair::Pair plain = WedgeWithKnots(r, 4, {}, 2, {});
         ASSERT_TRUE(plain.ok);
-        const double knot = ContactU(plain, true, samples[at] - before);
+        const double knot = ContactU(plain, true, c.where);
         fillet_pair::Pair s = WedgeWithKnots(r, 4, {knot}, 2, {});
         ASSERT_TRUE(s.ok);
         const HevKrFilletStrip strip = WholeStrip(s);
@@ -309,31 +319,37 @@ TEST(FilletStripBuild, TheSectionBeforeAKnotCrossingMovesOntoTheKnotLine) {
         ASSERT_EQ(strip.firstKnotSections.size(), 1u);
         EXPECT_TRUE(strip.secondKnotSections.empty());
         const int index = strip.firstKnotSections[0];
-        EXPECT_EQ(index, at - 1);
+        EXPECT_EQ(index, c.moved);
         EXPECT_NEAR(ContactU(s, true, strip.parameters[size_t(index)]), knot, 1e-9);
         // The section's first control point is the contact on the plane,
         // whose u is the distance along x.
         const int n = strip.pointsPerSection;
         EXPECT_NEAR(strip.controlPoints[size_t(index) * n * 3], knot, 1e-9);
-        EXPECT_NEAR(strip.parameters[size_t(index)], samples[at] - before, 1e-6);
+        EXPECT_NEAR(strip.parameters[size_t(index)], c.where, 1e-6);
         for (size_t k = 0; k < samples.size(); ++k) {
             if (int(k) == index) continue;
             EXPECT_NEAR(strip.parameters[k], samples[k], 1e-9) << k;
+        }
+        for (size_t k = 1; k < strip.parameters.size(); ++k) {
+            EXPECT_LE(strip.parameters[k] - strip.parameters[k - 1], 1.5 * step + 1e-9) << k;
         }
     }
 }
 
 // Both supports cross a knot line between the same two samples, the second
 // halfway between the first's crossing and the sample. The earlier crossing
-// takes the section before. Farther than 0.001 before the sample, that
-// section counts as a knot section of both supports; within 0.001 only of
-// the first, and the second support's knot, already passed, gets none.
+// takes the nearer section: the one before, where it lies farther than a
+// quarter step before the sample; else the sample's own. The first support
+// counts it as its knot section; the second too where the section moved
+// farther than 0.001 or is the sample's own, else (within 0.001 of the
+// sample, the second's knot already passed) it gets none.
 TEST(FilletStripBuild, TwoCrossingsInOneStepShareTheSectionOnlyFartherThanTheLimitBeforeTheSample) {
     const double r = 2.0;
     const std::vector<double> samples = PlainSamples(r);
     ASSERT_EQ(samples.size(), 31u);
     const int at = 15;
-    for (double before : {0.0008, 0.004}) {
+    const double step = samples[at] - samples[at - 1];
+    for (double before : {0.0008, 0.004, 0.5 * step, 0.8 * step}) {
         SCOPED_TRACE(testing::Message() << "first crossing " << before << " before the sample");
         fillet_pair::Pair plain = WedgeWithKnots(r, 4, {}, 2, {});
         ASSERT_TRUE(plain.ok);
@@ -344,8 +360,9 @@ TEST(FilletStripBuild, TwoCrossingsInOneStepShareTheSectionOnlyFartherThanTheLim
         const HevKrFilletStrip strip = WholeStrip(s);
         ASSERT_EQ(strip.firstKnotSections.size(), 1u);
         const int index = strip.firstKnotSections[0];
+        EXPECT_EQ(index, before < 0.25 * step ? at : at - 1);
         EXPECT_NEAR(ContactU(s, true, strip.parameters[size_t(index)]), knot1, 1e-9);
-        if (before > 0.001) {
+        if (before > 0.001 || before < 0.25 * step) {
             ASSERT_EQ(strip.secondKnotSections.size(), 1u);
             EXPECT_EQ(strip.secondKnotSections[0], index);
             // Order 2, simple knot: order - multiplicity - 1.

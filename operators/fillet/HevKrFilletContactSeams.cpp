@@ -1,0 +1,305 @@
+#include "operators/fillet/HevKrFilletContactSeams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/host/brep/opennurbs_brep.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+
+namespace fillet_contact {
+
+namespace {
+
+// Three points of the surface (its domain's corners and middle), a face's
+// fingerprint: a join copies surfaces as they are.
+std::vector<ON_3dPoint> SurfacePrint(const ON_Surface& surface) {
+    const ON_Interval u = surface.Domain(0), v = surface.Domain(1);
+    return {surface.PointAt(u[0], v[0]), surface.PointAt(u.Mid(), v.Mid()), surface.PointAt(u[1], v[1]),
+            ON_3dPoint(u[0], u[1], 0.0), ON_3dPoint(v[0], v[1], 0.0)};
+}
+
+bool SamePrint(const std::vector<ON_3dPoint>& a, const std::vector<ON_3dPoint>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k) {
+        const double scale = 1.0 + std::fabs(a[k].x) + std::fabs(a[k].y) + std::fabs(a[k].z);
+        if (!(a[k].DistanceTo(b[k]) <= 1e-9 * scale)) return false;
+    }
+    return true;
+}
+
+int FaceOfTrim(const ON_Brep& brep, const ON_BrepTrim& trim) {
+    return trim.m_li >= 0 && trim.m_li < brep.m_L.Count() ? brep.m_L[trim.m_li].m_fi : -1;
+}
+
+// The trim's point at fraction s of its edge (reversed where it runs
+// against the edge), in the surface's parameters.
+ON_3dPoint TrimAt(const ON_BrepTrim& trim, double s) {
+    const ON_Interval d = trim.Domain();
+    ON_3dPoint uv = trim.PointAt(d.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
+    uv.z = 0.0;
+    return uv;
+}
+
+// The foot of `target` on the surface, by Gauss-Newton steps from `uv`,
+// kept in the surface's domain; false where the steps fail.
+bool Foot(const ON_Surface& surface, const ON_3dPoint& target, ON_3dPoint& uv) {
+    const ON_Interval du = surface.Domain(0), dv = surface.Domain(1);
+    for (int it = 0; it < 8; ++it) {
+        ON_3dPoint p;
+        ON_3dVector su, sv;
+        if (!surface.Ev1Der(uv.x, uv.y, p, su, sv)) return false;
+        const ON_3dVector r = target - p;
+        const double a11 = su * su, a12 = su * sv, a22 = sv * sv, b1 = su * r, b2 = sv * r;
+        const double det = a11 * a22 - a12 * a12;
+        if (!(std::fabs(det) > 1e-300)) return false;
+        const double stepU = (a22 * b1 - a12 * b2) / det, stepV = (a11 * b2 - a12 * b1) / det;
+        uv.x = std::min(du[1], std::max(du[0], uv.x + stepU));
+        uv.y = std::min(dv[1], std::max(dv[0], uv.y + stepV));
+        if (std::fabs(stepU) <= 1e-12 * (1.0 + du.Length()) && std::fabs(stepV) <= 1e-12 * (1.0 + dv.Length())) break;
+    }
+    return std::isfinite(uv.x) && std::isfinite(uv.y);
+}
+
+// A cubic curve of the given dimension through the points at even steps
+// of `domain` with the given derivatives (per unit of the domain), one
+// Hermite span per step.
+ON_NurbsCurve* HermiteWithSlopes(const std::vector<ON_3dPoint>& w, const std::vector<ON_3dVector>& slope,
+                                 const ON_Interval& domain, int dimension) {
+    const int spans = static_cast<int>(w.size()) - 1;
+    if (spans < 1 || slope.size() != w.size()) return nullptr;
+    const double h = domain.Length() / spans;
+    auto* curve = new ON_NurbsCurve(dimension, false, 4, 2 * spans + 2);
+    auto set = [&](int index, ON_3dPoint p) {
+        if (dimension == 2) p.z = 0.0;
+        curve->SetCV(index, p);
+    };
+    set(0, w[0]);
+    set(1, w[0] + slope[0] * (h / 3.0));
+    for (int k = 1; k < spans; ++k) {
+        set(2 * k, w[size_t(k)] - slope[size_t(k)] * (h / 3.0));
+        set(2 * k + 1, w[size_t(k)] + slope[size_t(k)] * (h / 3.0));
+    }
+    set(2 * spans, w[size_t(spans)] - slope[size_t(spans)] * (h / 3.0));
+    set(2 * spans + 1, w[size_t(spans)]);
+    int knot = 0;
+    for (int k = 0; k <= spans; ++k) {
+        const int times = k == 0 || k == spans ? 3 : 2;
+        for (int m = 0; m < times; ++m) curve->SetKnot(knot++, domain.ParameterAt(double(k) / spans));
+    }
+    return curve;
+}
+
+// The largest distance at one parameter between the edge's curve and each
+// face's trim point, and between the two faces, at `samples` steps.
+double SeamApart(const ON_Curve& edge, const ON_Interval& ed, const ON_BrepTrim& a, const ON_Curve& ca,
+                 const ON_BrepTrim& b, const ON_Curve& cb, int samples) {
+    const ON_Surface *sa = a.SurfaceOf(), *sb = b.SurfaceOf();
+    const ON_Interval da = a.Domain(), db = b.Domain();
+    double largest = 0.0;
+    for (int k = 0; k <= samples; ++k) {
+        const double s = double(k) / samples;
+        const ON_3dPoint ua = ca.PointAt(da.ParameterAt(a.m_bRev3d ? 1.0 - s : s));
+        const ON_3dPoint ub = cb.PointAt(db.ParameterAt(b.m_bRev3d ? 1.0 - s : s));
+        const ON_3dPoint pa = sa->PointAt(ua.x, ua.y), pb = sb->PointAt(ub.x, ub.y), pe = edge.PointAt(ed.ParameterAt(s));
+        const double d = std::max(pa.DistanceTo(pb), std::max(pa.DistanceTo(pe), pb.DistanceTo(pe)));
+        if (!(d == d)) return HUGE_VAL;
+        largest = std::max(largest, d);
+    }
+    return largest;
+}
+
+}  // namespace
+
+std::vector<char> FilletFacesOf(const ON_Brep& joined, const ON_Brep& fillet) {
+    std::vector<std::vector<ON_3dPoint>> prints;
+    for (int fi = 0; fi < fillet.m_F.Count(); ++fi) {
+        if (const ON_Surface* s = fillet.m_F[fi].SurfaceOf()) prints.push_back(SurfacePrint(*s));
+    }
+    std::vector<char> own(size_t(joined.m_F.Count()), 0);
+    for (int fi = 0; fi < joined.m_F.Count(); ++fi) {
+        const ON_Surface* s = joined.m_F[fi].SurfaceOf();
+        if (s == nullptr) continue;
+        const std::vector<ON_3dPoint> print = SurfacePrint(*s);
+        for (const auto& p : prints) {
+            if (SamePrint(print, p)) {
+                own[size_t(fi)] = 1;
+                break;
+            }
+        }
+    }
+    return own;
+}
+
+std::vector<char> ContactAndCutEdges(const ON_Brep& joined, const std::vector<char>& filletFaces,
+                                     const std::vector<const ON_Brep*>& supports, bool contacts) {
+    // The supports' own shared edges: their ends and middle.
+    std::vector<std::vector<ON_3dPoint>> given;
+    for (const ON_Brep* brep : supports) {
+        if (brep == nullptr) continue;
+        for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
+            const ON_BrepEdge& edge = brep->m_E[ei];
+            if (edge.m_ti.Count() < 2) continue;
+            given.push_back({edge.PointAtStart(), edge.PointAt(edge.Domain().Mid()), edge.PointAtEnd()});
+        }
+    }
+    std::vector<char> made(size_t(joined.m_E.Count()), 0);
+    for (int ei = 0; ei < joined.m_E.Count(); ++ei) {
+        const ON_BrepEdge& edge = joined.m_E[ei];
+        if (edge.m_ti.Count() < 2) continue;
+        bool onSupport = false, onFillet = false, betweenFaces = false;
+        int first = -1;
+        for (int i = 0; i < edge.m_ti.Count(); ++i) {
+            const int ti = edge.m_ti[i];
+            if (ti < 0 || ti >= joined.m_T.Count()) continue;
+            const int fi = FaceOfTrim(joined, joined.m_T[ti]);
+            if (fi < 0) continue;
+            if (first < 0) first = fi;
+            betweenFaces = betweenFaces || fi != first;
+            const bool own = size_t(fi) < filletFaces.size() && filletFaces[size_t(fi)];
+            onSupport = onSupport || !own;
+            onFillet = onFillet || own;
+        }
+        // A closed face's own seam is no seam between faces.
+        if (!onSupport || !betweenFaces || onFillet != contacts) continue;
+        const std::vector<ON_3dPoint> here = {edge.PointAtStart(), edge.PointAt(edge.Domain().Mid()),
+                                              edge.PointAtEnd()};
+        bool unchanged = false;
+        for (const auto& g : given) {
+            const double scale = 1e-9 * (1.0 + std::fabs(g[1].x) + std::fabs(g[1].y) + std::fabs(g[1].z));
+            const bool along = here[0].DistanceTo(g[0]) <= scale && here[2].DistanceTo(g[2]) <= scale;
+            const bool against = here[0].DistanceTo(g[2]) <= scale && here[2].DistanceTo(g[0]) <= scale;
+            if ((along || against) && here[1].DistanceTo(g[1]) <= scale) {
+                unchanged = true;
+                break;
+            }
+        }
+        made[size_t(ei)] = unchanged ? 0 : 1;
+    }
+    return made;
+}
+
+void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFaces, const std::vector<char>& edges,
+                             double outOfStep) {
+    for (int ei = 0; ei < joined.m_E.Count() && size_t(ei) < edges.size(); ++ei) {
+        if (!edges[size_t(ei)]) continue;
+        ON_BrepEdge& edge = joined.m_E[ei];
+        if (edge.m_ti.Count() != 2) continue;
+        const int t0 = edge.m_ti[0], t1 = edge.m_ti[1];
+        if (t0 < 0 || t1 < 0 || t0 >= joined.m_T.Count() || t1 >= joined.m_T.Count()) continue;
+        const int f0 = FaceOfTrim(joined, joined.m_T[t0]), f1 = FaceOfTrim(joined, joined.m_T[t1]);
+        if (f0 < 0 || f1 < 0 || size_t(f0) >= filletFaces.size() || size_t(f1) >= filletFaces.size()) continue;
+        // One fillet face and one support face.
+        if (filletFaces[size_t(f0)] == filletFaces[size_t(f1)]) continue;
+        const ON_BrepTrim& own = joined.m_T[filletFaces[size_t(f0)] ? t0 : t1];
+        ON_BrepTrim& cut = joined.m_T[filletFaces[size_t(f0)] ? t1 : t0];
+        const ON_Surface *fillet = own.SurfaceOf(), *support = cut.SurfaceOf();
+        const ON_Curve *ownCurve = own.TrimCurveOf(), *cutCurve = cut.TrimCurveOf();
+        if (fillet == nullptr || support == nullptr || ownCurve == nullptr || cutCurve == nullptr) continue;
+        const ON_Interval ed = edge.Domain(), dOwn = own.Domain(), dCut = cut.Domain();
+        if (!(ed.Length() > 0.0) || !(dOwn.Length() > 0.0) || !(dCut.Length() > 0.0)) continue;
+        const double before = SeamApart(edge, ed, own, own, cut, cut, 32);
+        if (!(before > outOfStep) || !(before < 1e299)) continue;
+        // The fillet's boundary point at fraction s of the edge and its
+        // derivative per unit of the edge's parameter.
+        auto boundaryAt = [&](double s, ON_3dPoint& p, ON_3dVector& d) {
+            ON_3dPoint uv;
+            ON_3dVector duv;
+            if (!own.Ev1Der(dOwn.ParameterAt(own.m_bRev3d ? 1.0 - s : s), uv, duv)) return false;
+            ON_3dVector su, sv;
+            if (!fillet->Ev1Der(uv.x, uv.y, p, su, sv)) return false;
+            const double rate = (own.m_bRev3d ? -1.0 : 1.0) * dOwn.Length() / ed.Length();
+            d = (su * duv.x + sv * duv.y) * rate;
+            return std::isfinite(p.x) && std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z);
+        };
+        ON_NurbsCurve *bestEdge = nullptr, *bestCut = nullptr;
+        double after = HUGE_VAL;
+        for (int spans = 16; spans <= 512; spans *= 2) {
+            std::vector<ON_3dPoint> x(size_t(spans) + 1), w(size_t(spans) + 1);
+            std::vector<ON_3dVector> xs(size_t(spans) + 1), ws(size_t(spans) + 1);
+            // How far the fillet's boundary lies from the support at the
+            // steps: no new curve brings the faces nearer than that.
+            double floor = 0.0;
+            bool ok = true;
+            for (int k = 0; k <= spans && ok; ++k) {
+                const double s = double(k) / spans;
+                ON_3dPoint p;
+                ON_3dVector d;
+                ok = boundaryAt(s, p, d);
+                // The ends stay on the edge's vertices, the support's trim
+                // on its loop's neighbours. The feet are searched from the
+                // trim before, or from the spans of the last round.
+                ON_3dPoint uv = bestCut != nullptr && k != 0 && k != spans
+                                    ? bestCut->PointAt(dCut.ParameterAt(cut.m_bRev3d ? 1.0 - s : s))
+                                    : TrimAt(cut, s);
+                uv.z = 0.0;
+                if (ok && (k == 0 || k == spans)) {
+                    p = edge.PointAt(ed.ParameterAt(s));
+                } else if (ok) {
+                    ok = Foot(*support, p, uv);
+                }
+                // The edge's tangent in the support's parameters, per unit
+                // of the trim's own parameter (least squares on the tangent
+                // plane).
+                ON_3dPoint q;
+                ON_3dVector su, sv;
+                if (ok) ok = support->Ev1Der(uv.x, uv.y, q, su, sv);
+                if (ok && k != 0 && k != spans) floor = std::max(floor, q.DistanceTo(p));
+                if (ok) {
+                    const ON_3dVector along = d * ((cut.m_bRev3d ? -1.0 : 1.0) * ed.Length() / dCut.Length());
+                    const double a11 = su * su, a12 = su * sv, a22 = sv * sv, b1 = su * along, b2 = sv * along;
+                    const double det = a11 * a22 - a12 * a12;
+                    ok = std::fabs(det) > 1e-300;
+                    const size_t j = size_t(cut.m_bRev3d ? spans - k : k);
+                    w[j] = uv;
+                    ws[j] = ok ? ON_3dVector((a22 * b1 - a12 * b2) / det, (a11 * b2 - a12 * b1) / det, 0.0)
+                               : ON_3dVector(0.0, 0.0, 0.0);
+                    ok = ok && std::isfinite(ws[j].x) && std::isfinite(ws[j].y);
+                }
+                x[size_t(k)] = p;
+                xs[size_t(k)] = d;
+            }
+            if (!ok) break;
+            ON_NurbsCurve* ce = HermiteWithSlopes(x, xs, ed, 3);
+            ON_NurbsCurve* cc = HermiteWithSlopes(w, ws, dCut, 2);
+            const double found = ce != nullptr && cc != nullptr ? SeamApart(*ce, ed, own, own, cut, *cc, 4 * spans)
+                                                                : HUGE_VAL;
+            const bool better = found < after;
+            if (better) {
+                delete bestEdge;
+                delete bestCut;
+                bestEdge = ce, bestCut = cc;
+            } else {
+                delete ce;
+                delete cc;
+            }
+            // Doubling again only while it still gains and the seam is more
+            // than how far the faces' surfaces lie apart at the steps. Where
+            // the first, coarse spans do not halve the seam, the faces part
+            // by that much anyway (most contacts of a fit within its
+            // tolerance): given up.
+            const bool settled = !(found < 0.5 * after) || found <= outOfStep ||
+                                 found <= 1.1 * floor + 0.1 * outOfStep || (spans == 16 && !(found < 0.5 * before));
+            if (better) after = found;
+            if (settled) break;
+        }
+        if (bestEdge == nullptr || !(after < 0.5 * before)) {
+            delete bestEdge;
+            delete bestCut;
+            continue;
+        }
+        const int ce = joined.AddEdgeCurve(bestEdge), cc = joined.AddTrimCurve(bestCut);
+        if (ce < 0 || cc < 0) continue;
+        edge.m_c3i = ce;
+        edge.SetProxyCurve(bestEdge);
+        edge.m_tolerance = after;
+        cut.m_c2i = cc;
+        cut.SetProxyCurve(bestCut);
+        cut.m_iso = ON_BrepTrim::not_iso;
+        ON_BoundingBox box;
+        bestCut->GetBoundingBox(box);
+        cut.m_pbox = ON_BoundingBox(ON_3dPoint(box.m_min.x, box.m_min.y, 0.0), ON_3dPoint(box.m_max.x, box.m_max.y, 0.0));
+    }
+}
+
+}  // namespace fillet_contact

@@ -1,0 +1,46 @@
+// The seams a fillet run leaves between the fillet and its supports once
+// they are joined into one body: the contact edges (a fillet face beside a
+// support face) and the supports' own edges the cut made or shortened.
+// A reader of the body takes both faces of an edge at one parameter of it;
+// these helpers find such edges and lay each contact edge on the fillet's
+// boundary so that both faces follow it in step.
+#pragma once
+
+#include <vector>
+
+class ON_Brep;
+
+namespace fillet_contact {
+
+// Per face of `joined`: whether it is one of the fillet's faces (its
+// surface is one of `fillet`'s faces' surfaces, point for point).
+std::vector<char> FilletFacesOf(const ON_Brep& joined, const ON_Brep& fillet);
+
+// Per edge of `joined`: with `contacts`, whether it is a contact edge (a
+// fillet face and a support face); without, whether it is an edge between
+// two support faces that the cut made or shortened: not one of the
+// supports' own shared edges as they came in (`supports`, unchanged edges
+// compared by their ends and middle).
+std::vector<char> ContactAndCutEdges(const ON_Brep& joined, const std::vector<char>& filletFaces,
+                                     const std::vector<const ON_Brep*>& supports, bool contacts);
+
+// The support was cut along the fillet's contact curve, but the cut's trim
+// on the support is a fit of its own: it follows the contact within the
+// cut's tolerance, mostly across it, where both faces touch, so the faces
+// meet in position while their boundaries part by up to that tolerance at
+// one parameter of the edge (and the edge's curve may run at a pace of its
+// own). Each contact edge of `edges` whose fillet boundary, support trim
+// and curve lie farther apart at one parameter than `outOfStep` is laid on
+// the fillet's boundary: the edge's curve through the fillet face's
+// boundary points at the edge's steps (cubic Hermite spans with the
+// boundary's tangents, its ends kept on its vertices), the support's trim
+// through the feet of those points on the support's surface with the
+// tangent carried onto it (its ends kept where its loop's neighbours meet
+// it), the fillet's own trim kept. The spans are doubled until both faces
+// follow the edge as closely as their surfaces allow; the new curves are
+// kept where they bring the seam to less than half of what it was. The
+// edge's tolerance is then what its faces miss it by.
+void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFaces, const std::vector<char>& edges,
+                             double outOfStep);
+
+}  // namespace fillet_contact
