@@ -2453,14 +2453,25 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     OvercrownSurfaces(lists);
     if (timer) WriteTraceValue(timer->GetElapsedSeconds(), "Befor Triangular     :", true);
     CloseCornerGaps(lists);
-    // A corner left open is a hole in the fillet: no result.
-    if (lists.openCorners > 0) {
+    // A corner left open is a hole in the fillet: no result. Asked for
+    // curvature continuity, two strips rolling round a rounded edge more
+    // curved than their section can follow stop where their contacts cross
+    // on the other support, and no gap segment joins them; such a corner
+    // may still be closed as a crossing below, else it is refused there.
+    const bool curvatureContinuity = support1Continuity >= 2 || support2Continuity >= 2;
+    const bool openAsCrossing = lists.openCorners > 0 && curvatureContinuity && !lists.curvatureCornerOpen;
+    if (lists.openCorners > 0 && !openAsCrossing) {
         RefuseOpenCorner(lists);
         return false;
     }
     ImproveJoints(lists);
     MeasureContactCurvature(lists);
     CloseCrossingCorners(lists);
+    if (openAsCrossing &&
+        std::find(lists.junctionFlags.begin(), lists.junctionFlags.end(), -1) != lists.junctionFlags.end()) {
+        RefuseOpenCorner(lists);
+        return false;
+    }
     MakeFilletBodies(lists);
     CheckTwists(lists);
     AssembleFilletBodies(lists);
