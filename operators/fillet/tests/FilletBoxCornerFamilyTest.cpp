@@ -1365,13 +1365,16 @@ const double kWiderClosedPairs[][2] = {{3.5, 3}, {7, 6}};
 
 // Pairs refused, nothing handed out and both supports as they were: at
 // 5.5 / 5 the corner would meet the strips with normal curvatures across
-// 0.023 apart against 0.020 asked, and the open corner is named; at 6.5 / 6
-// a gap patch closes the corner but cannot be joined to the supports.
+// 0.023 apart against 0.020 asked, and the message names the corner, where
+// the strips' contacts cross on the top (on the box's diagonal, within a
+// tenth of dt of the straight contacts' corner); at 6.5 / 6 a gap patch
+// closes the corner but cannot be joined to the supports.
 struct WiderRefused {
     double ru, rt;
     const char* message;
 };
-const WiderRefused kWiderRefused[] = {{5.5, 5, "FilletCornerNotClosed"}, {6.5, 6, "FilletNotJoinedToSupports"}};
+const WiderRefused kWiderRefused[] = {{5.5, 5, "FilletCornerNotClosedAtRoundedEdge"},
+                                      {6.5, 6, "FilletNotJoinedToSupports"}};
 
 }  // namespace
 
@@ -1389,6 +1392,11 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWider
             const double ru = refused.ru, rt = refused.rt;
             SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt
                                             << (sidesFirst ? ", sides first" : ""));
+            // The top strips' contact height, from the same fillet on a
+            // straight edge.
+            const Straight straightT = StraightRuns(0.0, rt, 2);
+            ASSERT_TRUE(straightT.ran);
+            const double dt = straightT.rise;
             const Cube cube = SizedCube(40, 40, 40);
             const FeatureRun upright = RunAsTheFeature(
                 cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(40, 20, 20), Krx3DVector(-1, 0, 0)),
@@ -1404,6 +1412,24 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWider
             EXPECT_FALSE(run.ran);
             EXPECT_EQ(run.trimmed, 0);
             EXPECT_TRUE(fillet_pairs::Posted(refused.message));
+            if (std::string(refused.message) == "FilletCornerNotClosedAtRoundedEdge") {
+                EXPECT_FALSE(fillet_pairs::Posted("FilletCornerNotClosed"));
+                std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+                HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+                int named = 0;
+                for (const auto& m : messages) {
+                    if (m->GetId() == nullptr || std::string(m->GetId()) != refused.message) continue;
+                    ++named;
+                    ASSERT_EQ(m->GetArgumentCount(), 1);
+                    const std::string where = ToUtf8StdString(m->GetArgumentList()[0]);
+                    double x = 0.0, y = 0.0, z = 0.0;
+                    ASSERT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
+                    EXPECT_NEAR(z, 40.0, 0.01) << where;
+                    EXPECT_NEAR(x, y, 0.01) << where;
+                    EXPECT_NEAR(x, 40.0 - dt, 0.1 * dt) << where;
+                }
+                EXPECT_EQ(named, 1);
+            }
             EXPECT_FALSE(run.op->filletResult);
             EXPECT_FALSE(run.op->support1Trimmed);
             EXPECT_FALSE(run.op->support2Trimmed);
