@@ -456,21 +456,31 @@ bool CurvatureAlong(const KrxNurbsDiPar& s, double u, double v, const Krx3DVecto
 // to its sides) the corner has none across them either, as the strips. X
 // is exact as a NURBS surface: P's net carried by the section's rows.
 //
+// The same corner closes two strips that roll round the upright fillet
+// from both sides where that fillet bends more tightly than their section
+// can follow: they stop where their contacts on the other support cross,
+// each ending in a section in the plane of the upright fillet's normal, so
+// that O, the point under the crossing at P's height, is the one of both
+// end sections and P - O turns from one end section's plane to the other's.
+//
 // Taken only where it meets both strips and the support densely within
 // the position and normal tolerances and with normal curvatures across
-// within a tenth of the strips' largest section curvature.
+// within a tenth of the larger of the strips' largest section curvature
+// and 1 / r for the run's largest radius.
 bool BuildCurvatureCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, const Krx3DPoint& contactEndA,
                           const Krx3DPoint& contactStartB, double vCross, double vRun,
                           const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& supports, double tolerance,
-                          double angularTolerance, Corner& corner) {
+                          double angularTolerance, double radiusCurvature, Corner& corner) {
     double UA0, UA1, VA0, VA1, UB0, UB1, VB0, VB1;
     A.GetDomain(UA0, UA1, VA0, VA1);
     B.GetDomain(UB0, UB1, VB0, VB1);
     double tA = 0.0, tB = 0.0;
     Krx3DPoint crossing;
-    // The rails cross inside both strips, or (the upright fillet's feet
-    // as far from its edge as the strips' contacts from theirs) meet where
-    // A ends and B starts, A's contact on the other support ending there.
+    // The rails cross inside both strips, or meet where A ends and B
+    // starts, A's contact on the other support ending there: the upright
+    // fillet's feet as far from its edge as the strips' contacts from
+    // theirs, or strips stopped on the upright fillet where their contacts
+    // cross.
     if (!RailsCross(A, B, vCross, vCross, tolerance, tA, tB, crossing)) {
         if (!(PointOf(A, UA1, vCross).DistanceTo(PointOf(B, UB0, vCross)) <= tolerance)) return false;
         tA = UA1;
@@ -602,6 +612,9 @@ bool BuildCurvatureCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, const Krx3DPoint& 
         }
     }
     if (!(scale > 0.0)) return false;
+    // A curvature-continuous section bends less than its ball at its
+    // tightest: the figure is taken against the larger of the two.
+    scale = std::max(scale, radiusCurvature);
     // The normal curvatures of the corner and its neighbour across their
     // common side at the corner's (u, v) and the neighbour's foot there:
     // their difference, or false where either has no tangent plane.
@@ -785,7 +798,8 @@ int HevKrTopFilletOperator310::CloseCrossingCorners(RunLists& lists) {
             const bool built =
                 curvatureAsked
                     ? BuildCurvatureCorner(*A, *B, endA, startB, vCross, vRun, supports, approxTolerance,
-                                           normalTolerance, corner)
+                                           normalTolerance, GetMaxRadius() > 0.0 ? 1.0 / GetMaxRadius() : 0.0,
+                                           corner)
                     : BuildCorner(*A, *B, endA, startB, vCross, vRun, supports, approxTolerance, normalTolerance,
                                   corner);
             if (built) {

@@ -2728,6 +2728,44 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
     return false;
 }
 
+void HevKrTopFilletOperator310::RefuseOpenCrossing(const RunLists& lists, size_t junction) {
+    // The corner is where the strips' contacts meet: of the two supports,
+    // the one on which the first strip's contact ends nearest to where the
+    // next one's starts.
+    const size_t count = lists.segments.size();
+    HevKrTopFilletSegment310* a = junction < count ? lists.segments[junction].Get() : nullptr;
+    HevKrTopFilletSegment310* b = count > 0 ? lists.segments[(junction + 1) % count].Get() : nullptr;
+    bool found = false;
+    Krx3DPoint corner;
+    double nearest = 0.0;
+    for (const bool first : {true, false}) {
+        if (a == nullptr || b == nullptr) break;
+        double s0 = 0.0, s1 = 0.0, t0 = 0.0, t1 = 0.0;
+        if (first) {
+            a->GetFirstContactRange(&s0, &s1);
+            b->GetFirstContactRange(&t0, &t1);
+        } else {
+            a->GetSecondContactRange(&s0, &s1);
+            b->GetSecondContactRange(&t0, &t1);
+        }
+        double p[3], q[3];
+        if (!a->EvaluateContactAt(first, s1, p, nullptr) || !b->EvaluateContactAt(first, t0, q, nullptr)) continue;
+        const Krx3DPoint end(p[0], p[1], p[2]), start(q[0], q[1], q[2]);
+        if (!found || end.DistanceTo(start) < nearest) {
+            found = true;
+            nearest = end.DistanceTo(start);
+            corner = end + (start - end) * 0.5;
+        }
+    }
+    if (!found) {
+        RefuseResult("FilletCornerNotClosed");
+        return;
+    }
+    RefuseResult(nullptr);
+    const std::string where = HevKrFormatC("(%.3f, %.3f, %.3f)", corner[0], corner[1], corner[2]);
+    PostErrorMessage("FilletCornerNotClosedAtRoundedEdge", kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
+}
+
 bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimStatus) {
     if (createBezier == 1 && filletResult) {
         HevKrRefPtr<HevKrConvertBezierTopOperator> converter;
@@ -2880,14 +2918,27 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
     OvercrownSurfaces(lists);
     if (timer) WriteTraceValue(timer->GetElapsedSeconds(), "Befor Triangular     :", true);
     CloseCornerGaps(lists);
-    // A corner left open is a hole in the fillet: no result.
-    if (lists.openCorners > 0) {
+    // A corner left open is a hole in the fillet: no result. Asked for
+    // curvature continuity, two strips rolling round a rounded edge more
+    // curved than their section can follow stop where their contacts cross
+    // on the other support, and no gap segment joins them; such a corner
+    // may still be closed as a crossing below, else it is refused there.
+    const bool curvatureContinuity = support1Continuity >= 2 || support2Continuity >= 2;
+    const bool openAsCrossing = lists.openCorners > 0 && curvatureContinuity && !lists.curvatureCornerOpen;
+    if (lists.openCorners > 0 && !openAsCrossing) {
         RefuseOpenCorner(lists);
         return false;
     }
     ImproveJoints(lists);
     MeasureContactCurvature(lists);
     CloseCrossingCorners(lists);
+    if (openAsCrossing) {
+        const auto open = std::find(lists.junctionFlags.begin(), lists.junctionFlags.end(), -1);
+        if (open != lists.junctionFlags.end()) {
+            RefuseOpenCrossing(lists, static_cast<size_t>(open - lists.junctionFlags.begin()));
+            return false;
+        }
+    }
     MakeFilletBodies(lists);
     CheckTwists(lists);
     AssembleFilletBodies(lists);

@@ -854,6 +854,10 @@ public:
     // Refuses the result for a corner left open: with the corner and why
     // where a gap said so, else the plain refusal.
     void RefuseOpenCorner(const RunLists& lists);
+    // Refuses the run for the corner at the junction after the given
+    // segment, left open where both strips stop on a rounded edge with
+    // their contacts crossing, and names where it is.
+    void RefuseOpenCrossing(const RunLists& lists, size_t junction);
     // Hooks of the run: around a repeated improvement of a small fillet
     // (phase 0 before, 1 after), the worst points it reports, the trimmed
     // supports once the result is joined with them, and the result piece to

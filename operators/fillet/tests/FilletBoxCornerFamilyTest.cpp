@@ -1237,6 +1237,9 @@ namespace {
 struct TightCorner {
     double a, b, c, ru, rt;
     bool sidesFirst;
+    // Seven faces where the strips cross on the top; nine where they stop
+    // on the upright fillet (a strip from each side on it and the corner).
+    size_t faces = 7;
 };
 
 // One valid shell, every free edge on the model's limits; the top, both
@@ -1300,7 +1303,7 @@ void ExpectTightCornerClosed(const TightCorner& k) {
                 freeForm, AreaWhere(f, onTop), topForm, AreaWhere(f, onX), AreaWhere(f, onY), xForm, yForm,
                 AreaWhere(f, onUpright), uprightForm, seams.edges, seams.gap, seams.angle * 180.0 / M_PI,
                 seams.curvature, 1.0 / k.rt);
-    EXPECT_EQ(f.areas.size(), 7u);
+    EXPECT_EQ(f.areas.size(), k.faces);
     for (const gp_Pnt& m : f.freeMiddles) {
         EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
             << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
@@ -1344,6 +1347,96 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithEqualRadiiClose
         for (const bool sidesFirst : {false, true}) {
             ExpectTightCornerClosed({40, 40, 40, r, r, sidesFirst});
             ExpectTightCornerClosed({60, 45, 35, r, r, sidesFirst});
+        }
+    }
+}
+
+namespace {
+
+// The upright fillet wider than the top's strips but bending more tightly
+// than their section can follow: the strips rolling round it from both
+// sides stop where their contacts on the top cross (on the diagonal, a
+// little inside the square corner of the straight contacts) and the corner
+// between their end sections is closed as above. The top keeps the region
+// bounded by the contacts: (a - dt)(b - dt) less the sliver between the
+// straight contacts' corner and the crossing, within the closed form's
+// tolerance at these radii.
+const double kWiderClosedPairs[][2] = {{3.5, 3}, {7, 6}};
+
+// Pairs refused, nothing handed out and both supports as they were: at
+// 5.5 / 5 the corner would meet the strips with normal curvatures across
+// 0.023 apart against 0.020 asked, and the message names the corner, where
+// the strips' contacts cross on the top (on the box's diagonal, within a
+// tenth of dt of the straight contacts' corner); at 6.5 / 6 a gap patch
+// closes the corner but cannot be joined to the supports.
+struct WiderRefused {
+    double ru, rt;
+    const char* message;
+};
+const WiderRefused kWiderRefused[] = {{5.5, 5, "FilletCornerNotClosedAtRoundedEdge"},
+                                      {6.5, 6, "FilletNotJoinedToSupports"}};
+
+}  // namespace
+
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWiderCloseWhereTheStripsCross) {
+    for (const auto& pair : kWiderClosedPairs) {
+        for (const bool sidesFirst : {false, true}) {
+            ExpectTightCornerClosed({40, 40, 40, pair[0], pair[1], sidesFirst, 9});
+        }
+    }
+}
+
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWiderAreRefusedWhereNoCornerMeetsThem) {
+    for (const WiderRefused& refused : kWiderRefused) {
+        for (const bool sidesFirst : {false, true}) {
+            const double ru = refused.ru, rt = refused.rt;
+            SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt
+                                            << (sidesFirst ? ", sides first" : ""));
+            // The top strips' contact height, from the same fillet on a
+            // straight edge.
+            const Straight straightT = StraightRuns(0.0, rt, 2);
+            ASSERT_TRUE(straightT.ran);
+            const double dt = straightT.rise;
+            const Cube cube = SizedCube(40, 40, 40);
+            const FeatureRun upright = RunAsTheFeature(
+                cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(40, 20, 20), Krx3DVector(-1, 0, 0)),
+                SideOf(cube.sideY, Krx3DPoint(20, 40, 20), Krx3DVector(0, -1, 0)), ru, 2);
+            ASSERT_TRUE(upright.ran);
+            const Holder sides = upright.op->filletResult;
+            const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
+            const int topSign = SideOf(cube.top, Krx3DPoint(20, 20, 40), Krx3DVector(0, 0, -1));
+            const int sidesSign = SideOf(sides, Krx3DPoint(40, 10, 20), Krx3DVector(-1, 0, 0));
+            HevKrErrorMsgHandler::Instance()->ClearMessages();
+            const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, rt, 2)
+                                              : RunAsTheFeature(cube.top, sides, topSign, sidesSign, rt, 2);
+            EXPECT_FALSE(run.ran);
+            EXPECT_EQ(run.trimmed, 0);
+            EXPECT_TRUE(fillet_pairs::Posted(refused.message));
+            if (std::string(refused.message) == "FilletCornerNotClosedAtRoundedEdge") {
+                EXPECT_FALSE(fillet_pairs::Posted("FilletCornerNotClosed"));
+                std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+                HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+                int named = 0;
+                for (const auto& m : messages) {
+                    if (m->GetId() == nullptr || std::string(m->GetId()) != refused.message) continue;
+                    ++named;
+                    ASSERT_EQ(m->GetArgumentCount(), 1);
+                    const std::string where = ToUtf8StdString(m->GetArgumentList()[0]);
+                    double x = 0.0, y = 0.0, z = 0.0;
+                    ASSERT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
+                    EXPECT_NEAR(z, 40.0, 0.01) << where;
+                    EXPECT_NEAR(x, y, 0.01) << where;
+                    EXPECT_NEAR(x, 40.0 - dt, 0.1 * dt) << where;
+                }
+                EXPECT_EQ(named, 1);
+            }
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_FALSE(run.op->support1Trimmed);
+            EXPECT_FALSE(run.op->support2Trimmed);
+            const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
+            EXPECT_EQ(topAfter.areas, topBefore.areas);
+            EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
+            EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
         }
     }
 }

@@ -51,7 +51,7 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "FilletSupportMissing",           "FilletNoBallBetweenSupports",
                           "FilletRadiusTooLarge",           "FilletSurfacesNotFitted",
                           "FilletNotFinished",              "FilletCornerNotClosedForCurvature",
-                          "FilletSeamApart"};
+                          "FilletCornerNotClosedAtRoundedEdge", "FilletSeamApart"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
     const auto german = ReadMessages(MessageFolder() / "german" / "ZorFilletDlgWnd.ZorNls");
     for (const char* key : keys) {
