@@ -22,15 +22,16 @@
 // the parallels of 80, 60, 50 and 45 degrees (a cap near the pole to a zone whose
 // top ring lies just above the contact), at radii 1, 4 and 10; a bicubic pair on an S-shaped edge at radii 1, 3 and 7; the inside of a box
 // corner (two edges) at radii 1, 4 and 10; the convex corner of three edges in two
-// runs (corner3) at radii 1, 4 and 10, on other box sizes and with the upright's radius below the top's; a fold cut into 1, 4 and 16 strips (an
+// runs (corner3) at radii 1, 4 and 10, on other box sizes and with the upright's radius below the top's; a fold cut into 1, 4, 16 and 64 strips (an
 // open chain) at radius 6. Each row: ours and the peer in turn, 7 runs each, in a
 // process pinned to one core, min and median of both and their ratios; then the
 // faces and free boundary of our joined result against the peer's shape, the
 // radius error of our fillet and of the peer's (the pair's closed form where it
 // has one, else the ball on the fillet's normal against OpenCASCADE's distance
 // to both supports), and BRepCheck_Analyzer's verdict on both; last the growth
-// from 1 to 4 and 16 edges along the chain and round the ring, ours beside the
-// peer's.
+// from 1 to 4 and 16 edges along the chain and round the ring, and from 16 to 64
+// along the chain (where work per edge over the whole chain would show), ours
+// beside the peer's.
 //
 // bench_fillet_run [group]: see main for the groups.
 #include <benchmark/benchmark.h>
@@ -383,7 +384,7 @@ std::vector<TwinRow> TwinRows(const std::string& group) {
     } else if (group == "corner") {
         for (double r : {1.0, 4.0, 10.0}) rows.push_back({"box corner, two edges", tb::BoxCorner(), r});
     } else if (group == "chain") {
-        for (int n : {1, 4, 16}) {
+        for (int n : {1, 4, 16, 64}) {
             const FilletPair fold = tb::Fold(90.0, n);
             rows.push_back({fold.name, fold, 6.0});
         }
@@ -495,6 +496,7 @@ void PrintTwinRows(const std::vector<std::string>& groups) {
     const auto chainKey = [](int n) { return OrvaneTestBreps::Fold(90.0, n).name + "@" + std::to_string(6.0); };
     PrintGrowth("along the open chain, 4 / 1 strips:", times, chainKey(1), chainKey(4));
     PrintGrowth("along the open chain, 16 / 1 strips:", times, chainKey(1), chainKey(16));
+    PrintGrowth("along the open chain, 64 / 16 strips:", times, chainKey(16), chainKey(64));
     const auto ringKey = [](int n) {
         return std::string(n == 1 ? "post R 12 in a holed floor" : "post R 12, ring in " + std::to_string(n) + " faces") +
                "@" + std::to_string(4.0);

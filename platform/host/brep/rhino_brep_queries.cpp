@@ -97,6 +97,31 @@ bool GatherFace(const ON_BrepFace& face, FaceInput& in, bool withKey = true)
     return !in.loops.empty();
 }
 
+// Whether GatherFace takes the face: its checks alone, nothing gathered (a
+// search over a brep's faces checks every face, and gathers only those it
+// searches).
+bool FaceGathers(const ON_BrepFace& face)
+{
+    const ON_Brep* brep = face.Brep();
+    if (brep == nullptr || face.m_face_index < 0 || brep->Face(face.m_face_index) != &face) return false;
+    const ON_Surface* srf = face.SurfaceOf();
+    if (srf == nullptr || srf->Dimension() < 2) return false;
+    bool bounded = false;
+    for (int fli = 0; fli < face.m_li.Count(); ++fli) {
+        const ON_BrepLoop* loop = brep->Loop(face.m_li[fli]);
+        if (loop == nullptr || loop->m_loop_index < 0) return false;
+        if (loop->m_type == ON_BrepLoop::crvonsrf || loop->m_type == ON_BrepLoop::ptonsrf) continue;
+        if (loop->m_ti.Count() == 0) return false;
+        for (int lti = 0; lti < loop->m_ti.Count(); ++lti) {
+            const ON_BrepTrim* trim = brep->Trim(loop->m_ti[lti]);
+            if (trim == nullptr || trim->m_trim_index < 0 || trim->TrimCurveOf() == nullptr) return false;
+            if (trim->m_type != ON_BrepTrim::singular && brep->Edge(trim->m_ei) == nullptr) return false;
+        }
+        bounded = true;
+    }
+    return bounded;
+}
+
 // The sample grid the closest-point search lays over the trims' box when the
 // surface's own foot lies outside the trims: the surface points at the grid's
 // nodes inside the trims. They depend on the face's shape alone, not on the
@@ -520,8 +545,7 @@ bool RhinoBrepClosestPoint(const ON_Brep& brep, const ON_3dPoint& P, ON_COMPONEN
     for (int fi = 0; fi < brep.FaceCount(); ++fi) {
         const ON_BrepFace& face = brep.m_F[fi];
         if (face.m_face_index < 0) continue;  // deleted
-        thread_local FaceInput check;
-        if (!GatherFace(face, check, false)) return false;
+        if (!FaceGathers(face)) return false;
         const ON_Surface* srf = face.SurfaceOf();
         double lo[3], hi[3];
         const double bound = found ? best.d : HUGE_VAL;

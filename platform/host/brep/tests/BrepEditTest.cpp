@@ -1,5 +1,6 @@
 // Building loops from curves, rebuilding edges, changing surfaces, copying and compacting.
 #include "platform/host/brep/tests/BrepTestSupport.h"
+#include "testing/breps/OrvaneFilletSupports.h"
 #include "testing/breps/OrvaneTestBreps.h"
 
 #include <gtest/gtest.h>
@@ -476,8 +477,18 @@ TEST(BrepEdit, SubBrepIsTheCopyWithTheOtherFacesDeleted)
                       0.0);
         }
     };
-    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) {
-        const OrvaneTestBreps::Twins tw = OrvaneTestBreps::Make(kind);
+    // Besides the shared kinds, supports of many faces: a fold's floor in strips
+    // (a chain of shared edges), a holed floor and the post standing in it, in
+    // one face (a seam) and in four, and a sphere's band in four faces.
+    std::vector<OrvaneTestBreps::Twins> breps;
+    for (OrvaneTestBreps::Kind kind : OrvaneTestBreps::AllKinds()) breps.push_back(OrvaneTestBreps::Make(kind));
+    for (const OrvaneTestBreps::FilletPair& pair :
+         {OrvaneTestBreps::Fold(90.0, 16), OrvaneTestBreps::PostInHoledFloor(1, 12.0),
+          OrvaneTestBreps::PostInHoledFloor(4, 12.0), OrvaneTestBreps::SphereCapOnFloor(4, 20.0, 10.0)}) {
+        breps.push_back(OrvaneTestBreps::Build(pair.first));
+        breps.push_back(OrvaneTestBreps::Build(pair.second));
+    }
+    for (const OrvaneTestBreps::Twins& tw : breps) {
         SCOPED_TRACE(tw.name);
         const ON_Brep& b = *tw.brep;
         const int n = b.m_F.Count();

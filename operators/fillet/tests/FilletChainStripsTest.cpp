@@ -1,0 +1,195 @@
+// A fillet along a chain of many edges is the fillet along the one edge the
+// chain stands for: supports cut across the edge into strips (the same surface
+// trimmed to 4 or 16 parts of its domain, so the geometry is the same) give,
+// joined, the area, free boundary and single shell of the supports left whole;
+// open chains on folds of 60, 90 and 120 degrees, on a cylindrical wall and on
+// the bicubic pair, and closed rings round a post in 1, 4 and 16 faces against
+// the ring in one face.
+#include <gtest/gtest.h>
+
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "operators/base/tests/FreshFactoryTest.h"
+#include "operators/base/tests/OperatorTestSupport.h"
+#include "operators/fillet/tests/FilletTwinRuns.h"
+#include "platform/host/algorithms/src/zh_occt_shape.h"
+
+namespace fillet_chain_strips_test {
+
+namespace tb = OrvaneTestBreps;
+
+class FilletChainStrips : public UtilityTest::FreshFactoryTest {};
+
+double AreaOf(const TopoDS_Shape& shape) {
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(shape, properties, 1e-7);
+    return properties.Mass();
+}
+
+int Count(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind) {
+    int n = 0;
+    for (TopExp_Explorer it(shape, kind); it.More(); it.Next()) ++n;
+    return n;
+}
+
+// Each face of the description (untrimmed, on [0, 1]^2) as `strips` faces of
+// its own surface, each trimmed to a part of the domain across the parameter
+// that runs along x (the chain's direction in every pair below).
+tb::Description InStrips(const tb::Description& whole, int strips) {
+    tb::Description out;
+    out.name = whole.name;
+    for (const tb::Face& face : whole.faces) {
+        const tb::Surface& s = face.surface;
+        const auto& p00 = s.poles[0];
+        const auto& pu = s.poles[static_cast<std::size_t>(s.countV)];  // pole (1, 0)
+        const auto& pv = s.poles[1];                                    // pole (0, 1)
+        const double alongU = std::fabs(pu[0] - p00[0]) / (1e-300 + std::hypot(pu[0] - p00[0], std::hypot(pu[1] - p00[1], pu[2] - p00[2])));
+        const double alongV = std::fabs(pv[0] - p00[0]) / (1e-300 + std::hypot(pv[0] - p00[0], std::hypot(pv[1] - p00[1], pv[2] - p00[2])));
+        for (int k = 0; k < strips; ++k) {
+            const double a = static_cast<double>(k) / strips, b = static_cast<double>(k + 1) / strips;
+            tb::Face part;
+            part.surface = s;
+            part.loops.push_back(alongU >= alongV ? tb::DomainLoop(a, 0.0, b, 1.0) : tb::DomainLoop(0.0, a, 1.0, b));
+            out.faces.push_back(part);
+        }
+    }
+    return out;
+}
+
+tb::FilletPair PairInStrips(const tb::FilletPair& whole, int strips) {
+    tb::FilletPair p = whole;
+    p.name = whole.name + " in " + std::to_string(strips) + " strips";
+    p.first = InStrips(whole.first, strips);
+    p.second = InStrips(whole.second, strips);
+    p.chainEdges = whole.chainEdges * strips;
+    return p;
+}
+
+// The floor z = 0 (x in [0, 60], y in [0, 60]) and a wall rising from the x axis
+// as a quarter of the cylinder of radius R about the line y = R, z = 0, bending
+// over the floor: one rational quadratic surface, u along x, v round the arc.
+tb::FilletPair FloorAndCylinderWall(double R) {
+    tb::FilletPair p;
+    p.name = "floor and cylindrical wall R " + std::to_string(static_cast<int>(R));
+    p.first.name = "floor";
+    tb::Face floor;
+    floor.surface = tb::Bilinear({0, 0, 0}, {60, 0, 0}, {0, 60, 0});
+    floor.loops.push_back(tb::DomainLoop(0.0, 0.0, 1.0, 1.0));
+    p.first.faces.push_back(floor);
+    tb::Surface wall;
+    wall.degreeU = 1;
+    wall.degreeV = 2;
+    wall.countU = 2;
+    wall.countV = 3;
+    wall.knotsU = {0, 0, 1, 1};
+    wall.knotsV = {0, 0, 0, 1, 1, 1};
+    const double w = std::sqrt(0.5);
+    for (double x : {0.0, 60.0}) {
+        wall.poles.push_back({x, 0.0, 0.0});
+        wall.poles.push_back({x, 0.0, R});
+        wall.poles.push_back({x, R, R});
+        wall.weights.insert(wall.weights.end(), {1.0, w, 1.0});
+    }
+    p.second.name = "cylindrical wall";
+    tb::Face face;
+    face.surface = wall;
+    face.loops.push_back(tb::DomainLoop(0.0, 0.0, 1.0, 1.0));
+    p.second.faces.push_back(face);
+    p.firstToward = {0, 0, 1};
+    // At the middle of the wall, towards the cylinder's axis.
+    p.secondToward = {0, w, -w};
+    p.chainEdges = 1;
+    return p;
+}
+
+// What a run gives, measured on the joined result and the fillet alone.
+struct Measured {
+    bool done = false;
+    int trimmed = 0;
+    int shells = 0, filletFaces = 0;
+    bool valid = false;
+    double area = 0.0, filletArea = 0.0, freeBoundary = 0.0;
+};
+
+Measured Fillet(const tb::FilletPair& pair, double r, bool heldEnds) {
+    Measured m;
+    const tb::FilletTwins twins = tb::BuildPair(pair);
+    HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, r, heldEnds);
+    if (!op->Run(m.trimmed)) return m;
+    HevKrTopFilletOperator::ObjectHolder assembled;
+    op->GetAssembledResult(assembled);
+    const ON_Brep* joined = assembled ? OperatorTest::BrepOf(assembled.Get()) : nullptr;
+    const ON_Brep* fillet = op->resultCopy ? OperatorTest::BrepOf(op->resultCopy.Get()) : nullptr;
+    TopoDS_Shape joinedShape, filletShape;
+    if (joined == nullptr || fillet == nullptr || !zh::ToShape(*joined, 1e-6, joinedShape) ||
+        !zh::ToShape(*fillet, 1e-6, filletShape)) {
+        return m;
+    }
+    m.done = true;
+    m.valid = BRepCheck_Analyzer(joinedShape).IsValid();
+    m.shells = Count(joinedShape, TopAbs_SHELL);
+    m.filletFaces = Count(filletShape, TopAbs_FACE);
+    m.area = AreaOf(joinedShape);
+    m.filletArea = AreaOf(filletShape);
+    m.freeBoundary = fillet_twins::CountOf(joinedShape).freeBoundary;
+    return m;
+}
+
+void ExpectAsOneFace(const Measured& many, const Measured& one, int edges) {
+    ASSERT_TRUE(one.done) << "the fillet on the whole supports is not built";
+    ASSERT_TRUE(many.done) << "the fillet along the chain is not built";
+    EXPECT_EQ(many.trimmed, 3);
+    EXPECT_TRUE(many.valid);
+    EXPECT_EQ(many.shells, 1);
+    // A face per edge at least (on curved supports the joints may take patches
+    // of their own).
+    EXPECT_GE(many.filletFaces, edges * one.filletFaces);
+    EXPECT_NEAR(many.area, one.area, 1e-3 * one.area);
+    EXPECT_NEAR(many.filletArea, one.filletArea, 1e-3 * one.filletArea);
+    EXPECT_NEAR(many.freeBoundary, one.freeBoundary, 1e-3 * one.freeBoundary);
+}
+
+TEST_F(FilletChainStrips, AnOpenChainGivesTheFilletOfItsWholeSupports) {
+    struct Case {
+        tb::FilletPair whole;
+        double r;
+        bool heldEnds;
+    };
+    const std::vector<Case> cases = {
+        {tb::Fold(60.0, 1), 4.0, false},      {tb::Fold(90.0, 1), 6.0, false},
+        {tb::Fold(120.0, 1), 4.0, false},     {FloorAndCylinderWall(40.0), 6.0, false},
+        {tb::BicubicOnSEdge(), 3.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.whole.name << ", r " << c.r);
+        const Measured one = Fillet(c.whole, c.r, c.heldEnds);
+        ASSERT_TRUE(one.done);
+        EXPECT_TRUE(one.valid);
+        EXPECT_EQ(one.shells, 1);
+        for (int strips : {4, 16}) {
+            SCOPED_TRACE(testing::Message() << strips << " strips");
+            ExpectAsOneFace(Fillet(PairInStrips(c.whole, strips), c.r, c.heldEnds), one, strips);
+        }
+    }
+}
+
+TEST_F(FilletChainStrips, AClosedRingGivesTheFilletOfTheRingInOneFace) {
+    const Measured one = Fillet(tb::PostInHoledFloor(1, 12.0), 4.0, false);
+    ASSERT_TRUE(one.done);
+    EXPECT_TRUE(one.valid);
+    EXPECT_EQ(one.shells, 1);
+    for (int faces : {4, 16}) {
+        SCOPED_TRACE(testing::Message() << "ring in " << faces << " faces");
+        ExpectAsOneFace(Fillet(tb::PostInHoledFloor(faces, 12.0), 4.0, false), one, faces);
+    }
+}
+
+}  // namespace fillet_chain_strips_test
