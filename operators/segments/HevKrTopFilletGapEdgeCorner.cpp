@@ -18,7 +18,9 @@
 // the strips run straight on and blended, or, where that folds (a side
 // leaning over its foot), by the same blend from the strips cut back to the
 // planes through the edge square to them, or (a side leaning back) by the
-// blend of runs that slide along the edge.
+// blend of runs that slide along the edge or, leaning back by a little, by
+// the upright corner's sweep round the line where the end sections' planes
+// meet.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -915,6 +917,188 @@ bool CornerMeetsItsSides(const KrxNurbsDiPar* patch, const CornerSides& sides, i
     return true;
 }
 
+// Where the strips' contacts end apart on the edge and the sides lean back
+// (the strip along the upright side reaching the edge higher, its section
+// arriving across the edge, the other's along it), the corner is swept as
+// the upright one is, round a line parallel to where the planes of the two
+// end sections meet: that line stands on the support through the higher
+// contact, and the sweep tends to the upright corner as the lean goes to 0.
+// Each end section is held in its plane's frame: its distance rho along
+// the plane from the line, its offset o from the line across the plane and
+// its height h along it. At the angle a from A's plane towards B's (at p),
+// with t = a / p and H(t) as the upright sweep's,
+//   S(f, a) = Q + h L + (rho / w(a)) d(a) + (1 - H) oA xA + H oB xB,
+// d(a) the direction at the angle, xA and xB the directions across A's and
+// B's planes towards each other's side, rho, h and the offsets blended by
+// H and w(a) the upright sweep's. Near A's plane S is A's section moved
+// across its plane by rho tan a, A's strip run on to fourth order; the same
+// at B's. The sections' tops, rho(1) from the line and on the edge at the
+// ends, are slid onto the edge between the contacts:
+//   X(f, a) = S(f, a) + f^3 (T(a) - S(1, a)),
+// T the edge's point nearest to the chord between the contacts at H. The
+// slide is, near A's plane, A's run again, by f^3 rho_A(1) tan a to second
+// order (T standing still to fourth order there): the patch still equals A
+// run on and meets it with its curvature; the same at B's. The line is set
+// back from the planes' own line on both planes by a small part of the
+// reach: the section arriving across the edge would otherwise run into the
+// line flat to third order, and the patch's speed across A's or B's side,
+// rho(f) - f^3 rho(1), fall below what its curvature across can be told by
+// (its second derivative's rounding over the speed squared); set back,
+// that speed falls to zero only at the top, linearly. Taken only where it
+// meets both strips, the support and the edge densely
+// (`CornerMeetsItsSides`, with the strips' curvature across); null where a
+// section is not planar, the planes are nearly parallel, or it misses.
+struct LeaningSweep {
+    const KrxNurbsDiPar* A = nullptr;
+    const KrxNurbsDiPar* B = nullptr;
+    const HevKrTopEdge* edge = nullptr;
+    double uA = 0.0, gapA = 0.0, innerA = 0.0, uB = 0.0, gapB = 0.0, innerB = 0.0;
+    Krx3DPoint apex, contactA, contactB;
+    Krx3DVector along, eA, xA, eB, xB, eAcross;
+    double angle = 0.0, topA = 0.0, topB = 0.0;
+
+    static double Step(double t) {
+        const double t4 = t * t * t * t;
+        return t4 * (35.0 + t * (-84.0 + t * (70.0 - 20.0 * t)));
+    }
+
+    // A's (B's) section at f: rho, o and h in its plane's frame (kept: the
+    // grid asks the same sections again and again).
+    const std::array<double, 3>& Section(bool first, double f) const {
+        std::map<double, std::array<double, 3>>& kept = first ? keptA : keptB;
+        const auto found = kept.find(f);
+        if (found != kept.end()) return found->second;
+        const Krx3DPoint p = first ? ::At(A, uA, gapA + (innerA - gapA) * f) : ::At(B, uB, gapB + (innerB - gapB) * f);
+        const Krx3DVector d = p - apex;
+        const std::array<double, 3> section{d.Dot(first ? eA : eB), d.Dot(first ? xA : xB), d.Dot(along)};
+        return kept.emplace(f, section).first->second;
+    }
+    mutable std::map<double, std::array<double, 3>> keptA, keptB;
+    mutable std::map<double, Krx3DPoint> keptTop;
+
+    Krx3DPoint Swept(double f, double a) const {
+        const std::array<double, 3>& sA = Section(true, f);
+        const std::array<double, 3>& sB = Section(false, f);
+        const double t = a / angle, b = Step(t);
+        const double rho = (1.0 - b) * sA[0] + b * sB[0], height = (1.0 - b) * sA[2] + b * sB[2];
+        const double middle = std::cos(0.5 * angle), lift = 256.0 * (0.5 * (1.0 + middle) - middle);
+        const double s4 = (1.0 - t) * (1.0 - t) * (1.0 - t) * (1.0 - t);
+        const double w = (1.0 - b) * std::cos(a) + b * std::cos(angle - a) + lift * t * t * t * t * s4;
+        return apex + along * height + (eA * std::cos(a) + eAcross * std::sin(a)) * (rho / w) +
+               xA * ((1.0 - b) * sA[1]) + xB * (b * sB[1]);
+    }
+
+    Krx3DPoint Top(double a) const {
+        const auto found = keptTop.find(a);
+        if (found != keptTop.end()) return found->second;
+        Krx3DPoint onEdge;
+        edge->ClosestPoint(contactA + (contactB - contactA) * Step(a / angle), &onEdge, nullptr);
+        return keptTop.emplace(a, onEdge).first->second;
+    }
+
+    // The patch's point at s = a / p and f, and its first and second
+    // derivatives by s across A's section (first) or B's.
+    Krx3DVector At(double s, double f) const {
+        const double a = s * angle;
+        const Krx3DPoint swept = Swept(f, a);
+        return (swept + (Top(a) - Swept(1.0, a)) * (f * f * f)) - Krx3DPoint(0, 0, 0);
+    }
+    Krx3DVector Across(bool first, double f, int derivative) const {
+        if (derivative != 1) return Krx3DVector(0, 0, 0);
+        const double rho = Section(first, f)[0] - f * f * f * (first ? topA : topB);
+        const Krx3DVector run = first ? xA : xB;
+        return run * ((first ? angle : -angle) * rho);
+    }
+};
+
+HevKrRefPtr<KrxNurbsDiPar> LeaningSweepCorner(const CornerSides& sides, int patchSide, double tolerance,
+                                              double angularTolerance) {
+    LeaningSweep sweep;
+    sweep.A = sides.A, sweep.uA = sides.uA, sweep.gapA = sides.gapA, sweep.innerA = sides.innerA;
+    sweep.B = sides.B, sweep.uB = sides.uB, sweep.gapB = sides.gapB, sweep.innerB = sides.innerB;
+    sweep.edge = sides.edge;
+    const Krx3DPoint footA = At(sides.A, sides.uA, sides.gapA), contactA = At(sides.A, sides.uA, sides.innerA);
+    const Krx3DPoint footB = At(sides.B, sides.uB, sides.gapB), contactB = At(sides.B, sides.uB, sides.innerB);
+    sweep.contactA = contactA, sweep.contactB = contactB;
+    // Each end section's plane, through its foot, its middle and its
+    // contact.
+    auto planeOf = [&](const KrxNurbsDiPar* strip, double u, double gap, double inner, Krx3DVector& normal) {
+        const Krx3DPoint foot = At(strip, u, gap), top = At(strip, u, inner);
+        const Krx3DPoint middle = At(strip, u, 0.5 * (gap + inner));
+        normal = (foot - middle).Cross(top - middle);
+        const double length = normal.Length();
+        if (!(length > 1e-6 * std::max(1e-300, foot.DistanceTo(middle) * top.DistanceTo(middle)))) return false;
+        normal = normal * (1.0 / length);
+        return true;
+    };
+    Krx3DVector nA, nB;
+    if (!planeOf(sides.A, sides.uA, sides.gapA, sides.innerA, nA) ||
+        !planeOf(sides.B, sides.uB, sides.gapB, sides.innerB, nB)) {
+        return {};
+    }
+    sweep.along = nA.Cross(nB);
+    if (!(sweep.along.Length() > 0.1)) return {};
+    sweep.along.Normalize();
+    const Krx3DPoint middle = (contactA + contactB) * 0.5;
+    if (sweep.along.Dot(middle - (footA + footB) * 0.5) < 0.0) sweep.along = sweep.along * -1.0;
+    // The planes' line: its point nearest to the contacts' middle.
+    const double c = nA.Dot(nB), det = 1.0 - c * c;
+    const double gA = nA.Dot(footA - middle), gB = nB.Dot(footB - middle);
+    const Krx3DPoint onLine = middle + nA * ((gA - c * gB) / det) + nB * ((gB - c * gA) / det);
+    // The directions in each plane from the line to its foot, and across
+    // each plane towards the other's foot.
+    auto inPlane = [&](const Krx3DPoint& foot) {
+        Krx3DVector d = foot - onLine;
+        d = d - sweep.along * d.Dot(sweep.along);
+        return d;
+    };
+    sweep.eA = inPlane(footA), sweep.eB = inPlane(footB);
+    const double reach = sweep.eA.Length();
+    if (!(reach > 10.0 * tolerance) || !(sweep.eB.Length() > 10.0 * tolerance)) return {};
+    sweep.eA.Normalize();
+    sweep.eB.Normalize();
+    sweep.angle = std::acos(std::clamp(sweep.eA.Dot(sweep.eB), -1.0, 1.0));
+    if (!(sweep.angle > 0.01) || !(sweep.angle < M_PI - 0.01)) return {};
+    sweep.eAcross = sweep.eB - sweep.eA * sweep.eA.Dot(sweep.eB);
+    sweep.eAcross.Normalize();
+    sweep.xA = sweep.eAcross;
+    sweep.xB = sweep.eA - sweep.eB * sweep.eB.Dot(sweep.eA);
+    sweep.xB.Normalize();
+    // Set back by a hundredth of the reach, then by a fiftieth and a two
+    // hundredth: the farther, the faster the speed across the sides near
+    // the top, the nearer, the less the slide onto the edge bends the top.
+    for (const double back : {0.01, 0.02, 0.005}) {
+        sweep.apex = onLine - (sweep.eA + sweep.eB) * (back * reach);
+        sweep.keptA.clear(), sweep.keptB.clear();
+        // Each section lies in its plane, on its side of the line, as far
+        // as the tolerance.
+        bool planar = true;
+        for (const bool first : {true, false}) {
+            const double offset = sweep.Section(first, 0.0)[1];
+            for (int j = 0; j <= 64 && planar; ++j) {
+                const std::array<double, 3>& section = sweep.Section(first, j / 64.0);
+                planar = std::fabs(section[1] - offset) <= tolerance && section[0] > 0.0;
+            }
+        }
+        if (!planar) return {};
+        sweep.topA = sweep.Section(true, 1.0)[0];
+        sweep.topB = sweep.Section(false, 1.0)[0];
+        HevKrRefPtr<KrxNurbsDiPar> patch;
+        bool fits = false;
+        for (int n = 8; n <= 64 && !fits; n *= 2) {
+            const double worst = InterpolatedPatch(
+                [&](double s, double f) { return sweep.At(s, f); },
+                [&](bool first, double f, int derivative) { return sweep.Across(first, f, derivative); }, n, n,
+                reach, patchSide, patch);
+            if (worst < 0.0) break;
+            fits = worst <= 0.1 * tolerance;
+        }
+        if (!fits || !patch) continue;
+        if (CornerMeetsItsSides(patch.Get(), sides, patchSide, tolerance, angularTolerance, true)) return patch;
+    }
+    return {};
+}
+
 // Where A's foot line ahead, FA + alpha a, comes nearest to B's behind,
 // FB - beta b (a and b the unit directions of dA and dB): alpha, beta and
 // the rates the runs take, kA = alpha / |dA| and kB = beta / |dB|; false
@@ -1506,6 +1690,13 @@ bool HevKrTopFilletGapSegment210::ComputeRoundSharpEdge() {
             const HevKrRefPtr<KrxNurbsDiPar> sliding = SlidingRunsCorner(sides, m_side, m_tolerance, m_angularTolerance);
             if (sliding) {
                 store(sliding);
+                return true;
+            }
+            // Leaning back by a little: the upright corner's sweep, round
+            // the line where the end sections' planes meet.
+            const HevKrRefPtr<KrxNurbsDiPar> swept = LeaningSweepCorner(sides, m_side, m_tolerance, m_angularTolerance);
+            if (swept) {
+                store(swept);
                 return true;
             }
             // Curvature-continuous sections hug the sides near the edge;

@@ -152,22 +152,18 @@ protected:
     const CRhinoObject* m_sides = nullptr;
 };
 
-// Where the strips' corner on the leaning box cannot be closed (strips of
-// curvature continuity whose contacts end apart on the sides' edge of a box
-// leaning back by a few degrees), the build answers with the run's own
-// reason and with nothing else: no second box saying the feature failed, no
-// advice to turn a side, no result, and both supports in the document as
-// they were. The tangent corners, upright and leaning by 3 and 8 degrees,
-// are built, and so are the curvature-continuous ones leaning by 8 degrees
-// either way.
-TEST_F(LeaningBoxFilletTest, ACornerThatCannotBeClosedIsRefusedWithTheRunsReasonAlone) {
+// The tangent corners of the leaning box, upright and leaning by 3 and 8
+// degrees, are built, and so are the curvature-continuous ones leaning by 8
+// degrees either way and back by 3 and 5 (their strips' contacts ending
+// apart on the sides' edge, the sections arriving nearly along it).
+TEST_F(LeaningBoxFilletTest, EveryLeaningCornerIsBuilt) {
     struct Case {
         double lean;
         int continuity;
         bool built;
     };
     for (const Case& c : {Case{0.0, 1, true}, Case{3.0, 1, true}, Case{8.0, 1, true}, Case{8.0, 2, true},
-                          Case{-8.0, 2, true}, Case{-5.0, 2, false}}) {
+                          Case{-8.0, 2, true}, Case{-5.0, 2, true}, Case{-3.0, 2, true}}) {
         const double lean = c.lean;
         SCOPED_TRACE(testing::Message() << "lean " << lean << ", continuity " << c.continuity);
         Build(lean);
@@ -202,12 +198,15 @@ TEST_F(LeaningBoxFilletTest, ACornerThatCannotBeClosedIsRefusedWithTheRunsReason
 
 namespace {
 
-// The same refusal however the fillet's ends are set (the boundary modes
-// the dialog offers, with and without the geometric trim at the ends) and
-// at other leans back: the one message the build reports is the corner's
-// own, never a warning about an end it could not cut first, and both
-// supports stay in the document as they were.
-TEST_F(LeaningBoxFilletTest, ACurvatureContinuousCornerIsRefusedWithItsCauseWhateverTheEnds) {
+// Where no curvature-continuous section fits between the plate and the
+// sides (radius 80 on the box 100 high, leaning back by 3 and 5 degrees),
+// the build answers with one reason, that the radius is too large, and with
+// nothing else, however the fillet's ends are set (the boundary modes the
+// dialog offers, with and without the geometric trim at the ends): never a
+// warning about an end it could not cut first, no second box saying the
+// feature failed, no result, and both supports stay in the document as they
+// were.
+TEST_F(LeaningBoxFilletTest, ACurvatureContinuousFilletThatFitsNoBallIsRefusedWithItsCauseWhateverTheEnds) {
     struct Ends {
         int mode;
         bool geometric;
@@ -222,7 +221,7 @@ TEST_F(LeaningBoxFilletTest, ACurvatureContinuousCornerIsRefusedWithItsCauseWhat
             const unsigned int sidesSerial = m_sides->RuntimeSerialNumber();
             HevKrRefPtr<HevKrParList> list;
             HevKrRefPtr<RynFilletOperator220> op = fillet_feature_test::MakeFilletBetween(m_plate, m_sides, list);
-            fillet_feature_test::SetRollingBall(*list, 5.0, 5.0);
+            fillet_feature_test::SetRollingBall(*list, 80.0, 80.0);
             list->SetInt(HevKrWString(u"Continuity"), 2);
             list->SetInt(HevKrWString(u"Continuity2"), 2);
             for (const char16_t* key : {u"BoundaryMode", u"BoundaryMode2"}) list->SetInt(HevKrWString(key), ends.mode);
@@ -234,7 +233,7 @@ TEST_F(LeaningBoxFilletTest, ACurvatureContinuousCornerIsRefusedWithItsCauseWhat
             const std::string messages = fillet_feature_test::PostedMessages();
             HevKrErrorMsgHandler::Instance()->ClearMessages();
             EXPECT_EQ(code, 3);
-            EXPECT_EQ(messages, " FilletCornerNotClosedForCurvature");
+            EXPECT_EQ(messages, " RadiusTooLargeForSupports");
             EXPECT_FALSE(op->GetResult());
             EXPECT_EQ(m_plate->RuntimeSerialNumber(), plateSerial);
             EXPECT_EQ(m_sides->RuntimeSerialNumber(), sidesSerial);

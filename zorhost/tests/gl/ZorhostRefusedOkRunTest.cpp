@@ -1,11 +1,12 @@
 // zorhost's window code and the plug-in in this process play the macro of a
 // fillet whose OK is refused (testing/macros/fillet-refused-ok.zhm) on the
-// box leaning back 3 degrees, and variants of it: the preview built
-// with circular sections or refused, the build's box answered or not; and
+// box leaning back 3 degrees at a radius no curvature-continuous section
+// fits, and variants of it: the preview built with circular sections or
+// refused, the build's box answered or not; and
 // the box corner's second fillet feature (the top against the upright
 // fillet, tighter, at curvature continuity). After a step of the
 // designer's own (the plate offset, the first feature), the OK is refused
-// by a box naming the corner. The macro must end there as a failed script:
+// by a box naming the cause. The macro must end there as a failed script:
 // the exit code of a failed script, the refusal logged with the line of the
 // OK and the box's reason, nothing after it run (the save after it leaves
 // the model file as it was written). The document holds what it held
@@ -60,18 +61,18 @@ struct ZroCase {
     const char* reason;
 };
 
-const char* const kLeanReason = "cannot be closed with curvature continuity";
+const char* const kRadiusReason = "ball of this radius";
 
 const ZroCase kCases[] = {
     {"preview built, box answered", "--nearly-upright-back-box", "nearly-upright-back-box.zh3dm", "", nullptr, "", "", 28,
-     kLeanReason},
+     kRadiusReason},
     {"preview built, box not answered", "--nearly-upright-back-box", "nearly-upright-back-box.zh3dm", "", nullptr,
-     "dialog OK\nanswer OK\n", "dialog OK\n", 28, kLeanReason},
-    // The preview at the dialog's curvature continuity raises a box of its
-    // own, answered; the OK is refused as well.
+     "dialog OK\nanswer OK\n", "dialog OK\n", 28, kRadiusReason},
+    // The preview at the dialog's curvature continuity, at radius 80,
+    // raises a box of its own, answered; the OK is refused as well.
     {"preview refused", "--nearly-upright-back-box", "nearly-upright-back-box.zh3dm", "", nullptr,
      "set Continuity=1\nset Continuity2=1\npick Plate face 0 at 50,50,0\nenter\npick Sides at -50,0,50\nenter\n",
-     "pick Plate face 0 at 50,50,0\nenter\npick Sides at -50,0,50\nenter\nanswer OK\n", 27, kLeanReason},
+     "set Radius=80\npick Plate face 0 at 50,50,0\nenter\npick Sides at -50,0,50\nenter\nanswer OK\n", 28, kRadiusReason},
     {"box corner, second feature", "--box-corner", "box-corner.zh3dm", "HevKrFeatureCreationMode=\"2\"\r\n",
      kBoxCornerMacro, "", "", 18, "the corner where it meets a rounded edge of its support"},
 };

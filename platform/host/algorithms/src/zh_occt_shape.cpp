@@ -14,6 +14,11 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2dConvert.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Surface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TopExp_Explorer.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_OffsetSurface.hxx>
@@ -801,6 +806,82 @@ ON_BrepTrim::ISO SingularIso(const ON_NurbsCurve& c, const ON_Surface& s)
     return ON_BrepTrim::not_iso;
 }
 
+// The NURBS form of an edge's curve on a face is fitted to the edge's curve in
+// space, parameter for parameter. Where the face's own boundary runs at another
+// pace than that curve (slowing to a stop at a corner where the curve does not),
+// the fit can swing outside the face's parameters between its samples (far
+// outside: control points a domain and more away). Such a curve is made again as the
+// polyline through the edge's points projected onto the face, at parameters
+// crowding towards its ends, and the edge's tolerance raised to the largest
+// distance between that polyline on the face and the edge, measured between
+// its points; a curve within its face stays as it is, and so does one whose
+// projection misses the tolerance.
+void RepairWildPCurves(const TopoDS_Shape& shape, double tol)
+{
+    BRep_Builder builder;
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face face = TopoDS::Face(faces.Current());
+        const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+        if (surface.IsNull()) continue;
+        double u0, u1, v0, v1;
+        surface->Bounds(u0, u1, v0, v1);
+        if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1)) continue;
+        const double su = std::max(1.0, u1 - u0), sv = std::max(1.0, v1 - v0);
+        for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(edges.Current());
+            if (BRep_Tool::Degenerated(edge) || BRep_Tool::IsClosed(edge, face)) continue;
+            double first = 0.0, last = 0.0;
+            const Handle(Geom2d_BSplineCurve) pcurve =
+                Handle(Geom2d_BSplineCurve)::DownCast(BRep_Tool::CurveOnSurface(edge, face, first, last));
+            if (pcurve.IsNull()) continue;
+            // Off the face by more than the hair the conversion pulls back
+            // (a ten-thousandth of the domain), at nine points a span.
+            bool off = false;
+            const double eu = 1e-4 * su, ev = 1e-4 * sv;
+            for (int span = 1; span < pcurve->NbKnots() && !off; ++span) {
+                const double a = std::max(first, pcurve->Knot(span)), b = std::min(last, pcurve->Knot(span + 1));
+                for (int k = 0; k <= 8 && !off && b > a; ++k) {
+                    const gp_Pnt2d q = pcurve->Value(a + (b - a) * k / 8.0);
+                    off = q.X() < u0 - eu || q.X() > u1 + eu || q.Y() < v0 - ev || q.Y() > v1 + ev;
+                }
+            }
+            if (!off) continue;
+            double c0 = 0.0, c1 = 0.0;
+            const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, c0, c1);
+            if (curve.IsNull() || !(last > first)) continue;
+            const int n = 256;
+            TColgp_Array1OfPnt2d poles(1, n + 1);
+            TColStd_Array1OfReal knots(1, n + 1);
+            TColStd_Array1OfInteger mults(1, n + 1);
+            GeomAPI_ProjectPointOnSurf project;
+            bool ok = true;
+            for (int k = 0; k <= n && ok; ++k) {
+                const double t = first + (last - first) * 0.5 * (1.0 - std::cos(M_PI * k / n));
+                project.Init(curve->Value(t), surface, u0, u1, v0, v1);
+                ok = project.NbPoints() > 0 && project.LowerDistance() <= tol;
+                if (!ok) break;
+                double u = 0.0, v = 0.0;
+                project.LowerDistanceParameters(u, v);
+                poles.SetValue(k + 1, gp_Pnt2d(std::clamp(u, u0, u1), std::clamp(v, v0, v1)));
+                knots.SetValue(k + 1, t);
+                mults.SetValue(k + 1, k == 0 || k == n ? 2 : 1);
+            }
+            if (!ok) continue;
+            Handle(Geom2d_BSplineCurve) polyline = new Geom2d_BSplineCurve(poles, knots, mults, 1);
+            // The largest distance from the edge, half-way between the points.
+            double gap = 0.0;
+            for (int k = 0; k < n; ++k) {
+                const double t = 0.5 * (knots.Value(k + 1) + knots.Value(k + 2));
+                const gp_Pnt2d q = polyline->Value(t);
+                gap = std::max(gap, surface->Value(q.X(), q.Y()).Distance(curve->Value(t)));
+            }
+            if (!(gap <= tol)) continue;
+            builder.UpdateEdge(edge, polyline, face, std::max(BRep_Tool::Tolerance(edge), gap));
+            builder.SameParameter(edge, true);
+        }
+    }
+}
+
 ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, FromShapeInfo* info,
                      bool bAllowDroppedFaces)
 {
@@ -818,6 +899,7 @@ ON_Brep* FacesToBrep(const std::vector<TopoDS_Face>& input, double tolerance, Fr
         return nullptr;
     }
     const TopoDS_Shape converted = convert.Shape();
+    RepairWildPCurves(converted, tolerance);
     TopTools_IndexedMapOfShape vmap, emap;
     TopExp::MapShapes(converted, TopAbs_VERTEX, vmap);
     TopExp::MapShapes(converted, TopAbs_EDGE, emap);
