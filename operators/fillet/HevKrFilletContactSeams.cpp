@@ -61,9 +61,28 @@ bool Foot(const ON_Surface& surface, const ON_3dPoint& target, ON_3dPoint& uv) {
     return std::isfinite(uv.x) && std::isfinite(uv.y);
 }
 
-// A cubic curve of the given dimension through the points at even steps
-// of `domain` with the given derivatives (per unit of the domain), one
-// Hermite span per step.
+
+// The largest distance at one parameter between the edge's curve and each
+// face's trim point, and between the two faces, at `samples` steps.
+double SeamApart(const ON_Curve& edge, const ON_Interval& ed, const ON_BrepTrim& a, const ON_Curve& ca,
+                 const ON_BrepTrim& b, const ON_Curve& cb, int samples) {
+    const ON_Surface *sa = a.SurfaceOf(), *sb = b.SurfaceOf();
+    const ON_Interval da = a.Domain(), db = b.Domain();
+    double largest = 0.0;
+    for (int k = 0; k <= samples; ++k) {
+        const double s = double(k) / samples;
+        const ON_3dPoint ua = ca.PointAt(da.ParameterAt(a.m_bRev3d ? 1.0 - s : s));
+        const ON_3dPoint ub = cb.PointAt(db.ParameterAt(b.m_bRev3d ? 1.0 - s : s));
+        const ON_3dPoint pa = sa->PointAt(ua.x, ua.y), pb = sb->PointAt(ub.x, ub.y), pe = edge.PointAt(ed.ParameterAt(s));
+        const double d = std::max(pa.DistanceTo(pb), std::max(pa.DistanceTo(pe), pb.DistanceTo(pe)));
+        if (!(d == d)) return HUGE_VAL;
+        largest = std::max(largest, d);
+    }
+    return largest;
+}
+
+}  // namespace
+
 ON_NurbsCurve* HermiteWithSlopes(const std::vector<ON_3dPoint>& w, const std::vector<ON_3dVector>& slope,
                                  const ON_Interval& domain, int dimension) {
     const int spans = static_cast<int>(w.size()) - 1;
@@ -89,27 +108,6 @@ ON_NurbsCurve* HermiteWithSlopes(const std::vector<ON_3dPoint>& w, const std::ve
     }
     return curve;
 }
-
-// The largest distance at one parameter between the edge's curve and each
-// face's trim point, and between the two faces, at `samples` steps.
-double SeamApart(const ON_Curve& edge, const ON_Interval& ed, const ON_BrepTrim& a, const ON_Curve& ca,
-                 const ON_BrepTrim& b, const ON_Curve& cb, int samples) {
-    const ON_Surface *sa = a.SurfaceOf(), *sb = b.SurfaceOf();
-    const ON_Interval da = a.Domain(), db = b.Domain();
-    double largest = 0.0;
-    for (int k = 0; k <= samples; ++k) {
-        const double s = double(k) / samples;
-        const ON_3dPoint ua = ca.PointAt(da.ParameterAt(a.m_bRev3d ? 1.0 - s : s));
-        const ON_3dPoint ub = cb.PointAt(db.ParameterAt(b.m_bRev3d ? 1.0 - s : s));
-        const ON_3dPoint pa = sa->PointAt(ua.x, ua.y), pb = sb->PointAt(ub.x, ub.y), pe = edge.PointAt(ed.ParameterAt(s));
-        const double d = std::max(pa.DistanceTo(pb), std::max(pa.DistanceTo(pe), pb.DistanceTo(pe)));
-        if (!(d == d)) return HUGE_VAL;
-        largest = std::max(largest, d);
-    }
-    return largest;
-}
-
-}  // namespace
 
 std::vector<char> FilletFacesOf(const ON_Brep& joined, const ON_Brep& fillet) {
     std::vector<std::vector<ON_3dPoint>> prints;

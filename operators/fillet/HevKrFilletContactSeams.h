@@ -9,6 +9,10 @@
 #include <vector>
 
 class ON_Brep;
+class ON_NurbsCurve;
+class ON_3dPoint;
+class ON_3dVector;
+class ON_Interval;
 
 namespace fillet_contact {
 
@@ -42,5 +46,11 @@ std::vector<char> ContactAndCutEdges(const ON_Brep& joined, const std::vector<ch
 // edge's tolerance is then what its faces miss it by.
 void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFaces, const std::vector<char>& edges,
                              double outOfStep);
+
+// A cubic curve of the given dimension (2 or 3) through the points at even
+// steps of `domain` with the given derivatives (per unit of the domain), one
+// Hermite span per step; null for fewer than two points.
+ON_NurbsCurve* HermiteWithSlopes(const std::vector<ON_3dPoint>& w, const std::vector<ON_3dVector>& slope,
+                                 const ON_Interval& domain, int dimension);
 
 }  // namespace fillet_contact

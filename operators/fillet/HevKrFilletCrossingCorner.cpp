@@ -41,6 +41,7 @@
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
+#include "operators/segments/HevKrFilletNormalCurvature.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
@@ -414,24 +415,10 @@ bool BuildCorner(KrxNurbsDiPar& A, KrxNurbsDiPar& B, const Krx3DPoint& contactEn
     return true;
 }
 
-// The normal curvature of the surface at (u, v) in the direction d of its
-// tangent plane, against the unit normal n; false where it has no tangent
-// plane.
 bool CurvatureAlong(const KrxNurbsDiPar& s, double u, double v, const Krx3DVector& d, const Krx3DVector& n,
                     double& curvature) {
     const double uv[2] = {u, v};
-    Krx3DVector su, sv, suu, suv, svv;
-    s.EvaluateFirstTo(uv, su, sv);
-    s.EvaluateSecondTo(uv, suu, suv, svv);
-    const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv), det = a * c - b * b;
-    if (!(det > 1e-24 * std::max(1e-300, a * c))) return false;
-    const double pu = d.Dot(su), pv = d.Dot(sv);
-    const double du = (c * pu - b * pv) / det, dv = (a * pv - b * pu) / det;
-    const Krx3DVector step = su * du + sv * dv;
-    const double length = step.Dot(step);
-    if (!(length > 1e-300)) return false;
-    curvature = n.Dot(suu * (du * du) + suv * (2.0 * du * dv) + svv * (dv * dv)) / length;
-    return true;
+    return FilletNormalCurvature(s, uv, d, n, curvature);
 }
 
 // The corner between strip A and strip B where both are curvature

@@ -727,6 +727,24 @@ bool TrimOnIsoLine(const ON_BrepTrim& trim) {
 void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_Surface& face,
                            double before, double outOfStep);
 
+// How far a curve standing for the trim (its domain the trim's) runs from
+// the edge as a reader takes them, the face at the curve's point against the
+// edge's at one parameter, at `samples` steps; infinite where either gives
+// no number.
+double TrimCurveApart(const ON_BrepTrim& trim, const ON_Curve& curve, const ON_Surface& face,
+                      const ON_BrepEdge& edge, int samples) {
+    const ON_Interval td = trim.Domain(), ed = edge.Domain();
+    double largest = 0.0;
+    for (int k = 0; k <= samples; ++k) {
+        const double s = double(k) / samples;
+        const ON_3dPoint uv = curve.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
+        const double d = face.PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s)));
+        if (!(d == d)) return HUGE_VAL;
+        largest = std::max(largest, d);
+    }
+    return largest;
+}
+
 // Two faces joined along their iso-lines (a corner patch's side against a
 // strip's end section) meet in 3-D, yet each runs along the line at its own
 // surface's pace: the edge keeps one face's, and the other face's trim,
@@ -799,17 +817,7 @@ void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep) {
             return std::isfinite(w);
         };
         // How far a trim runs from the edge, taken as the reader takes them.
-        auto apart = [&](const ON_Curve& c, int samples) {
-            double largest = 0.0;
-            for (int k = 0; k <= samples; ++k) {
-                const double along = double(k) / samples, s = trim.m_bRev3d ? 1.0 - along : along;
-                const ON_3dPoint uv = c.PointAt(td.ParameterAt(along));
-                const double d = surface->PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s)));
-                if (!(d == d)) return HUGE_VAL;
-                largest = std::max(largest, d);
-            }
-            return largest;
-        };
+        auto apart = [&](const ON_Curve& c, int samples) { return TrimCurveApart(trim, c, *surface, edge, samples); };
         // The free coordinate as a function of the trim's parameter is made
         // a cubic, tangent-continuous spline through its values at the
         // spans' ends (Hermite, with slopes from the neighbouring values),
@@ -921,26 +929,7 @@ ON_NurbsCurve* HermiteThrough(const std::vector<ON_3dPoint>& w, const ON_Interva
             slope[j] = (w[j + 1] - w[j - 1]) / (2.0 * h);
         }
     }
-    auto* curve = new ON_NurbsCurve(dimension, false, 4, 2 * spans + 2);
-    auto set = [&](int index, const ON_3dPoint& p) {
-        ON_3dPoint q = p;
-        if (dimension == 2) q.z = 0.0;
-        curve->SetCV(index, q);
-    };
-    set(0, w[0]);
-    set(1, w[0] + slope[0] * (h / 3.0));
-    for (int k = 1; k < spans; ++k) {
-        set(2 * k, w[size_t(k)] - slope[size_t(k)] * (h / 3.0));
-        set(2 * k + 1, w[size_t(k)] + slope[size_t(k)] * (h / 3.0));
-    }
-    set(2 * spans, w[size_t(spans)] - slope[size_t(spans)] * (h / 3.0));
-    set(2 * spans + 1, w[size_t(spans)]);
-    int knot = 0;
-    for (int k = 0; k <= spans; ++k) {
-        const int times = k == 0 || k == spans ? 3 : 2;
-        for (int m = 0; m < times; ++m) curve->SetKnot(knot++, domain.ParameterAt(double(k) / spans));
-    }
-    return curve;
+    return fillet_contact::HermiteWithSlopes(w, slope, domain, dimension);
 }
 
 // The point where the two surfaces cross in the plane through `origin`
@@ -1202,17 +1191,7 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
         uv.z = 0.0;
         return std::isfinite(slope.x) && std::isfinite(slope.y);
     };
-    auto apart = [&](const ON_Curve& c, int samples) {
-        double largest = 0.0;
-        for (int k = 0; k <= samples; ++k) {
-            const double s = double(k) / samples;
-            const ON_3dPoint uv = c.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
-            const double d = surface->PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s)));
-            if (!(d == d)) return HUGE_VAL;
-            largest = std::max(largest, d);
-        }
-        return largest;
-    };
+    auto apart = [&](const ON_Curve& c, int samples) { return TrimCurveApart(trim, c, *surface, edge, samples); };
     ON_NurbsCurve* refitted = nullptr;
     double after = HUGE_VAL;
     for (int spans = 16; spans <= 512 && !(after <= 0.25 * outOfStep); spans *= 2) {

@@ -121,15 +121,9 @@ Seams SeamsOf(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)
               const std::function<bool(const gp_Pnt&, bool)>& untangent) {
     Seams figures;
     BRepMesh_IncrementalMesh mesh(shape, 0.05, false, 0.2);
-    TopTools_IndexedDataMapOfShapeListOfShape owners;
-    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
-    for (int k = 1; k <= owners.Extent(); ++k) {
-        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(k));
-        const TopTools_ListOfShape& faces = owners.FindFromIndex(k);
-        if (BRep_Tool::Degenerated(edge) || faces.Extent() != 2) continue;
-        const TopoDS_Face f0 = TopoDS::Face(faces.First()), f1 = TopoDS::Face(faces.Last());
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
         const bool support0 = onSupport(PointInside(f0)), support1 = onSupport(PointInside(f1));
-        if (support0 && support1) continue;
+        if (support0 && support1) return;
         ++figures.edges;
         const BRepAdaptor_Surface s0(f0), s1(f1);
         const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
@@ -163,7 +157,7 @@ Seams SeamsOf(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)
             largest = std::max(largest, found);
             if (figure == 1 && !support0 && !support1) figures.filletAngle = std::max(figures.filletAngle, found);
         }
-    }
+    });
     return figures;
 }
 

@@ -107,14 +107,8 @@ gp_Pnt MiddleOf(const TopoDS_Face& face) {
 // The reader's measure on the converted body.
 Seam WidestSeamOfShape(const TopoDS_Shape& shape, const OnSupport& onSupport) {
     Seam seam;
-    TopTools_IndexedDataMapOfShapeListOfShape owners;
-    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
-    for (int k = 1; k <= owners.Extent(); ++k) {
-        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(k));
-        const TopTools_ListOfShape& faces = owners.FindFromIndex(k);
-        if (BRep_Tool::Degenerated(edge) || faces.Extent() != 2) continue;
-        const TopoDS_Face f0 = TopoDS::Face(faces.First()), f1 = TopoDS::Face(faces.Last());
-        if (f0.IsSame(f1)) continue;  // a closed face's own seam
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        if (f0.IsSame(f1)) return;  // a closed face's own seam
         ++seam.edges;
         const bool own = !onSupport(MiddleOf(f0)) && !onSupport(MiddleOf(f1));
         seam.own += own ? 1 : 0;
@@ -136,7 +130,7 @@ Seam WidestSeamOfShape(const TopoDS_Shape& shape, const OnSupport& onSupport) {
             seam.apart = found;
             seam.where = BRepAdaptor_Curve(edge).Value(at);
         }
-    }
+    });
     return seam;
 }
 
@@ -182,14 +176,8 @@ Seam WidestSeamOfBrep(const Holder& object) {
 double OwnSeamsOffPlane(const TopoDS_Shape& shape, const OnSupport& onSupport, const gp_Pnt& origin,
                         const gp_Dir& normal) {
     double largest = 0.0;
-    TopTools_IndexedDataMapOfShapeListOfShape owners;
-    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
-    for (int k = 1; k <= owners.Extent(); ++k) {
-        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(k));
-        const TopTools_ListOfShape& faces = owners.FindFromIndex(k);
-        if (BRep_Tool::Degenerated(edge) || faces.Extent() != 2) continue;
-        const TopoDS_Face f0 = TopoDS::Face(faces.First()), f1 = TopoDS::Face(faces.Last());
-        if (f0.IsSame(f1) || onSupport(MiddleOf(f0)) || onSupport(MiddleOf(f1))) continue;
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        if (f0.IsSame(f1) || onSupport(MiddleOf(f0)) || onSupport(MiddleOf(f1))) return;
         for (const TopoDS_Face& face : {f0, f1}) {
             const BRepAdaptor_Surface surface(face);
             const BRepAdaptor_Curve2d curve(edge, face);
@@ -200,7 +188,7 @@ double OwnSeamsOffPlane(const TopoDS_Shape& shape, const OnSupport& onSupport, c
                 largest = std::max(largest, std::fabs(gp_Vec(origin, p).Dot(gp_Vec(normal))));
             }
         }
-    }
+    });
     return largest;
 }
 

@@ -86,14 +86,8 @@ struct JoinedSeamFigures {
 JoinedSeamFigures JoinedSeamsOf(const TopoDS_Shape& shape, const std::function<bool(const TopoDS_Face&)>& patch,
                                 const std::function<bool(const gp_Pnt&)>& untangent) {
     JoinedSeamFigures figures;
-    TopTools_IndexedDataMapOfShapeListOfShape owners;
-    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
-    for (int k = 1; k <= owners.Extent(); ++k) {
-        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(k));
-        const TopTools_ListOfShape& faces = owners.FindFromIndex(k);
-        if (BRep_Tool::Degenerated(edge) || faces.Extent() != 2) continue;
-        const TopoDS_Face f0 = TopoDS::Face(faces.First()), f1 = TopoDS::Face(faces.Last());
-        if (!patch(f0) && !patch(f1)) continue;
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        if (!patch(f0) && !patch(f1)) return;
         ++figures.edges;
         const BRepAdaptor_Surface s0(f0), s1(f1);
         const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
@@ -112,7 +106,7 @@ JoinedSeamFigures JoinedSeamsOf(const TopoDS_Shape& shape, const std::function<b
             double& largest = figure == 0 ? figures.gap : figures.angle;
             largest = std::max(largest, -KrxGoldenSection::ScannedMinimum(negated, t0, t1, 400, 60));
         }
-    }
+    });
     return figures;
 }
 

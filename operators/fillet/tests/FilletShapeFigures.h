@@ -17,7 +17,9 @@
 #include <GProp_GProps.hxx>
 #include <Poly_Triangulation.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -115,6 +117,20 @@ inline bool FaceNormal(const BRepAdaptor_Surface& surface, const TopoDS_Face& fa
     n = props.Normal();
     if (face.Orientation() == TopAbs_REVERSED) n.Reverse();
     return true;
+}
+
+// Every edge of the shape that two faces share (a closed face's own seam
+// too, both faces then the same), degenerate edges left out.
+inline void ForEachSharedEdge(const TopoDS_Shape& shape,
+                              const std::function<void(const TopoDS_Edge&, const TopoDS_Face&, const TopoDS_Face&)>& take) {
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
+    for (int k = 1; k <= owners.Extent(); ++k) {
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(k));
+        const TopTools_ListOfShape& faces = owners.FindFromIndex(k);
+        if (BRep_Tool::Degenerated(edge) || faces.Extent() != 2) continue;
+        take(edge, TopoDS::Face(faces.First()), TopoDS::Face(faces.Last()));
+    }
 }
 
 }  // namespace fillet_figures
