@@ -1213,7 +1213,7 @@ TEST_F(FilletBoxCornerFamily, BallClearanceAtEveryTraceStepIsTheGlobalSearchs) {
 // corner (where the fillet meets the support's rounded edge) and tangent
 // continuity.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityAfterATangentUprightAreRefused) {
-    for (const auto& [ru, rt] : std::vector<std::pair<double, double>>{{2, 6}, {1, 4}, {4, 5}, {5.5, 6}}) {
+    for (const auto& [ru, rt] : std::vector<std::pair<double, double>>{{2, 6}, {1, 4}, {4, 5}, {5.5, 6}, {3, 5}, {3, 6}, {2, 5}}) {
         SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt);
         const Cube cube = SizedCube(40, 40, 40);
         const FeatureRun upright = RunAsTheFeature(
