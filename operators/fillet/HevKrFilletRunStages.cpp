@@ -1727,6 +1727,82 @@ HevKrRefPtr<HevKrTopBody> SupportWithSeamMoved(const HevKrRefPtr<HevKrTopBody>& 
     return {};
 }
 
+// A support of one untrimmed face on a surface closed in u or v whose seam
+// runs through the region the wire bounds (the seam between the two sides
+// of a branch's footprint on a main pipe), rebuilt with the seam moved to
+// the middle of the widest stretch round the closed direction that the
+// wire leaves clear: the same face, its seam off the contact, so that the
+// cut keeps the support outside the contact whole. Null where the seam
+// already lies in that stretch, where the wire runs nearly all round (a
+// ring about the closed direction leaves no stretch clear) or for any other
+// support.
+HevKrRefPtr<HevKrTopBody> SupportWithSeamClearOfWire(const HevKrRefPtr<HevKrTopBody>& body,
+                                                     const HevKrRefPtr<HevKrTopBody>& wireBody, HevKrConfig* config,
+                                                     double tolerance) {
+    if (!body || !wireBody) return {};
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    body->GetFaces(faces);
+    if (faces.size() != 1 || !faces[0] || !faces[0]->IsUntrimmed(true, tolerance)) return {};
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    if (!faces[0]->GetSurface(surface, true) || !surface) return {};
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(body.Get());
+    if (!factory) return {};
+    // Closed along a direction: the first and last control rows agree
+    // (weights included); told before any sampling, most supports are not.
+    auto closedAlong = [&surface](int direction) {
+        const int nu = surface->GetNumberOfControlPointsU(), nv = surface->GetNumberOfControlPointsV();
+        const int rows = direction == 0 ? nu : nv, across = direction == 0 ? nv : nu;
+        if (rows < 3 || across < 1) return false;
+        for (int j = 0; j < across; ++j) {
+            std::vector<double> first, last;
+            surface->GetControlPoint(direction == 0 ? 0 : j, direction == 0 ? j : 0, first);
+            surface->GetControlPoint(direction == 0 ? rows - 1 : j, direction == 0 ? j : rows - 1, last);
+            if (first.size() != last.size() || first.empty()) return false;
+            for (size_t k = 0; k < first.size(); ++k) {
+                if (!(std::fabs(first[k] - last[k]) <= 1e-9 * std::max(1.0, std::fabs(first[k])))) return false;
+            }
+        }
+        return true;
+    };
+    int direction = -1;
+    for (int d : {0, 1}) {
+        if (direction < 0 && closedAlong(d)) direction = d;
+    }
+    if (direction < 0) return {};
+    HevKrRefPtr<KrxWire> wire;
+    wireBody->GetOrientedEdgeWire(wire);
+    if (!wire || wire->GetCurveCount() == 0 || !wire->BuildFullParametrisation(false, true)) return {};
+    const int samples = 64;
+    std::vector<double> all;
+    double uv[2] = {0.0, 0.0};
+    for (int k = 0; k <= samples; ++k) {
+        double p[3] = {std::nan(""), 0.0, 0.0}, d[3] = {0.0, 0.0, 0.0};
+        wire->EvaluateSide(wire->GetEndParameter() * k / samples, false, p, d);
+        if (!std::isfinite(p[0])) return {};
+        if (!(surface->ClosestPoint(Krx3DPoint(p[0], p[1], p[2]), uv, false) >= 0.0)) return {};
+        all.push_back(uv[direction]);
+    }
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface->GetDomain(u0, u1, v0, v1);
+    const double low = direction == 0 ? u0 : v0, high = direction == 0 ? u1 : v1;
+    std::sort(all.begin(), all.end());
+    // The stretch across the seam, then every stretch between two
+    // neighbouring samples.
+    const double across = all.front() - low + (high - all.back());
+    double widest = across, at = low;
+    for (size_t k = 1; k < all.size(); ++k) {
+        if (all[k] - all[k - 1] > widest) {
+            widest = all[k] - all[k - 1];
+            at = all[k - 1] + 0.5 * widest;
+        }
+    }
+    // The seam clear of the wire already, or no stretch wide enough to tell
+    // from the samples' spacing.
+    if (at == low || !(widest > 0.1 * (high - low)) || !(widest > 2.0 * across)) return {};
+    HevKrRefPtr<KrxNurbsDiPar> moved = SeamMovedTo(*surface, direction, at);
+    return moved ? factory->CreateBodyFromSurface(config, moved, 1) : HevKrRefPtr<HevKrTopBody>();
+}
+
 void MarkValue(const Krx3DPoint& point, double value) { HevKrTmpShow::Number(point, value, 1, 0, 4, nullptr, 5.0); }
 
 Krx3DPoint CurveEnd(const KrxCurve& curve, bool atEnd) {
@@ -2566,6 +2642,12 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
             }
             return result;
         }
+        // A closed support whose seam runs through the region the contact
+        // bounds is cut with its seam moved clear of the contact first: the
+        // seam would part that region in two, and a piece between the seam
+        // and the contact would be taken for the support.
+        const HevKrRefPtr<HevKrTopBody> seamClear = SupportWithSeamClearOfWire(body, curve, config.Get(), trimTolerance);
+        if (seamClear) body = seamClear;
         // The wire is the same for every attempt: its check points are
         // taken once.
         const std::vector<Krx3DPoint> wirePoints = WireCheckPoints(curve);

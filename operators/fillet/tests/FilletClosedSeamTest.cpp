@@ -930,6 +930,43 @@ TEST_F(FilletClosedSeam, BranchesOfEveryRadiusGetTheRingOfTheSeamsTurnedAwayWher
     }
 }
 
+// Branches nearly as wide as the main pipe (8 to 9.8, at y 0 and 0.3 where
+// they fit on it), r 1 and 2, both continuities, with the main pipe's seam
+// turned through the branch's footprint on top in 10-degree steps (the footprint's half
+// angle from the ball's centre, rb + r from the branch's axis and 10 + r
+// from the main pipe's, towards the nearer flank) and the branch's seam at
+// 0, 90 and 270 degrees. The seam parts the region inside the contact in
+// two; the main pipe keeps all of itself outside the contact: the ring of
+// the seams turned away (areas within 0.1 %, the free boundary the pipes'
+// three end circles, one shell), or a refusal with its reason and the pipes
+// as they were. Each branch takes every third step, one further on than
+// the branch before, so that over the table every step is taken.
+TEST_F(FilletClosedSeam, WideBranchesKeepTheWholeMainPipeWhereverTheMainSeamCrossesTheirFootprint) {
+    const SeamBranch branches[] = {{8.0, 0.0, 1.0, 1}, {9.0, 0.3, 2.0, 1}, {9.5, 0.0, 1.0, 1}, {9.5, 0.3, 1.0, 1},
+                                   {9.8, 0.0, 2.0, 1}, {8.0, 0.3, 2.0, 2}, {9.5, 0.0, 1.0, 2}, {9.8, 0.0, 1.0, 2}};
+    const double branchSeams[3] = {0.0, 90.0, 270.0};
+    int index = 0;
+    for (const SeamBranch& b : branches) {
+        char what[96];
+        std::snprintf(what, sizeof what, "branch %g at y %g, r %g, continuity %d", b.rb, b.offset, b.r, b.continuity);
+        SCOPED_TRACE(what);
+        std::printf("%s\n", what);
+        const SeamFigures reference = SeamBranchReference(b);
+        const double reach = b.rb + b.r - std::fabs(b.offset);
+        const double half = std::atan2(reach, std::sqrt(std::pow(10.0 + b.r, 2) - reach * reach)) * 180.0 / M_PI;
+        int step = 0;
+        for (double mainSeam = -10.0 * std::floor(half / 10.0); mainSeam < half; mainSeam += 10.0, ++step) {
+            if ((step + index) % 3 != 0) continue;
+            const double branchSeam = branchSeams[(step / 3) % 3];
+            char turned[96];
+            std::snprintf(turned, sizeof turned, "  main seam %g, branch seam %g", mainSeam, branchSeam);
+            SCOPED_TRACE(turned);
+            SeamExpectBranchAsReference(turned, b, SeamBranchTurned(b, mainSeam, branchSeam), reference, true);
+        }
+        ++index;
+    }
+}
+
 namespace {
 
 // The whole sphere of radius R about the origin: a closed rational

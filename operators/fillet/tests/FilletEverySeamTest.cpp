@@ -618,12 +618,6 @@ struct Pipes {
     double mainSeam, branchSeam;
 };
 
-// The main pipe's seam inside the footprint of a branch nearly as wide as
-// it, r 1: the main pipe is trimmed to a piece of 366.6 between its seam
-// and the contact (free edges along the seam inside the branch's hole),
-// answered as success; left to the test below, kept off for now.
-const Pipes kMainPieceKept[] = {{9.5, 0.0, 1.0, 1, 300.0, 0.0}};
-
 // One case of crossing pipes: one valid body whose faces meet at one
 // parameter of every edge, with the free boundary of the whole ring (both
 // main ends and the branch's top circle, 2 (2 pi 10) + 2 pi rb), or
@@ -682,22 +676,25 @@ TEST_F(FilletEverySeam, CrossingPipesWithTheirSeamsTurned) {
     for (const auto& b : branches) {
         for (int k = index % 12; k < 24; k += 12) {
             const Pipes c{b.rb, b.y, b.r, b.continuity, 15.0 * k, branchSeams[(k + index) % 4]};
-            bool known = false;
-            for (const Pipes& m : kMainPieceKept) {
-                known = known || (m.rb == c.rb && m.y == c.y && m.r == c.r && m.continuity == c.continuity &&
-                                  m.mainSeam == c.mainSeam && m.branchSeam == c.branchSeam);
-            }
-            if (!known) cases.push_back(c);
+            cases.push_back(c);
         }
         ++index;
     }
     for (const Pipes& c : cases) ExpectPipesFilleted(c);
 }
 
-// The member of the table above whose main pipe comes back as a piece
-// between its seam and the contact: a fault found and not mended yet.
-TEST_F(FilletEverySeam, DISABLED_AWideBranchWithTheMainSeamInItsFootprintKeepsTheWholeMainPipe) {
-    for (const Pipes& c : kMainPieceKept) ExpectPipesFilleted(c);
+// Branches nearly as wide as the main pipe with the main pipe's seam
+// through their footprint on top, where it parts the region inside the
+// contact in two (the branch 9.5 at y 0, r 1, main seam at 300 degrees,
+// came back with a piece between the seam and the contact for the main
+// pipe): every member keeps the main pipe whole outside the contact, its
+// seams closed, or is refused with the pipes as they were.
+TEST_F(FilletEverySeam, WideBranchesWithTheMainSeamInTheirFootprintKeepTheWholeMainPipe) {
+    const Pipes cases[] = {{9.5, 0.0, 1.0, 1, 300.0, 0.0},  {9.5, 0.0, 1.0, 1, 60.0, 90.0},
+                           {9.8, 0.0, 1.0, 1, 290.0, 270.0}, {9.0, 0.3, 2.0, 1, 40.0, 0.0},
+                           {8.0, 0.0, 2.0, 2, 320.0, 90.0},  {9.5, 0.3, 1.0, 2, 10.0, 270.0},
+                           {9.8, 0.0, 2.0, 1, 70.0, 0.0},    {8.0, 0.3, 1.0, 1, 340.0, 270.0}};
+    for (const Pipes& c : cases) ExpectPipesFilleted(c);
 }
 
 }  // namespace every_seam
