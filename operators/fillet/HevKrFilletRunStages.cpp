@@ -1361,6 +1361,36 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
     return widest;
 }
 
+// Of the marked edges (a fillet's contact edges), the widest apart beyond
+// `enough` as a reader takes them (`WidestSeam`, each edge alone), with
+// its point; 0 where none is. An edge found apart only where its point
+// lies within an end vertex's tolerance of it is not counted: the body
+// itself says that what meets at that vertex may lie that far apart (the
+// vertex joining two supports that leave a gap between them).
+double ContactEdgesApart(const ON_Brep& brep, const std::vector<char>& contacts, double enough, ON_3dPoint& where) {
+    std::vector<char> one(contacts.size(), 0);
+    for (int ei = 0; ei < brep.m_E.Count() && size_t(ei) < contacts.size(); ++ei) {
+        if (!contacts[size_t(ei)]) continue;
+        one[size_t(ei)] = 1;
+        ON_3dPoint at;
+        const double apart = WidestSeam(brep, at, enough, &one);
+        one[size_t(ei)] = 0;
+        if (!(apart > enough)) continue;
+        const ON_BrepEdge& edge = brep.m_E[ei];
+        bool atVertex = false;
+        for (int e = 0; e < 2 && !atVertex; ++e) {
+            const int vi = edge.m_vi[e];
+            if (vi < 0 || vi >= brep.m_V.Count()) continue;
+            const double t = brep.m_V[vi].m_tolerance;
+            atVertex = t != ON_UNSET_VALUE && t > 0.0 && at.DistanceTo(brep.m_V[vi].point) <= t;
+        }
+        if (atVertex) continue;
+        where = at;
+        return apart;
+    }
+    return 0.0;
+}
+
 ON_Brep* BrepOfResult(const HevKrRefPtr<HevKrTopObject>& result) {
     const HevKrRefPtr<HevKrTopBody> body(result);
     const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
@@ -2764,8 +2794,8 @@ void HevKrTopFilletOperator310::RefuseOpenCorner(const RunLists& lists) {
 }
 
 // The joined result's contact edges (fillet beside support) are laid on
-// the fillet's boundary, so that both faces follow each of them in step,
-// and the supports' own edges the cut made or shortened (between two
+// the fillet's boundary, so that both faces follow each of them in step;
+// they and the supports' own edges the cut made or shortened (between two
 // support faces) meet within the tolerance as a reader takes them; false,
 // with the result refused saying where, where they part by more.
 bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlone) {
@@ -2782,7 +2812,11 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
     const std::vector<char> cuts = fillet_contact::ContactAndCutEdges(*joined, filletFaces, supports, false);
     fillet_contact::ContactsLaidOnTheFillet(*joined, filletFaces, contacts, 0.1 * tolerance);
     ON_3dPoint where;
-    if (!(WidestSeam(*joined, where, tolerance, &cuts) > tolerance)) return true;
+    double apart = WidestSeam(*joined, where, tolerance, &cuts);
+    // The contact edges too: a fillet that leaves its support along them by
+    // more than the tolerance is no fillet of it.
+    if (!(apart > tolerance)) apart = ContactEdgesApart(*joined, contacts, tolerance, where);
+    if (!(apart > tolerance)) return true;
     RefuseResult(nullptr);
     const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where.x, where.y, where.z);
     PostErrorMessage("FilletSeamApart", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);

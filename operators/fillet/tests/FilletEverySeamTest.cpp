@@ -622,10 +622,12 @@ struct Pipes {
 // parameter of every edge, with the free boundary of the whole ring (both
 // main ends and the branch's top circle, 2 (2 pi 10) + 2 pi rb), or
 // refused with the pipes as they were.
-void ExpectPipesFilleted(const Pipes& c) {
+// With `mayRefuse`, a refusal (saying why, the pipes as they were) is
+// taken too.
+void ExpectPipesFilleted(const Pipes& c, double tolerance = 0.01, bool mayRefuse = false) {
     char name[128];
-    std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g", c.rb, c.y, c.r, c.continuity,
-                  c.mainSeam, c.branchSeam);
+    std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", c.rb, c.y, c.r,
+                  c.continuity, c.mainSeam, c.branchSeam, tolerance);
     const double a = c.mainSeam * M_PI / 180.0, b = c.branchSeam * M_PI / 180.0;
     const Krx3DVector x(1, 0, 0), z(0, 0, 1);
     const Krx3DVector mainFirst(0, -std::sin(a), std::cos(a)), mainSecond(0, -std::cos(a), -std::sin(a));
@@ -637,13 +639,14 @@ void ExpectPipesFilleted(const Pipes& c) {
     const Figures mainBefore = FiguresOf(main), branchBefore = FiguresOf(branch);
     const FeatureRun run = RunAt(main, branch, SideOf(main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
                                  SideOf(branch, Krx3DPoint(0, c.y - c.rb, 20), Krx3DVector(0, -1, 0)), c.r,
-                                 c.continuity, 0.01);
+                                 c.continuity, tolerance);
     const double rb = c.rb, y = c.y;
     const OnSupport onSupport = [rb, y](const gp_Pnt& p) {
         return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-5 || std::fabs(std::hypot(p.X(), p.Y() - y) - rb) < 1e-5;
     };
     const TopoDS_Shape shape =
-        ExpectSeamsClosedOrRefused(name, main, branch, run, mainBefore, branchBefore, 0.01, onSupport);
+        ExpectSeamsClosedOrRefused(name, main, branch, run, mainBefore, branchBefore, tolerance, onSupport, 0.0,
+                                   mayRefuse && !run.ran ? "" : nullptr);
     if (shape.IsNull()) return;
     SCOPED_TRACE(name);
     const Figures f = fillet_figures::FiguresOfShape(shape);
@@ -695,6 +698,20 @@ TEST_F(FilletEverySeam, WideBranchesWithTheMainSeamInTheirFootprintKeepTheWholeM
                            {8.0, 0.0, 2.0, 2, 320.0, 90.0},  {9.5, 0.3, 1.0, 2, 10.0, 270.0},
                            {9.8, 0.0, 2.0, 1, 70.0, 0.0},    {8.0, 0.3, 1.0, 1, 340.0, 270.0}};
     for (const Pipes& c : cases) ExpectPipesFilleted(c);
+}
+
+// At the dialog's finer tolerance 0.001 and curvature continuity, the
+// branch nearly as wide as the main pipe with the main seam anywhere round
+// it: the fillet's contact edges lie on both supports within the
+// tolerance where they are widest apart (the joints beside the main seam
+// most), or the run is refused saying why with both pipes as they were.
+TEST_F(FilletEverySeam, CrossingPipesAtTheFinerToleranceMeetTheirSupportsAlongTheContacts) {
+    // The seam on top (as the host's crossing pipes are built) is built.
+    ExpectPipesFilleted({9.0, 0.5, 2.0, 2, 0.0, 0.0}, 0.001);
+    const Pipes cases[] = {{9.0, 0.5, 2.0, 2, 180.0, 0.0},  {9.0, 0.5, 2.0, 2, 90.0, 45.0},
+                           {9.0, 0.5, 2.0, 2, 10.0, 270.0}, {9.0, 0.0, 2.0, 2, 330.0, 90.0},
+                           {5.0, 0.5, 2.0, 2, 0.0, 200.0}};
+    for (const Pipes& c : cases) ExpectPipesFilleted(c, 0.001, true);
 }
 
 }  // namespace every_seam
