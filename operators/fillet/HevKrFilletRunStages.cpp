@@ -1440,6 +1440,12 @@ bool LoopCrossesItself(const ON_Brep& brep, ON_3dPoint& where) {
                 const bool next = j == i + 1, previous = i == 0 && j == count - 1;
                 const std::vector<ON_2dPoint>&a = lines[size_t(i)], &b = lines[size_t(j)];
                 for (int p = 0; p < chords; ++p) {
+                    // Only a chord reaching into the other trim's box can cross it.
+                    const ON_2dPoint &c0 = a[size_t(p)], &c1 = a[size_t(p) + 1];
+                    if (std::max(c0.x, c1.x) < B[0] || std::min(c0.x, c1.x) > B[2] ||
+                        std::max(c0.y, c1.y) < B[1] || std::min(c0.y, c1.y) > B[3]) {
+                        continue;
+                    }
                     for (int q = 0; q < chords; ++q) {
                         // Neighbours share a vertex: their chords at it meet there.
                         if (next && p == chords - 1 && q == 0) continue;

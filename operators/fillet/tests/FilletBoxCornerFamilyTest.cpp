@@ -1441,19 +1441,22 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWider
     }
 }
 
-// The uneven box's corner with the upright wider, the top first: the
-// strips' contacts on the top run past each other before the corner joins
-// them, so the top's boundary would cross itself (a face with its area but
-// bounding no region: no mesh covers it). The run refuses, naming a point
-// on the top near the straight contacts' corner, hands out nothing and
-// leaves both supports as they were.
+// The uneven box's corner with the upright wider, the top first or the
+// sides first: the strips' contacts on the top run past each other before
+// the corner joins them, so the top's boundary would cross itself (a face
+// with its area but bounding no region: no mesh covers it). The run
+// refuses, naming a point on the top near the straight contacts' corner,
+// hands out nothing and leaves both supports as they were.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityOnAnUnevenBoxAreRefusedWhereTheTopWouldCrossItself) {
     struct Case {
         double a, b, c, ru, rt;
     };
-    for (const Case& k : {Case{60, 45, 35, 3.5, 3}}) {
+    for (const auto& [k, sidesFirst] : std::vector<std::pair<Case, bool>>{{{60, 45, 35, 3.5, 3}, false},
+                                                                        {{60, 45, 35, 3.5, 3}, true},
+                                                                        {{60, 45, 35, 7, 6}, false},
+                                                                        {{60, 45, 35, 7, 6}, true}}) {
         SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
-                                        << ", top " << k.rt);
+                                        << ", top " << k.rt << (sidesFirst ? ", the sides first" : ""));
         const Straight straightT = StraightRuns(0.0, k.rt, 2);
         ASSERT_TRUE(straightT.ran);
         const double dt = straightT.rise;
@@ -1466,7 +1469,8 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityOnAnUnevenBoxAreRef
         const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
         const int topSign = SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
         const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
-        const FeatureRun run = RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2);
+        const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2)
+                                          : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2);
         EXPECT_FALSE(run.ran);
         EXPECT_EQ(run.trimmed, 0);
         std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
@@ -1487,6 +1491,8 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityOnAnUnevenBoxAreRef
         EXPECT_FALSE(run.op->filletResult);
         EXPECT_FALSE(run.op->support1Trimmed);
         EXPECT_FALSE(run.op->support2Trimmed);
+        EXPECT_TRUE(run.op->support1.Get() == (sidesFirst ? sides.Get() : cube.top.Get()));
+        EXPECT_TRUE(run.op->support2.Get() == (sidesFirst ? cube.top.Get() : sides.Get()));
         const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
         EXPECT_EQ(topAfter.areas, topBefore.areas);
         EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
