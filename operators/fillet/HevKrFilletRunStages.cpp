@@ -1391,6 +1391,96 @@ double ContactEdgesApart(const ON_Brep& brep, const std::vector<char>& contacts,
     return 0.0;
 }
 
+// Whether some loop of a face of the body runs across itself in the
+// face's parameters, with `where` a point of the crossing: such a face
+// bounds no region (a mesher gives it no triangles, a reader takes it as
+// folded), whatever its area says. Each trim is taken as a polyline of
+// 64 chords, and only trims that are not neighbours in the loop, or the
+// chords of neighbours away from the vertex they share, are compared;
+// a trim to a pole is left out. Chords count as crossing only where each
+// one's ends lie off the other's line by more than a millionth of the
+// loop's extent.
+bool LoopCrossesItself(const ON_Brep& brep, ON_3dPoint& where) {
+    const int chords = 64;
+    auto side = [](const ON_2dPoint& a, const ON_2dPoint& b, const ON_2dPoint& c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    for (int li = 0; li < brep.m_L.Count(); ++li) {
+        const ON_BrepLoop& loop = brep.m_L[li];
+        const int count = loop.m_ti.Count();
+        if (count < 3) continue;
+        std::vector<std::vector<ON_2dPoint>> lines;
+        std::vector<std::array<double, 4>> boxes;  // lowest u, v and highest u, v
+        std::vector<const ON_BrepTrim*> trims;
+        for (int i = 0; i < count; ++i) {
+            const int ti = loop.m_ti[i];
+            if (ti < 0 || ti >= brep.m_T.Count() || brep.m_T[ti].TrimCurveOf() == nullptr) return false;
+            const ON_BrepTrim& trim = brep.m_T[ti];
+            const ON_Interval td = trim.Domain();
+            std::vector<ON_2dPoint> line;
+            std::array<double, 4> box = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+            for (int k = 0; k <= chords; ++k) {
+                const ON_3dPoint uv = trim.PointAt(td.ParameterAt(double(k) / chords));
+                line.emplace_back(uv.x, uv.y);
+                box = {std::min(box[0], uv.x), std::min(box[1], uv.y), std::max(box[2], uv.x),
+                       std::max(box[3], uv.y)};
+            }
+            lines.push_back(line);
+            boxes.push_back(box);
+            trims.push_back(&trim);
+        }
+        double lowU = HUGE_VAL, lowV = HUGE_VAL, highU = -HUGE_VAL, highV = -HUGE_VAL;
+        for (const std::array<double, 4>& box : boxes) {
+            lowU = std::min(lowU, box[0]), lowV = std::min(lowV, box[1]);
+            highU = std::max(highU, box[2]), highV = std::max(highV, box[3]);
+        }
+        // How far a chord's end must lie off the other chord's line: a
+        // millionth of the loop's extent in parameters.
+        const double slack = 1e-6 * std::hypot(highU - lowU, highV - lowV);
+        for (int i = 0; i < count; ++i) {
+            for (int j = i + 1; j < count; ++j) {
+                // A trim to a pole is a point in space: it crosses nothing.
+                if (trims[size_t(i)]->m_type == ON_BrepTrim::singular ||
+                    trims[size_t(j)]->m_type == ON_BrepTrim::singular) {
+                    continue;
+                }
+                const std::array<double, 4>&A = boxes[size_t(i)], &B = boxes[size_t(j)];
+                if (A[0] > B[2] || B[0] > A[2] || A[1] > B[3] || B[1] > A[3]) continue;
+                const bool next = j == i + 1, previous = i == 0 && j == count - 1;
+                const std::vector<ON_2dPoint>&a = lines[size_t(i)], &b = lines[size_t(j)];
+                for (int p = 0; p < chords; ++p) {
+                    // Only a chord reaching into the other trim's box can cross it.
+                    const ON_2dPoint &c0 = a[size_t(p)], &c1 = a[size_t(p) + 1];
+                    if (std::max(c0.x, c1.x) < B[0] || std::min(c0.x, c1.x) > B[2] ||
+                        std::max(c0.y, c1.y) < B[1] || std::min(c0.y, c1.y) > B[3]) {
+                        continue;
+                    }
+                    for (int q = 0; q < chords; ++q) {
+                        // Neighbours share a vertex: their chords at it meet there.
+                        if (next && p == chords - 1 && q == 0) continue;
+                        if (previous && p == 0 && q == chords - 1) continue;
+                        const ON_2dPoint &a0 = a[size_t(p)], &a1 = a[size_t(p) + 1];
+                        const ON_2dPoint &b0 = b[size_t(q)], &b1 = b[size_t(q) + 1];
+                        const double s0 = side(a0, a1, b0), s1 = side(a0, a1, b1);
+                        const double s2 = side(b0, b1, a0), s3 = side(b0, b1, a1);
+                        // Each chord's ends clearly on both sides of the other's line:
+                        // trims along one line meet there by rounding only.
+                        const double la = a0.DistanceTo(a1) * slack, lb = b0.DistanceTo(b1) * slack;
+                        if (!((s0 < -la && s1 > la) || (s0 > la && s1 < -la))) continue;
+                        if (!((s2 < -lb && s3 > lb) || (s2 > lb && s3 < -lb))) continue;
+                        const double t = s2 / (s2 - s3);
+                        const ON_2dPoint uv(a0.x + t * (a1.x - a0.x), a0.y + t * (a1.y - a0.y));
+                        const ON_Surface* surface = trims[size_t(i)]->SurfaceOf();
+                        where = surface != nullptr ? surface->PointAt(uv.x, uv.y) : ON_3dPoint(uv.x, uv.y, 0.0);
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
+}
+
 ON_Brep* BrepOfResult(const HevKrRefPtr<HevKrTopObject>& result) {
     const HevKrRefPtr<HevKrTopBody> body(result);
     const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
@@ -2950,6 +3040,17 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
         // fillet's own do, or there is no result.
         if (!ContactSeamsClosed(filletAlone)) {
             trimStatus = 0;
+            return false;
+        }
+        // A trimmed support whose boundary runs across itself (the strips'
+        // contacts passing each other before the corner joins them) is no
+        // region of that support: there is no result.
+        ON_3dPoint crossing;
+        if (ON_Brep* brep = BrepOfResult(filletResult); brep != nullptr && LoopCrossesItself(*brep, crossing)) {
+            trimStatus = 0;
+            RefuseResult(nullptr);
+            const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", crossing.x, crossing.y, crossing.z);
+            PostErrorMessage("FilletBoundaryCrossesItself", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
             return false;
         }
     }

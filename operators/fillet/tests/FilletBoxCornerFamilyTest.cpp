@@ -1453,3 +1453,62 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWider
         }
     }
 }
+
+// The uneven box's corner with the upright wider, the top first or the
+// sides first: the strips' contacts on the top run past each other before
+// the corner joins them, so the top's boundary would cross itself (a face
+// with its area but bounding no region: no mesh covers it). The run
+// refuses, naming a point on the top near the straight contacts' corner,
+// hands out nothing and leaves both supports as they were.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityOnAnUnevenBoxAreRefusedWhereTheTopWouldCrossItself) {
+    struct Case {
+        double a, b, c, ru, rt;
+    };
+    for (const auto& [k, sidesFirst] : std::vector<std::pair<Case, bool>>{{{60, 45, 35, 3.5, 3}, false},
+                                                                        {{60, 45, 35, 3.5, 3}, true},
+                                                                        {{60, 45, 35, 7, 6}, false},
+                                                                        {{60, 45, 35, 7, 6}, true}}) {
+        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                        << ", top " << k.rt << (sidesFirst ? ", the sides first" : ""));
+        const Straight straightT = StraightRuns(0.0, k.rt, 2);
+        ASSERT_TRUE(straightT.ran);
+        const double dt = straightT.rise;
+        const Cube cube = SizedCube(k.a, k.b, k.c);
+        const FeatureRun upright = RunAsTheFeature(
+            cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+            SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, 2);
+        ASSERT_TRUE(upright.ran);
+        const Holder sides = upright.op->filletResult;
+        const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
+        const int topSign = SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
+        const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
+        const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2)
+                                          : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2);
+        EXPECT_FALSE(run.ran);
+        EXPECT_EQ(run.trimmed, 0);
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+        int named = 0;
+        for (const auto& m : messages) {
+            if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletBoundaryCrossesItself") continue;
+            ++named;
+            ASSERT_EQ(m->GetArgumentCount(), 1);
+            const std::string where = ToUtf8StdString(m->GetArgumentList()[0]);
+            double x = 0.0, y = 0.0, z = 0.0;
+            ASSERT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
+            EXPECT_NEAR(z, k.c, 0.01) << where;
+            EXPECT_NEAR(x, k.a - dt, 0.2 * dt) << where;
+            EXPECT_NEAR(y, k.b - dt, 0.2 * dt) << where;
+        }
+        EXPECT_EQ(named, 1);
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_FALSE(run.op->support1Trimmed);
+        EXPECT_FALSE(run.op->support2Trimmed);
+        EXPECT_TRUE(run.op->support1.Get() == (sidesFirst ? sides.Get() : cube.top.Get()));
+        EXPECT_TRUE(run.op->support2.Get() == (sidesFirst ? cube.top.Get() : sides.Get()));
+        const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
+        EXPECT_EQ(topAfter.areas, topBefore.areas);
+        EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
+        EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
+    }
+}

@@ -51,7 +51,8 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "FilletSupportMissing",           "FilletNoBallBetweenSupports",
                           "FilletRadiusTooLarge",           "FilletSurfacesNotFitted",
                           "FilletNotFinished",              "FilletCornerNotClosedForCurvature",
-                          "FilletCornerNotClosedAtRoundedEdge", "FilletSeamApart"};
+                          "FilletCornerNotClosedAtRoundedEdge", "FilletSeamApart",
+                          "FilletBoundaryCrossesItself"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
     const auto german = ReadMessages(MessageFolder() / "german" / "ZorFilletDlgWnd.ZorNls");
     for (const char* key : keys) {
