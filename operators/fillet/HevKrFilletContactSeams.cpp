@@ -9,6 +9,24 @@
 
 namespace fillet_contact {
 
+bool SurfaceFoot(const ON_Surface& surface, const ON_3dPoint& target, ON_3dPoint& uv, int steps, double settle) {
+    const ON_Interval du = surface.Domain(0), dv = surface.Domain(1);
+    for (int it = 0; it < steps; ++it) {
+        ON_3dPoint p;
+        ON_3dVector su, sv;
+        if (!surface.Ev1Der(uv.x, uv.y, p, su, sv)) return false;
+        const ON_3dVector r = target - p;
+        const double a11 = su * su, a12 = su * sv, a22 = sv * sv, b1 = su * r, b2 = sv * r;
+        const double det = a11 * a22 - a12 * a12;
+        if (!(std::fabs(det) > 1e-300)) return false;
+        const double stepU = (a22 * b1 - a12 * b2) / det, stepV = (a11 * b2 - a12 * b1) / det;
+        uv.x = std::min(du[1], std::max(du[0], uv.x + stepU));
+        uv.y = std::min(dv[1], std::max(dv[0], uv.y + stepV));
+        if (std::fabs(stepU) <= settle * (1.0 + du.Length()) && std::fabs(stepV) <= settle * (1.0 + dv.Length())) break;
+    }
+    return std::isfinite(uv.x) && std::isfinite(uv.y);
+}
+
 namespace {
 
 // Three points of the surface (its domain's corners and middle), a face's
@@ -41,24 +59,8 @@ ON_3dPoint TrimAt(const ON_BrepTrim& trim, double s) {
     return uv;
 }
 
-// The foot of `target` on the surface, by Gauss-Newton steps from `uv`,
-// kept in the surface's domain; false where the steps fail.
 bool Foot(const ON_Surface& surface, const ON_3dPoint& target, ON_3dPoint& uv) {
-    const ON_Interval du = surface.Domain(0), dv = surface.Domain(1);
-    for (int it = 0; it < 8; ++it) {
-        ON_3dPoint p;
-        ON_3dVector su, sv;
-        if (!surface.Ev1Der(uv.x, uv.y, p, su, sv)) return false;
-        const ON_3dVector r = target - p;
-        const double a11 = su * su, a12 = su * sv, a22 = sv * sv, b1 = su * r, b2 = sv * r;
-        const double det = a11 * a22 - a12 * a12;
-        if (!(std::fabs(det) > 1e-300)) return false;
-        const double stepU = (a22 * b1 - a12 * b2) / det, stepV = (a11 * b2 - a12 * b1) / det;
-        uv.x = std::min(du[1], std::max(du[0], uv.x + stepU));
-        uv.y = std::min(dv[1], std::max(dv[0], uv.y + stepV));
-        if (std::fabs(stepU) <= 1e-12 * (1.0 + du.Length()) && std::fabs(stepV) <= 1e-12 * (1.0 + dv.Length())) break;
-    }
-    return std::isfinite(uv.x) && std::isfinite(uv.y);
+    return SurfaceFoot(surface, target, uv, 8, 1e-12);
 }
 
 
@@ -291,13 +293,17 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
         edge.m_c3i = ce;
         edge.SetProxyCurve(bestEdge);
         edge.m_tolerance = after;
-        cut.m_c2i = cc;
-        cut.SetProxyCurve(bestCut);
+        TrimTakesCurve(cut, bestCut, cc);
         cut.m_iso = ON_BrepTrim::not_iso;
-        ON_BoundingBox box;
-        bestCut->GetBoundingBox(box);
-        cut.m_pbox = ON_BoundingBox(ON_3dPoint(box.m_min.x, box.m_min.y, 0.0), ON_3dPoint(box.m_max.x, box.m_max.y, 0.0));
     }
+}
+
+void TrimTakesCurve(ON_BrepTrim& trim, ON_NurbsCurve* curve, int index) {
+    trim.m_c2i = index;
+    trim.SetProxyCurve(curve);
+    ON_BoundingBox box;
+    curve->GetBoundingBox(box);
+    trim.m_pbox = ON_BoundingBox(ON_3dPoint(box.m_min.x, box.m_min.y, 0.0), ON_3dPoint(box.m_max.x, box.m_max.y, 0.0));
 }
 
 }  // namespace fillet_contact

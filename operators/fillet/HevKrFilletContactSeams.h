@@ -13,6 +13,8 @@ class ON_NurbsCurve;
 class ON_3dPoint;
 class ON_3dVector;
 class ON_Interval;
+class ON_Surface;
+class ON_BrepTrim;
 
 namespace fillet_contact {
 
@@ -52,5 +54,15 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
 // Hermite span per step; null for fewer than two points.
 ON_NurbsCurve* HermiteWithSlopes(const std::vector<ON_3dPoint>& w, const std::vector<ON_3dVector>& slope,
                                  const ON_Interval& domain, int dimension);
+
+// The point of the surface nearest to `target` by at most `steps`
+// Gauss-Newton steps from `uv`, kept in the surface's domain, ending where a
+// step falls below `settle` of the domain (plus one); false where the steps
+// fail.
+bool SurfaceFoot(const ON_Surface& surface, const ON_3dPoint& target, ON_3dPoint& uv, int steps, double settle);
+
+// The trim takes the curve, added to its body's trim curves at `index`: its
+// curve, proxy and parameter box.
+void TrimTakesCurve(ON_BrepTrim& trim, ON_NurbsCurve* curve, int index);
 
 }  // namespace fillet_contact

@@ -692,10 +692,7 @@ void TrimsOnIsoLinesInStepWithEdges(ON_Brep& brep) {
         straight->SetKnot(1, td[1]);
         const int index = brep.AddTrimCurve(straight);
         if (index < 0) continue;
-        trim.m_c2i = index;
-        trim.SetProxyCurve(straight);
-        trim.m_pbox = ON_BoundingBox(ON_3dPoint(std::min(from.x, to.x), std::min(from.y, to.y), 0.0),
-                                     ON_3dPoint(std::max(from.x, to.x), std::max(from.y, to.y), 0.0));
+        fillet_contact::TrimTakesCurve(trim, straight, index);
     }
 }
 
@@ -878,32 +875,14 @@ void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep) {
         }
         const int index = brep.AddTrimCurve(paced);
         if (index < 0) continue;
-        trim.m_c2i = index;
-        trim.SetProxyCurve(paced);
-        const ON_3dPoint from = trim.PointAtStart(), to = trim.PointAtEnd();
-        trim.m_pbox = ON_BoundingBox(ON_3dPoint(std::min(from.x, to.x), std::min(from.y, to.y), 0.0),
-                                     ON_3dPoint(std::max(from.x, to.x), std::max(from.y, to.y), 0.0));
+        fillet_contact::TrimTakesCurve(trim, paced, index);
     }
 }
 
 // The point of the surface nearest to `target`, by Newton steps from `uv`
 // (kept inside the surface's domain). False where the steps fail.
 bool FootOnSurface(const ON_Surface& surface, const ON_3dPoint& target, ON_3dPoint& uv) {
-    const ON_Interval du = surface.Domain(0), dv = surface.Domain(1);
-    for (int it = 0; it < 16; ++it) {
-        ON_3dPoint p;
-        ON_3dVector su, sv;
-        if (!surface.Ev1Der(uv.x, uv.y, p, su, sv)) return false;
-        const ON_3dVector r = target - p;
-        const double a11 = su * su, a12 = su * sv, a22 = sv * sv, b1 = su * r, b2 = sv * r;
-        const double det = a11 * a22 - a12 * a12;
-        if (!(std::fabs(det) > 1e-300)) return false;
-        const double stepU = (a22 * b1 - a12 * b2) / det, stepV = (a11 * b2 - a12 * b1) / det;
-        uv.x = std::min(du[1], std::max(du[0], uv.x + stepU));
-        uv.y = std::min(dv[1], std::max(dv[0], uv.y + stepV));
-        if (std::fabs(stepU) <= 1e-15 * (1.0 + du.Length()) && std::fabs(stepV) <= 1e-15 * (1.0 + dv.Length())) break;
-    }
-    return std::isfinite(uv.x) && std::isfinite(uv.y);
+    return fillet_contact::SurfaceFoot(surface, target, uv, 16, 1e-15);
 }
 
 // A curve of the given dimension (2 or 3) through the values at even steps
@@ -1138,13 +1117,7 @@ void SeamsLaidOnTheirCrossing(ON_Brep& brep, double apart, double inStep) {
         edge.SetProxyCurve(bestEdge);
         edge.m_tolerance = std::max(after, edge.m_tolerance == ON_UNSET_VALUE ? 0.0 : std::min(edge.m_tolerance, after));
         for (ON_BrepTrim* trim : {&A, &B}) {
-            ON_NurbsCurve* curve = trim == &A ? bestA : bestB;
-            trim->m_c2i = trim == &A ? ca : cb;
-            trim->SetProxyCurve(curve);
-            ON_BoundingBox box;
-            curve->GetBoundingBox(box);
-            trim->m_pbox =
-                ON_BoundingBox(ON_3dPoint(box.m_min.x, box.m_min.y, 0.0), ON_3dPoint(box.m_max.x, box.m_max.y, 0.0));
+            fillet_contact::TrimTakesCurve(*trim, trim == &A ? bestA : bestB, trim == &A ? ca : cb);
         }
     }
 }
@@ -1227,11 +1200,7 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
     }
     const int index = brep.AddTrimCurve(refitted);
     if (index < 0) return;
-    trim.m_c2i = index;
-    trim.SetProxyCurve(refitted);
-    ON_BoundingBox box;
-    refitted->GetBoundingBox(box);
-    trim.m_pbox = ON_BoundingBox(ON_3dPoint(box.m_min.x, box.m_min.y, 0.0), ON_3dPoint(box.m_max.x, box.m_max.y, 0.0));
+    fillet_contact::TrimTakesCurve(trim, refitted, index);
 }
 
 // Where faces of the body part most along their shared edges (strips and
