@@ -1087,9 +1087,7 @@ int HevKrTopFilletOperator310::MakeStandingBallsExact(RunLists& lists) {
                 lists.fitNormals[size_t(index)] =
                     RailNormalFigure(*sphere, samples, {lists.segments[k].Get()}, at);
             }
-            if (std::find(lists.exactSpheres.begin(), lists.exactSpheres.end(), index) == lists.exactSpheres.end()) {
-                lists.exactSpheres.push_back(index);
-            }
+            lists.exactSpheres.push_back(sphere);
             ++replaced;
             break;
         }

@@ -840,26 +840,16 @@ void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep) {
                     slope[size_t(k)] = (w[size_t(k + 1)] - w[size_t(k - 1)]) / (2.0 * h);
                 }
             }
-            auto* curve = new ON_NurbsCurve(2, false, 4, 2 * spans + 2);
-            auto point = [&](double free) {
-                ON_3dPoint uv(0.0, 0.0, 0.0);
-                uv[fixed] = a[fixed];
-                uv[1 - fixed] = free;
-                return uv;
-            };
-            curve->SetCV(0, point(w[0]));
-            curve->SetCV(1, point(w[0] + h * slope[0] / 3.0));
-            for (int k = 1; k < spans; ++k) {
-                curve->SetCV(2 * k, point(w[size_t(k)] - h * slope[size_t(k)] / 3.0));
-                curve->SetCV(2 * k + 1, point(w[size_t(k)] + h * slope[size_t(k)] / 3.0));
-            }
-            curve->SetCV(2 * spans, point(w[size_t(spans)] - h * slope[size_t(spans)] / 3.0));
-            curve->SetCV(2 * spans + 1, point(w[size_t(spans)]));
-            int knot = 0;
+            // The line's points and tangents, the fixed coordinate kept.
+            std::vector<ON_3dPoint> along(size_t(spans) + 1, ON_3dPoint(0.0, 0.0, 0.0));
+            std::vector<ON_3dVector> tangents(size_t(spans) + 1, ON_3dVector(0.0, 0.0, 0.0));
             for (int k = 0; k <= spans; ++k) {
-                const int times = k == 0 || k == spans ? 3 : 2;
-                for (int m = 0; m < times; ++m) curve->SetKnot(knot++, td.ParameterAt(double(k) / spans));
+                along[size_t(k)][fixed] = a[fixed];
+                along[size_t(k)][1 - fixed] = w[size_t(k)];
+                tangents[size_t(k)][1 - fixed] = slope[size_t(k)];
             }
+            ON_NurbsCurve* curve = fillet_contact::HermiteWithSlopes(along, tangents, td, 2);
+            if (curve == nullptr) break;
             const double found = apart(*curve, 8 * spans);
             if (found < after) {
                 delete paced;
@@ -1177,9 +1167,7 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
             ok = footAt(trim.m_bRev3d ? 1.0 - along : along, w[size_t(k)], slope[size_t(k)]);
         }
         if (!ok) break;
-        for (auto& d : slope) d = d * td.Length();
-        const std::vector<bool> known(slope.size(), true);
-        ON_NurbsCurve* curve = HermiteThrough(w, td, 2, &slope, &known);
+        ON_NurbsCurve* curve = fillet_contact::HermiteWithSlopes(w, slope, td, 2);
         if (curve == nullptr) break;
         const double found = apart(*curve, 4 * spans);
         // Halving the spans gains little once the face's own distance
@@ -2375,8 +2363,11 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     // sides meet the strips' end sections already), measured below by feet.
     const int surfaceTotal = static_cast<int>(lists.surfaces.size());
     auto besideSphere = [&](int j) {
-        for (const int index : lists.exactSpheres) {
-            if (index == j || index == (j + 1) % std::max(1, surfaceTotal)) return true;
+        if (surfaceTotal == 0 || j < 0) return false;
+        const KrxNurbsDiPar* here = lists.surfaces[size_t(j % surfaceTotal)].Get();
+        const KrxNurbsDiPar* next = lists.surfaces[size_t((j + 1) % surfaceTotal)].Get();
+        for (const auto& sphere : lists.exactSpheres) {
+            if (sphere.Get() == here || sphere.Get() == next) return true;
         }
         return false;
     };

@@ -650,8 +650,10 @@ public:
         double cornerNormalDeviation = 0.0;
         // The surfaces replaced by the sphere of a standing ball: their
         // sides share no control rows with the neighbours', so the joints
-        // beside them are left to themselves and measured by feet.
-        std::vector<int> exactSpheres;
+        // beside them are left to themselves and measured by feet. Held by
+        // the surfaces themselves: the corner gaps closed after them insert
+        // surfaces of their own before them.
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> exactSpheres;
         // Per fitted surface, the largest angle its rails make with the
         // supports as its fit measured it (each piece of a fit split into
         // pieces has the whole fit's); a surface replaced after the fit is

@@ -256,10 +256,6 @@ bool InterpolateCubicClamped(const std::vector<double>& parameters, const std::v
     return true;
 }
 
-bool NormalCurvature(const KrxNurbsDiPar* s, const double* uv, const Krx3DVector& d, const Krx3DVector& n,
-                     double& curvature) {
-    return FilletNormalCurvature(*s, uv, d, n, curvature);
-}
 
 // Where the strips are curvature-continuous to their supports and their
 // contacts meet on an edge standing upright on the support, no rolling
@@ -508,7 +504,7 @@ HevKrRefPtr<KrxNurbsDiPar> UprightCorner(UprightSweep sweep, KrxNurbsDiPar* supp
             strip->EvaluateFirstTo(uv, su, sv);
             strip->EvaluatePointNormalTo(uv, p, n);
             double k = 0.0;
-            if (NormalCurvature(strip, uv, unit(sv), unit(n), k)) scale = std::max(scale, std::fabs(k));
+            if (FilletNormalCurvature(*strip, uv, unit(sv), unit(n), k)) scale = std::max(scale, std::fabs(k));
         }
     }
     if (!(scale > 0.0)) return {};
@@ -532,7 +528,8 @@ HevKrRefPtr<KrxNurbsDiPar> UprightCorner(UprightSweep sweep, KrxNurbsDiPar* supp
         if (std::acos(std::min(1.0, nq.Dot(np))) > angularTolerance) return false;
         const Krx3DVector across = unit(np.Cross(alongV ? sv : su));
         double kp = 0.0, kq = 0.0;
-        if (!NormalCurvature(patch.Get(), uv, across, np, kp) || !NormalCurvature(other, otherUV, across, nq, kq)) {
+        if (!FilletNormalCurvature(*patch, uv, across, np, kp) ||
+            !FilletNormalCurvature(*other, otherUV, across, nq, kq)) {
             return false;
         }
         return std::fabs(kp - kq) <= 0.1 * scale;
@@ -850,7 +847,7 @@ bool CornerMeetsItsSides(const KrxNurbsDiPar* patch, const CornerSides& sides, i
             strip->EvaluateFirstTo(uv, su, sv);
             strip->EvaluatePointNormalTo(uv, p, n);
             double k = 0.0;
-            if (NormalCurvature(strip, uv, unit(sv), unit(n), k)) scale = std::max(scale, std::fabs(k));
+            if (FilletNormalCurvature(*strip, uv, unit(sv), unit(n), k)) scale = std::max(scale, std::fabs(k));
         }
     }
     if (curvature && !(scale > 0.0)) return false;
@@ -871,7 +868,8 @@ bool CornerMeetsItsSides(const KrxNurbsDiPar* patch, const CornerSides& sides, i
         if (!curvature) return true;
         const Krx3DVector acrossSide = unit(np.Cross(alongV ? sv : su));
         double kp = 0.0, kq = 0.0;
-        if (!NormalCurvature(patch, uv, acrossSide, np, kp) || !NormalCurvature(other, otherUV, acrossSide, nq, kq)) {
+        if (!FilletNormalCurvature(*patch, uv, acrossSide, np, kp) ||
+            !FilletNormalCurvature(*other, otherUV, acrossSide, nq, kq)) {
             return false;
         }
         return std::fabs(kp - kq) <= 0.1 * scale;
