@@ -640,10 +640,10 @@ int HevKrProfileSegment::ComputeStepCount() const {
 
 namespace {
 
-// Stations per span at the start (of the spine, and of a guide), and the
-// share of the tolerance that the frame data's interpolation may take.
+// Stations per span at the start (of the spine or of a guide, whichever
+// has more), and the share of the tolerance that the frame data's
+// interpolation may take.
 constexpr int kStationsPerSpan = 4;
-constexpr int kStationsPerGuideSpan = 4;
 constexpr int kMinStations = 16;
 constexpr double kStationShare = 0.05;
 
@@ -668,15 +668,14 @@ int HevKrProfileSegment::StationCount(int stepCount) const {
         spans = std::max(spans, SegmentSpansIn(m_spineSurfaceCurve->GetSurfacePtr()->GetKnotVectorU(),
                                                m_intervalStart, m_intervalEnd));
     }
-    // The contacts follow the guides' pieces: their spans count as well, at
-    // half the spine's density (a contact's parameter moves along one
-    // polynomial piece of its guide; the frame data's error estimate adds
-    // stations where that is too few, see GenerateStations).
-    int guideSpans = 0;
+    // The contacts follow the guides' pieces: their spans count as well (a
+    // contact's parameter moves along one polynomial piece of its guide; the
+    // frame data's error estimate adds stations where that is too few, see
+    // GenerateStations).
     for (const KrxNurbsMonoForm* piece : {m_guide1Piece.Get(), m_guide2Piece.Get()}) {
-        if (piece != nullptr) guideSpans = std::max(guideSpans, piece->GetKnotVectorConst().GetNumberOfKnots() - 1);
+        if (piece != nullptr) spans = std::max(spans, piece->GetKnotVectorConst().GetNumberOfKnots() - 1);
     }
-    const int stations = std::max({kMinStations, kStationsPerSpan * spans, kStationsPerGuideSpan * guideSpans});
+    const int stations = std::max(kMinStations, kStationsPerSpan * spans);
     return std::max(1, std::min(stepCount, stations));
 }
 

@@ -590,7 +590,7 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
             HevKrRefPtr<KrxNurbsDiPar> result;
             KrxKnotVector sectionKnots;
             double maxDeviation;
-            bool sectionsCut, accepted;
+            bool sectionsCut;
             double lastDeviation;
             bool lastCut;
         } kept{};
@@ -675,7 +675,7 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
                 m_sectionKnots = kept.sectionKnots;
                 m_maxDeviation = kept.maxDeviation;
                 m_sectionsCut = kept.sectionsCut;
-                accepted = kept.accepted;
+                accepted = true;  // only an accepted fit is kept
                 lastDeviation = kept.lastDeviation;
                 lastCut = kept.lastCut;
                 break;
@@ -683,13 +683,8 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
             if (!(m_result && accepted && refinable && refinement < kFitRefinements && lastDeviation > m_tolerance)) {
                 break;
             }
-            kept = {m_result, m_sectionKnots, m_maxDeviation, m_sectionsCut, accepted, lastDeviation, lastCut};
-            std::vector<double> middles;
-            const std::vector<double>& knots = fitKnots.GetKnots();
-            for (std::size_t k = 0; k + 1 < knots.size(); ++k) {
-                if (knots[k + 1] > knots[k]) middles.push_back(0.5 * (knots[k] + knots[k + 1]));
-            }
-            for (double t : middles) fitKnots.InsertKnot(t, 1, 0.0);
+            kept = {m_result, m_sectionKnots, m_maxDeviation, m_sectionsCut, lastDeviation, lastCut};
+            HalveMarkedSpans(fitKnots, std::vector<bool>(static_cast<std::size_t>(fitKnots.GetNumberOfKnots()), true));
             m_maxDeviation = deviationBefore;
             accepted = false;
             lastDeviation = 0.0;
