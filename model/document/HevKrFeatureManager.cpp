@@ -98,10 +98,15 @@ HevKrFeatureManager::RelationScope::RelationScope(const HevKrFeatureManager& man
     }
 }
 
+bool HevKrFeatureManager::RelationsKeptNow() const {
+    const Relations& r = m_relations;
+    return m_keepRelations && r.valid && !r.outsideDocument && !r.sharedResults &&
+           m_keptAt == HevKrEditCounter::Count();
+}
+
 void HevKrFeatureManager::BeginOuterScope() const {
     Relations& r = m_relations;
-    if (!m_keepRelations || !r.valid || r.outsideDocument || r.sharedResults ||
-        m_keptAt != HevKrEditCounter::Count()) {
+    if (!RelationsKeptNow()) {
         InvalidateRelations();
         return;
     }
@@ -281,8 +286,7 @@ void HevKrFeatureManager::BuildRelations(Relations& r) const {
 
 bool HevKrFeatureManager::KeptRelationsHold() const {
     const Relations& r = m_relations;
-    if (!m_keepRelations || !r.valid || r.outsideDocument || r.sharedResults ||
-        m_keptAt != HevKrEditCounter::Count()) {
+    if (!RelationsKeptNow()) {
         return true;
     }
     Relations fresh;
@@ -1708,10 +1712,9 @@ bool HevKrFeatureManager::PropagateModifications(const HevKrModificationList& re
         if (m_current && (definition.Get() == m_current.Get())) {
             continue;
         }
-        const std::uint64_t before = HevKrEditCounter::Count();
         const EditWindow window = OpenEditWindow();
         const bool applied = definition->ApplyModifications(records);
-        if (applied || HevKrEditCounter::Count() != before) {
+        if (applied || HevKrEditCounter::Count() != window.edits) {
             RefreshRelations(definition.Get());
         }
         CloseEditWindow(window);

@@ -226,7 +226,6 @@ class HevKrFeatureManager : public HevKrEventSubscriber {
     // nothing they are derived from was edited (on by default; off, they
     // are made anew for every outermost operation).
     void SetKeepRelations(bool keep) { m_keepRelations = keep; }
-    bool IsKeepingRelations() const { return m_keepRelations; }
     // How many times the relations were made since the process started.
     std::uint64_t GetRelationBuildCount() const { return m_relationBuilds; }
     // True unless the relations would be kept by the next operation while
@@ -530,6 +529,8 @@ private:
     // when nothing they are derived from was edited since they were last
     // known to hold, and dropped otherwise.
     void BeginOuterScope() const;
+    // Whether the relations are kept and still hold (nothing edited since).
+    bool RelationsKeptNow() const;
     // Brackets a change the manager makes to one definition and then brings
     // into the relations itself: when the relations held before it, they
     // hold after it.

@@ -36,41 +36,36 @@ void PushPtr(std::vector<std::uint64_t>& key, const void* p)
 void PushInt(std::vector<std::uint64_t>& key, long long i) { key.push_back(static_cast<std::uint64_t>(i)); }
 
 // Gathers the face's surface and boundary loops with the key of everything they depend
-// on (without the key when only the check is wanted). False for the bad input the
-// header lists.
-bool GatherFace(const ON_BrepFace& face, FaceInput& in, bool withKey = true)
+// on. False for the bad input the header lists (FaceGathers makes the same checks alone).
+bool GatherFace(const ON_BrepFace& face, FaceInput& in)
 {
     in.loops.clear();
     in.curves.clear();
     in.key.clear();
     in.shapeKey.clear();
-    in.shaped = withKey;
+    in.shaped = true;
     const ON_Brep* brep = face.Brep();
     if (brep == nullptr || face.m_face_index < 0 || brep->Face(face.m_face_index) != &face) return false;
     in.srf = face.SurfaceOf();
     if (in.srf == nullptr || in.srf->Dimension() < 2) return false;
     std::vector<std::uint64_t>& key = in.key;
     std::vector<std::uint64_t>& shapeKey = in.shapeKey;
-    if (withKey) {
-        zh::AppendSurfaceKey(in.srf, shapeKey, in.shaped);
-        PushInt(shapeKey, face.m_li.Count());
-        PushPtr(key, &face);
-        PushPtr(key, brep);
-        PushInt(key, face.m_face_index);
-        PushInt(key, face.m_si);
-        PushPtr(key, in.srf);
-    }
+    zh::AppendSurfaceKey(in.srf, shapeKey, in.shaped);
+    PushInt(shapeKey, face.m_li.Count());
+    PushPtr(key, &face);
+    PushPtr(key, brep);
+    PushInt(key, face.m_face_index);
+    PushInt(key, face.m_si);
+    PushPtr(key, in.srf);
     for (int fli = 0; fli < face.m_li.Count(); ++fli) {
         const ON_BrepLoop* loop = brep->Loop(face.m_li[fli]);
         if (loop == nullptr || loop->m_loop_index < 0) return false;
-        if (withKey) {
-            PushPtr(key, loop);
-            PushInt(shapeKey, loop->m_type);
-        }
+        PushPtr(key, loop);
+        PushInt(shapeKey, loop->m_type);
         // Curves and points on the surface are not boundary.
         if (loop->m_type == ON_BrepLoop::crvonsrf || loop->m_type == ON_BrepLoop::ptonsrf) continue;
         if (loop->m_ti.Count() == 0) return false;
-        if (withKey) PushInt(shapeKey, loop->m_ti.Count());
+        PushInt(shapeKey, loop->m_ti.Count());
         zh::FaceqLoopSource src;
         for (int lti = 0; lti < loop->m_ti.Count(); ++lti) {
             const ON_BrepTrim* trim = brep->Trim(loop->m_ti[lti]);
@@ -81,13 +76,11 @@ bool GatherFace(const ON_BrepFace& face, FaceInput& in, bool withKey = true)
             // The trim evaluates as a view of its 2-D curve; should the curve index have been
             // changed without the view, the curve itself is used.
             const ON_Curve* eval = trim->ProxyCurve() == c2 ? static_cast<const ON_Curve*>(trim) : c2;
-            if (withKey) {
-                PushPtr(key, trim);
-                PushInt(key, trim->m_c2i);
-                PushPtr(key, eval);
-                PushInt(shapeKey, trim->m_type);
-                zh::AppendCurveKey(eval, shapeKey, in.shaped);
-            }
+            PushPtr(key, trim);
+            PushInt(key, trim->m_c2i);
+            PushPtr(key, eval);
+            PushInt(shapeKey, trim->m_type);
+            zh::AppendCurveKey(eval, shapeKey, in.shaped);
             const bool band = trim->m_type != ON_BrepTrim::seam && trim->m_type != ON_BrepTrim::singular;
             src.push_back({eval, band});
             in.curves.push_back(eval);

@@ -410,11 +410,7 @@ namespace {
 // Inline byte comparisons of two ids (the table compares on every probe).
 bool SameId(const ON_UUID& a, const ON_UUID& b) { return std::memcmp(&a, &b, sizeof(ON_UUID)) == 0; }
 
-bool NilId(const ON_UUID& id)
-{
-    static const ON_UUID nil = ON_UUID();
-    return SameId(id, nil);
-}
+bool NilId(const ON_UUID& id) { return SameId(id, ON_nil_uuid); }
 
 }  // namespace
 
