@@ -575,16 +575,12 @@ struct ConnectRun {
     int runClass = -1;
 };
 
-// The search for the largest G0, G1 and G2 of an edge between its samples.
-// The figures are smooth along each span of the two sides' geometry, so the
-// search starts from the samples and a few points on every such span, and
-// then subdivides only an interval whose bound can exceed the largest figure
-// found so far by more than the level's search tolerance. The bound of an
-// interval is the larger end value plus h^2/8 times twice the largest second
-// divided difference of the figure around it (the remainder of the linear
-// interpolation of a function with that second derivative): a hump that its
-// neighbours announce by their bending is subdivided, a straight or falling
-// stretch is not.
+// The search for the largest G0, G1 and G2 between the samples, over every
+// edge of a brep at once (ConnectPrepareSearch, ConnectSearchEdges): it
+// starts from the samples and a few points on every span of the two sides'
+// geometry, and then subdivides only an interval whose bound can exceed the
+// largest figure found so far on any edge by more than the level's search
+// tolerance.
 constexpr int kConnectPointsPerSpan = 3;
 constexpr int kConnectLargestSearch = 512;
 constexpr double kConnectBoundSafety = 2.0;
@@ -784,52 +780,169 @@ void ConnectSpanBreaks(const ConnectSide& side, double t0, double t1, std::vecto
     }
 }
 
-// The search itself over the measured samples `nodes` (sorted by t, their
-// figures from the samples). Raises the edge's maxima of G0 and G1 and adds
-// every G2 it measures to `curvature`.
-// The search's working arrays, kept over the edges of a run so that an edge
-// allocates nothing of its own once the first has grown them.
-struct ConnectSearchBuffers {
-    std::vector<ConnectNode> sampled;
+// What the search keeps of one edge from its samples to its entry: the two
+// sides, its nodes with their bendings and the bounds of the intervals
+// between them, the largest G0 and G1 it has met, and the edge's maxima and
+// curvature figure, which become its entry once every edge of the brep is
+// searched.
+struct ConnectEdgeSearch {
+    ConnectSide one, two;
+    double twoStart = 0.0, twoEnd = 0.0, narrowest = 0.0;
     std::vector<ConnectNode> nodes;
-    std::vector<double> breaks, footBreaks;
     std::vector<std::array<double, 3>> bends, bounds;
+    std::array<double, 3> best{{-1.0, -1.0, -1.0}};
+    std::array<ON_3dPoint, 3> bestAt;
+    ConnectEntry maxima;
+    KrxContactCurvature curvature;
+    // Whether the entry is made (a sample was measured) and whether the
+    // edge is searched between its nodes (two measured ends apart).
+    bool entry = false;
+    bool searched = false;
 };
 
-void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, ConnectSearchBuffers& buffers,
-                          const ConnectSettings& settings, ConnectEntry& maxima, KrxContactCurvature& curvature) {
-    std::vector<ConnectNode>& nodes = buffers.nodes;
+// The search's working arrays, kept over the edges and bodies of a run so
+// that an edge allocates nothing of its own once the arrays have grown.
+struct ConnectSearchBuffers {
+    std::vector<ConnectNode> sampled;
+    std::vector<double> breaks, footBreaks;
+    std::vector<ConnectEdgeSearch> edges;
+    std::size_t used = 0;
+
+    ConnectEdgeSearch& Next() {
+        if (used == edges.size()) {
+            edges.emplace_back();
+        }
+        ConnectEdgeSearch& edge = edges[used++];
+        edge.one = ConnectSide();
+        edge.two = ConnectSide();
+        edge.nodes.clear();
+        edge.bends.clear();
+        edge.bounds.clear();
+        edge.best = {{-1.0, -1.0, -1.0}};
+        edge.bestAt = {};
+        edge.maxima = ConnectEntry();
+        edge.curvature = KrxContactCurvature();
+        edge.entry = false;
+        edge.searched = false;
+        return edge;
+    }
+};
+
+// The largest figures met so far over every edge of the brep (and every
+// item before it): an interval of any edge is subdivided only where its
+// bound can beat them by more than the level's slack, so that an edge whose
+// figures lie well below another's is not refined at all.
+struct ConnectSearchBest {
+    std::array<double, 3> figure{{-1.0, -1.0, -1.0}};
+
+    double Slack(int m, const ConnectSettings& settings) const {
+        return std::max({kConnectShareOfTolerance * settings.tolerance[m], kConnectShareOfFigure * figure[m],
+                         kConnectLeastSlack});
+    }
+};
+
+// The second divided difference of level m at node j (0 at the ends and
+// next to an unmeasured node).
+double ConnectBending(const std::vector<ConnectNode>& nodes, std::size_t j, int m) {
+    if (j == 0 || j + 1 >= nodes.size() || !nodes[j - 1].measured || !nodes[j].measured || !nodes[j + 1].measured) {
+        return 0.0;
+    }
+    const ConnectNode &l = nodes[j - 1], &c = nodes[j], &r = nodes[j + 1];
+    if (m == 2 && !(l.curved && c.curved && r.curved)) {
+        return 0.0;
+    }
+    const double right = (r.figure[m] - c.figure[m]) / (r.t - c.t);
+    const double left = (c.figure[m] - l.figure[m]) / (c.t - l.t);
+    return std::fabs(2.0 * (right - left) / (r.t - l.t));
+}
+
+std::array<double, 3> ConnectBendOf(const ConnectEdgeSearch& edge, std::size_t j, int searched) {
+    std::array<double, 3> out{{0.0, 0.0, 0.0}};
+    for (int m = 0; m < searched; ++m) {
+        out[m] = ConnectBending(edge.nodes, j, m);
+    }
+    return out;
+}
+
+// The bound of interval i for every level (below every figure where the
+// interval is not searched).
+constexpr double kConnectNone = -1.0;
+std::array<double, 3> ConnectBoundOf(const ConnectEdgeSearch& edge, std::size_t i, int searched) {
+    std::array<double, 3> out{{kConnectNone, kConnectNone, kConnectNone}};
+    const ConnectNode &l = edge.nodes[i], &r = edge.nodes[i + 1];
+    const double h = r.t - l.t;
+    if (!l.measured || !r.measured || !(h > edge.narrowest)) {
+        return out;
+    }
+    for (int m = 0; m < searched; ++m) {
+        if (m == 2 && !(l.curved && r.curved)) {
+            continue;
+        }
+        double bend = 0.0;
+        for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < edge.nodes.size(); ++j) {
+            bend = std::max(bend, edge.bends[j][m]);
+        }
+        out[m] = std::max(l.figure[m], r.figure[m]) + kConnectBoundSafety * bend * h * h / 8.0;
+    }
+    return out;
+}
+
+void ConnectTake(ConnectEdgeSearch& edge, const ConnectNode& n, ConnectSearchBest& best) {
+    for (int m = 0; m < 3; ++m) {
+        if (n.measured && n.figure[m] > edge.best[m]) {
+            edge.best[m] = n.figure[m];
+            edge.bestAt[m] = n.at;
+        }
+        if (n.measured && n.figure[m] > best.figure[m]) {
+            best.figure[m] = n.figure[m];
+        }
+    }
+}
+
+// Measures a new node at t between nodes i and i + 1 (its foot guessed
+// between theirs) and inserts it there.
+void ConnectInsert(ConnectEdgeSearch& edge, std::size_t i, double t, const ConnectSettings& settings) {
+    ConnectNode node;
+    node.t = t;
+    const ConnectNode& l = edge.nodes[i];
+    const ConnectNode& r = edge.nodes[i + 1];
+    node.foot = l.foot + (r.foot - l.foot) * (t - l.t) / (r.t - l.t);
+    ConnectProbe(edge.one, edge.two, edge.twoStart, edge.twoEnd, settings, edge.curvature, node);
+    edge.nodes.insert(edge.nodes.begin() + static_cast<std::ptrdiff_t>(i + 1), node);
+}
+
+// Sets up the search of one edge from its measured samples
+// (`buffers.sampled`, sorted by t): the nodes at the span breaks of both
+// sides (side 2's mapped through the feet) and kConnectPointsPerSpan
+// intervals at least on every piece between them, with their bendings and
+// bounds. The figures are smooth along each such piece, so the bound of an
+// interval is the larger end value plus h^2/8 times twice the largest second
+// divided difference of the figure around it (the remainder of the linear
+// interpolation of a function with that second derivative): a hump that its
+// neighbours announce by their bending is subdivided, a straight or falling
+// stretch is not.
+void ConnectPrepareSearch(ConnectEdgeSearch& edge, ConnectSearchBuffers& buffers, const ConnectSettings& settings,
+                          ConnectSearchBest& best) {
+    std::vector<ConnectNode>& nodes = edge.nodes;
     nodes.assign(buffers.sampled.begin(), buffers.sampled.end());
     if (nodes.size() < 2 || !(nodes.back().t > nodes.front().t)) {
         return;
     }
-    double twoStart = 0.0, twoEnd = 0.0;
-    two.curve->GetDomain(twoStart, twoEnd);
+    edge.searched = true;
+    edge.two.curve->GetDomain(edge.twoStart, edge.twoEnd);
     const double t0 = nodes.front().t, t1 = nodes.back().t;
-    const double narrowest = kConnectNarrowest * (t1 - t0);
-    // The foot of a new point: interpolated between the feet of the nodes
-    // around it.
-    auto insert = [&](std::size_t i, double t) {
-        ConnectNode node;
-        node.t = t;
-        const ConnectNode& l = nodes[i];
-        const ConnectNode& r = nodes[i + 1];
-        node.foot = l.foot + (r.foot - l.foot) * (t - l.t) / (r.t - l.t);
-        ConnectProbe(one, two, twoStart, twoEnd, settings, curvature, node);
-        nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i + 1), node);
-    };
+    edge.narrowest = kConnectNarrowest * (t1 - t0);
+    const double narrowest = edge.narrowest;
 
-    // Span breaks of both sides (side 2's mapped through the feet), and
-    // kConnectPointsPerSpan intervals at least on every piece between them.
     std::vector<double>& breaks = buffers.breaks;
     breaks.clear();
-    ConnectSpanBreaks(one, t0, t1, breaks);
+    ConnectSpanBreaks(edge.one, t0, t1, breaks);
     {
         std::vector<double>& footBreaks = buffers.footBreaks;
         footBreaks.clear();
         const double f0 = std::min(nodes.front().foot, nodes.back().foot);
         const double f1 = std::max(nodes.front().foot, nodes.back().foot);
-        ConnectSpanBreaks(two, f0, f1, footBreaks);
+        ConnectSpanBreaks(edge.two, f0, f1, footBreaks);
         for (double f : footBreaks) {
             for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
                 const double a = nodes[i].foot, b = nodes[i + 1].foot;
@@ -858,7 +971,7 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, Connec
             const bool present = (it != nodes.end() && std::fabs(it->t - t) <= narrowest) ||
                                  (i > 0 && std::fabs(nodes[i - 1].t - t) <= narrowest);
             if (!present && i > 0 && i < nodes.size()) {
-                insert(i - 1, t);
+                ConnectInsert(edge, i - 1, t, settings);
             }
         }
         for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
@@ -869,127 +982,111 @@ void ConnectBoundedSearch(const ConnectSide& one, const ConnectSide& two, Connec
             const double from = std::max(l, a), to = std::min(r, b);
             const int parts = static_cast<int>(std::ceil((to - from) / spacing - 1e-9));
             for (int k = parts - 1; k >= 1; --k) {
-                insert(i, from + (to - from) * k / parts);
+                ConnectInsert(edge, i, from + (to - from) * k / parts, settings);
             }
         }
     }
-
-    std::array<double, 3> best{{-1.0, -1.0, -1.0}};
-    std::array<ON_3dPoint, 3> bestAt;
-    auto take = [&](const ConnectNode& n) {
-        for (int m = 0; m < 3; ++m) {
-            if (n.measured && n.figure[m] > best[m]) {
-                best[m] = n.figure[m];
-                bestAt[m] = n.at;
-            }
-        }
-    };
     for (const ConnectNode& n : nodes) {
-        take(n);
+        ConnectTake(edge, n, best);
     }
-    auto slack = [&](int m) {
-        return std::max({kConnectShareOfTolerance * settings.tolerance[m], kConnectShareOfFigure * best[m],
-                         kConnectLeastSlack});
-    };
-    // The second divided difference of level m at node j (0 at the ends and
-    // next to an unmeasured node).
-    auto bending = [&](std::size_t j, int m) {
-        if (j == 0 || j + 1 >= nodes.size() || !nodes[j - 1].measured || !nodes[j].measured ||
-            !nodes[j + 1].measured) {
-            return 0.0;
-        }
-        const ConnectNode &l = nodes[j - 1], &c = nodes[j], &r = nodes[j + 1];
-        if (m == 2 && !(l.curved && c.curved && r.curved)) {
-            return 0.0;
-        }
-        const double right = (r.figure[m] - c.figure[m]) / (r.t - c.t);
-        const double left = (c.figure[m] - l.figure[m]) / (c.t - l.t);
-        return std::fabs(2.0 * (right - left) / (r.t - l.t));
-    };
-    // The bending of every node and level, kept beside the nodes: a new node
-    // changes only its own and its two neighbours'.
     const int searched = settings.SearchedLevels();
-    std::vector<std::array<double, 3>>& bends = buffers.bends;
-    bends.resize(nodes.size());
-    auto bendOf = [&](std::size_t j) {
-        std::array<double, 3> out{{0.0, 0.0, 0.0}};
-        for (int m = 0; m < searched; ++m) {
-            out[m] = bending(j, m);
-        }
-        return out;
-    };
+    edge.bends.resize(nodes.size());
     for (std::size_t j = 0; j < nodes.size(); ++j) {
-        bends[j] = bendOf(j);
+        edge.bends[j] = ConnectBendOf(edge, j, searched);
     }
-    // The bound of every interval and level (below every figure where the
-    // interval is not searched), recomputed only around an inserted node.
-    constexpr double kNone = -1.0;
-    std::vector<std::array<double, 3>>& bounds = buffers.bounds;
-    bounds.clear();
-    auto boundOf = [&](std::size_t i) {
-        std::array<double, 3> out{{kNone, kNone, kNone}};
-        const ConnectNode &l = nodes[i], &r = nodes[i + 1];
-        const double h = r.t - l.t;
-        if (!l.measured || !r.measured || !(h > narrowest)) {
-            return out;
-        }
-        for (int m = 0; m < searched; ++m) {
-            if (m == 2 && !(l.curved && r.curved)) {
-                continue;
-            }
-            double bend = 0.0;
-            for (std::size_t j = i == 0 ? 0 : i - 1; j <= i + 2 && j < nodes.size(); ++j) {
-                bend = std::max(bend, bends[j][m]);
-            }
-            out[m] = std::max(l.figure[m], r.figure[m]) + kConnectBoundSafety * bend * h * h / 8.0;
-        }
-        return out;
-    };
     for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
-        bounds.push_back(boundOf(i));
+        edge.bounds.push_back(ConnectBoundOf(edge, i, searched));
     }
-    while (nodes.size() < static_cast<std::size_t>(kConnectLargestSearch)) {
-        // The interval whose bound lies farthest above the best so far, in
-        // units of the level's slack.
-        double worst = 1.0;
-        std::size_t at = bounds.size();
-        const std::array<double, 3> perUnit{{1.0 / slack(0), 1.0 / slack(1), 1.0 / slack(2)}};
-        for (std::size_t i = 0; i < bounds.size(); ++i) {
-            for (int m = 0; m < searched; ++m) {
-                const double excess = (bounds[i][m] - best[m]) * perUnit[m];
-                if (excess > worst) {
-                    worst = excess;
-                    at = i;
-                }
+}
+
+// The interval of the edge whose bound lies farthest above the best so far,
+// in units of the level's slack, and by how much (at most 1: none is worth
+// subdividing).
+double ConnectWorstInterval(const ConnectEdgeSearch& edge, const ConnectSearchBest& best,
+                            const ConnectSettings& settings, std::size_t& at) {
+    double worst = 1.0;
+    at = edge.bounds.size();
+    if (edge.nodes.size() >= static_cast<std::size_t>(kConnectLargestSearch)) {
+        return worst;
+    }
+    const int searched = settings.SearchedLevels();
+    const std::array<double, 3> perUnit{
+        {1.0 / best.Slack(0, settings), 1.0 / best.Slack(1, settings), 1.0 / best.Slack(2, settings)}};
+    for (std::size_t i = 0; i < edge.bounds.size(); ++i) {
+        for (int m = 0; m < searched; ++m) {
+            const double excess = (edge.bounds[i][m] - best.figure[m]) * perUnit[m];
+            if (excess > worst) {
+                worst = excess;
+                at = i;
             }
         }
-        if (at == bounds.size()) {
-            break;
-        }
-        insert(at, 0.5 * (nodes[at].t + nodes[at + 1].t));
-        take(nodes[at + 1]);
-        bends.insert(bends.begin() + static_cast<std::ptrdiff_t>(at + 1), std::array<double, 3>{});
-        for (std::size_t j = at; j <= at + 2 && j < nodes.size(); ++j) {
-            bends[j] = bendOf(j);
-        }
-        // The new node bends the bounds of the intervals up to two away.
-        bounds.insert(bounds.begin() + static_cast<std::ptrdiff_t>(at + 1), std::array<double, 3>{});
-        const std::size_t from = at >= 2 ? at - 2 : 0;
-        for (std::size_t i = from; i <= at + 3 && i < bounds.size(); ++i) {
-            bounds[i] = boundOf(i);
+    }
+    return worst;
+}
+
+// Halves interval `at` of the edge and renews the bendings and bounds the
+// new node changes (its own and its neighbours', the bounds up to two
+// intervals away).
+void ConnectSubdivide(ConnectEdgeSearch& edge, std::size_t at, const ConnectSettings& settings,
+                      ConnectSearchBest& best) {
+    std::vector<ConnectNode>& nodes = edge.nodes;
+    ConnectInsert(edge, at, 0.5 * (nodes[at].t + nodes[at + 1].t), settings);
+    ConnectTake(edge, nodes[at + 1], best);
+    const int searched = settings.SearchedLevels();
+    edge.bends.insert(edge.bends.begin() + static_cast<std::ptrdiff_t>(at + 1), std::array<double, 3>{});
+    for (std::size_t j = at; j <= at + 2 && j < nodes.size(); ++j) {
+        edge.bends[j] = ConnectBendOf(edge, j, searched);
+    }
+    edge.bounds.insert(edge.bounds.begin() + static_cast<std::ptrdiff_t>(at + 1), std::array<double, 3>{});
+    const std::size_t from = at >= 2 ? at - 2 : 0;
+    for (std::size_t i = from; i <= at + 3 && i < edge.bounds.size(); ++i) {
+        edge.bounds[i] = ConnectBoundOf(edge, i, searched);
+    }
+}
+
+// The search over every edge of a brep at once, best first: the interval
+// whose bound lies farthest above the largest figures met anywhere is
+// halved next. An edge's excess only falls while other edges are refined
+// (the best figures only rise), so each edge is queued with the excess it
+// last had and looked at again when it comes first.
+void ConnectSearchEdges(ConnectSearchBuffers& buffers, const ConnectSettings& settings, ConnectSearchBest& best) {
+    std::vector<std::pair<double, std::size_t>> queue;
+    for (std::size_t e = 0; e < buffers.used; ++e) {
+        std::size_t at = 0;
+        const double excess = buffers.edges[e].searched ? ConnectWorstInterval(buffers.edges[e], best, settings, at)
+                                                        : 1.0;
+        if (excess > 1.0) {
+            queue.emplace_back(excess, e);
         }
     }
-    for (int m = 0; m < 2; ++m) {
-        if (best[m] > maxima.value[m]) {
-            maxima.value[m] = best[m];
-            maxima.at[m] = bestAt[m];
+    std::make_heap(queue.begin(), queue.end());
+    while (!queue.empty()) {
+        std::pop_heap(queue.begin(), queue.end());
+        const std::size_t e = queue.back().second;
+        queue.pop_back();
+        ConnectEdgeSearch& edge = buffers.edges[e];
+        std::size_t at = 0;
+        const double excess = ConnectWorstInterval(edge, best, settings, at);
+        if (!(excess > 1.0)) {
+            continue;
+        }
+        if (!queue.empty() && excess < queue.front().first) {
+            queue.emplace_back(excess, e);
+            std::push_heap(queue.begin(), queue.end());
+            continue;
+        }
+        ConnectSubdivide(edge, at, settings, best);
+        const double after = ConnectWorstInterval(edge, best, settings, at);
+        if (after > 1.0) {
+            queue.emplace_back(after, e);
+            std::push_heap(queue.begin(), queue.end());
         }
     }
 }
 
 void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, const ConnectSettings& settings,
                      ConnectCache& cache, ConnectSearchBuffers& buffers, ConnectionPolylineLists& lists,
-                     ConnectTally& tally) {
+                     ConnectSearchBest& best) {
     if (edge.TrimCount() != 2) {
         return;
     }
@@ -1199,16 +1296,41 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
             }
         }
     }
-    // G0 to G2 are the largest along the whole edge, not at its samples alone.
-    ConnectBoundedSearch(one, two, buffers, settings, maxima, curvature);
+    // G0 to G2 are the largest along the whole edge, not at its samples
+    // alone: the search between them runs once every edge of the brep is
+    // measured at its samples (ConnectFinishEdges).
+    ConnectEdgeSearch& work = buffers.Next();
     // An edge none of whose samples could be measured adds no entry: nothing
     // was measured there, which is not a joint within tolerance.
-    if (sampled.empty()) {
-        return;
+    work.entry = !sampled.empty();
+    work.maxima = maxima;
+    work.curvature = curvature;
+    work.one = std::move(one);
+    work.two = std::move(two);
+    ConnectPrepareSearch(work, buffers, settings, best);
+}
+
+// Searches every edge of the brep measured since the buffers were last
+// emptied, then makes their entries in edge order.
+void ConnectFinishEdges(ConnectSearchBuffers& buffers, const ConnectSettings& settings, ConnectSearchBest& best,
+                        ConnectTally& tally) {
+    ConnectSearchEdges(buffers, settings, best);
+    for (std::size_t e = 0; e < buffers.used; ++e) {
+        ConnectEdgeSearch& edge = buffers.edges[e];
+        if (!edge.entry) {
+            continue;
+        }
+        for (int m = 0; m < 2; ++m) {
+            if (edge.best[m] > edge.maxima.value[m]) {
+                edge.maxima.value[m] = edge.best[m];
+                edge.maxima.at[m] = edge.bestAt[m];
+            }
+        }
+        edge.maxima.SetCurvature(edge.curvature);
+        tally.Raise(edge.maxima.value);
+        tally.entries.push_back(edge.maxima);
     }
-    maxima.SetCurvature(curvature);
-    tally.Raise(maxima.value);
-    tally.entries.push_back(maxima);
+    buffers.used = 0;
 }
 
 // The curvature vector of a curve at t; false where it is not a number.
@@ -1364,9 +1486,16 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
         // The face cache holds face pointers of this brep only.
         ConnectCache cache;
         if (brep) {
-            for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
-                MeasureBrepEdge(brep, brep->m_E[ei], settings, cache, buffers, lists, tally);
+            // The search starts from the largest figures of the items before.
+            ConnectSearchBest best;
+            for (int m = 0; m < 3; ++m) {
+                best.figure[m] = tally.overall[m];
             }
+            buffers.used = 0;
+            for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
+                MeasureBrepEdge(brep, brep->m_E[ei], settings, cache, buffers, lists, best);
+            }
+            ConnectFinishEdges(buffers, settings, best, tally);
         } else if (CastSharedToCurve(object)) {
             MeasureCurveJoints(*body, settings, cache, lists, tally);
         }
