@@ -165,6 +165,10 @@ struct ConnectSide {
     bool affine = false;
     double origin[2] = {0.0, 0.0};
     double direction[2] = {0.0, 0.0};
+    // As side 2: whether its feet have been where they were guessed (trims
+    // that run evenly side by side), so that the next guess is tried as the
+    // foot first. Cleared at the first guess that is not.
+    mutable bool guessesFeet = true;
 };
 
 // Whether a 2-D form is affine in its parameter: its control points lie at
@@ -686,8 +690,17 @@ bool ConnectProbe(const ConnectSide& one, const ConnectSide& two, double twoStar
         return false;
     }
     double q = node.foot;
-    if (!ConnectFollowFoot(two, a.point, twoStart, twoEnd, q, 1e-7) || !ConnectEvaluateSide(two, q, order, b) ||
-        !b.hasJet) {
+    // The guess between the neighbours' feet is often the foot already: the
+    // evaluation there tells so, and no step is taken.
+    bool settled = false;
+    if (two.guessesFeet && q >= twoStart && q <= twoEnd && ConnectEvaluateSide(two, q, order, b) && b.hasJet) {
+        const double speed2 = b.derivative * b.derivative;
+        settled = speed2 > 1e-30 && std::fabs(((a.point - b.point) * b.derivative) / speed2) <=
+                                        1e-9 * (twoEnd - twoStart);
+        two.guessesFeet = settled;
+    }
+    if (!settled && (!ConnectFollowFoot(two, a.point, twoStart, twoEnd, q, 1e-7) ||
+                     !ConnectEvaluateSide(two, q, order, b) || !b.hasJet)) {
         return false;
     }
     // The part across side 2's tangent: the foot settles to far less than
@@ -1151,7 +1164,19 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
             // The prediction is a guess: at the last sample it may pass the
             // end that the foot settles on.
             guess = std::max(twoStart, std::min(twoEnd, guess));
-            if (ConnectFollowFoot(two, P1, twoStart, twoEnd, guess, 1e-6)) {
+            // Where the guess is the foot already (trims that run evenly
+            // side by side), the measuring evaluation there tells so and no
+            // further step is taken.
+            if (two.guessesFeet && ConnectEvaluateSide(two, guess, order, b)) {
+                const double speed2 = b.derivative * b.derivative;
+                const double shift = speed2 > 1e-30 ? ((P1 - b.point) * b.derivative) / speed2 : 0.0;
+                if (speed2 > 1e-30 && std::fabs(shift) <= 1e-13 * (twoEnd - twoStart)) {
+                    projected = true;
+                    q = guess;
+                }
+            }
+            two.guessesFeet = projected;
+            if (!projected && ConnectFollowFoot(two, P1, twoStart, twoEnd, guess, 1e-6)) {
                 for (int again = 0; again < 3 && guess >= twoStart && guess <= twoEnd; ++again) {
                     if (!ConnectEvaluateSide(two, guess, order, b)) {
                         break;
