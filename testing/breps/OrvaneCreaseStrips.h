@@ -53,20 +53,25 @@ inline double CreaseDelta(Crease c, int edge, int j, int n) {
 
 // A strip of edges + 1 bicubic patches along x, patch f over x in
 // [10 f, 10 f + 10] and y in [0, 10] (u along x, v along y, both on [0, 1],
-// y = 10 v): the patches share their sides at x = 10 f exactly (a wavy
-// height along y, alternately 2 higher), each leaving its left side at the
-// slope the previous one arrives with plus the kind's extra slope.
-// With `gap` (Bezier kinds only) the right patch of every edge lifts its side
-// by 3 gap v (1 - v) (1 - 2 v), which meets the left side at v = 0, 1/2, 1.
-inline OrvaneTestBreps::Description CreaseStrip(int edges, Crease c, double gap = 0.0) {
-    const std::vector<double> knots = CreaseKnotsV(c);
+// y = 10 v), with the knots along v given: the patches share their sides at
+// x = 10 f exactly (a wavy height along y, alternately 2 higher), each
+// leaving its left side at the slope the previous one arrives with plus
+// delta(f, j, n) at pole j of n (f 1-based), and bending at its left side by
+// bend(f, j, n) more (its third row of poles raised, which leaves its slope
+// at the left side as it is and flattens the one at its right side, which
+// the next patch then leaves with).
+// With `gap` (Bezier knots only) the right patch of every edge lifts its
+// side by 3 gap v (1 - v) (1 - 2 v), which meets the left side at v = 0, 1/2,
+// 1.
+template <class Delta, class Bend>
+OrvaneTestBreps::Description CreaseStripOf(int edges, const std::vector<double>& knots, Delta delta, Bend bend,
+                                           double gap = 0.0) {
     const std::vector<double> g = CreaseGreville(knots);
     const int n = static_cast<int>(g.size());
     const double h = 10.0 / 3.0;
     auto edgeHeight = [&](int f, int j) { return 2.0 * (f % 2) + 0.5 * std::sin(3.9 * g[j] + 0.9 * f); };
     auto arriving = [&](int f) { return 0.1 * ((f % 3) - 1); };
     OrvaneTestBreps::Description d;
-    d.name = std::string("crease strip ") + CreaseName(c);
     for (int f = 0; f <= edges; ++f) {
         OrvaneTestBreps::Surface s;
         s.degreeU = s.degreeV = 3;
@@ -80,9 +85,13 @@ inline OrvaneTestBreps::Description CreaseStrip(int edges, Crease c, double gap 
             const double lift = f > 0 && gap != 0.0 && n == 4 ? (j == 1 ? gap : (j == 2 ? -gap : 0.0)) : 0.0;
             const double z0 = edgeHeight(f, j) + lift;
             const double z3 = edgeHeight(f + 1, j);
-            const double leaving = f == 0 ? 0.05 : arriving(f - 1) + CreaseDelta(c, f, j, n);
+            // The previous patch arrives at its right side the flatter by
+            // its bend there.
+            const double bent = f == 0 ? 0.0 : bend(f, j, n);
+            const double before = f <= 1 ? 0.0 : bend(f - 1, j, n);
+            const double leaving = f == 0 ? 0.05 : arriving(f - 1) - before / h + delta(f, j, n);
             // Each patch bends across as its end heights and slopes make it.
-            const double z[4] = {z0, z0 + h * leaving, z3 - h * arriving(f), z3};
+            const double z[4] = {z0, z0 + h * leaving, z3 - h * arriving(f) + bent, z3};
             for (int i = 0; i < 4; ++i) {
                 s.poles[static_cast<std::size_t>(i * n + j)] = {10.0 * f + h * i, y, z[i]};
             }
@@ -92,6 +101,15 @@ inline OrvaneTestBreps::Description CreaseStrip(int edges, Crease c, double gap 
         face.loops = {OrvaneTestBreps::DomainLoop(0, 0, 1, 1)};
         d.faces.push_back(face);
     }
+    return d;
+}
+
+// The strip of a kind (see CreaseStripOf).
+inline OrvaneTestBreps::Description CreaseStrip(int edges, Crease c, double gap = 0.0) {
+    OrvaneTestBreps::Description d = CreaseStripOf(
+        edges, CreaseKnotsV(c), [c](int f, int j, int n) { return CreaseDelta(c, f, j, n); },
+        [](int, int, int) { return 0.0; }, gap);
+    d.name = std::string("crease strip ") + CreaseName(c);
     return d;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "analysis/computations/HevKrConnectionGeometry.h"
@@ -1231,6 +1232,116 @@ TEST(ConnectionGeometry, LargestFiguresOfCreasedStripsAreThoseOfADenseScan) {
                                 << " " << dense[0].g[1] << " " << dense[0].g[2] << " or " << dense[1].g[0] << " "
                                 << dense[1].g[1] << " " << dense[1].g[2];
             // Each record passes or fails as its largest figure does.
+            for (int m = 0; m < 3; ++m) {
+                EXPECT_EQ(run.records[m].value > 0.0, found[m] > tolerance[m]) << m;
+            }
+        }
+    }
+}
+
+TEST(ConnectionGeometry, LargestFiguresWherePruningCouldMissThemAreThoseOfADenseScan) {
+    // The search between the samples prunes every interval, on any edge,
+    // whose bound cannot beat the largest figure met anywhere: strips where
+    // that could go wrong. The largest crease lies in a narrow bump between
+    // two samples of the last edge only while the other edges show larger
+    // figures at their samples; a narrow bump sits at the edge's end, or
+    // across a sample; the jumps are near zero everywhere; and the surfaces
+    // meet tangentially (G0 and G1 zero) with a curvature jump that varies
+    // smoothly, or with a narrow curvature bump only. At 1, 20 and 40
+    // samples the largest G0, G1 and G2 are, within the search's slack, the
+    // largest of a dense scan of each edge both ways round.
+    using Knots = std::vector<double>;
+    const Knots bezier{0, 0, 0, 0, 1, 1, 1, 1};
+    const Knots middle{0, 0, 0, 0, 0.49, 0.495, 0.5, 0.505, 0.51, 1, 1, 1, 1};
+    const Knots atEnd{0, 0, 0, 0, 0.97, 0.975, 0.98, 0.985, 0.99, 1, 1, 1, 1};
+    // Around 10/19, the eleventh of 20 samples.
+    const Knots acrossSample{0, 0, 0, 0, 0.5163, 0.5213, 0.5263, 0.5313, 0.5363, 1, 1, 1, 1};
+    using Figure = std::function<double(int f, int j, int n)>;
+    const Figure none = [](int, int, int) { return 0.0; };
+    struct Case {
+        std::string name;
+        int edges;
+        Knots knots;
+        Figure delta, bend;
+        // The edge (0-based) that holds the largest G1 and G2, or -1.
+        int largestOn = -1;
+        // Whether the surfaces meet tangentially: G0 and G1 are zero.
+        bool tangential = false;
+    };
+    const std::vector<Case> cases{
+        {"a narrow bump on the last edge only, larger creases at the others' samples", 4, middle,
+         [](int f, int j, int n) { return f < 4 ? 0.05 : (j == n / 2 ? 0.16 : 0.0); }, none, 3},
+        {"a narrow bump at the edge's end", 1, atEnd,
+         [](int, int j, int n) { return 0.01 + (j == n - 3 ? 0.1 : 0.0); }, none},
+        {"a narrow bump at the ends of four edges, each higher", 4, atEnd,
+         [](int f, int j, int n) { return 0.01 + (j == n - 3 ? 0.03 * f : 0.0); }, none, 3},
+        {"a narrow bump across a sample", 1, acrossSample,
+         [](int, int j, int n) { return 0.005 + (j == n / 2 ? 0.09 : 0.0); }, none},
+        {"near-zero jumps everywhere", 4, bezier,
+         [](int f, int j, int) { return 1e-7 * (1.0 + 0.5 * std::sin(1.7 * j + f)); }, none},
+        {"curvature jumps only, varying smoothly", 4, bezier, none,
+         [](int f, int j, int) { return 0.2 * f * (1.0 + 0.5 * std::sin(1.3 * j + f)); }, -1, true},
+        {"a narrow curvature bump only", 4, middle, none,
+         [](int f, int j, int n) { return j == n / 2 ? 0.6 + 0.2 * (f == 2) : 0.0; }, -1, true},
+    };
+    const CgTolerances tol;
+    const double tolerance[3] = {tol.g0, tol.g1, tol.g2};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const OrvaneTestBreps::Description d = OrvaneCreaseStrips::CreaseStripOf(k.edges, k.knots, k.delta, k.bend);
+        std::vector<Handle(Geom_BSplineSurface)> surfaces;
+        for (const OrvaneTestBreps::Face& f : d.faces) {
+            surfaces.push_back(OrvaneTestBreps::ToOcctSurface(f.surface));
+        }
+        CgDenseFigures dense[2];
+        std::vector<CgDenseFigures> perEdge;
+        for (int e = 0; e < k.edges; ++e) {
+            CgDenseFigures both;
+            for (int way = 0; way < 2; ++way) {
+                const CgDenseFigures f =
+                    way == 0 ? CgDenseScan(surfaces[e], CgIsoSide(1.0), surfaces[e + 1], CgIsoSide(0.0), 20000)
+                             : CgDenseScan(surfaces[e + 1], CgIsoSide(0.0), surfaces[e], CgIsoSide(1.0), 20000);
+                for (int m = 0; m < 3; ++m) {
+                    dense[way].g[m] = std::max(dense[way].g[m], f.g[m]);
+                    both.g[m] = std::max(both.g[m], f.g[m]);
+                }
+            }
+            perEdge.push_back(both);
+        }
+        // The member is what its name says.
+        if (k.largestOn >= 0) {
+            const int m = k.tangential ? 2 : 1;
+            for (int e = 0; e < k.edges; ++e) {
+                if (e != k.largestOn) {
+                    EXPECT_GT(perEdge[k.largestOn].g[m] - perEdge[e].g[m], 10 * CgSearchSlack(tolerance[m], perEdge[e].g[m]))
+                        << e;
+                }
+            }
+        }
+        if (k.tangential) {
+            EXPECT_LT(dense[0].g[0], 1e-9);
+            EXPECT_LT(dense[0].g[1], 1e-6);
+            EXPECT_GT(dense[0].g[2], tol.g2);
+        }
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(d);
+        const HevKrRefPtr<HevKrTopBody> body =
+            MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+        for (const int samples : {1, 20, 40}) {
+            SCOPED_TRACE(samples);
+            const CgRun run = CgMeasure({body}, samples);
+            const double found[3] = {std::fabs(run.records[0].value), std::fabs(run.records[1].value),
+                                     std::fabs(run.records[2].value)};
+            bool either = false;
+            for (int way = 0; way < 2; ++way) {
+                bool all = true;
+                for (int m = 0; m < 3; ++m) {
+                    all = all && std::fabs(found[m] - dense[way].g[m]) <= CgSearchSlack(tolerance[m], dense[way].g[m]);
+                }
+                either = either || all;
+            }
+            EXPECT_TRUE(either) << found[0] << " " << found[1] << " " << found[2] << " against " << dense[0].g[0]
+                                << " " << dense[0].g[1] << " " << dense[0].g[2] << " or " << dense[1].g[0] << " "
+                                << dense[1].g[1] << " " << dense[1].g[2];
             for (int m = 0; m < 3; ++m) {
                 EXPECT_EQ(run.records[m].value > 0.0, found[m] > tolerance[m]) << m;
             }
