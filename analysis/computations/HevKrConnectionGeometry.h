@@ -68,11 +68,13 @@ bool CheckConnections(const std::vector<HevKrRefPtr<HevKrTopBody>>& inputs, int 
 // included), a curve (or chain of curves) at the joints of its edges; a chain
 // whose last end lies closer than maximumGap to its first start is measured
 // at the closing joint too. Each record is written from the largest value of
-// its level over all edges and joints. Along an edge the largest G0, G1 and
-// G2 are searched between the samples too (a bounded search, from the first
-// sample to the last, or over the whole edge from a single sample): each
-// lies within a hundredth of its level's tolerance, or a thousandth of
-// itself, of the largest there is; G3 is the largest at the samples. The
+// its level over all edges and joints. The largest G0, G1 and G2 are
+// searched between the samples too (a bounded search along each edge, from
+// the first sample to the last, or over the whole edge from a single sample,
+// refined only where it can beat the largest found on any edge of the
+// brep): each record lies within a hundredth of its level's tolerance, or a
+// thousandth of itself, of the largest there is; G3 is the largest at the
+// samples. The
 // runs and the teeth are those of the samples. All four are left as they were when
 // nothing was measured (no shared edge with a measured sample, no joint). True
 // when a run list (0 to 4) holds an entry.
