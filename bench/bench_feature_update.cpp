@@ -136,6 +136,26 @@
 // walked once, cold), page faults of new memory (49 times, about 1,600 a
 // change at 10,000), each a cold miss per feature rather than a table
 // outgrowing the caches.
+// The allocator's sweeps came from the update's working lists (the
+// definitions a change reaches, the pending ones per pass, the records by
+// object, the records an update gathers, the watcher's change list): on the
+// large tree each outgrew the small blocks, and each fresh one or its
+// release swept the freed small blocks. They are now kept between uses;
+// samples inside the change, 10,000 against 1,000: the sweep 0.4-0.8 % of
+// the run (was 3.3-4.1 %), the allocator as a whole 10-12 times (was
+// 12.5-14). Six rounds alternating on core 12, medians, ms at 1,000 /
+// 10,000 features, before against after: chain 8.2 / 110.5 against 7.7 /
+// 99.7 (13.5x against 12.9x), fan 5.6 / 88.4 against 5.1 / 81.4 (15.8x
+// against 15.9x), lattice 7.3 / 107.5 against 6.7 / 98.5 (14.7x both),
+// chain middle 3.7 / 52.7 against 3.3 / 48.9, lattice middle 3.9 / 58.4
+// against 3.6 / 53.0 (14-15x both): both sizes faster, the growth as it
+// was. What grows now: page faults of the memory a change adds (7.6-8.4 %
+// of the 10,000 run, 43-53 times), the walks of each feature's parameter
+// list and stored sets for the records handed to it (about 8 %, 24-33
+// times), the references followed to their objects in the compaction and
+// the hand-over, the release of the old results' references: a cold miss
+// each on a tree of about 8 KB a feature (80 MB at 10,000, past the shared
+// cache; 8 MB at 1,000 within it).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

@@ -75,6 +75,7 @@ void HevKrDocumentEventWatcher::Stop() {
     }
     m_impl->Stop();
     m_pending.reset();
+    HevKrModificationList().swap(m_spareRecords);
     m_pendingInRecord = false;
     m_openRecords.clear();
     m_ownChanges.clear();
@@ -132,6 +133,7 @@ void HevKrDocumentEventWatcher::PublishChangeObjects(const HevKrModificationList
 HevKrChangeObjectsEvent& HevKrDocumentEventWatcher::OpenList(std::int32_t document, std::int32_t serial,
                                                              bool inRecord) {
     m_pending = std::make_unique<HevKrChangeObjectsEvent>(document, serial);
+    m_pending->EditObjects().swap(m_spareRecords);
     m_pendingInRecord = inRecord;
     UpdateIdleWatcher();
     return *m_pending;
@@ -151,6 +153,21 @@ void HevKrDocumentEventWatcher::FlushPending(bool withEndTransaction, std::int32
     }
     if (list && list->HasObjects() && list->Compact()) {
         Publish(*list, 0);
+    }
+    KeepStorage(std::move(list));
+}
+
+void HevKrDocumentEventWatcher::KeepStorage(std::unique_ptr<HevKrChangeObjectsEvent> list) {
+    // Up to a size that a large update reaches; a list beyond (a large file
+    // read outside any record) is freed.
+    constexpr std::size_t kKeptRecords = std::size_t(1) << 16;
+    if (!list) {
+        return;
+    }
+    HevKrModificationList& records = list->EditObjects();
+    records.clear();
+    if (records.capacity() > m_spareRecords.capacity() && records.capacity() <= kKeptRecords) {
+        records.swap(m_spareRecords);
     }
 }
 
@@ -177,7 +194,7 @@ void HevKrDocumentEventWatcher::OnDocumentEvent(HevKrDocumentEventImpl& event, H
             // stays open.
             if (outsideListOpen) {
                 if (m_pending->GetDocument() == document) {
-                    m_pending.reset();
+                    KeepStorage(std::move(m_pending));
                     m_pendingInRecord = false;
                     m_ownChanges.clear();
                     UpdateIdleWatcher();

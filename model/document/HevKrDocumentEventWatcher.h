@@ -79,9 +79,16 @@ private:
     // The open list for changes outside an undo record; opens one when none.
     HevKrChangeObjectsEvent& OpenList(std::int32_t document, std::int32_t serial, bool inRecord);
     void UpdateIdleWatcher();
+    // Takes the storage of a list done with, for the next list to open.
+    void KeepStorage(std::unique_ptr<HevKrChangeObjectsEvent> list);
 
     std::unique_ptr<HevKrDocumentEventWatcherImpl> m_impl;
     std::unique_ptr<HevKrChangeObjectsEvent> m_pending;
+    // The storage of the last list published, empty: a list outside a
+    // record or over a large update gathers thousands of records, and a
+    // fresh list grown and freed each time sends the allocator over its
+    // freed small blocks on each large request and release.
+    HevKrModificationList m_spareRecords;
     // The open list belongs to a host undo record (else: changes outside).
     bool m_pendingInRecord = false;
     // The host records open over the list, outermost first.

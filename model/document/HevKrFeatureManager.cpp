@@ -374,22 +374,18 @@ bool HevKrFeatureManager::PositionSet::Erase(std::size_t position, const HevKrFe
     return true;
 }
 
-std::vector<std::size_t> HevKrFeatureManager::PositionSet::Sorted() const {
-    std::vector<std::size_t> held;
-    held.reserve(m_set.size());
-    for (std::size_t position : m_set) {
-        if (m_owner[position] != nullptr) {
-            held.push_back(position);
-        }
-    }
-    std::sort(held.begin(), held.end());
-    held.erase(std::unique(held.begin(), held.end()), held.end());
+void HevKrFeatureManager::PositionSet::Sorted(std::vector<std::size_t>& out) const {
     // The listed positions become the held ones: a set walked once per pass
     // while a few entries come and go (a chain's next ready feature) would
     // otherwise walk every position erased since the last pruning, up to
-    // twice the list's length, on every pass.
-    m_set = held;
-    return held;
+    // twice the list's length, on every pass. Pruned in place, so that no
+    // list is made and freed per pass.
+    m_set.erase(std::remove_if(m_set.begin(), m_set.end(),
+                               [this](std::size_t position) { return m_owner[position] == nullptr; }),
+                m_set.end());
+    std::sort(m_set.begin(), m_set.end());
+    m_set.erase(std::unique(m_set.begin(), m_set.end()), m_set.end());
+    out.assign(m_set.begin(), m_set.end());
 }
 
 void HevKrFeatureManager::PositionSet::Clear() {
@@ -1612,7 +1608,7 @@ void HevKrFeatureManager::MarkDescendants(HevKrFeatureDefinition* definition, in
     }
 }
 
-HevKrFeatureManager::DefinitionList HevKrFeatureManager::CollectPending(const HevKrLayer* layer) const {
+void HevKrFeatureManager::CollectPending(const HevKrLayer* layer, DefinitionList& pending) const {
     RelationScope scope(*this);
     GetRelations();
     if (m_candidatesStamp != m_structureStamp) {
@@ -1622,10 +1618,11 @@ HevKrFeatureManager::DefinitionList HevKrFeatureManager::CollectPending(const He
         }
         m_candidatesStamp = m_structureStamp;
     }
-    DefinitionList pending;
+    pending.clear();
     // Every ready definition is a candidate; taken in list order.
-    const std::vector<std::size_t> candidates = m_candidates.Sorted();
-    for (std::size_t position : candidates) {
+    Scratch<std::vector<std::size_t>> candidates(m_scratch.positions);
+    m_candidates.Sorted(*candidates);
+    for (std::size_t position : *candidates) {
         const DefinitionRef& definition = m_definitions[position];
         if (definition->GetStatus() != 1 || !definition->IsParametric()) {
             continue;
@@ -1640,7 +1637,6 @@ HevKrFeatureManager::DefinitionList HevKrFeatureManager::CollectPending(const He
             pending.push_back(definition);
         }
     }
-    return pending;
 }
 
 bool HevKrFeatureManager::RebuildOne(HevKrFeatureDefinition* definition, HevKrChangeObjectsEvent& event, int saveType) {
@@ -1678,7 +1674,8 @@ bool HevKrFeatureManager::PropagateModifications(const HevKrModificationList& re
     RelationScope scope(*this);
     // Only definitions whose inputs name a deleted or replaced object can
     // take a record; they are asked in list order.
-    std::vector<std::size_t> touched;
+    Scratch<std::vector<std::size_t>> touchedLease(m_scratch.touched);
+    std::vector<std::size_t>& touched = *touchedLease;
     bool unkeyed = false;
     {
         const Relations& r = GetRelations();
@@ -1697,7 +1694,8 @@ bool HevKrFeatureManager::PropagateModifications(const HevKrModificationList& re
             }
         }
     }
-    DefinitionList definitions;
+    Scratch<DefinitionList> definitionsLease(m_scratch.definitions);
+    DefinitionList& definitions = *definitionsLease;
     if (unkeyed) {
         definitions = m_definitions;
     } else {
@@ -1729,9 +1727,10 @@ bool HevKrFeatureManager::PropagateModifications(const HevKrModificationList& re
 void HevKrFeatureManager::Cascade(HevKrChangeObjectsEvent& event, const HevKrLayer* layer, bool* rebuilt) {
     const std::size_t passLimit = m_definitions.size() + 1;
     for (std::size_t pass = 0; pass < passLimit; ++pass) {
-        const DefinitionList pending = CollectPending(layer);
+        Scratch<DefinitionList> pending(m_scratch.pending);
+        CollectPending(layer, *pending);
         bool attempted = false;
-        for (const DefinitionRef& definition : pending) {
+        for (const DefinitionRef& definition : *pending) {
             if (definition->GetStatus() != 1 || !definition->IsParametric() || HasUpdateCycle(definition.Get())) {
                 continue;
             }
@@ -1761,11 +1760,17 @@ void HevKrFeatureManager::UpdateFeatures(bool full, int saveType) {
         }
         m_updateLevel = updateAll ? 0 : 1;
     }
+    // The records of every rebuild gather in the event: a large update's
+    // list grows through many sizes.
+    Scratch<HevKrModificationList> eventRecords(m_scratch.updateRecords);
     HevKrAutomaticUpdateEvent event(0);
+    event.EditObjects().swap(*eventRecords);
     const bool wasUpdating = m_updating;
     m_updating = true;
     const int messagesBefore = HevKrErrorMsgHandler::Instance()->GetMessageCount();
-    DefinitionList pending = CollectPending(nullptr);
+    Scratch<DefinitionList> pendingLease(m_scratch.pending);
+    DefinitionList& pending = *pendingLease;
+    CollectPending(nullptr, pending);
     HevKrRefPtr<HevKrPartDocument> document;
     if (!pending.empty() && full) {
         document = HevKrPartDocument::GetCurrent();
@@ -1797,7 +1802,7 @@ void HevKrFeatureManager::UpdateFeatures(bool full, int saveType) {
         if (!attempted || passesRun >= passLimit) {
             break;
         }
-        pending = CollectPending(nullptr);
+        CollectPending(nullptr, pending);
     }
     m_lastPassCount = passesRun;
     if (m_updateLevel != 0) {
@@ -1806,6 +1811,7 @@ void HevKrFeatureManager::UpdateFeatures(bool full, int saveType) {
     if (event.HasObjects()) {
         Publish(event, 0);
     }
+    event.EditObjects().swap(*eventRecords);
     if (document) {
         document->EndUndoRecord();
     }
@@ -1859,8 +1865,12 @@ void HevKrFeatureManager::UpdateFeature(HevKrFeatureDefinition* definition) {
 
 bool HevKrFeatureManager::UpdateLayer(const HevKrLayer* layer) {
     RelationScope scope(*this);
-    if (CollectPending(layer).empty()) {
-        return false;
+    {
+        Scratch<DefinitionList> pending(m_scratch.pending);
+        CollectPending(layer, *pending);
+        if (pending->empty()) {
+            return false;
+        }
     }
     HevKrAutomaticUpdateEvent event(0);
     HevKrRefPtr<HevKrPartDocument> document = HevKrPartDocument::GetCurrent();
@@ -2249,8 +2259,10 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
     // every definition.
     // Both as sorted (key, record) pairs: built once per change with two
     // allocations instead of a node and a vector per record.
-    std::vector<std::pair<const HevKrFeatureInfo*, std::size_t>> recordsByCell;
-    std::vector<std::pair<ObjectKey, std::size_t>> recordsByKey;
+    Scratch<std::vector<std::pair<const HevKrFeatureInfo*, std::size_t>>> byCellLease(m_scratch.recordsByCell);
+    Scratch<std::vector<std::pair<ObjectKey, std::size_t>>> byKeyLease(m_scratch.recordsByKey);
+    auto& recordsByCell = *byCellLease;
+    auto& recordsByKey = *byKeyLease;
     recordsByCell.reserve(records.size());
     recordsByKey.reserve(records.size());
     for (std::size_t r = 0; r < records.size(); ++r) {
@@ -2310,7 +2322,8 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
     // through the table of results, record by record, instead of asking
     // every definition of the tree for its result twice; the whole list is
     // walked when results are shared or a record's old object has no key.
-    DefinitionList holders;
+    Scratch<DefinitionList> holdersLease(m_scratch.holders);
+    DefinitionList& holders = *holdersLease;
     if (!recordsByCell.empty()) {
         const bool reachesInputs =
             std::any_of(records.begin(), records.end(), [](const HevKrModificationInfo& record) {
@@ -2321,7 +2334,8 @@ void HevKrFeatureManager::HandleChangeRecords(const DeferredChange& change) {
             const Relations& r = GetRelations();
             if (!r.sharedResults) {
                 walkAll = false;
-                std::vector<std::size_t> positions;
+                Scratch<std::vector<std::size_t>> positionsLease(m_scratch.positions);
+                std::vector<std::size_t>& positions = *positionsLease;
                 for (const auto& entry : recordsByKey) {
                     const auto found = r.firstByResult.find(entry.first);
                     if (found != r.firstByResult.end()) {

@@ -635,7 +635,7 @@ private:
     void EraseRemovedAt(std::size_t index);
     // The pending set: parametric definitions needing an update whose
     // ancestors need none; restricted to a layer when one is given.
-    DefinitionList CollectPending(const HevKrLayer* layer) const;
+    void CollectPending(const HevKrLayer* layer, DefinitionList& pending) const;
     bool IsReadyForUpdate(HevKrFeatureDefinition* definition, Visited& visited) const;
     bool IsDescendantResult(const HevKrFeatureInfo* object, HevKrFeatureDefinition* definition,
                             Visited& visited) const;
@@ -789,8 +789,8 @@ private:
         void Insert(std::size_t position, const HevKrFeatureDefinition* definition);
         bool Erase(std::size_t position, const HevKrFeatureDefinition* definition);
         void Clear();
-        // The positions held, ascending.
-        std::vector<std::size_t> Sorted() const;
+        // The positions held, ascending, into out.
+        void Sorted(std::vector<std::size_t>& out) const;
 
     private:
         std::vector<const HevKrFeatureDefinition*> m_owner;
@@ -817,4 +817,42 @@ private:
     std::vector<MarkVisit> m_markVisits;
     std::uint64_t m_markWalk = 0;
     const Visited* m_markVisitsOwner = nullptr;
+
+    // Working lists of an update kept between uses: on a large tree they
+    // outgrow the allocator's small blocks, and a fresh one per question
+    // (freed again at its end) sends the allocator over its lists of freed
+    // small blocks on every such request and release, each a cache miss on
+    // memory long cold. A lease takes the kept list (empty) and gives it back
+    // cleared at its end; a lease taken while another holds the list makes a
+    // list of its own, and the larger of the two is kept.
+    template <class List>
+    class Scratch {
+    public:
+        explicit Scratch(List& home) : m_home(home) { m_list.swap(home); }
+        ~Scratch() {
+            m_list.clear();
+            if (m_list.capacity() >= m_home.capacity()) {
+                m_list.swap(m_home);
+            }
+        }
+        Scratch(const Scratch&) = delete;
+        Scratch& operator=(const Scratch&) = delete;
+        List& operator*() { return m_list; }
+        List* operator->() { return &m_list; }
+
+    private:
+        List& m_home;
+        List m_list;
+    };
+    struct ScratchLists {
+        std::vector<std::size_t> touched;
+        DefinitionList definitions;
+        DefinitionList pending;
+        DefinitionList holders;
+        std::vector<std::pair<const HevKrFeatureInfo*, std::size_t>> recordsByCell;
+        std::vector<std::pair<ObjectKey, std::size_t>> recordsByKey;
+        std::vector<std::size_t> positions;
+        HevKrModificationList updateRecords;
+    };
+    mutable ScratchLists m_scratch;
 };

@@ -28,14 +28,13 @@ T* FindRecord(const ON_Object* object) {
 }
 
 // Puts a new record with the payload on the object in place of the attached
-// one (never changing a record in place). Answers the record attached at the
-// end, or null.
+// one, `old` as FindRecord found it (never changing a record in place).
+// Answers the record attached at the end, or null.
 template <class T, class Payload, class Member>
-T* ReplaceRecord(ON_Object* object, const Payload& payload, Member member) {
+T* ReplaceFoundRecord(ON_Object* object, T* old, const Payload& payload, Member member) {
     if (object == nullptr) {
         return nullptr;
     }
-    T* old = FindRecord<T>(object);
     if (old != nullptr && old->*member == payload) {
         return old;
     }
@@ -53,6 +52,25 @@ T* ReplaceRecord(ON_Object* object, const Payload& payload, Member member) {
     return fresh.release();
 }
 
+template <class T, class Payload, class Member>
+T* ReplaceRecord(ON_Object* object, const Payload& payload, Member member) {
+    return ReplaceFoundRecord<T>(object, FindRecord<T>(object), payload, member);
+}
+
+// Changes one field of the feature status (the initial status when none is
+// attached), the record looked up once.
+template <class Change>
+bool ChangeFeatureStatus(ON_Object* object, Change change) {
+    if (object == nullptr) {
+        return false;
+    }
+    ON_FeatureStatusUserData* record = FindRecord<ON_FeatureStatusUserData>(object);
+    HevKrFeatureStatusData data = record != nullptr ? record->m_data : HevKrFeatureStatusData();
+    change(data);
+    return ReplaceFoundRecord<ON_FeatureStatusUserData>(object, record, data, &ON_FeatureStatusUserData::m_data) !=
+           nullptr;
+}
+
 template <class T>
 void RemoveRecord(ON_Object* object) {
     T* record = FindRecord<T>(object);
@@ -60,12 +78,6 @@ void RemoveRecord(ON_Object* object) {
         object->DetachUserData(record);
         delete record;
     }
-}
-
-// The current feature status, or the initial one when none is attached.
-HevKrFeatureStatusData CurrentFeatureStatus(const ON_Object* object) {
-    const HevKrFeatureStatusData* data = GetObjectFeatureStatusData(object);
-    return data != nullptr ? *data : HevKrFeatureStatusData();
 }
 
 }  // namespace
@@ -118,53 +130,36 @@ bool SetObjectFeatureStatusData(ON_Object* object, int creationMode, int status,
 }
 
 bool SetObjectCreationMode(ON_Object* object, int creationMode) {
-    if (object == nullptr) {
-        return false;
-    }
-    HevKrFeatureStatusData data = CurrentFeatureStatus(object);
-    data.creationMode = creationMode;
-    return SetObjectFeatureStatusData(object, data);
+    return ChangeFeatureStatus(object, [creationMode](HevKrFeatureStatusData& data) { data.creationMode = creationMode; });
 }
 
 bool SetObjectFeatureStatus(ON_Object* object, int status) {
-    if (object == nullptr) {
-        return false;
-    }
-    HevKrFeatureStatusData data = CurrentFeatureStatus(object);
-    data.status = status;
-    if (status == 0) {
-        data.upstreamState = 0;
-    }
-    return SetObjectFeatureStatusData(object, data);
+    return ChangeFeatureStatus(object, [status](HevKrFeatureStatusData& data) {
+        data.status = status;
+        if (status == 0) {
+            data.upstreamState = 0;
+        }
+    });
 }
 
 bool SetObjectUpstreamState(ON_Object* object, int upstreamState) {
-    if (object == nullptr) {
-        return false;
-    }
-    HevKrFeatureStatusData data = CurrentFeatureStatus(object);
-    data.upstreamState = upstreamState;
-    return SetObjectFeatureStatusData(object, data);
+    return ChangeFeatureStatus(object,
+                               [upstreamState](HevKrFeatureStatusData& data) { data.upstreamState = upstreamState; });
 }
 
 bool SetObjectInputHidden(ON_Object* object, bool hidden) {
-    const HevKrFeatureStatusData* current = GetObjectFeatureStatusData(object);
-    if (object == nullptr || (current == nullptr && !hidden)) {
+    // Clearing the flag of an object without a status attaches none.
+    if (object == nullptr || (!hidden && FindObjectFeatureStatus(object) == nullptr)) {
         return false;
     }
-    HevKrFeatureStatusData data = current != nullptr ? *current : HevKrFeatureStatusData();
-    data.inputHidden = hidden;
-    return SetObjectFeatureStatusData(object, data);
+    return ChangeFeatureStatus(object, [hidden](HevKrFeatureStatusData& data) { data.inputHidden = hidden; });
 }
 
 bool SetObjectAlertShown(ON_Object* object, bool shown) {
-    const HevKrFeatureStatusData* current = GetObjectFeatureStatusData(object);
-    if (object == nullptr || (current == nullptr && !shown)) {
+    if (object == nullptr || (!shown && FindObjectFeatureStatus(object) == nullptr)) {
         return false;
     }
-    HevKrFeatureStatusData data = current != nullptr ? *current : HevKrFeatureStatusData();
-    data.alertShown = shown;
-    return SetObjectFeatureStatusData(object, data);
+    return ChangeFeatureStatus(object, [shown](HevKrFeatureStatusData& data) { data.alertShown = shown; });
 }
 
 void RemoveObjectFeatureStatus(ON_Object* object) { RemoveRecord<ON_FeatureStatusUserData>(object); }

@@ -261,6 +261,50 @@ TEST_F(DocumentEventWatcherTest, EndOpenKeepsTheListOfAnOpenRecord) {
                              "Change rec=" + S(record) + " type=2 undo=0 own=0 [1:->" + S(a) + " 1:->" + S(b) + "]"}));
 }
 
+// The watcher keeps the storage of a list it has told for the next one: each
+// list, after lists of every size (told, or dropped by the end of a file
+// read), holds its own changes and nothing of the earlier lists.
+TEST_F(DocumentEventWatcherTest, EachListHoldsOnlyItsOwnChangesAfterListsOfAnySize) {
+    HevKrDocumentEventWatcherImpl* host = Watcher().GetImpl();
+    struct Case {
+        int before;     // changes of the earlier list
+        bool dropped;   // that list ends unpublished with the end of a read
+        int after;      // changes of the list looked at
+    };
+    const Case cases[] = {{1, false, 1}, {40, false, 2}, {3000, false, 1}, {2500, true, 3}, {1, false, 3000}, {0, false, 5}};
+    double x = 0.0;
+    for (const Case& c : cases) {
+        Lines().clear();
+        if (c.dropped) {
+            for (int i = 0; i < c.before; ++i) {
+                AddPoint(x += 1.0, 0, 0);
+            }
+            host->OnEndOpenDocument(*Doc(), u"/tmp/read.3dm");
+            ASSERT_EQ(Watcher().GetOpenChangeList(), nullptr);
+        } else if (c.before > 0) {
+            const unsigned int earlier = Doc()->BeginUndoRecordEx(u"Earlier");
+            for (int i = 0; i < c.before; ++i) {
+                AddPoint(x += 1.0, 0, 0);
+            }
+            Doc()->EndUndoRecord(earlier);
+        }
+        Lines().clear();
+        const unsigned int record = Doc()->BeginUndoRecordEx(u"Looked at");
+        std::string expected = "[";
+        for (int i = 0; i < c.after; ++i) {
+            CRhinoObject* made = AddPoint(x += 1.0, 0, 0);
+            expected += (i ? " 1:->" : "1:->") + S(made);
+        }
+        ASSERT_NE(Watcher().GetOpenChangeList(), nullptr);
+        EXPECT_EQ(Watcher().GetOpenChangeList()->GetObjects().size(), static_cast<std::size_t>(c.after))
+            << c.before << " changes before";
+        Doc()->EndUndoRecord(record);
+        ASSERT_EQ(Lines().size(), 2u) << c.before << " changes before";
+        EXPECT_EQ(Lines()[1], "Change rec=" + S(record) + " type=2 undo=0 own=0 " + expected + "]")
+            << c.before << " changes before";
+    }
+}
+
 TEST_F(DocumentEventWatcherTest, CloseTellsTheOpenChangeListFirst) {
     const std::string oldDoc = D();
     const unsigned int record = Doc()->BeginUndoRecordEx(u"Add");

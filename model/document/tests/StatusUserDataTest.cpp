@@ -1,8 +1,13 @@
 #include "model/document/HevKrHostUtilities.h"
 #include "model/document/HevKrObjectStatus.h"
+#include "platform/host/document/rhinoSdk.h"
 #include "platform/host/geometry/opennurbs_pointgeometry.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -192,3 +197,225 @@ TEST_F(StatusUserDataTest, AttachingARecordReplacesTheAttachedOne) {
 }
 
 }  // namespace
+
+// The feature status found on an object, after random sets, removals, foreign
+// records under the same id, records moved between objects, other records
+// around it, objects replaced and brought back by undo or redo: always the
+// record a plain walk of the object's list finds (the first record with the
+// id, taken only when it is a status record), carrying what the steps left
+// there by an independent model.
+namespace {
+
+const ON_FeatureStatusUserData* StatusByWalk(const ON_Object* object) {
+    for (const ON_UserData* p = object->FirstUserData(); p != nullptr; p = p->Next()) {
+        if (p->m_userdata_uuid == ON_FeatureStatusUserData::Id()) {
+            return dynamic_cast<const ON_FeatureStatusUserData*>(p);
+        }
+    }
+    return nullptr;
+}
+
+bool SameStatus(const HevKrFeatureStatusData& a, const HevKrFeatureStatusData& b) {
+    return a.creationMode == b.creationMode && a.status == b.status && a.upstreamState == b.upstreamState &&
+           a.inputHidden == b.inputHidden && a.alertShown == b.alertShown;
+}
+
+// What one object is expected to carry.
+struct Expected {
+    bool has = false;
+    HevKrFeatureStatusData data;
+    bool foreign = false;  // a foreign record holds the id
+};
+
+}  // namespace
+
+TEST_F(StatusUserDataTest, FoundStatusIsTheOneAWalkFindsAfterRandomSteps) {
+    for (const unsigned seed : {1u, 7u, 42u, 1234u, 99991u}) {
+        CRhinoDoc* doc = zh::App::NewDocument();
+        constexpr int kSlots = 4;
+        CRhinoObject* slots[kSlots];
+        Expected expected[kSlots];
+        for (int k = 0; k < kSlots; ++k) {
+            slots[k] = doc->AddPointObject(ON_3dPoint(k, 0, 0));
+            ASSERT_NE(slots[k], nullptr);
+        }
+        // Per undo step: the slot replaced, its object and model before.
+        struct Step {
+            int slot;
+            CRhinoObject* before;
+            Expected beforeModel;
+            CRhinoObject* after;
+            Expected afterModel;
+        };
+        std::vector<Step> undoable;
+        std::vector<Step> redoable;
+        std::mt19937 random(seed);
+        for (int step = 0; step < 400; ++step) {
+            const int k = static_cast<int>(random() % kSlots);
+            CRhinoObject* object = slots[k];
+            Expected& e = expected[k];
+            const int value = static_cast<int>(random() % 5);
+            auto change = [&](auto apply) {
+                // A status is attached, or changed, unless a foreign record
+                // holds the id.
+                if (e.foreign) {
+                    return;
+                }
+                apply(e.data);
+                e.has = true;
+            };
+            const int kind = static_cast<int>(random() % 13);
+            const std::string at = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " kind " +
+                                   std::to_string(kind);
+            switch (kind) {
+                case 0:
+                    EXPECT_EQ(SetObjectFeatureStatus(object, value), !e.foreign) << at;
+                    change([&](HevKrFeatureStatusData& d) {
+                        d.status = value;
+                        if (value == 0) {
+                            d.upstreamState = 0;
+                        }
+                    });
+                    break;
+                case 1:
+                    EXPECT_EQ(SetObjectUpstreamState(object, value), !e.foreign) << at;
+                    change([&](HevKrFeatureStatusData& d) { d.upstreamState = value; });
+                    break;
+                case 2:
+                    EXPECT_EQ(SetObjectCreationMode(object, value), !e.foreign) << at;
+                    change([&](HevKrFeatureStatusData& d) { d.creationMode = value; });
+                    break;
+                case 3: {
+                    const bool flag = value % 2 == 0;
+                    const bool answer = SetObjectInputHidden(object, flag);
+                    if (flag || e.has) {
+                        EXPECT_EQ(answer, !e.foreign) << at;
+                        change([&](HevKrFeatureStatusData& d) { d.inputHidden = flag; });
+                    } else {
+                        EXPECT_FALSE(answer) << at;
+                    }
+                    break;
+                }
+                case 4: {
+                    const bool flag = value % 2 == 0;
+                    const bool answer = SetObjectAlertShown(object, flag);
+                    if (flag || e.has) {
+                        EXPECT_EQ(answer, !e.foreign) << at;
+                        change([&](HevKrFeatureStatusData& d) { d.alertShown = flag; });
+                    } else {
+                        EXPECT_FALSE(answer) << at;
+                    }
+                    break;
+                }
+                case 5:
+                    RemoveObjectFeatureStatus(object);
+                    e.has = false;
+                    e.data = HevKrFeatureStatusData();
+                    break;
+                case 6: {
+                    // A foreign record under the status id: refused while any
+                    // record holds the id.
+                    auto* foreign = new ForeignRecord(ON_FeatureStatusUserData::Id());
+                    const bool attached = object->AttachUserData(foreign);
+                    EXPECT_EQ(attached, !e.has && !e.foreign) << at;
+                    if (attached) {
+                        e.foreign = true;
+                    } else {
+                        delete foreign;
+                    }
+                    break;
+                }
+                case 7:
+                    // The foreign record taken off again.
+                    if (e.foreign) {
+                        ON_UserData* foreign = object->GetUserData(ON_FeatureStatusUserData::Id());
+                        ASSERT_NE(foreign, nullptr) << at;
+                        EXPECT_TRUE(object->DetachUserData(foreign)) << at;
+                        delete foreign;
+                        e.foreign = false;
+                    }
+                    break;
+                case 8:
+                    // Other records before and after the status one.
+                    if (value % 2 == 0) {
+                        SetObjectWorkingObjectFlag(object, static_cast<unsigned char>(value));
+                    } else {
+                        RemoveObjectWorkingObjectStatus(object);
+                    }
+                    if (value % 3 == 0) {
+                        HevKrSelectionStatusData selection;
+                        SetObjectSelectionStatus(object, selection);
+                    } else if (value % 3 == 1) {
+                        RemoveObjectSelectionStatus(object);
+                    }
+                    break;
+                case 9: {
+                    // The status record moved onto another object.
+                    const int j = static_cast<int>(random() % kSlots);
+                    ON_FeatureStatusUserData* record = FindObjectFeatureStatus(object);
+                    if (j == k || record == nullptr) {
+                        break;
+                    }
+                    ASSERT_TRUE(object->DetachUserData(record)) << at;
+                    e.has = false;
+                    if (AttachObjectFeatureStatus(slots[j], record)) {
+                        EXPECT_FALSE(expected[j].foreign) << at;
+                        expected[j].has = true;
+                        expected[j].data = e.data;
+                    } else {
+                        EXPECT_TRUE(expected[j].foreign) << at;
+                        delete record;
+                    }
+                    e.data = HevKrFeatureStatusData();
+                    break;
+                }
+                case 10: {
+                    // Replaced by the host: the new object carries no records
+                    // (a copy never takes them); undo brings the old one back.
+                    const unsigned int record = doc->BeginUndoRecordEx(u"Replace");
+                    CRhinoObject* made = doc->ReplaceObject(CRhinoObjRef(object), ON_3dPoint(k, step, 0));
+                    doc->EndUndoRecord(record);
+                    ASSERT_NE(made, nullptr) << at;
+                    undoable.push_back(Step{k, object, e, made, Expected()});
+                    redoable.clear();
+                    slots[k] = made;
+                    e = Expected();
+                    break;
+                }
+                case 11:
+                    if (!undoable.empty() && doc->Undo()) {
+                        Step done = undoable.back();
+                        undoable.pop_back();
+                        done.afterModel = expected[done.slot];
+                        done.after = slots[done.slot];
+                        slots[done.slot] = done.before;
+                        expected[done.slot] = done.beforeModel;
+                        redoable.push_back(done);
+                    }
+                    break;
+                case 12:
+                    if (!redoable.empty() && doc->Redo()) {
+                        Step done = redoable.back();
+                        redoable.pop_back();
+                        done.beforeModel = expected[done.slot];
+                        slots[done.slot] = done.after;
+                        expected[done.slot] = done.afterModel;
+                        undoable.push_back(done);
+                    }
+                    break;
+            }
+            for (int s = 0; s < kSlots; ++s) {
+                const ON_FeatureStatusUserData* walked = StatusByWalk(slots[s]);
+                EXPECT_EQ(FindObjectFeatureStatus(slots[s]), walked) << at << " slot " << s;
+                const HevKrFeatureStatusData* found = GetObjectFeatureStatusData(slots[s]);
+                EXPECT_EQ(found != nullptr, expected[s].has) << at << " slot " << s;
+                if (found != nullptr && expected[s].has) {
+                    EXPECT_TRUE(SameStatus(*found, expected[s].data)) << at << " slot " << s;
+                }
+            }
+            if (::testing::Test::HasFailure()) {
+                return;
+            }
+        }
+    }
+}

@@ -79,10 +79,16 @@ int ON_UuidCompare(const ON_UUID& a, const ON_UUID& b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-bool ON_UuidIsNil(const ON_UUID& uuid) { return ON_UuidCompare(uuid, ON_nil_uuid) == 0; }
+// Equality needs no order: field by field, without the byte form (asked
+// for every user data record looked at on an object).
+bool operator==(const ON_UUID& a, const ON_UUID& b)
+{
+    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
+           std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
+}
+bool operator!=(const ON_UUID& a, const ON_UUID& b) { return !(a == b); }
+bool ON_UuidIsNil(const ON_UUID& uuid) { return uuid == ON_nil_uuid; }
 bool ON_UuidIsNotNil(const ON_UUID& uuid) { return !ON_UuidIsNil(uuid); }
-bool operator==(const ON_UUID& a, const ON_UUID& b) { return ON_UuidCompare(a, b) == 0; }
-bool operator!=(const ON_UUID& a, const ON_UUID& b) { return ON_UuidCompare(a, b) != 0; }
 bool operator<(const ON_UUID& a, const ON_UUID& b) { return ON_UuidCompare(a, b) < 0; }
 
 char* ON_UuidToString(const ON_UUID& uuid, char* s)

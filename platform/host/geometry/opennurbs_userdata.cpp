@@ -37,13 +37,16 @@ ON_Object::~ON_Object()
 
 bool ON_Object::AttachUserData(ON_UserData* userdata)
 {
-    if (!userdata || userdata == this || userdata->m_userdata_owner || ON_UuidIsNil(userdata->m_userdata_uuid) ||
-        GetUserData(userdata->m_userdata_uuid)) {
+    if (!userdata || userdata == this || userdata->m_userdata_owner || ON_UuidIsNil(userdata->m_userdata_uuid)) {
         return false;
     }
-    // Appended, so records keep the order they were attached in.
+    // Appended, so records keep the order they were attached in; the walk to
+    // the tail looks for a record with the same class id on the way.
     ON_UserData** tail = &m_userdata_list;
     while (*tail) {
+        if ((*tail)->m_userdata_uuid == userdata->m_userdata_uuid) {
+            return false;
+        }
         tail = &(*tail)->m_userdata_next;
     }
     *tail = userdata;
