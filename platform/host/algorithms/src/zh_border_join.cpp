@@ -116,7 +116,12 @@ double FootFrom(const ON_Curve& c, const ON_Interval& d, const ON_3dPoint& P, do
 // curves part most between samples in general. Local largest values below half the
 // largest sampled one are left: between samples a smooth gap grows by far less.
 // Twenty steps leave a bracket of 1e-4 of the neighbours' span, where the gap, flat
-// at its top, is off by a far smaller part. Stops early once it exceeds `limit`.
+// at its top, is off by a far smaller part. A local largest that stands above both
+// neighbours by no more than a hundred-millionth of `limit` is no peak to search:
+// were the gap a parabola through the three samples, its top would lie within a
+// small multiple of that rise above the sample (edges that coincide, whose gaps are
+// rounding noise at every sample, or a gap constant along the edges). Stops early
+// once it exceeds `limit`.
 double MarchedGap(const JoinEdge& a, const ON_BrepEdge& ea, const ON_BrepEdge& b, bool same, double limit)
 {
     const ON_Interval d = b.Domain();
@@ -137,9 +142,12 @@ double MarchedGap(const JoinEdge& a, const ON_BrepEdge& ea, const ON_BrepEdge& b
     };
     const double g = 0.5 * (std::sqrt(5.0) - 1.0);
     const double sampled = worst;
+    const double flat = std::isfinite(limit) ? 1e-8 * std::fabs(limit) : 0.0;
     for (std::size_t k = 0; k < n; ++k) {
         if ((k > 0 && gaps[k - 1] > gaps[k]) || (k + 1 < n && gaps[k + 1] > gaps[k]) || gaps[k] < 0.5 * sampled)
             continue;
+        const double rise = std::max(k > 0 ? gaps[k] - gaps[k - 1] : 0.0, k + 1 < n ? gaps[k] - gaps[k + 1] : 0.0);
+        if (rise <= flat) continue;
         double lo = a.params[k > 0 ? k - 1 : k], hi = a.params[k + 1 < n ? k + 1 : k];
         double foot = feet[k];
         double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
