@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/HevKrColor.h"
@@ -2419,12 +2421,33 @@ void HevKrTopFilletOperator310::ImproveJoints(RunLists& lists) {
     HevKrRefPtr<HevKrTopBody> body1(support1), body2(support2);
     const int n = static_cast<int>(lists.surfaces.size());
     const int flagCount = static_cast<int>(lists.junctionFlags.size());
+    // A joint's corner is, to the bit, the corner of both strips beside it: its
+    // foot on a support (a search over the whole support) is found once.
+    struct SupportFoot {
+        double distance = -1.0;
+        Krx3DVector normal;
+    };
+    std::map<std::tuple<const HevKrTopBody*, double, double, double>, SupportFoot> feet;
     auto check = [&](const KrxNurbsDiPar& surface, double u, double v, const HevKrRefPtr<HevKrTopBody>& support) {
         if (!support) return;
         Krx3DPoint point, foot;
         Krx3DVector normal, supportNormal;
         if (!PointAndNormal(surface, u, v, point, normal)) return;
-        if (support->ClosestPoint(point, &foot, &supportNormal, 0.0) < 0.0) return;
+        SupportFoot at;
+        if (std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2])) {
+            const auto key = std::make_tuple(support.Get(), point[0], point[1], point[2]);
+            auto known = feet.find(key);
+            if (known == feet.end()) {
+                at.distance = support->ClosestPoint(point, &foot, &at.normal, 0.0);
+                feet.emplace(key, at);
+            } else {
+                at = known->second;
+            }
+        } else {
+            at.distance = support->ClosestPoint(point, &foot, &at.normal, 0.0);
+        }
+        if (at.distance < 0.0) return;
+        supportNormal = at.normal;
         const double angle = LineAngle(normal, supportNormal);
         resultAngleDeviation = std::max(resultAngleDeviation, angle);
         if (angle > normalTolerance) MarkValue(point, angle);

@@ -112,11 +112,18 @@ double FootFrom(const ON_Curve& c, const ON_Interval& d, const ON_3dPoint& P, do
 
 // The largest distance from edge a to edge b: from a's samples, marching b's feet
 // from the end that meets a's start, then at each sample whose distance is a local
-// largest, the largest between its neighbours (a golden-section search), since the
-// curves part most between samples in general. Local largest values below half the
-// largest sampled one are left: between samples a smooth gap grows by far less.
-// Twenty steps leave a bracket of 1e-4 of the neighbours' span, where the gap, flat
-// at its top, is off by a far smaller part. Stops early once it exceeds `limit`.
+// largest, the largest between its neighbours (Brent's search: parabolas through
+// the best three points, golden-section steps where a parabola does not help),
+// since the curves part most between samples in general. Local largest values
+// below half the largest sampled one are left: between samples a smooth gap grows
+// by far less. The search stops with its bracket narrower than 1e-4 of the
+// neighbours' span, where the gap, flat at its top, is off by a far smaller part.
+// A local largest that stands above both neighbours by no more than a
+// hundred-millionth of `limit` is no peak to search: were the gap a parabola
+// through the three samples, its top would lie within a small multiple of that
+// rise above the sample (edges that coincide, whose gaps are rounding noise at
+// every sample, or a gap constant along the edges). Stops early once it exceeds
+// `limit`.
 double MarchedGap(const JoinEdge& a, const ON_BrepEdge& ea, const ON_BrepEdge& b, bool same, double limit)
 {
     const ON_Interval d = b.Domain();
@@ -135,32 +142,66 @@ double MarchedGap(const JoinEdge& a, const ON_BrepEdge& ea, const ON_BrepEdge& b
         if (!ea.EvPoint(s, P)) return 1e300;
         return FootFrom(b, d, P, foot);
     };
-    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
     const double sampled = worst;
+    const double flat = std::isfinite(limit) ? 1e-8 * std::fabs(limit) : 0.0;
+    const double golden = 0.5 * (3.0 - std::sqrt(5.0));
     for (std::size_t k = 0; k < n; ++k) {
         if ((k > 0 && gaps[k - 1] > gaps[k]) || (k + 1 < n && gaps[k + 1] > gaps[k]) || gaps[k] < 0.5 * sampled)
             continue;
+        const double rise = std::max(k > 0 ? gaps[k] - gaps[k - 1] : 0.0, k + 1 < n ? gaps[k] - gaps[k + 1] : 0.0);
+        if (rise <= flat) continue;
         double lo = a.params[k > 0 ? k - 1 : k], hi = a.params[k + 1 < n ? k + 1 : k];
         double foot = feet[k];
-        double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-        double f1 = gapAt(x1, foot), f2 = gapAt(x2, foot);
-        for (int it = 0; it < 20; ++it) {
-            if (f1 > f2) {
-                hi = x2;
-                x2 = x1;
-                f2 = f1;
-                x1 = hi - g * (hi - lo);
-                f1 = gapAt(x1, foot);
+        // Brent's minimum of the negated gap in [lo, hi] from the sample: x the best
+        // point so far, w the second best, v the one before.
+        const double tol = 2.5e-5 * (hi - lo);
+        double x = a.params[k], w = x, v = x;
+        double fx = -gaps[k], fw = fx, fv = fx;
+        double step = 0.0, before = 0.0;
+        for (int it = 0; it < 40; ++it) {
+            const double mid = 0.5 * (lo + hi);
+            if (std::fabs(x - mid) <= 2.0 * tol - 0.5 * (hi - lo)) break;
+            bool parabolic = false;
+            if (std::fabs(before) > tol) {
+                const double r = (x - w) * (fx - fv);
+                double q = (x - v) * (fx - fw);
+                double p = (x - v) * q - (x - w) * r;
+                q = 2.0 * (q - r);
+                if (q > 0.0) p = -p;
+                q = std::fabs(q);
+                const double older = before;
+                before = step;
+                if (std::fabs(p) < std::fabs(0.5 * q * older) && p > q * (lo - x) && p < q * (hi - x)) {
+                    step = p / q;
+                    const double u = x + step;
+                    if (u - lo < 2.0 * tol || hi - u < 2.0 * tol) step = mid >= x ? tol : -tol;
+                    parabolic = true;
+                }
+            }
+            if (!parabolic) {
+                before = x >= mid ? lo - x : hi - x;
+                step = golden * before;
+            }
+            const double u = std::fabs(step) >= tol ? x + step : x + (step >= 0.0 ? tol : -tol);
+            const double gu = gapAt(u, foot);
+            worst = std::max(worst, gu);
+            if (!(worst <= limit)) return worst;
+            const double fu = -gu;
+            if (fu <= fx) {
+                (u >= x ? lo : hi) = x;
+                v = w, fv = fw;
+                w = x, fw = fx;
+                x = u, fx = fu;
             } else {
-                lo = x1;
-                x1 = x2;
-                f1 = f2;
-                x2 = lo + g * (hi - lo);
-                f2 = gapAt(x2, foot);
+                (u < x ? lo : hi) = u;
+                if (fu <= fw || w == x) {
+                    v = w, fv = fw;
+                    w = u, fw = fu;
+                } else if (fu <= fv || v == x || v == w) {
+                    v = u, fv = fu;
+                }
             }
         }
-        worst = std::max({worst, f1, f2});
-        if (!(worst <= limit)) return worst;
     }
     return worst;
 }

@@ -5,7 +5,8 @@
 // edges, at corners of four faces, around a closed box, along a long edge against
 // two short ones, and across a gap wider than the tolerance; and on the faces of test
 // breps built through testing/breps: a box, a strip of bulging ruled patches and a
-// rational cylinder in quarters.
+// rational cylinder in quarters. The gap the join measures between two edges it
+// pairs is checked against a dense scan of both.
 #include "platform/host/algorithms/src/zh_border_join.h"
 #include "platform/host/algorithms/src/zh_border_ops.h"
 #include "platform/host/algorithms/src/zh_occt_shape.h"
@@ -27,10 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -329,6 +332,155 @@ TEST(BorderJoinAlone, PairsAClosedEdgeWithAHoleAndAFacesTwoSides)
             }
         }
         EXPECT_GE(seams, 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A bicubic face over [x0, x0 + 1] x [0, 1] with nu x nv control points, z = amp
+// sin(3x) cos(2y) at them; the column of control points at x = 1 (its first when the
+// face lies right of x = 1, its last when left) is raised by lift[j] at its j-th point.
+std::unique_ptr<ON_Brep> BorderFace(double x0, int nv, double amp, const std::vector<double>& lift)
+{
+    const int nu = 6;
+    ON_NurbsSurface s(3, false, 4, 4, nu, nv);
+    s.MakeClampedUniformKnotVector(0, 1.0 / (nu - 3));
+    s.MakeClampedUniformKnotVector(1, 1.0 / (nv - 3));
+    const int border = x0 < 1.0 ? nu - 1 : 0;
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            const double x = x0 + static_cast<double>(i) / (nu - 1), y = static_cast<double>(j) / (nv - 1);
+            double z = amp * std::sin(3.0 * x) * std::cos(2.0 * y);
+            if (i == border && static_cast<std::size_t>(j) < lift.size()) z += lift[static_cast<std::size_t>(j)];
+            s.SetCV(i, j, ON_3dPoint(x, y, z));
+        }
+    auto b = std::make_unique<ON_Brep>();
+    EXPECT_NE(b->NewFace(s), nullptr);
+    b->SetTolerancesBoxesAndFlags();
+    return b;
+}
+
+// The brep's edge whose middle lies on x = 1.
+const ON_BrepEdge* BorderEdge(const ON_Brep& b)
+{
+    for (int ei = 0; ei < b.m_E.Count(); ++ei) {
+        const ON_BrepEdge& e = b.m_E[ei];
+        if (std::fabs(e.PointAt(e.Domain().Mid()).x - 1.0) < 1e-9) return &e;
+    }
+    return nullptr;
+}
+
+// The largest distance from curve a to curve b by brute force: 2001 points along a,
+// each against 1001 points along b, the nearest of them refined by a ternary search
+// between its neighbours.
+double DenseCurveGap(const ON_Curve& a, const ON_Curve& b)
+{
+    const int na = 2000, nb = 1000;
+    const ON_Interval da = a.Domain(), db = b.Domain();
+    std::vector<ON_3dPoint> bs(nb + 1);
+    for (int j = 0; j <= nb; ++j) bs[static_cast<std::size_t>(j)] = b.PointAt(db.ParameterAt(static_cast<double>(j) / nb));
+    double worst = 0.0;
+    for (int i = 0; i <= na; ++i) {
+        const ON_3dPoint P = a.PointAt(da.ParameterAt(static_cast<double>(i) / na));
+        int best = 0;
+        double nearest = bs[0].DistanceTo(P);
+        for (int j = 1; j <= nb; ++j) {
+            const double d = bs[static_cast<std::size_t>(j)].DistanceTo(P);
+            if (d < nearest) nearest = d, best = j;
+        }
+        double lo = db.ParameterAt(static_cast<double>(std::max(best - 1, 0)) / nb);
+        double hi = db.ParameterAt(static_cast<double>(std::min(best + 1, nb)) / nb);
+        for (int it = 0; it < 40; ++it) {
+            const double m1 = lo + (hi - lo) / 3.0, m2 = hi - (hi - lo) / 3.0;
+            if (b.PointAt(m1).DistanceTo(P) < b.PointAt(m2).DistanceTo(P))
+                hi = m2;
+            else
+                lo = m1;
+        }
+        worst = std::max(worst, std::min(nearest, b.PointAt(0.5 * (lo + hi)).DistanceTo(P)));
+    }
+    return worst;
+}
+
+struct GapCase {
+    const char* name;
+    int nvLeft, nvRight;  // control points along the border on each side
+    double amp;           // the faces' waviness
+    std::vector<double> lift;
+};
+
+std::vector<double> RoughLift(unsigned seed, int n, double amplitude)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(-amplitude, amplitude);
+    std::vector<double> lift(static_cast<std::size_t>(n));
+    for (double& x : lift) x = u(rng);
+    return lift;
+}
+
+std::vector<double> OneBump(int n, int at, double height)
+{
+    std::vector<double> lift(static_cast<std::size_t>(n), 0.0);
+    lift[static_cast<std::size_t>(at)] = height;
+    return lift;
+}
+
+std::vector<double> Ramp(int n, double top)
+{
+    std::vector<double> lift(static_cast<std::size_t>(n));
+    for (int j = 0; j < n; ++j) lift[static_cast<std::size_t>(j)] = top * j / (n - 1);
+    return lift;
+}
+
+// The join measures the gap between two edges it pairs (the joined edge's tolerance
+// grows to it) as the largest a dense scan of both edges against each other finds,
+// within a far smaller part of the tolerance than the tolerance itself; edges whose
+// dense gap exceeds the tolerance are not joined. The edges run over different
+// spans, lie on flat and wavy faces, coincide, part by a bump between samples, by a
+// rough lift at every control point or by a ramp largest at an end.
+TEST(BorderJoinGap, IsTheLargestADenseScanFinds)
+{
+    const double tol = 0.01;
+    const GapCase cases[] = {
+        {"coincident flat, other spans", 6, 9, 0.0, {}},
+        {"coincident flat, same spans", 7, 7, 0.0, {}},
+        {"wavy, other spans", 6, 9, 0.2, {}},
+        {"one bump between samples", 6, 11, 0.0, OneBump(11, 4, 0.007)},
+        {"one bump near an end, wavy", 6, 11, 0.2, OneBump(11, 1, 0.008)},
+        {"rough lift", 8, 13, 0.0, RoughLift(7u, 13, 0.006)},
+        {"rough lift, wavy", 5, 17, 0.2, RoughLift(11u, 17, 0.006)},
+        {"rough lift, wavy, same spans", 9, 9, 0.2, RoughLift(23u, 9, 0.007)},
+        {"ramp to an end", 6, 10, 0.2, Ramp(10, 0.009)},
+        {"bump above the tolerance", 6, 11, 0.0, OneBump(11, 5, 0.02)},
+        {"rough lift above the tolerance", 6, 13, 0.2, RoughLift(5u, 13, 0.03)},
+    };
+    for (const GapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<ON_Brep> left = BorderFace(0.0, c.nvLeft, c.amp, {});
+        const std::unique_ptr<ON_Brep> right = BorderFace(1.0, c.nvRight, c.amp, c.lift);
+        const ON_BrepEdge* a = BorderEdge(*left);
+        const ON_BrepEdge* b = BorderEdge(*right);
+        ASSERT_TRUE(a && b);
+        const double dense = std::max(DenseCurveGap(*a, *b), DenseCurveGap(*b, *a));
+        const double inputs = std::max({a->m_tolerance, b->m_tolerance, 0.0});
+        std::unique_ptr<ON_Brep> joined;
+        const zh::border::EdgeJoin made = zh::border::JoinMatchingEdges({left.get(), right.get()}, tol, joined);
+        if (dense > 1.001 * tol) {
+            EXPECT_NE(made, zh::border::EdgeJoin::kJoined) << "dense gap " << dense;
+            continue;
+        }
+        if (dense > 0.999 * tol) continue;  // either way within the scan's reach
+        ASSERT_EQ(made, zh::border::EdgeJoin::kJoined) << "dense gap " << dense;
+        int shared = 0;
+        for (int ei = 0; ei < joined->m_E.Count(); ++ei) {
+            const ON_BrepEdge& e = joined->m_E[ei];
+            if (e.m_ti.Count() != 2) continue;
+            ++shared;
+            EXPECT_NEAR(e.m_tolerance, std::max(dense, inputs), 1e-7 + 1e-6 * dense) << "dense gap " << dense;
+        }
+        EXPECT_EQ(shared, 1);
     }
 }
 
