@@ -1221,10 +1221,11 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
 // edge's own tolerance says nothing about how far they part: it is not
 // taken into account. At one parameter, the largest of the distances
 // between any two of the edge's faces and between each face and the
-// curve; searched at 256 steps of every edge and then, round each step
-// where the distance peaks, by golden section between its neighbours (a
-// peak between two steps, where a fit swings off between its knots; the
-// eight highest peaks of an edge, those of half its highest step). The
+// curve; searched at 256 even steps of every edge and four in each span
+// of its curve and of each trim, and then, round each step where the
+// distance peaks, by golden section between its neighbours (a peak
+// between two steps, where a fit swings off between its knots; the eight
+// highest peaks of an edge, those of half its highest step). The
 // distance and the edge's point there; the search ends with the first edge
 // apart by more than `enough`. With `only`, the edges it marks are
 // measured, and no others.
@@ -1232,7 +1233,7 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
     double widest = 0.0;
     const int steps = 256;
     std::vector<const ON_BrepTrim*> trims;
-    std::vector<double> at(size_t(steps) + 1);
+    std::vector<double> at, fractions, knots;
     std::vector<int> peaks;
     for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
         const ON_BrepEdge& edge = brep.m_E[ei];
@@ -1269,19 +1270,43 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
                 where = edge.PointAt(ed.ParameterAt(s));
             }
         };
+        // The steps: even ones, and four in each span of the edge's curve
+        // and of each trim (a fit may swing off within a span far shorter
+        // than a step, next to its end).
+        fractions.clear();
+        for (int k = 0; k <= steps; ++k) fractions.push_back(double(k) / steps);
+        auto spansOf = [&](const ON_Curve& curve, bool reversed) {
+            const int count = curve.SpanCount();
+            const ON_Interval d = curve.Domain();
+            if (count < 1 || count > 4096 || !(d.Length() > 0.0)) return;
+            knots.resize(size_t(count) + 1);
+            if (!curve.GetSpanVector(knots.data())) return;
+            for (int i = 0; i < count; ++i) {
+                const double a = knots[size_t(i)], b = knots[size_t(i) + 1];
+                for (int m = 1; m < 4; ++m) {
+                    const double f = d.NormalizedParameterAt(a + (b - a) * m / 4.0);
+                    if (f > 0.0 && f < 1.0) fractions.push_back(reversed ? 1.0 - f : f);
+                }
+            }
+        };
+        spansOf(edge, false);
+        for (const ON_BrepTrim* trim : trims) spansOf(*trim, trim->m_bRev3d);
+        std::sort(fractions.begin(), fractions.end());
+        const int n = static_cast<int>(fractions.size()) - 1;
+        at.resize(fractions.size());
         double highest = 0.0;
-        for (int k = 0; k <= steps; ++k) {
-            at[size_t(k)] = apartAt(double(k) / steps);
-            take(at[size_t(k)], double(k) / steps);
+        for (int k = 0; k <= n; ++k) {
+            at[size_t(k)] = apartAt(fractions[size_t(k)]);
+            take(at[size_t(k)], fractions[size_t(k)]);
             highest = std::max(highest, at[size_t(k)]);
         }
         // The highest peaks between their neighbours (at most eight, of at
         // least half the highest step and a hundredth of `enough`).
         peaks.clear();
-        for (int k = 0; k <= steps; ++k) {
+        for (int k = 0; k <= n; ++k) {
             const double d = at[size_t(k)];
             if (!(d < HUGE_VAL) || !(d >= 0.01 * enough) || !(d >= 0.5 * highest)) continue;
-            if ((k > 0 && at[size_t(k - 1)] > d) || (k < steps && at[size_t(k + 1)] > d)) continue;
+            if ((k > 0 && at[size_t(k - 1)] > d) || (k < n && at[size_t(k + 1)] > d)) continue;
             peaks.push_back(k);
         }
         std::sort(peaks.begin(), peaks.end(), [&](int a, int b) { return at[size_t(a)] > at[size_t(b)]; });
@@ -1289,7 +1314,7 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
         const double g = 0.5 * (std::sqrt(5.0) - 1.0);
         for (const int k : peaks) {
             if (widest > enough) break;
-            double lo = double(std::max(0, k - 1)) / steps, hi = double(std::min(steps, k + 1)) / steps;
+            double lo = fractions[size_t(std::max(0, k - 1))], hi = fractions[size_t(std::min(n, k + 1))];
             double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
             double f1 = apartAt(x1), f2 = apartAt(x2);
             for (int it = 0; it < 40 && hi - lo > 1e-12; ++it) {
