@@ -746,6 +746,10 @@ struct ReaderSeam {
     double widest = 0.0;
     gp_Pnt where;
     int edges = 0;
+    // Where the seam is widest, how far each face's point there lies from
+    // the other face at all (the larger): what no trim laid again on those
+    // faces can close.
+    double facesApart = 0.0;
 };
 
 ReaderSeam ReaderSeamOf(const TopoDS_Shape& shape) {
@@ -802,7 +806,15 @@ ReaderSeam ReaderSeamOf(const TopoDS_Shape& shape) {
             const double found = std::max(refined, at[size_t(i)]);
             if (found > seam.widest) {
                 seam.widest = found;
-                seam.where = curve.Value(refined >= at[size_t(i)] ? t : t0 + (t1 - t0) * i / n);
+                if (!(refined >= at[size_t(i)])) t = t0 + (t1 - t0) * i / n;
+                seam.where = curve.Value(t);
+                seam.facesApart = 0.0;
+                for (size_t a = 0; a < faces.size() && faces.size() == 2; ++a) {
+                    const gp_Pnt2d uv = pcurves[a].Value(t);
+                    const TopoDS_Vertex point = BRepBuilderAPI_MakeVertex(surfaces[a].Value(uv.X(), uv.Y())).Vertex();
+                    BRepExtrema_DistShapeShape nearest(point, faces[1 - a]);
+                    seam.facesApart = std::max(seam.facesApart, nearest.IsDone() ? nearest.Value() : HUGE_VAL);
+                }
             }
         }
     }
@@ -842,6 +854,9 @@ struct Tally {
     int built = 0, refused = 0;
     double worst = 0.0;  // the largest reader's seam over the tolerance
     std::string worstName, refusals;
+    // Built with the seam beyond half the tolerance; of those, where the
+    // faces themselves lie nine tenths of the seam apart there.
+    int wide = 0, facesThemselves = 0;
 };
 
 // One member: built as one valid shell with both pipes trimmed, the whole
@@ -894,8 +909,13 @@ void ExpectPipesWithinTheToleranceOrRefused(const SweptPipes& m, Tally& tally) {
     const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
     ASSERT_FALSE(shape.IsNull()) << "the body does not convert: " << why;
     const ReaderSeam seam = ReaderSeamOf(shape);
-    std::printf("%-48s built; %d edges, widest %.2e (%.2f of the tolerance) at (%.3f, %.3f, %.3f)\n", name, seam.edges,
-                seam.widest, seam.widest / m.tolerance, seam.where.X(), seam.where.Y(), seam.where.Z());
+    std::printf("%-48s built; %d edges, widest %.2e (%.2f of the tolerance) at (%.3f, %.3f, %.3f), faces %.2e apart\n",
+                name, seam.edges, seam.widest, seam.widest / m.tolerance, seam.where.X(), seam.where.Y(), seam.where.Z(),
+                seam.facesApart);
+    if (seam.widest > 0.5 * m.tolerance) {
+        ++tally.wide;
+        tally.facesThemselves += seam.facesApart >= 0.9 * seam.widest ? 1 : 0;
+    }
     if (seam.widest / m.tolerance > tally.worst) {
         tally.worst = seam.widest / m.tolerance;
         tally.worstName = name;
@@ -910,8 +930,9 @@ void ExpectPipesWithinTheToleranceOrRefused(const SweptPipes& m, Tally& tally) {
 }
 
 void PrintTally(const Tally& tally) {
-    std::printf("built %d, refused %d; widest seam %.2f of the tolerance (%s)\n", tally.built, tally.refused,
-                tally.worst, tally.worstName.c_str());
+    std::printf("built %d, refused %d; widest seam %.2f of the tolerance (%s); %d beyond half the tolerance, %d of "
+                "them where the faces themselves part\n",
+                tally.built, tally.refused, tally.worst, tally.worstName.c_str(), tally.wide, tally.facesThemselves);
 }
 
 }  // namespace
