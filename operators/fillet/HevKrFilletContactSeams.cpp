@@ -180,7 +180,7 @@ std::vector<char> ContactAndCutEdges(const ON_Brep& joined, const std::vector<ch
 }
 
 void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFaces, const std::vector<char>& edges,
-                             double outOfStep) {
+                             double outOfStep, double well) {
     for (int ei = 0; ei < joined.m_E.Count() && size_t(ei) < edges.size(); ++ei) {
         if (!edges[size_t(ei)]) continue;
         ON_BrepEdge& edge = joined.m_E[ei];
@@ -198,7 +198,7 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
         if (fillet == nullptr || support == nullptr || ownCurve == nullptr || cutCurve == nullptr) continue;
         const ON_Interval ed = edge.Domain(), dOwn = own.Domain(), dCut = cut.Domain();
         if (!(ed.Length() > 0.0) || !(dOwn.Length() > 0.0) || !(dCut.Length() > 0.0)) continue;
-        const double before = SeamApart(edge, ed, own, own, cut, cut, 32);
+        const double before = SeamApart(edge, ed, own, own, cut, cut, 256);
         if (!(before > outOfStep) || !(before < 1e299)) continue;
         // The fillet's boundary point at fraction s of the edge and its
         // derivative per unit of the edge's parameter.
@@ -262,8 +262,9 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
             if (!ok) break;
             ON_NurbsCurve* ce = HermiteWithSlopes(x, xs, ed, 3);
             ON_NurbsCurve* cc = HermiteWithSlopes(w, ws, dCut, 2);
-            const double found = ce != nullptr && cc != nullptr ? SeamApart(*ce, ed, own, own, cut, *cc, 4 * spans)
-                                                                : HUGE_VAL;
+            const int samples = std::max(256, 4 * spans);
+            const double found =
+                ce != nullptr && cc != nullptr ? SeamApart(*ce, ed, own, own, cut, *cc, samples) : HUGE_VAL;
             const bool better = found < after;
             if (better) {
                 delete bestEdge;
@@ -275,15 +276,21 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
             }
             // Doubling again only while it still gains and the seam is more
             // than how far the faces' surfaces lie apart at the steps. Where
-            // the first, coarse spans do not halve the seam, the faces part
-            // by that much anyway (most contacts of a fit within its
-            // tolerance): given up.
+            // the faces' surfaces lie about as far apart as the seam already
+            // is (most contacts of a fit within its tolerance), no spans
+            // bring them nearer: given up. Coarse spans may run off a
+            // contact that turns sharply between their steps (the spans
+            // missing it by more than the seam was): they are doubled on
+            // while they gain.
+            const bool hopeless = !(1.1 * floor + 0.1 * outOfStep < (before > well ? before : 0.5 * before));
             const bool settled = !(found < 0.5 * after) || found <= outOfStep ||
-                                 found <= 1.1 * floor + 0.1 * outOfStep || (spans == 16 && !(found < 0.5 * before));
+                                 found <= 1.1 * floor + 0.1 * outOfStep || hopeless;
             if (better) after = found;
             if (settled) break;
         }
-        if (bestEdge == nullptr || !(after < 0.5 * before)) {
+        // Kept where they halve the seam, or bring one beyond `well` nearer.
+        const bool gains = after < 0.5 * before || (before > well && after < before);
+        if (bestEdge == nullptr || !gains) {
             delete bestEdge;
             delete bestCut;
             continue;

@@ -44,10 +44,11 @@ std::vector<char> ContactAndCutEdges(const ON_Brep& joined, const std::vector<ch
 // tangent carried onto it (its ends kept where its loop's neighbours meet
 // it), the fillet's own trim kept. The spans are doubled until both faces
 // follow the edge as closely as their surfaces allow; the new curves are
-// kept where they bring the seam to less than half of what it was. The
-// edge's tolerance is then what its faces miss it by.
+// kept where they bring the seam to less than half of what it was, or
+// bring a seam wider than `well` nearer at all. The edge's tolerance is
+// then what its faces miss it by.
 void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFaces, const std::vector<char>& edges,
-                             double outOfStep);
+                             double outOfStep, double well);
 
 // A cubic curve of the given dimension (2 or 3) through the points at even
 // steps of `domain` with the given derivatives (per unit of the domain), one

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "framework/HevKrColor.h"
@@ -724,7 +725,18 @@ bool TrimOnIsoLine(const ON_BrepTrim& trim) {
 }
 
 void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_Surface& face,
-                           double before, double outOfStep);
+                           double before, double outOfStep, double well);
+
+// Whether a trim laid again at its edge's pace is kept, the old one missing
+// the edge by `before` at one parameter and the new one by `after`: where
+// it runs within a tenth of what the old one missed by and within
+// `outOfStep`; or, where the old one missed by more than `well` (a seam
+// the reader finds beyond half the tolerance), wherever it brings the trim
+// nearer by a tenth at least. Trims already in step within `well` keep
+// the stricter rule, and their curves where the new ones gain little.
+bool PacedTrimKept(double before, double after, double outOfStep, double well) {
+    return (after <= 0.1 * before && after <= outOfStep) || (before > well && after <= 0.9 * before);
+}
 
 // How far a curve standing for the trim (its domain the trim's) runs from
 // the edge as a reader takes them, the face at the curve's point against the
@@ -757,10 +769,14 @@ double TrimCurveApart(const ON_BrepTrim& trim, const ON_Curve& curve, const ON_S
 // tangent-continuous cubic in the line's free coordinate, which keeps the
 // fixed one. The new trim is kept where it runs in step with the edge
 // within a tenth of what the old one missed by and within `outOfStep`.
-void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep) {
+// A trim missing its edge by more than `well` is kept where it gains (as
+// `PacedTrimKept` says). With `only`, the trims of the edges it marks, and
+// no others.
+void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep, double well, const std::vector<char>* only = nullptr) {
     for (int ti = 0; ti < brep.m_T.Count(); ++ti) {
         ON_BrepTrim& trim = brep.m_T[ti];
         if (trim.m_ei < 0 || trim.m_ei >= brep.m_E.Count() || trim.m_c2i < 0) continue;
+        if (only != nullptr && !(size_t(trim.m_ei) < only->size() && (*only)[size_t(trim.m_ei)])) continue;
         const ON_BrepEdge& edge = brep.m_E[trim.m_ei];
         const ON_Surface* surface = trim.SurfaceOf();
         if (surface == nullptr || trim.TrimCurveOf() == nullptr || edge.m_ti.Count() < 2) continue;
@@ -774,7 +790,7 @@ void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep) {
         const int fixed = TrimIsoDirection(trim, *surface, 1e-9, onPace);
         // A trim along no iso-line is fitted again against the edge.
         if (fixed < 0) {
-            TrimRefittedToItsEdge(brep, trim, edge, *surface, before, outOfStep);
+            TrimRefittedToItsEdge(brep, trim, edge, *surface, before, outOfStep, well);
             continue;
         }
         // Only where the edge's other trims lie on iso-lines of their faces
@@ -787,7 +803,7 @@ void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep) {
             othersOnLines = TrimOnIsoLine(brep.m_T[other]);
         }
         if (!othersOnLines) {
-            TrimRefittedToItsEdge(brep, trim, edge, *surface, before, outOfStep);
+            TrimRefittedToItsEdge(brep, trim, edge, *surface, before, outOfStep, well);
             continue;
         }
         // The trim's fraction nearest to the point, searched by golden
@@ -861,7 +877,7 @@ void TrimsPacedToTheirEdges(ON_Brep& brep, double outOfStep) {
                 delete curve;
             }
         }
-        if (paced == nullptr || !(after <= 0.1 * before) || !(after <= outOfStep)) {
+        if (paced == nullptr || !PacedTrimKept(before, after, outOfStep, well)) {
             delete paced;
             continue;
         }
@@ -1126,11 +1142,15 @@ void SeamsLaidOnTheirCrossing(ON_Brep& brep, double apart, double inStep) {
 // surface, with the edge's tangent carried into the face's coordinates,
 // joined by cubic Hermite spans (its ends kept where the loop's neighbours
 // meet it), the spans doubled until the trim runs in step with the edge to
-// a quarter of `outOfStep` (or halving them gains little). Kept where it
-// runs in step within a tenth of what the old one missed by (`before`) and
-// within `outOfStep`.
+// a quarter of `outOfStep` (or halving them gains little). Kept as
+// `PacedTrimKept` says, the old one having missed by `before`; a trim
+// missing by more than `well` is fitted where its face lies on the edge's
+// path within `well`.
 void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_Surface& face,
-                           double before, double outOfStep) {
+                           double before, double outOfStep, double well) {
+    // How near the face must come to the edge's points: within `outOfStep`,
+    // or within `well` for a trim missing its edge by more than that.
+    const double reach = before > well ? std::max(outOfStep, well) : outOfStep;
     const ON_Surface* surface = &face;
     const ON_Interval td = trim.Domain(), ed = edge.Domain();
     const double sign = trim.m_bRev3d ? -1.0 : 1.0;
@@ -1145,7 +1165,7 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
         if (s > 0.0 && s < 1.0 && !FootOnSurface(*surface, target, uv)) return false;
         ON_3dPoint p;
         ON_3dVector su, sv;
-        if (!surface->Ev1Der(uv.x, uv.y, p, su, sv) || !(p.DistanceTo(target) <= outOfStep)) return false;
+        if (!surface->Ev1Der(uv.x, uv.y, p, su, sv) || !(p.DistanceTo(target) <= reach)) return false;
         // The edge's tangent per unit of the trim's parameter, in the
         // face's coordinates (least squares on the tangent plane).
         const ON_3dVector d = tangent * (sign * ed.Length() / td.Length());
@@ -1184,7 +1204,7 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
         }
         if (stalled) break;
     }
-    if (refitted == nullptr || !(after <= 0.1 * before) || !(after <= outOfStep)) {
+    if (refitted == nullptr || !PacedTrimKept(before, after, outOfStep, well)) {
         delete refitted;
         return;
     }
@@ -1195,125 +1215,119 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
 
 // Where faces of the body part most along their shared edges (strips and
 // corner patches joined side to side, strips mitred or cut across, a corner
-// patch's side along a cut), as a reader of the body finds them: a reader
-// takes each face at its trim's point for one parameter of the edge where
-// the trim runs in step with the edge within the edge's own tolerance, and
-// fits the trim anew onto the edge where it does not (its points then lie
-// as far from the edge as the face does). Of each pair of trims of an edge:
-// their points at one parameter apart where a reader keeps both, else the
-// sum of how far each kept one runs from the edge's point and each fitted
-// one's face lies from the edge; at 256 steps of every edge whose trims do
-// not all run within a twentieth of `enough` of it at every fourth, nor
-// within half of it together. The distance and the edge's point there; the
-// search ends with the first edge apart by more than `enough`. With `only`,
-// the edges it marks are measured, and no others.
+// patch's side along a cut, the fillet beside its supports), as a reader of
+// the body finds them: a reader takes the edge's curve and each face at its
+// trim's point for one parameter of the edge (each trim at the same
+// fraction of its domain, reversed where it runs against the edge), and
+// checks the faces against the curve there and against each other. The
+// edge's own tolerance says nothing about how far they part: it is not
+// taken into account. At one parameter, the largest of the distances
+// between any two of the edge's faces and between each face and the
+// curve; searched at 256 even steps of every edge and four in each span
+// of its curve and of each trim, and then, round each step where the
+// distance peaks, by golden section between its neighbours (a peak
+// between two steps, where a fit swings off between its knots; the eight
+// highest peaks of an edge, those of half its highest step). The
+// distance and the edge's point there; the search ends with the first edge
+// apart by more than `enough`. With `only`, the edges it marks are
+// measured, and no others.
 double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const std::vector<char>* only = nullptr) {
     double widest = 0.0;
     const int steps = 256;
+    std::vector<const ON_BrepTrim*> trims;
+    std::vector<double> at, fractions, knots;
+    std::vector<int> peaks;
     for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
         const ON_BrepEdge& edge = brep.m_E[ei];
         if (edge.m_ti.Count() < 2) continue;
         if (only != nullptr && !(size_t(ei) < only->size() && (*only)[size_t(ei)])) continue;
         const ON_Interval ed = edge.Domain();
-        const double own = edge.m_tolerance == ON_UNSET_VALUE || !(edge.m_tolerance > 0.0) ? 0.0 : edge.m_tolerance;
-        // Most edges have their trims in step to a small part of the
-        // tolerance at every fourth step: their faces meet, and the dense
-        // search is kept for the others. Two faces taken at one parameter
-        // lie no farther apart than the sum of how far each runs from the
-        // edge there: an edge whose trims run from it by at most half the
-        // tolerance together at every fourth step is left out too.
-        bool close = true;
-        double together = 0.0;
-        for (int i = 0; i < edge.m_ti.Count() && together <= 0.5 * enough; ++i) {
-            const int ti = edge.m_ti[i];
-            if (ti < 0 || ti >= brep.m_T.Count()) continue;
-            const ON_BrepTrim& trim = brep.m_T[ti];
-            const ON_Surface* surface = trim.SurfaceOf();
-            if (surface == nullptr || trim.TrimCurveOf() == nullptr) continue;
-            const ON_Interval td = trim.Domain();
-            double largest = 0.0;
-            for (int k = 0; k <= steps && together + largest <= 0.5 * enough; k += 4) {
-                const double s = double(k) / steps;
-                const ON_3dPoint uv = trim.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
-                const double d = surface->PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s)));
-                largest = d == d ? std::max(largest, d) : HUGE_VAL;
-            }
-            close = close && largest <= 0.05 * enough;
-            together += largest;
-        }
-        if (close || together <= 0.5 * enough) continue;
-        // Each trim's distance from the edge at every step: kept or fitted.
-        std::vector<std::vector<double>> off;
-        std::vector<const ON_BrepTrim*> trims;
-        std::vector<bool> keptOnes;
+        trims.clear();
         for (int i = 0; i < edge.m_ti.Count(); ++i) {
             const int ti = edge.m_ti[i];
             if (ti < 0 || ti >= brep.m_T.Count()) continue;
             const ON_BrepTrim& trim = brep.m_T[ti];
-            const ON_Surface* surface = trim.SurfaceOf();
-            if (surface == nullptr || trim.TrimCurveOf() == nullptr) continue;
-            const ON_Interval td = trim.Domain();
-            // The trim's point at each step against the edge's there: kept
-            // where none lies farther than the edge's tolerance.
-            std::vector<double> d(size_t(steps) + 1, 0.0);
-            std::vector<ON_3dPoint> points(size_t(steps) + 1);
-            double largest = 0.0;
-            for (int k = 0; k <= steps; ++k) {
-                const double s = double(k) / steps;
-                const ON_3dPoint uv = trim.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
-                points[size_t(k)] = surface->PointAt(uv.x, uv.y);
-                d[size_t(k)] = points[size_t(k)].DistanceTo(edge.PointAt(ed.ParameterAt(s)));
-                if (!(d[size_t(k)] == d[size_t(k)])) d[size_t(k)] = HUGE_VAL;
-                largest = std::max(largest, d[size_t(k)]);
-            }
-            const bool kept = largest <= own;
-            // A fitted trim's face is searched for the edge's nearest point at
-            // every fourth step, each standing for its neighbours, where the
-            // edge's point at the step lies farther than a twentieth of
-            // `enough` (nearer, the nearest lies nearer still).
-            const int stride = 4;
-            for (int k = 0; !kept && k <= steps; k += stride) {
-                const int last = std::min(steps, k + stride - 1);
-                bool near = true;
-                for (int m = k; m <= last && near; ++m) near = d[size_t(m)] <= 0.05 * enough;
-                if (near) continue;
-                double t = ed.ParameterAt(double(k) / steps);
-                const ON_3dPoint& p = points[size_t(k)];
-                d[size_t(k)] = edge.GetClosestPoint(p, &t) ? p.DistanceTo(edge.PointAt(t)) : HUGE_VAL;
-                if (!(d[size_t(k)] == d[size_t(k)])) d[size_t(k)] = HUGE_VAL;
-            }
-            for (int k = 0; !kept && k <= steps; ++k) {
-                if (k % stride == 0 || d[size_t(k)] <= 0.05 * enough) continue;
-                const int below = k - k % stride, above = std::min(steps, below + stride);
-                d[size_t(k)] = std::max(d[size_t(below)], d[size_t(above)]);
-            }
-            off.push_back(d);
+            if (trim.SurfaceOf() == nullptr || trim.TrimCurveOf() == nullptr) continue;
             trims.push_back(&trim);
-            keptOnes.push_back(kept);
         }
-        for (size_t i = 0; i < trims.size(); ++i) {
-            for (size_t j = i + 1; j < trims.size(); ++j) {
-                const bool bothKept = keptOnes[i] && keptOnes[j];
-                const ON_BrepTrim &A = *trims[i], &B = *trims[j];
-                const ON_Interval da = A.Domain(), db = B.Domain();
-                for (int k = 0; k <= steps; ++k) {
-                    const double s = double(k) / steps;
-                    double d = off[i][size_t(k)] + off[j][size_t(k)];
-                    // Two kept trims are apart by at most the sum of how far
-                    // each runs from the edge: measured only where that sum
-                    // could say more than the tolerance.
-                    if (bothKept && d > enough) {
-                        const ON_3dPoint uva = A.PointAt(da.ParameterAt(A.m_bRev3d ? 1.0 - s : s));
-                        const ON_3dPoint uvb = B.PointAt(db.ParameterAt(B.m_bRev3d ? 1.0 - s : s));
-                        d = A.SurfaceOf()->PointAt(uva.x, uva.y).DistanceTo(B.SurfaceOf()->PointAt(uvb.x, uvb.y));
-                        if (!(d == d)) d = HUGE_VAL;
-                    }
-                    if (d > widest) {
-                        widest = d;
-                        where = edge.PointAt(ed.ParameterAt(s));
-                    }
+        if (trims.empty()) continue;
+        // The largest distance at fraction s of the edge.
+        std::vector<ON_3dPoint> points(trims.size());
+        auto apartAt = [&](double s) {
+            const ON_3dPoint e = edge.PointAt(ed.ParameterAt(s));
+            double d = 0.0;
+            for (size_t i = 0; i < trims.size(); ++i) {
+                const ON_BrepTrim& trim = *trims[i];
+                const ON_Interval td = trim.Domain();
+                const ON_3dPoint uv = trim.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
+                points[i] = trim.SurfaceOf()->PointAt(uv.x, uv.y);
+                d = std::max(d, points[i].DistanceTo(e));
+                for (size_t j = 0; j < i; ++j) d = std::max(d, points[i].DistanceTo(points[j]));
+            }
+            return d == d ? d : HUGE_VAL;
+        };
+        auto take = [&](double d, double s) {
+            if (d > widest) {
+                widest = d;
+                where = edge.PointAt(ed.ParameterAt(s));
+            }
+        };
+        // The steps: even ones, and four in each span of the edge's curve
+        // and of each trim (a fit may swing off within a span far shorter
+        // than a step, next to its end).
+        fractions.clear();
+        for (int k = 0; k <= steps; ++k) fractions.push_back(double(k) / steps);
+        auto spansOf = [&](const ON_Curve& curve, bool reversed) {
+            const int count = curve.SpanCount();
+            const ON_Interval d = curve.Domain();
+            if (count < 1 || count > 4096 || !(d.Length() > 0.0)) return;
+            knots.resize(size_t(count) + 1);
+            if (!curve.GetSpanVector(knots.data())) return;
+            for (int i = 0; i < count; ++i) {
+                const double a = knots[size_t(i)], b = knots[size_t(i) + 1];
+                for (int m = 1; m < 4; ++m) {
+                    const double f = d.NormalizedParameterAt(a + (b - a) * m / 4.0);
+                    if (f > 0.0 && f < 1.0) fractions.push_back(reversed ? 1.0 - f : f);
                 }
             }
+        };
+        spansOf(edge, false);
+        for (const ON_BrepTrim* trim : trims) spansOf(*trim, trim->m_bRev3d);
+        std::sort(fractions.begin(), fractions.end());
+        const int n = static_cast<int>(fractions.size()) - 1;
+        at.resize(fractions.size());
+        double highest = 0.0;
+        for (int k = 0; k <= n; ++k) {
+            at[size_t(k)] = apartAt(fractions[size_t(k)]);
+            take(at[size_t(k)], fractions[size_t(k)]);
+            highest = std::max(highest, at[size_t(k)]);
+        }
+        // The highest peaks between their neighbours (at most eight, of at
+        // least half the highest step and a hundredth of `enough`).
+        peaks.clear();
+        for (int k = 0; k <= n; ++k) {
+            const double d = at[size_t(k)];
+            if (!(d < HUGE_VAL) || !(d >= 0.01 * enough) || !(d >= 0.5 * highest)) continue;
+            if ((k > 0 && at[size_t(k - 1)] > d) || (k < n && at[size_t(k + 1)] > d)) continue;
+            peaks.push_back(k);
+        }
+        std::sort(peaks.begin(), peaks.end(), [&](int a, int b) { return at[size_t(a)] > at[size_t(b)]; });
+        if (peaks.size() > 8) peaks.resize(8);
+        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+        for (const int k : peaks) {
+            if (widest > enough) break;
+            double lo = fractions[size_t(std::max(0, k - 1))], hi = fractions[size_t(std::min(n, k + 1))];
+            double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+            double f1 = apartAt(x1), f2 = apartAt(x2);
+            for (int it = 0; it < 40 && hi - lo > 1e-12; ++it) {
+                if (f1 > f2) {
+                    hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = apartAt(x1);
+                } else {
+                    lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = apartAt(x2);
+                }
+            }
+            take(f1, x1);
+            take(f2, x2);
         }
         if (widest > enough) break;
     }
@@ -1322,11 +1336,39 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
 
 // Of the marked edges (a fillet's contact edges), the widest apart beyond
 // `enough` as a reader takes them (`WidestSeam`, each edge alone), with
-// its point; 0 where none is. An edge found apart only where its point
-// lies within an end vertex's tolerance of it is not counted: the body
-// itself says that what meets at that vertex may lie that far apart (the
-// vertex joining two supports that leave a gap between them).
-double ContactEdgesApart(const ON_Brep& brep, const std::vector<char>& contacts, double enough, ON_3dPoint& where) {
+// its point; 0 where none is. An edge found apart only near an end vertex
+// is not counted where the supports themselves leave that much open there
+// (two support faces that leave a gap between them, joined at the vertex
+// with the fillet bridging it): where trims of two support faces end at
+// the vertex as far from each other as the edge's faces part, and the
+// point lies no farther from the vertex than that. The vertex's tolerance
+// says nothing of it: the join gives every vertex its own.
+double ContactEdgesApart(const ON_Brep& brep, const std::vector<char>& contacts, const std::vector<char>& filletFaces,
+                         double enough, ON_3dPoint& where) {
+    // How far apart the ends of the trims of different support faces lie
+    // at each vertex.
+    std::vector<double> opening(size_t(brep.m_V.Count()), 0.0);
+    std::vector<std::vector<std::pair<int, ON_3dPoint>>> ends(size_t(brep.m_V.Count()));
+    for (int ti = 0; ti < brep.m_T.Count(); ++ti) {
+        const ON_BrepTrim& trim = brep.m_T[ti];
+        const ON_Surface* surface = trim.SurfaceOf();
+        if (surface == nullptr || trim.TrimCurveOf() == nullptr || trim.m_li < 0 || trim.m_li >= brep.m_L.Count()) {
+            continue;
+        }
+        const int fi = brep.m_L[trim.m_li].m_fi;
+        if (fi < 0 || (size_t(fi) < filletFaces.size() && filletFaces[size_t(fi)])) continue;
+        for (int e = 0; e < 2; ++e) {
+            const int vi = trim.m_vi[e];
+            if (vi < 0 || vi >= brep.m_V.Count()) continue;
+            const ON_3dPoint uv = e == 0 ? trim.PointAtStart() : trim.PointAtEnd();
+            const ON_3dPoint p = surface->PointAt(uv.x, uv.y);
+            double& open = opening[size_t(vi)];
+            for (const auto& [other, q] : ends[size_t(vi)]) {
+                if (other != fi) open = std::max(open, p.DistanceTo(q));
+            }
+            ends[size_t(vi)].emplace_back(fi, p);
+        }
+    }
     std::vector<char> one(contacts.size(), 0);
     for (int ei = 0; ei < brep.m_E.Count() && size_t(ei) < contacts.size(); ++ei) {
         if (!contacts[size_t(ei)]) continue;
@@ -1340,8 +1382,8 @@ double ContactEdgesApart(const ON_Brep& brep, const std::vector<char>& contacts,
         for (int e = 0; e < 2 && !atVertex; ++e) {
             const int vi = edge.m_vi[e];
             if (vi < 0 || vi >= brep.m_V.Count()) continue;
-            const double t = brep.m_V[vi].m_tolerance;
-            atVertex = t != ON_UNSET_VALUE && t > 0.0 && at.DistanceTo(brep.m_V[vi].point) <= t;
+            const double open = opening[size_t(vi)];
+            atVertex = apart <= open && at.DistanceTo(brep.m_V[vi].point) <= open;
         }
         if (atVertex) continue;
         where = at;
@@ -2870,7 +2912,9 @@ void HevKrTopFilletOperator310::RefuseOpenCorner(const RunLists& lists) {
 // the fillet's boundary, so that both faces follow each of them in step;
 // they and the supports' own edges the cut made or shortened (between two
 // support faces) meet within the tolerance as a reader takes them; false,
-// with the result refused saying where, where they part by more.
+// with the result refused saying where, where they part by more (true
+// where a support's boundary runs across itself: the caller refuses that
+// for its own cause).
 bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlone) {
     ON_Brep* joined = filletResult ? BrepOfResult(filletResult) : nullptr;
     const ON_Brep* alone = filletAlone ? BrepOfResult(filletAlone) : nullptr;
@@ -2883,13 +2927,24 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
     const std::vector<char> filletFaces = fillet_contact::FilletFacesOf(*joined, *alone);
     const std::vector<char> contacts = fillet_contact::ContactAndCutEdges(*joined, filletFaces, supports, true);
     const std::vector<char> cuts = fillet_contact::ContactAndCutEdges(*joined, filletFaces, supports, false);
-    fillet_contact::ContactsLaidOnTheFillet(*joined, filletFaces, contacts, 0.1 * tolerance);
+    fillet_contact::ContactsLaidOnTheFillet(*joined, filletFaces, contacts, 0.1 * tolerance, 0.5 * tolerance);
+    // The cut's trims on the supports run along their edges' paths, but
+    // each at a pace of its own where the cut fitted it apart from the
+    // edge: taken at one parameter of the edge they part from it. Such
+    // trims are laid again at the edge's pace.
+    TrimsPacedToTheirEdges(*joined, 0.1 * tolerance, 0.5 * tolerance, &cuts);
     ON_3dPoint where;
     double apart = WidestSeam(*joined, where, tolerance, &cuts);
     // The contact edges too: a fillet that leaves its support along them by
     // more than the tolerance is no fillet of it.
-    if (!(apart > tolerance)) apart = ContactEdgesApart(*joined, contacts, tolerance, where);
+    if (!(apart > tolerance)) apart = ContactEdgesApart(*joined, contacts, filletFaces, tolerance, where);
     if (!(apart > tolerance)) return true;
+    // A support's boundary that runs across itself (the strips' contacts
+    // passing each other before the corner joins them) parts its seams
+    // where it crosses: the crossing is the cause, and the check that
+    // follows refuses the result naming it.
+    ON_3dPoint crossing;
+    if (LoopCrossesItself(*joined, crossing)) return true;
     RefuseResult(nullptr);
     const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where.x, where.y, where.z);
     PostErrorMessage("FilletSeamApart", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
@@ -2959,7 +3014,7 @@ bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimSta
     // seams with the supports come with the join below.
     if (ON_Brep* brep = filletResult ? BrepOfResult(filletResult) : nullptr) {
         const double tolerance = std::max(approxTolerance, 1e-6);
-        TrimsPacedToTheirEdges(*brep, 0.1 * tolerance);
+        TrimsPacedToTheirEdges(*brep, 0.1 * tolerance, 0.5 * tolerance);
         SeamsLaidOnTheirCrossing(*brep, 0.5 * tolerance, 0.05 * tolerance);
         ON_3dPoint where;
         if (WidestSeam(*brep, where, tolerance) > tolerance) {

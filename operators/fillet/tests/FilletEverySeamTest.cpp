@@ -26,7 +26,9 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <cmath>
 #include <cstdio>
@@ -624,22 +626,38 @@ struct Pipes {
 // refused with the pipes as they were.
 // With `mayRefuse`, a refusal (saying why, the pipes as they were) is
 // taken too.
-void ExpectPipesFilleted(const Pipes& c, double tolerance = 0.01, bool mayRefuse = false) {
-    char name[128];
-    std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", c.rb, c.y, c.r,
-                  c.continuity, c.mainSeam, c.branchSeam, tolerance);
+// The two pipes of a case, each one closed face, normals outwards: the
+// main pipe's seam turned by `mainSeam` from its top line, the branch's by
+// `branchSeam` from +x.
+struct PipePair {
+    Holder main, branch;
+};
+
+PipePair PipesOf(const Pipes& c) {
     const double a = c.mainSeam * M_PI / 180.0, b = c.branchSeam * M_PI / 180.0;
     const Krx3DVector x(1, 0, 0), z(0, 0, 1);
     const Krx3DVector mainFirst(0, -std::sin(a), std::cos(a)), mainSecond(0, -std::cos(a), -std::sin(a));
     const Krx3DVector branchFirst(std::cos(b), std::sin(b), 0), branchSecond(-std::sin(b), std::cos(b), 0);
-    const Holder main(UtilityTest::SurfaceBody(
-        fillet_pairs::WholeCylinder(Krx3DPoint(0, 0, 0), x, mainFirst, mainSecond, 10.0, -30.0, 30.0)));
-    const Holder branch(UtilityTest::SurfaceBody(
-        fillet_pairs::WholeCylinder(Krx3DPoint(0, c.y, 0), z, branchFirst, branchSecond, c.rb, 0.0, 30.0)));
+    return {Holder(UtilityTest::SurfaceBody(
+                fillet_pairs::WholeCylinder(Krx3DPoint(0, 0, 0), x, mainFirst, mainSecond, 10.0, -30.0, 30.0))),
+            Holder(UtilityTest::SurfaceBody(
+                fillet_pairs::WholeCylinder(Krx3DPoint(0, c.y, 0), z, branchFirst, branchSecond, c.rb, 0.0, 30.0)))};
+}
+
+FeatureRun RunPipes(const Pipes& c, const PipePair& pipes, double tolerance) {
+    return RunAt(pipes.main, pipes.branch, SideOf(pipes.main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
+                 SideOf(pipes.branch, Krx3DPoint(0, c.y - c.rb, 20), Krx3DVector(0, -1, 0)), c.r, c.continuity,
+                 tolerance);
+}
+
+void ExpectPipesFilleted(const Pipes& c, double tolerance = 0.01, bool mayRefuse = false) {
+    char name[128];
+    std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", c.rb, c.y, c.r,
+                  c.continuity, c.mainSeam, c.branchSeam, tolerance);
+    const PipePair pipes = PipesOf(c);
+    const Holder &main = pipes.main, &branch = pipes.branch;
     const Figures mainBefore = FiguresOf(main), branchBefore = FiguresOf(branch);
-    const FeatureRun run = RunAt(main, branch, SideOf(main, Krx3DPoint(20, 0, 10), Krx3DVector(0, 0, 1)),
-                                 SideOf(branch, Krx3DPoint(0, c.y - c.rb, 20), Krx3DVector(0, -1, 0)), c.r,
-                                 c.continuity, tolerance);
+    const FeatureRun run = RunPipes(c, pipes, tolerance);
     const double rb = c.rb, y = c.y;
     const OnSupport onSupport = [rb, y](const gp_Pnt& p) {
         return std::fabs(std::hypot(p.Y(), p.Z()) - 10.0) < 1e-5 || std::fabs(std::hypot(p.X(), p.Y() - y) - rb) < 1e-5;
@@ -712,6 +730,331 @@ TEST_F(FilletEverySeam, CrossingPipesAtTheFinerToleranceMeetTheirSupportsAlongTh
                            {9.0, 0.5, 2.0, 2, 10.0, 270.0}, {9.0, 0.0, 2.0, 2, 330.0, 90.0},
                            {5.0, 0.5, 2.0, 2, 0.0, 200.0}};
     for (const Pipes& c : cases) ExpectPipesFilleted(c, 0.001, true);
+}
+
+namespace {
+
+// Of every edge of the converted body, where a reader finds its faces
+// farthest from it: at one parameter of the edge, the largest of the
+// distances between the edge's 3-D curve and each face's point on the
+// face's own curve of the edge (as BRep_Tool hands them out after the
+// conversion), and between the edge's two faces. 400 parameters an edge,
+// its four highest peaks refined by golden section between their
+// neighbours. A closed face's own seam is taken with the face's first
+// curve.
+struct ReaderSeam {
+    double widest = 0.0;
+    gp_Pnt where;
+    int edges = 0;
+    // Where the seam is widest, how far each face's point there lies from
+    // the other face at all (the larger): what no trim laid again on those
+    // faces can close.
+    double facesApart = 0.0;
+};
+
+ReaderSeam ReaderSeamOf(const TopoDS_Shape& shape) {
+    ReaderSeam seam;
+    TopTools_IndexedDataMapOfShapeListOfShape owners;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, owners);
+    for (int k = 1; k <= owners.Extent(); ++k) {
+        const TopoDS_Edge edge = TopoDS::Edge(owners.FindKey(k));
+        if (BRep_Tool::Degenerated(edge)) continue;
+        std::vector<TopoDS_Face> faces;
+        for (const TopoDS_Shape& f : owners.FindFromIndex(k)) {
+            bool known = false;
+            for (const TopoDS_Face& g : faces) known = known || g.IsSame(f);
+            if (!known) faces.push_back(TopoDS::Face(f));
+        }
+        if (faces.empty()) continue;
+        ++seam.edges;
+        const BRepAdaptor_Curve curve(edge);
+        std::vector<BRepAdaptor_Surface> surfaces;
+        std::vector<BRepAdaptor_Curve2d> pcurves;
+        for (const TopoDS_Face& f : faces) {
+            surfaces.emplace_back(f);
+            pcurves.emplace_back(edge, f);
+        }
+        const auto apart = [&](double t) {
+            const gp_Pnt e = curve.Value(t);
+            std::vector<gp_Pnt> p;
+            double d = 0.0;
+            for (size_t i = 0; i < faces.size(); ++i) {
+                const gp_Pnt2d uv = pcurves[i].Value(t);
+                p.push_back(surfaces[i].Value(uv.X(), uv.Y()));
+                d = std::max(d, p.back().Distance(e));
+                for (size_t j = 0; j < i; ++j) d = std::max(d, p[i].Distance(p[j]));
+            }
+            return d;
+        };
+        const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+        const int n = 400;
+        std::vector<double> at(size_t(n) + 1);
+        for (int i = 0; i <= n; ++i) at[size_t(i)] = apart(t0 + (t1 - t0) * i / n);
+        std::vector<int> peaks;
+        for (int i = 0; i <= n; ++i) {
+            if ((i == 0 || at[size_t(i - 1)] <= at[size_t(i)]) && (i == n || at[size_t(i + 1)] <= at[size_t(i)])) {
+                peaks.push_back(i);
+            }
+        }
+        std::sort(peaks.begin(), peaks.end(), [&](int a, int b) { return at[size_t(a)] > at[size_t(b)]; });
+        for (size_t q = 0; q < peaks.size() && q < 4; ++q) {
+            const int i = peaks[q];
+            const double lo = t0 + (t1 - t0) * std::max(0, i - 1) / n, hi = t0 + (t1 - t0) * std::min(n, i + 1) / n;
+            double t = t0 + (t1 - t0) * i / n;
+            const double refined = -KrxGoldenSection::ScannedMinimum([&](double x) { return -apart(x); }, lo, hi, 8,
+                                                                     60, &t);
+            const double found = std::max(refined, at[size_t(i)]);
+            if (found > seam.widest) {
+                seam.widest = found;
+                if (!(refined >= at[size_t(i)])) t = t0 + (t1 - t0) * i / n;
+                seam.where = curve.Value(t);
+                seam.facesApart = 0.0;
+                for (size_t a = 0; a < faces.size() && faces.size() == 2; ++a) {
+                    const gp_Pnt2d uv = pcurves[a].Value(t);
+                    const TopoDS_Vertex point = BRepBuilderAPI_MakeVertex(surfaces[a].Value(uv.X(), uv.Y())).Vertex();
+                    BRepExtrema_DistShapeShape nearest(point, faces[1 - a]);
+                    seam.facesApart = std::max(seam.facesApart, nearest.IsDone() ? nearest.Value() : HUGE_VAL);
+                }
+            }
+        }
+    }
+    return seam;
+}
+
+// The crossing pipes' family: branches 5 to 9.5 at y = 0 and 0.5, fillet
+// radii 1 to 3, both continuities, the feature's tolerance and the
+// dialog's, the main seam every 15 degrees, the branch seam at 0 and 90.
+struct SweptPipes {
+    Pipes pipes;
+    double tolerance;
+};
+
+std::vector<SweptPipes> PipesFamily() {
+    std::vector<SweptPipes> family;
+    for (const double rb : {5.0, 6.0, 7.0, 8.0, 9.0, 9.5}) {
+        for (const double y : {0.0, 0.5}) {
+            for (const double r : {1.0, 2.0, 3.0}) {
+                for (const int continuity : {1, 2}) {
+                    for (const double tolerance : {0.01, 0.001}) {
+                        for (int k = 0; k < 24; ++k) {
+                            for (const double branchSeam : {0.0, 90.0}) {
+                                family.push_back({{rb, y, r, continuity, 15.0 * k, branchSeam}, tolerance});
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return family;
+}
+
+// How a member of the family came out, for the sweep's summary.
+struct Tally {
+    int built = 0, refused = 0;
+    double worst = 0.0;  // the largest reader's seam over the tolerance
+    std::string worstName, refusals;
+    // Built with the seam beyond half the tolerance; of those, where the
+    // faces themselves lie nine tenths of the seam apart there.
+    int wide = 0, facesThemselves = 0;
+};
+
+// One member: built as one valid shell with both pipes trimmed, the whole
+// ring (free boundary both main ends and the branch's top circle), every
+// edge's faces and curve within the tolerance as a reader finds them; or
+// refused with its reason, a seam apart naming its place, nothing handed
+// out and both pipes as they were.
+void ExpectPipesWithinTheToleranceOrRefused(const SweptPipes& m, Tally& tally) {
+    const Pipes& c = m.pipes;
+    char name[128];
+    std::snprintf(name, sizeof name, "branch %g at y %g, r %g, c%d, seams %g/%g, tol %g", c.rb, c.y, c.r,
+                  c.continuity, c.mainSeam, c.branchSeam, m.tolerance);
+    SCOPED_TRACE(name);
+    const PipePair pipes = PipesOf(c);
+    const Figures mainBefore = FiguresOf(pipes.main), branchBefore = FiguresOf(pipes.branch);
+    const FeatureRun run = RunPipes(c, pipes, m.tolerance);
+    if (!run.ran) {
+        const std::string said = ErrorsSaid();
+        ++tally.refused;
+        tally.refusals += std::string(tally.refusals.empty() ? "" : "; ") + name + ": " + said;
+        std::printf("%-48s refused (%s)\n", name, said.c_str());
+        EXPECT_FALSE(said.empty()) << "a refusal says why";
+        EXPECT_EQ(run.trimmed, 0);
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_FALSE(run.op->support1Trimmed);
+        EXPECT_FALSE(run.op->support2Trimmed);
+        EXPECT_EQ(FiguresOf(pipes.main).areas, mainBefore.areas);
+        EXPECT_EQ(FiguresOf(pipes.branch).areas, branchBefore.areas);
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
+        for (const auto& msg : messages) {
+            if (msg->GetId() == nullptr || std::string(msg->GetId()) != "FilletSeamApart") continue;
+            ASSERT_EQ(msg->GetArgumentCount(), 1);
+            double x = 0, y = 0, z = 0;
+            const std::string text = ToUtf8StdString(msg->GetArgumentList()[0]);
+            ASSERT_EQ(std::sscanf(text.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << text;
+            // On the fillet's ring: outside both pipes, within the ball's
+            // reach of the branch.
+            const double fromBranch = std::hypot(x, y - c.y);
+            EXPECT_GT(fromBranch, c.rb - 0.01) << text;
+            EXPECT_LT(fromBranch, c.rb + 2.0 * c.r + 0.5) << text;
+            EXPECT_GT(std::hypot(y, z), 10.0 - 0.01) << text;
+            EXPECT_GT(z, 0.0) << text;
+        }
+        return;
+    }
+    ++tally.built;
+    EXPECT_EQ(run.trimmed, 3);
+    std::string why;
+    const TopoDS_Shape shape = fillet_peer::ShapeOfBody(run.op->filletResult, why);
+    ASSERT_FALSE(shape.IsNull()) << "the body does not convert: " << why;
+    const ReaderSeam seam = ReaderSeamOf(shape);
+    std::printf("%-48s built; %d edges, widest %.2e (%.2f of the tolerance) at (%.3f, %.3f, %.3f), faces %.2e apart\n",
+                name, seam.edges, seam.widest, seam.widest / m.tolerance, seam.where.X(), seam.where.Y(), seam.where.Z(),
+                seam.facesApart);
+    if (seam.widest > 0.5 * m.tolerance) {
+        ++tally.wide;
+        tally.facesThemselves += seam.facesApart >= 0.9 * seam.widest ? 1 : 0;
+    }
+    if (seam.widest / m.tolerance > tally.worst) {
+        tally.worst = seam.widest / m.tolerance;
+        tally.worstName = name;
+    }
+    EXPECT_LT(seam.widest, m.tolerance) << "apart at (" << seam.where.X() << ", " << seam.where.Y() << ", "
+                                        << seam.where.Z() << ")";
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    const Figures f = fillet_figures::FiguresOfShape(shape);
+    EXPECT_EQ(f.shells, 1);
+    const double freeBoundary = 4.0 * M_PI * 10.0 + 2.0 * M_PI * c.rb;
+    EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-3 * freeBoundary);
+}
+
+void PrintTally(const Tally& tally) {
+    std::printf("built %d, refused %d; widest seam %.2f of the tolerance (%s); %d beyond half the tolerance, %d of "
+                "them where the faces themselves part\n",
+                tally.built, tally.refused, tally.worst, tally.worstName.c_str(), tally.wide, tally.facesThemselves);
+}
+
+}  // namespace
+
+// Crossing pipes over their family (the seams turned every 15 degrees,
+// both tolerances, both continuities), each edge of every result measured
+// on the OpenCASCADE copy: its faces and its curve within the
+// approximation tolerance where they are widest apart at one parameter,
+// or the run refused saying why. The branch 8 at y 0.5, r 1, continuity 2,
+// main seam 45, branch seam 0 at the finer tolerance came back with a
+// contact edge whose faces parted by 1.007e-3; every 235th member of the
+// family besides, which takes every main seam, radius and branch, each
+// branch at both continuities and both tolerances.
+TEST_F(FilletEverySeam, CrossingPipesOverTheirFamilyMeetTheirSupportsWithinTheTolerance) {
+    std::vector<SweptPipes> members = {{{8.0, 0.5, 1.0, 2, 45.0, 0.0}, 0.001}};
+    const std::vector<SweptPipes> family = PipesFamily();
+    for (size_t i = 0; i < family.size(); i += 235) members.push_back(family[i]);
+    Tally tally;
+    for (const SweptPipes& m : members) ExpectPipesWithinTheToleranceOrRefused(m, tally);
+    PrintTally(tally);
+    // The named member is built: its contacts laid again on the fillet.
+    EXPECT_EQ(tally.refusals.find("seams 45/0, tol 0.001:"), std::string::npos) << tally.refusals;
+}
+
+// The whole family (6912 runs, some minutes): run by hand with
+// --gtest_also_run_disabled_tests; ORVANE_SWEEP_PART "i/n" takes every
+// n-th member from the i-th, so that n processes share it.
+TEST_F(FilletEverySeam, DISABLED_CrossingPipesWholeFamily) {
+    int part = 0, parts = 1;
+    if (const char* given = std::getenv("ORVANE_SWEEP_PART")) {
+        ASSERT_EQ(std::sscanf(given, "%d/%d", &part, &parts), 2) << given;
+        ASSERT_TRUE(parts > 0 && part >= 0 && part < parts) << given;
+    }
+    const std::vector<SweptPipes> family = PipesFamily();
+    Tally tally;
+    for (size_t i = size_t(part); i < family.size(); i += size_t(parts)) {
+        ExpectPipesWithinTheToleranceOrRefused(family[i], tally);
+    }
+    PrintTally(tally);
+}
+
+namespace {
+
+// The run with one trimmed support moved off the fillet before the fillet
+// and the supports are joined: its surfaces lifted along z by `lift`, so
+// that the fillet leaves that support along their contact by as much
+// while everything else (the fillet's own seams, the support's own edges)
+// stays as built.
+class LiftedSupportRun : public HevKrTopFilletOperator310 {
+public:
+    explicit LiftedSupportRun(double by) : HevKrTopFilletOperator310(HevKrMakeRef<HevKrConfig>()), lift(by) {}
+    bool CompleteResult(RunLists& lists, int& trimStatus) override {
+        const HevKrRefPtr<HevKrTopBody> body(support1Trimmed);
+        const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+        ON_Brep* brep = impl != nullptr ? impl->GetBrep().object : nullptr;
+        if (brep != nullptr) {
+            const ON_Xform up = ON_Xform::TranslationTransformation(ON_3dVector(0, 0, lift));
+            lifted = brep->Transform(up);
+        }
+        return HevKrTopFilletOperator310::CompleteResult(lists, trimStatus);
+    }
+    double lift;
+    bool lifted = false;
+};
+
+}  // namespace
+
+// A fillet that leaves its support along the contact by more than the
+// tolerance is refused, naming the place ("FilletSeamApart"), nothing
+// handed out and both supports as they were: a post on a floor, the
+// trimmed floor lifted by 1.5 and 3 times the tolerance before the join
+// (the join itself bridges that). Lifted by 0.3 of the tolerance, the
+// contact is still within it and the run builds.
+TEST_F(FilletEverySeam, AFilletApartFromItsSupportAlongTheContactIsRefusedSayingWhere) {
+    const struct {
+        double tolerance, lift;
+        bool refused;
+    } cases[] = {{0.01, 1.5, true}, {0.001, 1.5, true}, {0.001, 3.0, true}, {0.01, 0.3, false}, {0.001, 0.3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tolerance " << c.tolerance << ", lifted by " << c.lift);
+        const double o[3] = {-30, -30, 0}, ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+        const Holder floor(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, ux, uy, 0, 60, 0, 60)));
+        const Holder post(UtilityTest::SurfaceBody(fillet_pairs::PostSurface(8.0, 30.0)));
+        const Figures floorBefore = FiguresOf(floor), postBefore = FiguresOf(post);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(
+            2.0, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+            SideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 1, c.tolerance));
+        driver.withPick = false;
+        const HevKrRefPtr<LiftedSupportRun> op = HevKrMakeRef<LiftedSupportRun>(c.lift * c.tolerance);
+        driver.SetUp(*op, floor, post, Holder(), true);
+        int trimmed = -1;
+        const bool ran = op->Run(trimmed);
+        ASSERT_TRUE(op->lifted) << "no trimmed floor";
+        const std::string said = ErrorsSaid();
+        if (!c.refused) {
+            EXPECT_TRUE(ran) << said;
+            EXPECT_EQ(trimmed, 3);
+            continue;
+        }
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(trimmed, 0);
+        EXPECT_FALSE(op->filletResult);
+        EXPECT_FALSE(op->support1Trimmed);
+        EXPECT_FALSE(op->support2Trimmed);
+        EXPECT_EQ(FiguresOf(floor).areas, floorBefore.areas);
+        EXPECT_EQ(FiguresOf(post).areas, postBefore.areas);
+        // The message names a point of the contact on the floor: at the
+        // contact circle's radius 8 + r, at the lifted floor's height.
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
+        bool named = false;
+        for (const auto& m : messages) {
+            if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletSeamApart") continue;
+            ASSERT_EQ(m->GetArgumentCount(), 1);
+            double x = 0, y = 0, z = 0;
+            const std::string text = ToUtf8StdString(m->GetArgumentList()[0]);
+            ASSERT_EQ(std::sscanf(text.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << text;
+            named = std::fabs(std::hypot(x, y) - 10.0) < 0.01 && std::fabs(z) < 0.01;
+        }
+        EXPECT_TRUE(named) << said;
+    }
 }
 
 }  // namespace every_seam
