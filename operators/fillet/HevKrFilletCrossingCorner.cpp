@@ -1267,6 +1267,8 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
     }
     if (!(worstExcess > 1.0)) return true;
     RefuseResult(nullptr);
+    jointsMissCurvature = true;
+    if (holdJointRefusal) return false;
     const std::string where = HevKrFormatC("(%.3f, %.3f, %.3f)", worstPoint[0], worstPoint[1], worstPoint[2]);
     PostErrorMessage("FilletCornerNotClosedAtRoundedEdge", kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
     return false;

@@ -473,6 +473,26 @@ bool HevKrTopFilletOperator310::CorrectSpine(RunLists& lists) {
 }
 
 bool HevKrTopFilletOperator310::Run(int& trimStatus) {
+    // Asked for curvature continuity, strips fitted within the tolerance
+    // may still meet their neighbours with curvatures across too far apart
+    // where a support's curvature changes quickly (a strip rolling round a
+    // tight curvature-continuous fillet): the fits are then made ten times
+    // closer, no closer than a thousandth, before the run is refused.
+    const bool curvatureAsked = support1Continuity >= 2 || support2Continuity >= 2;
+    const double asked = approxTolerance, closer = std::max(0.001, 0.1 * asked);
+    jointsMissCurvature = false;
+    holdJointRefusal = curvatureAsked && closer < asked;
+    bool done = RunOnce(trimStatus);
+    holdJointRefusal = false;
+    if (done || !jointsMissCurvature || !curvatureAsked || !(closer < asked)) return done;
+    jointsMissCurvature = false;
+    approxTolerance = closer;
+    done = RunOnce(trimStatus);
+    approxTolerance = asked;
+    return done;
+}
+
+bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     trimStatus = 0;
     // Nothing of an earlier run outlives this one: a run that makes nothing
     // must not leave the caller the joined body or the trimmed supports of
@@ -567,7 +587,11 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         // A stage that gave up without its own reason.
         const HevKrRefPtr<HevKrErrorMessage> saidAfter =
             HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError);
-        if (!saidAfter || saidAfter.Get() == saidBefore.Get()) PostErrorMessage("FilletNotFinished", kFilletGroup, HevKrMessageError);
+        // (A joint refusal held back for closer fits says nothing yet.)
+        const bool held = holdJointRefusal && jointsMissCurvature;
+        if ((!saidAfter || saidAfter.Get() == saidBefore.Get()) && !held) {
+            PostErrorMessage("FilletNotFinished", kFilletGroup, HevKrMessageError);
+        }
     }
     timer.reset();
     return done && filletResult;

@@ -841,6 +841,15 @@ public:
     // for the run's largest radius; else the run is refused naming the
     // joint farthest off, and false.
     bool JointsHoldCurvature(const RunLists& lists);
+    // The run at the approximation tolerance set; Run makes it again with
+    // fits ten times closer where the first misses the curvature across a
+    // joint.
+    bool RunOnce(int& trimStatus);
+    // While set, a joint beyond the curvature bound refuses the run
+    // without its message and sets jointsMissCurvature: the run is to be
+    // made again with closer fits, and says why only if that misses too.
+    bool holdJointRefusal = false;
+    bool jointsMissCurvature = false;
     virtual void ImproveJoints(RunLists& lists);
     // The curvature figure of the run: the largest difference of the normal
     // curvatures across the contacts of the fitted surfaces and their
