@@ -482,14 +482,18 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     const double asked = approxTolerance, closer = std::max(0.001, 0.1 * asked);
     jointsMissCurvature = false;
     holdJointRefusal = curvatureAsked && closer < asked;
-    bool done = RunOnce(trimStatus);
+    const bool done = RunOnce(trimStatus);
     holdJointRefusal = false;
     if (done || !jointsMissCurvature || !curvatureAsked || !(closer < asked)) return done;
     jointsMissCurvature = false;
+    // The tolerance asked is the operator's again however the run ends.
+    struct Restore {
+        double& tolerance;
+        double value;
+        ~Restore() { tolerance = value; }
+    } restore{approxTolerance, asked};
     approxTolerance = closer;
-    done = RunOnce(trimStatus);
-    approxTolerance = asked;
-    return done;
+    return RunOnce(trimStatus);
 }
 
 bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {

@@ -1567,6 +1567,8 @@ WiderOutcome ExpectWiderBuiltOrRefused(const WiderCorner& k, const Straight& str
     std::string said;
     for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
     SCOPED_TRACE(testing::Message() << "messages:" << said);
+    // However it was built, the operator keeps the tolerance it was given.
+    EXPECT_EQ(run.op->approxTolerance, 0.01);
     if (!run.ran) {
         EXPECT_EQ(run.trimmed, 0);
         // The corner named: a point of the joint where a top strip meets
