@@ -1268,8 +1268,13 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
     if (!(worstExcess > 1.0)) return true;
     RefuseResult(nullptr);
     jointsMissCurvature = true;
-    if (holdJointRefusal) return false;
-    const std::string where = HevKrFormatC("(%.3f, %.3f, %.3f)", worstPoint[0], worstPoint[1], worstPoint[2]);
-    PostErrorMessage("FilletCornerNotClosedAtRoundedEdge", kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
+    jointRefusalAt = worstPoint;
+    if (!holdJointRefusal) PostJointRefusal();
     return false;
+}
+
+void HevKrTopFilletOperator310::PostJointRefusal() {
+    const Krx3DPoint& p = jointRefusalAt;
+    const std::string where = HevKrFormatC("(%.3f, %.3f, %.3f)", p[0], p[1], p[2]);
+    PostErrorMessage("FilletCornerNotClosedAtRoundedEdge", kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
 }

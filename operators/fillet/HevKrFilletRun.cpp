@@ -476,24 +476,49 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     // Asked for curvature continuity, strips fitted within the tolerance
     // may still meet their neighbours with curvatures across too far apart
     // where a support's curvature changes quickly (a strip rolling round a
-    // tight curvature-continuous fillet): the fits are then made ten times
-    // closer, no closer than a thousandth, before the run is refused.
+    // tight curvature-continuous fillet): the fits are then made ten, and
+    // if that is not enough a hundred, times closer (no closer than 1e-4)
+    // before the run is refused. A closer fit is measured against the
+    // closer tolerance, so that the result is within the one asked too.
     const bool curvatureAsked = support1Continuity >= 2 || support2Continuity >= 2;
-    const double asked = approxTolerance, closer = std::max(0.001, 0.1 * asked);
-    jointsMissCurvature = false;
-    holdJointRefusal = curvatureAsked && closer < asked;
-    const bool done = RunOnce(trimStatus);
-    holdJointRefusal = false;
-    if (done || !jointsMissCurvature || !curvatureAsked || !(closer < asked)) return done;
-    jointsMissCurvature = false;
+    const double asked = approxTolerance;
+    std::vector<double> tolerances{asked};
+    for (const double factor : {0.1, 0.01}) {
+        const double closer = std::max(1e-4, factor * asked);
+        if (curvatureAsked && closer < tolerances.back()) tolerances.push_back(closer);
+    }
     // The tolerance asked is the operator's again however the run ends.
     struct Restore {
         double& tolerance;
         double value;
         ~Restore() { tolerance = value; }
     } restore{approxTolerance, asked};
-    approxTolerance = closer;
-    return RunOnce(trimStatus);
+    bool done = false;
+    HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
+    for (size_t k = 0; k < tolerances.size(); ++k) {
+        approxTolerance = tolerances[k];
+        jointsMissCurvature = false;
+        holdJointRefusal = k + 1 < tolerances.size();
+        const int queued = handler->GetMessageCount();
+        done = RunOnce(trimStatus);
+        holdJointRefusal = false;
+        if (done || jointsMissCurvature) {
+            if (done || k + 1 == tolerances.size()) break;
+            continue;
+        }
+        // A closer fit refused for a reason of its own: the run is refused
+        // for the one found at the tolerance before, its own messages taken
+        // back.
+        if (k > 0) {
+            std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+            handler->CollectMessages(0, messages);
+            handler->ClearMessages();
+            for (int i = 0; i < queued && i < static_cast<int>(messages.size()); ++i) handler->AddMessage(messages[size_t(i)]);
+            PostJointRefusal();
+        }
+        break;
+    }
+    return done;
 }
 
 bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {

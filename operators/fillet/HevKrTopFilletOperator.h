@@ -850,6 +850,10 @@ public:
     // made again with closer fits, and says why only if that misses too.
     bool holdJointRefusal = false;
     bool jointsMissCurvature = false;
+    // Where the last joint beyond the curvature bound was farthest off.
+    Krx3DPoint jointRefusalAt;
+    // Posts the joint refusal at jointRefusalAt.
+    void PostJointRefusal();
     virtual void ImproveJoints(RunLists& lists);
     // The curvature figure of the run: the largest difference of the normal
     // curvatures across the contacts of the fitted surfaces and their

@@ -1527,8 +1527,8 @@ namespace {
 // crossing): run 1 the upright edge at ru, run 2 the top against run 1's
 // result at rt, the top first or the sides first (with the fillet
 // feature's approximation tolerance 0.01, at which the strips fitted round
-// the upright fillet miss the curvature across their joints at 5/3, 9/6 to
-// 12/6 and 12/8 unless fitted closer). Either one valid shell
+// the upright fillet miss the curvature across their joints at 5/3 and 8/6
+// to 12/8 unless fitted closer). Either one valid shell
 // whose every seam between the fillet's faces and their neighbours meets
 // within the tolerances and with normal curvatures across within a tenth
 // of 1 / rt, or a refusal naming the corner, nothing handed out and both
