@@ -30,7 +30,12 @@
 // the strips' own section carried round P (BuildCurvatureCorner).
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "framework/HevKrErrorMessage.h"
+#include "framework/HevKrNumberText.h"
+#include "framework/HevKrString.h"
 
 #include "kernel/curves/KrxKnotVector.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -1156,4 +1161,120 @@ double HevKrTopFilletOperator310::JointAngleByFeet(const RunLists& lists, int j,
     };
     if (!measure(a, A1, AV0, AV1, b, B0) || !measure(b, B0, BV0, BV1, a, A1)) return -1.0;
     return largest;
+}
+
+double HevKrTopFilletOperator310::JointCurvatureByFeet(const RunLists& lists, int j, Krx3DPoint* worst) const {
+    using namespace hev_crossing_corner;
+    const int n = static_cast<int>(lists.surfaces.size());
+    const int k = (j + 1) % std::max(1, n);
+    if (j < 0 || j >= n || k == j || !lists.surfaces[size_t(j)] || !lists.surfaces[size_t(k)]) return -1.0;
+    KrxNurbsDiPar& a = *lists.surfaces[size_t(j)];
+    KrxNurbsDiPar& b = *lists.surfaces[size_t(k)];
+    double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
+    a.GetDomain(A0, A1, AV0, AV1);
+    b.GetDomain(B0, B1, BV0, BV1);
+    double largest = -1.0;
+    // Each side sampled and measured against its foot on the other, the
+    // side's ends a thousandth inside (where a side collapses to a point it
+    // has no tangent plane, and a point left without one is left out).
+    auto measure = [&](const KrxNurbsDiPar& from, double u, double v0, double v1, KrxNurbsDiPar& onto, double uOnto) {
+        constexpr int kSamples = 200;
+        double uv[2] = {uOnto, v0};
+        bool started = false;
+        for (int i = 0; i <= kSamples; ++i) {
+            const double f = std::clamp(double(i) / kSamples, 1e-3, 1.0 - 1e-3);
+            const double v = v0 + (v1 - v0) * f;
+            const Krx3DPoint p = PointOf(from, u, v);
+            if (PointOf(onto, uOnto, v).DistanceTo(p) <= 1e-3 * approxTolerance) {
+                uv[0] = uOnto, uv[1] = v;
+            } else {
+                double distance = started ? onto.ClosestPoint(p, uv, true) : -1.0;
+                if (!(distance >= 0.0 && distance <= approxTolerance)) distance = onto.ClosestPoint(p, uv, false);
+                if (distance < 0.0) return false;
+            }
+            started = true;
+            Krx3DVector n0, n1;
+            if (!NormalOf(from, u, v, n0) || !NormalOf(onto, uv[0], uv[1], n1)) continue;
+            if (n1.Dot(n0) < 0.0) n1 = n1 * -1.0;
+            const double at[2] = {u, v};
+            Krx3DVector su, sv;
+            from.EvaluateFirstTo(at, su, sv);
+            Krx3DVector across = n0.Cross(sv);
+            if (!(across.Length() > 1e-12 * std::max(1e-300, sv.Length()))) continue;
+            across = across * (1.0 / across.Length());
+            double k0 = 0.0, k1 = 0.0;
+            if (!CurvatureAlong(from, u, v, across, n0, k0) || !CurvatureAlong(onto, uv[0], uv[1], across, n1, k1)) {
+                continue;
+            }
+            if (std::fabs(k0 - k1) > largest) {
+                largest = std::fabs(k0 - k1);
+                if (worst != nullptr) *worst = p;
+            }
+        }
+        return true;
+    };
+    if (!measure(a, A1, AV0, AV1, b, B0) || !measure(b, B0, BV0, BV1, a, A1)) return -1.0;
+    return largest;
+}
+
+bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
+    using namespace hev_crossing_corner;
+    if (support1Continuity < 2 && support2Continuity < 2) return true;
+    const int n = static_cast<int>(lists.surfaces.size());
+    // The largest normal curvature of a surface's section at u.
+    auto sectionCurvature = [](const KrxNurbsDiPar& s, double u) {
+        double U0, U1, V0, V1;
+        s.GetDomain(U0, U1, V0, V1);
+        double largest = 0.0;
+        for (int i = 0; i <= 200; ++i) {
+            const double v = V0 + (V1 - V0) * i / 200.0;
+            const double uv[2] = {u, v};
+            Krx3DVector su, sv, normal;
+            s.EvaluateFirstTo(uv, su, sv);
+            if (!NormalOf(s, u, v, normal) || !(sv.Length() > 0.0)) continue;
+            double k = 0.0;
+            if (CurvatureAlong(s, u, v, sv * (1.0 / sv.Length()), normal, k)) largest = std::max(largest, std::fabs(k));
+        }
+        return largest;
+    };
+    const double ball = GetMaxRadius() > 0.0 ? 1.0 / GetMaxRadius() : 0.0;
+    double worstExcess = 0.0;
+    Krx3DPoint worstPoint;
+    for (size_t j = 0; j < lists.junctionFlags.size(); ++j) {
+        if (lists.junctionFlags[j] <= 0) continue;
+        const int i = static_cast<int>(j), k = (i + 1) % std::max(1, n);
+        if (i >= n || k == i || !lists.surfaces[size_t(i)] || !lists.surfaces[size_t(k)]) continue;
+        // A joint where the supports touch has a section collapsed to a
+        // point, and no curvature across to tell.
+        double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
+        lists.surfaces[size_t(i)]->GetDomain(A0, A1, AV0, AV1);
+        lists.surfaces[size_t(k)]->GetDomain(B0, B1, BV0, BV1);
+        const KrxNurbsDiPar& before = *lists.surfaces[size_t(i)];
+        if (!(PointOf(before, A1, AV0).DistanceTo(PointOf(before, A1, AV1)) > 0.1 * GetMaxRadius())) continue;
+        Krx3DPoint at;
+        const double apart = JointCurvatureByFeet(lists, i, &at);
+        // A joint with no foot across is counted beyond the normal
+        // tolerance by the joints' angle figure already.
+        if (apart < 0.0) continue;
+        const double scale = std::max({sectionCurvature(*lists.surfaces[size_t(i)], A1),
+                                       sectionCurvature(*lists.surfaces[size_t(k)], B0), ball});
+        if (!(scale > 0.0)) continue;
+        const double excess = apart / (0.1 * scale);
+        if (excess > 1.0 && excess > worstExcess) {
+            worstExcess = excess;
+            worstPoint = at;
+        }
+    }
+    if (!(worstExcess > 1.0)) return true;
+    RefuseResult(nullptr);
+    jointsMissCurvature = true;
+    jointRefusalAt = worstPoint;
+    if (!holdJointRefusal) PostJointRefusal();
+    return false;
+}
+
+void HevKrTopFilletOperator310::PostJointRefusal() {
+    const Krx3DPoint& p = jointRefusalAt;
+    const std::string where = HevKrFormatC("(%.3f, %.3f, %.3f)", p[0], p[1], p[2]);
+    PostErrorMessage("FilletCornerNotClosedAtRoundedEdge", kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
 }

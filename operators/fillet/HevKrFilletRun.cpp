@@ -473,6 +473,55 @@ bool HevKrTopFilletOperator310::CorrectSpine(RunLists& lists) {
 }
 
 bool HevKrTopFilletOperator310::Run(int& trimStatus) {
+    // Asked for curvature continuity, strips fitted within the tolerance
+    // may still meet their neighbours with curvatures across too far apart
+    // where a support's curvature changes quickly (a strip rolling round a
+    // tight curvature-continuous fillet): the fits are then made ten, and
+    // if that is not enough a hundred, times closer (no closer than 1e-4)
+    // before the run is refused. A closer fit is measured against the
+    // closer tolerance, so that the result is within the one asked too.
+    const bool curvatureAsked = support1Continuity >= 2 || support2Continuity >= 2;
+    const double asked = approxTolerance;
+    std::vector<double> tolerances{asked};
+    for (const double factor : {0.1, 0.01}) {
+        const double closer = std::max(1e-4, factor * asked);
+        if (curvatureAsked && closer < tolerances.back()) tolerances.push_back(closer);
+    }
+    // The tolerance asked is the operator's again however the run ends.
+    struct Restore {
+        double& tolerance;
+        double value;
+        ~Restore() { tolerance = value; }
+    } restore{approxTolerance, asked};
+    bool done = false;
+    HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
+    for (size_t k = 0; k < tolerances.size(); ++k) {
+        approxTolerance = tolerances[k];
+        jointsMissCurvature = false;
+        holdJointRefusal = k + 1 < tolerances.size();
+        const int queued = handler->GetMessageCount();
+        done = RunOnce(trimStatus);
+        holdJointRefusal = false;
+        if (done || jointsMissCurvature) {
+            if (done || k + 1 == tolerances.size()) break;
+            continue;
+        }
+        // A closer fit refused for a reason of its own: the run is refused
+        // for the one found at the tolerance before, its own messages taken
+        // back.
+        if (k > 0) {
+            std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+            handler->CollectMessages(0, messages);
+            handler->ClearMessages();
+            for (int i = 0; i < queued && i < static_cast<int>(messages.size()); ++i) handler->AddMessage(messages[size_t(i)]);
+            PostJointRefusal();
+        }
+        break;
+    }
+    return done;
+}
+
+bool HevKrTopFilletOperator310::RunOnce(int& trimStatus) {
     trimStatus = 0;
     // Nothing of an earlier run outlives this one: a run that makes nothing
     // must not leave the caller the joined body or the trimmed supports of
@@ -567,7 +616,11 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         // A stage that gave up without its own reason.
         const HevKrRefPtr<HevKrErrorMessage> saidAfter =
             HevKrErrorMsgHandler::Instance()->GetLastMessage(HevKrMessageError);
-        if (!saidAfter || saidAfter.Get() == saidBefore.Get()) PostErrorMessage("FilletNotFinished", kFilletGroup, HevKrMessageError);
+        // (A joint refusal held back for closer fits says nothing yet.)
+        const bool held = holdJointRefusal && jointsMissCurvature;
+        if ((!saidAfter || saidAfter.Get() == saidBefore.Get()) && !held) {
+            PostErrorMessage("FilletNotFinished", kFilletGroup, HevKrMessageError);
+        }
     }
     timer.reset();
     return done && filletResult;

@@ -3173,6 +3173,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
             return false;
         }
     }
+    if (!JointsHoldCurvature(lists)) return false;
     MakeFilletBodies(lists);
     CheckTwists(lists);
     AssembleFilletBodies(lists);

@@ -830,6 +830,30 @@ public:
     // samples against its foot on the other surface; -1 where it cannot
     // be measured.
     double JointAngleByFeet(const RunLists& lists, int j, Krx3DPoint* worst) const;
+    // The largest difference of the normal curvatures across the joint
+    // between surface j and surface j + 1 (in the tangent plane square to
+    // the joint, the normals oriented alike), measured as JointAngleByFeet
+    // measures the normals; -1 where it cannot be measured.
+    double JointCurvatureByFeet(const RunLists& lists, int j, Krx3DPoint* worst) const;
+    // Asked for curvature continuity, every joint between neighbouring
+    // fillet surfaces meets with normal curvatures across within a tenth
+    // of the larger of both surfaces' largest section curvature and 1 / r
+    // for the run's largest radius; else the run is refused naming the
+    // joint farthest off, and false.
+    bool JointsHoldCurvature(const RunLists& lists);
+    // The run at the approximation tolerance set; Run makes it again with
+    // fits ten times closer where the first misses the curvature across a
+    // joint.
+    bool RunOnce(int& trimStatus);
+    // While set, a joint beyond the curvature bound refuses the run
+    // without its message and sets jointsMissCurvature: the run is to be
+    // made again with closer fits, and says why only if that misses too.
+    bool holdJointRefusal = false;
+    bool jointsMissCurvature = false;
+    // Where the last joint beyond the curvature bound was farthest off.
+    Krx3DPoint jointRefusalAt;
+    // Posts the joint refusal at jointRefusalAt.
+    void PostJointRefusal();
     virtual void ImproveJoints(RunLists& lists);
     // The curvature figure of the run: the largest difference of the normal
     // curvatures across the contacts of the fitted surfaces and their

@@ -98,6 +98,8 @@ struct Seams {
     // The largest normal angle along the edges between two of the fillet's
     // own faces (a strip and the corner).
     double filletAngle = 0.0;
+    // Where the curvatures across lie farthest apart.
+    gp_Pnt curvatureAt;
 };
 
 // The normal curvature of the face at (u, v) in the direction d of its
@@ -149,6 +151,10 @@ Seams SeamsOf(const TopoDS_Shape& shape, const std::function<bool(const gp_Pnt&)
                 if (!CurvatureAcross(s0, a.X(), a.Y(), across, na, ka) ||
                     !CurvatureAcross(s1, b.X(), b.Y(), across, nbAlike, kb)) {
                     return 0.0;
+                }
+                if (std::fabs(ka - kb) > figures.curvature) {
+                    figures.curvature = std::fabs(ka - kb);
+                    figures.curvatureAt = pa;
                 }
                 return -std::fabs(ka - kb);
             };
@@ -1511,4 +1517,168 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityOnAnUnevenBoxAreRef
         EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
         EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
     }
+}
+
+namespace {
+
+// The box's corner in two runs at curvature continuity with the upright
+// fillet wider than the top's strips, over radius pairs where the top's
+// strips roll on round the upright fillet from one side to the other (no
+// crossing): run 1 the upright edge at ru, run 2 the top against run 1's
+// result at rt, the top first or the sides first (with the fillet
+// feature's approximation tolerance 0.01, at which the strips fitted round
+// the upright fillet miss the curvature across their joints at 5/3 and 8/6
+// to 12/8 unless fitted closer). Either one valid shell
+// whose every seam between the fillet's faces and their neighbours meets
+// within the tolerances and with normal curvatures across within a tenth
+// of 1 / rt, or a refusal naming the corner, nothing handed out and both
+// supports as they were.
+struct WiderCorner {
+    double a, b, c, ru, rt;
+    bool sidesFirst;
+};
+
+// What one member gave: built, or refused as it must be.
+enum class WiderOutcome { Built, Refused };
+
+WiderOutcome ExpectWiderBuiltOrRefused(const WiderCorner& k, const Straight& straightU, const Straight& straightT) {
+    SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                    << ", top " << k.rt << (k.sidesFirst ? ", the sides first" : ""));
+    // The straight fillets' contact distances from their edges and their
+    // section lengths.
+    const double du = straightU.rise, dt = straightT.rise;
+    const double lu = straightU.uprightStrip / 100.0, lt = straightT.uprightStrip / 100.0;
+    const Cube cube = SizedCube(k.a, k.b, k.c);
+    const FeatureRun upright = RunAsTheFeature(
+        cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+        SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, 2);
+    EXPECT_TRUE(upright.ran);
+    EXPECT_EQ(upright.trimmed, 3);
+    if (!upright.ran) return WiderOutcome::Refused;
+    const Holder sides = upright.op->filletResult;
+    const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
+    const int topSign = SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
+    const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    const FeatureRun run = k.sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2)
+                                        : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2);
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+    std::string said;
+    for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
+    SCOPED_TRACE(testing::Message() << "messages:" << said);
+    // However it was built, the operator keeps the tolerance it was given.
+    EXPECT_EQ(run.op->approxTolerance, 0.01);
+    if (!run.ran) {
+        EXPECT_EQ(run.trimmed, 0);
+        // The corner named: a point of the joint where a top strip meets
+        // the part of the fillet over the upright one, in the plane of the
+        // upright fillet's contact on that side (y = b - du on the side
+        // x = a, x = a - du on y = b), within the top strip's section.
+        int named = 0;
+        for (const auto& m : messages) {
+            if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletCornerNotClosedAtRoundedEdge") continue;
+            ++named;
+            EXPECT_EQ(m->GetArgumentCount(), 1);
+            if (m->GetArgumentCount() != 1) continue;
+            const std::string where = ToUtf8StdString(m->GetArgumentList()[0]);
+            double x = 0.0, y = 0.0, z = 0.0;
+            EXPECT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
+            const bool onX = std::fabs(y - (k.b - du)) < 0.05 && x > k.a - dt - 0.05 && x < k.a + 0.05;
+            const bool onY = std::fabs(x - (k.a - du)) < 0.05 && y > k.b - dt - 0.05 && y < k.b + 0.05;
+            EXPECT_TRUE(onX || onY) << where;
+            EXPECT_TRUE(z > k.c - dt - 0.05 && z < k.c + 0.05) << where;
+        }
+        EXPECT_EQ(named, 1);
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_FALSE(run.op->support1Trimmed);
+        EXPECT_FALSE(run.op->support2Trimmed);
+        EXPECT_TRUE(run.op->support1.Get() == (k.sidesFirst ? sides.Get() : cube.top.Get()));
+        EXPECT_TRUE(run.op->support2.Get() == (k.sidesFirst ? cube.top.Get() : sides.Get()));
+        const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
+        EXPECT_EQ(topAfter.areas, topBefore.areas);
+        EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
+        EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
+        std::printf("box %g x %g x %g, upright %g, top %g%s: refused,%s\n", k.a, k.b, k.c, k.ru, k.rt,
+                    k.sidesFirst ? " (sides first)" : "", said.c_str());
+        return WiderOutcome::Refused;
+    }
+    const Figures f = FiguresOf(run.op->filletResult);
+    EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+    const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - k.c) < 1e-6; };
+    const auto onX = [&](const gp_Pnt& p) { return std::fabs(p.X() - k.a) < 1e-6; };
+    const auto onY = [&](const gp_Pnt& p) { return std::fabs(p.Y() - k.b) < 1e-6; };
+    const auto onPlane = [&](const gp_Pnt& p) { return onTop(p) || onX(p) || onY(p); };
+    // The sides: the rectangles the straight contacts leave (the strips
+    // meet the upright fillet's contact lines where they leave the sides).
+    const double xForm = (k.b - du) * (k.c - dt), yForm = (k.a - du) * (k.c - dt);
+    // The top: the square the straight contacts leave less the corner the
+    // strips cut off as they roll round, a convex region inside the square
+    // of side du - dt at the square's corner, off its diagonal's outer half
+    // at most.
+    const double square = (k.a - dt) * (k.b - dt), cut = 0.5 * (du - dt) * (du - dt);
+    // The free boundary: the model's limits (x, y or z = 0) the faces reach.
+    const double freeForm = (k.a - dt) + (k.b - dt) + 2.0 * lt + 2.0 * (k.c - dt) + (k.a - du) + (k.b - du) + lu;
+    const gp_Pnt crossing(k.a - dt, k.b - dt, k.c);
+    const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
+        return p.Distance(crossing) < 0.02 * k.rt;
+    });
+    std::printf("box %g x %g x %g, upright %g, top %g%s: %zu faces, free %.3f (closed form %.3f); top %.3f (%.3f "
+                "less at most %.3f), sides %.3f / %.3f (%.3f / %.3f); %d seams, apart %.2e, normals %.4f deg, "
+                "curvatures %.2e at (%.3f, %.3f, %.3f) (1 / rt %.3f)\n",
+                k.a, k.b, k.c, k.ru, k.rt, k.sidesFirst ? " (sides first)" : "", f.areas.size(), f.freeBoundary,
+                freeForm, AreaWhere(f, onTop), square, cut, AreaWhere(f, onX), AreaWhere(f, onY), xForm, yForm,
+                seams.edges, seams.gap, seams.angle * 180.0 / M_PI, seams.curvature, seams.curvatureAt.X(),
+                seams.curvatureAt.Y(), seams.curvatureAt.Z(), 1.0 / k.rt);
+    for (const gp_Pnt& m : f.freeMiddles) {
+        EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+            << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
+    }
+    EXPECT_NEAR(f.freeBoundary, freeForm, 1e-3 * freeForm);
+    EXPECT_NEAR(AreaWhere(f, onX), xForm, 1e-3 * xForm);
+    EXPECT_NEAR(AreaWhere(f, onY), yForm, 1e-3 * yForm);
+    EXPECT_LE(AreaWhere(f, onTop), square * (1.0 + 1e-3));
+    EXPECT_GE(AreaWhere(f, onTop), (square - cut) * (1.0 - 1e-3));
+    EXPECT_GE(seams.edges, 8);
+    EXPECT_LE(seams.gap, 0.01);
+    EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
+    EXPECT_LE(seams.curvature, 0.1 / k.rt);
+    return WiderOutcome::Built;
+}
+
+const double kRollingPairs[][2] = {{4, 3}, {5, 3}, {6, 3}, {8, 6}, {9, 6}, {10, 6}, {12, 6}, {12, 8}};
+
+// Every pair on one box, the top first and the sides first: the same
+// outcome both ways.
+void ExpectWiderFamilyOnBox(double a, double b, double c) {
+    std::vector<double> radii;
+    for (const auto& pair : kRollingPairs) {
+        for (const double r : pair) {
+            if (std::find(radii.begin(), radii.end(), r) == radii.end()) radii.push_back(r);
+        }
+    }
+    std::vector<Straight> straights;
+    for (const double r : radii) {
+        straights.push_back(StraightRuns(0.0, r, 2));
+        ASSERT_TRUE(straights.back().ran) << "straight fillet at " << r;
+    }
+    auto straightOf = [&](double r) {
+        return straights[size_t(std::find(radii.begin(), radii.end(), r) - radii.begin())];
+    };
+    for (const auto& pair : kRollingPairs) {
+        const Straight su = straightOf(pair[0]), st = straightOf(pair[1]);
+        const WiderOutcome topFirst = ExpectWiderBuiltOrRefused({a, b, c, pair[0], pair[1], false}, su, st);
+        const WiderOutcome sidesFirst = ExpectWiderBuiltOrRefused({a, b, c, pair[0], pair[1], true}, su, st);
+        EXPECT_EQ(topFirst, sidesFirst) << "upright " << pair[0] << ", top " << pair[1];
+    }
+}
+
+}  // namespace
+
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheStripsRollingRoundTheUprightOnTheCube) {
+    ExpectWiderFamilyOnBox(40, 40, 40);
+}
+
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheStripsRollingRoundTheUprightOnAnUnevenBox) {
+    ExpectWiderFamilyOnBox(60, 45, 35);
 }
