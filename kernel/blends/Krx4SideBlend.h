@@ -229,7 +229,14 @@ protected:
     // holds), or 0 when the basis transfer could not be solved: the run
     // then ends with 0. The caller's patch is written only when the setup
     // returns 1. status: +1 exact v pair failed, +2 exact u pair failed.
-    int Setup(KrxNurbsDiPar& patch, int& status);
+    // Without conditions the boundary condition samples and the corner
+    // test are left pending (the corner test then reads only sides asking
+    // for position), to be completed by CompleteConditions on the initial
+    // patch before a stage reads them.
+    int Setup(KrxNurbsDiPar& patch, int& status, bool conditions = true);
+    // The boundary condition samples on patch, the corner test and the unit
+    // sample tangents.
+    void CompleteConditions(KrxNurbsDiPar& patch);
 
     // Curve mode: arc-length tables, lengths and the two mean lengths.
     void ParametriseCurves(double& L0, double& L1, double& L2, double& L3, double& meanLengthU,
@@ -326,6 +333,8 @@ protected:
     std::vector<double> m_sampleErrorsV;
     std::vector<double> m_intervalErrorsU;
     std::vector<double> m_intervalErrorsV;
+    // The setup left the boundary conditions for CompleteConditions.
+    bool m_conditionsPending = false;
     // ==== end of the setup block ====
 
     // ==== Solving passes: least squares, error measures, stages ====
