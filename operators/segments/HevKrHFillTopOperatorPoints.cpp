@@ -262,10 +262,11 @@ namespace {
 // Steps refining a largest value between the neighbours of its sample.
 constexpr int kRefinementSteps = 14;
 // A largest position sample below this share of the tolerance on a side
-// whose border the blend has measured (and refined where largest) against
-// the same curves is taken as it stands: the side's figure is the larger
-// of the two, and a refinement here would move a figure that can neither
-// come near the tolerance nor change what it decides by a part of itself.
+// whose border the blend has measured (and refined where largest, above
+// rounding) against the same curves is taken as it stands: the side's
+// figure is the larger of the two, and a refinement here would move a
+// figure that can neither come near the tolerance nor change what it
+// decides by a part of itself.
 constexpr double kNegligibleShare = 1e-3;
 
 // The largest value of each of the three figures of f over [t0, t1]: n
