@@ -586,14 +586,20 @@ int Krx4SideBlend::BuildInitialPatch(KrxNurbsDiPar& patch, const KrxKnotVector& 
     return 1;
 }
 
-bool Krx4SideBlend::BuildReferencePatch(const KrxNurbsDiPar& patch) {
+bool Krx4SideBlend::BuildReferencePatch(const KrxNurbsDiPar& patch, bool net) {
     m_referenceKnotsU = KrxKnotVector(m_orderU, 0.0, m_meanLengthU, 0.001);
     m_referenceKnotsV = KrxKnotVector(m_orderV, 0.0, m_meanLengthV, 0.001);
     if (!ComputeBasisTransfer(m_referenceKnotsU, patch.GetKnotVectorU(), m_basisTransferU) ||
         !ComputeBasisTransfer(m_referenceKnotsV, patch.GetKnotVectorV(), m_basisTransferV)) {
         return false;
     }
+    if (net) {
+        FitReferenceNetTo(patch);
+    }
+    return true;
+}
+
+void Krx4SideBlend::FitReferenceNetTo(const KrxNurbsDiPar& patch) {
     m_referencePatch = KrxNurbsDiPar(m_referenceKnotsU, m_referenceKnotsV, 3, false);
     FitReferenceNet(patch, m_basisTransferU, m_basisTransferV, m_referencePatch);
-    return true;
 }

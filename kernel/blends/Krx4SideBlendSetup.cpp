@@ -170,7 +170,7 @@ int Krx4SideBlend::Setup(KrxNurbsDiPar& patch, int& status, bool conditions) {
 
     // 10. Reference patch and basis transfer: a transfer that cannot be
     // solved ends the computation.
-    if (!BuildReferencePatch(initial)) {
+    if (!BuildReferencePatch(initial, !m_conditionsPending)) {
         return 0;
     }
     patch = initial;
@@ -178,6 +178,9 @@ int Krx4SideBlend::Setup(KrxNurbsDiPar& patch, int& status, bool conditions) {
 }
 
 void Krx4SideBlend::CompleteConditions(KrxNurbsDiPar& patch) {
+    if (m_conditionsPending) {
+        FitReferenceNetTo(patch);
+    }
     m_conditionsPending = false;
     SampleBoundaryConditions(patch, &m_knotsU, &m_knotsV);
     ComputeCornerDefect();

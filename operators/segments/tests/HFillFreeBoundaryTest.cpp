@@ -117,7 +117,9 @@ TEST(HFillFreeBoundary, ReportedBorderFigureIsTheDenseDistance) {
         double position = -1.0, tangent = 0.0, curvature = 0.0;
         fill->GetDeviations(&position, &tangent, &curvature, nullptr);
         EXPECT_NEAR(position, dense, 0.1 * tolerance) << "dense " << dense;
-        if (c.lift != 0.0) EXPECT_NEAR(dense, 0.5 * c.lift, 0.1 * tolerance);
+        if (c.lift != 0.0) {
+            EXPECT_NEAR(dense, 0.5 * c.lift, 0.1 * tolerance);
+        }
         EXPECT_EQ(status, dense < tolerance ? 0 : 3) << "dense " << dense;
     }
 }
