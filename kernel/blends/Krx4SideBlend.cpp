@@ -263,8 +263,11 @@ int Krx4SideBlend::Solve(KrxNurbsDiPar& patch, int& detail) {
     }
     m_tangentError = 0.0;
     m_curvatureError = 0.0;
-    // 6. The setup.
-    const int setup = Setup(patch, detail);
+    // 6. The setup. A patch asked only to pass through its sides never
+    // reads the boundary conditions unless the final pass runs: they are
+    // sampled then, on the same initial patch.
+    const bool positionOnly = PositionOnly() && !StageStop(stageControl, 0.33) && !StageStop(stageControl, 0.43);
+    const int setup = Setup(patch, detail, !positionOnly);
     if (setup <= 0) {
         return setup;
     }
@@ -309,6 +312,9 @@ int Krx4SideBlend::Solve(KrxNurbsDiPar& patch, int& detail) {
     const bool early = ok && m_positionError < m_positionTolerance;
     // 14.
     if (!early && finalPass) {
+        if (m_conditionsPending) {
+            CompleteConditions(patch);
+        }
         RunFinalPass(patch);
     }
     // 15. The answer is the patch's own: its border, normals and curvature

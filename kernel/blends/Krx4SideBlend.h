@@ -229,7 +229,15 @@ protected:
     // holds), or 0 when the basis transfer could not be solved: the run
     // then ends with 0. The caller's patch is written only when the setup
     // returns 1. status: +1 exact v pair failed, +2 exact u pair failed.
-    int Setup(KrxNurbsDiPar& patch, int& status);
+    // Without conditions the boundary condition samples, the corner test
+    // and the reference net are left pending (the corner test then reads
+    // only sides asking for position; the transfers that decide the run
+    // are still solved), to be completed by CompleteConditions on the
+    // initial patch before a stage reads them.
+    int Setup(KrxNurbsDiPar& patch, int& status, bool conditions = true);
+    // The boundary condition samples on patch, the corner test, the unit
+    // sample tangents and, where pending, the reference net.
+    void CompleteConditions(KrxNurbsDiPar& patch);
 
     // Curve mode: arc-length tables, lengths and the two mean lengths.
     void ParametriseCurves(double& L0, double& L1, double& L2, double& L3, double& meanLengthU,
@@ -270,9 +278,12 @@ protected:
     // True when the side parameter s lies within the zone of a corner of
     // the side whose carriers contradict each other.
     bool InContradictedCornerZone(int side, double s) const;
-    // Reference knot vectors, transfer matrices and the reference patch
-    // fitted to patch; false when a transfer solve fails.
-    bool BuildReferencePatch(const KrxNurbsDiPar& patch);
+    // Reference knot vectors, transfer matrices and (with net) the
+    // reference patch fitted to patch; false when a transfer solve fails.
+    bool BuildReferencePatch(const KrxNurbsDiPar& patch, bool net = true);
+    // The reference patch on the reference knots fitted to patch through
+    // the transfer matrices.
+    void FitReferenceNetTo(const KrxNurbsDiPar& patch);
     // Point and first derivative of a side at its pair parameter s (curve
     // mode through the length table, wire mode on the wire).
     void EvaluateSide(int side, double s, double* point, double* derivative);
@@ -326,6 +337,9 @@ protected:
     std::vector<double> m_sampleErrorsV;
     std::vector<double> m_intervalErrorsU;
     std::vector<double> m_intervalErrorsV;
+    // The setup left the boundary conditions and the reference net for
+    // CompleteConditions.
+    bool m_conditionsPending = false;
     // ==== end of the setup block ====
 
     // ==== Solving passes: least squares, error measures, stages ====

@@ -62,6 +62,53 @@ bool CopyKeptCurve(KrxCurve* curve, KrxNurbsMonoForm& out) {
     return false;
 }
 
+// A single-span non-rational curve of one form raised to `order` by exact
+// degree elevation, one degree a step: the new points of degree q are
+// Q_0 = P_0, Q_q = P_(q-1) and Q_i = (i / q) P_(i-1) + (1 - i / q) P_i
+// between. The same curve as a refit through samples gives, at a fraction
+// of its cost. False, curve untouched, for any other curve or order.
+bool RaiseSingleSpanOrder(KrxNurbsMonoForm& curve, int order) {
+    const KrxKnotVector& knots = curve.GetKnotVectorConst();
+    const int own = knots.GetOrder();
+    const int dimension = curve.GetDimension();
+    if (curve.IsRational() || curve.GetNumberOfForms() != 1 || dimension < 1 || order <= own || own < 1 ||
+        knots.IsPeriodic() || knots.GetNumberOfKnots() != 2 || knots.GetMultiplicity(0) != own ||
+        knots.GetMultiplicity(1) != own || curve.GetNumberOfControlPoints() != own) {
+        return false;
+    }
+    const std::size_t d = static_cast<std::size_t>(dimension);
+    std::vector<double> points(static_cast<std::size_t>(own) * d);
+    for (int k = 0; k < own; ++k) {
+        curve.GetControlPointRaw(0, k, &points[static_cast<std::size_t>(k) * d]);
+    }
+    std::vector<double> raised;
+    for (int q = own; q < order; ++q) {
+        raised.assign(static_cast<std::size_t>(q + 1) * d, 0.0);
+        for (std::size_t c = 0; c < d; ++c) {
+            raised[c] = points[c];
+            raised[static_cast<std::size_t>(q) * d + c] = points[static_cast<std::size_t>(q - 1) * d + c];
+        }
+        for (int i = 1; i < q; ++i) {
+            const double a = static_cast<double>(i) / q;
+            for (std::size_t c = 0; c < d; ++c) {
+                raised[static_cast<std::size_t>(i) * d + c] = a * points[static_cast<std::size_t>(i - 1) * d + c] +
+                                                              (1.0 - a) * points[static_cast<std::size_t>(i) * d + c];
+            }
+        }
+        points.swap(raised);
+    }
+    for (double v : points) {
+        if (!std::isfinite(v)) {
+            return false;
+        }
+    }
+    const KrxNurbsMonoForm result(points, KrxKnotVector(order, knots.GetKnot(0), knots.GetKnot(1),
+                                                        KrxKnotVector::kDefaultSpacing),
+                                  dimension, 1, false);
+    curve.CopyFrom(result);
+    return true;
+}
+
 // First and last control points within the tolerance of start and end;
 // one reversal allowed.
 bool MatchEnds(KrxNurbsMonoForm& form, const double* start, const double* end) {
@@ -277,7 +324,7 @@ bool Krx4SideBlend::MakeExactWirePair(KrxWire* a, KrxWire* b, bool& keepA, bool&
         }
         const int own = pair[k].GetOrder();
         const int target = targetOrder >= 4 ? targetOrder : std::max(own, 4);
-        if (own != target && !pair[k].ElevateOrder(target - own)) {
+        if (own != target && !RaiseSingleSpanOrder(pair[k], target) && !pair[k].ElevateOrder(target - own)) {
             *keep[k] = false;
             continue;
         }
@@ -326,7 +373,7 @@ bool Krx4SideBlend::MakeExactCurvePair(KrxCurve* a, KrxCurve* b, KrxCurveLengths
         // straight edge of order 2 would leave the patch a net of two rows in
         // that direction, with nothing for the fairing to hold.
         const int own = pair[k].GetOrder();
-        if (own < 4 && !pair[k].ElevateOrder(4 - own)) {
+        if (own < 4 && !RaiseSingleSpanOrder(pair[k], 4) && !pair[k].ElevateOrder(4 - own)) {
             return false;
         }
         Krx3DPoint start, end;

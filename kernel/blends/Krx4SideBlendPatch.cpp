@@ -17,11 +17,12 @@ double FractionalPart(double x) { return x - std::floor(x); }
 
 bool HasInteriorKnots(const KrxKnotVector& knots) { return knots.GetNumberOfKnots() > 2; }
 
-// Nets of up to this many control points are faired by the dense QR of the
-// fairing rows; larger ones through the banded normal equations, whose
-// memory and work grow with the net times its shorter side squared, where
-// the dense rows grow with the square of the net (and its work with the
-// cube): a net of 200 x 200 would need tens of gigabytes.
+// Nets are faired through the banded normal equations of the fairing rows,
+// whose memory and work grow with the net times its shorter side squared;
+// the dense QR of the rows grows with the square of the net (and its work
+// with the cube: a net of 200 x 200 would need tens of gigabytes) and
+// serves only nets of up to this many control points whose normal
+// equations are not positive definite.
 constexpr int kDenseFairingLimit = 400;
 
 // One fairing row: up to six control points (flat indices) and weights.
@@ -392,8 +393,9 @@ void Krx4SideBlend::FairInterior(KrxNurbsDiPar& patch) {
     }
     std::vector<double> correction(static_cast<size_t>(columns) * 3, 0.0);
     // A solve that fails leaves the interior as the Coons fill made it.
-    if (columns <= kDenseFairingLimit) {
-        // Small nets: the dense QR of the rows, as cheap as anything.
+    if (SolveFairingBanded(rows, rhs, nu, nv, correction)) {
+        // Solved.
+    } else if (columns <= kDenseFairingLimit) {
         m_systemMatrix.ResetState();
         m_systemMatrix.Resize(rowCount, columns, false);
         m_systemMatrix.SetZero();
@@ -413,7 +415,7 @@ void Krx4SideBlend::FairInterior(KrxNurbsDiPar& patch) {
         if (!m_systemMatrix.SolveWithFixedPoints(rhs.data(), correction.data(), fixed.data(), 3, 0.0001)) {
             return;
         }
-    } else if (!SolveFairingBanded(rows, rhs, nu, nv, correction)) {
+    } else {
         return;
     }
     for (int i = 1; i + 1 < nu; ++i) {
@@ -584,14 +586,20 @@ int Krx4SideBlend::BuildInitialPatch(KrxNurbsDiPar& patch, const KrxKnotVector& 
     return 1;
 }
 
-bool Krx4SideBlend::BuildReferencePatch(const KrxNurbsDiPar& patch) {
+bool Krx4SideBlend::BuildReferencePatch(const KrxNurbsDiPar& patch, bool net) {
     m_referenceKnotsU = KrxKnotVector(m_orderU, 0.0, m_meanLengthU, 0.001);
     m_referenceKnotsV = KrxKnotVector(m_orderV, 0.0, m_meanLengthV, 0.001);
     if (!ComputeBasisTransfer(m_referenceKnotsU, patch.GetKnotVectorU(), m_basisTransferU) ||
         !ComputeBasisTransfer(m_referenceKnotsV, patch.GetKnotVectorV(), m_basisTransferV)) {
         return false;
     }
+    if (net) {
+        FitReferenceNetTo(patch);
+    }
+    return true;
+}
+
+void Krx4SideBlend::FitReferenceNetTo(const KrxNurbsDiPar& patch) {
     m_referencePatch = KrxNurbsDiPar(m_referenceKnotsU, m_referenceKnotsV, 3, false);
     FitReferenceNet(patch, m_basisTransferU, m_basisTransferV, m_referencePatch);
-    return true;
 }

@@ -35,6 +35,9 @@ constexpr double kPeakShare = 0.8;
 // A largest sample below this share of its tolerance is refined around
 // itself only: the other peaks cannot bring the figure near the tolerance.
 constexpr double kNegligibleShare = 1e-3;
+// A largest sample below this share of its tolerance is rounding (a side
+// met exactly, a kept boundary): taken as it stands, unrefined.
+constexpr double kRoundingShare = 1e-6;
 
 double CarrierBilinear(const double* k, const double* x, const double* y) {
     const double kx0 = k[0] * x[0] + k[1] * x[1] + k[3] * x[2];
@@ -297,6 +300,10 @@ void Krx4SideBlend::MeasureResult(const KrxNurbsDiPar& patch) {
             const double tolerance = figure == 0   ? m_positionTolerance
                                      : figure == 1 ? m_angleTolerance
                                                    : m_curvatureTolerance;
+            if (largest < kRoundingShare * tolerance) {
+                m_sideFigures[side][figure] = largest;
+                continue;
+            }
             const size_t refined = largest > kNegligibleShare * tolerance ? kPeaksRefined : 1;
             if (peaks.size() > refined) {
                 peaks.resize(refined);

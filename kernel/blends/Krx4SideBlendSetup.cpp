@@ -49,8 +49,9 @@ bool CompatibleWires(KrxWire* a, KrxWire* b, int order) {
 
 }  // namespace
 
-int Krx4SideBlend::Setup(KrxNurbsDiPar& patch, int& status) {
+int Krx4SideBlend::Setup(KrxNurbsDiPar& patch, int& status, bool conditions) {
     status = 0;
+    m_conditionsPending = false;
     // 1. Arc-length parametrisation and the mean lengths.
     if (m_wireMode) {
         if (!OrientWires(m_reversed, m_lengths, m_meanLengthU, m_meanLengthV)) {
@@ -153,16 +154,36 @@ int Krx4SideBlend::Setup(KrxNurbsDiPar& patch, int& status) {
         return built;
     }
 
-    // 8., 9. Boundary conditions on the initial patch and the corner test.
-    SampleBoundaryConditions(initial, &m_knotsU, &m_knotsV);
-    ComputeCornerDefect();
+    // 8., 9. Boundary conditions on the initial patch and the corner test;
+    // without them only the sample parameters the measurement of the
+    // result walks, the rest left for the stage that reads them.
+    if (conditions) {
+        CompleteConditions(initial);
+    } else {
+        BuildSampleParameters(m_knotsU, m_samplesU, true);
+        BuildSampleParameters(m_knotsV, m_samplesV, true);
+        // Sides asking for position only have no carrier normals: their
+        // corners contradict nothing.
+        ComputeCornerDefect();
+        m_conditionsPending = true;
+    }
 
     // 10. Reference patch and basis transfer: a transfer that cannot be
     // solved ends the computation.
-    if (!BuildReferencePatch(initial)) {
+    if (!BuildReferencePatch(initial, !m_conditionsPending)) {
         return 0;
     }
+    patch = initial;
+    return 1;
+}
 
+void Krx4SideBlend::CompleteConditions(KrxNurbsDiPar& patch) {
+    if (m_conditionsPending) {
+        FitReferenceNetTo(patch);
+    }
+    m_conditionsPending = false;
+    SampleBoundaryConditions(patch, &m_knotsU, &m_knotsV);
+    ComputeCornerDefect();
     // 11. Unit sample tangents.
     for (int side = 0; side < 4; ++side) {
         Krx2AxesArray& tangents = m_sampleTangents[side];
@@ -170,6 +191,4 @@ int Krx4SideBlend::Setup(KrxNurbsDiPar& patch, int& status) {
             Vec3Normalize(tangents.GetRowPointer(k));
         }
     }
-    patch = initial;
-    return 1;
 }

@@ -12,6 +12,7 @@
 #include "operators/flange/HevKrTopAdapterOperator.h"
 #include "operators/segments/HevKrHFillTopOperator.h"
 #include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopEdgeImpl.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 
@@ -225,14 +226,25 @@ HevKrRefPtr<HevKrTopBody> CutBodyAtPoints(HevKrTopBody* body, const Krx3DPoint& 
 
 }  // namespace
 
+namespace {
+
+// What tells one edge from another: edges are handed out as new objects,
+// and each listing of a body's edges makes new implementations over the
+// same curve or brep edge, so the geometry the implementation stands on
+// decides (the entry holding the edge keeps that geometry alive).
+const void* EdgeKey(const HevKrTopEdge* edge) {
+    const HevKrTopEdgeImpl* impl = edge->GetEdgeImpl();
+    if (impl == nullptr) return edge;
+    const ON_Object* geometry = impl->GetEdgeObject().object;
+    return geometry != nullptr ? static_cast<const void*>(geometry) : static_cast<const void*>(impl);
+}
+
+}  // namespace
+
 HevKrHFillTopOperator::EdgeCurves& HevKrHFillTopOperator::EdgeCurvesOf(HevKrTopEdge* edge) {
-    // Edges are handed out as new objects over the same implementation, so
-    // the implementation tells one edge from another.
-    const void* key = edge->GetEdgeImpl() != nullptr ? static_cast<const void*>(edge->GetEdgeImpl()) : edge;
+    const void* key = EdgeKey(edge);
     for (EdgeCurves& entry : m_edgeCurves) {
-        const void* own = entry.edge->GetEdgeImpl() != nullptr ? static_cast<const void*>(entry.edge->GetEdgeImpl())
-                                                               : entry.edge.Get();
-        if (own == key) return entry;
+        if (EdgeKey(entry.edge.Get()) == key) return entry;
     }
     m_edgeCurves.emplace_back();
     m_edgeCurves.back().edge = HevKrRefPtr<HevKrTopEdge>(edge);

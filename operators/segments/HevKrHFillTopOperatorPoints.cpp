@@ -261,14 +261,23 @@ namespace {
 
 // Steps refining a largest value between the neighbours of its sample.
 constexpr int kRefinementSteps = 14;
+// A largest position sample below this share of the tolerance on a side
+// whose border the blend has measured (and refined where largest, above
+// rounding) against the same curves is taken as it stands: the side's
+// figure is the larger of the two, and a refinement here would move a
+// figure that can neither come near the tolerance nor change what it
+// decides by a part of itself.
+constexpr double kNegligibleShare = 1e-3;
 
 // The largest value of each of the three figures of f over [t0, t1]: n
 // samples, then between the neighbours of each figure's largest sample
 // parabolic interpolation and golden sections in turn. A figure below 0
 // was not measured there. f(t, out, q) computes the figures up to q (a
 // refinement of the position needs no normals); q = 2 at the samples.
+// A figure whose largest sample is below its `negligible` value is taken
+// as sampled.
 void LargestFigures(const std::function<void(double, double*, int)>& f, double t0, double t1, int n,
-                    double* largest) {
+                    const double* negligible, double* largest) {
     std::vector<double> t(static_cast<std::size_t>(n));
     std::vector<std::array<double, 3>> v(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
@@ -284,7 +293,7 @@ void LargestFigures(const std::function<void(double, double*, int)>& f, double t
                 best = k;
             }
         }
-        if (best < 0 || !(top > 0.0)) {
+        if (best < 0 || !(top > 0.0) || top < negligible[q]) {
             largest[q] = std::max(largest[q], std::max(top, 0.0));
             continue;
         }
@@ -708,7 +717,8 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                 if (resultNormal.Dot(supportNormal) < 0.0) ks = -ks;
                 out[2] = std::fabs(kr - ks) / (std::sqrt(kr * kr + ks * ks) * m_fourthTolerance + 1.0);
             };
-            LargestFigures(figure, t0, t1, n, figures);
+            const double negligible[3] = {border ? kNegligibleShare * m_blendTolerance : 0.0, 0.0, 0.0};
+            LargestFigures(figure, t0, t1, n, negligible, figures);
         }
         if (maxPosition) *maxPosition = std::max(*maxPosition, figures[0]);
         maxTangent = std::max(maxTangent, figures[1]);
