@@ -1276,5 +1276,5 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
 void HevKrTopFilletOperator310::PostJointRefusal() {
     const Krx3DPoint& p = jointRefusalAt;
     const std::string where = HevKrFormatC("(%.3f, %.3f, %.3f)", p[0], p[1], p[2]);
-    PostErrorMessage("FilletCornerNotClosedAtRoundedEdge", kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
+    PostErrorMessage("FilletJointCurvatureApart", kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
 }

@@ -495,25 +495,32 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     } restore{approxTolerance, asked};
     bool done = false;
     HevKrRefPtr<HevKrErrorMsgHandler> handler = HevKrErrorMsgHandler::Instance();
+    // What a run given up for a closer one said (its warnings too) is taken
+    // back: the caller hears only of the run that stands.
+    const auto takeBackSince = [&handler](int queued) {
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        handler->CollectMessages(0, messages);
+        if (static_cast<int>(messages.size()) <= queued) return;
+        handler->ClearMessages();
+        for (int i = 0; i < queued; ++i) handler->AddMessage(messages[size_t(i)]);
+    };
+    const int queued = handler->GetMessageCount();
     for (size_t k = 0; k < tolerances.size(); ++k) {
         approxTolerance = tolerances[k];
         jointsMissCurvature = false;
         holdJointRefusal = k + 1 < tolerances.size();
-        const int queued = handler->GetMessageCount();
+        if (k > 0) takeBackSince(queued);
         done = RunOnce(trimStatus);
         holdJointRefusal = false;
-        if (done || jointsMissCurvature) {
-            if (done || k + 1 == tolerances.size()) break;
+        if (done) break;
+        if (jointsMissCurvature) {
+            if (k + 1 == tolerances.size()) break;
             continue;
         }
         // A closer fit refused for a reason of its own: the run is refused
-        // for the one found at the tolerance before, its own messages taken
-        // back.
+        // for the one found at the tolerance before.
         if (k > 0) {
-            std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-            handler->CollectMessages(0, messages);
-            handler->ClearMessages();
-            for (int i = 0; i < queued && i < static_cast<int>(messages.size()); ++i) handler->AddMessage(messages[size_t(i)]);
+            takeBackSince(queued);
             PostJointRefusal();
         }
         break;

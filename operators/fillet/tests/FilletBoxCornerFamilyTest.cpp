@@ -1577,7 +1577,7 @@ WiderOutcome ExpectWiderBuiltOrRefused(const WiderCorner& k, const Straight& str
         // x = a, x = a - du on y = b), within the top strip's section.
         int named = 0;
         for (const auto& m : messages) {
-            if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletCornerNotClosedAtRoundedEdge") continue;
+            if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletJointCurvatureApart") continue;
             ++named;
             EXPECT_EQ(m->GetArgumentCount(), 1);
             if (m->GetArgumentCount() != 1) continue;

@@ -52,7 +52,7 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "FilletRadiusTooLarge",           "FilletSurfacesNotFitted",
                           "FilletNotFinished",              "FilletCornerNotClosedForCurvature",
                           "FilletCornerNotClosedAtRoundedEdge", "FilletSeamApart",
-                          "FilletBoundaryCrossesItself"};
+                          "FilletBoundaryCrossesItself",      "FilletJointCurvatureApart"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
     const auto german = ReadMessages(MessageFolder() / "german" / "ZorFilletDlgWnd.ZorNls");
     for (const char* key : keys) {
