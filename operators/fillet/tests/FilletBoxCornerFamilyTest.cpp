@@ -1603,6 +1603,9 @@ WiderOutcome ExpectWiderBuiltOrRefused(const WiderCorner& k, const Straight& str
                     k.sidesFirst ? " (sides first)" : "", said.c_str());
         return WiderOutcome::Refused;
     }
+    // A built corner leaves no refusal behind, not even of a run given up
+    // for closer fits.
+    for (const auto& m : messages) EXPECT_NE(m->GetKind(), HevKrMessageError) << (m->GetId() ? m->GetId() : "?");
     const Figures f = FiguresOf(run.op->filletResult);
     EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
     const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - k.c) < 1e-6; };
