@@ -46,6 +46,13 @@
 
 namespace {
 
+// The step the corner sweeps blend their ends by, 0 at 0 and 1 at 1 with
+// three derivatives 0 at both: H(t) = 35 t^4 - 84 t^5 + 70 t^6 - 20 t^7.
+double Step(double t) {
+    const double t4 = t * t * t * t;
+    return t4 * (35.0 + t * (-84.0 + t * (70.0 - 20.0 * t)));
+}
+
 Krx3DPoint At(const KrxNurbsDiPar* s, double u, double v) {
     const double uv[2] = {u, v};
     Krx3DPoint p;
@@ -304,7 +311,7 @@ struct UprightSweep {
         Section(true, f, rA, hA, off);
         Section(false, f, rB, hB, off);
         const double t = a / angle, t4 = t * t * t * t;
-        const double b = t4 * (35.0 + t * (-84.0 + t * (70.0 - 20.0 * t)));
+        const double b = Step(t);
         const double rho = (1.0 - b) * rA + b * rB, height = (1.0 - b) * hA + b * hB;
         const double middle = std::cos(0.5 * angle), lift = 256.0 * (0.5 * (1.0 + middle) - middle);
         const double s4 = (1.0 - t) * (1.0 - t) * (1.0 - t) * (1.0 - t);
@@ -381,8 +388,8 @@ struct UprightSweep {
         };
         std::vector<double> values(size_t(nu + 1) * size_t(stride)), ends(4 * size_t(stride), 0.0);
         for (int i = 0; i <= nu; ++i) {
-            const double a = angle * i / nu, t = a / angle, t4 = t * t * t * t;
-            const double b = t4 * (35.0 + t * (-84.0 + t * (70.0 - 20.0 * t)));
+            const double a = angle * i / nu, t = a / angle;
+            const double b = Step(t);
             // The direction from the edge over w at this angle, from the
             // sweep's foot.
             const Krx3DVector radial = At(0.0, a) - apex - along * (At(0.0, a) - apex).Dot(along);
@@ -613,10 +620,6 @@ struct StraightRunsBlend {
     int order = 3;
     Krx3DVector contactA, contactB;
 
-    static double Step(double s) {
-        const double s4 = s * s * s * s;
-        return s4 * (35.0 + s * (-84.0 + s * (70.0 - 20.0 * s)));
-    }
     static double Rise(double f) { return f * f * f * (10.0 + f * (-15.0 + 6.0 * f)); }
     // 1 - I_f(3, m): the first three terms of the binomial expansion of
     // (f + (1 - f))^(m + 2).
@@ -941,10 +944,6 @@ struct LeaningSweep {
     Krx3DVector along, eA, xA, eB, xB, eAcross;
     double angle = 0.0, topA = 0.0, topB = 0.0;
 
-    static double Step(double t) {
-        const double t4 = t * t * t * t;
-        return t4 * (35.0 + t * (-84.0 + t * (70.0 - 20.0 * t)));
-    }
 
     // A's (B's) section at f: rho, o and h in its plane's frame (kept: the
     // grid asks the same sections again and again).
@@ -1219,7 +1218,7 @@ struct SlidingRunsBlend {
 
     // The two runs blended, before the top is put on the edge.
     Krx3DVector Blend(double s, double f) const {
-        const double h = StraightRunsBlend::Step(s), sb = s - 1.0;
+        const double h = Step(s), sb = s - 1.0;
         const Jet& a = Run(true, f);
         const Jet& b = Run(false, f);
         return (a.p + a.v * s + a.a * (0.5 * s * s)) * (1.0 - h) + (b.p + b.v * sb + b.a * (0.5 * sb * sb)) * h;
@@ -1414,14 +1413,14 @@ struct CutRunsBlend {
     Krx3DVector Top(double s) const {
         const auto found = keptTop.find(s);
         if (found != keptTop.end()) return found->second;
-        const double h = StraightRunsBlend::Step(s);
+        const double h = Step(s);
         const Krx3DVector chord = contactA * (1.0 - h) + contactB * h;
         Krx3DPoint onEdge;
         edge->ClosestPoint(Krx3DPoint(0, 0, 0) + chord, &onEdge, nullptr);
         return keptTop.emplace(s, onEdge - Krx3DPoint(0, 0, 0)).first->second;
     }
     Krx3DVector At(double s, double f) const {
-        const double h = StraightRunsBlend::Step(s);
+        const double h = Step(s);
         const Krx3DVector blend = Run(true, s, f) * (1.0 - h) + Run(false, s, f) * h;
         return blend + (Top(s) - contactA * (1.0 - h) - contactB * h) * StraightRunsBlend::Rise(f);
     }
