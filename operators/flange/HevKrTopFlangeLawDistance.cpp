@@ -2,6 +2,7 @@
 #include "operators/flange/HevKrTopFlangeLawDistance.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -39,6 +40,14 @@ struct LawPiece {
     // The one piece meeting this one smoothly at its start / end (-1 where
     // none does, or where more than one meets it there).
     long startSmooth = -1, endSmooth = -1;
+    // On a one-face support: the piece's feet on the support at samples
+    // along it (their parameters; per sample u, v, du/dt, dv/dt and the
+    // foot's distance). The base point lies on the support, so its foot
+    // between two samples is their Hermite blend, taken where it lands on
+    // the base point: no search per section. Empty where the piece does not
+    // lie on the support.
+    std::vector<double> footT;
+    std::vector<std::array<double, 5>> foot;
 };
 
 // The box of a NURBS piece's control points; false where the curve need not
@@ -142,6 +151,7 @@ public:
                 box.GetMax(hi);
                 m_onSurface = 1e-11 * (1.0 + lo.DistanceTo(hi));
                 if (!std::isfinite(m_onSurface)) m_onSurface = 0.0;
+                for (LawPiece& piece : m_pieces) TabulateFeet(piece);
             }
         }
     }
@@ -193,7 +203,7 @@ public:
         base = Krx3DPoint(p[0], p[1], p[2]);
         Krx3DVector tangent(d[0], d[1], d[2]);
         Krx3DVector normal;
-        if (!SupportNormal(state, base, normal)) return false;
+        if (!TabulatedNormal(state, piece, t, base, normal) && !SupportNormal(state, base, normal)) return false;
         if (tangent.Length() < 1e-300 || normal.Length() < 1e-300) return false;
         tangent.Normalize();
         normal.Normalize();
@@ -423,6 +433,106 @@ private:
         Krx3DPoint onFace;
         face->EvaluatePointAndNormal(uv.first, uv.second, onFace, normal);
         if (m_support->GetFaceSense(face.Get()) < 0) normal = -normal;
+        return true;
+    }
+
+    // The piece's feet on the support at four samples per span (32 on a
+    // curve without spans), each followed from the last one's along the
+    // rate d(u, v)/dt, the first searched on the whole surface. The table
+    // stays empty where a foot lies farther from its base point than the
+    // followed search accepts.
+    void TabulateFeet(LawPiece& piece) const {
+        std::vector<double> ts;
+        if (auto* nurbs = dynamic_cast<KrxNurbsMonoForm*>(piece.curve.Get())) {
+            const KrxKnotVector* knots = nurbs->GetKnotVector();
+            if (knots != nullptr) {
+                std::vector<double> breaks{piece.a};
+                for (int i = 0; i < knots->GetNumberOfKnots(); ++i) {
+                    const double k = knots->GetKnot(i);
+                    if (k > breaks.back() && k < piece.b) breaks.push_back(k);
+                }
+                breaks.push_back(piece.b);
+                for (std::size_t i = 0; i + 1 < breaks.size(); ++i)
+                    for (int k = 0; k < 4; ++k) ts.push_back(breaks[i] + (breaks[i + 1] - breaks[i]) * k / 4.0);
+                ts.push_back(piece.b);
+            }
+        }
+        if (ts.empty())
+            for (int k = 0; k <= 32; ++k) ts.push_back(piece.a + (piece.b - piece.a) * k / 32.0);
+        const double onFoot = 1e-6 * (1.0 + std::fabs(m_length));
+        const double lo[2] = {m_surface->GetKnotVectorU().GetFirstKnot(), m_surface->GetKnotVectorV().GetFirstKnot()};
+        const double hi[2] = {m_surface->GetKnotVectorU().GetLastKnot(), m_surface->GetKnotVectorV().GetLastKnot()};
+        std::vector<std::array<double, 5>> feet;
+        double uv[2] = {0.0, 0.0};
+        for (std::size_t i = 0; i < ts.size(); ++i) {
+            double p[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+            EvaluateCurve3(*piece.curve, ts[i], p, d);
+            const Krx3DPoint base(p[0], p[1], p[2]);
+            double near = -1.0;
+            if (i > 0) {
+                const double dt = ts[i] - ts[i - 1];
+                for (int k = 0; k < 2; ++k) uv[k] = std::min(std::max(uv[k] + feet.back()[2 + k] * dt, lo[k]), hi[k]);
+                near = HevKrFinishFoot(*m_surface, base, uv, m_onSurface);
+                for (int more = 0; more < 4 && near > m_onSurface; ++more) {
+                    const double before = near;
+                    near = HevKrFinishFoot(*m_surface, base, uv, m_onSurface);
+                    if (!(near < 0.5 * before)) break;
+                }
+            }
+            if (!(near >= 0.0 && near <= onFoot)) {
+                if (!(m_surface->ClosestPoint(base, uv, false) >= 0.0)) return;
+                near = HevKrFinishFoot(*m_surface, base, uv, m_onSurface);
+                if (!(near >= 0.0 && near <= onFoot)) return;
+            }
+            // The foot's rate: the curve's tangent resolved on the
+            // surface's partials (least squares).
+            Krx3DVector su, sv;
+            m_surface->EvaluateFirstTo(uv, su, sv);
+            const Krx3DVector tangent(d[0], d[1], d[2]);
+            const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv);
+            const double det = a * c - b * b;
+            if (!(det > 1e-300) || !std::isfinite(det)) return;
+            const double ru = su.Dot(tangent), rv = sv.Dot(tangent);
+            feet.push_back({uv[0], uv[1], (c * ru - b * rv) / det, (a * rv - b * ru) / det, near});
+        }
+        piece.footT = std::move(ts);
+        piece.foot = std::move(feet);
+    }
+
+    // The support's unit normal at a base point from the piece's table of
+    // feet: the Hermite blend of the two samples about t, kept where the
+    // surface's point there lies on the base point (within the samples' own
+    // distance and a hundredth of the followed search's), the found (u, v)
+    // the next search's start; false otherwise (then the foot is searched).
+    bool TabulatedNormal(LawState& state, const LawPiece& piece, double t, const Krx3DPoint& base,
+                         Krx3DVector& normal) const {
+        if (!m_surface || piece.foot.size() < 2) return false;
+        const std::vector<double>& ts = piece.footT;
+        const std::size_t i = static_cast<std::size_t>(
+            std::min<std::ptrdiff_t>(std::max<std::ptrdiff_t>(std::upper_bound(ts.begin(), ts.end(), t) - ts.begin(), 1),
+                                     static_cast<std::ptrdiff_t>(ts.size()) - 1));
+        const double h = ts[i] - ts[i - 1];
+        if (!(h > 0.0)) return false;
+        const double s = std::min(std::max((t - ts[i - 1]) / h, 0.0), 1.0);
+        const double s2 = s * s, s3 = s2 * s;
+        const double h00 = 2.0 * s3 - 3.0 * s2 + 1.0, h10 = s3 - 2.0 * s2 + s, h01 = -2.0 * s3 + 3.0 * s2,
+                     h11 = s3 - s2;
+        const std::array<double, 5>& f0 = piece.foot[i - 1];
+        const std::array<double, 5>& f1 = piece.foot[i];
+        double uv[2];
+        const double lo[2] = {m_surface->GetKnotVectorU().GetFirstKnot(), m_surface->GetKnotVectorV().GetFirstKnot()};
+        const double hi[2] = {m_surface->GetKnotVectorU().GetLastKnot(), m_surface->GetKnotVectorV().GetLastKnot()};
+        for (int k = 0; k < 2; ++k) {
+            uv[k] = h00 * f0[k] + h10 * h * f0[2 + k] + h01 * f1[k] + h11 * h * f1[2 + k];
+            uv[k] = std::min(std::max(uv[k], lo[k]), hi[k]);
+        }
+        Krx3DPoint q;
+        m_surface->EvaluatePointNormalTo(uv, q, normal);
+        const double accept = std::max(f0[4], f1[4]) + 1e-8 * (1.0 + std::fabs(m_length));
+        if (!(q.DistanceTo(base) <= accept)) return false;
+        state.uv[0] = uv[0];
+        state.uv[1] = uv[1];
+        state.onSupport = true;
         return true;
     }
 
