@@ -1451,6 +1451,20 @@ void HevKrTopFlangeOperator::MeasureEdges(const HevKrTopFlangeRunState& state, O
             if (piece) law.curves.push_back(piece);
         }
         law.support = HevKrRefPtr<HevKrTopBody>(const_cast<HevKrTopBody*>(supportBody));
+        // The base points' parameters on the support, as the flange points
+        // found them: the measurement's feet start there.
+        for (const auto& segment : state.segments) {
+            if (!segment) continue;
+            bool useSupport = false, useTarget = false;
+            std::vector<double> supportParameters, targetParameters;
+            int direction = -1;
+            ObjectHolder face, body, targetFace;
+            segment->GetSupportData(useSupport, supportParameters, direction, face, body, useTarget, targetParameters,
+                                    targetFace);
+            Krx3DPoint base;
+            for (int i = 0; 2 * i + 1 < static_cast<int>(supportParameters.size()) && segment->GetBasePoint(i, base); ++i)
+                law.knownFeet.push_back({base, {supportParameters[2 * i], supportParameters[2 * i + 1]}});
+        }
         law.angle = angles.front();
         law.length = oneSidedAngleLaw ? length / std::fabs(std::cos(law.angle)) : length;
         const HevKrMeasuredDeviation m = HevKrMeasureFlangeAgainstLaw(*body, law);

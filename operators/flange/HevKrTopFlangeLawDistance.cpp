@@ -117,7 +117,13 @@ struct LawState {
 
 class LawSections {
 public:
-    explicit LawSections(const HevKrFlangeLaw& law) : m_length(law.length), m_angle(law.angle), m_support(law.support) {
+    explicit LawSections(const HevKrFlangeLaw& law)
+        : m_length(law.length),
+          m_angle(law.angle),
+          m_cos(std::cos(law.angle)),
+          m_sin(std::sin(law.angle)),
+          m_support(law.support),
+          m_knownFeet(law.knownFeet) {
         for (const auto& curve : law.curves) {
             if (!curve) continue;
             LawPiece piece;
@@ -151,7 +157,8 @@ public:
                 box.GetMax(hi);
                 m_onSurface = 1e-11 * (1.0 + lo.DistanceTo(hi));
                 if (!std::isfinite(m_onSurface)) m_onSurface = 0.0;
-                for (LawPiece& piece : m_pieces) TabulateFeet(piece);
+                for (std::size_t i = 0; i < m_pieces.size(); ++i)
+                    TabulateFeet(m_pieces[i], i > 0 ? &m_pieces[i - 1] : nullptr);
             }
         }
     }
@@ -210,7 +217,7 @@ public:
         Krx3DVector side = tangent.Cross(normal);
         if (side.Length() < 1e-12) return false;
         side.Normalize();
-        direction = normal * std::cos(m_angle) - side * std::sin(m_angle);
+        direction = normal * m_cos - side * m_sin;
         return true;
     }
 
@@ -436,12 +443,25 @@ private:
         return true;
     }
 
+    // Gauss-Newton steps from uv towards the point's foot while they still
+    // approach it: the distance at the end.
+    double FollowFoot(const Krx3DPoint& point, double* uv) const {
+        double near = HevKrFinishFoot(*m_surface, point, uv, m_onSurface);
+        for (int more = 0; more < 4 && near > m_onSurface; ++more) {
+            const double before = near;
+            near = HevKrFinishFoot(*m_surface, point, uv, m_onSurface);
+            if (!(near < 0.5 * before)) break;
+        }
+        return near;
+    }
+
     // The piece's feet on the support at four samples per span (32 on a
     // curve without spans), each followed from the last one's along the
-    // rate d(u, v)/dt, the first searched on the whole surface. The table
-    // stays empty where a foot lies farther from its base point than the
-    // followed search accepts.
-    void TabulateFeet(LawPiece& piece) const {
+    // rate d(u, v)/dt; the first from the previous piece's last foot or the
+    // nearest known foot, on the whole surface where neither lands on it.
+    // The table stays empty where a foot lies farther from its base point
+    // than the followed search accepts.
+    void TabulateFeet(LawPiece& piece, const LawPiece* previous) const {
         std::vector<double> ts;
         if (auto* nurbs = dynamic_cast<KrxNurbsMonoForm*>(piece.curve.Get())) {
             const KrxKnotVector* knots = nurbs->GetKnotVector();
@@ -472,11 +492,22 @@ private:
             if (i > 0) {
                 const double dt = ts[i] - ts[i - 1];
                 for (int k = 0; k < 2; ++k) uv[k] = std::min(std::max(uv[k] + feet.back()[2 + k] * dt, lo[k]), hi[k]);
-                near = HevKrFinishFoot(*m_surface, base, uv, m_onSurface);
-                for (int more = 0; more < 4 && near > m_onSurface; ++more) {
-                    const double before = near;
-                    near = HevKrFinishFoot(*m_surface, base, uv, m_onSurface);
-                    if (!(near < 0.5 * before)) break;
+                near = FollowFoot(base, uv);
+            } else {
+                std::vector<std::array<double, 2>> starts;
+                if (previous != nullptr && !previous->foot.empty())
+                    starts.push_back({previous->foot.back()[0], previous->foot.back()[1]});
+                const std::pair<Krx3DPoint, std::array<double, 2>>* nearestKnown = nullptr;
+                for (const auto& known : m_knownFeet)
+                    if (nearestKnown == nullptr ||
+                        known.first.DistanceTo(base) < nearestKnown->first.DistanceTo(base))
+                        nearestKnown = &known;
+                if (nearestKnown != nullptr) starts.push_back(nearestKnown->second);
+                for (const auto& start : starts) {
+                    if (near >= 0.0 && near <= onFoot) break;
+                    uv[0] = std::min(std::max(start[0], lo[0]), hi[0]);
+                    uv[1] = std::min(std::max(start[1], lo[1]), hi[1]);
+                    near = FollowFoot(base, uv);
                 }
             }
             if (!(near >= 0.0 && near <= onFoot)) {
@@ -538,7 +569,9 @@ private:
 
     double m_length;
     double m_angle;
+    double m_cos, m_sin;
     HevKrRefPtr<HevKrTopBody> m_support;
+    std::vector<std::pair<Krx3DPoint, std::array<double, 2>>> m_knownFeet;
     std::vector<LawPiece> m_pieces;
     std::vector<HevKrRefPtr<HevKrTopFace>> m_faces;
     HevKrRefPtr<KrxNurbsDiPar> m_surface;

@@ -248,7 +248,8 @@ static HevKrFlangeFootCache& FootCacheOf(std::shared_ptr<HevKrFlangeFootCache>& 
     return *footCache;
 }
 
-double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& point, double& u, double& v) {
+double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& point, double& u, double& v,
+                                          bool onSurfaceOnly) {
     // Base points lie on the curve on the support, one after the other: a
     // local search from the last foot that lands on the surface itself
     // (distance no more than rounding), or square to it within the
@@ -267,7 +268,7 @@ double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& 
             Krx3DPoint q;
             cache.surface->EvaluatePointTo(uv, q);
             if (d <= cache.onSurface ||
-                (d <= approximationTolerance && IsSquareFoot(*cache.surface, uv, point - q))) {
+                (!onSurfaceOnly && d <= approximationTolerance && IsSquareFoot(*cache.surface, uv, point - q))) {
                 cache.uv[0] = u = uv[0];
                 cache.uv[1] = v = uv[1];
                 return d;

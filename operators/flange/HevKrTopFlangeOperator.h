@@ -261,8 +261,10 @@ public:
     // with an empty result.
     // The face's closest point to the base point: followed from the last
     // foot where the point lies on the face's whole surface there, else the
-    // face's own search.
-    double FootOnFace(HevKrTopFace& face, const Krx3DPoint& point, double& u, double& v);
+    // face's own search. With `onSurfaceOnly` a followed foot counts only
+    // where the point lies on the surface (within rounding): the face's
+    // own search would find no other.
+    double FootOnFace(HevKrTopFace& face, const Krx3DPoint& point, double& u, double& v, bool onSurfaceOnly = false);
     bool RunStart(HevKrTopFlangeRunState& state);             // start and curve preparation
     void RunMergePieces(HevKrTopFlangeRunState& state);       // curve pieces merged into segments
     bool RunFlangeCurves(HevKrTopFlangeRunState& state);      // edge curves and section lists
