@@ -314,6 +314,20 @@ double HevKrTopFlangeOperator::FindSupportFace(const KrxCurve* curve, FaceHolder
     }
     Krx3DPoint middle;
     curve->GetMidPoint(middle);
+    // A support of one untrimmed face: that face, at the distance of the
+    // point's foot on it, followed from the last one's where the point lies
+    // on the surface (the pieces come one after the other), the face's own
+    // search otherwise; no search of the body.
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    supportBody->GetFaces(faces);
+    if (faces.size() == 1 && faces.front() && faces.front()->IsUntrimmed(false, 1e-9)) {
+        double u = 0.0, v = 0.0;
+        const double d = FootOnFace(*faces.front(), middle, u, v, true);
+        if (d >= 0.0) {
+            face = faces.front();
+            return d;
+        }
+    }
     return supportBody->ClosestFace(middle, face);
 }
 
