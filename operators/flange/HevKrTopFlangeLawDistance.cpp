@@ -192,6 +192,11 @@ public:
         std::size_t nearest = 0;
         double nearestT = 0.0;
         if (NearestFoot(point, nearest, nearestT, best) < 0.0) return best;
+        // The nearest foot of all is the followed one (to a billionth of
+        // its piece): its section is measured already.
+        if (best >= 0.0 && state.onCurve && nearest == state.piece &&
+            std::fabs(nearestT - state.t) <= 1e-9 * (m_pieces[nearest].b - m_pieces[nearest].a))
+            return best;
         const double global = FromSection(state, m_pieces[nearest], nearestT, point, sign, from, to);
         if (global >= 0.0 && (best < 0.0 || global < best)) {
             best = global;
