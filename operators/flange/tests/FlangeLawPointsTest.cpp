@@ -407,4 +407,50 @@ TEST(FlangeLawPoints, TheReportedFigureIsTheDenseDistanceOfTheLawsPointsFromTheR
     EXPECT_EQ(built, static_cast<int>(rows.size()));
 }
 
+// One operator run again on another support (the same curve moved onto a
+// panel of other heights) builds what a fresh operator builds there: no foot
+// of the earlier support is taken for the new one.
+TEST(FlangeLawPoints, ARunOnAnotherSupportTakesNothingFromTheLastOne) {
+    const HevKrRefPtr<KrxNurbsDiPar> first = Panel(4, false);
+    const HevKrRefPtr<KrxNurbsDiPar> second = Panel(4, false);
+    for (int i = 0; i < second->GetNumberOfControlPointsU(); ++i)
+        for (int j = 0; j < 4; ++j) {
+            Krx3DPoint p;
+            second->GetControlPoint(i, j, p);
+            second->SetControlPoint(i, j, Krx3DPoint(p[0], p[1], p[2] + 0.6 * std::cos(1.3 * i + j)));
+        }
+    HevKrRefPtr<HevKrTopFlangeOperator> reused = Operator(FlangeCurvesTestSupport::CurveBody(IsoCurve(*first, 4, 1, 4)),
+                                                          FlangeCurvesTestSupport::FaceBody(first), 10.0, 0.0);
+    HevKrRefPtr<HevKrTopObject> result;
+    reused->Run(result);
+    ASSERT_TRUE(result);
+    const HevKrRefPtr<HevKrTopBody> curve = FlangeCurvesTestSupport::CurveBody(IsoCurve(*second, 4, 1, 4));
+    const HevKrRefPtr<HevKrTopBody> support = FlangeCurvesTestSupport::FaceBody(second);
+    reused->SetInputs(HevKrRefPtr<HevKrTopObject>(curve), HevKrRefPtr<HevKrTopObject>(support), nullptr, nullptr);
+    HevKrRefPtr<HevKrTopObject> again;
+    reused->Run(again);
+    HevKrRefPtr<HevKrTopFlangeOperator> fresh = Operator(curve, support, 10.0, 0.0);
+    HevKrRefPtr<HevKrTopObject> expected;
+    fresh->Run(expected);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(expected);
+    EXPECT_NEAR(reused->fittingDeviation, fresh->fittingDeviation, 1e-9);
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> a, b;
+    dynamic_cast<const HevKrTopBody*>(again.Get())->GetSurfaces(a);
+    dynamic_cast<const HevKrTopBody*>(expected.Get())->GetSurfaces(b);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        for (int i = 0; i <= 20; ++i) {
+            for (int j = 0; j <= 2; ++j) {
+                const double uv[2] = {a[k]->GetStartU() + (a[k]->GetEndU() - a[k]->GetStartU()) * i / 20.0,
+                                      a[k]->GetStartV() + (a[k]->GetEndV() - a[k]->GetStartV()) * j / 2.0};
+                Krx3DPoint p, q;
+                a[k]->EvaluatePointTo(uv, p);
+                b[k]->EvaluatePointTo(uv, q);
+                EXPECT_LT(p.DistanceTo(q), 1e-9);
+            }
+        }
+    }
+}
+
 }  // namespace flange_law_points
