@@ -423,6 +423,9 @@ public:
     // The last foot on a whole-surface support face, the next flange
     // point's foot searched from it (see FootOnFace).
     std::shared_ptr<struct HevKrFlangeFootCache> footCache;
+    // The curve the last join made and its length (see JoinCurves).
+    HevKrRefPtr<KrxNurbsMonoForm> lastJoinedCurve;
+    double lastJoinedLength = -1.0;
     // Exists only while a timed run is under way.
     std::unique_ptr<HevKrTimer> timer;
     double flangePointTime = 0.0;
