@@ -144,6 +144,7 @@ public:
             m_pieces.push_back(std::move(piece));
         }
         MarkCorners();
+        MarkSmoothRuns();
         if (m_support) {
             m_support->GetFaces(m_faces);
             m_faces.erase(std::remove(m_faces.begin(), m_faces.end(), HevKrRefPtr<HevKrTopFace>()), m_faces.end());
@@ -317,6 +318,26 @@ private:
         }
     }
 
+    // The runs of pieces that go on from each other smoothly, each curved
+    // no tighter than twice the length: one curve of that curvature, cut.
+    void MarkSmoothRuns() {
+        m_run.assign(m_pieces.size(), 0);
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) m_run[i] = i;
+        const auto root = [this](std::size_t i) {
+            while (m_run[i] != i) i = m_run[i] = m_run[m_run[i]];
+            return i;
+        };
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+            const LawPiece& one = m_pieces[i];
+            if (one.tight) continue;
+            for (const long other : {one.startSmooth, one.endSmooth}) {
+                if (other < 0 || m_pieces[static_cast<std::size_t>(other)].tight) continue;
+                m_run[root(i)] = root(static_cast<std::size_t>(other));
+            }
+        }
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) m_run[i] = root(i);
+    }
+
     // Whether a section other than the followed one on piece `followed`
     // may lie nearer the point than `distance`.
     bool OthersMayBeNearer(std::size_t followed, double t, const Krx3DPoint& point, double distance) const {
@@ -339,15 +360,15 @@ private:
         for (std::size_t i = 0; i < m_pieces.size(); ++i) {
             if (i == followed) continue;
             const LawPiece& other = m_pieces[i];
-            // A piece that goes on from the followed one smoothly, itself
-            // curved no tighter than twice the length, continues one curve
-            // of that curvature: the squared distance from the point grows
-            // along it away from the followed foot (a minimum inside the
-            // followed piece) as long as the curve stays within twice the
-            // length, as it does along a single piece. It holds no nearer
-            // section than another part of one long piece would.
-            const long index = static_cast<long>(i);
-            if (nearFoot && !other.tight && (piece.startSmooth == index || piece.endSmooth == index)) continue;
+            // A piece of the followed one's smooth run (pieces going on from
+            // each other smoothly, each curved no tighter than twice the
+            // length) continues one curve of that curvature: the squared
+            // distance from the point grows along it away from the followed
+            // foot (a minimum inside the followed piece) as long as the
+            // curve stays within twice the length, as it does along a
+            // single piece. It holds no nearer section than another part of
+            // one long piece would.
+            if (nearFoot && m_run[i] == m_run[followed]) continue;
             if (!other.boxed || BoxDistance(point, other.low, other.high) - length < distance) return true;
         }
         return false;
@@ -578,6 +599,8 @@ private:
     HevKrRefPtr<HevKrTopBody> m_support;
     std::vector<std::pair<Krx3DPoint, std::array<double, 2>>> m_knownFeet;
     std::vector<LawPiece> m_pieces;
+    // Per piece the first piece of its smooth run (see MarkSmoothRuns).
+    std::vector<std::size_t> m_run;
     std::vector<HevKrRefPtr<HevKrTopFace>> m_faces;
     HevKrRefPtr<KrxNurbsDiPar> m_surface;
     double m_onSurface = 0.0;
