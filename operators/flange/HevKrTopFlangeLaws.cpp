@@ -262,23 +262,6 @@ double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& 
     // The local search may stop a few nanometres short of a foot the point
     // lies on: Gauss-Newton steps finish it.
     if (cache.usable && cache.anchored) {
-        // The base points follow each other closely: Gauss-Newton steps from
-        // the last foot reach a point lying on the surface without the
-        // projector's search.
-        {
-            double uv[2] = {cache.uv[0], cache.uv[1]};
-            double d = HevKrFinishFoot(*cache.surface, point, uv, cache.onSurface);
-            for (int more = 0; more < 3 && d > cache.onSurface; ++more) {
-                const double before = d;
-                d = HevKrFinishFoot(*cache.surface, point, uv, cache.onSurface);
-                if (!(d < 0.5 * before)) break;
-            }
-            if (d <= cache.onSurface) {
-                cache.uv[0] = u = uv[0];
-                cache.uv[1] = v = uv[1];
-                return d;
-            }
-        }
         double uv[2] = {cache.uv[0], cache.uv[1]};
         if (cache.projector->ProjectPointFrom(point, uv)) {
             const double d = HevKrFinishFoot(*cache.surface, point, uv, cache.onSurface);
