@@ -220,6 +220,9 @@ bool HevKrTopFlangeOperator::RunStart(HevKrTopFlangeRunState& state) {
         display->NotifyModified();
     }
     timer.reset();
+    // The support may have changed since the last run: its feet are found
+    // afresh, never followed from a surface the run no longer has.
+    footCache.reset();
     pointsWithFace = 0;
     pointsWithoutFace = 0;
     if (timeMeasurement) {

@@ -314,6 +314,20 @@ double HevKrTopFlangeOperator::FindSupportFace(const KrxCurve* curve, FaceHolder
     }
     Krx3DPoint middle;
     curve->GetMidPoint(middle);
+    // A support of one untrimmed face: that face, at the distance of the
+    // point's foot on it, followed from the last one's where the point lies
+    // on the surface (the pieces come one after the other), the face's own
+    // search otherwise; no search of the body.
+    std::vector<HevKrRefPtr<HevKrTopFace>> faces;
+    supportBody->GetFaces(faces);
+    if (faces.size() == 1 && faces.front() && faces.front()->IsUntrimmed(false, 1e-9)) {
+        double u = 0.0, v = 0.0;
+        const double d = FootOnFace(*faces.front(), middle, u, v, true);
+        if (d >= 0.0) {
+            face = faces.front();
+            return d;
+        }
+    }
     return supportBody->ClosestFace(middle, face);
 }
 
@@ -368,6 +382,32 @@ void HevKrTopFlangeOperator::GetResultValues(double& fittingDeviationOut, double
     supportPointDeviationOut = supportPointDeviation;
 }
 
+namespace {
+
+// Whether two non-rational curves are the same curve: order, knots and
+// control points alike.
+bool FlangeSameCurve(const KrxNurbsMonoForm& a, const KrxNurbsMonoForm& b) {
+    if (a.IsRational() || b.IsRational() || a.GetOrder() != b.GetOrder() || a.GetDimension() != b.GetDimension() ||
+        a.GetNumberOfForms() != b.GetNumberOfForms() || a.GetNumberOfControlPoints() != b.GetNumberOfControlPoints())
+        return false;
+    const KrxKnotVector& ka = a.GetKnotVectorConst();
+    const KrxKnotVector& kb = b.GetKnotVectorConst();
+    if (ka.GetNumberOfKnots() != kb.GetNumberOfKnots()) return false;
+    for (int i = 0; i < ka.GetNumberOfKnots(); ++i)
+        if (ka.GetKnot(i) != kb.GetKnot(i) || ka.GetMultiplicity(i) != kb.GetMultiplicity(i)) return false;
+    std::vector<double> pa(static_cast<std::size_t>(a.GetDimension()) + 1), pb(pa.size());
+    for (int f = 0; f < a.GetNumberOfForms(); ++f)
+        for (int i = 0; i < a.GetNumberOfControlPoints(); ++i) {
+            a.GetControlPointRaw(f, i, pa.data());
+            b.GetControlPointRaw(f, i, pb.data());
+            for (int k = 0; k < a.GetDimension(); ++k)
+                if (pa[static_cast<std::size_t>(k)] != pb[static_cast<std::size_t>(k)]) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
 bool HevKrTopFlangeOperator::JoinCurves(HevKrRefPtr<KrxNurbsMonoForm>& first, const KrxNurbsMonoForm* second, double,
                                         double& joinedLength, double tolerance) {
     joinedLength = -1.0;
@@ -396,8 +436,22 @@ bool HevKrTopFlangeOperator::JoinCurves(HevKrRefPtr<KrxNurbsMonoForm>& first, co
     if (joined->GetOrder() != appended.GetOrder() || joined->Join(appended, junction) == 0) {
         return false;
     }
+    // Where the second curve starts on the first one's last control point
+    // (neither rational), the joined curve is the two as they were: its
+    // length is their lengths summed, the first one's known where it is the
+    // curve the last join made (a chain joined piece by piece measures each
+    // piece once).
+    if (!first->IsRational() && !appended.IsRational() && firstEnd.DistanceTo(secondStart) == 0.0) {
+        double firstLength = -1.0;
+        if (lastJoinedCurve && FlangeSameCurve(*lastJoinedCurve, *first)) firstLength = lastJoinedLength;
+        if (!(firstLength >= 0.0)) firstLength = HevKrFlangeArcLength(first.Get()).GetTotalLength();
+        joinedLength = firstLength + HevKrFlangeArcLength(&appended).GetTotalLength();
+    } else {
+        joinedLength = HevKrFlangeArcLength(joined.Get()).GetTotalLength();
+    }
     first = joined;
-    joinedLength = HevKrFlangeArcLength(first.Get()).GetTotalLength();
+    lastJoinedCurve = joined;
+    lastJoinedLength = joinedLength;
     return true;
 }
 

@@ -60,10 +60,16 @@ Krx3DPoint FlangeFitRowPoint(const std::vector<double>& rows, int row, int which
     return Krx3DPoint(rows[k], rows[k + 1], rows[k + 2]);
 }
 
-// Distance of a point to the surface (its closest point from a start near
-// the row's parameter).
-double FlangeFitDistanceToSurface(KrxNurbsDiPar& surface, const Krx3DPoint& point, double u, double v) {
+// Distance of a point to the surface: its foot followed from the row's
+// parameters (a raw point lies beside the parameters it was fitted at), the
+// surface's own search from there where that finds none.
+double FlangeFitDistanceToSurface(KrxNurbsDiPar& surface, const HevKrParameterDistanceReference& near,
+                                  const Krx3DPoint& point, double u, double v) {
     double uv[2] = {u, v};
+    if (near) {
+        const double d = near(point, uv, nullptr);
+        if (std::isfinite(d) && d >= 0.0) return d;
+    }
     const double d = surface.ClosestPoint(point, uv, true);
     if (std::isfinite(d) && d >= 0.0) {
         return d;
@@ -79,13 +85,14 @@ double FlangeFitRowDeviation(KrxNurbsDiPar& surface, const HevKrTopFlangeSegment
     const std::vector<double>& rows = segment.GetRows();
     const std::vector<double>& parameters = segment.GetFittingParameters();
     const int n = static_cast<int>(rows.size() / 6);
+    const HevKrParameterDistanceReference near = HevKrDistanceToSurfaceNear(&surface);
     double largest = 0.0;
     for (int i = 0; i < n; ++i) {
         const double u = i < static_cast<int>(parameters.size()) ? parameters[static_cast<std::size_t>(i)]
                                                                  : surface.GetStartU();
-        largest = std::max(largest, FlangeFitDistanceToSurface(surface, FlangeFitRowPoint(rows, i, 0), u,
+        largest = std::max(largest, FlangeFitDistanceToSurface(surface, near, FlangeFitRowPoint(rows, i, 0), u,
                                                                surface.GetStartV()));
-        largest = std::max(largest, FlangeFitDistanceToSurface(surface, FlangeFitRowPoint(rows, i, 1), u,
+        largest = std::max(largest, FlangeFitDistanceToSurface(surface, near, FlangeFitRowPoint(rows, i, 1), u,
                                                                surface.GetEndV()));
     }
     return largest;
@@ -103,6 +110,7 @@ double FlangeFitBetweenRowsDeviation(KrxNurbsDiPar& surface, const HevKrTopFlang
     if (n == 0) {
         return largest;
     }
+    const HevKrParameterDistanceReference near = HevKrDistanceToSurfaceNear(&surface);
     for (std::size_t k = 0; k + 1 < points.size(); k += 2) {
         int nearest = 0;
         double closest = 1e300;
@@ -114,8 +122,8 @@ double FlangeFitBetweenRowsDeviation(KrxNurbsDiPar& surface, const HevKrTopFlang
             }
         }
         const double u = parameters[static_cast<std::size_t>(nearest)];
-        largest = std::max(largest, FlangeFitDistanceToSurface(surface, points[k], u, surface.GetStartV()));
-        largest = std::max(largest, FlangeFitDistanceToSurface(surface, points[k + 1], u, surface.GetEndV()));
+        largest = std::max(largest, FlangeFitDistanceToSurface(surface, near, points[k], u, surface.GetStartV()));
+        largest = std::max(largest, FlangeFitDistanceToSurface(surface, near, points[k + 1], u, surface.GetEndV()));
     }
     return largest;
 }
@@ -1443,6 +1451,20 @@ void HevKrTopFlangeOperator::MeasureEdges(const HevKrTopFlangeRunState& state, O
             if (piece) law.curves.push_back(piece);
         }
         law.support = HevKrRefPtr<HevKrTopBody>(const_cast<HevKrTopBody*>(supportBody));
+        // The base points' parameters on the support, as the flange points
+        // found them: the measurement's feet start there.
+        for (const auto& segment : state.segments) {
+            if (!segment) continue;
+            bool useSupport = false, useTarget = false;
+            std::vector<double> supportParameters, targetParameters;
+            int direction = -1;
+            ObjectHolder face, body, targetFace;
+            segment->GetSupportData(useSupport, supportParameters, direction, face, body, useTarget, targetParameters,
+                                    targetFace);
+            Krx3DPoint base;
+            for (int i = 0; 2 * i + 1 < static_cast<int>(supportParameters.size()) && segment->GetBasePoint(i, base); ++i)
+                law.knownFeet.push_back({base, {supportParameters[2 * i], supportParameters[2 * i + 1]}});
+        }
         law.angle = angles.front();
         law.length = oneSidedAngleLaw ? length / std::fabs(std::cos(law.angle)) : length;
         const HevKrMeasuredDeviation m = HevKrMeasureFlangeAgainstLaw(*body, law);

@@ -2,6 +2,7 @@
 #include "operators/flange/HevKrTopFlangeLawDistance.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -39,6 +40,14 @@ struct LawPiece {
     // The one piece meeting this one smoothly at its start / end (-1 where
     // none does, or where more than one meets it there).
     long startSmooth = -1, endSmooth = -1;
+    // On a one-face support: the piece's feet on the support at samples
+    // along it (their parameters; per sample u, v, du/dt, dv/dt and the
+    // foot's distance). The base point lies on the support, so its foot
+    // between two samples is their Hermite blend, taken where it lands on
+    // the base point: no search per section. Empty where the piece does not
+    // lie on the support.
+    std::vector<double> footT;
+    std::vector<std::array<double, 5>> foot;
 };
 
 // The box of a NURBS piece's control points; false where the curve need not
@@ -108,7 +117,13 @@ struct LawState {
 
 class LawSections {
 public:
-    explicit LawSections(const HevKrFlangeLaw& law) : m_length(law.length), m_angle(law.angle), m_support(law.support) {
+    explicit LawSections(const HevKrFlangeLaw& law)
+        : m_length(law.length),
+          m_angle(law.angle),
+          m_cos(std::cos(law.angle)),
+          m_sin(std::sin(law.angle)),
+          m_support(law.support),
+          m_knownFeet(law.knownFeet) {
         for (const auto& curve : law.curves) {
             if (!curve) continue;
             LawPiece piece;
@@ -129,6 +144,7 @@ public:
             m_pieces.push_back(std::move(piece));
         }
         MarkCorners();
+        MarkSmoothRuns();
         if (m_support) {
             m_support->GetFaces(m_faces);
             m_faces.erase(std::remove(m_faces.begin(), m_faces.end(), HevKrRefPtr<HevKrTopFace>()), m_faces.end());
@@ -142,6 +158,8 @@ public:
                 box.GetMax(hi);
                 m_onSurface = 1e-11 * (1.0 + lo.DistanceTo(hi));
                 if (!std::isfinite(m_onSurface)) m_onSurface = 0.0;
+                for (std::size_t i = 0; i < m_pieces.size(); ++i)
+                    TabulateFeet(m_pieces[i], i > 0 ? &m_pieces[i - 1] : nullptr);
             }
         }
     }
@@ -175,6 +193,11 @@ public:
         std::size_t nearest = 0;
         double nearestT = 0.0;
         if (NearestFoot(point, nearest, nearestT, best) < 0.0) return best;
+        // The nearest foot of all is the followed one (to a billionth of
+        // its piece): its section is measured already.
+        if (best >= 0.0 && state.onCurve && nearest == state.piece &&
+            std::fabs(nearestT - state.t) <= 1e-9 * (m_pieces[nearest].b - m_pieces[nearest].a))
+            return best;
         const double global = FromSection(state, m_pieces[nearest], nearestT, point, sign, from, to);
         if (global >= 0.0 && (best < 0.0 || global < best)) {
             best = global;
@@ -193,14 +216,14 @@ public:
         base = Krx3DPoint(p[0], p[1], p[2]);
         Krx3DVector tangent(d[0], d[1], d[2]);
         Krx3DVector normal;
-        if (!SupportNormal(state, base, normal)) return false;
+        if (!TabulatedNormal(state, piece, t, base, normal) && !SupportNormal(state, base, normal)) return false;
         if (tangent.Length() < 1e-300 || normal.Length() < 1e-300) return false;
         tangent.Normalize();
         normal.Normalize();
         Krx3DVector side = tangent.Cross(normal);
         if (side.Length() < 1e-12) return false;
         side.Normalize();
-        direction = normal * std::cos(m_angle) - side * std::sin(m_angle);
+        direction = normal * m_cos - side * m_sin;
         return true;
     }
 
@@ -295,6 +318,26 @@ private:
         }
     }
 
+    // The runs of pieces that go on from each other smoothly, each curved
+    // no tighter than twice the length: one curve of that curvature, cut.
+    void MarkSmoothRuns() {
+        m_run.assign(m_pieces.size(), 0);
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) m_run[i] = i;
+        const auto root = [this](std::size_t i) {
+            while (m_run[i] != i) i = m_run[i] = m_run[m_run[i]];
+            return i;
+        };
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+            const LawPiece& one = m_pieces[i];
+            if (one.tight) continue;
+            for (const long other : {one.startSmooth, one.endSmooth}) {
+                if (other < 0 || m_pieces[static_cast<std::size_t>(other)].tight) continue;
+                m_run[root(i)] = root(static_cast<std::size_t>(other));
+            }
+        }
+        for (std::size_t i = 0; i < m_pieces.size(); ++i) m_run[i] = root(i);
+    }
+
     // Whether a section other than the followed one on piece `followed`
     // may lie nearer the point than `distance`.
     bool OthersMayBeNearer(std::size_t followed, double t, const Krx3DPoint& point, double distance) const {
@@ -317,15 +360,15 @@ private:
         for (std::size_t i = 0; i < m_pieces.size(); ++i) {
             if (i == followed) continue;
             const LawPiece& other = m_pieces[i];
-            // A piece that goes on from the followed one smoothly, itself
-            // curved no tighter than twice the length, continues one curve
-            // of that curvature: the squared distance from the point grows
-            // along it away from the followed foot (a minimum inside the
-            // followed piece) as long as the curve stays within twice the
-            // length, as it does along a single piece. It holds no nearer
-            // section than another part of one long piece would.
-            const long index = static_cast<long>(i);
-            if (nearFoot && !other.tight && (piece.startSmooth == index || piece.endSmooth == index)) continue;
+            // A piece of the followed one's smooth run (pieces going on from
+            // each other smoothly, each curved no tighter than twice the
+            // length) continues one curve of that curvature: the squared
+            // distance from the point grows along it away from the followed
+            // foot (a minimum inside the followed piece) as long as the
+            // curve stays within twice the length, as it does along a
+            // single piece. It holds no nearer section than another part of
+            // one long piece would.
+            if (nearFoot && m_run[i] == m_run[followed]) continue;
             if (!other.boxed || BoxDistance(point, other.low, other.high) - length < distance) return true;
         }
         return false;
@@ -426,10 +469,138 @@ private:
         return true;
     }
 
+    // Gauss-Newton steps from uv towards the point's foot while they still
+    // approach it: the distance at the end.
+    double FollowFoot(const Krx3DPoint& point, double* uv) const {
+        double near = HevKrFinishFoot(*m_surface, point, uv, m_onSurface);
+        for (int more = 0; more < 4 && near > m_onSurface; ++more) {
+            const double before = near;
+            near = HevKrFinishFoot(*m_surface, point, uv, m_onSurface);
+            if (!(near < 0.5 * before)) break;
+        }
+        return near;
+    }
+
+    // The piece's feet on the support at four samples per span (32 on a
+    // curve without spans), each followed from the last one's along the
+    // rate d(u, v)/dt; the first from the previous piece's last foot or the
+    // nearest known foot, on the whole surface where neither lands on it.
+    // The table stays empty where a foot lies farther from its base point
+    // than the followed search accepts.
+    void TabulateFeet(LawPiece& piece, const LawPiece* previous) const {
+        std::vector<double> ts;
+        if (auto* nurbs = dynamic_cast<KrxNurbsMonoForm*>(piece.curve.Get())) {
+            const KrxKnotVector* knots = nurbs->GetKnotVector();
+            if (knots != nullptr) {
+                std::vector<double> breaks{piece.a};
+                for (int i = 0; i < knots->GetNumberOfKnots(); ++i) {
+                    const double k = knots->GetKnot(i);
+                    if (k > breaks.back() && k < piece.b) breaks.push_back(k);
+                }
+                breaks.push_back(piece.b);
+                for (std::size_t i = 0; i + 1 < breaks.size(); ++i)
+                    for (int k = 0; k < 4; ++k) ts.push_back(breaks[i] + (breaks[i + 1] - breaks[i]) * k / 4.0);
+                ts.push_back(piece.b);
+            }
+        }
+        if (ts.empty())
+            for (int k = 0; k <= 32; ++k) ts.push_back(piece.a + (piece.b - piece.a) * k / 32.0);
+        const double onFoot = 1e-6 * (1.0 + std::fabs(m_length));
+        const double lo[2] = {m_surface->GetKnotVectorU().GetFirstKnot(), m_surface->GetKnotVectorV().GetFirstKnot()};
+        const double hi[2] = {m_surface->GetKnotVectorU().GetLastKnot(), m_surface->GetKnotVectorV().GetLastKnot()};
+        std::vector<std::array<double, 5>> feet;
+        double uv[2] = {0.0, 0.0};
+        for (std::size_t i = 0; i < ts.size(); ++i) {
+            double p[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+            EvaluateCurve3(*piece.curve, ts[i], p, d);
+            const Krx3DPoint base(p[0], p[1], p[2]);
+            double near = -1.0;
+            if (i > 0) {
+                const double dt = ts[i] - ts[i - 1];
+                for (int k = 0; k < 2; ++k) uv[k] = std::min(std::max(uv[k] + feet.back()[2 + k] * dt, lo[k]), hi[k]);
+                near = FollowFoot(base, uv);
+            } else {
+                std::vector<std::array<double, 2>> starts;
+                if (previous != nullptr && !previous->foot.empty())
+                    starts.push_back({previous->foot.back()[0], previous->foot.back()[1]});
+                const std::pair<Krx3DPoint, std::array<double, 2>>* nearestKnown = nullptr;
+                for (const auto& known : m_knownFeet)
+                    if (nearestKnown == nullptr ||
+                        known.first.DistanceTo(base) < nearestKnown->first.DistanceTo(base))
+                        nearestKnown = &known;
+                if (nearestKnown != nullptr) starts.push_back(nearestKnown->second);
+                for (const auto& start : starts) {
+                    if (near >= 0.0 && near <= onFoot) break;
+                    uv[0] = std::min(std::max(start[0], lo[0]), hi[0]);
+                    uv[1] = std::min(std::max(start[1], lo[1]), hi[1]);
+                    near = FollowFoot(base, uv);
+                }
+            }
+            if (!(near >= 0.0 && near <= onFoot)) {
+                if (!(m_surface->ClosestPoint(base, uv, false) >= 0.0)) return;
+                near = HevKrFinishFoot(*m_surface, base, uv, m_onSurface);
+                if (!(near >= 0.0 && near <= onFoot)) return;
+            }
+            // The foot's rate: the curve's tangent resolved on the
+            // surface's partials (least squares).
+            Krx3DVector su, sv;
+            m_surface->EvaluateFirstTo(uv, su, sv);
+            const Krx3DVector tangent(d[0], d[1], d[2]);
+            const double a = su.Dot(su), b = su.Dot(sv), c = sv.Dot(sv);
+            const double det = a * c - b * b;
+            if (!(det > 1e-300) || !std::isfinite(det)) return;
+            const double ru = su.Dot(tangent), rv = sv.Dot(tangent);
+            feet.push_back({uv[0], uv[1], (c * ru - b * rv) / det, (a * rv - b * ru) / det, near});
+        }
+        piece.footT = std::move(ts);
+        piece.foot = std::move(feet);
+    }
+
+    // The support's unit normal at a base point from the piece's table of
+    // feet: the Hermite blend of the two samples about t, kept where the
+    // surface's point there lies on the base point (within the samples' own
+    // distance and a hundredth of the followed search's), the found (u, v)
+    // the next search's start; false otherwise (then the foot is searched).
+    bool TabulatedNormal(LawState& state, const LawPiece& piece, double t, const Krx3DPoint& base,
+                         Krx3DVector& normal) const {
+        if (!m_surface || piece.foot.size() < 2) return false;
+        const std::vector<double>& ts = piece.footT;
+        const std::size_t i = static_cast<std::size_t>(
+            std::min<std::ptrdiff_t>(std::max<std::ptrdiff_t>(std::upper_bound(ts.begin(), ts.end(), t) - ts.begin(), 1),
+                                     static_cast<std::ptrdiff_t>(ts.size()) - 1));
+        const double h = ts[i] - ts[i - 1];
+        if (!(h > 0.0)) return false;
+        const double s = std::min(std::max((t - ts[i - 1]) / h, 0.0), 1.0);
+        const double s2 = s * s, s3 = s2 * s;
+        const double h00 = 2.0 * s3 - 3.0 * s2 + 1.0, h10 = s3 - 2.0 * s2 + s, h01 = -2.0 * s3 + 3.0 * s2,
+                     h11 = s3 - s2;
+        const std::array<double, 5>& f0 = piece.foot[i - 1];
+        const std::array<double, 5>& f1 = piece.foot[i];
+        double uv[2];
+        const double lo[2] = {m_surface->GetKnotVectorU().GetFirstKnot(), m_surface->GetKnotVectorV().GetFirstKnot()};
+        const double hi[2] = {m_surface->GetKnotVectorU().GetLastKnot(), m_surface->GetKnotVectorV().GetLastKnot()};
+        for (int k = 0; k < 2; ++k) {
+            uv[k] = h00 * f0[k] + h10 * h * f0[2 + k] + h01 * f1[k] + h11 * h * f1[2 + k];
+            uv[k] = std::min(std::max(uv[k], lo[k]), hi[k]);
+        }
+        Krx3DPoint q;
+        m_surface->EvaluatePointNormalTo(uv, q, normal);
+        const double accept = std::max(f0[4], f1[4]) + 1e-8 * (1.0 + std::fabs(m_length));
+        if (!(q.DistanceTo(base) <= accept)) return false;
+        state.uv[0] = uv[0];
+        state.uv[1] = uv[1];
+        state.onSupport = true;
+        return true;
+    }
+
     double m_length;
     double m_angle;
+    double m_cos, m_sin;
     HevKrRefPtr<HevKrTopBody> m_support;
+    std::vector<std::pair<Krx3DPoint, std::array<double, 2>>> m_knownFeet;
     std::vector<LawPiece> m_pieces;
+    // Per piece the first piece of its smooth run (see MarkSmoothRuns).
+    std::vector<std::size_t> m_run;
     std::vector<HevKrRefPtr<HevKrTopFace>> m_faces;
     HevKrRefPtr<KrxNurbsDiPar> m_surface;
     double m_onSurface = 0.0;

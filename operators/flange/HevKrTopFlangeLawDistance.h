@@ -10,6 +10,8 @@
 // flange (exact on surfaces of revolution, a little above it elsewhere).
 #pragma once
 
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
@@ -30,6 +32,10 @@ struct HevKrFlangeLaw {
     // A base point and its flange point of the result: which side of the
     // support the flange stands on (a normal has two).
     Krx3DPoint base, flange;
+    // Base points of the result with their parameters on a one-face
+    // support, where the run knows them: starts for the feet of the law's
+    // curve on the support (each kept only where it lands on its point).
+    std::vector<std::pair<Krx3DPoint, std::array<double, 2>>> knownFeet;
 };
 
 // The distance of a point from the law's flange between the fractions

@@ -222,15 +222,9 @@ bool IsSquareFoot(const KrxNurbsDiPar& surface, const double* uv, const Krx3DVec
     return true;
 }
 
-double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& point, double& u, double& v) {
-    // Base points lie on the curve on the support, one after the other: a
-    // local search from the last foot that lands on the surface itself
-    // (distance no more than rounding), or square to it within the
-    // approximation tolerance (a curve refitted near the support), has
-    // found the foot, which the face's global search would find again. On
-    // a trimmed face the surface point may lie outside the trims, and a
-    // point farther off has nearer candidates elsewhere: the face's own
-    // search answers those.
+// The foot cache of the face, made afresh for another face: whether the
+// face is untrimmed, its surface, projector and rounding distance.
+static HevKrFlangeFootCache& FootCacheOf(std::shared_ptr<HevKrFlangeFootCache>& footCache, HevKrTopFace& face) {
     if (!footCache || !footCache->face || !footCache->face->HasSameImpl(&face)) {
         footCache = std::make_shared<HevKrFlangeFootCache>();
         footCache->face = HevKrRefPtr<HevKrTopFace>(&face);
@@ -251,7 +245,20 @@ double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& 
             footCache->usable = std::isfinite(footCache->onSurface);
         }
     }
-    HevKrFlangeFootCache& cache = *footCache;
+    return *footCache;
+}
+
+double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& point, double& u, double& v,
+                                          bool onSurfaceOnly) {
+    // Base points lie on the curve on the support, one after the other: a
+    // local search from the last foot that lands on the surface itself
+    // (distance no more than rounding), or square to it within the
+    // approximation tolerance (a curve refitted near the support), has
+    // found the foot, which the face's global search would find again. On
+    // a trimmed face the surface point may lie outside the trims, and a
+    // point farther off has nearer candidates elsewhere: the face's own
+    // search answers those.
+    HevKrFlangeFootCache& cache = FootCacheOf(footCache, face);
     // The local search may stop a few nanometres short of a foot the point
     // lies on: Gauss-Newton steps finish it.
     if (cache.usable && cache.anchored) {
@@ -261,7 +268,7 @@ double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& 
             Krx3DPoint q;
             cache.surface->EvaluatePointTo(uv, q);
             if (d <= cache.onSurface ||
-                (d <= approximationTolerance && IsSquareFoot(*cache.surface, uv, point - q))) {
+                (!onSurfaceOnly && d <= approximationTolerance && IsSquareFoot(*cache.surface, uv, point - q))) {
                 cache.uv[0] = u = uv[0];
                 cache.uv[1] = v = uv[1];
                 return d;
@@ -366,7 +373,17 @@ int HevKrTopFlangeOperator::ComputeFlangePoint(
     } else if (supportBody) {
         std::pair<double, double> uv(0.0, 0.0);
         HevKrRefPtr<HevKrTopFace> nearest;
-        double d = supportBody->ClosestFace(p, nearest, &uv);
+        double d = -1.0;
+        // A support of one untrimmed face: the body's nearest face is that
+        // face, and its foot is followed from the last base point's as on a
+        // given face (the face's own search where that fails).
+        std::vector<HevKrRefPtr<HevKrTopFace>> supportFaces;
+        supportBody->GetFaces(supportFaces);
+        if (supportFaces.size() == 1 && supportFaces.front() && FootCacheOf(footCache, *supportFaces.front()).usable) {
+            d = FootOnFace(*supportFaces.front(), p, uv.first, uv.second);
+            if (d >= 0.0) nearest = supportFaces.front();
+        }
+        if (!nearest) d = supportBody->ClosestFace(p, nearest, &uv);
         if (!nearest) {
             // The body's search names no face when the foot is a corner
             // (where a flange curve along a boundary starts): the nearest

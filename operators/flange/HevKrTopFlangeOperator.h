@@ -261,8 +261,10 @@ public:
     // with an empty result.
     // The face's closest point to the base point: followed from the last
     // foot where the point lies on the face's whole surface there, else the
-    // face's own search.
-    double FootOnFace(HevKrTopFace& face, const Krx3DPoint& point, double& u, double& v);
+    // face's own search. With `onSurfaceOnly` a followed foot counts only
+    // where the point lies on the surface (within rounding): the face's
+    // own search would find no other.
+    double FootOnFace(HevKrTopFace& face, const Krx3DPoint& point, double& u, double& v, bool onSurfaceOnly = false);
     bool RunStart(HevKrTopFlangeRunState& state);             // start and curve preparation
     void RunMergePieces(HevKrTopFlangeRunState& state);       // curve pieces merged into segments
     bool RunFlangeCurves(HevKrTopFlangeRunState& state);      // edge curves and section lists
@@ -421,6 +423,9 @@ public:
     // The last foot on a whole-surface support face, the next flange
     // point's foot searched from it (see FootOnFace).
     std::shared_ptr<struct HevKrFlangeFootCache> footCache;
+    // The curve the last join made and its length (see JoinCurves).
+    HevKrRefPtr<KrxNurbsMonoForm> lastJoinedCurve;
+    double lastJoinedLength = -1.0;
     // Exists only while a timed run is under way.
     std::unique_ptr<HevKrTimer> timer;
     double flangePointTime = 0.0;

@@ -411,7 +411,10 @@ int HevKrTopFlangeOperator::FindIsoDirection(const CurveList& curves, int first,
         curve.Evaluate(t, p, d1);
         double u = 0.0;
         double v = 0.0;
-        face->ClosestPoint(Krx3DPoint(p), &u, &v);
+        // The samples follow each other along the pieces: the foot is
+        // followed from the last one's where the point lies on the face's
+        // untrimmed surface, the face's own search otherwise.
+        FootOnFace(*face, Krx3DPoint(p), u, v, true);
         us.push_back(u);
         vs.push_back(v);
         if (remember && tangent != nullptr) *tangent = Krx3DVector(d1);
