@@ -505,11 +505,22 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         for (int i = 0; i < queued; ++i) handler->AddMessage(messages[size_t(i)]);
     };
     const int queued = handler->GetMessageCount();
+    // A run may put its implicit spine in place and raise the fillet's
+    // kind: a closer run starts from the settings the first one was given.
+    const ObjectHolder spineInputGiven = spineInput2;
+    const HevKrRefPtr<KrxWire> spineGiven = spineWire;
+    const int spineSourceGiven = spineSource, kindGiven = filletKind;
     for (size_t k = 0; k < tolerances.size(); ++k) {
         approxTolerance = tolerances[k];
         jointsMissCurvature = false;
         holdJointRefusal = k + 1 < tolerances.size();
-        if (k > 0) takeBackSince(queued);
+        if (k > 0) {
+            takeBackSince(queued);
+            spineInput2 = spineInputGiven;
+            spineWire = spineGiven;
+            spineSource = spineSourceGiven;
+            filletKind = kindGiven;
+        }
         done = RunOnce(trimStatus);
         holdJointRefusal = false;
         if (done) break;

@@ -1231,7 +1231,18 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
 // distance and the edge's point there; the search ends with the first edge
 // apart by more than `enough`. With `only`, the edges it marks are
 // measured, and no others.
-double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const std::vector<char>* only = nullptr) {
+// A place a seam may stand apart by at most `reach`: where the supports
+// leave a gap of that width at a vertex, the fillet bridging it bends its
+// edge over a stretch of about the gap's width on either side (measured:
+// up to one and a half times it), so points within three times `reach` of
+// `at` are passed.
+struct SeamExcuse {
+    ON_3dPoint at;
+    double reach = 0.0;
+};
+
+double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const std::vector<char>* only = nullptr,
+                  const std::vector<SeamExcuse>* excused = nullptr) {
     double widest = 0.0;
     const int steps = 256;
     std::vector<const ON_BrepTrim*> trims;
@@ -1266,11 +1277,18 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
             }
             return d == d ? d : HUGE_VAL;
         };
-        auto take = [&](double d, double s) {
-            if (d > widest) {
-                widest = d;
-                where = edge.PointAt(ed.ParameterAt(s));
+        auto isExcused = [&](double d, double s) {
+            if (excused == nullptr) return false;
+            const ON_3dPoint p = edge.PointAt(ed.ParameterAt(s));
+            for (const SeamExcuse& x : *excused) {
+                if (d <= x.reach && p.DistanceTo(x.at) <= 3.0 * x.reach) return true;
             }
+            return false;
+        };
+        auto take = [&](double d, double s) {
+            if (!(d > widest) || isExcused(d, s)) return;
+            widest = d;
+            where = edge.PointAt(ed.ParameterAt(s));
         };
         // The steps: even ones, and four in each span of the edge's curve
         // and of each trim (a fit may swing off within a span far shorter
@@ -1299,6 +1317,9 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
         double highest = 0.0;
         for (int k = 0; k <= n; ++k) {
             at[size_t(k)] = apartAt(fractions[size_t(k)]);
+            // An excused point takes no part, not even in choosing the
+            // peaks to refine.
+            if (isExcused(at[size_t(k)], fractions[size_t(k)])) at[size_t(k)] = 0.0;
             take(at[size_t(k)], fractions[size_t(k)]);
             highest = std::max(highest, at[size_t(k)]);
         }
@@ -1336,13 +1357,14 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
 
 // Of the marked edges (a fillet's contact edges), the widest apart beyond
 // `enough` as a reader takes them (`WidestSeam`, each edge alone), with
-// its point; 0 where none is. An edge found apart only near an end vertex
-// is not counted where the supports themselves leave that much open there
-// (two support faces that leave a gap between them, joined at the vertex
-// with the fillet bridging it): where trims of two support faces end at
-// the vertex as far from each other as the edge's faces part, and the
-// point lies no farther from the vertex than that. The vertex's tolerance
-// says nothing of it: the join gives every vertex its own.
+// its point; 0 where none is. Near an end vertex a point is not counted
+// where the supports themselves leave that much open there (two support
+// faces that leave a gap between them, joined at the vertex with the
+// fillet bridging it): where trims of two support faces end at the vertex
+// as far from each other as the edge's faces part, and the point lies
+// near the vertex (`SeamExcuse`); the rest of the edge counts as any
+// other. The vertex's tolerance says nothing of it: the join gives every
+// vertex its own.
 double ContactEdgesApart(const ON_Brep& brep, const std::vector<char>& contacts, const std::vector<char>& filletFaces,
                          double enough, ON_3dPoint& where) {
     // How far apart the ends of the trims of different support faces lie
@@ -1369,23 +1391,25 @@ double ContactEdgesApart(const ON_Brep& brep, const std::vector<char>& contacts,
             ends[size_t(vi)].emplace_back(fi, p);
         }
     }
+    // Only the points so near such a vertex are passed: the rest of the
+    // edge is measured as any other.
     std::vector<char> one(contacts.size(), 0);
+    std::vector<SeamExcuse> excused;
     for (int ei = 0; ei < brep.m_E.Count() && size_t(ei) < contacts.size(); ++ei) {
         if (!contacts[size_t(ei)]) continue;
+        const ON_BrepEdge& edge = brep.m_E[ei];
+        excused.clear();
+        for (int e = 0; e < 2; ++e) {
+            const int vi = edge.m_vi[e];
+            if (vi >= 0 && vi < brep.m_V.Count() && opening[size_t(vi)] > 0.0) {
+                excused.push_back({brep.m_V[vi].point, opening[size_t(vi)]});
+            }
+        }
         one[size_t(ei)] = 1;
         ON_3dPoint at;
-        const double apart = WidestSeam(brep, at, enough, &one);
+        const double apart = WidestSeam(brep, at, enough, &one, &excused);
         one[size_t(ei)] = 0;
         if (!(apart > enough)) continue;
-        const ON_BrepEdge& edge = brep.m_E[ei];
-        bool atVertex = false;
-        for (int e = 0; e < 2 && !atVertex; ++e) {
-            const int vi = edge.m_vi[e];
-            if (vi < 0 || vi >= brep.m_V.Count()) continue;
-            const double open = opening[size_t(vi)];
-            atVertex = apart <= open && at.DistanceTo(brep.m_V[vi].point) <= open;
-        }
-        if (atVertex) continue;
         where = at;
         return apart;
     }

@@ -1673,6 +1673,10 @@ void ExpectWiderFamilyOnBox(double a, double b, double c) {
         const WiderOutcome topFirst = ExpectWiderBuiltOrRefused({a, b, c, pair[0], pair[1], false}, su, st);
         const WiderOutcome sidesFirst = ExpectWiderBuiltOrRefused({a, b, c, pair[0], pair[1], true}, su, st);
         EXPECT_EQ(topFirst, sidesFirst) << "upright " << pair[0] << ", top " << pair[1];
+        // Each of these corners has a curvature-continuous fillet within
+        // the tolerances (closer fits find it where the first misses the
+        // curvature across a joint): none is to be refused.
+        EXPECT_EQ(topFirst, WiderOutcome::Built) << "upright " << pair[0] << ", top " << pair[1];
     }
 }
 

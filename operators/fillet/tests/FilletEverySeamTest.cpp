@@ -1057,4 +1057,60 @@ TEST_F(FilletEverySeam, AFilletApartFromItsSupportAlongTheContactIsRefusedSaying
     }
 }
 
+// The supports' own opening excuses a seam only beside it: on a floor of
+// two panels 0.05 apart (the fillet bridging the slit, its contact apart
+// from the panels near the slit by about half its width), the trimmed
+// floor lifted by 1.5 times the tolerance before the join leaves the
+// fillet apart from the floor all along the contact, which is refused
+// saying where, away from the slit; not lifted, the run builds.
+TEST_F(FilletEverySeam, ASeamApartAwayFromTheSupportsOwnOpeningIsRefused) {
+    const double slit = 0.05, tolerance = 0.01;
+    for (const double lift : {0.0, 1.5}) {
+        SCOPED_TRACE(testing::Message() << "lifted by " << lift);
+        const double ux[3] = {1, 0, 0}, uy[3] = {0, 1, 0};
+        const double left[3] = {-30, -30, 0}, right[3] = {slit / 2.0, -30, 0};
+        const std::vector<HevKrRefPtr<KrxNurbsDiPar>> panels{
+            fillet_test::MakePlane(left, ux, uy, 0, 30 - slit / 2.0, 0, 60),
+            fillet_test::MakePlane(right, ux, uy, 0, 30 - slit / 2.0, 0, 60)};
+        const Holder floor(fillet_pairs::JoinedFaces(panels));
+        ASSERT_TRUE(floor);
+        const Holder post(UtilityTest::SurfaceBody(fillet_pairs::PostSurface(8.0, 30.0)));
+        const Figures floorBefore = FiguresOf(floor), postBefore = FiguresOf(post);
+        HevKrErrorMsgHandler::Instance()->ClearMessages();
+        fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(
+            2.0, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+            SideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 1, tolerance));
+        driver.withPick = false;
+        const HevKrRefPtr<LiftedSupportRun> op = HevKrMakeRef<LiftedSupportRun>(lift * tolerance);
+        driver.SetUp(*op, floor, post, Holder(), true);
+        int trimmed = -1;
+        const bool ran = op->Run(trimmed);
+        const std::string said = ErrorsSaid();
+        if (lift == 0.0) {
+            EXPECT_TRUE(ran) << said;
+            EXPECT_EQ(trimmed, 3);
+            continue;
+        }
+        ASSERT_TRUE(op->lifted) << "no trimmed floor";
+        EXPECT_FALSE(ran);
+        EXPECT_FALSE(op->filletResult);
+        EXPECT_EQ(FiguresOf(floor).areas, floorBefore.areas);
+        EXPECT_EQ(FiguresOf(post).areas, postBefore.areas);
+        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+        HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
+        bool named = false;
+        for (const auto& m : messages) {
+            if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletSeamApart") continue;
+            ASSERT_EQ(m->GetArgumentCount(), 1);
+            double x = 0, y = 0, z = 0;
+            const std::string text = ToUtf8StdString(m->GetArgumentList()[0]);
+            ASSERT_EQ(std::sscanf(text.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << text;
+            // On the contact circle, farther from the slit than three of
+            // its widths.
+            named = std::fabs(std::hypot(x, y) - 10.0) < 0.02 && std::fabs(x) > 3.0 * slit;
+        }
+        EXPECT_TRUE(named) << said;
+    }
+}
+
 }  // namespace every_seam
