@@ -82,6 +82,9 @@ private:
     HevKrRefPtr<HevKrTopBodyImpl> m_body;
     HevKrRefPtr<HevKrTopBodyImpl> m_wireBody;
     std::vector<HevKrRefPtr<HevKrTopBodyImpl>> m_results;
+    // Whether the last face trim's cut passed across the face between two
+    // crossings of its boundary (not along an edge of it).
+    bool m_faceCrossed = false;
     HevKrRefPtr<HevKrJournalImpl> m_journal;
     double m_joinTolerance = 0.01;
     double m_trimTolerance = 0.01;
