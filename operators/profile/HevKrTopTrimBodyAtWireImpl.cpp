@@ -1404,11 +1404,26 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
     // length away, and lose the crossing. Each joint lying on the boundary
     // clear of its corners, the cut passing it at an angle, is a crossing;
     // one the search found is not taken twice.
+    // Only points near the face's corners (where the merged contacts lie)
+    // are looked at again: the boundary's own joints, found once.
+    std::vector<Krx3DPoint> corners;
+    for (int j = 0; j < boundary.GetCurveCount(); ++j) {
+        const KrxCurve* edge = CurveAt(boundary, j);
+        corners.push_back(CurvePoint(edge, edge->GetStartParameter()));
+        corners.push_back(CurvePoint(edge, edge->GetEndParameter()));
+    }
+    const auto nearCorner = [&](const Krx3DPoint& p, double reach) {
+        for (const Krx3DPoint& q : corners) {
+            if (q.DistanceTo(p) <= reach) return true;
+        }
+        return false;
+    };
     const int count = cut.GetCurveCount();
     for (int i = cut.IsClosed() ? 0 : 1; i < count; ++i) {
         const KrxCurve* after = CurveAt(cut, i);
         const KrxCurve* before = CurveAt(cut, i > 0 ? i - 1 : count - 1);
         const Krx3DPoint joint = CurvePoint(after, after->GetStartParameter());
+        if (!nearCorner(joint, 2.0 * kCrossingTolerance)) continue;
         if (CurvePoint(before, before->GetEndParameter()).DistanceTo(joint) > kCrossingDistance) continue;
         bool found = false;
         for (const HevKrTrimCrossing& c : crossings) {
@@ -1444,18 +1459,22 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
         crossings.push_back({i, after->GetStartParameter(), nearest, at});
     }
     // The search merges contacts that lie within the crossing tolerance of
-    // each other along the cut: a cut that passes a face's corner, or an
-    // edge nearly tangent to it, crosses the boundary twice that near, and
-    // one of the two would be lost (or, at a joint, both). Beside each
-    // contact and each joint near the boundary the cut is searched again, a
-    // fraction of the tolerance to either side, for a crossing of its own.
+    // each other along the cut: a cut that passes a face's corner crosses
+    // the boundary twice that near, and one of the two would be lost (or,
+    // at a joint, both). Beside each contact and each joint of the cut near
+    // a corner the cut is searched again, a fraction of the tolerance to
+    // either side, for a crossing of its own.
     std::vector<std::pair<int, double>> seeds;
-    for (std::size_t i = 0; i < contacts.measures.size(); ++i) seeds.emplace_back(contacts.curves1[i], contacts.parameters1[i]);
+    for (std::size_t i = 0; i < contacts.measures.size(); ++i) {
+        const int c = contacts.curves1[i];
+        const double t = contacts.parameters1[i];
+        if (nearCorner(CurvePoint(CurveAt(cut, c), t), 2.0 * kCrossingTolerance)) seeds.emplace_back(c, t);
+    }
     for (int k = 0; k < (nearCut ? static_cast<int>(nearCurves.size()) : count); ++k) {
         const int i = nearCut ? nearCurves[static_cast<std::size_t>(k)] : k;
         const KrxCurve* c = CurveAt(cut, i);
         for (const double t : {c->GetStartParameter(), c->GetEndParameter()}) {
-            if (DistanceToWire(boundary, CurvePoint(c, t)) <= kCrossingTolerance) seeds.emplace_back(i, t);
+            if (nearCorner(CurvePoint(c, t), 2.0 * kCrossingTolerance)) seeds.emplace_back(i, t);
         }
     }
     for (const auto& [i, t] : seeds) {
@@ -1811,10 +1830,19 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         // neighbouring faces) that the cut passes through there is a
         // crossing, at however glancing an angle: a line nearly tangent to a
         // contact cuts it twice close together, each time at a joint.
+        // Joints outside the face's surface box are passed over at once.
+        const ON_Surface* faceSurface = hostFace != nullptr ? hostFace->SurfaceOf() : nullptr;
+        double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+        const bool boxed = faceSurface != nullptr && faceSurface->Dimension() == 3 && faceSurface->GetBBox(lo, hi);
         for (int i = cut->IsClosed() ? 0 : 1; i < cut->GetCurveCount(); ++i) {
             const KrxCurve* after = CurveAt(*cut, i);
             const double t = after->GetStartParameter();
             const Krx3DPoint joint = CurvePoint(after, t);
+            bool inBox = true;
+            for (int k = 0; k < 3 && boxed; ++k) {
+                inBox = inBox && joint[k] >= lo[k] - kCrossingDistance && joint[k] <= hi[k] + kCrossingDistance;
+            }
+            if (!inBox) continue;
             bool found = false;
             for (const Crossing& x : crossings) {
                 found = found || CurvePoint(CurveAt(*cut, x.cutCurve), x.cutParameter).DistanceTo(joint) <= kCrossingDistance;
