@@ -1620,7 +1620,7 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
                 std::vector<HevKrRefPtr<HevKrTopBodyImpl>> local;
                 if (!TrimFace(faces[j].Get(), orientationOf(j), wire.Get(), local)) {
                     failed = true;
-                } else if (!local.empty() && !m_faceCrossed && HoldsWholeFace(local, faces[j].Get(), m_trimTolerance)) {
+                } else if (!local.empty() && HoldsWholeFace(local, faces[j].Get(), m_trimTolerance) && !FaceCrossed()) {
                     // The cut ran only along the face's own edge (a crease
                     // between two faces, say): the face alone cannot tell
                     // which side it lies on; the host cut, seeing the whole
@@ -1726,6 +1726,8 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                                           std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& out) {
     out.clear();
     m_faceCrossed = false;
+    m_crossTests.clear();
+    m_crossBoundary.Reset();
     if (face == nullptr || cuttingWire == nullptr) return false;
     // The holes go with the piece that holds them; a cut that crosses or
     // grazes one is left to the host.
@@ -1826,49 +1828,6 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         const auto passesThrough = [&](int curve, double t) {
             return overFace(PointAlongCut(*cut, curve, t, -step)) != overFace(PointAlongCut(*cut, curve, t, step));
         };
-        // A joint of the cut on the boundary (a contact made of pieces on
-        // neighbouring faces) that the cut passes through there is a
-        // crossing, at however glancing an angle: a line nearly tangent to a
-        // contact cuts it twice close together, each time at a joint.
-        // Joints outside the face's surface box are passed over at once.
-        const ON_Surface* faceSurface = hostFace != nullptr ? hostFace->SurfaceOf() : nullptr;
-        double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-        const bool boxed = faceSurface != nullptr && faceSurface->Dimension() == 3 && faceSurface->GetBBox(lo, hi);
-        for (int i = cut->IsClosed() ? 0 : 1; i < cut->GetCurveCount(); ++i) {
-            const KrxCurve* after = CurveAt(*cut, i);
-            const double t = after->GetStartParameter();
-            const Krx3DPoint joint = CurvePoint(after, t);
-            bool inBox = true;
-            for (int k = 0; k < 3 && boxed; ++k) {
-                inBox = inBox && joint[k] >= lo[k] - kCrossingDistance && joint[k] <= hi[k] + kCrossingDistance;
-            }
-            if (!inBox) continue;
-            bool found = false;
-            for (const Crossing& x : crossings) {
-                found = found || CurvePoint(CurveAt(*cut, x.cutCurve), x.cutParameter).DistanceTo(joint) <= kCrossingDistance;
-            }
-            if (found) continue;
-            int nearestEdge = -1;
-            double best = kCrossingDistance, at = 0.0;
-            for (int j = 0; j < boundary->GetCurveCount(); ++j) {
-                KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(*boundary, j));
-                double u = edge->GetStartParameter();
-                const double d = PointCurveDistance(edge, joint, u, false, 0.0);
-                if (d >= 0.0 && d <= best) {
-                    best = d;
-                    nearestEdge = j;
-                    at = u;
-                }
-            }
-            if (nearestEdge < 0) continue;
-            const KrxCurve* edge = CurveAt(*boundary, nearestEdge);
-            const Krx3DPoint foot = CurvePoint(edge, at);
-            if (foot.DistanceTo(CurvePoint(edge, edge->GetStartParameter())) <= kCrossingDistance ||
-                foot.DistanceTo(CurvePoint(edge, edge->GetEndParameter())) <= kCrossingDistance) {
-                continue;
-            }
-            if (passesThrough(i, t)) crossings.push_back({i, t, nearestEdge, at});
-        }
         // A crossing taken where the cut runs along an edge within the
         // crossing distance at a glancing angle (a line nearly tangent to a
         // contact) lies somewhere in that stretch, not where the two meet:
@@ -2032,9 +1991,11 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                 const Krx3DPoint p0 = CurvePoint(CurveAt(*cut, c0.cutCurve), c0.cutParameter);
                 const Krx3DPoint p1 = CurvePoint(CurveAt(*cut, c1.cutCurve), c1.cutParameter);
                 Krx3DPoint between;
-                if (PieceTestPoint(*cut, c0.cutCurve, c0.cutParameter, c1.cutCurve, c1.cutParameter, between)) {
-                    const double off = std::min(m_trimTolerance, 0.1 * p0.DistanceTo(p1));
-                    m_faceCrossed = m_faceCrossed || (off > 0.0 && DistanceToWire(*boundary, between) > off);
+                const double off = std::min(m_trimTolerance, 0.1 * p0.DistanceTo(p1));
+                if (off > 0.0 &&
+                    PieceTestPoint(*cut, c0.cutCurve, c0.cutParameter, c1.cutCurve, c1.cutParameter, between)) {
+                    m_crossTests.emplace_back(between, off);
+                    m_crossBoundary = boundary;
                 }
             }
             if (!c1First) {
@@ -2223,6 +2184,15 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         out.push_back(piece);
     }
     return true;
+}
+
+bool HevKrTopTrimBodyAtWireImpl::FaceCrossed() const {
+    if (m_faceCrossed) return true;
+    if (!m_crossBoundary) return false;
+    for (const auto& [point, off] : m_crossTests) {
+        if (DistanceToWire(*m_crossBoundary, point) > off) return true;
+    }
+    return false;
 }
 
 Krx3DVector HevKrTopTrimBodyAtWireImpl::BodyNormalAt(const Krx3DPoint& point) const {
