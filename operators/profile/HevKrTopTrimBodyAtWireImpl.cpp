@@ -43,6 +43,11 @@ const double kPieceParameter = 0.001;
 // How near the curve's points at a split and at a knot beside it lie for the
 // knot to stand for the split.
 const double kOnKnot = 1e-7;
+// The tolerance the edges of a trimmed face hold to.
+const double kEdgeTolerance = 1e-6;
+// How far from an edge a cut that grazes it lies a step on either side, at
+// least: nearer, it runs along the edge.
+const double kLeavesEdge = 1e-5;
 const double kOffFace = 0.1;
 const double kTwoPi = 6.283185307179586;
 // How far apart from a bound an area bounded from the trims must lie to be
@@ -51,7 +56,19 @@ const double kClearly = 4.0;
 
 using CurvePtr = HevKrRefPtr<KrxCurve>;
 
+// A copy the trim may split and reverse on its own. A curve on a surface
+// shares its parameter curve with its copies: a part cut from one copy would
+// cut the others too (the face's edge that two crossings fall on, the part
+// after the second crossing taken from the edge the first part shortened),
+// so its parameter curve is copied as well; the surface is only read.
 CurvePtr CloneCurve(const KrxCurve* curve) {
+    if (curve->GetKind() == KrxCurve::kPCurve) {
+        const auto* onSurface = static_cast<const KrxNurbsPCurve*>(curve);
+        if (onSurface->GetParameterCurvePtr() != nullptr) {
+            return HevKrRefPtr<KrxCurve>::Adopt(
+                new KrxNurbsPCurve(*onSurface->GetParameterCurvePtr(), onSurface->GetSurfacePtr()));
+        }
+    }
     KrxCurve* copy = nullptr;
     curve->Clone(copy);
     return HevKrRefPtr<KrxCurve>::Adopt(copy);
@@ -83,7 +100,9 @@ double StretchClearOfKnots(const KrxCurve& curve, const KrxNurbsMonoForm& form,
     double stretch = 1.0;
     for (const double* t : bounds) {
         if (t == nullptr) continue;
-        for (int k = 1; k + 1 < knots.GetNumberOfKnots(); ++k) {
+        // The end knots too: a bound a clear length from the curve's end but
+        // within the spacing of its end knot in parameter.
+        for (int k = 0; k < knots.GetNumberOfKnots(); ++k) {
             const double knot = knots.GetKnot(k), apart = std::fabs(*t - knot);
             if (!(apart < 2.0 * spacing) || CurvePoint(&curve, *t).DistanceTo(CurvePoint(&curve, knot)) <= kOnKnot) {
                 continue;
@@ -92,6 +111,20 @@ double StretchClearOfKnots(const KrxCurve& curve, const KrxNurbsMonoForm& form,
         }
     }
     return stretch;
+}
+
+// Whether t lies at the curve's start (end): within a hair of it in the
+// parameter and in space. A parameter near an end may still lie a clear
+// length from it on a long curve (a crossing a hundredth from a face's
+// corner on an edge of twenty): that part of the curve is kept, or the loop
+// would jump across it.
+bool AtCurveStart(const KrxCurve* c, double t) {
+    return t <= c->GetStartParameter() + kPieceParameter &&
+           CurvePoint(c, t).DistanceTo(CurvePoint(c, c->GetStartParameter())) <= kCrossingDistance;
+}
+bool AtCurveEnd(const KrxCurve* c, double t) {
+    return t >= c->GetEndParameter() - kPieceParameter &&
+           CurvePoint(c, t).DistanceTo(CurvePoint(c, c->GetEndParameter())) <= kCrossingDistance;
 }
 
 // The part of the curve between a and b (either side open when not asked for).
@@ -103,8 +136,8 @@ double StretchClearOfKnots(const KrxCurve& curve, const KrxNurbsMonoForm& form,
 CurvePtr CurvePart(const KrxCurve* curve, const double* a, const double* b) {
     CurvePtr part = CloneCurve(curve);
     if (!part) return part;
-    if (a != nullptr && *a <= part->GetStartParameter() + kPieceParameter) a = nullptr;
-    if (b != nullptr && *b >= part->GetEndParameter() - kPieceParameter) b = nullptr;
+    if (a != nullptr && AtCurveStart(part.Get(), *a)) a = nullptr;
+    if (b != nullptr && AtCurveEnd(part.Get(), *b)) b = nullptr;
     KrxNurbsMonoForm* form = ParameterForm(part.Get());
     const double stretch = form != nullptr ? StretchClearOfKnots(*part, *form, {a, b}) : 1.0;
     if (stretch > 1.0) {
@@ -154,13 +187,13 @@ bool ExtractPiece(const KrxWire& wire, int i0, double t0, int i1, double t1, Krx
         return true;
     }
     const KrxCurve* first = CurveAt(wire, i0);
-    if (t0 < first->GetEndParameter() - kPieceParameter) {
+    if (!AtCurveEnd(first, t0)) {
         CurvePtr c = CurvePart(first, &t0, nullptr);
         if (c) out.AddCurve(c);
     }
     for (int i = i0 + 1; i < i1; ++i) AppendWhole(wire, i, out);
     const KrxCurve* last = CurveAt(wire, i1);
-    if (t1 > last->GetStartParameter() + kPieceParameter) {
+    if (!AtCurveStart(last, t1)) {
         CurvePtr c = CurvePart(last, nullptr, &t1);
         if (c) out.AddCurve(c);
     }
@@ -176,11 +209,11 @@ bool ExtractPieceRound(const KrxWire& wire, int i0, double t0, int i1, double t1
     if (i0 < 0 || i1 < 0 || i0 > last || i1 > last) return false;
     const KrxCurve* end = CurveAt(wire, last);
     const KrxCurve* start = CurveAt(wire, 0);
-    if (!(i0 == last && t0 >= end->GetEndParameter() - kPieceParameter) &&
+    if (!(i0 == last && AtCurveEnd(end, t0)) &&
         !ExtractPiece(wire, i0, t0, last, end->GetEndParameter(), out)) {
         return false;
     }
-    if (!(i1 == 0 && t1 <= start->GetStartParameter() + kPieceParameter) &&
+    if (!(i1 == 0 && AtCurveStart(start, t1)) &&
         !ExtractPiece(wire, 0, start->GetStartParameter(), i1, t1, out)) {
         return false;
     }
@@ -258,6 +291,51 @@ bool CrossesAtAnAngle(const KrxCurve* a, double s, const KrxCurve* b, double t) 
 
 Krx3DPoint CurveMid(const KrxCurve* c) { return CurvePoint(c, 0.5 * (c->GetStartParameter() + c->GetEndParameter())); }
 
+// The distance from the point to the nearest curve of the wire; HUGE_VAL
+// where none is measured.
+double DistanceToWire(const KrxWire& wire, const Krx3DPoint& point) {
+    double best = HUGE_VAL;
+    for (int i = 0; i < wire.GetCurveCount(); ++i) {
+        KrxCurve* c = const_cast<KrxCurve*>(CurveAt(wire, i));
+        double t = c->GetStartParameter();
+        const double d = PointCurveDistance(c, point, t, false, 0.0);
+        if (d >= 0.0) best = std::min(best, d);
+    }
+    return best;
+}
+
+// The point of the cut `delta` along it (either way, as signed) from t on
+// its curve i, running on into the neighbouring curves; lengths are taken
+// from the curves' speeds, which is close enough for a step of a fraction
+// of a millimetre. An open cut's end is as far as it goes.
+Krx3DPoint PointAlongCut(const KrxWire& cut, int i, double t, double delta) {
+    const int n = cut.GetCurveCount();
+    for (int guard = 0; guard <= n; ++guard) {
+        const KrxCurve* c = CurveAt(cut, i);
+        double p[3], d[3];
+        c->Evaluate(t, p, d);
+        const double speed = Krx3DVector(d[0], d[1], d[2]).Length();
+        if (!(speed > 1e-12)) break;
+        const double s = t + delta / speed;
+        if (s > c->GetEndParameter()) {
+            if (i + 1 >= n && !cut.IsClosed()) return CurvePoint(c, c->GetEndParameter());
+            delta -= (c->GetEndParameter() - t) * speed;
+            i = (i + 1) % n;
+            t = CurveAt(cut, i)->GetStartParameter();
+            continue;
+        }
+        if (s < c->GetStartParameter()) {
+            if (i == 0 && !cut.IsClosed()) return CurvePoint(c, c->GetStartParameter());
+            delta += (t - c->GetStartParameter()) * speed;
+            i = (i + n - 1) % n;
+            t = CurveAt(cut, i)->GetEndParameter();
+            continue;
+        }
+        return CurvePoint(c, s);
+    }
+    return CurvePoint(CurveAt(cut, i), t);
+}
+
 // A closed cutting wire is opened away from the face: at the first curve
 // lying wholly farther than 0.1 from it; then the curves before the first
 // and after the last curve near the face are dropped.
@@ -296,8 +374,8 @@ bool PieceTestPoint(const KrxWire& wire, int ia, double sa, int ib, double sb, K
     if (ib - ia == 1) {
         const KrxCurve* a = CurveAt(wire, ia);
         const KrxCurve* b = CurveAt(wire, ib);
-        const bool aKeeps = a->GetEndParameter() - sa > kPieceParameter;
-        const bool bKeeps = sb - b->GetStartParameter() > kPieceParameter;
+        const bool aKeeps = !AtCurveEnd(a, sa);
+        const bool bKeeps = !AtCurveStart(b, sb);
         if (aKeeps && bKeeps) {
             out = CurvePoint(a, a->GetEndParameter());
         } else if (aKeeps) {
@@ -1319,6 +1397,116 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
         crossings.push_back({contacts.curves1[i], contacts.parameters1[i], contacts.curves2[i],
                              contacts.parameters2[i]});
     }
+    // A cut made of the pieces of a contact on several faces is joined where
+    // it passes from one face to the next: its joints lie on the faces'
+    // edges. Where such a joint lies near a corner of this face, the
+    // search's merged contact may keep the corner's other edge, a clear
+    // length away, and lose the crossing. Each joint lying on the boundary
+    // clear of its corners, the cut passing it at an angle, is a crossing;
+    // one the search found is not taken twice.
+    // Only points near the face's corners (where the merged contacts lie)
+    // are looked at again: the boundary's own joints, found once.
+    std::vector<Krx3DPoint> corners;
+    for (int j = 0; j < boundary.GetCurveCount(); ++j) {
+        const KrxCurve* edge = CurveAt(boundary, j);
+        corners.push_back(CurvePoint(edge, edge->GetStartParameter()));
+        corners.push_back(CurvePoint(edge, edge->GetEndParameter()));
+    }
+    const auto nearCorner = [&](const Krx3DPoint& p, double reach) {
+        for (const Krx3DPoint& q : corners) {
+            if (q.DistanceTo(p) <= reach) return true;
+        }
+        return false;
+    };
+    const int count = cut.GetCurveCount();
+    for (int i = cut.IsClosed() ? 0 : 1; i < count; ++i) {
+        const KrxCurve* after = CurveAt(cut, i);
+        const KrxCurve* before = CurveAt(cut, i > 0 ? i - 1 : count - 1);
+        const Krx3DPoint joint = CurvePoint(after, after->GetStartParameter());
+        if (!nearCorner(joint, 2.0 * kCrossingTolerance)) continue;
+        if (CurvePoint(before, before->GetEndParameter()).DistanceTo(joint) > kCrossingDistance) continue;
+        bool found = false;
+        for (const HevKrTrimCrossing& c : crossings) {
+            found = found || CurvePoint(CurveAt(cut, c.cutCurve), c.cutParameter).DistanceTo(joint) <= kCrossingDistance;
+        }
+        if (found) continue;
+        int nearest = -1;
+        double best = kCrossingDistance, at = 0.0;
+        for (int j = 0; j < boundary.GetCurveCount(); ++j) {
+            KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(boundary, j));
+            double t = edge->GetStartParameter();
+            const double d = PointCurveDistance(edge, joint, t, false, 0.0);
+            if (d >= 0.0 && d <= best) {
+                best = d;
+                nearest = j;
+                at = t;
+            }
+        }
+        if (nearest < 0) continue;
+        // A joint at the face's corner passes it by: the cut crosses the
+        // neighbouring faces' edges there, not this face's.
+        const KrxCurve* edge = CurveAt(boundary, nearest);
+        if (CurvePoint(edge, at).DistanceTo(CurvePoint(edge, edge->GetStartParameter())) <= kCrossingDistance ||
+            CurvePoint(edge, at).DistanceTo(CurvePoint(edge, edge->GetEndParameter())) <= kCrossingDistance) {
+            continue;
+        }
+        double p[3], dc[3], db[3];
+        after->Evaluate(after->GetStartParameter(), p, dc);
+        CurveAt(boundary, nearest)->Evaluate(at, p, db);
+        const Krx3DVector u(dc[0], dc[1], dc[2]), v(db[0], db[1], db[2]);
+        const double lu = u.Length(), lv = v.Length();
+        if (!(lu > 1e-12) || !(lv > 1e-12) || u.Cross(v).Length() / (lu * lv) < std::sin(0.05 * M_PI)) continue;
+        crossings.push_back({i, after->GetStartParameter(), nearest, at});
+    }
+    // The search merges contacts that lie within the crossing tolerance of
+    // each other along the cut: a cut that passes a face's corner crosses
+    // the boundary twice that near, and one of the two would be lost (or,
+    // at a joint, both). Beside each contact and each joint of the cut near
+    // a corner the cut is searched again, a fraction of the tolerance to
+    // either side, for a crossing of its own.
+    std::vector<std::pair<int, double>> seeds;
+    for (std::size_t i = 0; i < contacts.measures.size(); ++i) {
+        const int c = contacts.curves1[i];
+        const double t = contacts.parameters1[i];
+        if (nearCorner(CurvePoint(CurveAt(cut, c), t), 2.0 * kCrossingTolerance)) seeds.emplace_back(c, t);
+    }
+    for (int k = 0; k < (nearCut ? static_cast<int>(nearCurves.size()) : count); ++k) {
+        const int i = nearCut ? nearCurves[static_cast<std::size_t>(k)] : k;
+        const KrxCurve* c = CurveAt(cut, i);
+        for (const double t : {c->GetStartParameter(), c->GetEndParameter()}) {
+            if (nearCorner(CurvePoint(c, t), 2.0 * kCrossingTolerance)) seeds.emplace_back(i, t);
+        }
+    }
+    for (const auto& [i, t] : seeds) {
+        const KrxCurve* c = CurveAt(cut, i);
+        double p[3], d[3];
+        c->Evaluate(t, p, d);
+        const double speed = Krx3DVector(d[0], d[1], d[2]).Length();
+        if (!(speed > 1e-12)) continue;
+        for (const double step : {-1.0, -0.5, -0.25, 0.25, 0.5, 1.0}) {
+            double s = std::min(c->GetEndParameter(), std::max(c->GetStartParameter(), t + step * kCrossingTolerance / speed));
+            const Krx3DPoint from = CurvePoint(c, s);
+            for (int j = 0; j < boundary.GetCurveCount(); ++j) {
+                KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(boundary, j));
+                double u = edge->GetStartParameter();
+                const double near = PointCurveDistance(edge, from, u, false, 0.0);
+                if (!(near >= 0.0 && near <= 2.0 * kCrossingTolerance)) continue;
+                double si = s;
+                const double gap = RefinedGap(c, si, edge, u);
+                if (gap > kCrossingDistance || !CrossesAtAnAngle(c, si, edge, u)) continue;
+                // A crossing already taken on the same edge that near (one
+                // the search took where the curves came within the crossing
+                // distance, a little short of where they meet) is this one.
+                const Krx3DPoint q = CurvePoint(c, si);
+                bool found = false;
+                for (const HevKrTrimCrossing& x : crossings) {
+                    const double apart = CurvePoint(CurveAt(cut, x.cutCurve), x.cutParameter).DistanceTo(q);
+                    found = found || apart <= kCrossingDistance || (x.boundaryCurve == j && apart <= kCrossingTolerance);
+                }
+                if (!found) crossings.push_back({i, si, j, u});
+            }
+        }
+    }
     return crossings;
 }
 
@@ -1432,7 +1620,7 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
                 std::vector<HevKrRefPtr<HevKrTopBodyImpl>> local;
                 if (!TrimFace(faces[j].Get(), orientationOf(j), wire.Get(), local)) {
                     failed = true;
-                } else if (!local.empty() && HoldsWholeFace(local, faces[j].Get(), m_trimTolerance)) {
+                } else if (!local.empty() && HoldsWholeFace(local, faces[j].Get(), m_trimTolerance) && !FaceCrossed()) {
                     // The cut ran only along the face's own edge (a crease
                     // between two faces, say): the face alone cannot tell
                     // which side it lies on; the host cut, seeing the whole
@@ -1537,6 +1725,9 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
 bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientation, const KrxWire* cuttingWire,
                                           std::vector<HevKrRefPtr<HevKrTopBodyImpl>>& out) {
     out.clear();
+    m_faceCrossed = false;
+    m_crossTests.clear();
+    m_crossBoundary.Reset();
     if (face == nullptr || cuttingWire == nullptr) return false;
     // The holes go with the piece that holds them; a cut that crosses or
     // grazes one is left to the host.
@@ -1621,16 +1812,115 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         auto loop = HevKrMakeRef<KrxWire>();
         int pieceOrientation = orientation;
         bool closedCut = false, seamRing = false;
-        // Whether the point lies on the face (its foot off the boundary, or
-        // within the join tolerance).
-        auto onFace = [&](const Krx3DPoint& p) {
+        // Whether the point lies over the face itself: its foot on the face
+        // with nothing between them but the face's normal. Stricter than
+        // the join tolerance, for the sides of a cut crossing an edge at a
+        // glancing angle, a hair off the face a step away.
+        auto overFace = [&](const Krx3DPoint& p) {
             Krx3DPoint foot = p;
             Krx3DVector du, dv;
             const double d = face->ClosestPointWithDerivatives(foot, du, dv);
             if (d < 0.0) return false;
-            if (d < m_joinTolerance) return true;
+            if (d < 1e-9) return true;
             return LineAngle(du.Cross(dv), p - foot) < kAngleTolerance;
         };
+        const double step = 2.0 * kCrossingTolerance;
+        const auto passesThrough = [&](int curve, double t) {
+            return overFace(PointAlongCut(*cut, curve, t, -step)) != overFace(PointAlongCut(*cut, curve, t, step));
+        };
+        // A crossing taken where the cut runs along an edge within the
+        // crossing distance at a glancing angle (a line nearly tangent to a
+        // contact) lies somewhere in that stretch, not where the two meet:
+        // the cut meets the edge on either side of it, or not at all. Such a
+        // crossing is replaced by the places the cut passes through the edge
+        // near it, if any.
+        {
+            std::vector<Crossing> refined;
+            for (const Crossing& x : crossings) {
+                const KrxCurve* edge = CurveAt(*boundary, x.boundaryCurve);
+                const KrxCurve* along = CurveAt(*cut, x.cutCurve);
+                double p[3], dc[3], db[3];
+                along->Evaluate(x.cutParameter, p, dc);
+                edge->Evaluate(x.boundaryParameter, p, db);
+                const Krx3DVector u(dc[0], dc[1], dc[2]), v(db[0], db[1], db[2]);
+                const double speed = u.Length();
+                if (!(speed > 1e-12) || u.Cross(v).Length() >= std::sin(0.05 * M_PI) * speed * v.Length()) {
+                    refined.push_back(x);
+                    continue;
+                }
+                std::vector<Crossing> met;
+                for (const double reach : {-1.0, -0.3, -0.1, -0.03, 0.0, 0.03, 0.1, 0.3, 1.0}) {
+                    double si = std::min(along->GetEndParameter(),
+                                         std::max(along->GetStartParameter(), x.cutParameter + reach / speed));
+                    double ti = x.boundaryParameter;
+                    if (RefinedGap(along, si, edge, ti) > kOnKnot) continue;
+                    if (!passesThrough(x.cutCurve, si)) continue;
+                    bool again = false;
+                    for (const Crossing& m : met) again = again || std::fabs(m.cutParameter - si) * speed <= kCrossingDistance;
+                    if (!again) met.push_back({x.cutCurve, si, x.boundaryCurve, ti});
+                }
+                // Two met within the tolerance of each other, the cut between
+                // them thinner off the edge than the edges' own tolerance, are
+                // a touch: the face keeps the sliver between them.
+                if (met.size() == 2 &&
+                    std::fabs(met[0].cutParameter - met[1].cutParameter) * speed <= m_trimTolerance &&
+                    DistanceToWire(*boundary, CurvePoint(along, 0.5 * (met[0].cutParameter + met[1].cutParameter))) <
+                        kEdgeTolerance) {
+                    continue;
+                }
+                if (met.empty()) {
+                    refined.push_back(x);
+                } else {
+                    refined.insert(refined.end(), met.begin(), met.end());
+                }
+            }
+            crossings = refined;
+        }
+        // How near the cut comes to the boundary where it grazes it (0
+        // where it runs beyond it).
+        double closest = HUGE_VAL;
+        // An odd count of crossings of a closed cut bounds no piece: one of
+        // them may be a graze, not a crossing (a cut passing a face's corner
+        // within the crossing distance, or touching an edge it runs along
+        // within it). Such a one, at a corner of the boundary or tangent to
+        // it, which the cut does not pass through (on the face or off it on
+        // both sides a step away), is dropped. A closed face's seam is
+        // crossed once by a ring round it: that crossing stays.
+        if (crossings.size() % 2 == 1 && cut->IsClosed()) {
+            const auto grazes = [&](const Crossing& x) {
+                const KrxCurve* edge = CurveAt(*boundary, x.boundaryCurve);
+                const KrxCurve* along = CurveAt(*cut, x.cutCurve);
+                const Krx3DPoint at = CurvePoint(edge, x.boundaryParameter);
+                const bool atCorner =
+                    at.DistanceTo(CurvePoint(edge, edge->GetStartParameter())) <= kCrossingDistance ||
+                    at.DistanceTo(CurvePoint(edge, edge->GetEndParameter())) <= kCrossingDistance;
+                double p[3], dc[3], db[3];
+                along->Evaluate(x.cutParameter, p, dc);
+                edge->Evaluate(x.boundaryParameter, p, db);
+                const Krx3DVector u(dc[0], dc[1], dc[2]), v(db[0], db[1], db[2]);
+                const bool tangent = !(u.Cross(v).Length() >= std::sin(0.05 * M_PI) * u.Length() * v.Length());
+                if (!atCorner && !tangent) return false;
+                // One that keeps to the boundary a step away runs along an
+                // edge: the face alone cannot tell that apart, and it stays.
+                const Krx3DPoint before = PointAlongCut(*cut, x.cutCurve, x.cutParameter, -step);
+                const Krx3DPoint after = PointAlongCut(*cut, x.cutCurve, x.cutParameter, step);
+                if (DistanceToWire(*boundary, before) <= kLeavesEdge || DistanceToWire(*boundary, after) <= kLeavesEdge) {
+                    return false;
+                }
+                return !passesThrough(x.cutCurve, x.cutParameter);
+            };
+            for (const Crossing& x : crossings) {
+                if (!grazes(x)) continue;
+                // The stretch the cut runs along the edge within the crossing
+                // distance, searched on either side of where it was taken.
+                for (int k = -20; k <= 20; ++k) {
+                    const Krx3DPoint at = PointAlongCut(*cut, x.cutCurve, x.cutParameter, 0.05 * step * k);
+                    const double apart = DistanceToWire(*boundary, at);
+                    closest = std::min(closest, overFace(at) ? apart : 0.0);
+                }
+            }
+            crossings.erase(std::remove_if(crossings.begin(), crossings.end(), grazes), crossings.end());
+        }
         if (crossings.size() == 2) {
             std::sort(crossings.begin(), crossings.end(), CutOrder);
             // A closed cut whose own start lies on the face (a ring whose
@@ -1652,7 +1942,9 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                 const bool hasBack = atEnd ? PieceTestPoint(*cut, 0, start, a.cutCurve, a.cutParameter, back)
                                            : PieceTestPoint(*cut, b.cutCurve, b.cutParameter, last,
                                                             end->GetEndParameter(), back);
-                round = hasForward && hasBack && !onFace(forward) && onFace(back);
+                // Taken strictly: a piece running off the face a hair beyond
+                // an edge it crosses at a glancing angle is off it.
+                round = hasForward && hasBack && !overFace(forward) && overFace(back);
                 if (round) std::swap(crossings[0], crossings[1]);
             }
             const Crossing& c0 = crossings[0];
@@ -1662,7 +1954,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                                  (c1.boundaryCurve == c0.boundaryCurve && c1.boundaryParameter < c0.boundaryParameter);
             auto afterR1 = [&]() {
                 const KrxCurve* b1 = CurveAt(*boundary, c1.boundaryCurve);
-                if (c1.boundaryParameter < b1->GetEndParameter() - kPieceParameter) {
+                if (!AtCurveEnd(b1, c1.boundaryParameter)) {
                     CurvePtr c = CurvePart(b1, &c1.boundaryParameter, nullptr);
                     if (c) loop->AddCurve(c);
                 }
@@ -1675,7 +1967,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             }
             const KrxCurve* b0 = CurveAt(*boundary, c0.boundaryCurve);
             const bool sameAsLast = c1First && c1.boundaryCurve == c0.boundaryCurve;
-            if (!sameAsLast && c0.boundaryParameter > b0->GetStartParameter() + kPieceParameter) {
+            if (!sameAsLast && !AtCurveStart(b0, c0.boundaryParameter)) {
                 CurvePtr c = CurvePart(b0, nullptr, &c0.boundaryParameter);
                 if (c) loop->AddCurve(c);
             } else if (sameAsLast) {
@@ -1689,6 +1981,23 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                 round ? ExtractPieceRound(*cut, c0.cutCurve, c0.cutParameter, c1.cutCurve, c1.cutParameter, *loop)
                       : ExtractPiece(*cut, c0.cutCurve, c0.cutParameter, c1.cutCurve, c1.cutParameter, *loop);
             if (!extracted) return false;
+            // The cut passes across the face where, between its crossings,
+            // it leaves the boundary: by the tolerance, or, where the
+            // crossings lie nearer each other than that (a cut clipping a
+            // face's corner), by a tenth of their distance apart. A cut
+            // between crossings far apart that keeps to the boundary runs
+            // along an edge.
+            if (!round) {
+                const Krx3DPoint p0 = CurvePoint(CurveAt(*cut, c0.cutCurve), c0.cutParameter);
+                const Krx3DPoint p1 = CurvePoint(CurveAt(*cut, c1.cutCurve), c1.cutParameter);
+                Krx3DPoint between;
+                const double off = std::min(m_trimTolerance, 0.1 * p0.DistanceTo(p1));
+                if (off > 0.0 &&
+                    PieceTestPoint(*cut, c0.cutCurve, c0.cutParameter, c1.cutCurve, c1.cutParameter, between)) {
+                    m_crossTests.emplace_back(between, off);
+                    m_crossBoundary = boundary;
+                }
+            }
             if (!c1First) {
                 afterR1();
                 for (int i = c1.boundaryCurve + 1; i < n; ++i) AppendWhole(*boundary, i, *loop);
@@ -1710,6 +2019,74 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             if (cut->IsClosed() && !firstInside && secondInside)
                 std::rotate(crossings.begin(), crossings.begin() + 1, crossings.end());
             const Crossing* c = crossings.data();
+            // Where the boundary leads on from the end of each piece of the
+            // cut inside the face straight back to that piece's start (a
+            // cut clipping a face's corner beside its main crossing), the
+            // face keeps two pieces, each bounded by one piece of the cut
+            // and the boundary between its crossings; otherwise one band.
+            const int n = boundary->GetCurveCount();
+            const auto along = [&](const Crossing& x) {
+                const KrxCurve* b = CurveAt(*boundary, x.boundaryCurve);
+                const double span = b->GetEndParameter() - b->GetStartParameter();
+                return x.boundaryCurve + (span > 0.0 ? (x.boundaryParameter - b->GetStartParameter()) / span : 0.0);
+            };
+            const auto nextOnBoundary = [&](int from) {
+                int best = -1;
+                double least = HUGE_VAL;
+                for (int k = 0; k < 4; ++k) {
+                    if (k == from) continue;
+                    double ahead = along(c[k]) - along(c[from]);
+                    if (ahead <= 0.0) ahead += n;
+                    if (ahead < least) {
+                        least = ahead;
+                        best = k;
+                    }
+                }
+                return best;
+            };
+            if (holes.empty() && boundary->IsClosed() && nextOnBoundary(1) == 0 && nextOnBoundary(3) == 2) {
+                if (!surface) face->GetSurface(surface, true, false, false, false, false, status);
+                if (!surface) return false;
+                HevKrRefPtr<HevKrTopFactoryImpl> factory = CreateTopFactoryImpl(m_body.Get(), false);
+                for (int k = 0; k < 4; k += 2) {
+                    // A piece between two crossings within the tolerance of
+                    // each other whose cut keeps that near the boundary (the
+                    // corner a cut clips by less than the tolerance) is a
+                    // sliver: it is dropped, and the shell closes over it.
+                    const Krx3DPoint p0 = CurvePoint(CurveAt(*cut, c[k].cutCurve), c[k].cutParameter);
+                    const Krx3DPoint p1 = CurvePoint(CurveAt(*cut, c[k + 1].cutCurve), c[k + 1].cutParameter);
+                    // (A piece too short to take a point between its ends is
+                    // one too.)
+                    Krx3DPoint between;
+                    if (p0.DistanceTo(p1) <= m_trimTolerance &&
+                        (!PieceTestPoint(*cut, c[k].cutCurve, c[k].cutParameter, c[k + 1].cutCurve,
+                                         c[k + 1].cutParameter, between) ||
+                         DistanceToWire(*boundary, between) <= m_trimTolerance)) {
+                        continue;
+                    }
+                    auto part = HevKrMakeRef<KrxWire>();
+                    if (!ExtractPiece(*cut, c[k].cutCurve, c[k].cutParameter, c[k + 1].cutCurve, c[k + 1].cutParameter,
+                                      *part) ||
+                        !ExtractPieceRound(*boundary, c[k + 1].boundaryCurve, c[k + 1].boundaryParameter,
+                                           c[k].boundaryCurve, c[k].boundaryParameter, *part)) {
+                        return false;
+                    }
+                    auto onSurface = HevKrMakeRef<KrxWire>();
+                    for (int i = 0; i < part->GetCurveCount(); ++i) {
+                        CurvePtr q = OnSurfaceParameters(surface.Get(), CloneCurve(CurveAt(*part, i)));
+                        if (q) onSurface->AddCurve(q);
+                    }
+                    HevKrRefPtr<HevKrTopBodyImpl> piece;
+                    CreateFaceBodyImplFromWire(factory.Get(), piece, nullptr, surface, onSurface, orientation);
+                    if (!piece) return false;
+                    GeometryRef<ON_Brep> pieceBrep = piece->GetBrep();
+                    if (!pieceBrep || !pieceBrep->IsValid()) return false;
+                    if (!AreaReaches(*piece, m_trimTolerance * m_trimTolerance)) continue;
+                    out.push_back(piece);
+                }
+                m_faceCrossed = true;
+                continue;
+            }
             bool ok = ExtractPiece(*cut, c[0].cutCurve, c[0].cutParameter, c[1].cutCurve, c[1].cutParameter, *loop);
             ok = ok && ExtractPiece(*boundary, c[1].boundaryCurve, c[1].boundaryParameter, c[2].boundaryCurve,
                                     c[2].boundaryParameter, *loop);
@@ -1734,6 +2111,10 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             // of the other.
             const int where = ClosedCutOnFace(*cut, face, std::max(m_trimTolerance, m_joinTolerance));
             if (where < 0) return false;
+            // A hole whose loop grazes the face's outer loop closer than
+            // twice the edges' tolerance, or runs beyond it, would touch or
+            // cross it: no valid face.
+            if (where > 0 && closest < 2.0 * kEdgeTolerance) return false;
             if (where == 0) continue;
             closedCut = true;
             for (int i = 0; i < cut->GetCurveCount(); ++i) AppendWhole(*cut, i, *loop);
@@ -1803,6 +2184,15 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         out.push_back(piece);
     }
     return true;
+}
+
+bool HevKrTopTrimBodyAtWireImpl::FaceCrossed() const {
+    if (m_faceCrossed) return true;
+    if (!m_crossBoundary) return false;
+    for (const auto& [point, off] : m_crossTests) {
+        if (DistanceToWire(*m_crossBoundary, point) > off) return true;
+    }
+    return false;
 }
 
 Krx3DVector HevKrTopTrimBodyAtWireImpl::BodyNormalAt(const Krx3DPoint& point) const {

@@ -82,6 +82,14 @@ private:
     HevKrRefPtr<HevKrTopBodyImpl> m_body;
     HevKrRefPtr<HevKrTopBodyImpl> m_wireBody;
     std::vector<HevKrRefPtr<HevKrTopBodyImpl>> m_results;
+    // Whether the last face trim's cut passed across the face between two
+    // crossings of its boundary (not along an edge of it): known at once, or
+    // to be measured (how far the cut's points between its crossings must
+    // lie off the boundary) only where the face seems kept whole.
+    bool FaceCrossed() const;
+    bool m_faceCrossed = false;
+    std::vector<std::pair<Krx3DPoint, double>> m_crossTests;
+    HevKrRefPtr<KrxWire> m_crossBoundary;
     HevKrRefPtr<HevKrJournalImpl> m_journal;
     double m_joinTolerance = 0.01;
     double m_trimTolerance = 0.01;

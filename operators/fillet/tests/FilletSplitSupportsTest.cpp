@@ -471,3 +471,189 @@ TEST_F(FilletSplitSupports, AHoodAndSideSplitAnywhereAreTheOneFaceResult) {
         EXPECT_LT(farthest, 0.01);
     }
 }
+
+// Its own namespace: the folder's tests are built joined.
+namespace split_at_contact {
+
+using fillet_feature::OneWholeShell;
+
+std::string ErrorsSaid() {
+    std::string said;
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
+    for (const auto& m : messages) said += std::string(said.empty() ? "" : " ") + (m->GetId() ? m->GetId() : "?");
+    return said;
+}
+
+// The panels turned by `angle` degrees about the post's axis.
+std::vector<Corners> Turned(std::vector<Corners> panels, double angle) {
+    const double a = angle * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    for (Corners& q : panels) {
+        for (auto& p : q) p = {c * p[0] - s * p[1], s * p[0] + c * p[1]};
+    }
+    return panels;
+}
+
+// What a run of the post on a floor gave, measured on the converted body.
+struct PostRun {
+    FeatureRun run;
+    Figures figures;
+};
+
+PostRun PostOnFloor(const Holder& floor, const Holder& post, double r, int continuity) {
+    const Distance toFloor = [](const gp_Pnt& p) { return std::fabs(p.Z()); };
+    const Distance toPost = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y()) - 8.0); };
+    PostRun out;
+    out.run = RunAsTheFeature(floor, post, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+                              SideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), r, continuity);
+    out.figures = Measure(out.run.op->filletResult, toFloor, toPost);
+    return out;
+}
+
+// The one-face floor's run at each radius and continuity, and the radius of
+// its contact on the floor as measured there (from the area the floor keeps:
+// the floor is the square less the disc the contact bounds).
+struct Reference {
+    double area[3] = {0.0, 0.0, 0.0};
+    double contact = 0.0;
+};
+
+Reference ReferenceRun(const Holder& post, double r, int continuity) {
+    const Holder one = FloorOf({Corners{{{-30, -30}, {30, -30}, {30, 30}, {-30, 30}}}});
+    const PostRun reference = PostOnFloor(one, post, r, continuity);
+    Reference out;
+    EXPECT_TRUE(OneWholeShell(reference.run, reference.figures)) << "r " << r << ", continuity " << continuity;
+    std::copy(reference.figures.area, reference.figures.area + 3, out.area);
+    out.contact = std::sqrt((3600.0 - out.area[0]) / M_PI);
+    return out;
+}
+
+// One member on the split floor: one valid shell, both supports trimmed,
+// every panel kept, no node of a floor face inside the contact nor of a post
+// face below the fillet's top, every area the one-face run's within 0.1 %,
+// and every free edge on the floor's outline or the post's top, adding up to
+// 240 + 16 pi.
+// A member `mayRefuse` may instead be refused, saying why, with the floor and
+// the post as they were.
+void ExpectTheOneFaceResult(const char* name, const std::vector<Corners>& panels, const Holder& post, double r,
+                            int continuity, const Reference& one, double turned = 0.0, bool mayRefuse = false) {
+    SCOPED_TRACE(name);
+    const Holder floor = FloorOf(panels);
+    ASSERT_TRUE(floor);
+    const Distance toFloor = [](const gp_Pnt& p) { return std::fabs(p.Z()); };
+    const Distance toPost = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y()) - 8.0); };
+    const double floorBefore = Measure(floor, toFloor, toPost).area[0];
+    const double postBefore = Measure(post, toFloor, toPost).area[1];
+    const PostRun split = PostOnFloor(floor, post, r, continuity);
+    const Figures& f = split.figures;
+    if (mayRefuse && !split.run.ran) {
+        const std::string said = ErrorsSaid();
+        std::printf("%-44s refused (%s)\n", name, said.c_str());
+        EXPECT_FALSE(said.empty());
+        EXPECT_EQ(split.run.trimmed, 0);
+        EXPECT_FALSE(split.run.op->filletResult);
+        EXPECT_EQ(Measure(floor, toFloor, toPost).area[0], floorBefore);
+        EXPECT_EQ(Measure(post, toFloor, toPost).area[1], postBefore);
+        return;
+    }
+    double farthest = 0.0;
+    const double back = -turned * M_PI / 180.0;
+    for (const gp_Pnt& m : f.freeMiddles) {
+        // On the floor's outline, the floor turned back.
+        const double x = std::cos(back) * m.X() - std::sin(back) * m.Y(), y = std::sin(back) * m.X() + std::cos(back) * m.Y();
+        const double border = std::fabs(m.Z()) + std::fabs(std::max(std::fabs(x), std::fabs(y)) - 30.0);
+        const double top = std::fabs(m.Z() - 30.0) + std::fabs(std::hypot(m.X(), m.Y()) - 8.0);
+        farthest = std::max(farthest, std::min(border, top));
+    }
+    std::printf("%-44s run %d, trimmed %d; floor %.3f (%d faces), post %.3f, fillet %.3f, free %.3f (farthest %.1e), "
+                "%d shell(s), valid %d\n",
+                name, int(split.run.ran), split.run.trimmed, f.area[0], f.count[0], f.area[1], f.area[2],
+                f.freeBoundary, farthest, f.shells, int(f.valid));
+    ASSERT_TRUE(OneWholeShell(split.run, f)) << ErrorsSaid();
+    EXPECT_GE(f.count[0], int(panels.size()));
+    double inside = 1e300;
+    for (const auto& face : f.nodes[0]) {
+        for (const gp_Pnt& p : face) inside = std::min(inside, std::hypot(p.X(), p.Y()));
+    }
+    EXPECT_GT(inside, one.contact - 0.02);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(f.area[k], one.area[k], 0.001 * one.area[k]) << k;
+    const double freeBoundary = 240.0 + 16.0 * M_PI;
+    EXPECT_NEAR(f.freeBoundary, freeBoundary, 1e-4 * freeBoundary);
+    EXPECT_LT(farthest, 1e-3);
+}
+
+}  // namespace split_at_contact
+
+// The post on a floor cut in two along a line tangent to the fillet's
+// contact or just either side of it (by 0, 1e-4, 1e-3, 0.01 and 0.1), the
+// line turned to several angles about the axis, at radii 1 to 4 and both
+// continuities. The contact radius is measured on the one-face run (at
+// circular sections it is 8 + r). A line crossing the contact a hair inside
+// it cuts a lens thinner than the tolerance off one panel and gives the other
+// a bite of that width; a line a hair outside touches the contact within the
+// crossing distance without crossing it. Each is the one-face result.
+TEST_F(FilletSplitSupports, AFloorCutAlongALineTangentToTheContactIsTheOneFaceResult) {
+    using namespace split_at_contact;
+    const Holder post = PostOf({0});
+    const double offsets[] = {-0.1, -0.01, -1e-3, -1e-4, 0.0, 1e-4, 1e-3, 0.01, 0.1};
+    const double angles[] = {90.0, 30.0, 135.0, 250.0, 0.0, 315.0};
+    for (const int continuity : {1, 2}) {
+        Reference one[5];
+        for (int r = 1; r <= 4; ++r) {
+            one[r] = ReferenceRun(post, r, continuity);
+            // At circular sections the contact is the ball's circle on the floor.
+            if (continuity == 1) {
+                EXPECT_NEAR(one[r].contact, 8.0 + r, 1e-3 * (8.0 + r));
+            }
+        }
+        for (int k = 0; k < 9; ++k) {
+            const int r = 1 + (k + continuity) % 4;
+            const double angle = angles[(k + 3 * (continuity - 1)) % 6], c = one[r].contact + offsets[k];
+            char name[96];
+            std::snprintf(name, sizeof name, "c%d r %d, line at %g deg, contact %+g", continuity, r, angle, offsets[k]);
+            // Still refused: a line on the contact itself (within the
+            // edges' tolerance, where the floor's hole would touch its edge),
+            // and the post's trim where, at curvature continuity, the line
+            // crosses the contact beside the post's own seam.
+            const bool mayRefuse = offsets[k] == 0.0 || (continuity == 2 && angle == 0.0 && offsets[k] < 0.0);
+            ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), angle), post, r, continuity, one[r], angle,
+                                   mayRefuse);
+        }
+    }
+    // The line x = 8 + r tangent to the contact at each radius (it touches
+    // the contact circle where it meets the x axis).
+    for (int r = 1; r <= 4; ++r) {
+        char name[96];
+        std::snprintf(name, sizeof name, "c1 r %d, x = %d", r, 8 + r);
+        ExpectTheOneFaceResult(name, FloorAcross(8.0 + r, 8.0 + r), post, r, 1, ReferenceRun(post, r, 1), 0.0, true);
+    }
+}
+
+// The post on a floor in four panels whose common corner lies on the
+// contact, or inside or outside it by 0.1, 0.01, 1e-3, at several angles
+// about the axis, radii 1 to 4 and both continuities. A corner a hair inside
+// the contact leaves a sliver of the panel beyond it under the fillet; one a
+// hair outside leaves a sliver of the panel before it beyond the contact:
+// thinner than the tolerance it is dropped and the shell closes over it
+// (every free edge still on the model's limits), wider it is a face of its
+// own. Each is the one-face result.
+TEST_F(FilletSplitSupports, AFloorOfPanelsMeetingAtTheContactIsTheOneFaceResult) {
+    using namespace split_at_contact;
+    const Holder post = PostOf({0});
+    const double distances[] = {-0.1, -0.01, -1e-3, 0.0, 1e-3, 0.01, 0.1};
+    const double angles[] = {45.0, 20.0, 160.0, 300.0, 235.0};
+    for (const int continuity : {1, 2}) {
+        Reference one[5];
+        for (int r = 1; r <= 4; ++r) one[r] = ReferenceRun(post, r, continuity);
+        for (int k = 0; k < 7; ++k) {
+            const int r = 1 + (k + 2 * continuity) % 4;
+            const double angle = angles[(k + continuity) % 5], at = one[r].contact + distances[k];
+            const double a = at * std::cos(angle * M_PI / 180.0), b = at * std::sin(angle * M_PI / 180.0);
+            char name[96];
+            std::snprintf(name, sizeof name, "c%d r %d, corner at %g deg, contact %+g", continuity, r, angle,
+                          distances[k]);
+            ExpectTheOneFaceResult(name, FloorInFour(a, b), post, r, continuity, one[r]);
+        }
+    }
+}
+

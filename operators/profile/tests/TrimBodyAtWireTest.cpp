@@ -607,8 +607,8 @@ TEST_F(TrimBodyAtWire, TheCutterFacesAwayFromTheKeptSide) {
 // A wire entering and leaving the plate twice cuts out the strip between
 // its passes when it runs so that the strip's loop follows the face's outer
 // loop (here: up at x = 3, back down at x = 1, with the side +1). Run the
-// other way, the pieces between the crossings would run against the
-// boundary: the face is left to the host trim.
+// other way, it keeps the two pieces beyond its passes, each bounded by one
+// pass and the boundary between its ends, cut at the face level too.
 TEST_F(TrimBodyAtWire, FourCrossingsCutOutAStrip) {
     HevKrRefPtr<HevKrTopBodyImpl> plate = Plate();
     HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody({{3, -1, 0}, {3, 4, 0}, {1, 4, 0}, {1, -1, 0}}));
@@ -627,8 +627,16 @@ TEST_F(TrimBodyAtWire, FourCrossingsCutOutAStrip) {
             EXPECT_FALSE(Contains(pieces[0], Krx3DPoint(3.5, 1.5, 0)));
             EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims);
         } else {
-            // The host joins the three fences into the cutter first.
-            EXPECT_EQ(zh::CallCount(zh::HostOp::JoinBreps), joins + 1);
+            ASSERT_EQ(pieces.size(), 2u);
+            EXPECT_FALSE(op.GetCutter());
+            EXPECT_EQ(zh::CallCount(zh::HostOp::BrepTrim), trims);
+            EXPECT_EQ(zh::CallCount(zh::HostOp::JoinBreps), joins);
+            for (const auto& piece : pieces) {
+                EXPECT_NEAR(Area(piece), 3.0, 1e-6);
+                EXPECT_FALSE(Contains(piece, Krx3DPoint(2, 1.5, 0)));
+            }
+            EXPECT_NE(Contains(pieces[0], Krx3DPoint(0.5, 1.5, 0)), Contains(pieces[1], Krx3DPoint(0.5, 1.5, 0)));
+            EXPECT_NE(Contains(pieces[0], Krx3DPoint(3.5, 1.5, 0)), Contains(pieces[1], Krx3DPoint(3.5, 1.5, 0)));
         }
     }
 }
