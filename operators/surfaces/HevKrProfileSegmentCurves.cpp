@@ -684,7 +684,20 @@ bool HevKrProfileSegment::SolveAlongCurves(int stepCount, const KrxKnotVector& s
                 break;
             }
             kept = {m_result, m_sectionKnots, m_maxDeviation, m_sectionsCut, lastDeviation, lastCut};
-            HalveMarkedSpans(fitKnots, std::vector<bool>(static_cast<std::size_t>(fitKnots.GetNumberOfKnots()), true));
+            // A cubic fit's distance from a smooth sweep falls with the
+            // fourth power of its span length: the halvings that bring the
+            // miss within the tolerance at that rate are made at once (a
+            // fit that falls slower is halved again on the next round), so
+            // no fit is made and measured on spans that cannot hold it.
+            const int order = fitKnots.GetOrder();
+            const double rate = static_cast<double>(std::max(2, std::min(order, 4)));
+            const int wanted = static_cast<int>(std::ceil(std::log2(lastDeviation / m_tolerance) / rate - 1e-9));
+            const int halvings = std::max(1, std::min(wanted, kFitRefinements - refinement));
+            for (int h = 0; h < halvings; ++h) {
+                HalveMarkedSpans(fitKnots,
+                                 std::vector<bool>(static_cast<std::size_t>(fitKnots.GetNumberOfKnots()), true));
+            }
+            refinement += halvings - 1;
             m_maxDeviation = deviationBefore;
             accepted = false;
             lastDeviation = 0.0;

@@ -77,6 +77,13 @@ bool HevKrProfileSegment::SampleSections(double start, double end, const KrxKnot
     }
     bool ok = false;
     std::vector<double> variables, swept;
+    // A plain profile swept without kinks to straighten, ends to cut or
+    // extend at guides, or ends to match to a support: every section is
+    // the profile on the swept control points, and only the sections whose
+    // reach is measured need to be made as curves.
+    const bool asSwept = !m_profileCurve->IsRational() && m_profileCurve->GetStorageDimension() == 3 &&
+                         m_kinkKnots.empty() && !m_extendToGuides && !(m_cutAtGuides && !noCut) &&
+                         m_guide1Continuity == 0 && m_guide2Continuity == 0;
     for (int pass = 0; pass < 2 && !ok; ++pass) {
         const bool endKnots = pass == 0;
         ok = true;
@@ -98,13 +105,27 @@ bool HevKrProfileSegment::SampleSections(double start, double end, const KrxKnot
             if (i == 0) {
                 m_sectionReversed = guide1End > guide2End;
             }
-            auto section = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(*m_profileCurve));
-            const int n = section->GetNumberOfControlPoints();
+            const int n = m_profileCurve->GetNumberOfControlPoints();
             swept.assign(static_cast<std::size_t>(3 * n), 0.0);
             if (!sweep.EvaluateControlPoints(x, n, swept.data())) {
                 ok = false;
                 break;
             }
+            const bool measured = i % kSectionsExtentEvery == 0 || i + 1 == list.size();
+            if (asSwept && !measured) {
+                // Nothing changes the swept section: its control points are
+                // the swept ones as they stand.
+                m_startConditionCount = 0;
+                m_endConditionCount = 0;
+                if (controlPoints < 0) {
+                    sectionKnots = m_profileCurve->GetKnotVectorConst();
+                    controlPoints = n;
+                }
+                coordinates.insert(coordinates.end(), swept.begin(), swept.end());
+                sampleParameters.push_back(x);
+                continue;
+            }
+            auto section = HevKrRefPtr<KrxNurbsMonoForm>::Adopt(new KrxNurbsMonoForm(*m_profileCurve));
             const bool plain = !section->IsRational() && section->GetStorageDimension() == 3;
             for (int j = 0; j < n; ++j) {
                 const double* p = &swept[static_cast<std::size_t>(3 * j)];
@@ -120,7 +141,7 @@ bool HevKrProfileSegment::SampleSections(double start, double end, const KrxKnot
             // the last sample and at every few between: the sections change
             // smoothly along the spine, and the figure only tells whether
             // the profile reaches far compared with the spine's curvature.
-            if (i % kSectionsExtentEvery == 0 || i + 1 == list.size()) {
+            if (measured) {
                 double a[3], b[3];
                 section->Evaluate(section->GetStartParameter(), a);
                 section->Evaluate(section->GetEndParameter(), b);

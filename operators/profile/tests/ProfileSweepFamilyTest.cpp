@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "operators/profile/tests/ProfileSweepFamily.h"
@@ -75,5 +77,52 @@ void CheckFamily(bool guided) {
 TEST(ProfileSweepFamily, EveryMemberIsTheExactSweepWithinItsReportedDeviation) { CheckFamily(false); }
 
 TEST(ProfileSweepFamily, EveryGuidedMemberIsTheExactSweepWithinItsReportedDeviation) { CheckFamily(true); }
+
+// Tubes about planar S-curves whose spans hold the spine but not the tube's
+// sides (the offsets of the spine in its plane): the fit is refined, by one
+// or several halvings at once, until it holds the exact sweep. Over bends of
+// several tightnesses and tube radii, the result is the canal surface within
+// the tolerance where it says so, its figure never below the dense
+// measurement, and a figure beyond the tolerance always warned.
+TEST(ProfileSweepFamily, TubesAboutTightBendsAreRefinedUntilTheyHoldTheExactSweep) {
+    HevKrTopFactory::ReleaseInstance();
+    GetBoundTopFactory(nullptr);
+    struct Case {
+        double amplitude, radius, tolerance;
+        int spans;
+    };
+    const Case cases[] = {{18.0, 2.0, 0.005, 8}, {18.0, 3.0, 0.005, 8}, {24.0, 1.5, 0.005, 6},
+                          {12.0, 2.0, 0.002, 8}, {30.0, 2.5, 0.01, 10}, {18.0, 1.0, 0.005, 4}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE("amplitude " + std::to_string(k.amplitude) + ", radius " + std::to_string(k.radius) +
+                     ", tolerance " + std::to_string(k.tolerance) + ", spans " + std::to_string(k.spans));
+        const double a = k.amplitude;
+        const HevKrRefPtr<KrxNurbsMonoForm> spine = ProfileSweepFamily::FittedCubic(k.spans, 400, [a](double t) {
+            return Krx3DPoint(80.0 * t + 6.0 * std::sin(2.0 * M_PI * t), a * std::sin(2.0 * M_PI * t), 0.0);
+        });
+        ASSERT_TRUE(spine);
+        ProfileSweepTest::Sweep sweep;
+        sweep.spine = ProfileSweepTest::CurveBody(spine);
+        sweep.profile = ProfileSweepTest::CurveBody(ProfileSweepFamily::StartCircle(*spine, k.radius));
+        sweep.approxTolerance = k.tolerance;
+        sweep.orderTypeProfile = 1;
+        sweep.orderTypeSpine = 1;
+        sweep.approxDerivatives = false;
+        HevKrRefPtr<HevKrProfileTopOperator320> op = sweep.Make();
+        const HevKrRefPtr<HevKrTopObject> result = sweep.Run(*op);
+        ASSERT_TRUE(result) << "errorCode " << op->errorCode << " warningCode " << op->warningCode;
+        const ProfileSweepTest::DensePolyline axis(*spine, 4000);
+        const std::vector<Handle(Geom_Surface)> twins = ProfileSweepFamily::ResultTwins(result);
+        const ProfileSweepFamily::Check c = ProfileSweepFamily::Measure(twins, *spine, k.radius, axis, 24, 12, 4);
+        const double canal = ProfileSweepTest::CanalDeviation(result, axis, k.radius);
+        const double measured = std::max({c.offTube, c.sectionMiss, canal});
+        EXPECT_GE(op->deviation, measured - 2e-4) << "off the exact sweep by " << measured;
+        if (op->deviation <= k.tolerance) {
+            EXPECT_LE(measured, k.tolerance) << "off the exact sweep";
+        } else {
+            EXPECT_EQ(op->warningCode, 5) << "a result beyond the tolerance, unwarned: " << op->deviation;
+        }
+    }
+}
 
 }  // namespace
