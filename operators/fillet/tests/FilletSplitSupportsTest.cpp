@@ -614,8 +614,13 @@ TEST_F(FilletSplitSupports, AFloorCutAlongALineTangentToTheContactIsTheOneFaceRe
             // Still refused: a line on the contact itself (within the
             // edges' tolerance, where the floor's hole would touch its edge),
             // and the post's trim where, at curvature continuity, the line
-            // crosses the contact beside the post's own seam.
-            const bool mayRefuse = offsets[k] == 0.0 || (continuity == 2 && angle == 0.0 && offsets[k] < 0.0);
+            // crosses the contact beside the post's own seam; and a line
+            // outside the contact by less than the tolerance, whose sliver
+            // of floor the join may leave farther from the fillet than the
+            // tolerance along the contact (refused "FilletSeamApart": at r 4,
+            // 90 degrees, +0.001 the fillet stood 0.043 off the floor).
+            const bool mayRefuse = offsets[k] == 0.0 || (continuity == 2 && angle == 0.0 && offsets[k] < 0.0) ||
+                                   (offsets[k] > 0.0 && offsets[k] < 0.01);
             ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), angle), post, r, continuity, one[r], angle,
                                    mayRefuse);
         }
