@@ -833,8 +833,9 @@ public:
     // The largest difference of the normal curvatures across the joint
     // between surface j and surface j + 1 (in the tangent plane square to
     // the joint, the normals oriented alike), measured as JointAngleByFeet
-    // measures the normals; -1 where it cannot be measured.
-    double JointCurvatureByFeet(const RunLists& lists, int j, Krx3DPoint* worst) const;
+    // measures the normals; -1 where it cannot be measured. Samples within
+    // the fraction margin of the joint's ends are left out.
+    double JointCurvatureByFeet(const RunLists& lists, int j, Krx3DPoint* worst, double margin = 1e-3) const;
     // Asked for curvature continuity, every joint between neighbouring
     // fillet surfaces meets with normal curvatures across within a tenth
     // of the larger of both surfaces' largest section curvature and 1 / r
