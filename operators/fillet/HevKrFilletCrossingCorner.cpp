@@ -1314,6 +1314,35 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
     return false;
 }
 
+int HevKrTopFilletOperator310::OpenJointWhereStripsMeet(const RunLists& lists) const {
+    // Two strips left apart whose contacts on one support still meet there
+    // (within the position tolerance) bound a corner that nothing closed:
+    // the fillet would have a hole between their end sections.
+    const size_t count = lists.segments.size();
+    for (size_t j = 0; j < lists.junctionFlags.size() && count > 1; ++j) {
+        if (lists.junctionFlags[j] != -1) continue;
+        HevKrTopFilletSegment310* a = lists.segments[j % count].Get();
+        HevKrTopFilletSegment310* b = lists.segments[(j + 1) % count].Get();
+        if (a == nullptr || b == nullptr || a == b) continue;
+        for (const bool first : {true, false}) {
+            double s0 = 0.0, s1 = 0.0, t0 = 0.0, t1 = 0.0;
+            if (first) {
+                a->GetFirstContactRange(&s0, &s1);
+                b->GetFirstContactRange(&t0, &t1);
+            } else {
+                a->GetSecondContactRange(&s0, &s1);
+                b->GetSecondContactRange(&t0, &t1);
+            }
+            double p[3], q[3];
+            if (!a->EvaluateContactAt(first, s1, p, nullptr) || !b->EvaluateContactAt(first, t0, q, nullptr)) continue;
+            if (Krx3DPoint(p[0], p[1], p[2]).DistanceTo(Krx3DPoint(q[0], q[1], q[2])) <= approxTolerance) {
+                return static_cast<int>(j);
+            }
+        }
+    }
+    return -1;
+}
+
 void HevKrTopFilletOperator310::PostJointRefusal() {
     const Krx3DPoint& p = jointRefusalAt;
     const std::string where = HevKrFormatC("(%.3f, %.3f, %.3f)", p[0], p[1], p[2]);

@@ -842,6 +842,9 @@ public:
     // for the run's largest radius; else the run is refused naming the
     // joint farthest off, and false.
     bool JointsHoldCurvature(const RunLists& lists);
+    // The first joint left apart whose strips' contacts meet on a support
+    // (a corner nothing closed), or -1.
+    int OpenJointWhereStripsMeet(const RunLists& lists) const;
     // The run at the approximation tolerance set; Run makes it again with
     // fits ten times closer where the first misses the curvature across a
     // joint.
