@@ -1163,7 +1163,8 @@ double HevKrTopFilletOperator310::JointAngleByFeet(const RunLists& lists, int j,
     return largest;
 }
 
-double HevKrTopFilletOperator310::JointCurvatureByFeet(const RunLists& lists, int j, Krx3DPoint* worst) const {
+double HevKrTopFilletOperator310::JointCurvatureByFeet(const RunLists& lists, int j, Krx3DPoint* worst,
+                                                        double margin) const {
     using namespace hev_crossing_corner;
     const int n = static_cast<int>(lists.surfaces.size());
     const int k = (j + 1) % std::max(1, n);
@@ -1182,7 +1183,7 @@ double HevKrTopFilletOperator310::JointCurvatureByFeet(const RunLists& lists, in
         double uv[2] = {uOnto, v0};
         bool started = false;
         for (int i = 0; i <= kSamples; ++i) {
-            const double f = std::clamp(double(i) / kSamples, 1e-3, 1.0 - 1e-3);
+            const double f = std::clamp(double(i) / kSamples, margin, 1.0 - margin);
             const double v = v0 + (v1 - v0) * f;
             const Krx3DPoint p = PointOf(from, u, v);
             if (PointOf(onto, uOnto, v).DistanceTo(p) <= 1e-3 * approxTolerance) {
@@ -1240,8 +1241,48 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
     const double ball = GetMaxRadius() > 0.0 ? 1.0 / GetMaxRadius() : 0.0;
     double worstExcess = 0.0;
     Krx3DPoint worstPoint;
+    // A corner patch a gap segment put between two strips (or in place of
+    // one) closes its joints, but meets its neighbours with curvatures of
+    // its own: those joints are measured as the strips' ones. A crossing
+    // corner, between strips cut for it, was measured as it was built,
+    // its collapsed crossing left out.
+    auto isPatch = [&](int index) {
+        for (const auto& p : lists.patches) if (p.second == index) return true;
+        return false;
+    };
+    auto isCut = [&](int index) {
+        for (const auto& c : lists.cutStrips) if (c.second == index) return true;
+        return false;
+    };
+    // Only a patch that takes the strip's end section as its own side, point
+    // for point, is measured this way (a patch turned or collapsed there
+    // meets the strip along another of its sides).
+    auto sharesSection = [&](int i, int k) {
+        const KrxNurbsDiPar& a = *lists.surfaces[size_t(i)];
+        const KrxNurbsDiPar& b = *lists.surfaces[size_t(k)];
+        double A0, A1, AV0, AV1, B0, B1, BV0, BV1;
+        a.GetDomain(A0, A1, AV0, AV1);
+        b.GetDomain(B0, B1, BV0, BV1);
+        for (int m = 0; m <= 8; ++m) {
+            const Krx3DPoint p = PointOf(a, A1, AV0 + (AV1 - AV0) * m / 8.0);
+            const Krx3DPoint q = PointOf(b, B0, BV0 + (BV1 - BV0) * m / 8.0);
+            if (!(p.DistanceTo(q) <= approxTolerance)) return false;
+        }
+        return true;
+    };
+    auto patchJoint = [&](int i, int k) {
+        if (i < 0 || k < 0 || i >= n || k >= n || i == k || !lists.surfaces[size_t(i)] || !lists.surfaces[size_t(k)]) {
+            return false;
+        }
+        const bool gapPatch =
+            (isPatch(i) && !isCut(k) && !isPatch(k)) || (isPatch(k) && !isCut(i) && !isPatch(i));
+        return gapPatch && sharesSection(i, k);
+    };
     for (size_t j = 0; j < lists.junctionFlags.size(); ++j) {
-        if (lists.junctionFlags[j] <= 0) continue;
+        if (lists.junctionFlags[j] <= 0 &&
+            !(lists.junctionFlags[j] == -2 && patchJoint(int(j), (int(j) + 1) % std::max(1, n)))) {
+            continue;
+        }
         const int i = static_cast<int>(j), k = (i + 1) % std::max(1, n);
         if (i >= n || k == i || !lists.surfaces[size_t(i)] || !lists.surfaces[size_t(k)]) continue;
         // A joint where the supports touch has a section collapsed to a
@@ -1252,7 +1293,7 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
         const KrxNurbsDiPar& before = *lists.surfaces[size_t(i)];
         if (!(PointOf(before, A1, AV0).DistanceTo(PointOf(before, A1, AV1)) > 0.1 * GetMaxRadius())) continue;
         Krx3DPoint at;
-        const double apart = JointCurvatureByFeet(lists, i, &at);
+        const double apart = JointCurvatureByFeet(lists, i, &at, lists.junctionFlags[j] > 0 ? 1e-3 : 0.02);
         // A joint with no foot across is counted beyond the normal
         // tolerance by the joints' angle figure already.
         if (apart < 0.0) continue;
@@ -1271,6 +1312,35 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
     jointRefusalAt = worstPoint;
     if (!holdJointRefusal) PostJointRefusal();
     return false;
+}
+
+int HevKrTopFilletOperator310::OpenJointWhereStripsMeet(const RunLists& lists) const {
+    // Two strips left apart whose contacts on one support still meet there
+    // (within the position tolerance) bound a corner that nothing closed:
+    // the fillet would have a hole between their end sections.
+    const size_t count = lists.segments.size();
+    for (size_t j = 0; j < lists.junctionFlags.size() && count > 1; ++j) {
+        if (lists.junctionFlags[j] != -1) continue;
+        HevKrTopFilletSegment310* a = lists.segments[j % count].Get();
+        HevKrTopFilletSegment310* b = lists.segments[(j + 1) % count].Get();
+        if (a == nullptr || b == nullptr || a == b) continue;
+        for (const bool first : {true, false}) {
+            double s0 = 0.0, s1 = 0.0, t0 = 0.0, t1 = 0.0;
+            if (first) {
+                a->GetFirstContactRange(&s0, &s1);
+                b->GetFirstContactRange(&t0, &t1);
+            } else {
+                a->GetSecondContactRange(&s0, &s1);
+                b->GetSecondContactRange(&t0, &t1);
+            }
+            double p[3], q[3];
+            if (!a->EvaluateContactAt(first, s1, p, nullptr) || !b->EvaluateContactAt(first, t0, q, nullptr)) continue;
+            if (Krx3DPoint(p[0], p[1], p[2]).DistanceTo(Krx3DPoint(q[0], q[1], q[2])) <= approxTolerance) {
+                return static_cast<int>(j);
+            }
+        }
+    }
+    return -1;
 }
 
 void HevKrTopFilletOperator310::PostJointRefusal() {

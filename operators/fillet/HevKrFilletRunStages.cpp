@@ -3197,6 +3197,16 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
             return false;
         }
     }
+    // Asked for curvature continuity, strips that stop on a rounded edge
+    // with their contacts meeting on the other support and no corner
+    // between them leave a hole: refused there, not at the support trims.
+    if (curvatureContinuity) {
+        const int open = OpenJointWhereStripsMeet(lists);
+        if (open >= 0) {
+            RefuseOpenCrossing(lists, static_cast<size_t>(open));
+            return false;
+        }
+    }
     if (!JointsHoldCurvature(lists)) return false;
     MakeFilletBodies(lists);
     CheckTwists(lists);

@@ -833,14 +833,18 @@ public:
     // The largest difference of the normal curvatures across the joint
     // between surface j and surface j + 1 (in the tangent plane square to
     // the joint, the normals oriented alike), measured as JointAngleByFeet
-    // measures the normals; -1 where it cannot be measured.
-    double JointCurvatureByFeet(const RunLists& lists, int j, Krx3DPoint* worst) const;
+    // measures the normals; -1 where it cannot be measured. Samples within
+    // the fraction margin of the joint's ends are left out.
+    double JointCurvatureByFeet(const RunLists& lists, int j, Krx3DPoint* worst, double margin = 1e-3) const;
     // Asked for curvature continuity, every joint between neighbouring
     // fillet surfaces meets with normal curvatures across within a tenth
     // of the larger of both surfaces' largest section curvature and 1 / r
     // for the run's largest radius; else the run is refused naming the
     // joint farthest off, and false.
     bool JointsHoldCurvature(const RunLists& lists);
+    // The first joint left apart whose strips' contacts meet on a support
+    // (a corner nothing closed), or -1.
+    int OpenJointWhereStripsMeet(const RunLists& lists) const;
     // The run at the approximation tolerance set; Run makes it again with
     // fits ten times closer where the first misses the curvature across a
     // joint.

@@ -1387,13 +1387,18 @@ const double kWiderClosedPairs[][2] = {{3.5, 3}, {7, 6}};
 // 0.023 apart against 0.020 asked, and the message names the corner, where
 // the strips' contacts cross on the top (on the box's diagonal, within a
 // tenth of dt of the straight contacts' corner); at 6.5 / 6 a gap patch
-// closes the corner but cannot be joined to the supports.
+// closes the corner but meets the strips rolling round the upright with
+// normal curvatures across 0.0251 apart against 0.025 asked, and the
+// message names the corner at that joint.
 struct WiderRefused {
     double ru, rt;
     const char* message;
+    // Named where the contacts cross on the top; else anywhere on the
+    // corner, within the straight strips' section of the box's corner.
+    bool atCrossing;
 };
-const WiderRefused kWiderRefused[] = {{5.5, 5, "FilletCornerNotClosedAtRoundedEdge"},
-                                      {6.5, 6, "FilletNotJoinedToSupports"}};
+const WiderRefused kWiderRefused[] = {{5.5, 5, "FilletCornerNotClosedAtRoundedEdge", true},
+                                      {6.5, 6, "FilletCornerNotClosedAtRoundedEdge", false}};
 
 }  // namespace
 
@@ -1443,9 +1448,15 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWider
                     const std::string where = ToUtf8StdString(m->GetArgumentList()[0]);
                     double x = 0.0, y = 0.0, z = 0.0;
                     ASSERT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
-                    EXPECT_NEAR(z, 40.0, 0.01) << where;
-                    EXPECT_NEAR(x, y, 0.01) << where;
-                    EXPECT_NEAR(x, 40.0 - dt, 0.1 * dt) << where;
+                    if (refused.atCrossing) {
+                        EXPECT_NEAR(z, 40.0, 0.01) << where;
+                        EXPECT_NEAR(x, y, 0.01) << where;
+                        EXPECT_NEAR(x, 40.0 - dt, 0.1 * dt) << where;
+                    } else {
+                        for (const double w : {x, y, z}) {
+                            EXPECT_TRUE(w > 40.0 - 1.1 * dt && w < 40.0 + 0.01) << where;
+                        }
+                    }
                 }
                 EXPECT_EQ(named, 1);
             }
@@ -1688,4 +1699,119 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheStripsRollin
 
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheStripsRollingRoundTheUprightOnAnUnevenBox) {
     ExpectWiderFamilyOnBox(60, 45, 35);
+}
+
+namespace {
+
+// Radius pairs with the upright a little wider than the top (their ratio
+// close to 1), where the strips rolling round the upright fillet from both
+// sides come close to crossing on the top and the corner between them is
+// closed by a gap patch or by the section carried round the upright (or
+// not at all). Each member either one valid shell, every free edge on the
+// model's limits, every seam between the fillet's faces and their
+// neighbours searched densely within the position tolerance, with normals
+// within 0.5 degrees and normal curvatures across within a tenth of
+// 1 / rt (none asked within 2 % of rt round the straight contacts'
+// corner on the top, where a crossing corner closes to a point); or a
+// refusal naming a point of the corner (within the straight strips'
+// section of the box's corner), nothing handed out and both supports as
+// they were. At 4.5 / 4 on the cube the gap patch met the strips rolling
+// round the upright with curvatures across 0.030 to 0.034 apart along the
+// whole joint, from 8 down to 0.1 from that corner (no growth as the
+// distance shrinks: a true miss, not the collapsed point's), and was
+// answered as success.
+struct NearPair {
+    double a, b, c, ru, rt;
+};
+
+void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst) {
+    SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
+                                    << ", top " << k.rt << (sidesFirst ? ", the sides first" : ""));
+    const Straight straightT = StraightRuns(0.0, k.rt, 2);
+    ASSERT_TRUE(straightT.ran);
+    const double dt = straightT.rise;
+    const Cube cube = SizedCube(k.a, k.b, k.c);
+    const FeatureRun upright = RunAsTheFeature(
+        cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+        SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, 2);
+    ASSERT_TRUE(upright.ran);
+    const Holder sides = upright.op->filletResult;
+    const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
+    const int topSign = SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
+    const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2)
+                                      : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2);
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+    std::string said;
+    for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
+    SCOPED_TRACE(testing::Message() << "messages:" << said);
+    if (!run.ran) {
+        EXPECT_EQ(run.trimmed, 0);
+        int named = 0;
+        for (const auto& m : messages) {
+            if (m->GetId() == nullptr) continue;
+            const std::string id = m->GetId();
+            if (id != "FilletCornerNotClosedAtRoundedEdge" && id != "FilletBoundaryCrossesItself") continue;
+            ++named;
+            EXPECT_EQ(m->GetArgumentCount(), 1);
+            if (m->GetArgumentCount() != 1) continue;
+            const std::string where = ToUtf8StdString(m->GetArgumentList()[0]);
+            double x = 0.0, y = 0.0, z = 0.0;
+            EXPECT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
+            EXPECT_TRUE(x > k.a - 1.1 * dt && x < k.a + 0.01) << where;
+            EXPECT_TRUE(y > k.b - 1.1 * dt && y < k.b + 0.01) << where;
+            EXPECT_TRUE(z > k.c - 1.1 * dt && z < k.c + 0.01) << where;
+        }
+        EXPECT_EQ(named, 1);
+        EXPECT_FALSE(run.op->filletResult);
+        EXPECT_FALSE(run.op->support1Trimmed);
+        EXPECT_FALSE(run.op->support2Trimmed);
+        EXPECT_TRUE(run.op->support1.Get() == (sidesFirst ? sides.Get() : cube.top.Get()));
+        EXPECT_TRUE(run.op->support2.Get() == (sidesFirst ? cube.top.Get() : sides.Get()));
+        const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
+        EXPECT_EQ(topAfter.areas, topBefore.areas);
+        EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
+        EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
+        std::printf("box %g x %g x %g, upright %g, top %g%s: refused,%s\n", k.a, k.b, k.c, k.ru, k.rt,
+                    sidesFirst ? " (sides first)" : "", said.c_str());
+        return;
+    }
+    const Figures f = FiguresOf(run.op->filletResult);
+    EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+    const auto onPlane = [&](const gp_Pnt& p) {
+        return std::fabs(p.Z() - k.c) < 1e-6 || std::fabs(p.X() - k.a) < 1e-6 || std::fabs(p.Y() - k.b) < 1e-6;
+    };
+    const gp_Pnt crossing(k.a - dt, k.b - dt, k.c);
+    const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
+        return p.Distance(crossing) < 0.02 * k.rt;
+    });
+    std::printf("box %g x %g x %g, upright %g, top %g%s: %zu faces; %d seams, apart %.2e, normals %.4f deg, "
+                "curvatures %.2e at (%.3f, %.3f, %.3f) (a tenth of 1 / rt %.4f)\n",
+                k.a, k.b, k.c, k.ru, k.rt, sidesFirst ? " (sides first)" : "", f.areas.size(), seams.edges,
+                seams.gap, seams.angle * 180.0 / M_PI, seams.curvature, seams.curvatureAt.X(),
+                seams.curvatureAt.Y(), seams.curvatureAt.Z(), 0.1 / k.rt);
+    for (const gp_Pnt& m : f.freeMiddles) {
+        EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+            << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
+    }
+    EXPECT_GE(seams.edges, 8);
+    EXPECT_LE(seams.gap, 0.01);
+    EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
+    EXPECT_LE(seams.curvature, 0.1 / k.rt);
+}
+
+const NearPair kNearPairs[] = {{40, 40, 40, 3.5, 3}, {40, 40, 40, 4.5, 4}, {40, 40, 40, 5.5, 5},
+                               {40, 40, 40, 6.5, 6}, {40, 40, 40, 7, 6},   {40, 40, 40, 5, 4.5},
+                               {40, 40, 40, 10, 9},  {60, 45, 35, 3.5, 3}, {60, 45, 35, 4.5, 4},
+                               {60, 45, 35, 5.5, 5}, {60, 45, 35, 6.5, 6}, {60, 45, 35, 7, 6},
+                               {60, 45, 35, 5, 4.5}, {60, 45, 35, 10, 9}};
+
+}  // namespace
+
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseTogetherAreBuiltWithinTheBoundOrRefused) {
+    for (const NearPair& k : kNearPairs) {
+        for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst);
+    }
 }
