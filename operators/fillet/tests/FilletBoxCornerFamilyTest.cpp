@@ -1389,7 +1389,7 @@ const double kWiderClosedPairs[][2] = {{3.5, 3}, {7, 6}};
 // tenth of dt of the straight contacts' corner); at 6.5 / 6 a gap patch
 // closes the corner but meets the strips rolling round the upright with
 // normal curvatures across 0.0251 apart against 0.025 asked, and the
-// message names the corner at that joint.
+// message names that joint.
 struct WiderRefused {
     double ru, rt;
     const char* message;
@@ -1398,7 +1398,7 @@ struct WiderRefused {
     bool atCrossing;
 };
 const WiderRefused kWiderRefused[] = {{5.5, 5, "FilletCornerNotClosedAtRoundedEdge", true},
-                                      {6.5, 6, "FilletCornerNotClosedAtRoundedEdge", false}};
+                                      {6.5, 6, "FilletJointCurvatureApart", false}};
 
 }  // namespace
 
@@ -1436,7 +1436,8 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWider
             EXPECT_FALSE(run.ran);
             EXPECT_EQ(run.trimmed, 0);
             EXPECT_TRUE(fillet_pairs::Posted(refused.message));
-            if (std::string(refused.message) == "FilletCornerNotClosedAtRoundedEdge") {
+            if (std::string(refused.message) == "FilletCornerNotClosedAtRoundedEdge" ||
+                std::string(refused.message) == "FilletJointCurvatureApart") {
                 EXPECT_FALSE(fillet_pairs::Posted("FilletCornerNotClosed"));
                 std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
                 HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
@@ -1753,7 +1754,10 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst) {
         for (const auto& m : messages) {
             if (m->GetId() == nullptr) continue;
             const std::string id = m->GetId();
-            if (id != "FilletCornerNotClosedAtRoundedEdge" && id != "FilletBoundaryCrossesItself") continue;
+            if (id != "FilletCornerNotClosedAtRoundedEdge" && id != "FilletBoundaryCrossesItself" &&
+                id != "FilletJointCurvatureApart") {
+                continue;
+            }
             ++named;
             EXPECT_EQ(m->GetArgumentCount(), 1);
             if (m->GetArgumentCount() != 1) continue;
