@@ -135,6 +135,9 @@ struct ConnectCache {
     };
     std::unordered_map<const ON_BrepFace*, Face> faces;
     ON_3dPointArray line;
+    // The points of the run being followed along an edge, kept over the
+    // edges of a run so that an edge's runs reuse one array.
+    ON_3dPointArray run;
 };
 
 // The first level whose value exceeds its tolerance, -1 when none does.
@@ -155,6 +158,10 @@ struct ConnectSide {
     HevKrRefPtr<HevKrTopFace> face;
     HevKrRefPtr<KrxCurve> curve;
     HevKrRefPtr<KrxNurbsDiPar> surface;
+    // The surface's domain and, per direction, how near a bound (u, v) goes
+    // onto it (see ConnectOntoBoundary), read once where the surface is set.
+    double bounds[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+    double nearBound[2] = {0.0, 0.0};
     // The curve as the trim's 2-D curve on the face's surface, when it is
     // one: then (u, v), point, normal and curvature come from one evaluation
     // of the 2-D curve and one of the surface.
@@ -262,15 +269,41 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
     return static_cast<bool>(curve);
 }
 
+// A trim that runs along its face's boundary does so within the trim's
+// tolerance only, here a millionth of the domain off it; where the curvature
+// across rises steeply from the boundary, as on a fillet, that much moves the
+// curvature read there by more than the null value. On the boundary the edge
+// is the boundary: (u, v) goes onto it.
+void ConnectOntoBoundary(const ConnectSide& side, double uv[2]) {
+    for (int d = 0; d < 2; ++d) {
+        for (double bound : side.bounds[d]) {
+            if (std::fabs(uv[d] - bound) <= side.nearBound[d]) {
+                uv[d] = bound;
+            }
+        }
+    }
+}
+
+// Sets the side's surface with its domain.
+void ConnectSetSurface(ConnectSide& side, const HevKrRefPtr<KrxNurbsDiPar>& surface) {
+    side.surface = surface;
+    if (!side.surface) {
+        return;
+    }
+    side.surface->GetDomain(side.bounds[0][0], side.bounds[0][1], side.bounds[1][0], side.bounds[1][1]);
+    for (int d = 0; d < 2; ++d) {
+        side.nearBound[d] = 1e-5 * (side.bounds[d][1] - side.bounds[d][0]);
+    }
+}
+
 bool ConnectMakeSide(const GeometryRef<ON_Brep>& brep, const ON_BrepTrim* trim, ConnectCache& cache,
                      ConnectSide& side) {
     if (trim == nullptr) {
         return false;
     }
-    side.edge = MakeEdgeFromCurveProxy(GeometryRef<ON_BrepTrim>::Share(const_cast<ON_BrepTrim*>(trim), brep));
-    if (!side.edge) {
-        return false;
-    }
+    // The trim as an edge serves only the ways that do not go through the
+    // trim's curve on its face's surface: it is made where one of them is
+    // taken (and fails, as the face does, only without a topology factory).
     const ON_BrepFace* face = trim->Face();
     if (face != nullptr) {
         ConnectCache::Face& cached = cache.faces[face];
@@ -281,10 +314,14 @@ bool ConnectMakeSide(const GeometryRef<ON_Brep>& brep, const ON_BrepTrim* trim, 
         side.face = cached.face;
         if (side.face && ConnectTrimCurveOnFace(*trim, *side.face, cached, side.curve)) {
             side.onSurface = static_cast<const KrxNurbsPCurve*>(side.curve.Get());
-            side.surface = cached.curveSurface;
+            ConnectSetSurface(side, cached.curveSurface);
             side.affine = ConnectAffineForm(*side.onSurface->GetParameterCurvePtr(), side.origin, side.direction);
             return true;
         }
+    }
+    side.edge = MakeEdgeFromCurveProxy(GeometryRef<ON_BrepTrim>::Share(const_cast<ON_BrepTrim*>(trim), brep));
+    if (!side.edge) {
+        return false;
     }
     if (side.face && side.edge->GetPCurveOnFaceHandle(side.curve, side.face.Get()) && side.curve) {
         return true;
@@ -304,7 +341,7 @@ void ConnectSurfaceOf(const ON_BrepFace* face, ConnectSide& side, ConnectCache& 
         cached.surfaceTried = true;
         side.face->GetSurfaceCached(cached.surface, true);
     }
-    side.surface = cached.surface;
+    ConnectSetSurface(side, cached.surface);
 }
 
 // One side at one parameter of its curve: the point (and the curve's
@@ -317,24 +354,6 @@ struct ConnectSidePoint {
     KrxSurfaceJet jet;
     bool hasJet = false;
 };
-
-// A trim that runs along its face's boundary does so within the trim's
-// tolerance only, here a millionth of the domain off it; where the curvature
-// across rises steeply from the boundary, as on a fillet, that much moves the
-// curvature read there by more than the null value. On the boundary the edge
-// is the boundary: (u, v) goes onto it.
-void ConnectOntoBoundary(const KrxNurbsDiPar& surface, double uv[2]) {
-    double bounds[2][2];
-    surface.GetDomain(bounds[0][0], bounds[0][1], bounds[1][0], bounds[1][1]);
-    for (int d = 0; d < 2; ++d) {
-        const double near = 1e-5 * (bounds[d][1] - bounds[d][0]);
-        for (double bound : bounds[d]) {
-            if (std::fabs(uv[d] - bound) <= near) {
-                uv[d] = bound;
-            }
-        }
-    }
-}
 
 // The side's derivatives to `order` (1 to 3) at (u, v); the higher ones
 // read 0.
@@ -371,7 +390,7 @@ bool ConnectEvaluateSide(const ConnectSide& side, double t, int order, ConnectSi
         } else {
             side.onSurface->EvaluateParameterCurve(t, true, out.uv, duv);
         }
-        ConnectOntoBoundary(*side.surface, out.uv);
+        ConnectOntoBoundary(side, out.uv);
         bool sideU = true, sideV = true;
         side.onSurface->GetSurfaceSides(out.uv, duv, true, sideU, sideV);
         out.hasJet = ConnectJet(*side.surface, out.uv, sideU, sideV, order, out.jet);
@@ -396,7 +415,7 @@ bool ConnectEvaluateSide(const ConnectSide& side, double t, int order, ConnectSi
         out.uv[0] = q.GetX();
         out.uv[1] = q.GetY();
         if (side.surface && std::isfinite(out.uv[0]) && std::isfinite(out.uv[1])) {
-            ConnectOntoBoundary(*side.surface, out.uv);
+            ConnectOntoBoundary(side, out.uv);
         }
         out.hasJet = side.surface && std::isfinite(out.uv[0]) && std::isfinite(out.uv[1]) &&
                      ConnectJet(*side.surface, out.uv, true, true, order, out.jet);
@@ -575,7 +594,7 @@ bool ConnectMeasureLevels(const ConnectSide& one, const ConnectSidePoint& a, con
 // Follows the runs of one edge sample by sample (see the rules in
 // MeasureBrepEdge).
 struct ConnectRun {
-    ON_3dPointArray points;
+    ON_3dPointArray& points;
     int runClass = -1;
 };
 
@@ -612,7 +631,7 @@ bool ConnectSideLine(const ConnectSide& side, double t, ON_3dPoint& point, ON_3d
     } else {
         side.onSurface->EvaluateParameterCurve(t, true, uv, duv);
     }
-    ConnectOntoBoundary(*side.surface, uv);
+    ConnectOntoBoundary(side, uv);
     bool sideU = true, sideV = true;
     side.onSurface->GetSurfaceSides(uv, duv, true, sideU, sideV);
     double S[3], Su[3], Sv[3];
@@ -1124,7 +1143,10 @@ void MeasureBrepEdge(const GeometryRef<ON_Brep>& brep, const ON_BrepEdge& edge, 
     KrxContactCurvature curvature;
     std::vector<ConnectNode>& sampled = buffers.sampled;
     sampled.clear();
-    ConnectRun run;
+    // A run holds at most every sample and the point before the first.
+    ConnectRun run{cache.run};
+    run.points.Empty();
+    run.points.Reserve(n + 1);
     ON_3dPoint previous;
     bool havePrevious = false;
     double foot = 0.0, footBefore = 0.0;
