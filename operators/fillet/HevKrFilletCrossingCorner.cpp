@@ -1106,6 +1106,40 @@ int HevKrTopFilletOperator310::MakeStandingBallsExact(RunLists& lists) {
     return replaced;
 }
 
+namespace hev_crossing_corner {
+
+// The side u of `from`, walked from v0 to v1 at 201 points (their
+// fractions kept `margin` inside the ends), each with its foot on `onto`:
+// the other side's point at the same v where the sides run in step there
+// (a sphere takes its pace from the strip's end section), else the foot
+// searched from the one before, the whole surface searched again where
+// that lands off the side. `visit(p, v, uv)` sees each point, its v and its
+// foot; false where a foot is not found.
+template <class Visit>
+bool WalkJointFeet(const KrxNurbsDiPar& from, double u, double v0, double v1, KrxNurbsDiPar& onto, double uOnto,
+                   double tolerance, double margin, Visit&& visit) {
+    constexpr int kSamples = 200;
+    double uv[2] = {uOnto, v0};
+    bool started = false;
+    for (int i = 0; i <= kSamples; ++i) {
+        const double f = std::clamp(double(i) / kSamples, margin, 1.0 - margin);
+        const double v = v0 + (v1 - v0) * f;
+        const Krx3DPoint p = PointOf(from, u, v);
+        if (PointOf(onto, uOnto, v).DistanceTo(p) <= 1e-3 * tolerance) {
+            uv[0] = uOnto, uv[1] = v;
+        } else {
+            double distance = started ? onto.ClosestPoint(p, uv, true) : -1.0;
+            if (!(distance >= 0.0 && distance <= tolerance)) distance = onto.ClosestPoint(p, uv, false);
+            if (distance < 0.0) return false;
+        }
+        started = true;
+        visit(p, v, uv);
+    }
+    return true;
+}
+
+}  // namespace hev_crossing_corner
+
 double HevKrTopFilletOperator310::JointAngleByFeet(const RunLists& lists, int j, Krx3DPoint* worst) const {
     using namespace hev_crossing_corner;
     const int n = static_cast<int>(lists.surfaces.size());
@@ -1131,33 +1165,23 @@ double HevKrTopFilletOperator310::JointAngleByFeet(const RunLists& lists, int j,
     // neither side's parameters decide where the joint is looked at.
     double largest = -1.0;
     auto measure = [&](const KrxNurbsDiPar& from, double u, double v0, double v1, KrxNurbsDiPar& onto, double uOnto) {
-        constexpr int kSamples = 200;
-        // The other side's point at the same v where the sides run in step
-        // there (the sphere takes its pace from the strip's end section);
-        // else the foot, searched from the one before, the whole surface
-        // searched again where that lands off the side.
-        double uv[2] = {0.0, 0.0};
-        bool started = false;
-        for (int i = 0; i <= kSamples; ++i) {
-            const double v = v0 + (v1 - v0) * i / kSamples;
-            const Krx3DPoint p = PointOf(from, u, v);
-            if (PointOf(onto, uOnto, v).DistanceTo(p) <= 1e-3 * approxTolerance) {
-                uv[0] = uOnto, uv[1] = v;
-            } else {
-                double distance = started ? onto.ClosestPoint(p, uv, true) : -1.0;
-                if (!(distance >= 0.0 && distance <= approxTolerance)) distance = onto.ClosestPoint(p, uv, false);
-                if (distance < 0.0) return false;
-            }
-            started = true;
-            Krx3DVector n0, n1;
-            if (!normalNear(from, u, v, n0) || !normalNear(onto, uv[0], uv[1], n1)) return false;
-            const double angle = LineAngle(n0, n1);
-            if (angle > largest) {
-                largest = angle;
-                if (worst != nullptr) *worst = p;
-            }
-        }
-        return true;
+        bool normals = true;
+        const bool walked =
+            WalkJointFeet(from, u, v0, v1, onto, uOnto, approxTolerance, 0.0,
+                          [&](const Krx3DPoint& p, double v, const double (&uv)[2]) {
+                              Krx3DVector n0, n1;
+                              if (!normals) return;
+                              if (!normalNear(from, u, v, n0) || !normalNear(onto, uv[0], uv[1], n1)) {
+                                  normals = false;
+                                  return;
+                              }
+                              const double angle = LineAngle(n0, n1);
+                              if (angle > largest) {
+                                  largest = angle;
+                                  if (worst != nullptr) *worst = p;
+                              }
+                          });
+        return walked && normals;
     };
     if (!measure(a, A1, AV0, AV1, b, B0) || !measure(b, B0, BV0, BV1, a, A1)) return -1.0;
     return largest;
@@ -1179,40 +1203,27 @@ double HevKrTopFilletOperator310::JointCurvatureByFeet(const RunLists& lists, in
     // side's ends a thousandth inside (where a side collapses to a point it
     // has no tangent plane, and a point left without one is left out).
     auto measure = [&](const KrxNurbsDiPar& from, double u, double v0, double v1, KrxNurbsDiPar& onto, double uOnto) {
-        constexpr int kSamples = 200;
-        double uv[2] = {uOnto, v0};
-        bool started = false;
-        for (int i = 0; i <= kSamples; ++i) {
-            const double f = std::clamp(double(i) / kSamples, margin, 1.0 - margin);
-            const double v = v0 + (v1 - v0) * f;
-            const Krx3DPoint p = PointOf(from, u, v);
-            if (PointOf(onto, uOnto, v).DistanceTo(p) <= 1e-3 * approxTolerance) {
-                uv[0] = uOnto, uv[1] = v;
-            } else {
-                double distance = started ? onto.ClosestPoint(p, uv, true) : -1.0;
-                if (!(distance >= 0.0 && distance <= approxTolerance)) distance = onto.ClosestPoint(p, uv, false);
-                if (distance < 0.0) return false;
-            }
-            started = true;
-            Krx3DVector n0, n1;
-            if (!NormalOf(from, u, v, n0) || !NormalOf(onto, uv[0], uv[1], n1)) continue;
-            if (n1.Dot(n0) < 0.0) n1 = n1 * -1.0;
-            const double at[2] = {u, v};
-            Krx3DVector su, sv;
-            from.EvaluateFirstTo(at, su, sv);
-            Krx3DVector across = n0.Cross(sv);
-            if (!(across.Length() > 1e-12 * std::max(1e-300, sv.Length()))) continue;
-            across = across * (1.0 / across.Length());
-            double k0 = 0.0, k1 = 0.0;
-            if (!CurvatureAlong(from, u, v, across, n0, k0) || !CurvatureAlong(onto, uv[0], uv[1], across, n1, k1)) {
-                continue;
-            }
-            if (std::fabs(k0 - k1) > largest) {
-                largest = std::fabs(k0 - k1);
-                if (worst != nullptr) *worst = p;
-            }
-        }
-        return true;
+        return WalkJointFeet(from, u, v0, v1, onto, uOnto, approxTolerance, margin,
+                             [&](const Krx3DPoint& p, double v, const double (&uv)[2]) {
+                                 Krx3DVector n0, n1;
+                                 if (!NormalOf(from, u, v, n0) || !NormalOf(onto, uv[0], uv[1], n1)) return;
+                                 if (n1.Dot(n0) < 0.0) n1 = n1 * -1.0;
+                                 const double at[2] = {u, v};
+                                 Krx3DVector su, sv;
+                                 from.EvaluateFirstTo(at, su, sv);
+                                 Krx3DVector across = n0.Cross(sv);
+                                 if (!(across.Length() > 1e-12 * std::max(1e-300, sv.Length()))) return;
+                                 across = across * (1.0 / across.Length());
+                                 double k0 = 0.0, k1 = 0.0;
+                                 if (!CurvatureAlong(from, u, v, across, n0, k0) ||
+                                     !CurvatureAlong(onto, uv[0], uv[1], across, n1, k1)) {
+                                     return;
+                                 }
+                                 if (std::fabs(k0 - k1) > largest) {
+                                     largest = std::fabs(k0 - k1);
+                                     if (worst != nullptr) *worst = p;
+                                 }
+                             });
     };
     if (!measure(a, A1, AV0, AV1, b, B0) || !measure(b, B0, BV0, BV1, a, A1)) return -1.0;
     return largest;

@@ -998,6 +998,38 @@ public:
     bool lifted = false;
 };
 
+// The run of the post on `floor` at r 2, continuity 1, with the trimmed
+// floor lifted by `lift` before the join.
+HevKrRefPtr<LiftedSupportRun> RunLifted(const Holder& floor, const Holder& post, double lift, double tolerance,
+                                        bool& ran, int& trimmed) {
+    HevKrErrorMsgHandler::Instance()->ClearMessages();
+    fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(
+        2.0, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
+        SideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 1, tolerance));
+    driver.withPick = false;
+    const HevKrRefPtr<LiftedSupportRun> op = HevKrMakeRef<LiftedSupportRun>(lift);
+    driver.SetUp(*op, floor, post, Holder(), true);
+    trimmed = -1;
+    ran = op->Run(trimmed);
+    return op;
+}
+
+// Whether a "FilletSeamApart" posted names a point `at` accepts.
+bool SeamApartNamed(const std::function<bool(double, double, double)>& at) {
+    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+    HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
+    bool named = false;
+    for (const auto& m : messages) {
+        if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletSeamApart") continue;
+        if (m->GetArgumentCount() != 1) return false;
+        double x = 0, y = 0, z = 0;
+        const std::string text = ToUtf8StdString(m->GetArgumentList()[0]);
+        if (std::sscanf(text.c_str(), "(%lf, %lf, %lf)", &x, &y, &z) != 3) return false;
+        named = at(x, y, z);
+    }
+    return named;
+}
+
 }  // namespace
 
 // A fillet that leaves its support along the contact by more than the
@@ -1017,15 +1049,9 @@ TEST_F(FilletEverySeam, AFilletApartFromItsSupportAlongTheContactIsRefusedSaying
         const Holder floor(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, ux, uy, 0, 60, 0, 60)));
         const Holder post(UtilityTest::SurfaceBody(fillet_pairs::PostSurface(8.0, 30.0)));
         const Figures floorBefore = FiguresOf(floor), postBefore = FiguresOf(post);
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(
-            2.0, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
-            SideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 1, c.tolerance));
-        driver.withPick = false;
-        const HevKrRefPtr<LiftedSupportRun> op = HevKrMakeRef<LiftedSupportRun>(c.lift * c.tolerance);
-        driver.SetUp(*op, floor, post, Holder(), true);
+        bool ran = false;
         int trimmed = -1;
-        const bool ran = op->Run(trimmed);
+        const HevKrRefPtr<LiftedSupportRun> op = RunLifted(floor, post, c.lift * c.tolerance, c.tolerance, ran, trimmed);
         ASSERT_TRUE(op->lifted) << "no trimmed floor";
         const std::string said = ErrorsSaid();
         if (!c.refused) {
@@ -1042,18 +1068,9 @@ TEST_F(FilletEverySeam, AFilletApartFromItsSupportAlongTheContactIsRefusedSaying
         EXPECT_EQ(FiguresOf(post).areas, postBefore.areas);
         // The message names a point of the contact on the floor: at the
         // contact circle's radius 8 + r, at the lifted floor's height.
-        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-        HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
-        bool named = false;
-        for (const auto& m : messages) {
-            if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletSeamApart") continue;
-            ASSERT_EQ(m->GetArgumentCount(), 1);
-            double x = 0, y = 0, z = 0;
-            const std::string text = ToUtf8StdString(m->GetArgumentList()[0]);
-            ASSERT_EQ(std::sscanf(text.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << text;
-            named = std::fabs(std::hypot(x, y) - 10.0) < 0.01 && std::fabs(z) < 0.01;
-        }
-        EXPECT_TRUE(named) << said;
+        EXPECT_TRUE(SeamApartNamed([](double x, double y, double z) {
+            return std::fabs(std::hypot(x, y) - 10.0) < 0.01 && std::fabs(z) < 0.01;
+        })) << said;
     }
 }
 
@@ -1076,15 +1093,9 @@ TEST_F(FilletEverySeam, ASeamApartAwayFromTheSupportsOwnOpeningIsRefused) {
         ASSERT_TRUE(floor);
         const Holder post(UtilityTest::SurfaceBody(fillet_pairs::PostSurface(8.0, 30.0)));
         const Figures floorBefore = FiguresOf(floor), postBefore = FiguresOf(post);
-        HevKrErrorMsgHandler::Instance()->ClearMessages();
-        fillet_feature::Driver driver(fillet_feature::ConstantRadiusSettings(
-            2.0, SideOf(floor, Krx3DPoint(20, 20, 0), Krx3DVector(0, 0, 1)),
-            SideOf(post, Krx3DPoint(8, 0, 15), Krx3DVector(1, 0, 0)), 1, tolerance));
-        driver.withPick = false;
-        const HevKrRefPtr<LiftedSupportRun> op = HevKrMakeRef<LiftedSupportRun>(lift * tolerance);
-        driver.SetUp(*op, floor, post, Holder(), true);
+        bool ran = false;
         int trimmed = -1;
-        const bool ran = op->Run(trimmed);
+        const HevKrRefPtr<LiftedSupportRun> op = RunLifted(floor, post, lift * tolerance, tolerance, ran, trimmed);
         const std::string said = ErrorsSaid();
         if (lift == 0.0) {
             EXPECT_TRUE(ran) << said;
@@ -1096,20 +1107,11 @@ TEST_F(FilletEverySeam, ASeamApartAwayFromTheSupportsOwnOpeningIsRefused) {
         EXPECT_FALSE(op->filletResult);
         EXPECT_EQ(FiguresOf(floor).areas, floorBefore.areas);
         EXPECT_EQ(FiguresOf(post).areas, postBefore.areas);
-        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-        HevKrErrorMsgHandler::Instance()->CollectMessages(HevKrMessageError, messages);
-        bool named = false;
-        for (const auto& m : messages) {
-            if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletSeamApart") continue;
-            ASSERT_EQ(m->GetArgumentCount(), 1);
-            double x = 0, y = 0, z = 0;
-            const std::string text = ToUtf8StdString(m->GetArgumentList()[0]);
-            ASSERT_EQ(std::sscanf(text.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << text;
-            // On the contact circle, farther from the slit than three of
-            // its widths.
-            named = std::fabs(std::hypot(x, y) - 10.0) < 0.02 && std::fabs(x) > 3.0 * slit;
-        }
-        EXPECT_TRUE(named) << said;
+        // On the contact circle, farther from the slit than three of its
+        // widths.
+        EXPECT_TRUE(SeamApartNamed([&](double x, double y, double) {
+            return std::fabs(std::hypot(x, y) - 10.0) < 0.02 && std::fabs(x) > 3.0 * slit;
+        })) << said;
     }
 }
 
