@@ -283,6 +283,17 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
     // Ten times the fit tolerance: well past any fitted contact's distance
     // from its true one.
     const double margin = 10.0 * approxTolerance;
+    // Whether the segment's contact on support 1 (first) or 2 ends at t
+    // inside its support: farther than the fit tolerance from the
+    // support's boundary. False where the support is not known or has no
+    // boundary.
+    auto endsInside = [&](HevKrTopFilletSegment* segment, bool first, double t) {
+        const HevKrRefPtr<HevKrTopBody> support(first ? support1 : support2);
+        Krx3DPoint point;
+        if (!support || support->GetDimensionKind() != 2 || !ContactPoint(segment, first, t, point)) return false;
+        const double apart = support->DistanceToPoint(point, 0.0);
+        return std::isfinite(apart) && apart > std::max(approxTolerance, 1e-6) && apart < 1e50;
+    };
     CurveList side1, side2;
     std::vector<int> marks1, marks2;
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
@@ -298,8 +309,12 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
         // face, and the fitted contact curve lies within the fit tolerance of
         // it on either side: cut back exactly, the wire's end falls inside
         // the face about as often as outside, and a wire that ends inside
-        // the face cuts nothing. Where the contact ends inside the face the
-        // short run on changes nothing: that wire cuts nothing either way.
+        // the face cuts nothing. A contact that ends inside its support
+        // (the other support ended first) is cut back exactly: the wire
+        // cuts nothing there either way, and where a later attempt prolongs
+        // it to the support's boundary, the support's contact edge ends where
+        // the prolongation starts, which must be the fillet's corner, not a
+        // margin beyond it along the fillet's free end.
         Cuts cuts1, cuts2;
         HevKrTopFilletSegment* segment =
             segments != nullptr && i < segments->size() ? (*segments)[i].Get() : nullptr;
@@ -314,11 +329,13 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
                     a += 0.001;
                     if (s1 > a && FootU(*surfaces[i], segment, true, s1, s1, v0, foot)) {
                         cuts1.hasStart = true;
-                        cuts1.start = RunOnPast(*surfaces[i], foot, v0, margin, false);
+                        cuts1.start = endsInside(segment, true, s1) ? foot
+                                      : RunOnPast(*surfaces[i], foot, v0, margin, false);
                     }
                     if (s2 > a && FootU(*surfaces[i], segment, false, s2, s2, v1, foot)) {
                         cuts2.hasStart = true;
-                        cuts2.start = RunOnPast(*surfaces[i], foot, v1, margin, false);
+                        cuts2.start = endsInside(segment, false, s2) ? foot
+                                      : RunOnPast(*surfaces[i], foot, v1, margin, false);
                     }
                 }
             }
@@ -328,11 +345,13 @@ void HevKrTopFilletOperator::ComputeSupportTrimWires(HevKrRefPtr<HevKrTopFactory
                     a -= 0.001;
                     if (e1 < a && FootU(*surfaces[i], segment, true, e1, e1, v0, foot)) {
                         cuts1.hasEnd = true;
-                        cuts1.end = RunOnPast(*surfaces[i], foot, v0, margin, true);
+                        cuts1.end = endsInside(segment, true, e1) ? foot
+                                    : RunOnPast(*surfaces[i], foot, v0, margin, true);
                     }
                     if (e2 < a && FootU(*surfaces[i], segment, false, e2, e2, v1, foot)) {
                         cuts2.hasEnd = true;
-                        cuts2.end = RunOnPast(*surfaces[i], foot, v1, margin, true);
+                        cuts2.end = endsInside(segment, false, e2) ? foot
+                                    : RunOnPast(*surfaces[i], foot, v1, margin, true);
                     }
                 }
             }

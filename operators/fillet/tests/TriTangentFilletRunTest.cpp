@@ -5,6 +5,15 @@
 // test's own closed form (three planes: c(r) = N^-1 (d + r (1, 1, 1))).
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Curve2d.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +25,8 @@
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/HevKrTopTriTangentFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureDriver.h"
+#include "operators/fillet/tests/FilletPeerShells.h"
+#include "operators/fillet/tests/FilletShapeFigures.h"
 #include "operators/profile/HevKrTopTriTangentFilletOperatorImpl.h"
 #include "operators/fillet/tests/TriTangentRibFillet.h"
 #include "operators/profile/tests/TriTangentRibs.h"
@@ -197,6 +208,122 @@ TEST_F(TriTangentFilletRun, TheFilletHeldToTheTriTangentCurveIsTheEnvelopeOfTheB
                 EXPECT_LT(line->ClosestPoint(c - m.planes[wall].n * r, nullptr, nullptr, 0.0), tol)
                     << "wall " << wall << " at " << s;
             }
+        }
+    }
+}
+
+// Where two faces of the shape part most along an edge they share, taken
+// as a reader of the body takes them: both faces at one parameter of the
+// edge (each face's surface at its own curve on it), 400 samples with both
+// ends, refined round the largest.
+struct RoundSeam {
+    double apart = 0.0;
+    gp_Pnt where;
+    int edges = 0;
+};
+
+RoundSeam WidestRoundSeam(const TopoDS_Shape& shape) {
+    RoundSeam seam;
+    const auto measure = [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        if (f0.IsSame(f1)) return;
+        ++seam.edges;
+        const BRepAdaptor_Surface s0(f0), s1(f1);
+        const BRepAdaptor_Curve2d c0(edge, f0), c1(edge, f1);
+        const auto negated = [&](double t) {
+            const gp_Pnt2d a = c0.Value(t), b = c1.Value(t);
+            return -s0.Value(a.X(), a.Y()).Distance(s1.Value(b.X(), b.Y()));
+        };
+        double at = c0.FirstParameter();
+        const double found =
+            -KrxGoldenSection::ScannedMinimum(negated, c0.FirstParameter(), c0.LastParameter(), 400, 60, &at);
+        if (found > seam.apart) {
+            seam.apart = found;
+            seam.where = BRepAdaptor_Curve(edge).Value(at);
+        }
+    };
+    fillet_figures::ForEachSharedEdge(shape, measure);
+    return seam;
+}
+
+// The round joined with both walls cut along its contacts, over ribs whose
+// walls end where the other wall's contact leaves it first (tapering either
+// way: at the narrow end the contact on the upright wall stops inside it,
+// and the wall is cut along the contact prolonged to its edge) and ribs
+// whose contacts run out over both walls' ends: every edge two faces share
+// (the contacts, the walls' own cut edges) has its faces within the
+// tolerance of each other at one parameter, at its ends too, on the body in
+// OpenCASCADE's form, which is valid; and where the round's free end stops
+// inside the first wall, the cut wall has its corner at the round's corner
+// (the closed-form ball whose foot on the second wall is at that wall's
+// end). Each rib also with the second wall parametrised up the wall first
+// and the top cut to the walls' upper edges, as a model drawn from planes
+// has them.
+TEST_F(TriTangentFilletRun, EveryEdgeOfTheRoundWithItsWallsMeetsAtOneParameter) {
+    for (const Rib& rib : {Rib{"Tapered", {16, 0, 0}, {8, 80, 0}, 0.0}, Rib{"Widening", {8, 0, 0}, {16, 80, 0}, 0.0},
+                           Rib{"GentleTaper", {12, 0, 0}, {9, 80, 0}, 0.0},
+                           Rib{"ConstantWidth", {10, 0, 0}, {10, 80, 0}, 0.0},
+                           Rib{"TiltedTop", {16, 0, 0}, {8, 80, 0}, 10.0}}) {
+        for (const bool upright : {false, true}) {
+            SCOPED_TRACE(rib.name + (upright ? ", the second wall parametrised up first" : ""));
+            RibModel m = MakeRib(rib);
+            if (upright) {
+                // The second wall with u up the wall and v along it, and a
+                // level top the quadrilateral between the walls' upper edges.
+                const Krx3DVector up(0, 0, 30);
+                m.wallB = SurfaceBody(Bilinear(rib.wallB0, rib.wallB0 + up, rib.wallB1, rib.wallB1 + up));
+                m.sides[1] = SideTowards(m.wallB, Krx3DPoint(0.25 * (rib.wallB0[0] + rib.wallB1[0]), 40, 15));
+                if (rib.tilt == 0.0) {
+                    m.top = SurfaceBody(Bilinear({0, 0, 30}, rib.wallB0 + up, {0, 80, 30}, rib.wallB1 + up));
+                    m.sides[2] = SideTowards(m.top, Krx3DPoint(0.25 * (rib.wallB0[0] + rib.wallB1[0]), 40, 15));
+                }
+            }
+            HevKrRefPtr<HevKrTopFilletOperator310> op;
+            ASSERT_TRUE(Build(m, m.top.Get(), m.sides[2], op)) << "refused";
+            ASSERT_TRUE(op->filletResult);
+            EXPECT_TRUE(op->support1Trimmed);
+            EXPECT_TRUE(op->support2Trimmed);
+            std::string why;
+            const TopoDS_Shape shape = fillet_peer::ShapeOfBody(op->filletResult, why);
+            ASSERT_FALSE(shape.IsNull()) << why;
+            const RoundSeam seam = WidestRoundSeam(shape);
+            // Both contacts at least, and the walls' cut edges.
+            EXPECT_GE(seam.edges, 2);
+            EXPECT_LT(seam.apart, op->approxTolerance)
+                << "apart at (" << seam.where.X() << ", " << seam.where.Y() << ", " << seam.where.Z() << ")";
+            EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+
+            // Where the ball's foot on the second wall reaches that wall's end
+            // (y = 0 or 80) while its foot on the first wall is still inside it,
+            // the round's free end meets the first wall there: the first wall,
+            // cut, has its corner at that foot (the closed form: the centre
+            // c(r) is linear in r, so is each foot c(r) - r n).
+            const auto foot = [&](int wall, double r) {
+                Krx3DPoint c;
+                ClosedFormCentre(m.planes, r, c);
+                return c - m.planes[wall].n * r;
+            };
+            Krx3DPoint probe;
+            if (!ClosedFormCentre(m.planes, 1.0, probe)) continue;  // parallel walls: the contacts end together
+            std::string whyWall;
+            const TopoDS_Shape wallA = fillet_peer::ShapeOfBody(op->support1Trimmed, whyWall);
+            ASSERT_FALSE(wallA.IsNull()) << whyWall;
+            int corners = 0;
+            for (const double end : {0.0, 80.0}) {
+                const double y1 = foot(1, 1.0)[1], y2 = foot(1, 2.0)[1];
+                const double r = 1.0 + (end - y1) / (y2 - y1);
+                const Krx3DPoint corner = foot(0, r);
+                const double inside = 10.0 * op->approxTolerance;
+                if (!(corner[1] > inside && corner[1] < 80.0 - inside)) continue;
+                ++corners;
+                double nearest = HUGE_VAL;
+                for (TopExp_Explorer v(wallA, TopAbs_VERTEX); v.More(); v.Next()) {
+                    nearest = std::min(nearest, BRep_Tool::Pnt(TopoDS::Vertex(v.Current()))
+                                                    .Distance(gp_Pnt(corner[0], corner[1], corner[2])));
+                }
+                EXPECT_LT(nearest, 0.1 * op->approxTolerance)
+                    << "no corner of the cut wall at (" << corner[0] << ", " << corner[1] << ", " << corner[2] << ")";
+            }
+            EXPECT_EQ(corners, 1);
         }
     }
 }
