@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,28 @@ CgSideParameters CgIsoSide(double u) {
 // What the check promises of its largest figures: within a hundredth of the
 // level's tolerance or a thousandth of the figure of the largest there is.
 double CgSearchSlack(double tolerance, double figure) { return std::max(0.01 * tolerance, 1e-3 * figure) + 1e-9; }
+
+// Whether the figures found up to G`upTo` are those of the dense scan one
+// way round or the other (each side sampled against the other), within the
+// search's slack.
+bool CgFoundEitherWay(const double (&found)[3], const CgDenseFigures (&dense)[2], const double* tolerance,
+                      int upTo = 2) {
+    for (int way = 0; way < 2; ++way) {
+        bool all = true;
+        for (int m = 0; m <= upTo; ++m) {
+            all = all && std::fabs(found[m] - dense[way].g[m]) <= CgSearchSlack(tolerance[m], dense[way].g[m]);
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
+std::string CgAgainst(const double (&found)[3], const CgDenseFigures (&dense)[2]) {
+    std::ostringstream out;
+    out << found[0] << " " << found[1] << " " << found[2] << " against " << dense[0].g[0] << " " << dense[0].g[1]
+        << " " << dense[0].g[2] << " or " << dense[1].g[0] << " " << dense[1].g[1] << " " << dense[1].g[2];
+    return out.str();
+}
 
 }  // namespace
 
@@ -701,17 +724,8 @@ TEST(ConnectionGeometry, LargestGapAndAngleOfABulgingStripAreTheLargestAlongItsE
                                  std::fabs(run.records[2].value)};
         EXPECT_GE(found[0], std::min(peer[0][0], peer[1][0]) - 1e-7);
         EXPECT_GE(found[1], std::min(peer[0][1], peer[1][1]) - 1e-6);
-        bool either = false;
-        for (int way = 0; way < 2; ++way) {
-            bool all = true;
-            for (int m = 0; m < 3; ++m) {
-                all = all && std::fabs(found[m] - dense[way].g[m]) <= CgSearchSlack(tolerance[m], dense[way].g[m]);
-            }
-            either = either || all;
-        }
-        EXPECT_TRUE(either) << found[0] << " " << found[1] << " " << found[2] << " against " << dense[0].g[0] << " "
-                            << dense[0].g[1] << " " << dense[0].g[2] << " or " << dense[1].g[0] << " "
-                            << dense[1].g[1] << " " << dense[1].g[2];
+        const bool either = CgFoundEitherWay(found, dense, tolerance);
+        EXPECT_TRUE(either) << CgAgainst(found, dense);
         // The gap fails its tolerance wherever it is largest.
         EXPECT_GT(run.records[0].value, 0.0);
     }
@@ -1220,17 +1234,8 @@ TEST(ConnectionGeometry, LargestFiguresOfCreasedStripsAreThoseOfADenseScan) {
             ASSERT_TRUE(samples < 3 || run.result);
             const double found[3] = {std::fabs(run.records[0].value), std::fabs(run.records[1].value),
                                      std::fabs(run.records[2].value)};
-            bool either = false;
-            for (int way = 0; way < 2; ++way) {
-                bool all = true;
-                for (int m = 0; m < 3; ++m) {
-                    all = all && std::fabs(found[m] - dense[way].g[m]) <= CgSearchSlack(tolerance[m], dense[way].g[m]);
-                }
-                either = either || all;
-            }
-            EXPECT_TRUE(either) << found[0] << " " << found[1] << " " << found[2] << " against " << dense[0].g[0]
-                                << " " << dense[0].g[1] << " " << dense[0].g[2] << " or " << dense[1].g[0] << " "
-                                << dense[1].g[1] << " " << dense[1].g[2];
+            const bool either = CgFoundEitherWay(found, dense, tolerance);
+            EXPECT_TRUE(either) << CgAgainst(found, dense);
             // Each record passes or fails as its largest figure does.
             for (int m = 0; m < 3; ++m) {
                 EXPECT_EQ(run.records[m].value > 0.0, found[m] > tolerance[m]) << m;
@@ -1331,17 +1336,8 @@ TEST(ConnectionGeometry, LargestFiguresWherePruningCouldMissThemAreThoseOfADense
             const CgRun run = CgMeasure({body}, samples);
             const double found[3] = {std::fabs(run.records[0].value), std::fabs(run.records[1].value),
                                      std::fabs(run.records[2].value)};
-            bool either = false;
-            for (int way = 0; way < 2; ++way) {
-                bool all = true;
-                for (int m = 0; m < 3; ++m) {
-                    all = all && std::fabs(found[m] - dense[way].g[m]) <= CgSearchSlack(tolerance[m], dense[way].g[m]);
-                }
-                either = either || all;
-            }
-            EXPECT_TRUE(either) << found[0] << " " << found[1] << " " << found[2] << " against " << dense[0].g[0]
-                                << " " << dense[0].g[1] << " " << dense[0].g[2] << " or " << dense[1].g[0] << " "
-                                << dense[1].g[1] << " " << dense[1].g[2];
+            const bool either = CgFoundEitherWay(found, dense, tolerance);
+            EXPECT_TRUE(either) << CgAgainst(found, dense);
             for (int m = 0; m < 3; ++m) {
                 EXPECT_EQ(run.records[m].value > 0.0, found[m] > tolerance[m]) << m;
             }
@@ -1419,15 +1415,9 @@ TEST(ConnectionGeometry, EachHighestLevelAskedGivesTheLargestFiguresOfADenseScan
                 SCOPED_TRACE(std::to_string(samples) + " samples, up to G" + std::to_string(highest));
                 const CgRun run = CgMeasure({body}, samples, tol, 1.0, highest);
                 ASSERT_TRUE(samples < 3 || run.result);
-                bool either = false;
-                for (int way = 0; way < 2; ++way) {
-                    bool within = true;
-                    for (int m = 0; m <= std::min(highest, 2); ++m) {
-                        within = within && std::fabs(std::fabs(run.records[m].value) - dense[way].g[m]) <=
-                                               CgSearchSlack(tolerance[m], dense[way].g[m]);
-                    }
-                    either = either || within;
-                }
+                const double found[3] = {std::fabs(run.records[0].value), std::fabs(run.records[1].value),
+                                         std::fabs(run.records[2].value)};
+                const bool either = CgFoundEitherWay(found, dense, tolerance, std::min(highest, 2));
                 EXPECT_TRUE(either) << run.records[0].value << " " << run.records[1].value << " "
                                     << run.records[2].value;
                 for (int m = 0; m <= highest; ++m) {
