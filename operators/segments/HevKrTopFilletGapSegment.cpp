@@ -22,6 +22,7 @@
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrUntrimmedReplacement.h"
+#include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/profile/HevKrTopTrimBodyAtPlane.h"
 #include "operators/segments/HevKrTopFilletSegment.h"
 #include "topology/HevKrTopBody.h"
@@ -33,6 +34,12 @@ namespace {
 
 const double kTwentyDegrees = 0.3490658504;
 const double kThirtyDegrees = 0.5235987756;
+// The order of a gap patch made again closer where the first misses the
+// strips' curvature across its sides.
+const int kCloserBlendOrder = 8;
+// The fewest position tolerances a side of a curvature-continuous gap patch
+// spans.
+const double kShortSide = 3.0;
 
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 double Distance(const double* a, const double* b) {
@@ -647,6 +654,40 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
         b.Evaluate();
         crossDistances(cross);
     }
+    // 8a. Curvature-continuous strips whose contacts on one support cross
+    // (the strips rolling round a rounded edge from both sides) leave that
+    // side of the patch a point, or one running back across the other
+    // strip's contact past the crossing: the sections move on apart, a
+    // doubling share of the way to the strips' far ends at a time, until
+    // the chord between them on each rail runs on along both strips and
+    // spans a few tolerances, so that the patch has a side there to be held
+    // to the support with its curvature and the support's trim does not
+    // cross itself.
+    bool widenedForCurvature = false;
+    if (m_firstContinuity >= 2 || m_secondContinuity >= 2) {
+        auto runsOn = [&](const Section& x, const Section& y, const double* d) {
+            for (int rail = 0; rail < 2; ++rail) {
+                double chord[3];
+                for (int c = 0; c < 3; ++c) chord[c] = y.point[rail][c] - x.point[rail][c];
+                if (!(d[rail] >= kShortSide * e) || !(Dot(chord, x.du[rail]) > 0.0) || !(Dot(chord, y.du[rail]) > 0.0)) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        for (double w = 0.02; !runsOn(a, b, cross) && w <= 0.16; w *= 2.0) {
+            if (!onNext && rollingB && UB1 > b.MinU()) {
+                b.SetU(b.uv[0][0] + (UB1 - b.uv[0][0]) * w, b.uv[1][0] + (UB1 - b.uv[1][0]) * w);
+            }
+            if (!onPrevious && rollingA && a.MaxU() > UA0) {
+                a.SetU(a.uv[0][0] - (a.uv[0][0] - UA0) * w, a.uv[1][0] - (a.uv[1][0] - UA0) * w);
+            }
+            a.Evaluate();
+            b.Evaluate();
+            crossDistances(cross);
+            widenedForCurvature = true;
+        }
+    }
     // 9. No room for a patch.
     if (cross[0] <= e || cross[1] <= e) return false;
 
@@ -757,29 +798,66 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
         blend.SetKeepExact(true, true, false, false, false, false);
     }
     blend.SetContinuities(sideContinuity[0], sideContinuity[1], railContinuity[0], railContinuity[1]);
-    double tolerance = m_tolerance;
-    blend.SetTolerances(tolerance, m_angularTolerance, 0.1, 0.1, 0.2, 1.0);
-    HevKrRefPtr<KrxNurbsDiPar> patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
     // 16. Accept a patch within the blend's tolerances (status 1, measured
     // against the sections and rails as given) whose net does not fold; a
     // folded net is tightened and retried. A patch that misses tangency to
     // a strip or a support (status 2 or 3) leaves the corner open.
-    while (true) {
-        int status = -1;
-        try {
-            status = RunFourSidedBlend(blend, *patch);
-        } catch (const HevKrException&) {
-            status = -1;
+    auto solve = [&](Krx4SideBlend& on, double curvatureTolerance, KrxNurbsDiPar& into) {
+        double tolerance = m_tolerance;
+        on.SetTolerances(tolerance, m_angularTolerance, curvatureTolerance, 0.1, 0.2, 1.0);
+        while (true) {
+            int status = -1;
+            try {
+                status = RunFourSidedBlend(on, into);
+            } catch (const HevKrException&) {
+                status = -1;
+            }
+            if (status != 1) return false;
+            if (into.CheckControlPolygons(0, nullptr, true, false, nullptr, nullptr, 8) &&
+                into.CheckControlPolygons(1, nullptr, true, false, nullptr, nullptr, 8)) {
+                return true;
+            }
+            tolerance *= 0.1;
+            if (tolerance < 0.0001) return false;
+            on.SetTolerances(tolerance, m_angularTolerance, curvatureTolerance, 0.1, 0.2, 1.0);
         }
-        if (status != 1) return false;
-        if (patch->CheckControlPolygons(0, nullptr, true, false, nullptr, nullptr, 8) &&
-            patch->CheckControlPolygons(1, nullptr, true, false, nullptr, nullptr, 8)) {
-            break;
+    };
+    HevKrRefPtr<KrxNurbsDiPar> patch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
+    bool built = solve(blend, 0.1, *patch);
+    // 16a. Curvature-continuous strips are held across their joints to a
+    // tenth of the fillet's own curvature 1 / r (the run's joint checks ask
+    // that of every joint); the blend's figure of 0.1 is about an absolute
+    // 0.1 / mm, looser than that from a radius of 1 on. A patch that misses
+    // half that bound on a side held for curvature is made again closer:
+    // with the sections fitted instead of kept exactly (their knots held the
+    // patch's cross curvature to them) and at a higher order, against the
+    // bound itself; taken where it meets it, else the first one stands and
+    // the joint checks judge it (unless the sections were moved apart for
+    // it above).
+    const double radius = m_owner != nullptr ? m_owner->GetMaxRadius() : 0.0;
+    const bool curvatureHeld = sideContinuity[0] >= 2 || sideContinuity[1] >= 2 || railContinuity[0] >= 2 ||
+                               railContinuity[1] >= 2;
+    if (curvatureHeld && radius > 0.0) {
+        const double bound = 0.05 / radius;
+        double position = 0.0, angle = 0.0, curvature = 0.0;
+        if (built) blend.GetDeviations(&position, &angle, &curvature);
+        if (!built || curvature > bound) {
+            Krx4SideBlend closer(sideA.Get(), sideB.Get(), railCurves[0], railCurves[1], m_config.Get());
+            closer.SetContinuities(sideContinuity[0], sideContinuity[1], railContinuity[0], railContinuity[1]);
+            closer.SetOrders(kCloserBlendOrder, kCloserBlendOrder);
+            HevKrRefPtr<KrxNurbsDiPar> closerPatch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
+            if (solve(closer, bound, *closerPatch)) {
+                patch = closerPatch;
+                built = true;
+            } else if (widenedForCurvature) {
+                // The sections were moved apart for a patch with the
+                // strips' curvature, and none has it: the corner is left to
+                // the closings that follow, as without the move.
+                return false;
+            }
         }
-        tolerance *= 0.1;
-        if (tolerance < 0.0001) return false;
-        blend.SetTolerances(tolerance, m_angularTolerance, 0.1, 0.1, 0.2, 1.0);
     }
+    if (!built) return false;
 
     // 17. Store.
     double u0, u1, v0, v1;

@@ -1376,20 +1376,26 @@ namespace {
 // than their section can follow: the strips rolling round it from both
 // sides stop where their contacts on the top cross (on the diagonal, a
 // little inside the square corner of the straight contacts) and the corner
-// between their end sections is closed as above. The top keeps the region
-// bounded by the contacts: (a - dt)(b - dt) less the sliver between the
-// straight contacts' corner and the crossing, within the closed form's
-// tolerance at these radii.
-const double kWiderClosedPairs[][2] = {{3.5, 3}, {7, 6}};
+// between their end sections is closed as above, or by a gap patch over
+// the upright fillet held to both strips with their curvature across. The
+// top keeps the region bounded by the contacts: (a - dt)(b - dt) less the
+// sliver between the straight contacts' corner and the crossing, within
+// the closed form's tolerance at these radii. The gap patch met the strips
+// with curvatures across 0.030 to 0.034 apart at 4.5 / 4 (against 0.025)
+// and 0.0251 apart at 6.5 / 6 (against 0.025) and was refused; at 5 / 4.5
+// and 5.5 / 5 the corner was left open.
+struct WiderClosed {
+    double a, b, c, ru, rt;
+};
+const WiderClosed kWiderClosedPairs[] = {{40, 40, 40, 3.5, 3}, {40, 40, 40, 7, 6},   {40, 40, 40, 4.5, 4},
+                                         {40, 40, 40, 5, 4.5}, {40, 40, 40, 5.5, 5}, {40, 40, 40, 6.5, 6}};
 
 // Pairs refused, nothing handed out and both supports as they were: at
-// 5.5 / 5 the corner would meet the strips with normal curvatures across
-// 0.023 apart against 0.020 asked, and the message names the corner, where
-// the strips' contacts cross on the top (on the box's diagonal, within a
-// tenth of dt of the straight contacts' corner); at 6.5 / 6 a gap patch
-// closes the corner but meets the strips rolling round the upright with
-// normal curvatures across 0.0251 apart against 0.025 asked, and the
-// message names that joint.
+// 10 / 9 the strips' contacts on the top only touch, their end sections
+// part down to the upright fillet and nothing closes the hole between
+// them; the message names the corner, where the contacts meet on the top
+// (on the box's diagonal, within a tenth of dt of the straight contacts'
+// corner).
 struct WiderRefused {
     double ru, rt;
     const char* message;
@@ -1397,15 +1403,14 @@ struct WiderRefused {
     // corner, within the straight strips' section of the box's corner.
     bool atCrossing;
 };
-const WiderRefused kWiderRefused[] = {{5.5, 5, "FilletCornerNotClosedAtRoundedEdge", true},
-                                      {6.5, 6, "FilletJointCurvatureApart", false}};
+const WiderRefused kWiderRefused[] = {{10, 9, "FilletCornerNotClosedAtRoundedEdge", true}};
 
 }  // namespace
 
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWiderCloseWhereTheStripsCross) {
-    for (const auto& pair : kWiderClosedPairs) {
+    for (const WiderClosed& k : kWiderClosedPairs) {
         for (const bool sidesFirst : {false, true}) {
-            ExpectTightCornerClosed({40, 40, 40, pair[0], pair[1], sidesFirst, 9});
+            ExpectTightCornerClosed({k.a, k.b, k.c, k.ru, k.rt, sidesFirst, 9});
         }
     }
 }
@@ -1474,60 +1479,16 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWider
 
 // The uneven box's corner with the upright wider, the top first or the
 // sides first: the strips' contacts on the top run past each other before
-// the corner joins them, so the top's boundary would cross itself (a face
-// with its area but bounding no region: no mesh covers it). The run
-// refuses, naming a point on the top near the straight contacts' corner,
-// hands out nothing and leaves both supports as they were.
-TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityOnAnUnevenBoxAreRefusedWhereTheTopWouldCrossItself) {
-    struct Case {
-        double a, b, c, ru, rt;
-    };
-    for (const auto& [k, sidesFirst] : std::vector<std::pair<Case, bool>>{{{60, 45, 35, 3.5, 3}, false},
-                                                                        {{60, 45, 35, 3.5, 3}, true},
-                                                                        {{60, 45, 35, 7, 6}, false},
-                                                                        {{60, 45, 35, 7, 6}, true}}) {
-        SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
-                                        << ", top " << k.rt << (sidesFirst ? ", the sides first" : ""));
-        const Straight straightT = StraightRuns(0.0, k.rt, 2);
-        ASSERT_TRUE(straightT.ran);
-        const double dt = straightT.rise;
-        const Cube cube = SizedCube(k.a, k.b, k.c);
-        const FeatureRun upright = RunAsTheFeature(
-            cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
-            SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, 2);
-        ASSERT_TRUE(upright.ran);
-        const Holder sides = upright.op->filletResult;
-        const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
-        const int topSign = SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
-        const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
-        const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2)
-                                          : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2);
-        EXPECT_FALSE(run.ran);
-        EXPECT_EQ(run.trimmed, 0);
-        std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
-        HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
-        int named = 0;
-        for (const auto& m : messages) {
-            if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletBoundaryCrossesItself") continue;
-            ++named;
-            ASSERT_EQ(m->GetArgumentCount(), 1);
-            const std::string where = ToUtf8StdString(m->GetArgumentList()[0]);
-            double x = 0.0, y = 0.0, z = 0.0;
-            ASSERT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
-            EXPECT_NEAR(z, k.c, 0.01) << where;
-            EXPECT_NEAR(x, k.a - dt, 0.2 * dt) << where;
-            EXPECT_NEAR(y, k.b - dt, 0.2 * dt) << where;
-        }
-        EXPECT_EQ(named, 1);
-        EXPECT_FALSE(run.op->filletResult);
-        EXPECT_FALSE(run.op->support1Trimmed);
-        EXPECT_FALSE(run.op->support2Trimmed);
-        EXPECT_TRUE(run.op->support1.Get() == (sidesFirst ? sides.Get() : cube.top.Get()));
-        EXPECT_TRUE(run.op->support2.Get() == (sidesFirst ? cube.top.Get() : sides.Get()));
-        const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
-        EXPECT_EQ(topAfter.areas, topBefore.areas);
-        EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
-        EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
+// their ends, and the gap patch's sections are moved back along the strips
+// until the patch's side on the top runs on along both contacts, so that
+// the top's boundary does not cross itself (it did at 3.5 / 3 and 7 / 6,
+// refused with "FilletBoundaryCrossesItself"; at 4.5 / 4, 6.5 / 6 and
+// 10 / 9 the patch met the strips with curvatures across beyond 0.1 / rt
+// and was refused). Closed as on the cube, the top, sides, upright fillet
+// and free boundary the closed forms.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityOnAnUnevenBoxCloseWhereTheContactsCross) {
+    for (const auto& [ru, rt] : std::vector<std::pair<double, double>>{{3.5, 3}, {7, 6}, {4.5, 4}, {6.5, 6}, {10, 9}}) {
+        for (const bool sidesFirst : {false, true}) ExpectTightCornerClosed({60, 45, 35, ru, rt, sidesFirst, 9});
     }
 }
 
@@ -1723,6 +1684,9 @@ namespace {
 // answered as success.
 struct NearPair {
     double a, b, c, ru, rt;
+    // Built both ways (the sound corner exists and is found); else built
+    // within the bound or refused naming the corner.
+    bool built = false;
 };
 
 void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst) {
@@ -1748,6 +1712,7 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst) {
     std::string said;
     for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
     SCOPED_TRACE(testing::Message() << "messages:" << said);
+    EXPECT_TRUE(run.ran || !k.built) << "a corner that closes was refused";
     if (!run.ran) {
         EXPECT_EQ(run.trimmed, 0);
         int named = 0;
@@ -1806,16 +1771,30 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst) {
     EXPECT_LE(seams.curvature, 0.1 / k.rt);
 }
 
-const NearPair kNearPairs[] = {{40, 40, 40, 3.5, 3}, {40, 40, 40, 4.5, 4}, {40, 40, 40, 5.5, 5},
-                               {40, 40, 40, 6.5, 6}, {40, 40, 40, 7, 6},   {40, 40, 40, 5, 4.5},
-                               {40, 40, 40, 10, 9},  {60, 45, 35, 3.5, 3}, {60, 45, 35, 4.5, 4},
-                               {60, 45, 35, 5.5, 5}, {60, 45, 35, 6.5, 6}, {60, 45, 35, 7, 6},
-                               {60, 45, 35, 5, 4.5}, {60, 45, 35, 10, 9}};
+const NearPair kNearPairs[] = {{40, 40, 40, 3.5, 3, true}, {40, 40, 40, 4.5, 4, true}, {40, 40, 40, 5.5, 5, true},
+                               {40, 40, 40, 6.5, 6, true}, {40, 40, 40, 7, 6, true},   {40, 40, 40, 5, 4.5, true},
+                               {40, 40, 40, 10, 9},        {60, 45, 35, 3.5, 3, true}, {60, 45, 35, 4.5, 4, true},
+                               {60, 45, 35, 5.5, 5},       {60, 45, 35, 6.5, 6, true}, {60, 45, 35, 7, 6, true},
+                               {60, 45, 35, 5, 4.5},       {60, 45, 35, 10, 9, true}};
+
+// Pairs of our own over the family: the upright wider by 0.1 to 1.5, the
+// top from 2 to 10, on both boxes.
+const NearPair kMoreNearPairs[] = {
+    {40, 40, 40, 2.5, 2, true},  {40, 40, 40, 3.2, 3, true},   {40, 40, 40, 5.2, 5, true},
+    {40, 40, 40, 7.5, 7, true},  {40, 40, 40, 8.8, 8, true},   {40, 40, 40, 11.5, 10, true},
+    {40, 40, 40, 10.1, 10, true}, {60, 45, 35, 2.1, 2, true},  {60, 45, 35, 4.3, 4, true},
+    {60, 45, 35, 6.8, 6.5, true}, {60, 45, 35, 9, 8},          {60, 45, 35, 11.5, 10, true}};
 
 }  // namespace
 
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseTogetherAreBuiltWithinTheBoundOrRefused) {
     for (const NearPair& k : kNearPairs) {
+        for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst);
+    }
+}
+
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseTogetherOverMorePairsAreBuiltOrRefused) {
+    for (const NearPair& k : kMoreNearPairs) {
         for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst);
     }
 }
