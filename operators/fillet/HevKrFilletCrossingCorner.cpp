@@ -27,7 +27,12 @@
 // corner stays open and the run refuses it as before. Asked for curvature
 // continuity the strips' sections are no arcs and the sphere's sections
 // would meet the strips with their tangent planes only: the corner is then
-// the strips' own section carried round P (BuildCurvatureCorner).
+// the strips' own section carried round P (BuildCurvatureCorner). Strips
+// whose contacts only touch at their ends, crossing nowhere, leave a hole
+// between their end sections down to the other support: asked for
+// curvature continuity, it is closed by the gap segment's four-sided patch
+// held to both strips and both supports with their curvature
+// (CloseTouchingCorner).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -45,6 +50,8 @@
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/queries/KrxDistanceQueries.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrFilletChainCleanup.h"
+#include "operators/fillet/HevKrFilletGapSegmentMaker.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrFilletNormalCurvature.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
@@ -798,7 +805,13 @@ int HevKrTopFilletOperator310::CloseCrossingCorners(RunLists& lists) {
                 crossing = side;
             }
         }
-        if (crossing == 0) continue;
+        if (crossing == 0) {
+            if (curvatureAsked && CloseTouchingCorner(lists, j)) {
+                ++closed;
+                ++j;
+            }
+            continue;
+        }
         const double vCross = crossing == 1 ? VA0 : VA1;
         HevKrRefPtr<HevKrTopBody> bodyA =
             CutStrip(*factory, config.Get(), A, *corner.cutA, true, corner.tA, corner.uEndA, vCross);
@@ -859,6 +872,99 @@ int HevKrTopFilletOperator310::CloseCrossingCorners(RunLists& lists) {
         ++j;
     }
     return closed;
+}
+
+bool HevKrTopFilletOperator310::CloseTouchingCorner(RunLists& lists, size_t j) {
+    HevKrTopFilletSegment310* a = lists.segments[j].Get();
+    HevKrTopFilletSegment310* b = lists.segments[j + 1].Get();
+    const int ia = a->GetAuxiliaryValue(), ib = b->GetAuxiliaryValue();
+    HevKrRefPtr<HevKrTopFactory> factory = GetTopFactoryFor(support1.Get());
+    if (!factory) return false;
+    // The support on which the strips' contacts meet at their ends.
+    int meeting = 0;
+    for (const bool first : {true, false}) {
+        double s0 = 0.0, s1 = 0.0, t0 = 0.0, t1 = 0.0;
+        if (first) {
+            a->GetFirstContactRange(&s0, &s1);
+            b->GetFirstContactRange(&t0, &t1);
+        } else {
+            a->GetSecondContactRange(&s0, &s1);
+            b->GetSecondContactRange(&t0, &t1);
+        }
+        double p[3], q[3];
+        if (!a->EvaluateContactAt(first, s1, p, nullptr) || !b->EvaluateContactAt(first, t0, q, nullptr)) continue;
+        if (Krx3DPoint(p[0], p[1], p[2]).DistanceTo(Krx3DPoint(q[0], q[1], q[2])) <= approxTolerance) {
+            meeting = first ? 1 : 2;
+            break;
+        }
+    }
+    if (meeting == 0) return false;
+    // The gap segment of the corner, its gap rail on that support (the
+    // support chosen among its faces), closed as a gap left by the chain.
+    HevKrFilletGapRequest request;
+    request.factory = factory.Get();
+    request.before = a;
+    request.after = b;
+    request.sideSign = meeting == 1 ? 1 : -1;
+    request.filletOperator = this;
+    request.config = config.Get();
+    a->GetFaceIndices(&request.faceIndex1, &request.faceIndex2);
+    request.approxTolerance = approxTolerance;
+    request.normalTolerance = normalTolerance;
+    request.segmentTolerance = segmentTolerance;
+    request.continuity1 = support1Continuity;
+    request.continuity2 = support2Continuity;
+    request.leadingSupport = meeting == 1 ? support1 : support2;
+    request.otherSupport = meeting == 1 ? support2 : support1;
+    request.leadingSurfaces = meeting == 1 ? &support1FaceSurfaces : &support2FaceSurfaces;
+    GapSegmentList made;
+    MakeFilletGapSegment(request, made);
+    if (made.empty() || !made.front()) return false;
+    HevKrTopFilletGapSegment210& gap = *made.front();
+    gap.SetFirstSurface(lists.surfaces[size_t(ia)].Get(), 1);
+    gap.SetSecondSurface(lists.surfaces[size_t(ib)].Get(), 1);
+    gap.SetChainIndex(ib);
+    if (!gap.Compute()) return false;
+    HevKrRefPtr<KrxNurbsDiPar> left, right, patch;
+    gap.GetModifiedSurfaces(&left, &right);
+    HevKrRefPtr<HevKrTopBody> leftTrim, rightTrim;
+    int joinMode = 0, patchMade = 0;
+    double maxCurvature = 0.0;
+    HevKrRefPtr<HevKrTopBody> patchBody =
+        gap.GetResults(&patch, &leftTrim, &rightTrim, &joinMode, &patchMade, &maxCurvature);
+    // Only a patch of its own between the two strips closes the hole.
+    if (!patch || !patchBody || joinMode != 0 || patchMade == 0) return false;
+    int index1 = -1, index2 = -1;
+    gap.GetSupportIndices(&index1, &index2);
+    if (left) lists.surfaces[size_t(ia)] = left;
+    if (right) lists.surfaces[size_t(ib)] = right;
+    // The patch goes in between the strips as a surface of its own; the
+    // joints on both sides of it are closed by it.
+    for (auto& segment : lists.segments) {
+        if (segment->GetAuxiliaryValue() >= ib) segment->SetAuxiliaryValue(segment->GetAuxiliaryValue() + 1);
+    }
+    for (auto& p : lists.patches) if (p.second >= ib) ++p.second;
+    for (auto& c : lists.cutStrips) if (c.second >= ib) ++c.second;
+    for (auto& t : lists.trimCurves) if (t.second >= ib) ++t.second;
+    for (auto& boundary : lists.boundaries) if (boundary.index >= ib) ++boundary.index;
+    lists.surfaces.insert(lists.surfaces.begin() + ib, patch);
+    lists.junctionFlags[j] = -2;
+    lists.junctionFlags.insert(lists.junctionFlags.begin() + long(j) + 1, -2);
+    if (j < lists.transitions.size()) {
+        lists.transitions.insert(lists.transitions.begin() + long(j) + 1, HevKrTopFilletTransition());
+    }
+    auto insertAt = [&](std::vector<int>& v, int value) {
+        v.insert(v.begin() + std::min<int>(ib, int(v.size())), value);
+    };
+    insertAt(lists.sideCodes, 0);
+    insertAt(lists.faceIndices1, index1);
+    insertAt(lists.faceIndices2, index2);
+    lists.patches.emplace_back(patchBody, ib);
+    if (leftTrim) lists.trimCurves.emplace_back(leftTrim, ia);
+    if (rightTrim) lists.trimCurves.emplace_back(rightTrim, ib + 1);
+    resultSegments += std::max(0, static_cast<int>(patch->GetKnotVectorU().GetKnots().size()) - 1);
+    if (maxCurvature > 1e-15 && 1.0 / maxCurvature < resultMinimumRadius) resultMinimumRadius = 1.0 / maxCurvature;
+    return true;
 }
 
 namespace hev_crossing_corner {

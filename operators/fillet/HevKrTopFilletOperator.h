@@ -817,6 +817,13 @@ public:
     // between, taken where it meets both strips and that support within
     // the tolerances. The number of corners closed.
     int CloseCrossingCorners(RunLists& lists);
+    // Asked for curvature continuity, the strips at junction j whose
+    // contacts on one support meet at their ends without crossing (their
+    // end sections parting down to the other support, a hole between):
+    // the gap segment's patch over the hole put between them, held to both
+    // strips and both supports with their curvature. False, nothing
+    // changed, where the contacts do not meet or no such patch is found.
+    bool CloseTouchingCorner(RunLists& lists, size_t j);
     // A fitted strip whose ball stands still (one contact collapsed to a
     // point, every section an arc of one sphere: the top of a box corner
     // against an upright fillet of the same radius, the ball on its axis)

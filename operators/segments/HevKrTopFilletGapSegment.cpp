@@ -37,6 +37,9 @@ const double kThirtyDegrees = 0.5235987756;
 // The order of a gap patch made again closer where the first misses the
 // strips' curvature across its sides.
 const int kCloserBlendOrder = 8;
+// The curvature tolerances (times 1 / r) a closer gap patch is asked for in
+// turn: half and eight tenths of the joints' bound of a tenth of 1 / r.
+const double kCloserShares[] = {0.05, 0.08};
 // The fewest position tolerances a side of a curvature-continuous gap patch
 // spans.
 const double kShortSide = 3.0;
@@ -830,31 +833,35 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
     // 0.1 / mm, looser than that from a radius of 1 on. A patch that misses
     // half that bound on a side held for curvature is made again closer:
     // with the sections fitted instead of kept exactly (their knots held the
-    // patch's cross curvature to them) and at a higher order, against the
-    // bound itself; taken where it meets it, else the first one stands and
-    // the joint checks judge it (unless the sections were moved apart for
-    // it above).
+    // patch's cross curvature to them) and at a higher order, against half
+    // the bound, else against eight tenths of it (the blend measures the
+    // curvature across along its own parameter lines, the joint checks
+    // square to the joint); taken where it meets one, else the first one
+    // stands and the joint checks judge it (unless the sections were moved
+    // apart for it above).
     const double radius = m_owner != nullptr ? m_owner->GetMaxRadius() : 0.0;
     const bool curvatureHeld = sideContinuity[0] >= 2 || sideContinuity[1] >= 2 || railContinuity[0] >= 2 ||
                                railContinuity[1] >= 2;
     if (curvatureHeld && radius > 0.0) {
-        const double bound = 0.05 / radius;
         double position = 0.0, angle = 0.0, curvature = 0.0;
         if (built) blend.GetDeviations(&position, &angle, &curvature);
-        if (!built || curvature > bound) {
-            Krx4SideBlend closer(sideA.Get(), sideB.Get(), railCurves[0], railCurves[1], m_config.Get());
-            closer.SetContinuities(sideContinuity[0], sideContinuity[1], railContinuity[0], railContinuity[1]);
-            closer.SetOrders(kCloserBlendOrder, kCloserBlendOrder);
-            HevKrRefPtr<KrxNurbsDiPar> closerPatch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
-            if (solve(closer, bound, *closerPatch)) {
-                patch = closerPatch;
-                built = true;
-            } else if (widenedForCurvature) {
-                // The sections were moved apart for a patch with the
-                // strips' curvature, and none has it: the corner is left to
-                // the closings that follow, as without the move.
-                return false;
+        if (!built || curvature > kCloserShares[0] / radius) {
+            bool closed = false;
+            for (const double share : kCloserShares) {
+                Krx4SideBlend closer(sideA.Get(), sideB.Get(), railCurves[0], railCurves[1], m_config.Get());
+                closer.SetContinuities(sideContinuity[0], sideContinuity[1], railContinuity[0], railContinuity[1]);
+                closer.SetOrders(kCloserBlendOrder, kCloserBlendOrder);
+                HevKrRefPtr<KrxNurbsDiPar> closerPatch = HevKrRefPtr<KrxNurbsDiPar>::Adopt(new KrxNurbsDiPar());
+                if (solve(closer, share / radius, *closerPatch)) {
+                    patch = closerPatch;
+                    built = closed = true;
+                    break;
+                }
             }
+            // The sections were moved apart for a patch with the strips'
+            // curvature, and none has it: the corner is left to the
+            // closings that follow, as without the move.
+            if (!closed && widenedForCurvature) return false;
         }
     }
     if (!built) return false;

@@ -1387,23 +1387,27 @@ namespace {
 struct WiderClosed {
     double a, b, c, ru, rt;
 };
+// At 10 / 9 the strips' contacts on the top only touch and their end
+// sections part down to the upright fillet: the gap patch closes that hole
+// (it was left open and refused).
 const WiderClosed kWiderClosedPairs[] = {{40, 40, 40, 3.5, 3}, {40, 40, 40, 7, 6},   {40, 40, 40, 4.5, 4},
-                                         {40, 40, 40, 5, 4.5}, {40, 40, 40, 5.5, 5}, {40, 40, 40, 6.5, 6}};
+                                         {40, 40, 40, 5, 4.5}, {40, 40, 40, 5.5, 5}, {40, 40, 40, 6.5, 6},
+                                         {40, 40, 40, 10, 9}};
 
 // Pairs refused, nothing handed out and both supports as they were: at
-// 10 / 9 the strips' contacts on the top only touch, their end sections
-// part down to the upright fillet and nothing closes the hole between
-// them; the message names the corner, where the contacts meet on the top
-// (on the box's diagonal, within a tenth of dt of the straight contacts'
-// corner).
+// 2.4 / 2 the strips rolling round the upright fillet meet the strips
+// along the sides, where they leave them for the upright fillet's contact,
+// with curvatures across beyond a tenth of 1 / rt, fitted as close as the
+// run fits them; the message names that joint.
 struct WiderRefused {
     double ru, rt;
     const char* message;
     // Named where the contacts cross on the top; else anywhere on the
-    // corner, within the straight strips' section of the box's corner.
+    // corner, within the straight strips' sections (the top's and the
+    // upright's) of the box's corner.
     bool atCrossing;
 };
-const WiderRefused kWiderRefused[] = {{10, 9, "FilletCornerNotClosedAtRoundedEdge", true}};
+const WiderRefused kWiderRefused[] = {{2.4, 2, "FilletJointCurvatureApart", false}};
 
 }  // namespace
 
@@ -1421,11 +1425,12 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWider
             const double ru = refused.ru, rt = refused.rt;
             SCOPED_TRACE(testing::Message() << "upright " << ru << ", top " << rt
                                             << (sidesFirst ? ", sides first" : ""));
-            // The top strips' contact height, from the same fillet on a
+            // The top strips' contact height and the upright fillet's
+            // contact distance from its edge, from the same fillets on a
             // straight edge.
-            const Straight straightT = StraightRuns(0.0, rt, 2);
-            ASSERT_TRUE(straightT.ran);
-            const double dt = straightT.rise;
+            const Straight straightT = StraightRuns(0.0, rt, 2), straightU = StraightRuns(0.0, ru, 2);
+            ASSERT_TRUE(straightT.ran && straightU.ran);
+            const double dt = straightT.rise, reach = std::max(dt, straightU.rise);
             const Cube cube = SizedCube(40, 40, 40);
             const FeatureRun upright = RunAsTheFeature(
                 cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(40, 20, 20), Krx3DVector(-1, 0, 0)),
@@ -1460,7 +1465,7 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWider
                         EXPECT_NEAR(x, 40.0 - dt, 0.1 * dt) << where;
                     } else {
                         for (const double w : {x, y, z}) {
-                            EXPECT_TRUE(w > 40.0 - 1.1 * dt && w < 40.0 + 0.01) << where;
+                            EXPECT_TRUE(w > 40.0 - 1.1 * reach && w < 40.0 + 0.01) << where;
                         }
                     }
                 }
@@ -1484,10 +1489,13 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithTheUprightWider
 // the top's boundary does not cross itself (it did at 3.5 / 3 and 7 / 6,
 // refused with "FilletBoundaryCrossesItself"; at 4.5 / 4, 6.5 / 6 and
 // 10 / 9 the patch met the strips with curvatures across beyond 0.1 / rt
-// and was refused). Closed as on the cube, the top, sides, upright fillet
-// and free boundary the closed forms.
+// and was refused). Where the contacts only touch (5 / 4.5, 5.5 / 5, 9 / 8)
+// the hole between the end sections is closed by the same patch (it was
+// left open and refused). Closed as on the cube, the top, sides, upright
+// fillet and free boundary the closed forms.
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityOnAnUnevenBoxCloseWhereTheContactsCross) {
-    for (const auto& [ru, rt] : std::vector<std::pair<double, double>>{{3.5, 3}, {7, 6}, {4.5, 4}, {6.5, 6}, {10, 9}}) {
+    for (const auto& [ru, rt] : std::vector<std::pair<double, double>>{
+             {3.5, 3}, {7, 6}, {4.5, 4}, {6.5, 6}, {10, 9}, {5, 4.5}, {5.5, 5}, {9, 8}}) {
         for (const bool sidesFirst : {false, true}) ExpectTightCornerClosed({60, 45, 35, ru, rt, sidesFirst, 9});
     }
 }
@@ -1773,17 +1781,19 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst) {
 
 const NearPair kNearPairs[] = {{40, 40, 40, 3.5, 3, true}, {40, 40, 40, 4.5, 4, true}, {40, 40, 40, 5.5, 5, true},
                                {40, 40, 40, 6.5, 6, true}, {40, 40, 40, 7, 6, true},   {40, 40, 40, 5, 4.5, true},
-                               {40, 40, 40, 10, 9},        {60, 45, 35, 3.5, 3, true}, {60, 45, 35, 4.5, 4, true},
-                               {60, 45, 35, 5.5, 5},       {60, 45, 35, 6.5, 6, true}, {60, 45, 35, 7, 6, true},
-                               {60, 45, 35, 5, 4.5},       {60, 45, 35, 10, 9, true}};
+                               {40, 40, 40, 10, 9, true},  {60, 45, 35, 3.5, 3, true}, {60, 45, 35, 4.5, 4, true},
+                               {60, 45, 35, 5.5, 5, true}, {60, 45, 35, 6.5, 6, true}, {60, 45, 35, 7, 6, true},
+                               {60, 45, 35, 5, 4.5, true}, {60, 45, 35, 10, 9, true}};
 
 // Pairs of our own over the family: the upright wider by 0.1 to 1.5, the
 // top from 2 to 10, on both boxes.
 const NearPair kMoreNearPairs[] = {
-    {40, 40, 40, 2.5, 2, true},  {40, 40, 40, 3.2, 3, true},   {40, 40, 40, 5.2, 5, true},
-    {40, 40, 40, 7.5, 7, true},  {40, 40, 40, 8.8, 8, true},   {40, 40, 40, 11.5, 10, true},
-    {40, 40, 40, 10.1, 10, true}, {60, 45, 35, 2.1, 2, true},  {60, 45, 35, 4.3, 4, true},
-    {60, 45, 35, 6.8, 6.5, true}, {60, 45, 35, 9, 8},          {60, 45, 35, 11.5, 10, true}};
+    {40, 40, 40, 2.5, 2, true},   {40, 40, 40, 3.2, 3, true},    {40, 40, 40, 5.2, 5, true},
+    {40, 40, 40, 7.5, 7, true},   {40, 40, 40, 8.8, 8, true},    {40, 40, 40, 11.5, 10, true},
+    {40, 40, 40, 10.1, 10, true}, {40, 40, 40, 2.8, 2.5, true},  {40, 40, 40, 2.3, 2},
+    {60, 45, 35, 2.1, 2, true},   {60, 45, 35, 4.3, 4, true},    {60, 45, 35, 6.8, 6.5, true},
+    {60, 45, 35, 9, 8, true},     {60, 45, 35, 11.5, 10, true},  {60, 45, 35, 3.6, 3.5, true},
+    {60, 45, 35, 2.3, 2}};
 
 }  // namespace
 
