@@ -36,7 +36,7 @@ const double kTwentyDegrees = 0.3490658504;
 const double kThirtyDegrees = 0.5235987756;
 // The order of a gap patch made again closer where the first misses the
 // strips' curvature across its sides.
-const int kCloserBlendOrder = 8;
+const int kCloserBlendOrder = 10;
 // The curvature tolerances (times 1 / r) a closer gap patch is asked for in
 // turn: half and eight tenths of the joints' bound of a tenth of 1 / r.
 const double kCloserShares[] = {0.05, 0.08};
