@@ -1581,6 +1581,9 @@ bool HevKrTopTrimBodyAtWireImpl::Run() {
     m_cutter.Reset();
     m_sideNormalKnown = false;
     m_sideTangentKnown = false;
+    m_openCutOf = nullptr;
+    m_openCut[0].Reset();
+    m_openCut[1].Reset();
     if (!m_body) return false;
     try {
         const int faceCount = m_body->GetNumberOfFaces();
@@ -1738,11 +1741,24 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
     HevKrRefPtr<KrxNurbsDiPar> surface;
     int status = 0;
     for (int pass = 0; pass < (m_side == 0 ? 2 : 1); ++pass) {
-        // 1. The cutting wire's copy.
+        // 1. The cutting wire's copy. A closed one is opened away from this
+        // face; an open one is the same for every face (a long chain's cut
+        // past many faces), taken from the run's two copies of it.
         HevKrRefPtr<KrxWire> cut;
-        cuttingWire->Clone(cut);
+        const bool openCut = !cuttingWire->IsClosed();
+        if (openCut) {
+            if (m_openCutOf != cuttingWire) {
+                m_openCut[0].Reset();
+                m_openCut[1].Reset();
+                m_openCutOf = cuttingWire;
+            }
+            if (!m_openCut[0]) cuttingWire->Clone(m_openCut[0]);
+            cut = m_openCut[0];
+        } else {
+            cuttingWire->Clone(cut);
+        }
         if (!cut) return false;
-        if (cut->IsClosed()) OpenAwayFromFace(*cut, face);
+        if (!openCut) OpenAwayFromFace(*cut, face);
         if (cut->GetCurveCount() == 0) continue;
         // Opening a closed cut drops curves; the whole cut is the one wire.
         const bool wholeCut = cut->GetCurveCount() == cuttingWire->GetCurveCount();
@@ -1798,11 +1814,22 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             if (orientation == -1) z = -z;
         }
         // 5. The direction of the cut.
-        if ((m_side != 0 && z != m_side) || pass == 1) cut->Reverse();
+        if ((m_side != 0 && z != m_side) || pass == 1) {
+            if (openCut) {
+                if (!m_openCut[1]) {
+                    cuttingWire->Clone(m_openCut[1]);
+                    if (!m_openCut[1]) return false;
+                    m_openCut[1]->Reverse();
+                }
+                cut = m_openCut[1];
+            } else {
+                cut->Reverse();
+            }
+        }
 
-        // 6. Closed flags and parametrisations.
+        // 6. Closed flags. (The boundary is searched curve by curve, by
+        // each curve's own parameter: it needs no length parametrisation.)
         cut->UpdateClosed(m_joinTolerance, kTwoPi);
-        boundary->BuildFullParametrisation(false, true);
         boundary->UpdateClosed(m_trimTolerance, kTwoPi);
 
         // 7. Crossings.

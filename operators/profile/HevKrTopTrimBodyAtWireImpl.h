@@ -111,6 +111,11 @@ private:
     bool m_sideTangentKnown = false;
     Krx3DVector m_sideTangent;
     bool m_sidePointSet = false;
+    // An open cutting wire is the same for every face of the body: its copy
+    // as given and its copy turned round are made once per run and searched
+    // for each face, instead of a copy of the whole wire per face.
+    const KrxWire* m_openCutOf = nullptr;
+    HevKrRefPtr<KrxWire> m_openCut[2];
 };
 
 // The number of edges of the body's brep whose two faces are oriented

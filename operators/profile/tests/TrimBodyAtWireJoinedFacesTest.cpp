@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 #include "operators/base/HevKrTopAssembleOperator.h"
@@ -158,6 +159,107 @@ TEST_F(TrimBodyAtWireJoinedFaces, AWireStoppingInsideAFaceIsNoCut) {
             EXPECT_FALSE(ran) << towards;
             EXPECT_TRUE(pieces.empty()) << towards;
         }
+    }
+}
+
+// An open zigzag across a plate split into upright panels, some of them with
+// their surface's normal turned down (the body turns those faces round, so
+// that one run cuts them along the wire as given and the others along it
+// turned round): random panel widths, random zigzags from beyond the left
+// side to beyond the right, some joints on the panels' common edges. Kept
+// on the one side and then the other, the pieces are the plate below the
+// zigzag and above it, their areas against the closed form (the trapezoids
+// under the zigzag), every panel cut, points just below and above the
+// zigzag in each panel on their sides.
+TEST_F(TrimBodyAtWireJoinedFaces, AnOpenZigzagCutsEveryPanelWhicheverWayItsFaceRuns) {
+    std::mt19937 random(20270102);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int trial = 0; trial < 6; ++trial) {
+        SCOPED_TRACE(trial);
+        const int panels = 3 + trial;
+        std::vector<double> breaks{0.0};
+        for (int k = 1; k < panels; ++k) breaks.push_back(4.0 * (k + 0.6 * (unit(random) - 0.5)) / panels);
+        breaks.push_back(4.0);
+        std::vector<HevKrRefPtr<HevKrTopObject>> faces;
+        for (int k = 0; k < panels; ++k) {
+            const double x0 = breaks[size_t(k)], x1 = breaks[size_t(k) + 1];
+            // Every other panel from the third on has its normal turned down.
+            const bool down = k % 2 == 0 && k >= 2;
+            faces.push_back(HevKrRefPtr<HevKrTopObject>(UtilityTest::SurfaceBody(
+                down ? UtilityTest::Bilinear({x0, 0, 0}, {x0, 3, 0}, {x1, 0, 0}, {x1, 3, 0})
+                     : UtilityTest::Bilinear({x0, 0, 0}, {x1, 0, 0}, {x0, 3, 0}, {x1, 3, 0}))));
+        }
+        HevKrTopAssembleOperator assemble(faces, nullptr);
+        assemble.SetTolerances(0.01, 0.001);
+        ASSERT_TRUE(assemble.Execute());
+        HevKrRefPtr<HevKrTopObject> joined;
+        int count = 0;
+        assemble.GetResultInfo(joined, count);
+        ASSERT_EQ(count, 1);
+        const HevKrRefPtr<HevKrTopBodyImpl> plate = ImplOf(HevKrRefPtr<HevKrTopBody>(joined));
+        ASSERT_TRUE(plate);
+        ASSERT_EQ(plate->GetNumberOfFaces(), panels);
+
+        // The zigzag: x rising from -0.5 to 4.5 in jittered steps, y in
+        // [0.4, 2.6]; an inner joint within a quarter step of a common edge
+        // moved onto it (x keeps rising: a joint moves by less than the
+        // room the jitter leaves to its neighbours).
+        std::vector<Krx3DPoint> points;
+        const int steps = 8 + 2 * trial;
+        const double step = 5.0 / steps;
+        for (int i = 0; i <= steps; ++i) {
+            const bool inner = i > 0 && i < steps;
+            double x = -0.5 + step * (i + (inner ? 0.7 * (unit(random) - 0.5) : 0.0));
+            for (size_t k = 1; inner && k + 1 < breaks.size(); ++k) {
+                if (std::fabs(breaks[k] - x) < 0.25 * step) x = breaks[k];
+            }
+            points.push_back({x, 0.4 + 2.2 * unit(random), 0});
+        }
+        const auto height = [&](double x) {
+            for (size_t i = 0; i + 1 < points.size(); ++i) {
+                const Krx3DPoint& a = points[i];
+                const Krx3DPoint& b = points[i + 1];
+                if (x >= a[0] && x <= b[0]) return a[1] + (b[1] - a[1]) * (x - a[0]) / (b[0] - a[0]);
+            }
+            return 0.0;
+        };
+        // The area under the zigzag over [0, 4]: the trapezoids between the
+        // plate's sides and the joints inside them.
+        std::vector<double> xs{0.0};
+        for (const Krx3DPoint& p : points) {
+            if (p[0] > 0.0 && p[0] < 4.0) xs.push_back(p[0]);
+        }
+        xs.push_back(4.0);
+        double below = 0.0;
+        for (size_t i = 0; i + 1 < xs.size(); ++i) below += 0.5 * (height(xs[i]) + height(xs[i + 1])) * (xs[i + 1] - xs[i]);
+
+        const HevKrRefPtr<HevKrTopBodyImpl> wire = ImplOf(UtilityTest::PolylineBody(points));
+        ASSERT_TRUE(wire);
+        const Krx3DPoint side = points[1] + (points[2] - points[1]) * 0.5;
+        int belowRuns = 0;
+        for (double towards : {1.0, -1.0}) {
+            HevKrTopTrimBodyAtWireImpl op(plate.Get(), wire.Get(), nullptr, false, false);
+            op.SetSidePoint(side, Krx3DVector(0, 0, towards), 0);
+            ASSERT_TRUE(op.Run()) << towards;
+            // Cut face by face, not by the host.
+            EXPECT_FALSE(op.GetCutter()) << towards;
+            std::vector<HevKrRefPtr<HevKrTopBodyImpl>> pieces;
+            op.GetResults(pieces);
+            const double area = Area(pieces);
+            const bool keepsBelow = Contains(pieces, Krx3DPoint(0.5 * (breaks[0] + breaks[1]),
+                                                                0.5 * height(0.5 * (breaks[0] + breaks[1])), 0));
+            std::printf("%d panels, %zu joints, towards %2.0f: area %.9f, below %.9f, keeps below %d\n", panels,
+                        points.size(), towards, area, below, int(keepsBelow));
+            EXPECT_NEAR(area, keepsBelow ? below : 12.0 - below, 1e-6) << towards;
+            belowRuns += keepsBelow ? 1 : 0;
+            for (int k = 0; k < panels; ++k) {
+                const double x = 0.5 * (breaks[size_t(k)] + breaks[size_t(k) + 1]);
+                const double y = height(x);
+                EXPECT_EQ(Contains(pieces, Krx3DPoint(x, y - 0.05, 0)), keepsBelow) << towards << " panel " << k;
+                EXPECT_NE(Contains(pieces, Krx3DPoint(x, y + 0.05, 0)), keepsBelow) << towards << " panel " << k;
+            }
+        }
+        EXPECT_EQ(belowRuns, 1);
     }
 }
 
