@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/surfaces/KrxCurvatureLimit.h"
+#include "kernel/surfaces/KrxIsoLineEvaluator.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
@@ -172,6 +174,10 @@ struct ConnectSide {
     bool affine = false;
     double origin[2] = {0.0, 0.0};
     double direction[2] = {0.0, 0.0};
+    // Where the affine curve runs on an iso line of the surface (one
+    // parameter fixed): the surface evaluated with the fixed direction's
+    // basis kept, the running one's computed at each point.
+    std::optional<KrxIsoLineEvaluator> iso;
     // As side 2: whether its feet have been where they were guessed (trims
     // that run evenly side by side), so that the next guess is tried as the
     // foot first. Cleared at the first guess that is not.
@@ -316,6 +322,12 @@ bool ConnectMakeSide(const GeometryRef<ON_Brep>& brep, const ON_BrepTrim* trim, 
             side.onSurface = static_cast<const KrxNurbsPCurve*>(side.curve.Get());
             ConnectSetSurface(side, cached.curveSurface);
             side.affine = ConnectAffineForm(*side.onSurface->GetParameterCurvePtr(), side.origin, side.direction);
+            if (side.affine && side.surface && (side.direction[0] == 0.0) != (side.direction[1] == 0.0)) {
+                side.iso.emplace(side.surface.Get(), side.direction[0] == 0.0 ? 0 : 1);
+                if (!side.iso->Usable()) {
+                    side.iso.reset();
+                }
+            }
             return true;
         }
     }
@@ -379,6 +391,31 @@ bool ConnectJet(const KrxNurbsDiPar& surface, const double* uv, bool sideU, bool
     return true;
 }
 
+// ConnectJet on the side's surface, through its iso-line evaluator where it
+// has one (the same doubles, the fixed direction's basis kept).
+bool ConnectSideJet(const ConnectSide& side, const double* uv, bool sideU, bool sideV, int order,
+                    KrxSurfaceJet& jet) {
+    if (side.iso && order <= 2) {
+        double(&d)[10][3] = jet.d;
+        const int level = order >= 2 ? 2 : 1;
+        double* const arrays[6] = {d[0], d[1], d[2], d[3], d[4], d[5]};
+        if (side.iso->Evaluate(uv, sideU, sideV, level, arrays)) {
+            jet.third = false;
+            const int written = level == 2 ? 6 : 3;
+            for (int i = written; i < 10; ++i) {
+                d[i][0] = d[i][1] = d[i][2] = 0.0;
+            }
+            for (int i = 0; i < written; ++i) {
+                if (!ConnectFinite(ConnectVector(d[i]))) {
+                    return false;
+                }
+            }
+            return true;
+        }
+    }
+    return ConnectJet(*side.surface, uv, sideU, sideV, order, jet);
+}
+
 bool ConnectEvaluateSide(const ConnectSide& side, double t, int order, ConnectSidePoint& out) {
     if (side.onSurface != nullptr) {
         double duv[2] = {0.0, 0.0};
@@ -393,7 +430,7 @@ bool ConnectEvaluateSide(const ConnectSide& side, double t, int order, ConnectSi
         ConnectOntoBoundary(side, out.uv);
         bool sideU = true, sideV = true;
         side.onSurface->GetSurfaceSides(out.uv, duv, true, sideU, sideV);
-        out.hasJet = ConnectJet(*side.surface, out.uv, sideU, sideV, order, out.jet);
+        out.hasJet = ConnectSideJet(side, out.uv, sideU, sideV, order, out.jet);
         if (!out.hasJet) {
             return false;
         }
@@ -635,7 +672,10 @@ bool ConnectSideLine(const ConnectSide& side, double t, ON_3dPoint& point, ON_3d
     bool sideU = true, sideV = true;
     side.onSurface->GetSurfaceSides(uv, duv, true, sideU, sideV);
     double S[3], Su[3], Sv[3];
-    side.surface->EvaluateRaw(uv, sideU, sideV, S, Su, Sv);
+    double* const arrays[3] = {S, Su, Sv};
+    if (!side.iso || !side.iso->Evaluate(uv, sideU, sideV, 1, arrays)) {
+        side.surface->EvaluateRaw(uv, sideU, sideV, S, Su, Sv);
+    }
     point = ConnectPoint(S);
     derivative = ConnectVector(Su) * duv[0] + ConnectVector(Sv) * duv[1];
     return ConnectFinite(point) && ConnectFinite(derivative);

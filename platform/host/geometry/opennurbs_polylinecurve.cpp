@@ -3,10 +3,31 @@
 
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/zh_curve_common.h"
+#include "platform/host/base/zh_block_pool.h"
 
 #include <cmath>
 
 ON_OBJECT_IMPLEMENT(ON_PolylineCurve, ON_Curve)
+
+namespace {
+struct PolylineCurveBlocks;
+using PolylineCurvePool = zh::BlockPool<sizeof(ON_PolylineCurve), PolylineCurveBlocks>;
+}  // namespace
+
+// A class derived from this one has its own size: it takes the heap.
+void* ON_PolylineCurve::operator new(std::size_t size)
+{
+    return size == sizeof(ON_PolylineCurve) ? PolylineCurvePool::Allocate() : ::operator new(size);
+}
+
+void ON_PolylineCurve::operator delete(void* block, std::size_t size) noexcept
+{
+    if (size == sizeof(ON_PolylineCurve)) {
+        PolylineCurvePool::Free(block);
+    } else {
+        ::operator delete(block);
+    }
+}
 
 ON_PolylineCurve::ON_PolylineCurve(const ON_3dPointArray& points) : m_pline(points)
 {
