@@ -10,7 +10,13 @@ class ON_PolylineCurve : public ON_Curve {
     ON_OBJECT_DECLARE(ON_PolylineCurve)
 public:
     ON_PolylineCurve() = default;
+    ON_PolylineCurve(const ON_PolylineCurve&) = default;
+    ON_PolylineCurve& operator=(const ON_PolylineCurve&) = default;
+    // Made from points, a polyline of a few points takes the storage of its
+    // point and parameter arrays from those of polylines dropped before on
+    // the same thread, which leave it there (see the destructor).
     explicit ON_PolylineCurve(const ON_3dPointArray& points);
+    ~ON_PolylineCurve() override;
 
     // Polylines are made and dropped by the thousand (comb teeth, runs):
     // their objects come from a per-thread free list of blocks
