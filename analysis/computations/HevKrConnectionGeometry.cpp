@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -19,6 +21,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 #include "topology/HevKrONApproxConversions.h"
 #include "topology/HevKrONObjectBridges.h"
@@ -240,13 +243,142 @@ bool ConnectAffineForm(KrxNurbsMonoForm& form, double origin[2], double directio
     return true;
 }
 
+// Conversions kept from one check to the next, per thread: the kernel
+// surface of each face and the trim curves on it. A check run again over
+// faces that have not changed (the analysis shown again, a tolerance or the
+// number of samples changed) converts nothing again. An entry answers only
+// while its host object holds exactly the values it was made from (every
+// field, knot and control value compared bit for bit, and for a trim the
+// same domain on the same kept surface), so an object changed in place is
+// converted afresh. Entries a check did not use are dropped at its end: the
+// cache holds at most the geometry of the last check.
+bool ConnectSameDoubles(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+struct ConnectKeptSurface {
+    int dim = 0;
+    bool rational = false;
+    int order[2] = {0, 0}, count[2] = {0, 0}, stride[2] = {0, 0};
+    std::vector<double> knots[2], cv;
+    HevKrRefPtr<KrxNurbsDiPar> converted;
+    bool used = false;
+
+    bool Holds(const ON_NurbsSurface& s) const {
+        return dim == s.m_dim && rational == s.m_is_rat && order[0] == s.m_order[0] && order[1] == s.m_order[1] &&
+               count[0] == s.m_cv_count[0] && count[1] == s.m_cv_count[1] && stride[0] == s.m_cv_stride[0] &&
+               stride[1] == s.m_cv_stride[1] && ConnectSameDoubles(knots[0], s.m_knot[0]) &&
+               ConnectSameDoubles(knots[1], s.m_knot[1]) && ConnectSameDoubles(cv, s.m_cv);
+    }
+    void Take(const ON_NurbsSurface& s) {
+        dim = s.m_dim;
+        rational = s.m_is_rat;
+        for (int d = 0; d < 2; ++d) {
+            order[d] = s.m_order[d];
+            count[d] = s.m_cv_count[d];
+            stride[d] = s.m_cv_stride[d];
+            knots[d] = s.m_knot[d];
+        }
+        cv = s.m_cv;
+    }
+};
+
+struct ConnectKeptTrim {
+    int dim = 0;
+    bool rational = false;
+    int order = 0, count = 0, stride = 0;
+    std::vector<double> knots, cv;
+    double domain[2] = {0.0, 0.0};
+    const KrxNurbsDiPar* surface = nullptr;
+    HevKrRefPtr<KrxCurve> curve;
+    bool affine = false;
+    double origin[2] = {0.0, 0.0};
+    double direction[2] = {0.0, 0.0};
+    bool used = false;
+
+    bool Holds(const ON_NurbsCurve& c, const ON_Interval& d, const KrxNurbsDiPar* on) const {
+        const double ends[2] = {d[0], d[1]};
+        return surface == on && std::memcmp(domain, ends, sizeof ends) == 0 && dim == c.m_dim && rational == c.m_is_rat &&
+               order == c.m_order && count == c.m_cv_count && stride == c.m_cv_stride &&
+               ConnectSameDoubles(knots, c.m_knot) && ConnectSameDoubles(cv, c.m_cv);
+    }
+    void Take(const ON_NurbsCurve& c, const ON_Interval& d, const KrxNurbsDiPar* on) {
+        dim = c.m_dim;
+        rational = c.m_is_rat;
+        order = c.m_order;
+        count = c.m_cv_count;
+        stride = c.m_cv_stride;
+        knots = c.m_knot;
+        cv = c.m_cv;
+        domain[0] = d[0];
+        domain[1] = d[1];
+        surface = on;
+    }
+};
+
+struct ConnectKeptConversions {
+    std::unordered_map<const ON_Surface*, ConnectKeptSurface> surfaces;
+    std::unordered_map<const ON_Curve*, ConnectKeptTrim> trims;
+
+    // Drops what the check just ended did not use.
+    void DropUnused() {
+        for (auto it = trims.begin(); it != trims.end();) {
+            it = it->second.used ? std::next(it) : trims.erase(it);
+        }
+        for (auto it = surfaces.begin(); it != surfaces.end();) {
+            it = it->second.used ? std::next(it) : surfaces.erase(it);
+        }
+        for (auto& entry : trims) {
+            entry.second.used = false;
+        }
+        for (auto& entry : surfaces) {
+            entry.second.used = false;
+        }
+    }
+};
+
+ConnectKeptConversions& ConnectKept() {
+    static thread_local ConnectKeptConversions kept;
+    return kept;
+}
+
+// A plain NURBS surface or curve (no class derived from one) is kept; any
+// other host object is converted at every check.
+const ON_NurbsSurface* ConnectPlainNurbs(const ON_Surface* surface) {
+    return surface != nullptr && typeid(*surface) == typeid(ON_NurbsSurface) ? static_cast<const ON_NurbsSurface*>(surface)
+                                                                             : nullptr;
+}
+
+const ON_NurbsCurve* ConnectPlainNurbs(const ON_Curve* curve) {
+    return curve != nullptr && typeid(*curve) == typeid(ON_NurbsCurve) ? static_cast<const ON_NurbsCurve*>(curve)
+                                                                       : nullptr;
+}
+
+// The face surface the trims' curves share, converted as before
+// (ONSurfaceToDiPar keeping it rational, unrestricted), or kept.
+void ConnectConvertFaceSurface(const ON_Surface* surface, HevKrRefPtr<KrxNurbsDiPar>& out) {
+    const ON_NurbsSurface* nurbs = ConnectPlainNurbs(surface);
+    if (nurbs == nullptr) {
+        ONSurfaceToDiPar(surface, out, nullptr, nullptr, true, false);
+        return;
+    }
+    ConnectKeptSurface& kept = ConnectKept().surfaces[surface];
+    if (!kept.converted || !kept.Holds(*nurbs)) {
+        kept.converted.Reset();
+        ONSurfaceToDiPar(surface, kept.converted, nullptr, nullptr, true, false);
+        kept.Take(*nurbs);
+    }
+    kept.used = true;
+    out = kept.converted;
+}
+
 // The trim's curve on its face's surface, made as the edge's curve on a face
 // makes it (the trim's 2-D NURBS curve over its proxy domain on the face's
 // surface, both kept rational), but on the one kernel surface of the face
 // that every trim of the face shares. False, nothing made, where that way
 // does not apply; the caller then asks the edge.
 bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, ConnectCache::Face& cached,
-                            HevKrRefPtr<KrxCurve>& curve) {
+                            HevKrRefPtr<KrxCurve>& curve, ConnectSide& side) {
     const ON_BrepFace* trimFace = trim.Face();
     const ON_Surface* surface = trimFace != nullptr ? trimFace->SurfaceOf() : nullptr;
     const ON_Curve* curve2d = trim.TrimCurveOf();
@@ -260,19 +392,45 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
     (void)face;
     if (!cached.curveSurfaceTried) {
         cached.curveSurfaceTried = true;
-        ONSurfaceToDiPar(surface, cached.curveSurface, nullptr, nullptr, true, false);
+        ConnectConvertFaceSurface(surface, cached.curveSurface);
     }
     if (!cached.curveSurface) {
         return false;
     }
     const ON_Interval interval = trim.ProxyCurveDomain();
+    const ON_NurbsCurve* plain = ConnectPlainNurbs(curve2d);
+    ConnectKeptTrim* kept = plain != nullptr ? &ConnectKept().trims[curve2d] : nullptr;
+    if (kept != nullptr && kept->curve && kept->Holds(*plain, interval, cached.curveSurface.Get())) {
+        kept->used = true;
+        curve = kept->curve;
+        side.affine = kept->affine;
+        for (int d = 0; d < 2; ++d) {
+            side.origin[d] = kept->origin[d];
+            side.direction[d] = kept->direction[d];
+        }
+        return true;
+    }
     HevKrRefPtr<KrxNurbsMonoForm> parameterCurve;
     ONCurveToKernelCurve(curve2d, parameterCurve, true, &interval, 0, kApproxGeometricTolerance, 0, false);
     if (!parameterCurve || parameterCurve->GetDimension() != 2) {
         return false;
     }
     curve = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(parameterCurve.Get(), cached.curveSurface.Get()));
-    return static_cast<bool>(curve);
+    if (!curve) {
+        return false;
+    }
+    side.affine = ConnectAffineForm(*parameterCurve, side.origin, side.direction);
+    if (kept != nullptr) {
+        kept->Take(*plain, interval, cached.curveSurface.Get());
+        kept->curve = curve;
+        kept->affine = side.affine;
+        for (int d = 0; d < 2; ++d) {
+            kept->origin[d] = side.origin[d];
+            kept->direction[d] = side.direction[d];
+        }
+        kept->used = true;
+    }
+    return true;
 }
 
 // A trim that runs along its face's boundary does so within the trim's
@@ -318,10 +476,9 @@ bool ConnectMakeSide(const GeometryRef<ON_Brep>& brep, const ON_BrepTrim* trim, 
                 MakeFaceFromBrepFace(GeometryRef<ON_BrepFace>::Share(const_cast<ON_BrepFace*>(face), brep));
         }
         side.face = cached.face;
-        if (side.face && ConnectTrimCurveOnFace(*trim, *side.face, cached, side.curve)) {
+        if (side.face && ConnectTrimCurveOnFace(*trim, *side.face, cached, side.curve, side)) {
             side.onSurface = static_cast<const KrxNurbsPCurve*>(side.curve.Get());
             ConnectSetSurface(side, cached.curveSurface);
-            side.affine = ConnectAffineForm(*side.onSurface->GetParameterCurvePtr(), side.origin, side.direction);
             if (side.affine && side.surface && (side.direction[0] == 0.0) != (side.direction[1] == 0.0)) {
                 side.iso.emplace(side.surface.Get(), side.direction[0] == 0.0 ? 0 : 1);
                 if (!side.iso->Usable()) {
@@ -1587,6 +1744,7 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
             MeasureCurveJoints(*body, settings, cache, lists, tally);
         }
     }
+    ConnectKept().DropUnused();
     // A level above the highest one asked was not measured: its record stays
     // as it was.
     for (int m = 0; m <= settings.levels && !tally.entries.empty(); ++m) {
