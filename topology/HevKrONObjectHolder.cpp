@@ -3,7 +3,7 @@
 #include "platform/host/geometry/opennurbs_curveonsurface.h"
 #include "platform/host/geometry/opennurbs_polycurve.h"
 
-#include "platform/host/base/zh_block_pool.h"
+#include "framework/HevKrBlockPool.h"
 
 #include <algorithm>
 
@@ -30,7 +30,7 @@ namespace {
 // Holder nodes are made and freed by the thousand (a polyline per comb
 // tooth): they come from a free list of nodes, not from the heap one by one.
 struct HolderNodes;
-using HolderPool = zh::BlockPool<sizeof(ONObjectHolder), HolderNodes>;
+using HolderPool = HevKrBlockPool<sizeof(ONObjectHolder), HolderNodes>;
 
 ONObjectHolder* AllocateHolderNode() { return new (HolderPool::Allocate()) ONObjectHolder; }
 

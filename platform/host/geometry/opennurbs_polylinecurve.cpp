@@ -3,7 +3,7 @@
 
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/zh_curve_common.h"
-#include "platform/host/base/zh_block_pool.h"
+#include "framework/HevKrBlockPool.h"
 
 #include <cmath>
 #include <cstddef>
@@ -13,7 +13,7 @@ ON_OBJECT_IMPLEMENT(ON_PolylineCurve, ON_Curve)
 
 namespace {
 struct PolylineCurveBlocks;
-using PolylineCurvePool = zh::BlockPool<sizeof(ON_PolylineCurve), PolylineCurveBlocks>;
+using PolylineCurvePool = HevKrBlockPool<sizeof(ON_PolylineCurve), PolylineCurveBlocks>;
 }  // namespace
 
 // A class derived from this one has its own size: it takes the heap.

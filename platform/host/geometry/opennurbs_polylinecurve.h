@@ -20,7 +20,7 @@ public:
 
     // Polylines are made and dropped by the thousand (comb teeth, runs):
     // their objects come from a per-thread free list of blocks
-    // (zh::BlockPool), not from the heap one by one.
+    // (HevKrBlockPool), not from the heap one by one.
     static void* operator new(std::size_t size);
     static void operator delete(void* block, std::size_t size) noexcept;
     static void* operator new(std::size_t, void* place) noexcept { return place; }

@@ -1,6 +1,6 @@
-// Stand-in only: a per-thread free list of equal-sized heap blocks, for small
-// objects that are made and freed by the thousand (the two-point polylines
-// of an analysis, the holders that share host objects).
+// A per-thread free list of equal-sized heap blocks, for small objects that
+// are made and freed by the thousand (the two-point polylines of an
+// analysis, the holders that share host objects).
 //
 // A freed block goes onto its thread's list and is handed out again before
 // the heap is asked, so a burst of such objects pays neither the heap's
@@ -16,11 +16,9 @@
 #include <cstddef>
 #include <new>
 
-namespace zh {
-
 // Tag tells pools of equal sizes apart (one list per user).
 template <std::size_t Size, class Tag>
-class BlockPool {
+class HevKrBlockPool {
 public:
     static constexpr std::size_t kKeep = 8192;
 
@@ -79,4 +77,3 @@ private:
     }
 };
 
-}  // namespace zh
