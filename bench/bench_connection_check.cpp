@@ -12,7 +12,10 @@
 // goes) or with a narrow bump between two samples, and the bulging strip, at
 // 1, 20 and 40 samples, ours asked up to G2 as the peer is; ours and the peer
 // in one process pinned to one core, the sides alternating: ours / peer as
-// min and median of 9 runs.
+// min and median of 9 runs. The check keeps its conversions of unchanged
+// faces and trims for the next check; the rows "first check" measure each
+// member at 20 samples on a new copy of its brep every time (copied before
+// the call, not timed), so that every face and trim is converted again.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchPeer.h"
@@ -128,6 +131,7 @@ void PrintTable() {
         "ComputeConnectionPolylines up to G2 against LocalAnalysis_SurfaceContinuity (G2) at the samples");
     for (const Member& member : members) {
         OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(member.d);
+        const ON_Brep original(*twins.brep);
         const std::vector<HevKrRefPtr<HevKrTopBody>> bodies{
             MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()))};
         std::vector<Handle(Geom_BSplineSurface)> surfaces;
@@ -151,6 +155,31 @@ void PrintTable() {
                                        nullptr};
             benchpeer::Print(benchpeer::Compare(member.name + ", " + std::to_string(samples) + " samples", ours, peer));
         }
+        // A first check: a new copy of the brep before every call (the two
+        // copies before it kept alive, so that the new one's faces and trims
+        // lie elsewhere in memory and are converted afresh).
+        std::vector<HevKrRefPtr<HevKrTopBody>> copies;
+        const benchpeer::Side first{[&] {
+                                        ConnectionPolylineLists lists;
+                                        ContinuityExtremes records;
+                                        ComputeConnectionPolylines({copies.back()}, 20, false, 2, 1.0, 0.01, 0.5,
+                                                                   1.0, 1.0, lists, records);
+                                        sink += records[0].value;
+                                        return true;
+                                    },
+                                    [&] {
+                                        if (copies.size() >= 3) {
+                                            copies.erase(copies.begin());
+                                        }
+                                        copies.push_back(MakeBodyFromBrep(
+                                            GeometryRef<ON_Brep>::Owning(new ON_Brep(original))));
+                                    }};
+        const benchpeer::Side peer{[&] {
+                                       sink += PeerAtSamplesOf(surfaces, 20);
+                                       return true;
+                                   },
+                                   nullptr};
+        benchpeer::Print(benchpeer::Compare(member.name + ", 20 samples, first check", first, peer));
     }
     benchmark::DoNotOptimize(sink);
 }

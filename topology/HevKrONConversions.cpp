@@ -114,6 +114,8 @@ KrxKnotVector* ONKnotsToKnotVector(int order, int knotCount, const double* knots
     }
     std::vector<double> values;
     std::vector<int> multiplicities;
+    values.reserve(static_cast<std::size_t>(knotCount));
+    multiplicities.reserve(static_cast<std::size_t>(knotCount));
     // Group equal knots: a knot more than 1e-8 beyond the group's first knot,
     // or one that would make the group longer than order - 1, starts a new
     // group; a group's value is its first knot.
@@ -321,9 +323,22 @@ KrxNurbsDiPar* ONNurbsSurfaceToDiPar(const ON_NurbsSurface* surface) {
     }
     const int countU = surface->CVCount(0);
     const int countV = surface->CVCount(1);
+    // The first control point is read through CV, which checks that the
+    // net's sizes and strides agree; the others are then read at the
+    // strides directly (the same doubles, without checking the whole
+    // structure again at every point).
+    const double* net = surface->CV(0, 0);
+    if (net == nullptr) {
+        return nullptr;
+    }
+    const std::size_t strideU = static_cast<std::size_t>(surface->m_cv_stride[0]);
+    const std::size_t strideV = static_cast<std::size_t>(surface->m_cv_stride[1]);
+    auto at = [&](int i, int j) {
+        return net + static_cast<std::size_t>(i) * strideU + static_cast<std::size_t>(j) * strideV;
+    };
     for (int i = 0; i < countU; ++i) {
         for (int j = 0; j < countV; ++j) {
-            if (!ControlPointUsable(surface->CV(i, j), cvSize, rational)) {
+            if (!ControlPointUsable(at(i, j), cvSize, rational)) {
                 return nullptr;
             }
         }
@@ -331,7 +346,7 @@ KrxNurbsDiPar* ONNurbsSurfaceToDiPar(const ON_NurbsSurface* surface) {
     auto* result = new KrxNurbsDiPar(*knots[0], *knots[1], cvSize, rational);
     for (int i = 0; i < countU; ++i) {
         for (int j = 0; j < countV; ++j) {
-            result->SetControlPointRaw(i, j, surface->CV(i, j));
+            result->SetControlPointRaw(i, j, at(i, j));
         }
     }
     result->InvalidateBoundingBox();

@@ -3,6 +3,8 @@
 #include "platform/host/geometry/opennurbs_curveonsurface.h"
 #include "platform/host/geometry/opennurbs_polycurve.h"
 
+#include "framework/HevKrBlockPool.h"
+
 #include <algorithm>
 
 void ONObjectHolder::AddDependent(ONObjectHolder* dependent) {
@@ -24,6 +26,18 @@ void InitONObjectHolder(ONObjectHolder* holder, ON_Object* object, bool notOwned
 }
 
 namespace {
+
+// Holder nodes are made and freed by the thousand (a polyline per comb
+// tooth): they come from a free list of nodes, not from the heap one by one.
+struct HolderNodes;
+using HolderPool = HevKrBlockPool<sizeof(ONObjectHolder), HolderNodes>;
+
+ONObjectHolder* AllocateHolderNode() { return new (HolderPool::Allocate()) ONObjectHolder; }
+
+void FreeHolderNode(ONObjectHolder* holder) {
+    holder->~ONObjectHolder();
+    HolderPool::Free(holder);
+}
 
 // Deletes the held object when owned and hands the dependents, in order, to
 // the work stack (pushed reversed so that they are released first to last).
@@ -54,13 +68,13 @@ void DestroyONObjectHolder(ONObjectHolder* holder) {
         pending.pop_back();
         if (--dependent->count == 0) {
             DropObjectAndQueueDependents(dependent, pending);
-            delete dependent;
+            FreeHolderNode(dependent);
         }
     }
 }
 
 ONObjectHolder* NewONObjectHolder(ON_Object* object, bool notOwned) {
-    auto* holder = new ONObjectHolder;
+    ONObjectHolder* holder = AllocateHolderNode();
     InitONObjectHolder(holder, object, notOwned);
     return holder;
 }
@@ -71,7 +85,7 @@ void ReleaseONObjectHolder(ONObjectHolder* holder) {
     }
     if (--holder->count == 0) {
         DestroyONObjectHolder(holder);
-        delete holder;
+        FreeHolderNode(holder);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -14,9 +17,11 @@
 #include "kernel/queries/KrxGeometricUtilities.h"
 #include "kernel/queries/KrxNormalProjOnCrv.h"
 #include "kernel/surfaces/KrxCurvatureLimit.h"
+#include "kernel/surfaces/KrxIsoLineEvaluator.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "platform/host/geometry/opennurbs_nurbssurface.h"
 #include "platform/host/geometry/opennurbs_polylinecurve.h"
 #include "topology/HevKrONApproxConversions.h"
 #include "topology/HevKrONObjectBridges.h"
@@ -172,6 +177,10 @@ struct ConnectSide {
     bool affine = false;
     double origin[2] = {0.0, 0.0};
     double direction[2] = {0.0, 0.0};
+    // Where the affine curve runs on an iso line of the surface (one
+    // parameter fixed): the surface evaluated with the fixed direction's
+    // basis kept, the running one's computed at each point.
+    std::optional<KrxIsoLineEvaluator> iso;
     // As side 2: whether its feet have been where they were guessed (trims
     // that run evenly side by side), so that the next guess is tried as the
     // foot first. Cleared at the first guess that is not.
@@ -234,13 +243,142 @@ bool ConnectAffineForm(KrxNurbsMonoForm& form, double origin[2], double directio
     return true;
 }
 
+// Conversions kept from one check to the next, per thread: the kernel
+// surface of each face and the trim curves on it. A check run again over
+// faces that have not changed (the analysis shown again, a tolerance or the
+// number of samples changed) converts nothing again. An entry answers only
+// while its host object holds exactly the values it was made from (every
+// field, knot and control value compared bit for bit, and for a trim the
+// same domain on the same kept surface), so an object changed in place is
+// converted afresh. Entries a check did not use are dropped at its end: the
+// cache holds at most the geometry of the last check.
+bool ConnectSameDoubles(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+struct ConnectKeptSurface {
+    int dim = 0;
+    bool rational = false;
+    int order[2] = {0, 0}, count[2] = {0, 0}, stride[2] = {0, 0};
+    std::vector<double> knots[2], cv;
+    HevKrRefPtr<KrxNurbsDiPar> converted;
+    bool used = false;
+
+    bool Holds(const ON_NurbsSurface& s) const {
+        return dim == s.m_dim && rational == s.m_is_rat && order[0] == s.m_order[0] && order[1] == s.m_order[1] &&
+               count[0] == s.m_cv_count[0] && count[1] == s.m_cv_count[1] && stride[0] == s.m_cv_stride[0] &&
+               stride[1] == s.m_cv_stride[1] && ConnectSameDoubles(knots[0], s.m_knot[0]) &&
+               ConnectSameDoubles(knots[1], s.m_knot[1]) && ConnectSameDoubles(cv, s.m_cv);
+    }
+    void Take(const ON_NurbsSurface& s) {
+        dim = s.m_dim;
+        rational = s.m_is_rat;
+        for (int d = 0; d < 2; ++d) {
+            order[d] = s.m_order[d];
+            count[d] = s.m_cv_count[d];
+            stride[d] = s.m_cv_stride[d];
+            knots[d] = s.m_knot[d];
+        }
+        cv = s.m_cv;
+    }
+};
+
+struct ConnectKeptTrim {
+    int dim = 0;
+    bool rational = false;
+    int order = 0, count = 0, stride = 0;
+    std::vector<double> knots, cv;
+    double domain[2] = {0.0, 0.0};
+    const KrxNurbsDiPar* surface = nullptr;
+    HevKrRefPtr<KrxCurve> curve;
+    bool affine = false;
+    double origin[2] = {0.0, 0.0};
+    double direction[2] = {0.0, 0.0};
+    bool used = false;
+
+    bool Holds(const ON_NurbsCurve& c, const ON_Interval& d, const KrxNurbsDiPar* on) const {
+        const double ends[2] = {d[0], d[1]};
+        return surface == on && std::memcmp(domain, ends, sizeof ends) == 0 && dim == c.m_dim && rational == c.m_is_rat &&
+               order == c.m_order && count == c.m_cv_count && stride == c.m_cv_stride &&
+               ConnectSameDoubles(knots, c.m_knot) && ConnectSameDoubles(cv, c.m_cv);
+    }
+    void Take(const ON_NurbsCurve& c, const ON_Interval& d, const KrxNurbsDiPar* on) {
+        dim = c.m_dim;
+        rational = c.m_is_rat;
+        order = c.m_order;
+        count = c.m_cv_count;
+        stride = c.m_cv_stride;
+        knots = c.m_knot;
+        cv = c.m_cv;
+        domain[0] = d[0];
+        domain[1] = d[1];
+        surface = on;
+    }
+};
+
+struct ConnectKeptConversions {
+    std::unordered_map<const ON_Surface*, ConnectKeptSurface> surfaces;
+    std::unordered_map<const ON_Curve*, ConnectKeptTrim> trims;
+
+    // Drops what the check just ended did not use.
+    void DropUnused() {
+        for (auto it = trims.begin(); it != trims.end();) {
+            it = it->second.used ? std::next(it) : trims.erase(it);
+        }
+        for (auto it = surfaces.begin(); it != surfaces.end();) {
+            it = it->second.used ? std::next(it) : surfaces.erase(it);
+        }
+        for (auto& entry : trims) {
+            entry.second.used = false;
+        }
+        for (auto& entry : surfaces) {
+            entry.second.used = false;
+        }
+    }
+};
+
+ConnectKeptConversions& ConnectKept() {
+    static thread_local ConnectKeptConversions kept;
+    return kept;
+}
+
+// A plain NURBS surface or curve (no class derived from one) is kept; any
+// other host object is converted at every check.
+const ON_NurbsSurface* ConnectPlainNurbs(const ON_Surface* surface) {
+    return surface != nullptr && typeid(*surface) == typeid(ON_NurbsSurface) ? static_cast<const ON_NurbsSurface*>(surface)
+                                                                             : nullptr;
+}
+
+const ON_NurbsCurve* ConnectPlainNurbs(const ON_Curve* curve) {
+    return curve != nullptr && typeid(*curve) == typeid(ON_NurbsCurve) ? static_cast<const ON_NurbsCurve*>(curve)
+                                                                       : nullptr;
+}
+
+// The face surface the trims' curves share, converted as before
+// (ONSurfaceToDiPar keeping it rational, unrestricted), or kept.
+void ConnectConvertFaceSurface(const ON_Surface* surface, HevKrRefPtr<KrxNurbsDiPar>& out) {
+    const ON_NurbsSurface* nurbs = ConnectPlainNurbs(surface);
+    if (nurbs == nullptr) {
+        ONSurfaceToDiPar(surface, out, nullptr, nullptr, true, false);
+        return;
+    }
+    ConnectKeptSurface& kept = ConnectKept().surfaces[surface];
+    if (!kept.converted || !kept.Holds(*nurbs)) {
+        kept.converted.Reset();
+        ONSurfaceToDiPar(surface, kept.converted, nullptr, nullptr, true, false);
+        kept.Take(*nurbs);
+    }
+    kept.used = true;
+    out = kept.converted;
+}
+
 // The trim's curve on its face's surface, made as the edge's curve on a face
 // makes it (the trim's 2-D NURBS curve over its proxy domain on the face's
 // surface, both kept rational), but on the one kernel surface of the face
 // that every trim of the face shares. False, nothing made, where that way
 // does not apply; the caller then asks the edge.
 bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, ConnectCache::Face& cached,
-                            HevKrRefPtr<KrxCurve>& curve) {
+                            HevKrRefPtr<KrxCurve>& curve, ConnectSide& side) {
     const ON_BrepFace* trimFace = trim.Face();
     const ON_Surface* surface = trimFace != nullptr ? trimFace->SurfaceOf() : nullptr;
     const ON_Curve* curve2d = trim.TrimCurveOf();
@@ -254,19 +392,45 @@ bool ConnectTrimCurveOnFace(const ON_BrepTrim& trim, HevKrTopFace& face, Connect
     (void)face;
     if (!cached.curveSurfaceTried) {
         cached.curveSurfaceTried = true;
-        ONSurfaceToDiPar(surface, cached.curveSurface, nullptr, nullptr, true, false);
+        ConnectConvertFaceSurface(surface, cached.curveSurface);
     }
     if (!cached.curveSurface) {
         return false;
     }
     const ON_Interval interval = trim.ProxyCurveDomain();
+    const ON_NurbsCurve* plain = ConnectPlainNurbs(curve2d);
+    ConnectKeptTrim* kept = plain != nullptr ? &ConnectKept().trims[curve2d] : nullptr;
+    if (kept != nullptr && kept->curve && kept->Holds(*plain, interval, cached.curveSurface.Get())) {
+        kept->used = true;
+        curve = kept->curve;
+        side.affine = kept->affine;
+        for (int d = 0; d < 2; ++d) {
+            side.origin[d] = kept->origin[d];
+            side.direction[d] = kept->direction[d];
+        }
+        return true;
+    }
     HevKrRefPtr<KrxNurbsMonoForm> parameterCurve;
     ONCurveToKernelCurve(curve2d, parameterCurve, true, &interval, 0, kApproxGeometricTolerance, 0, false);
     if (!parameterCurve || parameterCurve->GetDimension() != 2) {
         return false;
     }
     curve = HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(parameterCurve.Get(), cached.curveSurface.Get()));
-    return static_cast<bool>(curve);
+    if (!curve) {
+        return false;
+    }
+    side.affine = ConnectAffineForm(*parameterCurve, side.origin, side.direction);
+    if (kept != nullptr) {
+        kept->Take(*plain, interval, cached.curveSurface.Get());
+        kept->curve = curve;
+        kept->affine = side.affine;
+        for (int d = 0; d < 2; ++d) {
+            kept->origin[d] = side.origin[d];
+            kept->direction[d] = side.direction[d];
+        }
+        kept->used = true;
+    }
+    return true;
 }
 
 // A trim that runs along its face's boundary does so within the trim's
@@ -312,10 +476,15 @@ bool ConnectMakeSide(const GeometryRef<ON_Brep>& brep, const ON_BrepTrim* trim, 
                 MakeFaceFromBrepFace(GeometryRef<ON_BrepFace>::Share(const_cast<ON_BrepFace*>(face), brep));
         }
         side.face = cached.face;
-        if (side.face && ConnectTrimCurveOnFace(*trim, *side.face, cached, side.curve)) {
+        if (side.face && ConnectTrimCurveOnFace(*trim, *side.face, cached, side.curve, side)) {
             side.onSurface = static_cast<const KrxNurbsPCurve*>(side.curve.Get());
             ConnectSetSurface(side, cached.curveSurface);
-            side.affine = ConnectAffineForm(*side.onSurface->GetParameterCurvePtr(), side.origin, side.direction);
+            if (side.affine && side.surface && (side.direction[0] == 0.0) != (side.direction[1] == 0.0)) {
+                side.iso.emplace(side.surface.Get(), side.direction[0] == 0.0 ? 0 : 1);
+                if (!side.iso->Usable()) {
+                    side.iso.reset();
+                }
+            }
             return true;
         }
     }
@@ -379,6 +548,31 @@ bool ConnectJet(const KrxNurbsDiPar& surface, const double* uv, bool sideU, bool
     return true;
 }
 
+// ConnectJet on the side's surface, through its iso-line evaluator where it
+// has one (the same doubles, the fixed direction's basis kept).
+bool ConnectSideJet(const ConnectSide& side, const double* uv, bool sideU, bool sideV, int order,
+                    KrxSurfaceJet& jet) {
+    if (side.iso && order <= 2) {
+        double(&d)[10][3] = jet.d;
+        const int level = order >= 2 ? 2 : 1;
+        double* const arrays[6] = {d[0], d[1], d[2], d[3], d[4], d[5]};
+        if (side.iso->Evaluate(uv, sideU, sideV, level, arrays)) {
+            jet.third = false;
+            const int written = level == 2 ? 6 : 3;
+            for (int i = written; i < 10; ++i) {
+                d[i][0] = d[i][1] = d[i][2] = 0.0;
+            }
+            for (int i = 0; i < written; ++i) {
+                if (!ConnectFinite(ConnectVector(d[i]))) {
+                    return false;
+                }
+            }
+            return true;
+        }
+    }
+    return ConnectJet(*side.surface, uv, sideU, sideV, order, jet);
+}
+
 bool ConnectEvaluateSide(const ConnectSide& side, double t, int order, ConnectSidePoint& out) {
     if (side.onSurface != nullptr) {
         double duv[2] = {0.0, 0.0};
@@ -393,7 +587,7 @@ bool ConnectEvaluateSide(const ConnectSide& side, double t, int order, ConnectSi
         ConnectOntoBoundary(side, out.uv);
         bool sideU = true, sideV = true;
         side.onSurface->GetSurfaceSides(out.uv, duv, true, sideU, sideV);
-        out.hasJet = ConnectJet(*side.surface, out.uv, sideU, sideV, order, out.jet);
+        out.hasJet = ConnectSideJet(side, out.uv, sideU, sideV, order, out.jet);
         if (!out.hasJet) {
             return false;
         }
@@ -635,7 +829,10 @@ bool ConnectSideLine(const ConnectSide& side, double t, ON_3dPoint& point, ON_3d
     bool sideU = true, sideV = true;
     side.onSurface->GetSurfaceSides(uv, duv, true, sideU, sideV);
     double S[3], Su[3], Sv[3];
-    side.surface->EvaluateRaw(uv, sideU, sideV, S, Su, Sv);
+    double* const arrays[3] = {S, Su, Sv};
+    if (!side.iso || !side.iso->Evaluate(uv, sideU, sideV, 1, arrays)) {
+        side.surface->EvaluateRaw(uv, sideU, sideV, S, Su, Sv);
+    }
     point = ConnectPoint(S);
     derivative = ConnectVector(Su) * duv[0] + ConnectVector(Sv) * duv[1];
     return ConnectFinite(point) && ConnectFinite(derivative);
@@ -1547,6 +1744,7 @@ bool ComputeConnectionPolylines(const std::vector<HevKrRefPtr<HevKrTopBody>>& in
             MeasureCurveJoints(*body, settings, cache, lists, tally);
         }
     }
+    ConnectKept().DropUnused();
     // A level above the highest one asked was not measured: its record stays
     // as it was.
     for (int m = 0; m <= settings.levels && !tally.entries.empty(); ++m) {

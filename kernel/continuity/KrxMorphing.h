@@ -26,6 +26,7 @@
 #include "framework/HevKrBaseUnknown.h"
 #include "framework/HevKrConfig.h"
 #include "kernel/continuity/KrxMorphStatus.h"
+#include "kernel/curves/KrxKnotVector.h"
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/primitives/KrxMatPlane.h"

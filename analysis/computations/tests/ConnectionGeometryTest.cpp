@@ -1490,3 +1490,98 @@ TEST(ConnectionGeometry, CurveJointsGetMarkersUpToTheHighestLevelAsked) {
         }
     }
 }
+
+namespace {
+
+// Whether two checks gave the same results, bit for bit: every record and
+// every polyline of every list.
+void CgExpectSameRuns(const CgRun& a, const CgRun& b, const std::string& what) {
+    EXPECT_EQ(a.result, b.result) << what;
+    for (int m = 0; m < 4; ++m) {
+        EXPECT_EQ(a.records[m].value, b.records[m].value) << what << " level " << m;
+        EXPECT_EQ(a.records[m].x, b.records[m].x) << what << " level " << m;
+        EXPECT_EQ(a.records[m].y, b.records[m].y) << what << " level " << m;
+        EXPECT_EQ(a.records[m].z, b.records[m].z) << what << " level " << m;
+        EXPECT_EQ(a.records[m].absolute, b.records[m].absolute) << what << " level " << m;
+    }
+    for (int list = 0; list < 9; ++list) {
+        ASSERT_EQ(a.lists[list].size(), b.lists[list].size()) << what << " list " << list;
+        for (std::size_t i = 0; i < a.lists[list].size(); ++i) {
+            const std::vector<ON_3dPoint> p = CgPoints(a.lists[list][i]), q = CgPoints(b.lists[list][i]);
+            ASSERT_EQ(p.size(), q.size()) << what << " list " << list << " polyline " << i;
+            for (std::size_t k = 0; k < p.size(); ++k) {
+                EXPECT_TRUE(p[k].x == q[k].x && p[k].y == q[k].y && p[k].z == q[k].z)
+                    << what << " list " << list << " polyline " << i << " point " << k;
+            }
+        }
+    }
+}
+
+bool CgSameRecords(const CgRun& a, const CgRun& b) {
+    for (int m = 0; m < 4; ++m) {
+        if (a.records[m].value != b.records[m].value || a.records[m].x != b.records[m].x ||
+            a.records[m].y != b.records[m].y || a.records[m].z != b.records[m].z) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A check of a copy of the brep: new host objects, converted afresh.
+CgRun CgMeasureCopy(const ON_Brep& brep, int samples, int highestLevel) {
+    const HevKrRefPtr<HevKrTopBody> copy = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(new ON_Brep(brep)));
+    return CgMeasure({copy}, samples, {}, 1.0, highestLevel);
+}
+
+}  // namespace
+
+// The check keeps what it converted for the next check: run again over the
+// same brep it gives the same results, and after a face's surface or a
+// trim's curve is changed in place (the same objects, other values) it
+// measures what a check of a fresh copy of the changed brep measures.
+TEST(ConnectionGeometry, ACheckRunAgainMeasuresFacesAndTrimsChangedInPlaceAsAFreshCopyOfThem) {
+    using OrvaneCreaseStrips::Crease;
+    struct Member {
+        int edges;
+        Crease crease;
+        int samples;
+        int highestLevel;
+    };
+    for (const Member& member : {Member{1, Crease::Constant, 20, 3}, Member{4, Crease::Smooth, 7, 2},
+                                 Member{4, Crease::Bump, 1, 3}, Member{16, Crease::Smooth, 20, 3}}) {
+        const std::string what = std::to_string(member.edges) + " edges, " +
+                                 OrvaneCreaseStrips::CreaseName(member.crease) + ", " +
+                                 std::to_string(member.samples) + " samples";
+        OrvaneTestBreps::Twins twins = OrvaneTestBreps::Build(
+            OrvaneCreaseStrips::CreaseStrip(member.edges, member.crease, member.crease == Crease::Smooth ? 0.02 : 0.0));
+        ON_Brep* brep = twins.brep.get();
+        const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
+        const CgRun first = CgMeasure({body}, member.samples, {}, 1.0, member.highestLevel);
+        CgExpectSameRuns(first, CgMeasure({body}, member.samples, {}, 1.0, member.highestLevel), what + ", again");
+        CgExpectSameRuns(first, CgMeasureCopy(*brep, member.samples, member.highestLevel), what + ", a copy");
+
+        // A face's surface bent in place next to its shared edge: the crease
+        // there changes.
+        ON_NurbsSurface* surface = ON_NurbsSurface::Cast(brep->m_S[1]);
+        ASSERT_NE(surface, nullptr) << what;
+        surface->CV(1, surface->CVCount(1) / 2)[2] += 0.4;
+        const CgRun bent = CgMeasure({body}, member.samples, {}, 1.0, member.highestLevel);
+        EXPECT_FALSE(CgSameRecords(first, bent)) << what;
+        CgExpectSameRuns(CgMeasureCopy(*brep, member.samples, member.highestLevel), bent, what + ", bent face");
+
+        // A trim's curve moved in place off its side of the face: a gap opens.
+        int shared = 0;
+        while (shared < brep->m_E.Count() && brep->m_E[shared].TrimCount() != 2) {
+            ++shared;
+        }
+        ASSERT_LT(shared, brep->m_E.Count()) << what;
+        ON_NurbsCurve* trimCurve = ON_NurbsCurve::Cast(brep->m_C2[brep->m_E[shared].Trim(1)->m_c2i]);
+        ASSERT_NE(trimCurve, nullptr) << what;
+        for (int i = 0; i < trimCurve->CVCount(); ++i) {
+            trimCurve->CV(i)[0] += 0.002 * (i + 1);
+        }
+        const CgRun moved = CgMeasure({body}, member.samples, {}, 1.0, member.highestLevel);
+        EXPECT_FALSE(CgSameRecords(bent, moved)) << what;
+        CgExpectSameRuns(CgMeasureCopy(*brep, member.samples, member.highestLevel), moved, what + ", moved trim");
+    }
+}

@@ -3,15 +3,104 @@
 
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "platform/host/geometry/zh_curve_common.h"
+#include "framework/HevKrBlockPool.h"
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 ON_OBJECT_IMPLEMENT(ON_PolylineCurve, ON_Curve)
 
-ON_PolylineCurve::ON_PolylineCurve(const ON_3dPointArray& points) : m_pline(points)
+namespace {
+struct PolylineCurveBlocks;
+using PolylineCurvePool = HevKrBlockPool<sizeof(ON_PolylineCurve), PolylineCurveBlocks>;
+}  // namespace
+
+// A class derived from this one has its own size: it takes the heap.
+void* ON_PolylineCurve::operator new(std::size_t size)
 {
-    m_t.Reserve(points.Count());
-    for (int i = 0; i < points.Count(); ++i) m_t.Append(static_cast<double>(i));
+    return size == sizeof(ON_PolylineCurve) ? PolylineCurvePool::Allocate() : ::operator new(size);
+}
+
+void ON_PolylineCurve::operator delete(void* block, std::size_t size) noexcept
+{
+    if (size == sizeof(ON_PolylineCurve)) {
+        PolylineCurvePool::Free(block);
+    } else {
+        ::operator delete(block);
+    }
+}
+
+namespace {
+
+// The storage of the point and parameter arrays of dropped polylines of a
+// few points, per thread: a comb of thousands of two-point teeth is made
+// and dropped again and again, and its arrays then come from here instead
+// of two heap blocks a tooth. At most kSpares arrays of each kind are kept.
+constexpr int kSmallPolyline = 8;
+constexpr std::size_t kSpares = 8192;
+
+struct SpareArrays {
+    std::vector<ON_3dPointArray> points;
+    std::vector<ON_SimpleArray<double>> parameters;
+    // Cleared when the thread's spares are gone: polylines dropped after
+    // that (objects of static duration) free their own arrays.
+    bool alive = true;
+    ~SpareArrays() { alive = false; }
+};
+
+SpareArrays& Spares()
+{
+    static thread_local SpareArrays spares;
+    return spares;
+}
+
+template <class Array>
+void TakeSpare(std::vector<Array>& spares, Array& array)
+{
+    if (!spares.empty()) {
+        array.Swap(spares.back());
+        spares.pop_back();
+        array.Empty();
+    }
+}
+
+template <class Array>
+void LeaveSpare(std::vector<Array>& spares, Array& array)
+{
+    if (array.Capacity() > 0 && array.Capacity() <= kSmallPolyline && spares.size() < kSpares) {
+        array.Empty();
+        try {
+            spares.emplace_back();
+        } catch (...) {
+            return;  // no room to keep it: the array frees its own storage
+        }
+        spares.back().Swap(array);
+    }
+}
+
+}  // namespace
+
+ON_PolylineCurve::ON_PolylineCurve(const ON_3dPointArray& points)
+{
+    const int n = points.Count();
+    SpareArrays& spares = Spares();
+    if (n <= kSmallPolyline && spares.alive) {
+        TakeSpare(spares.points, static_cast<ON_3dPointArray&>(m_pline));
+        TakeSpare(spares.parameters, m_t);
+    }
+    m_pline.Reserve(n);
+    m_pline.Append(n, points.Array());
+    m_t.Reserve(n);
+    for (int i = 0; i < n; ++i) m_t.Append(static_cast<double>(i));
+}
+
+ON_PolylineCurve::~ON_PolylineCurve()
+{
+    SpareArrays& spares = Spares();
+    if (!spares.alive) return;
+    LeaveSpare(spares.points, static_cast<ON_3dPointArray&>(m_pline));
+    LeaveSpare(spares.parameters, m_t);
 }
 
 bool ON_PolylineCurve::IsValid(ON_TextLog* text_log) const

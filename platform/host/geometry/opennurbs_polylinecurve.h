@@ -4,11 +4,27 @@
 
 #include "platform/host/geometry/opennurbs_curve.h"
 
+#include <cstddef>
+
 class ON_PolylineCurve : public ON_Curve {
     ON_OBJECT_DECLARE(ON_PolylineCurve)
 public:
     ON_PolylineCurve() = default;
+    ON_PolylineCurve(const ON_PolylineCurve&) = default;
+    ON_PolylineCurve& operator=(const ON_PolylineCurve&) = default;
+    // Made from points, a polyline of a few points takes the storage of its
+    // point and parameter arrays from those of polylines dropped before on
+    // the same thread, which leave it there (see the destructor).
     explicit ON_PolylineCurve(const ON_3dPointArray& points);
+    ~ON_PolylineCurve() override;
+
+    // Polylines are made and dropped by the thousand (comb teeth, runs):
+    // their objects come from a per-thread free list of blocks
+    // (HevKrBlockPool), not from the heap one by one.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void*, void*) noexcept {}
 
     ON_PolylineCurve* Duplicate() const override { return new ON_PolylineCurve(*this); }
     bool Write(ON_BinaryArchive& archive) const override;
