@@ -2820,6 +2820,11 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
         // The wire is the same for every attempt: its check points are
         // taken once.
         const std::vector<Krx3DPoint> wirePoints = WireCheckPoints(curve);
+        // One open line from one end of a closed face to the other parts
+        // nothing wherever the face's seam runs: every cut along it (with
+        // the seam moved too) would come back refused below, so none is
+        // made (one strip kept of the two either side of a pipe).
+        const bool partsNothing = OpensClosedFace(body, curve, std::max(approxTolerance, trimTolerance));
         // Two attempts on the support, then, on a closed support, two more
         // with its seam moved away from where the cut may run along it; a
         // fillet held to a full round's contact curve ends where the other
@@ -2851,6 +2856,8 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
                 curve = WireProlongedTowardsOther(curve, HevKrRefPtr<HevKrTopBody>(otherWire), config.Get(),
                                                   journal.Get(), approxTolerance);
                 if (!body || !curve) break;
+            } else if (partsNothing) {
+                continue;
             } else if (attempt == 2) {
                 body = SupportWithSeamMoved(body, config.Get(), trimTolerance);
                 if (!body) {
@@ -3259,6 +3266,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
                 return false;
             }
         }
+        supportTrimRefused = true;
         RefuseResult(untrimmed1 && untrimmed2 ? "TrimmingSupportAllFails"
                      : untrimmed1             ? "TrimmingSupport1Fails"
                                               : "TrimmingSupport2Fails");
