@@ -366,7 +366,7 @@ TEST_F(FilletPipeThroughPlane, EveryMemberOfTheFamilyGetsTheClosedForm) {
     for (const double zA : {0.0, 7.0}) {
         const double beta = ContactDegrees(zA, 2.0, false);
         members.push_back({beta, zA, 2.0, 1, false, false, 1});
-        members.push_back({360.0 - beta, zA, 2.0, 2, true, true, 1});
+        members.push_back({360.0 - beta, zA, 2.0, 1, true, true, 1});
         members.push_back({0.0, zA, 2.0, 1, true, false, 0});
     }
     // Inside the pipe: the band over the plane's strip between the
@@ -376,6 +376,14 @@ TEST_F(FilletPipeThroughPlane, EveryMemberOfTheFamilyGetsTheClosedForm) {
     members.push_back({ContactDegrees(3.0, 2.0, true), 3.0, 2.0, 2, true, true, 1, true});
     members.push_back({90.0, 7.0, 1.0, 1, false, true, 0, true});
     members.push_back({45.0, -3.0, 4.0, 1, false, false, 1, true});
+    // At the dialog's finer tolerance.
+    for (const double zA : {0.0, 3.0}) {
+        for (const int continuity : {1, 2}) {
+            Member m{zA == 0.0 ? 200.0 : 45.0, zA, 3.0, continuity, zA > 0.0, continuity == 2, 1};
+            m.tolerance = 0.001;
+            members.push_back(m);
+        }
+    }
     for (const Member& m : members) ExpectMember(m);
 }
 
