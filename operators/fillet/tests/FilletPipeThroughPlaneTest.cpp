@@ -81,6 +81,7 @@ struct Member {
     bool inside = false;  // the ball inside the pipe
     bool hostPipe = false;  // the pipe ruled between two circles, as the host makes it
     double tolerance = 0.01;
+    bool halves = false;    // the pipe two half pipes joined along its seam line and the line across
 };
 
 // The closed form of a member, or none (`exists` false) where no ball
@@ -140,9 +141,15 @@ Supports SupportsOf(const Member& m) {
                                    ON_3dVector(0.0, -std::cos(a), std::sin(a))),
                           10.0, 60.0);
     } else {
-        s.pipe = Holder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
+        HevKrRefPtr<KrxNurbsDiPar> whole = fillet_pairs::WholeCylinder(
             Krx3DPoint(0, 0, m.zA), Krx3DVector(1, 0, 0), Krx3DVector(0, std::sin(a), std::cos(a)),
-            Krx3DVector(0, -std::cos(a), std::sin(a)), 10.0, -30.0, 30.0)));
+            Krx3DVector(0, -std::cos(a), std::sin(a)), 10.0, -30.0, 30.0);
+        KrxNurbsDiPar* first = nullptr;
+        if (m.halves && whole->Split(0.5, true, 0, &first) && first != nullptr) {
+            s.pipe = fillet_pairs::JoinedFaces({HevKrRefPtr<KrxNurbsDiPar>::Adopt(first), whole});
+        } else if (!m.halves) {
+            s.pipe = Holder(UtilityTest::SurfaceBody(whole));
+        }
     }
     return s;
 }
@@ -213,9 +220,10 @@ Sorted SortedAreas(const Figures& f, double zA) {
 
 std::string NameOf(const Member& m) {
     char name[160];
-    std::snprintf(name, sizeof name, "seam %g, axis at %g, r %g, c%d, %s first%s, indicator %d%s%s, tol %g", m.seam,
-                  m.zA, m.r, m.continuity, m.pipeFirst ? "pipe" : "plane", m.split ? ", plane in two" : "",
-                  m.indicator, m.inside ? ", inside" : "", m.hostPipe ? ", host pipe" : "", m.tolerance);
+    std::snprintf(name, sizeof name, "seam %g, axis at %g, r %g, c%d, %s first%s, indicator %d%s%s%s, tol %g",
+                  m.seam, m.zA, m.r, m.continuity, m.pipeFirst ? "pipe" : "plane", m.split ? ", plane in two" : "",
+                  m.indicator, m.inside ? ", inside" : "", m.hostPipe ? ", host pipe" : "",
+                  m.halves ? ", pipe in halves" : "", m.tolerance);
     return name;
 }
 
@@ -236,11 +244,12 @@ Built ReferenceOf(const Member& m) {
     reference.split = false;
     reference.indicator = 0;
     reference.hostPipe = false;
+    reference.halves = false;
     return ExpectMember(reference);
 }
 
 bool IsReference(const Member& m) {
-    return m.seam == 180.0 && !m.pipeFirst && !m.split && m.indicator == 0 && !m.hostPipe;
+    return m.seam == 180.0 && !m.pipeFirst && !m.split && m.indicator == 0 && !m.hostPipe && !m.halves;
 }
 
 // One member: built as one valid shell with both supports trimmed, every
@@ -253,6 +262,8 @@ Built ExpectMember(const Member& m) {
     const std::string name = NameOf(m);
     SCOPED_TRACE(name);
     const Supports s = SupportsOf(m);
+    EXPECT_TRUE(s.plane && s.pipe);
+    if (!s.plane || !s.pipe) return {};
     const Figures planeBefore = FiguresOf(s.plane), pipeBefore = FiguresOf(s.pipe);
     const FeatureRun run = RunMember(m, s);
     const ClosedForm expected = ClosedFormOf(m);
@@ -349,7 +360,8 @@ TEST_F(FilletPipeThroughPlane, BothStripsAreBuiltWhereTheDomainIndicatorKeepsOne
 // continuities, both orders, the plane one face or two, the indicator at 0
 // and at 1; the seam exactly on either contact line and inside the kept
 // band's middle; the ball inside the pipe where one fits (and refused,
-// supports unchanged, where none does).
+// supports unchanged, where none does); the pipe two joined halves; the
+// dialog's finer tolerance.
 TEST_F(FilletPipeThroughPlane, EveryMemberOfTheFamilyGetsTheClosedForm) {
     std::vector<Member> members;
     int k = 0;
@@ -376,6 +388,17 @@ TEST_F(FilletPipeThroughPlane, EveryMemberOfTheFamilyGetsTheClosedForm) {
     members.push_back({ContactDegrees(3.0, 2.0, true), 3.0, 2.0, 2, true, true, 1, true});
     members.push_back({90.0, 7.0, 1.0, 1, false, true, 0, true});
     members.push_back({45.0, -3.0, 4.0, 1, false, false, 1, true});
+    // The pipe two half pipes joined, the joins turned with the seam: one
+    // strip alone cuts only the half it runs over, and the other half would
+    // be kept running on through the plane.
+    for (const double seam : {0.0, 90.0, 200.0, 300.0}) {
+        for (const int continuity : {1, 2}) {
+            Member m{seam, seam == 90.0 ? 3.0 : 0.0, seam == 300.0 ? 1.0 : 2.0, continuity, seam == 200.0,
+                     seam == 0.0, continuity == 1 ? 1 : (seam == 90.0 ? 0 : 1)};
+            m.halves = true;
+            members.push_back(m);
+        }
+    }
     // At the dialog's finer tolerance.
     for (const double zA : {0.0, 3.0}) {
         for (const int continuity : {1, 2}) {
@@ -472,3 +495,4 @@ TEST_F(FilletPipeThroughPlane, TheFacesAreOpenCascadesFillet) {
 }
 
 }  // namespace pipe_through_plane
+
