@@ -175,6 +175,7 @@ void HevKrTopFilletOperator310::ChooseDomain(RunLists& lists) {
     }
     const int first = kept == 0 ? 0 : ends[size_t(kept - 1)] + 1;
     const int last = ends[size_t(kept)];
+    domainKeptAlone = true;
     lists.segments = SegmentList(lists.segments.begin() + first, lists.segments.begin() + last + 1);
     auto cut = [&](auto& v) {
         const int a = std::min<int>(first, static_cast<int>(v.size()));
@@ -510,18 +511,48 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
     const ObjectHolder spineInputGiven = spineInput2;
     const HevKrRefPtr<KrxWire> spineGiven = spineWire;
     const int spineSourceGiven = spineSource, kindGiven = filletKind;
+    const auto settingsAsGiven = [&]() {
+        spineInput2 = spineInputGiven;
+        spineWire = spineGiven;
+        spineSource = spineSourceGiven;
+        filletKind = kindGiven;
+    };
+    // The domain indicator keeps one domain of a fillet in several (the
+    // dialog holds it at 1 while it has shown no more than one). Where the
+    // supports cannot be trimmed along the kept domain alone, no body with
+    // only that domain exists (of the two strips either side of a pipe
+    // lying through a plane, one strip's contact runs from one end of the
+    // pipe to the other and bounds no region of it): the fillet is built
+    // again with every domain, what the first run said taken back. A
+    // domain whose trims succeed stays the one kept.
+    const auto runOnceWithDomains = [&](int& status) {
+        const int before = handler->GetMessageCount();
+        domainKeptAlone = false;
+        supportTrimRefused = false;
+        bool ran = RunOnce(status);
+        if (ran || !domainKeptAlone || !supportTrimRefused || jointsMissCurvature) return ran;
+        takeBackSince(before);
+        settingsAsGiven();
+        struct KeepIndicator {
+            int& indicator;
+            int value;
+            ~KeepIndicator() { indicator = value; }
+        } keepIndicator{domainIndicator, domainIndicator};
+        domainIndicator = 0;
+        domainKeptAlone = false;
+        supportTrimRefused = false;
+        ran = RunOnce(status);
+        return ran;
+    };
     for (size_t k = 0; k < tolerances.size(); ++k) {
         approxTolerance = tolerances[k];
         jointsMissCurvature = false;
         holdJointRefusal = k + 1 < tolerances.size();
         if (k > 0) {
             takeBackSince(queued);
-            spineInput2 = spineInputGiven;
-            spineWire = spineGiven;
-            spineSource = spineSourceGiven;
-            filletKind = kindGiven;
+            settingsAsGiven();
         }
-        done = RunOnce(trimStatus);
+        done = runOnceWithDomains(trimStatus);
         holdJointRefusal = false;
         if (done) break;
         if (jointsMissCurvature) {

@@ -1514,6 +1514,40 @@ ON_Brep* BrepOfResult(const HevKrRefPtr<HevKrTopObject>& result) {
 
 HevKrRefPtr<KrxNurbsDiPar> SeamMovedHalfWayRound(const KrxNurbsDiPar& surface, int direction);
 
+// Whether every free edge of a support of several faces, trimmed, lies on
+// the support's own free boundary or along the wire it was cut along (nine
+// points an edge, within `reach`). A cut that keeps a face the wire does not
+// run over beside a piece it drops (one open contact from end to end of a
+// pipe made of two joined halves cuts only the half it runs over) leaves
+// the kept region bounded by a join of the support's faces, not by the
+// contact: no trim along the wire.
+bool BoundedByWireAndSupport(const HevKrRefPtr<HevKrTopObject>& result, const HevKrTopBody& support,
+                             const HevKrRefPtr<HevKrTopBody>& wire, double reach) {
+    const ON_Brep* brep = BrepOfResult(result);
+    if (brep == nullptr || !wire) return false;
+    std::vector<HevKrRefPtr<HevKrTopEdge>> wireEdges;
+    wire->GetEdges(wireEdges);
+    for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
+        const ON_BrepEdge& edge = brep->m_E[ei];
+        if (edge.m_ti.Count() != 1) continue;
+        for (int k = 1; k <= 9; ++k) {
+            const ON_3dPoint q = edge.PointAt(edge.Domain().ParameterAt(k / 10.0));
+            const Krx3DPoint p(q.x, q.y, q.z);
+            if (support.DistanceToPoint(p, 0.0) <= reach) continue;
+            bool onWire = false;
+            for (const auto& e : wireEdges) {
+                const double d = e ? e->ClosestPoint(p, nullptr, nullptr) : -1.0;
+                if (d >= 0.0 && d <= reach) {
+                    onWire = true;
+                    break;
+                }
+            }
+            if (!onWire) return false;
+        }
+    }
+    return true;
+}
+
 std::vector<HevKrRefPtr<HevKrTopBody>> ClosedFaceInHalves(const HevKrRefPtr<HevKrTopBody>& body, HevKrConfig* config,
                                                           double tolerance) {
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
@@ -2820,6 +2854,11 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
         // The wire is the same for every attempt: its check points are
         // taken once.
         const std::vector<Krx3DPoint> wirePoints = WireCheckPoints(curve);
+        // One open line from one end of a closed face to the other parts
+        // nothing wherever the face's seam runs: every cut along it (with
+        // the seam moved too) would come back refused below, so none is
+        // made (one strip kept of the two either side of a pipe).
+        const bool partsNothing = OpensClosedFace(body, curve, std::max(approxTolerance, trimTolerance));
         // Two attempts on the support, then, on a closed support, two more
         // with its seam moved away from where the cut may run along it; a
         // fillet held to a full round's contact curve ends where the other
@@ -2851,6 +2890,8 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
                 curve = WireProlongedTowardsOther(curve, HevKrRefPtr<HevKrTopBody>(otherWire), config.Get(),
                                                   journal.Get(), approxTolerance);
                 if (!body || !curve) break;
+            } else if (partsNothing) {
+                continue;
             } else if (attempt == 2) {
                 body = SupportWithSeamMoved(body, config.Get(), trimTolerance);
                 if (!body) {
@@ -2879,7 +2920,9 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
             if (result &&
                 CutsAlongWire(HevKrRefPtr<HevKrTopBody>(result), wirePoints,
                               5.0 * std::max(approxTolerance, trimTolerance)) &&
-                !OpensClosedFace(body, curve, std::max(approxTolerance, trimTolerance))) {
+                !OpensClosedFace(body, curve, std::max(approxTolerance, trimTolerance)) &&
+                (body->GetNumberOfFaces() < 2 ||
+                 BoundedByWireAndSupport(result, *body, curve, 10.0 * std::max(approxTolerance, trimTolerance)))) {
                 return result;
             }
         }
@@ -2890,8 +2933,11 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
             const HevKrRefPtr<HevKrTopObject> result =
                 CutFaceByFace(whole, HevKrRefPtr<HevKrTopBody>(wire), HevKrRefPtr<HevKrTopBody>(otherSupport),
                               journal.Get(), config.Get(), approxTolerance, trimTolerance);
-            if (result && CutsAlongWire(HevKrRefPtr<HevKrTopBody>(result), wirePoints,
-                                        5.0 * std::max(approxTolerance, trimTolerance))) {
+            if (result &&
+                CutsAlongWire(HevKrRefPtr<HevKrTopBody>(result), wirePoints,
+                              5.0 * std::max(approxTolerance, trimTolerance)) &&
+                BoundedByWireAndSupport(result, *whole, HevKrRefPtr<HevKrTopBody>(wire),
+                                        10.0 * std::max(approxTolerance, trimTolerance))) {
                 return result;
             }
         }
@@ -3259,6 +3305,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
                 return false;
             }
         }
+        supportTrimRefused = true;
         RefuseResult(untrimmed1 && untrimmed2 ? "TrimmingSupportAllFails"
                      : untrimmed1             ? "TrimmingSupport1Fails"
                                               : "TrimmingSupport2Fails");

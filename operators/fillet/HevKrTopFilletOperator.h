@@ -861,6 +861,14 @@ public:
     // made again with closer fits, and says why only if that misses too.
     bool holdJointRefusal = false;
     bool jointsMissCurvature = false;
+    // Set by ChooseDomain when it kept one domain of several, and by the
+    // support trims when a support to be trimmed could not be: a domain kept
+    // alone whose contacts bound no region of a support (one strip of the
+    // two either side of a pipe through a plane, whose band lies between
+    // both contacts) gives no body, and Run builds the fillet again with
+    // every domain.
+    bool domainKeptAlone = false;
+    bool supportTrimRefused = false;
     // Where the last joint beyond the curvature bound was farthest off.
     Krx3DPoint jointRefusalAt;
     // Posts the joint refusal at jointRefusalAt.

@@ -404,12 +404,21 @@ TEST_F(FilletWholeTrim, ARunThatAnswersFalseSaysWhy) {
     }
 }
 
-// The fillet on one side only of a cylinder lying on the plane (the piece
-// nearest the pick kept, as the dialog keeps it): one open line along the
-// closed cylinder does not cut it in two, so the cylinder cannot be trimmed
-// and the run answers false with its reason, the supports unchanged,
-// whichever side is picked and wherever the seam lies.
-TEST_F(FilletWholeTrim, OneSideOfACylinderLyingOnAPlaneCannotTrimTheCylinder) {
+// A cylinder of radius 10 lying on the plane (axis along x at z = 10), the
+// dialog keeping the piece of the fillet nearest the pick: one strip alone
+// bounds no region of the cylinder (its contact is one open line from end to
+// end of the closed face), so the run builds both strips, whichever side is
+// picked and wherever the seam lies. The ball's centre runs 2 above the
+// plane at 12 from the axis: the plane's contacts at y = +-sqrt(80), each
+// strip's section alpha = acos(-8 / 12); the plane keeps its two outer
+// pieces 60 (60 - 2 sqrt(80)), the cylinder the band over its top
+// 2 pi 10 60 - 2 (pi - alpha) 10 60, each strip 60 2 alpha; every free edge
+// lies on the plane's border or the ends x = +-30.
+TEST_F(FilletWholeTrim, BothSidesOfACylinderLyingOnAPlaneAreBuiltWhereTheDialogKeepsOne) {
+    const double alpha = std::acos(-8.0 / 12.0), c = std::sqrt(80.0);
+    const double planeArea = 60.0 * (60.0 - 2.0 * c);
+    const double cylinderArea = 2.0 * M_PI * 10.0 * 60.0 - 2.0 * (M_PI - alpha) * 10.0 * 60.0;
+    const double filletArea = 2.0 * 60.0 * 2.0 * alpha;
     for (double side : {1.0, -1.0}) {
         for (const Krx3DVector& seam : {Krx3DVector(0, 1, 0), Krx3DVector(0, -1, 0)}) {
             SCOPED_TRACE(testing::Message() << "side " << side << ", seam " << seam[1]);
@@ -417,7 +426,6 @@ TEST_F(FilletWholeTrim, OneSideOfACylinderLyingOnAPlaneCannotTrimTheCylinder) {
             const Holder plane(UtilityTest::SurfaceBody(fillet_test::MakePlane(o, du, dv, 0, 60, 0, 60)));
             const Holder cylinder(UtilityTest::SurfaceBody(fillet_pairs::WholeCylinder(
                 Krx3DPoint(-30, 0, 10), Krx3DVector(1, 0, 0), seam, Krx3DVector(0, 0, seam[1]), 10, 0, 60)));
-            const fillet_figures::Figures before[2] = {FiguresOf(plane), FiguresOf(cylinder)};
             HevKrErrorMsgHandler::Instance()->ClearMessages();
             fillet_feature::Settings settings = fillet_feature::ConstantRadiusSettings(
                 2.0, SideOf(plane, Krx3DPoint(0, 20, 0), Krx3DVector(0, 0, 1)),
@@ -430,10 +438,25 @@ TEST_F(FilletWholeTrim, OneSideOfACylinderLyingOnAPlaneCannotTrimTheCylinder) {
             driver.SetUp(*op, plane, cylinder, Holder(), true);
             int trimmed = -1;
             const bool ran = op->Run(trimmed);
-            fillet_whole::ExpectTrimRefused(*op, ran, trimmed);
-            EXPECT_TRUE(fillet_pairs::Posted("TrimmingSupport2Fails"));
-            EXPECT_EQ(FiguresOf(plane).areas, before[0].areas);
-            EXPECT_EQ(FiguresOf(cylinder).areas, before[1].areas);
+            ASSERT_TRUE(ran);
+            EXPECT_EQ(trimmed, 3);
+            EXPECT_EQ(op->resultDomains, 2);
+            const Figures f = FiguresOf(op->filletResult);
+            ASSERT_TRUE(f.converted);
+            EXPECT_TRUE(f.valid);
+            EXPECT_EQ(f.shells, 1);
+            const auto onPlane = [](const gp_Pnt& p) { return std::fabs(p.Z()) < 1e-6; };
+            const auto onCylinder = [](const gp_Pnt& p) {
+                return std::fabs(std::hypot(p.Y(), p.Z() - 10.0) - 10.0) < 1e-5;
+            };
+            EXPECT_NEAR(AreaWhere(f, onPlane), planeArea, 1e-3 * planeArea);
+            EXPECT_NEAR(AreaWhere(f, onCylinder), cylinderArea, 1e-3 * cylinderArea);
+            EXPECT_NEAR(AreaWhere(f, [&](const gp_Pnt& p) { return !onPlane(p) && !onCylinder(p); }), filletArea,
+                        2e-3 * filletArea);
+            for (const gp_Pnt& p : f.freeMiddles) {
+                EXPECT_TRUE(std::fabs(std::fabs(p.X()) - 30.0) < 1e-4 || std::fabs(std::fabs(p.Y()) - 30.0) < 1e-4)
+                    << p.X() << ", " << p.Y() << ", " << p.Z();
+            }
         }
     }
 }

@@ -9,6 +9,8 @@
 // display the "xcb" runs fail; they never skip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -162,33 +164,35 @@ TEST_P(MacroRun, ASupportTurnedAwayIsNamedInOneBoxAndTurningItBuildsTheFillet)
     EXPECT_EQ(ObjectNames(saved).size(), 3u) << turned.output.toStdString();
 }
 
-TEST_P(MacroRun, AFilletThatWouldLeaveASupportUntrimmedEndsTheMacroWithOneBoxAndChangesNothing)
+TEST_P(MacroRun, AFilletOnBothSidesOfACylinderLyingOnAPlaneIsBuiltWhereTheDialogKeepsOnePiece)
 {
-    // A cylinder lying on a plane, the fillet asked on the picked side only
-    // (the dialog keeps the fillet's piece nearest the pick): one open line
-    // along the closed cylinder does not cut it in two, so the cylinder
-    // cannot be trimmed. The preview says so (answered), the OK once more,
-    // in one box each; the macro stops at the OK, nothing is saved and the
-    // model stays as it was.
+    // A cylinder lying on a plane: the fillet is two strips, one either
+    // side, each contact on the cylinder one open line from end to end of the
+    // closed face. The dialog keeps the fillet's piece nearest the pick, and
+    // one strip alone would leave the cylinder untrimmed (such a line cuts
+    // nothing off it): the run builds both. The preview says in one warning
+    // box (answered) that the fillet is in two pieces; the OK builds it and
+    // the save holds both supports and both strips.
     const QString model = m_dir.path() + "/cylinder-on-plane.zh3dm";
     ASSERT_TRUE(zorhost_test::WriteDemoModel("--cylinder-on-plane", model));
-    const QByteArray modelBytes = ReadFile(model);
     const QString saved = m_dir.path() + "/after.zh3dm";
     const HostRun run = Play(QByteArray("!ZorFillet\npick Plane face 0 at 0,20,0\nenter\npick Cylinder face 0 at 0,0,20\n"
                                         "enter\nanswer OK\nset Radius=2\nset Continuity=1\ndialog OK\n!_SaveAs \"") +
                                  saved.toUtf8() + "\"\n",
                              model);
-    EXPECT_EQ(run.code, 1) << run.output.toStdString();
-    EXPECT_EQ(run.output.count(QRegularExpression("^error box \"", QRegularExpression::MultilineOption)), 2)
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_EQ(run.output.count(QRegularExpression("^error box \"", QRegularExpression::MultilineOption)), 0)
         << run.output.toStdString();
-    // Each box printed twice (the host's history and the error output),
-    // and the OK's reason once more where the macro fails at it.
-    EXPECT_EQ(run.output.count("the second support could not be trimmed along it"), 5) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("run.zhm:9: the box")) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("run.zhm:9: dialog OK: the build was refused (")) << run.output.toStdString();
-    EXPECT_FALSE(run.output.contains("Command: !_SaveAs")) << run.output.toStdString();
-    EXPECT_FALSE(QFile::exists(saved));
-    EXPECT_EQ(ReadFile(model), modelBytes);
+    EXPECT_EQ(run.output.count(QRegularExpression("^warning box \"", QRegularExpression::MultilineOption)), 1)
+        << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("The fillet consists of more than one separate piece."))
+        << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("could not be trimmed along it")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("Command: !_SaveAs")) << run.output.toStdString();
+    const std::vector<std::string> names = ObjectNames(saved);
+    EXPECT_EQ(names.size(), 4u) << run.output.toStdString();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Plane"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Cylinder"), names.end());
 }
 
 TEST_P(MacroRun, TheDemoMacrosLinesAreEchoedAsTypedOnes)
