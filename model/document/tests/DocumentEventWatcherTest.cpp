@@ -7,6 +7,8 @@
 
 #include "StandInDocument.h"
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -433,6 +435,158 @@ TEST_F(DocumentEventWatcherTest, CallbacksInAnUnexpectedOrder) {
     host->UndoEvent(42, 80);  // an undo event type the host does not have
     EXPECT_EQ(Lines(), (Strs{"EndTransaction", "EndTransaction", "Change rec=78 type=2 undo=0 own=0 [2:" + S(a) + ">- 1:->" + S(a) + "]",
                               "EndTransaction", "EndTransaction", "Change rec=80 type=2 undo=0 own=0 [2:" + S(a) + ">-]"}));
+}
+
+// The host reports each replacement as three callbacks (the replacement,
+// the deletion of the old object, the addition of the new one), and the
+// system tells its own saves besides. Over random sequences of callbacks in
+// any order, with own changes told before or after the host's callbacks for
+// them, the list published at the end of each record is the one a plain
+// model gives: every reported record kept in order, each own change taking
+// out the latest same record (or, when none came yet, the next one to
+// come), then compacted.
+TEST_F(DocumentEventWatcherTest, PublishedListIsThePlainCompactionOfTheReportedCallbacks) {
+    HevKrDocumentEventWatcherImpl* host = Watcher().GetImpl();
+    ASSERT_NE(host, nullptr);
+    std::vector<CRhinoObject*> pool;
+    for (int i = 0; i < 10; ++i) {
+        pool.push_back(AddPoint(i, 0, 0));
+    }
+    zh::App::RunIdle();
+    using Ref = HevKrRefPtr<HevKrFeatureInfo>;
+    auto same = [](const HevKrModificationInfo& a, const HevKrModificationInfo& b) {
+        return a.GetKind() == b.GetKind() && HevKrModificationInfo::SameReference(a.GetOld(), b.GetOld()) &&
+               HevKrModificationInfo::SameReference(a.GetNew(), b.GetNew());
+    };
+    auto removeLatest = [&](HevKrModificationList& list, const HevKrModificationInfo& record) {
+        for (std::size_t i = list.size(); i-- > 0;) {
+            if (same(list[i], record)) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                return true;
+            }
+        }
+        return false;
+    };
+    unsigned int serial = 500;
+    int absorbedSeen = 0;
+    for (unsigned int seed = 1; seed <= 5; ++seed) {
+        std::mt19937 random(seed);
+        auto pick = [&]() { return pool[random() % pool.size()]; };
+        for (int round = 0; round < 40; ++round) {
+            HevKrModificationList list;
+            HevKrModificationList own;
+            auto reported = [&](int kind, CRhinoObject* oldObject, CRhinoObject* newObject) {
+                const HevKrModificationInfo record(kind, oldObject ? HevKrFeatureInfo::FromObject(oldObject) : Ref(),
+                                                   newObject ? HevKrFeatureInfo::FromObject(newObject) : Ref());
+                if (!removeLatest(own, record)) {
+                    list.push_back(record);
+                }
+                if (kind == HevKrModReplaced) {
+                    host->OnReplaceObject(*Doc(), *oldObject, *newObject);
+                } else if (kind == HevKrModDeleted) {
+                    host->OnDeleteObject(*Doc(), *oldObject);
+                } else {
+                    host->OnAddObject(*Doc(), *newObject);
+                }
+            };
+            auto told = [&](int kind, CRhinoObject* oldObject, CRhinoObject* newObject) {
+                HevKrModificationList mine;
+                mine.emplace_back(kind, oldObject ? HevKrFeatureInfo::FromObject(oldObject) : Ref(),
+                                  newObject ? HevKrFeatureInfo::FromObject(newObject) : Ref());
+                HevKrModificationList forms = mine;
+                if (kind == HevKrModReplaced) {
+                    forms.emplace_back(HevKrModDeleted, mine[0].GetOld(), Ref());
+                    forms.emplace_back(HevKrModAdded, Ref(), mine[0].GetNew());
+                }
+                for (const HevKrModificationInfo& form : forms) {
+                    if (!removeLatest(list, form)) {
+                        own.push_back(form);
+                    }
+                }
+                Watcher().PublishChangeObjects(mine, 1);
+            };
+            ++serial;
+            Lines().clear();
+            host->UndoEvent(CRhinoEventWatcher::begin_recording, serial);
+            const int steps = 1 + static_cast<int>(random() % 14);
+            for (int step = 0; step < steps; ++step) {
+                CRhinoObject* a = pick();
+                CRhinoObject* b = pick();
+                if (a == b) {
+                    b = pool[(std::find(pool.begin(), pool.end(), a) - pool.begin() + 1) % pool.size()];
+                }
+                switch (random() % 8) {
+                    case 0:
+                    case 1:  // a replacement as the host reports it
+                        reported(HevKrModReplaced, a, b);
+                        reported(HevKrModDeleted, a, nullptr);
+                        reported(HevKrModAdded, nullptr, b);
+                        break;
+                    case 2:  // the same in another order
+                        reported(HevKrModReplaced, a, b);
+                        reported(HevKrModAdded, nullptr, b);
+                        reported(HevKrModDeleted, a, nullptr);
+                        break;
+                    case 3:  // a deletion or an addition of its own
+                        if (random() % 2) {
+                            reported(HevKrModDeleted, a, nullptr);
+                        } else {
+                            reported(HevKrModAdded, nullptr, b);
+                        }
+                        break;
+                    case 4:  // a replacement reported in part
+                        reported(HevKrModReplaced, a, b);
+                        if (random() % 2) {
+                            reported(HevKrModDeleted, a, nullptr);
+                        }
+                        break;
+                    case 5:  // the system tells a replacement it saved, before or after the host
+                        if (random() % 2) {
+                            told(HevKrModReplaced, a, b);
+                            reported(HevKrModReplaced, a, b);
+                            reported(HevKrModDeleted, a, nullptr);
+                            reported(HevKrModAdded, nullptr, b);
+                        } else {
+                            reported(HevKrModReplaced, a, b);
+                            reported(HevKrModDeleted, a, nullptr);
+                            reported(HevKrModAdded, nullptr, b);
+                            told(HevKrModReplaced, a, b);
+                        }
+                        break;
+                    case 6:  // the system tells a replacement the host reported earlier, or never
+                        told(HevKrModReplaced, a, b);
+                        break;
+                    default:  // the system tells a deletion or an addition
+                        if (random() % 2) {
+                            told(HevKrModDeleted, a, nullptr);
+                        } else {
+                            told(HevKrModAdded, nullptr, b);
+                        }
+                        break;
+                }
+            }
+            if (Watcher().GetOpenChangeList() != nullptr) {
+                absorbedSeen += static_cast<int>(list.size() - Watcher().GetOpenChangeList()->GetObjects().size());
+            }
+            host->UndoEvent(CRhinoEventWatcher::end_recording, serial);
+            HevKrModificationList expected = list;
+            const bool left = HevKrCompactModifications(expected);
+            const std::string prefix = "Change rec=" + S(serial) + " type=2 undo=0 own=0 ";
+            std::vector<std::string> published;
+            for (const std::string& line : Lines()) {
+                if (line.rfind(prefix, 0) == 0) {
+                    published.push_back(line.substr(prefix.size()));
+                }
+            }
+            if (left) {
+                EXPECT_EQ(published, (Strs{Records(expected)})) << "seed " << seed << " round " << round;
+            } else {
+                EXPECT_TRUE(published.empty()) << "seed " << seed << " round " << round;
+            }
+        }
+    }
+    // The callbacks of replacements were taken into them as they came.
+    EXPECT_GT(absorbedSeen, 0);
 }
 
 TEST_F(DocumentEventWatcherTest, HappeningsThatReachNoSubscriber) {
