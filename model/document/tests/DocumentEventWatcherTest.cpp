@@ -589,6 +589,95 @@ TEST_F(DocumentEventWatcherTest, PublishedListIsThePlainCompactionOfTheReportedC
     EXPECT_GT(absorbedSeen, 0);
 }
 
+// Every object change the host half reports, as the watcher receives it.
+class RawChanges : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(RawChanges, HevKrEventSubscriber)
+    void OnEvent(HevKrDocumentEventImpl& event, HevKrEventSender&, int) {
+        if (event.GetKind() != HevKrHostObjectChange) {
+            return;
+        }
+        for (const HevKrHostModificationInfo& record : event.GetRecords()) {
+            records.emplace_back(record);
+        }
+    }
+    HevKrModificationList records;
+};
+
+// Records of real edits (additions, replacements, chains of replacements,
+// deletions), and their undo and redo: each published list is the
+// compaction of what the host reported in that step.
+TEST_F(DocumentEventWatcherTest, UndoAndRedoOfReplacementsPublishThePlainCompactionOfTheReportedCallbacks) {
+    HevKrDocumentEventWatcherImpl* host = Watcher().GetImpl();
+    ASSERT_NE(host, nullptr);
+    RawChanges raw;
+    raw.Subscribe(host, HevKrDocumentEventImpl(), &RawChanges::OnEvent, 0);
+    std::vector<CRhinoObject*> live;
+    for (int i = 0; i < 6; ++i) {
+        live.push_back(AddPoint(i, 0, 0));
+    }
+    zh::App::RunIdle();
+    std::mt19937 random(11);
+    // The published list of the step just ended against the compaction of
+    // the callbacks reported in it.
+    auto check = [&](const char* step, int round) {
+        HevKrModificationList expected = raw.records;
+        const bool left = HevKrCompactModifications(expected);
+        std::vector<std::string> published;
+        for (const std::string& line : Lines()) {
+            const std::size_t at = line.find(" own=0 ");
+            if (line.rfind("Change rec=", 0) == 0 && at != std::string::npos) {
+                published.push_back(line.substr(at + 7));
+            }
+        }
+        if (left) {
+            EXPECT_EQ(published, (Strs{Records(expected)})) << step << " of round " << round;
+        } else {
+            EXPECT_TRUE(published.empty()) << step << " of round " << round;
+        }
+        raw.records.clear();
+        Lines().clear();
+    };
+    double x = 10.0;
+    for (int round = 0; round < 30; ++round) {
+        raw.records.clear();
+        Lines().clear();
+        const unsigned int record = Doc()->BeginUndoRecordEx(u"Edit");
+        const int steps = 1 + static_cast<int>(random() % 8);
+        for (int step = 0; step < steps; ++step) {
+            const std::size_t which = random() % live.size();
+            switch (random() % 4) {
+                case 0:
+                    live.push_back(AddPoint(x += 1.0, 0, 0));
+                    break;
+                case 1:
+                case 2: {
+                    CRhinoObject* replaced = Replace(live[which], x += 1.0);
+                    ASSERT_NE(replaced, nullptr);
+                    live[which] = replaced;
+                    break;
+                }
+                default:
+                    if (live.size() > 2) {
+                        ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(live[which])));
+                        live.erase(live.begin() + static_cast<std::ptrdiff_t>(which));
+                    }
+                    break;
+            }
+        }
+        Doc()->EndUndoRecord(record);
+        check("edit", round);
+        if (round % 3 == 0) {
+            continue;
+        }
+        // Undone and redone: the objects stay as the redo leaves them.
+        ASSERT_TRUE(Doc()->Undo());
+        check("undo", round);
+        ASSERT_TRUE(Doc()->Redo());
+        check("redo", round);
+    }
+    raw.UnsubscribeAll();
+}
+
 TEST_F(DocumentEventWatcherTest, HappeningsThatReachNoSubscriber) {
     HevKrDocumentEventWatcherImpl* host = Watcher().GetImpl();
     ASSERT_NE(host, nullptr);
