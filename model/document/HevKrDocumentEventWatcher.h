@@ -63,7 +63,8 @@ class HevKrDocumentEventWatcher : public HevKrEventSubscriber {
     HevKrDocumentEventWatcherImpl* GetImpl() const { return m_impl.get(); }
 
     // The open change list (null when none is open): the changes collected
-    // so far, not compacted yet.
+    // so far, not compacted yet, less the deletions and additions taken into
+    // the replacement just before them (see m_absorbed).
     const HevKrChangeObjectsEvent* GetOpenChangeList() const { return m_pending.get(); }
 
     // ---- handlers of the host half's events (public for the event bus)
