@@ -156,6 +156,28 @@
 // the hand-over, the release of the old results' references: a cold miss
 // each on a tree of about 8 KB a feature (80 MB at 10,000, past the shared
 // cache; 8 MB at 1,000 within it).
+// The change list the watcher publishes at the end of the update held three
+// records a rebuilt feature (the host tells a replacement, the deletion of
+// the old object and the addition of the new one), each with a reference of
+// its own, cold by then: the compaction followed each to its host object and
+// the list's release freed them one by one (12 % of the fan's change at
+// 10,000, 5 % at 1,000). The deletion and addition coming right after their
+// replacement are now taken into it as they come (put back before an own
+// change takes records out of the list), and a definition's update cycle is
+// answered without its result's key while the tree holds no cycle. Six
+// rounds alternating on core 12, medians, ms at 1,000 / 10,000 features,
+// before against after: chain 7.30 / 94.5 against 6.92 / 91.2 (12.9x
+// against 13.2x), fan 4.72 / 73.8 against 4.86 / 69.6 (15.6x against
+// 14.3x), lattice 6.79 / 93.0 against 6.57 / 90.3 (13.7x both), chain middle
+// 3.25 / 46.0 against 3.25 / 43.7 (14.2x against 13.4x), lattice middle
+// 3.66 / 52.2 against 3.61 / 49.2 (14.3x against 13.6x); page faults a
+// change at 10,000 4,729 / 3,813 (chain / fan) against 4,138 / 3,146. What
+// grows now, samples inside the change (chain, 10,000 against 1,000): the
+// hand-over's walk of each feature's parameter list and stored sets (the
+// list's own children asked what they are, one cold object each: about 8 %
+// of the 10,000 run against 2 % of the 1,000 one), the allocator's fresh
+// memory (page faults 3.4 % against 1.0 %), the end of the undo record
+// (5.5 % against 2.9 %).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchTable.h"

@@ -5,6 +5,7 @@
 
 #include "framework/HevKrEventsGeneral.h"
 #include "model/document/HevKrDocumentEventWatcherImpl.h"
+#include "platform/host/document/rhinoSdkObject.h"
 
 namespace {
 
@@ -17,6 +18,20 @@ void AppendHostForms(const HevKrModificationInfo& own, HevKrModificationList& ou
         out.emplace_back(HevKrModDeleted, own.GetOld(), HevKrRefPtr<HevKrFeatureInfo>());
         out.emplace_back(HevKrModAdded, HevKrRefPtr<HevKrFeatureInfo>(), own.GetNew());
     }
+}
+
+// The host object and component a reference names, as the compaction keys
+// it; false for a reference without an object.
+bool WholeKeyOf(const HevKrRefPtr<HevKrFeatureInfo>& reference, unsigned int& serial, int& type, int& index) {
+    const HevKrFeatureInfoImpl* impl = reference ? reference->GetImplPtr() : nullptr;
+    const CRhinoObject* object = impl != nullptr ? impl->GetObject() : nullptr;
+    if (object == nullptr) {
+        return false;
+    }
+    serial = object->RuntimeSerialNumber();
+    type = static_cast<int>(impl->GetComponentIndex().m_type);
+    index = impl->GetComponentIndex().m_index;
+    return true;
 }
 
 bool SameRecord(const HevKrModificationInfo& a, const HevKrModificationInfo& b) {
@@ -79,6 +94,7 @@ void HevKrDocumentEventWatcher::Stop() {
     m_pendingInRecord = false;
     m_openRecords.clear();
     m_ownChanges.clear();
+    m_absorbed.clear();
     m_idleRequested = false;
     m_impl.reset();
 }
@@ -113,6 +129,7 @@ void HevKrDocumentEventWatcher::PublishChangeObjects(const HevKrModificationList
     // not published twice, and keep every other change of the list. Without
     // an open list the host's callbacks were told before.
     if (m_pending) {
+        RestoreAbsorbed();
         for (const HevKrModificationInfo& own : list) {
             HevKrModificationList forms;
             AppendHostForms(own, forms);
@@ -128,6 +145,62 @@ void HevKrDocumentEventWatcher::PublishChangeObjects(const HevKrModificationList
     event.SetSaveType(saveType);
     event.SetOwnChange(true);
     Publish(event, 0);
+}
+
+bool HevKrDocumentEventWatcher::AbsorbIntoReplacement(const HevKrModificationList& list,
+                                                      const HevKrModificationInfo& record) {
+    if (list.empty() || list.back().GetKind() != HevKrModReplaced) {
+        return false;
+    }
+    const HevKrModificationInfo& replacement = list.back();
+    const bool deletion = record.GetKind() == HevKrModDeleted && !record.GetNew();
+    if (!deletion && !(record.GetKind() == HevKrModAdded && !record.GetOld())) {
+        return false;
+    }
+    unsigned int serial = 0;
+    int type = 0;
+    int index = 0;
+    unsigned int theirSerial = 0;
+    int theirType = 0;
+    int theirIndex = 0;
+    if (!WholeKeyOf(deletion ? record.GetOld() : record.GetNew(), serial, type, index) ||
+        !WholeKeyOf(deletion ? replacement.GetOld() : replacement.GetNew(), theirSerial, theirType, theirIndex) ||
+        serial != theirSerial || type != theirType || index != theirIndex) {
+        return false;
+    }
+    m_absorbed.push_back(Absorbed{list.size() - 1, record.GetKind()});
+    return true;
+}
+
+void HevKrDocumentEventWatcher::RestoreAbsorbed() {
+    if (m_absorbed.empty()) {
+        return;
+    }
+    if (!m_pending) {
+        m_absorbed.clear();
+        return;
+    }
+    // From the back, each record moved once: the absorbed ones go right after
+    // their replacement, in the order they came, and take its reference.
+    HevKrModificationList& list = m_pending->EditObjects();
+    const std::size_t count = list.size();
+    list.resize(count + m_absorbed.size());
+    std::size_t write = list.size();
+    std::size_t absorbed = m_absorbed.size();
+    for (std::size_t i = count; i-- > 0;) {
+        while (absorbed > 0 && m_absorbed[absorbed - 1].after == i) {
+            --absorbed;
+            const HevKrModificationInfo& replacement = list[i];
+            list[--write] = m_absorbed[absorbed].kind == HevKrModDeleted
+                                ? HevKrModificationInfo(HevKrModDeleted, replacement.GetOld(), HevKrRefPtr<HevKrFeatureInfo>())
+                                : HevKrModificationInfo(HevKrModAdded, HevKrRefPtr<HevKrFeatureInfo>(), replacement.GetNew());
+        }
+        --write;
+        if (write != i) {
+            list[write] = std::move(list[i]);
+        }
+    }
+    m_absorbed.clear();
 }
 
 HevKrChangeObjectsEvent& HevKrDocumentEventWatcher::OpenList(std::int32_t document, std::int32_t serial,
@@ -146,6 +219,7 @@ void HevKrDocumentEventWatcher::FlushPending(bool withEndTransaction, std::int32
     m_pendingInRecord = false;
     m_openRecords.clear();
     m_ownChanges.clear();
+    m_absorbed.clear();
     UpdateIdleWatcher();
     if (withEndTransaction) {
         HevKrEndTransactionEvent endEvent(document);
@@ -197,6 +271,7 @@ void HevKrDocumentEventWatcher::OnDocumentEvent(HevKrDocumentEventImpl& event, H
                     KeepStorage(std::move(m_pending));
                     m_pendingInRecord = false;
                     m_ownChanges.clear();
+                    m_absorbed.clear();
                     UpdateIdleWatcher();
                 } else {
                     FlushPending(false, 0);
@@ -231,7 +306,7 @@ void HevKrDocumentEventWatcher::OnDocumentEvent(HevKrDocumentEventImpl& event, H
             }
             for (const HevKrHostModificationInfo& hostRecord : event.GetRecords()) {
                 HevKrModificationInfo record(hostRecord);
-                if (!RemoveSame(m_ownChanges, record)) {
+                if (!RemoveSame(m_ownChanges, record) && !AbsorbIntoReplacement(list->GetObjects(), record)) {
                     list->AddObject(record);
                 }
             }

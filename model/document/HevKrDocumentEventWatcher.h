@@ -63,7 +63,8 @@ class HevKrDocumentEventWatcher : public HevKrEventSubscriber {
     HevKrDocumentEventWatcherImpl* GetImpl() const { return m_impl.get(); }
 
     // The open change list (null when none is open): the changes collected
-    // so far, not compacted yet.
+    // so far, not compacted yet, less the deletions and additions taken into
+    // the replacement just before them (see m_absorbed).
     const HevKrChangeObjectsEvent* GetOpenChangeList() const { return m_pending.get(); }
 
     // ---- handlers of the host half's events (public for the event bus)
@@ -96,5 +97,26 @@ private:
     // The own changes published during the open record, still to be matched
     // by the host's callbacks (kept as host callbacks: add, delete, replace).
     HevKrModificationList m_ownChanges;
+    // The host reports a replacement as the replacement, the deletion of the
+    // old object and the addition of the new one, one after the other; the
+    // compaction at the list's end drops the deletion and the addition for
+    // the replacement before them. Those that come right after their
+    // replacement are taken into it as they come instead (the list, its
+    // references and the compaction's work a third as large on an update of
+    // many features): noted here by the position of their replacement in the
+    // open list and their kind, and put back in their places before anything
+    // takes records out of the list (an own change published meanwhile), so
+    // that it finds the list as the host reported it.
+    struct Absorbed {
+        std::size_t after = 0;
+        std::int32_t kind = 0;
+    };
+    std::vector<Absorbed> m_absorbed;
+    // Whether the record, just reported, is the deletion of the old or the
+    // addition of the new object of the replacement the list ends with; if
+    // so it is noted as absorbed.
+    bool AbsorbIntoReplacement(const HevKrModificationList& list, const HevKrModificationInfo& record);
+    // Puts the absorbed records back into the open list in their places.
+    void RestoreAbsorbed();
     bool m_idleRequested = false;
 };

@@ -1069,7 +1069,12 @@ bool HevKrFeatureManager::HasUpdateCycle(HevKrFeatureDefinition* definition) con
     }
     RelationScope scope(*this);
     // The result would be produced again below: it lies on a cycle of the
-    // graph over results.
+    // graph over results. Without any cycle the answer needs no key (reading
+    // it follows the result to its host object, a cache miss or more on a
+    // large tree, asked for every definition a pass or a marking meets).
+    if (m_relations.valid && m_relations.cyclicValid && m_relations.cyclic.empty()) {
+        return false;
+    }
     ObjectKey key;
     if (KeyOf(definition->GetResult().Get(), key)) {
         GetRelations();

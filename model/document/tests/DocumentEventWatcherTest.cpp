@@ -7,6 +7,8 @@
 
 #include "StandInDocument.h"
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -433,6 +435,247 @@ TEST_F(DocumentEventWatcherTest, CallbacksInAnUnexpectedOrder) {
     host->UndoEvent(42, 80);  // an undo event type the host does not have
     EXPECT_EQ(Lines(), (Strs{"EndTransaction", "EndTransaction", "Change rec=78 type=2 undo=0 own=0 [2:" + S(a) + ">- 1:->" + S(a) + "]",
                               "EndTransaction", "EndTransaction", "Change rec=80 type=2 undo=0 own=0 [2:" + S(a) + ">-]"}));
+}
+
+// The host reports each replacement as three callbacks (the replacement,
+// the deletion of the old object, the addition of the new one), and the
+// system tells its own saves besides. Over random sequences of callbacks in
+// any order, with own changes told before or after the host's callbacks for
+// them, the list published at the end of each record is the one a plain
+// model gives: every reported record kept in order, each own change taking
+// out the latest same record (or, when none came yet, the next one to
+// come), then compacted.
+TEST_F(DocumentEventWatcherTest, PublishedListIsThePlainCompactionOfTheReportedCallbacks) {
+    HevKrDocumentEventWatcherImpl* host = Watcher().GetImpl();
+    ASSERT_NE(host, nullptr);
+    std::vector<CRhinoObject*> pool;
+    for (int i = 0; i < 10; ++i) {
+        pool.push_back(AddPoint(i, 0, 0));
+    }
+    zh::App::RunIdle();
+    using Ref = HevKrRefPtr<HevKrFeatureInfo>;
+    auto same = [](const HevKrModificationInfo& a, const HevKrModificationInfo& b) {
+        return a.GetKind() == b.GetKind() && HevKrModificationInfo::SameReference(a.GetOld(), b.GetOld()) &&
+               HevKrModificationInfo::SameReference(a.GetNew(), b.GetNew());
+    };
+    auto removeLatest = [&](HevKrModificationList& list, const HevKrModificationInfo& record) {
+        for (std::size_t i = list.size(); i-- > 0;) {
+            if (same(list[i], record)) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                return true;
+            }
+        }
+        return false;
+    };
+    unsigned int serial = 500;
+    int absorbedSeen = 0;
+    for (unsigned int seed = 1; seed <= 5; ++seed) {
+        std::mt19937 random(seed);
+        auto pick = [&]() { return pool[random() % pool.size()]; };
+        for (int round = 0; round < 40; ++round) {
+            HevKrModificationList list;
+            HevKrModificationList own;
+            auto reported = [&](int kind, CRhinoObject* oldObject, CRhinoObject* newObject) {
+                const HevKrModificationInfo record(kind, oldObject ? HevKrFeatureInfo::FromObject(oldObject) : Ref(),
+                                                   newObject ? HevKrFeatureInfo::FromObject(newObject) : Ref());
+                if (!removeLatest(own, record)) {
+                    list.push_back(record);
+                }
+                if (kind == HevKrModReplaced) {
+                    host->OnReplaceObject(*Doc(), *oldObject, *newObject);
+                } else if (kind == HevKrModDeleted) {
+                    host->OnDeleteObject(*Doc(), *oldObject);
+                } else {
+                    host->OnAddObject(*Doc(), *newObject);
+                }
+            };
+            auto told = [&](int kind, CRhinoObject* oldObject, CRhinoObject* newObject) {
+                HevKrModificationList mine;
+                mine.emplace_back(kind, oldObject ? HevKrFeatureInfo::FromObject(oldObject) : Ref(),
+                                  newObject ? HevKrFeatureInfo::FromObject(newObject) : Ref());
+                HevKrModificationList forms = mine;
+                if (kind == HevKrModReplaced) {
+                    forms.emplace_back(HevKrModDeleted, mine[0].GetOld(), Ref());
+                    forms.emplace_back(HevKrModAdded, Ref(), mine[0].GetNew());
+                }
+                for (const HevKrModificationInfo& form : forms) {
+                    if (!removeLatest(list, form)) {
+                        own.push_back(form);
+                    }
+                }
+                Watcher().PublishChangeObjects(mine, 1);
+            };
+            ++serial;
+            Lines().clear();
+            host->UndoEvent(CRhinoEventWatcher::begin_recording, serial);
+            const int steps = 1 + static_cast<int>(random() % 14);
+            for (int step = 0; step < steps; ++step) {
+                CRhinoObject* a = pick();
+                CRhinoObject* b = pick();
+                if (a == b) {
+                    b = pool[(std::find(pool.begin(), pool.end(), a) - pool.begin() + 1) % pool.size()];
+                }
+                switch (random() % 8) {
+                    case 0:
+                    case 1:  // a replacement as the host reports it
+                        reported(HevKrModReplaced, a, b);
+                        reported(HevKrModDeleted, a, nullptr);
+                        reported(HevKrModAdded, nullptr, b);
+                        break;
+                    case 2:  // the same in another order
+                        reported(HevKrModReplaced, a, b);
+                        reported(HevKrModAdded, nullptr, b);
+                        reported(HevKrModDeleted, a, nullptr);
+                        break;
+                    case 3:  // a deletion or an addition of its own
+                        if (random() % 2) {
+                            reported(HevKrModDeleted, a, nullptr);
+                        } else {
+                            reported(HevKrModAdded, nullptr, b);
+                        }
+                        break;
+                    case 4:  // a replacement reported in part
+                        reported(HevKrModReplaced, a, b);
+                        if (random() % 2) {
+                            reported(HevKrModDeleted, a, nullptr);
+                        }
+                        break;
+                    case 5:  // the system tells a replacement it saved, before or after the host
+                        if (random() % 2) {
+                            told(HevKrModReplaced, a, b);
+                            reported(HevKrModReplaced, a, b);
+                            reported(HevKrModDeleted, a, nullptr);
+                            reported(HevKrModAdded, nullptr, b);
+                        } else {
+                            reported(HevKrModReplaced, a, b);
+                            reported(HevKrModDeleted, a, nullptr);
+                            reported(HevKrModAdded, nullptr, b);
+                            told(HevKrModReplaced, a, b);
+                        }
+                        break;
+                    case 6:  // the system tells a replacement the host reported earlier, or never
+                        told(HevKrModReplaced, a, b);
+                        break;
+                    default:  // the system tells a deletion or an addition
+                        if (random() % 2) {
+                            told(HevKrModDeleted, a, nullptr);
+                        } else {
+                            told(HevKrModAdded, nullptr, b);
+                        }
+                        break;
+                }
+            }
+            if (Watcher().GetOpenChangeList() != nullptr) {
+                absorbedSeen += static_cast<int>(list.size() - Watcher().GetOpenChangeList()->GetObjects().size());
+            }
+            host->UndoEvent(CRhinoEventWatcher::end_recording, serial);
+            HevKrModificationList expected = list;
+            const bool left = HevKrCompactModifications(expected);
+            const std::string prefix = "Change rec=" + S(serial) + " type=2 undo=0 own=0 ";
+            std::vector<std::string> published;
+            for (const std::string& line : Lines()) {
+                if (line.rfind(prefix, 0) == 0) {
+                    published.push_back(line.substr(prefix.size()));
+                }
+            }
+            if (left) {
+                EXPECT_EQ(published, (Strs{Records(expected)})) << "seed " << seed << " round " << round;
+            } else {
+                EXPECT_TRUE(published.empty()) << "seed " << seed << " round " << round;
+            }
+        }
+    }
+    // The callbacks of replacements were taken into them as they came.
+    EXPECT_GT(absorbedSeen, 0);
+}
+
+// Every object change the host half reports, as the watcher receives it.
+class RawChanges : public HevKrEventSubscriber {
+    HEVKR_DECLARE_CLASS(RawChanges, HevKrEventSubscriber)
+    void OnEvent(HevKrDocumentEventImpl& event, HevKrEventSender&, int) {
+        if (event.GetKind() != HevKrHostObjectChange) {
+            return;
+        }
+        for (const HevKrHostModificationInfo& record : event.GetRecords()) {
+            records.emplace_back(record);
+        }
+    }
+    HevKrModificationList records;
+};
+
+// Records of real edits (additions, replacements, chains of replacements,
+// deletions), and their undo and redo: each published list is the
+// compaction of what the host reported in that step.
+TEST_F(DocumentEventWatcherTest, UndoAndRedoOfReplacementsPublishThePlainCompactionOfTheReportedCallbacks) {
+    HevKrDocumentEventWatcherImpl* host = Watcher().GetImpl();
+    ASSERT_NE(host, nullptr);
+    RawChanges raw;
+    raw.Subscribe(host, HevKrDocumentEventImpl(), &RawChanges::OnEvent, 0);
+    std::vector<CRhinoObject*> live;
+    for (int i = 0; i < 6; ++i) {
+        live.push_back(AddPoint(i, 0, 0));
+    }
+    zh::App::RunIdle();
+    std::mt19937 random(11);
+    // The published list of the step just ended against the compaction of
+    // the callbacks reported in it.
+    auto check = [&](const char* step, int round) {
+        HevKrModificationList expected = raw.records;
+        const bool left = HevKrCompactModifications(expected);
+        std::vector<std::string> published;
+        for (const std::string& line : Lines()) {
+            const std::size_t at = line.find(" own=0 ");
+            if (line.rfind("Change rec=", 0) == 0 && at != std::string::npos) {
+                published.push_back(line.substr(at + 7));
+            }
+        }
+        if (left) {
+            EXPECT_EQ(published, (Strs{Records(expected)})) << step << " of round " << round;
+        } else {
+            EXPECT_TRUE(published.empty()) << step << " of round " << round;
+        }
+        raw.records.clear();
+        Lines().clear();
+    };
+    double x = 10.0;
+    for (int round = 0; round < 30; ++round) {
+        raw.records.clear();
+        Lines().clear();
+        const unsigned int record = Doc()->BeginUndoRecordEx(u"Edit");
+        const int steps = 1 + static_cast<int>(random() % 8);
+        for (int step = 0; step < steps; ++step) {
+            const std::size_t which = random() % live.size();
+            switch (random() % 4) {
+                case 0:
+                    live.push_back(AddPoint(x += 1.0, 0, 0));
+                    break;
+                case 1:
+                case 2: {
+                    CRhinoObject* replaced = Replace(live[which], x += 1.0);
+                    ASSERT_NE(replaced, nullptr);
+                    live[which] = replaced;
+                    break;
+                }
+                default:
+                    if (live.size() > 2) {
+                        ASSERT_TRUE(Doc()->DeleteObject(CRhinoObjRef(live[which])));
+                        live.erase(live.begin() + static_cast<std::ptrdiff_t>(which));
+                    }
+                    break;
+            }
+        }
+        Doc()->EndUndoRecord(record);
+        check("edit", round);
+        if (round % 3 == 0) {
+            continue;
+        }
+        // Undone and redone: the objects stay as the redo leaves them.
+        ASSERT_TRUE(Doc()->Undo());
+        check("undo", round);
+        ASSERT_TRUE(Doc()->Redo());
+        check("redo", round);
+    }
+    raw.UnsubscribeAll();
 }
 
 TEST_F(DocumentEventWatcherTest, HappeningsThatReachNoSubscriber) {
