@@ -15,6 +15,8 @@
 #include "operators/flange/HevKrTopFlangeSegment.h"
 
 class HevKrTopBody;
+class HevKrTopFace;
+class KrxNurbsMonoForm;
 class KrxCurve;
 class KrxNurbsDiPar;
 
@@ -87,6 +89,14 @@ bool HevKrFlangeRuledApplies(const HevKrTopFlangeOperator& op);
 // False (the fitting decides) where any of this does not hold.
 bool HevKrFlangeRuledSegment(const HevKrTopFlangeOperator& op, const HevKrTopFlangeSegment& segment,
                              const std::vector<double>& rawParameters, HevKrFlangeSegmentFit& fit);
+
+// Whether the strip of HevKrFlangeRuledSegment will be the flange of a
+// curve from its sections: the parameters on the curve, the support
+// parameters (two a section) and the rows (base and flange point, six
+// values a section), all on the support face.
+bool HevKrFlangeRuledSections(const HevKrTopFlangeOperator& op, const KrxNurbsMonoForm& curve, int order,
+                              HevKrTopFace* face, const std::vector<double>& parameters,
+                              const std::vector<double>& supportParameters, const std::vector<double>& rows);
 
 // Same knots, orders and control points (to rounding).
 bool HevKrFlangeSameSurface(const KrxNurbsDiPar& x, const KrxNurbsDiPar& y);

@@ -441,38 +441,24 @@ double RuledLargestDistance(const RuledRail& rail, const KrxNurbsMonoForm& free,
     return best;
 }
 
-}  // namespace
+// What the strip of a curve needs, and whether it is the flange asked for:
+// the curve an iso-line of the face's surface, the rows (base and flange
+// point at each parameter, six values a row) on the curve and at the law's
+// length along the support's normal, on one side all along.
+struct RuledSetup {
+    HevKrRefPtr<KrxNurbsDiPar> surface;
+    HevKrRefPtr<KrxNurbsMonoForm> base, cross;
+    RuledRail rail;
+};
 
-bool HevKrFlangeRuledApplies(const HevKrTopFlangeOperator& op) {
-    if (!op.support || op.target || op.tangentMode != 0 || op.specialRotation != 0 || op.normalSmoothingFactor > 0.0 ||
-        op.lengths.empty() || op.angles.empty())
-        return false;
-    for (double l : op.lengths)
-        if (!(std::fabs(l - op.lengths.front()) <= 1e-12)) return false;
-    for (double angle : op.angles)
-        if (!(std::fabs(angle) <= 1e-12)) return false;
-    return std::fabs(op.lengths.front()) > 0.0;
-}
-
-bool HevKrFlangeRuledSegment(const HevKrTopFlangeOperator& op, const HevKrTopFlangeSegment& segment,
-                             const std::vector<double>& raw, HevKrFlangeSegmentFit& fit) {
-    fit = HevKrFlangeSegmentFit();
-    const HevKrRefPtr<KrxNurbsMonoForm>& curve = segment.GetCurve();
-    const HevKrRefPtr<KrxKnotVector>& segmentKnots = segment.GetKnotVector();
-    if (!curve || !segmentKnots || curve->IsRational() || curve->GetDimension() != 3 || curve->GetOrder() != segmentKnots->GetOrder())
-        return false;
-    const std::vector<double>& rows = segment.GetRows();
+bool RuledPrepare(const HevKrTopFlangeOperator& op, const KrxNurbsMonoForm& curveRef, int order, HevKrTopFace* face,
+                  const std::vector<double>& supportParameters, const std::vector<double>& raw,
+                  const std::vector<double>& rows, RuledSetup& setup) {
+    const KrxNurbsMonoForm* curve = &curveRef;
+    if (curve->IsRational() || curve->GetDimension() != 3 || curve->GetOrder() != order) return false;
     const std::size_t n = rows.size() / 6;
     if (n < 2 || raw.size() != n) return false;
-
-    bool useSupport = false, useTarget = false;
-    std::vector<double> supportParameters, targetParameters;
-    int direction = -1;
-    HevKrRefPtr<HevKrTopObject> faceObject, body, targetFace;
-    segment.GetSupportData(useSupport, supportParameters, direction, faceObject, body, useTarget, targetParameters,
-                           targetFace);
-    auto* face = dynamic_cast<HevKrTopFace*>(faceObject.Get());
-    HevKrRefPtr<KrxNurbsDiPar> surface;
+    HevKrRefPtr<KrxNurbsDiPar>& surface = setup.surface;
     if (face == nullptr || !face->GetSurfaceCached(surface, true) || !surface || surface->IsRational()) return false;
 
     const double length = std::fabs(op.lengths.front());
@@ -488,9 +474,10 @@ bool HevKrFlangeRuledSegment(const HevKrTopFlangeOperator& op, const HevKrTopFla
     // every joint, which would split the strip there), and the support's
     // derivative across it, for the normal.
     const double a = curve->GetStartParameter(), b = curve->GetEndParameter();
-    HevKrRefPtr<KrxNurbsMonoForm> base, cross;
-    if (!RuledIsoBase(*surface, line, *curve, segmentKnots->GetOrder(), scale, base, cross)) return false;
-    RuledRail rail;
+    HevKrRefPtr<KrxNurbsMonoForm>& base = setup.base;
+    HevKrRefPtr<KrxNurbsMonoForm>& cross = setup.cross;
+    if (!RuledIsoBase(*surface, line, *curve, order, scale, base, cross)) return false;
+    RuledRail& rail = setup.rail;
     rail.base = base.Get();
     rail.cross = cross.Get();
     rail.fixedU = line.fixedU;
@@ -509,7 +496,7 @@ bool HevKrFlangeRuledSegment(const HevKrTopFlangeOperator& op, const HevKrTopFla
     // The rows the run computed stand on the curve and reach the law's
     // length along the support's normal, one side all along: the flange
     // asked for is this strip.
-    const double rowSlack = 1e-6 * scale;
+    const double rowSlack = 1e-8 * scale;
     double side = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const Krx3DPoint onBase(rows[6 * i], rows[6 * i + 1], rows[6 * i + 2]);
@@ -524,6 +511,41 @@ bool HevKrFlangeRuledSegment(const HevKrTopFlangeOperator& op, const HevKrTopFla
             return false;
     }
     rail.signedLength = side * length;
+    return true;
+}
+
+}  // namespace
+
+bool HevKrFlangeRuledApplies(const HevKrTopFlangeOperator& op) {
+    if (!op.support || op.target || op.tangentMode != 0 || op.specialRotation != 0 || op.normalSmoothingFactor > 0.0 ||
+        op.lengths.empty() || op.angles.empty())
+        return false;
+    for (double l : op.lengths)
+        if (!(std::fabs(l - op.lengths.front()) <= 1e-12)) return false;
+    for (double angle : op.angles)
+        if (!(std::fabs(angle) <= 1e-12)) return false;
+    return std::fabs(op.lengths.front()) > 0.0;
+}
+
+bool HevKrFlangeRuledSegment(const HevKrTopFlangeOperator& op, const HevKrTopFlangeSegment& segment,
+                             const std::vector<double>& raw, HevKrFlangeSegmentFit& fit) {
+    fit = HevKrFlangeSegmentFit();
+    const HevKrRefPtr<KrxNurbsMonoForm>& curveHolder = segment.GetCurve();
+    const HevKrRefPtr<KrxKnotVector>& segmentKnots = segment.GetKnotVector();
+    if (!curveHolder || !segmentKnots) return false;
+    bool useSupport = false, useTarget = false;
+    std::vector<double> supportParameters, targetParameters;
+    int direction = -1;
+    HevKrRefPtr<HevKrTopObject> faceObject, body, targetFace;
+    segment.GetSupportData(useSupport, supportParameters, direction, faceObject, body, useTarget, targetParameters,
+                           targetFace);
+    RuledSetup setup;
+    if (!RuledPrepare(op, *curveHolder, segmentKnots->GetOrder(), dynamic_cast<HevKrTopFace*>(faceObject.Get()),
+                      supportParameters, raw, segment.GetRows(), setup))
+        return false;
+    HevKrRefPtr<KrxNurbsMonoForm>& base = setup.base;
+    const RuledRail& rail = setup.rail;
+    const KrxNurbsMonoForm* curve = curveHolder.Get();
 
     const double target = kRuledRailShare * op.approximationTolerance;
     HevKrRefPtr<KrxNurbsMonoForm> free;
@@ -662,4 +684,11 @@ bool HevKrFlangeRuledFigure(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& strip
     out.valid = true;
     out.deviation = largest;
     return true;
+}
+
+bool HevKrFlangeRuledSections(const HevKrTopFlangeOperator& op, const KrxNurbsMonoForm& curve, int order,
+                              HevKrTopFace* face, const std::vector<double>& parameters,
+                              const std::vector<double>& supportParameters, const std::vector<double>& rows) {
+    RuledSetup setup;
+    return HevKrFlangeRuledApplies(op) && RuledPrepare(op, curve, order, face, supportParameters, parameters, rows, setup);
 }
