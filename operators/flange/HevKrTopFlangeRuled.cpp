@@ -186,28 +186,32 @@ bool RuledIsoBase(const KrxNurbsDiPar& surface, const RuledIsoLine& line, const 
 // Solves the collocation system of the B-spline basis at the parameters
 // (one per control point) for the points: banded, totally positive at the
 // Greville abscissae, so eliminated without pivoting.
-bool RuledInterpolate(const KrxKnotVector& knots, const std::vector<double>& at, const std::vector<Krx3DPoint>& points,
+bool RuledInterpolate(const KrxKnotVector& knots, const std::vector<double>& parameters, const std::vector<Krx3DPoint>& points,
                       std::vector<Krx3DPoint>& out) {
     const int n = knots.GetNumberOfControlPoints();
     const int k = knots.GetOrder();
-    if (static_cast<int>(at.size()) != n || static_cast<int>(points.size()) != n || k < 2 || k > 16) return false;
-    std::vector<double> a(static_cast<std::size_t>(n) * n, 0.0);
+    if (static_cast<int>(parameters.size()) != n || static_cast<int>(points.size()) != n || k < 2 || k > 16) return false;
+    // Row r holds columns r - (k - 1) to r + (k - 1): the band of the
+    // collocation matrix and of its factors.
+    const int width = 2 * k - 1;
+    std::vector<double> a(static_cast<std::size_t>(n) * width, 0.0);
+    auto at = [&](int r, int c) -> double& { return a[static_cast<std::size_t>(r) * width + (c - r + k - 1)]; };
     std::vector<double> rhs(static_cast<std::size_t>(n) * 3);
     double basis[16];
     for (int r = 0; r < n; ++r) {
-        const int first = knots.EvaluateSpanBasis(at[static_cast<std::size_t>(r)], false, basis, nullptr, nullptr);
-        if (first < 0 || first + k > n) return false;
-        for (int c = 0; c < k; ++c) a[static_cast<std::size_t>(r) * n + first + c] = basis[c];
+        const int first = knots.EvaluateSpanBasis(parameters[static_cast<std::size_t>(r)], false, basis, nullptr, nullptr);
+        if (first < 0 || first + k > n || first < r - (k - 1) || first + k - 1 > r + (k - 1)) return false;
+        for (int c = 0; c < k; ++c) at(r, first + c) = basis[c];
         for (int d = 0; d < 3; ++d) rhs[static_cast<std::size_t>(r) * 3 + d] = points[static_cast<std::size_t>(r)][d];
     }
     for (int j = 0; j < n; ++j) {
-        const double pivot = a[static_cast<std::size_t>(j) * n + j];
+        const double pivot = at(j, j);
         if (!(std::fabs(pivot) > 1e-12)) return false;
         const int last = std::min(n, j + k);
         for (int r = j + 1; r < last; ++r) {
-            const double f = a[static_cast<std::size_t>(r) * n + j] / pivot;
+            const double f = at(r, j) / pivot;
             if (f == 0.0) continue;
-            for (int c = j; c < last; ++c) a[static_cast<std::size_t>(r) * n + c] -= f * a[static_cast<std::size_t>(j) * n + c];
+            for (int c = j; c < last; ++c) at(r, c) -= f * at(j, c);
             for (int d = 0; d < 3; ++d) rhs[static_cast<std::size_t>(r) * 3 + d] -= f * rhs[static_cast<std::size_t>(j) * 3 + d];
         }
     }
@@ -217,10 +221,10 @@ bool RuledInterpolate(const KrxKnotVector& knots, const std::vector<double>& at,
                        rhs[static_cast<std::size_t>(j) * 3 + 2]};
         const int last = std::min(n, j + k);
         for (int c = j + 1; c < last; ++c) {
-            const double e = a[static_cast<std::size_t>(j) * n + c];
+            const double e = at(j, c);
             for (int d = 0; d < 3; ++d) v[d] -= e * out[static_cast<std::size_t>(c)][d];
         }
-        const double pivot = a[static_cast<std::size_t>(j) * n + j];
+        const double pivot = at(j, j);
         out[static_cast<std::size_t>(j)] = Krx3DPoint(v[0] / pivot, v[1] / pivot, v[2] / pivot);
     }
     return true;
