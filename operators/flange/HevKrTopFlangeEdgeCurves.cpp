@@ -234,6 +234,7 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
             std::vector<std::pair<double, EdgeCurvesSection>> evaluatedBefore;
             bool dropped = false;
             bool ruledPiece = false;
+            bool ruledChecked = false;
             bool degenerate = false;
             HevKrRefPtr<KrxNurbsMonoForm> edge;
             for (;;) {
@@ -403,7 +404,8 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                 // of an iso-line of the support, the fitting step builds it
                 // from the curve and the support: no edge curve is fitted
                 // (and the sampling need not follow one).
-                if (ruledLaw && passes == 1 && sameFace && referenceFace) {
+                if (ruledLaw && !ruledChecked && sameFace && referenceFace) {
+                    ruledChecked = true;
                     std::vector<double> rows, feet;
                     rows.reserve(6 * n);
                     feet.reserve(2 * n);

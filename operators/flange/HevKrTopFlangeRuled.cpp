@@ -462,6 +462,14 @@ bool RuledPrepare(const HevKrTopFlangeOperator& op, const KrxNurbsMonoForm& curv
     if (curve->IsRational() || curve->GetDimension() != 3 || curve->GetOrder() != order) return false;
     const std::size_t n = rows.size() / 6;
     if (n < 2 || raw.size() != n) return false;
+    // Rows that keep neither support parameter follow no iso-line.
+    if (supportParameters.size() < 2 * n) return false;
+    bool keepsU = true, keepsV = true;
+    for (std::size_t i = 1; i < n && (keepsU || keepsV); ++i) {
+        keepsU = keepsU && std::fabs(supportParameters[2 * i] - supportParameters[0]) <= kRuledParameterSlack;
+        keepsV = keepsV && std::fabs(supportParameters[2 * i + 1] - supportParameters[1]) <= kRuledParameterSlack;
+    }
+    if (!keepsU && !keepsV) return false;
     HevKrRefPtr<KrxNurbsDiPar>& surface = setup.surface;
     if (face == nullptr || !face->GetSurfaceCached(surface, true) || !surface || surface->IsRational()) return false;
 
