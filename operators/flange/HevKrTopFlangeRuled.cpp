@@ -1,12 +1,14 @@
 // The exact strip of a flange that leaves an iso-curve of its support along
 // the support's normal at one length: the ruled surface between the curve
-// c(t) and the rail c(t) + L n(t). The curve is already a B-spline, so the
-// base row is the curve itself; only the rail is approximated, by
-// interpolation at known parameters, and its gap from the rail is measured
-// at those parameters directly (no closest-point search): the strip's
-// point at fraction s of the length misses the flange's point by s times
-// that gap, so the largest gap along the free row is the strip's largest
-// departure from the flange.
+// c(t) and the rail c(t) + L n(t). The curve is the support's iso-line, a
+// B-spline already, so the base row is that line itself; only the rail is
+// approximated, by interpolation at known parameters, with the normal from
+// the line's tangent and the support's derivative across it. The strip's
+// point at (w, v) lies v times the rail's gap from the flange's point there,
+// which bounds its departure from the flange: the departure (both ways, the
+// strip's points from the flange and the flange's points from the strip) is
+// computed at known parameters, by local steps only, where that bound says
+// it may be largest.
 #include <algorithm>
 #include <cmath>
 #include <utility>
