@@ -155,8 +155,9 @@ TEST(FlangeRuledStrip, TheResultIsTheStripBetweenTheCurveAndTheLawsFreeEdge) {
         bool backwards, chain;
         double length;
     };
-    // Along U at v 0.37 or 0.81, along V at u 0.42 or 0.7: inside, to one
-    // border, border to border; backwards; chains of the spans.
+    // Along U at v 0.37, 0.81 or on the inner knot 1/3, along V at u 0.42
+    // or 0.7: inside, to one border, border to border; backwards; chains of
+    // the spans.
     const Row rows[] = {
         {"u inside", true, 0.37, 1.0 / 6, 4.0 / 6, false, false, 10.0},
         {"u one end backwards", true, 0.81, 3.0 / 6, 1.0, true, false, 6.0},
@@ -165,6 +166,7 @@ TEST(FlangeRuledStrip, TheResultIsTheStripBetweenTheCurveAndTheLawsFreeEdge) {
         {"v both ends", false, 0.42, 0.0, 1.0, false, false, 10.0},
         {"v one end chain backwards", false, 0.7, 1.0 / 3, 1.0, true, true, 6.0},
         {"v inside off the knots", false, 0.42, 0.2, 0.9, false, false, 9.0},
+        {"u on an inner knot across", true, 1.0 / 3, 0.0, 1.0, false, false, 9.0},
     };
     const HevKrRefPtr<KrxNurbsDiPar> panel = Panel();
     Handle(Geom_BSplineSurface) panelTwin = OrvaneOcctTwins::SurfaceTwin(*panel);
