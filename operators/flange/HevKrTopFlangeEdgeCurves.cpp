@@ -21,6 +21,7 @@
 #include "kernel/surfaces/KrxNurbsDiPar.h"
 #include "operators/base/HevKrSupportPreparation.h"
 #include "operators/flange/HevKrTopFlangeArcLength.h"
+#include "operators/flange/HevKrTopFlangeFitInternal.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "topology/HevKrTopFace.h"
 
@@ -133,6 +134,8 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
     // Per piece: whether its samples and its edge fit follow its own spans
     // (decided in the first pass, kept by the later ones).
     std::vector<char> pieceFollowsSpans(pieces.size(), 0);
+    const bool ruledLaw = passes == 1 && !fittingSuppressed && HevKrFlangeRuledApplies(*this);
+    bool anyRuled = false;
     auto dropPiece = [&](std::size_t p) {
         auto eraseAt = [p](auto& list) {
             if (p < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(p));
@@ -230,6 +233,8 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
             std::vector<std::pair<double, EdgeCurvesSection>> evaluatedNow;
             std::vector<std::pair<double, EdgeCurvesSection>> evaluatedBefore;
             bool dropped = false;
+            bool ruledPiece = false;
+            bool ruledChecked = false;
             bool degenerate = false;
             HevKrRefPtr<KrxNurbsMonoForm> edge;
             for (;;) {
@@ -392,6 +397,30 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                     for (std::size_t m = 0; m < n; ++m) {
                         evaluatedNow.emplace_back(parameters[m], sections[m]);
                         evaluatedNow.back().second.lawPosition = positions[m];
+                    }
+                }
+
+                // Where these sections show the flange to be the exact strip
+                // of an iso-line of the support, the fitting step builds it
+                // from the curve and the support: no edge curve is fitted
+                // (and the sampling need not follow one).
+                if (ruledLaw && !ruledChecked && sameFace && referenceFace) {
+                    ruledChecked = true;
+                    std::vector<double> rows, feet;
+                    rows.reserve(6 * n);
+                    feet.reserve(2 * n);
+                    for (const EdgeCurvesSection& section : sections) {
+                        rows.insert(rows.end(), {section.basePoint[0], section.basePoint[1], section.basePoint[2],
+                                                 section.flangePoint[0], section.flangePoint[1],
+                                                 section.flangePoint[2]});
+                        feet.insert(feet.end(), {section.supportUV[0], section.supportUV[1]});
+                    }
+                    if (HevKrFlangeRuledSections(*this, *piece, fitKnots.GetOrder(), referenceFace.Get(), parameters,
+                                                 feet, rows)) {
+                        lastTransport = sections[n - 1].normal;
+                        haveLastTransport = true;
+                        ruledPiece = true;
+                        break;
                     }
                 }
 
@@ -571,6 +600,11 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
             if (dropped) {
                 continue;
             }
+            if (ruledPiece) {
+                anyRuled = true;
+                ++p;
+                continue;
+            }
             if (!fittingSuppressed && !edge) {
                 // A piece whose flange points cannot be fitted has no free
                 // edge: it is dropped as a piece that turns over, and the
@@ -589,6 +623,11 @@ bool HevKrTopFlangeOperator::ComputeFlangeCurves(CurveList& pieces, std::vector<
                 }
             }
             ++p;
+        }
+        // With some pieces built as strips, no edge curves stand for the
+        // pieces: the flange's segments are the pieces themselves.
+        if (anyRuled) {
+            flangeCurves.clear();
         }
         if (failures > 0) {
             break;

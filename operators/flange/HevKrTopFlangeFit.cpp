@@ -369,6 +369,10 @@ void HevKrFlangeFitAll(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) 
     data.fits.assign(data.segments.size(), HevKrFlangeSegmentFit());
     bool angleMeasured = false;
     double angleLargest = 0.0;
+    data.ruledStrips.clear();
+    data.ruledGaps.clear();
+    const bool ruledLaw = HevKrFlangeRuledApplies(op);
+    bool ruledAll = ruledLaw;
     for (std::size_t s = 0; s < data.segments.size(); ++s) {
         HevKrTopFlangeSegment* segment = data.segments[s].Get();
         if (segment == nullptr) {
@@ -381,12 +385,21 @@ void HevKrFlangeFitAll(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) 
         static const std::vector<double> kNoJoints;
         const std::vector<double>& joints = s < data.jointPositions.size() ? data.jointPositions[s] : kNoJoints;
         HevKrFlangeSegmentFit& fit = data.fits[s];
-        if (!HevKrFlangeFitSegment(op, *segment, joints, fit) || !fit.surface) {
-            continue;
+        const bool ruled = ruledLaw && s < data.rawParameters.size() &&
+                           HevKrFlangeRuledSegment(op, *segment, data.rawParameters[s], fit);
+        if (ruled) {
+            data.ruledStrips.push_back(HevKrMakeRef<KrxNurbsDiPar>(*fit.surface));
+            data.ruledGaps.push_back(fit.fittingDeviation);
+        } else {
+            ruledAll = false;
+            if (!HevKrFlangeFitSegment(op, *segment, joints, fit) || !fit.surface) {
+                continue;
+            }
         }
         // The rows are met by construction; the flange between them is
-        // where the fit may stray most.
-        if (s < op.sectionMidPoints.size()) {
+        // where the fit may stray most (an exact strip's gap is measured
+        // all along already).
+        if (!ruled && s < op.sectionMidPoints.size()) {
             const double between = FlangeFitBetweenRowsDeviation(*fit.surface, *segment, op.sectionMidPoints[s]);
             fit.fittingDeviation = std::max(fit.fittingDeviation, between);
             fit.supportPointDeviation = std::max(fit.supportPointDeviation, between);
@@ -414,6 +427,10 @@ void HevKrFlangeFitAll(HevKrTopFlangeOperator& op, HevKrTopFlangeFitData& data) 
         data.surfaceSegments.push_back(static_cast<int>(s));
     }
     op.flangeAngleDeviation = angleMeasured ? angleLargest : -1.0;
+    if (!ruledAll || data.ruledStrips.size() != data.segments.size()) {
+        data.ruledStrips.clear();
+        data.ruledGaps.clear();
+    }
 
     op.junctionDeviation1 = 0.0;
     op.junctionDeviation2 = 0.0;
@@ -1374,6 +1391,9 @@ HevKrTopFlangeFitData FlangeFitDataFromState(const HevKrTopFlangeRunState& state
     data.referenceSurfaces = state.referenceSurfaces;
     data.secondSideSurfaces = state.secondSurfaces;
     data.bodies = state.bodies;
+    data.rawParameters = state.rawParameters;
+    data.ruledStrips = state.ruledStrips;
+    data.ruledGaps = state.ruledGaps;
     return data;
 }
 
@@ -1383,6 +1403,8 @@ void FlangeFitDataToState(const HevKrTopFlangeFitData& data, HevKrTopFlangeRunSt
     state.referenceSurfaces = data.referenceSurfaces;
     state.secondSurfaces = data.secondSideSurfaces;
     state.bodies = data.bodies;
+    state.ruledStrips = data.ruledStrips;
+    state.ruledGaps = data.ruledGaps;
 }
 
 }  // namespace
@@ -1467,7 +1489,11 @@ void HevKrTopFlangeOperator::MeasureEdges(const HevKrTopFlangeRunState& state, O
         }
         law.angle = angles.front();
         law.length = oneSidedAngleLaw ? length / std::fabs(std::cos(law.angle)) : length;
-        const HevKrMeasuredDeviation m = HevKrMeasureFlangeAgainstLaw(*body, law);
+        // Where the result is the exact strips as built, their rails' gaps
+        // are its departure from the law's flange, measured already.
+        HevKrMeasuredDeviation m;
+        if (!HevKrFlangeRuledFigure(state.ruledStrips, state.ruledGaps, *body, law.curves, m))
+            m = HevKrMeasureFlangeAgainstLaw(*body, law);
         if (m.valid) {
             fittingDeviation = m.deviation;
             supportPointDeviation = m.deviation;

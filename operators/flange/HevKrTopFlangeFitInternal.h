@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "framework/HevKrBaseUnknown.h"
+#include "operators/base/HevKrMeasuredDeviation.h"
 #include "operators/flange/HevKrTopFlangeOperator.h"
 #include "operators/flange/HevKrTopFlangeSegment.h"
 
+class HevKrTopBody;
+class HevKrTopFace;
+class KrxNurbsMonoForm;
+class KrxCurve;
 class KrxNurbsDiPar;
 
 // What one segment's fitting gave.
@@ -60,7 +65,51 @@ struct HevKrTopFlangeFitData {
     std::vector<HevKrRefPtr<HevKrTopObject>> bodies;
     // Per segment, the outcome of its fitting.
     std::vector<HevKrFlangeSegmentFit> fits;
+    // Per segment, the parameters of its rows on its curve (may be empty).
+    std::vector<std::vector<double>> rawParameters;
+    // Per segment whose surface is the exact strip between its curve and
+    // the rail (HevKrFlangeRuledSegment): a copy of the strip as built and
+    // its largest gap from the rail; empty when any segment was fitted.
+    std::vector<HevKrRefPtr<KrxNurbsDiPar>> ruledStrips;
+    std::vector<double> ruledGaps;
 };
+
+// Whether the law asks for the flange along the support's normal at one
+// length all along (angle 0, no target, no tangent mode, no smoothing of
+// the direction): its flange is then the ruled strip between the flange
+// curve c(t) and c(t) + L n(t).
+bool HevKrFlangeRuledApplies(const HevKrTopFlangeOperator& op);
+
+// That strip for one segment, where its curve is an iso-curve of its
+// support face (checked exactly, span by span) and its rows lie on the
+// strip: the curve itself as the base row on [0, 1], the rail interpolated
+// at the Greville abscissae of the curve's knots (halving spans until it
+// keeps within a tenth of the approximation tolerance); the fit's
+// deviations are the rail's largest gap, measured at known parameters.
+// False (the fitting decides) where any of this does not hold.
+bool HevKrFlangeRuledSegment(const HevKrTopFlangeOperator& op, const HevKrTopFlangeSegment& segment,
+                             const std::vector<double>& rawParameters, HevKrFlangeSegmentFit& fit);
+
+// Whether the strip of HevKrFlangeRuledSegment will be the flange of a
+// curve from its sections: the parameters on the curve, the support
+// parameters (two a section) and the rows (base and flange point, six
+// values a section), all on the support face.
+bool HevKrFlangeRuledSections(const HevKrTopFlangeOperator& op, const KrxNurbsMonoForm& curve, int order,
+                              HevKrTopFace* face, const std::vector<double>& parameters,
+                              const std::vector<double>& supportParameters, const std::vector<double>& rows);
+
+// Same knots, orders and control points (to rounding).
+bool HevKrFlangeSameSurface(const KrxNurbsDiPar& x, const KrxNurbsDiPar& y);
+
+// The result's largest departure from the law's flange known from the
+// exact strips: where the result's surfaces are the strips as built (none
+// changed by corners, shaping or assembly) and their base rows run along
+// the law's curve from its start to its end, one after the other, the
+// departure is the largest of the rails' gaps. False (measure the result)
+// otherwise.
+bool HevKrFlangeRuledFigure(const std::vector<HevKrRefPtr<KrxNurbsDiPar>>& strips, const std::vector<double>& gaps,
+                            const HevKrTopBody& result, const std::vector<HevKrRefPtr<KrxCurve>>& lawCurves,
+                            HevKrMeasuredDeviation& out);
 
 // Fits one segment's rows into a ruled surface (at most two attempts).
 // False when no surface was accepted; the outcome tells what happened.

@@ -56,4 +56,8 @@ struct HevKrTopFlangeRunState {
     HevKrTopFlangeOperator::SurfaceList referenceSurfaces;
     HevKrTopFlangeOperator::SurfaceList secondSurfaces;
     std::vector<HevKrTopFlangeOperator::ObjectHolder> bodies;
+    // The exact strips as built, one per segment, and their rails' largest
+    // gaps; empty when any segment was fitted.
+    HevKrTopFlangeOperator::SurfaceList ruledStrips;
+    std::vector<double> ruledGaps;
 };
