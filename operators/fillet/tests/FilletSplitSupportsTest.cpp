@@ -611,26 +611,26 @@ TEST_F(FilletSplitSupports, AFloorCutAlongALineTangentToTheContactIsTheOneFaceRe
             const double angle = angles[(k + 3 * (continuity - 1)) % 6], c = one[r].contact + offsets[k];
             char name[96];
             std::snprintf(name, sizeof name, "c%d r %d, line at %g deg, contact %+g", continuity, r, angle, offsets[k]);
-            // Still refused: a line on the contact itself (within the
-            // edges' tolerance, where the floor's hole would touch its edge),
-            // and the post's trim where, at curvature continuity, the line
-            // crosses the contact beside the post's own seam; and a line
+            // Still refused: the post's trim where, at curvature
+            // continuity, the line crosses the contact beside the post's own
+            // seam; and a line
             // outside the contact by less than the tolerance, whose sliver
             // of floor the join may leave farther from the fillet than the
             // tolerance along the contact (refused "FilletSeamApart": at r 4,
             // 90 degrees, +0.001 the fillet stood 0.043 off the floor).
-            const bool mayRefuse = offsets[k] == 0.0 || (continuity == 2 && angle == 0.0 && offsets[k] < 0.0) ||
+            const bool mayRefuse = (continuity == 2 && angle == 0.0 && offsets[k] < 0.0) ||
                                    (offsets[k] > 0.0 && offsets[k] < 0.01);
             ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), angle), post, r, continuity, one[r], angle,
                                    mayRefuse);
         }
     }
     // The line x = 8 + r tangent to the contact at each radius (it touches
-    // the contact circle where it meets the x axis).
+    // the contact circle where it meets the x axis, on the post's seam): the
+    // panel holding the contact keeps one loop through the touch.
     for (int r = 1; r <= 4; ++r) {
         char name[96];
         std::snprintf(name, sizeof name, "c1 r %d, x = %d", r, 8 + r);
-        ExpectTheOneFaceResult(name, FloorAcross(8.0 + r, 8.0 + r), post, r, 1, ReferenceRun(post, r, 1), 0.0, true);
+        ExpectTheOneFaceResult(name, FloorAcross(8.0 + r, 8.0 + r), post, r, 1, ReferenceRun(post, r, 1), 0.0);
     }
 }
 
