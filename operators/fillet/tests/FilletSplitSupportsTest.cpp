@@ -662,3 +662,27 @@ TEST_F(FilletSplitSupports, AFloorOfPanelsMeetingAtTheContactIsTheOneFaceResult)
     }
 }
 
+
+// A floor cut along a line tangent to the contact where the post's own seam
+// meets the floor, the seam turned to 0, 45 and 90 degrees and the line with
+// it: the contact's joint at the seam lies on the line, the panel beyond the
+// line is touched there only, and the panel holding the contact keeps one
+// loop running round the contact from that point. Radii 1 to 4, both
+// continuities; each is the one-face result (one valid shell by
+// OpenCASCADE's check, every free edge on the model's limits).
+TEST_F(FilletSplitSupports, AFloorCutTangentToTheContactAtThePostsSeamIsTheOneFaceResult) {
+    using namespace split_at_contact;
+    const struct {
+        double seam;
+        int continuity, r;
+    } rows[] = {{0, 1, 1}, {0, 1, 2}, {0, 1, 4}, {0, 2, 2}, {0, 2, 3}, {90, 1, 2}, {90, 2, 1},
+                {90, 2, 4}, {45, 1, 1}, {45, 1, 4}, {45, 2, 1}, {45, 2, 3}};
+    for (const auto& row : rows) {
+        const Holder post = PostOf({row.seam});
+        const Reference one = ReferenceRun(post, row.r, row.continuity);
+        char name[96];
+        std::snprintf(name, sizeof name, "c%d r %d, seam and line at %g deg", row.continuity, row.r, row.seam);
+        ExpectTheOneFaceResult(name, Turned(FloorAcross(one.contact, one.contact), row.seam), post, row.r,
+                               row.continuity, one, row.seam);
+    }
+}
