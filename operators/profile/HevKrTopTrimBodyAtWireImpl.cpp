@@ -2087,6 +2087,17 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                     m_crossTests.emplace_back(between, off);
                     m_crossBoundary = boundary;
                 }
+                // A cut that passes through the boundary at both crossings,
+                // onto the face at one and off it at the other, crosses the
+                // face however little it takes off (a contact fitted within
+                // its tolerance bulging a hair over a line just beyond it):
+                // the piece follows the cut there, as its neighbour does.
+                const double reach = std::min(step, 0.25 * p0.DistanceTo(p1));
+                const auto through = [&](const Crossing& x) {
+                    return reach > 0.0 && overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, -reach)) !=
+                                              overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, reach));
+                };
+                if (through(c0) && through(c1)) m_faceCrossed = true;
             }
             if (!c1First) {
                 afterR1();

@@ -613,13 +613,8 @@ TEST_F(FilletSplitSupports, AFloorCutAlongALineTangentToTheContactIsTheOneFaceRe
             std::snprintf(name, sizeof name, "c%d r %d, line at %g deg, contact %+g", continuity, r, angle, offsets[k]);
             // Still refused: the post's trim where, at curvature
             // continuity, the line crosses the contact beside the post's own
-            // seam; and a line
-            // outside the contact by less than the tolerance, whose sliver
-            // of floor the join may leave farther from the fillet than the
-            // tolerance along the contact (refused "FilletSeamApart": at r 4,
-            // 90 degrees, +0.001 the fillet stood 0.043 off the floor).
-            const bool mayRefuse = (continuity == 2 && angle == 0.0 && offsets[k] < 0.0) ||
-                                   (offsets[k] > 0.0 && offsets[k] < 0.01);
+            // seam.
+            const bool mayRefuse = continuity == 2 && angle == 0.0 && offsets[k] < 0.0;
             ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), angle), post, r, continuity, one[r], angle,
                                    mayRefuse);
         }
@@ -684,5 +679,31 @@ TEST_F(FilletSplitSupports, AFloorCutTangentToTheContactAtThePostsSeamIsTheOneFa
         std::snprintf(name, sizeof name, "c%d r %d, seam and line at %g deg", row.continuity, row.r, row.seam);
         ExpectTheOneFaceResult(name, Turned(FloorAcross(one.contact, one.contact), row.seam), post, row.r,
                                row.continuity, one, row.seam);
+    }
+}
+
+// A floor cut along a line outside the contact by less than the tolerance
+// (1e-4, 1e-3), where the contact as fitted may bulge a hair over the line:
+// the line turned a quarter and three quarters round from the post's seam
+// (the middles of the contact's pieces), and to 90 degrees, the seam at 0
+// and 137 degrees, radii 1 to 4, both continuities. Where the contact passes
+// over the line the panel beyond it follows the contact there too; each is
+// the one-face result.
+TEST_F(FilletSplitSupports, AFloorCutJustOutsideTheContactIsTheOneFaceResult) {
+    using namespace split_at_contact;
+    const struct {
+        double seam, angle, offset;
+        int continuity, r;
+    } rows[] = {{0, 90, 1e-3, 1, 4},    {0, 270, 1e-3, 1, 3},   {0, 90, 1e-4, 2, 2},    {0, 270, 1e-4, 2, 4},
+                {137, 227, 1e-3, 1, 2}, {137, 47, 1e-4, 1, 1},  {137, 90, 1e-4, 1, 3},  {137, 90, 1e-4, 1, 4},
+                {137, 227, 1e-4, 2, 3}, {137, 47, 1e-3, 2, 1},  {137, 90, 1e-3, 2, 4}};
+    for (const auto& row : rows) {
+        const Holder post = PostOf({row.seam});
+        const Reference one = ReferenceRun(post, row.r, row.continuity);
+        const double c = one.contact + row.offset;
+        char name[96];
+        std::snprintf(name, sizeof name, "c%d r %d, seam %g, line at %g deg, contact %+g", row.continuity, row.r,
+                      row.seam, row.angle, row.offset);
+        ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), row.angle), post, row.r, row.continuity, one, row.angle);
     }
 }
