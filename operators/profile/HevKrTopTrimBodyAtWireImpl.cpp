@@ -2077,9 +2077,9 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             // face's corner), by a tenth of their distance apart. A cut
             // between crossings far apart that keeps to the boundary runs
             // along an edge.
+            const Krx3DPoint p0 = CurvePoint(CurveAt(*cut, c0.cutCurve), c0.cutParameter);
+            const Krx3DPoint p1 = CurvePoint(CurveAt(*cut, c1.cutCurve), c1.cutParameter);
             if (!round) {
-                const Krx3DPoint p0 = CurvePoint(CurveAt(*cut, c0.cutCurve), c0.cutParameter);
-                const Krx3DPoint p1 = CurvePoint(CurveAt(*cut, c1.cutCurve), c1.cutParameter);
                 Krx3DPoint between;
                 const double off = std::min(m_trimTolerance, 0.1 * p0.DistanceTo(p1));
                 if (off > 0.0 &&
@@ -2087,18 +2087,19 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                     m_crossTests.emplace_back(between, off);
                     m_crossBoundary = boundary;
                 }
-                // A cut that passes through the boundary at both crossings,
-                // onto the face at one and off it at the other, crosses the
-                // face however little it takes off (a contact fitted within
-                // its tolerance bulging a hair over a line just beyond it):
-                // the piece follows the cut there, as its neighbour does.
-                const double reach = std::min(step, 0.25 * p0.DistanceTo(p1));
-                const auto through = [&](const Crossing& x) {
-                    return reach > 0.0 && overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, -reach)) !=
-                                              overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, reach));
-                };
-                if (through(c0) && through(c1)) m_faceCrossed = true;
             }
+            // A cut that passes through the boundary at both crossings, onto
+            // the face at one and off it at the other, crosses the face
+            // however little it takes off (a contact fitted within its
+            // tolerance bulging a hair over a line just beyond it, round
+            // through the contact's own joint or not): the piece follows the
+            // cut there, as its neighbour does.
+            const double reach = std::min(step, 0.25 * p0.DistanceTo(p1));
+            const auto through = [&](const Crossing& x) {
+                return reach > 0.0 && overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, -reach)) !=
+                                          overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, reach));
+            };
+            if (through(c0) && through(c1)) m_faceCrossed = true;
             if (!c1First) {
                 afterR1();
                 for (int i = c1.boundaryCurve + 1; i < n; ++i) AppendWhole(*boundary, i, *loop);

@@ -661,8 +661,9 @@ TEST_F(FilletSplitSupports, AFloorOfPanelsMeetingAtTheContactIsTheOneFaceResult)
 // A floor cut along a line tangent to the contact where the post's own seam
 // meets the floor, the seam turned to 0, 45 and 90 degrees and the line with
 // it: the contact's joint at the seam lies on the line, the panel beyond the
-// line is touched there only, and the panel holding the contact keeps one
-// loop running round the contact from that point. Radii 1 to 4, both
+// line is touched there only (or loses a lens a hair thick round the joint,
+// where the fitted contact passes over the line), and the panel holding the
+// contact keeps one loop running round the contact from that point. Radii 1 to 4, both
 // continuities; each is the one-face result (one valid shell by
 // OpenCASCADE's check, every free edge on the model's limits).
 TEST_F(FilletSplitSupports, AFloorCutTangentToTheContactAtThePostsSeamIsTheOneFaceResult) {
@@ -670,8 +671,8 @@ TEST_F(FilletSplitSupports, AFloorCutTangentToTheContactAtThePostsSeamIsTheOneFa
     const struct {
         double seam;
         int continuity, r;
-    } rows[] = {{0, 1, 1}, {0, 1, 2}, {0, 1, 4}, {0, 2, 2}, {0, 2, 3}, {90, 1, 2}, {90, 2, 1},
-                {90, 2, 4}, {45, 1, 1}, {45, 1, 4}, {45, 2, 1}, {45, 2, 3}};
+    } rows[] = {{0, 1, 1},  {0, 1, 2},  {0, 1, 3},  {0, 1, 4},  {0, 2, 2},  {0, 2, 3},  {90, 1, 2}, {90, 1, 3},
+                {90, 2, 1}, {90, 2, 4}, {45, 1, 1}, {45, 1, 3}, {45, 1, 4}, {45, 2, 1}, {45, 2, 3}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
@@ -685,8 +686,9 @@ TEST_F(FilletSplitSupports, AFloorCutTangentToTheContactAtThePostsSeamIsTheOneFa
 // A floor cut along a line outside the contact by less than the tolerance
 // (1e-4, 1e-3), where the contact as fitted may bulge a hair over the line:
 // the line turned a quarter and three quarters round from the post's seam
-// (the middles of the contact's pieces), and to 90 degrees, the seam at 0
-// and 137 degrees, radii 1 to 4, both continuities. Where the contact passes
+// (the middles of the contact's pieces), to 90 degrees, and onto the seam
+// (the contact's joint), the seam at 0 and 137 degrees, radii 1 to 4, both
+// continuities. Where the contact passes
 // over the line the panel beyond it follows the contact there too; each is
 // the one-face result.
 TEST_F(FilletSplitSupports, AFloorCutJustOutsideTheContactIsTheOneFaceResult) {
@@ -696,7 +698,7 @@ TEST_F(FilletSplitSupports, AFloorCutJustOutsideTheContactIsTheOneFaceResult) {
         int continuity, r;
     } rows[] = {{0, 90, 1e-3, 1, 4},    {0, 270, 1e-3, 1, 3},   {0, 90, 1e-4, 2, 2},    {0, 270, 1e-4, 2, 4},
                 {137, 227, 1e-3, 1, 2}, {137, 47, 1e-4, 1, 1},  {137, 90, 1e-4, 1, 3},  {137, 90, 1e-4, 1, 4},
-                {137, 227, 1e-4, 2, 3}, {137, 47, 1e-3, 2, 1},  {137, 90, 1e-3, 2, 4}};
+                {137, 227, 1e-4, 2, 3}, {137, 47, 1e-3, 2, 1},  {137, 90, 1e-3, 2, 4},  {0, 0, 1e-4, 2, 4}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
