@@ -340,12 +340,21 @@ Krx3DPoint PointAlongCut(const KrxWire& cut, int i, double t, double delta) {
 // lying wholly farther than 0.1 from it; then the curves before the first
 // and after the last curve near the face are dropped.
 void OpenAwayFromFace(KrxWire& wire, HevKrTopFaceImpl* face) {
+    // A curve whose ends and middle lie far from the face may still come
+    // near it between them (a contact touching a panel beyond a line a
+    // quarter of its length from its end): it is far only where a point
+    // every sixteenth of its parameter is.
     auto far = [&](const KrxCurve* c, bool all) {
-        const double dm = face->ClosestPoint(CurveMid(c));
-        const double ds = face->ClosestPoint(CurvePoint(c, c->GetStartParameter()));
-        const double de = face->ClosestPoint(CurvePoint(c, c->GetEndParameter()));
-        if (all) return dm > kOffFace && ds > kOffFace && de > kOffFace;
-        return !(dm >= 0.0 && dm < kOffFace) && !(ds >= 0.0 && ds < kOffFace) && !(de >= 0.0 && de < kOffFace);
+        const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
+        const auto isFar = [&](double d) { return all ? d > kOffFace : !(d >= 0.0 && d < kOffFace); };
+        for (const double t : {t0, 0.5 * (t0 + t1), t1}) {
+            if (!isFar(face->ClosestPoint(CurvePoint(c, t)))) return false;
+        }
+        for (int k = 1; k < 16; ++k) {
+            if (k == 8) continue;
+            if (!isFar(face->ClosestPoint(CurvePoint(c, t0 + (t1 - t0) * k / 16.0)))) return false;
+        }
+        return true;
     };
     const int n = wire.GetCurveCount();
     for (int i = 0; i < n; ++i) {

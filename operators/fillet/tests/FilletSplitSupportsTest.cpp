@@ -709,3 +709,29 @@ TEST_F(FilletSplitSupports, AFloorCutJustOutsideTheContactIsTheOneFaceResult) {
         ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), row.angle), post, row.r, row.continuity, one, row.angle);
     }
 }
+
+// A floor cut along a line tangent to the contact or within 1e-3 of it
+// where the contact's piece (half a turn from the post's seam round to the
+// opposite side) is near its end: the touch lies a few degrees from the
+// piece's end, its ends and middle far from the panel beyond the line. The
+// seam at 45 and 0 degrees, the line at 200 and 160, radii 1 to 4, both
+// continuities; each is the one-face result.
+TEST_F(FilletSplitSupports, AFloorCutNearTheContactBesideTheEndOfItsPieceIsTheOneFaceResult) {
+    using namespace split_at_contact;
+    const struct {
+        double seam, angle;
+        int continuity, r;
+    } rows[] = {{45, 200, 1, 2}, {45, 200, 2, 3}, {0, 160, 1, 4}, {0, 200, 2, 1}};
+    for (const auto& row : rows) {
+        const Holder post = PostOf({row.seam});
+        const Reference one = ReferenceRun(post, row.r, row.continuity);
+        for (const double offset : {-1e-3, -1e-4, 0.0, 1e-4, 1e-3}) {
+            const double c = one.contact + offset;
+            char name[96];
+            std::snprintf(name, sizeof name, "c%d r %d, seam %g, line at %g deg, contact %+g", row.continuity, row.r,
+                          row.seam, row.angle, offset);
+            ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), row.angle), post, row.r, row.continuity, one,
+                                   row.angle);
+        }
+    }
+}
