@@ -340,12 +340,21 @@ Krx3DPoint PointAlongCut(const KrxWire& cut, int i, double t, double delta) {
 // lying wholly farther than 0.1 from it; then the curves before the first
 // and after the last curve near the face are dropped.
 void OpenAwayFromFace(KrxWire& wire, HevKrTopFaceImpl* face) {
+    // A curve whose ends and middle lie far from the face may still come
+    // near it between them (a contact touching a panel beyond a line a
+    // quarter of its length from its end): it is far only where a point
+    // every sixteenth of its parameter is.
     auto far = [&](const KrxCurve* c, bool all) {
-        const double dm = face->ClosestPoint(CurveMid(c));
-        const double ds = face->ClosestPoint(CurvePoint(c, c->GetStartParameter()));
-        const double de = face->ClosestPoint(CurvePoint(c, c->GetEndParameter()));
-        if (all) return dm > kOffFace && ds > kOffFace && de > kOffFace;
-        return !(dm >= 0.0 && dm < kOffFace) && !(ds >= 0.0 && ds < kOffFace) && !(de >= 0.0 && de < kOffFace);
+        const double t0 = c->GetStartParameter(), t1 = c->GetEndParameter();
+        const auto isFar = [&](double d) { return all ? d > kOffFace : !(d >= 0.0 && d < kOffFace); };
+        for (const double t : {t0, 0.5 * (t0 + t1), t1}) {
+            if (!isFar(face->ClosestPoint(CurvePoint(c, t)))) return false;
+        }
+        for (int k = 1; k < 16; ++k) {
+            if (k == 8) continue;
+            if (!isFar(face->ClosestPoint(CurvePoint(c, t0 + (t1 - t0) * k / 16.0)))) return false;
+        }
+        return true;
     };
     const int n = wire.GetCurveCount();
     for (int i = 0; i < n; ++i) {
@@ -710,13 +719,18 @@ bool SortHoles(const std::vector<HoleSamples>& holes, const std::vector<ON_2dPoi
 
 // Where a closed cut lies against the face: 1 wholly on it (every curve's
 // ends and middle within the tolerance of the trimmed face), 0 wholly off it
-// (all farther than kOffFace), -1 partly.
-int ClosedCutOnFace(const KrxWire& cut, HevKrTopFaceImpl* face, double tolerance) {
+// (all farther than kOffFace), -1 partly. A point on the face's boundary
+// (a cut touching it from outside at a curve's end) tells neither.
+int ClosedCutOnFace(const KrxWire& cut, HevKrTopFaceImpl* face, double tolerance, const KrxWire* boundary) {
     int on = 0, off = 0;
     for (int i = 0; i < cut.GetCurveCount(); ++i) {
         const KrxCurve* c = CurveAt(cut, i);
         for (const Krx3DPoint& p : {CurvePoint(c, c->GetStartParameter()), CurveMid(c)}) {
             const double d = face->ClosestPoint(p);
+            if (d >= 0.0 && d <= kEdgeTolerance && boundary != nullptr &&
+                DistanceToWire(*boundary, p) <= 2.0 * kEdgeTolerance) {
+                continue;
+            }
             if (d >= 0.0 && d <= tolerance) {
                 ++on;
             } else if (d < 0.0 || d > kOffFace) {
@@ -728,6 +742,87 @@ int ClosedCutOnFace(const KrxWire& cut, HevKrTopFaceImpl* face, double tolerance
     }
     if (on > 0 && off > 0) return -1;
     return on > 0 ? 1 : 0;
+}
+
+// Where a closed cut touches the face's boundary without crossing it (the
+// graze taken at x): the cut's point nearest to the boundary curve within
+// `reach` of x along the cut's curve, and that curve's foot of it; the gap
+// between the two.
+double TouchOfCut(const KrxWire& cut, const KrxWire& boundary, const Crossing& x, double reach, Crossing& touch) {
+    const KrxCurve* along = CurveAt(cut, x.cutCurve);
+    KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(boundary, x.boundaryCurve));
+    double p[3], d[3];
+    along->Evaluate(x.cutParameter, p, d);
+    const double speed = Krx3DVector(d[0], d[1], d[2]).Length();
+    if (!(speed > 1e-12)) return HUGE_VAL;
+    double lo = std::max(along->GetStartParameter(), x.cutParameter - reach / speed);
+    double hi = std::min(along->GetEndParameter(), x.cutParameter + reach / speed);
+    const auto gapAt = [&](double s, double* foot) {
+        double t = x.boundaryParameter;
+        const double g = PointCurveDistance(edge, CurvePoint(along, s), t, false, 0.0);
+        if (foot != nullptr) *foot = t;
+        return g < 0.0 ? HUGE_VAL : g;
+    };
+    // The gap along a cut tangent to the edge rises on both sides of the
+    // touch: a golden-section search finds it.
+    const double ratio = 0.5 * (std::sqrt(5.0) - 1.0);
+    double a = hi - ratio * (hi - lo), b = lo + ratio * (hi - lo);
+    double ga = gapAt(a, nullptr), gb = gapAt(b, nullptr);
+    for (int k = 0; k < 60 && (hi - lo) * speed > 1e-9; ++k) {
+        if (ga < gb) {
+            hi = b;
+            b = a;
+            gb = ga;
+            a = hi - ratio * (hi - lo);
+            ga = gapAt(a, nullptr);
+        } else {
+            lo = a;
+            a = b;
+            ga = gb;
+            b = lo + ratio * (hi - lo);
+            gb = gapAt(b, nullptr);
+        }
+    }
+    touch = x;
+    touch.cutParameter = 0.5 * (lo + hi);
+    return gapAt(touch.cutParameter, &touch.boundaryParameter);
+}
+
+// The vertices of the brep within `reach` of the point made one: a loop
+// passing a point twice (a hole's loop merged with the outer loop where
+// they touch) goes through one vertex there, not two apart by nothing,
+// which a reader takes for a loop crossing itself.
+void OneVertexAt(ON_Brep& brep, const ON_3dPoint& at, double reach) {
+    int keep = -1;
+    bool merged = false;
+    for (int vi = 0; vi < brep.VertexCount(); ++vi) {
+        ON_BrepVertex* v = brep.Vertex(vi);
+        if (v == nullptr || v->m_vertex_index < 0 || v->Point().DistanceTo(at) > reach) continue;
+        if (keep < 0) {
+            keep = vi;
+            continue;
+        }
+        ON_BrepVertex* kept = brep.Vertex(keep);
+        for (int k = 0; k < v->m_ei.Count(); ++k) {
+            ON_BrepEdge* e = brep.Edge(v->m_ei[k]);
+            if (e == nullptr) continue;
+            for (int& end : e->m_vi) {
+                if (end == vi) end = keep;
+            }
+            for (int j = 0; j < e->m_ti.Count(); ++j) {
+                ON_BrepTrim* t = brep.Trim(e->m_ti[j]);
+                if (t == nullptr) continue;
+                for (int& end : t->m_vi) {
+                    if (end == vi) end = keep;
+                }
+            }
+            kept->m_ei.Append(v->m_ei[k]);
+        }
+        v->m_ei.Empty();
+        v->m_vertex_index = -1;
+        merged = true;
+    }
+    if (merged) brep.Compact();
 }
 
 // The crossings of a closed cut all fall on one point of the cut (a cut
@@ -1838,7 +1933,8 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         // 8. The new loop.
         auto loop = HevKrMakeRef<KrxWire>();
         int pieceOrientation = orientation;
-        bool closedCut = false, seamRing = false;
+        bool closedCut = false, seamRing = false, touching = false;
+        Krx3DPoint touchPoint;
         // Whether the point lies over the face itself: its foot on the face
         // with nothing between them but the face's normal. Stricter than
         // the join tolerance, for the sides of a cut crossing an edge at a
@@ -1906,6 +2002,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         // How near the cut comes to the boundary where it grazes it (0
         // where it runs beyond it).
         double closest = HUGE_VAL;
+        Crossing graze{-1, 0.0, -1, 0.0};
         // An odd count of crossings of a closed cut bounds no piece: one of
         // them may be a graze, not a crossing (a cut passing a face's corner
         // within the crossing distance, or touching an edge it runs along
@@ -1940,11 +2037,13 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                 if (!grazes(x)) continue;
                 // The stretch the cut runs along the edge within the crossing
                 // distance, searched on either side of where it was taken.
+                const double before = closest;
                 for (int k = -20; k <= 20; ++k) {
                     const Krx3DPoint at = PointAlongCut(*cut, x.cutCurve, x.cutParameter, 0.05 * step * k);
                     const double apart = DistanceToWire(*boundary, at);
                     closest = std::min(closest, overFace(at) ? apart : 0.0);
                 }
+                if (closest < before) graze = x;
             }
             crossings.erase(std::remove_if(crossings.begin(), crossings.end(), grazes), crossings.end());
         }
@@ -2014,9 +2113,9 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
             // face's corner), by a tenth of their distance apart. A cut
             // between crossings far apart that keeps to the boundary runs
             // along an edge.
+            const Krx3DPoint p0 = CurvePoint(CurveAt(*cut, c0.cutCurve), c0.cutParameter);
+            const Krx3DPoint p1 = CurvePoint(CurveAt(*cut, c1.cutCurve), c1.cutParameter);
             if (!round) {
-                const Krx3DPoint p0 = CurvePoint(CurveAt(*cut, c0.cutCurve), c0.cutParameter);
-                const Krx3DPoint p1 = CurvePoint(CurveAt(*cut, c1.cutCurve), c1.cutParameter);
                 Krx3DPoint between;
                 const double off = std::min(m_trimTolerance, 0.1 * p0.DistanceTo(p1));
                 if (off > 0.0 &&
@@ -2025,6 +2124,18 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                     m_crossBoundary = boundary;
                 }
             }
+            // A cut that passes through the boundary at both crossings, onto
+            // the face at one and off it at the other, crosses the face
+            // however little it takes off (a contact fitted within its
+            // tolerance bulging a hair over a line just beyond it, round
+            // through the contact's own joint or not): the piece follows the
+            // cut there, as its neighbour does.
+            const double reach = std::min(step, 0.25 * p0.DistanceTo(p1));
+            const auto through = [&](const Crossing& x) {
+                return reach > 0.0 && overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, -reach)) !=
+                                          overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, reach));
+            };
+            if (through(c0) && through(c1)) m_faceCrossed = true;
             if (!c1First) {
                 afterR1();
                 for (int i = c1.boundaryCurve + 1; i < n; ++i) AppendWhole(*boundary, i, *loop);
@@ -2136,15 +2247,75 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         } else if (crossings.empty() && cut->IsClosed()) {
             // A closed cut inside the face: it bounds one piece and is a hole
             // of the other.
-            const int where = ClosedCutOnFace(*cut, face, std::max(m_trimTolerance, m_joinTolerance));
+            const int where = ClosedCutOnFace(*cut, face, std::max(m_trimTolerance, m_joinTolerance), boundary.Get());
             if (where < 0) return false;
-            // A hole whose loop grazes the face's outer loop closer than
-            // twice the edges' tolerance, or runs beyond it, would touch or
-            // cross it: no valid face.
-            if (where > 0 && closest < 2.0 * kEdgeTolerance) return false;
             if (where == 0) continue;
-            closedCut = true;
-            for (int i = 0; i < cut->GetCurveCount(); ++i) AppendWhole(*cut, i, *loop);
+            // A hole whose loop touches the face's outer loop (grazes it
+            // closer than twice the edges' tolerance) would make no valid
+            // face as a loop of its own: the two are one loop through the
+            // point they touch at, the boundary running on to it, round the
+            // cut and on from it. A cut that keeps what it encloses touches
+            // nothing of its own piece.
+            if (where > 0 && closest < 2.0 * kEdgeTolerance) {
+                if (graze.cutCurve < 0) return false;
+                if (!surface) face->GetSurface(surface, true, false, false, false, false, status);
+                if (!surface) return false;
+                auto onSurface = HevKrMakeRef<KrxWire>();
+                for (int i = 0; i < cut->GetCurveCount(); ++i) {
+                    CurvePtr q = OnSurfaceParameters(surface.Get(), CloneCurve(CurveAt(*cut, i)));
+                    if (q) onSurface->AddCurve(q);
+                }
+                std::vector<ON_2dPoint> polygon;
+                if (!SampleParameterLoop(*onSurface, polygon, nullptr)) return false;
+                touching = SignedArea(polygon) < 0.0;
+            }
+            if (touching) {
+                Crossing t;
+                if (!(TouchOfCut(*cut, *boundary, graze, step, t) < 2.0 * kEdgeTolerance)) return false;
+                const int last = cut->GetCurveCount() - 1;
+                // A touch beside a joint of the cut is taken at the joint,
+                // which lies as near the boundary: the cut is not split a
+                // hair from its own curve's end.
+                bool atJoint = false;
+                if (AtCurveEnd(CurveAt(*cut, t.cutCurve), t.cutParameter)) {
+                    t.cutCurve = t.cutCurve == last ? 0 : t.cutCurve + 1;
+                    atJoint = true;
+                } else {
+                    atJoint = AtCurveStart(CurveAt(*cut, t.cutCurve), t.cutParameter);
+                }
+                if (atJoint) {
+                    t.cutParameter = CurveAt(*cut, t.cutCurve)->GetStartParameter();
+                    KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(*boundary, t.boundaryCurve));
+                    const double gap = PointCurveDistance(edge, CurvePoint(CurveAt(*cut, t.cutCurve), t.cutParameter),
+                                                          t.boundaryParameter, false, 0.0);
+                    if (!(gap >= 0.0 && gap < 2.0 * kEdgeTolerance)) return false;
+                }
+                const KrxCurve* b = CurveAt(*boundary, t.boundaryCurve);
+                for (int i = 0; i < t.boundaryCurve; ++i) AppendWhole(*boundary, i, *loop);
+                if (!AtCurveStart(b, t.boundaryParameter)) {
+                    CurvePtr c = CurvePart(b, nullptr, &t.boundaryParameter);
+                    if (c) loop->AddCurve(c);
+                }
+                if (atJoint) {
+                    for (int i = t.cutCurve; i <= last; ++i) AppendWhole(*cut, i, *loop);
+                    for (int i = 0; i < t.cutCurve; ++i) AppendWhole(*cut, i, *loop);
+                } else if (!ExtractPiece(*cut, t.cutCurve, t.cutParameter, last,
+                                         CurveAt(*cut, last)->GetEndParameter(), *loop) ||
+                           !ExtractPiece(*cut, 0, CurveAt(*cut, 0)->GetStartParameter(), t.cutCurve, t.cutParameter,
+                                         *loop)) {
+                    return false;
+                }
+                if (!AtCurveEnd(b, t.boundaryParameter)) {
+                    CurvePtr c = CurvePart(b, &t.boundaryParameter, nullptr);
+                    if (c) loop->AddCurve(c);
+                }
+                for (int i = t.boundaryCurve + 1; i < boundary->GetCurveCount(); ++i) AppendWhole(*boundary, i, *loop);
+                touchPoint = CurvePoint(CurveAt(*cut, t.cutCurve), t.cutParameter);
+                m_faceCrossed = true;
+            } else {
+                closedCut = true;
+                for (int i = 0; i < cut->GetCurveCount(); ++i) AppendWhole(*cut, i, *loop);
+            }
         } else {
             continue;  // not cut in this pass
         }
@@ -2200,10 +2371,15 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         // A face with holes, a closed cut or a ring that cannot be built
         // here is not left whole: the host cuts it.
         if (!piece && (closedCut || seamRing || !holes.empty())) return false;
+        if (!piece && touching) return false;
         if (!piece) continue;
         // A piece the host would refuse (a trim off the surface, an open
         // loop) fails the face-level trim: the host cut does it instead.
         GeometryRef<ON_Brep> pieceBrep = piece->GetBrep();
+        if (touching && pieceBrep) {
+            OneVertexAt(*pieceBrep.object, ON_3dPoint(touchPoint[0], touchPoint[1], touchPoint[2]),
+                        4.0 * kEdgeTolerance);
+        }
         if (!pieceBrep || !pieceBrep->IsValid()) return false;
         // A cut along the face's own edge leaves a sliver beside it: the
         // sliver is no piece, as in the host cut.

@@ -611,26 +611,21 @@ TEST_F(FilletSplitSupports, AFloorCutAlongALineTangentToTheContactIsTheOneFaceRe
             const double angle = angles[(k + 3 * (continuity - 1)) % 6], c = one[r].contact + offsets[k];
             char name[96];
             std::snprintf(name, sizeof name, "c%d r %d, line at %g deg, contact %+g", continuity, r, angle, offsets[k]);
-            // Still refused: a line on the contact itself (within the
-            // edges' tolerance, where the floor's hole would touch its edge),
-            // and the post's trim where, at curvature continuity, the line
-            // crosses the contact beside the post's own seam; and a line
-            // outside the contact by less than the tolerance, whose sliver
-            // of floor the join may leave farther from the fillet than the
-            // tolerance along the contact (refused "FilletSeamApart": at r 4,
-            // 90 degrees, +0.001 the fillet stood 0.043 off the floor).
-            const bool mayRefuse = offsets[k] == 0.0 || (continuity == 2 && angle == 0.0 && offsets[k] < 0.0) ||
-                                   (offsets[k] > 0.0 && offsets[k] < 0.01);
+            // Still refused: the post's trim where, at curvature
+            // continuity, the line crosses the contact beside the post's own
+            // seam.
+            const bool mayRefuse = continuity == 2 && angle == 0.0 && offsets[k] < 0.0;
             ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), angle), post, r, continuity, one[r], angle,
                                    mayRefuse);
         }
     }
     // The line x = 8 + r tangent to the contact at each radius (it touches
-    // the contact circle where it meets the x axis).
+    // the contact circle where it meets the x axis, on the post's seam): the
+    // panel holding the contact keeps one loop through the touch.
     for (int r = 1; r <= 4; ++r) {
         char name[96];
         std::snprintf(name, sizeof name, "c1 r %d, x = %d", r, 8 + r);
-        ExpectTheOneFaceResult(name, FloorAcross(8.0 + r, 8.0 + r), post, r, 1, ReferenceRun(post, r, 1), 0.0, true);
+        ExpectTheOneFaceResult(name, FloorAcross(8.0 + r, 8.0 + r), post, r, 1, ReferenceRun(post, r, 1), 0.0);
     }
 }
 
@@ -662,3 +657,81 @@ TEST_F(FilletSplitSupports, AFloorOfPanelsMeetingAtTheContactIsTheOneFaceResult)
     }
 }
 
+
+// A floor cut along a line tangent to the contact where the post's own seam
+// meets the floor, the seam turned to 0, 45 and 90 degrees and the line with
+// it: the contact's joint at the seam lies on the line, the panel beyond the
+// line is touched there only (or loses a lens a hair thick round the joint,
+// where the fitted contact passes over the line), and the panel holding the
+// contact keeps one loop running round the contact from that point. Radii 1 to 4, both
+// continuities; each is the one-face result (one valid shell by
+// OpenCASCADE's check, every free edge on the model's limits).
+TEST_F(FilletSplitSupports, AFloorCutTangentToTheContactAtThePostsSeamIsTheOneFaceResult) {
+    using namespace split_at_contact;
+    const struct {
+        double seam;
+        int continuity, r;
+    } rows[] = {{0, 1, 1},  {0, 1, 2},  {0, 1, 3},  {0, 1, 4},  {0, 2, 2},  {0, 2, 3},  {90, 1, 2}, {90, 1, 3},
+                {90, 2, 1}, {90, 2, 4}, {45, 1, 1}, {45, 1, 3}, {45, 1, 4}, {45, 2, 1}, {45, 2, 3}};
+    for (const auto& row : rows) {
+        const Holder post = PostOf({row.seam});
+        const Reference one = ReferenceRun(post, row.r, row.continuity);
+        char name[96];
+        std::snprintf(name, sizeof name, "c%d r %d, seam and line at %g deg", row.continuity, row.r, row.seam);
+        ExpectTheOneFaceResult(name, Turned(FloorAcross(one.contact, one.contact), row.seam), post, row.r,
+                               row.continuity, one, row.seam);
+    }
+}
+
+// A floor cut along a line outside the contact by less than the tolerance
+// (1e-4, 1e-3), where the contact as fitted may bulge a hair over the line:
+// the line turned a quarter and three quarters round from the post's seam
+// (the middles of the contact's pieces), to 90 degrees, and onto the seam
+// (the contact's joint), the seam at 0 and 137 degrees, radii 1 to 4, both
+// continuities. Where the contact passes
+// over the line the panel beyond it follows the contact there too; each is
+// the one-face result.
+TEST_F(FilletSplitSupports, AFloorCutJustOutsideTheContactIsTheOneFaceResult) {
+    using namespace split_at_contact;
+    const struct {
+        double seam, angle, offset;
+        int continuity, r;
+    } rows[] = {{0, 90, 1e-3, 1, 4},    {0, 270, 1e-3, 1, 3},   {0, 90, 1e-4, 2, 2},    {0, 270, 1e-4, 2, 4},
+                {137, 227, 1e-3, 1, 2}, {137, 47, 1e-4, 1, 1},  {137, 90, 1e-4, 1, 3},  {137, 90, 1e-4, 1, 4},
+                {137, 227, 1e-4, 2, 3}, {137, 47, 1e-3, 2, 1},  {137, 90, 1e-3, 2, 4},  {0, 0, 1e-4, 2, 4}};
+    for (const auto& row : rows) {
+        const Holder post = PostOf({row.seam});
+        const Reference one = ReferenceRun(post, row.r, row.continuity);
+        const double c = one.contact + row.offset;
+        char name[96];
+        std::snprintf(name, sizeof name, "c%d r %d, seam %g, line at %g deg, contact %+g", row.continuity, row.r,
+                      row.seam, row.angle, row.offset);
+        ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), row.angle), post, row.r, row.continuity, one, row.angle);
+    }
+}
+
+// A floor cut along a line tangent to the contact or within 1e-3 of it
+// where the contact's piece (half a turn from the post's seam round to the
+// opposite side) is near its end: the touch lies a few degrees from the
+// piece's end, its ends and middle far from the panel beyond the line. The
+// seam at 45 and 0 degrees, the line at 200 and 160, radii 1 to 4, both
+// continuities; each is the one-face result.
+TEST_F(FilletSplitSupports, AFloorCutNearTheContactBesideTheEndOfItsPieceIsTheOneFaceResult) {
+    using namespace split_at_contact;
+    const struct {
+        double seam, angle;
+        int continuity, r;
+    } rows[] = {{45, 200, 1, 2}, {45, 200, 2, 3}, {0, 160, 1, 4}, {0, 200, 2, 1}};
+    for (const auto& row : rows) {
+        const Holder post = PostOf({row.seam});
+        const Reference one = ReferenceRun(post, row.r, row.continuity);
+        for (const double offset : {-1e-3, -1e-4, 0.0, 1e-4, 1e-3}) {
+            const double c = one.contact + offset;
+            char name[96];
+            std::snprintf(name, sizeof name, "c%d r %d, seam %g, line at %g deg, contact %+g", row.continuity, row.r,
+                          row.seam, row.angle, offset);
+            ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), row.angle), post, row.r, row.continuity, one,
+                                   row.angle);
+        }
+    }
+}
