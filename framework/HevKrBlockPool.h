@@ -23,11 +23,11 @@ public:
     static constexpr std::size_t kKeep = 8192;
 
     static void* Allocate() {
-        List& list = Local();
-        if (list.head != nullptr) {
-            Node* node = list.head;
-            list.head = node->next;
-            --list.kept;
+        List* list = Local();
+        if (list != nullptr && list->head != nullptr) {
+            Node* node = list->head;
+            list->head = node->next;
+            --list->kept;
             return node;
         }
         return ::operator new(kBlock);
@@ -37,15 +37,21 @@ public:
         if (block == nullptr) {
             return;
         }
-        List& list = Local();
-        if (!list.alive || list.kept >= kKeep) {
+        List* list = Local();
+        if (list == nullptr || list->kept >= kKeep) {
             ::operator delete(block);
             return;
         }
         Node* node = static_cast<Node*>(block);
-        node->next = list.head;
-        list.head = node;
-        ++list.kept;
+        node->next = list->head;
+        list->head = node;
+        ++list->kept;
+    }
+
+    // Blocks the calling thread keeps (for tests).
+    static std::size_t Kept() noexcept {
+        const List* list = Local();
+        return list != nullptr ? list->kept : 0;
     }
 
 private:
@@ -54,26 +60,34 @@ private:
     };
     static constexpr std::size_t kBlock = Size < sizeof(Node) ? sizeof(Node) : Size;
 
+    // Whether the thread's list has been made or is gone. A plain byte with
+    // no destructor stays readable until the thread's storage is released,
+    // after every object of thread storage is destroyed: objects freed
+    // later in the thread's exit (or of static duration, at the program's
+    // end) read it and take the heap, never the destroyed list.
+    enum : unsigned char { kNotMade = 0, kLive = 1, kGone = 2 };
+    static inline thread_local unsigned char t_state = kNotMade;
+
     struct List {
         Node* head = nullptr;
         std::size_t kept = 0;
-        // Cleared when the thread's list is gone: blocks freed after that
-        // (by objects of static duration) go straight back to the heap.
-        bool alive = true;
+        List() noexcept { t_state = kLive; }
         ~List() {
+            t_state = kGone;
             while (head != nullptr) {
                 Node* node = head;
                 head = node->next;
                 ::operator delete(node);
             }
-            kept = 0;
-            alive = false;
         }
     };
 
-    static List& Local() {
+    static List* Local() noexcept {
+        if (t_state == kGone) {
+            return nullptr;
+        }
         static thread_local List list;
-        return list;
+        return &list;
     }
 };
 

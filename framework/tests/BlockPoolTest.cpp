@@ -71,3 +71,50 @@ TEST(BlockPool, BlocksFreedOnAnotherThreadServeThatThread) {
     std::sort(reused.begin(), reused.end());
     EXPECT_EQ(made, reused);
 }
+
+namespace {
+
+struct TagExit;
+using PoolExit = HevKrBlockPool<64, TagExit>;
+
+// What a block freed late in a thread's exit found: the blocks the thread
+// still kept after it was freed.
+std::size_t g_keptAfterLateFree = 12345;
+void* g_lateAllocation = nullptr;
+
+// An object of thread storage made before the thread's list, so destroyed
+// after it: it frees a block and asks for one when the list is gone.
+struct Late {
+    std::vector<void*> blocks;
+    ~Late() {
+        for (void* b : blocks) {
+            PoolExit::Free(b);
+        }
+        g_keptAfterLateFree = PoolExit::Kept();
+        g_lateAllocation = PoolExit::Allocate();
+    }
+};
+
+}  // namespace
+
+TEST(BlockPool, BlocksFreedAfterTheThreadsListIsGoneGoBackToTheHeap) {
+    std::thread worker([] {
+        static thread_local Late late;
+        late.blocks.reserve(8);
+        // The list is made now, after the late object: it goes first.
+        void* kept = PoolExit::Allocate();
+        PoolExit::Free(kept);
+        EXPECT_EQ(PoolExit::Kept(), 1u);
+        for (int i = 0; i < 8; ++i) {
+            late.blocks.push_back(PoolExit::Allocate());
+        }
+        EXPECT_EQ(PoolExit::Kept(), 0u);
+    });
+    worker.join();
+    // Freed after the list was gone: none is kept, and a block asked for
+    // then is a heap block of the pool's size that this thread can free.
+    EXPECT_EQ(g_keptAfterLateFree, 0u);
+    ASSERT_NE(g_lateAllocation, nullptr);
+    std::fill(static_cast<char*>(g_lateAllocation), static_cast<char*>(g_lateAllocation) + 64, 'y');
+    PoolExit::Free(g_lateAllocation);
+}

@@ -40,19 +40,26 @@ namespace {
 constexpr int kSmallPolyline = 8;
 constexpr std::size_t kSpares = 8192;
 
+// Whether the thread's spares have been made or are gone. A plain byte with
+// no destructor stays readable through the whole of the thread's exit: a
+// polyline dropped after the spares were destroyed (by another object of
+// thread storage, or of static duration at the program's end) reads it and
+// frees its own arrays.
+enum : unsigned char { kSparesNotMade = 0, kSparesLive = 1, kSparesGone = 2 };
+thread_local unsigned char t_sparesState = kSparesNotMade;
+
 struct SpareArrays {
     std::vector<ON_3dPointArray> points;
     std::vector<ON_SimpleArray<double>> parameters;
-    // Cleared when the thread's spares are gone: polylines dropped after
-    // that (objects of static duration) free their own arrays.
-    bool alive = true;
-    ~SpareArrays() { alive = false; }
+    SpareArrays() noexcept { t_sparesState = kSparesLive; }
+    ~SpareArrays() { t_sparesState = kSparesGone; }
 };
 
-SpareArrays& Spares()
+SpareArrays* Spares()
 {
+    if (t_sparesState == kSparesGone) return nullptr;
     static thread_local SpareArrays spares;
-    return spares;
+    return &spares;
 }
 
 template <class Array>
@@ -84,10 +91,11 @@ void LeaveSpare(std::vector<Array>& spares, Array& array)
 ON_PolylineCurve::ON_PolylineCurve(const ON_3dPointArray& points)
 {
     const int n = points.Count();
-    SpareArrays& spares = Spares();
-    if (n <= kSmallPolyline && spares.alive) {
-        TakeSpare(spares.points, static_cast<ON_3dPointArray&>(m_pline));
-        TakeSpare(spares.parameters, m_t);
+    if (n <= kSmallPolyline) {
+        if (SpareArrays* spares = Spares()) {
+            TakeSpare(spares->points, static_cast<ON_3dPointArray&>(m_pline));
+            TakeSpare(spares->parameters, m_t);
+        }
     }
     m_pline.Reserve(n);
     m_pline.Append(n, points.Array());
@@ -97,10 +105,10 @@ ON_PolylineCurve::ON_PolylineCurve(const ON_3dPointArray& points)
 
 ON_PolylineCurve::~ON_PolylineCurve()
 {
-    SpareArrays& spares = Spares();
-    if (!spares.alive) return;
-    LeaveSpare(spares.points, static_cast<ON_3dPointArray&>(m_pline));
-    LeaveSpare(spares.parameters, m_t);
+    SpareArrays* spares = Spares();
+    if (spares == nullptr) return;
+    LeaveSpare(spares->points, static_cast<ON_3dPointArray&>(m_pline));
+    LeaveSpare(spares->parameters, m_t);
 }
 
 bool ON_PolylineCurve::IsValid(ON_TextLog* text_log) const

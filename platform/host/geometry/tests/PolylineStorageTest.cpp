@@ -85,3 +85,39 @@ TEST(PolylineStorage, PolylinesDroppedOnAnotherThreadLeaveTheirsThereAndStillHol
     other.join();
     MakeAndDropGenerations(200.0);
 }
+
+namespace {
+
+// A polyline held by an object of thread storage made before the thread's
+// spares (so destroyed after them): dropped then, it frees its own arrays.
+struct LateHolder {
+    std::unique_ptr<ON_PolylineCurve> curve;
+    ~LateHolder() {
+        if (curve) {
+            // Still whole when it goes.
+            curve_points_at_exit = curve->PointCount();
+        }
+        curve.reset();
+        // A polyline made and dropped after the spares are gone.
+        ON_PolylineCurve late(PointsOf(3, 7.0));
+        late_points_at_exit = late.PointCount();
+    }
+    static inline int curve_points_at_exit = -1;
+    static inline int late_points_at_exit = -1;
+};
+
+}  // namespace
+
+TEST(PolylineStorage, PolylinesDroppedAfterTheThreadsSparesAreGoneFreeTheirOwnArrays) {
+    std::thread worker([] {
+        static thread_local LateHolder holder;
+        holder.curve.reset();
+        // The spares are made now, after the holder: they go first.
+        MakeAndDropGenerations(3.0);
+        holder.curve = std::make_unique<ON_PolylineCurve>(PointsOf(5, 1.0));
+        ExpectHolds(*holder.curve, PointsOf(5, 1.0));
+    });
+    worker.join();
+    EXPECT_EQ(LateHolder::curve_points_at_exit, 5);
+    EXPECT_EQ(LateHolder::late_points_at_exit, 3);
+}
