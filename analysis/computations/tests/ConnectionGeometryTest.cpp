@@ -1556,18 +1556,29 @@ TEST(ConnectionGeometry, ACheckRunAgainMeasuresFacesAndTrimsChangedInPlaceAsAFre
             OrvaneCreaseStrips::CreaseStrip(member.edges, member.crease, member.crease == Crease::Smooth ? 0.02 : 0.0));
         ON_Brep* brep = twins.brep.get();
         const HevKrRefPtr<HevKrTopBody> body = MakeBodyFromBrep(GeometryRef<ON_Brep>::Owning(twins.brep.release()));
-        const CgRun first = CgMeasure({body}, member.samples, {}, 1.0, member.highestLevel);
-        CgExpectSameRuns(first, CgMeasure({body}, member.samples, {}, 1.0, member.highestLevel), what + ", again");
-        CgExpectSameRuns(first, CgMeasureCopy(*brep, member.samples, member.highestLevel), what + ", a copy");
+        auto measure = [&] { return CgMeasure({body}, member.samples, {}, 1.0, member.highestLevel); };
+        // Each stage changes the same objects in place and is measured right
+        // after the check before it (so that check's conversions are still
+        // kept); a copy of the brep at each stage is checked afresh at the
+        // end, when nothing kept can answer for it.
+        struct Stage {
+            std::string name;
+            CgRun run;
+            std::unique_ptr<ON_Brep> copy;
+        };
+        std::vector<Stage> stages;
+        auto stage = [&](const std::string& name) {
+            stages.push_back(Stage{what + ", " + name, measure(), std::make_unique<ON_Brep>(*brep)});
+        };
+        stage("first");
+        stage("again");
 
         // A face's surface bent in place next to its shared edge: the crease
         // there changes.
         ON_NurbsSurface* surface = ON_NurbsSurface::Cast(brep->m_S[1]);
         ASSERT_NE(surface, nullptr) << what;
         surface->CV(1, surface->CVCount(1) / 2)[2] += 0.4;
-        const CgRun bent = CgMeasure({body}, member.samples, {}, 1.0, member.highestLevel);
-        EXPECT_FALSE(CgSameRecords(first, bent)) << what;
-        CgExpectSameRuns(CgMeasureCopy(*brep, member.samples, member.highestLevel), bent, what + ", bent face");
+        stage("bent face");
 
         // A trim's curve moved in place off its side of the face: a gap opens.
         int shared = 0;
@@ -1580,8 +1591,45 @@ TEST(ConnectionGeometry, ACheckRunAgainMeasuresFacesAndTrimsChangedInPlaceAsAFre
         for (int i = 0; i < trimCurve->CVCount(); ++i) {
             trimCurve->CV(i)[0] += 0.002 * (i + 1);
         }
-        const CgRun moved = CgMeasure({body}, member.samples, {}, 1.0, member.highestLevel);
-        EXPECT_FALSE(CgSameRecords(bent, moved)) << what;
-        CgExpectSameRuns(CgMeasureCopy(*brep, member.samples, member.highestLevel), moved, what + ", moved trim");
+        stage("moved trim");
+
+        // The other face's surface made rational in place, then one weight
+        // next to the shared edge raised (its control point kept where it
+        // was): the net's points read alike, the surface does not.
+        ON_NurbsSurface* other = ON_NurbsSurface::Cast(brep->m_S[0]);
+        ASSERT_NE(other, nullptr) << what;
+        ASSERT_TRUE(other->MakeRational()) << what;
+        stage("rational");
+        double* cv = other->CV(other->CVCount(0) - 2, other->CVCount(1) / 2);
+        for (int c = 0; c < 4; ++c) {
+            cv[c] *= 3.0;
+        }
+        stage("weight");
+
+        // An inner knot of a face's surface moved in place (the control
+        // net untouched): the surface between its neighbours changes.
+        bool shifted = false;
+        for (int s = 0; s < 2 && !shifted; ++s) {
+            ON_NurbsSurface* face = ON_NurbsSurface::Cast(brep->m_S[s]);
+            for (int dir = 0; dir < 2 && !shifted; ++dir) {
+                const int order = face->Order(dir), count = face->CVCount(dir);
+                if (count <= order) continue;
+                const int k = order - 1 + (count - order) / 2;
+                const double a = face->Knot(dir, k - 1), b = face->Knot(dir, k), c = face->Knot(dir, k + 1);
+                if (!(b > a && c > b)) continue;
+                ASSERT_TRUE(face->SetKnot(dir, k, b + 0.3 * (c - b))) << what;
+                shifted = true;
+            }
+        }
+        if (shifted) stage("knot");
+
+        for (std::size_t i = 0; i < stages.size(); ++i) {
+            CgExpectSameRuns(CgMeasureCopy(*stages[i].copy, member.samples, member.highestLevel), stages[i].run,
+                             stages[i].name);
+            // Every change of shape shows in the figures (else the stage
+            // proves nothing); made rational, the surface keeps its shape.
+            if (i >= 2 && stages[i].name != what + ", rational") EXPECT_FALSE(CgSameRecords(stages[i - 1].run, stages[i].run)) << stages[i].name;
+        }
+        CgExpectSameRuns(stages[0].run, stages[1].run, stages[1].name);
     }
 }
