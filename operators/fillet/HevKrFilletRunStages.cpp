@@ -604,12 +604,15 @@ double TrimOutOfStep(const ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_
                      double limit) {
     const ON_Interval td = trim.Domain(), ed = edge.Domain();
     const ON_3dPoint a = trim.PointAtStart(), b = trim.PointAtEnd();
+    // The points span by span (`fillet_contact::SeamPoints`).
+    const fillet_contact::CurvePointsBySpan edgePoints(edge), trimPoints(trim);
+    const fillet_contact::SurfacePointsBySpan facePoints(surface);
     double largest = 0.0;
     const int count = 96;
     for (int k = 0; k <= count; ++k) {
         const double s = double(k) / count, along = trim.m_bRev3d ? 1.0 - s : s;
-        const ON_3dPoint uv = line ? a + (b - a) * along : trim.PointAt(td.ParameterAt(along));
-        const double d = surface.PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s)));
+        const ON_3dPoint uv = line ? a + (b - a) * along : trimPoints.PointAt(td.ParameterAt(along));
+        const double d = facePoints.PointAt(uv.x, uv.y).DistanceTo(edgePoints.PointAt(ed.ParameterAt(s)));
         if (!(d == d)) return 1e300;
         largest = std::max(largest, d);
         if (largest > limit) break;
@@ -746,11 +749,14 @@ bool PacedTrimKept(double before, double after, double outOfStep, double well) {
 double TrimCurveApart(const ON_BrepTrim& trim, const ON_Curve& curve, const ON_Surface& face,
                       const ON_BrepEdge& edge, int samples) {
     const ON_Interval td = trim.Domain(), ed = edge.Domain();
+    // The points span by span (`fillet_contact::SeamPoints`).
+    const fillet_contact::CurvePointsBySpan edgePoints(edge), curvePoints(curve);
+    const fillet_contact::SurfacePointsBySpan facePoints(face);
     double largest = 0.0;
     for (int k = 0; k <= samples; ++k) {
         const double s = double(k) / samples;
-        const ON_3dPoint uv = curve.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
-        const double d = face.PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s)));
+        const ON_3dPoint uv = curvePoints.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
+        const double d = facePoints.PointAt(uv.x, uv.y).DistanceTo(edgePoints.PointAt(ed.ParameterAt(s)));
         if (!(d == d)) return HUGE_VAL;
         largest = std::max(largest, d);
     }
@@ -1002,10 +1008,13 @@ void SeamsLaidOnTheirCrossing(ON_Brep& brep, double apart, double inStep) {
         // The faces at one parameter, and how steeply they cross.
         int crossing = 0;
         double before = 0.0;
-        for (int k = 0; k <= 64; ++k) {
-            const double s = k / 64.0;
-            const ON_3dPoint ua = uvOf(A, da, s), ub = uvOf(B, db, s);
-            before = std::max(before, sa->PointAt(ua.x, ua.y).DistanceTo(sb->PointAt(ub.x, ub.y)));
+        {
+            // The points span by span (`fillet_contact::SeamPoints`).
+            const fillet_contact::SeamPoints seam(edge, {&A, &B});
+            for (int k = 0; k <= 64; ++k) {
+                const double s = k / 64.0;
+                before = std::max(before, seam.Face(0, s).DistanceTo(seam.Face(1, s)));
+            }
         }
         for (int k = 1; k < 64 && before > apart; ++k) {
             const ON_3dPoint ua = uvOf(A, da, k / 64.0), ub = uvOf(B, db, k / 64.0);
@@ -1231,8 +1240,9 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
 // highest peaks of an edge, those of half its highest step). The
 // distance and the edge's point there; the search ends with the first edge
 // apart by more than `enough`. With `only`, the edges it marks are
-// measured, and no others. The points are taken span by span
-// (`fillet_contact::SeamPoints`). With `evenSteps`, its values at the
+// measured, and no others. The steps' points are taken span by span
+// (`fillet_contact::SeamPoints`), the refinement's as the host gives them.
+// With `evenSteps`, its values at the
 // even steps (of an edge measured so before, at the same points, and not
 // changed since: `steps` + 1 of them) stand for those steps.
 // A place a seam may stand apart by at most `reach`: where the supports
@@ -1269,17 +1279,31 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
         }
         if (trims.empty()) continue;
         // The largest distance at fraction s of the edge.
+        // The steps take their points span by span; the refinement round
+        // a peak takes them as the host gives them, so that its search
+        // follows the same path whatever the rounding of the steps.
         const fillet_contact::SeamPoints seam(edge, trims);
         std::vector<ON_3dPoint> points(trims.size());
-        auto apartAt = [&](double s) {
-            const ON_3dPoint e = seam.Edge(s);
+        auto apartOf = [&](const ON_3dPoint& e) {
             double d = 0.0;
             for (size_t i = 0; i < trims.size(); ++i) {
-                points[i] = seam.Face(i, s);
                 d = std::max(d, points[i].DistanceTo(e));
                 for (size_t j = 0; j < i; ++j) d = std::max(d, points[i].DistanceTo(points[j]));
             }
             return d == d ? d : HUGE_VAL;
+        };
+        auto apartAt = [&](double s) {
+            for (size_t i = 0; i < trims.size(); ++i) points[i] = seam.Face(i, s);
+            return apartOf(seam.Edge(s));
+        };
+        auto apartRefined = [&](double s) {
+            for (size_t i = 0; i < trims.size(); ++i) {
+                const ON_BrepTrim& trim = *trims[i];
+                const ON_Interval td = trim.Domain();
+                const ON_3dPoint uv = trim.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
+                points[i] = trim.SurfaceOf()->PointAt(uv.x, uv.y);
+            }
+            return apartOf(edge.PointAt(ed.ParameterAt(s)));
         };
         auto isExcused = [&](double d, double s) {
             if (excused == nullptr || excused->empty()) return false;
@@ -1347,12 +1371,12 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
             if (widest > enough) break;
             double lo = fractions[size_t(std::max(0, k - 1))], hi = fractions[size_t(std::min(n, k + 1))];
             double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-            double f1 = apartAt(x1), f2 = apartAt(x2);
+            double f1 = apartRefined(x1), f2 = apartRefined(x2);
             for (int it = 0; it < 40 && hi - lo > 1e-12; ++it) {
                 if (f1 > f2) {
-                    hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = apartAt(x1);
+                    hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = apartRefined(x1);
                 } else {
-                    lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = apartAt(x2);
+                    lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = apartRefined(x2);
                 }
             }
             take(f1, x1);

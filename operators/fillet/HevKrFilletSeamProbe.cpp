@@ -1,5 +1,6 @@
 #include "operators/fillet/HevKrFilletSeamProbe.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -45,6 +46,51 @@ void ToPowers(double* rows, int count, int width, double half) {
 }
 
 bool Finite(const ON_3dPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// Horner's scheme on `order` coefficients of CS values (CS known when
+// compiled, so that the loops over the coordinates unroll; 0 for `cs`).
+template <int CS>
+void HornerCurve(const double* coef, int order, int cs_, double s, double* v) {
+    const int cs = CS > 0 ? CS : cs_;
+    for (int c = 0; c < cs; ++c) v[c] = coef[(order - 1) * cs + c];
+    for (int k = order - 2; k >= 0; --k) {
+        for (int c = 0; c < cs; ++c) v[c] = v[c] * s + coef[k * cs + c];
+    }
+}
+
+void HornerCurveAny(const double* coef, int order, int cs, double s, double* v) {
+    switch (cs) {
+        case 2: return HornerCurve<2>(coef, order, cs, s, v);
+        case 3: return HornerCurve<3>(coef, order, cs, s, v);
+        case 4: return HornerCurve<4>(coef, order, cs, s, v);
+        default: return HornerCurve<0>(coef, order, cs, s, v);
+    }
+}
+
+// The same on a span's tensor of coefficients C[b][a] (su^a sv^b): in su
+// along each row b, then in sv.
+template <int CS>
+void HornerSurface(const double* coef, int ou, int ov, int cs_, double su, double sv, double* h) {
+    const int cs = CS > 0 ? CS : cs_;
+    for (int c = 0; c < cs; ++c) h[c] = 0.0;
+    for (int b = ov - 1; b >= 0; --b) {
+        const double* row = coef + static_cast<size_t>(b * ou * cs);
+        double q[4];
+        for (int c = 0; c < cs; ++c) q[c] = row[(ou - 1) * cs + c];
+        for (int a = ou - 2; a >= 0; --a) {
+            for (int c = 0; c < cs; ++c) q[c] = q[c] * su + row[a * cs + c];
+        }
+        for (int c = 0; c < cs; ++c) h[c] = h[c] * sv + q[c];
+    }
+}
+
+void HornerSurfaceAny(const double* coef, int ou, int ov, int cs, double su, double sv, double* h) {
+    switch (cs) {
+        case 3: return HornerSurface<3>(coef, ou, ov, cs, su, sv, h);
+        case 4: return HornerSurface<4>(coef, ou, ov, cs, su, sv, h);
+        default: return HornerSurface<0>(coef, ou, ov, cs, su, sv, h);
+    }
+}
 
 }  // namespace
 
@@ -128,13 +174,8 @@ ON_3dPoint CurvePointsBySpan::PointAt(double t) const {
     if (offset < 0) return Direct(t);
     const double* data = m_data.data() + offset;
     const double s = (rt - data[0]) * data[1];
-    const double* coef = data + 2;
-    const int p = n.m_order - 1, cs = m_cs;
     double v[4];
-    for (int c = 0; c < cs; ++c) v[c] = coef[p * cs + c];
-    for (int k = p - 1; k >= 0; --k) {
-        for (int c = 0; c < cs; ++c) v[c] = v[c] * s + coef[k * cs + c];
-    }
+    HornerCurveAny(data + 2, n.m_order, m_cs, s, v);
     const int dim = n.m_dim;
     if (n.m_is_rat) {
         const double w = v[dim];
@@ -256,18 +297,8 @@ ON_3dPoint SurfacePointsBySpan::PointAt(double u, double v) const {
     }
     const double* data = m_data.data() + offset;
     const double su = (u - data[0]) * data[1], sv = (v - data[2]) * data[3];
-    const double* coef = data + 4;
-    const int cs = m_cs, ou = n.m_order[0], ov = n.m_order[1];
-    double h[4] = {0.0, 0.0, 0.0, 0.0};
-    for (int b = ov - 1; b >= 0; --b) {
-        const double* row = coef + static_cast<size_t>(b * ou * cs);
-        double q[4];
-        for (int c = 0; c < cs; ++c) q[c] = row[(ou - 1) * cs + c];
-        for (int a = ou - 2; a >= 0; --a) {
-            for (int c = 0; c < cs; ++c) q[c] = q[c] * su + row[a * cs + c];
-        }
-        for (int c = 0; c < cs; ++c) h[c] = h[c] * sv + q[c];
-    }
+    double h[4];
+    HornerSurfaceAny(data + 4, n.m_order[0], n.m_order[1], m_cs, su, sv, h);
     const int dim = n.m_dim;
     if (n.m_is_rat) {
         const double w = h[dim];
