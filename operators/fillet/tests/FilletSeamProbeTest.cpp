@@ -19,6 +19,7 @@
 
 #include "operators/base/tests/FreshFactoryTest.h"
 #include "operators/base/tests/UtilityTestSupport.h"
+#include "operators/fillet/HevKrFilletContactSeams.h"
 #include "operators/fillet/HevKrFilletSeamProbe.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/fillet/tests/FilletFeatureRun.h"
@@ -389,6 +390,85 @@ TEST_F(FilletSeamProbeOnResults, EveryEdgeOfRealResultsIsWalkedThroughTheHostsPo
         ++built;
     }
     EXPECT_GE(built, 3);
+}
+
+// The contact edges' figures at the even steps that the re-lay hands on to
+// the contact check, for the edges it leaves as they are: each the largest
+// of the three distances between the edge's point and its two faces' at
+// that fraction, taken here through the host's evaluation; none for an
+// edge given a new curve.
+TEST_F(FilletSeamProbeOnResults, TheReLaysFiguresForEdgesLeftAsTheyWereAreTheirSeamsAtTheEvenSteps) {
+    using Holder = HevKrTopFilletOperator::ObjectHolder;
+    struct Case {
+        const char* what;
+        fillet_pairs::Supports pair;
+        double radius;
+    } cases[] = {{"post on a floor, r 6", fillet_pairs::PostOnFloor(), 6.0},
+                 {"cylinder on a plane, r 2", fillet_pairs::CylinderOnPlane(), 2.0},
+                 {"bicubic patches, r 2", fillet_pairs::BicubicPatches(), 2.0}};
+    int checked = 0;
+    for (Case& c : cases) {
+        const Holder first(UtilityTest::SurfaceBody(c.pair.s1)), second(UtilityTest::SurfaceBody(c.pair.s2));
+        fillet_feature::FeatureRun run = fillet_feature::RunAsTheFeature(first, second, c.pair.sign1, c.pair.sign2,
+                                                                         c.radius, 1);
+        if (!run.ran) continue;
+        Holder joined;
+        run.op->GetAssembledResult(joined);
+        const HevKrRefPtr<HevKrTopBody> body(joined), one(first), two(second);
+        const HevKrTopBodyImpl* impl = body ? body->GetBodyImpl() : nullptr;
+        ASSERT_TRUE(impl != nullptr && impl->GetBrep().object != nullptr) << c.what;
+        const ON_Brep* supports[2] = {one->GetBodyImpl()->GetBrep().object, two->GetBodyImpl()->GetBrep().object};
+        // With a limit above every seam no edge is laid again; with one far
+        // below them the re-lay tries every edge and keeps what halves its
+        // seam.
+        for (const double limit : {1.0, 1e-9}) {
+            ON_Brep brep(*impl->GetBrep().object);
+            // The fillet's faces: those on neither support's surface.
+            std::vector<char> faces(size_t(brep.m_F.Count()), 1);
+            for (const ON_Brep* support : supports) {
+                const std::vector<char> on = fillet_contact::FilletFacesOf(brep, *support);
+                for (size_t f = 0; f < faces.size(); ++f) faces[f] = faces[f] && !on[f];
+            }
+            const std::vector<char> contacts = fillet_contact::ContactAndCutEdges(brep, faces, {}, true);
+            std::vector<int> curveBefore;
+            for (int ei = 0; ei < brep.m_E.Count(); ++ei) curveBefore.push_back(brep.m_E[ei].m_c3i);
+            std::vector<std::vector<double>> measured;
+            fillet_contact::ContactsLaidOnTheFillet(brep, faces, contacts, limit, 5.0 * limit, &measured);
+            ASSERT_EQ(measured.size(), size_t(brep.m_E.Count())) << c.what;
+            int count = 0, laid = 0;
+            for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
+                const ON_BrepEdge& edge = brep.m_E[ei];
+                const std::vector<double>& each = measured[size_t(ei)];
+                if (!contacts[size_t(ei)] || edge.m_ti.Count() != 2) {
+                    EXPECT_TRUE(each.empty()) << c.what << ", edge " << ei;
+                    continue;
+                }
+                if (edge.m_c3i != curveBefore[size_t(ei)]) {
+                    EXPECT_TRUE(each.empty()) << c.what << ", edge " << ei << " laid again";
+                    ++laid;
+                    continue;
+                }
+                ASSERT_EQ(each.size(), size_t(fillet_contact::kSeamSteps) + 1) << c.what << ", edge " << ei;
+                const ON_BrepTrim &A = brep.m_T[edge.m_ti[0]], &B = brep.m_T[edge.m_ti[1]];
+                double size = 1.0, apart = 0.0;
+                for (int k = 0; k <= fillet_contact::kSeamSteps; ++k) {
+                    const double s = double(k) / fillet_contact::kSeamSteps;
+                    const ON_3dPoint e = edge.PointAt(edge.Domain().ParameterAt(s));
+                    const ON_3dPoint ua = A.PointAt(A.Domain().ParameterAt(A.m_bRev3d ? 1.0 - s : s));
+                    const ON_3dPoint ub = B.PointAt(B.Domain().ParameterAt(B.m_bRev3d ? 1.0 - s : s));
+                    const ON_3dPoint pa = A.SurfaceOf()->PointAt(ua.x, ua.y), pb = B.SurfaceOf()->PointAt(ub.x, ub.y);
+                    const double d = std::max({pa.DistanceTo(pb), pa.DistanceTo(e), pb.DistanceTo(e)});
+                    size = std::max(size, Largest(e));
+                    apart = std::max(apart, std::fabs(each[size_t(k)] - d));
+                }
+                EXPECT_LE(apart, 1e-12 * size) << c.what << ", edge " << ei;
+                ++checked;
+                ++count;
+            }
+            std::printf("  %s, limit %g: %d contact edges left as they were, %d laid again\n", c.what, limit, count, laid);
+        }
+    }
+    EXPECT_GE(checked, 4);
 }
 
 }  // namespace
