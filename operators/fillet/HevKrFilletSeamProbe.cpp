@@ -68,10 +68,11 @@ void HornerCurveAny(const double* coef, int order, int cs, double s, double* v) 
 }
 
 // The same on a span's tensor of coefficients C[b][a] (su^a sv^b): in su
-// along each row b, then in sv.
-template <int CS>
-void HornerSurface(const double* coef, int ou, int ov, int cs_, double su, double sv, double* h) {
-    const int cs = CS > 0 ? CS : cs_;
+// along each row b, then in sv (orders and CS known when compiled where
+// they are the common ones; 0 for those given at run time).
+template <int OU, int OV, int CS>
+void HornerSurface(const double* coef, int ou_, int ov_, int cs_, double su, double sv, double* h) {
+    const int ou = OU > 0 ? OU : ou_, ov = OV > 0 ? OV : ov_, cs = CS > 0 ? CS : cs_;
     for (int c = 0; c < cs; ++c) h[c] = 0.0;
     for (int b = ov - 1; b >= 0; --b) {
         const double* row = coef + static_cast<size_t>(b * ou * cs);
@@ -85,11 +86,14 @@ void HornerSurface(const double* coef, int ou, int ov, int cs_, double su, doubl
 }
 
 void HornerSurfaceAny(const double* coef, int ou, int ov, int cs, double su, double sv, double* h) {
-    switch (cs) {
-        case 3: return HornerSurface<3>(coef, ou, ov, cs, su, sv, h);
-        case 4: return HornerSurface<4>(coef, ou, ov, cs, su, sv, h);
-        default: return HornerSurface<0>(coef, ou, ov, cs, su, sv, h);
+    if (cs == 3) {
+        if (ou == 2 && ov == 2) return HornerSurface<2, 2, 3>(coef, ou, ov, cs, su, sv, h);
+        if (ou == 4 && ov == 4) return HornerSurface<4, 4, 3>(coef, ou, ov, cs, su, sv, h);
+        if (ou == 6 && ov == 6) return HornerSurface<6, 6, 3>(coef, ou, ov, cs, su, sv, h);
+        return HornerSurface<0, 0, 3>(coef, ou, ov, cs, su, sv, h);
     }
+    if (cs == 4) return HornerSurface<0, 0, 4>(coef, ou, ov, cs, su, sv, h);
+    return HornerSurface<0, 0, 0>(coef, ou, ov, cs, su, sv, h);
 }
 
 }  // namespace
