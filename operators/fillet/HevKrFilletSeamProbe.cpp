@@ -26,8 +26,8 @@ constexpr double kWindowRatio = 48.0;
 // through them one after another.
 constexpr size_t kHeldSurfaceSpans = 32;
 
-// Whether the span [lo, hi] of a piece whose local knots run from
-// window[0] to window[last] may be cached: its centre and half length.
+// Whether the span [lo, hi], whose basis reads the knots from `first` to
+// `last`, may be turned into its polynomial: its centre and half length.
 bool SpanFit(double lo, double hi, double first, double last, double& centre, double& half) {
     half = 0.5 * (hi - lo);
     centre = lo + half;
