@@ -1240,9 +1240,8 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
 // highest peaks of an edge, those of half its highest step). The
 // distance and the edge's point there; the search ends with the first edge
 // apart by more than `enough`. With `only`, the edges it marks are
-// measured, and no others. The steps' points are taken span by span
-// (`fillet_contact::SeamPoints`), the refinement's as the host gives them.
-// With `evenSteps`, its values at the
+// measured, and no others. The points are taken span by span
+// (`fillet_contact::SeamPoints`). With `evenSteps`, its values at the
 // even steps (of an edge measured so before, at the same points, and not
 // changed since: `steps` + 1 of them) stand for those steps.
 // A place a seam may stand apart by at most `reach`: where the supports
@@ -1279,31 +1278,17 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
         }
         if (trims.empty()) continue;
         // The largest distance at fraction s of the edge.
-        // The steps take their points span by span; the refinement round
-        // a peak takes them as the host gives them, so that its search
-        // follows the same path whatever the rounding of the steps.
         const fillet_contact::SeamPoints seam(edge, trims);
         std::vector<ON_3dPoint> points(trims.size());
-        auto apartOf = [&](const ON_3dPoint& e) {
+        auto apartAt = [&](double s) {
+            const ON_3dPoint e = seam.Edge(s);
             double d = 0.0;
             for (size_t i = 0; i < trims.size(); ++i) {
+                points[i] = seam.Face(i, s);
                 d = std::max(d, points[i].DistanceTo(e));
                 for (size_t j = 0; j < i; ++j) d = std::max(d, points[i].DistanceTo(points[j]));
             }
             return d == d ? d : HUGE_VAL;
-        };
-        auto apartAt = [&](double s) {
-            for (size_t i = 0; i < trims.size(); ++i) points[i] = seam.Face(i, s);
-            return apartOf(seam.Edge(s));
-        };
-        auto apartRefined = [&](double s) {
-            for (size_t i = 0; i < trims.size(); ++i) {
-                const ON_BrepTrim& trim = *trims[i];
-                const ON_Interval td = trim.Domain();
-                const ON_3dPoint uv = trim.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
-                points[i] = trim.SurfaceOf()->PointAt(uv.x, uv.y);
-            }
-            return apartOf(edge.PointAt(ed.ParameterAt(s)));
         };
         auto isExcused = [&](double d, double s) {
             if (excused == nullptr || excused->empty()) return false;
@@ -1371,12 +1356,12 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
             if (widest > enough) break;
             double lo = fractions[size_t(std::max(0, k - 1))], hi = fractions[size_t(std::min(n, k + 1))];
             double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-            double f1 = apartRefined(x1), f2 = apartRefined(x2);
+            double f1 = apartAt(x1), f2 = apartAt(x2);
             for (int it = 0; it < 40 && hi - lo > 1e-12; ++it) {
                 if (f1 > f2) {
-                    hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = apartRefined(x1);
+                    hi = x2, x2 = x1, f2 = f1, x1 = hi - g * (hi - lo), f1 = apartAt(x1);
                 } else {
-                    lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = apartRefined(x2);
+                    lo = x1, x1 = x2, f1 = f2, x2 = lo + g * (hi - lo), f2 = apartAt(x2);
                 }
             }
             take(f1, x1);
