@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "operators/fillet/HevKrFilletSeamProbe.h"
 #include "platform/host/brep/opennurbs_brep.h"
 #include "platform/host/geometry/opennurbs_nurbscurve.h"
 
@@ -65,20 +66,20 @@ bool Foot(const ON_Surface& surface, const ON_3dPoint& target, ON_3dPoint& uv) {
 
 
 // The largest distance at one parameter between the edge's curve and each
-// face's trim point, and between the two faces, at `samples` steps.
+// face's trim point, and between the two faces, at `samples` steps (the
+// points span by span); with `each`, the distance at every step.
 double SeamApart(const ON_Curve& edge, const ON_Interval& ed, const ON_BrepTrim& a, const ON_Curve& ca,
-                 const ON_BrepTrim& b, const ON_Curve& cb, int samples) {
-    const ON_Surface *sa = a.SurfaceOf(), *sb = b.SurfaceOf();
-    const ON_Interval da = a.Domain(), db = b.Domain();
+                 const ON_BrepTrim& b, const ON_Curve& cb, int samples, std::vector<double>* each = nullptr) {
+    const SeamPoints seam(edge, ed, {&a, &b}, {&ca, &cb});
+    if (each != nullptr) each->clear();
     double largest = 0.0;
     for (int k = 0; k <= samples; ++k) {
         const double s = double(k) / samples;
-        const ON_3dPoint ua = ca.PointAt(da.ParameterAt(a.m_bRev3d ? 1.0 - s : s));
-        const ON_3dPoint ub = cb.PointAt(db.ParameterAt(b.m_bRev3d ? 1.0 - s : s));
-        const ON_3dPoint pa = sa->PointAt(ua.x, ua.y), pb = sb->PointAt(ub.x, ub.y), pe = edge.PointAt(ed.ParameterAt(s));
+        const ON_3dPoint pa = seam.Face(0, s), pb = seam.Face(1, s), pe = seam.Edge(s);
         const double d = std::max(pa.DistanceTo(pb), std::max(pa.DistanceTo(pe), pb.DistanceTo(pe)));
         if (!(d == d)) return HUGE_VAL;
         largest = std::max(largest, d);
+        if (each != nullptr) each->push_back(d);
     }
     return largest;
 }
@@ -180,7 +181,9 @@ std::vector<char> ContactAndCutEdges(const ON_Brep& joined, const std::vector<ch
 }
 
 void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFaces, const std::vector<char>& edges,
-                             double outOfStep, double well) {
+                             double outOfStep, double well, std::vector<std::vector<double>>* measured) {
+    if (measured != nullptr) measured->assign(size_t(joined.m_E.Count()), {});
+    std::vector<double> each;
     for (int ei = 0; ei < joined.m_E.Count() && size_t(ei) < edges.size(); ++ei) {
         if (!edges[size_t(ei)]) continue;
         ON_BrepEdge& edge = joined.m_E[ei];
@@ -198,8 +201,12 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
         if (fillet == nullptr || support == nullptr || ownCurve == nullptr || cutCurve == nullptr) continue;
         const ON_Interval ed = edge.Domain(), dOwn = own.Domain(), dCut = cut.Domain();
         if (!(ed.Length() > 0.0) || !(dOwn.Length() > 0.0) || !(dCut.Length() > 0.0)) continue;
-        const double before = SeamApart(edge, ed, own, own, cut, cut, 256);
-        if (!(before > outOfStep) || !(before < 1e299)) continue;
+        const double before = SeamApart(edge, ed, own, own, cut, cut, kSeamSteps, &each);
+        if (!(before < 1e299)) continue;
+        // The edge's figures at the even steps stand while it is left as it
+        // is; a new curve below drops them.
+        if (measured != nullptr) (*measured)[size_t(ei)] = each;
+        if (!(before > outOfStep)) continue;
         // The fillet's boundary point at fraction s of the edge and its
         // derivative per unit of the edge's parameter.
         auto boundaryAt = [&](double s, ON_3dPoint& p, ON_3dVector& d) {
@@ -295,6 +302,7 @@ void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFac
             delete bestCut;
             continue;
         }
+        if (measured != nullptr) (*measured)[size_t(ei)].clear();
         const int ce = joined.AddEdgeCurve(bestEdge), cc = joined.AddTrimCurve(bestCut);
         if (ce < 0 || cc < 0) continue;
         edge.m_c3i = ce;

@@ -18,6 +18,10 @@ class ON_BrepTrim;
 
 namespace fillet_contact {
 
+// The even steps at which a seam is measured along each edge (fractions
+// k / kSeamSteps of the edge, both ends included).
+constexpr int kSeamSteps = 256;
+
 // Per face of `joined`: whether it is one of the fillet's faces (its
 // surface is one of `fillet`'s faces' surfaces, point for point).
 std::vector<char> FilletFacesOf(const ON_Brep& joined, const ON_Brep& fillet);
@@ -46,9 +50,12 @@ std::vector<char> ContactAndCutEdges(const ON_Brep& joined, const std::vector<ch
 // follow the edge as closely as their surfaces allow; the new curves are
 // kept where they bring the seam to less than half of what it was, or
 // bring a seam wider than `well` nearer at all. The edge's tolerance is
-// then what its faces miss it by.
+// then what its faces miss it by. With `measured`, per edge left as it
+// was (edges of two trims), the largest distance between its curve and its
+// two faces' points and between those points at each of the kSeamSteps + 1
+// even steps, as the seam measure takes them (empty for the other edges).
 void ContactsLaidOnTheFillet(ON_Brep& joined, const std::vector<char>& filletFaces, const std::vector<char>& edges,
-                             double outOfStep, double well);
+                             double outOfStep, double well, std::vector<std::vector<double>>* measured = nullptr);
 
 // A cubic curve of the given dimension (2 or 3) through the points at even
 // steps of `domain` with the given derivatives (per unit of the domain), one

@@ -30,6 +30,7 @@
 #include "operators/base/HevKrOverCrowning.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
 #include "operators/fillet/HevKrFilletContactSeams.h"
+#include "operators/fillet/HevKrFilletSeamProbe.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/profile/HevKrTopTrimBodyAtWire.h"
 #include "operators/segments/HevKrTopFilletGapSegment.h"
@@ -603,12 +604,15 @@ double TrimOutOfStep(const ON_BrepTrim& trim, const ON_BrepEdge& edge, const ON_
                      double limit) {
     const ON_Interval td = trim.Domain(), ed = edge.Domain();
     const ON_3dPoint a = trim.PointAtStart(), b = trim.PointAtEnd();
+    // The points span by span (`fillet_contact::SeamPoints`).
+    const fillet_contact::CurvePointsBySpan edgePoints(edge), trimPoints(trim);
+    const fillet_contact::SurfacePointsBySpan facePoints(surface);
     double largest = 0.0;
     const int count = 96;
     for (int k = 0; k <= count; ++k) {
         const double s = double(k) / count, along = trim.m_bRev3d ? 1.0 - s : s;
-        const ON_3dPoint uv = line ? a + (b - a) * along : trim.PointAt(td.ParameterAt(along));
-        const double d = surface.PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s)));
+        const ON_3dPoint uv = line ? a + (b - a) * along : trimPoints.PointAt(td.ParameterAt(along));
+        const double d = facePoints.PointAt(uv.x, uv.y).DistanceTo(edgePoints.PointAt(ed.ParameterAt(s)));
         if (!(d == d)) return 1e300;
         largest = std::max(largest, d);
         if (largest > limit) break;
@@ -745,11 +749,14 @@ bool PacedTrimKept(double before, double after, double outOfStep, double well) {
 double TrimCurveApart(const ON_BrepTrim& trim, const ON_Curve& curve, const ON_Surface& face,
                       const ON_BrepEdge& edge, int samples) {
     const ON_Interval td = trim.Domain(), ed = edge.Domain();
+    // The points span by span (`fillet_contact::SeamPoints`).
+    const fillet_contact::CurvePointsBySpan edgePoints(edge), curvePoints(curve);
+    const fillet_contact::SurfacePointsBySpan facePoints(face);
     double largest = 0.0;
     for (int k = 0; k <= samples; ++k) {
         const double s = double(k) / samples;
-        const ON_3dPoint uv = curve.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
-        const double d = face.PointAt(uv.x, uv.y).DistanceTo(edge.PointAt(ed.ParameterAt(s)));
+        const ON_3dPoint uv = curvePoints.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
+        const double d = facePoints.PointAt(uv.x, uv.y).DistanceTo(edgePoints.PointAt(ed.ParameterAt(s)));
         if (!(d == d)) return HUGE_VAL;
         largest = std::max(largest, d);
     }
@@ -1001,10 +1008,13 @@ void SeamsLaidOnTheirCrossing(ON_Brep& brep, double apart, double inStep) {
         // The faces at one parameter, and how steeply they cross.
         int crossing = 0;
         double before = 0.0;
-        for (int k = 0; k <= 64; ++k) {
-            const double s = k / 64.0;
-            const ON_3dPoint ua = uvOf(A, da, s), ub = uvOf(B, db, s);
-            before = std::max(before, sa->PointAt(ua.x, ua.y).DistanceTo(sb->PointAt(ub.x, ub.y)));
+        {
+            // The points span by span (`fillet_contact::SeamPoints`).
+            const fillet_contact::SeamPoints seam(edge, {&A, &B});
+            for (int k = 0; k <= 64; ++k) {
+                const double s = k / 64.0;
+                before = std::max(before, seam.Face(0, s).DistanceTo(seam.Face(1, s)));
+            }
         }
         for (int k = 1; k < 64 && before > apart; ++k) {
             const ON_3dPoint ua = uvOf(A, da, k / 64.0), ub = uvOf(B, db, k / 64.0);
@@ -1230,7 +1240,10 @@ void TrimRefittedToItsEdge(ON_Brep& brep, ON_BrepTrim& trim, const ON_BrepEdge& 
 // highest peaks of an edge, those of half its highest step). The
 // distance and the edge's point there; the search ends with the first edge
 // apart by more than `enough`. With `only`, the edges it marks are
-// measured, and no others.
+// measured, and no others. The points are taken span by span
+// (`fillet_contact::SeamPoints`). With `evenSteps`, its values at the
+// even steps (of an edge measured so before, at the same points, and not
+// changed since: `steps` + 1 of them) stand for those steps.
 // A place a seam may stand apart by at most `reach`: where the supports
 // leave a gap of that width at a vertex, the fillet bridging it bends its
 // edge over a stretch of about the gap's width on either side (measured:
@@ -1242,11 +1255,13 @@ struct SeamExcuse {
 };
 
 double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const std::vector<char>* only = nullptr,
-                  const std::vector<SeamExcuse>* excused = nullptr) {
+                  const std::vector<SeamExcuse>* excused = nullptr, const std::vector<double>* evenSteps = nullptr) {
     double widest = 0.0;
-    const int steps = 256;
+    const int steps = fillet_contact::kSeamSteps;
     std::vector<const ON_BrepTrim*> trims;
     std::vector<double> at, fractions, knots;
+    // Per sorted fraction: the even step it is, or -1 for a span's point.
+    std::vector<std::pair<double, int>> tagged;
     std::vector<int> peaks;
     for (int ei = 0; ei < brep.m_E.Count(); ++ei) {
         const ON_BrepEdge& edge = brep.m_E[ei];
@@ -1263,23 +1278,21 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
         }
         if (trims.empty()) continue;
         // The largest distance at fraction s of the edge.
+        const fillet_contact::SeamPoints seam(edge, trims);
         std::vector<ON_3dPoint> points(trims.size());
         auto apartAt = [&](double s) {
-            const ON_3dPoint e = edge.PointAt(ed.ParameterAt(s));
+            const ON_3dPoint e = seam.Edge(s);
             double d = 0.0;
             for (size_t i = 0; i < trims.size(); ++i) {
-                const ON_BrepTrim& trim = *trims[i];
-                const ON_Interval td = trim.Domain();
-                const ON_3dPoint uv = trim.PointAt(td.ParameterAt(trim.m_bRev3d ? 1.0 - s : s));
-                points[i] = trim.SurfaceOf()->PointAt(uv.x, uv.y);
+                points[i] = seam.Face(i, s);
                 d = std::max(d, points[i].DistanceTo(e));
                 for (size_t j = 0; j < i; ++j) d = std::max(d, points[i].DistanceTo(points[j]));
             }
             return d == d ? d : HUGE_VAL;
         };
         auto isExcused = [&](double d, double s) {
-            if (excused == nullptr) return false;
-            const ON_3dPoint p = edge.PointAt(ed.ParameterAt(s));
+            if (excused == nullptr || excused->empty()) return false;
+            const ON_3dPoint p = seam.Edge(s);
             for (const SeamExcuse& x : *excused) {
                 if (d <= x.reach && p.DistanceTo(x.at) <= 3.0 * x.reach) return true;
             }
@@ -1293,8 +1306,8 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
         // The steps: even ones, and four in each span of the edge's curve
         // and of each trim (a fit may swing off within a span far shorter
         // than a step, next to its end).
-        fractions.clear();
-        for (int k = 0; k <= steps; ++k) fractions.push_back(double(k) / steps);
+        tagged.clear();
+        for (int k = 0; k <= steps; ++k) tagged.emplace_back(double(k) / steps, k);
         auto spansOf = [&](const ON_Curve& curve, bool reversed) {
             const int count = curve.SpanCount();
             const ON_Interval d = curve.Domain();
@@ -1305,18 +1318,22 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
                 const double a = knots[size_t(i)], b = knots[size_t(i) + 1];
                 for (int m = 1; m < 4; ++m) {
                     const double f = d.NormalizedParameterAt(a + (b - a) * m / 4.0);
-                    if (f > 0.0 && f < 1.0) fractions.push_back(reversed ? 1.0 - f : f);
+                    if (f > 0.0 && f < 1.0) tagged.emplace_back(reversed ? 1.0 - f : f, -1);
                 }
             }
         };
         spansOf(edge, false);
         for (const ON_BrepTrim* trim : trims) spansOf(*trim, trim->m_bRev3d);
-        std::sort(fractions.begin(), fractions.end());
+        std::sort(tagged.begin(), tagged.end());
+        fractions.resize(tagged.size());
+        for (size_t k = 0; k < tagged.size(); ++k) fractions[k] = tagged[k].first;
+        const bool known = evenSteps != nullptr && evenSteps->size() == size_t(steps) + 1;
         const int n = static_cast<int>(fractions.size()) - 1;
         at.resize(fractions.size());
         double highest = 0.0;
         for (int k = 0; k <= n; ++k) {
-            at[size_t(k)] = apartAt(fractions[size_t(k)]);
+            const int step = tagged[size_t(k)].second;
+            at[size_t(k)] = known && step >= 0 ? (*evenSteps)[size_t(step)] : apartAt(fractions[size_t(k)]);
             // An excused point takes no part, not even in choosing the
             // peaks to refine.
             if (isExcused(at[size_t(k)], fractions[size_t(k)])) at[size_t(k)] = 0.0;
@@ -1364,9 +1381,12 @@ double WidestSeam(const ON_Brep& brep, ON_3dPoint& where, double enough, const s
 // as far from each other as the edge's faces part, and the point lies
 // near the vertex (`SeamExcuse`); the rest of the edge counts as any
 // other. The vertex's tolerance says nothing of it: the join gives every
-// vertex its own.
+// vertex its own. `measured`, where given, holds per edge its figures at
+// the even steps from the re-lay (`fillet_contact::ContactsLaidOnTheFillet`)
+// for an edge it left as it was: they are not taken again.
 double ContactEdgesApart(const ON_Brep& brep, const std::vector<char>& contacts, const std::vector<char>& filletFaces,
-                         double enough, ON_3dPoint& where) {
+                         double enough, ON_3dPoint& where,
+                         const std::vector<std::vector<double>>* measured = nullptr) {
     // How far apart the ends of the trims of different support faces lie
     // at each vertex.
     std::vector<double> opening(size_t(brep.m_V.Count()), 0.0);
@@ -1407,7 +1427,11 @@ double ContactEdgesApart(const ON_Brep& brep, const std::vector<char>& contacts,
         }
         one[size_t(ei)] = 1;
         ON_3dPoint at;
-        const double apart = WidestSeam(brep, at, enough, &one, &excused);
+        const std::vector<double>* known =
+            measured != nullptr && size_t(ei) < measured->size() && !(*measured)[size_t(ei)].empty()
+                ? &(*measured)[size_t(ei)]
+                : nullptr;
+        const double apart = WidestSeam(brep, at, enough, &one, &excused, known);
         one[size_t(ei)] = 0;
         if (!(apart > enough)) continue;
         where = at;
@@ -2997,7 +3021,9 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
     const std::vector<char> filletFaces = fillet_contact::FilletFacesOf(*joined, *alone);
     const std::vector<char> contacts = fillet_contact::ContactAndCutEdges(*joined, filletFaces, supports, true);
     const std::vector<char> cuts = fillet_contact::ContactAndCutEdges(*joined, filletFaces, supports, false);
-    fillet_contact::ContactsLaidOnTheFillet(*joined, filletFaces, contacts, 0.1 * tolerance, 0.5 * tolerance);
+    std::vector<std::vector<double>> measured;
+    fillet_contact::ContactsLaidOnTheFillet(*joined, filletFaces, contacts, 0.1 * tolerance, 0.5 * tolerance,
+                                            &measured);
     // The cut's trims on the supports run along their edges' paths, but
     // each at a pace of its own where the cut fitted it apart from the
     // edge: taken at one parameter of the edge they part from it. Such
@@ -3007,7 +3033,7 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
     double apart = WidestSeam(*joined, where, tolerance, &cuts);
     // The contact edges too: a fillet that leaves its support along them by
     // more than the tolerance is no fillet of it.
-    if (!(apart > tolerance)) apart = ContactEdgesApart(*joined, contacts, filletFaces, tolerance, where);
+    if (!(apart > tolerance)) apart = ContactEdgesApart(*joined, contacts, filletFaces, tolerance, where, &measured);
     if (!(apart > tolerance)) return true;
     // A support's boundary that runs across itself (the strips' contacts
     // passing each other before the corner joins them) parts its seams

@@ -1,0 +1,107 @@
+// Points of the curves and surfaces along a seam at many parameters, for
+// the measures that walk every seam of a body at hundreds of steps: the
+// same points PointAt gives (to the rounding, about 1e-15 of the largest
+// control point), each knot span of a NURBS curve or surface turned once
+// into its polynomial about the span's middle and then evaluated by
+// Horner's scheme for every parameter that falls in it, instead of the
+// basis worked out afresh at every point.
+//
+// A curve is followed through its proxies (a trim or an edge views part of
+// its body's curve) to the NURBS curve behind them, with each proxy's own
+// parameter mapping; a curve or surface of any other kind, a span whose
+// weights are not all positive, a span very short against its parameters
+// or its neighbours, and any value that is not finite are left to PointAt
+// itself. The objects are read as they are when asked: an evaluator is
+// made for one walk over unchanged geometry and dropped after it (it holds
+// pointers and the spans it has built, not copies of the geometry).
+#pragma once
+
+#include <vector>
+
+#include "platform/host/base/opennurbs_point.h"
+
+class ON_Curve;
+class ON_CurveProxy;
+class ON_NurbsCurve;
+class ON_NurbsSurface;
+class ON_Surface;
+class ON_BrepEdge;
+class ON_BrepTrim;
+
+namespace fillet_contact {
+
+class CurvePointsBySpan {
+public:
+    explicit CurvePointsBySpan(const ON_Curve& curve);
+    // As curve.PointAt(t) (to the rounding).
+    ON_3dPoint PointAt(double t) const;
+
+private:
+    ON_3dPoint Direct(double t) const;
+    // The offset of span i's coefficients, -1 where PointAt answers.
+    int SpanOf(int i) const;
+
+    const ON_Curve* m_curve = nullptr;
+    std::vector<const ON_CurveProxy*> m_proxies;
+    const ON_NurbsCurve* m_nurbs = nullptr;
+    int m_cs = 0;
+    // Per span index (from order - 2): -2 not built, -1 left to PointAt,
+    // else the offset of its centre, inverse half length and coefficients.
+    mutable std::vector<int> m_slot;
+    mutable std::vector<double> m_data;
+    mutable int m_lastSpan = -1;
+    mutable int m_lastOffset = -1;
+};
+
+class SurfacePointsBySpan {
+public:
+    explicit SurfacePointsBySpan(const ON_Surface& surface);
+    // As surface.PointAt(u, v) (to the rounding).
+    ON_3dPoint PointAt(double u, double v) const;
+
+private:
+    int SpanOf(int iu, int iv) const;
+
+    const ON_Surface* m_surface = nullptr;
+    const ON_NurbsSurface* m_nurbs = nullptr;
+    int m_cs = 0;
+    struct Held {
+        int iu = -1, iv = -1, offset = -1;
+    };
+    // The spans built (or found unfit, offset -1), most recent last.
+    mutable std::vector<Held> m_held;
+    mutable std::vector<double> m_data;
+    mutable int m_last = -1;
+};
+
+// One edge of a body with the trims of its faces, taken as a reader takes
+// them at fraction s of the edge: the edge's point at its parameter there,
+// and each face's point at its trim's point for the same fraction of the
+// trim's domain (reversed where the trim runs against the edge).
+class SeamPoints {
+public:
+    SeamPoints(const ON_BrepEdge& edge, const std::vector<const ON_BrepTrim*>& trims);
+    // The same with the edge and the trims read through curves standing
+    // for them (each over its edge's or trim's domain).
+    SeamPoints(const ON_Curve& edge, const ON_Interval& edgeDomain, const std::vector<const ON_BrepTrim*>& trims,
+               const std::vector<const ON_Curve*>& curves);
+    size_t Faces() const { return m_sides.size(); }
+    // As edge.PointAt(edgeDomain.ParameterAt(s)).
+    ON_3dPoint Edge(double s) const;
+    // As the face's surface at trim.PointAt(trim.Domain().ParameterAt(s))
+    // (1 - s for a reversed trim).
+    ON_3dPoint Face(size_t i, double s) const;
+
+private:
+    struct Side {
+        bool reversed;
+        ON_Interval domain;
+        CurvePointsBySpan curve;
+        SurfacePointsBySpan surface;
+    };
+    ON_Interval m_edgeDomain;
+    CurvePointsBySpan m_edge;
+    std::vector<Side> m_sides;
+};
+
+}  // namespace fillet_contact
