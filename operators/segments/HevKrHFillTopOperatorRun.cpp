@@ -91,8 +91,9 @@ int HevKrHFillTopOperator::Run() {
         m_status = m_meshes.empty() ? 2 : 8;
         return m_status;
     }
-    // The edge records of this run.
-    CollectEdgeInfo(m_records);
+    // The edge records of this run are those the joinability check has
+    // just collected (collecting them again gives the same records: the
+    // join tolerance they may lower is already at its lowest).
     // Sides.
     bool byInput = false;
     if (sidesByInput && m_inputs.size() == 4) {
