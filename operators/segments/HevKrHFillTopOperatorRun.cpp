@@ -240,8 +240,17 @@ int HevKrHFillTopOperator::Run() {
     // tolerances is reported as such.
     double measuredPosition = 0.0, measuredTangent = 0.0, measuredCurvature = 0.0;
     if (!Krx4SideBlend::benchmarkWithoutFigures) {
+        // The face holds the clamped patch as it is: the patch is measured
+        // in its place rather than converted back from the face.
+        auto isClamped = [](const KrxKnotVector& k) {
+            const int last = k.GetNumberOfKnots() - 1;
+            return !k.IsPeriodic() && last > 0 && k.GetMultiplicity(0) >= k.GetOrder() &&
+                   k.GetMultiplicity(last) >= k.GetOrder();
+        };
+        const bool clamped = isClamped(working->GetKnotVectorU()) && isClamped(working->GetKnotVectorV());
         MeasureSideContinuity(m_records, built.Get(), measuredTangent, measuredCurvature, m_sidePosition,
-                              m_sideTangent, m_sideCurvature, &measuredPosition, m_blendBorder);
+                              m_sideTangent, m_sideCurvature, &measuredPosition, m_blendBorder,
+                              clamped && m_result ? working.Get() : nullptr);
     }
     m_positionDeviation = measuredPosition;
     m_tangentDeviation = measuredTangent;
