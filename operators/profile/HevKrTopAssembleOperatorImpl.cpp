@@ -154,8 +154,7 @@ double CurveLength(const ON_Curve& curve, bool& ok) {
 // the shortest path between its ends), and the pieces' control polygons no
 // shorter (cutting a polygon's corners never lengthens it, and the curve is
 // the limit of such cuts). False for any other curve.
-constexpr int kBoundPieces = 16;
-bool LengthBounds(const ON_Curve& curve, double& lower, double& upper) {
+bool LengthBounds(const ON_Curve& curve, int pieces, double& lower, double& upper) {
     const ON_NurbsCurve* nurbs = dynamic_cast<const ON_NurbsCurve*>(&curve);
     if (nurbs == nullptr || nurbs->IsRational() || nurbs->Dimension() != 3) return false;
     const int order = nurbs->Order();
@@ -176,12 +175,13 @@ bool LengthBounds(const ON_Curve& curve, double& lower, double& upper) {
     // Piece k is [k/n, (k+1)/n] of the span: the rest of the curve is cut
     // off at the piece's start (keeping the right part), then the piece at
     // its relative end (keeping the left part).
+    const int values = 3 * order;
     double rest[16][3];
-    std::copy(&cv[0][0], &cv[0][0] + 16 * 3, &rest[0][0]);
-    for (int k = 0; k < kBoundPieces; ++k) {
-        const double r = 1.0 / (kBoundPieces - k);
+    std::copy(&cv[0][0], &cv[0][0] + values, &rest[0][0]);
+    for (int k = 0; k < pieces; ++k) {
+        const double r = 1.0 / (pieces - k);
         double piece[16][3], level[16][3];
-        std::copy(&rest[0][0], &rest[0][0] + 16 * 3, &level[0][0]);
+        std::copy(&rest[0][0], &rest[0][0] + values, &level[0][0]);
         // de Casteljau at r: the left points are the piece, the right ones
         // the rest.
         for (int c = 0; c < 3; ++c) piece[0][c] = level[0][c];
@@ -194,7 +194,7 @@ bool LengthBounds(const ON_Curve& curve, double& lower, double& upper) {
         // Each point keeps the value of the last round that reached it:
         // point i of the level from round order - 1 - i, which is point i
         // of the right part.
-        std::copy(&level[0][0], &level[0][0] + 16 * 3, &rest[0][0]);
+        std::copy(&level[0][0], &level[0][0] + values, &rest[0][0]);
         auto distance = [](const double* p, const double* q) {
             return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
                              (p[2] - q[2]) * (p[2] - q[2]));
@@ -597,17 +597,34 @@ bool HevKrTopAssembleOperatorImpl::ChainCurves(std::vector<GeometryRef<ON_Curve>
     // Each curve's length, measured once and only where it can decide which
     // curve is the longest: a curve whose upper bound lies below the
     // measured length of another cannot be it (the bound is the length's,
-    // and the measure is accurate to far better than the margin).
+    // and the measure is accurate to far better than the margin). Bounds
+    // from four pieces first, from sixteen where those are too far apart
+    // to decide.
     struct Length {
-        bool bounded = false, measured = false, ok = false;
+        bool bounded = false, fine = false, measured = false, ok = false;
         double lower = 0.0, upper = 0.0, value = 0.0;
     };
     constexpr double kBoundMargin = 1e-6;
+    constexpr int kCoarsePieces = 4, kFinePieces = 16;
     std::vector<Length> lengths(pool.size());
     for (std::size_t i = 0; i < pool.size(); ++i) {
         Length& l = lengths[i];
-        l.bounded = LengthBounds(*pool[i], l.lower, l.upper);
+        l.bounded = LengthBounds(*pool[i], kCoarsePieces, l.lower, l.upper);
     }
+    auto below = [&pool, &lengths](std::size_t i, double beaten) {
+        Length& l = lengths[i];
+        if (!l.bounded || l.measured) return false;
+        if (l.upper * (1.0 + kBoundMargin) < beaten) return true;
+        if (!l.fine) {
+            l.fine = true;
+            double lower = 0.0, upper = 0.0;
+            if (LengthBounds(*pool[i], kFinePieces, lower, upper)) {
+                l.lower = std::max(l.lower, lower);
+                l.upper = std::min(l.upper, upper);
+            }
+        }
+        return l.upper * (1.0 + kBoundMargin) < beaten;
+    };
     auto measure = [&pool, &lengths](std::size_t i) -> Length& {
         Length& l = lengths[i];
         if (!l.measured) {
@@ -636,8 +653,7 @@ bool HevKrTopAssembleOperatorImpl::ChainCurves(std::vector<GeometryRef<ON_Curve>
         std::size_t longest = 0;
         double longestLength = 0.0;
         for (std::size_t i = 0; i < pool.size(); ++i) {
-            const bool out = lengths[i].bounded && !lengths[i].measured &&
-                             lengths[i].upper * (1.0 + kBoundMargin) < beaten;
+            const bool out = below(i, beaten);
             // A curve left out is shorter than the one measured: it can
             // neither win nor hold the first place against it.
             bool ok = false;
