@@ -50,22 +50,11 @@ struct CurveSample {
 
 // ------------------------------------------------------------ function
 
-void KrxCurveLengthsFunc::SpeedAt(double t, double& speed, double& derivative) {
-    for (const Known* known : {&m_lastEnd, &m_lastStart, &m_lastMiddle}) {
-        if (known->have && known->t == t) {
-            speed = known->speed;
-            derivative = known->derivative;
-            return;
-        }
-    }
-    m_owner->Speed(t, speed, derivative);
-}
-
 void KrxCurveLengthsFunc::EvaluateD2(double t, double* value, double* d1, double* d2) {
     KrxCurveLengths& owner = *m_owner;
     double s1;
     double k1;
-    SpeedAt(t, s1, k1);
+    owner.Speed(t, s1, k1);
     const double x0 = owner.GetLastX();
     const double h = t - x0;
     if (t <= owner.m_rangeStart || h <= 0.0) {
@@ -74,7 +63,6 @@ void KrxCurveLengthsFunc::EvaluateD2(double t, double* value, double* d1, double
         if (value) *value = t <= owner.m_rangeStart ? 0.0 : owner.GetLastY();
         if (d1) *d1 = s1;
         if (d2) *d2 = k1;
-        m_lastEnd = Known{true, t, s1, k1};
         return;
     }
     const double y0 = owner.GetLastY();
@@ -83,11 +71,8 @@ void KrxCurveLengthsFunc::EvaluateD2(double t, double* value, double* d1, double
     double k0;
     double sm;
     double km;
-    SpeedAt(x0, s0, k0);
-    m_lastStart = Known{true, x0, s0, k0};
-    m_lastEnd = Known{true, t, s1, k1};
-    SpeedAt(m, sm, km);
-    m_lastMiddle = Known{true, m, sm, km};
+    owner.Speed(x0, s0, k0);
+    owner.Speed(m, sm, km);
     double simpson = (s0 + 4.0 * sm + s1) * h / 6.0;
     const double increment = owner.BooleIntegral(x0, m, t, s0, sm, s1, simpson,
                                                  owner.m_stepTolerance * owner.GetRefinementFactor(),

@@ -27,19 +27,7 @@ public:
     bool IsDone() override;
 
 private:
-    // The speed at a parameter, computed once: a step starts at the last
-    // node, which the step before ended at (or, after a refused step, began
-    // at), and a refused step is tried again to its middle, so these speeds
-    // are read back instead of evaluated again. The values are those the
-    // same evaluation gave, so the table is unchanged.
-    struct Known {
-        bool have = false;
-        double t = 0.0, speed = 0.0, derivative = 0.0;
-    };
-    void SpeedAt(double t, double& speed, double& derivative);
-
     KrxCurveLengths* m_owner;
-    Known m_lastEnd, m_lastStart, m_lastMiddle;
 };
 
 class KrxCurveLengths : public KrxInterpol11 {
