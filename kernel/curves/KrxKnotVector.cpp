@@ -180,9 +180,8 @@ void KrxKnotVector::EnforceSpacing(int from, double spacing) {
 }
 
 void KrxKnotVector::ResizeWork() {
-    const std::size_t size = m_order > 0 ? static_cast<std::size_t>(m_order - 1) : 0;
-    m_rightDistances.resize(size);
-    m_leftDistances.resize(size);
+    // The walks' buffers are sized where a walk first needs them (most knot
+    // vectors are copied and never walked that way): none is made here.
     if (m_editDepth == 0) {
         RebuildExpanded();
     }

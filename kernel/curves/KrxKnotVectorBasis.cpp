@@ -501,6 +501,11 @@ void KrxKnotVector::FillWalks(int i, double u, int p) const {
     if (p <= 0) {
         return;
     }
+    // The walks' buffers are sized here, where a walk first needs them.
+    if (m_leftDistances.size() < static_cast<std::size_t>(p)) {
+        m_leftDistances.resize(static_cast<std::size_t>(p));
+        m_rightDistances.resize(static_cast<std::size_t>(p));
+    }
     Distances(i, u, p, m_leftDistances.data(), m_rightDistances.data());
 }
 
@@ -664,6 +669,10 @@ void KrxKnotVector::EvaluateBasisByIterator(double t, bool side, double* N, doub
     int last = -1;
     for (int k = 0; k <= i; ++k) {
         last += m_multiplicities[static_cast<std::size_t>(k)];
+    }
+    if (p > 0 && m_leftDistances.size() < static_cast<std::size_t>(p)) {
+        m_leftDistances.resize(static_cast<std::size_t>(p));
+        m_rightDistances.resize(static_cast<std::size_t>(p));
     }
     double* left = m_leftDistances.data();
     double* right = m_rightDistances.data();

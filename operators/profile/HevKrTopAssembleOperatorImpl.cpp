@@ -148,6 +148,63 @@ double CurveLength(const ON_Curve& curve, bool& ok) {
     return ok ? length : 0.0;
 }
 
+// Bounds on the length of a non-rational single-span curve (a Bezier
+// piece) without integrating: cut into pieces by de Casteljau's rule, the
+// chords between the pieces' ends are no longer than the curve (a chord is
+// the shortest path between its ends), and the pieces' control polygons no
+// shorter (cutting a polygon's corners never lengthens it, and the curve is
+// the limit of such cuts). False for any other curve.
+bool LengthBounds(const ON_Curve& curve, int pieces, double& lower, double& upper) {
+    const ON_NurbsCurve* nurbs = dynamic_cast<const ON_NurbsCurve*>(&curve);
+    if (nurbs == nullptr || nurbs->IsRational() || nurbs->Dimension() != 3) return false;
+    const int order = nurbs->Order();
+    if (order < 2 || order > 16 || nurbs->CVCount() != order) return false;
+    const double a = nurbs->Knot(0), b = nurbs->Knot(nurbs->KnotCount() - 1);
+    for (int k = 0; k + 1 < order; ++k) {
+        if (nurbs->Knot(k) != a || nurbs->Knot(order - 1 + k) != b) return false;
+    }
+    if (!(a < b)) return false;
+    double cv[16][3];
+    for (int i = 0; i < order; ++i) {
+        const double* p = nurbs->CV(i);
+        if (p == nullptr) return false;
+        for (int c = 0; c < 3; ++c) cv[i][c] = p[c];
+    }
+    lower = 0.0;
+    upper = 0.0;
+    // Piece k is [k/n, (k+1)/n] of the span: the rest of the curve is cut
+    // off at the piece's start (keeping the right part), then the piece at
+    // its relative end (keeping the left part).
+    const int values = 3 * order;
+    double rest[16][3];
+    std::copy(&cv[0][0], &cv[0][0] + values, &rest[0][0]);
+    for (int k = 0; k < pieces; ++k) {
+        const double r = 1.0 / (pieces - k);
+        double piece[16][3], level[16][3];
+        std::copy(&rest[0][0], &rest[0][0] + values, &level[0][0]);
+        // de Casteljau at r: the left points are the piece, the right ones
+        // the rest.
+        for (int c = 0; c < 3; ++c) piece[0][c] = level[0][c];
+        for (int m = 1; m < order; ++m) {
+            for (int i = 0; i + m < order; ++i) {
+                for (int c = 0; c < 3; ++c) level[i][c] = (1.0 - r) * level[i][c] + r * level[i + 1][c];
+            }
+            for (int c = 0; c < 3; ++c) piece[m][c] = level[0][c];
+        }
+        // Each point keeps the value of the last round that reached it:
+        // point i of the level from round order - 1 - i, which is point i
+        // of the right part.
+        std::copy(&level[0][0], &level[0][0] + values, &rest[0][0]);
+        auto distance = [](const double* p, const double* q) {
+            return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                             (p[2] - q[2]) * (p[2] - q[2]));
+        };
+        lower += distance(piece[0], piece[order - 1]);
+        for (int i = 0; i + 1 < order; ++i) upper += distance(piece[i], piece[i + 1]);
+    }
+    return std::isfinite(lower) && std::isfinite(upper);
+}
+
 // ---- face orientation helpers
 
 bool OrientedNormal(const ON_BrepFace& face, double u, double v, ON_3dVector& normal) {
@@ -537,13 +594,75 @@ bool HevKrTopAssembleOperatorImpl::Run() {
 bool HevKrTopAssembleOperatorImpl::ChainCurves(std::vector<GeometryRef<ON_Curve>>& pool) {
     std::vector<HevKrRefPtr<HevKrTopWireImpl>> wires;
     const bool closeEverything = m_joinTolerance < 0.0;
+    // Each curve's length, measured once and only where it can decide which
+    // curve is the longest: a curve whose upper bound lies below the
+    // measured length of another cannot be it (the bound is the length's,
+    // and the measure is accurate to far better than the margin). Bounds
+    // from four pieces first, from sixteen where those are too far apart
+    // to decide.
+    struct Length {
+        bool bounded = false, fine = false, measured = false, ok = false;
+        double lower = 0.0, upper = 0.0, value = 0.0;
+    };
+    constexpr double kBoundMargin = 1e-6;
+    constexpr int kCoarsePieces = 4, kFinePieces = 16;
+    std::vector<Length> lengths(pool.size());
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        Length& l = lengths[i];
+        l.bounded = LengthBounds(*pool[i], kCoarsePieces, l.lower, l.upper);
+    }
+    auto below = [&pool, &lengths](std::size_t i, double beaten) {
+        Length& l = lengths[i];
+        if (!l.bounded || l.measured) return false;
+        if (l.upper * (1.0 + kBoundMargin) < beaten) return true;
+        if (!l.fine) {
+            l.fine = true;
+            double lower = 0.0, upper = 0.0;
+            if (LengthBounds(*pool[i], kFinePieces, lower, upper)) {
+                l.lower = std::max(l.lower, lower);
+                l.upper = std::min(l.upper, upper);
+            }
+        }
+        return l.upper * (1.0 + kBoundMargin) < beaten;
+    };
+    auto measure = [&pool, &lengths](std::size_t i) -> Length& {
+        Length& l = lengths[i];
+        if (!l.measured) {
+            l.value = CurveLength(*pool[i], l.ok);
+            l.measured = true;
+        }
+        return l;
+    };
     while (!pool.empty()) {
         // The longest curve starts the chain; the earliest of equal ones wins.
+        // The curve with the largest lower bound is measured first; curves
+        // whose upper bounds lie below its length are left out.
+        double beaten = -HUGE_VAL;
+        {
+            std::size_t likely = pool.size();
+            for (std::size_t i = 0; i < pool.size(); ++i) {
+                if (lengths[i].bounded && (likely == pool.size() || lengths[i].lower > lengths[likely].lower)) {
+                    likely = i;
+                }
+            }
+            if (likely < pool.size()) {
+                const Length& l = measure(likely);
+                if (l.ok) beaten = l.value;
+            }
+        }
         std::size_t longest = 0;
         double longestLength = 0.0;
         for (std::size_t i = 0; i < pool.size(); ++i) {
+            const bool out = below(i, beaten);
+            // A curve left out is shorter than the one measured: it can
+            // neither win nor hold the first place against it.
             bool ok = false;
-            const double length = CurveLength(*pool[i], ok);
+            double length = -1.0;
+            if (!out) {
+                const Length& l = measure(i);
+                ok = l.ok;
+                length = l.value;
+            }
             if (i == 0) {
                 longestLength = length;
             } else if (ok && length > longestLength) {
@@ -554,6 +673,7 @@ bool HevKrTopAssembleOperatorImpl::ChainCurves(std::vector<GeometryRef<ON_Curve>
         std::vector<GeometryRef<ON_Curve>> chain{pool[longest]};
         std::vector<int> senses{1};
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(longest));
+        lengths.erase(lengths.begin() + static_cast<std::ptrdiff_t>(longest));
 
         while (!pool.empty()) {
             const ON_3dPoint chainStart = senses.front() > 0 ? chain.front()->PointAtStart() : chain.front()->PointAtEnd();
@@ -593,6 +713,7 @@ bool HevKrTopAssembleOperatorImpl::ChainCurves(std::vector<GeometryRef<ON_Curve>
                 senses.push_back(sense);
             }
             pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(bestIndex));
+            lengths.erase(lengths.begin() + static_cast<std::ptrdiff_t>(bestIndex));
         }
         if (m_closeCurveGaps) CloseChainGaps(chain, senses, m_joinTolerance);
         wires.push_back(HevKrMakeRef<HevKrTopWireImpl>(std::move(chain), senses, m_joinTolerance));

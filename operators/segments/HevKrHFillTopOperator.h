@@ -201,10 +201,14 @@ public:
     // is sampled densely and the largest values refined; angle and
     // curvature leave out the zone of a corner whose supports contradict
     // each other. The maxima go to maxPosition, maxTangent, maxCurvature.
+    // asBuilt (optional): the surface the result's face was made of, measured
+    // in its place (a clamped patch, which the face holds as it is) instead
+    // of converting the face's surface back.
     void MeasureSideContinuity(const std::vector<HevKrHFillEdgeInfo>& records, HevKrTopObject* result,
                                double& maxTangent, double& maxCurvature, std::vector<double>& position,
                                std::vector<double>& tangent, std::vector<double>& curvature,
-                               double* maxPosition = nullptr, const double* blendBorder = nullptr);
+                               double* maxPosition = nullptr, const double* blendBorder = nullptr,
+                               KrxNurbsDiPar* asBuilt = nullptr);
     void RemeasureContinuity(HevKrTopObject* result);
 
     // ---- members of the interface that callers write directly ----

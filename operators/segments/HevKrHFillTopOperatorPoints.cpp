@@ -481,7 +481,8 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
                                                   HevKrTopObject* result, double& maxTangent,
                                                   double& maxCurvature, std::vector<double>& position,
                                                   std::vector<double>& tangent, std::vector<double>& curvature,
-                                                  double* maxPosition, const double* blendBorder) {
+                                                  double* maxPosition, const double* blendBorder,
+                                                  KrxNurbsDiPar* asBuilt) {
     maxTangent = 0.0;
     maxCurvature = 0.0;
     if (maxPosition) *maxPosition = 0.0;
@@ -496,8 +497,8 @@ void HevKrHFillTopOperator::MeasureSideContinuity(const std::vector<HevKrHFillEd
     }
     n = std::max(n, 2);
     HevKrRefPtr<HevKrTopBody> resultBody(PointsBody(result));
-    HevKrRefPtr<KrxNurbsDiPar> resultSurface;
-    if (resultBody) {
+    HevKrRefPtr<KrxNurbsDiPar> resultSurface(asBuilt);
+    if (resultBody && !resultSurface) {
         std::vector<HevKrRefPtr<HevKrTopFace>> faces;
         resultBody->GetFaces(faces);
         if (!faces.empty() && faces[0]) faces[0]->GetSurface(resultSurface, true);

@@ -91,8 +91,9 @@ int HevKrHFillTopOperator::Run() {
         m_status = m_meshes.empty() ? 2 : 8;
         return m_status;
     }
-    // The edge records of this run.
-    CollectEdgeInfo(m_records);
+    // The edge records of this run are those the joinability check has
+    // just collected (collecting them again gives the same records: the
+    // join tolerance they may lower is already at its lowest).
     // Sides.
     bool byInput = false;
     if (sidesByInput && m_inputs.size() == 4) {
@@ -239,8 +240,17 @@ int HevKrHFillTopOperator::Run() {
     // tolerances is reported as such.
     double measuredPosition = 0.0, measuredTangent = 0.0, measuredCurvature = 0.0;
     if (!Krx4SideBlend::benchmarkWithoutFigures) {
+        // The face holds the clamped patch as it is: the patch is measured
+        // in its place rather than converted back from the face.
+        auto isClamped = [](const KrxKnotVector& k) {
+            const int last = k.GetNumberOfKnots() - 1;
+            return !k.IsPeriodic() && last > 0 && k.GetMultiplicity(0) >= k.GetOrder() &&
+                   k.GetMultiplicity(last) >= k.GetOrder();
+        };
+        const bool clamped = isClamped(working->GetKnotVectorU()) && isClamped(working->GetKnotVectorV());
         MeasureSideContinuity(m_records, built.Get(), measuredTangent, measuredCurvature, m_sidePosition,
-                              m_sideTangent, m_sideCurvature, &measuredPosition, m_blendBorder);
+                              m_sideTangent, m_sideCurvature, &measuredPosition, m_blendBorder,
+                              clamped && m_result ? working.Get() : nullptr);
     }
     m_positionDeviation = measuredPosition;
     m_tangentDeviation = measuredTangent;

@@ -559,3 +559,77 @@ TEST(DerivativeCoefficients, RefuseBadArgumentsAndCoincidingKnots) {
     const KrxKnotVector multiple = Make(3, {0, 1, 2}, {3, 2, 3});
     EXPECT_FALSE(multiple.GetDerivativeCoefficients(1, 2, c));
 }
+
+// ---------------------------------------------------------------- copies
+
+namespace {
+
+// The basis by the Cox-de Boor recursion over the expanded knots (each knot
+// repeated by its multiplicity), all functions at once: the value of
+// function j of degree p at t, t inside [knot 0, last knot).
+std::vector<double> CoxDeBoor(const std::vector<double>& knots, const std::vector<int>& mults, int order, double t) {
+    std::vector<double> u;
+    for (std::size_t k = 0; k < knots.size(); ++k) u.insert(u.end(), static_cast<std::size_t>(mults[k]), knots[k]);
+    const int m = static_cast<int>(u.size());
+    std::vector<double> n(static_cast<std::size_t>(m - 1), 0.0);
+    for (int j = 0; j + 1 < m; ++j) n[j] = (u[j] <= t && t < u[j + 1]) ? 1.0 : 0.0;
+    for (int p = 1; p < order; ++p) {
+        for (int j = 0; j + p + 1 < m; ++j) {
+            const double a = u[j + p] > u[j] ? (t - u[j]) / (u[j + p] - u[j]) * n[j] : 0.0;
+            const double b = u[j + p + 1] > u[j + 1] ? (u[j + p + 1] - t) / (u[j + p + 1] - u[j + 1]) * n[j + 1] : 0.0;
+            n[j] = a + b;
+        }
+    }
+    n.resize(static_cast<std::size_t>(m - order));
+    return n;
+}
+
+}  // namespace
+
+// Knot vectors copied, assigned, moved and copied from, at orders up to and
+// beyond those the fast paths take, evaluate the same basis by both routes
+// as the Cox-de Boor recursion, their working buffers whatever the copy
+// left them.
+TEST(BasisFunctions, CopiesWalkTheSameBasis) {
+    struct Case {
+        int order;
+        std::vector<double> knots;
+        std::vector<int> mults;
+    };
+    const Case cases[] = {
+        {3, {0, 0.3, 1, 2}, {3, 2, 1, 3}},
+        {6, {0, 0.7, 1.1, 2, 2.2, 3}, {6, 1, 2, 5, 3, 6}},
+        {18, {0, 1}, {18, 18}},
+        {20, {0, 0.4, 1}, {20, 3, 20}},
+    };
+    for (const Case& c : cases) {
+        const KrxKnotVector original = Make(c.order, c.knots, c.mults);
+        KrxKnotVector assigned = Make(2, {0, 1}, {2, 2});
+        assigned = original;
+        KrxKnotVector copiedFrom = Make(2, {0, 1}, {2, 2});
+        copiedFrom.CopyFrom(original);
+        KrxKnotVector source(original);
+        const KrxKnotVector moved(std::move(source));
+        const KrxKnotVector* all[] = {&original, &assigned, &copiedFrom, &moved};
+        const int order = c.order;
+        for (const KrxKnotVector* kv : all) {
+            std::vector<std::vector<double>> a(4, std::vector<double>(static_cast<std::size_t>(order))), b = a;
+            for (int s = 0; s < 97; ++s) {
+                const double t = c.knots.front() + (c.knots.back() - c.knots.front()) * (s + 0.31) / 97.0;
+                const std::vector<double> reference = CoxDeBoor(c.knots, c.mults, order, t);
+                kv->EvaluateBasisRaw(t, true, a[0].data(), a[1].data(), a[2].data(), a[3].data());
+                kv->EvaluateBasisByIterator(t, true, b[0].data(), b[1].data(), b[2].data(), b[3].data());
+                const int span = kv->FindSpan(t, true);
+                for (int j = 0; j < order; ++j) {
+                    const double expected = reference[static_cast<std::size_t>(span + j)];
+                    EXPECT_NEAR(a[0][static_cast<std::size_t>(j)], expected, 1e-12) << "order " << order << " t " << t;
+                    EXPECT_NEAR(b[0][static_cast<std::size_t>(j)], expected, 1e-12) << "order " << order << " t " << t;
+                    for (std::size_t k = 1; k < 4; ++k) {
+                        EXPECT_NEAR(a[k][static_cast<std::size_t>(j)], b[k][static_cast<std::size_t>(j)],
+                                    1e-9 * (1.0 + std::fabs(a[k][static_cast<std::size_t>(j)])));
+                    }
+                }
+            }
+        }
+    }
+}
