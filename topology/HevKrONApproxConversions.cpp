@@ -222,6 +222,7 @@ constexpr double kKnotGroupDistance = 1e-8;
 bool KnotsMoved(const KrxKnotVector& kernel, int count, const std::function<double(int)>& knot, double lo,
                 double hi) {
     std::vector<double> host;
+    host.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         const double x = knot(i);
         if (x < lo - kKnotGroupDistance || x > hi + kKnotGroupDistance) {

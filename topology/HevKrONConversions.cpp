@@ -17,6 +17,8 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,44 +74,18 @@ bool ClampedAtBothEnds(const KrxKnotVector& knots) {
 // array whose ends repeat order - 2 times would otherwise pass the count
 // (the kernel reads it as periodic with the same control-point count) and
 // become another curve on another domain.
-HevKrRefPtr<KrxKnotVector> ImportKnots(int order, int knotCount, const double* knots, int cvCount) {
-    HevKrRefPtr<KrxKnotVector> vector = HevKrRefPtr<KrxKnotVector>::Adopt(ONKnotsToKnotVector(order, knotCount, knots, 0, false));
-    if (!vector || !ClampedAtBothEnds(*vector) || vector->GetNumberOfControlPoints() != cvCount) {
-        return nullptr;
-    }
-    return vector;
-}
-
-// The host knots of a kernel knot vector for a host object with the same
-// control-point count: false for a vector that is not clamped at both ends
-// (a periodic kernel vector written out would read as an open host curve,
-// even where the knot count happens to fit) or whose count written is not
-// cv + order - 2.
-bool ExportKnots(const KrxKnotVector& knots, std::vector<double>& out) {
-    const int order = knots.GetOrder();
-    const int cvCount = knots.GetNumberOfControlPoints();
-    if (order < 2 || cvCount < order || !ClampedAtBothEnds(knots)) {
-        return false;
-    }
-    WriteKnotsByCurveRule(knots, out);
-    return static_cast<int>(out.size()) == cvCount + order - 2 && KrxAllFinite(out);
-}
-
-} // namespace
-
-// ---------------------------------------------------------------- knots
-
-KrxKnotVector* ONKnotsToKnotVector(int order, int knotCount, const double* knots, int /*unused*/,
-                                   bool fineSpacing) {
+// The kernel knot vector of a host knot array (see ONKnotsToKnotVector),
+// made in place; none where the array is unusable.
+std::optional<KrxKnotVector> HostKnotsToKnotVector(int order, int knotCount, const double* knots, bool fineSpacing) {
     if (knotCount <= 0 || knots == nullptr || order < 2) {
-        return nullptr;
+        return std::nullopt;
     }
     if (!KrxAllFinite(knots, knotCount)) {
-        return nullptr;
+        return std::nullopt;
     }
     for (int i = 1; i < knotCount; ++i) {
         if (knots[i] < knots[i - 1]) {
-            return nullptr;
+            return std::nullopt;
         }
     }
     std::vector<double> values;
@@ -146,8 +122,41 @@ KrxKnotVector* ONKnotsToKnotVector(int order, int knotCount, const double* knots
     // closer than its minimal spacing, so its constructor pushes each one to
     // at least its predecessor plus the spacing (0.001 for every caller).
     // Refusing such arrays would lose the curve; the shift is the smaller harm.
-    return new KrxKnotVector(order, count, std::move(values), std::move(multiplicities),
-                             fineSpacing ? kFineSpacing : kCoarseSpacing);
+    return std::optional<KrxKnotVector>(std::in_place, order, count, std::move(values), std::move(multiplicities),
+                                        fineSpacing ? kFineSpacing : kCoarseSpacing);
+}
+
+std::optional<KrxKnotVector> ImportKnots(int order, int knotCount, const double* knots, int cvCount) {
+    std::optional<KrxKnotVector> vector = HostKnotsToKnotVector(order, knotCount, knots, false);
+    if (!vector || !ClampedAtBothEnds(*vector) || vector->GetNumberOfControlPoints() != cvCount) {
+        return std::nullopt;
+    }
+    return vector;
+}
+
+// The host knots of a kernel knot vector for a host object with the same
+// control-point count: false for a vector that is not clamped at both ends
+// (a periodic kernel vector written out would read as an open host curve,
+// even where the knot count happens to fit) or whose count written is not
+// cv + order - 2.
+bool ExportKnots(const KrxKnotVector& knots, std::vector<double>& out) {
+    const int order = knots.GetOrder();
+    const int cvCount = knots.GetNumberOfControlPoints();
+    if (order < 2 || cvCount < order || !ClampedAtBothEnds(knots)) {
+        return false;
+    }
+    WriteKnotsByCurveRule(knots, out);
+    return static_cast<int>(out.size()) == cvCount + order - 2 && KrxAllFinite(out);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- knots
+
+KrxKnotVector* ONKnotsToKnotVector(int order, int knotCount, const double* knots, int /*unused*/,
+                                   bool fineSpacing) {
+    std::optional<KrxKnotVector> vector = HostKnotsToKnotVector(order, knotCount, knots, fineSpacing);
+    return vector ? new KrxKnotVector(std::move(*vector)) : nullptr;
 }
 
 void KnotVectorToONKnots(const KrxKnotVector* knots, int& order, ON_SimpleArray<double>& out) {
@@ -180,7 +189,7 @@ KrxNurbsMonoForm* ONNurbsCurveToMonoForm(const ON_NurbsCurve* curve, bool dropTh
         static_cast<int>(curve->m_knot.size()) < knotCount) {
         return nullptr;
     }
-    HevKrRefPtr<KrxKnotVector> knots = ImportKnots(order, knotCount, curve->m_knot.data(), cvCount);
+    std::optional<KrxKnotVector> knots = ImportKnots(order, knotCount, curve->m_knot.data(), cvCount);
     if (!knots) {
         return nullptr;
     }
@@ -310,7 +319,7 @@ KrxNurbsDiPar* ONNurbsSurfaceToDiPar(const ON_NurbsSurface* surface) {
     }
     const int cvSize = surface->CVSize();
     const bool rational = surface->IsRational();
-    HevKrRefPtr<KrxKnotVector> knots[2];
+    std::optional<KrxKnotVector> knots[2];
     for (int dir = 0; dir < 2; ++dir) {
         const int knotCount = surface->KnotCount(dir);
         if (static_cast<int>(surface->m_knot[dir].size()) < knotCount || surface->CVCount(dir) < surface->Order(dir)) {
@@ -343,7 +352,8 @@ KrxNurbsDiPar* ONNurbsSurfaceToDiPar(const ON_NurbsSurface* surface) {
             }
         }
     }
-    auto* result = new KrxNurbsDiPar(*knots[0], *knots[1], cvSize, rational);
+    // The knot vectors are taken over, not copied.
+    auto* result = new KrxNurbsDiPar(std::move(*knots[0]), std::move(*knots[1]), cvSize, rational);
     for (int i = 0; i < countU; ++i) {
         for (int j = 0; j < countV; ++j) {
             result->SetControlPointRaw(i, j, at(i, j));

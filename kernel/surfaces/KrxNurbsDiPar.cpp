@@ -92,6 +92,16 @@ KrxNurbsDiPar::KrxNurbsDiPar(const KrxKnotVector& knotsU, const KrxKnotVector& k
     m_degenerationSet = true;
 }
 
+KrxNurbsDiPar::KrxNurbsDiPar(KrxKnotVector&& knotsU, KrxKnotVector&& knotsV, int dimension, bool rational)
+    : m_knotsU(std::move(knotsU)),
+      m_knotsV(std::move(knotsV)),
+      m_dimension(dimension),
+      m_rational(rational),
+      m_net(m_knotsU.GetNumberOfControlPoints(), m_knotsV.GetNumberOfControlPoints(), dimension) {
+    ResetSettings();
+    m_degenerationSet = true;
+}
+
 KrxNurbsDiPar::KrxNurbsDiPar(const std::vector<double>& values, const KrxKnotVector& knotsU,
                              const KrxKnotVector& knotsV, int dimension, bool rational)
     : m_knotsU(knotsU),

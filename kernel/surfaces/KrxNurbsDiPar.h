@@ -76,6 +76,9 @@ public:
     KrxNurbsDiPar();
     // Net of nU x nV x dimension zeros.
     KrxNurbsDiPar(const KrxKnotVector& knotsU, const KrxKnotVector& knotsV, int dimension, bool rational);
+    // The same, taking the knot vectors over as they are (their own minimal
+    // spacing kept, nothing copied); the sources are left valid and empty.
+    KrxNurbsDiPar(KrxKnotVector&& knotsU, KrxKnotVector&& knotsV, int dimension, bool rational);
     // Net filled from the values in net order (nU * nV * dimension values).
     KrxNurbsDiPar(const std::vector<double>& values, const KrxKnotVector& knotsU, const KrxKnotVector& knotsV,
                   int dimension, bool rational);

@@ -206,6 +206,65 @@ TEST(ONConversionGeometry, HostSurfaceRoundTripIsExact) {
     }
 }
 
+// A host surface read into the kernel holds the host's own values: every
+// distinct knot with its multiplicity as the host array repeats it (the
+// clamped ends once more), every control value bit for bit, and its points
+// are the host's at the same parameters.
+TEST(ONConversionGeometry, ConvertedSurfaceHoldsTheHostValuesBitForBit) {
+    std::mt19937 rng(115);
+    for (int order = 2; order <= 6; ++order) {
+        for (bool rational : {false, true}) {
+            SCOPED_TRACE(order * 10 + (rational ? 1 : 0));
+            std::unique_ptr<ON_NurbsSurface> host = ConversionTestSupport::RandomHostSurface(
+                rng, order, 8 - order, RandomInterior(rng, order, order - 1, 3),
+                RandomInterior(rng, 8 - order, 7 - order, 3), rational, 0.001);
+            ASSERT_TRUE(host->IsValid());
+            ConversionTestSupport::KernelPtr<KrxNurbsDiPar> kernel(ONNurbsSurfaceToDiPar(host.get()));
+            ASSERT_NE(kernel, nullptr);
+            for (int dir = 0; dir < 2; ++dir) {
+                const KrxKnotVector& knots = dir == 0 ? kernel->GetKnotVectorU() : kernel->GetKnotVectorV();
+                std::vector<double> expanded;
+                for (int i = 0; i < knots.GetNumberOfKnots(); ++i) {
+                    int count = knots.GetMultiplicity(i);
+                    if ((i == 0 || i + 1 == knots.GetNumberOfKnots()) && count == host->Order(dir)) {
+                        --count;
+                    }
+                    expanded.insert(expanded.end(), static_cast<std::size_t>(count), knots.GetKnot(i));
+                }
+                ASSERT_EQ(static_cast<int>(expanded.size()), host->KnotCount(dir));
+                for (int i = 0; i < host->KnotCount(dir); ++i) {
+                    EXPECT_EQ(expanded[static_cast<std::size_t>(i)], host->Knot(dir, i));
+                }
+            }
+            ASSERT_EQ(kernel->GetNumberOfControlPointsU(), host->CVCount(0));
+            ASSERT_EQ(kernel->GetNumberOfControlPointsV(), host->CVCount(1));
+            ASSERT_EQ(kernel->GetStorageDimension(), host->CVSize());
+            std::vector<double> raw(static_cast<std::size_t>(host->CVSize()));
+            for (int i = 0; i < host->CVCount(0); ++i) {
+                for (int j = 0; j < host->CVCount(1); ++j) {
+                    kernel->GetControlPointRaw(i, j, raw.data());
+                    for (int k = 0; k < host->CVSize(); ++k) {
+                        EXPECT_EQ(raw[static_cast<std::size_t>(k)], host->CV(i, j)[k]);
+                    }
+                }
+            }
+            const ON_Interval du = host->Domain(0), dv = host->Domain(1);
+            for (double su : {0.0, 0.37, 1.0}) {
+                for (double sv : {0.0, 0.61, 1.0}) {
+                    const double uv[2] = {du.ParameterAt(su), dv.ParameterAt(sv)};
+                    std::vector<double> p;
+                    kernel->EvaluatePoint(uv, p);
+                    const ON_3dPoint q = host->PointAt(uv[0], uv[1]);
+                    const double scale = 1.0 + q.DistanceTo(ON_3dPoint(0.0, 0.0, 0.0));
+                    EXPECT_NEAR(p[0], q.x, 1e-12 * scale);
+                    EXPECT_NEAR(p[1], q.y, 1e-12 * scale);
+                    EXPECT_NEAR(p[2], q.z, 1e-12 * scale);
+                }
+            }
+        }
+    }
+}
+
 // The surface writer keeps an interior knot of full multiplicity in full, as
 // the curve writer does, so the knot array has n + k - 2 entries and no knot
 // is left unset; the surface then comes back with that knot split in two.

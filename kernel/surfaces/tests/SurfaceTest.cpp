@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -130,6 +131,92 @@ TEST(Surface, ConstructorsFillTheNetAndSettings) {
     EXPECT_EQ(partial.GetControlArray().Get(0, 1, 1), 11.0);
     EXPECT_EQ(partial.GetControlArray().Get(0, 1, 2), 0.0);
     EXPECT_EQ(partial.GetControlArray().Get(3, 1, 2), 0.0);
+}
+
+// The constructor that takes the knot vectors over gives the surface the
+// copying one gives, knots and all (bit for bit), keeps a vector's own
+// minimal spacing, and leaves the sources valid and empty.
+TEST(Surface, ConstructorTakingTheKnotVectorsOverCopiesNothing) {
+    // Made afresh where used: a copy of a knot vector applies the default
+    // spacing.
+    struct Case {
+        std::function<KrxKnotVector()> u, v;
+        int dimension;
+        bool rational;
+        double spacingU;
+    };
+    const std::vector<Case> cases{
+        {[] { return Knots(3, {0.0, 0.5, 1.0}, {3, 1, 3}); }, [] { return Bezier(2, 2.0, 5.0); }, 3, false, 0.001},
+        {[] { return Knots(4, {-1.0, 0.25, 0.75, 3.0}, {4, 2, 1, 4}); },
+         [] { return Knots(2, {0.0, 0.1, 1.0}, {2, 1, 2}); }, 4, true, 0.001},
+        // Distinct knots closer than the default spacing: a copy pushes
+        // them apart, the vector taken over keeps them.
+        {[] {
+             return KrxKnotVector(4, 4, std::vector<double>{0.0, 0.4, 0.4 + 2e-6, 1.0}, std::vector<int>{4, 1, 1, 4},
+                                  1e-8);
+         },
+         [] { return Bezier(3); }, 3, false, 1e-8}};
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        KrxKnotVector u = cases[c].u(), v = cases[c].v();
+        const std::vector<double> knotsU = u.GetKnots(), knotsV = v.GetKnots();
+        const std::vector<int> multU = u.GetMultiplicities();
+        const int nU = u.GetNumberOfControlPoints(), nV = v.GetNumberOfControlPoints();
+        const int size = cases[c].dimension;
+        const std::vector<double> values = IndexedValues(nU, nV, size);
+        KrxNurbsDiPar taken(std::move(u), std::move(v), size, cases[c].rational);
+        // Taken over exactly: the same knot values, multiplicities and spacing.
+        EXPECT_EQ(taken.GetKnotVectorU().GetKnots(), knotsU);
+        EXPECT_EQ(taken.GetKnotVectorU().GetMultiplicities(), multU);
+        EXPECT_EQ(taken.GetKnotVectorV().GetKnots(), knotsV);
+        EXPECT_EQ(taken.GetKnotVectorU().GetMinimalSpacing(), cases[c].spacingU);
+        EXPECT_EQ(taken.GetNumberOfControlPointsU(), nU);
+        EXPECT_EQ(taken.GetNumberOfControlPointsV(), nV);
+        EXPECT_EQ(taken.GetControlArray().GetCount(), nU * nV * size);
+        EXPECT_TRUE(taken.IsDegenerationSet());
+        // The sources: valid, empty, and usable again.
+        for (KrxKnotVector* source : {&u, &v}) {
+            EXPECT_EQ(source->GetNumberOfKnots(), 0);
+            EXPECT_EQ(source->GetNumberOfControlPoints(), 0);
+            EXPECT_TRUE(source->GetKnots().empty());
+            EXPECT_TRUE(source->GetMultiplicities().empty());
+            *source = Bezier(3, 1.0, 2.0);
+            EXPECT_EQ(source->GetNumberOfControlPoints(), 3);
+            EXPECT_EQ(source->GetLastKnot(), 2.0);
+        }
+        for (int i = 0; i < nU; ++i) {
+            for (int j = 0; j < nV; ++j) {
+                taken.SetControlPointRaw(i, j, &values[static_cast<std::size_t>((i * nV + j) * size)]);
+            }
+        }
+        const KrxNurbsDiPar copied(values, cases[c].u(), cases[c].v(), size, cases[c].rational);
+        if (c < 2) {
+            // Where a copy keeps the knots, the surface is the one made from
+            // copies, bit for bit.
+            EXPECT_TRUE(taken.GetControlArray() == copied.GetControlArray());
+            EXPECT_TRUE(taken.IsEqual(copied, 0.0));
+            for (double su : {0.0, 0.3, 0.77, 1.0}) {
+                for (double sv : {0.0, 0.5, 1.0}) {
+                    const double uv[2] = {taken.GetStartU() + su * (taken.GetEndU() - taken.GetStartU()),
+                                          taken.GetStartV() + sv * (taken.GetEndV() - taken.GetStartV())};
+                    std::vector<double> a, b;
+                    taken.EvaluatePoint(uv, a);
+                    copied.EvaluatePoint(uv, b);
+                    EXPECT_EQ(a, b);
+                }
+            }
+        } else {
+            EXPECT_EQ(taken.GetKnotVectorU().GetKnot(2), 0.4 + 2e-6);
+            EXPECT_GE(copied.GetKnotVectorU().GetKnot(2), 0.401 - 1e-12);
+        }
+        const double corner[2] = {taken.GetStartU(), taken.GetStartV()};
+        std::vector<double> p;
+        taken.EvaluatePoint(corner, p);
+        const double w = cases[c].rational ? values[static_cast<std::size_t>(size - 1)] : 1.0;
+        for (int k = 0; k < taken.GetDimension(); ++k) {
+            EXPECT_NEAR(p[static_cast<std::size_t>(k)], values[static_cast<std::size_t>(k)] / w, 1e-12);
+        }
+    }
 }
 
 TEST(Surface, ConstructorFromCurveFamilyInBothDirections) {
