@@ -1545,28 +1545,65 @@ HevKrRefPtr<KrxNurbsDiPar> SeamMovedHalfWayRound(const KrxNurbsDiPar& surface, i
 // pipe made of two joined halves cuts only the half it runs over) leaves
 // the kept region bounded by a join of the support's faces, not by the
 // contact: no trim along the wire.
+// Curves a point is searched on, each with its box: a point farther from a
+// box than the reach needs no search of its curve, so a support of many
+// faces costs a search of the few edges beside each point, not of all.
+struct CurvesNearby {
+    std::vector<std::pair<ON_BoundingBox, const ON_Curve*>> curves;
+    // Edges searched through their own topology where no brep holds them.
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+
+    void Add(const ON_Curve& curve) { curves.emplace_back(curve.BoundingBox(), &curve); }
+    bool Near(const ON_3dPoint& q, double reach) const {
+        for (const auto& [box, curve] : curves) {
+            const double away = box.MinimumDistanceTo(q);
+            if (!(away <= reach)) continue;
+            double t = 0.0;
+            if (curve->GetClosestPoint(q, &t) && curve->PointAt(t).DistanceTo(q) <= reach) return true;
+        }
+        const Krx3DPoint p(q.x, q.y, q.z);
+        for (const auto& e : edges) {
+            const double d = e ? e->ClosestPoint(p, nullptr, nullptr) : -1.0;
+            if (d >= 0.0 && d <= reach) return true;
+        }
+        return false;
+    }
+};
+
+const ON_Brep* BrepOfBody(const HevKrTopBody& body) {
+    const HevKrTopBodyImpl* impl = body.GetBodyImpl();
+    return impl != nullptr ? impl->GetBrep().object : nullptr;
+}
+
 bool BoundedByWireAndSupport(const HevKrRefPtr<HevKrTopObject>& result, const HevKrTopBody& support,
                              const HevKrRefPtr<HevKrTopBody>& wire, double reach) {
     const ON_Brep* brep = BrepOfResult(result);
     if (brep == nullptr || !wire) return false;
-    std::vector<HevKrRefPtr<HevKrTopEdge>> wireEdges;
-    wire->GetEdges(wireEdges);
+    // The support's own free boundary, and the wire.
+    CurvesNearby boundary, along;
+    if (const ON_Brep* own = BrepOfBody(support)) {
+        for (int ei = 0; ei < own->m_E.Count(); ++ei) {
+            if (own->m_E[ei].m_ti.Count() == 1) boundary.Add(own->m_E[ei]);
+        }
+    } else {
+        std::vector<HevKrRefPtr<HevKrTopCell>> cells;
+        support.GetBoundaryCells(1, cells);
+        for (const auto& cell : cells) {
+            if (auto* edge = dynamic_cast<HevKrTopEdge*>(cell.Get())) boundary.edges.emplace_back(edge);
+        }
+    }
+    const ON_Brep* wireBrep = BrepOfBody(*wire);
+    if (wireBrep != nullptr && wireBrep->m_E.Count() > 0) {
+        for (int ei = 0; ei < wireBrep->m_E.Count(); ++ei) along.Add(wireBrep->m_E[ei]);
+    } else {
+        wire->GetEdges(along.edges);
+    }
     for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
         const ON_BrepEdge& edge = brep->m_E[ei];
         if (edge.m_ti.Count() != 1) continue;
         for (int k = 1; k <= 9; ++k) {
             const ON_3dPoint q = edge.PointAt(edge.Domain().ParameterAt(k / 10.0));
-            const Krx3DPoint p(q.x, q.y, q.z);
-            if (support.DistanceToPoint(p, 0.0) <= reach) continue;
-            bool onWire = false;
-            for (const auto& e : wireEdges) {
-                const double d = e ? e->ClosestPoint(p, nullptr, nullptr) : -1.0;
-                if (d >= 0.0 && d <= reach) {
-                    onWire = true;
-                    break;
-                }
-            }
-            if (!onWire) return false;
+            if (!boundary.Near(q, reach) && !along.Near(q, reach)) return false;
         }
     }
     return true;
