@@ -544,6 +544,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         ran = RunOnce(status);
         return ran;
     };
+    patchRefusalKey = nullptr;
     for (size_t k = 0; k < tolerances.size(); ++k) {
         approxTolerance = tolerances[k];
         jointsMissCurvature = false;
@@ -563,7 +564,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         // for the one found at the tolerance before.
         if (k > 0) {
             takeBackSince(queued);
-            PostJointRefusal();
+            PostHeldJointRefusal();
         }
         break;
     }

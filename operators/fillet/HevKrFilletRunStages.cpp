@@ -3316,7 +3316,11 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
             return false;
         }
     }
-    if (!JointsHoldCurvature(lists)) return false;
+    if (!JointsHoldCurvature(lists)) {
+        patchRefusalKey = nullptr;
+        return false;
+    }
+    if (!PatchesMeetSupports(lists)) return false;
     MakeFilletBodies(lists);
     CheckTwists(lists);
     AssembleFilletBodies(lists);

@@ -873,6 +873,24 @@ public:
     Krx3DPoint jointRefusalAt;
     // Posts the joint refusal at jointRefusalAt.
     void PostJointRefusal();
+    // Every edge a corner patch's face shares with a support face (the
+    // run's supports as given, an upright fillet among them) meets it,
+    // measured densely along the edge on the support's own faces, with normals
+    // within the normal tolerance and, asked for curvature continuity, with
+    // normal curvatures across the side within the joints' bound (a tenth
+    // of the larger of the patch's strips' largest section curvature and
+    // 1 / r); else the run is refused as a joint beyond its bound is (made
+    // again with closer fits while held), naming the point farthest off,
+    // and false. Points where the support itself has no one tangent plane
+    // (within the tolerance of a sharp edge between its faces) or no one
+    // curvature (of any edge between faces) are left out of that measure.
+    bool PatchesMeetSupports(const RunLists& lists);
+    // The key of the refusal held for closer fits when a corner patch, not
+    // a joint between strips, was beyond its bound (empty otherwise).
+    const char* patchRefusalKey = nullptr;
+    // Posts the refusal held for closer fits: the patch's where a patch
+    // was refused, else the joint's.
+    void PostHeldJointRefusal();
     virtual void ImproveJoints(RunLists& lists);
     // The curvature figure of the run: the largest difference of the normal
     // curvatures across the contacts of the fitted surfaces and their

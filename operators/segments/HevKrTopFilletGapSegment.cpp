@@ -267,6 +267,9 @@ HevKrRefPtr<HevKrTopBody> HevKrTopFilletGapSegment::GetResults(HevKrRefPtr<KrxNu
 }
 
 int HevKrTopFilletGapSegment::RunFourSidedBlend(Krx4SideBlend& blend, KrxNurbsDiPar& patch) {
+    // The run's operator runs its gap patches' blends (one place for all of
+    // them, whichever segment asks).
+    if (auto* run = dynamic_cast<HevKrTopFilletOperator310*>(m_owner)) return run->RunGapPatchBlend(blend, patch);
     int detail = 0;
     return blend.Compute(patch, &detail);
 }
@@ -690,6 +693,12 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
             crossDistances(cross);
             widenedForCurvature = true;
         }
+        // Moved as far as the move goes and still not running on along both
+        // strips: a patch between these sections would have a side running
+        // back across the other strip's contact (or none to hold), however
+        // close its curvature came. The corner is left to the closings that
+        // follow, as where no patch meets the bound.
+        if (widenedForCurvature && !runsOn(a, b, cross)) return false;
     }
     // 9. No room for a patch.
     if (cross[0] <= e || cross[1] <= e) return false;
@@ -837,8 +846,9 @@ bool HevKrTopFilletGapSegment210::ComputeOverNeighbours(const HevKrFilletGapMeas
     // the bound, else against eight tenths of it (the blend measures the
     // curvature across along its own parameter lines, the joint checks
     // square to the joint); taken where it meets one, else the first one
-    // stands and the joint checks judge it (unless the sections were moved
-    // apart for it above).
+    // stands and the run's checks of its joints and of its sides on the
+    // supports judge it (unless the sections were moved apart for it
+    // above).
     const double radius = m_owner != nullptr ? m_owner->GetMaxRadius() : 0.0;
     const bool curvatureHeld = sideContinuity[0] >= 2 || sideContinuity[1] >= 2 || railContinuity[0] >= 2 ||
                                railContinuity[1] >= 2;

@@ -52,7 +52,8 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "FilletRadiusTooLarge",           "FilletSurfacesNotFitted",
                           "FilletNotFinished",              "FilletCornerNotClosedForCurvature",
                           "FilletCornerNotClosedAtRoundedEdge", "FilletSeamApart",
-                          "FilletBoundaryCrossesItself",      "FilletJointCurvatureApart"};
+                          "FilletBoundaryCrossesItself",      "FilletJointCurvatureApart",
+                          "FilletPatchNormalsApartFromSupport", "FilletPatchCurvatureApartFromSupport"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
     const auto german = ReadMessages(MessageFolder() / "german" / "ZorFilletDlgWnd.ZorNls");
     for (const char* key : keys) {
