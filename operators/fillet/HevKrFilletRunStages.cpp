@@ -3208,6 +3208,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         }
     }
     if (!JointsHoldCurvature(lists)) return false;
+    if (!StripsFoldNowhere(lists)) return false;
     MakeFilletBodies(lists);
     CheckTwists(lists);
     AssembleFilletBodies(lists);
