@@ -1427,8 +1427,78 @@ bool HevKrTopFilletOperator310::JointsHoldCurvature(const RunLists& lists) {
     RefuseResult(nullptr);
     jointsMissCurvature = true;
     jointRefusalAt = worstPoint;
+    jointRefusalKey = "FilletJointCurvatureApart";
     if (!holdJointRefusal) PostJointRefusal();
     return false;
+}
+
+bool HevKrTopFilletOperator310::StripsFoldNowhere(const RunLists& lists) {
+    using namespace hev_crossing_corner;
+    // A strip rolling round a rounded edge whose contact on the other
+    // support nearly stands still (the edge about as tight as the strip's
+    // section reaches) may have that contact turn back on itself in loops
+    // far smaller than the tolerance: between the turns the strip lies
+    // inside out, its normal reversed, and at each turn it has none. Along
+    // a rail the normal turns smoothly with its support's, so a reversal
+    // between neighbouring points is such a fold. Only strips of
+    // curvature-continuous sections have contacts that can stand nearly
+    // still so (a ball's contact follows the rounded edge at the radius
+    // less the ball's). Strips cut by a corner or trimmed at a gap keep
+    // only part of their surface, whose rest runs on past where their
+    // contacts cross and may fold there, and corner patches close to a
+    // point: they are judged by the corners' own checks. Rails collapsed
+    // to a point have no contact to turn back along.
+    const bool curvatureAsked = support1Continuity >= 2 || support2Continuity >= 2;
+    if (!curvatureAsked) return true;
+    constexpr int kSamples = 2000;
+    for (size_t index = 0; index < lists.surfaces.size(); ++index) {
+        const auto& surface = lists.surfaces[index];
+        if (!surface) continue;
+        const int at = static_cast<int>(index);
+        bool partOnly = false, strip = false;
+        for (const auto& c : lists.cutStrips) partOnly = partOnly || c.second == at;
+        for (const auto& t : lists.trimCurves) partOnly = partOnly || t.second == at;
+        for (const auto& p : lists.patches) partOnly = partOnly || p.second == at;
+        for (const auto& segment : lists.segments) strip = strip || (segment && segment->GetAuxiliaryValue() == at);
+        if (partOnly || !strip) continue;
+        double U0, U1, V0, V1;
+        surface->GetDomain(U0, U1, V0, V1);
+        for (const double v : {V0, V1}) {
+            double railLength = 0.0;
+            for (int k = 1; k <= 64; ++k) {
+                railLength += PointOf(*surface, U0 + (U1 - U0) * (k - 1) / 64, v)
+                                  .DistanceTo(PointOf(*surface, U0 + (U1 - U0) * k / 64, v));
+            }
+            if (!(railLength > approxTolerance)) continue;
+            bool have = false;
+            Krx3DVector before;
+            Krx3DPoint beforeAt;
+            for (int k = 0; k <= kSamples; ++k) {
+                const double u = U0 + (U1 - U0) * k / kSamples;
+                const double uv[2] = {u, v};
+                Krx3DVector su, sv;
+                surface->EvaluateFirstTo(uv, su, sv);
+                Krx3DVector n = su.Cross(sv);
+                const double length = n.Length(), scale = su.Length() * sv.Length();
+                if (!(length > 1e-9 * scale) || !(scale > 0.0)) continue;
+                n = n * (1.0 / length);
+                const Krx3DPoint at = PointOf(*surface, u, v);
+                if (have && n.Dot(before) < 0.0) {
+                    const Krx3DPoint where = beforeAt + (at - beforeAt) * 0.5;
+                    RefuseResult(nullptr);
+                    jointsMissCurvature = true;
+                    jointRefusalAt = where;
+                    jointRefusalKey = "FilletCornerNotClosedAtRoundedEdge";
+                    if (!holdJointRefusal) PostJointRefusal();
+                    return false;
+                }
+                have = true;
+                before = n;
+                beforeAt = at;
+            }
+        }
+    }
+    return true;
 }
 
 int HevKrTopFilletOperator310::OpenJointWhereStripsMeet(const RunLists& lists) const {
@@ -1463,5 +1533,5 @@ int HevKrTopFilletOperator310::OpenJointWhereStripsMeet(const RunLists& lists) c
 void HevKrTopFilletOperator310::PostJointRefusal() {
     const Krx3DPoint& p = jointRefusalAt;
     const std::string where = HevKrFormatC("(%.3f, %.3f, %.3f)", p[0], p[1], p[2]);
-    PostErrorMessage("FilletJointCurvatureApart", kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
+    PostErrorMessage(jointRefusalKey, kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
 }

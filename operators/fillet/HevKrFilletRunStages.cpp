@@ -3321,6 +3321,12 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         return false;
     }
     if (!PatchesMeetSupports(lists)) return false;
+    // A fold is held and posted as a joint's miss (its own key), not a
+    // patch's.
+    if (!StripsFoldNowhere(lists)) {
+        patchRefusalKey = nullptr;
+        return false;
+    }
     MakeFilletBodies(lists);
     CheckTwists(lists);
     AssembleFilletBodies(lists);

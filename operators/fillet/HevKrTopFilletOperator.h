@@ -871,6 +871,9 @@ public:
     bool supportTrimRefused = false;
     // Where the last joint beyond the curvature bound was farthest off.
     Krx3DPoint jointRefusalAt;
+    // The message of that refusal: the joint's curvatures apart, or a
+    // strip folded where its contact turns back on itself.
+    const char* jointRefusalKey = "FilletJointCurvatureApart";
     // Posts the joint refusal at jointRefusalAt.
     void PostJointRefusal();
     // Every edge a corner patch's face shares with a support face (the
@@ -891,6 +894,13 @@ public:
     // Posts the refusal held for closer fits: the patch's where a patch
     // was refused, else the joint's.
     void PostHeldJointRefusal();
+    // Asked for curvature continuity, every strip used whole keeps one
+    // side towards each support along its contact there (its normal turns
+    // nowhere through more than a right angle between neighbouring points
+    // of the rail); else the run is refused naming where the strip folds,
+    // and false. The fold is taken as the joints' misses are: the run is
+    // made again with closer fits before it is refused.
+    bool StripsFoldNowhere(const RunLists& lists);
     virtual void ImproveJoints(RunLists& lists);
     // The curvature figure of the run: the largest difference of the normal
     // curvatures across the contacts of the fitted surfaces and their

@@ -1793,7 +1793,8 @@ const NearPair kMoreNearPairs[] = {
     {40, 40, 40, 10.1, 10, true}, {40, 40, 40, 2.8, 2.5, true},  {40, 40, 40, 2.3, 2, true},
     {60, 45, 35, 2.1, 2, true},   {60, 45, 35, 4.3, 4, true},    {60, 45, 35, 6.8, 6.5, true},
     {60, 45, 35, 9, 8, true},     {60, 45, 35, 11.5, 10, true},  {60, 45, 35, 3.6, 3.5, true},
-    {60, 45, 35, 2.3, 2}};
+    {60, 45, 35, 2.3, 2},         {40, 40, 40, 6, 5},            {60, 45, 35, 6, 5},
+    {40, 40, 40, 3.2, 3, true},   {40, 40, 40, 10.7, 10, true},  {60, 45, 35, 8.1, 8, true}};
 
 }  // namespace
 
@@ -1806,5 +1807,91 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseToget
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseTogetherOverMorePairsAreBuiltOrRefused) {
     for (const NearPair& k : kMoreNearPairs) {
         for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst);
+    }
+}
+
+
+// Upright 6, top 5 at curvature continuity, on the cube and the uneven box,
+// the top first or the sides first: the strip rolling round the upright
+// fillet has its contact on the top nearly standing still beside the
+// straight contacts' corner, and its fit turns that contact back on
+// itself in loops far inside the tolerance, the strip inside out between
+// the turns and without a normal at each (it was answered as success with
+// the strip's normal and the top's some 90 degrees apart there, 0.12 from
+// that corner). No closer fit unfolds it: refused naming the corner, on
+// the top, on the box's diagonal beside the straight contacts' corner,
+// nothing handed out and both supports as they were. At tangent
+// continuity the same corner is built (the fillet faces meeting within the
+// tolerances).
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheRollingStripsContactTurnsBackAreRefusedAtTheCorner) {
+    struct Box3 {
+        double a, b, c;
+    };
+    for (const Box3& k : {Box3{40, 40, 40}, Box3{60, 45, 35}}) {
+        for (const bool sidesFirst : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c
+                                            << (sidesFirst ? ", the sides first" : ""));
+            const Straight straightT = StraightRuns(0.0, 5.0, 2);
+            ASSERT_TRUE(straightT.ran);
+            const double dt = straightT.rise;
+            const Cube cube = SizedCube(k.a, k.b, k.c);
+            const FeatureRun upright = RunAsTheFeature(
+                cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+                SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), 6.0, 2);
+            ASSERT_TRUE(upright.ran);
+            const Holder sides = upright.op->filletResult;
+            const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
+            const int topSign = SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
+            const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
+            const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, 5.0, 2)
+                                              : RunAsTheFeature(cube.top, sides, topSign, sidesSign, 5.0, 2);
+            EXPECT_FALSE(run.ran);
+            EXPECT_EQ(run.trimmed, 0);
+            std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+            HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+            int errors = 0, named = 0;
+            for (const auto& m : messages) {
+                if (m->GetKind() == HevKrMessageError) ++errors;
+                if (m->GetId() == nullptr || std::string(m->GetId()) != "FilletCornerNotClosedAtRoundedEdge") continue;
+                ++named;
+                ASSERT_EQ(m->GetArgumentCount(), 1);
+                const std::string where = ToUtf8StdString(m->GetArgumentList()[0]);
+                double x = 0.0, y = 0.0, z = 0.0;
+                ASSERT_EQ(std::sscanf(where.c_str(), "(%lf, %lf, %lf)", &x, &y, &z), 3) << where;
+                EXPECT_NEAR(z, k.c, 0.01) << where;
+                EXPECT_NEAR(k.a - x, k.b - y, 0.05) << where;
+                EXPECT_LT(std::hypot(x - (k.a - dt), y - (k.b - dt)), 0.2 * dt) << where;
+            }
+            EXPECT_EQ(named, 1);
+            EXPECT_EQ(errors, 1) << "one message says why";
+            EXPECT_FALSE(run.op->filletResult);
+            EXPECT_FALSE(run.op->support1Trimmed);
+            EXPECT_FALSE(run.op->support2Trimmed);
+            const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
+            EXPECT_EQ(topAfter.areas, topBefore.areas);
+            EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
+            EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
+            // Tangent continuous, the corner is built, its fillet faces
+            // meeting their neighbours within the tolerances.
+            const Cube cube1 = SizedCube(k.a, k.b, k.c);
+            const FeatureRun upright1 = RunAsTheFeature(
+                cube1.sideX, cube1.sideY, SideOf(cube1.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
+                SideOf(cube1.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), 6.0, 1);
+            ASSERT_TRUE(upright1.ran);
+            const Holder sides1 = upright1.op->filletResult;
+            const int topSign1 = SideOf(cube1.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
+            const int sidesSign1 = SideOf(sides1, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
+            const FeatureRun run1 = sidesFirst ? RunAsTheFeature(sides1, cube1.top, sidesSign1, topSign1, 5.0, 1)
+                                               : RunAsTheFeature(cube1.top, sides1, topSign1, sidesSign1, 5.0, 1);
+            const Figures f = FiguresOf(run1.op->filletResult);
+            ASSERT_TRUE(fillet_feature::OneWholeShell(run1, f));
+            const auto onPlane = [&](const gp_Pnt& p) {
+                return std::fabs(p.Z() - k.c) < 1e-6 || std::fabs(p.X() - k.a) < 1e-6 || std::fabs(p.Y() - k.b) < 1e-6;
+            };
+            const Seams seams = SeamsOf(f.shape, onPlane, [](const gp_Pnt&, bool) { return false; });
+            EXPECT_GE(seams.edges, 8);
+            EXPECT_LE(seams.gap, 0.01);
+            EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
+        }
     }
 }
