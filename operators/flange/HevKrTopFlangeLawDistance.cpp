@@ -182,8 +182,11 @@ public:
             const LawPiece& piece = m_pieces[state.piece];
             double t = state.t;
             const double end = 1e-9 * (piece.b - piece.a);
-            if (piece.projector->ProjectPointFrom(point, t) && t > piece.a + end && t < piece.b - end) {
-                best = FromSection(state, piece, t, point, sign, from, to);
+            double p[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+            const bool stepped = NewtonFoot(piece, point, t, p, d);
+            if (!stepped) t = state.t;
+            if ((stepped || piece.projector->ProjectPointFrom(point, t)) && t > piece.a + end && t < piece.b - end) {
+                best = FromSection(state, piece, t, point, sign, from, to, stepped ? p : nullptr, d);
                 if (best >= 0.0) state.t = t;
                 if (best >= 0.0 && (best <= 1e-9 * (1.0 + std::fabs(m_length)) || !OthersMayBeNearer(state.piece, t, point, best))) {
                     return best;
@@ -213,6 +216,12 @@ public:
     bool Section(LawState& state, const LawPiece& piece, double t, Krx3DPoint& base, Krx3DVector& direction) const {
         double p[3] = {0, 0, 0}, d[3] = {0, 0, 0};
         EvaluateCurve3(*piece.curve, t, p, d);
+        return SectionFrom(state, piece, t, p, d, base, direction);
+    }
+
+    // The same from the curve's point p and derivative d at t.
+    bool SectionFrom(LawState& state, const LawPiece& piece, double t, const double* p, const double* d,
+                     Krx3DPoint& base, Krx3DVector& direction) const {
         base = Krx3DPoint(p[0], p[1], p[2]);
         Krx3DVector tangent(d[0], d[1], d[2]);
         Krx3DVector normal;
@@ -264,11 +273,18 @@ public:
 private:
     // The distance from the section's part between the fractions `from`
     // and `to` of the length.
+    // With the curve's point and derivative at t given (p, d), they are
+    // not evaluated again.
     double FromSection(LawState& state, const LawPiece& piece, double t, const Krx3DPoint& point, double sign,
-                       double from, double to) const {
+                       double from, double to, const double* p = nullptr, const double* d = nullptr) const {
+        if (!(to > 0.0)) {
+            // The section's first point only: the flange curve's point,
+            // which needs no normal.
+            return p != nullptr ? point.DistanceTo(Krx3DPoint(p[0], p[1], p[2])) : DistanceAt(piece, t, point);
+        }
         Krx3DPoint b;
         Krx3DVector u;
-        if (!Section(state, piece, t, b, u)) return -1.0;
+        if (!(p != nullptr ? SectionFrom(state, piece, t, p, d, b, u) : Section(state, piece, t, b, u))) return -1.0;
         u = u * sign;
         const Krx3DVector w = point - b;
         const double length = std::fabs(m_length);
@@ -411,6 +427,33 @@ private:
             }
         }
         return nearest;
+    }
+
+    // Newton steps on the piece from t towards the point's foot, each
+    // short (a twentieth of the piece) and where the squared distance is
+    // convex, until the point lies square to the tangent within the curve
+    // projector's own tolerance, inside the piece: then t, the curve's
+    // point p and derivative d there. False otherwise (the projector
+    // searches from the start again).
+    static bool NewtonFoot(const LawPiece& piece, const Krx3DPoint& point, double& t, double* p, double* d) {
+        const double end = 1e-9 * (piece.b - piece.a);
+        const double longest = 0.05 * (piece.b - piece.a);
+        const double tolerance = piece.projector->GetTolerance();
+        for (int iteration = 0; iteration < 6; ++iteration) {
+            if (!(t > piece.a + end && t < piece.b - end)) return false;
+            double d2[3] = {0, 0, 0};
+            EvaluateCurve3(*piece.curve, t, p, d, d2);
+            const double w[3] = {point[0] - p[0], point[1] - p[1], point[2] - p[2]};
+            const double a = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            const double g = w[0] * d[0] + w[1] * d[1] + w[2] * d[2];
+            const double h = a - (w[0] * d2[0] + w[1] * d2[1] + w[2] * d2[2]);
+            if (!(a > 1e-24) || !(h > 1e-8 * a) || !std::isfinite(g)) return false;
+            if (std::fabs(g) < tolerance * std::sqrt(a)) return true;
+            const double step = g / h;
+            if (!(std::fabs(step) <= longest)) return false;
+            t += step;
+        }
+        return false;
     }
 
     static double DistanceAt(const LawPiece& piece, double t, const Krx3DPoint& point) {
@@ -613,12 +656,53 @@ private:
 
 namespace {
 
-// A reference on sections made once, for the side `sign`.
+// The feet on the flange curve of one line of the result, by the line's
+// relative parameter: the piece and its parameter.
+struct LineFoot {
+    double position;
+    std::size_t piece;
+    double t;
+};
+using LineFeet = std::vector<LineFoot>;
+
+// A reference on sections made once, for the side `sign`. With `guide`
+// (the feet of another line of the same surface, sorted by position), the
+// foot of a point starts at that line's foot at the same relative
+// parameter: a cross line of the result stands nearly in the curve's
+// normal plane, so that start lies far nearer than the last point's foot
+// along this line. The feet found go into `record` where given.
 HevKrDistanceReference LawReference(const std::shared_ptr<const LawSections>& sections, double sign, double from,
-                                    double to) {
+                                    double to, std::shared_ptr<const LineFeet> guide = nullptr,
+                                    std::shared_ptr<LineFeet> record = nullptr) {
     auto state = std::make_shared<LawState>();
-    return [sections, state, sign, from, to](const Krx3DPoint& point, double*) {
-        return sections->Distance(*state, point, sign, from, to);
+    return [sections, state, sign, from, to, guide, record](const Krx3DPoint& point, double* position) {
+        if (guide && !guide->empty() && position != nullptr && std::isfinite(*position)) {
+            const auto above = std::lower_bound(guide->begin(), guide->end(), *position,
+                                                [](const LineFoot& f, double p) { return f.position < p; });
+            const LineFoot* start = nullptr;
+            double t = 0.0;
+            if (above == guide->end()) {
+                start = &guide->back();
+                t = start->t;
+            } else if (above == guide->begin() || above->position == *position) {
+                start = &*above;
+                t = start->t;
+            } else {
+                const LineFoot& below = *(above - 1);
+                start = *position - below.position < above->position - *position ? &below : &*above;
+                t = start->t;
+                const double width = above->position - below.position;
+                if (below.piece == above->piece && width > 0.0)
+                    t = below.t + (above->t - below.t) * (*position - below.position) / width;
+            }
+            state->onCurve = true;
+            state->piece = start->piece;
+            state->t = t;
+        }
+        const double d = sections->Distance(*state, point, sign, from, to);
+        if (record && position != nullptr && d >= 0.0 && state->onCurve)
+            record->push_back({*position, state->piece, state->t});
+        return d;
     };
 }
 
@@ -658,6 +742,8 @@ HevKrMeasuredDeviation HevKrMeasureFlangeAgainstLaw(const HevKrTopBody& result, 
                 for (int k = 1; k < parts; ++k) inner.push_back(vs[i] + (vs[i + 1] - vs[i]) * k / parts);
             vs.insert(vs.end(), inner.begin(), inner.end());
         }
+        // Each line's feet start the next line's.
+        std::shared_ptr<const LineFeet> guide;
         for (double v : vs) {
             HevKrRefPtr<KrxCurve> iso = HevKrRefPtr<KrxCurve>::Adopt(surface->GetIsoCurve(v, false));
             if (!iso) return HevKrMeasuredDeviation();
@@ -673,8 +759,13 @@ HevKrMeasuredDeviation HevKrMeasureFlangeAgainstLaw(const HevKrTopBody& result, 
             // The base edge belongs on the flange curve, the free edge at the
             // full length, the lines between anywhere across.
             const bool base = v == kv.GetFirstKnot(), free = v == kv.GetLastKnot();
-            const HevKrDistanceReference reference = LawReference(sections, sign, free ? 1.0 : 0.0, base ? 0.0 : 1.0);
+            auto feet = std::make_shared<LineFeet>();
+            const HevKrDistanceReference reference =
+                LawReference(sections, sign, free ? 1.0 : 0.0, base ? 0.0 : 1.0, guide, feet);
             const HevKrMeasuredDeviation m = HevKrMeasureCurveDeviation(*iso, reference);
+            std::stable_sort(feet->begin(), feet->end(),
+                             [](const LineFoot& x, const LineFoot& y) { return x.position < y.position; });
+            guide = feet;
             if (!m.valid) return HevKrMeasuredDeviation();
             HevKrMeasuredDeviation onLine = m;
             onLine.at[1] = v;

@@ -273,6 +273,25 @@ double HevKrTopFlangeOperator::FootOnFace(HevKrTopFace& face, const Krx3DPoint& 
                 cache.uv[1] = v = uv[1];
                 return d;
             }
+        } else {
+            // The local search gives up where the foot lies on the domain's
+            // border (a curve ending on the support's edge). Gauss-Newton
+            // steps from the last foot, kept inside the domain, still reach
+            // a point the surface passes through: no foot lies nearer than
+            // rounding, so it is the one the global search would find.
+            uv[0] = cache.uv[0];
+            uv[1] = cache.uv[1];
+            double d = HevKrFinishFoot(*cache.surface, point, uv, cache.onSurface);
+            for (int more = 0; more < 4 && d > cache.onSurface; ++more) {
+                const double before = d;
+                d = HevKrFinishFoot(*cache.surface, point, uv, cache.onSurface);
+                if (!(d < 0.5 * before)) break;
+            }
+            if (d <= cache.onSurface) {
+                cache.uv[0] = u = uv[0];
+                cache.uv[1] = v = uv[1];
+                return d;
+            }
         }
     }
     const double d = face.ClosestPoint(point, &u, &v);

@@ -96,12 +96,13 @@ HevKrRefPtr<KrxNurbsDiPar> Panel(int spans, bool cylinder) {
 
 // A cubic of its own uniform knots over the panel's spans first to last,
 // lying on the parabolic cylinder: x about the spans' line with a wave that
-// vanishes at the ends, y affine from -12 to 9, z cubic through it.
-HevKrRefPtr<KrxNurbsMonoForm> CylinderCurve(int first, int last) {
+// vanishes at the ends, y affine from y0 to y1 (-12 to 9 unless given), z
+// cubic through it.
+HevKrRefPtr<KrxNurbsMonoForm> CylinderCurve(int first, int last, double y0 = -12.0, double y1 = 9.0) {
     const int spans = last - first;
     const KrxKnotVector knots = CubicKnots(spans);
     const int count = knots.GetNumberOfControlPoints();
-    auto y = [](double t) { return -12.0 + 21.0 * t; };
+    auto y = [y0, y1](double t) { return y0 + (y1 - y0) * t; };
     std::vector<double> values;
     for (int i = 0; i < count; ++i) {
         const double g = Greville(spans, i);
@@ -405,6 +406,61 @@ TEST(FlangeLawPoints, TheReportedFigureIsTheDenseDistanceOfTheLawsPointsFromTheR
         }
     }
     EXPECT_EQ(built, static_cast<int>(rows.size()));
+}
+
+// A general curve that runs onto the panel's side borders (y = -20 and 20,
+// the cross direction's ends) at its start, its end or both, from a span
+// inside or at the panel's own end, single and as a chain: the reported
+// figure is still the dense distance of the law's points from the result
+// (the feet of base points on a border are the panel's own there).
+TEST(FlangeLawPoints, ACurveEndingOnTheSideBordersIsMeasuredDensely) {
+    struct Row {
+        double y0, y1;
+        int first, last;
+        bool chain;
+    };
+    const Row rows[] = {{-20.0, 7.0, 1, 2, false}, {-6.0, 20.0, 2, 3, false}, {-20.0, 20.0, 1, 3, false},
+                        {20.0, -20.0, 4, 6, true}, {-20.0, 11.0, 0, 1, false}, {-3.0, 20.0, 5, 6, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE("y " + std::to_string(row.y0) + " to " + std::to_string(row.y1) + " spans " +
+                     std::to_string(row.first) + " to " + std::to_string(row.last) + (row.chain ? " chain" : ""));
+        const HevKrRefPtr<KrxNurbsDiPar> panel = Panel(6, true);
+        const HevKrRefPtr<KrxNurbsMonoForm> curve = CylinderCurve(row.first, row.last, row.y0, row.y1);
+        Handle(Geom_BSplineCurve) curveTwin = OrvaneOcctTwins::CurveTwin(*curve);
+        // The curve lies on the cylinder and touches the border where asked.
+        for (int i = 0; i <= 40; ++i) {
+            const gp_Pnt p = curveTwin->Value(curveTwin->FirstParameter() +
+                                              (curveTwin->LastParameter() - curveTwin->FirstParameter()) * i / 40.0);
+            ASSERT_NEAR(p.Z(), Height(p.X(), p.Y()), 1e-10);
+            ASSERT_LE(std::fabs(p.Y()), 20.0 + 1e-12);
+        }
+        const Frame frame = [&](double t, gp_Pnt& base, gp_Vec& tangent, gp_Vec& normal) {
+            curveTwin->D1(t, base, tangent);
+            normal = CylinderNormal(base);
+        };
+        const HevKrRefPtr<HevKrTopBody> curveBody = row.chain ? FlangeCurvesTestSupport::ChainBody(Pieces(*curve))
+                                                              : FlangeCurvesTestSupport::CurveBody(curve);
+        HevKrRefPtr<HevKrTopFlangeOperator> op =
+            Operator(curveBody, FlangeCurvesTestSupport::FaceBody(panel), 8.0, 0.0);
+        HevKrRefPtr<HevKrTopObject> result;
+        op->Run(result);
+        ASSERT_TRUE(result) << "run status " << op->runStatus;
+        const ON_Brep* brep = OperatorTest::BrepOf(result.Get());
+        ASSERT_NE(brep, nullptr);
+        TopoDS_Shape shape;
+        std::string why;
+        ASSERT_TRUE(zh::ToShape(*brep, 1e-6, shape, nullptr, &why)) << why;
+        std::vector<HevKrRefPtr<KrxNurbsDiPar>> ours;
+        dynamic_cast<const HevKrTopBody*>(result.Get())->GetSurfaces(ours);
+        std::vector<Handle(Geom_BSplineSurface)> surfaces;
+        for (const auto& surface : ours) surfaces.push_back(OrvaneOcctTwins::SurfaceTwin(*surface));
+        ASSERT_FALSE(surfaces.empty());
+        const double dense =
+            Dense(surfaces, shape, frame, curveTwin->FirstParameter(), curveTwin->LastParameter(), 8.0, 0.0);
+        ASSERT_GE(dense, 0.0);
+        EXPECT_NEAR(op->fittingDeviation, dense, 0.1 * kTolerance);
+        EXPECT_LE(op->fittingDeviation, 2.0 * kTolerance);
+    }
 }
 
 // One operator run again on another support (the same curve moved onto a
