@@ -1461,6 +1461,20 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
         }
         return false;
     };
+    // Whether boundary curve j may come within reach of a point: its span
+    // boxes hold it, so a point farther than reach from all of them is
+    // farther from the curve too, and the nearest-point search on it is not
+    // made (where a curve has no boxes it is searched).
+    const auto mayReach = [&](int j, const Krx3DPoint& p, double reach) {
+        if (!boxesInParameters) return true;
+        const std::vector<KrxSpaceBox>& b = boundaryBoxes[static_cast<std::size_t>(j)];
+        if (b.empty()) return true;
+        const KrxSpaceBox point = {p.GetX(), p.GetY(), p.GetZ(), p.GetX(), p.GetY(), p.GetZ()};
+        for (const KrxSpaceBox& y : b) {
+            if (SpaceBoxDistance(point, y) <= reach + 1e-9) return true;
+        }
+        return false;
+    };
     WireWireDistance(&searched, &boundary, contacts, kCrossingTolerance, false, 0.0, 0.0, kAngleTolerance, mayCross);
     if (nearCut) {
         for (int& c : contacts.curves1) c = nearCurves[static_cast<std::size_t>(c)];
@@ -1528,6 +1542,7 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
         int nearest = -1;
         double best = kCrossingDistance, at = 0.0;
         for (int j = 0; j < boundary.GetCurveCount(); ++j) {
+            if (!mayReach(j, joint, best)) continue;
             KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(boundary, j));
             double t = edge->GetStartParameter();
             const double d = PointCurveDistance(edge, joint, t, false, 0.0);
@@ -1572,6 +1587,10 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
             if (nearCorner(CurvePoint(c, t), 2.0 * kCrossingTolerance)) seeds.emplace_back(i, t);
         }
     }
+    // A contact at a curve's end is seeded twice, and the steps beyond a
+    // curve's end all stop at it: a point of the cut already searched from
+    // would find only what it found before, and is searched once.
+    std::vector<std::pair<int, double>> searchedFrom;
     for (const auto& [i, t] : seeds) {
         const KrxCurve* c = CurveAt(cut, i);
         double p[3], d[3];
@@ -1580,8 +1599,11 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
         if (!(speed > 1e-12)) continue;
         for (const double step : {-1.0, -0.5, -0.25, 0.25, 0.5, 1.0}) {
             double s = std::min(c->GetEndParameter(), std::max(c->GetStartParameter(), t + step * kCrossingTolerance / speed));
+            if (std::find(searchedFrom.begin(), searchedFrom.end(), std::make_pair(i, s)) != searchedFrom.end()) continue;
+            searchedFrom.emplace_back(i, s);
             const Krx3DPoint from = CurvePoint(c, s);
             for (int j = 0; j < boundary.GetCurveCount(); ++j) {
+                if (!mayReach(j, from, 2.0 * kCrossingTolerance)) continue;
                 KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(boundary, j));
                 double u = edge->GetStartParameter();
                 const double near = PointCurveDistance(edge, from, u, false, 0.0);

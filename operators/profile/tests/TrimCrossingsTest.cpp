@@ -4,7 +4,8 @@
 // depths with their top parallel from near the pole down to just above the
 // cut, a cone, a torus), closed in one face (seam at angle 0) or in four, with
 // ring cuts that start anywhere round the axis and tilted cuts that leave the
-// band over its top or bottom.
+// band over its top or bottom; and cuts passing the corners of a flat and a
+// curved face, against where their lines meet its edges.
 #include <gtest/gtest.h>
 
 #include <BRepAdaptor_Curve.hxx>
@@ -22,7 +23,9 @@
 #include "kernel/curves/KrxNurbsPCurve.h"
 #include "kernel/curves/KrxWire.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/base/tests/UtilityTestSupport.h"
 #include "operators/profile/HevKrTopTrimBodyAtWireImpl.h"
+#include "operators/profile/tests/TrimPlateFixture.h"
 #include "testing/breps/OrvaneFilletSupports.h"
 #include "testing/breps/OrvanePolylineDistance.h"
 #include "topology/HevKrBrepConstruction.h"
@@ -346,6 +349,130 @@ TEST_F(TrimCrossings, ACutOnTheFacesSurfaceCrossesWhereTheDenseSearchSays) {
                         double nearest = HUGE_VAL;
                         for (const Point& d : dense.crossings) nearest = std::min(nearest, Distance(q, d));
                         EXPECT_LT(nearest, 0.01);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The saddle z = k x y over x in [0, 4], y in [0, 3]: straight edges, a curved
+// face for k other than 0. A cut on it over a straight line of the (x, y)
+// plane is a quadratic in space, given here exactly as a quadratic Bezier
+// curve; where it crosses the edges follows from the line alone.
+struct SaddleLine {
+    double k;
+    std::array<double, 2> from, to;
+    Point At(double t) const {
+        const double x = from[0] + t * (to[0] - from[0]), y = from[1] + t * (to[1] - from[1]);
+        return {x, y, k * x * y};
+    }
+    // The quadratic Bezier over [a, b] of the line's parameter.
+    HevKrRefPtr<KrxCurve> Piece(double a, double b) const {
+        const Point pa = At(a), pb = At(b);
+        // The tangents' meeting point: the middle control point of the exact
+        // quadratic (its z from the derivative of k x y along the line).
+        const double dx = (to[0] - from[0]) * (b - a), dy = (to[1] - from[1]) * (b - a);
+        const Point mid{pa[0] + 0.5 * dx, pa[1] + 0.5 * dy, pa[2] + 0.5 * k * (dx * pa[1] + dy * pa[0])};
+        return UtilityTest::Bezier({{pa[0], pa[1], pa[2]}, {mid[0], mid[1], mid[2]}, {pb[0], pb[1], pb[2]}});
+    }
+};
+
+// Where the line meets the rectangle's sides, inside the sides.
+std::vector<Point> SideCrossings(const SaddleLine& line) {
+    std::vector<Point> out;
+    const double dx = line.to[0] - line.from[0], dy = line.to[1] - line.from[1];
+    for (double x : {0.0, 4.0}) {
+        if (dx == 0.0) continue;
+        const double t = (x - line.from[0]) / dx;
+        const Point p = line.At(t);
+        if (t >= -1e-9 && t <= 1.0 + 1e-9 && p[1] >= 0.0 && p[1] <= 3.0) out.push_back(p);
+    }
+    for (double y : {0.0, 3.0}) {
+        if (dy == 0.0) continue;
+        const double t = (y - line.from[1]) / dy;
+        const Point p = line.At(t);
+        if (t >= -1e-9 && t <= 1.0 + 1e-9 && p[0] >= 0.0 && p[0] <= 4.0) out.push_back(p);
+    }
+    return out;
+}
+
+class TrimCrossingsNearCorners : public TrimPlateTest {};
+
+// A cut passing a face's corner crosses its two edges there closer together
+// than the search's tolerance, so that the search merges them; each is still
+// a crossing of its own, where the cut truly meets the edge. At every corner
+// of a flat and of a curved face, the two crossings a few hundredths of a unit
+// or less from the corner, at slants either way; the cut one curve, or two
+// joined at its crossing with one of the edges (a cut built face by face), or
+// ending just past the other edge. The crossings found with the boundary bounded in the face's
+// parameters and with every pair searched in space are those of the line.
+TEST_F(TrimCrossingsNearCorners, EachEdgeIsCrossedWhereTheCutMeetsIt) {
+    const std::array<std::array<double, 2>, 4> corners = {{{0, 0}, {4, 0}, {4, 3}, {0, 3}}};
+    for (double k : {0.0, 0.08}) {
+        HevKrRefPtr<HevKrTopBody> body = UtilityTest::SurfaceBody(
+            UtilityTest::Bilinear({0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 12.0 * k}));
+        ASSERT_TRUE(body);
+        HevKrTopBodyImpl::FaceList faces;
+        body->GetBodyImpl()->GetFaces(faces);
+        ASSERT_EQ(faces.size(), 1u);
+        const HevKrRefPtr<KrxWire> boundary = BoundaryWire(faces[0].Get());
+        ASSERT_EQ(boundary->GetCurveCount(), 4);
+        for (const auto& c : corners) {
+            // Inwards along the two edges from the corner.
+            const double ix = c[0] == 0.0 ? 1.0 : -1.0, iy = c[1] == 0.0 ? 1.0 : -1.0;
+            for (const auto& [a, b] : {std::pair{0.006, 0.006}, std::pair{0.004, 0.015}, std::pair{0.013, 0.005},
+                                       std::pair{0.02, 0.018}, std::pair{0.03, 0.008}}) {
+                // Through (corner + a along x) and (corner + b along y), on
+                // past both edges by half a unit.
+                const std::array<double, 2> p{c[0] + ix * a, c[1]}, q{c[0], c[1] + iy * b};
+                const double len = std::hypot(p[0] - q[0], p[1] - q[1]);
+                const double ux = (q[0] - p[0]) / len, uy = (q[1] - p[1]) / len;
+                const SaddleLine line{k, {p[0] - 0.5 * ux, p[1] - 0.5 * uy}, {q[0] + 0.5 * ux, q[1] + 0.5 * uy}};
+                // The line's parameter where it meets the edge along x.
+                const double atP = 0.5 / (len + 1.0);
+                for (int form = 0; form < 3; ++form) {
+                    SCOPED_TRACE(testing::Message() << "k " << k << ", corner (" << c[0] << ", " << c[1] << "), a " << a
+                                                    << ", b " << b << ", form " << form);
+                    auto cut = HevKrMakeRef<KrxWire>();
+                    double end = 1.0;
+                    if (form == 0) {
+                        cut->AddCurve(line.Piece(0.0, 1.0));
+                    } else if (form == 1) {
+                        cut->AddCurve(line.Piece(0.0, atP));
+                        cut->AddCurve(line.Piece(atP, 1.0));
+                    } else {
+                        // Ending a hundredth past the edge along y, beside the
+                        // corner; its joint off the face.
+                        end = 1.0 - 0.49 / (len + 1.0);
+                        cut->AddCurve(line.Piece(0.0, 0.5 * atP));
+                        cut->AddCurve(line.Piece(0.5 * atP, end));
+                    }
+                    cut->UpdateClosed(0.01, 2.0 * kPi);
+                    SaddleLine reach = line;
+                    reach.to = {line.from[0] + end * (line.to[0] - line.from[0]),
+                                line.from[1] + end * (line.to[1] - line.from[1])};
+                    const std::vector<Point> expected = SideCrossings(reach);
+                    ASSERT_EQ(expected.size(), 2u);
+                    for (bool inParameters : {true, false}) {
+                        SCOPED_TRACE(inParameters ? "boxes in parameters" : "every pair searched in space");
+                        const std::vector<HevKrTrimCrossing> crossings =
+                            FindTrimCrossings(*cut, *boundary, faces[0]->GetFace().Get(), 0.01, inParameters);
+                        std::vector<Point> points;
+                        for (const HevKrTrimCrossing& x : crossings) {
+                            double pc[3], pb[3];
+                            cut->GetCurves()[std::size_t(x.cutCurve)]->Evaluate(x.cutParameter, pc);
+                            boundary->GetCurves()[std::size_t(x.boundaryCurve)]->Evaluate(x.boundaryParameter, pb);
+                            EXPECT_LT(Distance({pc[0], pc[1], pc[2]}, {pb[0], pb[1], pb[2]}), 1e-3);
+                            points.push_back({pc[0], pc[1], pc[2]});
+                        }
+                        const std::vector<Point> places = Places(points, 0.003);
+                        ASSERT_EQ(places.size(), expected.size());
+                        for (const Point& e : expected) {
+                            double nearest = HUGE_VAL;
+                            for (const Point& f : places) nearest = std::min(nearest, Distance(e, f));
+                            EXPECT_LT(nearest, 1e-3);
+                        }
                     }
                 }
             }
