@@ -372,6 +372,24 @@ bool KrxRadiusOrChordFillet::Compute() {
         }
         return false;
     };
+    // A start on a closed support's seam leads into the side of the seam its
+    // boundary names. A trace that meets a boundary near it while on the
+    // seam's other side (the parameter the start's boundary fixes nearer the
+    // opposite boundary) has not run that side: the start keeps its own
+    // trace, however close the crossing (the edge of a floor panel crossing
+    // the contact just either side of a post's seam: the panel holds the
+    // contact on both sides of the seam, and the stretch beyond it is traced
+    // from the seam on the post's own face, not on its extension).
+    auto beyondItsSeam = [&](KrxInterpol& table, double t, const Solution& s) {
+        const int component = (s.code - 1) / 2;
+        if (!closedAlong[component]) {
+            return false;
+        }
+        const int opposite = s.code % 2 == 1 ? s.code + 1 : s.code - 1;
+        double value = 0.0;
+        table.Evaluate(t, component, component + 1, 0, &value);
+        return std::fabs(value - bounds[opposite - 1]) < std::fabs(value - bounds[s.code - 1]);
+    };
 
     while (!solutions.empty()) {
         // Start where the other contact lies on its support.
@@ -456,7 +474,8 @@ bool KrxRadiusOrChordFillet::Compute() {
                         // Reaching a closed support's seam from one side
                         // leaves the start on its other side to its own
                         // trace.
-                        if (AreOppositeBoundaries(s.code, b) || acrossASeam(table, t, s)) {
+                        if (AreOppositeBoundaries(s.code, b) || acrossASeam(table, t, s) ||
+                            beyondItsSeam(table, t, s)) {
                             continue;
                         }
                         const double rho = std::min(1.0, 0.01 * Vec3SquaredDistance(s.p1, s.p2));

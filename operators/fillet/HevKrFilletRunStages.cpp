@@ -3039,6 +3039,88 @@ void HevKrTopFilletOperator310::RefuseOpenCorner(const RunLists& lists) {
     PostErrorMessage("FilletCornerNotClosedForCurvature", kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
 }
 
+namespace {
+
+// Where two contact edges of one support face meet at a vertex (the
+// contacts of two fillet segments on one face), that face's trims meet
+// where its loop meets them. A face the cut left whole (a panel beyond a
+// line the contact crosses a hair inside it, by less than the cut can
+// tell, whose lens under the fillet the cut keeps) takes its own boundary
+// there: its trims meet at the boundary point nearest the vertex, off the
+// contact by the lens's width, and laying each trim on the fillet cannot
+// move that end, which its neighbour shares. Where that end lies farther
+// from the vertex than `reach` (a seam no reader would take), both trims'
+// shared end is moved onto the vertex's foot on the face's surface, where
+// that lies within `outOfStep` of the vertex: the face then follows the
+// contact across the lens once its trims are laid on the fillet. Trims of
+// rational curves, or ends that do not move with their curves' end
+// control points, are left as they are.
+void SupportTrimsMeetAtContactVertices(ON_Brep& brep, const std::vector<char>& filletFaces,
+                                       const std::vector<char>& contacts, double outOfStep, double reach) {
+    auto isContact = [&](const ON_BrepTrim& trim) {
+        return trim.m_ei >= 0 && size_t(trim.m_ei) < contacts.size() && contacts[size_t(trim.m_ei)];
+    };
+    for (int li = 0; li < brep.m_L.Count(); ++li) {
+        const ON_BrepLoop& loop = brep.m_L[li];
+        const int fi = loop.m_fi;
+        if (fi < 0 || (size_t(fi) < filletFaces.size() && filletFaces[size_t(fi)])) continue;
+        const int n = loop.m_ti.Count();
+        if (n < 2) continue;
+        for (int k = 0; k < n; ++k) {
+            const int ia = loop.m_ti[k], ib = loop.m_ti[(k + 1) % n];
+            if (ia < 0 || ib < 0 || ia >= brep.m_T.Count() || ib >= brep.m_T.Count() || ia == ib) continue;
+            ON_BrepTrim& a = brep.m_T[ia];
+            ON_BrepTrim& b = brep.m_T[ib];
+            if (!isContact(a) || !isContact(b) || a.m_ei == b.m_ei) continue;
+            const int vi = a.m_vi[1];
+            if (vi < 0 || vi >= brep.m_V.Count() || b.m_vi[0] != vi) continue;
+            const ON_Surface* surface = a.SurfaceOf();
+            if (surface == nullptr || b.SurfaceOf() != surface || a.TrimCurveOf() == nullptr ||
+                b.TrimCurveOf() == nullptr) {
+                continue;
+            }
+            const ON_3dPoint vertex = brep.m_V[vi].point;
+            ON_3dPoint uv = a.PointAtEnd();
+            uv.z = 0.0;
+            const double before = surface->PointAt(uv.x, uv.y).DistanceTo(vertex);
+            if (!(before > reach)) continue;
+            ON_3dPoint foot = uv;
+            if (!fillet_contact::SurfaceFoot(*surface, vertex, foot, 16, 1e-15)) continue;
+            foot.z = 0.0;
+            const double after = surface->PointAt(foot.x, foot.y).DistanceTo(vertex);
+            if (!(after <= outOfStep)) continue;
+            ON_NurbsCurve* moved[2] = {new ON_NurbsCurve(), new ON_NurbsCurve()};
+            bool ok = a.TrimCurveOf()->GetNurbForm(*moved[0]) != 0 && b.TrimCurveOf()->GetNurbForm(*moved[1]) != 0;
+            for (int m = 0; m < 2 && ok; ++m) {
+                ON_NurbsCurve& c = *moved[m];
+                ok = !c.IsRational() && c.CVCount() >= 2 && c.SetCV(m == 0 ? c.CVCount() - 1 : 0, foot);
+                const ON_3dPoint end = m == 0 ? c.PointAtEnd() : c.PointAtStart();
+                const double scale = 1e-12 * (1.0 + std::fabs(foot.x) + std::fabs(foot.y));
+                ok = ok && std::hypot(end.x - foot.x, end.y - foot.y) <= scale;
+            }
+            if (!ok) {
+                delete moved[0];
+                delete moved[1];
+                continue;
+            }
+            // Both trims take their curves, or neither does.
+            const int index[2] = {brep.AddTrimCurve(moved[0]), brep.AddTrimCurve(moved[1])};
+            if (index[0] < 0 || index[1] < 0) continue;
+            for (int m = 0; m < 2; ++m) {
+                ON_BrepTrim& trim = m == 0 ? a : b;
+                fillet_contact::TrimTakesCurve(trim, moved[m], index[m]);
+                trim.m_iso = ON_BrepTrim::not_iso;
+                // Until the trim is laid on the fillet, its face misses the
+                // edge by up to what the end did.
+                ON_BrepEdge& edge = brep.m_E[trim.m_ei];
+                edge.m_tolerance = std::max(edge.m_tolerance, before);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 // The joined result's contact edges (fillet beside support) are laid on
 // the fillet's boundary, so that both faces follow each of them in step;
 // they and the supports' own edges the cut made or shortened (between two
@@ -3058,6 +3140,7 @@ bool HevKrTopFilletOperator310::ContactSeamsClosed(const ObjectHolder& filletAlo
     const std::vector<char> filletFaces = fillet_contact::FilletFacesOf(*joined, *alone);
     const std::vector<char> contacts = fillet_contact::ContactAndCutEdges(*joined, filletFaces, supports, true);
     const std::vector<char> cuts = fillet_contact::ContactAndCutEdges(*joined, filletFaces, supports, false);
+    SupportTrimsMeetAtContactVertices(*joined, filletFaces, contacts, 0.1 * tolerance, tolerance);
     std::vector<std::vector<double>> measured;
     fillet_contact::ContactsLaidOnTheFillet(*joined, filletFaces, contacts, 0.1 * tolerance, 0.5 * tolerance,
                                             &measured);

@@ -533,29 +533,13 @@ Reference ReferenceRun(const Holder& post, double r, int continuity) {
 // face below the fillet's top, every area the one-face run's within 0.1 %,
 // and every free edge on the floor's outline or the post's top, adding up to
 // 240 + 16 pi.
-// A member `mayRefuse` may instead be refused, saying why, with the floor and
-// the post as they were.
 void ExpectTheOneFaceResult(const char* name, const std::vector<Corners>& panels, const Holder& post, double r,
-                            int continuity, const Reference& one, double turned = 0.0, bool mayRefuse = false) {
+                            int continuity, const Reference& one, double turned = 0.0) {
     SCOPED_TRACE(name);
     const Holder floor = FloorOf(panels);
     ASSERT_TRUE(floor);
-    const Distance toFloor = [](const gp_Pnt& p) { return std::fabs(p.Z()); };
-    const Distance toPost = [](const gp_Pnt& p) { return std::fabs(std::hypot(p.X(), p.Y()) - 8.0); };
-    const double floorBefore = Measure(floor, toFloor, toPost).area[0];
-    const double postBefore = Measure(post, toFloor, toPost).area[1];
     const PostRun split = PostOnFloor(floor, post, r, continuity);
     const Figures& f = split.figures;
-    if (mayRefuse && !split.run.ran) {
-        const std::string said = ErrorsSaid();
-        std::printf("%-44s refused (%s)\n", name, said.c_str());
-        EXPECT_FALSE(said.empty());
-        EXPECT_EQ(split.run.trimmed, 0);
-        EXPECT_FALSE(split.run.op->filletResult);
-        EXPECT_EQ(Measure(floor, toFloor, toPost).area[0], floorBefore);
-        EXPECT_EQ(Measure(post, toFloor, toPost).area[1], postBefore);
-        return;
-    }
     double farthest = 0.0;
     const double back = -turned * M_PI / 180.0;
     for (const gp_Pnt& m : f.freeMiddles) {
@@ -611,12 +595,7 @@ TEST_F(FilletSplitSupports, AFloorCutAlongALineTangentToTheContactIsTheOneFaceRe
             const double angle = angles[(k + 3 * (continuity - 1)) % 6], c = one[r].contact + offsets[k];
             char name[96];
             std::snprintf(name, sizeof name, "c%d r %d, line at %g deg, contact %+g", continuity, r, angle, offsets[k]);
-            // Still refused: the post's trim where, at curvature
-            // continuity, the line crosses the contact beside the post's own
-            // seam.
-            const bool mayRefuse = continuity == 2 && angle == 0.0 && offsets[k] < 0.0;
-            ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), angle), post, r, continuity, one[r], angle,
-                                   mayRefuse);
+            ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), angle), post, r, continuity, one[r], angle);
         }
     }
     // The line x = 8 + r tangent to the contact at each radius (it touches
@@ -733,5 +712,39 @@ TEST_F(FilletSplitSupports, AFloorCutNearTheContactBesideTheEndOfItsPieceIsTheOn
             ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), row.angle), post, row.r, row.continuity, one,
                                    row.angle);
         }
+    }
+}
+
+// A floor cut along a line crossing the contact a hair inside it (by 1e-3,
+// 0.01 and 0.1), the post's own seam between the line's two crossings: the
+// panel beyond the line holds the contact's stretch on both sides of the
+// seam, the fillet there running onto the post's far side across its seam.
+// The seam at 0, 45, 90, 137, 250 and 300 degrees, the line turned from it
+// by up to seven tenths of the half angle the lens spans on either side,
+// radii 1 to 4, both continuities; each is the one-face result (one valid
+// shell, every seam within the tolerance, every free edge on the model's
+// limits).
+TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactEitherSideOfThePostsSeamIsTheOneFaceResult) {
+    using namespace split_at_contact;
+    const struct {
+        double seam, turn, offset;  // turn: the line from the seam, in half angles of the lens
+        int continuity, r;
+    } rows[] = {{0, 0, -0.01, 2, 4},       {0, 0, -1e-3, 2, 4},     {0, 0, -0.01, 1, 1},    {0, 0, -0.1, 1, 2},
+                {45, 0.5, -0.01, 1, 3},    {45, -0.5, -1e-3, 2, 2}, {45, 0.5, -0.1, 2, 1},  {90, -0.5, -0.01, 2, 2},
+                {137, -0.6, -0.01, 1, 3},  {137, 0.3, -1e-3, 1, 4}, {137, -0.3, -0.1, 1, 1}, {250, 0.7, -0.01, 1, 2},
+                {250, -0.3, -0.1, 2, 4},   {250, -0.7, -0.1, 1, 2}, {250, 0, -1e-3, 1, 3},  {300, 0.4, -0.01, 1, 4},
+                {300, -0.4, -0.01, 2, 1}};
+    for (const auto& row : rows) {
+        const Holder post = PostOf({row.seam});
+        const Reference one = ReferenceRun(post, row.r, row.continuity);
+        const double c = one.contact + row.offset;
+        // The line meets the contact at its own angle plus or minus the half
+        // angle h, so the seam lies between its crossings.
+        const double h = std::acos(c / one.contact) * 180.0 / M_PI;
+        const double angle = row.seam - row.turn * h;
+        char name[112];
+        std::snprintf(name, sizeof name, "c%d r %d, seam %g, line at %.3f deg, contact %+g", row.continuity, row.r,
+                      row.seam, angle, row.offset);
+        ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), angle), post, row.r, row.continuity, one, angle);
     }
 }
