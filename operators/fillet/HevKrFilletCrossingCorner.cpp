@@ -874,6 +874,23 @@ int HevKrTopFilletOperator310::CloseCrossingCorners(RunLists& lists) {
     return closed;
 }
 
+bool HevKrTopFilletOperator310::ContactEndsOfNeighbours(HevKrTopFilletSegment310& a, HevKrTopFilletSegment310& b,
+                                                        bool first, Krx3DPoint& end, Krx3DPoint& start) {
+    double s0 = 0.0, s1 = 0.0, t0 = 0.0, t1 = 0.0;
+    if (first) {
+        a.GetFirstContactRange(&s0, &s1);
+        b.GetFirstContactRange(&t0, &t1);
+    } else {
+        a.GetSecondContactRange(&s0, &s1);
+        b.GetSecondContactRange(&t0, &t1);
+    }
+    double p[3], q[3];
+    if (!a.EvaluateContactAt(first, s1, p, nullptr) || !b.EvaluateContactAt(first, t0, q, nullptr)) return false;
+    end = Krx3DPoint(p[0], p[1], p[2]);
+    start = Krx3DPoint(q[0], q[1], q[2]);
+    return true;
+}
+
 bool HevKrTopFilletOperator310::CloseTouchingCorner(RunLists& lists, size_t j) {
     HevKrTopFilletSegment310* a = lists.segments[j].Get();
     HevKrTopFilletSegment310* b = lists.segments[j + 1].Get();
@@ -883,17 +900,8 @@ bool HevKrTopFilletOperator310::CloseTouchingCorner(RunLists& lists, size_t j) {
     // The support on which the strips' contacts meet at their ends.
     int meeting = 0;
     for (const bool first : {true, false}) {
-        double s0 = 0.0, s1 = 0.0, t0 = 0.0, t1 = 0.0;
-        if (first) {
-            a->GetFirstContactRange(&s0, &s1);
-            b->GetFirstContactRange(&t0, &t1);
-        } else {
-            a->GetSecondContactRange(&s0, &s1);
-            b->GetSecondContactRange(&t0, &t1);
-        }
-        double p[3], q[3];
-        if (!a->EvaluateContactAt(first, s1, p, nullptr) || !b->EvaluateContactAt(first, t0, q, nullptr)) continue;
-        if (Krx3DPoint(p[0], p[1], p[2]).DistanceTo(Krx3DPoint(q[0], q[1], q[2])) <= approxTolerance) {
+        Krx3DPoint end, start;
+        if (ContactEndsOfNeighbours(*a, *b, first, end, start) && end.DistanceTo(start) <= approxTolerance) {
             meeting = first ? 1 : 2;
             break;
         }
@@ -1512,17 +1520,8 @@ int HevKrTopFilletOperator310::OpenJointWhereStripsMeet(const RunLists& lists) c
         HevKrTopFilletSegment310* b = lists.segments[(j + 1) % count].Get();
         if (a == nullptr || b == nullptr || a == b) continue;
         for (const bool first : {true, false}) {
-            double s0 = 0.0, s1 = 0.0, t0 = 0.0, t1 = 0.0;
-            if (first) {
-                a->GetFirstContactRange(&s0, &s1);
-                b->GetFirstContactRange(&t0, &t1);
-            } else {
-                a->GetSecondContactRange(&s0, &s1);
-                b->GetSecondContactRange(&t0, &t1);
-            }
-            double p[3], q[3];
-            if (!a->EvaluateContactAt(first, s1, p, nullptr) || !b->EvaluateContactAt(first, t0, q, nullptr)) continue;
-            if (Krx3DPoint(p[0], p[1], p[2]).DistanceTo(Krx3DPoint(q[0], q[1], q[2])) <= approxTolerance) {
+            Krx3DPoint end, start;
+            if (ContactEndsOfNeighbours(*a, *b, first, end, start) && end.DistanceTo(start) <= approxTolerance) {
                 return static_cast<int>(j);
             }
         }

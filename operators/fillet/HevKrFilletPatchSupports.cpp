@@ -249,17 +249,19 @@ bool HevKrTopFilletOperator310::PatchesMeetSupports(const RunLists& lists) {
     RefuseResult(nullptr);
     jointsMissCurvature = true;
     jointRefusalAt = normalsApart ? normalAt : curvatureAt;
-    patchRefusalKey = normalsApart ? "FilletPatchNormalsApartFromSupport" : "FilletPatchCurvatureApartFromSupport";
+    patchRefusal = normalsApart ? PatchRefusal::Normals : PatchRefusal::Curvature;
     if (!holdJointRefusal) PostHeldJointRefusal();
     return false;
 }
 
 void HevKrTopFilletOperator310::PostHeldJointRefusal() {
-    if (patchRefusalKey == nullptr) {
+    if (patchRefusal == PatchRefusal::None) {
         PostJointRefusal();
         return;
     }
     const Krx3DPoint& p = jointRefusalAt;
     const std::string where = HevKrFormatC("(%.3f, %.3f, %.3f)", p[0], p[1], p[2]);
-    PostErrorMessage(patchRefusalKey, kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
+    PostErrorMessage(patchRefusal == PatchRefusal::Normals ? "FilletPatchNormalsApartFromSupport"
+                                                           : "FilletPatchCurvatureApartFromSupport",
+                     kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
 }

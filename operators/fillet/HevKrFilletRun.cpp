@@ -544,7 +544,7 @@ bool HevKrTopFilletOperator310::Run(int& trimStatus) {
         ran = RunOnce(status);
         return ran;
     };
-    patchRefusalKey = nullptr;
+    patchRefusal = PatchRefusal::None;
     for (size_t k = 0; k < tolerances.size(); ++k) {
         approxTolerance = tolerances[k];
         jointsMissCurvature = false;

@@ -3179,17 +3179,8 @@ void HevKrTopFilletOperator310::RefuseOpenCrossing(const RunLists& lists, size_t
     double nearest = 0.0;
     for (const bool first : {true, false}) {
         if (a == nullptr || b == nullptr) break;
-        double s0 = 0.0, s1 = 0.0, t0 = 0.0, t1 = 0.0;
-        if (first) {
-            a->GetFirstContactRange(&s0, &s1);
-            b->GetFirstContactRange(&t0, &t1);
-        } else {
-            a->GetSecondContactRange(&s0, &s1);
-            b->GetSecondContactRange(&t0, &t1);
-        }
-        double p[3], q[3];
-        if (!a->EvaluateContactAt(first, s1, p, nullptr) || !b->EvaluateContactAt(first, t0, q, nullptr)) continue;
-        const Krx3DPoint end(p[0], p[1], p[2]), start(q[0], q[1], q[2]);
+        Krx3DPoint end, start;
+        if (!ContactEndsOfNeighbours(*a, *b, first, end, start)) continue;
         if (!found || end.DistanceTo(start) < nearest) {
             found = true;
             nearest = end.DistanceTo(start);
@@ -3400,14 +3391,14 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         }
     }
     if (!JointsHoldCurvature(lists)) {
-        patchRefusalKey = nullptr;
+        patchRefusal = PatchRefusal::None;
         return false;
     }
     if (!PatchesMeetSupports(lists)) return false;
     // A fold is held and posted as a joint's miss (its own key), not a
     // patch's.
     if (!StripsFoldNowhere(lists)) {
-        patchRefusalKey = nullptr;
+        patchRefusal = PatchRefusal::None;
         return false;
     }
     MakeFilletBodies(lists);

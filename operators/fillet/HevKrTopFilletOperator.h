@@ -876,6 +876,11 @@ public:
     const char* jointRefusalKey = "FilletJointCurvatureApart";
     // Posts the joint refusal at jointRefusalAt.
     void PostJointRefusal();
+    // Where strip a's contact on the first (or second) support ends and
+    // where the next strip b's starts there; false where either is not at
+    // hand.
+    static bool ContactEndsOfNeighbours(HevKrTopFilletSegment310& a, HevKrTopFilletSegment310& b, bool first,
+                                        Krx3DPoint& end, Krx3DPoint& start);
     // Every edge a corner patch's face shares with a support face (the
     // run's supports as given, an upright fillet among them) meets it,
     // measured densely along the edge on the support's own faces, with normals
@@ -888,9 +893,11 @@ public:
     // (within the tolerance of a sharp edge between its faces) or no one
     // curvature (of any edge between faces) are left out of that measure.
     bool PatchesMeetSupports(const RunLists& lists);
-    // The key of the refusal held for closer fits when a corner patch, not
-    // a joint between strips, was beyond its bound (empty otherwise).
-    const char* patchRefusalKey = nullptr;
+    // What the refusal held for closer fits found where a corner patch, not
+    // a joint between strips, was beyond its bound: none, the normals apart
+    // or the curvatures apart.
+    enum class PatchRefusal { None, Normals, Curvature };
+    PatchRefusal patchRefusal = PatchRefusal::None;
     // Posts the refusal held for closer fits: the patch's where a patch
     // was refused, else the joint's.
     void PostHeldJointRefusal();
