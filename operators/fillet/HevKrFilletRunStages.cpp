@@ -3196,6 +3196,118 @@ void HevKrTopFilletOperator310::RefuseOpenCrossing(const RunLists& lists, size_t
     PostErrorMessage("FilletCornerNotClosedAtRoundedEdge", kFilletGroup, {Utf8ToWString(where)}, HevKrMessageError);
 }
 
+namespace {
+
+// Where the two trimmed supports still meet along a sharp edge: a run of
+// one support's boundary, longer than `reach`, lying on the other's
+// boundary within `tolerance` with the two faces' normals there more than
+// `sharp` apart as lines. A fillet whose ends run on to the supports'
+// limits rounds every such edge the ball rolls along; one left standing
+// means a strip of the chain was never built. False (nothing written)
+// where no such run exists.
+bool SupportsMeetAlongSharpEdge(const HevKrTopBody& first, const HevKrTopBody& second, double tolerance,
+                                double sharp, double reach, Krx3DPoint& where) {
+    constexpr int kSamples = 24;
+    std::vector<HevKrRefPtr<HevKrTopCell>> cells;
+    first.GetBoundaryCells(1, cells);
+    const double cosSharp = std::cos(sharp);
+    for (const HevKrRefPtr<HevKrTopCell>& cell : cells) {
+        HevKrTopEdge* edge = dynamic_cast<HevKrTopEdge*>(cell.Get());
+        if (edge == nullptr) continue;
+        const double length = edge->GetLength();
+        if (!(length > reach)) continue;
+        double t0 = 0.0, t1 = 0.0;
+        edge->GetDomain(t0, t1);
+        if (!(t1 > t0)) continue;
+        double run = 0.0, longest = 0.0;
+        Krx3DPoint runMiddle, longestMiddle;
+        int runStart = -1;
+        for (int k = 0; k <= kSamples; ++k) {
+            Krx3DPoint p;
+            edge->Evaluate(t0 + (t1 - t0) * k / kSamples, p);
+            Krx3DPoint foot1, foot2;
+            Krx3DVector n1, n2;
+            const double d1 = first.ClosestPoint(p, &foot1, &n1, 0.0);
+            const double d2 = second.DistanceToPoint(p, 0.0) <= tolerance ? second.ClosestPoint(p, &foot2, &n2, 0.0)
+                                                                           : -1.0;
+            bool meets = d1 >= 0.0 && d1 <= tolerance && d2 >= 0.0 && d2 <= tolerance;
+            if (meets) {
+                const double l1 = n1.Length(), l2 = n2.Length();
+                meets = l1 > 0.0 && l2 > 0.0 && std::fabs(n1.Dot(n2)) < cosSharp * l1 * l2;
+            }
+            if (meets) {
+                if (runStart < 0) runStart = k;
+                run = length * double(k - runStart) / kSamples;
+                if (run >= longest) {
+                    longest = run;
+                    edge->Evaluate(t0 + (t1 - t0) * 0.5 * (k + runStart) / kSamples, longestMiddle);
+                }
+            } else {
+                runStart = -1;
+            }
+        }
+        (void)runMiddle;
+        if (longest > reach) {
+            where = longestMiddle;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where the fillet stops in the middle of its supports: an end of the
+// fillet (a boundary edge of it, longer than `reach`, lying on neither
+// trimmed support) neither of whose ends reaches the boundary of a support
+// as it was given, each within `tolerance`. With its ends not bounded a
+// fillet runs on until a support ends; one that stops short leaves the
+// supports open beside it, where a strip of the chain was never built.
+// False (nothing written) where no such end exists.
+bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrTopBody& trimmed1, const HevKrTopBody& trimmed2,
+                      const HevKrTopBody& given1, const HevKrTopBody& given2, double tolerance, double reach,
+                      Krx3DPoint& where) {
+    std::vector<HevKrRefPtr<HevKrTopCell>> cells;
+    fillet.GetBoundaryCells(1, cells);
+    const auto near = [&](const HevKrTopBody& body, const Krx3DPoint& p, double within) {
+        const double d = body.DistanceToPoint(p, 0.0);
+        return d >= 0.0 && d <= within;
+    };
+    for (const HevKrRefPtr<HevKrTopCell>& cell : cells) {
+        HevKrTopEdge* edge = dynamic_cast<HevKrTopEdge*>(cell.Get());
+        if (edge == nullptr) continue;
+        if (!(edge->GetLength() > reach)) continue;
+        double t0 = 0.0, t1 = 0.0;
+        edge->GetDomain(t0, t1);
+        if (!(t1 > t0)) continue;
+        Krx3DPoint start, middle, end;
+        edge->Evaluate(t0, start);
+        edge->Evaluate(0.5 * (t0 + t1), middle);
+        edge->Evaluate(t1, end);
+        // A contact: the fillet meets a support along it.
+        if (near(trimmed1, middle, tolerance) || near(trimmed2, middle, tolerance)) continue;
+        // A seam of the fillet's own (a closed strip cut across, its two
+        // sides not yet one edge): two of its boundary edges lie on each
+        // other, and the ring has no end there.
+        bool seam = false;
+        for (const HevKrRefPtr<HevKrTopCell>& otherCell : cells) {
+            const HevKrTopEdge* other = dynamic_cast<const HevKrTopEdge*>(otherCell.Get());
+            if (other == nullptr || other == edge) continue;
+            const double d = other->ClosestPoint(middle, nullptr, nullptr);
+            if (d >= 0.0 && d <= tolerance) seam = true;
+        }
+        if (seam) continue;
+        const auto reachesLimit = [&](const Krx3DPoint& p) {
+            return near(given1, p, tolerance) || near(given2, p, tolerance);
+        };
+        if (!reachesLimit(start) && !reachesLimit(end)) {
+            where = middle;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool HevKrTopFilletOperator310::CompleteResult(RunLists& /*lists*/, int& trimStatus) {
     if (createBezier == 1 && filletResult) {
         HevKrRefPtr<HevKrConvertBezierTopOperator> converter;
@@ -3457,6 +3569,41 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
                      : untrimmed1             ? "TrimmingSupport1Fails"
                                               : "TrimmingSupport2Fails");
         return false;
+    }
+    // Both supports trimmed and yet still meeting along a sharp edge that
+    // the fillet, its ends running on to the supports' limits, was asked to
+    // round: a strip of the chain was never found, and the rest is no
+    // fillet of the supports. Ends bounded or a domain picked leave such
+    // edges on purpose; a radius law may end a ring on itself with two
+    // different sections, so only the constant ball is held to this.
+    if (filletKind == 0 && !startBoundaryActive && !endBoundaryActive && domainIndicator == 0 && support1Trimmed &&
+        support2Trimmed) {
+        const HevKrRefPtr<HevKrTopBody> trimmed1(support1Trimmed), trimmed2(support2Trimmed);
+        Krx3DPoint where;
+        const double tolerance = std::max(approxTolerance, 1e-4);
+        if (trimmed1 && trimmed2 &&
+            SupportsMeetAlongSharpEdge(*trimmed1, *trimmed2, tolerance, 2.0 * M_PI / 180.0,
+                                       std::max(0.25 * startRadius, 10.0 * tolerance), where)) {
+            trimStatus = 0;
+            RefuseResult(nullptr);
+            const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where[0], where[1], where[2]);
+            PostErrorMessage("FilletSharpEdgeLeft", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
+            return false;
+        }
+        // A fillet that stops short of every support's limit leaves both
+        // supports open beside its end, where a strip of the chain was
+        // never built.
+        const HevKrRefPtr<HevKrTopBody> given1(support1), given2(support2), fillet(filletResult);
+        const double endTolerance = std::max(10.0 * approxTolerance, 1e-3);
+        if (trimmed1 && trimmed2 && given1 && given2 && fillet &&
+            FilletStopsShort(*fillet, *trimmed1, *trimmed2, *given1, *given2, endTolerance,
+                             std::max(0.25 * startRadius, 10.0 * endTolerance), where)) {
+            trimStatus = 0;
+            RefuseResult(nullptr);
+            const std::string at = HevKrFormatC("(%.3f, %.3f, %.3f)", where[0], where[1], where[2]);
+            PostErrorMessage("FilletSupportLeftOpen", kFilletGroup, {Utf8ToWString(at)}, HevKrMessageError);
+            return false;
+        }
     }
     return CompleteResult(lists, trimStatus);
 }

@@ -1895,3 +1895,116 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheRollingStri
         }
     }
 }
+
+namespace {
+
+// Where a face on the top (z = c) and a face on a side (x = a or y = b)
+// share an edge of the result: a sharp box edge the top's fillet left
+// standing. Found on the converted shape's own adjacency.
+bool TopMeetsASide(const TopoDS_Shape& shape, double a, double b, double c, gp_Pnt& where) {
+    bool found = false;
+    fillet_figures::ForEachSharedEdge(shape, [&](const TopoDS_Edge& edge, const TopoDS_Face& f0, const TopoDS_Face& f1) {
+        const gp_Pnt p0 = PointInside(f0), p1 = PointInside(f1);
+        const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - c) < 1e-6; };
+        const auto onSide = [&](const gp_Pnt& p) { return std::fabs(p.X() - a) < 1e-6 || std::fabs(p.Y() - b) < 1e-6; };
+        if ((onTop(p0) && onSide(p1)) || (onTop(p1) && onSide(p0))) {
+            BRepAdaptor_Curve curve(edge);
+            where = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+            found = true;
+        }
+    });
+    return found;
+}
+
+}  // namespace
+
+// The three-edge corner with the upright fillet a little wider than the
+// top's ball (the ball rolling round it on a tight path), both edges at
+// the same continuity, the top first or the sides first, on the cube and
+// the uneven box. At curvature continuity the strip rolling round the
+// upright fillet was never found: the two straight strips stopped where
+// the upright begins, and the run answered true with a hole at the corner
+// (free edges on the top, a side and the strips' ends, 6 faces); the top's
+// fillet had also been answered as success with only one of its two
+// strips, the top still meeting the other side at the box's sharp edge.
+// Each member is either the whole fillet (one valid shell, every free edge
+// on the model's limits, the top meeting no side, the top's area no more
+// than the rectangle the straight strips leave, every seam of the fillet's
+// faces searched densely within the position tolerance and 0.5 degrees),
+// or refused: no result, a message, both supports as they were.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesWithTheUprightALittleWiderAreBothStripsOrRefused) {
+    const double boxes[][3] = {{60, 45, 35}, {40, 40, 40}};
+    const double pairs[][2] = {{2.05, 2}, {2.1, 2}, {3.05, 3}};
+    for (const auto& box : boxes) {
+        for (const auto& pair : pairs) {
+            for (const int continuity : {1, 2}) {
+                for (const bool sidesFirst : {true, false}) {
+                    const double a = box[0], b = box[1], c = box[2], ru = pair[0], rt = pair[1];
+                    SCOPED_TRACE(testing::Message() << "box " << a << " x " << b << " x " << c << ", upright " << ru
+                                                    << ", top " << rt << ", continuity " << continuity
+                                                    << (sidesFirst ? ", the sides first" : ""));
+                    const Straight straightT = StraightRuns(0.0, rt, continuity);
+                    ASSERT_TRUE(straightT.ran);
+                    const double dt = straightT.rise;
+                    const Cube cube = SizedCube(a, b, c);
+                    const FeatureRun upright = RunAsTheFeature(
+                        cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(a, b / 2, c / 2), Krx3DVector(-1, 0, 0)),
+                        SideOf(cube.sideY, Krx3DPoint(a / 2, b, c / 2), Krx3DVector(0, -1, 0)), ru, continuity);
+                    ASSERT_TRUE(upright.ran);
+                    const Holder sides = upright.op->filletResult;
+                    const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
+                    const int topSign = SideOf(cube.top, Krx3DPoint(a / 2, b / 2, c), Krx3DVector(0, 0, -1));
+                    const int sidesSign = SideOf(sides, Krx3DPoint(a, b / 4, c / 2), Krx3DVector(-1, 0, 0));
+                    HevKrErrorMsgHandler::Instance()->ClearMessages();
+                    const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, rt, continuity)
+                                                      : RunAsTheFeature(cube.top, sides, topSign, sidesSign, rt, continuity);
+                    std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
+                    HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
+                    std::string said;
+                    for (const auto& m : messages) said += std::string(" ") + (m->GetId() != nullptr ? m->GetId() : "?");
+                    SCOPED_TRACE(testing::Message() << "messages:" << said);
+                    if (!run.ran) {
+                        std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: refused,%s\n", a, b, c, ru,
+                                    rt, continuity, sidesFirst ? " (sides first)" : "", said.c_str());
+                        EXPECT_EQ(run.trimmed, 0);
+                        EXPECT_FALSE(said.empty());
+                        EXPECT_FALSE(run.op->filletResult);
+                        EXPECT_FALSE(run.op->support1Trimmed);
+                        EXPECT_FALSE(run.op->support2Trimmed);
+                        const Figures topAfter = FiguresOf(cube.top), sidesAfter = FiguresOf(sides);
+                        EXPECT_EQ(topAfter.areas, topBefore.areas);
+                        EXPECT_EQ(sidesAfter.areas, sidesBefore.areas);
+                        EXPECT_EQ(sidesAfter.freeBoundary, sidesBefore.freeBoundary);
+                        continue;
+                    }
+                    const Figures f = FiguresOf(run.op->filletResult);
+                    EXPECT_TRUE(fillet_feature::OneWholeShell(run, f));
+                    gp_Pnt sharp;
+                    EXPECT_FALSE(TopMeetsASide(f.shape, a, b, c, sharp))
+                        << "the top meets a side at " << sharp.X() << ", " << sharp.Y() << ", " << sharp.Z();
+                    const auto onTop = [&](const gp_Pnt& p) { return std::fabs(p.Z() - c) < 1e-6; };
+                    const auto onPlane = [&](const gp_Pnt& p) {
+                        return onTop(p) || std::fabs(p.X() - a) < 1e-6 || std::fabs(p.Y() - b) < 1e-6;
+                    };
+                    const double topForm = (a - dt) * (b - dt);
+                    const gp_Pnt crossing(a - dt, b - dt, c);
+                    const Seams seams = SeamsOf(f.shape, onPlane, [&](const gp_Pnt& p, bool) {
+                        return p.Distance(crossing) < 0.02 * rt;
+                    });
+                    std::printf("box %g x %g x %g, upright %g, top %g, continuity %d%s: %zu faces, top %.3f (at most "
+                                "%.3f), %d seams, apart %.2e, normals %.4f deg\n",
+                                a, b, c, ru, rt, continuity, sidesFirst ? " (sides first)" : "", f.areas.size(),
+                                AreaWhere(f, onTop), topForm, seams.edges, seams.gap, seams.angle * 180.0 / M_PI);
+                    for (const gp_Pnt& m : f.freeMiddles) {
+                        EXPECT_TRUE(std::fabs(m.X()) < 1e-3 || std::fabs(m.Y()) < 1e-3 || std::fabs(m.Z()) < 1e-3)
+                            << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
+                    }
+                    EXPECT_LE(AreaWhere(f, onTop), topForm * (1.0 + 1e-3));
+                    EXPECT_GE(seams.edges, 8);
+                    EXPECT_LE(seams.gap, 0.01);
+                    EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
+                }
+            }
+        }
+    }
+}

@@ -51,7 +51,7 @@ TEST(FilletMessages, EveryPostedKeyHasATextInBothLanguages) {
                           "FilletSupportMissing",           "FilletNoBallBetweenSupports",
                           "FilletRadiusTooLarge",           "FilletSurfacesNotFitted",
                           "FilletNotFinished",              "FilletCornerNotClosedForCurvature",
-                          "FilletCornerNotClosedAtRoundedEdge", "FilletSeamApart",
+                          "FilletCornerNotClosedAtRoundedEdge", "FilletSeamApart",           "FilletSharpEdgeLeft",           "FilletSupportLeftOpen",
                           "FilletBoundaryCrossesItself",      "FilletJointCurvatureApart",
                           "FilletPatchNormalsApartFromSupport", "FilletPatchCurvatureApartFromSupport"};
     const auto english = ReadMessages(MessageFolder() / "english" / "ZorFilletDlgWnd.ZorNls");
