@@ -8,6 +8,7 @@
 // out as a fillet within its tolerances.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "kernel/primitives/Krx3DPoint.h"
 #include "kernel/primitives/Krx3DVector.h"
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "operators/fillet/HevKrFilletSupportFeet.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
 #include "operators/segments/HevKrFilletNormalCurvature.h"
 #include "topology/HevKrTopBody.h"
@@ -73,53 +75,6 @@ double SectionCurvature(const KrxNurbsDiPar& s, double u) {
     return largest;
 }
 
-// What the support is at a point of a patch's side: the face it lies on,
-// its normal there, and whether an edge between two of its faces is within
-// the tolerance (sharp: the faces' normals part by more than the angle).
-struct SupportAt {
-    bool on = false;
-    HevKrRefPtr<HevKrTopFace> face;
-    Krx3DVector normal;
-    bool nearEdge = false;
-    bool sharpEdge = false;
-};
-
-SupportAt SupportNear(const HevKrTopBody& body, const Krx3DPoint& p, double reach, double tolerance,
-                      double angle) {
-    SupportAt at;
-    HevKrRefPtr<HevKrTopFace> face;
-    const double d = body.ClosestFace(p, face);
-    if (!face || !(d >= 0.0) || d > reach) return at;
-    double u = 0.0, v = 0.0;
-    if (face->ClosestPoint(p, &u, &v) < 0.0) return at;
-    Krx3DPoint foot;
-    face->EvaluatePointAndNormal(u, v, foot, at.normal);
-    if (!(at.normal.Length() > 0.0)) return at;
-    at.on = true;
-    at.face = face;
-    HevKrRefPtr<HevKrTopEdge> edge;
-    const double e = face->ClosestEdge(p, edge);
-    if (edge && e >= 0.0 && e <= tolerance) {
-        std::vector<HevKrRefPtr<HevKrTopFace>> faces;
-        edge->GetFaces(&body, faces);
-        if (faces.size() == 2) {
-            at.nearEdge = true;
-            const bool first = faces[0].Get() == face.Get() || faces[0]->IsEqual(face.Get());
-            HevKrTopFace* other = first ? faces[1].Get() : faces[0].Get();
-            double ou = 0.0, ov = 0.0;
-            Krx3DPoint otherFoot;
-            Krx3DVector otherNormal;
-            if (other != nullptr && other->ClosestPoint(p, &ou, &ov) >= 0.0) {
-                other->EvaluatePointAndNormal(ou, ov, otherFoot, otherNormal);
-                at.sharpEdge = LineAngle(at.normal, otherNormal) > angle;
-            } else {
-                at.sharpEdge = true;
-            }
-        }
-    }
-    return at;
-}
-
 }  // namespace
 
 bool HevKrTopFilletOperator310::PatchesMeetSupports(const RunLists& lists) {
@@ -137,6 +92,8 @@ bool HevKrTopFilletOperator310::PatchesMeetSupports(const RunLists& lists) {
     const double ball = GetMaxRadius() > 0.0 ? 1.0 / GetMaxRadius() : 0.0;
     double worstNormal = 0.0, worstCurvature = 0.0;
     Krx3DPoint normalAt, curvatureAt;
+    // The supports' feet, followed along each side from the point before.
+    std::unique_ptr<HevKrFilletSupportFeet> feet[2];
     for (const auto& [body, index] : lists.patches) {
         if (index < 0 || index >= n || !lists.surfaces[size_t(index)]) continue;
         const KrxNurbsDiPar& patch = *lists.surfaces[size_t(index)];
@@ -191,6 +148,8 @@ bool HevKrTopFilletOperator310::PatchesMeetSupports(const RunLists& lists) {
                 }
                 if (!lies) continue;
                 const bool curvature = curvatureAsked && continuity[s] >= 2 && curvatureBound > 0.0;
+                if (!feet[s]) feet[s] = std::make_unique<HevKrFilletSupportFeet>(support);
+                feet[s]->Restart();
                 double uv[2] = {0.0, 0.0};
                 bool started = false;
                 for (int i = 0; i <= kSideSamples; ++i) {
@@ -206,7 +165,7 @@ bool HevKrTopFilletOperator310::PatchesMeetSupports(const RunLists& lists) {
                     started = true;
                     Krx3DVector n0;
                     if (!UnitNormal(surface, uv, n0)) continue;
-                    const SupportAt at = SupportNear(support, p, reach, tolerance, normalTolerance);
+                    const HevKrFilletSupportAt at = feet[s]->Near(p, reach, tolerance, normalTolerance);
                     if (!at.on) continue;
                     if (!at.sharpEdge) {
                         const double angle = LineAngle(n0, at.normal);
@@ -218,11 +177,14 @@ bool HevKrTopFilletOperator310::PatchesMeetSupports(const RunLists& lists) {
                     // a strip whose joint check measures it) and where the
                     // support has no one curvature.
                     if (!curvature || at.nearEdge || f < 0.02 || f > 0.98) continue;
-                    HevKrRefPtr<KrxNurbsDiPar> supportSurface;
-                    at.face->GetSurfaceCached(supportSurface, true);
+                    // The support's nearest point on its face's whole
+                    // surface (found already where the foot was followed).
+                    HevKrRefPtr<KrxNurbsDiPar> supportSurface = at.surface;
+                    if (!supportSurface) at.face->GetSurfaceCached(supportSurface, true);
                     if (!supportSurface) continue;
-                    double foot[2] = {0.0, 0.0};
-                    const double e = supportSurface->ClosestPoint(p, foot, false);
+                    double foot[2] = {at.foot[0], at.foot[1]};
+                    const double e =
+                        at.footKnown ? at.footDistance : supportSurface->ClosestPoint(p, foot, false);
                     if (!(e >= 0.0 && e <= reach)) continue;
                     Krx3DVector n1;
                     if (!UnitNormal(*supportSurface, foot, n1)) continue;
