@@ -293,7 +293,11 @@ double HevKrTopBody::DistanceToPoint(const Krx3DPoint& point, double /*unused*/)
             if (edge == nullptr) {
                 continue;
             }
-            const double d = edge->ClosestPoint(point, nullptr, nullptr);
+            // Once an edge has answered, the others are searched only for
+            // a nearer point: their spans that cannot come nearer are
+            // skipped (the smallest distance is the same).
+            const double d = best < kNothingMeasured ? edge->ClosestPointWithin(point, best)
+                                                     : edge->ClosestPoint(point, nullptr, nullptr);
             if (d >= 0.0 && d < best) {
                 best = d;
             }

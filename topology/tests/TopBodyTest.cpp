@@ -14,6 +14,7 @@
 #include "platform/host/geometry/opennurbs_surface.h"
 
 #include "TopHandleTestSupport.h"
+#include "testing/KrxGoldenSection.h"
 
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -399,6 +400,82 @@ TEST_P(TopBodyOverBrep, ClosestVertexPassesOverADamagedVertex) {
         EXPECT_NEAR(body->ClosestVertex(p, vertex), best, 1e-12);
         ASSERT_TRUE(vertex);
         EXPECT_NE(WrappedObject(vertex.Get()), shared.brep->Vertex(0));
+    }
+}
+
+// The distance to the nearest naked edge is the smallest over all the
+// body's boundary edges, whichever edge answers first: against a dense
+// scan of every boundary edge (refined by golden sections) and against
+// each edge's own nearest point, at points round the body and at points
+// just off its boundary (where edges meet at a corner and the nearest
+// changes from one to the next).
+TEST_P(TopBodyOverBrep, NakedEdgeDistanceIsTheSmallestOverTheBoundaryEdges) {
+    TopHandleTestSupport::SharedBrep shared = TopHandleTestSupport::MakeSharedBrep(GetParam());
+    HevKrRefPtr<HevKrTopBody> body = TopHandleTestSupport::BodyOver(GeometryRef<ON_Object>(shared.brep));
+    std::vector<HevKrRefPtr<HevKrTopCell>> cells;
+    body->GetBoundaryCells(1, cells);
+    std::vector<HevKrTopEdge*> edges;
+    for (const auto& cell : cells) {
+        if (auto* edge = dynamic_cast<HevKrTopEdge*>(cell.Get())) edges.push_back(edge);
+    }
+    Krx3DBox box;
+    body->GetBoundingBox(box);
+    Krx3DPoint lo, hi;
+    box.GetMin(lo);
+    box.GetMax(hi);
+    const double size = lo.DistanceTo(hi);
+    std::vector<Krx3DPoint> points;
+    for (int i = 0; i <= 5; ++i)
+        for (int j = 0; j <= 5; ++j)
+            for (int k = 0; k <= 3; ++k) {
+                const double f[3] = {-0.2 + 1.4 * i / 5, -0.2 + 1.4 * j / 5, -0.2 + 1.4 * k / 3};
+                points.emplace_back(lo[0] + f[0] * (hi[0] - lo[0]), lo[1] + f[1] * (hi[1] - lo[1]),
+                                    lo[2] + f[2] * (hi[2] - lo[2]));
+            }
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (HevKrTopEdge* edge : edges) {
+        double t0 = 0.0, t1 = 0.0;
+        edge->GetDomain(t0, t1);
+        for (const double f : {0.0, 0.01, 0.37, 0.5, 0.99, 1.0}) {
+            Krx3DPoint p;
+            edge->Evaluate(t0 + (t1 - t0) * f, p);
+            points.emplace_back(p[0] + 1e-3 * size * unit(random), p[1] + 1e-3 * size * unit(random),
+                                p[2] + 1e-3 * size * unit(random));
+        }
+    }
+    for (const Krx3DPoint& p : points) {
+        SCOPED_TRACE(testing::Message() << p[0] << " " << p[1] << " " << p[2]);
+        double scanned = 1e59, each = 1e59;
+        for (HevKrTopEdge* edge : edges) {
+            const double d = edge->ClosestPoint(p, nullptr, nullptr);
+            if (d >= 0.0) each = std::min(each, d);
+        }
+        // The scan runs over the brep's own edge curves (an edge of one
+        // trim is naked).
+        for (int e = 0; e < shared.brep->EdgeCount(); ++e) {
+            const ON_BrepEdge& edge = shared.brep->m_E[e];
+            if (edge.m_edge_index < 0 || edge.TrimCount() != 1) continue;
+            const ON_Interval domain = edge.Domain();
+            const auto distance = [&](double t) {
+                const ON_3dPoint q = edge.PointAt(t);
+                return std::sqrt((q.x - p[0]) * (q.x - p[0]) + (q.y - p[1]) * (q.y - p[1]) + (q.z - p[2]) * (q.z - p[2]));
+            };
+            // A closed edge's nearest point beside its start would be
+            // bracketed from its end: its ends are scanned apart.
+            const double a = domain[0], b = domain[1], h = 0.01 * (b - a);
+            scanned = std::min({scanned, KrxGoldenSection::ScannedMinimum(distance, a, b, 400, 80),
+                                KrxGoldenSection::ScannedMinimum(distance, a, a + h, 100, 80),
+                                KrxGoldenSection::ScannedMinimum(distance, b - h, b, 100, 80)});
+        }
+        const double d = body->DistanceToPoint(p, 0.0);
+        if (edges.empty()) {
+            EXPECT_EQ(d, 1e59);
+            continue;
+        }
+        EXPECT_NEAR(d, each, 1e-12 * (1.0 + size));
+        EXPECT_NEAR(d, scanned, 1e-9 * (1.0 + size));
+        EXPECT_LE(d, scanned + 1e-12 * (1.0 + size));
     }
 }
 
