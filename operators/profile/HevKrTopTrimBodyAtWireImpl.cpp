@@ -479,6 +479,7 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int 
             uv->SetControlPoint(0, j, v);
         }
     }
+    bool overshoots = false;
     for (int j = 0; j < uv->GetNumberOfControlPoints(); ++j) {
         std::vector<double> v;
         double w = 1.0;
@@ -491,11 +492,30 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int 
             if (x < lo[k]) y = lo[k];
             if (x > hi[k]) y = hi[k];
             if (y == x) continue;
-            if (!(std::fabs(y - x) <= snap)) return curve;
+            if (!(std::fabs(y - x) <= snap)) {
+                overshoots = true;
+                continue;
+            }
             v[static_cast<std::size_t>(k)] = y * w;
             moved = true;
         }
         if (moved) uv->SetControlPoint(0, j, v);
+    }
+    // A control point farther out, where the curve itself keeps to the
+    // domain (a cut running a hair inside the face's edge, its control
+    // polygon bulging over it), leaves the curve as it is: only a curve
+    // that runs out of the domain is no trim of the face.
+    if (overshoots) {
+        const int samples = 8 * uv->GetNumberOfControlPoints();
+        const double t0 = uv->GetStartParameter(), t1 = uv->GetEndParameter();
+        for (int j = 0; j <= samples; ++j) {
+            double q[4] = {0.0, 0.0, 0.0, 0.0};
+            uv->Evaluate(t0 + (t1 - t0) * j / samples, q);
+            for (int k = 0; k < 2; ++k) {
+                const double snap = kDomainSnap * (hi[k] - lo[k]);
+                if (!(q[k] >= lo[k] - snap && q[k] <= hi[k] + snap)) return curve;
+            }
+        }
     }
     return CurvePtr(HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(*uv, surface)));
 }
@@ -2081,6 +2101,25 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                     continue;
                 }
                 if (met.empty()) {
+                    // A joint of the cut a hair from the edge that the cut
+                    // does not meet there (the search's answer at a curve's
+                    // end), both sides of it on one side of the edge close
+                    // by (nearer than the other crossings), is a near pass:
+                    // no crossing.
+                    if (AtCurveStart(along, x.cutParameter) || AtCurveEnd(along, x.cutParameter)) {
+                        const Krx3DPoint at = CurvePoint(along, x.cutParameter);
+                        double nearest = step;
+                        for (const Crossing& y : crossings) {
+                            const double apart = CurvePoint(CurveAt(*cut, y.cutCurve), y.cutParameter).DistanceTo(at);
+                            if (apart > kCrossingDistance) nearest = std::min(nearest, 0.25 * apart);
+                        }
+                        double si = x.cutParameter, ti = x.boundaryParameter;
+                        const bool meets = RefinedGap(along, si, edge, ti) <= kOnKnot;
+                        if (!meets && overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, -nearest)) ==
+                                          overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, nearest))) {
+                            continue;
+                        }
+                    }
                     refined.push_back(x);
                 } else {
                     refined.insert(refined.end(), met.begin(), met.end());
