@@ -2857,6 +2857,28 @@ void HevKrTopFilletOperator310::AssembleFilletBodies(RunLists& lists) {
 
 // ---- stage 12: the supports trimmed along the contact curves ----
 
+namespace {
+
+// Every trim of the body out of step with its edge by more than a tenth of
+// `tolerance` (the face at the trim's point against the edge's point at one
+// fraction of both) fitted again against its edge, as the fillet's own
+// trims are before the join.
+void TrimsInStepWithTheirEdges(ON_Brep& brep, double tolerance) {
+    const double outOfStep = 0.1 * tolerance, well = 0.5 * tolerance;
+    for (int ti = 0; ti < brep.m_T.Count(); ++ti) {
+        ON_BrepTrim& trim = brep.m_T[ti];
+        if (trim.m_ei < 0 || trim.m_ei >= brep.m_E.Count() || trim.m_c2i < 0) continue;
+        const ON_Surface* surface = trim.SurfaceOf();
+        if (surface == nullptr || trim.TrimCurveOf() == nullptr) continue;
+        const ON_BrepEdge& edge = brep.m_E[trim.m_ei];
+        if (!(TrimOutOfStep(trim, edge, *surface, false, outOfStep) > outOfStep)) continue;
+        const double before = TrimOutOfStep(trim, edge, *surface, false, HUGE_VAL);
+        if (before < 1e299) TrimRefittedToItsEdge(brep, trim, edge, *surface, before, outOfStep, well);
+    }
+}
+
+}  // namespace
+
 void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
     support1Trimmed = ObjectHolder();
     support2Trimmed = ObjectHolder();
@@ -3009,6 +3031,16 @@ void HevKrTopFilletOperator310::TrimSupportsAlongContacts(RunLists& lists) {
     }
     if (option2 != 0 && support2 && wire2) {
         support2Trimmed = trim(support2, support2Alternative, wire2, wire1, support1, point2, direction2);
+    }
+    // A trimmed face's edge along the contact is made from its trim, each at
+    // its own pace: over a long piece of the contact (most of a post's round
+    // where a floor panel takes a short stretch of it) the two part at one
+    // parameter by more than a reader of the body takes for one edge, and
+    // the join refuses the support. Such trims are fitted again against
+    // their edges.
+    for (const ObjectHolder* trimmed : {&support1Trimmed, &support2Trimmed}) {
+        ON_Brep* brep = *trimmed ? BrepOfResult(*trimmed) : nullptr;
+        if (brep != nullptr) TrimsInStepWithTheirEdges(*brep, std::max(approxTolerance, 1e-6));
     }
     if (timer) {
         const double elapsed = timer->GetElapsedSeconds();

@@ -479,6 +479,7 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int 
             uv->SetControlPoint(0, j, v);
         }
     }
+    bool overshoots = false;
     for (int j = 0; j < uv->GetNumberOfControlPoints(); ++j) {
         std::vector<double> v;
         double w = 1.0;
@@ -491,11 +492,30 @@ CurvePtr OnSurfaceParameters(KrxNurbsDiPar* surface, const CurvePtr& curve, int 
             if (x < lo[k]) y = lo[k];
             if (x > hi[k]) y = hi[k];
             if (y == x) continue;
-            if (!(std::fabs(y - x) <= snap)) return curve;
+            if (!(std::fabs(y - x) <= snap)) {
+                overshoots = true;
+                continue;
+            }
             v[static_cast<std::size_t>(k)] = y * w;
             moved = true;
         }
         if (moved) uv->SetControlPoint(0, j, v);
+    }
+    // A control point farther out, where the curve itself keeps to the
+    // domain (a cut running a hair inside the face's edge, its control
+    // polygon bulging over it), leaves the curve as it is: only a curve
+    // that runs out of the domain is no trim of the face.
+    if (overshoots) {
+        const int samples = 8 * uv->GetNumberOfControlPoints();
+        const double t0 = uv->GetStartParameter(), t1 = uv->GetEndParameter();
+        for (int j = 0; j <= samples; ++j) {
+            double q[4] = {0.0, 0.0, 0.0, 0.0};
+            uv->Evaluate(t0 + (t1 - t0) * j / samples, q);
+            for (int k = 0; k < 2; ++k) {
+                const double snap = kDomainSnap * (hi[k] - lo[k]);
+                if (!(q[k] >= lo[k] - snap && q[k] <= hi[k] + snap)) return curve;
+            }
+        }
     }
     return CurvePtr(HevKrRefPtr<KrxCurve>::Adopt(new KrxNurbsPCurve(*uv, surface)));
 }
@@ -1506,6 +1526,72 @@ std::vector<HevKrTrimCrossing> FindTrimCrossings(KrxWire& cut, KrxWire& boundary
         crossings.push_back({contacts.curves1[i], contacts.parameters1[i], contacts.curves2[i],
                              contacts.parameters2[i]});
     }
+    // The search answers each pair of curves with one contact, and where an
+    // end of the cut's curve lies on the boundary curve it answers that end
+    // without looking further (and of two curves of the cut meeting there it
+    // keeps one): a piece of the cut that starts where it crosses an edge
+    // and crosses the same edge again farther on (a contact run on past a
+    // line's second crossing to its joint at a seam beyond) would lose the
+    // second crossing. Beside each contact at an end of its curve, the rest
+    // of that curve, and of the curve the cut goes on with there, is
+    // searched against the same edge.
+    {
+        const int curves = cut.GetCurveCount();
+        std::vector<std::pair<int, bool>> ends;  // a cut curve, and whether its start lies on the edge
+        std::vector<int> edges;
+        for (std::size_t i = 0; i < contacts.measures.size(); ++i) {
+            const int ci = contacts.curves1[i];
+            const KrxCurve* c = CurveAt(cut, ci);
+            const double t = contacts.parameters1[i];
+            const bool atStart = AtCurveStart(c, t), atEnd = AtCurveEnd(c, t);
+            if (atStart == atEnd) continue;
+            ends.emplace_back(ci, atStart);
+            edges.push_back(contacts.curves2[i]);
+            const int next = atEnd ? (ci + 1 < curves ? ci + 1 : (cut.IsClosed() ? 0 : -1))
+                                   : (ci > 0 ? ci - 1 : (cut.IsClosed() ? curves - 1 : -1));
+            if (next < 0 || next == ci) continue;
+            const KrxCurve* n = CurveAt(cut, next);
+            const Krx3DPoint joint = CurvePoint(n, atEnd ? n->GetStartParameter() : n->GetEndParameter());
+            if (joint.DistanceTo(CurvePoint(c, t)) > kCrossingDistance) continue;
+            ends.emplace_back(next, atEnd);
+            edges.push_back(contacts.curves2[i]);
+        }
+        for (std::size_t k = 0; k < ends.size(); ++k) {
+            const int ci = ends[k].first, bj = edges[k];
+            const KrxCurve* c = CurveAt(cut, ci);
+            const double t = ends[k].second ? c->GetStartParameter() : c->GetEndParameter();
+            double p[3], d[3];
+            c->Evaluate(t, p, d);
+            const double speed = Krx3DVector(d[0], d[1], d[2]).Length();
+            if (!(speed > 1e-12)) continue;
+            const double clear = kCrossingTolerance / speed;
+            double a = c->GetStartParameter(), b = c->GetEndParameter();
+            if (ends[k].second) {
+                a += clear;
+            } else {
+                b -= clear;
+            }
+            if (!(b - a > clear)) continue;
+            CurvePtr rest = CurvePart(c, &a, &b);
+            if (!rest) continue;
+            KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(boundary, bj));
+            double si = 0.5 * (a + b), u = edge->GetStartParameter();
+            const double squared = CurveCurveDistance(rest.Get(), edge, si, u, false, 0.0, 2, 0.0, 0.0, 5);
+            if (!(squared >= 0.0 && squared <= kCrossingTolerance * kCrossingTolerance)) continue;
+            // Taken as the search takes what it finds (the face trim tells a
+            // glancing crossing from a graze): an inner point of both curves.
+            if (RefinedGap(c, si, edge, u) > kCrossingDistance) continue;
+            if (!(si > a && si < b) || AtCurveStart(edge, u) || AtCurveEnd(edge, u)) continue;
+            const Krx3DPoint q = CurvePoint(c, si);
+            bool again = false;
+            for (std::size_t m = 0; m < crossings.size() && !again; ++m) {
+                const HevKrTrimCrossing& x = crossings[m];
+                const double apart = CurvePoint(CurveAt(cut, x.cutCurve), x.cutParameter).DistanceTo(q);
+                again = apart <= kCrossingDistance || (x.boundaryCurve == bj && apart <= kCrossingTolerance);
+            }
+            if (!again) crossings.push_back({ci, si, bj, u});
+        }
+    }
     // A cut made of the pieces of a contact on several faces is joined where
     // it passes from one face to the next: its joints lie on the faces'
     // edges. Where such a joint lies near a corner of this face, the
@@ -1957,6 +2043,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         int pieceOrientation = orientation;
         bool closedCut = false, seamRing = false, touching = false;
         Krx3DPoint touchPoint;
+        double touchGap = 0.0;  // how far the touch on the cut lies from the boundary
         // Whether the point lies over the face itself: its foot on the face
         // with nothing between them but the face's normal. Stricter than
         // the join tolerance, for the sides of a cut crossing an edge at a
@@ -2014,12 +2101,43 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                     continue;
                 }
                 if (met.empty()) {
+                    // A joint of the cut a hair from the edge that the cut
+                    // does not meet there (the search's answer at a curve's
+                    // end), both sides of it on one side of the edge close
+                    // by (nearer than the other crossings), is a near pass:
+                    // no crossing.
+                    if (AtCurveStart(along, x.cutParameter) || AtCurveEnd(along, x.cutParameter)) {
+                        const Krx3DPoint at = CurvePoint(along, x.cutParameter);
+                        double nearest = step;
+                        for (const Crossing& y : crossings) {
+                            const double apart = CurvePoint(CurveAt(*cut, y.cutCurve), y.cutParameter).DistanceTo(at);
+                            if (apart > kCrossingDistance) nearest = std::min(nearest, 0.25 * apart);
+                        }
+                        double si = x.cutParameter, ti = x.boundaryParameter;
+                        const bool meets = RefinedGap(along, si, edge, ti) <= kOnKnot;
+                        if (!meets && overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, -nearest)) ==
+                                          overFace(PointAlongCut(*cut, x.cutCurve, x.cutParameter, nearest))) {
+                            continue;
+                        }
+                    }
                     refined.push_back(x);
                 } else {
                     refined.insert(refined.end(), met.begin(), met.end());
                 }
             }
-            crossings = refined;
+            // Two crossings taken in one glancing stretch are both replaced
+            // by the places the cut passes through the edge there: each such
+            // place is one crossing, taken once.
+            crossings.clear();
+            for (const Crossing& x : refined) {
+                const Krx3DPoint p = CurvePoint(CurveAt(*cut, x.cutCurve), x.cutParameter);
+                bool again = false;
+                for (const Crossing& y : crossings) {
+                    again = again || (y.boundaryCurve == x.boundaryCurve &&
+                                      CurvePoint(CurveAt(*cut, y.cutCurve), y.cutParameter).DistanceTo(p) <= kCrossingDistance);
+                }
+                if (!again) crossings.push_back(x);
+            }
         }
         // How near the cut comes to the boundary where it grazes it (0
         // where it runs beyond it).
@@ -2305,12 +2423,41 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
                 } else {
                     atJoint = AtCurveStart(CurveAt(*cut, t.cutCurve), t.cutParameter);
                 }
+                // A fitted cut may pass a hair from the boundary for a
+                // stretch on either side of its touch (a contact tangent to
+                // a line): where a joint of the cut lies in that stretch,
+                // within the crossing distance of the boundary all the way
+                // from the touch, the touch is taken at the joint, else the
+                // loop passes the joint's vertex, joined onto the boundary,
+                // a hair from the touch's and bounds a sliver between them.
+                double jointReach = 2.0 * kEdgeTolerance;
+                if (!atJoint) {
+                    const KrxCurve* along = CurveAt(*cut, t.cutCurve);
+                    KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(*boundary, t.boundaryCurve));
+                    const Krx3DPoint at = CurvePoint(along, t.cutParameter);
+                    for (const bool toEnd : {false, true}) {
+                        const double joint = toEnd ? along->GetEndParameter() : along->GetStartParameter();
+                        if (atJoint || CurvePoint(along, joint).DistanceTo(at) > step) continue;
+                        bool near = true;
+                        for (int k = 0; k <= 8 && near; ++k) {
+                            double foot = t.boundaryParameter;
+                            const double s = t.cutParameter + (joint - t.cutParameter) * k / 8.0;
+                            const double gap = PointCurveDistance(edge, CurvePoint(along, s), foot, false, 0.0);
+                            near = gap >= 0.0 && gap < kCrossingDistance;
+                        }
+                        if (!near) continue;
+                        atJoint = true;
+                        jointReach = kCrossingDistance;
+                        if (toEnd) t.cutCurve = t.cutCurve == last ? 0 : t.cutCurve + 1;
+                    }
+                }
                 if (atJoint) {
                     t.cutParameter = CurveAt(*cut, t.cutCurve)->GetStartParameter();
                     KrxCurve* edge = const_cast<KrxCurve*>(CurveAt(*boundary, t.boundaryCurve));
                     const double gap = PointCurveDistance(edge, CurvePoint(CurveAt(*cut, t.cutCurve), t.cutParameter),
                                                           t.boundaryParameter, false, 0.0);
-                    if (!(gap >= 0.0 && gap < 2.0 * kEdgeTolerance)) return false;
+                    if (!(gap >= 0.0 && gap < jointReach)) return false;
+                    touchGap = gap;
                 }
                 const KrxCurve* b = CurveAt(*boundary, t.boundaryCurve);
                 for (int i = 0; i < t.boundaryCurve; ++i) AppendWhole(*boundary, i, *loop);
@@ -2400,7 +2547,7 @@ bool HevKrTopTrimBodyAtWireImpl::TrimFace(HevKrTopFaceImpl* face, int orientatio
         GeometryRef<ON_Brep> pieceBrep = piece->GetBrep();
         if (touching && pieceBrep) {
             OneVertexAt(*pieceBrep.object, ON_3dPoint(touchPoint[0], touchPoint[1], touchPoint[2]),
-                        4.0 * kEdgeTolerance);
+                        std::max(4.0 * kEdgeTolerance, 2.0 * touchGap));
         }
         if (!pieceBrep || !pieceBrep->IsValid()) return false;
         // A cut along the face's own edge leaves a sliver beside it: the

@@ -650,7 +650,7 @@ TEST_F(FilletSplitSupports, AFloorCutTangentToTheContactAtThePostsSeamIsTheOneFa
     const struct {
         double seam;
         int continuity, r;
-    } rows[] = {{0, 1, 1},  {0, 1, 2},  {0, 1, 3},  {0, 1, 4},  {0, 2, 2},  {0, 2, 3},  {90, 1, 2}, {90, 1, 3},
+    } rows[] = {{0, 1, 1},  {0, 1, 2},  {0, 1, 3},  {0, 1, 4},  {0, 2, 1},  {0, 2, 2},  {0, 2, 3},  {90, 1, 2}, {90, 1, 3},
                 {90, 2, 1}, {90, 2, 4}, {45, 1, 1}, {45, 1, 3}, {45, 1, 4}, {45, 2, 1}, {45, 2, 3}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
@@ -733,7 +733,7 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactEitherSideOfThePostsSeamIsT
                 {45, 0.5, -0.01, 1, 3},    {45, -0.5, -1e-3, 2, 2}, {45, 0.5, -0.1, 2, 1},  {90, -0.5, -0.01, 2, 2},
                 {137, -0.6, -0.01, 1, 3},  {137, 0.3, -1e-3, 1, 4}, {137, -0.3, -0.1, 1, 1}, {250, 0.7, -0.01, 1, 2},
                 {250, -0.3, -0.1, 2, 4},   {250, -0.7, -0.1, 1, 2}, {250, 0, -1e-3, 1, 3},  {300, 0.4, -0.01, 1, 4},
-                {300, -0.4, -0.01, 2, 1}};
+                {300, -0.4, -0.01, 2, 1},  {137, -0.6, -0.01, 2, 3}, {250, -0.7, -0.1, 1, 4}, {250, -0.7, -0.1, 2, 4}};
     for (const auto& row : rows) {
         const Holder post = PostOf({row.seam});
         const Reference one = ReferenceRun(post, row.r, row.continuity);
@@ -746,5 +746,65 @@ TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactEitherSideOfThePostsSeamIsT
         std::snprintf(name, sizeof name, "c%d r %d, seam %g, line at %.3f deg, contact %+g", row.continuity, row.r,
                       row.seam, angle, row.offset);
         ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), angle), post, row.r, row.continuity, one, angle);
+    }
+}
+
+// A floor cut along a line through the contact, tangent to it or just
+// outside it, where one of the line's crossings with the contact (or its
+// touch) lies close to the post's own seam: a tenth of a degree, one
+// degree, three degrees from it, the seam inside the lens the line cuts off
+// the contact or outside it, on either side. The contact's pieces are
+// joined at the seam and where they cross onto the panel beyond, so a piece
+// may start on the line and cross it again a hair farther on, or run along
+// it within the crossing distance up to its joint. The seam turned all
+// round (0 to 359 degrees), the line 0.1, 0.01 and 0.001 inside the contact
+// (lenses wider and thinner than the tolerance), on it and 0.01 outside,
+// radii 1 to 4, both continuities; with them lines crossing the contact far
+// from the seam, where the panel beyond takes a short stretch and the
+// post's contact runs most of its round in one piece. Each is the one-face
+// result: one valid shell, both supports trimmed, every area the one-face
+// run's within 0.1 %, the free boundary the closed form's, every free edge
+// on the model's limits.
+TEST_F(FilletSplitSupports, AFloorCutAcrossTheContactBesideThePostsSeamIsTheOneFaceResult) {
+    using namespace split_at_contact;
+    const struct {
+        double seam, from, offset;  // from: the crossing (or touch) nearest the seam, in degrees from it
+        int side;                   // the way the lens runs on from that crossing
+        int continuity, r;
+    } rows[] = {{0, -0.1, -0.01, -1, 1, 2},  {211, -0.1, -0.01, -1, 2, 1}, {359, -0.1, 0.01, -1, 1, 1},
+                {90, -0.1, -0.1, -1, 2, 3},  {90, -0.1, -0.01, -1, 2, 4},  {250, -0.1, -0.1, 1, 1, 3},
+                {45, -0.1, -1e-3, 1, 1, 3},  {23, -1, -1e-3, -1, 1, 4},    {250, -1, -0.01, -1, 1, 3},
+                {45, -1, -0.1, -1, 2, 2},    {0, -1, 0.0, 1, 1, 4},        {90, -1, -0.01, 1, 2, 3},
+                {211, -3, -0.1, -1, 1, 1},   {250, -3, -0.01, -1, 2, 3},   {333, -3, -1e-3, -1, 1, 4},
+                {90, -3, -1e-3, 1, 2, 3},    {180, 0.1, -0.01, 1, 1, 4},   {300, 0.1, -0.1, 1, 1, 4},
+                {90, 0.1, -1e-3, -1, 2, 2},  {23, 1, 0.0, -1, 1, 1},       {180, 1, -0.01, 1, 1, 3},
+                {300, 1, -1e-3, 1, 2, 4},    {45, 1, 0.01, 1, 2, 2},       {90, 3, -1e-3, -1, 1, 3},
+                {211, 3, -0.01, -1, 2, 4},   {333, 3, -1e-3, 1, 1, 1},     {0, 3, -0.01, 1, 2, 4}};
+    for (const auto& row : rows) {
+        const Holder post = PostOf({row.seam});
+        const Reference one = ReferenceRun(post, row.r, row.continuity);
+        const double c = one.contact + row.offset;
+        // The line meets the contact at its own angle plus or minus the
+        // half angle h of the lens (none for a line on or outside it).
+        const double h = row.offset < 0.0 ? std::acos(c / one.contact) * 180.0 / M_PI : 0.0;
+        const double angle = row.seam + row.side * (row.from + h);
+        char name[128];
+        std::snprintf(name, sizeof name, "c%d r %d, seam %g, crossing %+g deg from it, line at %.3f deg, contact %+g",
+                      row.continuity, row.r, row.seam, row.side * row.from, angle, row.offset);
+        ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), angle), post, row.r, row.continuity, one, angle);
+    }
+    const struct {
+        double seam, angle, offset;
+        int continuity, r;
+    } far[] = {{0, 17, -0.01, 1, 1}, {0, 17, -0.01, 2, 1}, {0, 200, -0.01, 2, 1}, {137, 150, -0.01, 2, 3}};
+    for (const auto& row : far) {
+        const Holder post = PostOf({row.seam});
+        const Reference one = ReferenceRun(post, row.r, row.continuity);
+        const double c = one.contact + row.offset;
+        char name[112];
+        std::snprintf(name, sizeof name, "c%d r %d, seam %g, line at %g deg, contact %+g", row.continuity, row.r,
+                      row.seam, row.angle, row.offset);
+        ExpectTheOneFaceResult(name, Turned(FloorAcross(c, c), row.angle), post, row.r, row.continuity, one,
+                               row.angle);
     }
 }
