@@ -1,7 +1,8 @@
 // Whether a body's boundary comes within a distance of a point: on the supports a
 // fillet run trimmed and on those it was given (a holed floor with a sphere's band
 // or a post standing in it, the band ending near the pole and just above the
-// contact, the post's ring in one and in four faces), at points beside every
+// contact, the post's ring in one and in four faces; a fold in four strips; two
+// bicubic patches on an S-shaped edge), at points beside every
 // boundary edge of the other bodies (concentric rings beside the cut included) and
 // at distances on both sides of the one asked. Against a dense sampling of each
 // edge refined about its nearest samples, and against the body's own distance to
@@ -124,6 +125,7 @@ TEST_F(FilletBoundaryReach, WithinAgreesWithADenseDistanceToTheBoundary) {
     struct Case {
         tb::FilletPair pair;
         double r;
+        bool heldEnds = false;
     };
     const std::vector<Case> cases = {
         {tb::SphereCapOnFloor(1, 20.0, 10.0, 100.0, 80.0), 1.0},
@@ -131,6 +133,9 @@ TEST_F(FilletBoundaryReach, WithinAgreesWithADenseDistanceToTheBoundary) {
         {tb::SphereCapOnFloor(1, 20.0, 2.0, 100.0, 36.0), 3.0},
         {tb::PostInHoledFloor(1, 12.0), 4.0},
         {tb::PostInHoledFloor(4, 12.0, 5.0, 60.0), 4.5},
+        // Plane strips joined into one body, and bicubic patches.
+        {tb::Fold(90.0, 4), 6.0},
+        {tb::BicubicOnSEdge(), 3.0, true},
     };
     std::mt19937 random(20270103);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
@@ -138,7 +143,7 @@ TEST_F(FilletBoundaryReach, WithinAgreesWithADenseDistanceToTheBoundary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pair.name << " (" << c.pair.second.name << "), r " << c.r);
         const tb::FilletTwins twins = tb::BuildPair(c.pair);
-        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, c.r, false);
+        HevKrRefPtr<HevKrTopFilletOperator310> op = fillet_twins::TwinOperator(twins, c.r, c.heldEnds);
         int trimmed = 0;
         ASSERT_TRUE(op->Run(trimmed));
         std::vector<HevKrRefPtr<HevKrTopBody>> bodies;
