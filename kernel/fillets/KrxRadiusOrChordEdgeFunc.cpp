@@ -18,12 +18,14 @@ double Dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]
 KrxRadiusOrChordEdgeFunc::KrxRadiusOrChordEdgeFunc(int n) : KrxFunctionMN(n, n, 1, -1) {}
 
 void KrxRadiusOrChordEdgeFunc::SetFirstSurface(KrxNurbsDiPar* surface, bool keepSide) {
+    m_sidesKept = false;
     m_first = surface;
     m_reverseFirst = !keepSide;
     m_free[0] = m_free[1] = true;
 }
 
 void KrxRadiusOrChordEdgeFunc::SetSecondSurface(KrxNurbsDiPar* surface, bool keepSide) {
+    m_sidesKept = false;
     m_second = surface;
     m_reverseSecond = !keepSide;
     m_free[2] = m_free[3] = true;
@@ -171,6 +173,19 @@ void KrxRadiusOrChordEdgeFunc::EvaluateSides(const double* x, Side& a, Side& b) 
     side(m_second, uv + 2, m_reverseSecond, b);
 }
 
+bool KrxRadiusOrChordEdgeFunc::TakeEvaluatedSides(const double* x, Side& a, Side& b) {
+    if (!m_sidesKept) return false;
+    m_sidesKept = false;
+    double uv[4];
+    FullParameters(x, uv);
+    for (int i = 0; i < 4; ++i) {
+        if (!(uv[i] == m_sidesAt[i])) return false;
+    }
+    a = m_keptFirst;
+    b = m_keptSecond;
+    return true;
+}
+
 void KrxRadiusOrChordEdgeFunc::KeepState(const double* x, const Side& a, const Side& b) {
     for (int c = 0; c < 3; ++c) {
         m_mid[c] = (a.P[c] + b.P[c]) / 2;
@@ -188,7 +203,12 @@ void KrxRadiusOrChordEdgeFunc::KeepState(const double* x, const Side& a, const S
 
 void KrxRadiusOrChordEdgeFunc::Evaluate(const double* x, double* f) {
     Side a, b;
+    m_sidesKept = false;
     EvaluateSides(x, a, b);
+    FullParameters(x, m_sidesAt);
+    m_keptFirst = a;
+    m_keptSecond = b;
+    m_sidesKept = true;
     SpineState sp;
     if (m_variable) {
         EvaluateSpine(x, a, b, sp);
@@ -230,7 +250,7 @@ void KrxRadiusOrChordEdgeFunc::Evaluate(const double* x, double* f) {
 
 void KrxRadiusOrChordEdgeFunc::ComputeJacobian(const double* x, KrxFullMatrix& j) {
     Side a, b;
-    EvaluateSides(x, a, b);
+    if (!TakeEvaluatedSides(x, a, b)) EvaluateSides(x, a, b);
     SpineState sp;
     if (m_variable) {
         EvaluateSpine(x, a, b, sp);

@@ -75,6 +75,14 @@ private:
         double value, slope;
     };
     void EvaluateSides(const double* x, Side& a, Side& b) const;
+    // The sides the last Evaluate found, before any projection: the Jacobian
+    // asked at the same parameters right after (as the solve asks it, at the
+    // point it has just accepted) takes them instead of evaluating the
+    // surfaces again. Taken once; any change of a surface drops them.
+    bool TakeEvaluatedSides(const double* x, Side& a, Side& b);
+    bool m_sidesKept = false;
+    double m_sidesAt[4] = {0, 0, 0, 0};
+    Side m_keptFirst{}, m_keptSecond{};
     // Spine at x[3], normals projected when asked, law value and slope.
     void EvaluateSpine(const double* x, Side& a, Side& b, SpineState& sp) const;
     void KeepState(const double* x, const Side& a, const Side& b);

@@ -29,6 +29,7 @@
 #include "operators/base/HevKrConvertBezierTopOperator.h"
 #include "operators/base/HevKrOverCrowning.h"
 #include "operators/base/HevKrTopAssembleOperator.h"
+#include "operators/fillet/HevKrFilletBoundaryReach.h"
 #include "operators/fillet/HevKrFilletContactSeams.h"
 #include "operators/fillet/HevKrFilletSeamProbe.h"
 #include "operators/fillet/HevKrTopFilletOperator.h"
@@ -3243,6 +3244,7 @@ bool SupportsMeetAlongSharpEdge(const HevKrTopBody& first, const HevKrTopBody& s
     std::vector<HevKrRefPtr<HevKrTopCell>> cells;
     first.GetBoundaryCells(1, cells);
     const double cosSharp = std::cos(sharp);
+    const HevKrFilletBoundaryReach secondBoundary(second);
     for (const HevKrRefPtr<HevKrTopCell>& cell : cells) {
         HevKrTopEdge* edge = dynamic_cast<HevKrTopEdge*>(cell.Get());
         if (edge == nullptr) continue;
@@ -3259,10 +3261,14 @@ bool SupportsMeetAlongSharpEdge(const HevKrTopBody& first, const HevKrTopBody& s
             edge->Evaluate(t0 + (t1 - t0) * k / kSamples, p);
             Krx3DPoint foot1, foot2;
             Krx3DVector n1, n2;
-            const double d1 = first.ClosestPoint(p, &foot1, &n1, 0.0);
-            const double d2 = second.DistanceToPoint(p, 0.0) <= tolerance ? second.ClosestPoint(p, &foot2, &n2, 0.0)
-                                                                           : -1.0;
-            bool meets = d1 >= 0.0 && d1 <= tolerance && d2 >= 0.0 && d2 <= tolerance;
+            // Away from the other's boundary the sample meets nothing: the
+            // feet on the two bodies are sought only beside it.
+            bool meets = secondBoundary.Within(p, tolerance);
+            if (meets) {
+                const double d1 = first.ClosestPoint(p, &foot1, &n1, 0.0);
+                const double d2 = second.ClosestPoint(p, &foot2, &n2, 0.0);
+                meets = d1 >= 0.0 && d1 <= tolerance && d2 >= 0.0 && d2 <= tolerance;
+            }
             if (meets) {
                 const double l1 = n1.Length(), l2 = n2.Length();
                 meets = l1 > 0.0 && l2 > 0.0 && std::fabs(n1.Dot(n2)) < cosSharp * l1 * l2;
@@ -3299,9 +3305,9 @@ bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrTopBody& trimmed1, 
                       Krx3DPoint& where) {
     std::vector<HevKrRefPtr<HevKrTopCell>> cells;
     fillet.GetBoundaryCells(1, cells);
-    const auto near = [&](const HevKrTopBody& body, const Krx3DPoint& p, double within) {
-        const double d = body.DistanceToPoint(p, 0.0);
-        return d >= 0.0 && d <= within;
+    const HevKrFilletBoundaryReach boundary1(trimmed1), boundary2(trimmed2), limit1(given1), limit2(given2);
+    const auto near = [&](const HevKrFilletBoundaryReach& body, const Krx3DPoint& p, double within) {
+        return body.Within(p, within);
     };
     for (const HevKrRefPtr<HevKrTopCell>& cell : cells) {
         HevKrTopEdge* edge = dynamic_cast<HevKrTopEdge*>(cell.Get());
@@ -3315,7 +3321,7 @@ bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrTopBody& trimmed1, 
         edge->Evaluate(0.5 * (t0 + t1), middle);
         edge->Evaluate(t1, end);
         // A contact: the fillet meets a support along it.
-        if (near(trimmed1, middle, tolerance) || near(trimmed2, middle, tolerance)) continue;
+        if (near(boundary1, middle, tolerance) || near(boundary2, middle, tolerance)) continue;
         // A seam of the fillet's own (a closed strip cut across, its two
         // sides not yet one edge): two of its boundary edges lie on each
         // other, and the ring has no end there.
@@ -3328,7 +3334,7 @@ bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrTopBody& trimmed1, 
         }
         if (seam) continue;
         const auto reachesLimit = [&](const Krx3DPoint& p) {
-            return near(given1, p, tolerance) || near(given2, p, tolerance);
+            return near(limit1, p, tolerance) || near(limit2, p, tolerance);
         };
         if (!reachesLimit(start) && !reachesLimit(end)) {
             where = middle;

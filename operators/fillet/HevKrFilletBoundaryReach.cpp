@@ -1,0 +1,71 @@
+#include "operators/fillet/HevKrFilletBoundaryReach.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
+#include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopEdgeImpl.h"
+
+namespace {
+
+// The curve an edge is measured against (its space curve where it has one),
+// as the edge's own closest-point search takes it.
+const ON_Curve* MeasuredCurve(const HevKrTopEdge& edge) {
+    const HevKrTopEdgeImpl* impl = edge.GetEdgeImpl();
+    if (impl == nullptr) return nullptr;
+    if (const ON_Curve* space = ON_Curve::Cast(impl->GetSpaceCurve().object)) return space;
+    return ON_Curve::Cast(impl->GetEdgeObject().object);
+}
+
+}  // namespace
+
+HevKrFilletBoundaryReach::HevKrFilletBoundaryReach(const HevKrTopBody& body) : m_body(body) {
+    // A surface body's boundary is its edges; any other body is measured as
+    // DistanceToPoint measures it.
+    m_surface = body.GetDimensionKind() == 2;
+    if (!m_surface) return;
+    body.GetBoundaryCells(1, m_cells);
+    for (const HevKrRefPtr<HevKrTopCell>& cell : m_cells) {
+        const HevKrTopEdge* edge = dynamic_cast<const HevKrTopEdge*>(cell.Get());
+        if (edge == nullptr) continue;
+        Edge entry;
+        entry.edge = edge;
+        const ON_Curve* curve = MeasuredCurve(*edge);
+        ON_NurbsCurve nurbs;
+        if (curve != nullptr && curve->GetNurbForm(nurbs) > 0 && nurbs.Dimension() == 3) {
+            entry.boxed = nurbs.GetBBox(entry.lo, entry.hi, false);
+        }
+        m_edges.push_back(entry);
+    }
+}
+
+bool HevKrFilletBoundaryReach::Within(const Krx3DPoint& point, double within) const {
+    if (!m_surface) return m_body.DistanceToPoint(point, 0.0) <= within;
+    if (!(within >= 0.0)) return false;
+    // The search within a reach a little beyond the distance asked skips
+    // only edges that no rounding could bring within it; an edge it finds is
+    // measured by the whole search, so that the answer is the same as the
+    // nearest edge's distance compared with the distance asked.
+    const double reach = within + 1e-9 * std::max(1.0, within);
+    for (const Edge& entry : m_edges) {
+        if (entry.boxed) {
+            // Outside the control box by more than the reach (and its
+            // rounding, relative to the box's place): no point of the curve
+            // comes that near.
+            double gap2 = 0.0, size = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                const double g = std::max(entry.lo[k] - point[k], point[k] - entry.hi[k]);
+                if (g > 0.0) gap2 += g * g;
+                size = std::max({size, std::fabs(entry.lo[k]), std::fabs(entry.hi[k])});
+            }
+            const double slack = reach + 1e-9 * size;
+            if (gap2 > slack * slack) continue;
+        }
+        const HevKrTopEdge* edge = entry.edge;
+        if (edge->ClosestPointWithin(point, reach) < 0.0) continue;
+        const double d = edge->ClosestPoint(point, nullptr, nullptr);
+        if (d >= 0.0 && d <= within) return true;
+    }
+    return false;
+}

@@ -1,0 +1,37 @@
+// Whether a body's boundary comes within a distance of a point, asked many
+// times of one body: its boundary edges gathered once, and each edge searched
+// only where it can come that near.
+#pragma once
+
+#include <vector>
+
+#include "kernel/primitives/Krx3DPoint.h"
+#include "topology/HevKrTopBody.h"
+
+class HevKrTopEdge;
+
+class HevKrFilletBoundaryReach {
+public:
+    // The boundary edges of the body as it is now (a later change of the
+    // body is not seen); the body is kept by reference and must outlive this.
+    explicit HevKrFilletBoundaryReach(const HevKrTopBody& body);
+
+    // True where some boundary edge of the body lies within `within` of the
+    // point: the answer of body.DistanceToPoint(point) <= within, the edges
+    // that cannot come that near skipped, the others measured as that does.
+    bool Within(const Krx3DPoint& point, double within) const;
+
+private:
+    const HevKrTopBody& m_body;
+    bool m_surface = false;
+    std::vector<HevKrRefPtr<HevKrTopCell>> m_cells;
+    // An edge with the box of its curve's control points (which holds the
+    // curve), or none where the curve has no exact NURBS form.
+    struct Edge {
+        const HevKrTopEdge* edge = nullptr;
+        bool boxed = false;
+        double lo[3] = {0.0, 0.0, 0.0};
+        double hi[3] = {0.0, 0.0, 0.0};
+    };
+    std::vector<Edge> m_edges;
+};
