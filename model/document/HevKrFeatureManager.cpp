@@ -403,6 +403,28 @@ void HevKrFeatureManager::ComputeCycles() const {
     Relations& r = m_relations;
     r.cyclic.clear();
     const std::size_t count = m_definitions.size();
+    // Every definition's result its own and every input made by a definition
+    // before it in the list (as a tree grows): the list order is an order of
+    // the graph, so no cycle exists and the graph needs no making.
+    if (!r.sharedResults) {
+        bool ordered = true;
+        for (std::size_t i = 0; i < count && ordered; ++i) {
+            if (!r.hasResultKey[i]) {
+                continue;
+            }
+            for (const ObjectKey& input : r.inputs[i]) {
+                auto holder = r.firstByResult.find(input);
+                if (holder != r.firstByResult.end() && holder->second.first >= i) {
+                    ordered = false;
+                    break;
+                }
+            }
+        }
+        if (ordered) {
+            r.cyclicValid = true;
+            return;
+        }
+    }
     // Results lying on a cycle of "used as input by" (the definitions that
     // would feed themselves): the strongly connected components of the
     // graph over result objects, found without recursion.
@@ -523,6 +545,12 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
             r.cyclic.insert(resultKey);
         }
         r.renamed[oldKey] = resultKey;
+        if (r.users.find(resultKey) != r.users.end()) {
+            // Definitions already naming the new result gain a parent: the
+            // graph over results changed shape.
+            r.cyclicValid = false;
+            ++m_structureStamp;
+        }
     }
     InfoList infos;
     definition->GetInputInfos(infos, false);
@@ -545,13 +573,30 @@ void HevKrFeatureManager::RefreshRelations(const HevKrFeatureDefinition* definit
             added.push_back(key);
         }
     }
-    // Following a replaced result keeps the shape of the graph; anything
+    // The graph over results keeps its shape when the inputs follow a
+    // replaced result, or when the objects that came and went are no
+    // definition's result (an outside input replaced): those are no node of
+    // it, and no parent, cycle or ready answer depends on them. Anything
     // else may make or break a cycle.
-    bool shapeKept = removed.size() == added.size();
+    std::size_t removedNodes = 0;
+    std::size_t addedNodes = 0;
+    bool followed = true;
     for (const ObjectKey& key : removed) {
         auto renamed = r.renamed.find(key);
-        shapeKept = shapeKept && renamed != r.renamed.end() &&
-                    std::find(added.begin(), added.end(), renamed->second) != added.end();
+        if (renamed == r.renamed.end() && r.firstByResult.find(key) == r.firstByResult.end()) {
+            continue;
+        }
+        ++removedNodes;
+        followed = followed && renamed != r.renamed.end() &&
+                   std::find(added.begin(), added.end(), renamed->second) != added.end();
+    }
+    for (const ObjectKey& key : added) {
+        if (r.firstByResult.find(key) != r.firstByResult.end()) {
+            ++addedNodes;
+        }
+    }
+    const bool shapeKept = followed && removedNodes == addedNodes;
+    for (const ObjectKey& key : removed) {
         auto users = r.users.find(key);
         if (users != r.users.end()) {
             users->second.erase(i);

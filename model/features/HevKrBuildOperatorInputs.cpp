@@ -210,8 +210,16 @@ bool HevKrBuildOperator::ApplyModificationInfo(HevKrFeatureInput* input, const H
             }
             // Items are shared with copies of the list (the per-object
             // parameter sets): a following item is a new copy, and the
-            // item list is rebuilt in its order.
-            std::vector<HevKrRefPtr<HevKrBRepAccess>> items(input->GetItems().begin(), input->GetItems().end());
+            // item list is rebuilt in its order. An input none of whose
+            // items names the old object is left as it is, without a copy.
+            const auto& current = input->GetItems();
+            const bool named = std::any_of(current.begin(), current.end(), [oldInfo](const auto& item) {
+                return item && ItemMatchesRecord(item->GetFeatureInfo(), oldInfo);
+            });
+            std::vector<HevKrRefPtr<HevKrBRepAccess>> items;
+            if (named) {
+                items.assign(current.begin(), current.end());
+            }
             bool followed = false;
             for (HevKrRefPtr<HevKrBRepAccess>& item : items) {
                 if (!item || !ItemMatchesRecord(item->GetFeatureInfo(), oldInfo)) {

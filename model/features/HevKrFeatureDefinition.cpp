@@ -13,6 +13,7 @@
 #include "topology/HevKrTopObject.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -242,12 +243,17 @@ bool HevKrFeatureDefinition::ApplyModifications(const HevKrModificationList& rec
     // back an older result must find them as they are now, not as the
     // objects they have been replaced by. Deletions stay out: the set of a
     // result built with the object is the state an undo brings back.
-    HevKrModificationList replaced;
-    for (const HevKrModificationInfo& record : records) {
-        if (record.GetKind() == HevKrModReplaced && record.GetNew()) {
-            replaced.push_back(record);
-        }
+    // The records are taken as they are when all are such replacements (a
+    // rebuild's hand-over), without a copy.
+    const auto isReplacement = [](const HevKrModificationInfo& record) {
+        return record.GetKind() == HevKrModReplaced && record.GetNew();
+    };
+    HevKrModificationList filtered;
+    const bool allReplacements = std::all_of(records.begin(), records.end(), isReplacement);
+    if (!allReplacements) {
+        std::copy_if(records.begin(), records.end(), std::back_inserter(filtered), isReplacement);
     }
+    const HevKrModificationList& replaced = allReplacements ? records : filtered;
     if (!replaced.empty()) {
         m_parameterSets.ForEachList([this, &replaced](HevKrParList& list) {
             m_operator->ApplyListModificationInfo(&list, replaced, nullptr);

@@ -310,6 +310,125 @@ TEST_F(FeatureInputsFollow, ParameterSetsFollowAReplacedInput) {
     EXPECT_EQ(curve->PointAtStart().x, 2.0);
 }
 
+// The objects the items of every feature input of the list name, in order,
+// and the items themselves.
+void ItemsOf(const HevKrParList* list, std::vector<const CRhinoObject*>& objects,
+             std::vector<const HevKrBRepAccess*>& items) {
+    for (int i = 0; list != nullptr && i < list->GetChildCount(); ++i) {
+        HevKrParBase* child = list->GetChildAt(i);
+        if (HevKrIsA<HevKrParList>(child)) {
+            ItemsOf(static_cast<HevKrParList*>(child), objects, items);
+        } else if (HevKrIsA<HevKrFeatureInput>(child)) {
+            for (const HevKrRefPtr<HevKrBRepAccess>& item : static_cast<HevKrFeatureInput*>(child)->GetItems()) {
+                objects.push_back(item && item->GetFeatureInfo() ? item->GetFeatureInfo()->GetObject() : nullptr);
+                items.push_back(item.Get());
+            }
+        }
+    }
+}
+
+// Records handed to a feature over two objects: its input follows each
+// replacement of an object it names, in the order of the records, and drops
+// a deleted one; its stored parameter set follows the replacements and keeps
+// the deleted one; additions and records about other objects change
+// nothing. The feature says it changed exactly when a record named one of
+// its objects, and an input or set no record named keeps the very items it
+// had. The expected objects come from the test's own replay of the records.
+TEST_F(FeatureInputsFollow, RecordsHandedToAFeatureReachItsInputsAndStoredSetsAsTheyName) {
+    Manager().SetAutomaticUpdate(false);
+    enum Object { a, b, c, a2, b2, b3, c2, kObjects };
+    struct Record {
+        int kind;
+        int from;
+        int to;
+    };
+    const std::vector<std::vector<Record>> table = {
+        {{HevKrModReplaced, a, a2}},
+        {{HevKrModReplaced, c, c2}},
+        {{HevKrModReplaced, a, a2}, {HevKrModDeleted, b, -1}},
+        {{HevKrModDeleted, b, -1}, {HevKrModReplaced, a, a2}, {HevKrModAdded, -1, c}},
+        {{HevKrModReplaced, b, b2}, {HevKrModReplaced, b2, b3}},
+        {{HevKrModAdded, -1, c}, {HevKrModDeleted, c, -1}},
+        {{HevKrModReplaced, b, b2}, {HevKrModReplaced, a, a2}, {HevKrModReplaced, c, c2}},
+    };
+    for (std::size_t row = 0; row < table.size(); ++row) {
+        SCOPED_TRACE(testing::Message() << "records " << row);
+        std::vector<CRhinoObject*> objects;
+        for (int k = 0; k < kObjects; ++k) {
+            objects.push_back(AddSegment(100.0 * static_cast<double>(row) + k));
+        }
+        auto op = HevKrMakeRef<FeatureTreeTest::CopyOperator>("two");
+        op->input->SetSingleFeatureInfo(Ref(objects[a]).Get());
+        auto second = HevKrMakeRef<HevKrBRepAccess>();
+        second->SetFeatureInfo(Ref(objects[b]).Get());
+        op->input->AddBRepAccess(second.Get());
+        auto definition = HevKrMakeRef<HevKrFeatureDefinition>();
+        definition->Init(op, Ref(AddSegment(100.0 * static_cast<double>(row) + 50)), HevKrWString(),
+                         HevKrWString(u"Copy"));
+        ASSERT_TRUE(Manager().AddFeature(definition.Get()));
+        definition->SetCreationSerial(definition->GetResult().Get());
+        FeatureTreeTest::FinishAsCommand(*definition);
+        ASSERT_EQ(definition->GetParameterSets().GetSets().size(), 1u);
+        const HevKrParList* stored = definition->GetParameterSets().GetSets().front().list.Get();
+
+        std::vector<const CRhinoObject*> inputBefore;
+        std::vector<const HevKrBRepAccess*> inputItemsBefore;
+        ItemsOf(definition->GetParameterList(), inputBefore, inputItemsBefore);
+        std::vector<const CRhinoObject*> storedBefore;
+        std::vector<const HevKrBRepAccess*> storedItemsBefore;
+        ItemsOf(stored, storedBefore, storedItemsBefore);
+        ASSERT_EQ(inputBefore, (std::vector<const CRhinoObject*>{objects[a], objects[b]}));
+        ASSERT_EQ(storedBefore, inputBefore);
+
+        // The replay: each item follows the records in turn.
+        std::vector<int> input{a, b};
+        std::vector<int> kept{a, b};
+        bool named = false;
+        HevKrModificationList records;
+        for (const Record& record : table[row]) {
+            records.emplace_back(record.kind, record.from >= 0 ? Ref(objects[record.from]) : nullptr,
+                                 record.to >= 0 ? Ref(objects[record.to]) : nullptr);
+            for (std::vector<int>* items : {&input, &kept}) {
+                for (std::size_t k = 0; k < items->size();) {
+                    if (record.from >= 0 && (*items)[k] == record.from && record.kind != HevKrModAdded) {
+                        named = named || items == &input;
+                        if (record.kind == HevKrModReplaced) {
+                            (*items)[k] = record.to;
+                        } else if (items == &input) {
+                            items->erase(items->begin() + static_cast<std::ptrdiff_t>(k));
+                            continue;
+                        }
+                    }
+                    ++k;
+                }
+            }
+        }
+        EXPECT_EQ(definition->ApplyModifications(records), named);
+        std::vector<const CRhinoObject*> inputAfter;
+        std::vector<const HevKrBRepAccess*> inputItemsAfter;
+        ItemsOf(definition->GetParameterList(), inputAfter, inputItemsAfter);
+        std::vector<const CRhinoObject*> storedAfter;
+        std::vector<const HevKrBRepAccess*> storedItemsAfter;
+        ItemsOf(stored, storedAfter, storedItemsAfter);
+        std::vector<const CRhinoObject*> expectedInput;
+        for (int k : input) {
+            expectedInput.push_back(objects[static_cast<std::size_t>(k)]);
+        }
+        std::vector<const CRhinoObject*> expectedKept;
+        for (int k : kept) {
+            expectedKept.push_back(objects[static_cast<std::size_t>(k)]);
+        }
+        EXPECT_EQ(inputAfter, expectedInput);
+        EXPECT_EQ(storedAfter, expectedKept);
+        if (!named) {
+            EXPECT_EQ(inputItemsAfter, inputItemsBefore);
+            EXPECT_EQ(storedItemsAfter, storedItemsBefore);
+        }
+        EXPECT_EQ(definition->GetStatus(), named ? 1 : 0);
+        ASSERT_TRUE(Manager().RemoveFeature(definition.Get(), false, false));
+    }
+}
+
 // What the command line says about a feature whose input was deleted, in
 // both languages: the feature's name and the object's in their places.
 TEST(FeatureInputRemovalMessages, EveryKeyHasItsTextInBothLanguages) {

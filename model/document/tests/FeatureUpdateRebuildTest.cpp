@@ -510,6 +510,87 @@ TEST_F(FeatureUpdateRebuild, AReferenceThatMakesTheTreeFeedItselfIsNeverRebuilt)
     }
 }
 
+// A reference pointed at the result of a feature later in the list, after an
+// update has run (the tree's relations known and kept): the features said to
+// feed themselves are exactly those on a loop of the test's own table, found
+// by a plain walk of who is over whom, whether the pointing makes a loop or
+// not; where it makes none, the next change at the first or the middle input
+// rebuilds the pointed feature after the one it now stands over, and what
+// depends on it or on the change, each once, to the shapes a build from
+// scratch gives.
+TEST_F(FeatureUpdateRebuild, AReferencePointedAtALaterFeatureIsOrderedOrFoundOnALoop) {
+    constexpr int kCount = 120;
+    constexpr int kMiddle = kCount / 2;
+    struct Case {
+        Shape shape;
+        int pointed;
+        int target;
+    };
+    // In a fan a feature over the root is over no other; in a chain and a
+    // lattice every later feature is over every earlier one but the middle
+    // one's free input.
+    const Case cases[] = {{Shape::fan, 5, 100}, {Shape::fan, 100, 110}, {Shape::fan, 0, 100},
+                          {Shape::chain, 70, 100}, {Shape::chain, 3, 4}, {Shape::lattice, 30, 90},
+                          {Shape::lattice, kMiddle, kMiddle + 1}};
+    const Segment moved[2] = {{ON_3dPoint(7, 2, 0), ON_3dPoint(7, 5, 1)},
+                              {ON_3dPoint(4, 4, 4), ON_3dPoint(5, 6, 7)}};
+    const Segment again[2] = {{ON_3dPoint(-2, 3, 1), ON_3dPoint(1, 1, 1)},
+                              {ON_3dPoint(6, 0, 2), ON_3dPoint(6, 3, 2)}};
+    for (const Case& c : cases) {
+        for (int changed : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << NameOf(c.shape) << ", " << c.pointed << " at " << c.target
+                                            << (changed == 0 ? ", first input" : ", middle input"));
+            CloseTree();
+            Build(c.shape, kCount, kMiddle);
+            ChangeFree(changed, moved[changed]);
+            ASSERT_FALSE(Manager().HasPendingFeatures(-1));
+            RePoint(c.pointed, c.target);
+            const std::size_t count = m_nodes.size();
+            // below[i][j]: feature i is over feature j, directly or not, or is it.
+            std::vector<std::vector<bool>> below(count, std::vector<bool>(count, false));
+            for (std::size_t i = 0; i < count; ++i) {
+                std::vector<int> work{static_cast<int>(i)};
+                while (!work.empty()) {
+                    const int at = work.back();
+                    work.pop_back();
+                    if (below[i][static_cast<std::size_t>(at)]) {
+                        continue;
+                    }
+                    below[i][static_cast<std::size_t>(at)] = true;
+                    const Node& node = m_nodes[static_cast<std::size_t>(at)];
+                    for (int parent : {node.first, node.second}) {
+                        if (parent >= 0) {
+                            work.push_back(parent);
+                        }
+                    }
+                }
+            }
+            int loopSize = 0;
+            int wrongCycle = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const bool onLoop = below[i][static_cast<std::size_t>(c.pointed)] &&
+                                    below[static_cast<std::size_t>(c.target)][i];
+                loopSize += onLoop ? 1 : 0;
+                if (Manager().HasUpdateCycle(m_nodes[i].definition.Get()) != onLoop) {
+                    ++wrongCycle;
+                }
+            }
+            EXPECT_EQ(wrongCycle, 0);
+            if (loopSize > 0) {
+                continue;
+            }
+            std::vector<bool> marked(count, false);
+            marked[static_cast<std::size_t>(c.pointed)] = true;
+            ChangeFree(changed, again[changed]);
+            EXPECT_FALSE(Manager().HasPendingFeatures(-1));
+            const Faults faults = Check(changed, marked);
+            EXPECT_EQ(faults.shape, 0);
+            EXPECT_EQ(faults.builds, 0);
+            EXPECT_EQ(faults.links, 0);
+        }
+    }
+}
+
 // A change with its update, the host's undo of both, and another change:
 // after the undo every result has the shape a build over the input as it was
 // gives, and the next update rebuilds each dependant once to the new shape.
