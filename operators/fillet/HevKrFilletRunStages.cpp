@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -40,6 +41,7 @@
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopEdgeImpl.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 #include "topology/HevKrTopFaceImpl.h"
@@ -3198,6 +3200,98 @@ void HevKrTopFilletOperator310::RefuseOpenCrossing(const RunLists& lists, size_t
 
 namespace {
 
+// The free (naked) edges of a surface body, each with the box of its curve's
+// control points, gathered once: whether a point lies within a distance of
+// the body's free boundary is then measured on the edges whose box comes that
+// near, not on every edge of the body. The answer is the body's own
+// (`DistanceToPoint` within the distance): an edge whose box lies farther
+// cannot come nearer, and the edges measured are measured as it measures
+// them. A body of another kind is asked itself.
+class FreeBoundaryNear {
+public:
+    explicit FreeBoundaryNear(const HevKrTopBody& body) : m_body(body) {
+        m_surfaceBody = body.GetDimensionKind() == 2;
+        if (!m_surfaceBody) return;
+        std::vector<HevKrRefPtr<HevKrTopCell>> cells;
+        body.GetBoundaryCells(1, cells);
+        Gather(cells);
+    }
+    // The same of the body's free edges as the caller has them (so that an
+    // edge of the list can be left out by its handle).
+    FreeBoundaryNear(const HevKrTopBody& body, const std::vector<HevKrRefPtr<HevKrTopCell>>& cells) : m_body(body) {
+        m_surfaceBody = body.GetDimensionKind() == 2;
+        if (m_surfaceBody) Gather(cells);
+    }
+
+    // Whether the body's free boundary comes within `within` of p (a
+    // distance found, and no larger), leaving out the edge `skip`.
+    bool Within(const Krx3DPoint& p, double within, const HevKrTopEdge* skip = nullptr) const {
+        if (!m_surfaceBody) {
+            const double d = m_body.DistanceToPoint(p, 0.0);
+            return d >= 0.0 && d <= within;
+        }
+        // Rounding in the box's distance never drops an edge that answers.
+        const double reach = within + 1e-9 * (std::fabs(within) + 1.0);
+        for (const Entry& entry : m_edges) {
+            if (entry.edge == skip) continue;
+            if (entry.boxed) {
+                double squared = 0.0;
+                for (int k = 0; k < 3; ++k) {
+                    const double below = entry.lo[k] - p[k], above = p[k] - entry.hi[k];
+                    const double out = below > 0.0 ? below : above > 0.0 ? above : 0.0;
+                    squared += out * out;
+                }
+                if (std::sqrt(squared) > reach) continue;
+            }
+            const double d = entry.edge->ClosestPoint(p, nullptr, nullptr);
+            if (d >= 0.0 && d <= within) return true;
+        }
+        return false;
+    }
+
+private:
+    void Gather(const std::vector<HevKrRefPtr<HevKrTopCell>>& cells) {
+        for (const HevKrRefPtr<HevKrTopCell>& cell : cells) {
+            const HevKrTopEdge* edge = dynamic_cast<const HevKrTopEdge*>(cell.Get());
+            if (edge == nullptr) continue;
+            Entry entry;
+            entry.cell = cell;
+            entry.edge = edge;
+            if (const HevKrTopEdgeImpl* impl = edge->GetEdgeImpl()) {
+                const ON_Curve* curve = ON_Curve::Cast(impl->GetSpaceCurve().object);
+                if (curve == nullptr) curve = ON_Curve::Cast(impl->GetEdgeObject().object);
+                // The box of the exact NURBS form's control points, which
+                // holds the curve (a sampled box would not).
+                double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+                ON_NurbsCurve form;
+                if (curve != nullptr && curve->GetNurbForm(form) == 1 && form.GetBBox(lo, hi, false)) {
+                    bool finite = true;
+                    for (int k = 0; k < 3; ++k) finite = finite && std::isfinite(lo[k]) && std::isfinite(hi[k]) && lo[k] <= hi[k];
+                    if (finite) {
+                        entry.boxed = true;
+                        for (int k = 0; k < 3; ++k) {
+                            entry.lo[k] = lo[k];
+                            entry.hi[k] = hi[k];
+                        }
+                    }
+                }
+            }
+            m_edges.push_back(std::move(entry));
+        }
+    }
+
+    struct Entry {
+        HevKrRefPtr<HevKrTopCell> cell;
+        const HevKrTopEdge* edge = nullptr;
+        bool boxed = false;
+        double lo[3] = {0.0, 0.0, 0.0};
+        double hi[3] = {0.0, 0.0, 0.0};
+    };
+    const HevKrTopBody& m_body;
+    bool m_surfaceBody = false;
+    std::vector<Entry> m_edges;
+};
+
 // Where the two trimmed supports still meet along a sharp edge: a run of
 // one support's boundary, longer than `reach`, lying on the other's
 // boundary within `tolerance` with the two faces' normals there more than
@@ -3205,8 +3299,9 @@ namespace {
 // limits rounds every such edge the ball rolls along; one left standing
 // means a strip of the chain was never built. False (nothing written)
 // where no such run exists.
-bool SupportsMeetAlongSharpEdge(const HevKrTopBody& first, const HevKrTopBody& second, double tolerance,
-                                double sharp, double reach, Krx3DPoint& where) {
+bool SupportsMeetAlongSharpEdge(const HevKrTopBody& first, const HevKrTopBody& second,
+                                const FreeBoundaryNear& secondBoundary, double tolerance, double sharp, double reach,
+                                Krx3DPoint& where) {
     constexpr int kSamples = 24;
     std::vector<HevKrRefPtr<HevKrTopCell>> cells;
     first.GetBoundaryCells(1, cells);
@@ -3227,10 +3322,14 @@ bool SupportsMeetAlongSharpEdge(const HevKrTopBody& first, const HevKrTopBody& s
             edge->Evaluate(t0 + (t1 - t0) * k / kSamples, p);
             Krx3DPoint foot1, foot2;
             Krx3DVector n1, n2;
-            const double d1 = first.ClosestPoint(p, &foot1, &n1, 0.0);
-            const double d2 = second.DistanceToPoint(p, 0.0) <= tolerance ? second.ClosestPoint(p, &foot2, &n2, 0.0)
-                                                                           : -1.0;
-            bool meets = d1 >= 0.0 && d1 <= tolerance && d2 >= 0.0 && d2 <= tolerance;
+            // Only a point on the second's free boundary can be where both
+            // meet: the feet and normals are sought there alone.
+            bool meets = secondBoundary.Within(p, tolerance);
+            if (meets) {
+                const double d2 = second.ClosestPoint(p, &foot2, &n2, 0.0);
+                const double d1 = first.ClosestPoint(p, &foot1, &n1, 0.0);
+                meets = d1 >= 0.0 && d1 <= tolerance && d2 >= 0.0 && d2 <= tolerance;
+            }
             if (meets) {
                 const double l1 = n1.Length(), l2 = n2.Length();
                 meets = l1 > 0.0 && l2 > 0.0 && std::fabs(n1.Dot(n2)) < cosSharp * l1 * l2;
@@ -3262,15 +3361,14 @@ bool SupportsMeetAlongSharpEdge(const HevKrTopBody& first, const HevKrTopBody& s
 // fillet runs on until a support ends; one that stops short leaves the
 // supports open beside it, where a strip of the chain was never built.
 // False (nothing written) where no such end exists.
-bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrTopBody& trimmed1, const HevKrTopBody& trimmed2,
+bool FilletStopsShort(const HevKrTopBody& fillet, const FreeBoundaryNear& trimmed1, const FreeBoundaryNear& trimmed2,
                       const HevKrTopBody& given1, const HevKrTopBody& given2, double tolerance, double reach,
                       Krx3DPoint& where) {
     std::vector<HevKrRefPtr<HevKrTopCell>> cells;
     fillet.GetBoundaryCells(1, cells);
-    const auto near = [&](const HevKrTopBody& body, const Krx3DPoint& p, double within) {
-        const double d = body.DistanceToPoint(p, 0.0);
-        return d >= 0.0 && d <= within;
-    };
+    // The fillet's own free edges and the given supports' are gathered when
+    // an end is first met (most of the fillet's free edges are contacts).
+    std::unique_ptr<FreeBoundaryNear> own, limit1, limit2;
     for (const HevKrRefPtr<HevKrTopCell>& cell : cells) {
         HevKrTopEdge* edge = dynamic_cast<HevKrTopEdge*>(cell.Get());
         if (edge == nullptr) continue;
@@ -3283,20 +3381,16 @@ bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrTopBody& trimmed1, 
         edge->Evaluate(0.5 * (t0 + t1), middle);
         edge->Evaluate(t1, end);
         // A contact: the fillet meets a support along it.
-        if (near(trimmed1, middle, tolerance) || near(trimmed2, middle, tolerance)) continue;
+        if (trimmed1.Within(middle, tolerance) || trimmed2.Within(middle, tolerance)) continue;
         // A seam of the fillet's own (a closed strip cut across, its two
         // sides not yet one edge): two of its boundary edges lie on each
         // other, and the ring has no end there.
-        bool seam = false;
-        for (const HevKrRefPtr<HevKrTopCell>& otherCell : cells) {
-            const HevKrTopEdge* other = dynamic_cast<const HevKrTopEdge*>(otherCell.Get());
-            if (other == nullptr || other == edge) continue;
-            const double d = other->ClosestPoint(middle, nullptr, nullptr);
-            if (d >= 0.0 && d <= tolerance) seam = true;
-        }
-        if (seam) continue;
+        if (!own) own = std::make_unique<FreeBoundaryNear>(fillet, cells);
+        if (own->Within(middle, tolerance, edge)) continue;
+        if (!limit1) limit1 = std::make_unique<FreeBoundaryNear>(given1);
+        if (!limit2) limit2 = std::make_unique<FreeBoundaryNear>(given2);
         const auto reachesLimit = [&](const Krx3DPoint& p) {
-            return near(given1, p, tolerance) || near(given2, p, tolerance);
+            return limit1->Within(p, tolerance) || limit2->Within(p, tolerance);
         };
         if (!reachesLimit(start) && !reachesLimit(end)) {
             where = middle;
@@ -3581,8 +3675,13 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         const HevKrRefPtr<HevKrTopBody> trimmed1(support1Trimmed), trimmed2(support2Trimmed);
         Krx3DPoint where;
         const double tolerance = std::max(approxTolerance, 1e-4);
+        std::unique_ptr<FreeBoundaryNear> boundary1, boundary2;
+        if (trimmed1 && trimmed2) {
+            boundary1 = std::make_unique<FreeBoundaryNear>(*trimmed1);
+            boundary2 = std::make_unique<FreeBoundaryNear>(*trimmed2);
+        }
         if (trimmed1 && trimmed2 &&
-            SupportsMeetAlongSharpEdge(*trimmed1, *trimmed2, tolerance, 2.0 * M_PI / 180.0,
+            SupportsMeetAlongSharpEdge(*trimmed1, *trimmed2, *boundary2, tolerance, 2.0 * M_PI / 180.0,
                                        std::max(0.25 * startRadius, 10.0 * tolerance), where)) {
             trimStatus = 0;
             RefuseResult(nullptr);
@@ -3596,7 +3695,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         const HevKrRefPtr<HevKrTopBody> given1(support1), given2(support2), fillet(filletResult);
         const double endTolerance = std::max(10.0 * approxTolerance, 1e-3);
         if (trimmed1 && trimmed2 && given1 && given2 && fillet &&
-            FilletStopsShort(*fillet, *trimmed1, *trimmed2, *given1, *given2, endTolerance,
+            FilletStopsShort(*fillet, *boundary1, *boundary2, *given1, *given2, endTolerance,
                              std::max(0.25 * startRadius, 10.0 * endTolerance), where)) {
             trimStatus = 0;
             RefuseResult(nullptr);
