@@ -1552,10 +1552,21 @@ HevKrRefPtr<KrxNurbsDiPar> SeamMovedHalfWayRound(const KrxNurbsDiPar& surface, i
 // faces costs a search of the few edges beside each point, not of all.
 struct CurvesNearby {
     std::vector<std::pair<ON_BoundingBox, const ON_Curve*>> curves;
-    // Edges searched through their own topology where no brep holds them.
-    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    // Edges searched through their own topology where no brep holds them
+    // (the box of their exact NURBS form where they have one, else an
+    // empty box and the edge is always searched).
+    std::vector<std::pair<ON_BoundingBox, HevKrRefPtr<HevKrTopEdge>>> edges;
 
     void Add(const ON_Curve& curve) { curves.emplace_back(curve.BoundingBox(), &curve); }
+    void Add(const HevKrRefPtr<HevKrTopEdge>& edge) {
+        ON_BoundingBox box;
+        const HevKrTopEdgeImpl* impl = edge ? edge->GetEdgeImpl() : nullptr;
+        const ON_Curve* curve = impl != nullptr ? ON_Curve::Cast(impl->GetSpaceCurve().object) : nullptr;
+        if (curve == nullptr && impl != nullptr) curve = ON_Curve::Cast(impl->GetEdgeObject().object);
+        ON_NurbsCurve form;
+        if (curve == nullptr || curve->GetNurbForm(form) != 1 || !form.GetBoundingBox(box, false)) box = ON_BoundingBox();
+        edges.emplace_back(box, edge);
+    }
     bool Near(const ON_3dPoint& q, double reach) const {
         for (const auto& [box, curve] : curves) {
             const double away = box.MinimumDistanceTo(q);
@@ -1564,7 +1575,9 @@ struct CurvesNearby {
             if (curve->GetClosestPoint(q, &t) && curve->PointAt(t).DistanceTo(q) <= reach) return true;
         }
         const Krx3DPoint p(q.x, q.y, q.z);
-        for (const auto& e : edges) {
+        for (const auto& [box, e] : edges) {
+            // Rounding in the box's distance never drops an edge that answers.
+            if (box.IsValid() && box.MinimumDistanceTo(q) > reach + 1e-9 * (std::fabs(reach) + 1.0)) continue;
             const double d = e ? e->ClosestPoint(p, nullptr, nullptr) : -1.0;
             if (d >= 0.0 && d <= reach) return true;
         }
@@ -1591,14 +1604,16 @@ bool BoundedByWireAndSupport(const HevKrRefPtr<HevKrTopObject>& result, const He
         std::vector<HevKrRefPtr<HevKrTopCell>> cells;
         support.GetBoundaryCells(1, cells);
         for (const auto& cell : cells) {
-            if (auto* edge = dynamic_cast<HevKrTopEdge*>(cell.Get())) boundary.edges.emplace_back(edge);
+            if (auto* edge = dynamic_cast<HevKrTopEdge*>(cell.Get())) boundary.Add(HevKrRefPtr<HevKrTopEdge>(edge));
         }
     }
     const ON_Brep* wireBrep = BrepOfBody(*wire);
     if (wireBrep != nullptr && wireBrep->m_E.Count() > 0) {
         for (int ei = 0; ei < wireBrep->m_E.Count(); ++ei) along.Add(wireBrep->m_E[ei]);
     } else {
-        wire->GetEdges(along.edges);
+        std::vector<HevKrRefPtr<HevKrTopEdge>> wireEdges;
+        wire->GetEdges(wireEdges);
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : wireEdges) along.Add(edge);
     }
     for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
         const ON_BrepEdge& edge = brep->m_E[ei];
