@@ -26,6 +26,19 @@ HevKrFilletBoundaryReach::HevKrFilletBoundaryReach(const HevKrTopBody& body) : m
     m_surface = body.GetDimensionKind() == 2;
     if (!m_surface) return;
     body.GetBoundaryCells(1, m_cells);
+    Gather();
+}
+
+HevKrFilletBoundaryReach::HevKrFilletBoundaryReach(const HevKrTopBody& body,
+                                                   const std::vector<HevKrRefPtr<HevKrTopCell>>& cells)
+    : m_body(body) {
+    m_surface = body.GetDimensionKind() == 2;
+    if (!m_surface) return;
+    m_cells = cells;
+    Gather();
+}
+
+void HevKrFilletBoundaryReach::Gather() {
     for (const HevKrRefPtr<HevKrTopCell>& cell : m_cells) {
         const HevKrTopEdge* edge = dynamic_cast<const HevKrTopEdge*>(cell.Get());
         if (edge == nullptr) continue;
@@ -40,7 +53,7 @@ HevKrFilletBoundaryReach::HevKrFilletBoundaryReach(const HevKrTopBody& body) : m
     }
 }
 
-bool HevKrFilletBoundaryReach::Within(const Krx3DPoint& point, double within) const {
+bool HevKrFilletBoundaryReach::Within(const Krx3DPoint& point, double within, const HevKrTopEdge* skip) const {
     if (!m_surface) return m_body.DistanceToPoint(point, 0.0) <= within;
     if (!(within >= 0.0)) return false;
     // The search within a reach a little beyond the distance asked skips
@@ -49,6 +62,7 @@ bool HevKrFilletBoundaryReach::Within(const Krx3DPoint& point, double within) co
     // nearest edge's distance compared with the distance asked.
     const double reach = within + 1e-9 * std::max(1.0, within);
     for (const Edge& entry : m_edges) {
+        if (entry.edge == skip) continue;
         if (entry.boxed) {
             // Outside the control box by more than the reach (and its
             // rounding, relative to the box's place): no point of the curve

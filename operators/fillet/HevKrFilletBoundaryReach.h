@@ -15,13 +15,18 @@ public:
     // The boundary edges of the body as it is now (a later change of the
     // body is not seen); the body is kept by reference and must outlive this.
     explicit HevKrFilletBoundaryReach(const HevKrTopBody& body);
+    // The same over the body's boundary edges as the caller already holds
+    // them (so that one of them can be left out by its handle).
+    HevKrFilletBoundaryReach(const HevKrTopBody& body, const std::vector<HevKrRefPtr<HevKrTopCell>>& cells);
 
     // True where some boundary edge of the body lies within `within` of the
     // point: the answer of body.DistanceToPoint(point) <= within, the edges
     // that cannot come that near skipped, the others measured as that does.
-    bool Within(const Krx3DPoint& point, double within) const;
+    // `skip`, where given, is an edge of the boundary left out.
+    bool Within(const Krx3DPoint& point, double within, const HevKrTopEdge* skip = nullptr) const;
 
 private:
+    void Gather();
     const HevKrTopBody& m_body;
     bool m_surface = false;
     std::vector<HevKrRefPtr<HevKrTopCell>> m_cells;

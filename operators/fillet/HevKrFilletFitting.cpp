@@ -582,6 +582,9 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
     }
     size_t previous = faces.size();
     double previousUV[2] = {0.0, 0.0};
+    // Whether a face's trims are untrimmed sides is worked out again at its
+    // first sample here only: nothing in this measure changes the face.
+    std::vector<char> trimsRead(faces.size(), 0);
     auto follow = [&](const Krx3DPoint& point, double* uv, Krx3DPoint& foot, Krx3DVector& normal) {
         HevKrTopFace* face = faces[previous].Get();
         Krx2DBox domain;
@@ -603,7 +606,9 @@ double HevKrTopFilletOperator310::MeasureRailNormalDeviation(const KrxNurbsDiPar
             uv[1] += dv;
             if (!(uv[0] >= ua && uv[0] <= ub && uv[1] >= va && uv[1] <= vb)) return -1.0;
             if ((Su * du + Sv * dv).Length() <= 1e-12 * (1.0 + r.Length() + point.DistanceTo(Krx3DPoint()))) {
-                if (!face->IsPointOnFace(uv[0], uv[1], true, false, 0.01)) return -1.0;
+                const bool recheck = trimsRead[previous] == 0;
+                trimsRead[previous] = 1;
+                if (!face->IsPointOnFace(uv[0], uv[1], recheck, false, 0.01)) return -1.0;
                 face->EvaluateFirstTo(uv[0], uv[1], foot, Su, Sv);
                 normal = Su.Cross(Sv);
                 return foot.DistanceTo(point);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -41,6 +42,7 @@
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopBodyImpl.h"
 #include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopEdgeImpl.h"
 #include "topology/HevKrTopFace.h"
 #include "topology/HevKrTopFactory.h"
 #include "topology/HevKrTopFaceImpl.h"
@@ -1551,10 +1553,21 @@ HevKrRefPtr<KrxNurbsDiPar> SeamMovedHalfWayRound(const KrxNurbsDiPar& surface, i
 // faces costs a search of the few edges beside each point, not of all.
 struct CurvesNearby {
     std::vector<std::pair<ON_BoundingBox, const ON_Curve*>> curves;
-    // Edges searched through their own topology where no brep holds them.
-    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    // Edges searched through their own topology where no brep holds them
+    // (the box of their exact NURBS form where they have one, else an
+    // empty box and the edge is always searched).
+    std::vector<std::pair<ON_BoundingBox, HevKrRefPtr<HevKrTopEdge>>> edges;
 
     void Add(const ON_Curve& curve) { curves.emplace_back(curve.BoundingBox(), &curve); }
+    void Add(const HevKrRefPtr<HevKrTopEdge>& edge) {
+        ON_BoundingBox box;
+        const HevKrTopEdgeImpl* impl = edge ? edge->GetEdgeImpl() : nullptr;
+        const ON_Curve* curve = impl != nullptr ? ON_Curve::Cast(impl->GetSpaceCurve().object) : nullptr;
+        if (curve == nullptr && impl != nullptr) curve = ON_Curve::Cast(impl->GetEdgeObject().object);
+        ON_NurbsCurve form;
+        if (curve == nullptr || curve->GetNurbForm(form) != 1 || !form.GetBoundingBox(box, false)) box = ON_BoundingBox();
+        edges.emplace_back(box, edge);
+    }
     bool Near(const ON_3dPoint& q, double reach) const {
         for (const auto& [box, curve] : curves) {
             const double away = box.MinimumDistanceTo(q);
@@ -1563,7 +1576,9 @@ struct CurvesNearby {
             if (curve->GetClosestPoint(q, &t) && curve->PointAt(t).DistanceTo(q) <= reach) return true;
         }
         const Krx3DPoint p(q.x, q.y, q.z);
-        for (const auto& e : edges) {
+        for (const auto& [box, e] : edges) {
+            // Rounding in the box's distance never drops an edge that answers.
+            if (box.IsValid() && box.MinimumDistanceTo(q) > reach + 1e-9 * (std::fabs(reach) + 1.0)) continue;
             const double d = e ? e->ClosestPoint(p, nullptr, nullptr) : -1.0;
             if (d >= 0.0 && d <= reach) return true;
         }
@@ -1590,14 +1605,16 @@ bool BoundedByWireAndSupport(const HevKrRefPtr<HevKrTopObject>& result, const He
         std::vector<HevKrRefPtr<HevKrTopCell>> cells;
         support.GetBoundaryCells(1, cells);
         for (const auto& cell : cells) {
-            if (auto* edge = dynamic_cast<HevKrTopEdge*>(cell.Get())) boundary.edges.emplace_back(edge);
+            if (auto* edge = dynamic_cast<HevKrTopEdge*>(cell.Get())) boundary.Add(HevKrRefPtr<HevKrTopEdge>(edge));
         }
     }
     const ON_Brep* wireBrep = BrepOfBody(*wire);
     if (wireBrep != nullptr && wireBrep->m_E.Count() > 0) {
         for (int ei = 0; ei < wireBrep->m_E.Count(); ++ei) along.Add(wireBrep->m_E[ei]);
     } else {
-        wire->GetEdges(along.edges);
+        std::vector<HevKrRefPtr<HevKrTopEdge>> wireEdges;
+        wire->GetEdges(wireEdges);
+        for (const HevKrRefPtr<HevKrTopEdge>& edge : wireEdges) along.Add(edge);
     }
     for (int ei = 0; ei < brep->m_E.Count(); ++ei) {
         const ON_BrepEdge& edge = brep->m_E[ei];
@@ -3238,13 +3255,13 @@ namespace {
 // limits rounds every such edge the ball rolls along; one left standing
 // means a strip of the chain was never built. False (nothing written)
 // where no such run exists.
-bool SupportsMeetAlongSharpEdge(const HevKrTopBody& first, const HevKrTopBody& second, double tolerance,
-                                double sharp, double reach, Krx3DPoint& where) {
+bool SupportsMeetAlongSharpEdge(const HevKrTopBody& first, const HevKrTopBody& second,
+                                const HevKrFilletBoundaryReach& secondBoundary, double tolerance, double sharp, double reach,
+                                Krx3DPoint& where) {
     constexpr int kSamples = 24;
     std::vector<HevKrRefPtr<HevKrTopCell>> cells;
     first.GetBoundaryCells(1, cells);
     const double cosSharp = std::cos(sharp);
-    const HevKrFilletBoundaryReach secondBoundary(second);
     for (const HevKrRefPtr<HevKrTopCell>& cell : cells) {
         HevKrTopEdge* edge = dynamic_cast<HevKrTopEdge*>(cell.Get());
         if (edge == nullptr) continue;
@@ -3261,12 +3278,12 @@ bool SupportsMeetAlongSharpEdge(const HevKrTopBody& first, const HevKrTopBody& s
             edge->Evaluate(t0 + (t1 - t0) * k / kSamples, p);
             Krx3DPoint foot1, foot2;
             Krx3DVector n1, n2;
-            // Away from the other's boundary the sample meets nothing: the
-            // feet on the two bodies are sought only beside it.
+            // Only a point on the second's free boundary can be where both
+            // meet: the feet and normals are sought there alone.
             bool meets = secondBoundary.Within(p, tolerance);
             if (meets) {
-                const double d1 = first.ClosestPoint(p, &foot1, &n1, 0.0);
                 const double d2 = second.ClosestPoint(p, &foot2, &n2, 0.0);
+                const double d1 = first.ClosestPoint(p, &foot1, &n1, 0.0);
                 meets = d1 >= 0.0 && d1 <= tolerance && d2 >= 0.0 && d2 <= tolerance;
             }
             if (meets) {
@@ -3300,15 +3317,14 @@ bool SupportsMeetAlongSharpEdge(const HevKrTopBody& first, const HevKrTopBody& s
 // fillet runs on until a support ends; one that stops short leaves the
 // supports open beside it, where a strip of the chain was never built.
 // False (nothing written) where no such end exists.
-bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrTopBody& trimmed1, const HevKrTopBody& trimmed2,
+bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrFilletBoundaryReach& trimmed1, const HevKrFilletBoundaryReach& trimmed2,
                       const HevKrTopBody& given1, const HevKrTopBody& given2, double tolerance, double reach,
                       Krx3DPoint& where) {
     std::vector<HevKrRefPtr<HevKrTopCell>> cells;
     fillet.GetBoundaryCells(1, cells);
-    const HevKrFilletBoundaryReach boundary1(trimmed1), boundary2(trimmed2), limit1(given1), limit2(given2);
-    const auto near = [&](const HevKrFilletBoundaryReach& body, const Krx3DPoint& p, double within) {
-        return body.Within(p, within);
-    };
+    // The fillet's own free edges and the given supports' are gathered when
+    // an end is first met (most of the fillet's free edges are contacts).
+    std::unique_ptr<HevKrFilletBoundaryReach> own, limit1, limit2;
     for (const HevKrRefPtr<HevKrTopCell>& cell : cells) {
         HevKrTopEdge* edge = dynamic_cast<HevKrTopEdge*>(cell.Get());
         if (edge == nullptr) continue;
@@ -3321,20 +3337,16 @@ bool FilletStopsShort(const HevKrTopBody& fillet, const HevKrTopBody& trimmed1, 
         edge->Evaluate(0.5 * (t0 + t1), middle);
         edge->Evaluate(t1, end);
         // A contact: the fillet meets a support along it.
-        if (near(boundary1, middle, tolerance) || near(boundary2, middle, tolerance)) continue;
+        if (trimmed1.Within(middle, tolerance) || trimmed2.Within(middle, tolerance)) continue;
         // A seam of the fillet's own (a closed strip cut across, its two
         // sides not yet one edge): two of its boundary edges lie on each
         // other, and the ring has no end there.
-        bool seam = false;
-        for (const HevKrRefPtr<HevKrTopCell>& otherCell : cells) {
-            const HevKrTopEdge* other = dynamic_cast<const HevKrTopEdge*>(otherCell.Get());
-            if (other == nullptr || other == edge) continue;
-            const double d = other->ClosestPoint(middle, nullptr, nullptr);
-            if (d >= 0.0 && d <= tolerance) seam = true;
-        }
-        if (seam) continue;
+        if (!own) own = std::make_unique<HevKrFilletBoundaryReach>(fillet, cells);
+        if (own->Within(middle, tolerance, edge)) continue;
+        if (!limit1) limit1 = std::make_unique<HevKrFilletBoundaryReach>(given1);
+        if (!limit2) limit2 = std::make_unique<HevKrFilletBoundaryReach>(given2);
         const auto reachesLimit = [&](const Krx3DPoint& p) {
-            return near(limit1, p, tolerance) || near(limit2, p, tolerance);
+            return limit1->Within(p, tolerance) || limit2->Within(p, tolerance);
         };
         if (!reachesLimit(start) && !reachesLimit(end)) {
             where = middle;
@@ -3619,8 +3631,13 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         const HevKrRefPtr<HevKrTopBody> trimmed1(support1Trimmed), trimmed2(support2Trimmed);
         Krx3DPoint where;
         const double tolerance = std::max(approxTolerance, 1e-4);
+        std::unique_ptr<HevKrFilletBoundaryReach> boundary1, boundary2;
+        if (trimmed1 && trimmed2) {
+            boundary1 = std::make_unique<HevKrFilletBoundaryReach>(*trimmed1);
+            boundary2 = std::make_unique<HevKrFilletBoundaryReach>(*trimmed2);
+        }
         if (trimmed1 && trimmed2 &&
-            SupportsMeetAlongSharpEdge(*trimmed1, *trimmed2, tolerance, 2.0 * M_PI / 180.0,
+            SupportsMeetAlongSharpEdge(*trimmed1, *trimmed2, *boundary2, tolerance, 2.0 * M_PI / 180.0,
                                        std::max(0.25 * startRadius, 10.0 * tolerance), where)) {
             trimStatus = 0;
             RefuseResult(nullptr);
@@ -3634,7 +3651,7 @@ bool HevKrTopFilletOperator310::FinishRun(RunLists& lists, int& trimStatus) {
         const HevKrRefPtr<HevKrTopBody> given1(support1), given2(support2), fillet(filletResult);
         const double endTolerance = std::max(10.0 * approxTolerance, 1e-3);
         if (trimmed1 && trimmed2 && given1 && given2 && fillet &&
-            FilletStopsShort(*fillet, *trimmed1, *trimmed2, *given1, *given2, endTolerance,
+            FilletStopsShort(*fillet, *boundary1, *boundary2, *given1, *given2, endTolerance,
                              std::max(0.25 * startRadius, 10.0 * endTolerance), where)) {
             trimStatus = 0;
             RefuseResult(nullptr);

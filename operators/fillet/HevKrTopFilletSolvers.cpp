@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "kernel/fillets/KrxGeoFillet.h"
 #include "kernel/linalg/KrxFullMatrix.h"
@@ -47,9 +48,45 @@ double ClosestPolylinePair(const std::vector<Krx3DPoint>& q1, const std::vector<
     double best = std::numeric_limits<double>::max();
     x[0] = 0.0;
     x[1] = 0.0;
+    // A pair's two points lie on its chords, so the pair is no nearer than
+    // the chords' boxes: a pair whose boxes lie farther apart than the kept
+    // one cannot replace it and is not measured (a margin for rounding
+    // keeps every pair that could).
+    struct Box {
+        double lo[3], hi[3];
+    };
+    auto chordBox = [](const Krx3DPoint& p, const Krx3DPoint& q) {
+        Box b;
+        for (int k = 0; k < 3; ++k) {
+            b.lo[k] = std::min(p[k], q[k]);
+            b.hi[k] = std::max(p[k], q[k]);
+        }
+        return b;
+    };
+    auto apart = [](const Box& a, const Box& b) {
+        double squared = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double gap = std::max(a.lo[k] - b.hi[k], b.lo[k] - a.hi[k]);
+            if (gap > 0.0) squared += gap * gap;
+        }
+        return std::sqrt(squared);
+    };
+    auto beyond = [&best](double gap) { return gap > best + 1e-9 * (1.0 + best); };
+    std::vector<Box> boxes2;
+    Box all2{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}};
+    for (int j = 1; j < n2; ++j) {
+        boxes2.push_back(chordBox(q2[static_cast<std::size_t>(j - 1)], q2[static_cast<std::size_t>(j)]));
+        for (int k = 0; k < 3; ++k) {
+            all2.lo[k] = std::min(all2.lo[k], boxes2.back().lo[k]);
+            all2.hi[k] = std::max(all2.hi[k], boxes2.back().hi[k]);
+        }
+    }
     for (int i = 1; i < n1; ++i) {
         const Krx3DLine a(q1[static_cast<std::size_t>(i - 1)], q1[static_cast<std::size_t>(i)]);
+        const Box boxA = chordBox(q1[static_cast<std::size_t>(i - 1)], q1[static_cast<std::size_t>(i)]);
+        if (beyond(apart(boxA, all2))) continue;
         for (int j = 1; j < n2; ++j) {
+            if (beyond(apart(boxA, boxes2[static_cast<std::size_t>(j - 1)]))) continue;
             const Krx3DLine b(q2[static_cast<std::size_t>(j - 1)], q2[static_cast<std::size_t>(j)]);
             double ub = 0.0;
             double ua = 0.0;

@@ -7,11 +7,16 @@
 // the ring in one face.
 #include <gtest/gtest.h>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include <cmath>
 #include <string>
@@ -110,13 +115,27 @@ tb::FilletPair FloorAndCylinderWall(double R) {
     return p;
 }
 
+// The free boundary as OpenCASCADE's own analysis of free edges finds it.
+double FreeBoundsLength(const TopoDS_Shape& shape) {
+    double length = 0.0;
+    const ShapeAnalysis_FreeBounds bounds(shape, 1e-4, false, false);
+    for (const TopoDS_Compound& wires : {bounds.GetClosedWires(), bounds.GetOpenWires()}) {
+        for (TopExp_Explorer it(wires, TopAbs_EDGE); it.More(); it.Next()) {
+            const TopoDS_Edge edge = TopoDS::Edge(it.Current());
+            if (BRep_Tool::Degenerated(edge)) continue;
+            length += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(edge));
+        }
+    }
+    return length;
+}
+
 // What a run gives, measured on the joined result and the fillet alone.
 struct Measured {
     bool done = false;
     int trimmed = 0;
     int shells = 0, filletFaces = 0;
     bool valid = false;
-    double area = 0.0, filletArea = 0.0, freeBoundary = 0.0;
+    double area = 0.0, filletArea = 0.0, freeBoundary = 0.0, freeBounds = 0.0;
 };
 
 Measured Fillet(const tb::FilletPair& pair, double r, bool heldEnds) {
@@ -140,6 +159,7 @@ Measured Fillet(const tb::FilletPair& pair, double r, bool heldEnds) {
     m.area = AreaOf(joinedShape);
     m.filletArea = AreaOf(filletShape);
     m.freeBoundary = fillet_twins::CountOf(joinedShape).freeBoundary;
+    m.freeBounds = FreeBoundsLength(joinedShape);
     return m;
 }
 
@@ -178,6 +198,45 @@ TEST_F(FilletChainStrips, AnOpenChainGivesTheFilletOfItsWholeSupports) {
             SCOPED_TRACE(testing::Message() << strips << " strips");
             ExpectAsOneFace(Fillet(PairInStrips(c.whole, strips), c.r, c.heldEnds), one, strips);
         }
+    }
+}
+
+// A fold of two square planes of side S meeting at the angle a along the x
+// axis, rounded with the ball of radius r: the ball touches each plane
+// d = r / tan(a / 2) from the edge, the fillet is the arc of pi - a about the
+// ball's centre line, and the joined shape is the two planes cut back by d
+// with the arc between them. Its area is 2 S (S - d) + (pi - a) r S and its
+// free boundary the two far sides (2 S), the four cut sides (4 (S - d)) and
+// the fillet's two end arcs (2 (pi - a) r), whatever the number of strips
+// the fold is cut into: counts of strips the run was not tuned on, at
+// angles and radii beside the bench's.
+TEST_F(FilletChainStrips, AFoldInAnyNumberOfStripsIsTheClosedFormRoundedFold) {
+    constexpr double kSide = 100.0;
+    struct Case {
+        double angle;
+        double r;
+        int strips;
+    };
+    const std::vector<Case> cases = {
+        {90.0, 6.0, 1}, {90.0, 6.0, 7}, {90.0, 6.0, 16}, {90.0, 2.5, 24},
+        {60.0, 4.0, 5}, {75.0, 3.0, 11}, {120.0, 8.0, 9}, {135.0, 5.0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fold at " << c.angle << " degrees in " << c.strips << " strips, r " << c.r);
+        const double a = c.angle * M_PI / 180.0;
+        const double d = c.r / std::tan(0.5 * a);
+        const double area = 2.0 * kSide * (kSide - d) + (M_PI - a) * c.r * kSide;
+        const double filletArea = (M_PI - a) * c.r * kSide;
+        const double boundary = 2.0 * kSide + 4.0 * (kSide - d) + 2.0 * (M_PI - a) * c.r;
+        const Measured m = Fillet(tb::Fold(c.angle, c.strips, kSide), c.r, false);
+        ASSERT_TRUE(m.done) << "the fillet along the fold is not built";
+        EXPECT_EQ(m.trimmed, 3);
+        EXPECT_TRUE(m.valid);
+        EXPECT_EQ(m.shells, 1);
+        EXPECT_GE(m.filletFaces, c.strips);
+        EXPECT_NEAR(m.area, area, 1e-4 * area);
+        EXPECT_NEAR(m.filletArea, filletArea, 1e-4 * filletArea);
+        EXPECT_NEAR(m.freeBounds, boundary, 1e-4 * boundary);
     }
 }
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "framework/HevKrException.h"
 #include "kernel/curves/KrxNurbsMonoForm.h"
@@ -192,6 +194,73 @@ TEST(FilletSolvers, TraceAgainstCurveMatchesTheBruteForcePair) {
             },
             0.0, 1.0, &at);
         EXPECT_NEAR(std::sqrt(d2), std::sqrt(brute), 1e-7) << points[0];
+    }
+}
+
+// Curves set about the trace where its closest chord pair, the solve's
+// start, lies anywhere along both: far off, crossing the rail near either
+// end or in the middle, skimming the rail. The
+// pair the solve ends on is the nearest pair a dense search of both finds.
+TEST(FilletSolvers, TraceAgainstCurvesAnywhereAboutItMatchesTheBruteForcePair) {
+    fillet_pair::Pair s = fillet_pair::CylinderBase(4.0, 1.0);
+    ASSERT_TRUE(s.ok);
+    auto railAt = [&](double f) {
+        std::array<double, 3> p;
+        RailPoint(*s.f, true, s.t0 + f * (s.t1 - s.t0), p.data());
+        return p;
+    };
+    // A straight cubic from p + d0 to p + d1.
+    auto line = [](const std::array<double, 3>& p, const std::array<double, 3>& d0, const std::array<double, 3>& d1) {
+        std::vector<double> points;
+        for (int k = 0; k < 4; ++k) {
+            for (int c = 0; c < 3; ++c) points.push_back(p[c] + d0[c] + (d1[c] - d0[c]) * k / 3.0);
+        }
+        return points;
+    };
+    const auto a = railAt(0.0), q = railAt(0.1), m = railAt(0.5), e = railAt(0.93);
+    struct Case {
+        const char* what;
+        std::vector<double> points;
+    };
+    const std::vector<Case> cases = {
+        {"far off", line(m, {30, 0, 10}, {0, 30, 12})},
+        {"crossing near the end", line(e, {-3, -1, -2}, {3, 1, 2})},
+        {"crossing near the start", line(q, {2, -3, 1}, {-2, 3, -1})},
+        {"crossing the middle", line(m, {0, 0, -4}, {0, 0, 4})},
+        {"skimming above the rail", {a[0], a[1], a[2] + 0.5, m[0], m[1], m[2] + 0.7, m[0], m[1], m[2] + 0.7,
+                                     e[0], e[1], e[2] + 0.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto curve = Cubic(c.points);
+        HevKrTopFilletSolverDistMin solver(true, s.f.Get(), curve.Get(), 0.0, 1.0);
+        solver.SetTraceDomain(s.t0, s.t1);
+        double x[2];
+        solver.Solve(x, 1);
+        try {
+            solver.SetTolerances(1.0, 0.0);
+            solver.KrxFunctionMN::Solve(x);
+        } catch (const HevKrException&) {
+        }
+        x[0] = std::min(1.0, std::max(0.0, x[0]));
+        x[1] = std::min(1.0, std::max(0.0, x[1]));
+        const double d2 = solver.DistanceAt(x);
+        double at;
+        const double brute = KrxGoldenSection::ScannedMinimum(
+            [&](double u) {
+                std::vector<double> point;
+                curve->EvaluatePoint(u, point);
+                double inner;
+                return KrxGoldenSection::ScannedMinimum(
+                    [&](double t) {
+                        double p[3];
+                        RailPoint(*s.f, true, t, p);
+                        return Dist2(p, point.data());
+                    },
+                    s.t0, s.t1, 600, 120, &inner);
+            },
+            0.0, 1.0, 600, 120, &at);
+        EXPECT_NEAR(std::sqrt(d2), std::sqrt(brute), 1e-6);
     }
 }
 
