@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "kernel/surfaces/KrxNurbsDiPar.h"
+#include "platform/host/geometry/opennurbs_nurbscurve.h"
 #include "topology/HevKrTopBody.h"
 #include "topology/HevKrTopEdge.h"
+#include "topology/HevKrTopEdgeImpl.h"
 #include "topology/HevKrTopFace.h"
 
 namespace support_feet {
@@ -36,6 +38,26 @@ double BoxDistance(const double* p, const double* lo, const double* hi) {
         s += d * d;
     }
     return std::sqrt(s);
+}
+
+// The control box of the curve an edge's closest-point search measures
+// (its space curve where it has one); false where it bounds nothing (no
+// curve, no 3-D NURBS form, a weight that is not positive).
+bool EdgeBox(const HevKrTopEdge& edge, double* lo, double* hi) {
+    const HevKrTopEdgeImpl* impl = edge.GetEdgeImpl();
+    if (impl == nullptr) return false;
+    const ON_Curve* curve = ON_Curve::Cast(impl->GetSpaceCurve().object);
+    if (curve == nullptr) curve = ON_Curve::Cast(impl->GetEdgeObject().object);
+    ON_NurbsCurve nurbs;
+    if (curve == nullptr || curve->GetNurbForm(nurbs) <= 0 || nurbs.Dimension() != 3) return false;
+    for (int i = 0; nurbs.IsRational() && i < nurbs.CVCount(); ++i) {
+        if (!(nurbs.Weight(i) > 0.0)) return false;
+    }
+    if (!nurbs.GetBBox(lo, hi, false)) return false;
+    for (int c = 0; c < 3; ++c) {
+        if (!std::isfinite(lo[c]) || !std::isfinite(hi[c])) return false;
+    }
+    return true;
 }
 
 double PointDistance(const KrxNurbsDiPar& s, const double* uv, const Krx3DPoint& p) {
@@ -87,7 +109,8 @@ HevKrFilletSupportAt FilletSupportNearGlobal(const HevKrTopBody& body, const Krx
 HevKrFilletSupportFeet::HevKrFilletSupportFeet(const HevKrTopBody& body) : m_body(body) {
     std::vector<HevKrRefPtr<HevKrTopFace>> faces;
     body.GetFaces(faces);
-    body.GetEdges(m_edges);
+    std::vector<HevKrRefPtr<HevKrTopEdge>> edges;
+    body.GetEdges(edges);
     m_usable = !faces.empty();
     double size = 1.0;
     for (const auto& face : faces) {
@@ -114,7 +137,16 @@ HevKrFilletSupportFeet::HevKrFilletSupportFeet(const HevKrTopBody& body) : m_bod
         if (std::isfinite(diagonal)) size = std::max(size, std::sqrt(diagonal));
         m_faces.push_back(std::move(f));
     }
-    for (const auto& edge : m_edges) m_usable = m_usable && static_cast<bool>(edge);
+    for (const auto& edge : edges) {
+        if (!edge) {
+            m_usable = false;
+            continue;
+        }
+        Edge e;
+        e.edge = edge;
+        e.boxed = support_feet::EdgeBox(*edge, e.lo, e.hi);
+        m_edges.push_back(std::move(e));
+    }
     // Above the body's own point-on-face reach (a few millionths of a
     // surface's size), so that whatever the global answer takes for the
     // boundary of a face is taken for it here too.
@@ -197,8 +229,11 @@ HevKrFilletSupportAt HevKrFilletSupportFeet::Follow(const Krx3DPoint& p, double 
     // An edge within reach decides the face (a foot on it belongs to one of
     // its faces) and whether the point is near an edge: the global answer.
     const double edgeReach = std::max(best >= 0 ? bestDistance : within, tolerance) + m_slack;
-    for (const auto& edge : m_edges) {
-        if (edge->ClosestPointWithin(p, edgeReach) >= 0.0) return at;
+    for (const Edge& e : m_edges) {
+        // Outside its control box by more than the reach and the slack:
+        // no point of the edge comes that near.
+        if (e.boxed && support_feet::BoxDistance(p.GetData(), e.lo, e.hi) > edgeReach + m_slack) continue;
+        if (e.edge->ClosestPointWithin(p, edgeReach) >= 0.0) return at;
     }
     if (best < 0) {
         // Nothing of the body within reach.

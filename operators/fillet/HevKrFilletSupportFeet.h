@@ -89,7 +89,14 @@ private:
 
     const HevKrTopBody& m_body;
     std::vector<Face> m_faces;
-    std::vector<HevKrRefPtr<HevKrTopEdge>> m_edges;
+    struct Edge {
+        HevKrRefPtr<HevKrTopEdge> edge;
+        // The box of the measured curve's control points (positive
+        // weights): no point of the edge lies outside it.
+        double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+        bool boxed = false;
+    };
+    std::vector<Edge> m_edges;
     // Every face has its surface as the kernel holds it, in the face's own
     // parameters: else every point is answered by the global answer.
     bool m_usable = false;

@@ -117,7 +117,9 @@ Walk WalkPath(const HevKrTopBody& body, const std::vector<double>& samples,
         // thousandth of a radian), and an edge within the tolerance where
         // the point lies that near one (beside the tolerance's own rim,
         // where rounding decides).
-        if (q.toEdge > 2.0 * tolerance) EXPECT_LT(LineAngle(at.normal, q.normal), 1e-3);
+        if (q.toEdge > 2.0 * tolerance) {
+            EXPECT_LT(LineAngle(at.normal, q.normal), 1e-3);
+        }
         if (q.toEdge < 0.9 * tolerance) {
             EXPECT_TRUE(at.nearEdge);
             EXPECT_EQ(at.sharpEdge, q.sharp);
