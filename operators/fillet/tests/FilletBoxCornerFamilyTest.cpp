@@ -1794,7 +1794,14 @@ const NearPair kMoreNearPairs[] = {
     {60, 45, 35, 2.1, 2, true},   {60, 45, 35, 4.3, 4, true},    {60, 45, 35, 6.8, 6.5, true},
     {60, 45, 35, 9, 8, true},     {60, 45, 35, 11.5, 10, true},  {60, 45, 35, 3.6, 3.5, true},
     {60, 45, 35, 2.3, 2},         {40, 40, 40, 6, 5},            {60, 45, 35, 6, 5},
-    {40, 40, 40, 3.2, 3, true},   {40, 40, 40, 10.7, 10, true},  {60, 45, 35, 8.1, 8, true}};
+    {40, 40, 40, 3.2, 3, true},   {40, 40, 40, 10.7, 10, true},  {60, 45, 35, 8.1, 8, true},
+    // The strips rolling round the upright fillet stop short of meeting on
+    // the top by a little more than the tolerance (see below): refused at
+    // the support trims before, not naming the corner.
+    {40, 40, 40, 2.1, 2, true},   {40, 40, 40, 3.1, 3, true},    {40, 40, 40, 6.2, 6, true},
+    {40, 40, 40, 8.3, 8, true},   {40, 40, 40, 10.5, 10, true},  {60, 45, 35, 5.1, 5, true},
+    {60, 45, 35, 5.2, 5, true},   {60, 45, 35, 6.1, 6, true},    {60, 45, 35, 7.1, 7, true},
+    {60, 45, 35, 8.3, 8, true},   {60, 45, 35, 10.2, 10, true}};
 
 }  // namespace
 
@@ -1807,6 +1814,31 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseToget
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseTogetherOverMorePairsAreBuiltOrRefused) {
     for (const NearPair& k : kMoreNearPairs) {
         for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst);
+    }
+}
+
+// The upright wider than the top by 0.1 to 0.4, where the strips rolling
+// round the upright fillet from both sides end with their contacts on the
+// top coming together at the straight contacts' corner, but stop short of
+// meeting there by 0.01 to 0.02, whatever the tolerance: the hole between
+// their end sections is a wedge from that corner down to the upright
+// fillet, its side on the top a few thousandths of its side on the upright
+// fillet. It was left open and the run refused at the support trims
+// ("TrimmingSupport1Fails", "…AllFails"), not naming the corner; the gap
+// patch closes it as it closes the hole where the contacts touch within
+// the tolerance. Pairs of our own found to end so, on both boxes, the top
+// first and the sides first: one valid shell, nine faces, the top, the
+// sides, the upright fillet and the free boundary the closed forms, every
+// seam searched densely within the tolerances and a tenth of 1 / rt.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheRollingStripsStopShortOfMeetingClose) {
+    struct Pair {
+        double a, b, c, ru, rt;
+    };
+    for (const Pair& k : {Pair{40, 40, 40, 4.12, 4}, Pair{40, 40, 40, 4.25, 4}, Pair{40, 40, 40, 4.62, 4.5},
+                          Pair{40, 40, 40, 7.25, 7}, Pair{40, 40, 40, 7.4, 7}, Pair{40, 40, 40, 9.4, 9},
+                          Pair{60, 45, 35, 2.08, 2},   Pair{60, 45, 35, 2.58, 2.5}, Pair{60, 45, 35, 7.25, 7},
+                          Pair{60, 45, 35, 9.12, 9}}) {
+        for (const bool sidesFirst : {false, true}) ExpectTightCornerClosed({k.a, k.b, k.c, k.ru, k.rt, sidesFirst, 9});
     }
 }
 
