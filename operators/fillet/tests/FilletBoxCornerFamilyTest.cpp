@@ -1697,24 +1697,27 @@ struct NearPair {
     bool built = false;
 };
 
-void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst) {
+// Both runs at the approximation tolerance given; a built corner's seams
+// within it.
+void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst, double tolerance = 0.01) {
     SCOPED_TRACE(testing::Message() << "box " << k.a << " x " << k.b << " x " << k.c << ", upright " << k.ru
-                                    << ", top " << k.rt << (sidesFirst ? ", the sides first" : ""));
+                                    << ", top " << k.rt << (sidesFirst ? ", the sides first" : "") << ", tolerance "
+                                    << tolerance);
     const Straight straightT = StraightRuns(0.0, k.rt, 2);
     ASSERT_TRUE(straightT.ran);
     const double dt = straightT.rise;
     const Cube cube = SizedCube(k.a, k.b, k.c);
     const FeatureRun upright = RunAsTheFeature(
         cube.sideX, cube.sideY, SideOf(cube.sideX, Krx3DPoint(k.a, k.b / 2, k.c / 2), Krx3DVector(-1, 0, 0)),
-        SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, 2);
+        SideOf(cube.sideY, Krx3DPoint(k.a / 2, k.b, k.c / 2), Krx3DVector(0, -1, 0)), k.ru, 2, tolerance);
     ASSERT_TRUE(upright.ran);
     const Holder sides = upright.op->filletResult;
     const Figures topBefore = FiguresOf(cube.top), sidesBefore = FiguresOf(sides);
     const int topSign = SideOf(cube.top, Krx3DPoint(k.a / 2, k.b / 2, k.c), Krx3DVector(0, 0, -1));
     const int sidesSign = SideOf(sides, Krx3DPoint(k.a, k.b / 4, k.c / 2), Krx3DVector(-1, 0, 0));
     HevKrErrorMsgHandler::Instance()->ClearMessages();
-    const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2)
-                                      : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2);
+    const FeatureRun run = sidesFirst ? RunAsTheFeature(sides, cube.top, sidesSign, topSign, k.rt, 2, tolerance)
+                                      : RunAsTheFeature(cube.top, sides, topSign, sidesSign, k.rt, 2, tolerance);
     std::vector<HevKrRefPtr<HevKrErrorMessage>> messages;
     HevKrErrorMsgHandler::Instance()->CollectMessages(0, messages);
     std::string said;
@@ -1774,7 +1777,7 @@ void ExpectNearPairBuiltOrRefused(const NearPair& k, bool sidesFirst) {
             << "a free edge off the model's limits at " << m.X() << ", " << m.Y() << ", " << m.Z();
     }
     EXPECT_GE(seams.edges, 8);
-    EXPECT_LE(seams.gap, 0.01);
+    EXPECT_LE(seams.gap, tolerance);
     EXPECT_LE(seams.angle, 0.5 * M_PI / 180.0);
     EXPECT_LE(seams.curvature, 0.1 / k.rt);
 }
@@ -1830,6 +1833,22 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseToget
 // first and the sides first: one valid shell, nine faces, the top, the
 // sides, the upright fillet and the free boundary the closed forms, every
 // seam searched densely within the tolerances and a tenth of 1 / rt.
+// The same family at a tenth of the tolerance (0.001, as the fillet
+// dialog ran in the host): the strips' traces stop short of meeting by as
+// much as at 0.01, ten tolerances and more, so that every corner whose
+// contacts only touch was left open and refused at the support trims
+// (also 5 / 4.5, 5.5 / 5, 6.5 / 6 and 10 / 9, built at 0.01); each is one
+// valid shell with its seams within 0.001.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseTogetherAtATighterToleranceAreBuilt) {
+    const NearPair pairs[] = {{40, 40, 40, 2.1, 2, true},  {40, 40, 40, 3.1, 3, true},   {40, 40, 40, 5, 4.5, true},
+                              {40, 40, 40, 6.5, 6, true},  {40, 40, 40, 8.3, 8, true},   {40, 40, 40, 10.5, 10, true},
+                              {60, 45, 35, 5.1, 5, true},  {60, 45, 35, 5.5, 5, true},   {60, 45, 35, 6.1, 6, true},
+                              {60, 45, 35, 7.1, 7, true},  {60, 45, 35, 10, 9, true},    {60, 45, 35, 10.2, 10, true}};
+    for (const NearPair& k : pairs) {
+        for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.001);
+    }
+}
+
 TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWhereTheRollingStripsStopShortOfMeetingClose) {
     struct Pair {
         double a, b, c, ru, rt;
