@@ -1838,12 +1838,16 @@ TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseToget
 // much as at 0.01, ten tolerances and more, so that every corner whose
 // contacts only touch was left open and refused at the support trims
 // (also 5 / 4.5, 5.5 / 5, 6.5 / 6 and 10 / 9, built at 0.01); each is one
-// valid shell with its seams within 0.001.
-TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseTogetherAtATighterToleranceAreBuilt) {
+// valid shell with its seams within 0.001. Where no patch meets the
+// tighter bounds (3.5 / 3 and 10 / 9 on the cube, 4.5 / 4 on the uneven
+// box, refused at the support trims before too) the refusal names the
+// corner or its joint.
+TEST_F(FilletBoxCornerFamily, ThreeEdgesAtCurvatureContinuityWithRadiiCloseTogetherAtATighterToleranceAreBuiltOrRefusedAtTheCorner) {
     const NearPair pairs[] = {{40, 40, 40, 2.1, 2, true},  {40, 40, 40, 3.1, 3, true},   {40, 40, 40, 5, 4.5, true},
                               {40, 40, 40, 6.5, 6, true},  {40, 40, 40, 8.3, 8, true},   {40, 40, 40, 10.5, 10, true},
                               {60, 45, 35, 5.1, 5, true},  {60, 45, 35, 5.5, 5, true},   {60, 45, 35, 6.1, 6, true},
-                              {60, 45, 35, 7.1, 7, true},  {60, 45, 35, 10, 9, true},    {60, 45, 35, 10.2, 10, true}};
+                              {60, 45, 35, 7.1, 7, true},  {60, 45, 35, 10, 9, true},    {60, 45, 35, 10.2, 10, true},
+                              {40, 40, 40, 3.5, 3},        {40, 40, 40, 10, 9},          {60, 45, 35, 4.5, 4}};
     for (const NearPair& k : pairs) {
         for (const bool sidesFirst : {false, true}) ExpectNearPairBuiltOrRefused(k, sidesFirst, 0.001);
     }
